@@ -1,0 +1,53 @@
+# One library per source directory. Sources are collected by glob, so adding a
+# file needs no CMake edit; CONFIGURE_DEPENDS re-globs on every build.
+#
+#   qorv_library(<target> [WHOLE] DEPS <targets...> [PRIVATE_DEPS <targets...>])
+#
+# WHOLE marks a library whose objects register themselves through static
+# objects (placeable classes); consumers link it whole so no registrant is
+# dropped by the linker.
+function(qorv_library target)
+  cmake_parse_arguments(QL "WHOLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${QL_DEPS} PRIVATE ${QL_PRIVATE_DEPS})
+  else()
+    # A directory whose subsystem has no code yet.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${QL_DEPS})
+  endif()
+  if(QL_WHOLE AND srcs)
+    set_property(TARGET ${target} PROPERTY QORV_WHOLE ON)
+  endif()
+endfunction()
+
+# Links libraries into an executable, whole-archive for those marked WHOLE.
+function(qorv_link_libraries target)
+  foreach(lib ${ARGN})
+    get_property(whole TARGET ${lib} PROPERTY QORV_WHOLE)
+    get_property(type TARGET ${lib} PROPERTY TYPE)
+    if(whole AND type STREQUAL "STATIC_LIBRARY")
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# One GoogleTest executable per top directory of tests/, registered with CTest
+# as one entry labelled by area.
+function(qorv_test_executable target)
+  cmake_parse_arguments(QT "" "LABEL" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  qorv_link_libraries(${target} ${QT_LIBS})
+  target_link_libraries(${target} PRIVATE qorv_testsupport GTest::gtest GTest::gmock)
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES LABELS "${QT_LABEL}"
+                       ENVIRONMENT "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
