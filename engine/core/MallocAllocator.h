@@ -9,7 +9,7 @@ template <class NodeT>
 class MallocAllocator : public Allocator<NodeT> {
 public:
     explicit MallocAllocator(Memory::Token* token) : mpToken(token) {}
-    void* _Allocate() override { return Memory::Malloc(sizeof(NodeT), mpToken, 4); }
+    void* _Allocate() override { return Memory::Malloc(sizeof(NodeT), mpToken, alignof(NodeT)); }
     void _Release(void* node) override { Memory::Free(node); }
 
 private:
