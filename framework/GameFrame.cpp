@@ -3,6 +3,7 @@
 
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/CallTrace.h"
 #include "engine/core/SaveDataManager.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
@@ -78,7 +79,10 @@ void Game::_levelRunningUpdate()
 
     const bool stopped = IsPaused() || IsSimPaused();
     if (stopped || ticks > 0)
+    {
+        Qorv::CallTrace::Record("GameSpecific::ControlsUpdate");
         GameSpecific::ControlsUpdate();
+    }
     if (spGameMode)
         spGameMode->SystemTickUpdate();
 
@@ -115,7 +119,10 @@ void Game::_runTick(unsigned int index, float dt)
     CGameObject::LockEnableDisable(true);
     SoundManager::PerTickUpdate(dt);
     if (index > 0)
+    {
+        Qorv::CallTrace::Record("GameSpecific::ControlsUpdate");
         GameSpecific::ControlsUpdate();
+    }
     RenderSys::EarlyUpdate(dt);
     const bool modeRuns = spGameMode && SoundManager::IsInitialized();
     if (modeRuns)
