@@ -121,6 +121,7 @@ private:
     static void _levelRunningUpdate();
     static void _runTick(unsigned int index, float dt);
     static void _updateHomeMenu();
+    static void _serveHomeMenu();
     static void _renderStep();
     static void _enterErrorPause();
     static void _flushLevel(bool full);

@@ -33,9 +33,34 @@ namespace {
 
 constexpr int kDriveReady = 0;
 
+constexpr unsigned int kRemoteCount = 4;
+
 int driveStatus()
 {
     return Game::spDriveStatusSource ? Game::spDriveStatusSource() : kDriveReady;
+}
+
+// Takes a press of the HOME input of a remote. Remotes are not read yet.
+bool takeHomePress(unsigned int)
+{
+    return false;
+}
+
+// The system memory check of the kernel is not wired yet: memory is sound.
+bool systemMemoryCorrupt()
+{
+    return false;
+}
+
+// Not during an error pause, not while open, not while a video may be skipped
+// later but not yet, and never with corrupt system memory.
+bool homeMenuMayOpen()
+{
+    if (Game::IsPausedDueToError() || HomeMenu::m_bActive)
+        return false;
+    if (VideoManager::IsPlaying() && !VideoManager::IsInterruptible(false) && VideoManager::IsInterruptible(true))
+        return false;
+    return !systemMemoryCorrupt();
 }
 
 } // namespace
@@ -186,8 +211,29 @@ void Game::_enterErrorPause()
 
 void Game::_updateHomeMenu()
 {
-    if (!HomeMenu::m_bActive)
-        return;
+    if (homeMenuMayOpen())
+    {
+        for (unsigned int remote = 0; remote < kRemoteCount; ++remote)
+        {
+            if (takeHomePress(remote))
+            {
+                HomeMenu::Start();
+                break;
+            }
+        }
+        if (HomeMenu::m_bActive)
+        {
+            SoundManager::PauseAllSound();
+            VideoManager::Pause();
+            PushSimPauseRequest();
+        }
+    }
+    if (HomeMenu::m_bActive)
+        _serveHomeMenu();
+}
+
+void Game::_serveHomeMenu()
+{
     Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
     if (context)
         context->BeginFrame();

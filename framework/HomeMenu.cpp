@@ -8,6 +8,7 @@ void HomeMenu::Init(int, bool, bool)
 
 void HomeMenu::Start()
 {
+    m_bActive = true;
 }
 
 void HomeMenu::Stop()
