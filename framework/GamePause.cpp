@@ -13,6 +13,7 @@
 #include "game/world/GameSpecific.h"
 
 #include <algorithm>
+#include <cassert>
 
 void Game::SetPause(bool pause)
 {
@@ -82,6 +83,7 @@ void Game::SetTimeScale(float scale)
 
 void Game::SetTimeSync(Qorv::TimeSync* clock)
 {
+    assert(clock);
     if (suPauseFlags & (kPauseFlagPaused | kPauseFlagSimPaused))
         clock->PauseClock();
     else

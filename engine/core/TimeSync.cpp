@@ -57,6 +57,8 @@ void TimeSync::SyncClockToTurn(unsigned int turn)
 
 uint32_t TimeSync::TakeTicks(float& accumulator, float tickLength, uint32_t leadAllowance)
 {
+    if (!(tickLength > 0.0f))
+        return 0; // a clock that was never given a tick length
     uint32_t ticks;
     if (accumulator >= tickLength)
         ticks = static_cast<uint32_t>(accumulator / tickLength);

@@ -40,6 +40,14 @@ TEST_F(TimeSyncTest, ProducesNoTicksWhileNotRunning)
     EXPECT_EQ(0.0f, sync.mfRunAccumulator);
 }
 
+TEST_F(TimeSyncTest, AClockWithoutATickLengthProducesNoTicks)
+{
+    sync.StartClock();
+    EXPECT_EQ(0u, update(0.5));
+    float accumulator = 0.0f;
+    EXPECT_EQ(0u, TimeSync::TakeTicks(accumulator, 0.0f, 1));
+}
+
 TEST_F(TimeSyncTest, RunsOneTickAheadOfRealTime)
 {
     sync.Init(kTick, 8, false);
