@@ -22,3 +22,7 @@ void NetGame::SetPause(bool)
 void NetGame::Flush()
 {
 }
+
+void NetGame::QueueLeaveGame()
+{
+}

@@ -10,6 +10,7 @@ public:
     static bool InMultiplayerGame() { return sbInMultiplayerGame; }
     static void SetPause(bool paused);
     static void Flush();
+    static void QueueLeaveGame();
 
     static bool sbInMultiplayerGame;
     static bool sbCanAdvance;

@@ -3,6 +3,7 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
+#include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
 
 #include <cstring>
@@ -96,6 +97,7 @@ void GameSpecific::NetworkGameLost()
 
 void GameSpecific::NetworkGameTimeout()
 {
+    NetGame::Flush();
     if (!showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer"))
         Game::RequestLoadLevel("lobby.stream", nullptr, false);
 }
@@ -107,4 +109,5 @@ void GameSpecific::NetworkLost(int)
 
 void GameSpecific::PlayerLeft(unsigned short)
 {
+    NetGame::QueueLeaveGame();
 }
