@@ -3,7 +3,8 @@
 
 class ConversationManager {
 public:
-    static void Init(const char* directory, const char* language, unsigned int skipLineButton, unsigned int skipConversationButton);
+    static void Init(const char* directory, const char* language, unsigned int skipLineButton,
+                     unsigned int skipConversationButton);
     static void Update(float runTime);
     static void Flush();
 };

@@ -123,3 +123,20 @@ TEST(GameSpecificHooks, ANetworkMessageThatCannotBeShownReleasesItsHold)
     EXPECT_EQ(0u, Game::suSimPauseRequestCount);
     EXPECT_FALSE(Game::IsSimPaused());
 }
+
+TEST(GameSpecificHooks, GiveTheGamesSizesAndRates)
+{
+    unsigned int cameras = 0, views = 0, skipLine = 9, skipConversation = 9;
+    GameSpecific::GetMaxCamerasAndViews(cameras, views);
+    GameSpecific::GetConversationButtons(skipLine, skipConversation);
+    EXPECT_EQ(100u, cameras);
+    EXPECT_EQ(2u, views);
+    EXPECT_EQ(0u, skipLine);
+    EXPECT_EQ(3u, skipConversation);
+    EXPECT_EQ(2u, GameSpecific::GetSimTickCap());
+    EXPECT_FLOAT_EQ(0.0333667f, GameSpecific::GetGameFrameLength());
+    EXPECT_EQ(0.0f, GameSpecific::GetPhysicsFrameLength());
+    EXPECT_EQ(15500u, GameSpecific::GetMaxGameObjectNodes());
+    EXPECT_STREQ("RAZI00000", GameSpecific::GetProductID());
+    EXPECT_FALSE(GameSpecific::AreButtonsSwapped());
+}
