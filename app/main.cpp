@@ -1,4 +1,6 @@
-int main()
+#include "framework/GameMain.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return GameMain(argc, argv, QORV_DEFAULT_DISC);
 }

@@ -1,0 +1,5 @@
+#include "engine/collision/CollisionMaterialsHandler.h"
+
+void CollisionMaterialsHandler::Init()
+{
+}

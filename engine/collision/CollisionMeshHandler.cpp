@@ -1,0 +1,5 @@
+#include "engine/collision/CollisionMeshHandler.h"
+
+void CollisionMeshHandler::Init()
+{
+}

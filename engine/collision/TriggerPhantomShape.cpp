@@ -1,0 +1,5 @@
+#include "engine/collision/TriggerPhantomShape.h"
+
+void TriggerPhantomShape::ProcessDeferredLeaves()
+{
+}

@@ -1,0 +1,9 @@
+#include "engine/core/AnimHandler.h"
+
+namespace Qorv {
+
+void AnimHandler::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/AssetManager.h"
+
+namespace Qorv {
+
+void AssetManager::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/CoreProperties.h"
+
+namespace Qorv {
+
+void CoreProperties::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/GameProperties.h"
+
+namespace Qorv {
+
+void GameProperties::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/LuaHandler.h"
+
+namespace Qorv {
+
+void LuaHandler::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/PropertyFactory.h"
+
+namespace Qorv {
+
+void PropertyFactory::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/PropertyListRegistrar.h"
+
+namespace Qorv {
+
+void PropertyListRegistrar::Init()
+{
+}
+
+} // namespace Qorv

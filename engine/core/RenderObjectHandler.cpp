@@ -1,0 +1,9 @@
+#include "engine/core/RenderObjectHandler.h"
+
+namespace Qorv {
+
+void RenderObjectHandler::Init()
+{
+}
+
+} // namespace Qorv

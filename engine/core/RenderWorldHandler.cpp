@@ -1,0 +1,9 @@
+#include "engine/core/RenderWorldHandler.h"
+
+namespace Qorv {
+
+void RenderWorldHandler::Init()
+{
+}
+
+} // namespace Qorv

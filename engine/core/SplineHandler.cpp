@@ -1,0 +1,9 @@
+#include "engine/core/SplineHandler.h"
+
+namespace Qorv {
+
+void SplineHandler::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,5 @@
+#include "engine/core/TextResource.h"
+
+void TextResource::Init()
+{
+}

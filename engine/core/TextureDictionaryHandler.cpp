@@ -1,0 +1,9 @@
+#include "engine/core/TextureDictionaryHandler.h"
+
+namespace Qorv {
+
+void TextureDictionaryHandler::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,9 @@
+#include "engine/core/TextureReferenceHandler.h"
+
+namespace Qorv {
+
+void TextureReferenceHandler::Init()
+{
+}
+
+} // namespace Qorv

@@ -1,0 +1,70 @@
+#include "engine/gfx/RenderSys.h"
+
+#include "engine/core/MessageDialog.h"
+#include "engine/core/StringDialog.h"
+#include "engine/gfx/Color.h"
+#include "engine/gfx/RenderContext.h"
+#include "platform/GpuBackend.h"
+
+const RenderSys::SFrameHooks* RenderSys::spHooks = nullptr;
+float RenderSys::sfScreenAspectRatio = 16.0f / 9.0f;
+bool RenderSys::sbStandardRendering = true;
+unsigned int RenderSys::uCurrentView = 0;
+
+void RenderSys::SetFrameHooks(const SFrameHooks* hooks)
+{
+    spHooks = hooks;
+}
+
+void RenderSys::Init()
+{
+    Qorv::RenderContext::Create();
+}
+
+// No views are drawn yet: a frame is the game's hooks over a black picture.
+void RenderSys::Render()
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    if (spHooks)
+        spHooks->mpPreRender();
+    if (context)
+        context->BeginFrame();
+    if (spHooks)
+    {
+        spHooks->mpVideoRender();
+        spHooks->mpEndRender();
+    }
+    if (context)
+        context->EndFrame();
+    Qorv::MessageDialog::Update();
+    Qorv::StringDialog::Update();
+    if (context)
+        context->SwapBuffers();
+}
+
+void RenderSys::FillScreen(const Qorv::Color& colour)
+{
+    Qorv::Platform::GpuClear(colour.r, colour.g, colour.b, colour.a);
+}
+
+void RenderSys::Flush(bool)
+{
+}
+
+void RenderSys::GetLogicalPixelScale(float& x, float& y)
+{
+    x = 1.0f;
+    y = 1.0f;
+}
+
+void RenderSys::WallClockUpdate(float)
+{
+}
+
+void RenderSys::PreRenderUpdate(float)
+{
+}
+
+void RenderSys::EarlyUpdate(float)
+{
+}

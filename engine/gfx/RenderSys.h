@@ -1,0 +1,42 @@
+#pragma once
+// The render system: starts the graphics system and draws one frame on the
+// thread that holds the render context. The game supplies the hooks it calls
+// around each frame (the render system sits below the game and does not know it).
+namespace Qorv {
+class Camera;
+struct Color;
+} // namespace Qorv
+
+class RenderSys {
+public:
+    struct SFrameHooks {
+        void (*mpPreRender)();
+        void (*mpPerCameraPreRender)(int viewContextId, Qorv::Camera* camera);
+        void (*mpRender)();
+        void (*mpVideoRender)();
+        void (*mpEndRender)();
+    };
+
+    static void SetFrameHooks(const SFrameHooks* hooks);
+    static void Init();
+    static void Render();
+    static void FillScreen(const Qorv::Color& colour);
+    static void Flush(bool full);
+
+    static void SetScreenAspectRatio(float ratio) { sfScreenAspectRatio = ratio; }
+    static float GetScreenAspectRatio() { return sfScreenAspectRatio; }
+    static void GetLogicalPixelScale(float& x, float& y);
+    static bool IsStandardRenderingEnabled() { return sbStandardRendering; }
+    static void EnableStandardRendering(bool enable) { sbStandardRendering = enable; }
+
+    static void WallClockUpdate(float elapsed);
+    static void PreRenderUpdate(float runTime);
+    static void EarlyUpdate(float dt); // per simulation tick
+
+    static unsigned int uCurrentView;
+
+private:
+    static const SFrameHooks* spHooks;
+    static float sfScreenAspectRatio;
+    static bool sbStandardRendering;
+};

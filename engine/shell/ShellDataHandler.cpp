@@ -1,0 +1,5 @@
+#include "engine/shell/ShellDataHandler.h"
+
+void ShellDataHandler::Init()
+{
+}

@@ -1,0 +1,5 @@
+#include "engine/sound/AudioMarkerHandler.h"
+
+void AudioMarkerHandler::Init()
+{
+}

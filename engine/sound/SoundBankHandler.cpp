@@ -1,0 +1,5 @@
+#include "engine/sound/SoundBankHandler.h"
+
+void SoundBankHandler::Init()
+{
+}

@@ -1,0 +1,5 @@
+#include "engine/sound/SoundRefHandler.h"
+
+void SoundRefHandler::Init()
+{
+}

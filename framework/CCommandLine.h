@@ -1,0 +1,37 @@
+#pragma once
+// The program's command line: the console options ("-stream", "-ini",
+// "-forcedisc", "-server", "-client"; anything else is ignored) and the host
+// options ("--disc DIR", "--frames N", "--headless", "--help").
+#include <cstdio>
+
+class CCommandLine {
+public:
+    enum EResult { kRun, kHelp, kError };
+    static constexpr unsigned int kMaxStreamName = 63;
+
+    explicit CCommandLine(const char* defaultDiscDirectory);
+
+    // Prints "Disc Mode.\n" to standard error for "-forcedisc", and the reason of an error.
+    EResult Parse(int argc, const char* const* argv);
+    static void PrintUsage(std::FILE* out);
+
+    bool IsDiscMode() const { return mbDiscMode; }
+    bool IsTwoPlayer() const { return mbTwoPlayer; }
+    bool IsServer() const { return mbServer; }
+    const char* GetStreamName() const { return mszStreamName; } // read, not used to choose a level
+    const char* GetDiscDirectory() const { return mpDiscDirectory; }
+    long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
+    bool IsHeadless() const { return mbHeadless; }
+
+private:
+    int _takeStreamName(int argc, const char* const* argv, int next);
+    bool _takeHostOption(int argc, const char* const* argv, int& index, EResult& result);
+
+    bool mbDiscMode = false;
+    bool mbTwoPlayer = false;
+    bool mbServer = false;
+    bool mbHeadless = false;
+    long miFrameLimit = -1;
+    const char* mpDiscDirectory;
+    char mszStreamName[kMaxStreamName + 1] = {};
+};

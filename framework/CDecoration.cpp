@@ -1,0 +1,3 @@
+#include "framework/CDecoration.h"
+
+unsigned int CDecoration::suCollisionLayer = 0;

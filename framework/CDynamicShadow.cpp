@@ -1,0 +1,5 @@
+#include "framework/CDynamicShadow.h"
+
+void CDynamicShadow::PrePhysicsUpdate(float)
+{
+}

@@ -1,0 +1,9 @@
+#include "framework/CEffect.h"
+
+void CEffect::InitGlobalLists()
+{
+}
+
+void CEffect::PurgeFireAndForgets()
+{
+}

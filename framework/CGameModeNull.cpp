@@ -1,0 +1,66 @@
+#include "framework/CGameModeNull.h"
+
+#include "engine/core/Memory.h"
+#include "engine/gfx/CCameraNull.h"
+#include "engine/gfx/CView.h"
+#include "engine/gfx/CameraManager.h"
+#include "engine/gfx/ViewManager.h"
+#include "framework/Game.h"
+
+CGameModeNull* CGameModeNull::spNull = nullptr;
+
+CGameModeNull::CGameModeNull()
+{
+    spNull = this;
+    Game::SetGameMode(this);
+}
+
+CGameModeNull::~CGameModeNull()
+{
+    Shutdown();
+    if (spNull == this)
+        spNull = nullptr;
+}
+
+void CGameModeNull::Init()
+{
+    CView* view = new CView();
+    if (view && !ViewManager::RegisterView(0, view))
+    {
+        delete view;
+        view = nullptr;
+    }
+    CCamera* camera = new CCameraNull();
+    if (camera && !CameraManager::RegisterCamera(0, camera))
+        delete camera;
+    ViewManager::SetViewCamera(0, 0);
+}
+
+void CGameModeNull::Shutdown()
+{
+    if (CCamera* camera = CameraManager::GetCamera(0))
+    {
+        CameraManager::UnregisterCamera(0);
+        delete camera;
+    }
+    if (CView* view = ViewManager::GetView(0))
+    {
+        ViewManager::UnregisterView(0);
+        delete view;
+    }
+}
+
+void* CGameModeNull::operator new(std::size_t size)
+{
+    return Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken);
+}
+
+void CGameModeNull::operator delete(void* block)
+{
+    Qorv::Memory::Free(block);
+}
+
+CGameMode* CreateGameModeNull()
+{
+    return new CGameModeNull();
+}

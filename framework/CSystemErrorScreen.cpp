@@ -1,0 +1,5 @@
+#include "framework/CSystemErrorScreen.h"
+
+void CSystemErrorScreen::Init()
+{
+}

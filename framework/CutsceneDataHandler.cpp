@@ -1,0 +1,5 @@
+#include "framework/CutsceneDataHandler.h"
+
+void CutsceneDataHandler::Init()
+{
+}

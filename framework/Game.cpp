@@ -1,0 +1,278 @@
+#include "framework/Game.h"
+
+#include "engine/collision/CollisionMaterialsHandler.h"
+#include "engine/collision/CollisionMeshHandler.h"
+#include "engine/core/AnimHandler.h"
+#include "engine/core/AssetManager.h"
+#include "engine/core/CallTrace.h"
+#include "engine/core/CoreProperties.h"
+#include "engine/core/GameProperties.h"
+#include "engine/core/LinkedList.h"
+#include "engine/core/LuaHandler.h"
+#include "engine/core/Memory.h"
+#include "engine/core/MessageDialog.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyListRegistrar.h"
+#include "engine/core/RenderObjectHandler.h"
+#include "engine/core/RenderWorldHandler.h"
+#include "engine/core/SplineHandler.h"
+#include "engine/core/StringDialog.h"
+#include "engine/core/StringTableManager.h"
+#include "engine/core/SystemTime.h"
+#include "engine/core/TextResource.h"
+#include "engine/core/TextureDictionaryHandler.h"
+#include "engine/core/TextureReferenceHandler.h"
+#include "engine/core/TimeSync.h"
+#include "engine/gfx/CameraManager.h"
+#include "engine/gfx/RenderContext.h"
+#include "engine/gfx/RenderSys.h"
+#include "engine/gfx/ViewFadeManager.h"
+#include "engine/gfx/ViewManager.h"
+#include "engine/gui/GuiLibraries.h"
+#include "engine/gui/ScreenManager.h"
+#include "engine/shell/ShellDataHandler.h"
+#include "engine/shell/Variable.h"
+#include "engine/sound/AudioMarkerHandler.h"
+#include "engine/sound/HwVoices.h"
+#include "engine/sound/SoundBankHandler.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundRefHandler.h"
+#include "framework/CEffect.h"
+#include "framework/CGameObject.h"
+#include "framework/CHudManager.h"
+#include "framework/CObjectRegistry.h"
+#include "framework/CSaveData.h"
+#include "framework/CSystemErrorScreen.h"
+#include "framework/CUpdateManager.h"
+#include "framework/ConversationManager.h"
+#include "framework/CutsceneDataHandler.h"
+#include "framework/HomeMenu.h"
+#include "framework/MotionManager.h"
+#include "framework/NetGame.h"
+#include "framework/VideoManager.h"
+#include "game/world/GameSpecific.h"
+#include "platform/EnableFPUExceptions.h"
+#include "platform/GpuBackend.h"
+#include "platform/HostTime.h"
+
+#include <cstdio>
+
+using Qorv::CallTrace::Record;
+
+Qorv::SystemTime guLastSystemTime;
+
+Qorv::TimeSync Game::sTimeSync;
+Qorv::TimeSync* Game::spGameSimTimeSync = &Game::sTimeSync;
+float Game::sfTimeScale = 1.0f;
+float Game::sfLastSimTime = 0.0333667f; // the game frame length
+float Game::sfLastRunTime = 0.0f;
+float Game::sfElapsedFrameTime = 0.0f;
+Qorv::Memory::Token Game::GameTempToken(Qorv::Memory::kTemporary, "GameTemp", Qorv::Memory::kCategoryNone, 0);
+bool Game::sbDiscMode = false;
+CUpdateManager* Game::spUpdateManager = nullptr;
+CGameMode* Game::spGameMode = nullptr;
+Qorv::Controls::Controller* Game::spPad = nullptr;
+uint32_t Game::suPauseFlags = 0;
+uint32_t Game::suSimPauseRequestCount = 0;
+bool Game::sbPauseDisabled = false;
+bool Game::sbPausedDueToError = false;
+bool Game::sbPausedPriorToError = false;
+bool Game::sbReadyForRender = false;
+bool Game::sbSysUtilsActive = false;
+int Game::seLevelChangeRequest = Game::kLevelChangeNone;
+bool Game::sbLevelChangeRequestMultiplayer = false;
+bool Game::sbLevelPresent = false;
+char Game::sszStreamFile[64] = {};
+bool Game::sbExitRequested = false;
+int (*Game::spDriveStatusSource)() = nullptr;
+
+namespace {
+
+const RenderSys::SFrameHooks kFrameHooks = {
+    Game::PreRender, Game::PerCameraPreRender, Game::Render, VideoManager::Render, Game::EndRender,
+};
+
+// The language chosen at start-up; the language service supplies it once it is wired in.
+const char* currentLanguage()
+{
+    return "ENG";
+}
+
+void initPropertySystem()
+{
+    Record("PropertyFactory::Init");
+    Qorv::PropertyFactory::Init();
+    Record("CoreProperties::Init");
+    Qorv::CoreProperties::Init();
+    Record("GameProperties::Init");
+    Qorv::GameProperties::Init();
+    Record("Shell::Variable::Init");
+    Qorv::Shell::Variable::Init();
+}
+
+void initAssetHandlers()
+{
+    struct SStep {
+        const char* mpName;
+        void (*mpInit)();
+    };
+    static const SStep kSteps[] = {
+        {"AssetManager::Init", Qorv::AssetManager::Init},
+        {"TextResource::Init", TextResource::Init},
+        {"LuaHandler::Init", Qorv::LuaHandler::Init},
+        {"RenderObjectHandler::Init", Qorv::RenderObjectHandler::Init},
+        {"RenderWorldHandler::Init", Qorv::RenderWorldHandler::Init},
+        {"TextureDictionaryHandler::Init", Qorv::TextureDictionaryHandler::Init},
+        {"AnimHandler::Init", Qorv::AnimHandler::Init},
+        {"SplineHandler::Init", Qorv::SplineHandler::Init},
+        {"TextureReferenceHandler::Init", Qorv::TextureReferenceHandler::Init},
+        {"CollisionMeshHandler::Init", CollisionMeshHandler::Init},
+        {"CollisionMaterialsHandler::Init", CollisionMaterialsHandler::Init},
+        {"SoundRefHandler::Init", SoundRefHandler::Init},
+        {"AudioMarkerHandler::Init", AudioMarkerHandler::Init},
+        {"ShellDataHandler::Init", ShellDataHandler::Init},
+        {"SoundBankHandler::Init", SoundBankHandler::Init},
+        {"CutsceneDataHandler::Init", CutsceneDataHandler::Init},
+    };
+    for (const SStep& step : kSteps)
+    {
+        Record(step.mpName);
+        step.mpInit();
+    }
+}
+
+void initScreensAndText()
+{
+    Record("ViewFadeManager::Init");
+    ViewFadeManager::Init();
+    Record("CSaveData::Init");
+    CSaveData::Init();
+    Record("StringTableManager::Init");
+    Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
+    Record("CSystemErrorScreen::Init");
+    CSystemErrorScreen::Init();
+    unsigned int skipLine = 0, skipConversation = 0;
+    GameSpecific::GetConversationButtons(skipLine, skipConversation);
+    Record("ConversationManager::Init", static_cast<int>(skipLine), static_cast<int>(skipConversation));
+    ConversationManager::Init("CONV", currentLanguage(), skipLine, skipConversation);
+}
+
+void initHudAndDialogs()
+{
+    Record("lib_2d_init");
+    lib_2d_init();
+    Record("CHudManager::Init");
+    CHudManager::Init();
+    for (unsigned int layer = CHudManager::kLayer0; layer < CHudManager::kNumLayers; ++layer)
+    {
+        const auto hudLayer = static_cast<CHudManager::EHudLayer>(layer);
+        const unsigned int sprites = GameSpecific::GetHudLayerMaxSprites(hudLayer);
+        Record("CHudManager::InitializeHud", static_cast<int>(layer), static_cast<int>(sprites));
+        CHudManager::Instance().InitializeHud(hudLayer, sprites);
+    }
+    Record("GameSpecific::InitProductIDAndRating");
+    GameSpecific::InitProductIDAndRating();
+    Record("MessageDialog::Init");
+    Qorv::MessageDialog::Init(GameSpecific::AreButtonsSwapped());
+    Record("StringDialog::Init");
+    Qorv::StringDialog::Init(GameSpecific::AreButtonsSwapped());
+    Record("NetGame::Init", static_cast<int>(GameSpecific::GetPacketTypeCount()));
+    NetGame::Init(GameSpecific::GetProductID(), GameSpecific::GetPacketTypeCount());
+}
+
+// Start-up allocations are not expected to fail; when one does, the program stops
+// with a message instead of running with a null service.
+bool initObjectServices(const Game::InitializationParameters& params)
+{
+    Record("lib_gui_init");
+    lib_gui_init();
+    Record("ScreenManager::Init");
+    Qorv::ScreenManager::Init();
+    Record("PropertyListRegistrar::Init");
+    Qorv::PropertyListRegistrar::Init();
+    Record("CGameObject::InitGlobalLists");
+    CGameObject::InitGlobalLists();
+    Record("CEffect::InitGlobalLists");
+    CEffect::InitGlobalLists();
+    Record("new CObjectRegistry");
+    CObjectRegistry::spCurrentManager = new CObjectRegistry();
+    Record("VideoManager::Init", params.miVideoSkipButton);
+    VideoManager::Init(params.miVideoSkipButton);
+    Record("SoundManager::Init", static_cast<int>(GameSpecific::GetSoundPoolSize()));
+    SoundManager::Init(GameSpecific::GetSoundPoolSize());
+    Record("new CUpdateManager");
+    Game::spUpdateManager = new CUpdateManager();
+    Record("MotionManager::Init", static_cast<int>(GameSpecific::GetNumUpdatePhases()));
+    MotionManager::Init(GameSpecific::GetNumUpdatePhases());
+    if (!CObjectRegistry::spCurrentManager || !Game::spUpdateManager)
+    {
+        std::fprintf(stderr, "Game::Init: out of memory for the object registry or the update manager\n");
+        return false;
+    }
+    return true;
+}
+
+void initViewsAndHome(const Game::InitializationParameters& params)
+{
+    unsigned int cameras = 0, views = 0;
+    GameSpecific::GetMaxCamerasAndViews(cameras, views);
+    Record("ViewManager::Init", static_cast<int>(views));
+    ViewManager::Init(views);
+    Record("CameraManager::Init", static_cast<int>(cameras));
+    CameraManager::Init(cameras);
+    Record("EnableFPUExceptions");
+    EnableFPUExceptions(true);
+    Record("HomeMenu::Init", params.miHomeMenuFallbackLanguage);
+    HomeMenu::Init(params.miHomeMenuFallbackLanguage, params.mbHomeMenuOpaque, params.mbHomeMenuSaving);
+    Record("GameSpecific::PostInit");
+    GameSpecific::PostInit();
+}
+
+} // namespace
+
+Game::InitializationParameters::InitializationParameters()
+    : miConsoleController(0), muControllerConfiguration(0), miVideoSkipButton(-1), miHomeMenuFallbackLanguage(1),
+      mbHomeMenuOpaque(true), mbHomeMenuSaving(true)
+{
+}
+
+bool Game::InitSysCore(bool discMode)
+{
+    sbDiscMode = discMode;
+    Record("GameSpecific::SetupMemoryLayout");
+    GameSpecific::SetupMemoryLayout();
+    return true;
+}
+
+bool Game::Init()
+{
+    InitializationParameters params;
+    Record("GameSpecific::GetInitializationParameters");
+    GameSpecific::GetInitializationParameters(params);
+    Record("LinkedList::Init");
+    Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
+    initPropertySystem();
+    RenderSys::SetFrameHooks(&kFrameHooks);
+    Record("RenderSys::Init");
+    RenderSys::Init();
+    Record("SystemTime::Init");
+    Qorv::SystemTime::Init();
+    initAssetHandlers();
+    initScreensAndText();
+    initHudAndDialogs();
+    if (!initObjectServices(params))
+        return false;
+    initViewsAndHome(params);
+    return true;
+}
+
+// Blank the picture, let the mixer leave its critical section, then stop every voice.
+void Game::_platformPreShutdown()
+{
+    const Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    if (context && context->IsSetUp())
+        Qorv::Platform::GpuSetBlack();
+    while (SoundManager::InCriticalRegion())
+        Qorv::Platform::SleepMilliseconds(5);
+    Qorv::Sound::StopAllHwVoices();
+}

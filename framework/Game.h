@@ -1,0 +1,129 @@
+#pragma once
+// The application: start-up in a fixed order, one frame per Run, level-change
+// requests, and the three ways of stopping the simulation (the player's pause,
+// the simulation pause with its request count, and the pause while another
+// thread holds the render context). Everything runs on the main thread.
+#include <cstdint>
+
+class CGameMode;
+class CUpdateManager;
+namespace Qorv {
+class Camera;
+class SystemTime;
+class TimeSync;
+namespace Memory {
+class Token;
+}
+namespace Controls {
+class Controller;
+}
+} // namespace Qorv
+
+extern Qorv::SystemTime guLastSystemTime; // platform time of the previous frame
+
+class Game {
+public:
+    struct InitializationParameters {
+        InitializationParameters();
+        int miConsoleController;            // physical controller of the system pad
+        uint32_t muControllerConfiguration; // control configuration of the system pad
+        int miVideoSkipButton;              // -1: any button skips a video
+        int miHomeMenuFallbackLanguage;
+        bool mbHomeMenuOpaque;
+        bool mbHomeMenuSaving;
+    };
+
+    enum : uint32_t { kPauseFlagPaused = 0x1, kPauseFlagSimPaused = 0x2 };
+    enum ELevelChangeRequest : int { kLevelChangeNone = 0, kLevelChangeFull = 2, kLevelChangeInstances = 4 };
+
+    // Start-up (once each, in this order)
+    static bool InitSysCore(bool discMode);
+    static bool Init(); // false only when a start-up allocation failed
+    static bool IsDiscMode() { return sbDiscMode; }
+    static void _platformPreShutdown(); // before the program ends; may run on another thread
+
+    // Frame
+    static void Run();
+    static float GetLastFrameTime() { return sfLastSimTime; }
+    static float GetLastRunTime() { return sfLastRunTime; }
+    static float GetElapsedFrameTime() { return sfElapsedFrameTime; }
+    static void SetTimeScale(float scale);
+    static float GetTimeScale() { return sfTimeScale; }
+    static void SetTimeSync(Qorv::TimeSync* clock);
+    static Qorv::TimeSync* GetTimeSync() { return spGameSimTimeSync; }
+    static bool IsExitRequested() { return sbExitRequested; }
+
+    // Pausing
+    static void SetPause(bool pause);
+    static void TogglePause();
+    static bool IsPaused() { return (suPauseFlags & kPauseFlagPaused) != 0; }
+    static bool IsSimPaused() { return (suPauseFlags & kPauseFlagSimPaused) != 0; }
+    static void SetSimPause(bool pause);
+    static void PushSimPauseRequest();
+    static void PopSimPauseRequest();
+    static bool IsPausedDueToError() { return sbPausedDueToError; }
+    static void SetReadyForRender(bool ready) { sbReadyForRender = ready; }
+    static void SysUtilsActivationChange(bool active);
+    static bool SysUtilsActive() { return sbSysUtilsActive; }
+    static bool IsWideScreen();
+
+    // Render hooks, called by the render system
+    static void PreRender();
+    static void PerCameraPreRender(int viewContextId, Qorv::Camera* camera);
+    static void Render();
+    static void EndRender();
+    static void _checkSystemButtons() {}
+    static void DisplayPerfInfo() {}
+
+    // Levels
+    static void RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer);
+    static void RequestReloadInstances(bool multiplayer);
+    static bool IsLevelQueuedForLoad() { return seLevelChangeRequest == kLevelChangeFull; }
+    static bool IsLevelPresent() { return sbLevelPresent; }
+    static const char* GetCurrentStreamFilename() { return sszStreamFile; }
+    static void _doLevelChange();
+
+    // Accessors
+    static CUpdateManager* GetUpdateManager() { return spUpdateManager; }
+    static Qorv::Controls::Controller* GetSystemPad() { return spPad; }
+    static CGameMode* GetGameMode() { return spGameMode; }
+    static void SetGameMode(CGameMode* mode) { spGameMode = mode; }
+
+    // Reports whether the disc can be read (0 ready); null means always ready.
+    static int (*spDriveStatusSource)();
+
+    static Qorv::TimeSync sTimeSync;
+    static Qorv::TimeSync* spGameSimTimeSync;
+    static float sfTimeScale;
+    static float sfLastSimTime;
+    static float sfLastRunTime;
+    static float sfElapsedFrameTime;
+    static Qorv::Memory::Token GameTempToken;
+    static bool sbDiscMode;
+    static CUpdateManager* spUpdateManager;
+    static CGameMode* spGameMode;
+    static Qorv::Controls::Controller* spPad;
+    static uint32_t suPauseFlags;
+    static uint32_t suSimPauseRequestCount;
+    static bool sbPauseDisabled;
+    static bool sbPausedDueToError;
+    static bool sbPausedPriorToError;
+    static bool sbReadyForRender;
+    static bool sbSysUtilsActive;
+    static int seLevelChangeRequest;
+    static bool sbLevelChangeRequestMultiplayer;
+    static bool sbLevelPresent;
+    static char sszStreamFile[64];
+    static bool sbExitRequested;
+
+private:
+    static void _update();
+    static void _levelRunningUpdate();
+    static void _runTick(unsigned int index, float dt);
+    static void _updateHomeMenu();
+    static void _serveHomeMenu();
+    static void _renderStep();
+    static void _enterErrorPause();
+    static void _flushLevel(bool full);
+    static void _doLoadLevel(bool full);
+};

@@ -1,0 +1,78 @@
+#include "framework/GameMain.h"
+
+#include "engine/gfx/RenderSys.h"
+#include "framework/CCommandLine.h"
+#include "framework/Game.h"
+#include "framework/GameRandom.h"
+#include "game/world/SIniData.h"
+#include "platform/GpuBackend.h"
+
+#include <cstdio>
+
+bool g_b2Player = false;
+bool g_bIsServer = false;
+
+namespace {
+
+const char* const kStartupStream = "Startup.stream";
+
+bool sbDiscMode = false;
+const CCommandLine* gpCommandLine = nullptr;
+
+void runFrames(long frameLimit)
+{
+    for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
+    {
+        if (Qorv::Platform::PumpEvents() || Game::IsExitRequested())
+            return;
+        Game::Run();
+    }
+}
+
+// No ini file has been read yet, so this takes the ini defaults (seed 0).
+void seedRandomGenerators()
+{
+    const uint32_t seed = g_IniData.mbSrand ? g_IniData.muSrandNum : 0xFFFFFFFFu;
+    gLclRandom.SetSeed(seed);
+    gNetRandom.SetSeed(seed);
+}
+
+const char* firstStream()
+{
+    return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
+}
+
+} // namespace
+
+int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory)
+{
+    static CCommandLine sCommandLine(defaultDiscDirectory);
+    gpCommandLine = &sCommandLine;
+    const CCommandLine::EResult parsed = sCommandLine.Parse(argc, argv);
+    if (parsed != CCommandLine::kRun)
+    {
+        CCommandLine::PrintUsage(parsed == CCommandLine::kHelp ? stdout : stderr);
+        return parsed == CCommandLine::kHelp ? 0 : 2;
+    }
+    sbDiscMode = sCommandLine.IsDiscMode();
+    g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
+    g_bIsServer = g_bIsServer || sCommandLine.IsServer();
+
+    Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
+    RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
+    Game::InitSysCore(sbDiscMode);
+    seedRandomGenerators();
+    if (!Game::Init())
+        return 1;
+    Game::RequestLoadLevel(firstStream(), nullptr, false);
+    runFrames(sCommandLine.GetFrameLimit());
+
+    Game::_platformPreShutdown();
+    Qorv::Platform::GpuShutdown();
+    return 0;
+}
+
+const CCommandLine* GetProgramCommandLine()
+{
+    return gpCommandLine;
+}

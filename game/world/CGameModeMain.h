@@ -1,0 +1,15 @@
+#pragma once
+// The main game mode: runs the game's actors in the simulation ticks.
+#include "framework/CGameMode.h"
+
+#include <cstddef>
+
+class CGameModeMain : public CGameMode {
+public:
+    CGameModeMain();
+    void PreCollideUpdate(float dt) override;
+    void PostCollideUpdate(float dt) override;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+};

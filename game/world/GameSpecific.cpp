@@ -1,0 +1,113 @@
+#include "game/world/GameSpecific.h"
+
+#include "engine/core/MessageDialog.h"
+#include "engine/core/SaveDataManager.h"
+#include "framework/CBasePickup.h"
+#include "framework/NetGame.h"
+#include "game/world/QexPhysics.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned int kPickupPlayerDetectLayer = 15;
+constexpr unsigned int kPickupDynamicLayer = 27;
+
+// Shows a pair of string-table messages while the simulation is held; when no
+// dialog can be shown the hold is released at once. True when shown.
+bool showHeldMessage(const char* first, const char* second)
+{
+    Game::PushSimPauseRequest();
+    if (Qorv::MessageDialog::Show(first) && Qorv::MessageDialog::Show(second))
+        return true;
+    Game::PopSimPauseRequest();
+    return false;
+}
+
+} // namespace
+
+void GameSpecific::GetInitializationParameters(Game::InitializationParameters& params)
+{
+    params = Game::InitializationParameters();
+    params.miConsoleController = 0;
+    params.muControllerConfiguration = 0;
+    params.miVideoSkipButton = 1;
+}
+
+void GameSpecific::PostInit()
+{
+    QexPhysics::Init();
+}
+
+void GameSpecific::ControlsUpdate()
+{
+}
+
+void GameSpecific::PostRender()
+{
+}
+
+bool GameSpecific::IsSavingEnabled()
+{
+    return Qorv::SaveDataManager::SavingIsEnabled();
+}
+
+const char* GameSpecific::GetLoadingScreenFilename()
+{
+    if (std::strcmp(Game::GetCurrentStreamFilename(), "Startup.stream") == 0)
+        return "";
+    return "loading_screen0.stream";
+}
+
+void GameSpecific::PreLoadStream(bool)
+{
+    CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
+    CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
+}
+
+void GameSpecific::PostLoadStream(bool)
+{
+}
+
+void GameSpecific::PreInitPlacedObjects()
+{
+}
+
+void GameSpecific::PostInitPlacedObjects()
+{
+}
+
+void GameSpecific::PostLevelLoad(bool)
+{
+}
+
+void GameSpecific::FlushLevel(bool)
+{
+}
+
+void GameSpecific::JoinFailed(bool full)
+{
+    showHeldMessage(full ? "MP_GameFull" : "MP_BadGameLink", "MP_ConnectReject");
+}
+
+void GameSpecific::NetworkGameLost()
+{
+    showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer");
+}
+
+void GameSpecific::NetworkGameTimeout()
+{
+    NetGame::Flush();
+    if (!showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer"))
+        Game::RequestLoadLevel("lobby.stream", nullptr, false);
+}
+
+void GameSpecific::NetworkLost(int)
+{
+    Game::SetPause(true);
+}
+
+void GameSpecific::PlayerLeft(unsigned short)
+{
+    NetGame::QueueLeaveGame();
+}

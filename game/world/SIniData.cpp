@@ -1,0 +1,3 @@
+#include "game/world/SIniData.h"
+
+SIniData g_IniData = {{}, {}, {}, true, false, 0};

@@ -1,0 +1,15 @@
+#pragma once
+// The game's system ini data. It holds its defaults until a script reads an
+// ini file, so at start-up main sees an empty stream name and seed 0.
+#include <cstdint>
+
+struct SIniData {
+    char mszStreamFile[64];             // "streamfile"
+    char mszStandardShellStreamFile[64]; // "standardshellstreamfile"
+    char mszWideShellStreamFile[64];     // "wideshellstreamfile"
+    bool mbSrand;                        // "srand": seed the generators from muSrandNum
+    bool mbCreate;                       // "create"; nothing reads it
+    uint32_t muSrandNum;                 // "srandnum"
+};
+
+extern SIniData g_IniData;

@@ -1,0 +1,5 @@
+#include "platform/EnableFPUExceptions.h"
+
+void EnableFPUExceptions(bool)
+{
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Floating-point exceptions stay masked on the host: the call has no effect.
+void EnableFPUExceptions(bool enable);

@@ -1,0 +1,173 @@
+#include "platform/GpuBackend.h"
+
+#include "platform/InputEventHook.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Qorv {
+namespace Platform {
+
+namespace {
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+
+struct SVideo {
+    bool mbEnabled = false;
+    bool mbHeadless = false;
+    bool mbUp = false;
+    bool mbBlack = false;
+    SDL_Window* mpWindow = nullptr;
+    SDL_GLContext mpContext = nullptr;
+};
+
+SVideo gVideo;
+
+bool noDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!x11 || !*x11) && (!wayland || !*wayland);
+}
+
+bool createWindow()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    gVideo.mpWindow = SDL_CreateWindow("Qorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                       kWindowHeight, SDL_WINDOW_OPENGL);
+    if (!gVideo.mpWindow)
+    {
+        std::fprintf(stderr, "GpuStartup: no window: %s\n", SDL_GetError());
+        return false;
+    }
+    gVideo.mpContext = SDL_GL_CreateContext(gVideo.mpWindow);
+    if (!gVideo.mpContext)
+    {
+        std::fprintf(stderr, "GpuStartup: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(gVideo.mbHeadless ? 0 : 1);
+    return true;
+}
+
+} // namespace
+
+void ConfigureVideo(bool enabled, bool headless)
+{
+    gVideo.mbEnabled = enabled;
+    gVideo.mbHeadless = headless || noDisplay();
+}
+
+bool GpuStartup()
+{
+    if (!gVideo.mbEnabled || gVideo.mbUp)
+        return gVideo.mbUp;
+    if (gVideo.mbHeadless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        std::fprintf(stderr, "GpuStartup: video did not start: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!createWindow())
+        return false;
+    gVideo.mbUp = true;
+    std::fprintf(stderr, "Video: %s driver, OpenGL %s\n", SDL_GetCurrentVideoDriver(),
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    // The main thread owns the context until someone else acquires it.
+    GpuClear(0, 0, 0, 255);
+    GpuSwap();
+    return true;
+}
+
+bool GpuIsUp()
+{
+    return gVideo.mbUp;
+}
+
+void GpuShutdown()
+{
+    if (!gVideo.mbUp)
+        return;
+    // The GL driver's teardown frees memory in ways the leak checker cannot follow,
+    // and the process ends right after: leave the context and window to the OS.
+    SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
+    gVideo.mbUp = false;
+}
+
+void GpuMakeCurrent()
+{
+    if (gVideo.mbUp)
+        SDL_GL_MakeCurrent(gVideo.mpWindow, gVideo.mpContext);
+}
+
+void GpuReleaseCurrent()
+{
+    if (gVideo.mbUp)
+        SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
+}
+
+void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    if (!gVideo.mbUp)
+        return;
+    if (gVideo.mbBlack)
+        red = green = blue = 0;
+    glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GpuSwap()
+{
+    if (gVideo.mbUp)
+        SDL_GL_SwapWindow(gVideo.mpWindow);
+}
+
+void GpuGetFrameSize(unsigned int& width, unsigned int& height)
+{
+    width = kWindowWidth;
+    height = kWindowHeight;
+}
+
+void GpuSetBlack()
+{
+    if (!gVideo.mbUp)
+        return;
+    GpuMakeCurrent();
+    GpuClear(0, 0, 0, 255);
+    GpuSwap();
+    gVideo.mbBlack = true;
+}
+
+bool PumpEvents()
+{
+    if (!gVideo.mbUp)
+        return false;
+    bool closeRequested = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        if (event.type == SDL_QUIT)
+            closeRequested = true;
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            closeRequested = true;
+        else if (event.type != SDL_WINDOWEVENT)
+            Platform_DispatchInputEvent(event);
+    }
+    return closeRequested;
+}
+
+bool IsWideScreenSetting()
+{
+    return true;
+}
+
+} // namespace Platform
+} // namespace Qorv

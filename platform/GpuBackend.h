@@ -1,0 +1,34 @@
+#pragma once
+// The window and the GPU backend. One SDL window with an OpenGL 3.3 core
+// context; SDL's offscreen driver (over Mesa) when running headless or when
+// there is no display. Only the thread that holds the engine's render context
+// draws: acquiring makes the GL context current on that thread.
+//
+// Until ConfigureVideo enables video (the program does, tests do not) every
+// call here is a no-op, so the engine runs without a window.
+#include <cstdint>
+
+namespace Qorv {
+namespace Platform {
+
+// headless forces the offscreen driver; without a display it is chosen anyway.
+void ConfigureVideo(bool enabled, bool headless);
+bool GpuStartup(); // false when video is off or could not start (drawing is then skipped)
+bool GpuIsUp();
+void GpuShutdown(); // releases the context; the process is expected to end soon after
+
+void GpuMakeCurrent();
+void GpuReleaseCurrent();
+void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+void GpuSwap();
+void GpuGetFrameSize(unsigned int& width, unsigned int& height);
+void GpuSetBlack(); // blanks the picture (pre-shutdown)
+
+// Handles pending window and input events; true once the window was asked to close.
+bool PumpEvents();
+
+// Whether the display setting is wide (16:9); the host default is wide.
+bool IsWideScreenSetting();
+
+} // namespace Platform
+} // namespace Qorv
