@@ -82,6 +82,8 @@ bool Pressed(SDL_GameController* controller, SDL_GameControllerButton button)
 
 void UpdateKeyboardRemote()
 {
+    if (!Remote(0).mbConnected)
+        SetRemoteConnected(0, true); // the keyboard comes back after a disconnect request
     SRemoteSample& live = Remote(0).mLive;
     uint32_t buttons = suMouseButtons;
     for (const SKeyBinding& binding : kKeyButtons)
