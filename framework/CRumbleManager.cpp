@@ -12,7 +12,7 @@ void CRumbleManager::Reset()
     mfOutput = 0.0f;
 }
 
-int CRumbleManager::_getFreeModifier(eRumblePriority priority) const
+int CRumbleManager::GetFreeModifier(eRumblePriority priority) const
 {
     int best = -1;
     for (int i = 0; i < kModifiers; ++i)
@@ -41,7 +41,7 @@ int CRumbleManager::AddModifier(eRumblePriority priority, float rampUp, float ho
         first = kRampDown;
     else
         return -1;
-    const int slot = _getFreeModifier(priority);
+    const int slot = GetFreeModifier(priority);
     if (slot < 0)
         return -1;
     mModifiers[slot] = {first, priority, strength > 1.0f ? 1.0f : strength, rampUp, hold, rampDown, 0.0f, 0.0f};

@@ -39,12 +39,13 @@ public:
     // 2 for a slot outside the six.
     int GetModifierPriority(unsigned short i) const;
     EPhase GetModifierPhase(unsigned short i) const;
+    // A free slot, else the slot a request of this priority may take; -1 when none.
+    int GetFreeModifier(eRumblePriority priority) const;
 
     // Left to the owner.
     float mfOutput = 0.0f;
 
 private:
-    int _getFreeModifier(eRumblePriority priority) const;
     static void _advance(sRumbleModifier& modifier, float dt);
 
     sRumbleModifier mModifiers[kModifiers];

@@ -98,7 +98,7 @@ bool ConsoleController::EnableVib(bool on)
 void ConsoleController::Vibrate(unsigned, float strength)
 {
     VibrationLock lock;
-    _setVibrationParameters(strength);
+    SetVibrationParameters(strength);
 }
 
 void ConsoleController::ClearVib()
@@ -106,7 +106,7 @@ void ConsoleController::ClearVib()
     VibrationLock lock;
     TurnMotorOff(miChannel);
     mbMotorOn = false;
-    _setVibrationParameters(0.0f);
+    SetVibrationParameters(0.0f);
 }
 
 void ConsoleController::UpdateVib()
@@ -164,7 +164,7 @@ void ConsoleController::TurnMotorOff(int channel)
 
 // The shortest pulse or pause is one 10 ms tick of the rumble thread; in the
 // middle range the period is 50 ms.
-void ConsoleController::_setVibrationParameters(float strength)
+void ConsoleController::SetVibrationParameters(float strength)
 {
     if (strength < 0.01f)
     {

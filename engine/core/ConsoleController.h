@@ -84,7 +84,8 @@ public:
     void _setInput(int input, int16_t value) { mInputs[input] = value; }
     void _setPointerValidity(int validity) { miPointerValidity = validity; }
     void _setBatteryLevel(float level) { mfBattery = level; }
-    void _setVibrationParameters(float strength); // caller holds the vibration mutex
+    // Motor pattern for a strength; the caller holds the vibration mutex.
+    void SetVibrationParameters(float strength);
 
 private:
     int miChannel = -1;

@@ -11,7 +11,7 @@ namespace Qorv {
 namespace Controls {
 namespace {
 
-Memory::Token sControlsToken(Memory::kPermanent, "Controls", Memory::kCategoryNone, 0);
+Memory::Token sMemoryToken(Memory::kPermanent, "lib_controls", Memory::kCategoryNone, 0);
 ControlConfiguration sControlConfigArray[kConfigurationCount];
 int sLastDefinedConfig = 0;
 int sUnionSource = 0;
@@ -83,7 +83,7 @@ void _setUnionControllerSource(int source)
 
 Memory::Token* _controlsToken()
 {
-    return &sControlsToken;
+    return &sMemoryToken;
 }
 
 } // namespace Controls

@@ -8,6 +8,7 @@
 #include "engine/core/Thread.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace Qorv {
 namespace Controls {
@@ -22,6 +23,7 @@ Mutex* spVibrationMutex = nullptr;
 Thread* spVibrationThread = nullptr;
 std::atomic<bool> sbStopRumble{false};
 bool sbRumbleThreadEnabled = true;
+bool sbExitHookRegistered = false;
 
 // The rumble thread: every 10 ms one modulation step per remote.
 int ServiceVibration(void*)
@@ -226,6 +228,10 @@ void StartVibrationService()
         return;
     spVibrationThread->Start();
     spVibrationThread->SetPriority(Thread::kPriorityHigh);
+    // The thread runs for the whole program; it is joined before the statics it
+    // reads are destroyed.
+    if (!sbExitHookRegistered)
+        sbExitHookRegistered = std::atexit(StopVibrationService) == 0;
 }
 
 void StopVibrationService()
