@@ -4,7 +4,8 @@ namespace Qorv {
 
 SpriteRenderer::SpriteRenderer(const char* name, unsigned capacity, bool)
     : mpName(name),
-      mpSprites(static_cast<Sprite**>(Memory::Malloc(sizeof(Sprite*) * (capacity ? capacity : 1), &Memory::DefaultToken))),
+      mpSprites(static_cast<Sprite**>(
+          Memory::Malloc(sizeof(Sprite*) * (capacity ? capacity : 1), &Memory::DefaultToken))),
       muCapacity(mpSprites ? capacity : 0)
 {
 }
