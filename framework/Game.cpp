@@ -5,6 +5,8 @@
 #include "engine/core/AnimHandler.h"
 #include "engine/core/AssetManager.h"
 #include "engine/core/CallTrace.h"
+#include "engine/core/Controller.h"
+#include "engine/core/Controls.h"
 #include "engine/core/CoreProperties.h"
 #include "engine/core/GameProperties.h"
 #include "engine/core/LinkedList.h"
@@ -43,16 +45,19 @@
 #include "framework/CObjectRegistry.h"
 #include "framework/CSaveData.h"
 #include "framework/CSystemErrorScreen.h"
+#include "framework/CoreControls.h"
 #include "framework/CUpdateManager.h"
 #include "framework/ConversationManager.h"
 #include "framework/CutsceneDataHandler.h"
 #include "framework/HomeMenu.h"
 #include "framework/MotionManager.h"
 #include "framework/NetGame.h"
+#include "framework/PointerManager.h"
 #include "framework/VideoManager.h"
 #include "game/world/GameSpecific.h"
 #include "platform/EnableFPUExceptions.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostThread.h"
 #include "platform/HostTime.h"
 
 #include <cstdio>
@@ -178,6 +183,8 @@ void initHudAndDialogs()
     Qorv::StringDialog::Init(GameSpecific::AreButtonsSwapped());
     Record("NetGame::Init", static_cast<int>(GameSpecific::GetPacketTypeCount()));
     NetGame::Init(GameSpecific::GetProductID(), GameSpecific::GetPacketTypeCount());
+    Record("CoreControls::Init");
+    CoreControls::Init();
 }
 
 // Start-up allocations are not expected to fail; when one does, the program stops
@@ -212,6 +219,16 @@ bool initObjectServices(const Game::InitializationParameters& params)
     return true;
 }
 
+void createSystemPad(const Game::InitializationParameters& params)
+{
+    Record("new Controls::Controller", params.miConsoleController, static_cast<int>(params.muControllerConfiguration));
+    Game::spPad = new Qorv::Controls::Controller;
+    if (!Game::spPad)
+        return;
+    Game::spPad->SetConsoleController(params.miConsoleController);
+    Game::spPad->SetConfiguration(params.muControllerConfiguration);
+}
+
 void initViewsAndHome(const Game::InitializationParameters& params)
 {
     unsigned int cameras = 0, views = 0;
@@ -220,6 +237,8 @@ void initViewsAndHome(const Game::InitializationParameters& params)
     ViewManager::Init(views);
     Record("CameraManager::Init", static_cast<int>(cameras));
     CameraManager::Init(cameras);
+    Record("PointerManager::Init");
+    PointerManager::Init();
     Record("EnableFPUExceptions");
     EnableFPUExceptions(true);
     Record("HomeMenu::Init", params.miHomeMenuFallbackLanguage);
@@ -257,11 +276,15 @@ bool Game::Init()
     RenderSys::Init();
     Record("SystemTime::Init");
     Qorv::SystemTime::Init();
+    Record("Controls::Init");
+    const Qorv::Controls::InitData controlsData = {};
+    Qorv::Controls::Init(&controlsData);
     initAssetHandlers();
     initScreensAndText();
     initHudAndDialogs();
     if (!initObjectServices(params))
         return false;
+    createSystemPad(params);
     initViewsAndHome(params);
     return true;
 }

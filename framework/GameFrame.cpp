@@ -4,6 +4,11 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/CallTrace.h"
+#include "engine/core/ConsoleController.h"
+#include "engine/core/ConsoleControls.h"
+#include "engine/core/Controller.h"
+#include "engine/core/Controls.h"
+#include "engine/core/VibrationDevice.h"
 #include "engine/core/SaveDataManager.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
@@ -26,6 +31,7 @@
 #include "framework/ConversationManager.h"
 #include "framework/HomeMenu.h"
 #include "framework/NetGame.h"
+#include "framework/PointerManager.h"
 #include "framework/VideoManager.h"
 #include "game/world/GameSpecific.h"
 
@@ -40,10 +46,16 @@ int driveStatus()
     return Game::spDriveStatusSource ? Game::spDriveStatusSource() : kDriveReady;
 }
 
-// Takes a press of the HOME input of a remote. Remotes are not read yet.
-bool takeHomePress(unsigned int)
+constexpr int kHomeInput = 9;
+
+// Takes a press of the HOME input of a remote, so it opens the menu only once.
+bool takeHomePress(unsigned int remote)
 {
-    return false;
+    Qorv::Controls::ConsoleController* controller = Qorv::Controls::console_controls_request(static_cast<int>(remote));
+    if (!controller || controller->Input(kHomeInput) <= 0)
+        return false;
+    controller->ClearInput(kHomeInput);
+    return true;
 }
 
 // The system memory check of the kernel is not wired yet: memory is sound.
@@ -93,6 +105,10 @@ void Game::_levelRunningUpdate()
     Qorv::SystemTime::Subtract(elapsed, now, guLastSystemTime);
     sfElapsedFrameTime = elapsed.GetSeconds();
     guLastSystemTime = now;
+
+    Qorv::Controls::Update();
+    if (spPad)
+        spPad->Update();
 
     Qorv::TimeSync& clock = *spGameSimTimeSync;
     clock._updateTimer();
@@ -204,6 +220,7 @@ void Game::_enterErrorPause()
     if (sbPausedDueToError)
         return;
     VideoManager::Pause();
+    Qorv::Controls::vibration_clear();
     sbPausedPriorToError = IsPaused();
     SetPause(true);
     sbPausedDueToError = true;
@@ -223,6 +240,7 @@ void Game::_updateHomeMenu()
         }
         if (HomeMenu::m_bActive)
         {
+            Qorv::Controls::vibration_clear();
             SoundManager::PauseAllSound();
             VideoManager::Pause();
             PushSimPauseRequest();
@@ -287,6 +305,7 @@ void Game::EndRender()
         Qorv::Shell::Manager::Clear();
         ViewFadeManager::Render();
         CHudManager::Instance().Render(CHudManager::kLayer1);
+        PointerManager::Render();
     }
     HomeMenu::RenderIconIfDisplayed();
     GameSpecific::PostRender();

@@ -4,6 +4,7 @@
 #include "framework/CCommandLine.h"
 #include "framework/Game.h"
 #include "framework/GameRandom.h"
+#include "platform/PlatformInput.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
 
@@ -58,6 +59,11 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();
 
+    if (sCommandLine.GetInputScript() && !Qorv::PlatformInput::LoadScript(sCommandLine.GetInputScript()))
+    {
+        std::fprintf(stderr, "qorv: %s\n", Qorv::PlatformInput::LastScriptError());
+        return 2;
+    }
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
     Game::InitSysCore(sbDiscMode);

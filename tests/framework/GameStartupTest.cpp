@@ -25,6 +25,7 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "Shell::Variable::Init",
         "RenderSys::Init",
         "SystemTime::Init",
+        "Controls::Init",
         "AssetManager::Init",
         "TextResource::Init",
         "LuaHandler::Init",
@@ -54,6 +55,7 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "MessageDialog::Init",
         "StringDialog::Init",
         "NetGame::Init(29)",
+        "CoreControls::Init",
         "lib_gui_init",
         "ScreenManager::Init",
         "PropertyListRegistrar::Init",
@@ -64,14 +66,17 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "SoundManager::Init(0)",
         "new CUpdateManager",
         "MotionManager::Init(1)",
+        "new Controls::Controller(0,0)",
         "ViewManager::Init(2)",
         "CameraManager::Init(100)",
+        "PointerManager::Init",
         "EnableFPUExceptions",
         "HomeMenu::Init(1)",
         "GameSpecific::PostInit",
     };
     EXPECT_EQ(expected, startup.mSteps);
     EXPECT_NE(nullptr, Game::GetUpdateManager());
+    EXPECT_NE(nullptr, Game::GetSystemPad());
 }
 
 TEST(GameStartup, LeavesTheServicesSetUpAsTheGameAsked)
