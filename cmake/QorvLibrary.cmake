@@ -8,6 +8,7 @@
 # dropped by the linker.
 function(qorv_library target)
   cmake_parse_arguments(QL "WHOLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  qorv_whole_items(QL_DEPS ${QL_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(srcs)
@@ -25,17 +26,28 @@ function(qorv_library target)
   endif()
 endfunction()
 
+# Replaces each library marked WHOLE in the list by its whole-archive link item,
+# so that every consumer names it with the same link feature.
+function(qorv_whole_items out)
+  set(items)
+  foreach(lib ${ARGN})
+    set(item ${lib})
+    if(TARGET ${lib})
+      get_property(whole TARGET ${lib} PROPERTY QORV_WHOLE)
+      get_property(type TARGET ${lib} PROPERTY TYPE)
+      if(whole AND type STREQUAL "STATIC_LIBRARY")
+        set(item "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+      endif()
+    endif()
+    list(APPEND items ${item})
+  endforeach()
+  set(${out} ${items} PARENT_SCOPE)
+endfunction()
+
 # Links libraries into an executable, whole-archive for those marked WHOLE.
 function(qorv_link_libraries target)
-  foreach(lib ${ARGN})
-    get_property(whole TARGET ${lib} PROPERTY QORV_WHOLE)
-    get_property(type TARGET ${lib} PROPERTY TYPE)
-    if(whole AND type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
-    endif()
-  endforeach()
+  qorv_whole_items(items ${ARGN})
+  target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
 # One GoogleTest executable per top directory of tests/, registered with CTest
