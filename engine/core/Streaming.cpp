@@ -3,6 +3,8 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Status.h"
 
+#include <thread>
+
 namespace Qorv {
 namespace Streaming {
 
@@ -71,8 +73,12 @@ bool Enqueue(void* destination, FileIO::File* file, uint32_t fileOffset, uint32_
 
 void Pump()
 {
-    if (!spCurrentFile || !spHead)
+    if (!spHead)
         return;
+    if (!spCurrentFile) {
+        _startHead(); // a failed or refused start is retried on the next frame
+        return;
+    }
     uint32_t progress = FileIO::GetAsyncStatus(spCurrentFile, nullptr);
     if (progress == FileIO::kAsyncFailed) {
         spCurrentFile = nullptr;
@@ -92,6 +98,11 @@ void Pump()
 
 void Reset()
 {
+    if (spCurrentFile) {
+        FileIO::CancelAsyncOperation(spCurrentFile, nullptr);
+        while (FileIO::GetAsyncStatus(spCurrentFile, nullptr) == FileIO::kAsyncBusy)
+            std::this_thread::yield();
+    }
     while (spHead)
         _releaseHead();
     spCurrentFile = nullptr;

@@ -26,12 +26,14 @@ struct StreamedChunk
 constexpr unsigned int kMaxChunks = 8;
 
 void Init();
-// Advances the current read; runs at most one completion per call.
+// Advances the current read; runs at most one completion per call. A read that
+// failed or could not start is started again on the next call.
 void Pump();
 // Queues a chunk; false when all 8 chunks are queued.
 bool Enqueue(void* destination, FileIO::File* file, uint32_t fileOffset, uint32_t byteCount, void (*callback)(void*),
              void* argument);
-// Drops every queued chunk without running callbacks.
+// Cancels or waits out the current read and drops every queued chunk without
+// running callbacks.
 void Reset();
 
 } // namespace Streaming
