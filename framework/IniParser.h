@@ -55,6 +55,7 @@ public:
     // Appends formatted text at the shared buffer's read position (bounded by the buffer).
     static void printToBuffer(const char* format, ...);
 
+    void* getUser() const { return mpUser; }
     const char* getFileName() const { return mszFile; }
     unsigned int getLine() const { return muLine; }
     unsigned int getColumn() const { return muColumn; }
