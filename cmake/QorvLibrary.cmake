@@ -32,6 +32,8 @@ function(qorv_link_libraries target)
     get_property(type TARGET ${lib} PROPERTY TYPE)
     if(whole AND type STREQUAL "STATIC_LIBRARY")
       target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+      # The library also arrives plainly through the dependencies of others.
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
     else()
       target_link_libraries(${target} PRIVATE ${lib})
     endif()

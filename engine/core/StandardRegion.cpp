@@ -1,0 +1,464 @@
+#include "engine/core/StandardRegion.h"
+
+#include "engine/core/Semaphore.h"
+
+#include <cstring>
+
+namespace Qorv {
+namespace Memory {
+
+struct StandardRegion::BlockHeader
+{
+    uint32_t uNext; // next free block, address order; 0 in used blocks
+    uint32_t uPrev; // previous free block; 0 in used blocks
+    uint32_t uSize; // payload bytes
+    uint32_t uSpanStart;
+};
+
+struct StandardRegion::PoolRecord
+{
+    uint32_t uBase; // first block
+    uint32_t uFreeList; // each free block's first word links to the next
+    uint32_t uNext;     // next pool record
+    uint32_t uCount;
+    uint32_t uBlockSize;
+    uint32_t uUsed;
+    uint32_t uPeak;
+    uint32_t uMisses; // requests that found the pool empty
+};
+
+namespace {
+
+static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "block headers stay 16 bytes");
+
+constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
+
+// Modulo rather than masks: a 48-byte pool aligns its base to 48.
+uint64_t AlignUp(uint64_t value, uint64_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+uint64_t AlignDown(uint64_t value, uint64_t alignment)
+{
+    return value / alignment * alignment;
+}
+
+uint32_t ReadLink(uintptr_t address)
+{
+    uint32_t link;
+    std::memcpy(&link, reinterpret_cast<const void*>(address), sizeof(link));
+    return link;
+}
+
+void WriteLink(uintptr_t address, uint32_t link)
+{
+    std::memcpy(reinterpret_cast<void*>(address), &link, sizeof(link));
+}
+
+} // namespace
+
+StandardRegion::BlockHeader* StandardRegion::_header(uint32_t offset) const
+{
+    return reinterpret_cast<BlockHeader*>(_address(offset));
+}
+
+void StandardRegion::Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags,
+                          const char* name, const char* description)
+{
+    Region::Init(size, alignment, pools, flags, name, description);
+    for (uint32_t i = 0; i < kMaxPoolsPerRegion; ++i)
+        maPoolEntries[i] = pools ? pools[i] : MemPoolEntry();
+    _initRegionMemory();
+}
+
+void StandardRegion::_initRegionMemory()
+{
+    muFreeHead = muFreeTail = muFirstPool = 0;
+    muNumFreeBlocks = muFreeBytes = muLowestFreeBytes = 0;
+    muNumUsedBlocks = muUsedBytes = muHeaderOverhead = muAlignmentLoss = muPoolBytes = 0;
+
+    const uintptr_t start = _address(0);
+    const uintptr_t end = start + muSize;
+    uintptr_t cursor = start + sizeof(StandardRegion);
+    if (cursor > end)
+        cursor = end;
+    const uintptr_t afterRecord = cursor;
+    cursor = _initMemPool(cursor, end);
+    muPoolBytes = static_cast<uint32_t>(cursor - afterRecord);
+    muCursor = _offset(cursor);
+    muEnd = _offset(end);
+
+    const uintptr_t header = AlignUp(cursor + kHeader, kMinAlignment) - kHeader;
+    if (end - cursor <= kHeader || header + kHeader >= end)
+        return;
+    BlockHeader* block = reinterpret_cast<BlockHeader*>(header);
+    block->uNext = block->uPrev = 0;
+    block->uSize = static_cast<uint32_t>(end - (header + kHeader));
+    block->uSpanStart = _offset(cursor);
+    muFreeHead = muFreeTail = _offset(header);
+    muNumFreeBlocks = 1;
+    muFreeBytes = muLowestFreeBytes = block->uSize;
+    muHeaderOverhead = kHeader;
+}
+
+uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
+{
+    PoolRecord* records[kMaxPoolsPerRegion] = {};
+    uint32_t numPools = 0;
+    uint32_t* link = &muFirstPool;
+    for (const MemPoolEntry& entry : maPoolEntries)
+    {
+        if (!entry.mbEnabled)
+            continue;
+        if (end - cursor < sizeof(PoolRecord))
+            break;
+        PoolRecord* record = reinterpret_cast<PoolRecord*>(cursor);
+        std::memset(record, 0, sizeof(PoolRecord));
+        *link = _offset(cursor);
+        link = &record->uNext;
+        records[numPools++] = record;
+        cursor += sizeof(PoolRecord);
+    }
+    uint32_t index = 0;
+    for (const MemPoolEntry& entry : maPoolEntries)
+    {
+        if (!entry.mbEnabled)
+            continue;
+        if (index == numPools)
+            break;
+        const uint64_t blockSize = entry.muBlockSize < kMinAlignment ? kMinAlignment : entry.muBlockSize;
+        const uint64_t bytes = blockSize * entry.muBlockCount;
+        const uint64_t base = AlignUp(cursor, blockSize > muAlignment ? blockSize : muAlignment);
+        // The bytes left are tested again after aligning, so a pool never runs past the end.
+        if (end - cursor <= bytes || base + bytes > end)
+            break;
+        PoolRecord* record = records[index++];
+        record->uBase = _offset(base);
+        record->uBlockSize = static_cast<uint32_t>(blockSize);
+        record->uCount = entry.muBlockCount;
+        for (uint32_t i = 0; i < entry.muBlockCount; ++i)
+        {
+            const uintptr_t block = base + i * blockSize;
+            WriteLink(block, i + 1 < entry.muBlockCount ? _offset(block + blockSize) : 0);
+        }
+        record->uFreeList = entry.muBlockCount ? record->uBase : 0;
+        cursor = base + bytes;
+    }
+    return cursor;
+}
+
+bool StandardRegion::_allocFromPool(unsigned long size, void** block)
+{
+    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+    {
+        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
+        if (pool->uBlockSize < size)
+            continue;
+        if (!pool->uFreeList)
+        {
+            ++pool->uMisses;
+            return false;
+        }
+        const uint32_t taken = pool->uFreeList;
+        pool->uFreeList = ReadLink(_address(taken));
+        if (++pool->uUsed > pool->uPeak)
+            pool->uPeak = pool->uUsed;
+        *block = reinterpret_cast<void*>(_address(taken));
+        return true;
+    }
+    return false;
+}
+
+void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, bool fromTop)
+{
+    void* pooled = nullptr;
+    if (_allocFromPool(size, &pooled))
+        return pooled;
+    uint32_t a = alignment == kDefaultAlignment ? muAlignment : alignment;
+    if (a < kMinAlignment)
+        a = kMinAlignment;
+    const uint32_t block = fromTop ? _findTopBlock(size, a) : _findBottomBlock(size, a);
+    if (!block)
+    {
+        if (muFlags & kRegionFlagReportFailure)
+        {
+            PrintFreeBlocks();
+            Region::PrintAllRegionSummary();
+        }
+        return nullptr;
+    }
+    const uint32_t allocated = _check_and_split_block_if_needed(block, size, a, fromTop);
+    BlockHeader* header = _header(allocated);
+    header->uNext = header->uPrev = 0;
+    ++muNumUsedBlocks;
+    muUsedBytes += header->uSize;
+    muAlignmentLoss += allocated - header->uSpanStart;
+    return reinterpret_cast<void*>(_address(allocated + kHeader));
+}
+
+uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment) const
+{
+    for (uint32_t offset = muFreeHead; offset; offset = _header(offset)->uNext)
+    {
+        const BlockHeader* block = _header(offset);
+        const uint64_t payload = _address(offset + kHeader);
+        if (block->uSize < size)
+            continue;
+        if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
+            return offset;
+    }
+    return 0;
+}
+
+uint32_t StandardRegion::_findTopBlock(uint64_t size, uint32_t alignment) const
+{
+    if (!muFreeTail)
+        return 0;
+    const BlockHeader* block = _header(muFreeTail);
+    const uint64_t payload = _address(muFreeTail + kHeader);
+    return AlignUp(payload, alignment) + size <= payload + block->uSize ? muFreeTail : 0;
+}
+
+// Splits the free block when the rest is worth keeping, else takes it whole;
+// returns the allocation's header, already out of the free list.
+uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, uint64_t size, uint32_t alignment,
+                                                          bool fromTop)
+{
+    const BlockHeader old = *_header(blockOffset);
+    const uintptr_t block = _address(blockOffset);
+    const uintptr_t end = block + kHeader + old.uSize;
+    if (old.uSize > uint64_t(alignment) + kHeader + size)
+    {
+        uintptr_t payload, allocSpan, allocEnd, rest, restSpan, restEnd;
+        if (fromTop)
+        {
+            payload = AlignDown(end - size, alignment);
+            allocSpan = AlignDown(payload - kHeader, kMinAlignment);
+            allocEnd = end;
+            rest = AlignUp(block + kHeader, kMinAlignment) - kHeader;
+            restSpan = _address(old.uSpanStart);
+            restEnd = allocSpan;
+        }
+        else
+        {
+            payload = AlignUp(block + kHeader, alignment);
+            allocSpan = _address(old.uSpanStart);
+            allocEnd = payload + AlignUp(size, kMinAlignment);
+            restSpan = allocEnd;
+            rest = AlignUp(restSpan + kHeader, kMinAlignment) - kHeader;
+            restEnd = end;
+        }
+        // Odd region ends can leave no room for the rest; the block is then taken whole.
+        if (restEnd > rest + kHeader)
+        {
+            const uint32_t restOffset = _offset(rest);
+            BlockHeader* restHeader = _header(restOffset);
+            BlockHeader* allocHeader = _header(_offset(payload - kHeader));
+            *allocHeader = {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)};
+            *restHeader = {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)};
+            _replaceFree(blockOffset, restOffset);
+            muHeaderOverhead += kHeader;
+            muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
+            if (muFreeBytes < muLowestFreeBytes)
+                muLowestFreeBytes = muFreeBytes;
+            return _offset(payload - kHeader);
+        }
+    }
+    _unlinkFree(blockOffset);
+    const uintptr_t payload = AlignUp(block + kHeader, alignment);
+    BlockHeader* allocHeader = _header(_offset(payload - kHeader));
+    *allocHeader = {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart};
+    --muNumFreeBlocks;
+    muFreeBytes -= old.uSize;
+    if (muFreeBytes < muLowestFreeBytes)
+        muLowestFreeBytes = muFreeBytes;
+    return _offset(payload - kHeader);
+}
+
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
+{
+    BlockHeader* header = _header(newBlock);
+    if (header->uPrev)
+        _header(header->uPrev)->uNext = newBlock;
+    else
+        muFreeHead = newBlock;
+    if (header->uNext)
+        _header(header->uNext)->uPrev = newBlock;
+    else
+        muFreeTail = newBlock;
+    (void)oldBlock;
+}
+
+void StandardRegion::_unlinkFree(uint32_t block)
+{
+    BlockHeader* header = _header(block);
+    if (header->uPrev)
+        _header(header->uPrev)->uNext = header->uNext;
+    else
+        muFreeHead = header->uNext;
+    if (header->uNext)
+        _header(header->uNext)->uPrev = header->uPrev;
+    else
+        muFreeTail = header->uPrev;
+    header->uNext = header->uPrev = 0;
+}
+
+void StandardRegion::_insertFree(uint32_t block)
+{
+    BlockHeader* header = _header(block);
+    uint32_t next = muFreeHead;
+    if (muFreeTail && block > muFreeTail)
+        next = 0;
+    while (next && next < block)
+        next = _header(next)->uNext;
+    const uint32_t prev = next ? _header(next)->uPrev : muFreeTail;
+    header->uNext = next;
+    header->uPrev = prev;
+    if (prev)
+        _header(prev)->uNext = block;
+    else
+        muFreeHead = block;
+    if (next)
+        _header(next)->uPrev = block;
+    else
+        muFreeTail = block;
+}
+
+StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
+{
+    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+    {
+        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
+        if (offset >= pool->uBase && uint64_t(offset) < uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount)
+            return pool;
+    }
+    return nullptr;
+}
+
+void StandardRegion::Free(void* block)
+{
+    if (!block || (muFlags & kRegionFlagNoFree))
+        return;
+    const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
+    if (PoolRecord* pool = _findPoolHolding(offset))
+    {
+        WriteLink(_address(offset), pool->uFreeList);
+        pool->uFreeList = offset;
+        --pool->uUsed;
+        return;
+    }
+    const BlockHeader used = *_header(offset - kHeader);
+    --muNumUsedBlocks;
+    muUsedBytes -= used.uSize;
+    muAlignmentLoss -= offset - kHeader - used.uSpanStart;
+
+    const uintptr_t span = _address(used.uSpanStart);
+    const uintptr_t end = _address(offset) + used.uSize;
+    const uintptr_t free = AlignUp(span + kHeader, kMinAlignment) - kHeader;
+    const uint32_t freeOffset = _offset(free);
+    BlockHeader* header = _header(freeOffset);
+    *header = {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart};
+    _insertFree(freeOffset);
+    ++muNumFreeBlocks;
+    muFreeBytes += header->uSize;
+    _mergeWithNeighbours(freeOffset);
+}
+
+void StandardRegion::_mergeWithNeighbours(uint32_t block)
+{
+    BlockHeader* header = _header(block);
+    const uint32_t next = header->uNext;
+    if (next && _header(next)->uSpanStart == block + kHeader + header->uSize)
+    {
+        const uint32_t nextEnd = next + kHeader + _header(next)->uSize;
+        muFreeBytes -= header->uSize + _header(next)->uSize;
+        _unlinkFree(next);
+        header->uSize = nextEnd - (block + kHeader);
+        muFreeBytes += header->uSize;
+        --muNumFreeBlocks;
+        muHeaderOverhead -= kHeader;
+    }
+    const uint32_t prev = header->uPrev;
+    if (prev && header->uSpanStart == prev + kHeader + _header(prev)->uSize)
+    {
+        BlockHeader* prevHeader = _header(prev);
+        const uint32_t end = block + kHeader + header->uSize;
+        muFreeBytes -= header->uSize + prevHeader->uSize;
+        _unlinkFree(block);
+        prevHeader->uSize = end - (prev + kHeader);
+        muFreeBytes += prevHeader->uSize;
+        --muNumFreeBlocks;
+        muHeaderOverhead -= kHeader;
+    }
+}
+
+void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, unsigned int alignment)
+{
+    void* moved = Alloc(size, token, alignment, false);
+    if (!moved || !block)
+        return moved;
+    const unsigned long oldSize = GetAllocationSize(block);
+    std::memcpy(moved, block, size < oldSize ? size : oldSize);
+    Free(block);
+    return moved;
+}
+
+void StandardRegion::FreeAll()
+{
+    Semaphore& lock = GetSemaphore();
+    lock.Wait();
+    _initRegionMemory();
+    lock.Signal();
+}
+
+unsigned long StandardRegion::GetAllocationSize(const void* block) const
+{
+    const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
+    if (const PoolRecord* pool = _findPoolHolding(offset))
+        return pool->uBlockSize;
+    return _header(offset - kHeader)->uSize;
+}
+
+uint32_t StandardRegion::GetNumUsedBlocks() const
+{
+    uint32_t used = muNumUsedBlocks;
+    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+        used += reinterpret_cast<PoolRecord*>(_address(record))->uUsed;
+    return used;
+}
+
+const StandardRegion::PoolRecord* StandardRegion::_poolAt(uint32_t index) const
+{
+    uint32_t record = muFirstPool;
+    for (uint32_t i = 0; record && i < index; ++i)
+        record = reinterpret_cast<PoolRecord*>(_address(record))->uNext;
+    return record ? reinterpret_cast<PoolRecord*>(_address(record)) : nullptr;
+}
+
+uint32_t StandardRegion::GetPoolBlockCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uCount : 0;
+}
+
+uint32_t StandardRegion::GetPoolUsedCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uUsed : 0;
+}
+
+uint32_t StandardRegion::GetPoolPeakCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uPeak : 0;
+}
+
+uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uMisses : 0;
+}
+
+} // namespace Memory
+} // namespace Qorv
