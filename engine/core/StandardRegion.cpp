@@ -32,6 +32,7 @@ namespace {
 static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "block headers stay 16 bytes");
 
 constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
+constexpr uint32_t kIndexChunkShift = 13;
 
 // Modulo rather than masks: a 48-byte pool aligns its base to 48.
 uint64_t AlignUp(uint64_t value, uint64_t alignment)
@@ -83,6 +84,7 @@ void StandardRegion::_initRegionMemory()
     uintptr_t cursor = start + sizeof(StandardRegion);
     if (cursor > end)
         cursor = end;
+    cursor = _initIndex(cursor, end);
     const uintptr_t afterRecord = cursor;
     cursor = _initMemPool(cursor, end);
     muPoolBytes = static_cast<uint32_t>(cursor - afterRecord);
@@ -97,9 +99,138 @@ void StandardRegion::_initRegionMemory()
     block->uSize = static_cast<uint32_t>(end - (header + kHeader));
     block->uSpanStart = _offset(cursor);
     muFreeHead = muFreeTail = _offset(header);
+    _indexOnAdded(muFreeHead);
     muNumFreeBlocks = 1;
     muFreeBytes = muLowestFreeBytes = block->uSize;
     muHeaderOverhead = kHeader;
+}
+
+uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
+{
+    muIndexChunks = static_cast<uint32_t>((uint64_t(muSize) + (1u << kIndexChunkShift) - 1) >> kIndexChunkShift);
+    muIndexLeaves = 1;
+    while (muIndexLeaves < muIndexChunks)
+        muIndexLeaves <<= 1;
+    const uint64_t bytes = (uint64_t(muIndexChunks) + 2 * uint64_t(muIndexLeaves)) * sizeof(uint32_t);
+    if (end - cursor < bytes)
+    {
+        muIndexChunks = muIndexLeaves = 0;
+        return end; // too small for a heap
+    }
+    muIndexFirst = _offset(cursor);
+    muIndexTree = _offset(cursor + muIndexChunks * sizeof(uint32_t));
+    std::memset(reinterpret_cast<void*>(cursor), 0, bytes);
+    return cursor + bytes;
+}
+
+void StandardRegion::_indexRecompute(uint32_t chunk)
+{
+    uint32_t largest = 0;
+    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;
+         block = _header(block)->uNext)
+    {
+        const uint32_t value = _header(block)->uSize + 1;
+        if (value > largest)
+            largest = value;
+    }
+    uint32_t* tree = _indexTree();
+    uint32_t node = muIndexLeaves + chunk;
+    tree[node] = largest;
+    for (node >>= 1; node >= 1; node >>= 1)
+    {
+        const uint32_t value = tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1];
+        if (tree[node] == value)
+            break;
+        tree[node] = value;
+    }
+}
+
+void StandardRegion::_indexOnAdded(uint32_t block)
+{
+    const uint32_t chunk = block >> kIndexChunkShift;
+    uint32_t& first = _indexFirst()[chunk];
+    if (!first || block < first)
+        first = block;
+    _indexRecompute(chunk);
+}
+
+void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList)
+{
+    const uint32_t chunk = block >> kIndexChunkShift;
+    uint32_t& first = _indexFirst()[chunk];
+    if (first == block)
+        first = nextInList && (nextInList >> kIndexChunkShift) == chunk ? nextInList : 0;
+    _indexRecompute(chunk);
+}
+
+// The first chunk at or after the given one whose largest payload + 1 is at
+// least need; -1 when none.
+int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint64_t need) const
+{
+    if (chunk >= muIndexChunks || need > 0xFFFFFFFFu)
+        return -1;
+    const uint32_t* tree = _indexTree();
+    uint32_t node = muIndexLeaves + chunk;
+    if (tree[node] < need)
+    {
+        for (;;)
+        {
+            while (node != 1 && (node & 1))
+                node >>= 1;
+            if (node == 1)
+                return -1;
+            ++node;
+            if (tree[node] >= need)
+                break;
+        }
+        while (node < muIndexLeaves)
+            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
+    }
+    return node - muIndexLeaves;
+}
+
+// The last chunk before the given one that holds a free block; -1 when none.
+int64_t StandardRegion::_indexFindLastBefore(uint32_t chunk) const
+{
+    if (chunk == 0)
+        return -1;
+    const uint32_t* tree = _indexTree();
+    uint32_t node = muIndexLeaves + chunk - 1;
+    if (tree[node] == 0)
+    {
+        for (;;)
+        {
+            while (node != 1 && !(node & 1))
+                node >>= 1;
+            if (node == 1)
+                return -1;
+            --node;
+            if (tree[node] != 0)
+                break;
+        }
+        while (node < muIndexLeaves)
+            node = tree[2 * node + 1] != 0 ? 2 * node + 1 : 2 * node;
+    }
+    return node - muIndexLeaves;
+}
+
+// The highest free block below the given address; 0 when none.
+uint32_t StandardRegion::_findFreePredecessor(uint32_t block) const
+{
+    const uint32_t chunk = block >> kIndexChunkShift;
+    uint32_t predecessor = 0;
+    for (uint32_t b = _indexFirst()[chunk]; b && b < block && (b >> kIndexChunkShift) == chunk; b = _header(b)->uNext)
+        predecessor = b;
+    if (predecessor)
+        return predecessor;
+    const int64_t before = _indexFindLastBefore(chunk);
+    if (before < 0)
+        return 0;
+    predecessor = _indexFirst()[before];
+    for (uint32_t next = _header(predecessor)->uNext; next && (next >> kIndexChunkShift) == uint32_t(before);
+         next = _header(next)->uNext)
+        predecessor = next;
+    return predecessor;
 }
 
 uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
@@ -199,14 +330,19 @@ void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, 
 
 uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment) const
 {
-    for (uint32_t offset = muFreeHead; offset; offset = _header(offset)->uNext)
+    // Only chunks holding a large enough block are walked, in address order.
+    for (int64_t chunk = _indexFindFrom(0, size + 1); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, size + 1))
     {
-        const BlockHeader* block = _header(offset);
-        const uint64_t payload = _address(offset + kHeader);
-        if (block->uSize < size)
-            continue;
-        if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
-            return offset;
+        for (uint32_t offset = _indexFirst()[chunk]; offset && (offset >> kIndexChunkShift) == chunk;
+             offset = _header(offset)->uNext)
+        {
+            const BlockHeader* block = _header(offset);
+            const uint64_t payload = _address(offset + kHeader);
+            if (block->uSize < size)
+                continue;
+            if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
+                return offset;
+        }
     }
     return 0;
 }
@@ -287,7 +423,13 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
         _header(header->uNext)->uPrev = newBlock;
     else
         muFreeTail = newBlock;
-    (void)oldBlock;
+    if (newBlock != oldBlock)
+    {
+        _indexOnRemoved(oldBlock, newBlock);
+        _indexOnAdded(newBlock);
+    }
+    else
+        _indexRecompute(newBlock >> kIndexChunkShift);
 }
 
 void StandardRegion::_unlinkFree(uint32_t block)
@@ -301,18 +443,16 @@ void StandardRegion::_unlinkFree(uint32_t block)
         _header(header->uNext)->uPrev = header->uPrev;
     else
         muFreeTail = header->uPrev;
+    const uint32_t next = header->uNext;
     header->uNext = header->uPrev = 0;
+    _indexOnRemoved(block, next);
 }
 
 void StandardRegion::_insertFree(uint32_t block)
 {
     BlockHeader* header = _header(block);
-    uint32_t next = muFreeHead;
-    if (muFreeTail && block > muFreeTail)
-        next = 0;
-    while (next && next < block)
-        next = _header(next)->uNext;
-    const uint32_t prev = next ? _header(next)->uPrev : muFreeTail;
+    const uint32_t prev = _findFreePredecessor(block);
+    const uint32_t next = prev ? _header(prev)->uNext : muFreeHead;
     header->uNext = next;
     header->uPrev = prev;
     if (prev)
@@ -323,6 +463,7 @@ void StandardRegion::_insertFree(uint32_t block)
         _header(next)->uPrev = block;
     else
         muFreeTail = block;
+    _indexOnAdded(block);
 }
 
 StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
@@ -375,6 +516,7 @@ void StandardRegion::_mergeWithNeighbours(uint32_t block)
         muFreeBytes -= header->uSize + _header(next)->uSize;
         _unlinkFree(next);
         header->uSize = nextEnd - (block + kHeader);
+        _indexRecompute(block >> kIndexChunkShift);
         muFreeBytes += header->uSize;
         --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;
@@ -387,6 +529,7 @@ void StandardRegion::_mergeWithNeighbours(uint32_t block)
         muFreeBytes -= header->uSize + prevHeader->uSize;
         _unlinkFree(block);
         prevHeader->uSize = end - (prev + kHeader);
+        _indexRecompute(prev >> kIndexChunkShift);
         muFreeBytes += prevHeader->uSize;
         --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;
@@ -458,6 +601,43 @@ uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const
 {
     const PoolRecord* record = _poolAt(pool);
     return record ? record->uMisses : 0;
+}
+
+bool StandardRegion::CheckIntegrity() const
+{
+    uint32_t count = 0, bytes = 0, prev = 0, lastChunk = 0xFFFFFFFFu;
+    for (uint32_t block = muFreeHead; block; prev = block, block = _header(block)->uNext)
+    {
+        const BlockHeader* header = _header(block);
+        if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd)
+            return false;
+        if (header->uNext && _header(header->uNext)->uSpanStart < block + kHeader + header->uSize)
+            return false;
+        const uint32_t chunk = block >> kIndexChunkShift;
+        if (chunk != lastChunk && _indexFirst()[chunk] != block)
+            return false;
+        lastChunk = chunk;
+        ++count;
+        bytes += header->uSize;
+    }
+    if (prev != muFreeTail || count != muNumFreeBlocks || bytes != muFreeBytes)
+        return false;
+    const uint32_t* tree = _indexTree();
+    for (uint32_t chunk = 0; chunk < muIndexChunks; ++chunk)
+    {
+        uint32_t largest = 0;
+        const uint32_t first = _indexFirst()[chunk];
+        if (first && (first >> kIndexChunkShift) != chunk)
+            return false;
+        for (uint32_t block = first; block && (block >> kIndexChunkShift) == chunk; block = _header(block)->uNext)
+            largest = _header(block)->uSize + 1 > largest ? _header(block)->uSize + 1 : largest;
+        if (tree[muIndexLeaves + chunk] != largest)
+            return false;
+    }
+    for (uint32_t node = muIndexLeaves - 1; node >= 1; --node)
+        if (tree[node] != (tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1]))
+            return false;
+    return true;
 }
 
 } // namespace Memory

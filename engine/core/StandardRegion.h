@@ -13,6 +13,11 @@
 // span begins (the end of the previous payload), so the bytes between it and
 // the header are an alignment gap that belongs to the block.
 //
+// The record is followed by an index of the free list that keeps first fit and
+// address-order insertion logarithmic: the region is cut into 8 KiB chunks,
+// each with its lowest free block and, in a max tree, its largest free payload.
+// It changes no address the allocator hands out.
+//
 // Only FreeAll locks; callers hold the allocation lock around everything else.
 #include "engine/core/Memory.h"
 #include "engine/core/Region.h"
@@ -36,6 +41,10 @@ public:
     void Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags, const char* name,
               const char* description) override;
     unsigned long GetAllocationSize(const void* block) const override;
+
+    // Walks the free list and its index and checks that they agree (address
+    // order, links, counters, no overlap). For tests and debugging; slow.
+    bool CheckIntegrity() const;
 
     // Used heap blocks plus the used blocks of every pool.
     uint32_t GetNumUsedBlocks() const;
@@ -72,6 +81,16 @@ private:
     void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
     void _mergeWithNeighbours(uint32_t block);
 
+    uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
+    uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
+    uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
+    void _indexRecompute(uint32_t chunk);
+    void _indexOnAdded(uint32_t block);
+    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
+    int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
+    int64_t _indexFindLastBefore(uint32_t chunk) const;
+    uint32_t _findFreePredecessor(uint32_t block) const;
+
     BlockHeader* _header(uint32_t offset) const;
     uintptr_t _address(uint32_t offset) const { return reinterpret_cast<uintptr_t>(this) + offset; }
     uint32_t _offset(uintptr_t address) const
@@ -83,6 +102,10 @@ private:
     uint32_t muFreeTail = 0;
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
+    uint32_t muIndexFirst = 0;  // offset of the lowest free block per chunk
+    uint32_t muIndexTree = 0;   // offset of the max tree (largest payload + 1; 0 is empty)
+    uint32_t muIndexChunks = 0;
+    uint32_t muIndexLeaves = 0; // power of two
     uint32_t muCursor = 0;
     uint32_t muEnd = 0;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,4 +253,40 @@ TEST(StandardRegion, ReallocCopiesTheSmallerLengthAndKeepsTheOldBlockOnFailure)
     ASSERT_NE(nullptr, shrunk);
     EXPECT_EQ(std::vector<uint8_t>(20, 0x5C), std::vector<uint8_t>(shrunk, shrunk + 20));
     EXPECT_EQ(1u, region->GetNumUsedBlocks());
+}
+
+TEST(StandardRegion, KeepsItsFreeListAndIndexConsistentThroughARandomWorkload)
+{
+    // Spans several index chunks; a mix of sizes, alignments, both ends and frees in random order.
+    TestRegion region(0x60000, 4, {Pool(16, 64), Pool(48, 16)});
+    std::mt19937 random(1234);
+    std::vector<std::pair<uint8_t*, size_t>> live;
+    const unsigned int alignments[] = {4, 8, 16, 64, 256};
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (live.size() < 200 && random() % 5 < 3)
+        {
+            const size_t size = random() % 4 == 0 ? random() % 64 : random() % 3000;
+            const bool top = random() % 4 == 0;
+            uint8_t* block = region.Alloc(size, alignments[random() % 5], top);
+            if (block)
+            {
+                std::memset(block, 0xEE, size);
+                live.emplace_back(block, size);
+            }
+        }
+        else if (!live.empty())
+        {
+            const size_t index = random() % live.size();
+            region->Free(live[index].first);
+            live[index] = live.back();
+            live.pop_back();
+        }
+        ASSERT_TRUE(region->CheckIntegrity()) << "step " << step;
+    }
+    for (auto& entry : live)
+        region->Free(entry.first);
+    EXPECT_TRUE(region->CheckIntegrity());
+    EXPECT_FALSE(region->HasAnyAllocations());
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
 }
