@@ -65,7 +65,8 @@ void CoreMem::Init()
 
 void* CoreMem::MyCoreMalloc(unsigned long size)
 {
-    return Memory::Malloc(size, &Memory::CoreToken, 4);
+    // Pointer alignment of the host rather than 4: the hooks' callers keep pointers in the memory.
+    return Memory::Malloc(size, &Memory::CoreToken, alignof(void*));
 }
 
 void* CoreMem::MyCoreMallocFileLine(unsigned long size, const char*, int)

@@ -134,6 +134,14 @@ struct InitStruct
 // Alignment that asks for the region's default.
 constexpr uint32_t kDefaultAlignment = 0xFFFFFFFFu;
 
+// At least 4, and what the host needs for T: objects that hold 64-bit pointers
+// must not sit on a 4-byte boundary.
+template <typename T>
+constexpr uint32_t ObjectAlignment()
+{
+    return alignof(T) > 4 ? uint32_t(alignof(T)) : 4u;
+}
+
 // Builds a StandardRegion for every entry, in table order, inside its arena,
 // and stores the region in the entry. Runs once, before any other thread
 // allocates. The table must outlive the memory system.

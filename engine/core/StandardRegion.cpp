@@ -145,22 +145,32 @@ void StandardRegion::_indexRecompute(uint32_t chunk)
     }
 }
 
+void StandardRegion::_indexRaise(uint32_t chunk, uint32_t value)
+{
+    uint32_t* tree = _indexTree();
+    for (uint32_t node = muIndexLeaves + chunk; node >= 1 && tree[node] < value; node >>= 1)
+        tree[node] = value;
+}
+
 void StandardRegion::_indexOnAdded(uint32_t block)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (!first || block < first)
         first = block;
-    _indexRecompute(chunk);
+    _indexRaise(chunk, _header(block)->uSize + 1);
 }
 
-void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList)
+// size: the payload the block had while it was free.
+void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList, uint32_t size)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (first == block)
         first = nextInList && (nextInList >> kIndexChunkShift) == chunk ? nextInList : 0;
-    _indexRecompute(chunk);
+    // Only the loss of the chunk's largest block changes its entry.
+    if (size + 1 >= _indexTree()[muIndexLeaves + chunk])
+        _indexRecompute(chunk);
 }
 
 // The first chunk at or after the given one whose largest payload + 1 is at
@@ -393,7 +403,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
             BlockHeader* allocHeader = _header(_offset(payload - kHeader));
             *allocHeader = {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)};
             *restHeader = {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)};
-            _replaceFree(blockOffset, restOffset);
+            _replaceFree(blockOffset, old.uSize, restOffset);
             muHeaderOverhead += kHeader;
             muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
             if (muFreeBytes < muLowestFreeBytes)
@@ -412,7 +422,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     return _offset(payload - kHeader);
 }
 
-void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock)
 {
     BlockHeader* header = _header(newBlock);
     if (header->uPrev)
@@ -425,10 +435,10 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
         muFreeTail = newBlock;
     if (newBlock != oldBlock)
     {
-        _indexOnRemoved(oldBlock, newBlock);
+        _indexOnRemoved(oldBlock, newBlock, oldSize);
         _indexOnAdded(newBlock);
     }
-    else
+    else if (oldSize + 1 >= _indexTree()[muIndexLeaves + (newBlock >> kIndexChunkShift)])
         _indexRecompute(newBlock >> kIndexChunkShift);
 }
 
@@ -445,7 +455,7 @@ void StandardRegion::_unlinkFree(uint32_t block)
         muFreeTail = header->uPrev;
     const uint32_t next = header->uNext;
     header->uNext = header->uPrev = 0;
-    _indexOnRemoved(block, next);
+    _indexOnRemoved(block, next, header->uSize);
 }
 
 void StandardRegion::_insertFree(uint32_t block)
@@ -516,7 +526,7 @@ void StandardRegion::_mergeWithNeighbours(uint32_t block)
         muFreeBytes -= header->uSize + _header(next)->uSize;
         _unlinkFree(next);
         header->uSize = nextEnd - (block + kHeader);
-        _indexRecompute(block >> kIndexChunkShift);
+        _indexRaise(block >> kIndexChunkShift, header->uSize + 1);
         muFreeBytes += header->uSize;
         --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;
@@ -529,7 +539,7 @@ void StandardRegion::_mergeWithNeighbours(uint32_t block)
         muFreeBytes -= header->uSize + prevHeader->uSize;
         _unlinkFree(block);
         prevHeader->uSize = end - (prev + kHeader);
-        _indexRecompute(prev >> kIndexChunkShift);
+        _indexRaise(prev >> kIndexChunkShift, prevHeader->uSize + 1);
         muFreeBytes += prevHeader->uSize;
         --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;

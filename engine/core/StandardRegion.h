@@ -78,7 +78,7 @@ private:
     const PoolRecord* _poolAt(uint32_t index) const;
     void _insertFree(uint32_t block);
     void _unlinkFree(uint32_t block);
-    void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
+    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
     void _mergeWithNeighbours(uint32_t block);
 
     uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
@@ -86,7 +86,8 @@ private:
     uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
     void _indexRecompute(uint32_t chunk);
     void _indexOnAdded(uint32_t block);
-    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
+    void _indexOnRemoved(uint32_t block, uint32_t nextInList, uint32_t size);
+    void _indexRaise(uint32_t chunk, uint32_t value);
     int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
     int64_t _indexFindLastBefore(uint32_t chunk) const;
     uint32_t _findFreePredecessor(uint32_t block) const;

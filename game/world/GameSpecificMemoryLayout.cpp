@@ -19,9 +19,12 @@ struct RegionSpec
     PoolSpec aPools[Qorv::Memory::kMaxPoolsPerRegion]; // a count of 0 is no pool
 };
 
-// Host decision: the region sizes are twice the game's, because objects with
-// 64-bit pointers are larger; the pools keep the game's block sizes and counts.
+// Host decisions: the region sizes are twice the game's, because objects with
+// 64-bit pointers are larger, and the regions' default alignment is the
+// pointer size rather than 4, so that such objects are never misaligned. The
+// pools keep the game's block sizes and counts.
 constexpr unsigned int kHostScale = 2;
+constexpr unsigned int kRegionAlignment = alignof(void*);
 
 const RegionSpec kRegions[kNumMemRegions] = {
     {kMemRegionCore, 0x800000, false, {{16, 500}, {32, 3500}, {48, 100}, {64, 200}}},
@@ -44,7 +47,7 @@ void GameSpecific::SetupMemoryLayout()
         unsigned int flags = Qorv::Memory::kRegionFlagReportFailure;
         if (spec.bMem1)
             flags |= Qorv::Memory::kRegionFlagMem1;
-        SetupMemoryRegion(spec.eRegion, spec.uSize * kHostScale, 4, flags);
+        SetupMemoryRegion(spec.eRegion, spec.uSize * kHostScale, kRegionAlignment, flags);
         for (unsigned int pool = 0; pool < Qorv::Memory::kMaxPoolsPerRegion; ++pool)
         {
             const PoolSpec& p = spec.aPools[pool];

@@ -35,7 +35,7 @@ void SetEntry(ETestRegion region, const char* name, uint32_t size, uint32_t flag
     MapEntry& entry = sTestMap[region];
     std::strncpy(entry.macName, name, sizeof(entry.macName) - 1);
     entry.muSize = size;
-    entry.muAlignment = 4;
+    entry.muAlignment = alignof(void*);
     entry.muFlags = flags;
 }
 
