@@ -4,9 +4,12 @@
 #include "engine/core/AsyncSerialData.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/FileSerialData.h"
+#include "engine/core/Memory.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/SimpleFileSerialData.h"
 #include "engine/core/ZipSerialData.h"
+#include "framework/MemoryLayout.h"
+#include "game/world/GameSpecific.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/ZlibWriter.h"
 
@@ -28,6 +31,12 @@ struct SStreamBenchData
 
     SStreamBenchData()
     {
+        // The streams allocate through tokens, so they run on the game's regions.
+        if (!Qorv::Memory::IsInitialised()) {
+            GameSpecific::SetupMemoryLayout();
+            InitMemoryManager();
+            SetCurrentMemoryRegion(kMemRegionLevel);
+        }
         // Level-like data: runs of small records with a few random fields, so
         // it compresses to roughly a third like real level chunks.
         std::vector<uint8_t> plain(kPlainSize);
@@ -155,4 +164,3 @@ BENCHMARK(BM_ZipOverBufferedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZipOverUnbufferedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZipOverReadAheadFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();

@@ -4,10 +4,23 @@
 #include "engine/core/MemSerialData.h"
 #include "engine/core/ZipSerialData.h"
 
+#include "engine/core/Memory.h"
+#include "framework/MemoryLayout.h"
+#include "game/world/GameSpecific.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+// The readers allocate through tokens: run them on the game's regions.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    GameSpecific::SetupMemoryLayout();
+    InitMemoryManager();
+    SetCurrentMemoryRegion(kMemRegionLevel);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@ namespace Qorv {
 
 KernelEvent* KernelEvent::Create(Memory::Token* token)
 {
-    void* memory = Memory::Malloc(sizeof(KernelEvent), token, 4);
+    void* memory = Memory::Malloc(sizeof(KernelEvent), token, Memory::ObjectAlignment<KernelEvent>());
     if (!memory)
         return nullptr;
     return new (memory) KernelEvent();

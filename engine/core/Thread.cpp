@@ -21,7 +21,7 @@ int PlatformPriorityOf(int priority)
 
 Thread* Thread::Create(Memory::Token* token, EntryFunction entry, void* argument, unsigned int stackSize)
 {
-    void* memory = Memory::Malloc(sizeof(Thread), token, 4);
+    void* memory = Memory::Malloc(sizeof(Thread), token, Memory::ObjectAlignment<Thread>());
     if (!memory)
         return nullptr;
     return new (memory) Thread(entry, argument, stackSize);

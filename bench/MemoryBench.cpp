@@ -1,0 +1,102 @@
+// Allocate/free pairs with 1,000 live blocks, through the token allocator (the
+// game's layout, under the allocation lock) and through glibc in the same run.
+#include "engine/core/Memory.h"
+#include "framework/MemoryLayout.h"
+#include "game/world/GameSpecific.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr size_t kLive = 1000;
+
+struct Workload
+{
+    std::vector<size_t> sizes;   // per replacement
+    std::vector<size_t> indices; // which live block is replaced
+};
+
+const Workload& GetWorkload(bool pooled)
+{
+    static Workload workloads[2];
+    Workload& w = workloads[pooled ? 1 : 0];
+    if (w.sizes.empty())
+    {
+        std::mt19937 random(pooled ? 7 : 9);
+        for (size_t i = 0; i < 4096; ++i)
+        {
+            w.sizes.push_back(pooled ? 1 + random() % 64 : 100 + random() % 3901);
+            w.indices.push_back(random() % kLive);
+        }
+    }
+    return w;
+}
+
+void EnsureMemory()
+{
+    if (!Qorv::Memory::IsInitialised())
+    {
+        GameSpecific::SetupMemoryLayout();
+        InitMemoryManager();
+        SetCurrentMemoryRegion(kMemRegionLevel);
+    }
+}
+
+template <typename Allocate, typename Release>
+void RunPairs(benchmark::State& state, bool pooled, Allocate allocate, Release release)
+{
+    const Workload& w = GetWorkload(pooled);
+    std::vector<void*> live(kLive);
+    for (size_t i = 0; i < kLive; ++i)
+        live[i] = allocate(w.sizes[i]);
+    size_t step = 0;
+    for (auto _ : state)
+    {
+        const size_t index = w.indices[step];
+        release(live[index]);
+        live[index] = allocate(w.sizes[step]);
+        benchmark::DoNotOptimize(live[index]);
+        step = (step + 1) & 4095;
+    }
+    for (void* block : live)
+        release(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void* TokenMalloc(size_t size)
+{
+    return Qorv::Memory::Malloc(size, g_pDefaultToken);
+}
+
+void BM_TokenAllocator_PoolSized(benchmark::State& state)
+{
+    EnsureMemory();
+    RunPairs(state, true, TokenMalloc, Qorv::Memory::Free);
+}
+
+void BM_Glibc_PoolSized(benchmark::State& state)
+{
+    RunPairs(state, true, std::malloc, std::free);
+}
+
+void BM_TokenAllocator_HeapSized(benchmark::State& state)
+{
+    EnsureMemory();
+    RunPairs(state, false, TokenMalloc, Qorv::Memory::Free);
+}
+
+void BM_Glibc_HeapSized(benchmark::State& state)
+{
+    RunPairs(state, false, std::malloc, std::free);
+}
+
+} // namespace
+
+BENCHMARK(BM_TokenAllocator_PoolSized);
+BENCHMARK(BM_Glibc_PoolSized);
+BENCHMARK(BM_TokenAllocator_HeapSized);
+BENCHMARK(BM_Glibc_HeapSized);
