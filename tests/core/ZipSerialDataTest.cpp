@@ -2,7 +2,9 @@
 
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Status.h"
+#include "engine/core/StandardRegion.h"
 #include "support/DiscScratch.h"
+#include "support/TestMemory.h"
 #include "tools/lib/BigEndianWriter.h"
 #include "tools/lib/ZlibWriter.h"
 
@@ -166,4 +168,21 @@ TEST(ZipSerialData, NeitherSeeksNorWrites)
     zip.Seek(SerialData::kSeekStart, 0, nullptr);
     EXPECT_EQ(1u, zip.GetPosition());
     EXPECT_EQ(0u, zip._write(&byte, 1, 1, nullptr));
+}
+
+TEST(ZipSerialData, InflateMemoryComesFromItsTokensAndIsGivenBack)
+{
+    auto* scratch = static_cast<Memory::StandardRegion*>(GetTestRegion(kTestRegionScratch));
+    uint32_t before = scratch->GetUsedBytes();
+    SZipFixture fixture(100000);
+    MemSerialData parent;
+    parent.Open(fixture.compressed.data(), fixture.CompressedSize(), nullptr);
+    {
+        ZipSerialData zip(&parent, fixture.CompressedSize());
+        std::vector<uint8_t> out(50000);
+        EXPECT_EQ(50000u, zip._read(out.data(), 1, 50000, nullptr));
+        // Buffers (2 + 16 KiB) and zlib's own state and 32 KiB window.
+        EXPECT_GT(scratch->GetUsedBytes(), before + 18 * 1024 + 32 * 1024);
+    }
+    EXPECT_EQ(before, scratch->GetUsedBytes());
 }
