@@ -48,6 +48,12 @@ void SystemInstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void SystemRestoreSignalHandlers()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 void SystemRequestExit(EHostExit kind)
 {
     int none = kHostExitNone;

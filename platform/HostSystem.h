@@ -21,8 +21,10 @@ void SystemSetButtonCallbacks(void (*onReset)(), void (*onPower)());
 // Raised by the host: the window's close request presses power.
 void SystemPressPowerButton();
 void SystemPressResetButton();
-// SIGINT and SIGTERM press the power button.
+// SIGINT and SIGTERM press the power button; Restore gives them back their
+// default action.
 void SystemInstallSignalHandlers();
+void SystemRestoreSignalHandlers();
 
 void SystemRequestExit(EHostExit kind);
 // The first exit requested, kHostExitNone while the program should run on.

@@ -55,6 +55,12 @@ class InjectedBlockRegistrar
 public:
     // Newest registrant first.
     static InjectedBlockRegistrant* GetRegistrationList();
+    static const char* GetBlockName(const InjectedBlockRegistrant* registrant) { return registrant->GetBlockName(); }
+    static const InjectedBlock* GetBlock(const InjectedBlockRegistrant* registrant) { return registrant->GetBlock(); }
+    static InjectedBlockRegistrant* GetNextRegistrant(const InjectedBlockRegistrant* registrant)
+    {
+        return registrant->GetNextRegistrant();
+    }
     // The first block of that name, or null.
     static const InjectedBlock* Find(const char* name);
 

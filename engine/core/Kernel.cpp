@@ -40,10 +40,12 @@ void Kernel::Init()
         }
     }
     Platform::SystemSetButtonCallbacks(_onReset, _onPowerDown);
+    Platform::SystemInstallSignalHandlers();
 }
 
 void Kernel::Shutdown()
 {
+    Platform::SystemRestoreSignalHandlers();
     Platform::SystemSetButtonCallbacks(nullptr, nullptr);
     if (spMonitorThread) {
         sbStopMonitor.store(true);

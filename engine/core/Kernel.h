@@ -21,7 +21,8 @@ public:
     };
     enum EExitRequest : uint32_t { kExitNone = 0, kExitPowerOff = 1, kExitRestart = 2, kExitReturnToMenu = 3 };
 
-    // Starts the monitor thread once and installs the button callbacks.
+    // Starts the monitor thread once and installs the button callbacks: the
+    // host's window close, SIGINT and SIGTERM press power.
     static void Init();
     // Stops and joins the monitor thread (host shutdown and tests) and clears
     // every flag, callback and the status.

@@ -3,6 +3,7 @@
 #include "platform/HostDisc.h"
 #include "platform/HostSystem.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -120,7 +121,9 @@ TEST_F(KernelTest, TheHostsCloseRequestAndSignalsPressPowerOnceInitialised)
     Kernel::Init();
     Platform::SystemPressResetButton();
     EXPECT_TRUE(Kernel::IsResetting());
-    Platform::SystemPressPowerButton();
+    Kernel::Shutdown();
+    Kernel::Init();
+    std::raise(SIGTERM);
     EXPECT_TRUE(Kernel::IsPoweringDown());
     Kernel::Shutdown();
     EXPECT_FALSE(Kernel::IsPoweringDown());

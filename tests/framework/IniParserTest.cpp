@@ -3,6 +3,7 @@
 #include "framework/IniParamsPlatform.h"
 #include "framework/ParamSection.h"
 #include "support/DiscScratch.h"
+#include "tools/lib/IniWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -183,4 +184,17 @@ TEST(IniParamsPlatform, ModesMatchInAnyLetterCaseAndUnknownNamesChangeNothing)
     IniParamsPlatform_PostProcess(nullptr);
     g_iVideoMode = giDitherMode = 0;
     gbDitherDebug = false;
+}
+
+TEST(IniParser, ReadsBackWhatTheIniWriterWrites)
+{
+    Qorv::Tools::IniWriter writer;
+    writer.Comment("written by the tools").Section("QEX").Value("count", 9u).Value("flag", false);
+    writer.Value("text", std::string("two words = # [x]")).Section("PARAMETERS").Value("value", 77u);
+    SIniFixture ini;
+    EXPECT_TRUE(ini.Parse(writer.Text()));
+    EXPECT_EQ(9u, ini.count);
+    EXPECT_FALSE(ini.flag);
+    EXPECT_STREQ("two words = # [x]", ini.text);
+    EXPECT_EQ(77u, ini.otherValue);
 }
