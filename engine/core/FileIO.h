@@ -6,6 +6,8 @@
 // read-only host directory registered under numbers 0 and 1; game code opens
 // files on device 0. Paths use "/" or "\" and are normalised with
 // CorrectFileSeparators; they are always relative to the disc root.
+#include "engine/core/DateAndTime.h"
+
 #include <cstdint>
 
 namespace Qorv {
@@ -44,12 +46,6 @@ enum EAsyncStatus : uint32_t {
 
 constexpr const char* FILE_SEPARATOR = "/";
 constexpr unsigned int kMaxPath = 256;
-
-struct DateAndTime
-{
-    uint16_t year = 0;
-    uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
 
 struct StatInfo
 {
