@@ -10,6 +10,8 @@ public:
     static void SetStartHook(void (*hook)(void*), void* argument);
     static void SetFinishHook(void (*hook)(void*), void* argument);
     static void Update();
+    // Shows nothing: the dialog is inactive on this host.
+    static bool Show(const char*) { return false; }
 };
 
 } // namespace Qorv
