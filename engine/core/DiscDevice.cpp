@@ -122,6 +122,9 @@ File* DiscDevice::Open(const char* path, uint32_t, Status* status)
     info->size = Platform::DiscEntrySize(entry);
     info->open = true;
     info->windowStart = info->windowLength = info->position = 0;
+    // A reused handle must not report the previous file's asynchronous read.
+    info->asyncIssued = false;
+    info->asyncCompleted.store(false);
     ++muOpenFiles;
     return info;
 }
