@@ -3,7 +3,9 @@
 #include "platform/HostDisc.h"
 #include "platform/HostSystem.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -127,4 +129,34 @@ TEST_F(KernelTest, TheHostsCloseRequestAndSignalsPressPowerOnceInitialised)
     EXPECT_TRUE(Kernel::IsPoweringDown());
     Kernel::Shutdown();
     EXPECT_FALSE(Kernel::IsPoweringDown());
+}
+
+namespace {
+
+std::mutex gStepMutex;
+std::condition_variable gStepSignal;
+int gSteps = 0;
+
+void _countStep(Kernel::ESystemStatus)
+{
+    std::lock_guard<std::mutex> lock(gStepMutex);
+    ++gSteps;
+    gStepSignal.notify_all();
+}
+
+} // namespace
+
+TEST_F(KernelTest, TheMonitorThreadReportsTheStatusOnEveryStep)
+{
+    gSteps = 0;
+    Kernel::RegisterPlatformSystemMonitor(_countStep);
+    Kernel::Init();
+    {
+        std::unique_lock<std::mutex> lock(gStepMutex);
+        gStepSignal.wait(lock, [] { return gSteps >= 3; });
+    }
+    Kernel::Shutdown();
+    std::lock_guard<std::mutex> lock(gStepMutex);
+    int steps = gSteps;
+    EXPECT_GE(steps, 3);
 }
