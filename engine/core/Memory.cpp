@@ -3,6 +3,7 @@
 #include "engine/core/Semaphore.h"
 #include "engine/core/StandardRegion.h"
 #include "platform/HostArena.h"
+#include "platform/HostSanitizer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -243,6 +244,7 @@ void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
     if (!moved)
         return nullptr;
     const unsigned long oldSize = holder ? holder->GetAllocationSize(block) : OsHeapBlockSize(block);
+    Platform::UnpoisonMemory(block, oldSize); // the slack past the requested size is marked
     std::memcpy(moved, block, oldSize < size ? oldSize : size);
     if (holder)
         holder->Free(block);

@@ -1,6 +1,7 @@
 #include "engine/core/StandardRegion.h"
 
 #include "engine/core/Semaphore.h"
+#include "platform/HostSanitizer.h"
 
 #include <cstring>
 
@@ -57,11 +58,30 @@ void WriteLink(uintptr_t address, uint32_t link)
     std::memcpy(reinterpret_cast<void*>(address), &link, sizeof(link));
 }
 
+void Poison(uintptr_t address, uint64_t size)
+{
+    Platform::PoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
+void Unpoison(uintptr_t address, uint64_t size)
+{
+    Platform::UnpoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
 } // namespace
 
 StandardRegion::BlockHeader* StandardRegion::_header(uint32_t offset) const
 {
     return reinterpret_cast<BlockHeader*>(_address(offset));
+}
+
+// Headers land in memory that was payload before; the sanitizer is told first.
+StandardRegion::BlockHeader* StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
+{
+    Unpoison(address, kHeader);
+    BlockHeader* block = reinterpret_cast<BlockHeader*>(address);
+    *block = header;
+    return block;
 }
 
 void StandardRegion::Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags,
@@ -81,6 +101,7 @@ void StandardRegion::_initRegionMemory()
 
     const uintptr_t start = _address(0);
     const uintptr_t end = start + muSize;
+    Unpoison(start, muSize);
     uintptr_t cursor = start + sizeof(StandardRegion);
     if (cursor > end)
         cursor = end;
@@ -94,10 +115,8 @@ void StandardRegion::_initRegionMemory()
     const uintptr_t header = AlignUp(cursor + kHeader, kMinAlignment) - kHeader;
     if (end - cursor <= kHeader || header + kHeader >= end)
         return;
-    BlockHeader* block = reinterpret_cast<BlockHeader*>(header);
-    block->uNext = block->uPrev = 0;
-    block->uSize = static_cast<uint32_t>(end - (header + kHeader));
-    block->uSpanStart = _offset(cursor);
+    BlockHeader* block = _writeHeader(header, {0, 0, static_cast<uint32_t>(end - (header + kHeader)), _offset(cursor)});
+    Poison(header + kHeader, block->uSize);
     muFreeHead = muFreeTail = _offset(header);
     _indexOnAdded(muFreeHead);
     muNumFreeBlocks = 1;
@@ -282,6 +301,7 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
         {
             const uintptr_t block = base + i * blockSize;
             WriteLink(block, i + 1 < entry.muBlockCount ? _offset(block + blockSize) : 0);
+            Poison(block + sizeof(uint32_t), blockSize - sizeof(uint32_t));
         }
         record->uFreeList = entry.muBlockCount ? record->uBase : 0;
         cursor = base + bytes;
@@ -305,6 +325,8 @@ bool StandardRegion::_allocFromPool(unsigned long size, void** block)
         pool->uFreeList = ReadLink(_address(taken));
         if (++pool->uUsed > pool->uPeak)
             pool->uPeak = pool->uUsed;
+        Unpoison(_address(taken), size);
+        Poison(_address(taken) + size, pool->uBlockSize - size);
         *block = reinterpret_cast<void*>(_address(taken));
         return true;
     }
@@ -335,6 +357,8 @@ void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, 
     ++muNumUsedBlocks;
     muUsedBytes += header->uSize;
     muAlignmentLoss += allocated - header->uSpanStart;
+    Unpoison(_address(allocated + kHeader), size);
+    Poison(_address(allocated + kHeader) + size, header->uSize - size);
     return reinterpret_cast<void*>(_address(allocated + kHeader));
 }
 
@@ -399,10 +423,9 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
         if (restEnd > rest + kHeader)
         {
             const uint32_t restOffset = _offset(rest);
-            BlockHeader* restHeader = _header(restOffset);
-            BlockHeader* allocHeader = _header(_offset(payload - kHeader));
-            *allocHeader = {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)};
-            *restHeader = {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)};
+            _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
+            BlockHeader* restHeader = _writeHeader(
+                rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
             _replaceFree(blockOffset, old.uSize, restOffset);
             muHeaderOverhead += kHeader;
             muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
@@ -413,8 +436,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     }
     _unlinkFree(blockOffset);
     const uintptr_t payload = AlignUp(block + kHeader, alignment);
-    BlockHeader* allocHeader = _header(_offset(payload - kHeader));
-    *allocHeader = {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart};
+    _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart});
     --muNumFreeBlocks;
     muFreeBytes -= old.uSize;
     if (muFreeBytes < muLowestFreeBytes)
@@ -494,7 +516,9 @@ void StandardRegion::Free(void* block)
     const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
     if (PoolRecord* pool = _findPoolHolding(offset))
     {
+        Unpoison(_address(offset), sizeof(uint32_t));
         WriteLink(_address(offset), pool->uFreeList);
+        Poison(_address(offset) + sizeof(uint32_t), pool->uBlockSize - sizeof(uint32_t));
         pool->uFreeList = offset;
         --pool->uUsed;
         return;
@@ -508,15 +532,15 @@ void StandardRegion::Free(void* block)
     const uintptr_t end = _address(offset) + used.uSize;
     const uintptr_t free = AlignUp(span + kHeader, kMinAlignment) - kHeader;
     const uint32_t freeOffset = _offset(free);
-    BlockHeader* header = _header(freeOffset);
-    *header = {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart};
+    BlockHeader* header = _writeHeader(free, {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart});
     _insertFree(freeOffset);
     ++muNumFreeBlocks;
     muFreeBytes += header->uSize;
-    _mergeWithNeighbours(freeOffset);
+    const uint32_t merged = _mergeWithNeighbours(freeOffset);
+    Poison(_address(merged + kHeader), _header(merged)->uSize);
 }
 
-void StandardRegion::_mergeWithNeighbours(uint32_t block)
+uint32_t StandardRegion::_mergeWithNeighbours(uint32_t block)
 {
     BlockHeader* header = _header(block);
     const uint32_t next = header->uNext;
@@ -543,7 +567,9 @@ void StandardRegion::_mergeWithNeighbours(uint32_t block)
         muFreeBytes += prevHeader->uSize;
         --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;
+        return prev;
     }
+    return block;
 }
 
 void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, unsigned int alignment)
@@ -552,6 +578,7 @@ void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, uns
     if (!moved || !block)
         return moved;
     const unsigned long oldSize = GetAllocationSize(block);
+    Unpoison(reinterpret_cast<uintptr_t>(block), oldSize);
     std::memcpy(moved, block, size < oldSize ? size : oldSize);
     Free(block);
     return moved;

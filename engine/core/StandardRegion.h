@@ -79,7 +79,7 @@ private:
     void _insertFree(uint32_t block);
     void _unlinkFree(uint32_t block);
     void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
-    void _mergeWithNeighbours(uint32_t block);
+    uint32_t _mergeWithNeighbours(uint32_t block); // returns the block that holds it afterwards
 
     uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
     uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
@@ -93,6 +93,7 @@ private:
     uint32_t _findFreePredecessor(uint32_t block) const;
 
     BlockHeader* _header(uint32_t offset) const;
+    BlockHeader* _writeHeader(uintptr_t address, const BlockHeader& header);
     uintptr_t _address(uint32_t offset) const { return reinterpret_cast<uintptr_t>(this) + offset; }
     uint32_t _offset(uintptr_t address) const
     {

@@ -1,4 +1,5 @@
 #include "engine/core/StandardRegion.h"
+#include "platform/HostSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,7 @@ TEST(StandardRegion, ReallocCopiesTheSmallerLengthAndKeepsTheOldBlockOnFailure)
     EXPECT_NE(nullptr, fresh);
     region->Free(fresh);
 
-    uint8_t* pooled = region.Alloc(4);
+    uint8_t* pooled = region.Alloc(16);
     std::memset(pooled, 0xAB, 16);
     uint8_t* grown = static_cast<uint8_t*>(region->Realloc(pooled, 100, nullptr, 4));
     ASSERT_NE(nullptr, grown);
@@ -289,4 +290,27 @@ TEST(StandardRegion, KeepsItsFreeListAndIndexConsistentThroughARandomWorkload)
     EXPECT_TRUE(region->CheckIntegrity());
     EXPECT_FALSE(region->HasAnyAllocations());
     EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
+
+TEST(StandardRegion, MarksFreedMemoryAndSlackForTheAddressSanitizer)
+{
+    if (!Qorv::Platform::kAddressSanitizer)
+        GTEST_SKIP() << "built without the address sanitizer";
+    using Qorv::Platform::IsMemoryPoisoned;
+    TestRegion region(0x4000, 8, {Pool(16, 4)});
+    uint8_t* pooled = region.Alloc(10);
+    uint8_t* heap = region.Alloc(100);
+    uint8_t* after = region.Alloc(100);
+    EXPECT_FALSE(IsMemoryPoisoned(pooled + 9));
+    EXPECT_TRUE(IsMemoryPoisoned(pooled + 10)) << "past the request inside the pool block";
+    EXPECT_FALSE(IsMemoryPoisoned(heap + 99));
+    region->Free(pooled);
+    region->Free(heap);
+    EXPECT_TRUE(IsMemoryPoisoned(pooled + 8));
+    EXPECT_TRUE(IsMemoryPoisoned(heap + 50));
+    EXPECT_FALSE(IsMemoryPoisoned(after)) << "the neighbour stays usable";
+    EXPECT_EQ(heap, region.Alloc(100));
+    EXPECT_FALSE(IsMemoryPoisoned(heap + 50));
+    region->FreeAll();
+    EXPECT_TRUE(IsMemoryPoisoned(after + 8));
 }
