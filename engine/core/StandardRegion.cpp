@@ -503,7 +503,8 @@ StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) co
     for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
     {
         PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
-        if (offset >= pool->uBase && uint64_t(offset) < uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount)
+        const uint64_t poolEnd = uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount;
+        if (offset >= pool->uBase && offset < poolEnd)
             return pool;
     }
     return nullptr;

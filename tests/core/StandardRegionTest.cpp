@@ -243,7 +243,8 @@ TEST(StandardRegion, ReallocCopiesTheSmallerLengthAndKeepsTheOldBlockOnFailure)
     std::memset(pooled, 0xAB, 16);
     uint8_t* grown = static_cast<uint8_t*>(region->Realloc(pooled, 100, nullptr, 4));
     ASSERT_NE(nullptr, grown);
-    EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), std::vector<uint8_t>(grown, grown + 16)) << "a pool block copies its block size";
+    EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), std::vector<uint8_t>(grown, grown + 16))
+        << "a pool block copies its block size";
     EXPECT_EQ(0u, region->GetPoolUsedCount(0));
 
     std::memset(grown, 0x5C, 100);
