@@ -3,6 +3,7 @@
 #include "engine/core/Semaphore.h"
 #include "platform/HostSanitizer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Qorv {
@@ -525,6 +526,13 @@ void StandardRegion::Free(void* block)
         return;
     }
     const BlockHeader used = *_header(offset - kHeader);
+    // A used block is in no list; one that is, was freed already (a second free
+    // of a merged block lands in freed memory, which the sanitizer reports).
+    if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
+    {
+        std::fprintf(stderr, "StandardRegion::Free: block %p of region \"%s\" is not in use; ignored\n", block, macName);
+        return;
+    }
     --muNumUsedBlocks;
     muUsedBytes -= used.uSize;
     muAlignmentLoss -= offset - kHeader - used.uSpanStart;

@@ -315,3 +315,20 @@ TEST(StandardRegion, MarksFreedMemoryAndSlackForTheAddressSanitizer)
     region->FreeAll();
     EXPECT_TRUE(IsMemoryPoisoned(after + 8));
 }
+
+TEST(StandardRegion, IgnoresASecondFreeOfAHeapBlock)
+{
+    TestRegion region(0x4000, 8);
+    uint8_t* low = region.Alloc(100);
+    uint8_t* twice = region.Alloc(100);
+    uint8_t* high = region.Alloc(100);
+    region->Free(twice);
+    const uint32_t freeBytes = region->GetFreeBytes();
+    region->Free(twice);
+    EXPECT_EQ(freeBytes, region->GetFreeBytes());
+    EXPECT_EQ(2u, region->GetNumUsedBlocks());
+    EXPECT_TRUE(region->CheckIntegrity());
+    region->Free(low);
+    region->Free(high);
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
