@@ -143,19 +143,11 @@ uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
     return cursor + bytes;
 }
 
-void StandardRegion::_indexRecompute(uint32_t chunk)
+void StandardRegion::_indexLower(uint32_t chunk, uint32_t value)
 {
-    uint32_t largest = 0;
-    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;
-         block = _header(block)->uNext)
-    {
-        const uint32_t value = _header(block)->uSize + 1;
-        if (value > largest)
-            largest = value;
-    }
     uint32_t* tree = _indexTree();
     uint32_t node = muIndexLeaves + chunk;
-    tree[node] = largest;
+    tree[node] = value;
     for (node >>= 1; node >= 1; node >>= 1)
     {
         const uint32_t value = tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1];
@@ -181,16 +173,16 @@ void StandardRegion::_indexOnAdded(uint32_t block)
     _indexRaise(chunk, _header(block)->uSize + 1);
 }
 
-// size: the payload the block had while it was free.
-void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList, uint32_t size)
+// A chunk's entry may stay above its largest block after a removal; the
+// search corrects it when it walks the chunk in vain. An empty chunk is 0 at once.
+void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (first == block)
         first = nextInList && (nextInList >> kIndexChunkShift) == chunk ? nextInList : 0;
-    // Only the loss of the chunk's largest block changes its entry.
-    if (size + 1 >= _indexTree()[muIndexLeaves + chunk])
-        _indexRecompute(chunk);
+    if (!first)
+        _indexLower(chunk, 0);
 }
 
 // The first chunk at or after the given one whose largest payload + 1 is at
@@ -201,7 +193,15 @@ int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint64_t need) const
         return -1;
     const uint32_t* tree = _indexTree();
     uint32_t node = muIndexLeaves + chunk;
-    if (tree[node] < need)
+    if (chunk == 0 && tree[node] < need)
+    {
+        // From the start the search is a plain descent from the root.
+        if (tree[1] < need)
+            return -1;
+        for (node = 1; node < muIndexLeaves;)
+            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
+    }
+    else if (tree[node] < need)
     {
         for (;;)
         {
@@ -363,21 +363,25 @@ void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, 
     return reinterpret_cast<void*>(_address(allocated + kHeader));
 }
 
-uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment) const
+uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
 {
-    // Only chunks holding a large enough block are walked, in address order.
+    // Only chunks that may hold a large enough block are walked, in address order.
     for (int64_t chunk = _indexFindFrom(0, size + 1); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, size + 1))
     {
+        uint32_t largest = 0;
         for (uint32_t offset = _indexFirst()[chunk]; offset && (offset >> kIndexChunkShift) == chunk;
              offset = _header(offset)->uNext)
         {
             const BlockHeader* block = _header(offset);
             const uint64_t payload = _address(offset + kHeader);
+            largest = block->uSize + 1 > largest ? block->uSize + 1 : largest;
             if (block->uSize < size)
                 continue;
             if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
                 return offset;
         }
+        if (largest < _indexTree()[muIndexLeaves + chunk])
+            _indexLower(uint32_t(chunk), largest);
     }
     return 0;
 }
@@ -427,7 +431,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
             _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
             BlockHeader* restHeader = _writeHeader(
                 rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
-            _replaceFree(blockOffset, old.uSize, restOffset);
+            _replaceFree(blockOffset, restOffset);
             muHeaderOverhead += kHeader;
             muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
             if (muFreeBytes < muLowestFreeBytes)
@@ -445,7 +449,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     return _offset(payload - kHeader);
 }
 
-void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock)
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
 {
     BlockHeader* header = _header(newBlock);
     if (header->uPrev)
@@ -456,13 +460,12 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t 
         _header(header->uNext)->uPrev = newBlock;
     else
         muFreeTail = newBlock;
+    // A block that shrank in place keeps its chunk's entry as an upper bound.
     if (newBlock != oldBlock)
     {
-        _indexOnRemoved(oldBlock, newBlock, oldSize);
+        _indexOnRemoved(oldBlock, newBlock);
         _indexOnAdded(newBlock);
     }
-    else if (oldSize + 1 >= _indexTree()[muIndexLeaves + (newBlock >> kIndexChunkShift)])
-        _indexRecompute(newBlock >> kIndexChunkShift);
 }
 
 void StandardRegion::_unlinkFree(uint32_t block)
@@ -478,7 +481,7 @@ void StandardRegion::_unlinkFree(uint32_t block)
         muFreeTail = header->uPrev;
     const uint32_t next = header->uNext;
     header->uNext = header->uPrev = 0;
-    _indexOnRemoved(block, next, header->uSize);
+    _indexOnRemoved(block, next);
 }
 
 void StandardRegion::_insertFree(uint32_t block)
@@ -530,7 +533,8 @@ void StandardRegion::Free(void* block)
     // of a merged block lands in freed memory, which the sanitizer reports).
     if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
     {
-        std::fprintf(stderr, "StandardRegion::Free: block %p of region \"%s\" is not in use; ignored\n", block, macName);
+        std::fprintf(stderr, "StandardRegion::Free: block %p of region \"%s\" is not in use; ignored\n", block,
+                     macName);
         return;
     }
     --muNumUsedBlocks;
@@ -677,7 +681,8 @@ bool StandardRegion::CheckIntegrity() const
             return false;
         for (uint32_t block = first; block && (block >> kIndexChunkShift) == chunk; block = _header(block)->uNext)
             largest = _header(block)->uSize + 1 > largest ? _header(block)->uSize + 1 : largest;
-        if (tree[muIndexLeaves + chunk] != largest)
+        const uint32_t entry = tree[muIndexLeaves + chunk];
+        if (entry < largest || (entry == 0) != (largest == 0))
             return false;
     }
     for (uint32_t node = muIndexLeaves - 1; node >= 1; --node)

@@ -15,7 +15,8 @@
 //
 // The record is followed by an index of the free list that keeps first fit and
 // address-order insertion logarithmic: the region is cut into 8 KiB chunks,
-// each with its lowest free block and, in a max tree, its largest free payload.
+// each with its lowest free block and, in a max tree, a bound on its largest
+// free payload.
 // It changes no address the allocator hands out.
 //
 // Only FreeAll locks; callers hold the allocation lock around everything else.
@@ -71,22 +72,22 @@ private:
     void _initRegionMemory();
     uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
     bool _allocFromPool(unsigned long size, void** block);
-    uint32_t _findBottomBlock(uint64_t size, uint32_t alignment) const;
+    uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
     uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
     uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
     PoolRecord* _findPoolHolding(uint32_t offset) const;
     const PoolRecord* _poolAt(uint32_t index) const;
     void _insertFree(uint32_t block);
     void _unlinkFree(uint32_t block);
-    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
+    void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
     uint32_t _mergeWithNeighbours(uint32_t block); // returns the block that holds it afterwards
 
     uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
     uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
     uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
-    void _indexRecompute(uint32_t chunk);
+    void _indexLower(uint32_t chunk, uint32_t value);
     void _indexOnAdded(uint32_t block);
-    void _indexOnRemoved(uint32_t block, uint32_t nextInList, uint32_t size);
+    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
     void _indexRaise(uint32_t chunk, uint32_t value);
     int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
     int64_t _indexFindLastBefore(uint32_t chunk) const;
@@ -105,7 +106,7 @@ private:
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
     uint32_t muIndexFirst = 0;  // offset of the lowest free block per chunk
-    uint32_t muIndexTree = 0;   // offset of the max tree (largest payload + 1; 0 is empty)
+    uint32_t muIndexTree = 0;   // offset of the max tree (at least the largest payload + 1; 0 is empty)
     uint32_t muIndexChunks = 0;
     uint32_t muIndexLeaves = 0; // power of two
     uint32_t muCursor = 0;
