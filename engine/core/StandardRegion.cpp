@@ -653,6 +653,17 @@ uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const
     return record ? record->uMisses : 0;
 }
 
+uint32_t StandardRegion::GetFreeBlocks(FreeBlockInfo* blocks, uint32_t capacity) const
+{
+    uint32_t count = 0;
+    for (uint32_t block = muFreeHead; block; block = _header(block)->uNext, ++count)
+    {
+        if (count < capacity)
+            blocks[count] = {reinterpret_cast<const void*>(_address(block + kHeader)), _header(block)->uSize};
+    }
+    return count;
+}
+
 bool StandardRegion::CheckIntegrity() const
 {
     uint32_t count = 0, bytes = 0, prev = 0, lastChunk = 0xFFFFFFFFu;

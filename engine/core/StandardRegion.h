@@ -43,6 +43,15 @@ public:
               const char* description) override;
     unsigned long GetAllocationSize(const void* block) const override;
 
+    // Copies up to capacity free blocks, lowest first (payload address and
+    // size); returns how many free blocks there are. For reports and tests.
+    struct FreeBlockInfo
+    {
+        const void* pPayload;
+        uint32_t uSize;
+    };
+    uint32_t GetFreeBlocks(FreeBlockInfo* blocks, uint32_t capacity) const;
+
     // Walks the free list and its index and checks that they agree (address
     // order, links, counters, no overlap). For tests and debugging; slow.
     bool CheckIntegrity() const;

@@ -50,6 +50,21 @@ private:
     StandardRegion* mpRegion;
 };
 
+// The payload a first-fit walk of the free list would hand out; 0 for none.
+uintptr_t ExpectedFirstFit(const StandardRegion& region, uint64_t size, uint64_t alignment)
+{
+    std::vector<StandardRegion::FreeBlockInfo> blocks(region.GetFreeBlocks(nullptr, 0));
+    region.GetFreeBlocks(blocks.data(), uint32_t(blocks.size()));
+    for (const auto& block : blocks)
+    {
+        const uint64_t payload = Addr(block.pPayload);
+        const uint64_t aligned = (payload + alignment - 1) / alignment * alignment;
+        if (block.uSize >= size && (block.uSize >= size + alignment - 4 || aligned + size <= payload + block.uSize))
+            return aligned;
+    }
+    return 0;
+}
+
 MemPoolEntry Pool(uint32_t blockSize, uint32_t count)
 {
     return MemPoolEntry{true, blockSize, count};
@@ -270,7 +285,13 @@ TEST(StandardRegion, KeepsItsFreeListAndIndexConsistentThroughARandomWorkload)
         {
             const size_t size = random() % 4 == 0 ? random() % 64 : random() % 3000;
             const bool top = random() % 4 == 0;
-            uint8_t* block = region.Alloc(size, alignments[random() % 5], top);
+            const unsigned int alignment = alignments[random() % 5];
+            const uintptr_t expected = top ? 0 : ExpectedFirstFit(*region.operator->(), size, alignment);
+            uint8_t* block = region.Alloc(size, alignment, top);
+            if (size > 64 && !top)
+            {
+                ASSERT_EQ(expected, Addr(block)) << "step " << step << ": first fit from the bottom";
+            }
             if (block)
             {
                 std::memset(block, 0xEE, size);
