@@ -50,7 +50,7 @@ void Thread::Start()
 void Thread::Sleep(ESleepMode mode, unsigned int milliseconds)
 {
     if (mode == kSleepMilliseconds)
-        Platform::SleepMilliseconds(milliseconds);
+        Platform::ThreadSleep(milliseconds);
     else
         mPlatformThread.SleepOnQueue();
 }
