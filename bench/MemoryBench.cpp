@@ -1,12 +1,15 @@
 // Allocate/free pairs with 1,000 live blocks, through the token allocator (the
-// game's layout, under the allocation lock) and through glibc in the same run.
+// game's layout, under the allocation lock) and through glibc in the same run;
+// the bare region (no lock, no region selection) shows what the lock costs.
 #include "engine/core/Memory.h"
+#include "engine/core/StandardRegion.h"
 #include "framework/MemoryLayout.h"
 #include "game/world/GameSpecific.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -72,6 +75,40 @@ void* TokenMalloc(size_t size)
     return Qorv::Memory::Malloc(size, g_pDefaultToken);
 }
 
+// A standalone region shaped like the game's Level region, outside the memory system.
+Qorv::Memory::StandardRegion* GetBareRegion()
+{
+    static Qorv::Memory::StandardRegion* spRegion = nullptr;
+    if (!spRegion)
+    {
+        const uint32_t size = 0x2880000 * 2;
+        Qorv::Memory::MemPoolEntry pools[4] = {{true, 16, 75000}, {true, 32, 33000}, {true, 48, 19000}, {true, 64, 15000}};
+        spRegion = new (std::aligned_alloc(64, size)) Qorv::Memory::StandardRegion();
+        spRegion->Init(size, 8, pools, 0, "Bare", "");
+    }
+    return spRegion;
+}
+
+void* BareMalloc(size_t size)
+{
+    return GetBareRegion()->Alloc(size, nullptr, Qorv::Memory::kDefaultAlignment, false);
+}
+
+void BareFree(void* block)
+{
+    GetBareRegion()->Free(block);
+}
+
+void BM_BareRegion_PoolSized(benchmark::State& state)
+{
+    RunPairs(state, true, BareMalloc, BareFree);
+}
+
+void BM_BareRegion_HeapSized(benchmark::State& state)
+{
+    RunPairs(state, false, BareMalloc, BareFree);
+}
+
 void BM_TokenAllocator_PoolSized(benchmark::State& state)
 {
     EnsureMemory();
@@ -96,7 +133,9 @@ void BM_Glibc_HeapSized(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_BareRegion_PoolSized);
 BENCHMARK(BM_TokenAllocator_PoolSized);
 BENCHMARK(BM_Glibc_PoolSized);
+BENCHMARK(BM_BareRegion_HeapSized);
 BENCHMARK(BM_TokenAllocator_HeapSized);
 BENCHMARK(BM_Glibc_HeapSized);

@@ -18,7 +18,7 @@ bool KernelEvent::IsSet(unsigned int timeoutMilliseconds) const
 {
     if (muState != 0 || timeoutMilliseconds == 0)
         return muState != 0;
-    Platform::SleepMilliseconds(timeoutMilliseconds);
+    Platform::ThreadSleep(timeoutMilliseconds);
     return muState != 0;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Semaphore.h"
 #include "engine/core/StandardRegion.h"
 #include "platform/HostArena.h"
+#include "platform/HostSanitizer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -131,7 +132,8 @@ void ReserveArenas(const InitStruct& init, uint8_t* starts[2], uint8_t* limits[2
     {
         const MapEntry& entry = init.mpMapEntries[i];
         const uint32_t alignment = entry.muAlignment < kMinAlignment ? kMinAlignment : entry.muAlignment;
-        totals[(entry.muFlags & kRegionFlagMem1) ? 0 : 1] += uint64_t(entry.muSize) + alignment + kRegionHeaderLength - 1;
+        const int arena = (entry.muFlags & kRegionFlagMem1) ? 0 : 1;
+        totals[arena] += uint64_t(entry.muSize) + alignment + kRegionHeaderLength - 1;
     }
     const Platform::EHostArena arenas[2] = {Platform::kHostArenaMem1, Platform::kHostArenaMem2};
     for (int i = 0; i < 2; ++i)
@@ -156,7 +158,8 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
     {
         MapEntry& entry = init.mpMapEntries[i];
         const int arena = (entry.muFlags & kRegionFlagMem1) ? 0 : 1;
-        uint8_t* start = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(cursors[arena]), kMinAlignment));
+        const uintptr_t cursor = reinterpret_cast<uintptr_t>(cursors[arena]);
+        uint8_t* start = reinterpret_cast<uint8_t*>(AlignUp(cursor, kMinAlignment));
         entry.mpRegion = nullptr;
         if (entry.muSize < kRegionHeaderLength || uint64_t(limits[arena] - start) < entry.muSize)
         {
@@ -243,6 +246,7 @@ void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
     if (!moved)
         return nullptr;
     const unsigned long oldSize = holder ? holder->GetAllocationSize(block) : OsHeapBlockSize(block);
+    Platform::UnpoisonMemory(block, oldSize); // the slack past the requested size is marked
     std::memcpy(moved, block, oldSize < size ? oldSize : size);
     if (holder)
         holder->Free(block);

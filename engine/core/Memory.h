@@ -191,7 +191,10 @@ void FastMemCopy(void* destination, const void* source, unsigned long size);
 // The operators are noexcept, so a failed allocation gives null and runs no
 // constructor.
 #define QORV_TOKEN_NEW(classToken)                                                                                     \
-    static void* operator new(std::size_t size) noexcept { return ::Qorv::Memory::Malloc(size, classToken, 16); }       \
+    static void* operator new(std::size_t size) noexcept                                                              \
+    {                                                                                                                  \
+        return ::Qorv::Memory::Malloc(size, classToken, 16);                                                           \
+    }                                                                                                                  \
     static void* operator new[](std::size_t size) noexcept                                                             \
     {                                                                                                                  \
         return ::Qorv::Memory::Malloc(size, classToken, 16);                                                           \

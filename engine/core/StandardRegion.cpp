@@ -1,7 +1,9 @@
 #include "engine/core/StandardRegion.h"
 
 #include "engine/core/Semaphore.h"
+#include "platform/HostSanitizer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Qorv {
@@ -57,11 +59,30 @@ void WriteLink(uintptr_t address, uint32_t link)
     std::memcpy(reinterpret_cast<void*>(address), &link, sizeof(link));
 }
 
+void Poison(uintptr_t address, uint64_t size)
+{
+    Platform::PoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
+void Unpoison(uintptr_t address, uint64_t size)
+{
+    Platform::UnpoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
 } // namespace
 
 StandardRegion::BlockHeader* StandardRegion::_header(uint32_t offset) const
 {
     return reinterpret_cast<BlockHeader*>(_address(offset));
+}
+
+// Headers land in memory that was payload before; the sanitizer is told first.
+StandardRegion::BlockHeader* StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
+{
+    Unpoison(address, kHeader);
+    BlockHeader* block = reinterpret_cast<BlockHeader*>(address);
+    *block = header;
+    return block;
 }
 
 void StandardRegion::Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags,
@@ -81,6 +102,7 @@ void StandardRegion::_initRegionMemory()
 
     const uintptr_t start = _address(0);
     const uintptr_t end = start + muSize;
+    Unpoison(start, muSize);
     uintptr_t cursor = start + sizeof(StandardRegion);
     if (cursor > end)
         cursor = end;
@@ -94,10 +116,8 @@ void StandardRegion::_initRegionMemory()
     const uintptr_t header = AlignUp(cursor + kHeader, kMinAlignment) - kHeader;
     if (end - cursor <= kHeader || header + kHeader >= end)
         return;
-    BlockHeader* block = reinterpret_cast<BlockHeader*>(header);
-    block->uNext = block->uPrev = 0;
-    block->uSize = static_cast<uint32_t>(end - (header + kHeader));
-    block->uSpanStart = _offset(cursor);
+    BlockHeader* block = _writeHeader(header, {0, 0, static_cast<uint32_t>(end - (header + kHeader)), _offset(cursor)});
+    Poison(header + kHeader, block->uSize);
     muFreeHead = muFreeTail = _offset(header);
     _indexOnAdded(muFreeHead);
     muNumFreeBlocks = 1;
@@ -123,19 +143,11 @@ uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
     return cursor + bytes;
 }
 
-void StandardRegion::_indexRecompute(uint32_t chunk)
+void StandardRegion::_indexLower(uint32_t chunk, uint32_t value)
 {
-    uint32_t largest = 0;
-    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;
-         block = _header(block)->uNext)
-    {
-        const uint32_t value = _header(block)->uSize + 1;
-        if (value > largest)
-            largest = value;
-    }
     uint32_t* tree = _indexTree();
     uint32_t node = muIndexLeaves + chunk;
-    tree[node] = largest;
+    tree[node] = value;
     for (node >>= 1; node >= 1; node >>= 1)
     {
         const uint32_t value = tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1];
@@ -161,16 +173,16 @@ void StandardRegion::_indexOnAdded(uint32_t block)
     _indexRaise(chunk, _header(block)->uSize + 1);
 }
 
-// size: the payload the block had while it was free.
-void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList, uint32_t size)
+// A chunk's entry may stay above its largest block after a removal; the
+// search corrects it when it walks the chunk in vain. An empty chunk is 0 at once.
+void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (first == block)
         first = nextInList && (nextInList >> kIndexChunkShift) == chunk ? nextInList : 0;
-    // Only the loss of the chunk's largest block changes its entry.
-    if (size + 1 >= _indexTree()[muIndexLeaves + chunk])
-        _indexRecompute(chunk);
+    if (!first)
+        _indexLower(chunk, 0);
 }
 
 // The first chunk at or after the given one whose largest payload + 1 is at
@@ -181,7 +193,15 @@ int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint64_t need) const
         return -1;
     const uint32_t* tree = _indexTree();
     uint32_t node = muIndexLeaves + chunk;
-    if (tree[node] < need)
+    if (chunk == 0 && tree[node] < need)
+    {
+        // From the start the search is a plain descent from the root.
+        if (tree[1] < need)
+            return -1;
+        for (node = 1; node < muIndexLeaves;)
+            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
+    }
+    else if (tree[node] < need)
     {
         for (;;)
         {
@@ -282,6 +302,7 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
         {
             const uintptr_t block = base + i * blockSize;
             WriteLink(block, i + 1 < entry.muBlockCount ? _offset(block + blockSize) : 0);
+            Poison(block + sizeof(uint32_t), blockSize - sizeof(uint32_t));
         }
         record->uFreeList = entry.muBlockCount ? record->uBase : 0;
         cursor = base + bytes;
@@ -305,6 +326,8 @@ bool StandardRegion::_allocFromPool(unsigned long size, void** block)
         pool->uFreeList = ReadLink(_address(taken));
         if (++pool->uUsed > pool->uPeak)
             pool->uPeak = pool->uUsed;
+        Unpoison(_address(taken), size);
+        Poison(_address(taken) + size, pool->uBlockSize - size);
         *block = reinterpret_cast<void*>(_address(taken));
         return true;
     }
@@ -335,24 +358,30 @@ void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, 
     ++muNumUsedBlocks;
     muUsedBytes += header->uSize;
     muAlignmentLoss += allocated - header->uSpanStart;
+    Unpoison(_address(allocated + kHeader), size);
+    Poison(_address(allocated + kHeader) + size, header->uSize - size);
     return reinterpret_cast<void*>(_address(allocated + kHeader));
 }
 
-uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment) const
+uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
 {
-    // Only chunks holding a large enough block are walked, in address order.
+    // Only chunks that may hold a large enough block are walked, in address order.
     for (int64_t chunk = _indexFindFrom(0, size + 1); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, size + 1))
     {
+        uint32_t largest = 0;
         for (uint32_t offset = _indexFirst()[chunk]; offset && (offset >> kIndexChunkShift) == chunk;
              offset = _header(offset)->uNext)
         {
             const BlockHeader* block = _header(offset);
             const uint64_t payload = _address(offset + kHeader);
+            largest = block->uSize + 1 > largest ? block->uSize + 1 : largest;
             if (block->uSize < size)
                 continue;
             if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
                 return offset;
         }
+        if (largest < _indexTree()[muIndexLeaves + chunk])
+            _indexLower(uint32_t(chunk), largest);
     }
     return 0;
 }
@@ -399,11 +428,10 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
         if (restEnd > rest + kHeader)
         {
             const uint32_t restOffset = _offset(rest);
-            BlockHeader* restHeader = _header(restOffset);
-            BlockHeader* allocHeader = _header(_offset(payload - kHeader));
-            *allocHeader = {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)};
-            *restHeader = {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)};
-            _replaceFree(blockOffset, old.uSize, restOffset);
+            _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
+            BlockHeader* restHeader = _writeHeader(
+                rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
+            _replaceFree(blockOffset, restOffset);
             muHeaderOverhead += kHeader;
             muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
             if (muFreeBytes < muLowestFreeBytes)
@@ -413,8 +441,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     }
     _unlinkFree(blockOffset);
     const uintptr_t payload = AlignUp(block + kHeader, alignment);
-    BlockHeader* allocHeader = _header(_offset(payload - kHeader));
-    *allocHeader = {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart};
+    _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart});
     --muNumFreeBlocks;
     muFreeBytes -= old.uSize;
     if (muFreeBytes < muLowestFreeBytes)
@@ -422,7 +449,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     return _offset(payload - kHeader);
 }
 
-void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock)
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
 {
     BlockHeader* header = _header(newBlock);
     if (header->uPrev)
@@ -433,13 +460,12 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t 
         _header(header->uNext)->uPrev = newBlock;
     else
         muFreeTail = newBlock;
+    // A block that shrank in place keeps its chunk's entry as an upper bound.
     if (newBlock != oldBlock)
     {
-        _indexOnRemoved(oldBlock, newBlock, oldSize);
+        _indexOnRemoved(oldBlock, newBlock);
         _indexOnAdded(newBlock);
     }
-    else if (oldSize + 1 >= _indexTree()[muIndexLeaves + (newBlock >> kIndexChunkShift)])
-        _indexRecompute(newBlock >> kIndexChunkShift);
 }
 
 void StandardRegion::_unlinkFree(uint32_t block)
@@ -455,7 +481,7 @@ void StandardRegion::_unlinkFree(uint32_t block)
         muFreeTail = header->uPrev;
     const uint32_t next = header->uNext;
     header->uNext = header->uPrev = 0;
-    _indexOnRemoved(block, next, header->uSize);
+    _indexOnRemoved(block, next);
 }
 
 void StandardRegion::_insertFree(uint32_t block)
@@ -481,7 +507,8 @@ StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) co
     for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
     {
         PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
-        if (offset >= pool->uBase && uint64_t(offset) < uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount)
+        const uint64_t poolEnd = uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount;
+        if (offset >= pool->uBase && offset < poolEnd)
             return pool;
     }
     return nullptr;
@@ -494,12 +521,22 @@ void StandardRegion::Free(void* block)
     const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
     if (PoolRecord* pool = _findPoolHolding(offset))
     {
+        Unpoison(_address(offset), sizeof(uint32_t));
         WriteLink(_address(offset), pool->uFreeList);
+        Poison(_address(offset) + sizeof(uint32_t), pool->uBlockSize - sizeof(uint32_t));
         pool->uFreeList = offset;
         --pool->uUsed;
         return;
     }
     const BlockHeader used = *_header(offset - kHeader);
+    // A used block is in no list; one that is, was freed already (a second free
+    // of a merged block lands in freed memory, which the sanitizer reports).
+    if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
+    {
+        std::fprintf(stderr, "StandardRegion::Free: block %p of region \"%s\" is not in use; ignored\n", block,
+                     macName);
+        return;
+    }
     --muNumUsedBlocks;
     muUsedBytes -= used.uSize;
     muAlignmentLoss -= offset - kHeader - used.uSpanStart;
@@ -508,15 +545,15 @@ void StandardRegion::Free(void* block)
     const uintptr_t end = _address(offset) + used.uSize;
     const uintptr_t free = AlignUp(span + kHeader, kMinAlignment) - kHeader;
     const uint32_t freeOffset = _offset(free);
-    BlockHeader* header = _header(freeOffset);
-    *header = {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart};
+    BlockHeader* header = _writeHeader(free, {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart});
     _insertFree(freeOffset);
     ++muNumFreeBlocks;
     muFreeBytes += header->uSize;
-    _mergeWithNeighbours(freeOffset);
+    const uint32_t merged = _mergeWithNeighbours(freeOffset);
+    Poison(_address(merged + kHeader), _header(merged)->uSize);
 }
 
-void StandardRegion::_mergeWithNeighbours(uint32_t block)
+uint32_t StandardRegion::_mergeWithNeighbours(uint32_t block)
 {
     BlockHeader* header = _header(block);
     const uint32_t next = header->uNext;
@@ -543,7 +580,9 @@ void StandardRegion::_mergeWithNeighbours(uint32_t block)
         muFreeBytes += prevHeader->uSize;
         --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;
+        return prev;
     }
+    return block;
 }
 
 void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, unsigned int alignment)
@@ -552,6 +591,7 @@ void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, uns
     if (!moved || !block)
         return moved;
     const unsigned long oldSize = GetAllocationSize(block);
+    Unpoison(reinterpret_cast<uintptr_t>(block), oldSize);
     std::memcpy(moved, block, size < oldSize ? size : oldSize);
     Free(block);
     return moved;
@@ -613,6 +653,17 @@ uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const
     return record ? record->uMisses : 0;
 }
 
+uint32_t StandardRegion::GetFreeBlocks(FreeBlockInfo* blocks, uint32_t capacity) const
+{
+    uint32_t count = 0;
+    for (uint32_t block = muFreeHead; block; block = _header(block)->uNext, ++count)
+    {
+        if (count < capacity)
+            blocks[count] = {reinterpret_cast<const void*>(_address(block + kHeader)), _header(block)->uSize};
+    }
+    return count;
+}
+
 bool StandardRegion::CheckIntegrity() const
 {
     uint32_t count = 0, bytes = 0, prev = 0, lastChunk = 0xFFFFFFFFu;
@@ -641,7 +692,8 @@ bool StandardRegion::CheckIntegrity() const
             return false;
         for (uint32_t block = first; block && (block >> kIndexChunkShift) == chunk; block = _header(block)->uNext)
             largest = _header(block)->uSize + 1 > largest ? _header(block)->uSize + 1 : largest;
-        if (tree[muIndexLeaves + chunk] != largest)
+        const uint32_t entry = tree[muIndexLeaves + chunk];
+        if (entry < largest || (entry == 0) != (largest == 0))
             return false;
     }
     for (uint32_t node = muIndexLeaves - 1; node >= 1; --node)

@@ -15,7 +15,8 @@
 //
 // The record is followed by an index of the free list that keeps first fit and
 // address-order insertion logarithmic: the region is cut into 8 KiB chunks,
-// each with its lowest free block and, in a max tree, its largest free payload.
+// each with its lowest free block and, in a max tree, a bound on its largest
+// free payload.
 // It changes no address the allocator hands out.
 //
 // Only FreeAll locks; callers hold the allocation lock around everything else.
@@ -41,6 +42,15 @@ public:
     void Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags, const char* name,
               const char* description) override;
     unsigned long GetAllocationSize(const void* block) const override;
+
+    // Copies up to capacity free blocks, lowest first (payload address and
+    // size); returns how many free blocks there are. For reports and tests.
+    struct FreeBlockInfo
+    {
+        const void* pPayload;
+        uint32_t uSize;
+    };
+    uint32_t GetFreeBlocks(FreeBlockInfo* blocks, uint32_t capacity) const;
 
     // Walks the free list and its index and checks that they agree (address
     // order, links, counters, no overlap). For tests and debugging; slow.
@@ -71,28 +81,29 @@ private:
     void _initRegionMemory();
     uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
     bool _allocFromPool(unsigned long size, void** block);
-    uint32_t _findBottomBlock(uint64_t size, uint32_t alignment) const;
+    uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
     uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
     uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
     PoolRecord* _findPoolHolding(uint32_t offset) const;
     const PoolRecord* _poolAt(uint32_t index) const;
     void _insertFree(uint32_t block);
     void _unlinkFree(uint32_t block);
-    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
-    void _mergeWithNeighbours(uint32_t block);
+    void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
+    uint32_t _mergeWithNeighbours(uint32_t block); // returns the block that holds it afterwards
 
     uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
     uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
     uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
-    void _indexRecompute(uint32_t chunk);
+    void _indexLower(uint32_t chunk, uint32_t value);
     void _indexOnAdded(uint32_t block);
-    void _indexOnRemoved(uint32_t block, uint32_t nextInList, uint32_t size);
+    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
     void _indexRaise(uint32_t chunk, uint32_t value);
     int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
     int64_t _indexFindLastBefore(uint32_t chunk) const;
     uint32_t _findFreePredecessor(uint32_t block) const;
 
     BlockHeader* _header(uint32_t offset) const;
+    BlockHeader* _writeHeader(uintptr_t address, const BlockHeader& header);
     uintptr_t _address(uint32_t offset) const { return reinterpret_cast<uintptr_t>(this) + offset; }
     uint32_t _offset(uintptr_t address) const
     {
@@ -104,7 +115,7 @@ private:
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
     uint32_t muIndexFirst = 0;  // offset of the lowest free block per chunk
-    uint32_t muIndexTree = 0;   // offset of the max tree (largest payload + 1; 0 is empty)
+    uint32_t muIndexTree = 0;   // offset of the max tree (at least the largest payload + 1; 0 is empty)
     uint32_t muIndexChunks = 0;
     uint32_t muIndexLeaves = 0; // power of two
     uint32_t muCursor = 0;

@@ -61,9 +61,11 @@ TEST(Memory, SelectsTheRegionOnEveryCallThroughTheCallback)
         Token* token;
         ETestRegion region;
     };
-    const Case cases[] = {{nullptr, kTestRegionMem2},   {&DefaultToken, kTestRegionMem2}, {&gPermanent, kTestRegionMem2},
-                          {&gScope, kTestRegionMem2},   {&gTemporary, kTestRegionScratch}, {&gTransient, kTestRegionScratch},
-                          {&gCpu, kTestRegionMem1}};
+    const Case cases[] = {
+        {nullptr, kTestRegionMem2},        {&DefaultToken, kTestRegionMem2},    {&gPermanent, kTestRegionMem2},
+        {&gScope, kTestRegionMem2},        {&gTemporary, kTestRegionScratch},   {&gTransient, kTestRegionScratch},
+        {&gCpu, kTestRegionMem1},
+    };
     for (const Case& c : cases)
     {
         void* block = Malloc(100, c.token);

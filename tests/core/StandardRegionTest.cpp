@@ -1,4 +1,5 @@
 #include "engine/core/StandardRegion.h"
+#include "platform/HostSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,21 @@ private:
     uint32_t muSize;
     StandardRegion* mpRegion;
 };
+
+// The payload a first-fit walk of the free list would hand out; 0 for none.
+uintptr_t ExpectedFirstFit(const StandardRegion& region, uint64_t size, uint64_t alignment)
+{
+    std::vector<StandardRegion::FreeBlockInfo> blocks(region.GetFreeBlocks(nullptr, 0));
+    region.GetFreeBlocks(blocks.data(), uint32_t(blocks.size()));
+    for (const auto& block : blocks)
+    {
+        const uint64_t payload = Addr(block.pPayload);
+        const uint64_t aligned = (payload + alignment - 1) / alignment * alignment;
+        if (block.uSize >= size && (block.uSize >= size + alignment - 4 || aligned + size <= payload + block.uSize))
+            return aligned;
+    }
+    return 0;
+}
 
 MemPoolEntry Pool(uint32_t blockSize, uint32_t count)
 {
@@ -238,11 +254,12 @@ TEST(StandardRegion, ReallocCopiesTheSmallerLengthAndKeepsTheOldBlockOnFailure)
     EXPECT_NE(nullptr, fresh);
     region->Free(fresh);
 
-    uint8_t* pooled = region.Alloc(4);
+    uint8_t* pooled = region.Alloc(16);
     std::memset(pooled, 0xAB, 16);
     uint8_t* grown = static_cast<uint8_t*>(region->Realloc(pooled, 100, nullptr, 4));
     ASSERT_NE(nullptr, grown);
-    EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), std::vector<uint8_t>(grown, grown + 16)) << "a pool block copies its block size";
+    EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), std::vector<uint8_t>(grown, grown + 16))
+        << "a pool block copies its block size";
     EXPECT_EQ(0u, region->GetPoolUsedCount(0));
 
     std::memset(grown, 0x5C, 100);
@@ -268,7 +285,13 @@ TEST(StandardRegion, KeepsItsFreeListAndIndexConsistentThroughARandomWorkload)
         {
             const size_t size = random() % 4 == 0 ? random() % 64 : random() % 3000;
             const bool top = random() % 4 == 0;
-            uint8_t* block = region.Alloc(size, alignments[random() % 5], top);
+            const unsigned int alignment = alignments[random() % 5];
+            const uintptr_t expected = top ? 0 : ExpectedFirstFit(*region.operator->(), size, alignment);
+            uint8_t* block = region.Alloc(size, alignment, top);
+            if (size > 64 && !top)
+            {
+                ASSERT_EQ(expected, Addr(block)) << "step " << step << ": first fit from the bottom";
+            }
             if (block)
             {
                 std::memset(block, 0xEE, size);
@@ -288,5 +311,45 @@ TEST(StandardRegion, KeepsItsFreeListAndIndexConsistentThroughARandomWorkload)
         region->Free(entry.first);
     EXPECT_TRUE(region->CheckIntegrity());
     EXPECT_FALSE(region->HasAnyAllocations());
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
+
+TEST(StandardRegion, MarksFreedMemoryAndSlackForTheAddressSanitizer)
+{
+    if (!Qorv::Platform::kAddressSanitizer)
+        GTEST_SKIP() << "built without the address sanitizer";
+    using Qorv::Platform::IsMemoryPoisoned;
+    TestRegion region(0x4000, 8, {Pool(16, 4)});
+    uint8_t* pooled = region.Alloc(10);
+    uint8_t* heap = region.Alloc(100);
+    uint8_t* after = region.Alloc(100);
+    EXPECT_FALSE(IsMemoryPoisoned(pooled + 9));
+    EXPECT_TRUE(IsMemoryPoisoned(pooled + 10)) << "past the request inside the pool block";
+    EXPECT_FALSE(IsMemoryPoisoned(heap + 99));
+    region->Free(pooled);
+    region->Free(heap);
+    EXPECT_TRUE(IsMemoryPoisoned(pooled + 8));
+    EXPECT_TRUE(IsMemoryPoisoned(heap + 50));
+    EXPECT_FALSE(IsMemoryPoisoned(after)) << "the neighbour stays usable";
+    EXPECT_EQ(heap, region.Alloc(100));
+    EXPECT_FALSE(IsMemoryPoisoned(heap + 50));
+    region->FreeAll();
+    EXPECT_TRUE(IsMemoryPoisoned(after + 8));
+}
+
+TEST(StandardRegion, IgnoresASecondFreeOfAHeapBlock)
+{
+    TestRegion region(0x4000, 8);
+    uint8_t* low = region.Alloc(100);
+    uint8_t* twice = region.Alloc(100);
+    uint8_t* high = region.Alloc(100);
+    region->Free(twice);
+    const uint32_t freeBytes = region->GetFreeBytes();
+    region->Free(twice);
+    EXPECT_EQ(freeBytes, region->GetFreeBytes());
+    EXPECT_EQ(2u, region->GetNumUsedBlocks());
+    EXPECT_TRUE(region->CheckIntegrity());
+    region->Free(low);
+    region->Free(high);
     EXPECT_EQ(1u, region->GetNumFreeBlocks());
 }

@@ -111,7 +111,8 @@ TEST(MemoryLayout, BuildsTheNineRegionsOfTheGame)
         EXPECT_EQ(uint32_t(c.region), region->GetIndex());
         EXPECT_EQ(expectedSizes[c.region] * 2, region->GetSize()) << c.name;
         EXPECT_EQ(8u, region->GetAlignment()) << c.name;
-        const uint32_t flags = Qorv::Memory::kRegionFlagReportFailure | (c.mem1 ? uint32_t(Qorv::Memory::kRegionFlagMem1) : 0u);
+        const uint32_t mem1 = c.mem1 ? uint32_t(Qorv::Memory::kRegionFlagMem1) : 0u;
+        const uint32_t flags = Qorv::Memory::kRegionFlagReportFailure | mem1;
         EXPECT_EQ(flags, region->GetFlags()) << c.name;
         EXPECT_EQ(c.pool0Count, region->GetPoolBlockCount(0)) << c.name;
     }
