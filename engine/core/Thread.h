@@ -62,8 +62,6 @@ public:
     bool HasBegun() const; // the entry function has been called
 
 private:
-    static int _actualThreadFunc(void* thread);
-
     Platform::HostThread mPlatformThread;
     void* mpStack = nullptr;
     EntryFunction mpEntry;
