@@ -93,7 +93,8 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         mbHeadless = true;
     else if (std::strcmp(arg, "--help") == 0)
         result = kHelp;
-    else if (std::strcmp(arg, "--disc") == 0 || std::strcmp(arg, "--frames") == 0)
+    else if (std::strcmp(arg, "--disc") == 0 || std::strcmp(arg, "--frames") == 0 ||
+             std::strcmp(arg, "--save-dir") == 0)
     {
         if (index + 1 >= argc)
         {
@@ -105,6 +106,11 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         if (arg[2] == 'd')
         {
             mpDiscDirectory = value;
+            return true;
+        }
+        if (arg[2] == 's')
+        {
+            mpSaveDirectory = value;
             return true;
         }
         char* end = nullptr;
@@ -132,6 +138,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --disc DIR      disc directory (default: the demo disc built with the program)\n"
                "  --frames N      stop after N frames\n"
                "  --headless      offscreen video, null audio (the default when there is no display)\n"
+               "  --save-dir DIR  save-file directory (default: $XDG_DATA_HOME/qorv/<title>)\n"
                "  --help          print the options\n",
                out);
 }

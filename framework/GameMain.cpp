@@ -4,8 +4,10 @@
 #include "framework/CCommandLine.h"
 #include "framework/Game.h"
 #include "framework/GameRandom.h"
+#include "game/world/GameSpecific.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostStorage.h"
 
 #include <cstdio>
 
@@ -58,6 +60,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();
 
+    Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
     Game::InitSysCore(sbDiscMode);
