@@ -303,3 +303,15 @@ TEST(SaveStorageLifecycle, RefusesSlotOperationsBeforeInitAndReportsAnUnusableDi
     SaveDataManager::Shutdown();
     gpLog = nullptr;
 }
+
+TEST_F(SaveStorage, TheStorageWorkerThreadCompletesASaveForTheNextUpdate)
+{
+    StorageSetManualCompletion(false);
+    ASSERT_TRUE(SaveDataManager::Save(3, "", "", mRecord, 16));
+    StorageWaitIdle();
+    EXPECT_EQ(0, mLog.miFinishes); // only the main thread's update finishes it
+    EXPECT_FALSE(SaveDataManager::IsOperationInProgress());
+    SaveDataManager::Update(0.0f);
+    EXPECT_EQ(std::vector<bool>{true}, mLog.mSucceeded);
+    EXPECT_EQ(std::string(mRecord, 16), mScratch.Read("Slot3"));
+}
