@@ -315,3 +315,20 @@ TEST_F(SaveStorage, TheStorageWorkerThreadCompletesASaveForTheNextUpdate)
     EXPECT_EQ(std::vector<bool>{true}, mLog.mSucceeded);
     EXPECT_EQ(std::string(mRecord, 16), mScratch.Read("Slot3"));
 }
+
+// The file of a failed blocking write is closed at once; finishing the
+// operation in the next update must not close whatever reuses its descriptor.
+TEST_F(SaveStorage, AFailedBlockingWriteClosesItsFileOnlyOnce)
+{
+    SaveDataManager::SetAsynchronousWrite(false);
+    mScratch.Write("Slot1", "previous save");
+    StorageSetFault(kFaultWriteShort);
+    EXPECT_FALSE(SaveDataManager::Save(1, "", "", mRecord, 16));
+    StorageSetFault(kFaultNone);
+    SStorageFile other;
+    ASSERT_EQ(kStorageOk, StorageOpen("Slot1", kStorageOpenRead, &other));
+    SaveDataManager::Update(0.0f);
+    char buffer[13];
+    EXPECT_EQ(13, StorageRead(&other, buffer, sizeof(buffer)));
+    EXPECT_EQ(kStorageOk, StorageClose(&other));
+}

@@ -411,3 +411,16 @@ TEST_F(SaveFlows, FlowsWithoutACurrentSaveDataDoNothing)
     EXPECT_EQ(0, CSaveData::AutoSave());
     EXPECT_TRUE(mScratch.Files().empty());
 }
+
+// This storage answers the free-space question at once: the flow encodes the
+// autosave slot's record, writes nothing and keeps nothing.
+TEST_F(SaveFlows, TheFirstRunAutosaveFlowEndsWithTheFreeSpaceQuestion)
+{
+    SetAutosave(true, 2);
+    CSaveData::InitialAutosaveFlow();
+    EXPECT_EQ(Calls{"Encode(2)"}, mData->mCalls);
+    EXPECT_FALSE(CSaveData::IsBufferHeld());
+    EXPECT_TRUE(mScratch.Files().empty());
+    EXPECT_FALSE(MessageDialog::IsMessageShown());
+    EXPECT_EQ(1, SaveDataManager::GetState());
+}
