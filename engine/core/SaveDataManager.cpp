@@ -15,6 +15,9 @@ constexpr unsigned int kHomePathCapacity = 4096;
 // The running slot operation's file. Closed as soon as an operation fails, so
 // that finishing it later never closes it twice.
 Platform::SStorageFile sSlotFile;
+// The slot file the running save created empty; removed again if the save
+// fails, so that no empty slot passes for a saved one.
+char sszCreatedSlot[Platform::kStorageMaxName];
 
 void slotName(unsigned int slot, char (&name)[Platform::kStorageMaxName])
 {
@@ -69,6 +72,7 @@ void SaveDataManager::Shutdown()
 {
     Platform::StorageWaitIdle();
     _closeFile();
+    sszCreatedSlot[0] = '\0';
     seState = kStateNone;
     sbSavingEnabled = true;
     sbAsynchronousWrite = true;
@@ -128,11 +132,15 @@ bool SaveDataManager::Save(unsigned int slot, const char*, const char*, void* da
     char name[Platform::kStorageMaxName];
     slotName(slot, name);
     code = Platform::StorageCreate(name);
+    sszCreatedSlot[0] = '\0';
+    if (code == Platform::kStorageOk)
+        std::snprintf(sszCreatedSlot, sizeof(sszCreatedSlot), "%s", name);
     if (code == Platform::kStorageOk || code == Platform::kStorageExists)
         code = Platform::StorageOpen(name, Platform::kStorageOpenReadWrite, &sSlotFile);
     if (code != Platform::kStorageOk)
     {
         _reportError(code);
+        _forgetCreatedSlot(true);
         return false;
     }
     sbFileOpen = true;
@@ -151,6 +159,7 @@ bool SaveDataManager::Save(unsigned int slot, const char*, const char*, void* da
     if (code != Platform::kStorageOk)
         return _failTransferStart(code);
     _setTransferRunning(false);
+    _forgetCreatedSlot(false);
     sbLastActionSucceeded = true;
     seState = kStateIdle;
     if (spFinishHook)
@@ -313,10 +322,18 @@ void SaveDataManager::_finishOperation()
     if (closed != Platform::kStorageOk)
         _reportError(closed);
     sbLastActionSucceeded = sbOperationSucceeded.load() && closed == Platform::kStorageOk;
+    _forgetCreatedSlot(!sbLastActionSucceeded);
     sbOperationComplete = false;
     seState = kStateIdle;
     if (spFinishHook)
         spFinishHook(spFinishUser);
+}
+
+void SaveDataManager::_forgetCreatedSlot(bool remove)
+{
+    if (remove && sszCreatedSlot[0])
+        Platform::StorageDelete(sszCreatedSlot);
+    sszCreatedSlot[0] = '\0';
 }
 
 int SaveDataManager::_closeFile()

@@ -87,6 +87,7 @@ private:
     static void _endLoadAtOnce();
     static void _finishOperation();
     static int _closeFile();
+    static void _forgetCreatedSlot(bool remove);
     static void _reportError(int code);
     static void _setTransferRunning(bool running);
     static bool _writeWholeFile(const char* name, const void* data, int size);

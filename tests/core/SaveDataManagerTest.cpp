@@ -158,6 +158,13 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
         EXPECT_FALSE(SaveDataManager::IsOperationInProgress());
         EXPECT_EQ("previous save", mScratch.Read("Slot1"));
     }
+    // Nor does a failed save of an unused slot leave an empty file to pass for a save.
+    StorageSetFault(kFaultWriteFails);
+    SaveDataManager::Save(5, "", "", mRecord, 16);
+    Complete();
+    StorageSetFault(kFaultNone);
+    SaveDataManager::Update(0.0f);
+    EXPECT_FALSE(SaveDataManager::SlotExists(5));
 }
 
 TEST_F(SaveStorage, BusyStorageRefusesASaveWithoutTheFinishHookAndEndsALoadAtOnce)
