@@ -193,26 +193,24 @@ int CSaveData::Load(unsigned int slot)
     return 0;
 }
 
-// Every early refusal also drops a pending "turn autosave on after this save".
+// A save refused before it starts also drops a pending "turn autosave on
+// after this save": no completion will come to clear it.
 int CSaveData::Save(unsigned int slot)
 {
     const int state = SaveDataManager::GetState();
-    int refused = 0;
-    if (!SaveDataManager::SavingIsEnabled())
-        refused = 0;
-    else if (state != SaveDataManager::kStateIdle)
-        refused = state;
-    else if (GameSpecific::IsSavingEnabled() && spCurrent)
+    const bool allowed = SaveDataManager::SavingIsEnabled() && state == SaveDataManager::kStateIdle &&
+                         GameSpecific::IsSavingEnabled() && spCurrent;
+    if (!allowed)
     {
-        startFlow(_finishSave);
-        sbAutosaving = false;
-        if (_encodeAndSave(slot))
-            return 1;
-        _afterRefusal(_finishSave);
-        return 0;
+        sbEnableAutosaveOnSuccessfulSave = false;
+        return SaveDataManager::SavingIsEnabled() && state != SaveDataManager::kStateIdle ? state : 0;
     }
-    sbEnableAutosaveOnSuccessfulSave = false;
-    return refused;
+    startFlow(_finishSave);
+    sbAutosaving = false;
+    if (_encodeAndSave(slot))
+        return 1;
+    _afterRefusal(_finishSave);
+    return 0;
 }
 
 int CSaveData::AutoSave()

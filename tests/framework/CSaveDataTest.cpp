@@ -424,3 +424,15 @@ TEST_F(SaveFlows, TheFirstRunAutosaveFlowEndsWithTheFreeSpaceQuestion)
     EXPECT_FALSE(MessageDialog::IsMessageShown());
     EXPECT_EQ(1, SaveDataManager::GetState());
 }
+
+TEST_F(SaveFlows, AFirstSaveThatCouldNotStartDoesNotTurnAutosaveOnWithALaterSave)
+{
+    SetAutosave(false, kNone);
+    SaveDataManager::Save(0, "", "", const_cast<char*>("busy"), 4);
+    mData->EnableAutosave(true, 3, true);
+    Complete();
+    EXPECT_EQ(1, CSaveData::Save(1));
+    Complete();
+    EXPECT_FALSE(CSaveData::IsAutosaveEnabled());
+    EXPECT_EQ((Calls{"Encode(1)", "SaveFinished(1,1)"}), mData->mCalls);
+}
