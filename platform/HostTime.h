@@ -1,0 +1,25 @@
+#pragma once
+// The host time base: one monotonic 64-bit tick count for the whole program.
+// Ticks run at a quarter of the stand-in bus clock and start near zero when the
+// count is first read, so single-precision conversions keep their resolution.
+// Tests replace the source with a manual clock.
+#include <cstdint>
+
+namespace Qorv {
+namespace Platform {
+
+constexpr uint32_t kBusClock = 243000000u;        // Hz
+constexpr uint32_t kTicksPerSecond = kBusClock / 4; // 60,750,000
+
+using TickSource = uint64_t (*)();
+
+uint64_t GetTicks(); // any thread
+uint32_t GetBusClock();
+
+// Replaces the host clock; null restores it. Not for use while other threads read the time.
+void SetTickSource(TickSource source);
+
+void SleepMilliseconds(uint32_t milliseconds);
+
+} // namespace Platform
+} // namespace Qorv
