@@ -116,7 +116,8 @@ bool LoopbackNetwork::_post(uint16_t source, uint16_t destination, const uint8_t
     SDatagram& item = queue.maItems[(queue.muHead + queue.muCount++) % kQueueLength];
     item.muSource = source;
     item.muSize = size;
-    std::memcpy(item.maBytes, bytes, size < kMaxDatagram ? size : kMaxDatagram);
+    if (size)
+        std::memcpy(item.maBytes, bytes, size < kMaxDatagram ? size : kMaxDatagram);
     return true;
 }
 
@@ -131,7 +132,8 @@ uint32_t LoopbackNetwork::_take(uint16_t player, uint8_t* buffer, uint32_t capac
     uint32_t copy = item.muSize < kMaxDatagram ? item.muSize : kMaxDatagram;
     if (copy > capacity)
         copy = capacity;
-    std::memcpy(buffer, item.maBytes, copy);
+    if (copy)
+        std::memcpy(buffer, item.maBytes, copy);
     if (source)
         *source = item.muSource;
     return item.muSize;

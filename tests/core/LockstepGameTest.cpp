@@ -2,13 +2,11 @@
 #include "engine/core/CNetLayer.h"
 #include "engine/core/LoopbackNetwork.h"
 #include "engine/core/Random.h"
-#include "support/ManualClock.h"
 #include "support/NetTestMachine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 using namespace QorvTest;
@@ -17,49 +15,7 @@ using Qorv::LoopbackNetwork;
 
 namespace {
 
-struct Game
-{
-    ManualClock mClock;
-    LoopbackNetwork mNetwork;
-    std::vector<std::unique_ptr<NetTestMachine>> maMachines;
-    bool mbSending = true;
-
-    explicit Game(unsigned players)
-    {
-        for (unsigned i = 0; i < players; ++i)
-            maMachines.push_back(std::make_unique<NetTestMachine>());
-        maMachines[0]->mpSession->ConnectAsHost(mNetwork.GetEndpoint(0), 0);
-        for (unsigned i = 1; i < players; ++i)
-            maMachines[i]->mpSession->ConnectAsGuest(mNetwork.GetEndpoint(static_cast<uint16_t>(i)),
-                                                     static_cast<uint16_t>(i), 0);
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            mClock.Advance(1.0 / 60.0);
-            for (auto& machine : maMachines)
-                machine->Frame();
-        }
-    }
-
-    bool AllStarted() const
-    {
-        for (auto& machine : maMachines)
-            if (!machine->mpSession->IsStarted())
-                return false;
-        return true;
-    }
-
-    void Start()
-    {
-        Frames(3); // hello, enumeration
-        for (auto& machine : maMachines)
-            machine->mpSession->Ready();
-        Frames(3);
-    }
-};
+using Game = NetTestGame;
 
 // Each machine sends a game packet on about a third of its ticks.
 void sendSometimes(NetTestMachine& machine, void* context)
@@ -98,8 +54,8 @@ TEST(LockstepGame, HostAndGuestEnumerateEachOtherAndStartWhenBothAreReady)
 {
     Game game(2);
     game.Frames(3);
-    NetTestMachine& host = *game.maMachines[0];
-    NetTestMachine& guest = *game.maMachines[1];
+    NetTestMachine& host = game[0];
+    NetTestMachine& guest = game[1];
     EXPECT_EQ(2u, host.mpSession->GetClientCount());
     EXPECT_EQ(2u, guest.mpSession->GetClientCount());
     EXPECT_TRUE(guest.mpSession->IsEnumerated());

@@ -72,4 +72,40 @@ uint32_t NetTestMachine::LastMessageValue(uint8_t kind) const
     return 0xFFFFFFFFu;
 }
 
+NetTestGame::NetTestGame(unsigned players)
+{
+    for (unsigned i = 0; i < players; ++i)
+        maMachines.push_back(std::make_unique<NetTestMachine>());
+    maMachines[0]->mpSession->ConnectAsHost(mNetwork.GetEndpoint(0), 0);
+    for (unsigned i = 1; i < players; ++i)
+        maMachines[i]->mpSession->ConnectAsGuest(mNetwork.GetEndpoint(static_cast<uint16_t>(i)),
+                                                 static_cast<uint16_t>(i), 0);
+}
+
+void NetTestGame::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        mClock.Advance(1.0 / 60.0);
+        for (auto& machine : maMachines)
+            machine->Frame();
+    }
+}
+
+bool NetTestGame::AllStarted() const
+{
+    for (auto& machine : maMachines)
+        if (!machine->mpSession->IsStarted())
+            return false;
+    return true;
+}
+
+void NetTestGame::Start()
+{
+    Frames(3);
+    for (auto& machine : maMachines)
+        machine->mpSession->Ready();
+    Frames(3);
+}
+
 } // namespace QorvTest

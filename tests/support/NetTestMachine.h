@@ -6,9 +6,12 @@
 #include "engine/core/CMessageClient.h"
 #include "engine/core/CNetSession.h"
 #include "engine/core/CPacketReceiver.h"
+#include "engine/core/LoopbackNetwork.h"
 #include "engine/core/TimeSync.h"
+#include "support/ManualClock.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace QorvTest {
@@ -55,6 +58,22 @@ public:
 
     int CountMessages(uint8_t kind) const;
     uint32_t LastMessageValue(uint8_t kind) const;
+};
+
+// Machines on one loopback network: player 0 hosts, the others join it.
+struct NetTestGame
+{
+    explicit NetTestGame(unsigned players);
+
+    void Frames(int count); // 1/60 s each
+    bool AllStarted() const;
+    void Start(); // enumerate, everybody ready, started
+    NetTestMachine& operator[](unsigned i) { return *maMachines[i]; }
+
+    ManualClock mClock;
+    Qorv::LoopbackNetwork mNetwork;
+    std::vector<std::unique_ptr<NetTestMachine>> maMachines;
+    bool mbSending = true;
 };
 
 } // namespace QorvTest
