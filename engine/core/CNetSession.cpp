@@ -83,6 +83,11 @@ void CNetSession::_sayHello(NetTransport* transport, uint16_t localId, uint16_t 
 {
     if (!mpLayer)
         return;
+    if (localId >= kMaxPlayers || hostId >= kMaxPlayers)
+    {
+        std::fprintf(stderr, "CNetSession: player %u or host %u beyond the %u players\n", localId, hostId, kMaxPlayers);
+        return;
+    }
     mpLayer->SetTransport(transport);
     mpLayer->SetLocalId(localId);
     // Neither side has a link yet: the hello travels outside any sequence.
