@@ -12,7 +12,8 @@
 
 namespace {
 
-class NoOp : public Qorv::Process {
+class NoOp : public Qorv::Process
+{
 public:
     explicit NoOp(uint32_t frequency) : Process(250, frequency) {}
     uint32_t Execute(Qorv::ProcessParameters&, float timeLeft) override

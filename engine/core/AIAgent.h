@@ -18,7 +18,8 @@ class ProcessManager;
 class Process;
 class ResponseEmpty;
 
-class AIAgent {
+class AIAgent
+{
 public:
     struct Perceive
     {

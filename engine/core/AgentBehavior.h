@@ -7,7 +7,8 @@
 
 namespace Qorv {
 
-class AgentBehavior : public Process {
+class AgentBehavior : public Process
+{
 public:
     AgentBehavior(uint32_t firstParameter, uint32_t frequency, bool replaceable = false)
         : Process(firstParameter, frequency), mbReplaceable(replaceable)

@@ -9,7 +9,8 @@ namespace Qorv {
 
 class Process;
 
-class AgentManager {
+class AgentManager
+{
 public:
     AgentManager() = default;
     AgentManager(const AgentManager&) = delete;

@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class AgentPerceive : public Process {
+class AgentPerceive : public Process
+{
 public:
     using Process::Process;
 };

@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class AgentResponse : public Process {
+class AgentResponse : public Process
+{
 public:
     using Process::Process;
 };

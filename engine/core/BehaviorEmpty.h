@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class BehaviorEmpty : public AgentBehavior {
+class BehaviorEmpty : public AgentBehavior
+{
 public:
     BehaviorEmpty() : AgentBehavior(250, 0) { muReferences = 1; } // held for ever: never deleted
 };

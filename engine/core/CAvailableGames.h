@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class CAvailableGames {
+class CAvailableGames
+{
 public:
     static constexpr unsigned kMaxGames = 8;
 

@@ -11,7 +11,8 @@ namespace Qorv {
 class CNetLayer;
 class CPacketReceiver;
 
-class CClient {
+class CClient
+{
 public:
     // The receiver table is reached through the net layer.
     CClient(CNetLayer* layer, unsigned short id, CPacketReceiver** receivers, unsigned turnDelay, unsigned resendBase);

@@ -7,7 +7,8 @@
 
 namespace Qorv {
 
-class CLobby {
+class CLobby
+{
 public:
     enum : int
     {

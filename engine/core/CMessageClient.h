@@ -19,7 +19,8 @@ struct SMessage
     uint32_t muValue = 0;
 };
 
-class CMessageClient {
+class CMessageClient
+{
 public:
     virtual ~CMessageClient() = default;
     virtual void ReceiveMessage(SMessage* message) = 0;

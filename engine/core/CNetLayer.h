@@ -22,7 +22,8 @@ class CPacket;
 class CPacketReceiver;
 class NetTransport;
 
-class CNetLayer {
+class CNetLayer
+{
 public:
     static constexpr uint32_t kMaxPlayers = 4;
 

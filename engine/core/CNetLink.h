@@ -17,7 +17,8 @@ namespace Qorv {
 
 class CNetLayer;
 
-class CNetLink {
+class CNetLink
+{
 public:
     static constexpr uint32_t kSendSlots = 128;
     static constexpr uint32_t kReceiveSlots = 256;

@@ -25,7 +25,8 @@ class CNetLayer;
 class NetTransport;
 class TimeSync;
 
-class CNetSession : public CPacketReceiver {
+class CNetSession : public CPacketReceiver
+{
 public:
     static constexpr unsigned kMaxPlayers = 4;
     static constexpr uint8_t kSessionPacketType = 1;

@@ -15,7 +15,8 @@ enum EPacketSend : uint8_t
     kPacketReliable = 1,
 };
 
-class CPacket {
+class CPacket
+{
 public:
     static constexpr uint32_t kHeaderSize = 16;
     static constexpr uint32_t kMaxSize = 256;

@@ -5,7 +5,8 @@ namespace Qorv {
 
 class CPacket;
 
-class CPacketReceiver {
+class CPacketReceiver
+{
 public:
     virtual ~CPacketReceiver() = default;
     virtual void ReceivePacket(const CPacket& packet) = 0;

@@ -32,7 +32,8 @@ struct LoopbackNetwork::SQueue
     uint32_t muCount;
 };
 
-class LoopbackNetwork::Endpoint : public NetTransport {
+class LoopbackNetwork::Endpoint : public NetTransport
+{
 public:
     Endpoint(LoopbackNetwork* network, uint16_t player) : mpNetwork(network), muPlayer(player) {}
     bool Send(uint16_t destination, const uint8_t* bytes, uint32_t size) override

@@ -10,7 +10,8 @@
 
 namespace Qorv {
 
-class LoopbackNetwork {
+class LoopbackNetwork
+{
 public:
     static constexpr uint32_t kPlayers = 4;
     static constexpr uint32_t kQueueLength = 512; // datagrams waiting per player

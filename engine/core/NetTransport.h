@@ -6,7 +6,8 @@
 
 namespace Qorv {
 
-class NetTransport {
+class NetTransport
+{
 public:
     virtual ~NetTransport() = default;
 

@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class PerceiveEmpty : public AgentPerceive {
+class PerceiveEmpty : public AgentPerceive
+{
 public:
     PerceiveEmpty() : AgentPerceive(250, 0) {}
 };

@@ -9,7 +9,8 @@ namespace Qorv {
 
 class ProcessParameters;
 
-class Process {
+class Process
+{
 public:
     Process(uint32_t firstParameter, uint32_t frequency) : muFirstParameter(firstParameter), muFrequency(frequency) {}
     virtual ~Process();

@@ -18,7 +18,8 @@ namespace Qorv {
 class Process;
 class StopWatch;
 
-class ProcessManager {
+class ProcessManager
+{
 public:
     static constexpr uint32_t kCapacity = 256;
 

@@ -6,7 +6,8 @@ namespace Qorv {
 
 class Process;
 
-class ProcessParameters {
+class ProcessParameters
+{
 public:
     // Copies the process's first parameter and frequency; both times become 0.
     // The phase is left to the manager.

@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class ResponseEmpty : public AgentResponse {
+class ResponseEmpty : public AgentResponse
+{
 public:
     ResponseEmpty() : AgentResponse(250, 0) {}
 };

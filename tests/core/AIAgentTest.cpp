@@ -16,7 +16,8 @@ using namespace Qorv;
 
 namespace {
 
-class CountedBehavior : public AgentBehavior {
+class CountedBehavior : public AgentBehavior
+{
 public:
     CountedBehavior(int* deaths, bool replaceable = false) : AgentBehavior(250, 1, replaceable), mpDeaths(deaths) {}
     ~CountedBehavior() override { ++*mpDeaths; }
@@ -34,7 +35,8 @@ private:
 };
 
 // Records the order in which the three managers run and the budget each gets.
-class Tracer : public AgentPerceive {
+class Tracer : public AgentPerceive
+{
 public:
     Tracer(std::string* log, char tag) : AgentPerceive(250, 1), mpLog(log), mcTag(tag) {}
     uint32_t Execute(ProcessParameters&, float timeLeft) override
@@ -50,7 +52,8 @@ private:
     char mcTag;
 };
 
-class TraceResponse : public AgentResponse {
+class TraceResponse : public AgentResponse
+{
 public:
     explicit TraceResponse(std::string* log) : AgentResponse(250, 1), mpLog(log) {}
     uint32_t Execute(ProcessParameters&, float) override
@@ -170,7 +173,8 @@ namespace {
 
 // Fills its manager's removal queue while the manager updates, then asks the
 // agent to change its behaviour.
-class Saboteur : public AgentPerceive {
+class Saboteur : public AgentPerceive
+{
 public:
     Saboteur(ProcessManager& manager, AIAgent& agent, AgentBehavior& next)
         : AgentPerceive(250, 1), mManager(manager), mAgent(agent), mNext(next)

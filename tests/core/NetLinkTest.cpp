@@ -16,7 +16,8 @@ using namespace Qorv;
 namespace {
 
 // Records what the link sends and when.
-class RecordingTransport : public NetTransport {
+class RecordingTransport : public NetTransport
+{
 public:
     bool Send(uint16_t, const uint8_t* bytes, uint32_t size) override
     {
@@ -33,7 +34,8 @@ public:
     std::vector<uint32_t> times;
 };
 
-class Receiver : public CPacketReceiver {
+class Receiver : public CPacketReceiver
+{
 public:
     void ReceivePacket(const CPacket& packet) override { sequences.push_back(packet.GetSequence()); }
     std::vector<uint16_t> sequences;

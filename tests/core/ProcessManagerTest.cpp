@@ -15,7 +15,8 @@ using Qorv::ProcessParameters;
 namespace {
 
 // Records each run; optionally costs time on the manual clock.
-class Recorder : public Process {
+class Recorder : public Process
+{
 public:
     Recorder(uint32_t frequency, std::vector<int>* log = nullptr, int id = 0, double cost = 0.0)
         : Process(250, frequency), mpLog(log), miId(id), mfCost(cost)
@@ -247,7 +248,8 @@ TEST(ProcessManager, FullRemovalQueueOutsideAnUpdateRemovesAtOnce)
 namespace {
 
 // Fills the removal queue of its manager while the manager updates.
-class QueueFiller : public Process {
+class QueueFiller : public Process
+{
 public:
     QueueFiller(ProcessManager& manager) : Process(250, 1), mManager(manager) {}
     uint32_t Execute(ProcessParameters&, float) override

@@ -32,7 +32,8 @@ struct ExecutedPacket
     }
 };
 
-class NetTestMachine : public Qorv::CPacketReceiver, public Qorv::CMessageClient {
+class NetTestMachine : public Qorv::CPacketReceiver, public Qorv::CMessageClient
+{
 public:
     NetTestMachine();
     ~NetTestMachine() override;
