@@ -119,9 +119,14 @@ void ProcessManager::_insert(Process* process, void* data)
 
 void ProcessManager::_applyAdditions()
 {
-    for (uint32_t i = 0; i < muAddCount; ++i)
-        _insert(maAdd[i].mpProcess, maAdd[i].mpData);
+    // Start may queue or cancel additions itself: those wait for the next update.
+    SPending pending[kCapacity];
+    const uint32_t count = muAddCount;
+    for (uint32_t i = 0; i < count; ++i)
+        pending[i] = maAdd[i];
     muAddCount = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        _insert(pending[i].mpProcess, pending[i].mpData);
 }
 
 void ProcessManager::_runDue(float dt, float budget, const StopWatch& watch)

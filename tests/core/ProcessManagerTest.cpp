@@ -278,3 +278,31 @@ TEST(ProcessManager, FullRemovalQueueDuringAnUpdateRefuses)
     manager.Update(0.0f, 1.0f);
     EXPECT_EQ(0u, manager.GetCount()) << "purging drops the queues too";
 }
+
+namespace {
+
+// Schedules a follower when it starts.
+class Spawner : public Process
+{
+public:
+    Spawner(ProcessManager& manager, Process& follower) : Process(250, 1), mManager(manager), mFollower(follower) {}
+    void Start(ProcessParameters&) override { mManager.AddProcess(&mFollower, nullptr); }
+    ProcessManager& mManager;
+    Process& mFollower;
+};
+
+} // namespace
+
+TEST(ProcessManager, AdditionQueuedWhileStartingWaitsForTheNextUpdate)
+{
+    ProcessManager manager;
+    Recorder follower(1);
+    Spawner spawner(manager, follower);
+    manager.AddProcess(&spawner, nullptr);
+    manager.Update(0.0f, 1.0f);
+    EXPECT_EQ(1u, manager.GetCount());
+    EXPECT_EQ(0, follower.starts);
+    manager.Update(0.0f, 1.0f);
+    EXPECT_EQ(2u, manager.GetCount());
+    EXPECT_EQ(1, follower.starts);
+}
