@@ -23,6 +23,27 @@ uint16_t nextSequence(NetTestMachine& machine, unsigned player)
 
 } // namespace
 
+TEST(NetSession, WithoutATransportSendingSucceedsAndNothingEverArrives)
+{
+    ManualClock clock;
+    NetTestMachine machine;
+    Qorv::CNetLayer& layer = *machine.mpSession->GetNetLayer();
+    EXPECT_TRUE(layer.NetworkIsPresent());
+    int code = -1;
+    EXPECT_FALSE(layer.NetworkIsInErrorState(&code));
+    EXPECT_TRUE(layer.Send(CPacket(kGamePacketType, 4), true));
+    machine.mpSession->ConnectAsHost(nullptr, 0);
+    machine.mpSession->Ready();
+    for (int i = 0; i < 10; ++i)
+    {
+        clock.Advance(0.1);
+        machine.Frame();
+    }
+    EXPECT_EQ(0u, machine.mpSession->GetClientCount());
+    EXPECT_FALSE(machine.mpSession->IsStarted());
+    EXPECT_TRUE(machine.maMessages.empty());
+}
+
 TEST(NetSession, BroadcastSkipsExcludedPlayersAndNumbersEachCopyOnItsOwnLink)
 {
     NetTestGame game(4);

@@ -7,6 +7,7 @@
 #include "engine/core/CNetSession.h"
 #include "engine/core/CPacketReceiver.h"
 #include "engine/core/LoopbackNetwork.h"
+#include "engine/core/Random.h"
 #include "engine/core/TimeSync.h"
 #include "support/ManualClock.h"
 
@@ -75,6 +76,7 @@ struct NetTestGame
     Qorv::LoopbackNetwork mNetwork;
     std::vector<std::unique_ptr<NetTestMachine>> maMachines;
     bool mbSending = true;
+    Qorv::Random mRandom{77}; // for the tests' game traffic
 };
 
 } // namespace QorvTest
