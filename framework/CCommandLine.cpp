@@ -104,6 +104,8 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpDiscDirectory;
     else if (std::strcmp(arg, "--input") == 0)
         pathTarget = &mpInputScript;
+    else if (std::strcmp(arg, "--screenshot") == 0)
+        pathTarget = &mpScreenshotPath;
     else if (std::strcmp(arg, "--frames") != 0)
         return true;
     if (index + 1 >= argc)
@@ -143,6 +145,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --frames N      stop after N frames\n"
                "  --headless      offscreen video, null audio (the default when there is no display)\n"
                "  --input FILE    play a scripted input file instead of the host devices\n"
+               "  --screenshot FILE  write the last frame as a PNG file at exit\n"
                "  --help          print the options\n",
                out);
 }

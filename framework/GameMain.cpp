@@ -1,5 +1,6 @@
 #include "framework/GameMain.h"
 
+#include "engine/gfx/RenderContext.h"
 #include "engine/gfx/RenderSys.h"
 #include "framework/CCommandLine.h"
 #include "framework/Game.h"
@@ -7,8 +8,10 @@
 #include "platform/PlatformInput.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
+#include "platform/gx/PngFile.h"
 
 #include <cstdio>
+#include <vector>
 
 bool g_b2Player = false;
 bool g_bIsServer = false;
@@ -43,6 +46,25 @@ const char* firstStream()
     return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
 }
 
+// The last frame shown, as a PNG file. Waits for the render context, which a
+// screen thread may hold.
+bool writeScreenshot(const char* path)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    if (!context || !context->IsSetUp())
+    {
+        std::fprintf(stderr, "qorv: no screenshot: video is not running\n");
+        return false;
+    }
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    context->_acquire();
+    const bool read = context->ReadLastFrame(pixels.data(), width, height);
+    context->_release();
+    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
+}
+
 } // namespace
 
 int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory)
@@ -72,10 +94,11 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     runFrames(sCommandLine.GetFrameLimit());
+    const bool screenshotFailed = sCommandLine.GetScreenshotPath() && !writeScreenshot(sCommandLine.GetScreenshotPath());
 
     Game::_platformPreShutdown();
     Qorv::Platform::GpuShutdown();
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }
 
 const CCommandLine* GetProgramCommandLine()

@@ -1,8 +1,11 @@
 #include "platform/GpuBackend.h"
 
 #include "platform/PlatformInputSdl.h"
+#include "platform/gx/GlBackend.h"
+#include "platform/gx/Gx.h"
 
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
 #include <cstdio>
@@ -15,6 +18,9 @@ namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+// The engine draws into a frame of this size; the window shows it scaled.
+constexpr unsigned int kFrameWidth = 640;
+constexpr unsigned int kFrameHeight = 480;
 
 struct SVideo {
     bool mbEnabled = false;
@@ -23,6 +29,7 @@ struct SVideo {
     bool mbBlack = false;
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mpContext = nullptr;
+    Gx::Backend* mpBackend = nullptr;
 };
 
 SVideo gVideo;
@@ -78,11 +85,13 @@ bool GpuStartup()
     }
     if (!createWindow())
         return false;
+    gVideo.mpBackend = Gx::CreateGlBackend(kFrameWidth, kFrameHeight);
+    if (!gVideo.mpBackend)
+        return false;
+    Gx::SetBackend(gVideo.mpBackend);
     gVideo.mbUp = true;
     std::fprintf(stderr, "Video: %s driver, OpenGL %s\n", SDL_GetCurrentVideoDriver(),
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    // The main thread owns the context until someone else acquires it.
-    GpuClear(0, 0, 0, 255);
     GpuSwap();
     return true;
 }
@@ -98,6 +107,8 @@ void GpuShutdown()
         return;
     // The GL driver's teardown frees memory in ways the leak checker cannot follow,
     // and the process ends right after: leave the context and window to the OS.
+    if (Gx::GetBackend() == gVideo.mpBackend)
+        Gx::SetBackend(nullptr);
     SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
     gVideo.mbUp = false;
 }
@@ -120,20 +131,31 @@ void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
         return;
     if (gVideo.mbBlack)
         red = green = blue = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GpuSwap()
 {
-    if (gVideo.mbUp)
-        SDL_GL_SwapWindow(gVideo.mpWindow);
+    if (!gVideo.mbUp)
+        return;
+    if (gVideo.mbBlack)
+        GpuClear(0, 0, 0, 255);
+    else
+        Gx::GlPresent(gVideo.mpBackend, kWindowWidth, kWindowHeight);
+    SDL_GL_SwapWindow(gVideo.mpWindow);
 }
 
 void GpuGetFrameSize(unsigned int& width, unsigned int& height)
 {
-    width = kWindowWidth;
-    height = kWindowHeight;
+    width = kFrameWidth;
+    height = kFrameHeight;
+}
+
+bool GpuReadLastFrame(uint8_t* rgba, unsigned int width, unsigned int height)
+{
+    return gVideo.mbUp && Gx::GlReadDisplay(gVideo.mpBackend, rgba, width, height);
 }
 
 void GpuSetBlack()
