@@ -3,6 +3,7 @@
 // SpriteRenderer, in frame-buffer pixels (y grows downwards). The alignment
 // says which point of the sprite its position names. A sprite without a
 // definition is a flat rectangle of its colour.
+#include "engine/core/Memory.h"
 #include "engine/gfx/Color.h"
 
 namespace Qorv {
@@ -11,6 +12,8 @@ struct SpriteDefinition;
 
 class Sprite {
 public:
+    QORV_TOKEN_NEW(&Memory::DefaultToken)
+
     enum SpriteXAlignment { kAlignLeft, kAlignCentreX, kAlignRight };
     enum SpriteYAlignment { kAlignBottom, kAlignCentreY, kAlignTop };
 
