@@ -120,8 +120,9 @@ int CLoadingScreen::_barWidth()
     return width > 0 ? width : 1;
 }
 
-void CLoadingScreen::_createPicture()
+void CLoadingScreen::_initPicture()
 {
+    gStyle = kStylePicture;
     unsigned int width, height;
     Qorv::RenderContext::GetFrameBufferDimensions(width, height);
     const Qorv::SpriteBank* bank = sSettings.mpSpriteBank;
@@ -182,7 +183,9 @@ void CLoadingScreen::_pictureStep()
     if (!spRenderer)
         return;
     spBar->SetWidth(static_cast<float>(_barWidth()));
-    if (gFlipTimer.GetMilliSeconds() > static_cast<float>(sSettings.miFlipBookRefreshMs))
+    // Whole milliseconds, so that two 50 ms wakes are not "more than 100 ms" by a rounding error.
+    const long elapsed = static_cast<long>(gFlipTimer.GetMilliSeconds());
+    if (elapsed > sSettings.miFlipBookRefreshMs)
     {
         if (++suFlipBookOffset >= static_cast<unsigned>(sSettings.miFlipBookCount))
             suFlipBookOffset = 0;
@@ -246,7 +249,7 @@ void CLoadingScreen::Init()
     gStyle = sSettings.miStyle;
     if (gStyle == kStylePicture)
     {
-        _createPicture();
+        _initPicture();
         spStopEvent = new Qorv::KernelEvent();
         spThread = new Qorv::Thread(&_pictureThread, nullptr, kPictureStack);
         spThread->Start();

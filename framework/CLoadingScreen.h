@@ -53,6 +53,8 @@ public:
     static void Destroy(); // stops and joins the thread, then releases everything
     static bool IsRunning() { return spThread != nullptr; }
 
+    // The picture's renderer and sprites, as Init makes them for style 0, without the thread.
+    static void _initPicture();
     // One pass of the picture thread without its sleep (the thread runs it every 50 ms).
     static void _pictureStep();
     // Bar width in pixels of the 640 x 480 frame: width x percent / 100, at least 1.
@@ -64,7 +66,6 @@ public:
     static char sszFileName[256];
 
 private:
-    static void _createPicture();
     static void _testForHomeButton();
     static int _pictureThread(void*);
     static int _videoThread(void*);
