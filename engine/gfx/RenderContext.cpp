@@ -26,7 +26,9 @@ RenderContext* RenderContext::Create()
         spContext = &sContext;
         void* fifo = Memory::Malloc(kFifoBytes, &gFifoToken, 32);
         Gx::Init(fifo, fifo ? kFifoBytes : 0);
-        Platform::GpuStartup();
+    }
+    if (!Platform::GpuIsUp() && Platform::GpuStartup())
+    {
         // The starting thread holds the GPU context until it first acquires the
         // render context; drop it so that acquiring is the only way in.
         Platform::GpuReleaseCurrent();

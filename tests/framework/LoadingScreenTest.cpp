@@ -38,6 +38,11 @@ struct LoadingScreenTest : testing::Test {
     {
         Qorv::RenderContext::Create();
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            Qorv::PlatformInput::SetRemoteConnected(channel, false);
+            Qorv::PlatformInput::Remote(channel).mLive.muButtons = 0;
+        }
         HomeMenu::Init(1, true, true);
         mBank.SetDefinitions(mDefinitions, 10);
         gPercent = -1;

@@ -9,10 +9,17 @@ namespace QorvTest {
 
 class RecordingGxBackend : public Qorv::Gx::Backend {
 public:
-    RecordingGxBackend() : mpPrevious(Qorv::Gx::GetBackend()) { Qorv::Gx::SetBackend(this); }
+    // What was recorded before goes to the previous backend.
+    RecordingGxBackend() : mpPrevious(Qorv::Gx::GetBackend())
+    {
+        if (Qorv::Gx::IsInitialized())
+            Qorv::Gx::Flush();
+        Qorv::Gx::SetBackend(this);
+    }
     ~RecordingGxBackend() override
     {
-        Qorv::Gx::Flush();
+        if (Qorv::Gx::IsInitialized())
+            Qorv::Gx::Flush();
         Qorv::Gx::SetBackend(mpPrevious);
     }
     RecordingGxBackend(const RecordingGxBackend&) = delete;
