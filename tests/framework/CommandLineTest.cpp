@@ -67,9 +67,11 @@ TEST(CommandLine, ComparesTheProgramNameToo)
 
 TEST(CommandLine, ReadsTheHostOptions)
 {
-    const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server"};
+    const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server",
+                          "--screenshot", "/tmp/last.png"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(7, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(9, argv));
+    EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
     EXPECT_STREQ("/data/disc", line.GetDiscDirectory());
     EXPECT_EQ(300, line.GetFrameLimit());
     EXPECT_TRUE(line.IsHeadless());
@@ -81,13 +83,14 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_STREQ("/default", defaults.GetDiscDirectory());
     EXPECT_EQ(-1, defaults.GetFrameLimit());
     EXPECT_FALSE(defaults.IsHeadless());
+    EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
 }
 
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
         {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
-        {"qorv", "--frames", "5x"}, {"qorv", "--disc"},
+        {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--screenshot"},
     };
     for (const auto& args : bad)
     {
