@@ -9,43 +9,93 @@ namespace Gx {
 
 namespace {
 
-// Every command is a header word (kind, size in words) followed by its payload.
+// A ring of words. Every command is a header word (kind, payload size in
+// words) followed by its payload, never split by the end of the ring: a wrap
+// marker sends execution back to the start. Execution stops where a
+// breakpoint is enabled until it is moved or disabled.
 struct SFifo {
     uint32_t* mpWords = nullptr;
     uint32_t muCapacity = 0; // words
+    uint32_t muRead = 0;
     uint32_t muWrite = 0;
+    uint32_t muUsed = 0; // words between read and write
+    bool mbRunning = false;
     Backend* mpBackend = nullptr;
     void (*mpDrawSyncCallback)(uint16_t) = nullptr;
+    void (*mpBreakPtCallback)() = nullptr;
     uint16_t muLastToken = 0;
+    bool mbBreakPtEnabled = false;
+    bool mbBreakPtReported = false;
+    uint32_t muBreakPt = 0; // words
 };
 
 SFifo gFifo;
 std::atomic<uint32_t> gNextSerial{1};
 
 constexpr uint32_t kHeaderWords = 1;
+constexpr uint32_t kCmdWrap = 0xFFFFu;
 
-uint32_t header(ECommand kind, uint32_t payloadWords)
+uint32_t header(uint32_t kind, uint32_t payloadWords)
 {
-    return (static_cast<uint32_t>(kind) << 16) | payloadWords;
+    return (kind << 16) | payloadWords;
 }
 
-// Room for a command: the FIFO drains when full, as the GPU would. A command
-// larger than the whole FIFO is dropped.
+void run();
+
+// Room for total words in one piece at the write offset, or null.
+uint32_t* place(uint32_t total)
+{
+    const uint32_t tail = gFifo.muCapacity - gFifo.muWrite;
+    const uint32_t free = gFifo.muCapacity - gFifo.muUsed;
+    if (total <= tail && total <= free)
+        return gFifo.mpWords + gFifo.muWrite;
+    // Wrapping wastes the tail; the start must hold the command whole.
+    if (total > tail && tail + total <= free && (gFifo.muUsed == 0 || gFifo.muRead >= total))
+    {
+        gFifo.mpWords[gFifo.muWrite] = header(kCmdWrap, 0);
+        gFifo.muUsed += tail;
+        gFifo.muWrite = 0;
+        return gFifo.mpWords;
+    }
+    return nullptr;
+}
+
+// Room for a command: the FIFO drains when full, as the GPU would. When a
+// breakpoint holds execution with the FIFO full, the breakpoint gives way
+// (the CPU would otherwise wait for ever). A command larger than the whole
+// FIFO is dropped.
 uint32_t* reserve(ECommand kind, uint32_t payloadWords)
 {
     const uint32_t total = kHeaderWords + payloadWords;
-    if (!gFifo.mpWords || total > gFifo.muCapacity)
+    if (!gFifo.mpWords || total + 1 > gFifo.muCapacity)
     {
         if (gFifo.mpWords)
             std::fprintf(stderr, "Gx: command %u of %u words exceeds the FIFO of %u words\n",
                          static_cast<unsigned>(kind), total, gFifo.muCapacity);
         return nullptr;
     }
-    if (gFifo.muWrite + total > gFifo.muCapacity)
-        Flush();
-    uint32_t* at = gFifo.mpWords + gFifo.muWrite;
+    uint32_t* at = place(total);
+    if (!at && !gFifo.mbRunning)
+    {
+        run();
+        at = place(total);
+        if (!at && gFifo.mbBreakPtEnabled)
+        {
+            std::fprintf(stderr, "Gx: the FIFO is full behind a breakpoint; the breakpoint is dropped\n");
+            gFifo.mbBreakPtEnabled = false;
+            run();
+            at = place(total);
+        }
+    }
+    if (!at)
+    {
+        std::fprintf(stderr, "Gx: no room for command %u while the FIFO runs; dropped\n",
+                     static_cast<unsigned>(kind));
+        return nullptr;
+    }
     at[0] = header(kind, payloadWords);
-    gFifo.muWrite += total;
+    gFifo.muWrite = (gFifo.muWrite + total) % gFifo.muCapacity;
+    gFifo.muUsed += total;
     return at + kHeaderWords;
 }
 
@@ -119,23 +169,57 @@ void execute(const Command& command)
         gFifo.mpBackend->Execute(command);
 }
 
+// Executes from the read offset until the FIFO is empty or execution reaches
+// an enabled breakpoint. The breakpoint callback runs once per breakpoint
+// and may move or disable it; callbacks may record more commands.
+void run()
+{
+    gFifo.mbRunning = true;
+    Command command;
+    while (gFifo.muUsed > 0)
+    {
+        if (gFifo.mbBreakPtEnabled && gFifo.muRead == gFifo.muBreakPt)
+        {
+            if (gFifo.mbBreakPtReported)
+                break;
+            gFifo.mbBreakPtReported = true;
+            if (gFifo.mpBreakPtCallback)
+                gFifo.mpBreakPtCallback();
+            continue;
+        }
+        const uint32_t word = gFifo.mpWords[gFifo.muRead];
+        const uint32_t kind = word >> 16;
+        const uint32_t total = kind == kCmdWrap ? gFifo.muCapacity - gFifo.muRead : kHeaderWords + (word & 0xFFFFu);
+        if (kind != kCmdWrap)
+            decode(static_cast<ECommand>(kind), gFifo.mpWords + gFifo.muRead + kHeaderWords, command);
+        gFifo.muRead = (gFifo.muRead + total) % gFifo.muCapacity;
+        gFifo.muUsed -= total;
+        if (kind != kCmdWrap)
+            execute(command);
+    }
+    gFifo.mbRunning = false;
+}
+
 } // namespace
 
 void Init(void* buffer, uint32_t size)
 {
     gFifo.mpWords = static_cast<uint32_t*>(buffer);
     gFifo.muCapacity = buffer ? size / 4 : 0;
-    gFifo.muWrite = 0;
+    gFifo.muRead = gFifo.muWrite = gFifo.muUsed = 0;
     gFifo.muLastToken = 0;
+    gFifo.mbBreakPtEnabled = false;
 }
 
 void Shutdown()
 {
+    gFifo.mbBreakPtEnabled = false;
     Flush();
     gFifo.mpWords = nullptr;
     gFifo.muCapacity = 0;
-    gFifo.muWrite = 0;
+    gFifo.muRead = gFifo.muWrite = gFifo.muUsed = 0;
     gFifo.mpDrawSyncCallback = nullptr;
+    gFifo.mpBreakPtCallback = nullptr;
 }
 
 bool IsInitialized()
@@ -155,23 +239,35 @@ Backend* GetBackend()
 
 void Flush()
 {
-    const uint32_t end = gFifo.muWrite;
-    // Reset first: a callback run from here may record again.
-    gFifo.muWrite = 0;
-    Command command;
-    for (uint32_t read = 0; read < end;)
-    {
-        const uint32_t word = gFifo.mpWords[read];
-        const uint32_t payload = word & 0xFFFFu;
-        decode(static_cast<ECommand>(word >> 16), gFifo.mpWords + read + kHeaderWords, command);
-        execute(command);
-        read += kHeaderWords + payload;
-    }
+    if (gFifo.mpWords && !gFifo.mbRunning)
+        run();
 }
 
 uint32_t GetWritePointer()
 {
     return gFifo.muWrite * 4;
+}
+
+uint32_t GetReadPointer()
+{
+    return gFifo.muRead * 4;
+}
+
+void EnableBreakPt(uint32_t writePointer)
+{
+    gFifo.muBreakPt = (writePointer / 4) % (gFifo.muCapacity ? gFifo.muCapacity : 1);
+    gFifo.mbBreakPtEnabled = true;
+    gFifo.mbBreakPtReported = false;
+}
+
+void DisableBreakPt()
+{
+    gFifo.mbBreakPtEnabled = false;
+}
+
+void SetBreakPtCallback(void (*callback)())
+{
+    gFifo.mpBreakPtCallback = callback;
 }
 
 void SetDrawSyncCallback(void (*callback)(uint16_t token))

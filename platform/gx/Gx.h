@@ -6,7 +6,7 @@
 // on that same thread (its GPU context is current there), so commands need no
 // locking of their own.
 //
-// Draw-sync tokens report progress through the FIFO the way the hardware's
+// Draw-sync tokens and breakpoints report progress through the FIFO the way the hardware's
 // interrupt does: the callback runs as execution passes the token. Textures
 // stay in engine memory (Gx::TexObj); the backend uploads a texture the first
 // time it is used after it was created or changed.
@@ -78,9 +78,18 @@ bool IsInitialized();
 void SetBackend(Backend* backend); // null drops commands
 Backend* GetBackend();
 
-// Runs every recorded command. GetWritePointer is the FIFO offset of the next command.
+// Runs the recorded commands, up to an enabled breakpoint.
 void Flush();
-uint32_t GetWritePointer();
+uint32_t GetWritePointer(); // byte offset in the FIFO where the next command goes
+uint32_t GetReadPointer();  // byte offset of the next command to run
+
+// Execution stops before the command at a write pointer taken earlier; the
+// callback runs once when it gets there and may move or disable the
+// breakpoint (which lets execution go on at the next flush, or at once when
+// done from the callback). A FIFO that fills up behind a breakpoint drops it.
+void EnableBreakPt(uint32_t writePointer);
+void DisableBreakPt();
+void SetBreakPtCallback(void (*callback)());
 
 void SetDrawSyncCallback(void (*callback)(uint16_t token));
 void SetDrawSync(uint16_t token);

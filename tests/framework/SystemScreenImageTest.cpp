@@ -180,3 +180,31 @@ TEST_F(SystemScreenImageTest, TheErrorScreenShowsItsMessageInWhiteOnBlack)
     EXPECT_EQ(0, pixels[(10 * 640 + 10) * 4]); // the top-left corner is black
     expectLikeReference("error_screen.png", pixels);
 }
+
+TEST_F(SystemScreenImageTest, ATextureChangedInMemoryIsUploadedAgainAtItsNextUse)
+{
+    uint8_t pixel[4] = {255, 0, 0, 255};
+    Gx::TexObj texture;
+    Gx::InitTexObj(texture, pixel, 1, 1);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    std::vector<uint8_t> seen;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 1)
+            pixel[1] = 255; // changed without telling: the old upload stays
+        if (pass == 2)
+            Gx::InvalidateTexObj(texture);
+        context->BeginFrame();
+        Gx::SetOrthographic(0.0f, 480.0f, 0.0f, 640.0f, 0.0f, 1.0f);
+        Gx::SetZMode(false, false);
+        Gx::SetBlendMode(Gx::kBlendNone);
+        Gx::SetTexture(&texture);
+        Gx::DrawRect(0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, white);
+        context->EndFrame();
+        context->SwapBuffers();
+        seen.push_back(lastFrame()[(240 * 640 + 320) * 4 + 1]);
+    }
+    Gx::ReleaseTexObj(texture);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255}), seen);
+}

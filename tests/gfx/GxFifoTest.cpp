@@ -27,6 +27,15 @@ struct GxFifoTest : testing::Test {
 };
 
 std::vector<uint16_t> gTokensSeen;
+int gBreaks = 0;
+bool gReleaseAtBreak = false;
+
+void onBreak()
+{
+    ++gBreaks;
+    if (gReleaseAtBreak)
+        Gx::DisableBreakPt();
+}
 
 void rememberToken(uint16_t token)
 {
@@ -60,7 +69,7 @@ TEST_F(GxFifoTest, CommandsRunOnlyAtAFlushInIssueOrderWithTheirValues)
     EXPECT_FLOAT_EQ(1.0f, quad.maVertices[3].mfV);
     EXPECT_EQ(128, quad.maVertices[1].mauColor[3]);
     EXPECT_EQ(1u, gpu.mCommands[4].muValue);
-    EXPECT_EQ(0u, Gx::GetWritePointer());
+    EXPECT_EQ(Gx::GetWritePointer(), Gx::GetReadPointer());
 }
 
 TEST_F(GxFifoTest, AFullFifoDrainsBeforeTheNextCommandAndLosesNothing)
@@ -150,4 +159,55 @@ TEST_F(GxFifoTest, OrthographicProjectionMapsTheCornersOntoTheViewport)
     EXPECT_FLOAT_EQ(1.0f, clip(-304.0f, 228.0f, 1)); // top
     EXPECT_FLOAT_EQ(1.0f, clip(304.0f, -228.0f, 0));
     EXPECT_FLOAT_EQ(-1.0f, clip(304.0f, -228.0f, 1));
+}
+
+TEST_F(GxFifoTest, ExecutionStopsAtABreakpointUntilItIsDisabled)
+{
+    QorvTest::RecordingGxBackend gpu;
+    gBreaks = 0;
+    gReleaseAtBreak = false;
+    Gx::SetBreakPtCallback(&onBreak);
+    Gx::SetViewport(1, 0, 1, 1);
+    Gx::EnableBreakPt(Gx::GetWritePointer());
+    Gx::SetViewport(2, 0, 1, 1);
+    Gx::Flush();
+    Gx::Flush();
+    ASSERT_EQ(1u, gpu.mCommands.size());
+    EXPECT_EQ(1, gBreaks); // reported once, however often the FIFO is flushed
+    Gx::DisableBreakPt();
+    Gx::Flush();
+    ASSERT_EQ(2u, gpu.mCommands.size());
+    EXPECT_FLOAT_EQ(2.0f, gpu.mCommands[1].mafValues[0]);
+    Gx::SetBreakPtCallback(nullptr);
+}
+
+TEST_F(GxFifoTest, ABreakpointReleasedByItsCallbackHoldsNothing)
+{
+    QorvTest::RecordingGxBackend gpu;
+    gBreaks = 0;
+    gReleaseAtBreak = true;
+    Gx::SetBreakPtCallback(&onBreak);
+    Gx::EnableBreakPt(Gx::GetWritePointer());
+    Gx::SetViewport(1, 0, 1, 1);
+    Gx::Flush();
+    EXPECT_EQ(1, gBreaks);
+    EXPECT_EQ(1u, gpu.mCommands.size());
+    Gx::SetBreakPtCallback(nullptr);
+}
+
+TEST_F(GxFifoTest, AFifoFullBehindABreakpointDropsTheBreakpointAndKeepsTheCommands)
+{
+    Use(64);
+    QorvTest::RecordingGxBackend gpu;
+    gBreaks = 0;
+    gReleaseAtBreak = false;
+    Gx::SetBreakPtCallback(&onBreak);
+    Gx::EnableBreakPt(Gx::GetWritePointer());
+    for (uint32_t i = 0; i < 4; ++i)
+        Gx::SetViewport(static_cast<float>(i), 0.0f, 1.0f, 1.0f);
+    Gx::Flush();
+    ASSERT_EQ(4u, gpu.mCommands.size());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(i), gpu.mCommands[i].mafValues[0]);
+    Gx::SetBreakPtCallback(nullptr);
 }
