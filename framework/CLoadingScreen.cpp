@@ -28,6 +28,7 @@ constexpr int kMaxSamples = 16;
 Qorv::Memory::Token gLoadScreenToken(Qorv::Memory::kTemporary, "LoadScreen", 0, 0);
 
 unsigned gaDictionaries[CLoadingScreen::kMaxTextureDictionaries];
+unsigned char gPlaceholder = 0;
 int (*gpProgressSource)() = nullptr;
 unsigned (*gpStatusSource)() = nullptr;
 Qorv::StopWatch gFlipTimer;
@@ -101,6 +102,21 @@ bool CLoadingScreen::OnTextureDictionaryLoaded(unsigned int handle)
     return true;
 }
 
+void* CLoadingScreen::CreateLoadingScreen()
+{
+    return &gPlaceholder;
+}
+
+bool CLoadingScreen::Link()
+{
+    if (sSettings.miStyle == kStylePicture && !sSettings.mpSpriteBank)
+    {
+        std::fprintf(stderr, "CLoadingScreen: \"%s\" names no sprite bank; the picture shows nothing\n", sszFileName);
+        return false;
+    }
+    return true;
+}
+
 void CLoadingScreen::SetProgressSource(int (*source)())
 {
     gpProgressSource = source;
@@ -152,8 +168,10 @@ void CLoadingScreen::_initPicture()
                             frameScale(sSettings.miFlipBookY, height, 480.0f));
     spFlipBook->SetWidth(frameScale(sSettings.miFlipBookWidth, width, 640.0f));
     spFlipBook->SetHeight(frameScale(sSettings.miFlipBookHeight, height, 480.0f));
+    // A frame the bank does not have is left out rather than drawn as a white block.
     for (Qorv::Sprite* sprite : sprites)
-        spRenderer->AddSprite(sprite);
+        if (sprite->GetDefinition())
+            spRenderer->AddSprite(sprite);
     gFlipTimer.Clear();
     gFlipTimer.Start();
 }

@@ -49,6 +49,11 @@ public:
     static void SetProgressSource(int (*source)());
     static void SetSystemStatusSource(unsigned (*source)());
 
+    // The class factory of the loading-screen stream's one object: a
+    // placeholder, since the settings are class-wide. Destroy drops it.
+    static void* CreateLoadingScreen();
+    // After the stream's objects are linked: false when the picture style has no sprite bank.
+    static bool Link();
     static void Init();    // starts the screen for the configured style
     static void Destroy(); // stops and joins the thread, then releases everything
     static bool IsRunning() { return spThread != nullptr; }

@@ -190,3 +190,15 @@ TEST_F(LoadingScreenTest, TheVideoStyleStartsItsThreadEvenWithoutAVideoName)
     CLoadingScreen::Destroy();
     EXPECT_FALSE(CLoadingScreen::IsRunning());
 }
+
+TEST_F(LoadingScreenTest, APictureWithoutASpriteBankFailsItsLinkAndDrawsNoBlocks)
+{
+    EXPECT_TRUE(CLoadingScreen::Link());
+    CLoadingScreen::sSettings.mpSpriteBank = nullptr;
+    EXPECT_FALSE(CLoadingScreen::Link());
+    CLoadingScreen::_initPicture();
+    QorvTest::RecordingGxBackend gpu;
+    CLoadingScreen::_pictureStep();
+    EXPECT_TRUE(gpu.Of(Gx::kCmdDrawQuad).empty());
+    EXPECT_EQ(1u, gpu.Of(Gx::kCmdCopyDisp).size());
+}
