@@ -3,6 +3,7 @@
 #include "engine/core/ConsoleController.h"
 #include "engine/core/ConsoleControls.h"
 #include "engine/core/Memory.h"
+#include "engine/gfx/FrameSync.h"
 #include "engine/gfx/FullscreenEffects.h"
 #include "framework/CSystemFont.h"
 #include "framework/Game.h"
@@ -103,7 +104,6 @@ Qorv::StopWatch HomeMenu::m_IconDisplayTimer;
 int HomeMenu::siConsoleLanguage = 1;
 int HomeMenu::siLanguage = 1;
 int HomeMenu::siCursor = 0;
-unsigned HomeMenu::suFlipRetraceInterval = 2;
 
 void HomeMenu::Init(int fallbackLanguage, bool opaque, bool)
 {
@@ -288,10 +288,10 @@ void HomeMenu::_drawMenu()
 // The menu follows every retrace; the game presents every second one.
 void HomeMenu::SetupGraphics()
 {
-    suFlipRetraceInterval = 1;
+    Qorv::FrameSync::SetFlipRetraceInterval(1);
 }
 
 void HomeMenu::RestoreGraphics()
 {
-    suFlipRetraceInterval = 2;
+    Qorv::FrameSync::SetFlipRetraceInterval(2);
 }

@@ -34,7 +34,6 @@ public:
     // The console language the host reports (0 Japanese ... 6 Dutch); the host default is English.
     static void SetConsoleLanguage(int language) { siConsoleLanguage = language; }
     static int GetLanguage() { return siLanguage; }
-    static unsigned GetFlipRetraceInterval() { return suFlipRetraceInterval; }
     static int GetCursor() { return siCursor; }
 
     // One step of the open menu with this frame's presses.
@@ -59,5 +58,4 @@ private:
     static int siConsoleLanguage;
     static int siLanguage;
     static int siCursor;
-    static unsigned suFlipRetraceInterval;
 };

@@ -27,6 +27,7 @@ struct SVideo {
     bool mbHeadless = false;
     bool mbUp = false;
     bool mbBlack = false;
+    unsigned int muFlipInterval = 1;
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mpContext = nullptr;
     Gx::Backend* mpBackend = nullptr;
@@ -145,6 +146,15 @@ void GpuSwap()
     else
         Gx::GlPresent(gVideo.mpBackend, kWindowWidth, kWindowHeight);
     SDL_GL_SwapWindow(gVideo.mpWindow);
+}
+
+void GpuSetFlipInterval(unsigned int retraces)
+{
+    if (!gVideo.mbUp || gVideo.mbHeadless || retraces == gVideo.muFlipInterval)
+        return;
+    gVideo.muFlipInterval = retraces;
+    if (SDL_GL_SetSwapInterval(static_cast<int>(retraces)) != 0)
+        SDL_GL_SetSwapInterval(1); // the driver may allow only every retrace
 }
 
 void GpuGetFrameSize(unsigned int& width, unsigned int& height)

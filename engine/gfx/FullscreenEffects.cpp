@@ -2,6 +2,7 @@
 
 #include "engine/gfx/Color.h"
 #include "engine/gfx/RenderContext.h"
+#include "engine/gfx/RenderInternals.h"
 #include "platform/gx/Gx.h"
 
 namespace Qorv {
@@ -14,7 +15,8 @@ void FullscreenEffects::BeginOrthographic()
     const float h = static_cast<float>(height);
     Gx::SetViewport(0.0f, 0.0f, w, h);
     Gx::SetOrthographic(0.0f, h, 0.0f, w, 0.0f, 1.0f);
-    Gx::SetZMode(false, false);
+    RenderInternals::EnableDepthTest(false);
+    RenderInternals::EnableDepthWrite(false);
     Gx::SetBlendMode(Gx::kBlendAlpha);
     Gx::SetTexture(nullptr);
 }
@@ -22,7 +24,8 @@ void FullscreenEffects::BeginOrthographic()
 void FullscreenEffects::EndOrthographic()
 {
     Gx::SetBlendMode(Gx::kBlendNone);
-    Gx::SetZMode(true, true);
+    RenderInternals::EnableDepthTest(true);
+    RenderInternals::EnableDepthWrite(true);
 }
 
 void FullscreenEffects::RenderScreenQuadUntextured(float x, float y, float width, float height, const Color* colour)

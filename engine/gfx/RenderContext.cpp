@@ -2,6 +2,8 @@
 
 #include "engine/core/Memory.h"
 #include "engine/gfx/Color.h"
+#include "engine/gfx/FrameSync.h"
+#include "engine/gfx/RenderInternals.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 
@@ -75,13 +77,15 @@ void RenderContext::BeginFrame()
 
 void RenderContext::EndFrame()
 {
-    Gx::SetZMode(true, true);
+    RenderInternals::EnableDepthTest(true);
+    RenderInternals::EnableDepthWrite(true);
     Gx::CopyDisp(true);
 }
 
 void RenderContext::SwapBuffers()
 {
     Gx::Flush();
+    Platform::GpuSetFlipInterval(FrameSync::GetFlipRetraceInterval());
     Platform::GpuSwap();
     _release();
 }

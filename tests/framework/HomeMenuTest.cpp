@@ -1,3 +1,4 @@
+#include "engine/gfx/FrameSync.h"
 #include "framework/HomeMenu.h"
 #include "support/ManualClock.h"
 
@@ -71,10 +72,10 @@ TEST_F(HomeMenuTest, WhileDisallowedHomeShowsTheIconAndOpensOnlyOnceEveryDisallo
     EXPECT_TRUE(HomeMenu::Allow()); // the count stays at 0
     HomeMenu::Start();
     EXPECT_TRUE(HomeMenu::m_bActive);
-    EXPECT_EQ(1u, HomeMenu::GetFlipRetraceInterval());
+    EXPECT_EQ(1u, Qorv::FrameSync::GetFlipRetraceInterval());
     HomeMenu::Stop();
     EXPECT_FALSE(HomeMenu::m_bActive);
-    EXPECT_EQ(2u, HomeMenu::GetFlipRetraceInterval());
+    EXPECT_EQ(2u, Qorv::FrameSync::GetFlipRetraceInterval());
 }
 
 TEST_F(HomeMenuTest, HomeDuringTheIconDoesNothingUntilTheIconIsHidden)
