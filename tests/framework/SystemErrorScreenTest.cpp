@@ -1,5 +1,6 @@
 #include "engine/gfx/RenderContext.h"
 #include "framework/CSystemErrorScreen.h"
+#include "framework/CSystemFont.h"
 #include "framework/DiscErrorMessagesData.h"
 #include "support/RecordingGxBackend.h"
 #include "tools/lib/DiscErrorMessagesWriter.h"
@@ -89,6 +90,51 @@ TEST_F(SystemErrorScreenTest, TheLanguageIsMatchedWithoutCaseAndALanguageWithout
     CSystemErrorScreen::SetLanguage("ENG");
     CSystemErrorScreen::ReInit();
     EXPECT_STREQ(kFallback, CSystemErrorScreen::GetText(1));
+}
+
+TEST_F(SystemErrorScreenTest, EveryBuiltInMessageIsDrawnWithGlyphsTheFontHas)
+{
+    for (const char* language : {"BRI", "FRE", "ITA", "GER", "SPA"})
+    {
+        CSystemErrorScreen::SetLanguage(language);
+        CSystemErrorScreen::ReInit();
+        for (unsigned status : {1u, 2u, 4u})
+        {
+            const std::string text = CSystemErrorScreen::GetText(status);
+            EXPECT_NE(kFallback, text) << language << " " << status;
+            EXPECT_EQ(std::string::npos, text.find('?')) << language << " " << status << ": " << text;
+            for (unsigned char c : text)
+            {
+                bool inked = c == ' ';
+                for (unsigned y = 0; y < CSystemFont::kCellHeight && !inked; ++y)
+                    for (unsigned x = 0; x < 5 && !inked; ++x)
+                        inked = CSystemFont::IsPixelSet(c, x, y);
+                EXPECT_TRUE(inked) << language << " " << status << ": character " << int(c);
+            }
+        }
+    }
+}
+
+TEST_F(SystemErrorScreenTest, TextIsConvertedToTheFontsCharacterSet)
+{
+    struct SCase {
+        const char* mpUtf8;
+        const char* mpAnsi;
+    };
+    const SCase cases[] = {
+        {"d\u2019emploi", "d'emploi"},      {"\u00e9t\u00e9 \u00fc\u00df", "\xe9t\xe9 \xfc\xdf"},
+        {"\u2026\u2014", ".-"},           {"\u4e2d", "?"},
+        {"\xc3", "?"},                     {"a\x80" "b", "a?b"},
+    };
+    for (const SCase& c : cases)
+    {
+        char out[32];
+        CSystemFont::UTF8ToAnsi(out, c.mpUtf8, sizeof(out));
+        EXPECT_STREQ(c.mpAnsi, out) << c.mpUtf8;
+    }
+    char small[4];
+    CSystemFont::UTF8ToAnsi(small, "abcdef", sizeof(small));
+    EXPECT_STREQ("abc", small);
 }
 
 TEST_F(SystemErrorScreenTest, TheBuiltInBlockPutsTheFirstTableAfterFiveLanguageEntries)
