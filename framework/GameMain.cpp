@@ -94,7 +94,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     runFrames(sCommandLine.GetFrameLimit());
-    const bool screenshotFailed = sCommandLine.GetScreenshotPath() && !writeScreenshot(sCommandLine.GetScreenshotPath());
+    const char* screenshot = sCommandLine.GetScreenshotPath();
+    const bool screenshotFailed = screenshot && !writeScreenshot(screenshot);
 
     Game::_platformPreShutdown();
     Qorv::Platform::GpuShutdown();
