@@ -13,6 +13,11 @@
 //
 // Without a backend (tests, or no video) commands are dropped when run, and
 // tokens still report.
+//
+// Growing the library: a new call encodes a new ECommand with its payload
+// here and decodes it into Command; backends switch on the kind. The frame
+// synchronisation of the renderer builds on the draw-sync tokens, the
+// breakpoints and the read and write pointers.
 #include <cstdint>
 
 namespace Qorv {
@@ -94,7 +99,7 @@ void SetBreakPtCallback(void (*callback)());
 void SetDrawSyncCallback(void (*callback)(uint16_t token));
 void SetDrawSync(uint16_t token);
 uint16_t ReadDrawSync(); // the last token execution passed
-void DrawDone();         // flushes and returns once everything has run
+void DrawDone();         // flushes: everything up to an enabled breakpoint has run when it returns
 
 void SetCopyClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 void SetViewport(float x, float y, float width, float height);
