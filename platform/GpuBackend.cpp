@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace Qorv {
 namespace Platform {
@@ -31,6 +32,7 @@ struct SVideo {
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mpContext = nullptr;
     Gx::Backend* mpBackend = nullptr;
+    std::thread::id mStartThread;
 };
 
 SVideo gVideo;
@@ -86,6 +88,7 @@ bool GpuStartup()
     }
     if (!createWindow())
         return false;
+    gVideo.mStartThread = std::this_thread::get_id();
     gVideo.mpBackend = Gx::CreateGlBackend(kFrameWidth, kFrameHeight);
     if (!gVideo.mpBackend)
         return false;
@@ -122,8 +125,13 @@ void GpuMakeCurrent()
 
 void GpuReleaseCurrent()
 {
-    if (gVideo.mbUp)
-        SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
+    if (!gVideo.mbUp)
+        return;
+    SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
+    // The screen threads draw now and then; SDL's per-thread records would
+    // otherwise outlive them.
+    if (std::this_thread::get_id() != gVideo.mStartThread)
+        SDL_TLSCleanup();
 }
 
 void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -164,14 +165,18 @@ TEST_F(SystemScreenImageTest, TheLoadingScreenShowsItsPictureBarAndFlipBook)
     expectLikeReference("loading_screen.png", pixels);
 }
 
-TEST_F(SystemScreenImageTest, TheErrorScreenShowsItsMessageInWhiteOnBlack)
+TEST_F(SystemScreenImageTest, TheErrorScreenDrawnByTheMonitorThreadShowsItsMessageInWhiteOnBlack)
 {
     CSystemErrorScreen::SetMessageBlock(nullptr, 0);
     CSystemErrorScreen::SetLanguage("BRI");
     CSystemErrorScreen::Init();
-    CSystemErrorScreen::_systemMonitorCallback(2);
+    // The GPU context follows the render context to the drawing thread and back.
+    std::thread monitor([] {
+        CSystemErrorScreen::_systemMonitorCallback(2);
+        CSystemErrorScreen::_systemMonitorCallback(0);
+    });
+    monitor.join();
     const std::vector<uint8_t> pixels = lastFrame();
-    CSystemErrorScreen::_systemMonitorCallback(0);
 
     size_t white = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
