@@ -82,7 +82,7 @@ void CLocatable::_notifyTeleported(const Qorv::Vector3& velocity)
     mpTeleportWalk = nullptr;
 }
 
-bool CLocatable::AddListener(CLocatableListener* listener)
+bool CLocatable::AddLocatableListener(CLocatableListener* listener)
 {
     if (mListeners.PushBack(listener))
         return true;
@@ -90,7 +90,7 @@ bool CLocatable::AddListener(CLocatableListener* listener)
     return false;
 }
 
-void CLocatable::RemoveListener(CLocatableListener* listener)
+void CLocatable::RemoveLocatableListener(CLocatableListener* listener)
 {
     if (mpTeleportWalk)
         mpTeleportWalk->Remove(listener);

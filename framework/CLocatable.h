@@ -48,8 +48,8 @@ public:
     void ControlTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity);
 
     // False when no list node was left.
-    bool AddListener(CLocatableListener* listener);
-    void RemoveListener(CLocatableListener* listener);
+    bool AddLocatableListener(CLocatableListener* listener);
+    void RemoveLocatableListener(CLocatableListener* listener);
 
     uint32_t GetMotionFlags() const { return muMotionFlags; }
     void SetMotionFlags(uint32_t flags) { muMotionFlags = flags; }
