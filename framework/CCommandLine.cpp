@@ -90,34 +90,44 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
 {
     const char* arg = argv[index];
     if (std::strcmp(arg, "--headless") == 0)
-        mbHeadless = true;
-    else if (std::strcmp(arg, "--help") == 0)
-        result = kHelp;
-    else if (std::strcmp(arg, "--disc") == 0 || std::strcmp(arg, "--frames") == 0)
     {
-        if (index + 1 >= argc)
-        {
-            std::fprintf(stderr, "qorv: %s needs a value\n", arg);
-            result = kError;
-            return false;
-        }
-        const char* value = argv[++index];
-        if (arg[2] == 'd')
-        {
-            mpDiscDirectory = value;
-            return true;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const long frames = std::strtol(value, &end, 10);
-        if (errno != 0 || end == value || *end != '\0' || frames < 0)
-        {
-            std::fprintf(stderr, "qorv: --frames takes a whole number of frames, not \"%s\"\n", value);
-            result = kError;
-            return false;
-        }
-        miFrameLimit = frames;
+        mbHeadless = true;
+        return true;
     }
+    if (std::strcmp(arg, "--help") == 0)
+    {
+        result = kHelp;
+        return true;
+    }
+    const char** pathTarget = nullptr;
+    if (std::strcmp(arg, "--disc") == 0)
+        pathTarget = &mpDiscDirectory;
+    else if (std::strcmp(arg, "--input") == 0)
+        pathTarget = &mpInputScript;
+    else if (std::strcmp(arg, "--frames") != 0)
+        return true;
+    if (index + 1 >= argc)
+    {
+        std::fprintf(stderr, "qorv: %s needs a value\n", arg);
+        result = kError;
+        return false;
+    }
+    const char* value = argv[++index];
+    if (pathTarget)
+    {
+        *pathTarget = value;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long frames = std::strtol(value, &end, 10);
+    if (errno != 0 || end == value || *end != '\0' || frames < 0)
+    {
+        std::fprintf(stderr, "qorv: --frames takes a whole number of frames, not \"%s\"\n", value);
+        result = kError;
+        return false;
+    }
+    miFrameLimit = frames;
     return true;
 }
 
@@ -132,6 +142,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --disc DIR      disc directory (default: the demo disc built with the program)\n"
                "  --frames N      stop after N frames\n"
                "  --headless      offscreen video, null audio (the default when there is no display)\n"
+               "  --input FILE    play a scripted input file instead of the host devices\n"
                "  --help          print the options\n",
                out);
 }

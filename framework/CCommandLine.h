@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
-// options ("--disc DIR", "--frames N", "--headless", "--help").
+// options ("--disc DIR", "--frames N", "--headless", "--input FILE", "--help").
 #include <cstdio>
 
 class CCommandLine {
@@ -22,6 +22,7 @@ public:
     const char* GetDiscDirectory() const { return mpDiscDirectory; }
     long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
     bool IsHeadless() const { return mbHeadless; }
+    const char* GetInputScript() const { return mpInputScript; } // null: the host devices
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);
@@ -33,5 +34,6 @@ private:
     bool mbHeadless = false;
     long miFrameLimit = -1;
     const char* mpDiscDirectory;
+    const char* mpInputScript = nullptr;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

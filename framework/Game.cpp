@@ -5,6 +5,14 @@
 #include "engine/core/AnimHandler.h"
 #include "engine/core/AssetManager.h"
 #include "engine/core/CallTrace.h"
+#include "engine/core/Controller.h"
+#include "engine/core/CoreMem.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Kernel.h"
+#include "engine/core/Language.h"
+#include "engine/core/Streaming.h"
+#include "engine/core/SysUtils.h"
+#include "engine/core/Controls.h"
 #include "engine/core/CoreProperties.h"
 #include "engine/core/GameProperties.h"
 #include "engine/core/LinkedList.h"
@@ -43,16 +51,21 @@
 #include "framework/CObjectRegistry.h"
 #include "framework/CSaveData.h"
 #include "framework/CSystemErrorScreen.h"
+#include "framework/CoreControls.h"
 #include "framework/CUpdateManager.h"
 #include "framework/ConversationManager.h"
 #include "framework/CutsceneDataHandler.h"
 #include "framework/HomeMenu.h"
+#include "framework/MemoryLayout.h"
 #include "framework/MotionManager.h"
 #include "framework/NetGame.h"
+#include "framework/PointerManager.h"
 #include "framework/VideoManager.h"
 #include "game/world/GameSpecific.h"
 #include "platform/EnableFPUExceptions.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostDisc.h"
+#include "platform/HostThread.h"
 #include "platform/HostTime.h"
 
 #include <cstdio>
@@ -91,12 +104,6 @@ namespace {
 const RenderSys::SFrameHooks kFrameHooks = {
     Game::PreRender, Game::PerCameraPreRender, Game::Render, VideoManager::Render, Game::EndRender,
 };
-
-// The language chosen at start-up; the language service supplies it once it is wired in.
-const char* currentLanguage()
-{
-    return "ENG";
-}
 
 void initPropertySystem()
 {
@@ -147,6 +154,8 @@ void initScreensAndText()
     ViewFadeManager::Init();
     Record("CSaveData::Init");
     CSaveData::Init();
+    Record("Streaming::Init");
+    Qorv::Streaming::Init();
     Record("StringTableManager::Init");
     Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
     Record("CSystemErrorScreen::Init");
@@ -154,7 +163,7 @@ void initScreensAndText()
     unsigned int skipLine = 0, skipConversation = 0;
     GameSpecific::GetConversationButtons(skipLine, skipConversation);
     Record("ConversationManager::Init", static_cast<int>(skipLine), static_cast<int>(skipConversation));
-    ConversationManager::Init("CONV", currentLanguage(), skipLine, skipConversation);
+    ConversationManager::Init("CONV", Qorv::GetCurrentLanguage(), skipLine, skipConversation);
 }
 
 void initHudAndDialogs()
@@ -178,6 +187,8 @@ void initHudAndDialogs()
     Qorv::StringDialog::Init(GameSpecific::AreButtonsSwapped());
     Record("NetGame::Init", static_cast<int>(GameSpecific::GetPacketTypeCount()));
     NetGame::Init(GameSpecific::GetProductID(), GameSpecific::GetPacketTypeCount());
+    Record("CoreControls::Init");
+    CoreControls::Init();
 }
 
 // Start-up allocations are not expected to fail; when one does, the program stops
@@ -212,6 +223,16 @@ bool initObjectServices(const Game::InitializationParameters& params)
     return true;
 }
 
+void createSystemPad(const Game::InitializationParameters& params)
+{
+    Record("new Controls::Controller", params.miConsoleController, static_cast<int>(params.muControllerConfiguration));
+    Game::spPad = new Qorv::Controls::Controller;
+    if (!Game::spPad)
+        return;
+    Game::spPad->SetConsoleController(params.miConsoleController);
+    Game::spPad->SetConfiguration(params.muControllerConfiguration);
+}
+
 void initViewsAndHome(const Game::InitializationParameters& params)
 {
     unsigned int cameras = 0, views = 0;
@@ -220,6 +241,8 @@ void initViewsAndHome(const Game::InitializationParameters& params)
     ViewManager::Init(views);
     Record("CameraManager::Init", static_cast<int>(cameras));
     CameraManager::Init(cameras);
+    Record("PointerManager::Init");
+    PointerManager::Init();
     Record("EnableFPUExceptions");
     EnableFPUExceptions(true);
     Record("HomeMenu::Init", params.miHomeMenuFallbackLanguage);
@@ -239,8 +262,18 @@ Game::InitializationParameters::InitializationParameters()
 bool Game::InitSysCore(bool discMode)
 {
     sbDiscMode = discMode;
+    Record("Kernel::Init");
+    Qorv::Kernel::Init();
+    Qorv::Kernel::RegisterPlatformPreShutdown(Game::_platformPreShutdown);
     Record("GameSpecific::SetupMemoryLayout");
     GameSpecific::SetupMemoryLayout();
+    Record("InitMemoryManager");
+    InitMemoryManager();
+    Record("CoreMem::Init");
+    Qorv::CoreMem::Init();
+    Record("FileIO::Init");
+    Qorv::FileIO::Init(discMode ? Qorv::FileIO::kDeviceModeDisc : Qorv::FileIO::kDeviceModeHost, nullptr);
+    spDriveStatusSource = Qorv::Platform::DiscGetDriveStatus;
     return true;
 }
 
@@ -251,17 +284,23 @@ bool Game::Init()
     GameSpecific::GetInitializationParameters(params);
     Record("LinkedList::Init");
     Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
+    Record("SysUtils::RegisterCallback");
+    Qorv::SysUtils::RegisterCallback(Game::SysUtilsActivationChange);
     initPropertySystem();
     RenderSys::SetFrameHooks(&kFrameHooks);
     Record("RenderSys::Init");
     RenderSys::Init();
     Record("SystemTime::Init");
     Qorv::SystemTime::Init();
+    Record("Controls::Init");
+    const Qorv::Controls::InitData controlsData = {};
+    Qorv::Controls::Init(&controlsData);
     initAssetHandlers();
     initScreensAndText();
     initHudAndDialogs();
     if (!initObjectServices(params))
         return false;
+    createSystemPad(params);
     initViewsAndHome(params);
     return true;
 }
@@ -273,6 +312,6 @@ void Game::_platformPreShutdown()
     if (context && context->IsSetUp())
         Qorv::Platform::GpuSetBlack();
     while (SoundManager::InCriticalRegion())
-        Qorv::Platform::SleepMilliseconds(5);
+        Qorv::Platform::ThreadSleep(5);
     Qorv::Sound::StopAllHwVoices();
 }

@@ -4,6 +4,15 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/CallTrace.h"
+#include "engine/core/ConsoleController.h"
+#include "engine/core/ConsoleControls.h"
+#include "engine/core/Controller.h"
+#include "engine/core/Controls.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Kernel.h"
+#include "engine/core/Memory.h"
+#include "engine/core/Streaming.h"
+#include "engine/core/VibrationDevice.h"
 #include "engine/core/SaveDataManager.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
@@ -26,6 +35,7 @@
 #include "framework/ConversationManager.h"
 #include "framework/HomeMenu.h"
 #include "framework/NetGame.h"
+#include "framework/PointerManager.h"
 #include "framework/VideoManager.h"
 #include "game/world/GameSpecific.h"
 
@@ -40,16 +50,16 @@ int driveStatus()
     return Game::spDriveStatusSource ? Game::spDriveStatusSource() : kDriveReady;
 }
 
-// Takes a press of the HOME input of a remote. Remotes are not read yet.
-bool takeHomePress(unsigned int)
-{
-    return false;
-}
+constexpr int kHomeInput = 9;
 
-// The system memory check of the kernel is not wired yet: memory is sound.
-bool systemMemoryCorrupt()
+// Takes a press of the HOME input of a remote, so it opens the menu only once.
+bool takeHomePress(unsigned int remote)
 {
-    return false;
+    Qorv::Controls::ConsoleController* controller = Qorv::Controls::console_controls_request(static_cast<int>(remote));
+    if (!controller || controller->Input(kHomeInput) <= 0)
+        return false;
+    controller->ClearInput(kHomeInput);
+    return true;
 }
 
 // Not during an error pause, not while open, not while a video may be skipped
@@ -60,7 +70,7 @@ bool homeMenuMayOpen()
         return false;
     if (VideoManager::IsPlaying() && !VideoManager::IsInterruptible(false) && VideoManager::IsInterruptible(true))
         return false;
-    return !systemMemoryCorrupt();
+    return !Qorv::Kernel::IsNANDSystemMemoryCorrupt();
 }
 
 } // namespace
@@ -70,6 +80,9 @@ void Game::Run()
     _updateHomeMenu();
     if (HomeMenu::m_bActive)
         return;
+    Qorv::Kernel::Update();
+    Qorv::Memory::Update();
+    Qorv::FileIO::AsynchLoader::Update();
     _doLevelChange();
     NetGame::Update(sfLastRunTime); // the previous frame's run time
     _update();
@@ -84,6 +97,7 @@ void Game::_update()
     CHudManager::Instance().Update();
     VideoManager::Update(sfElapsedFrameTime);
     CSaveData::Update();
+    Qorv::Streaming::Pump();
 }
 
 void Game::_levelRunningUpdate()
@@ -93,6 +107,10 @@ void Game::_levelRunningUpdate()
     Qorv::SystemTime::Subtract(elapsed, now, guLastSystemTime);
     sfElapsedFrameTime = elapsed.GetSeconds();
     guLastSystemTime = now;
+
+    Qorv::Controls::Update();
+    if (spPad)
+        spPad->Update();
 
     Qorv::TimeSync& clock = *spGameSimTimeSync;
     clock._updateTimer();
@@ -204,6 +222,7 @@ void Game::_enterErrorPause()
     if (sbPausedDueToError)
         return;
     VideoManager::Pause();
+    Qorv::Controls::vibration_clear();
     sbPausedPriorToError = IsPaused();
     SetPause(true);
     sbPausedDueToError = true;
@@ -223,6 +242,7 @@ void Game::_updateHomeMenu()
         }
         if (HomeMenu::m_bActive)
         {
+            Qorv::Controls::vibration_clear();
             SoundManager::PauseAllSound();
             VideoManager::Pause();
             PushSimPauseRequest();
@@ -287,6 +307,7 @@ void Game::EndRender()
         Qorv::Shell::Manager::Clear();
         ViewFadeManager::Render();
         CHudManager::Instance().Render(CHudManager::kLayer1);
+        PointerManager::Render();
     }
     HomeMenu::RenderIconIfDisplayed();
     GameSpecific::PostRender();

@@ -4,6 +4,7 @@
 
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
+#include "engine/core/VibrationDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/CLoadingScreen.h"
 #include "game/world/GameSpecific.h"
@@ -49,6 +50,7 @@ void Game::_doLevelChange()
 // Level streams are not read yet: a flush only resets the pausing state.
 void Game::_flushLevel(bool)
 {
+    Qorv::Controls::vibration_clear();
     sbLevelPresent = false;
     suPauseFlags = 0;
     suSimPauseRequestCount = 0;

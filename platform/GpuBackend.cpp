@@ -1,6 +1,6 @@
 #include "platform/GpuBackend.h"
 
-#include "platform/InputEventHook.h"
+#include "platform/PlatformInputSdl.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -71,7 +71,7 @@ bool GpuStartup()
         return gVideo.mbUp;
     if (gVideo.mbHeadless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     {
         std::fprintf(stderr, "GpuStartup: video did not start: %s\n", SDL_GetError());
         return false;
@@ -158,8 +158,8 @@ bool PumpEvents()
             closeRequested = true;
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
             closeRequested = true;
-        else if (event.type != SDL_WINDOWEVENT)
-            Platform_DispatchInputEvent(event);
+        else
+            PlatformInput::HandleSdlEvent(event);
     }
     return closeRequested;
 }

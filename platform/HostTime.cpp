@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+
 
 namespace Qorv {
 namespace Platform {
@@ -36,11 +36,6 @@ uint32_t GetBusClock()
 void SetTickSource(TickSource source)
 {
     gTickSource.store(source, std::memory_order_release);
-}
-
-void SleepMilliseconds(uint32_t milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 } // namespace Platform

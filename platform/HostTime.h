@@ -19,7 +19,6 @@ uint32_t GetBusClock();
 // Replaces the host clock; null restores it. Not for use while other threads read the time.
 void SetTickSource(TickSource source);
 
-void SleepMilliseconds(uint32_t milliseconds);
 
 } // namespace Platform
 } // namespace Qorv

@@ -16,15 +16,21 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
     EXPECT_TRUE(startup.mbServicesNullBefore);
     EXPECT_TRUE(startup.mbInitSucceeded);
     const std::vector<std::string> expected = {
+        "Kernel::Init",
         "GameSpecific::SetupMemoryLayout",
+        "InitMemoryManager",
+        "CoreMem::Init",
+        "FileIO::Init",
         "GameSpecific::GetInitializationParameters",
         "LinkedList::Init",
+        "SysUtils::RegisterCallback",
         "PropertyFactory::Init",
         "CoreProperties::Init",
         "GameProperties::Init",
         "Shell::Variable::Init",
         "RenderSys::Init",
         "SystemTime::Init",
+        "Controls::Init",
         "AssetManager::Init",
         "TextResource::Init",
         "LuaHandler::Init",
@@ -43,6 +49,7 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "CutsceneDataHandler::Init",
         "ViewFadeManager::Init",
         "CSaveData::Init",
+        "Streaming::Init",
         "StringTableManager::Init",
         "CSystemErrorScreen::Init",
         "ConversationManager::Init(0,3)",
@@ -54,6 +61,7 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "MessageDialog::Init",
         "StringDialog::Init",
         "NetGame::Init(29)",
+        "CoreControls::Init",
         "lib_gui_init",
         "ScreenManager::Init",
         "PropertyListRegistrar::Init",
@@ -64,14 +72,17 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "SoundManager::Init(0)",
         "new CUpdateManager",
         "MotionManager::Init(1)",
+        "new Controls::Controller(0,0)",
         "ViewManager::Init(2)",
         "CameraManager::Init(100)",
+        "PointerManager::Init",
         "EnableFPUExceptions",
         "HomeMenu::Init(1)",
         "GameSpecific::PostInit",
     };
     EXPECT_EQ(expected, startup.mSteps);
     EXPECT_NE(nullptr, Game::GetUpdateManager());
+    EXPECT_NE(nullptr, Game::GetSystemPad());
 }
 
 TEST(GameStartup, LeavesTheServicesSetUpAsTheGameAsked)

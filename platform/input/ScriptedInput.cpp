@@ -1,0 +1,313 @@
+// The scripted backend: a text file of timed inputs, one per line,
+//   <frame> <device> <input> <value>
+// applied to the device state before the poll of that frame. The format is
+// described in README.md ("Scripted input").
+#include "platform/PlatformInput.h"
+#include "platform/input/InputBackends.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace Qorv {
+namespace PlatformInput {
+namespace {
+
+enum EField {
+    kFieldButton,
+    kFieldAccel,
+    kFieldPointer,
+    kFieldPointerValid,
+    kFieldDistance,
+    kFieldRoll,
+    kFieldStick,
+    kFieldUnitAccel,
+    kFieldConnect,
+    kFieldUnit,
+    kFieldError,
+    kFieldBattery,
+    kFieldSample,
+    kFieldPadStick,
+    kFieldPadSubStick,
+};
+
+struct SFieldName {
+    const char* mpName;
+    EField meField;
+    uint32_t muParam; // button bit or axis
+};
+
+const SFieldName kRemoteFields[] = {
+    {"left", kFieldButton, kRemoteLeft},     {"right", kFieldButton, kRemoteRight},
+    {"down", kFieldButton, kRemoteDown},     {"up", kFieldButton, kRemoteUp},
+    {"1", kFieldButton, kRemote1},           {"2", kFieldButton, kRemote2},
+    {"a", kFieldButton, kRemoteA},           {"b", kFieldButton, kRemoteB},
+    {"minus", kFieldButton, kRemoteMinus},   {"home", kFieldButton, kRemoteHome},
+    {"plus", kFieldButton, kRemotePlus},     {"c", kFieldButton, kUnitC},
+    {"z", kFieldButton, kUnitZ},             {"accel.x", kFieldAccel, 0},
+    {"accel.y", kFieldAccel, 1},             {"accel.z", kFieldAccel, 2},
+    {"pointer.x", kFieldPointer, 0},         {"pointer.y", kFieldPointer, 1},
+    {"pointer.valid", kFieldPointerValid, 0}, {"dist", kFieldDistance, 0},
+    {"roll", kFieldRoll, 0},                 {"stick.x", kFieldStick, 0},
+    {"stick.y", kFieldStick, 1},             {"unit.accel.x", kFieldUnitAccel, 0},
+    {"unit.accel.y", kFieldUnitAccel, 1},    {"unit.accel.z", kFieldUnitAccel, 2},
+    {"connect", kFieldConnect, 0},           {"unit", kFieldUnit, 0},
+    {"error", kFieldError, 0},               {"battery", kFieldBattery, 0},
+    {"sample", kFieldSample, 0},
+};
+
+const SFieldName kPadFields[] = {
+    {"left", kFieldButton, kPadLeft},   {"right", kFieldButton, kPadRight},
+    {"down", kFieldButton, kPadDown},   {"up", kFieldButton, kPadUp},
+    {"z", kFieldButton, kPadZ},         {"r", kFieldButton, kPadR},
+    {"l", kFieldButton, kPadL},         {"a", kFieldButton, kPadA},
+    {"b", kFieldButton, kPadB},         {"x", kFieldButton, kPadX},
+    {"y", kFieldButton, kPadY},         {"start", kFieldButton, kPadStart},
+    {"stick.x", kFieldPadStick, 0},     {"stick.y", kFieldPadStick, 1},
+    {"cstick.x", kFieldPadSubStick, 0}, {"cstick.y", kFieldPadSubStick, 1},
+    {"connect", kFieldConnect, 0},      {"error", kFieldError, 0},
+};
+
+struct SEvent {
+    uint32_t muFrame;
+    bool mbPad;
+    int miIndex;
+    const SFieldName* mpField;
+    float mfValue;
+};
+
+std::vector<SEvent> sEvents;
+size_t suNext = 0;
+std::string sName;
+bool sbLoaded = false;
+std::string sError;
+
+const SFieldName* FindField(bool pad, const char* name)
+{
+    const SFieldName* begin = pad ? kPadFields : kRemoteFields;
+    const size_t count = pad ? std::size(kPadFields) : std::size(kRemoteFields);
+    for (size_t i = 0; i < count; ++i)
+        if (std::strcmp(begin[i].mpName, name) == 0)
+            return &begin[i];
+    return nullptr;
+}
+
+bool ParseDevice(const std::string& text, bool& pad, int& index)
+{
+    const size_t digit = text.size() - 1;
+    if (text.size() < 2 || text[digit] < '0' || text[digit] > '3')
+        return false;
+    index = text[digit] - '0';
+    const std::string kind = text.substr(0, digit);
+    pad = kind == "pad";
+    return pad || kind == "remote";
+}
+
+bool IsWhole(float value)
+{
+    return std::floor(value) == value;
+}
+
+// Checks the value against what the field can hold; null when it fits.
+const char* CheckValue(const SFieldName& field, float value)
+{
+    if (!std::isfinite(value))
+        return "value is not a finite number";
+    switch (field.meField)
+    {
+    case kFieldButton:
+    case kFieldConnect:
+    case kFieldUnit:
+        return (value == 0.0f || value == 1.0f) ? nullptr : "value must be 0 or 1";
+    case kFieldBattery:
+        return (IsWhole(value) && value >= 0.0f && value <= 4.0f) ? nullptr : "battery must be 0 to 4";
+    case kFieldPadStick:
+    case kFieldPadSubStick:
+        return (IsWhole(value) && value >= -128.0f && value <= 127.0f) ? nullptr : "pad stick must be -128 to 127";
+    case kFieldError:
+    case kFieldPointerValid:
+        return (IsWhole(value) && std::fabs(value) <= 1000.0f) ? nullptr : "value must be a small whole number";
+    default:
+        return nullptr;
+    }
+}
+
+bool Fail(const char* name, int line, const char* message)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%s:%d: %s", name, line, message);
+    sError = buffer;
+    std::fprintf(stderr, "input script: %s\n", buffer);
+    return false;
+}
+
+bool ParseLine(const std::string& line, const char* name, int lineNumber, std::vector<SEvent>& events)
+{
+    char frameText[32], deviceText[32], fieldText[32], valueText[64], extra[2];
+    const std::string body = line.substr(0, line.find('#'));
+    const int count = std::sscanf(body.c_str(), "%31s %31s %31s %63s %1s", frameText, deviceText, fieldText,
+                                  valueText, extra);
+    if (count <= 0)
+        return true;
+    if (count != 4)
+        return Fail(name, lineNumber, "expected: frame device input value");
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long frame = std::strtoul(frameText, &end, 10);
+    if (*end != '\0' || frameText[0] == '-' || errno != 0 || frame > 0xFFFFFFFFul)
+        return Fail(name, lineNumber, "bad frame number");
+    SEvent event{uint32_t(frame), false, 0, nullptr, 0.0f};
+    if (!ParseDevice(deviceText, event.mbPad, event.miIndex))
+        return Fail(name, lineNumber, "unknown device (remote0-3, pad0-3)");
+    event.mpField = FindField(event.mbPad, fieldText);
+    if (!event.mpField)
+        return Fail(name, lineNumber, "unknown input for this device");
+    event.mfValue = std::strtof(valueText, &end);
+    if (*end != '\0')
+        return Fail(name, lineNumber, "bad value");
+    if (const char* problem = CheckValue(*event.mpField, event.mfValue))
+        return Fail(name, lineNumber, problem);
+    events.push_back(event);
+    return true;
+}
+
+void ApplyRemote(int channel, const SFieldName& field, float value)
+{
+    SRemoteDevice& remote = Remote(channel);
+    SRemoteSample& live = remote.mLive;
+    switch (field.meField)
+    {
+    case kFieldButton:
+        live.muButtons = value != 0.0f ? (live.muButtons | field.muParam) : (live.muButtons & ~field.muParam);
+        break;
+    case kFieldAccel: live.mfAccel[field.muParam] = value; break;
+    case kFieldPointer: live.mfPointer[field.muParam] = value; break;
+    case kFieldPointerValid: live.miPointerValid = int32_t(value); break;
+    case kFieldDistance: live.mfDistance = value; break;
+    case kFieldRoll:
+        live.mfHorizon[0] = float(std::cos(double(value)));
+        live.mfHorizon[1] = float(std::sin(double(value)));
+        break;
+    case kFieldStick: live.mfStick[field.muParam] = value; break;
+    case kFieldUnitAccel: live.mfUnitAccel[field.muParam] = value; break;
+    case kFieldConnect:
+        if ((value != 0.0f) != remote.mbConnected)
+            SetRemoteConnected(channel, value != 0.0f);
+        break;
+    case kFieldUnit: live.miDeviceType = value != 0.0f ? kDeviceStickUnit : kDevicePlainRemote; break;
+    case kFieldError: remote.miError = int32_t(value); break;
+    case kFieldBattery: remote.miBattery = int32_t(value); break;
+    case kFieldSample: AddRemoteSample(channel); break;
+    default: break;
+    }
+}
+
+void ApplyPad(int port, const SFieldName& field, float value)
+{
+    SPadDevice& pad = Pad(port);
+    switch (field.meField)
+    {
+    case kFieldButton:
+        pad.mLive.muButtons = uint16_t(value != 0.0f ? (pad.mLive.muButtons | field.muParam)
+                                                     : (pad.mLive.muButtons & ~field.muParam));
+        break;
+    case kFieldPadStick:
+        (field.muParam == 0 ? pad.mLive.miStickX : pad.mLive.miStickY) = int8_t(value);
+        break;
+    case kFieldPadSubStick:
+        (field.muParam == 0 ? pad.mLive.miSubStickX : pad.mLive.miSubStickY) = int8_t(value);
+        break;
+    case kFieldConnect: pad.mbConnected = value != 0.0f; break;
+    case kFieldError: pad.miError = int8_t(value); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+bool LoadScriptText(const char* text, const char* name)
+{
+    if (!text)
+        return Fail(name ? name : "(script)", 0, "no text");
+    const char* scriptName = name ? name : "(script)";
+    std::vector<SEvent> events;
+    int lineNumber = 0;
+    for (const char* cursor = text; *cursor;)
+    {
+        const char* end = std::strchr(cursor, '\n');
+        const size_t length = end ? size_t(end - cursor) : std::strlen(cursor);
+        ++lineNumber;
+        if (!ParseLine(std::string(cursor, length), scriptName, lineNumber, events))
+            return false;
+        cursor += length + (end ? 1 : 0);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const SEvent& a, const SEvent& b) { return a.muFrame < b.muFrame; });
+    SelectBackend(kBackendScripted);
+    sEvents.swap(events);
+    suNext = 0;
+    sName = scriptName;
+    sbLoaded = true;
+    sError.clear();
+    return true;
+}
+
+bool LoadScript(const char* path)
+{
+    if (!path)
+        return Fail("(null)", 0, "no file name");
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return Fail(path, 0, "cannot open the file");
+    std::string text;
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return Fail(path, 0, "read error");
+    if (text.find('\0') != std::string::npos)
+        return Fail(path, 0, "the file is not text");
+    return LoadScriptText(text.c_str(), path);
+}
+
+const char* ScriptName()
+{
+    return sbLoaded ? sName.c_str() : nullptr;
+}
+
+const char* LastScriptError()
+{
+    return sError.c_str();
+}
+
+void ScriptApplyFrame(uint32_t frame)
+{
+    for (; suNext < sEvents.size() && sEvents[suNext].muFrame <= frame; ++suNext)
+    {
+        const SEvent& event = sEvents[suNext];
+        if (event.mbPad)
+            ApplyPad(event.miIndex, *event.mpField, event.mfValue);
+        else
+            ApplyRemote(event.miIndex, *event.mpField, event.mfValue);
+    }
+}
+
+void ScriptReset()
+{
+    sEvents.clear();
+    suNext = 0;
+    sName.clear();
+    sbLoaded = false;
+}
+
+} // namespace PlatformInput
+} // namespace Qorv
