@@ -1,20 +1,23 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
+#include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "framework/MotionManager.h"
 
 CGameModeMain::CGameModeMain()
 {
     Game::SetGameMode(this);
 }
 
-// Spline followers, spawning, the motion pass and the actors join these passes
-// with their subsystems.
+// Spawning and the actors join these passes with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);
+    MotionManager::UpdatePass(0, dt);
 }
 
 void CGameModeMain::PostCollideUpdate(float dt)

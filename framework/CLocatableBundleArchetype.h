@@ -1,0 +1,49 @@
+#pragma once
+// The recipe of a locatable bundle: up to 20 parts, each an archetype placed at
+// an offset and yaw in the bundle's frame, fired together after a delay.
+#include "engine/core/Quat.h"
+#include "engine/core/Vector3.h"
+#include "framework/CObjectArchetype.h"
+
+class CLocatableBundleArchetype : public CObjectArchetype
+{
+public:
+    static constexpr unsigned int kMaxParts = 20;
+
+    struct SPart
+    {
+        Qorv::Vector3 mOffset;
+        Qorv::Quat mRotation;
+        CObjectArchetype* mpArchetype;
+    };
+
+    // Yaws of the parts (radians): read with the archetype's properties, turned
+    // into the parts' rotations by its _onPostStuff.
+    static float sfaPartYaw[kMaxParts];
+
+    CLocatableBundleArchetype();
+    ~CLocatableBundleArchetype() override;
+
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    // Out-of-range parts are ignored / give null.
+    void SetPart(unsigned int index, const Qorv::Vector3& offset, CObjectArchetype* archetype);
+    const SPart* GetPart(unsigned int index) const { return index < kMaxParts ? &maParts[index] : nullptr; }
+    void SetDelay(float seconds) { mfDelay = seconds; }
+    float GetDelay() const { return mfDelay; }
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+    static CRuntimeTypeInfo s_ClassInfo;
+
+protected:
+    uint32_t _onPostStuff() override;
+    // Fails (-1) when no part names an archetype.
+    uint32_t _onLink() override;
+    CGameObject* _makeObject() override;
+
+private:
+    SPart maParts[kMaxParts];
+    float mfDelay = 0.0f;
+};
