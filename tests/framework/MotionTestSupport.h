@@ -4,6 +4,7 @@
 #include "ObjectTestSupport.h"
 
 #include "engine/core/Agent.h"
+#include "engine/core/InlineList.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vector3.h"
 #include "framework/CLocatable.h"
@@ -49,12 +50,15 @@ public:
     {
         ++miRuns;
         mpContext = context;
+        if (mpContextOut)
+            *mpContextOut = context;
         if (mpRuns)
             ++*mpRuns;
     }
 
     int miRuns = 0;
-    int* mpRuns = nullptr;
+    int* mpRuns = nullptr; // counts the runs outside the agent, which its owner deletes
+    void** mpContextOut = nullptr;
     int* mpDeleted;
     void* mpContext = nullptr;
 };
