@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using Qorv::Quat;
 using Qorv::Vector3;
@@ -475,6 +477,53 @@ TEST_F(MotionControllersTest, ABoneAttachmentWithoutBonesUsesTheMeshPoseAndFollo
     EXPECT_EQ(recorder.miTeleports, 0); // re-posed, not teleported
     thing.RemoveLocatableListener(&recorder);
     MotionManager::DestroyMotionController(&thing, true, true);
+}
+
+} // namespace
+
+namespace {
+
+// Runs a piece of code as a completion.
+class CallAgent : public Qorv::Agent
+{
+public:
+    explicit CallAgent(std::function<void(void*)> call) : mCall(std::move(call)) {}
+    void Do(void* context) override { mCall(context); }
+    std::function<void(void*)> mCall;
+};
+
+TEST_F(MotionControllersTest, ACompletionMayStartTheNextMotionOfTheSameObject)
+{
+    TestLocatable thing;
+    auto* wait = new CMotionControllerWait(&thing, Vector3(1, 0, 0), 0.05f);
+    wait->HandleAttachment();
+    wait->SetCompletionAgent(new CallAgent([&](void* context) {
+        auto* self = static_cast<CLocatable*>(context);
+        (new CMoveToPosController(self, Vector3(1, 0, 3), 1.0f, nullptr))->HandleAttachment();
+    }));
+    Run(2, kTick);
+    EXPECT_EQ(thing.GetMotionFlags(), CLocatable::kMotionPositional);
+    Run(120, kTick);
+    EXPECT_EQ(thing.mPos, Vector3(1, 0, 3));
+    EXPECT_EQ(thing.GetMotionFlags(), 0u);
+    EXPECT_EQ(MotionManager::GetObjectNodeCount(), 0u);
+}
+
+TEST_F(MotionControllersTest, ACompletionMayDestroyTheObjectItMovedAndItsFollowers)
+{
+    auto* leader = new TestLocatable();
+    TestLocatable follower;
+    auto* arc = new CMotionControllerArc(leader, Vector3(), Vector3(2, 0, 0), Vector3(0, -10, 0), 1.0f);
+    arc->HandleAttachment();
+    (new CForceAttachController(&follower, leader, false))->HandleAttachment();
+    arc->SetCompletionAgent(new CallAgent([](void* context) { delete static_cast<TestLocatable*>(context); }));
+    Run(60, kTick);
+    // The leader went before the follower's step of that tick: it keeps the pose before.
+    EXPECT_GT(follower.mPos.x, 1.5f);
+    EXPECT_LT(follower.mPos.x, 2.0f);
+    EXPECT_EQ(follower.GetMotionFlags(), 0u);
+    EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
+    EXPECT_EQ(MotionManager::GetObjectNodeCount(), 0u);
 }
 
 } // namespace
