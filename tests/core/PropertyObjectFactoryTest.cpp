@@ -241,8 +241,9 @@ TEST_F(PropertyObjectFactoryTest, DataOnlyClassesFillTheirRecordAndConsumeItAtOn
     std::vector<uint8_t> bytes;
     for (const char* name : {"Menus", "", "Hud"})
     {
-        std::vector<uint8_t> one =
-            Record(SObjectRecord{4, "CTestTable", "T", {}}.List("CTestTable", PropertyListBuilder().String("Table Name", name)));
+        SObjectRecord record{4, "CTestTable", "T", {}};
+        record.List("CTestTable", PropertyListBuilder().String("Table Name", name));
+        std::vector<uint8_t> one = Record(record);
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     QorvTest::ByteStream data(bytes);
