@@ -1,11 +1,20 @@
 #include "framework/CLocatableBundle.h"
 
+#include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/QuatMath.h"
 #include "framework/CLocatableBundleArchetype.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CUpdateManager.h"
 
 CRuntimeTypeInfo CLocatableBundle::s_ClassInfo("CLocatableBundle");
+
+namespace {
+
+// Made at run time by its archetype; no property list of its own.
+Qorv::PropertyObjectFactory::ClassInfo sBundleClass("CLocatableBundle", CLocatableBundle::CreateOb,
+                                                    CLocatableBundle::StaticPostStuff);
+
+} // namespace
 
 CLocatableBundle::~CLocatableBundle() = default;
 

@@ -5,6 +5,10 @@
 #include "engine/core/Vector3.h"
 #include "framework/CObjectArchetype.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CLocatableBundleArchetype : public CObjectArchetype
 {
 public:
@@ -35,7 +39,10 @@ public:
 
     static void* CreateOb();
     static bool StaticPostStuff(void* object);
+    // Fills the "CLocatableBundleArchetype" list; run once at start-up by the registrar.
+    static void InitPropertyList();
     static CRuntimeTypeInfo s_ClassInfo;
+    static Qorv::PropertyList sPropertyList;
 
 protected:
     uint32_t _onPostStuff() override;

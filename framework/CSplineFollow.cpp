@@ -1,20 +1,77 @@
 #include "framework/CSplineFollow.h"
 
 #include "engine/collision/MathUtil.h"
+#include "engine/core/BoolProperty.h"
+#include "engine/core/EnumProperty.h"
+#include "engine/core/FloatProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "engine/gfx/Spline.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 
 CRuntimeTypeInfo CSplineFollow::s_ClassInfo("CSplineFollow");
 CSplineFollow::SScratch CSplineFollow::sScratch = {0, false};
+Qorv::PropertyList CSplineFollow::sPropertyList;
 
 namespace {
 
 constexpr float kFirstParameter = 0.0001f;
 constexpr float kLastParameter = 0.9999f;
+constexpr uint32_t kAssetPropertyType = 512;
+
+Qorv::PropertyObjectFactory::ClassInfo sSplineFollowClass("CSplineFollow", CSplineFollow::CreateOb,
+                                                          CSplineFollow::StaticPostStuff);
+Qorv::PropertyListRegistrant sSplineFollowList("CSplineFollow", CSplineFollow::InitPropertyList,
+                                               &CSplineFollow::sPropertyList);
+
+// A field of the object (offset) or of the class-wide scratch record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CSplineFollow::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
 
 } // namespace
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CSplineFollow::InitPropertyList()
+{
+    using Qorv::BoolProperty;
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    if (!addProperty(kAssetPropertyType, "Spline Asset", offsetof(CSplineFollow, mpSpline)))
+        std::fprintf(stderr, "CSplineFollow: no asset property type; \"Spline Asset\" is not read\n");
+    addProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
+    addProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
+    addProperty(EnumProperty::kTypeId, "Align to Tangent", 0, &sScratch.meAlignToTangent);
+    addProperty(FloatProperty::kTypeId, "Start Location (spline scale 0~1)", offsetof(CSplineFollow, mfStartLocation));
+    addProperty(BoolProperty::kTypeId, "Start in Reverse?", 0, &sScratch.mbStartInReverse);
+    addProperty(EnumProperty::kTypeId, "On Spline Completion", offsetof(CSplineFollow, meCompletion));
+    addProperty(FloatProperty::kTypeId, "Wait (Delay in starting)", offsetof(CSplineFollow, mfStartDelay));
+    addProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));
+    addProperty(FloatProperty::kTypeId, "Travel Time", offsetof(CSplineFollow, mfTravel));
+    addProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
+}
+#pragma GCC diagnostic pop
 
 CSplineFollow::CSplineFollow()
 {

@@ -18,8 +18,9 @@
 #include <cstdint>
 
 namespace Qorv {
+class PropertyList;
 class Spline;
-}
+} // namespace Qorv
 
 class CSplineFollow : public CPlacedLocatable, public TUpdateListClient<CSplineFollow>
 {
@@ -90,7 +91,10 @@ public:
 
     static void* CreateOb();
     static bool StaticPostStuff(void* object);
+    // Fills the "CSplineFollow" list; run once at start-up by the registrar.
+    static void InitPropertyList();
     static CRuntimeTypeInfo s_ClassInfo;
+    static Qorv::PropertyList sPropertyList;
 
 protected:
     uint32_t _onPostStuff() override;
