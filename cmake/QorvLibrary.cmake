@@ -8,6 +8,21 @@
 # dropped by the linker.
 function(qorv_library target)
   cmake_parse_arguments(QL "WHOLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  # A whole-linked dependency keeps its feature here too: CMake refuses a
+  # library that reaches one link line both whole and plain.
+  set(deps)
+  foreach(dep ${QL_DEPS})
+    set(feature)
+    if(TARGET ${dep})
+      get_property(feature TARGET ${dep} PROPERTY QORV_WHOLE)
+    endif()
+    if(feature)
+      list(APPEND deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  set(QL_DEPS ${deps})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(srcs)
