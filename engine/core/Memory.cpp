@@ -6,6 +6,8 @@ namespace Qorv {
 namespace Memory {
 
 Token DefaultToken(kTransient, "Default", kCategoryScopeDefault, 0);
+Token NewToken(kTransient, "new", kCategoryScopeDefault, 0);
+Token ThreadStackToken(kTemporary, "ThreadStack", kCategoryNone, 0);
 
 // Until the regions exist every allocation comes from the host heap.
 void* Malloc(unsigned long size, Token*, uint32_t)

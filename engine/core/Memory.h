@@ -29,7 +29,7 @@ enum : uint32_t { kTokenFlagCPU = 0x1 };
 // stored.
 class Token {
 public:
-    Token(EDuration duration, const char* name, uint32_t category, uint32_t flags)
+    constexpr Token(EDuration duration, const char* name, uint32_t category, uint32_t flags)
         : meDuration(duration), muCategory(category), muFlags(flags)
     {
         (void)name;
@@ -45,7 +45,9 @@ private:
     uint32_t muFlags;
 };
 
-extern Token DefaultToken; // {transient, scope-default category, no flags}
+extern Token DefaultToken;     // {transient, scope-default category, no flags}
+extern Token NewToken;         // class-level operator new (same value as DefaultToken)
+extern Token ThreadStackToken; // "ThreadStack" {temporary, no category, no flags}
 
 // Alignment that asks for the region's default.
 constexpr uint32_t kDefaultAlignment = 0xFFFFFFFFu;
@@ -58,3 +60,35 @@ void Free(void* block);
 
 } // namespace Memory
 } // namespace Qorv
+
+// Gives a class a token-based operator new and delete (the global ones are not
+// replaced, so host libraries never allocate from the game's regions):
+//
+//     class Foo
+//     {
+//     public:
+//         QORV_TOKEN_NEW(&Qorv::Memory::NewToken)
+//     };
+//     Foo* a = new Foo;          // from the class token, 16-byte aligned
+//     Foo* b = new (token) Foo;  // from the given token
+//     delete a;                  // Memory::Free
+//
+// The operators are noexcept, so a failed allocation gives null and runs no
+// constructor.
+#define QORV_TOKEN_NEW(classToken)                                                                                  \
+    static void* operator new(std::size_t size) noexcept { return ::Qorv::Memory::Malloc(size, classToken, 16); }    \
+    static void* operator new[](std::size_t size) noexcept { return ::Qorv::Memory::Malloc(size, classToken, 16); }  \
+    static void* operator new(std::size_t size, ::Qorv::Memory::Token* token) noexcept                              \
+    {                                                                                                               \
+        return ::Qorv::Memory::Malloc(size, token, 16);                                                             \
+    }                                                                                                               \
+    static void* operator new[](std::size_t size, ::Qorv::Memory::Token* token) noexcept                            \
+    {                                                                                                               \
+        return ::Qorv::Memory::Malloc(size, token, 16);                                                             \
+    }                                                                                                               \
+    static void* operator new(std::size_t, void* where) noexcept { return where; }                                  \
+    static void operator delete(void* block) { ::Qorv::Memory::Free(block); }                                       \
+    static void operator delete[](void* block) { ::Qorv::Memory::Free(block); }                                     \
+    static void operator delete(void* block, ::Qorv::Memory::Token*) { ::Qorv::Memory::Free(block); }               \
+    static void operator delete[](void* block, ::Qorv::Memory::Token*) { ::Qorv::Memory::Free(block); }             \
+    static void operator delete(void*, void*) {}
