@@ -2,6 +2,7 @@
 
 #include "engine/core/Memory.h"
 #include "engine/core/SerialData.h"
+#include "engine/core/SerialText.h"
 #include "engine/core/StringTableEntry.h"
 
 #include <cstring>
@@ -19,34 +20,6 @@ size_t TextLength(const unsigned short* text)
     while (text[length])
         ++length;
     return length;
-}
-
-// Reads count elements into a new buffer with one zero element after them.
-// The buffer grows with the data that actually arrives, so a damaged length
-// cannot make it allocate more than about twice the bytes left in the stream.
-// Null on a short read or when memory runs out.
-void* ReadTerminated(SerialData* data, uint32_t count, unsigned int elementSize, Memory::Token* token)
-{
-    size_t capacity = count < 256 ? count : 256;
-    uint8_t* buffer = static_cast<uint8_t*>(Memory::Malloc((capacity + 1) * elementSize, token, 4));
-    size_t done = 0;
-    while (buffer) {
-        unsigned int piece = static_cast<unsigned int>(capacity - done);
-        if (data->_read(buffer + done * elementSize, elementSize, piece, nullptr) != piece)
-            break;
-        done = capacity;
-        if (done == count) {
-            std::memset(buffer + done * elementSize, 0, elementSize);
-            return buffer;
-        }
-        capacity = count - done < done ? count : done * 2;
-        void* grown = Memory::Realloc(buffer, (capacity + 1) * elementSize, token, 4);
-        if (!grown)
-            break;
-        buffer = static_cast<uint8_t*>(grown);
-    }
-    Memory::Free(buffer);
-    return nullptr;
 }
 
 } // namespace
@@ -111,14 +84,17 @@ bool StringTable::Read(SerialData* data)
         uint32_t tagLength = 0;
         if (!data->ReadU32(tagLength))
             return false;
-        char* tag = tagLength ? static_cast<char*>(ReadTerminated(data, tagLength, 1, mpToken)) : nullptr;
+        char* tag = nullptr;
+        if (tagLength)
+            tag = static_cast<char*>(SerialText::ReadTerminated(*data, tagLength, 1, mpToken));
         uint32_t textLength = 0;
         if ((tagLength && !tag) || !data->ReadU32(textLength)) {
             Memory::Free(tag);
             return false;
         }
-        unsigned short* text =
-            textLength ? static_cast<unsigned short*>(ReadTerminated(data, textLength, 2, mpToken)) : nullptr;
+        unsigned short* text = nullptr;
+        if (textLength)
+            text = static_cast<unsigned short*>(SerialText::ReadTerminated(*data, textLength, 2, mpToken));
         if (textLength && !text) {
             Memory::Free(tag);
             return false;
