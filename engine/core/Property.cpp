@@ -1,0 +1,59 @@
+#include "engine/core/Property.h"
+
+#include "engine/core/Memory.h"
+
+namespace Qorv {
+
+namespace {
+Memory::Token sPropertyToken(Memory::kPermanent, "Property", Memory::kCategoryNone, Memory::kTokenFlagCPU);
+}
+
+void* Property::operator new(size_t size) noexcept
+{
+    return Memory::Malloc(size, &sPropertyToken, 16);
+}
+
+void Property::operator delete(void* block)
+{
+    Memory::Free(block);
+}
+
+Property::Property() : mListNode(this), mpName(""), muLocation(0), muAddressMode(0)
+{
+}
+
+Property::~Property() = default;
+
+void Property::SetOffset(unsigned int offset)
+{
+    muLocation = offset;
+}
+
+void Property::SetAddress(void* address)
+{
+    muLocation = reinterpret_cast<uintptr_t>(address);
+    muAddressMode = 1;
+}
+
+void* Property::_fieldAddress(void* object) const
+{
+    if (muAddressMode)
+        return GetAddress();
+    return static_cast<char*>(object) + muLocation;
+}
+
+const void* Property::_fieldAddress(const void* object) const
+{
+    if (muAddressMode)
+        return GetAddress();
+    return static_cast<const char*>(object) + muLocation;
+}
+
+void Property::_copyBindingTo(Property* clone) const
+{
+    clone->mpName = mpName;
+    clone->muLocation = muLocation;
+    clone->muAddressMode = muAddressMode;
+}
+
+} // namespace Qorv
