@@ -1,9 +1,7 @@
 #include "platform/HostSystem.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 namespace Qorv {
 namespace Platform {
@@ -64,11 +62,6 @@ EHostExit SystemGetExitRequest()
 void SystemClearExitRequest()
 {
     sExitRequest.store(kHostExitNone);
-}
-
-void SystemSleepMilliseconds(unsigned int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 } // namespace Platform

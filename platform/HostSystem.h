@@ -29,7 +29,5 @@ void SystemRequestExit(EHostExit kind);
 EHostExit SystemGetExitRequest();
 void SystemClearExitRequest();
 
-void SystemSleepMilliseconds(unsigned int milliseconds);
-
 } // namespace Platform
 } // namespace Qorv

@@ -1,16 +1,29 @@
 #pragma once
-// Registers the reference property types (asset and instance references, ids
-// 512 and 513) with the factory. Runs during start-up after CoreProperties.
+// The asset (512) and instance (513) reference property types.
 
 namespace Qorv {
 
-class Status;
+class Property;
+class PropertyDescriptor;
 
 class GameProperties
 {
 public:
-    // Reports success when given a status.
-    static void Init(Status* status = nullptr);
+    // Registers both types with the property factory and lets the unique-id
+    // registry start the instance linker.
+    static void Init();
 };
 
+namespace Game {
+
+Property* CreateAssetProperty(bool localStorage);
+void DestroyAssetProperty(Property* property);
+PropertyDescriptor* CreateAssetPropertyDescriptor();
+void DestroyAssetPropertyDescriptor(PropertyDescriptor* descriptor);
+Property* CreateInstanceProperty(bool localStorage);
+void DestroyInstanceProperty(Property* property);
+PropertyDescriptor* CreateInstancePropertyDescriptor();
+void DestroyInstancePropertyDescriptor(PropertyDescriptor* descriptor);
+
+} // namespace Game
 } // namespace Qorv
