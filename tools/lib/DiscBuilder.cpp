@@ -124,6 +124,12 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
     if (type == "ANIM")
         return AnimPayload(asset);
+    if (type == "TEXTUREDICT") {
+        std::vector<std::string> names;
+        for (const json& name : asset.value("textures", json::array()))
+            names.push_back(name.get<std::string>());
+        return AssetPayloads::TextureDictionary(names);
+    }
     if (type == "CUTSCENEDATA")
         return CutscenePayload(asset);
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
