@@ -37,8 +37,8 @@ void GfxProperties::Init(Status* status)
     if (!sbRegistered)
     {
         sbRegistered = true;
-        PropertyFactory::RegisterPropertyType(TextureProperty::kTypeId, "QORV_PROPTYPE_TEXTURE", _createTexture, _destroy,
-                                              nullptr, nullptr);
+        PropertyFactory::RegisterPropertyType(TextureProperty::kTypeId, "QORV_PROPTYPE_TEXTURE", _createTexture,
+                                              _destroy, nullptr, nullptr);
         PropertyFactory::RegisterPropertyType(ColorProperty::kTypeId, "QORV_PROPTYPE_COLOR", _createColor, _destroy,
                                               nullptr, nullptr);
     }
