@@ -4,13 +4,11 @@
 
 #include "engine/core/EnumProperty.h"
 #include "engine/core/InitMacro.h"
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 
 namespace Qorv {
 
 namespace {
-
-Memory::Token sEnumToken(Memory::kPermanent, "EnumDescriptor", Memory::kCategoryNone, Memory::kTokenFlagCPU);
 
 void _setName(EnumPropertyDescriptor::SValue& value, const char* name)
 {
@@ -35,7 +33,7 @@ bool EnumPropertyDescriptor::AllocateValues(unsigned int count)
     FreeValues();
     if (count == 0)
         return true;
-    mpValues = static_cast<SValue*>(Memory::Malloc(sizeof(SValue) * count, &sEnumToken, 4));
+    mpValues = static_cast<SValue*>(PropertyMemory::Allocate(sizeof(SValue) * count));
     if (!mpValues)
         return false;
     std::memset(mpValues, 0, sizeof(SValue) * count);
@@ -45,7 +43,7 @@ bool EnumPropertyDescriptor::AllocateValues(unsigned int count)
 
 void EnumPropertyDescriptor::FreeValues()
 {
-    Memory::Free(mpValues);
+    PropertyMemory::Free(mpValues);
     mpValues = nullptr;
     muCount = 0;
 }

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 
 namespace Qorv {
 
 namespace {
-
-Memory::Token sInitMacroToken(Memory::kTemporary, "InitMacro", Memory::kCategoryNone, Memory::kTokenFlagCPU);
 
 bool _isBlank(char c)
 {
@@ -79,12 +77,12 @@ char* InitMacro_AllocateBuffer(const char* text)
 {
     if (!text)
         return nullptr;
-    return static_cast<char*>(Memory::Malloc(std::strlen(text) + 1, &sInitMacroToken, 4));
+    return static_cast<char*>(PropertyMemory::Allocate(std::strlen(text) + 1));
 }
 
 void InitMacro_FreeBuffer(char* buffer)
 {
-    Memory::Free(buffer);
+    PropertyMemory::Free(buffer);
 }
 
 } // namespace Qorv

@@ -1,21 +1,17 @@
 #include "engine/core/Property.h"
 
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 
 namespace Qorv {
 
-namespace {
-Memory::Token sPropertyToken(Memory::kPermanent, "Property", Memory::kCategoryNone, Memory::kTokenFlagCPU);
-}
-
 void* Property::operator new(size_t size) noexcept
 {
-    return Memory::Malloc(size, &sPropertyToken, 16);
+    return PropertyMemory::Allocate(size);
 }
 
 void Property::operator delete(void* block)
 {
-    Memory::Free(block);
+    PropertyMemory::Free(block);
 }
 
 Property::Property() : mListNode(this), mpName(""), muLocation(0), muAddressMode(0)

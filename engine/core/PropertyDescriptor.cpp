@@ -2,22 +2,18 @@
 
 #include <cstring>
 
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 
 namespace Qorv {
 
-namespace {
-Memory::Token sDescriptorToken(Memory::kPermanent, "PropertyDescriptor", Memory::kCategoryNone, Memory::kTokenFlagCPU);
-}
-
 void* PropertyDescriptor::operator new(size_t size) noexcept
 {
-    return Memory::Malloc(size, &sDescriptorToken, 16);
+    return PropertyMemory::Allocate(size);
 }
 
 void PropertyDescriptor::operator delete(void* block)
 {
-    Memory::Free(block);
+    PropertyMemory::Free(block);
 }
 
 bool PropertyDescriptor::Read(SerialData* data)

@@ -5,7 +5,7 @@
 
 #include "engine/core/InlineList.h"
 #include "engine/core/ListNode.h"
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyDescriptor.h"
 #include "engine/core/Status.h"
@@ -24,8 +24,6 @@ struct SEntry
     PropertyFactory::CreateDescriptorFn mpCreateDescriptor;
     PropertyFactory::DestroyDescriptorFn mpDestroyDescriptor;
 };
-
-Memory::Token sEntryToken(Memory::kPermanent, "PropertyFactory", Memory::kCategoryNone, Memory::kTokenFlagCPU);
 
 // The entries live for the whole run, and class property lists destroy their
 // properties through them from static destructors, so the list itself is never
@@ -59,7 +57,7 @@ bool PropertyFactory::RegisterPropertyType(uint32_t id, const char* name, Create
                                            DestroyPropertyFn destroy, CreateDescriptorFn createDescriptor,
                                            DestroyDescriptorFn destroyDescriptor)
 {
-    void* block = Memory::Malloc(sizeof(SEntry), &sEntryToken, 4);
+    void* block = PropertyMemory::Allocate(sizeof(SEntry));
     if (!block)
         return false;
     SEntry* entry = new (block) SEntry();

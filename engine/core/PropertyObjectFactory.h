@@ -7,6 +7,10 @@
 //
 // Lookups search newest first. Libraries that hold ClassInfos or registrants
 // are linked whole (qorv_library WHOLE), so none is dropped by the linker.
+//
+// Reading an instance chunk: BuildPropertyListTable, then ReadObject for each
+// record in file order, then FreePropertyListTable. The unique-id registry must
+// exist meanwhile.
 #include <cstdint>
 
 #include "engine/core/PropertyStream.h"
@@ -39,8 +43,8 @@ public:
         friend class PropertyObjectFactory;
 
         const char* mpName;
-        CreateFn mpCreate;      // may return null (data-only classes)
-        PostStuffFn mpPostStuff; // may be null
+        CreateFn mpCreate;       // may return null (data-only classes, or no memory)
+        PostStuffFn mpPostStuff; // may be null; receives whatever mpCreate returned, null included
         ClassInfo* mpNext = nullptr;
     };
 

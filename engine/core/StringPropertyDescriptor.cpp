@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "engine/core/InitMacro.h"
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 #include "engine/core/StringPropertyLocalStorage.h"
 
 namespace Qorv {
-
-namespace {
-Memory::Token sDefaultToken(Memory::kPermanent, "StringDescriptor", Memory::kCategoryNone, Memory::kTokenFlagCPU);
-}
 
 StringPropertyDescriptor::~StringPropertyDescriptor()
 {
@@ -25,12 +21,12 @@ uint32_t StringPropertyDescriptor::GetType() const
 
 bool StringPropertyDescriptor::_setDefault(const char* text)
 {
-    Memory::Free(mpDefault);
+    PropertyMemory::Free(mpDefault);
     mpDefault = nullptr;
     if (!text || !text[0])
         return true;
     size_t length = std::strlen(text);
-    mpDefault = static_cast<char*>(Memory::Malloc(length + 1, &sDefaultToken, 4));
+    mpDefault = static_cast<char*>(PropertyMemory::Allocate(length + 1));
     if (!mpDefault)
         return false;
     std::memcpy(mpDefault, text, length + 1);

@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "engine/core/Memory.h"
+#include "engine/core/PropertyMemory.h"
 #include "engine/core/PropertyStream.h"
 
 namespace Qorv {
 
 namespace {
-
-Memory::Token sTextToken(Memory::kTransient, "PropertyString", Memory::kCategoryNone, Memory::kTokenFlagCPU);
 
 // Text arrives in pieces of this size; the copy grows with each piece.
 constexpr uint32_t kPieceSize = 1024;
@@ -23,7 +21,7 @@ StringPropertyLocalStorage::~StringPropertyLocalStorage()
 
 void StringPropertyLocalStorage::_free()
 {
-    Memory::Free(mpText);
+    PropertyMemory::Free(mpText);
     mpText = nullptr;
 }
 
@@ -49,7 +47,7 @@ bool StringPropertyLocalStorage::Read(void* object, SerialData* data)
     while (have < length)
     {
         uint32_t piece = length - have < kPieceSize ? length - have : kPieceSize;
-        char* grown = static_cast<char*>(Memory::Realloc(mpText, have + piece + 1, &sTextToken, 4));
+        char* grown = static_cast<char*>(PropertyMemory::Reallocate(mpText, have + piece + 1));
         if (!grown)
             return PropertyStream::ReadText(data, length - have, nullptr, 0);
         mpText = grown;
@@ -70,7 +68,7 @@ void StringPropertyLocalStorage::SetValue(void* object, const char* text)
     if (!text || !text[0])
         return;
     size_t length = std::strlen(text);
-    mpText = static_cast<char*>(Memory::Malloc(length + 1, &sTextToken, 4));
+    mpText = static_cast<char*>(PropertyMemory::Allocate(length + 1));
     if (mpText)
         std::memcpy(mpText, text, length + 1);
 }
