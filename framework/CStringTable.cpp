@@ -22,7 +22,8 @@ Qorv::PropertyListRegistrant CStringTable_Registrant("CStringTable", CStringTabl
 
 void CStringTable::InitPropertyList()
 {
-    auto* name = static_cast<Qorv::StringProperty*>(Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false));
+    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
+    auto* name = static_cast<Qorv::StringProperty*>(created);
     if (!name)
         return;
     name->SetName("Table Name");

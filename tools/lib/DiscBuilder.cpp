@@ -258,7 +258,8 @@ void BuildOne(const fs::path& source, const fs::path& target)
         json parsed = ParseJson(ReadFile(source));
         fs::path out = target;
         out.replace_extension();
-        WriteFile(out, EndsWith(name, ".tbl.json") ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
+        bool table = EndsWith(name, ".tbl.json");
+        WriteFile(out, table ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
     } else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
