@@ -9,6 +9,9 @@
 #include <cstdint>
 
 namespace Qorv {
+
+class PropertyDescriptor;
+
 namespace Game {
 
 class AssetProperty : public Property
@@ -47,6 +50,12 @@ public:
 private:
     uint64_t muId = 0;
 };
+
+// The factory's functions for this type.
+Property* CreateAssetProperty(bool localStorage);
+void DestroyAssetProperty(Property* property);
+PropertyDescriptor* CreateAssetPropertyDescriptor();
+void DestroyAssetPropertyDescriptor(PropertyDescriptor* descriptor);
 
 } // namespace Game
 } // namespace Qorv

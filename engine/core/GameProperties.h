@@ -3,9 +3,6 @@
 
 namespace Qorv {
 
-class Property;
-class PropertyDescriptor;
-
 class GameProperties
 {
 public:
@@ -14,16 +11,4 @@ public:
     static void Init();
 };
 
-namespace Game {
-
-Property* CreateAssetProperty(bool localStorage);
-void DestroyAssetProperty(Property* property);
-PropertyDescriptor* CreateAssetPropertyDescriptor();
-void DestroyAssetPropertyDescriptor(PropertyDescriptor* descriptor);
-Property* CreateInstanceProperty(bool localStorage);
-void DestroyInstanceProperty(Property* property);
-PropertyDescriptor* CreateInstancePropertyDescriptor();
-void DestroyInstancePropertyDescriptor(PropertyDescriptor* descriptor);
-
-} // namespace Game
 } // namespace Qorv

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 namespace Qorv {
+
+class PropertyDescriptor;
+
 namespace Game {
 
 class InstanceProperty : public Property
@@ -44,6 +47,12 @@ public:
 private:
     uint64_t muId = 0;
 };
+
+// The factory's functions for this type.
+Property* CreateInstanceProperty(bool localStorage);
+void DestroyInstanceProperty(Property* property);
+PropertyDescriptor* CreateInstancePropertyDescriptor();
+void DestroyInstancePropertyDescriptor(PropertyDescriptor* descriptor);
 
 } // namespace Game
 } // namespace Qorv
