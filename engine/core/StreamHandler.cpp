@@ -2,7 +2,9 @@
 
 #include "engine/core/AssetHandler.h"
 #include "engine/core/AsyncSerialData.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Kernel.h"
+#include "engine/core/Language.h"
 #include "engine/core/LoadProgress.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Memory.h"
@@ -165,6 +167,19 @@ bool StreamHandler::_reloadInstanceChunk(const SInstanceChunk& chunk)
     if (read)
         LoadProgress::AddProgress(4);
     return read;
+}
+
+bool StreamHandler::GetLocalisedPath(const char* name, char* out, unsigned int size)
+{
+    if (!name || !out || size == 0)
+        return false;
+    int length = std::snprintf(out, size, "LOCAL/%s/%s", GetCurrentLanguage(), name);
+    if (length < 0 || static_cast<unsigned int>(length) >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    FileIO::CorrectFileSeparators(out);
+    return true;
 }
 
 bool StreamHandler::ReloadInstanceChunks()

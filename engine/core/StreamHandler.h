@@ -36,6 +36,10 @@ public:
     // failure. Objects created before a failure stay.
     static bool LoadStream(const char* path, bool store, bool progress);
 
+    // The language overlay of a stream: "LOCAL/" + current language + "/" +
+    // name, separators corrected. False when it does not fit in size bytes.
+    static bool GetLocalisedPath(const char* name, char* out, unsigned int size);
+
     // Re-creates the objects of every stored chunk in the order stored; false
     // at the first failure.
     static bool ReloadInstanceChunks();

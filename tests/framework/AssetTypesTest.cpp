@@ -136,7 +136,11 @@ TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
     Qorv::SetCurrentLanguage("BRI");
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
 
-    EXPECT_TRUE(Qorv::StreamHandler::LoadStream("LOCAL/BRI/Startup.stream", false, true));
+    char localised[64];
+    EXPECT_FALSE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, 24)); // no room for the end
+    ASSERT_TRUE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, sizeof localised));
+    EXPECT_STREQ("LOCAL/BRI/Startup.stream", localised);
+    EXPECT_TRUE(Qorv::StreamHandler::LoadStream(localised, false, true));
     EXPECT_TRUE(Qorv::StreamHandler::LoadStream("Startup.stream", true, false));
     Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
     EXPECT_EQ(2u, tables->GetTableCount(false));
