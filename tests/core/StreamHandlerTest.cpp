@@ -4,6 +4,7 @@
 #include "engine/core/InstancePropertyLinker.h"
 #include "engine/core/LoadProgress.h"
 #include "engine/core/LuaHandler.h"
+#include "engine/core/MemSerialData.h"
 #include "engine/core/Memory.h"
 #include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
@@ -377,5 +378,16 @@ TEST_F(StreamHandlerTest, WrongVersionCreatesNothing)
 {
     EXPECT_FALSE(Load(TwoThings().Build(5)));
     EXPECT_TRUE(gThings.empty());
+    EXPECT_EQ(0u, Qorv::AssetManager::Instance()->GetCount());
+}
+
+TEST_F(StreamHandlerTest, AnAssetChunkOfOnlyTheEndMarkerAddsEight)
+{
+    uint8_t endMarker[8] = {};
+    Qorv::MemSerialData data;
+    data.Open(endMarker, sizeof endMarker, nullptr);
+    Qorv::LoadProgress::SetGoal(100);
+    EXPECT_TRUE(Qorv::AssetHandler::HandleAssetChunk(data));
+    EXPECT_EQ(8u, Qorv::LoadProgress::GetCurrent());
     EXPECT_EQ(0u, Qorv::AssetManager::Instance()->GetCount());
 }
