@@ -47,7 +47,8 @@ bool Append(char (&path)[StringTableManager::kPathSize], const char* piece)
 
 bool StringTableManager::Init(Memory::Token* token, const char* root)
 {
-    assert(!spInstance);
+    if (spInstance)
+        return true;
     void* raw = Memory::Malloc(sizeof(StringTableManager), token, alignof(StringTableManager));
     if (!raw)
         return false;

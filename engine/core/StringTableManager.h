@@ -23,7 +23,9 @@ public:
     static constexpr unsigned int kPathSize = 256;
 
     // Creates the manager and both tables from the token; the root is copied.
+    // A manager that exists already is kept as it is.
     static bool Init(Memory::Token* token, const char* root);
+    static bool IsInitialised() { return spInstance != nullptr; }
     // Frees everything (tests and shutdown).
     static void Shutdown();
     static StringTableManager* Instance();

@@ -134,7 +134,9 @@ TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
     Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
     ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
     Qorv::SetCurrentLanguage("BRI");
+    const bool ownTables = !Qorv::StringTableManager::IsInitialised(); // the game may have made them
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+    Qorv::StringTableManager::Instance()->Clear(false);
 
     char localised[64];
     EXPECT_FALSE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, 24)); // no room for the end
@@ -152,6 +154,8 @@ TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
     EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
     EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
 
-    Qorv::StringTableManager::Shutdown();
+    Qorv::StringTableManager::Instance()->Clear(false);
+    if (ownTables)
+        Qorv::StringTableManager::Shutdown();
     Qorv::SetCurrentLanguage("ENG");
 }
