@@ -28,7 +28,7 @@ constexpr int kChainLength = 10;
 constexpr double kFrameSeconds = 0.03337;
 constexpr float kTick = 0.0333667f;
 
-class Body : public CLocatable
+class Body final : public CLocatable
 {
 public:
     ~Body() = default;

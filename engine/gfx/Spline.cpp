@@ -13,16 +13,6 @@ Spline::~Spline()
     Memory::Free(mpPoints);
 }
 
-void* Spline::operator new(std::size_t size) noexcept
-{
-    return Memory::Malloc(size, &Memory::DefaultToken, 16);
-}
-
-void Spline::operator delete(void* block)
-{
-    Memory::Free(block);
-}
-
 bool Spline::SetControlPoints(const Vector3* points, unsigned int count)
 {
     Memory::Free(mpPoints);

@@ -1,24 +1,21 @@
 #pragma once
-// A loaded path: a uniform cubic B-spline through its first and last control
-// points (each end is mirrored into a phantom point so the curve starts and ends
+// A path: a uniform cubic B-spline through its first and last control points
+// (each end is mirrored into a phantom point so the curve starts and ends
 // there). Parameter 0 is the first point, 1 the last; every span between two
-// control points takes an equal share of the parameter.
-#include <cstddef>
+// control points takes an equal share of the parameter. A spline read from a
+// level stream keeps its file image and has no control points until the
+// rendering code decodes it.
+#include "engine/gfx/GfxBlobResource.h"
 
 namespace Qorv {
 
 struct Vector3;
 
-class Spline
+class Spline : public GfxBlobResource
 {
 public:
     Spline() = default;
-    ~Spline();
-    Spline(const Spline&) = delete;
-    Spline& operator=(const Spline&) = delete;
-
-    static void* operator new(std::size_t size) noexcept;
-    static void operator delete(void* block);
+    ~Spline() override;
 
     // Copies the points (the default token). False, and the spline empty, when no
     // memory was left.

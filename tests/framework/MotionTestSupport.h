@@ -15,7 +15,7 @@
 
 namespace QorvTest {
 
-class TestLocatable : public CLocatable
+class TestLocatable final : public CLocatable
 {
 public:
     ~TestLocatable() = default;
