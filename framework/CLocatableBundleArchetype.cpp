@@ -121,16 +121,25 @@ uint32_t CLocatableBundleArchetype::_onPostStuff()
     return 0;
 }
 
+// The linker stores the referenced object as it was created, so a reference is
+// checked to be an archetype before it is kept: level data may name any object.
 uint32_t CLocatableBundleArchetype::_onLink()
 {
     if (const uint32_t result = CObjectArchetype::_onLink())
         return result;
-    for (const SPart& part : maParts)
+    bool any = false;
+    for (unsigned int i = 0; i < kMaxParts; ++i)
     {
-        if (part.mpArchetype)
-            return 0;
+        SPart& part = maParts[i];
+        if (!part.mpArchetype)
+            continue;
+        auto* object = static_cast<CGameObject*>(static_cast<void*>(part.mpArchetype));
+        part.mpArchetype = static_cast<CObjectArchetype*>(object->GetAs(&CObjectArchetype::s_ClassInfo));
+        if (!part.mpArchetype)
+            std::fprintf(stderr, "CLocatableBundleArchetype %s: part %u names no archetype\n", GetName(), i);
+        any = any || part.mpArchetype;
     }
-    return static_cast<uint32_t>(-1);
+    return any ? 0 : static_cast<uint32_t>(-1);
 }
 
 CGameObject* CLocatableBundleArchetype::_makeObject()

@@ -18,7 +18,7 @@ public:
     {
         Qorv::Vector3 mOffset;
         Qorv::Quat mRotation;
-        CObjectArchetype* mpArchetype;
+        CObjectArchetype* mpArchetype; // filled by the instance linker, checked at link
     };
 
     // Yaws of the parts (radians): read with the archetype's properties, turned
@@ -46,7 +46,8 @@ public:
 
 protected:
     uint32_t _onPostStuff() override;
-    // Fails (-1) when no part names an archetype.
+    // Drops part references to objects that are no archetypes; fails (-1) when no part
+    // is left with an archetype.
     uint32_t _onLink() override;
     CGameObject* _makeObject() override;
 

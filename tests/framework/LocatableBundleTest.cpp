@@ -164,10 +164,17 @@ TEST_F(LocatableBundleTest, APartIsPlacedAtItsOffsetAndYawInTheBundlesFrame)
     EXPECT_NEAR(forward.x, -1.0f, 1e-5f); // a half turn from the bundle's zero direction
 }
 
-TEST_F(LocatableBundleTest, ARecipeWithoutPartsFailsItsLink)
+TEST_F(LocatableBundleTest, ARecipeWithoutArchetypePartsFailsItsLink)
 {
     ExposedBundleArchetype* empty = Recipe(0.0f);
     EXPECT_EQ(empty->_onLink(), static_cast<uint32_t>(-1));
+
+    // A reference to an object that is no archetype is dropped, not made from.
+    CLocator notAnArchetype;
+    empty->SetPart(4, Vector3(), reinterpret_cast<CObjectArchetype*>(static_cast<CGameObject*>(&notAnArchetype)));
+    EXPECT_EQ(empty->_onLink(), static_cast<uint32_t>(-1));
+    EXPECT_EQ(empty->GetPart(4)->mpArchetype, nullptr);
+
     empty->SetPart(12, Vector3(), Part("p"));
     EXPECT_EQ(empty->_onLink(), 0u);
 }
