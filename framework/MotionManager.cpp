@@ -35,6 +35,7 @@ struct ObjectNode
     ControllerSlot maSlots[MotionManager::kNodeSlots];
     CLocatable* mpLocatable;
     MotionDependencyNode* mpDependents;
+    uint32_t muVisit; // stamp of the last cycle check that reached it
 };
 
 using NodeTable = Qorv::BinTree<CLocatable*, ObjectNode*>;
@@ -43,6 +44,7 @@ Qorv::InlineList* saControllerList = nullptr; // kMaxPhases lists
 NodeTable* spObjectNodeTable = nullptr;
 unsigned int suObjectNodeCount = 0;
 bool sbUsingList = false;
+uint32_t suVisitStamp = 0;
 Qorv::ListNode* spWalkNext = nullptr; // the next node of the running pass
 
 Qorv::InlineList& listOf(CMotionController* c)
@@ -66,6 +68,27 @@ void moveAfter(CMotionController* c, CMotionController* after)
     unlink(c);
     c->SetUpdatePhase(after->GetUpdatePhase());
     listOf(c).InsertAfter(&after->GetListNode(), &c->GetListNode());
+}
+
+// Whether c is stepped before other.
+bool runsBefore(CMotionController* c, CMotionController* other)
+{
+    if (c->GetUpdatePhase() != other->GetUpdatePhase())
+        return c->GetUpdatePhase() < other->GetUpdatePhase();
+    for (const Qorv::ListNode* it = c->GetListNode().GetNext(); it; it = it->GetNext())
+    {
+        if (it->GetData() == other)
+            return true;
+    }
+    return false;
+}
+
+// Moves c directly behind leader unless it runs behind it already: a controller
+// with two leaders must not be pulled back in front of the first.
+void followLeader(CMotionController* c, CMotionController* leader)
+{
+    if (c != leader && runsBefore(c, leader))
+        moveAfter(c, leader);
 }
 
 ObjectNode* findNode(CLocatable* locatable)
@@ -145,13 +168,17 @@ CMotionController* latestController(const ObjectNode* node)
 }
 
 // True when target can be reached from node through dependents: target already
-// moves after node, so node depending on target would close a cycle.
-bool reaches(const ObjectNode* node, const ObjectNode* target, unsigned int depth)
+// moves after node, so node depending on target would close a cycle. Each node
+// is searched once per check.
+bool reaches(ObjectNode* node, const ObjectNode* target, unsigned int depth)
 {
     if (node == target)
         return true;
     if (depth > 4096)
         return true; // deeper than any real chain: treat as a cycle
+    if (node->muVisit == suVisitStamp)
+        return false;
+    node->muVisit = suVisitStamp;
     for (const MotionDependencyNode* d = node->mpDependents; d; d = d->mpNext)
     {
         if (reaches(d->mpChild, target, depth + 1))
@@ -167,8 +194,7 @@ void reorderSubtree(const ObjectNode* node)
         return;
     for (const MotionDependencyNode* d = node->mpDependents; d; d = d->mpNext)
     {
-        if (d->mpController->GetUpdatePhase() <= latest->GetUpdatePhase())
-            moveAfter(d->mpController, latest);
+        followLeader(d->mpController, latest);
         reorderSubtree(d->mpChild);
     }
 }
@@ -323,6 +349,7 @@ bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLoc
     CLocatable* child = controller->GetControlledOb();
     ObjectNode* childNode = findNode(child);
     ObjectNode* parentNode = findNode(parent);
+    ++suVisitStamp;
     if (parent == child || (childNode && parentNode && reaches(childNode, parentNode, 0)))
     {
         std::fprintf(stderr, "MotionManager: a motion dependency would make a cycle; refused\n");
@@ -350,8 +377,8 @@ bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLoc
     setLeaderFlag(parent, true);
     parentNode->mpDependents = new (block) MotionDependencyNode{controller, childNode, parentNode->mpDependents};
     CMotionController* latest = latestController(parentNode);
-    if (latest && controller->GetUpdatePhase() <= latest->GetUpdatePhase())
-        moveAfter(controller, latest);
+    if (latest)
+        followLeader(controller, latest);
     reorderSubtree(childNode);
     return true;
 }

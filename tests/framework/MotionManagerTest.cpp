@@ -173,6 +173,23 @@ TEST_F(MotionManagerTest, ADependencyThatClosesACycleIsRefused)
     EXPECT_EQ(gLog, Strings({"a:stuff", "b:stuff", "c:stuff"}));
 }
 
+// d follows both b and c, which follow a.
+TEST_F(MotionManagerTest, ADiamondKeepsEachControllerBehindAllItsLeadersAndRefusesACycle)
+{
+    TestLocatable a, b, c, d;
+    LogController* ca = attach(&a, "a");
+    LogController* cb = attach(&b, "b");
+    LogController* cc = attach(&c, "c");
+    LogController* cd = attach(&d, "d");
+    ASSERT_TRUE(MotionManager::RegisterMotionDependency(cb, &a));
+    ASSERT_TRUE(MotionManager::RegisterMotionDependency(cc, &a));
+    ASSERT_TRUE(MotionManager::RegisterMotionDependency(cd, &b));
+    ASSERT_TRUE(MotionManager::RegisterMotionDependency(cd, &c));
+    EXPECT_EQ(order(), Strings({"a", "c", "b", "d"}));
+    EXPECT_FALSE(MotionManager::RegisterMotionDependency(ca, &d));
+    EXPECT_EQ(order(), Strings({"a", "c", "b", "d"}));
+}
+
 TEST_F(MotionManagerTest, ALeaderUpdatedInAPhaseSendsItsDependentsToTheNextPhase)
 {
     MotionManager::Init(2);
