@@ -177,10 +177,10 @@ TEST_F(MotionManagerTest, ADependencyThatClosesACycleIsRefused)
 TEST_F(MotionManagerTest, ADiamondKeepsEachControllerBehindAllItsLeadersAndRefusesACycle)
 {
     TestLocatable a, b, c, d;
-    LogController* ca = attach(&a, "a");
-    LogController* cb = attach(&b, "b");
-    LogController* cc = attach(&c, "c");
     LogController* cd = attach(&d, "d");
+    LogController* cc = attach(&c, "c");
+    LogController* cb = attach(&b, "b");
+    LogController* ca = attach(&a, "a");
     ASSERT_TRUE(MotionManager::RegisterMotionDependency(cb, &a));
     ASSERT_TRUE(MotionManager::RegisterMotionDependency(cc, &a));
     ASSERT_TRUE(MotionManager::RegisterMotionDependency(cd, &b));
