@@ -1,11 +1,14 @@
 #pragma once
-// The asset and instance property types.
+// The asset (512) and instance (513) reference property types.
 
 namespace Qorv {
 
-class GameProperties {
+class GameProperties
+{
 public:
-    static void Init(); // registers the types
+    // Registers both types with the property factory and lets the unique-id
+    // registry start the instance linker.
+    static void Init();
 };
 
 } // namespace Qorv
