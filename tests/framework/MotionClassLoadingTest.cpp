@@ -45,6 +45,12 @@ protected:
     }
 };
 
+TEST_F(MotionClassLoadingTest, TheMotionClassesAreRegisteredByName)
+{
+    for (const char* name : {"CSplineFollow", "CLocatableBundleArchetype", "CLocatableBundle"})
+        EXPECT_NE(Qorv::PropertyObjectFactory::FindClassInfo(name), nullptr) << name;
+}
+
 TEST_F(MotionClassLoadingTest, ASplineFollowerReadsItsFieldsAndItsScratchSettings)
 {
     SObjectRecord record{0x500000001ull, "CSplineFollow", "Path", {}};
