@@ -6,9 +6,15 @@
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CUpdateManager.h"
 
+#include <cstdio>
+
 CRuntimeTypeInfo CLocatableBundle::s_ClassInfo("CLocatableBundle");
 
 namespace {
+
+// Recipes that name each other would fire forever: nesting stops here.
+constexpr unsigned int kMaxFireNesting = 8;
+unsigned int suFireNesting = 0;
 
 // Made at run time by its archetype; no property list of its own.
 Qorv::PropertyObjectFactory::ClassInfo sBundleClass("CLocatableBundle", CLocatableBundle::CreateOb,
@@ -94,8 +100,16 @@ void CLocatableBundle::_fire()
     if (mbFired)
         return;
     mbFired = true;
-    for (unsigned int i = 0; i < CLocatableBundleArchetype::kMaxParts; ++i)
-        _fireBundlePart(i);
+    if (suFireNesting >= kMaxFireNesting)
+        std::fprintf(stderr, "CLocatableBundle %s: bundles nested %u deep; its parts are not fired\n", GetName(),
+                     suFireNesting);
+    else
+    {
+        ++suFireNesting;
+        for (unsigned int i = 0; i < CLocatableBundleArchetype::kMaxParts; ++i)
+            _fireBundlePart(i);
+        --suFireNesting;
+    }
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
     CGameObject::MarkObjectForDeath(this);
@@ -104,13 +118,14 @@ void CLocatableBundle::_fire()
 CLocatable* CLocatableBundle::_fireBundlePart(unsigned int index)
 {
     const CLocatableBundleArchetype::SPart* part = mpArchetype ? mpArchetype->GetPart(index) : nullptr;
-    if (!part || !part->mpArchetype)
+    CObjectArchetype* archetype = mpArchetype ? mpArchetype->GetPartArchetype(index) : nullptr;
+    if (!part || !archetype)
         return nullptr;
     Qorv::Vector3 turned;
     Qorv::QuatTransformVector(turned, part->mOffset, mRotation);
     const Qorv::Vector3 pos = mPosition + turned;
     const Qorv::Quat rot = mRotation * part->mRotation;
-    CLocatable* made = part->mpArchetype->MakeLocatable();
+    CLocatable* made = archetype->MakeLocatable();
     if (!made)
         return nullptr;
     made->ControlTeleport(pos, rot, Qorv::Vector3::ZERO);

@@ -79,7 +79,7 @@ void CLocatableBundleArchetype::InitPropertyList()
 CLocatableBundleArchetype::CLocatableBundleArchetype()
 {
     for (SPart& part : maParts)
-        part = SPart{Qorv::Vector3(), Qorv::Quat(), nullptr};
+        part = SPart{Qorv::Vector3(), Qorv::Quat(), nullptr, 0};
 }
 
 CLocatableBundleArchetype::~CLocatableBundleArchetype() = default;
@@ -110,6 +110,15 @@ void CLocatableBundleArchetype::SetPart(unsigned int index, const Qorv::Vector3&
         return;
     maParts[index].mOffset = offset;
     maParts[index].mpArchetype = archetype;
+    maParts[index].muArchetypeHandle = archetype ? archetype->GetHandle() : 0;
+}
+
+CObjectArchetype* CLocatableBundleArchetype::GetPartArchetype(unsigned int index) const
+{
+    if (index >= kMaxParts || !maParts[index].muArchetypeHandle)
+        return nullptr;
+    CGameObject* object = CGameObject::FromHandle(maParts[index].muArchetypeHandle);
+    return object ? static_cast<CObjectArchetype*>(object->GetAs(&CObjectArchetype::s_ClassInfo)) : nullptr;
 }
 
 uint32_t CLocatableBundleArchetype::_onPostStuff()
@@ -135,6 +144,7 @@ uint32_t CLocatableBundleArchetype::_onLink()
             continue;
         auto* object = static_cast<CGameObject*>(static_cast<void*>(part.mpArchetype));
         part.mpArchetype = static_cast<CObjectArchetype*>(object->GetAs(&CObjectArchetype::s_ClassInfo));
+        part.muArchetypeHandle = part.mpArchetype ? part.mpArchetype->GetHandle() : 0;
         if (!part.mpArchetype)
             std::fprintf(stderr, "CLocatableBundleArchetype %s: part %u names no archetype\n", GetName(), i);
         any = any || part.mpArchetype;

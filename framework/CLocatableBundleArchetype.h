@@ -19,6 +19,7 @@ public:
         Qorv::Vector3 mOffset;
         Qorv::Quat mRotation;
         CObjectArchetype* mpArchetype; // filled by the instance linker, checked at link
+        uint32_t muArchetypeHandle;    // what firing uses: the archetype may go first
     };
 
     // Yaws of the parts (radians): read with the archetype's properties, turned
@@ -34,6 +35,8 @@ public:
     // Out-of-range parts are ignored / give null.
     void SetPart(unsigned int index, const Qorv::Vector3& offset, CObjectArchetype* archetype);
     const SPart* GetPart(unsigned int index) const { return index < kMaxParts ? &maParts[index] : nullptr; }
+    // The part's archetype while it exists; null for an empty or out-of-range part.
+    CObjectArchetype* GetPartArchetype(unsigned int index) const;
     void SetDelay(float seconds) { mfDelay = seconds; }
     float GetDelay() const { return mfDelay; }
 

@@ -179,4 +179,24 @@ TEST_F(LocatableBundleTest, ARecipeWithoutArchetypePartsFailsItsLink)
     EXPECT_EQ(empty->_onLink(), 0u);
 }
 
+TEST_F(LocatableBundleTest, APartWhoseArchetypeIsGoneIsSkipped)
+{
+    ExposedBundleArchetype* recipe = Recipe(0.0f);
+    auto* doomed = new LocatorArchetype("doomed");
+    recipe->SetPart(0, Vector3(), doomed);
+    recipe->SetPart(1, Vector3(), Part("kept"));
+    delete doomed;
+    Bundle(recipe)->Fire(Vector3(), Quat());
+    EXPECT_EQ(gMade, Strings({"kept"}));
+}
+
+TEST_F(LocatableBundleTest, ARecipeThatNamesItselfStopsNesting)
+{
+    ExposedBundleArchetype* recipe = Recipe(0.0f);
+    recipe->SetPart(0, Vector3(), recipe);
+    recipe->SetPart(1, Vector3(), Part("leaf"));
+    Bundle(recipe)->Fire(Vector3(), Quat());
+    EXPECT_EQ(gMade.size(), 8u); // one leaf per nesting level that fired
+}
+
 } // namespace
