@@ -1,6 +1,7 @@
 #include "ObjectTestSupport.h"
 
 #include "core/PropertyFixture.h"
+#include "engine/core/GameProperties.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
 #include "framework/CLocatableBundleArchetype.h"
@@ -24,6 +25,10 @@ protected:
     {
         ObjectModelTest::SetUp();
         QorvTest::InitPropertyTypes();
+        Qorv::GameProperties::Init();
+        // The registrar fills lists once per run, maybe before the reference types existed.
+        CSplineFollow::InitPropertyList();
+        CLocatableBundleArchetype::InitPropertyList();
         ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
         ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
     }
@@ -86,6 +91,28 @@ TEST_F(MotionClassLoadingTest, ABundleRecipeReadsItsDelayOffsetsAndYaws)
     EXPECT_NEAR(std::fabs(recipe->GetPart(3)->mRotation.y), 1.0f, 1e-6f);
     EXPECT_EQ(recipe->GetPart(19)->mOffset, Qorv::Vector3(-1, 0, 0));
     EXPECT_EQ(recipe->GetPart(18)->mOffset, Qorv::Vector3());
+}
+
+TEST_F(MotionClassLoadingTest, PartReferencesResolveAtLinkAndOnlyArchetypesAreKept)
+{
+    SObjectRecord outer{0x500000010ull, "CLocatableBundleArchetype", "Outer", {}};
+    outer.List("CLocatableBundleArchetype", PropertyListBuilder()
+                                                .Instance("Archetype Ref 0", 0x500000011ull)
+                                                .Instance("Archetype Ref 1", 0x500000012ull)
+                                                .Instance("Archetype Ref 2", 0x5000000ffull));
+    SObjectRecord inner{0x500000011ull, "CLocatableBundleArchetype", "Inner", {}};
+    inner.List("CLocatableBundleArchetype", PropertyListBuilder().Instance("Archetype Ref 5", 0x500000010ull));
+    SObjectRecord follower{0x500000012ull, "CSplineFollow", "NotAnArchetype", {}};
+    auto* outerRecipe = Read<CLocatableBundleArchetype>(outer);
+    auto* innerRecipe = Read<CLocatableBundleArchetype>(inner);
+    ASSERT_NE(Read<CSplineFollow>(follower), nullptr);
+    ASSERT_NE(outerRecipe, nullptr);
+    ASSERT_NE(innerRecipe, nullptr);
+    CGameObject::LinkAllPlacedObjects();
+    EXPECT_EQ(outerRecipe->GetPartArchetype(0), innerRecipe);
+    EXPECT_EQ(outerRecipe->GetPartArchetype(1), nullptr); // a follower is no archetype
+    EXPECT_EQ(outerRecipe->GetPartArchetype(2), nullptr); // no object carries the id
+    EXPECT_EQ(innerRecipe->GetPartArchetype(5), outerRecipe);
 }
 
 } // namespace
