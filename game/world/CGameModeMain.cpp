@@ -1,31 +1,20 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
-#include "framework/CSplineFollow.h"
-#include "framework/CUpdateManager.h"
 #include "framework/Game.h"
-#include "framework/MotionManager.h"
 
 CGameModeMain::CGameModeMain()
 {
     Game::SetGameMode(this);
 }
 
-// Spawning and the actors join these passes with their subsystems.
-void CGameModeMain::PreCollideUpdate(float dt)
+// The actors' passes arrive with the update and motion managers.
+void CGameModeMain::PreCollideUpdate(float)
 {
-    TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
-    if (CUpdateManager* updates = Game::GetUpdateManager())
-        updates->PreCollideUpdate(dt);
-    MotionManager::UpdatePass(0, dt);
 }
 
-void CGameModeMain::PostCollideUpdate(float dt)
+void CGameModeMain::PostCollideUpdate(float)
 {
-    if (dt == 0.0f)
-        return;
-    if (CUpdateManager* updates = Game::GetUpdateManager())
-        updates->PostCollideUpdate(dt);
 }
 
 void* CGameModeMain::operator new(std::size_t size)

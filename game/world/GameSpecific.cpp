@@ -3,7 +3,6 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
-#include "framework/CSplineFollow.h"
 #include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
-constexpr unsigned int kSplineFollowerSlots = 30;
 
 // Shows a pair of string-table messages while the simulation is held; when no
 // dialog can be shown the hold is released at once. True when shown.
@@ -39,7 +37,6 @@ void GameSpecific::GetInitializationParameters(Game::InitializationParameters& p
 void GameSpecific::PostInit()
 {
     QexPhysics::Init();
-    TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
 }
 
 void GameSpecific::ControlsUpdate()
