@@ -6,6 +6,12 @@
 #include "engine/core/AssetManager.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/Controller.h"
+#include "engine/core/CoreMem.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Kernel.h"
+#include "engine/core/Language.h"
+#include "engine/core/Streaming.h"
+#include "engine/core/SysUtils.h"
 #include "engine/core/Controls.h"
 #include "engine/core/CoreProperties.h"
 #include "engine/core/GameProperties.h"
@@ -50,6 +56,7 @@
 #include "framework/ConversationManager.h"
 #include "framework/CutsceneDataHandler.h"
 #include "framework/HomeMenu.h"
+#include "framework/MemoryLayout.h"
 #include "framework/MotionManager.h"
 #include "framework/NetGame.h"
 #include "framework/PointerManager.h"
@@ -57,6 +64,7 @@
 #include "game/world/GameSpecific.h"
 #include "platform/EnableFPUExceptions.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostDisc.h"
 #include "platform/HostThread.h"
 #include "platform/HostTime.h"
 
@@ -96,12 +104,6 @@ namespace {
 const RenderSys::SFrameHooks kFrameHooks = {
     Game::PreRender, Game::PerCameraPreRender, Game::Render, VideoManager::Render, Game::EndRender,
 };
-
-// The language chosen at start-up; the language service supplies it once it is wired in.
-const char* currentLanguage()
-{
-    return "ENG";
-}
 
 void initPropertySystem()
 {
@@ -152,6 +154,8 @@ void initScreensAndText()
     ViewFadeManager::Init();
     Record("CSaveData::Init");
     CSaveData::Init();
+    Record("Streaming::Init");
+    Qorv::Streaming::Init();
     Record("StringTableManager::Init");
     Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
     Record("CSystemErrorScreen::Init");
@@ -159,7 +163,7 @@ void initScreensAndText()
     unsigned int skipLine = 0, skipConversation = 0;
     GameSpecific::GetConversationButtons(skipLine, skipConversation);
     Record("ConversationManager::Init", static_cast<int>(skipLine), static_cast<int>(skipConversation));
-    ConversationManager::Init("CONV", currentLanguage(), skipLine, skipConversation);
+    ConversationManager::Init("CONV", Qorv::GetCurrentLanguage(), skipLine, skipConversation);
 }
 
 void initHudAndDialogs()
@@ -258,8 +262,18 @@ Game::InitializationParameters::InitializationParameters()
 bool Game::InitSysCore(bool discMode)
 {
     sbDiscMode = discMode;
+    Record("Kernel::Init");
+    Qorv::Kernel::Init();
+    Qorv::Kernel::RegisterPlatformPreShutdown(Game::_platformPreShutdown);
     Record("GameSpecific::SetupMemoryLayout");
     GameSpecific::SetupMemoryLayout();
+    Record("InitMemoryManager");
+    InitMemoryManager();
+    Record("CoreMem::Init");
+    Qorv::CoreMem::Init();
+    Record("FileIO::Init");
+    Qorv::FileIO::Init(discMode ? Qorv::FileIO::kDeviceModeDisc : Qorv::FileIO::kDeviceModeHost, nullptr);
+    spDriveStatusSource = Qorv::Platform::DiscGetDriveStatus;
     return true;
 }
 
@@ -270,6 +284,8 @@ bool Game::Init()
     GameSpecific::GetInitializationParameters(params);
     Record("LinkedList::Init");
     Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
+    Record("SysUtils::RegisterCallback");
+    Qorv::SysUtils::RegisterCallback(Game::SysUtilsActivationChange);
     initPropertySystem();
     RenderSys::SetFrameHooks(&kFrameHooks);
     Record("RenderSys::Init");
@@ -296,6 +312,6 @@ void Game::_platformPreShutdown()
     if (context && context->IsSetUp())
         Qorv::Platform::GpuSetBlack();
     while (SoundManager::InCriticalRegion())
-        Qorv::Platform::SleepMilliseconds(5);
+        Qorv::Platform::ThreadSleep(5);
     Qorv::Sound::StopAllHwVoices();
 }

@@ -8,6 +8,10 @@
 #include "engine/core/ConsoleControls.h"
 #include "engine/core/Controller.h"
 #include "engine/core/Controls.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Kernel.h"
+#include "engine/core/Memory.h"
+#include "engine/core/Streaming.h"
 #include "engine/core/VibrationDevice.h"
 #include "engine/core/SaveDataManager.h"
 #include "engine/core/SystemTime.h"
@@ -58,12 +62,6 @@ bool takeHomePress(unsigned int remote)
     return true;
 }
 
-// The system memory check of the kernel is not wired yet: memory is sound.
-bool systemMemoryCorrupt()
-{
-    return false;
-}
-
 // Not during an error pause, not while open, not while a video may be skipped
 // later but not yet, and never with corrupt system memory.
 bool homeMenuMayOpen()
@@ -72,7 +70,7 @@ bool homeMenuMayOpen()
         return false;
     if (VideoManager::IsPlaying() && !VideoManager::IsInterruptible(false) && VideoManager::IsInterruptible(true))
         return false;
-    return !systemMemoryCorrupt();
+    return !Qorv::Kernel::IsNANDSystemMemoryCorrupt();
 }
 
 } // namespace
@@ -82,6 +80,9 @@ void Game::Run()
     _updateHomeMenu();
     if (HomeMenu::m_bActive)
         return;
+    Qorv::Kernel::Update();
+    Qorv::Memory::Update();
+    Qorv::FileIO::AsynchLoader::Update();
     _doLevelChange();
     NetGame::Update(sfLastRunTime); // the previous frame's run time
     _update();
@@ -96,6 +97,7 @@ void Game::_update()
     CHudManager::Instance().Update();
     VideoManager::Update(sfElapsedFrameTime);
     CSaveData::Update();
+    Qorv::Streaming::Pump();
 }
 
 void Game::_levelRunningUpdate()

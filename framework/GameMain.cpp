@@ -1,12 +1,17 @@
 #include "framework/GameMain.h"
 
+#include "engine/core/FileIO.h"
+#include "engine/core/Kernel.h"
+#include "engine/core/Language.h"
 #include "engine/gfx/RenderSys.h"
 #include "framework/CCommandLine.h"
 #include "framework/Game.h"
+#include "framework/GameLanguage.h"
 #include "framework/GameRandom.h"
-#include "platform/PlatformInput.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostSystem.h"
+#include "platform/PlatformInput.h"
 
 #include <cstdio>
 
@@ -20,14 +25,26 @@ const char* const kStartupStream = "Startup.stream";
 bool sbDiscMode = false;
 const CCommandLine* gpCommandLine = nullptr;
 
+// Closing the window presses the power button: the kernel runs the
+// pre-shutdown path and asks the loop to end.
 void runFrames(long frameLimit)
 {
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
     {
-        if (Qorv::Platform::PumpEvents() || Game::IsExitRequested())
+        if (Qorv::Platform::PumpEvents())
+            Qorv::Platform::SystemPressPowerButton();
+        if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || Game::IsExitRequested())
             return;
         Game::Run();
     }
+}
+
+void chooseLanguage()
+{
+    GameLanguage::Init();
+    char code[4] = {};
+    GameLanguage::GetBestSupportedLanguage(code);
+    Qorv::SetCurrentLanguage(code);
 }
 
 // No ini file has been read yet, so this takes the ini defaults (seed 0).
@@ -66,14 +83,23 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     }
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
+    if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
+    {
+        std::fprintf(stderr, "qorv: the disc directory \"%s\" cannot be read\n", sCommandLine.GetDiscDirectory());
+        return 1;
+    }
     Game::InitSysCore(sbDiscMode);
+    chooseLanguage();
     seedRandomGenerators();
     if (!Game::Init())
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     runFrames(sCommandLine.GetFrameLimit());
 
-    Game::_platformPreShutdown();
+    // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
+    if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)
+        Game::_platformPreShutdown();
+    Qorv::Kernel::Shutdown();
     Qorv::Platform::GpuShutdown();
     return 0;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Host stand-in for the console's counting semaphore.
+// Host stand-in for the console's counting semaphore. The count lives in an
+// atomic so that an uncontended Wait or Signal is one atomic operation; a
+// negative count is the number of blocked waiters, who sleep on a condition.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -9,7 +12,7 @@ namespace Platform {
 class HostSemaphore
 {
 public:
-    explicit HostSemaphore(unsigned int count) : muCount(count) {}
+    explicit HostSemaphore(unsigned int count) : miCount(static_cast<int>(count)) {}
     HostSemaphore(const HostSemaphore&) = delete;
     HostSemaphore& operator=(const HostSemaphore&) = delete;
 
@@ -19,9 +22,10 @@ public:
     void Signal();
 
 private:
+    std::atomic<int> miCount;
     std::mutex mMutex;
     std::condition_variable mCondition;
-    unsigned int muCount;
+    unsigned int muWakeups = 0; // signals owed to blocked waiters, under mMutex
 };
 
 } // namespace Platform

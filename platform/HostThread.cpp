@@ -27,7 +27,7 @@ struct HostThreadState
 
 namespace {
 
-std::atomic<SleepHook> sSleepHook{nullptr};
+std::atomic<ThreadSleepHook> sSleepHook{nullptr};
 
 void RunHostThread(std::shared_ptr<HostThreadState> state)
 {
@@ -137,16 +137,16 @@ void HostThread::WakeQueue()
     mpState->queue.notify_all();
 }
 
-void SleepMilliseconds(unsigned int milliseconds)
+void ThreadSleep(unsigned int milliseconds)
 {
-    SleepHook hook = sSleepHook;
+    ThreadSleepHook hook = sSleepHook;
     if (hook)
         hook(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void SetSleepHook(SleepHook hook)
+void SetThreadSleepHook(ThreadSleepHook hook)
 {
     sSleepHook = hook;
 }

@@ -44,9 +44,9 @@ private:
 
 // Sleeps the calling thread. Tests may replace the sleep with a hook (null
 // restores the real one); the hook runs instead of sleeping.
-using SleepHook = void (*)(unsigned int milliseconds);
-void SleepMilliseconds(unsigned int milliseconds);
-void SetSleepHook(SleepHook hook);
+using ThreadSleepHook = void (*)(unsigned int milliseconds);
+void ThreadSleep(unsigned int milliseconds);
+void SetThreadSleepHook(ThreadSleepHook hook);
 
 } // namespace Platform
 } // namespace Qorv

@@ -8,7 +8,7 @@ namespace Qorv {
 
 KernelEvent* KernelEvent::Create(Memory::Token* token)
 {
-    void* memory = Memory::Malloc(sizeof(KernelEvent), token, 4);
+    void* memory = Memory::Malloc(sizeof(KernelEvent), token, Memory::ObjectAlignment<KernelEvent>());
     if (!memory)
         return nullptr;
     return new (memory) KernelEvent();
@@ -18,7 +18,7 @@ bool KernelEvent::IsSet(unsigned int timeoutMilliseconds) const
 {
     if (muState != 0 || timeoutMilliseconds == 0)
         return muState != 0;
-    Platform::SleepMilliseconds(timeoutMilliseconds);
+    Platform::ThreadSleep(timeoutMilliseconds);
     return muState != 0;
 }
 

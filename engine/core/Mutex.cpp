@@ -6,7 +6,7 @@ namespace Qorv {
 
 Mutex* Mutex::Create(Memory::Token* token)
 {
-    void* memory = Memory::Malloc(sizeof(Mutex), token, 4);
+    void* memory = Memory::Malloc(sizeof(Mutex), token, Memory::ObjectAlignment<Mutex>());
     if (!memory)
         return nullptr;
     return new (memory) Mutex();

@@ -16,6 +16,14 @@ public:
     uint32_t Detail() const { return muDetail; }
     bool Succeeded() const { return muCode == kSuccess; }
 
+    void Set(uint32_t code, uint32_t detail)
+    {
+        muCode = code;
+        muDetail = detail;
+    }
+    void SetSuccess() { Set(kSuccess, 0); }
+    void SetFailure(uint32_t detail) { Set(kFailure, detail); }
+
     // Copies this status to an optional out-parameter.
     void CopyTo(Status* out) const
     {

@@ -1,13 +1,17 @@
 #pragma once
-// A system dialog drawn over the game. None is shown yet, so Show reports false.
+// The system text-entry dialog; inactive on this host.
 
 namespace Qorv {
 
-class StringDialog {
+class StringDialog
+{
 public:
     static void Init(bool buttonsSwapped);
-    static void Update(); // once per drawn frame
-    static bool Show(const char* message);
+    static void SetStartHook(void (*hook)(void*), void* argument);
+    static void SetFinishHook(void (*hook)(void*), void* argument);
+    static void Update();
+    // Shows nothing: the dialog is inactive on this host.
+    static bool Show(const char*) { return false; }
 };
 
 } // namespace Qorv

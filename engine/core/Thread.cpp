@@ -21,7 +21,7 @@ int PlatformPriorityOf(int priority)
 
 Thread* Thread::Create(Memory::Token* token, EntryFunction entry, void* argument, unsigned int stackSize)
 {
-    void* memory = Memory::Malloc(sizeof(Thread), token, 4);
+    void* memory = Memory::Malloc(sizeof(Thread), token, Memory::ObjectAlignment<Thread>());
     if (!memory)
         return nullptr;
     return new (memory) Thread(entry, argument, stackSize);
@@ -32,18 +32,14 @@ Thread::Thread(EntryFunction entry, void* argument, unsigned int stackSize) : mp
     // The host thread runs on a host stack; the engine stack is still taken so
     // the memory budget of the regions is the same as with a real one.
     mpStack = Memory::Malloc(stackSize, &Memory::ThreadStackToken, kStackAlignment);
-    mbCreated = mPlatformThread.Create(&Thread::_actualThreadFunc, this, kDefaultPlatformPriority);
+    // The host thread holds the entry and argument itself, so a thread that is
+    // detached while this object goes away never reads it.
+    mbCreated = mPlatformThread.Create(entry, argument, kDefaultPlatformPriority);
 }
 
 Thread::~Thread()
 {
     Memory::Free(mpStack);
-}
-
-int Thread::_actualThreadFunc(void* thread)
-{
-    Thread* self = static_cast<Thread*>(thread);
-    return self->mpEntry(self->mpArgument);
 }
 
 void Thread::Start()
@@ -54,7 +50,7 @@ void Thread::Start()
 void Thread::Sleep(ESleepMode mode, unsigned int milliseconds)
 {
     if (mode == kSleepMilliseconds)
-        Platform::SleepMilliseconds(milliseconds);
+        Platform::ThreadSleep(milliseconds);
     else
         mPlatformThread.SleepOnQueue();
 }

@@ -36,8 +36,9 @@ public:
         kSleepOnQueue = 1,
     };
 
-    // Allocates the thread from token (4-byte alignment) and constructs it,
-    // suspended. Null when the allocation fails. Free it with delete.
+    // Allocates the thread from token (4-byte alignment, or the object's own
+    // where the host needs more) and constructs it, suspended. Null when the
+    // allocation fails. Free it with delete.
     static Thread* Create(Memory::Token* token, EntryFunction entry, void* argument, unsigned int stackSize);
 
     // Allocates the stack (stackSize bytes from the "ThreadStack" token) and
@@ -62,8 +63,6 @@ public:
     bool HasBegun() const; // the entry function has been called
 
 private:
-    static int _actualThreadFunc(void* thread);
-
     Platform::HostThread mPlatformThread;
     void* mpStack = nullptr;
     EntryFunction mpEntry;

@@ -57,9 +57,9 @@ protected:
     {
         gSleeps.clear();
         gEventToSetWhileSleeping = nullptr;
-        Qorv::Platform::SetSleepHook(RecordSleep);
+        Qorv::Platform::SetThreadSleepHook(RecordSleep);
     }
-    void TearDown() override { Qorv::Platform::SetSleepHook(nullptr); }
+    void TearDown() override { Qorv::Platform::SetThreadSleepHook(nullptr); }
 };
 
 } // namespace

@@ -16,9 +16,14 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
     EXPECT_TRUE(startup.mbServicesNullBefore);
     EXPECT_TRUE(startup.mbInitSucceeded);
     const std::vector<std::string> expected = {
+        "Kernel::Init",
         "GameSpecific::SetupMemoryLayout",
+        "InitMemoryManager",
+        "CoreMem::Init",
+        "FileIO::Init",
         "GameSpecific::GetInitializationParameters",
         "LinkedList::Init",
+        "SysUtils::RegisterCallback",
         "PropertyFactory::Init",
         "CoreProperties::Init",
         "GameProperties::Init",
@@ -44,6 +49,7 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "CutsceneDataHandler::Init",
         "ViewFadeManager::Init",
         "CSaveData::Init",
+        "Streaming::Init",
         "StringTableManager::Init",
         "CSystemErrorScreen::Init",
         "ConversationManager::Init(0,3)",

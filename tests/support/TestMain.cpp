@@ -1,7 +1,10 @@
+#include "support/TestMemory.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    InitTestMemory();
     return RUN_ALL_TESTS();
 }

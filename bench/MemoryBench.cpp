@@ -1,0 +1,141 @@
+// Allocate/free pairs with 1,000 live blocks, through the token allocator (the
+// game's layout, under the allocation lock) and through glibc in the same run;
+// the bare region (no lock, no region selection) shows what the lock costs.
+#include "engine/core/Memory.h"
+#include "engine/core/StandardRegion.h"
+#include "framework/MemoryLayout.h"
+#include "game/world/GameSpecific.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr size_t kLive = 1000;
+
+struct Workload
+{
+    std::vector<size_t> sizes;   // per replacement
+    std::vector<size_t> indices; // which live block is replaced
+};
+
+const Workload& GetWorkload(bool pooled)
+{
+    static Workload workloads[2];
+    Workload& w = workloads[pooled ? 1 : 0];
+    if (w.sizes.empty())
+    {
+        std::mt19937 random(pooled ? 7 : 9);
+        for (size_t i = 0; i < 4096; ++i)
+        {
+            w.sizes.push_back(pooled ? 1 + random() % 64 : 100 + random() % 3901);
+            w.indices.push_back(random() % kLive);
+        }
+    }
+    return w;
+}
+
+void EnsureMemory()
+{
+    if (!Qorv::Memory::IsInitialised())
+    {
+        GameSpecific::SetupMemoryLayout();
+        InitMemoryManager();
+        SetCurrentMemoryRegion(kMemRegionLevel);
+    }
+}
+
+template <typename Allocate, typename Release>
+void RunPairs(benchmark::State& state, bool pooled, Allocate allocate, Release release)
+{
+    const Workload& w = GetWorkload(pooled);
+    std::vector<void*> live(kLive);
+    for (size_t i = 0; i < kLive; ++i)
+        live[i] = allocate(w.sizes[i]);
+    size_t step = 0;
+    for (auto _ : state)
+    {
+        const size_t index = w.indices[step];
+        release(live[index]);
+        live[index] = allocate(w.sizes[step]);
+        benchmark::DoNotOptimize(live[index]);
+        step = (step + 1) & 4095;
+    }
+    for (void* block : live)
+        release(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void* TokenMalloc(size_t size)
+{
+    return Qorv::Memory::Malloc(size, g_pDefaultToken);
+}
+
+// A standalone region shaped like the game's Level region, outside the memory system.
+Qorv::Memory::StandardRegion* GetBareRegion()
+{
+    static Qorv::Memory::StandardRegion* spRegion = nullptr;
+    if (!spRegion)
+    {
+        const uint32_t size = 0x2880000 * 2;
+        Qorv::Memory::MemPoolEntry pools[4] = {{true, 16, 75000}, {true, 32, 33000}, {true, 48, 19000}, {true, 64, 15000}};
+        spRegion = new (std::aligned_alloc(64, size)) Qorv::Memory::StandardRegion();
+        spRegion->Init(size, 8, pools, 0, "Bare", "");
+    }
+    return spRegion;
+}
+
+void* BareMalloc(size_t size)
+{
+    return GetBareRegion()->Alloc(size, nullptr, Qorv::Memory::kDefaultAlignment, false);
+}
+
+void BareFree(void* block)
+{
+    GetBareRegion()->Free(block);
+}
+
+void BM_BareRegion_PoolSized(benchmark::State& state)
+{
+    RunPairs(state, true, BareMalloc, BareFree);
+}
+
+void BM_BareRegion_HeapSized(benchmark::State& state)
+{
+    RunPairs(state, false, BareMalloc, BareFree);
+}
+
+void BM_TokenAllocator_PoolSized(benchmark::State& state)
+{
+    EnsureMemory();
+    RunPairs(state, true, TokenMalloc, Qorv::Memory::Free);
+}
+
+void BM_Glibc_PoolSized(benchmark::State& state)
+{
+    RunPairs(state, true, std::malloc, std::free);
+}
+
+void BM_TokenAllocator_HeapSized(benchmark::State& state)
+{
+    EnsureMemory();
+    RunPairs(state, false, TokenMalloc, Qorv::Memory::Free);
+}
+
+void BM_Glibc_HeapSized(benchmark::State& state)
+{
+    RunPairs(state, false, std::malloc, std::free);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareRegion_PoolSized);
+BENCHMARK(BM_TokenAllocator_PoolSized);
+BENCHMARK(BM_Glibc_PoolSized);
+BENCHMARK(BM_BareRegion_HeapSized);
+BENCHMARK(BM_TokenAllocator_HeapSized);
+BENCHMARK(BM_Glibc_HeapSized);

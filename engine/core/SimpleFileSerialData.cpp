@@ -1,0 +1,145 @@
+#include "engine/core/SimpleFileSerialData.h"
+
+#include "engine/core/FileIO.h"
+#include "engine/core/Memory.h"
+#include "engine/core/Status.h"
+
+#include <cstring>
+
+namespace Qorv {
+
+namespace {
+
+Memory::Token sSimpleFileToken(Memory::kTemporary, "SimpleFileSerialData", Memory::kCategoryNone, 0);
+
+} // namespace
+
+SimpleFileSerialData::~SimpleFileSerialData()
+{
+    if (mbOpen)
+        Close(nullptr);
+}
+
+bool SimpleFileSerialData::Open(const char* path, AccessMode mode, Status* status)
+{
+    if (mbOpen) {
+        Status(Status::kFailure, kDetailFileOpen).CopyTo(status);
+        return false;
+    }
+    Status local;
+    FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, mode == kRead ? 17 : mode == kWrite ? 22 : 26, &local);
+    if (!file) {
+        local.CopyTo(status);
+        return false;
+    }
+    mpFile = file;
+    meMode = mode == kRead ? kRead : kWrite;
+    mbOpen = true;
+    muPosition = FileIO::GetPosition(file, nullptr);
+    Status(Status::kSuccess, 0).CopyTo(status);
+    return true;
+}
+
+bool SimpleFileSerialData::Close(Status* status)
+{
+    if (!mbOpen) {
+        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+        return false;
+    }
+    Status local;
+    FileIO::Close(mpFile, &local);
+    local.CopyTo(status);
+    mbOpen = false;
+    mpFile = nullptr;
+    muPosition = 0;
+    return local.Succeeded();
+}
+
+bool SimpleFileSerialData::Flush(Status* status)
+{
+    bool ok = mbOpen && meMode == kWrite;
+    uint32_t detail = ok ? 0u : mbOpen ? uint32_t(kDetailWrongMode) : uint32_t(kDetailNotOpen);
+    Status(ok ? Status::kSuccess : Status::kFailure, detail).CopyTo(status);
+    return ok;
+}
+
+unsigned int SimpleFileSerialData::GetSize(Status* status)
+{
+    if (!mbOpen) {
+        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+        return 0;
+    }
+    return FileIO::GetSize(mpFile, status);
+}
+
+void SimpleFileSerialData::Seek(SeekPosition from, int offset, Status* status)
+{
+    if (!mbOpen) {
+        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+        return;
+    }
+    FileIO::Seek(mpFile, static_cast<FileIO::SeekPosition>(from), offset, status);
+    muPosition = FileIO::GetPosition(mpFile, nullptr);
+}
+
+unsigned int SimpleFileSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
+{
+    if (!mbOpen || meMode != kRead) {
+        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+        return 0;
+    }
+    uint64_t wanted = uint64_t(elementSize) * count;
+    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
+        Status(Status::kFailure, kDetailNoData).CopyTo(status);
+        return 0;
+    }
+    Status local;
+    unsigned int got = FileIO::Read(mpFile, destination, static_cast<unsigned int>(wanted), &local);
+    if (!local.Succeeded()) {
+        Status(Status::kFailure, kDetailReadFailed).CopyTo(status);
+        return 0;
+    }
+    muPosition += got;
+    unsigned int elements = got / elementSize;
+    _applyElementRule(destination, elementSize, elements);
+    Status(elements ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
+    return elements;
+}
+
+unsigned int SimpleFileSerialData::_write(const void* source, unsigned int elementSize, unsigned int count, Status* status)
+{
+    if (!mbOpen || meMode != kWrite) {
+        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+        return 0;
+    }
+    uint64_t wanted = uint64_t(elementSize) * count;
+    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
+        Status(Status::kFailure, kDetailNoData).CopyTo(status);
+        return 0;
+    }
+    // Reversal happens in a copy: the caller's source stays as it was.
+    const void* data = source;
+    void* copy = nullptr;
+    if (_needsReversal(elementSize)) {
+        copy = Memory::Malloc(static_cast<unsigned long>(wanted), &sSimpleFileToken, 4);
+        if (!copy) {
+            Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
+            return 0;
+        }
+        std::memcpy(copy, source, wanted);
+        _applyElementRule(copy, elementSize, count);
+        data = copy;
+    }
+    Status local;
+    unsigned int written = FileIO::Write(mpFile, data, static_cast<unsigned int>(wanted), &local);
+    Memory::Free(copy);
+    if (!local.Succeeded()) {
+        Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
+        return 0;
+    }
+    muPosition += written;
+    Status(Status::kSuccess, 0).CopyTo(status);
+    return written / elementSize;
+}
+
+} // namespace Qorv

@@ -1,0 +1,85 @@
+#pragma once
+// The disc stand-in: a read-only host directory. The whole tree is indexed when
+// the root is set, so lookups are case-insensitive like the console's disc file
+// system. Every path is relative to the root: an absolute path, a ".."
+// component or a symbolic link in the tree never resolves.
+#include <atomic>
+#include <cstdint>
+
+namespace Qorv {
+namespace Platform {
+
+// Drive states, as the console's drive reports them.
+enum EDiscDriveStatus : int {
+    kDriveFatal = -1,
+    kDriveIdle = 0,
+    kDriveBusy = 1,
+    kDriveWaiting = 2,
+    kDriveCoverClosed = 3,
+    kDriveNoDisc = 4,
+    kDriveCoverOpen = 5,
+    kDriveWrongDisc = 6,
+    kDriveMotorStopped = 7,
+    kDrivePausing = 8,
+    kDriveIgnored = 9,
+    kDriveCanceled = 10,
+    kDriveRetry = 11,
+};
+
+// States of an asynchronous read command.
+enum EDiscCommandState : int {
+    kCommandFatal = -1,
+    kCommandDone = 0,
+    kCommandBusy = 1,
+    kCommandWaiting = 2,
+    kCommandCanceled = 10,
+};
+
+// One asynchronous read. Owned by the caller; must outlive the command.
+struct SDiscCommand {
+    std::atomic<int> state{kCommandDone};
+    int descriptor = -1;
+    void* destination = nullptr;
+    uint32_t count = 0;
+    uint32_t offset = 0;
+    long result = 0;
+    void (*done)(SDiscCommand*, void*) = nullptr; // runs on the disc worker thread
+    void* user = nullptr;
+};
+
+// Sets the disc root and indexes it. False (and no disc) when it is not a
+// readable directory.
+bool DiscSetRoot(const char* directory);
+// The root set last, "" before.
+const char* DiscGetRoot();
+
+// Entry number of a path (separators "/"), -1 when absent or not confined.
+int DiscLookup(const char* path);
+bool DiscEntryIsDir(int entry);
+uint32_t DiscEntrySize(int entry);
+// Children of a directory entry in name order.
+int DiscDirChildCount(int entry);
+int DiscDirChild(int entry, int index);
+// The entry's own name as on the host ("" for the root).
+const char* DiscEntryName(int entry);
+
+// Opens a file entry; a descriptor, or -1.
+int DiscOpen(int entry);
+void DiscClose(int descriptor);
+// Reads at an offset; bytes read (0 at the end) or -1 on failure.
+long DiscRead(int descriptor, void* destination, uint32_t count, uint32_t offset);
+
+// Queues a read on the disc worker thread. False when the command is busy.
+bool DiscReadAsync(SDiscCommand* command);
+// Cancels a command that has not started; true when it was cancelled.
+bool DiscCancel(SDiscCommand* command);
+
+int DiscGetDriveStatus();
+void DiscSetDriveStatus(int status);
+
+// Test seams: host reads issued so far, and a switch that makes every read fail.
+uint64_t DiscReadCount();
+void DiscSetReadFailure(bool fail);
+
+} // namespace Platform
+} // namespace Qorv

@@ -1,0 +1,35 @@
+#pragma once
+// The console's reset and power buttons and its power-off, restart and
+// return-to-menu services. On the host the buttons are the window's close
+// request and SIGINT/SIGTERM (power) or a key the input layer binds (reset);
+// the exit services only record a request that the main loop acts on, so
+// nothing exits from the monitor thread.
+
+namespace Qorv {
+namespace Platform {
+
+enum EHostExit : int {
+    kHostExitNone = 0,
+    kHostExitPowerOff = 1,
+    kHostExitRestart = 2,
+    kHostExitReturnToMenu = 3,
+};
+
+// Installs the button callbacks (null clears). They may run in a signal
+// handler, so they must only set flags.
+void SystemSetButtonCallbacks(void (*onReset)(), void (*onPower)());
+// Raised by the host: the window's close request presses power.
+void SystemPressPowerButton();
+void SystemPressResetButton();
+// SIGINT and SIGTERM press the power button; Restore gives them back their
+// default action.
+void SystemInstallSignalHandlers();
+void SystemRestoreSignalHandlers();
+
+void SystemRequestExit(EHostExit kind);
+// The first exit requested, kHostExitNone while the program should run on.
+EHostExit SystemGetExitRequest();
+void SystemClearExitRequest();
+
+} // namespace Platform
+} // namespace Qorv

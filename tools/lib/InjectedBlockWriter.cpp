@@ -1,0 +1,61 @@
+#include "tools/lib/InjectedBlockWriter.h"
+
+#include "tools/lib/BigEndianWriter.h"
+
+#include <cstring>
+
+namespace Qorv {
+namespace Tools {
+
+namespace {
+
+const char kMarker[kInjectedMarkerSize] = {'B', 'L', 'O', 'C', 'K', '4'};
+
+uint32_t _readBigEndian32(const uint8_t* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+void _writeBigEndian32(uint8_t* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+} // namespace
+
+std::vector<uint8_t> MakeInjectedBlock(const std::string& name, const std::vector<uint8_t>& data, uint32_t capacity,
+                                       bool filled)
+{
+    if (data.size() > capacity)
+        return {};
+    BigEndianWriter writer;
+    writer.Bytes(kMarker, sizeof kMarker).Name32(name).U8(1).U8(filled ? 1 : 0).U16(0).U32(capacity);
+    writer.U32(static_cast<uint32_t>(data.size())).Bytes(data.data(), data.size());
+    std::vector<uint8_t> image = writer.Data();
+    image.resize(image.size() + (capacity - data.size()), 0);
+    return image;
+}
+
+bool FillInjectedBlock(std::vector<uint8_t>& image, const std::string& name, const std::vector<uint8_t>& data)
+{
+    const size_t headerEnd = kInjectedMarkerSize + kInjectedHeaderSize;
+    for (size_t at = 0; at + headerEnd <= image.size(); ++at) {
+        if (std::memcmp(&image[at], "BLOCK4", 6) != 0)
+            continue;
+        uint8_t* header = &image[at + kInjectedMarkerSize];
+        if (std::strncmp(reinterpret_cast<const char*>(header), name.c_str(), 32) != 0)
+            continue;
+        uint32_t capacity = _readBigEndian32(header + 36);
+        if (data.size() > capacity || at + headerEnd + capacity > image.size())
+            return false;
+        header[33] = 1;
+        _writeBigEndian32(header + 40, static_cast<uint32_t>(data.size()));
+        std::memcpy(header + kInjectedHeaderSize, data.data(), data.size());
+        return true;
+    }
+    return false;
+}
+
+} // namespace Tools
+} // namespace Qorv
