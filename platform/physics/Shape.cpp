@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/KitInternals.h"
+#include "platform/physics/TriggerListener.h"
 
 namespace Qorv {
 namespace PhysicsKit {
@@ -93,7 +94,10 @@ void Shape::RemoveReference()
         shape->child->RemoveReference();
     for (ShapeImpl* child : shape->children)
         child->RemoveReference();
+    TriggerListener* listener = shape->kind == Kind::Trigger ? shape->listener : nullptr;
     delete shape;
+    if (listener)
+        listener->OnTriggerShapeFreed();
 }
 
 int Shape::GetReferenceCount() const

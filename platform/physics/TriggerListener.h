@@ -28,6 +28,8 @@ class TriggerListener
 public:
     virtual void OnOverlapBegin(const Overlap& overlap) = 0;
     virtual void OnOverlapEnd(const Overlap& overlap) = 0;
+    // The trigger shape bound to this listener was freed (its last reference went).
+    virtual void OnTriggerShapeFreed() {}
 
 protected:
     ~TriggerListener() = default;
