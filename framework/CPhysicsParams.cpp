@@ -98,7 +98,7 @@ bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
     case kShapeBox:
     case kShapeCollisionMesh:
     case kShapeCylinder:
-        if (muShapeKind != kShapeBox)
+        if (muShapeKind == kShapeCylinder || (muShapeKind == kShapeCollisionMesh && mpCollisionMesh))
             std::fprintf(stderr, "CPhysicsParams \"%s\": shape kind %u is built as a box\n", GetName(), muShapeKind);
         desc.shape = Shape::CreateBox(
             Qorv::PhysicsKit::Vec3{mDimensions.x * 0.5f, mDimensions.y * 0.5f, mDimensions.z * 0.5f});
