@@ -32,6 +32,7 @@ CGameRigidBody* CGameRigidBody::Create(const Qorv::PhysicsKit::BodyDesc& desc, C
 
 void CGameRigidBody::Release()
 {
+    mpBody->SetUserData(nullptr); // reports still under way no longer reach this object
     mpBody->Destroy();
     this->~CGameRigidBody();
     Qorv::Memory::Free(this);

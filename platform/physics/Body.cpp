@@ -63,14 +63,58 @@ Body* Body::Create(const BodyDesc& desc)
     return body;
 }
 
+namespace {
+
+int siListenerDepth = 0;
+std::vector<BodyImpl*>* spGraveyard = nullptr;
+
+} // namespace
+
+void KitEnterListener()
+{
+    ++siListenerDepth;
+}
+
+void KitLeaveListener()
+{
+    if (--siListenerDepth > 0 || !spGraveyard)
+        return;
+    std::vector<BodyImpl*>* graveyard = spGraveyard;
+    spGraveyard = nullptr;
+    for (BodyImpl* body : *graveyard)
+        KitFree(body);
+    delete graveyard;
+}
+
+bool KitInListener()
+{
+    return siListenerDepth > 0;
+}
+
+void KitBury(BodyImpl* body)
+{
+    if (!spGraveyard)
+        spGraveyard = new std::vector<BodyImpl*>();
+    spGraveyard->push_back(body);
+}
+
+void KitFree(BodyImpl* body)
+{
+    delete body->rigid;
+    body->shape->RemoveReference();
+    delete body;
+}
+
 void Body::Destroy()
 {
     BodyImpl* body = Impl(this);
     if (body->world)
         body->world->RemoveBody(this);
-    delete body->rigid;
-    body->shape->RemoveReference();
-    delete body;
+    body->userData = nullptr;
+    if (KitInListener())
+        KitBury(body);
+    else
+        KitFree(body);
 }
 
 World* Body::GetWorld() const

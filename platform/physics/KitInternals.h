@@ -125,6 +125,15 @@ void WorldLibAddBody(WorldImpl* world, BodyImpl* body);
 void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body);
 void WorldLibUpdateBounds(WorldImpl* world, BodyImpl* body);
 
+// Listener calls may destroy bodies, even the ones being reported on: while any
+// listener runs, Body::Destroy only takes the body out of its world and the
+// memory is freed when the outermost listener call returns.
+void KitEnterListener();
+void KitLeaveListener();
+bool KitInListener();
+void KitBury(BodyImpl* body);
+void KitFree(BodyImpl* body);
+
 // A pending trigger report of one step.
 struct OverlapEvent
 {

@@ -105,10 +105,12 @@ void Deliver(BodyImpl* trigger, const OverlapEntry& entry, bool begin)
     if (!shape->listener)
         return;
     const Overlap overlap{trigger, shape, entry.other, entry.key};
+    KitEnterListener();
     if (begin)
         shape->listener->OnOverlapBegin(overlap);
     else
         shape->listener->OnOverlapEnd(overlap);
+    KitLeaveListener();
 }
 
 void IntegrateKeyframed(WorldImpl* world, float dt)
@@ -204,6 +206,7 @@ void CheckBorder(WorldImpl* world)
 {
     if (!world->borderListener)
         return;
+    KitEnterListener(); // keeps every body of the list alive until the walk ends
     const std::vector<BodyImpl*> moving = world->bodies;
     for (BodyImpl* body : moving)
     {
@@ -211,10 +214,14 @@ void CheckBorder(WorldImpl* world)
             continue;
         Vec3 min, max;
         body->GetBounds(min, max);
-        if (!Inside(min, max, world->boundsMin, world->boundsMax) && world->borderListener->OnBodyOutsideWorld(body) &&
-            body->world == world)
+        if (Inside(min, max, world->boundsMin, world->boundsMax))
+            continue;
+        KitEnterListener();
+        if (world->borderListener->OnBodyOutsideWorld(body) && body->world == world)
             world->RemoveBody(body);
+        KitLeaveListener();
     }
+    KitLeaveListener();
 }
 
 // Settles the trigger reports of a body that leaves the world: owed ends are
@@ -321,8 +328,10 @@ void WorldImpl::FilterContacts()
                                ShapeKeyFrom(libPoint.m_partId1, libPoint.m_index1), FromLib(libPoint.getPositionWorldOnB()),
                                FromLib(libPoint.m_normalWorldOnB), libPoint.getDistance()};
             bool accepted = true;
+            KitEnterListener();
             for (ContactListener* listener : contactListeners)
                 accepted = listener->OnContactAdded(point) && accepted;
+            KitLeaveListener();
             if (accepted)
                 libPoint.m_userPersistentData = new AcceptedContact{this, point};
             else
@@ -333,8 +342,10 @@ void WorldImpl::FilterContacts()
 
 void WorldImpl::ContactRemoved(const ContactPoint& point)
 {
+    KitEnterListener();
     for (ContactListener* listener : contactListeners)
         listener->OnContactRemoved(point);
+    KitLeaveListener();
 }
 
 World* World::Create(const WorldDesc& desc)
@@ -413,14 +424,17 @@ void World::RemoveBody(Body* body)
     BodyImpl* removed = PhysicsKit::Impl(body);
     if (!removed || removed->world != world)
         return;
+    KitEnterListener(); // bodies the reports destroy stay readable until the end
     SettlePending(world, removed);
     EndOverlapsOf(world, removed);
-    if (removed->world != world)
-        return; // a listener removed it already
-    WorldLibRemoveBody(world, removed);
-    Erase(world->bodies, removed);
-    Erase(world->triggers, removed);
-    removed->world = nullptr;
+    if (removed->world == world) // else a listener removed it already
+    {
+        WorldLibRemoveBody(world, removed);
+        Erase(world->bodies, removed);
+        Erase(world->triggers, removed);
+        removed->world = nullptr;
+    }
+    KitLeaveListener();
 }
 
 int World::GetBodyCount() const
@@ -438,8 +452,10 @@ void World::Step(float dt)
     RestoreKeyframed(world);
     FindOverlaps(world);
     QueueOverlapChanges(world);
+    KitEnterListener(); // bodies the reports destroy stay readable until the end
     DeliverPending(world);
     CheckBorder(world);
+    KitLeaveListener();
 }
 
 bool World::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const
