@@ -171,7 +171,8 @@ void CBasePickup::_makeDynamicBody()
         return;
     mpDynamicBody = new CPhysicsBody();
     if (!mpDynamicBody ||
-        !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer, suCollisionGroup, this, 0))
+        !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer, suCollisionGroup, this,
+                                         0))
     {
         _destroyBody(mpDynamicBody);
         return;

@@ -21,8 +21,8 @@ public:
     static void SetGroundFindMaxDistance(float distance) { sfRaycastDistance = distance; }
 
     // Closest hit of from-to. Miss: hit = to, normal (0, 1, 0).
-    static bool DoRayISect(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit, Qorv::Vector3& normal,
-                           const CCollisionMaterial** material, uint32_t filterInfo);
+    static bool DoRayISect(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit,
+                           Qorv::Vector3& normal, const CCollisionMaterial** material, uint32_t filterInfo);
     static bool DoRayISectWorld(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit,
                                 Qorv::Vector3& normal, const CCollisionMaterial** material, uint16_t systemGroup);
     // Vertical ray from up above the point, rayLength long, on the ground layer.
@@ -33,7 +33,8 @@ public:
                               CGroundFindPhantom* phantom);
     // Height of the point above the ground within the ground-find distance, or -1 (hit = point).
     static float GroundHeightCheck(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::Vector3& normal,
-                                   const CCollisionMaterial** material, uint16_t systemGroup, CGroundFindPhantom* phantom);
+                                   const CCollisionMaterial** material, uint16_t systemGroup,
+                                   CGroundFindPhantom* phantom);
     static CGameRigidBody* GetRigidBodyFromLastRaycast() { return spLastRaycastHit; }
     static uint32_t GetGroundLayer() { return suGroundLayer; }
 

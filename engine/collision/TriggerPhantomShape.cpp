@@ -120,7 +120,8 @@ void TriggerPhantomShape::OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overla
     }
     if (mpOwner)
     {
-        SBodyEnterData data{CGameRigidBody::FromKitBody(overlap.other), overlap.other->GetShape(), overlap.otherShapeKey};
+        SBodyEnterData data{CGameRigidBody::FromKitBody(overlap.other), overlap.other->GetShape(),
+                            overlap.otherShapeKey};
         mpOwner->OnBodyEnter(&data);
     }
     if (other)

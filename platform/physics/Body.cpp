@@ -10,7 +10,8 @@ namespace PhysicsKit {
 
 void BodyImpl::ApplyMotionToLib()
 {
-    int flags = rigid->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    const int motionFlags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = rigid->getCollisionFlags() & ~motionFlags;
     if (shape->GetTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     switch (motion)

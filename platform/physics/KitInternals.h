@@ -59,7 +59,10 @@ struct ShapeImpl : Shape
     // What the library collides: a bounding volume collides as its bounding shape.
     btCollisionShape* GetLibShape() const { return bounding ? bounding->GetLibShape() : collision; }
     // The trigger child of a trigger volume, else null.
-    ShapeImpl* GetTrigger() const { return (kind == Kind::BoundingVolume && child->kind == Kind::Trigger) ? child : nullptr; }
+    ShapeImpl* GetTrigger() const
+    {
+        return (kind == Kind::BoundingVolume && child->kind == Kind::Trigger) ? child : nullptr;
+    }
 };
 
 inline ShapeImpl* Impl(Shape* s)
