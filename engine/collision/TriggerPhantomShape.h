@@ -19,7 +19,7 @@
 
 class CRigidBodyOwner;
 
-class TriggerPhantomShape : public Qorv::PhysicsKit::TriggerListener
+class TriggerPhantomShape final : public Qorv::PhysicsKit::TriggerListener
 {
 public:
     QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
