@@ -104,6 +104,8 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpDiscDirectory;
     else if (std::strcmp(arg, "--input") == 0)
         pathTarget = &mpInputScript;
+    else if (std::strcmp(arg, "--save-dir") == 0)
+        pathTarget = &mpSaveDirectory;
     else if (std::strcmp(arg, "--frames") != 0)
         return true;
     if (index + 1 >= argc)

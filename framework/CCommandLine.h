@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
-// options ("--disc DIR", "--frames N", "--headless", "--input FILE", "--help").
+// options ("--disc DIR", "--frames N", "--headless", "--input FILE",
+// "--save-dir DIR", "--help").
 #include <cstdio>
 
 class CCommandLine {
@@ -23,6 +24,7 @@ public:
     long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
     bool IsHeadless() const { return mbHeadless; }
     const char* GetInputScript() const { return mpInputScript; } // null: the host devices
+    const char* GetSaveDirectory() const { return mpSaveDirectory; } // null: the default
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);
@@ -35,5 +37,6 @@ private:
     long miFrameLimit = -1;
     const char* mpDiscDirectory;
     const char* mpInputScript = nullptr;
+    const char* mpSaveDirectory = nullptr;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

@@ -8,10 +8,12 @@
 #include "framework/Game.h"
 #include "framework/GameLanguage.h"
 #include "framework/GameRandom.h"
+#include "game/world/GameSpecific.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostSystem.h"
 #include "platform/PlatformInput.h"
+#include "platform/HostStorage.h"
 
 #include <cstdio>
 
@@ -81,6 +83,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         std::fprintf(stderr, "qorv: %s\n", Qorv::PlatformInput::LastScriptError());
         return 2;
     }
+    Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))

@@ -2,6 +2,7 @@
 
 #include "engine/core/KernelEvent.h"
 #include "engine/core/Memory.h"
+#include "engine/core/SaveDataManager.h"
 #include "engine/core/Thread.h"
 #include "platform/HostDisc.h"
 #include "platform/HostSystem.h"
@@ -109,7 +110,8 @@ void Kernel::SetOperationInProgress(bool inProgress)
 
 bool Kernel::IsOperationInProgress()
 {
-    return sbOperationInProgress.load();
+    // A save being written holds reset and power off just like a flagged operation.
+    return sbOperationInProgress.load() || SaveDataManager::IsOperationInProgress();
 }
 
 void Kernel::RegisterPlatformPreShutdown(void (*callback)())
@@ -184,7 +186,7 @@ void Kernel::MonitorStep()
     if (void (*monitor)(ESystemStatus) = spSystemMonitor.load())
         monitor(GetSystemStatus());
     bool requested = sbResetPressed.load() || sbPowerPressed.load();
-    if (!requested || sbOperationInProgress.load() || sbShutdownIssued.exchange(true))
+    if (!requested || IsOperationInProgress() || sbShutdownIssued.exchange(true))
         return;
     if (void (*preShutdown)() = spPreShutdown.load())
         preShutdown();

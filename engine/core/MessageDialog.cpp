@@ -1,5 +1,7 @@
 #include "engine/core/MessageDialog.h"
 
+#include <cstdio>
+
 namespace Qorv {
 
 namespace {
@@ -8,6 +10,9 @@ void (*spStartHook)(void*) = nullptr;
 void* spStartArgument = nullptr;
 void (*spFinishHook)(void*) = nullptr;
 void* spFinishArgument = nullptr;
+int siLastYesNoResult = MessageDialog::kNoAnswer;
+bool sbMessageShown = false;
+char sszMessage[512] = {};
 
 } // namespace
 
@@ -15,6 +20,9 @@ void MessageDialog::Init(bool)
 {
     spStartHook = spFinishHook = nullptr;
     spStartArgument = spFinishArgument = nullptr;
+    siLastYesNoResult = kNoAnswer;
+    sbMessageShown = false;
+    sszMessage[0] = '\0';
 }
 
 void MessageDialog::SetStartHook(void (*hook)(void*), void* argument)
@@ -33,9 +41,41 @@ void MessageDialog::Update()
 {
 }
 
-bool MessageDialog::ShowMessage(char*, bool, bool, bool)
+bool MessageDialog::ShowMessage(char* text, bool, bool, bool)
 {
+    std::snprintf(sszMessage, sizeof(sszMessage), "%s", text ? text : "");
+    sbMessageShown = true;
     return false;
+}
+
+int MessageDialog::GetLastYesNoResult()
+{
+    return siLastYesNoResult;
+}
+
+void MessageDialog::Dismiss(int yesNoResult)
+{
+    if (!sbMessageShown)
+        return;
+    sbMessageShown = false;
+    sszMessage[0] = '\0';
+    siLastYesNoResult = yesNoResult;
+    void (*hook)(void*) = spFinishHook;
+    void* argument = spFinishArgument;
+    spFinishHook = nullptr;
+    spFinishArgument = nullptr;
+    if (hook)
+        hook(argument);
+}
+
+bool MessageDialog::IsMessageShown()
+{
+    return sbMessageShown;
+}
+
+const char* MessageDialog::GetShownMessage()
+{
+    return sszMessage;
 }
 
 } // namespace Qorv

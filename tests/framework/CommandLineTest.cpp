@@ -67,10 +67,12 @@ TEST(CommandLine, ComparesTheProgramNameToo)
 
 TEST(CommandLine, ReadsTheHostOptions)
 {
-    const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server"};
+    const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server",
+                          "--save-dir", "/tmp/saves"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(7, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(9, argv));
     EXPECT_STREQ("/data/disc", line.GetDiscDirectory());
+    EXPECT_STREQ("/tmp/saves", line.GetSaveDirectory());
     EXPECT_EQ(300, line.GetFrameLimit());
     EXPECT_TRUE(line.IsHeadless());
     EXPECT_TRUE(line.IsServer());
@@ -81,13 +83,14 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_STREQ("/default", defaults.GetDiscDirectory());
     EXPECT_EQ(-1, defaults.GetFrameLimit());
     EXPECT_FALSE(defaults.IsHeadless());
+    EXPECT_EQ(nullptr, defaults.GetSaveDirectory());
 }
 
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
         {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
-        {"qorv", "--frames", "5x"}, {"qorv", "--disc"},
+        {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--save-dir"},
     };
     for (const auto& args : bad)
     {

@@ -1,0 +1,81 @@
+#pragma once
+// An AI agent: a perceive, a behaviour and a response process, scheduled on an
+// agent manager's three process managers while the agent is enabled, with the
+// agent itself as the processes' data. Behaviours are shared and counted; an
+// agent releases the behaviours it holds when it changes them or dies.
+#include <cstddef>
+#include <cstdint>
+
+namespace Qorv {
+
+class AgentBehavior;
+class AgentManager;
+class AgentPerceive;
+class AgentResponse;
+class BehaviorEmpty;
+class PerceiveEmpty;
+class ProcessManager;
+class Process;
+class ResponseEmpty;
+
+class AIAgent
+{
+public:
+    struct Perceive
+    {
+        static PerceiveEmpty Empty;
+    };
+    struct Behavior
+    {
+        static BehaviorEmpty Empty;
+    };
+    struct Response
+    {
+        static ResponseEmpty Empty;
+    };
+
+    AIAgent();
+    virtual ~AIAgent();
+    AIAgent(const AIAgent&) = delete;
+    AIAgent& operator=(const AIAgent&) = delete;
+
+    void Enable(AgentManager* manager);
+    void Disable();
+    bool IsEnabled() const { return mpManager != nullptr; }
+
+    void SetPerceive(AgentPerceive& perceive);
+    void PushPerceive(AgentPerceive& perceive); // remembers the current one as the previous
+    void PushResponse(AgentResponse& response); // likewise
+    // False (nothing changed) when the old behaviour's removal could not be
+    // queued: deleting it would leave the schedule pointing at freed memory.
+    bool SetBehavior(AgentBehavior& behavior);
+    // False when the current behaviour is not replaceable (the stack holds one).
+    bool PushBehavior(AgentBehavior& behavior);
+
+    AgentBehavior* GetBehavior() const { return muBehaviorCount ? mapBehaviors[muBehaviorCount - 1] : nullptr; }
+    AgentPerceive* GetPerceive() const { return mpPerceive; }
+    AgentResponse* GetResponse() const { return mpResponse; }
+    AgentPerceive* GetPreviousPerceive() const { return mpPreviousPerceive; }
+    AgentResponse* GetPreviousResponse() const { return mpPreviousResponse; }
+    AgentManager* GetManager() const { return mpManager; }
+
+    static void* operator new(size_t size) noexcept; // "AIAgent" token; null when out of memory
+    static void operator delete(void* block);
+
+private:
+    static constexpr uint32_t kStackCapacity = 1;
+
+    bool _exchange(ProcessManager& manager, Process* current, Process* next);
+    void _release(AgentBehavior* behavior);
+
+    AgentManager* mpManager = nullptr;
+    AgentBehavior* mapBehaviors[kStackCapacity] = {};
+    uint32_t muBehaviorCount = 0;
+    AgentPerceive* mpPerceive = nullptr;
+    AgentResponse* mpResponse = nullptr;
+    AgentPerceive* mpPreviousPerceive = nullptr;
+    AgentResponse* mpPreviousResponse = nullptr;
+    bool mbBehaviorRemovalLost = false; // a removal was refused: never delete that behaviour
+};
+
+} // namespace Qorv

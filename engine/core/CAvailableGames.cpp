@@ -1,0 +1,44 @@
+#include "engine/core/CAvailableGames.h"
+
+#include "engine/core/Memory.h"
+
+namespace Qorv {
+
+namespace {
+
+Memory::Token& gamesToken()
+{
+    static Memory::Token token(Memory::kScope, "Net", Memory::kCategoryNone, 0);
+    return token;
+}
+
+const char16_t skEmptyText[1] = {0};
+
+} // namespace
+
+const char16_t* CAvailableGames::GetGameOwner(unsigned index) const
+{
+    return index < muCount ? maGames[index].maOwner : skEmptyText;
+}
+
+bool CAvailableGames::GetExtraInfo(unsigned index, const void** info, unsigned* size) const
+{
+    const bool found = index < muCount;
+    if (info)
+        *info = found ? maGames[index].mpExtraInfo : nullptr;
+    if (size)
+        *size = found ? maGames[index].muExtraSize : 0;
+    return found;
+}
+
+void* CAvailableGames::operator new(size_t size) noexcept
+{
+    return Memory::Malloc(size, &gamesToken(), 16);
+}
+
+void CAvailableGames::operator delete(void* block)
+{
+    Memory::Free(block);
+}
+
+} // namespace Qorv

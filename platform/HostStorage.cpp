@@ -1,0 +1,526 @@
+#include "platform/HostStorage.h"
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Qorv {
+namespace Platform {
+
+namespace {
+
+constexpr unsigned int kPathCapacity = 4096;
+
+struct SStorageState {
+    int miDirectory = -1;
+    char mszHome[kPathCapacity] = {};
+};
+
+SStorageState sState;
+std::atomic<int> siFault{kFaultNone};
+
+// One asynchronous operation at a time, run by a worker thread started on
+// first use, or by StorageRunPending in manual mode.
+struct SJob {
+    SStorageFile* mpFile = nullptr;
+    void* mpBuffer = nullptr;
+    const void* mpData = nullptr;
+    uint32_t muSize = 0;
+    bool mbWrite = false;
+    StorageCallback mpCallback = nullptr;
+    void* mpUser = nullptr;
+};
+
+struct SWorker {
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mIdle;
+    std::thread mThread;
+    SJob mJob;
+    bool mbQueued = false;
+    bool mbRunning = false;
+    bool mbStop = false;
+    bool mbManual = false;
+
+    ~SWorker() { Stop(); }
+    void Stop();
+};
+
+SWorker& worker()
+{
+    static SWorker sWorker;
+    return sWorker;
+}
+
+int fault()
+{
+    return siFault.load();
+}
+
+int resultFromErrno(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+        return kStorageNoFile;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kStorageAccess;
+    case ENOSPC:
+    case EDQUOT:
+        return kStorageNoSpace;
+    case EIO:
+        return kStorageCorrupt;
+    case EEXIST:
+        return kStorageExists;
+    case EBUSY:
+        return kStorageBusy;
+    default:
+        return kStorageFatal;
+    }
+}
+
+bool isValidName(const char* name)
+{
+    if (!name || name[0] == '\0' || name[0] == '.')
+        return false;
+    size_t length = 0;
+    for (const char* c = name; *c; ++c, ++length)
+    {
+        const bool allowed = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                             *c == '.' || *c == '_' || *c == '-';
+        if (!allowed)
+            return false;
+    }
+    return length < kStorageMaxName;
+}
+
+// The temporary file of a write: names never start with '.', so it cannot
+// collide with a stored file.
+void temporaryName(const char* name, char (&out)[kStorageMaxName + 8])
+{
+    std::snprintf(out, sizeof(out), ".%s.tmp", name);
+}
+
+bool isOpen(const SStorageFile* file)
+{
+    return file && file->miDescriptor >= 0;
+}
+
+bool isWriteMode(int mode)
+{
+    return mode == kStorageOpenWrite || mode == kStorageOpenReadWrite;
+}
+
+void resetHandle(SStorageFile* file)
+{
+    *file = SStorageFile();
+}
+
+int readAll(int descriptor, void* buffer, uint32_t size)
+{
+    uint32_t done = 0;
+    while (done < size)
+    {
+        const ssize_t count = ::read(descriptor, static_cast<char*>(buffer) + done, size - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return resultFromErrno(errno);
+        if (count == 0)
+            break;
+        done += static_cast<uint32_t>(count);
+    }
+    return static_cast<int>(done);
+}
+
+int writeAll(int descriptor, const void* data, uint32_t size)
+{
+    const int injected = fault();
+    if (injected == kFaultWriteFails)
+        return kStorageCorrupt;
+    const uint32_t limit = injected == kFaultWriteShort ? size / 2 : size;
+    uint32_t done = 0;
+    while (done < limit)
+    {
+        const ssize_t count = ::write(descriptor, static_cast<const char*>(data) + done, limit - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return resultFromErrno(errno);
+        done += static_cast<uint32_t>(count);
+    }
+    return static_cast<int>(done);
+}
+
+// Writes and records the outcome on the handle; a short or failed write
+// poisons it so that close keeps the old file.
+int writeToHandle(SStorageFile* file, const void* data, uint32_t size, bool flush)
+{
+    int result = writeAll(file->miDescriptor, data, size);
+    if (result == static_cast<int>(size) && flush && ::fdatasync(file->miDescriptor) != 0)
+        result = resultFromErrno(errno);
+    if (result == static_cast<int>(size))
+        file->mbWritten = true;
+    else
+        file->mbFailed = true;
+    return result;
+}
+
+void runJob(const SJob& job)
+{
+    const int result = job.mbWrite ? writeToHandle(job.mpFile, job.mpData, job.muSize, true)
+                                   : readAll(job.mpFile->miDescriptor, job.mpBuffer, job.muSize);
+    if (job.mpCallback)
+        job.mpCallback(result, job.mpUser);
+}
+
+void workerMain(SWorker* w)
+{
+    std::unique_lock<std::mutex> lock(w->mMutex);
+    for (;;)
+    {
+        w->mWake.wait(lock, [w] { return w->mbStop || (w->mbQueued && !w->mbManual); });
+        if (!w->mbQueued || w->mbManual)
+            break; // stopping with nothing to finish
+        const SJob job = w->mJob;
+        w->mbQueued = false;
+        w->mbRunning = true;
+        lock.unlock();
+        runJob(job);
+        lock.lock();
+        w->mbRunning = false;
+        w->mIdle.notify_all();
+    }
+}
+
+void SWorker::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mbStop = true;
+    }
+    mWake.notify_all();
+    if (mThread.joinable())
+        mThread.join();
+    std::lock_guard<std::mutex> lock(mMutex);
+    mbStop = false;
+    mbQueued = false;
+}
+
+int enqueue(const SJob& job)
+{
+    if (!isOpen(job.mpFile) || job.muSize > 0x7FFFFFFFu || (job.muSize > 0 && !job.mpBuffer && !job.mpData))
+        return kStorageInvalid;
+    if (job.mbWrite != isWriteMode(job.mpFile->miMode))
+        return kStorageAccess;
+    if (fault() == kFaultBusy)
+        return kStorageBusy;
+    SWorker& w = worker();
+    {
+        std::lock_guard<std::mutex> lock(w.mMutex);
+        if (w.mbQueued || w.mbRunning)
+            return kStorageBusy;
+        w.mJob = job;
+        w.mbQueued = true;
+        if (!w.mbManual && !w.mThread.joinable())
+            w.mThread = std::thread(workerMain, &w);
+    }
+    w.mWake.notify_all();
+    return kStorageOk;
+}
+
+bool makeDirectories(char* path)
+{
+    for (char* c = path + 1; *c; ++c)
+    {
+        if (*c != '/')
+            continue;
+        *c = '\0';
+        const bool made = ::mkdir(path, 0700) == 0 || errno == EEXIST;
+        *c = '/';
+        if (!made)
+            return false;
+    }
+    return ::mkdir(path, 0700) == 0 || errno == EEXIST;
+}
+
+void defaultHome(const char* title, char (&path)[kPathCapacity])
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+    {
+        std::snprintf(path, sizeof(path), "%s/qorv/%s", dataHome, title);
+        return;
+    }
+    const char* home = std::getenv("HOME");
+    std::snprintf(path, sizeof(path), "%s/.local/share/qorv/%s", home && home[0] ? home : ".", title);
+}
+
+int checkReady(const char* name)
+{
+    if (sState.miDirectory < 0)
+        return kStorageNotReady;
+    if (!isValidName(name))
+        return kStorageInvalid;
+    return fault() == kFaultBusy ? kStorageBusy : kStorageOk;
+}
+
+int commitWrite(SStorageFile* file)
+{
+    char temporary[kStorageMaxName + 8];
+    temporaryName(file->mszName, temporary);
+    const bool commit = file->mbWritten && !file->mbFailed;
+    int result = kStorageOk;
+    if (commit && ::fsync(file->miDescriptor) != 0)
+        result = resultFromErrno(errno);
+    ::close(file->miDescriptor);
+    if (!commit || result != kStorageOk)
+    {
+        ::unlinkat(sState.miDirectory, temporary, 0);
+        return result;
+    }
+    if (fault() == kFaultCrashBeforeRename)
+        return kStorageFatal; // the temporary file stays, as after a crash
+    if (::renameat(sState.miDirectory, temporary, sState.miDirectory, file->mszName) != 0)
+    {
+        result = resultFromErrno(errno);
+        ::unlinkat(sState.miDirectory, temporary, 0);
+        return result;
+    }
+    ::fsync(sState.miDirectory); // makes the rename itself durable
+    return kStorageOk;
+}
+
+} // namespace
+
+void StorageSetHomeDirectory(const char* directory, const char* title)
+{
+    if (directory && directory[0])
+    {
+        if (std::strlen(directory) >= kPathCapacity)
+            std::fprintf(stderr, "Storage: save directory path is too long (%zu characters)\n", std::strlen(directory));
+        std::snprintf(sState.mszHome, sizeof(sState.mszHome), "%s", directory);
+        return;
+    }
+    defaultHome(isValidName(title) ? title : "default", sState.mszHome);
+}
+
+int StorageInit()
+{
+    if (sState.miDirectory >= 0)
+        return kStorageOk;
+    if (sState.mszHome[0] == '\0')
+        StorageSetHomeDirectory(nullptr, nullptr);
+    char path[kPathCapacity];
+    std::snprintf(path, sizeof(path), "%s", sState.mszHome);
+    if (!makeDirectories(path))
+    {
+        const int result = resultFromErrno(errno);
+        std::fprintf(stderr, "Storage: cannot create \"%s\": %s\n", sState.mszHome, std::strerror(errno));
+        return result;
+    }
+    sState.miDirectory = ::open(sState.mszHome, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sState.miDirectory < 0)
+    {
+        std::fprintf(stderr, "Storage: cannot open \"%s\": %s\n", sState.mszHome, std::strerror(errno));
+        return resultFromErrno(errno);
+    }
+    return kStorageOk;
+}
+
+void StorageShutdown()
+{
+    StorageWaitIdle();
+    worker().Stop();
+    if (sState.miDirectory >= 0)
+        ::close(sState.miDirectory);
+    sState.miDirectory = -1;
+}
+
+int StorageGetHomeDir(char* path, uint32_t capacity)
+{
+    if (sState.miDirectory < 0)
+        return kStorageNotReady;
+    if (!path || std::strlen(sState.mszHome) >= capacity)
+        return kStorageInvalid;
+    std::memcpy(path, sState.mszHome, std::strlen(sState.mszHome) + 1);
+    return kStorageOk;
+}
+
+int StorageCreate(const char* name)
+{
+    const int ready = checkReady(name);
+    if (ready != kStorageOk)
+        return ready;
+    const int descriptor =
+        ::openat(sState.miDirectory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return resultFromErrno(errno);
+    ::close(descriptor);
+    return kStorageOk;
+}
+
+int StorageOpen(const char* name, int mode, SStorageFile* file)
+{
+    if (!file || isOpen(file) || (mode != kStorageOpenRead && !isWriteMode(mode)))
+        return kStorageInvalid;
+    const int ready = checkReady(name);
+    if (ready != kStorageOk)
+        return ready;
+    int descriptor = -1;
+    if (mode == kStorageOpenRead)
+        descriptor = ::openat(sState.miDirectory, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    else
+    {
+        struct stat status;
+        if (::fstatat(sState.miDirectory, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return resultFromErrno(errno);
+        if (!S_ISREG(status.st_mode))
+            return kStorageAccess;
+        char temporary[kStorageMaxName + 8];
+        temporaryName(name, temporary);
+        descriptor =
+            ::openat(sState.miDirectory, temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
+    if (descriptor < 0)
+        return resultFromErrno(errno);
+    resetHandle(file);
+    file->miDescriptor = descriptor;
+    file->miMode = mode;
+    std::snprintf(file->mszName, sizeof(file->mszName), "%s", name);
+    return kStorageOk;
+}
+
+int StorageRead(SStorageFile* file, void* buffer, uint32_t size)
+{
+    if (!isOpen(file) || size > 0x7FFFFFFFu || (size > 0 && !buffer))
+        return kStorageInvalid;
+    if (file->miMode != kStorageOpenRead)
+        return kStorageAccess;
+    if (fault() == kFaultBusy)
+        return kStorageBusy;
+    return readAll(file->miDescriptor, buffer, size);
+}
+
+int StorageWrite(SStorageFile* file, const void* data, uint32_t size)
+{
+    if (!isOpen(file) || size > 0x7FFFFFFFu || (size > 0 && !data))
+        return kStorageInvalid;
+    if (!isWriteMode(file->miMode))
+        return kStorageAccess;
+    if (fault() == kFaultBusy)
+        return kStorageBusy;
+    return writeToHandle(file, data, size, false);
+}
+
+int StorageClose(SStorageFile* file)
+{
+    if (!isOpen(file))
+        return kStorageInvalid;
+    int result = kStorageOk;
+    if (isWriteMode(file->miMode))
+        result = commitWrite(file);
+    else
+        ::close(file->miDescriptor);
+    resetHandle(file);
+    return result;
+}
+
+int StorageDelete(const char* name)
+{
+    const int ready = checkReady(name);
+    if (ready != kStorageOk)
+        return ready;
+    if (::unlinkat(sState.miDirectory, name, 0) != 0)
+        return resultFromErrno(errno);
+    return kStorageOk;
+}
+
+bool StorageExists(const char* name)
+{
+    if (sState.miDirectory < 0 || !isValidName(name))
+        return false;
+    struct stat status;
+    return ::fstatat(sState.miDirectory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+}
+
+int StorageReadAsync(SStorageFile* file, void* buffer, uint32_t size, StorageCallback callback, void* user)
+{
+    SJob job;
+    job.mpFile = file;
+    job.mpBuffer = buffer;
+    job.muSize = size;
+    job.mpCallback = callback;
+    job.mpUser = user;
+    return enqueue(job);
+}
+
+int StorageWriteAsync(SStorageFile* file, const void* data, uint32_t size, StorageCallback callback, void* user)
+{
+    SJob job;
+    job.mpFile = file;
+    job.mpData = data;
+    job.muSize = size;
+    job.mbWrite = true;
+    job.mpCallback = callback;
+    job.mpUser = user;
+    return enqueue(job);
+}
+
+void StorageSetFault(EStorageFault injected)
+{
+    siFault.store(injected);
+}
+
+void StorageSetManualCompletion(bool manual)
+{
+    SWorker& w = worker();
+    {
+        std::lock_guard<std::mutex> lock(w.mMutex);
+        w.mbManual = manual;
+        if (!manual && w.mbQueued && !w.mThread.joinable())
+            w.mThread = std::thread(workerMain, &w);
+    }
+    w.mWake.notify_all();
+}
+
+bool StorageRunPending()
+{
+    SWorker& w = worker();
+    SJob job;
+    {
+        std::lock_guard<std::mutex> lock(w.mMutex);
+        if (!w.mbQueued)
+            return false;
+        job = w.mJob;
+        w.mbQueued = false;
+        w.mbRunning = true;
+    }
+    runJob(job);
+    {
+        std::lock_guard<std::mutex> lock(w.mMutex);
+        w.mbRunning = false;
+    }
+    w.mIdle.notify_all();
+    return true;
+}
+
+void StorageWaitIdle()
+{
+    SWorker& w = worker();
+    std::unique_lock<std::mutex> lock(w.mMutex);
+    w.mIdle.wait(lock, [&w] { return !w.mbRunning && (!w.mbQueued || w.mbManual); });
+}
+
+} // namespace Platform
+} // namespace Qorv
