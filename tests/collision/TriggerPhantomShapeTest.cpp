@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kTick = 1.0f / 30.0f;
 
-struct Owner : CRigidBodyOwner
+struct Owner final : CRigidBodyOwner
 {
     std::vector<CRigidBodyOwner*> entered;
     std::vector<CRigidBodyOwner*> left;
