@@ -85,8 +85,8 @@ bool CPhysicsParams::SetupShape(Qorv::PhysicsKit::BodyDesc& desc) const
     return true;
 }
 
-// Collision meshes and cylinders come with the collision-object service; until
-// then they are built as boxes of the dimensions.
+// Collision meshes come with the collision-object service; until then they are
+// built as boxes of the dimensions, as a mesh kind without a mesh is.
 bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
 {
     using Qorv::PhysicsKit::Shape;
@@ -95,10 +95,12 @@ bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
     case kShapeSphere:
         desc.shape = Shape::CreateSphere(mDimensions.x);
         break;
+    case kShapeCylinder:
+        desc.shape = Shape::CreateCylinder(mDimensions.x, mDimensions.y);
+        break;
     case kShapeBox:
     case kShapeCollisionMesh:
-    case kShapeCylinder:
-        if (muShapeKind == kShapeCylinder || (muShapeKind == kShapeCollisionMesh && mpCollisionMesh))
+        if (muShapeKind == kShapeCollisionMesh && mpCollisionMesh)
             std::fprintf(stderr, "CPhysicsParams \"%s\": shape kind %u is built as a box\n", GetName(), muShapeKind);
         desc.shape = Shape::CreateBox(
             Qorv::PhysicsKit::Vec3{mDimensions.x * 0.5f, mDimensions.y * 0.5f, mDimensions.z * 0.5f});

@@ -40,6 +40,8 @@ Body* Body::Create(const BodyDesc& desc)
 {
     if (!desc.shape || !Impl(desc.shape)->GetLibShape())
         return nullptr;
+    if (desc.motion == MotionKind::Dynamic && Impl(desc.shape)->GetLibShape()->isConcave())
+        return nullptr; // meshes never move by simulation
     BodyImpl* body = new BodyImpl();
     body->shape = Impl(desc.shape);
     body->shape->AddReference();
@@ -49,7 +51,7 @@ Body* Body::Create(const BodyDesc& desc)
     body->userData = desc.userData;
     btCollisionShape* lib = body->shape->GetLibShape();
     body->inertia = ToLib(desc.inertiaDiagonal);
-    if (body->inertia.isZero())
+    if (body->inertia.isZero() && !lib->isConcave())
         lib->calculateLocalInertia(body->mass, body->inertia);
 
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, lib);
@@ -265,7 +267,7 @@ MotionKind Body::GetMotionKind() const
 void Body::SetMotionKind(MotionKind motion)
 {
     BodyImpl* body = Impl(this);
-    if (body->motion == motion)
+    if (body->motion == motion || (motion == MotionKind::Dynamic && body->shape->GetLibShape()->isConcave()))
         return;
     WorldImpl* world = body->world;
     if (world)

@@ -37,7 +37,7 @@ struct BodyDesc
 class Body
 {
 public:
-    // Null without a shape.
+    // Null without a shape, and for a dynamic body of a triangle mesh.
     static Body* Create(const BodyDesc& desc);
     void Destroy();
 
@@ -68,6 +68,7 @@ public:
     bool IsActive() const;
 
     MotionKind GetMotionKind() const;
+    // Bodies of triangle meshes refuse to become dynamic.
     void SetMotionKind(MotionKind motion);
     float GetMass() const;
 

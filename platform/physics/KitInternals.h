@@ -55,6 +55,9 @@ struct ShapeImpl : Shape
     ShapeImpl* child = nullptr;
     TriggerListener* listener = nullptr;
     std::vector<ShapeImpl*> children;
+    std::vector<std::vector<float>> meshVertices; // triangle meshes: the copied parts
+    std::vector<std::vector<uint16_t>> meshIndices;
+    btTriangleIndexVertexArray* meshArray = nullptr;
 
     // What the library collides: a bounding volume collides as its bounding shape.
     btCollisionShape* GetLibShape() const { return bounding ? bounding->GetLibShape() : collision; }

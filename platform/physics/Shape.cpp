@@ -42,6 +42,62 @@ Shape* Shape::CreateBox(const Vec3& halfExtents, float convexRadius)
     return shape;
 }
 
+Shape* Shape::CreateCylinder(float radius, float height, float convexRadius)
+{
+    const Vec3 h{std::max(radius, 0.0f), std::max(height * 0.5f, 0.0f), std::max(radius, 0.0f)};
+    ShapeImpl* shape = NewShape(Kind::Cylinder);
+    btCylinderShape* cylinder = new btCylinderShape(ToLib(h));
+    cylinder->setMargin(BoxMargin(h, convexRadius)); // keeps the outer extents
+    shape->collision = cylinder;
+    return shape;
+}
+
+namespace {
+
+bool MeshPartValid(const Shape::MeshPart& part)
+{
+    if (part.vertexCount < 0 || part.triangleCount < 0)
+        return false;
+    if (part.triangleCount > 0 && (!part.indices || !part.vertices))
+        return false;
+    for (int i = 0; i < part.triangleCount * 3; ++i)
+        if (part.indices[i] >= part.vertexCount)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount)
+{
+    if (partCount <= 0 || !parts)
+        return nullptr;
+    for (int p = 0; p < partCount; ++p)
+        if (!MeshPartValid(parts[p]))
+            return nullptr;
+    ShapeImpl* shape = NewShape(Kind::TriangleMesh);
+    shape->meshArray = new btTriangleIndexVertexArray();
+    shape->meshVertices.resize(partCount);
+    shape->meshIndices.resize(partCount);
+    for (int p = 0; p < partCount; ++p)
+    {
+        shape->meshVertices[p].assign(parts[p].vertices, parts[p].vertices + parts[p].vertexCount * 3);
+        shape->meshIndices[p].assign(parts[p].indices, parts[p].indices + parts[p].triangleCount * 3);
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = parts[p].triangleCount;
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shape->meshIndices[p].data());
+        mesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
+        mesh.m_numVertices = parts[p].vertexCount;
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(shape->meshVertices[p].data());
+        mesh.m_vertexStride = 3 * sizeof(float);
+        mesh.m_indexType = PHY_SHORT;
+        mesh.m_vertexType = PHY_FLOAT;
+        shape->meshArray->addIndexedMesh(mesh, PHY_SHORT);
+    }
+    shape->collision = new btBvhTriangleMeshShape(shape->meshArray, true);
+    return shape;
+}
+
 Shape* Shape::CreateTrigger(TriggerListener* listener)
 {
     ShapeImpl* shape = NewShape(Kind::Trigger);
@@ -88,6 +144,7 @@ void Shape::RemoveReference()
     if (--shape->references > 0)
         return;
     delete shape->collision;
+    delete shape->meshArray;
     if (shape->bounding)
         shape->bounding->RemoveReference();
     if (shape->child)

@@ -25,6 +25,17 @@ public:
         Trigger,        // no extent of its own; reports overlaps of its bounding volume
         BoundingVolume, // a bounding shape tested first and a child shape inside it
         Compound,       // convex children at local poses; child i has shape key i
+        Cylinder,       // along the local Y axis
+        TriangleMesh,   // parts of triangles; triangle t of part p has shape key p << 20 | t
+    };
+
+    // One part of a triangle mesh: xyz vertex triples and three 16-bit indices per triangle.
+    struct MeshPart
+    {
+        const float* vertices = nullptr;
+        int vertexCount = 0;
+        const uint16_t* indices = nullptr;
+        int triangleCount = 0;
     };
 
     static Shape* CreateSphere(float radius);
@@ -34,7 +45,11 @@ public:
     static Shape* CreateTrigger(TriggerListener* listener);
     // Takes one reference to each part.
     static Shape* CreateBoundingVolume(Shape* bounding, Shape* child);
-    // Takes one reference to each child; the children must be convex (sphere or box).
+    // Exact radius and height; the convex radius rounds the rims inside.
+    static Shape* CreateCylinder(float radius, float height, float convexRadius = kDefaultConvexRadius);
+    // Copies the data. For fixed and keyframed bodies only. Null when an index is out of range.
+    static Shape* CreateTriangleMesh(const MeshPart* parts, int partCount);
+    // Takes one reference to each child; the children must be convex (sphere, box or cylinder).
     static Shape* CreateCompound(Shape* const* children, const Vec3* positions, const Rotation* rotations, int count);
 
     void AddReference();

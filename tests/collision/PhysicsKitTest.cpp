@@ -269,3 +269,54 @@ TEST_F(PhysicsKitTest, RaysHitTheNearestSolidBodyTheFilterAllowsAndPassThroughTr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsKitTest, TriangleMeshesReportPartAndTriangleToRaysAndTriggers)
+{
+    // Part 0: a 10 x 10 floor at y 0 of two triangles; part 1: one triangle at y 5.
+    const float floor[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    const uint16_t floorIndices[] = {0, 2, 1, 0, 3, 2};
+    const float ledge[] = {-1, 5, -1, 1, 5, -1, 0, 5, 1};
+    const uint16_t ledgeIndices[] = {0, 2, 1};
+    Shape::MeshPart parts[2];
+    parts[0] = Shape::MeshPart{floor, 4, floorIndices, 2};
+    parts[1] = Shape::MeshPart{ledge, 3, ledgeIndices, 1};
+    Body* mesh = Make(Shape::CreateTriangleMesh(parts, 2), Vec3{}, MotionKind::Fixed);
+    mpWorld->AddBody(mesh);
+    RayHit hit;
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{0, 10, 0}, Vec3{0, -10, 0}, 0, hit));
+    EXPECT_EQ((1u << 20) | 0u, hit.shapeKey);
+    EXPECT_NEAR(5.0f, hit.point.y, 1e-4f);
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{3, 10, 0}, Vec3{3, -10, 0}, 0, hit));
+    EXPECT_LT(hit.shapeKey, 2u);
+    EXPECT_NEAR(0.0f, hit.point.y, 1e-4f);
+
+    // A keyframed trigger lying across the floor's diagonal overlaps both floor triangles.
+    Shape* bounding = Shape::CreateBox(Vec3{1, 0.5f, 1});
+    Shape* trigger = Shape::CreateTrigger(&mRecorder);
+    Shape* volume = Shape::CreateBoundingVolume(bounding, trigger);
+    bounding->RemoveReference();
+    trigger->RemoveReference();
+    Body* zone = Make(volume, Vec3{3, 0, 3}, MotionKind::Keyframed);
+    mpWorld->AddBody(zone);
+    mpWorld->Step(kTick);
+    EXPECT_EQ(2, mRecorder.Count(true));
+
+    const uint16_t badIndices[] = {0, 1, 7};
+    Shape::MeshPart bad{ledge, 3, badIndices, 1};
+    EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&bad, 1));
+}
+
+TEST_F(PhysicsKitTest, CylindersHaveTheirExactRadiusAndHeight)
+{
+    Shape* cylinder = Shape::CreateCylinder(2.0f, 6.0f);
+    Vec3 min, max;
+    cylinder->GetLocalBounds(min, max);
+    EXPECT_FLOAT_EQ(2.0f, max.x);
+    EXPECT_FLOAT_EQ(3.0f, max.y);
+    EXPECT_FLOAT_EQ(-3.0f, min.y);
+    cylinder->RemoveReference();
+}
+
+} // namespace
