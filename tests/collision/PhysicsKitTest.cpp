@@ -215,11 +215,13 @@ struct Rejecter : ContactListener
 {
     bool accept = false;
     int offered = 0;
+    int removed = 0;
     bool OnContactAdded(const ContactPoint&) override
     {
         ++offered;
         return accept;
     }
+    void OnContactRemoved(const ContactPoint&) override { ++removed; }
 };
 
 TEST_F(PhysicsKitTest, AContactListenerCanRejectContacts)
@@ -243,6 +245,7 @@ TEST_F(PhysicsKitTest, AContactListenerCanRejectContacts)
             EXPECT_LT(ball->GetPosition().y, -2.0f);
         mpWorld->RemoveBody(ground);
         mpWorld->RemoveBody(ball);
+        EXPECT_EQ(accept, rejecter.removed > 0); // accepted points are reported gone with the pair
         mpWorld->RemoveContactListener(&rejecter);
     }
 }
