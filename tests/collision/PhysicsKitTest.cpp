@@ -277,7 +277,7 @@ namespace {
 
 TEST_F(PhysicsKitTest, TriangleMeshesReportPartAndTriangleToRaysAndTriggers)
 {
-    // Part 0: a 10 x 10 floor at y 0 of two triangles; part 1: one triangle at y 5.
+    // Mesh part 0: a 10 x 10 floor at y 0 of two triangles; mesh part 1: one triangle at y 5.
     const float floor[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
     const uint16_t floorIndices[] = {0, 2, 1, 0, 3, 2};
     const float ledge[] = {-1, 5, -1, 1, 5, -1, 0, 5, 1};

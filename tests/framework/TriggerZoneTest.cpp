@@ -163,8 +163,9 @@ TEST_F(TriggerZoneTest, AKeyframedZoneMovedByPoseReachesItAfterTheStepAndFindsWh
     CTriggerZone* zone = new CTriggerZone(Qorv::Vector3(), Qorv::Quat(), Qorv::Vector3(1, 1, 1), kTriggerZoneBox, 15,
                                           static_cast<ETriggerZoneMotionType>(1));
     EXPECT_EQ(15u, zone->GetPhantomBody()->GetKitBody()->GetFilterInfo() & 31u);
-    zone->Init();
+    EXPECT_FALSE(zone->GetPhantomBody()->IsInWorld()); // until enabled
     zone->Enable();
+    EXPECT_TRUE(zone->GetPhantomBody()->IsInWorld());
     Walker walker(Qorv::Vector3(6, 0, 0));
     const float dt = 0.05f;
     zone->UpdatePosRot(Qorv::Vector3(6, 0, 0), Qorv::Quat(), dt);
