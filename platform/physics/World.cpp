@@ -324,9 +324,13 @@ void WorldImpl::FilterContacts()
             btManifoldPoint& libPoint = manifold->getContactPoint(j);
             if (libPoint.m_userPersistentData)
                 continue; // offered before and accepted
-            ContactPoint point{a, b, ShapeKeyFrom(libPoint.m_partId0, libPoint.m_index0),
-                               ShapeKeyFrom(libPoint.m_partId1, libPoint.m_index1), FromLib(libPoint.getPositionWorldOnB()),
-                               FromLib(libPoint.m_normalWorldOnB), libPoint.getDistance()};
+            ContactPoint point{a,
+                               b,
+                               ShapeKeyFrom(libPoint.m_partId0, libPoint.m_index0),
+                               ShapeKeyFrom(libPoint.m_partId1, libPoint.m_index1),
+                               FromLib(libPoint.getPositionWorldOnB()),
+                               FromLib(libPoint.m_normalWorldOnB),
+                               libPoint.getDistance()};
             bool accepted = true;
             KitEnterListener();
             for (ContactListener* listener : contactListeners)
