@@ -1,20 +1,42 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
+#include "engine/collision/ISect.h"
+#include "framework/CPickupManager.h"
+#include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "game/world/QexPhysics.h"
 
-CGameModeMain::CGameModeMain()
+// Made while a level loads, after the physics world's filter exists.
+CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 {
     Game::SetGameMode(this);
+    QexPhysics::Init();
+    ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
+    ISect::SetGroundFindMaxDistance(40.0f);
 }
 
-// The actors' passes arrive with the update and motion managers.
-void CGameModeMain::PreCollideUpdate(float)
+CGameModeMain::~CGameModeMain()
 {
+    CPickupManager::Destroy();
 }
 
-void CGameModeMain::PostCollideUpdate(float)
+// Spline followers, spawning, the motion pass and the actors join these passes
+// with their subsystems.
+void CGameModeMain::PreCollideUpdate(float dt)
 {
+    if (CUpdateManager* updates = Game::GetUpdateManager())
+        updates->PreCollideUpdate(dt);
+}
+
+void CGameModeMain::PostCollideUpdate(float dt)
+{
+    if (dt == 0.0f)
+        return;
+    if (CUpdateManager* updates = Game::GetUpdateManager())
+        updates->PostCollideUpdate(dt);
+    if (mpPickupManager)
+        mpPickupManager->GameSimTickUpdate(dt);
 }
 
 void* CGameModeMain::operator new(std::size_t size)
