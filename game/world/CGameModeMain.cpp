@@ -3,8 +3,10 @@
 #include "engine/core/Memory.h"
 #include "engine/collision/ISect.h"
 #include "framework/CPickupManager.h"
+#include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "framework/MotionManager.h"
 #include "game/world/QexPhysics.h"
 
 // Made while a level loads, after the physics world's filter exists.
@@ -21,12 +23,13 @@ CGameModeMain::~CGameModeMain()
     CPickupManager::Destroy();
 }
 
-// Spline followers, spawning, the motion pass and the actors join these passes
-// with their subsystems.
+// Spawning and the actors join this pass with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);
+    MotionManager::UpdatePass(0, dt);
 }
 
 void CGameModeMain::PostCollideUpdate(float dt)
