@@ -372,8 +372,8 @@ void CBasePickup::_callScripts(int player)
 void CBasePickup::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype", offsetof(CBasePickup,
-                             mpArchetype)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
+                             offsetof(CBasePickup, mpArchetype)) && references;
     addProperty(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", 0, &sbAutoPlaceOnGround);
     if (!references)
         std::fprintf(stderr, "CBasePickup: no reference property types; references are not read\n");

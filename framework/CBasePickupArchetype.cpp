@@ -89,20 +89,20 @@ CGameObject* CBasePickupArchetype::_makeObject()
 void CBasePickupArchetype::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype", offsetof(CBasePickupArchetype,
-                             mpVisualArchetype)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                             offsetof(CBasePickupArchetype, mpVisualArchetype)) && references;
     references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
                              offsetof(CBasePickupArchetype, mpDetectParams)) && references;
     references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
                              offsetof(CBasePickupArchetype, mpDynamicParams)) && references;
     addProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled", offsetof(CBasePickupArchetype, mbDecayEnabled));
     addProperty(Qorv::FloatProperty::kTypeId, "Decay Time", offsetof(CBasePickupArchetype, mfDecayTime));
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect", offsetof(CBasePickupArchetype,
-                             mpIdleEffect)) && references;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound", offsetof(CBasePickupArchetype,
-                             mpPickupSound)) && references;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect", offsetof(CBasePickupArchetype,
-                             mpPickupEffect)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect",
+                             offsetof(CBasePickupArchetype, mpIdleEffect)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
+                             offsetof(CBasePickupArchetype, mpPickupSound)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
+                             offsetof(CBasePickupArchetype, mpPickupEffect)) && references;
     if (!references)
         std::fprintf(stderr, "CBasePickupArchetype: no reference property types; references are not read\n");
 }

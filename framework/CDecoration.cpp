@@ -179,8 +179,8 @@ void CDecoration::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& r
 void CDecoration::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref", offsetof(CDecoration,
-                             mpArchetype)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
+                             offsetof(CDecoration, mpArchetype)) && references;
     if (!references)
         std::fprintf(stderr, "CDecoration: no reference property types; references are not read\n");
 }

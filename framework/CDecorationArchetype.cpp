@@ -100,12 +100,12 @@ CGameObject* CDecorationArchetype::_makeObject()
 void CDecorationArchetype::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype", offsetof(CDecorationArchetype,
-                             mpVisualArchetype)) && references;
-    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh", offsetof(CDecorationArchetype,
-                             mpCollisionMesh)) && references;
-    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Animation", offsetof(CDecorationArchetype,
-                             mpAnimation)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                             offsetof(CDecorationArchetype, mpVisualArchetype)) && references;
+    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                             offsetof(CDecorationArchetype, mpCollisionMesh)) && references;
+    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
+                             offsetof(CDecorationArchetype, mpAnimation)) && references;
     addProperty(Qorv::BoolProperty::kTypeId, "Always Fixed", offsetof(CDecorationArchetype, mbAlwaysFixed));
     if (!references)
         std::fprintf(stderr, "CDecorationArchetype: no reference property types; references are not read\n");

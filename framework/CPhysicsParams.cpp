@@ -162,15 +162,15 @@ void CPhysicsParams::InitPropertyList()
     addProperty(Qorv::EnumProperty::kTypeId, "Shape", 0, &sStaging.muShape);
     addProperty(Qorv::BoolProperty::kTypeId, "Solid", 0, &sStaging.mbSolid);
     addProperty(Qorv::BoolProperty::kTypeId, "Physics Simulated", 0, &sStaging.mbSimulated);
-    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh", offsetof(CPhysicsParams,
-                             mpCollisionMesh)) && references;
+    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                             offsetof(CPhysicsParams, mpCollisionMesh)) && references;
     addProperty(Qorv::FloatProperty::kTypeId, "Mass", offsetof(CPhysicsParams, mfMass));
     addProperty(Qorv::VectorProperty::kTypeId, "Offset", offsetof(CPhysicsParams, mOffset));
     addProperty(Qorv::FloatProperty::kTypeId, "Friction", offsetof(CPhysicsParams, mfFriction));
     addProperty(Qorv::FloatProperty::kTypeId, "Elasticity", offsetof(CPhysicsParams, mfElasticity));
     addProperty(Qorv::FloatProperty::kTypeId, "Angular Damping", offsetof(CPhysicsParams, mfAngularDamping));
-    addProperty(Qorv::FloatProperty::kTypeId, "Override Inertia Tensor Radius", offsetof(CPhysicsParams,
-                mfInertiaRadius));
+    addProperty(Qorv::FloatProperty::kTypeId, "Override Inertia Tensor Radius",
+                offsetof(CPhysicsParams, mfInertiaRadius));
     addProperty(Qorv::VectorProperty::kTypeId, "Box Size", 0, &sStaging.mBoxSize);
     addProperty(Qorv::FloatProperty::kTypeId, "Sphere Radius", 0, &sStaging.mfSphereRadius);
     addProperty(Qorv::FloatProperty::kTypeId, "Cylinder Radius", 0, &sStaging.mfCylinderRadius);

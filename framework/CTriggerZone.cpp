@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/EnumProperty.h"
 #include "engine/core/Property.h"

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/EnumProperty.h"
 #include "engine/core/Property.h"
@@ -11,7 +10,6 @@
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/VectorProperty.h"
-CTriggerZoneArchetype::~CTriggerZoneArchetype() = default;
 
 Qorv::PropertyList CTriggerZoneArchetype::sPropertyList;
 
@@ -41,6 +39,8 @@ bool addProperty(uint32_t type, const char* name, std::size_t offset, void* addr
 }
 
 } // namespace
+
+CTriggerZoneArchetype::~CTriggerZoneArchetype() = default;
 
 void* CTriggerZoneArchetype::CreateOb()
 {

@@ -16,9 +16,8 @@ namespace {
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
 const std::vector<std::string> kPlaceableClasses = {
-    "CStringTable",  "CGameObject",          "CLocator",    "CPhysicsParams",       "CTriggerZone",
-    "CTriggerZoneArchetype", "CDecoration",  "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
-    "CPadSimple"};
+    "CStringTable", "CGameObject", "CLocator",    "CPhysicsParams", "CTriggerZone", "CTriggerZoneArchetype",
+    "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype", "CPadSimple"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
