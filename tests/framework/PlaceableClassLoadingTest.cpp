@@ -7,7 +7,10 @@
 
 #include "core/PropertyFixture.h"
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMeshHandler.h"
 #include "engine/collision/ISect.h"
+#include "engine/core/AssetHandler.h"
+#include "engine/core/AssetManager.h"
 #include "engine/core/AssetProperty.h"
 #include "engine/core/BoolProperty.h"
 #include "engine/core/EnumProperty.h"
@@ -15,6 +18,7 @@
 #include "engine/core/GameProperties.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/InstanceProperty.h"
+#include "engine/core/MemSerialData.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -33,6 +37,7 @@
 #include "framework/CUpdateManager.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +328,47 @@ TEST_F(PlaceableClassLoadingTest, DecorationAndPickupReferencesResolveAtLinkAndT
     EXPECT_EQ(pickupArchetype->mfDecayTime, 12.0f);
     // The decoration's archetype was dropped, so its link fails and it is destroyed.
     EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName("Rock"), nullptr);
+}
+
+TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSettingsAndItsDecorationLinksToIt)
+{
+    static bool sbHandlerRegistered = false;
+    if (!sbHandlerRegistered)
+        CollisionMeshHandler::Init();
+    sbHandlerRegistered = true;
+    Qorv::AssetManager::Init();
+    Qorv::Tools::StreamWriter assets;
+    assets.AddAsset(0x600000070ull, "COLLISIONMESH", Qorv::Tools::AssetPayloads::Blob({1, 2, 3}));
+    std::vector<uint8_t> chunk = assets.BuildAssetChunk();
+    Qorv::MemSerialData data;
+    data.Open(chunk.data() + 4, static_cast<unsigned int>(chunk.size() - 4), nullptr);
+    ASSERT_TRUE(Qorv::AssetHandler::HandleAssetChunk(data));
+    void* mesh = nullptr;
+    ASSERT_TRUE(Qorv::AssetManager::Instance()->FindObject(0x600000070ull, &mesh, nullptr));
+
+    SObjectRecord look{0x600000071ull, "CLocator", "Look", {}};
+    SObjectRecord type{0x600000072ull, "CDecorationArchetype", "Rock Type", {}};
+    type.List("CDecorationArchetype", PropertyListBuilder()
+                                          .Instance("Visual Archetype", 0x600000071ull)
+                                          .Asset("Collision Mesh", 0x600000070ull)
+                                          .Asset("Animation", 0x6000000ffull)
+                                          .Bool("Always Fixed", 1));
+    SObjectRecord rock{0x600000073ull, "CDecoration", "Rock", {}};
+    rock.List("CDecoration", PropertyListBuilder().Instance("Decoration Archetype Ref", 0x600000072ull));
+    ASSERT_NE(Read<void>(look), nullptr);
+    auto* archetype = Read<CDecorationArchetype>(type);
+    auto* decoration = Read<CDecoration>(rock);
+    ASSERT_NE(archetype, nullptr);
+    ASSERT_NE(decoration, nullptr);
+    EXPECT_EQ(archetype->mpCollisionMesh, mesh);
+    EXPECT_EQ(archetype->GetAnimation(), nullptr); // not loaded
+    EXPECT_TRUE(archetype->mbAlwaysFixed);
+    CGameObject::LinkAllPlacedObjects();
+    EXPECT_EQ(static_cast<const void*>(archetype->mpVisualArchetype), Qorv::UidRegistry::Lookup(look.id));
+    EXPECT_EQ(decoration->GetArchetype(), archetype);
+
+    CGameObject::PurgeDeadObjects();
+    Qorv::AssetManager::Instance()->DestroyAll();
 }
 
 TEST_F(PlaceableClassLoadingTest, EachPickupGetsItsOwnAutoPlaceOnGround)
