@@ -67,6 +67,7 @@
 #include "platform/HostDisc.h"
 #include "platform/HostThread.h"
 #include "platform/HostTime.h"
+#include "platform/PlatformInput.h"
 
 #include <cstdio>
 
@@ -305,7 +306,8 @@ bool Game::Init()
     return true;
 }
 
-// Blank the picture, let the mixer leave its critical section, then stop every voice.
+// Blank the picture, let the mixer leave its critical section, stop every
+// voice, then recalibrate the four pad ports one by one.
 void Game::_platformPreShutdown()
 {
     const Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
@@ -314,4 +316,6 @@ void Game::_platformPreShutdown()
     while (SoundManager::InCriticalRegion())
         Qorv::Platform::ThreadSleep(5);
     Qorv::Sound::StopAllHwVoices();
+    for (int port = 0; port < Qorv::PlatformInput::kPadPorts; ++port)
+        Qorv::PlatformInput::RecalibratePads(0x80000000u >> port);
 }

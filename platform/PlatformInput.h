@@ -134,6 +134,8 @@ void ReadPads(SPadStatus status[kPadPorts]);
 void ClampPadCircles(SPadStatus status[kPadPorts]);
 // Bit 31 = port 0.
 void ResetPads(uint32_t mask);
+// Bit 31 = port 0. Safe from any thread.
+void RecalibratePads(uint32_t mask);
 
 // --- Backend selection --------------------------------------------------
 

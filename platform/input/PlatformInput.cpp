@@ -182,6 +182,11 @@ void ResetPads(uint32_t)
     // Host pads need no reset: a port reports again as soon as a device is there.
 }
 
+void RecalibratePads(uint32_t)
+{
+    // Host pads calibrate themselves.
+}
+
 void SelectBackend(EBackend backend)
 {
     seBackend = backend;
