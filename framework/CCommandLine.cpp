@@ -106,6 +106,8 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpInputScript;
     else if (std::strcmp(arg, "--save-dir") == 0)
         pathTarget = &mpSaveDirectory;
+    else if (std::strcmp(arg, "--screenshot") == 0)
+        pathTarget = &mpScreenshotPath;
     else if (std::strcmp(arg, "--frames") != 0)
         return true;
     if (index + 1 >= argc)
@@ -136,15 +138,17 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
 void CCommandLine::PrintUsage(std::FILE* out)
 {
     std::fputs("usage: qorv [console options] [host options]\n"
-               "  -stream NAME    stream name (a name in double quotes may span several arguments)\n"
-               "  -ini FILE       ini file name\n"
-               "  -forcedisc      run from the disc device\n"
-               "  -server         two-player session, this side serves\n"
-               "  -client         two-player session, this side joins\n"
-               "  --disc DIR      disc directory (default: the demo disc built with the program)\n"
-               "  --frames N      stop after N frames\n"
-               "  --headless      offscreen video, null audio (the default when there is no display)\n"
-               "  --input FILE    play a scripted input file instead of the host devices\n"
-               "  --help          print the options\n",
+               "  -stream NAME       stream name (a name in double quotes may span several arguments)\n"
+               "  -ini FILE          ini file name\n"
+               "  -forcedisc         run from the disc device\n"
+               "  -server            two-player session, this side serves\n"
+               "  -client            two-player session, this side joins\n"
+               "  --disc DIR         disc directory (default: the demo disc built with the program)\n"
+               "  --frames N         stop after N frames\n"
+               "  --headless         offscreen video, null audio (the default when there is no display)\n"
+               "  --input FILE       play a scripted input file instead of the host devices\n"
+               "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
+               "  --screenshot FILE  write the last frame as a PNG file at exit\n"
+               "  --help             print the options\n",
                out);
 }

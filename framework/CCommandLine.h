@@ -2,7 +2,7 @@
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
 // options ("--disc DIR", "--frames N", "--headless", "--input FILE",
-// "--save-dir DIR", "--help").
+// "--save-dir DIR", "--screenshot FILE", "--help").
 #include <cstdio>
 
 class CCommandLine {
@@ -25,6 +25,7 @@ public:
     bool IsHeadless() const { return mbHeadless; }
     const char* GetInputScript() const { return mpInputScript; } // null: the host devices
     const char* GetSaveDirectory() const { return mpSaveDirectory; } // null: the default
+    const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);
@@ -38,5 +39,6 @@ private:
     const char* mpDiscDirectory;
     const char* mpInputScript = nullptr;
     const char* mpSaveDirectory = nullptr;
+    const char* mpScreenshotPath = nullptr;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

@@ -160,6 +160,7 @@ void initScreensAndText()
     Record("StringTableManager::Init");
     Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
     Record("CSystemErrorScreen::Init");
+    CSystemErrorScreen::SetLanguage(Qorv::GetCurrentLanguage());
     CSystemErrorScreen::Init();
     unsigned int skipLine = 0, skipConversation = 0;
     GameSpecific::GetConversationButtons(skipLine, skipConversation);

@@ -3,6 +3,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Kernel.h"
 #include "engine/core/Language.h"
+#include "engine/gfx/RenderContext.h"
 #include "engine/gfx/RenderSys.h"
 #include "framework/CCommandLine.h"
 #include "framework/Game.h"
@@ -11,11 +12,13 @@
 #include "game/world/GameSpecific.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
 #include "platform/PlatformInput.h"
-#include "platform/HostStorage.h"
+#include "platform/gx/PngFile.h"
 
 #include <cstdio>
+#include <vector>
 
 bool g_b2Player = false;
 bool g_bIsServer = false;
@@ -62,6 +65,25 @@ const char* firstStream()
     return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
 }
 
+// The last frame shown, as a PNG file. Waits for the render context, which a
+// screen thread may hold.
+bool writeScreenshot(const char* path)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    if (!context || !context->IsSetUp())
+    {
+        std::fprintf(stderr, "qorv: no screenshot: video is not running\n");
+        return false;
+    }
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    context->_acquire();
+    const bool read = context->ReadLastFrame(pixels.data(), width, height);
+    context->_release();
+    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
+}
+
 } // namespace
 
 int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory)
@@ -98,13 +120,15 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     runFrames(sCommandLine.GetFrameLimit());
+    const char* screenshot = sCommandLine.GetScreenshotPath();
+    const bool screenshotFailed = screenshot && !writeScreenshot(screenshot);
 
     // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
     if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)
         Game::_platformPreShutdown();
     Qorv::Kernel::Shutdown();
     Qorv::Platform::GpuShutdown();
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }
 
 const CCommandLine* GetProgramCommandLine()

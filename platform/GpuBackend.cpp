@@ -1,12 +1,16 @@
 #include "platform/GpuBackend.h"
 
 #include "platform/PlatformInputSdl.h"
+#include "platform/gx/GlBackend.h"
+#include "platform/gx/Gx.h"
 
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace Qorv {
 namespace Platform {
@@ -15,14 +19,20 @@ namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+// The engine draws into a frame of this size; the window shows it scaled.
+constexpr unsigned int kFrameWidth = 640;
+constexpr unsigned int kFrameHeight = 480;
 
 struct SVideo {
     bool mbEnabled = false;
     bool mbHeadless = false;
     bool mbUp = false;
     bool mbBlack = false;
+    unsigned int muFlipInterval = 1;
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mpContext = nullptr;
+    Gx::Backend* mpBackend = nullptr;
+    std::thread::id mStartThread;
 };
 
 SVideo gVideo;
@@ -78,11 +88,14 @@ bool GpuStartup()
     }
     if (!createWindow())
         return false;
+    gVideo.mStartThread = std::this_thread::get_id();
+    gVideo.mpBackend = Gx::CreateGlBackend(kFrameWidth, kFrameHeight);
+    if (!gVideo.mpBackend)
+        return false;
+    Gx::SetBackend(gVideo.mpBackend);
     gVideo.mbUp = true;
     std::fprintf(stderr, "Video: %s driver, OpenGL %s\n", SDL_GetCurrentVideoDriver(),
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    // The main thread owns the context until someone else acquires it.
-    GpuClear(0, 0, 0, 255);
     GpuSwap();
     return true;
 }
@@ -98,6 +111,8 @@ void GpuShutdown()
         return;
     // The GL driver's teardown frees memory in ways the leak checker cannot follow,
     // and the process ends right after: leave the context and window to the OS.
+    if (Gx::GetBackend() == gVideo.mpBackend)
+        Gx::SetBackend(nullptr);
     SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
     gVideo.mbUp = false;
 }
@@ -110,8 +125,13 @@ void GpuMakeCurrent()
 
 void GpuReleaseCurrent()
 {
-    if (gVideo.mbUp)
-        SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
+    if (!gVideo.mbUp)
+        return;
+    SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
+    // The screen threads draw now and then; SDL's per-thread records would
+    // otherwise outlive them.
+    if (std::this_thread::get_id() != gVideo.mStartThread)
+        SDL_TLSCleanup();
 }
 
 void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
@@ -120,20 +140,40 @@ void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
         return;
     if (gVideo.mbBlack)
         red = green = blue = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GpuSwap()
 {
-    if (gVideo.mbUp)
-        SDL_GL_SwapWindow(gVideo.mpWindow);
+    if (!gVideo.mbUp)
+        return;
+    if (gVideo.mbBlack)
+        GpuClear(0, 0, 0, 255);
+    else
+        Gx::GlPresent(gVideo.mpBackend, kWindowWidth, kWindowHeight);
+    SDL_GL_SwapWindow(gVideo.mpWindow);
+}
+
+void GpuSetFlipInterval(unsigned int retraces)
+{
+    if (!gVideo.mbUp || gVideo.mbHeadless || retraces == gVideo.muFlipInterval)
+        return;
+    gVideo.muFlipInterval = retraces;
+    if (SDL_GL_SetSwapInterval(static_cast<int>(retraces)) != 0)
+        SDL_GL_SetSwapInterval(1); // the driver may allow only every retrace
 }
 
 void GpuGetFrameSize(unsigned int& width, unsigned int& height)
 {
-    width = kWindowWidth;
-    height = kWindowHeight;
+    width = kFrameWidth;
+    height = kFrameHeight;
+}
+
+bool GpuReadLastFrame(uint8_t* rgba, unsigned int width, unsigned int height)
+{
+    return gVideo.mbUp && Gx::GlReadDisplay(gVideo.mpBackend, rgba, width, height);
 }
 
 void GpuSetBlack()

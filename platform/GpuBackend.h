@@ -19,9 +19,14 @@ void GpuShutdown(); // releases the context; the process is expected to end soon
 
 void GpuMakeCurrent();
 void GpuReleaseCurrent();
-void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
-void GpuSwap();
-void GpuGetFrameSize(unsigned int& width, unsigned int& height);
+void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha); // the window itself, not the frame
+void GpuSwap(); // shows the last display copy in the window
+// Retraces per shown frame (a window only; headless runs never wait for a retrace).
+void GpuSetFlipInterval(unsigned int retraces);
+void GpuGetFrameSize(unsigned int& width, unsigned int& height); // the frame the engine draws (640 x 480)
+// The last display copy as RGBA8 rows from the top; false without video or for another size.
+// Only on the thread that holds the render context.
+bool GpuReadLastFrame(uint8_t* rgba, unsigned int width, unsigned int height);
 void GpuSetBlack(); // blanks the picture (pre-shutdown)
 
 // Handles pending window and input events; true once the window was asked to close.

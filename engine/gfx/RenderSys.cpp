@@ -3,8 +3,8 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/StringDialog.h"
 #include "engine/gfx/Color.h"
+#include "engine/gfx/FullscreenEffects.h"
 #include "engine/gfx/RenderContext.h"
-#include "platform/GpuBackend.h"
 
 const RenderSys::SFrameHooks* RenderSys::spHooks = nullptr;
 float RenderSys::sfScreenAspectRatio = 16.0f / 9.0f;
@@ -28,7 +28,11 @@ void RenderSys::Render()
     if (spHooks)
         spHooks->mpPreRender();
     if (context)
+    {
         context->BeginFrame();
+        // Takes effect at this frame's display copy: the next frame starts black.
+        context->Clear(Qorv::Color(0, 0, 0, 255));
+    }
     if (spHooks)
     {
         spHooks->mpVideoRender();
@@ -44,7 +48,12 @@ void RenderSys::Render()
 
 void RenderSys::FillScreen(const Qorv::Color& colour)
 {
-    Qorv::Platform::GpuClear(colour.r, colour.g, colour.b, colour.a);
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    Qorv::FullscreenEffects::BeginOrthographic();
+    Qorv::FullscreenEffects::RenderScreenQuadUntextured(0.0f, 0.0f, static_cast<float>(width),
+                                                       static_cast<float>(height), &colour);
+    Qorv::FullscreenEffects::EndOrthographic();
 }
 
 void RenderSys::Flush(bool)

@@ -1,14 +1,25 @@
 #include "engine/gui/SpriteBank.h"
 
+#include "engine/gui/Sprite.h"
+#include "engine/gui/SpriteDefinition.h"
+
 namespace Qorv {
 
-const SpriteDefinition* SpriteBank::GetSpriteDefinition(unsigned) const
+void SpriteBank::SetDefinitions(const SpriteDefinition* definitions, unsigned count)
 {
-    return nullptr; // banks are loaded by the 2D layer's asset handler
+    mpDefinitions = definitions;
+    muCount = definitions ? count : 0;
 }
 
-void SpriteBank::SetSpriteFromDef(Sprite*, const SpriteDefinition*) const
+const SpriteDefinition* SpriteBank::GetSpriteDefinition(unsigned index) const
 {
+    return index < muCount ? mpDefinitions + index : nullptr;
+}
+
+void SpriteBank::SetSpriteFromDef(Sprite* sprite, const SpriteDefinition* definition) const
+{
+    if (sprite)
+        sprite->SetDefinition(definition);
 }
 
 } // namespace Qorv

@@ -68,9 +68,10 @@ TEST(CommandLine, ComparesTheProgramNameToo)
 TEST(CommandLine, ReadsTheHostOptions)
 {
     const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server",
-                          "--save-dir", "/tmp/saves"};
+                          "--save-dir", "/tmp/saves", "--screenshot", "/tmp/last.png"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(9, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(11, argv));
+    EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
     EXPECT_STREQ("/data/disc", line.GetDiscDirectory());
     EXPECT_STREQ("/tmp/saves", line.GetSaveDirectory());
     EXPECT_EQ(300, line.GetFrameLimit());
@@ -84,13 +85,14 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_EQ(-1, defaults.GetFrameLimit());
     EXPECT_FALSE(defaults.IsHeadless());
     EXPECT_EQ(nullptr, defaults.GetSaveDirectory());
+    EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
 }
 
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
         {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
-        {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--save-dir"},
+        {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--save-dir"}, {"qorv", "--screenshot"},
     };
     for (const auto& args : bad)
     {

@@ -28,6 +28,7 @@ TEST(PointerManagerTest, HighestOccupiedSlotIsDrawn)
     PointerManager::UnregisterPointerSprite(&low, 0, 1);
     EXPECT_EQ(PointerManager::GetCurrentSprite(0), nullptr);
     EXPECT_STREQ(PointerManager::GetRenderer()->GetName(), "PointerManager");
+    PointerManager::Init(); // the sprites above end with this test
 }
 
 TEST(PointerManagerTest, RequestsOutsideTheTablesAreIgnored)
@@ -41,4 +42,5 @@ TEST(PointerManagerTest, RequestsOutsideTheTablesAreIgnored)
     EXPECT_EQ(PointerManager::GetRenderer()->GetSpriteCount(), 0u);
     EXPECT_EQ(PointerManager::GetCurrentSprite(8), nullptr);
     PointerManager::Render();
+    PointerManager::Init(); // the sprites above end with this test
 }
