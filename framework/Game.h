@@ -131,6 +131,8 @@ public:
     static char sszLastGoodStream[64]; // the last level that loaded; the fallback of a failed load
     static bool sbLevelChangeInProgress;
     static bool sbLastLoadFailed;
+    static bool sbSkipLoadingScreen;     // the current load found no loading screen
+    static bool sbShutdownLoadingScreen; // the loading screen must be destroyed after the load
     static bool sbExitRequested;
 
 private:

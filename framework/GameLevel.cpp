@@ -74,6 +74,8 @@ Game::SStreamLoader Game::sStreamLoader = Game::kDefaultStreamLoader;
 char Game::sszLastGoodStream[64] = {};
 bool Game::sbLevelChangeInProgress = false;
 bool Game::sbLastLoadFailed = false;
+bool Game::sbSkipLoadingScreen = false;
+bool Game::sbShutdownLoadingScreen = false;
 
 void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer)
 {
@@ -132,7 +134,10 @@ void Game::_doLevelChange()
     seLevelChangeRequest = kLevelChangeNone;
     sbLastLoadFailed = !loaded;
     if (loaded)
+    {
+        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", sszStreamFile, full ? "full load" : "instance reload");
         copyName(sszLastGoodStream, sizeof(sszLastGoodStream), sszStreamFile);
+    }
     else
         _onLoadFailed(full);
 }
@@ -277,6 +282,8 @@ bool Game::_doLoadLevel(bool full)
     if (!ok || !spGameMode)
     {
         _shutdownLevelRegistries();
+        if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+            CLoadingScreen::Destroy();
         return false;
     }
     Record("GameSpecific::PostLoadStream", full ? 1 : 0);
@@ -344,6 +351,11 @@ void Game::_finishLoad(bool full)
     // Nothing else starts the clock after a load, and a stopped clock gives no
     // run time, so nothing would ever be drawn.
     sTimeSync.StartClock();
+    if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+    {
+        Record("CLoadingScreen::Destroy");
+        CLoadingScreen::Destroy();
+    }
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
     GameSpecific::PostLevelLoad(full);
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
@@ -359,25 +371,37 @@ void Game::_initLoadingScreen()
     char name[256];
     copyName(name, sizeof(name), CLoadingScreen::GetFileName());
     if (name[0] != '\0')
-        CLoadingScreen::SetFileName(nullptr);
+        CLoadingScreen::ClearFileName();
     else
         copyName(name, sizeof(name), GameSpecific::GetLoadingScreenFilename());
-    if (name[0] == '\0')
+    sbShutdownLoadingScreen = name[0] != '\0';
+    sbSkipLoadingScreen = true;
+    if (!sbShutdownLoadingScreen)
         return;
     Qorv::FileIO::StatInfo info;
     Qorv::Status status;
     Qorv::FileIO::Stat(Qorv::FileIO::kDevice0, name, &info, &status);
     if (!status.Succeeded() || info.type != 0)
         return;
+    sbSkipLoadingScreen = false;
     Record("SetCurrentMemoryRegion", kMemRegionScratch);
     SetCurrentMemoryRegion(kMemRegionScratch);
     _initLevelRegistries();
     Record("LoadingScreen");
-    if (!LoadStreamAndLocalizedStream(name, false, false))
-        std::fprintf(stderr, "Game: the loading screen \"%s\" did not load\n", name);
+    const bool loaded = LoadStreamAndLocalizedStream(name, false, false);
     CGameObject::LinkAllPlacedObjects();
     CGameObject::InitAllPlacedObjects();
+    const bool linked = loaded && CLoadingScreen::Link();
     _shutdownLevelRegistries();
+    if (!linked)
+    {
+        std::fprintf(stderr, "Game: the loading screen \"%s\" did not load; none is shown\n", name);
+        CLoadingScreen::Destroy();
+        sbSkipLoadingScreen = true;
+        return;
+    }
+    Record("CLoadingScreen::Init");
+    CLoadingScreen::Init();
 }
 
 void Game::_initLevelRegistries()
