@@ -12,8 +12,11 @@ using SArg = Lua::SArg;
 
 void GameLua::PushObHandle(CGameObject* object)
 {
+    lua_State* state = Lua::GetLuaState();
+    if (!state)
+        return;
     const uintptr_t handle = object ? object->GetHandle() : 0u;
-    lua_pushlightuserdata(Lua::GetLuaState(), reinterpret_cast<void*>(handle));
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(handle));
 }
 
 CGameObject* GameLua::ObjectFromHandleValue(const void* value)

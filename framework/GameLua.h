@@ -11,7 +11,7 @@ class CGameObject;
 class GameLua
 {
 public:
-    // Pushes the object's handle; a null object pushes the null handle.
+    // Pushes the object's handle; a null object pushes the null handle. Needs an open state.
     static void PushObHandle(CGameObject* object);
     // The live object of a script value that is a handle, else null.
     static CGameObject* ObjectFromHandleValue(const void* value);
