@@ -1,6 +1,7 @@
 // Object-model figures per frame: the three update passes over 1,000 active
 // objects and the maintenance of 1,000 queued enables, each reported as a
-// share of the 33.37 ms frame ("frame_share"), beside a plain vector walk.
+// share of the 33.37 ms frame ("frame_share", a plain fraction: 300u is
+// 0.03 %), beside the same calls made from a plain vector.
 #include "engine/core/LinkedList.h"
 #include "engine/core/Memory.h"
 #include "framework/MemoryLayout.h"

@@ -66,20 +66,19 @@ void CLocatable::ControlTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot
     _notifyTeleported(velocity);
 }
 
-// Listeners may remove themselves or others while they are told: removals go
-// through the walk.
+// Listeners may remove themselves or others, or teleport the locatable again,
+// while they are told: removals move the cursors of every running walk.
 void CLocatable::_notifyTeleported(const Qorv::Vector3& velocity)
 {
-    if (mpTeleportWalk)
-        return; // a teleport made by a listener is not announced again while the listeners are told
-    Qorv::LinkedListIterator<CLocatableListener> walk(mListeners);
+    STeleportWalk walk{mListeners.GetHead(), nullptr, mpTeleportWalk};
     mpTeleportWalk = &walk;
-    for (; !walk.IsDone(); walk.Advance())
+    while (walk.mpCurrent)
     {
-        if (CLocatableListener* listener = walk.GetData())
-            listener->OnTeleported(this, velocity);
+        walk.mpNext = ListenerList::GetNext(walk.mpCurrent);
+        walk.mpCurrent->data->OnTeleported(this, velocity);
+        walk.mpCurrent = walk.mpNext;
     }
-    mpTeleportWalk = nullptr;
+    mpTeleportWalk = walk.mpOuter;
 }
 
 bool CLocatable::AddLocatableListener(CLocatableListener* listener)
@@ -92,8 +91,13 @@ bool CLocatable::AddLocatableListener(CLocatableListener* listener)
 
 void CLocatable::RemoveLocatableListener(CLocatableListener* listener)
 {
-    if (mpTeleportWalk)
-        mpTeleportWalk->Remove(listener);
-    else
-        mListeners.Remove(listener);
+    ListenerList::Node* node = mListeners.Find(listener);
+    if (!node)
+        return;
+    for (STeleportWalk* walk = mpTeleportWalk; walk; walk = walk->mpOuter)
+    {
+        if (walk->mpNext == node)
+            walk->mpNext = ListenerList::GetNext(node);
+    }
+    mListeners.Remove(node);
 }

@@ -64,9 +64,20 @@ protected:
     virtual void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity);
 
 private:
+    using ListenerList = Qorv::LinkedList<CLocatableListener>;
+
+    // A walk over the listeners that tells them of a teleport; walks nest when a
+    // listener teleports the locatable again.
+    struct STeleportWalk
+    {
+        ListenerList::Node* mpCurrent;
+        ListenerList::Node* mpNext;
+        STeleportWalk* mpOuter;
+    };
+
     void _notifyTeleported(const Qorv::Vector3& velocity);
 
     uint32_t muMotionFlags = 0;
-    Qorv::LinkedList<CLocatableListener> mListeners;
-    Qorv::LinkedListIterator<CLocatableListener>* mpTeleportWalk = nullptr; // set while listeners are told
+    ListenerList mListeners;
+    STeleportWalk* mpTeleportWalk = nullptr; // the innermost running walk
 };

@@ -364,7 +364,7 @@ bool IsEventSendingDisabled()
 
 void FlushEvents()
 {
-    if (!spEventToReceiver)
+    if (!spEventToReceiver || !spReceiverMap)
         return;
     for (BinTreeIterator<void*, SReceiverEntry*> it(*spReceiverMap); !it.IsDone(); it.Advance())
     {

@@ -32,6 +32,22 @@ public:
     CLocatableListener* mpRemove = nullptr;
 };
 
+// Teleports the locatable once more from inside its first notice.
+class ReteleportingListener : public RecordingListener
+{
+public:
+    using RecordingListener::RecordingListener;
+    void OnTeleported(CLocatable* locatable, const Qorv::Vector3& velocity) override
+    {
+        RecordingListener::OnTeleported(locatable, velocity);
+        if (mbDone)
+            return;
+        mbDone = true;
+        locatable->ControlTeleport(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(4.0f, 0.0f, 0.0f));
+    }
+    bool mbDone = false;
+};
+
 class LocatableTest : public QorvTest::ObjectModelTest
 {
 };
@@ -59,6 +75,22 @@ TEST_F(LocatableTest, TeleportMovesTheLocatableAndTellsItsListenersInOrder)
     locator.GetProvidedRot(rot);
     EXPECT_EQ(1.0f, rot.y);
     EXPECT_EQ((Strings{"a:teleported 3", "c:teleported 3"}), log);
+}
+
+TEST_F(LocatableTest, TeleportFromAListenerTellsEveryoneAndRemovalsReachTheOuterWalk)
+{
+    Strings log;
+    ReteleportingListener a("a", log);
+    RecordingListener b("b", log), c("c", log);
+    CLocator locator;
+    locator.AddLocatableListener(&a);
+    locator.AddLocatableListener(&b);
+    locator.AddLocatableListener(&c);
+    b.mpRemove = &c;
+    locator.ControlTeleport(Qorv::Vector3(1.0f, 0.0f, 0.0f), Qorv::Vector3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ((Strings{"a:teleported 3", "a:teleported 4", "b:teleported 4", "b:teleported 3"}), log);
+    locator.RemoveLocatableListener(&a);
+    locator.RemoveLocatableListener(&b);
 }
 
 TEST_F(LocatableTest, DestroyedLocatableTellsEachListenerOnce)
