@@ -20,9 +20,15 @@ public:
 
     static void* CreateOb();
     static bool StaticPostStuff(void* object);
+    static void InitPropertyList();
 
     static CRuntimeTypeInfo s_ClassInfo;
 
+protected:
+    uint32_t _onPostStuff() override;
+
 private:
+    static char sacFunction[kFunctionLength + 1]; // "Function" of the record being read
+
     char macFunction[kFunctionLength + 1];
 };

@@ -1,5 +1,6 @@
 #include "framework/CObGroup.h"
 
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CObGroupListener.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CRuntimeTypeInfo.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr int kMaxAttached = 256;
+
+Qorv::PropertyObjectFactory::ClassInfo CObGroup_ClassInfo("CObGroup", CObGroup::CreateOb, CObGroup::StaticPostStuff);
 
 } // namespace
 

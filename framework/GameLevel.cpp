@@ -11,10 +11,13 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/InitStructRegistry.h"
 #include "engine/core/Language.h"
 #include "engine/core/Status.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
+#include "engine/core/UidListManager.h"
+#include "engine/core/UidRegistry.h"
 #include "engine/core/VibrationDevice.h"
 #include "engine/gfx/RenderSys.h"
 #include "engine/gfx/ViewFadeManager.h"
@@ -404,12 +407,23 @@ void Game::_initLoadingScreen()
     CLoadingScreen::Init();
 }
 
+// The id registries exist only while a level (or its loading screen) loads.
 void Game::_initLevelRegistries()
 {
     Record("UidRegistry::Init");
+    Qorv::UidRegistry::Init(&GameTempToken);
+    Record("UidListManager::Init");
+    Qorv::UidListManager::Init(&GameTempToken);
+    Record("InitStructRegistry::Init");
+    Qorv::InitStructRegistry::Init();
 }
 
 void Game::_shutdownLevelRegistries()
 {
+    Record("InitStructRegistry::Shutdown");
+    Qorv::InitStructRegistry::Shutdown();
     Record("UidRegistry::Shutdown");
+    Qorv::UidRegistry::Shutdown();
+    Record("UidListManager::Shutdown");
+    Qorv::UidListManager::Shutdown();
 }

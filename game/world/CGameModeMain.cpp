@@ -1,8 +1,26 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+
+namespace {
+
+void* createOb()
+{
+    return new CGameModeMain();
+}
+
+bool postStuff(void*)
+{
+    return true;
+}
+
+// Level streams that play make this game mode by name.
+Qorv::PropertyObjectFactory::ClassInfo CGameModeMain_ClassInfo("CGameModeMain", createOb, postStuff);
+
+} // namespace
 
 CGameModeMain::CGameModeMain()
 {
