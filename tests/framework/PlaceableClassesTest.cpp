@@ -15,7 +15,8 @@ namespace {
 // Every class that level data may name. The framework and game libraries are
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
-const std::vector<std::string> kPlaceableClasses = {"CGameModeNull", "CGameModeMain", "CObGroup", "CLuaScript"};
+const std::vector<std::string> kPlaceableClasses = {"CStringTable", "CGameModeNull", "CGameModeMain", "CObGroup",
+                                                    "CLuaScript", "CLuaScriptModule"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

@@ -1,0 +1,19 @@
+#include "engine/gfx/AnimFile.h"
+
+#include "engine/core/Status.h"
+#include "engine/gfx/Animation.h"
+
+namespace Qorv {
+
+Animation* AnimFile::Read(SerialData& data, Status* status)
+{
+    Animation* animation = new Animation();
+    if (animation && !animation->ReadImage(data)) {
+        delete animation;
+        animation = nullptr;
+    }
+    Status(animation ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
+    return animation;
+}
+
+} // namespace Qorv
