@@ -9,11 +9,14 @@
 #include "framework/Game.h"
 
 #include "engine/collision/PhysicsManager.h"
+#include "engine/core/AssetManager.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/Language.h"
 #include "engine/core/Status.h"
+#include "engine/core/StreamHandler.h"
+#include "engine/core/StringTableManager.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
 #include "engine/core/UidListManager.h"
@@ -49,22 +52,6 @@ namespace {
 constexpr unsigned int kGameTicksPerFrameMax = 8;
 constexpr const char* kStartupStream = "Startup.stream";
 
-bool noStreamReader(const char* path, bool, bool)
-{
-    std::fprintf(stderr, "Game: no level-stream reader in this build; \"%s\" is not read\n", path);
-    return false;
-}
-
-bool noInstanceReader()
-{
-    std::fprintf(stderr, "Game: no level-stream reader in this build; no instances to reload\n");
-    return false;
-}
-
-void noStoredInstances()
-{
-}
-
 void copyName(char* out, unsigned int size, const char* name)
 {
     std::snprintf(out, size, "%s", name ? name : "");
@@ -72,7 +59,9 @@ void copyName(char* out, unsigned int size, const char* name)
 
 } // namespace
 
-const Game::SStreamLoader Game::kDefaultStreamLoader = {noStreamReader, noInstanceReader, noStoredInstances};
+const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::LoadStream,
+                                                        Qorv::StreamHandler::ReloadInstanceChunks,
+                                                        Qorv::StreamHandler::ClearStoredInstanceChunks};
 Game::SStreamLoader Game::sStreamLoader = Game::kDefaultStreamLoader;
 char Game::sszLastGoodStream[64] = {};
 bool Game::sbLevelChangeInProgress = false;
@@ -229,8 +218,12 @@ void Game::_flushAssets()
 {
     Record("StreamHandler::ClearStoredInstanceChunks");
     sStreamLoader.mpClearStoredInstances();
+    Record("AssetManager::DestroyAll");
+    Qorv::AssetManager::Instance()->DestroyAll();
     Record("SpriteBankManager::DestroyAllBanks");
     Qorv::SpriteBankManager::Instance().DestroyAllBanks();
+    Record("StringTableManager::Clear", 0);
+    Qorv::StringTableManager::Instance()->Clear(false);
 }
 
 void Game::_flushServices(bool full)

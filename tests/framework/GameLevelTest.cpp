@@ -110,7 +110,9 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "delete CGameMode",
         "CEffect::PurgeFireAndForgets",
         "StreamHandler::ClearStoredInstanceChunks",
+        "AssetManager::DestroyAll",
         "SpriteBankManager::DestroyAllBanks",
+        "StringTableManager::Clear(0)",
         "RenderSys::Flush(1)",
         "PhysicsManager::Flush",
         "SoundManager::Reset(1)",
@@ -161,8 +163,8 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     Game::RequestReloadInstances(false);
     Change();
     const std::vector<std::string>& steps = mSteps;
-    for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "SpriteBankManager::DestroyAllBanks",
-                             "PhysicsManager::Shutdown", "PhysicsManager::Init", "LoadStream"})
+    for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll",
+                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init", "LoadStream"})
         EXPECT_EQ(std::count(steps.begin(), steps.end(), kept), 0) << kept;
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "StreamHandler::ReloadInstanceChunks"), 1);
     EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");
