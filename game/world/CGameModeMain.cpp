@@ -1,9 +1,12 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
+#include "engine/collision/ISect.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "framework/CPickupManager.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "game/world/QexPhysics.h"
 
 namespace {
 
@@ -22,9 +25,18 @@ Qorv::PropertyObjectFactory::ClassInfo CGameModeMain_ClassInfo("CGameModeMain", 
 
 } // namespace
 
-CGameModeMain::CGameModeMain()
+// Made while a level loads, after the physics world's filter exists.
+CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 {
     Game::SetGameMode(this);
+    QexPhysics::Init();
+    ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
+    ISect::SetGroundFindMaxDistance(40.0f);
+}
+
+CGameModeMain::~CGameModeMain()
+{
+    CPickupManager::Destroy();
 }
 
 // Spline followers, spawning, the motion pass and the actors join these passes
@@ -41,6 +53,8 @@ void CGameModeMain::PostCollideUpdate(float dt)
         return;
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PostCollideUpdate(dt);
+    if (mpPickupManager)
+        mpPickupManager->GameSimTickUpdate(dt);
 }
 
 void* CGameModeMain::operator new(std::size_t size)
