@@ -174,6 +174,16 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     EXPECT_TRUE(scriptFlag("setup"));
 }
 
+TEST_F(GameLevelTest, AMultiplayerLoadKeepsTheNetGame)
+{
+    Game::RequestLoadLevel("Two.stream", nullptr, true);
+    Change();
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 0);
+    Game::RequestLoadLevel("One.stream", nullptr, false);
+    Change();
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 1);
+}
+
 TEST_F(GameLevelTest, RequestsPostedDuringAChangeAreDroppedAndLogged)
 {
     mLoader.mLevels["One.stream"].mOnLoad = [] {
