@@ -37,6 +37,7 @@
 #include "framework/ConversationManager.h"
 #include "framework/EventRegistry.h"
 #include "framework/Lua.h"
+#include "framework/MotionManager.h"
 #include "framework/LuaLibGame.h"
 #include "framework/MemoryLayout.h"
 #include "framework/NetGame.h"
@@ -203,6 +204,8 @@ void Game::_flushObjects()
 {
     Record("LockDestructList", 1);
     CGameObject::LockDestructList(true);
+    Record("MotionManager::Flush");
+    MotionManager::Flush();
     Record("CGameObject::PurgeAllManagedObjects");
     CGameObject::PurgeAllManagedObjects();
     if (spGameMode)

@@ -106,6 +106,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "CHudManager::Stop",
         "CGameMode::DeInit",
         "LockDestructList(1)",
+        "MotionManager::Flush",
         "CGameObject::PurgeAllManagedObjects",
         "delete CGameMode",
         "CEffect::PurgeFireAndForgets",
