@@ -165,7 +165,8 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     Change();
     const std::vector<std::string>& steps = mSteps;
     for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll",
-                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init", "LoadStream"})
+                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init",
+                             "LoadStream"})
         EXPECT_EQ(std::count(steps.begin(), steps.end(), kept), 0) << kept;
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "StreamHandler::ReloadInstanceChunks"), 1);
     EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");
