@@ -21,6 +21,7 @@
 #include "engine/core/TimeSync.h"
 #include "engine/core/UidListManager.h"
 #include "engine/core/UidRegistry.h"
+#include "engine/core/Vector3.h"
 #include "engine/core/VibrationDevice.h"
 #include "engine/gfx/RenderSys.h"
 #include "engine/gfx/TextureDictionaryHandler.h"
@@ -289,6 +290,8 @@ bool Game::_doLoadLevel(bool full)
     }
     Record("GameSpecific::PostLoadStream", full ? 1 : 0);
     GameSpecific::PostLoadStream(full);
+    if (full)
+        _createPhysicsWorld();
     _linkAndInitLevel();
     _shutdownLevelRegistries();
     _finishLoad(full);
@@ -317,6 +320,17 @@ void Game::_initShell()
     Qorv::Shell::Manager::SetDisplayScale(scaleX, scaleY);
     Record("ShellControls::Init");
     ShellControls::Init();
+}
+
+// Collision meshes are not loaded from streams yet, so a full load makes one
+// world large enough for any map; objects add their bodies when they enable.
+void Game::_createPhysicsWorld()
+{
+    const float kHalfExtent = 8192.0f;
+    Record("PhysicsManager::CreateWorldWithBounds");
+    if (!PhysicsManager::gpWorld)
+        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-kHalfExtent, -kHalfExtent, -kHalfExtent),
+                                              Qorv::Vector3(kHalfExtent, kHalfExtent, kHalfExtent));
 }
 
 void Game::_linkAndInitLevel()

@@ -135,6 +135,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "GameSpecific::PreLoadStream(1)",
         "LoadStream",
         "GameSpecific::PostLoadStream(1)",
+        "PhysicsManager::CreateWorldWithBounds",
         "LockEnableDisable(1)",
         "CGameObject::LinkAllPlacedObjects",
         "CGameMode::Link",
