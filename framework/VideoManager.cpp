@@ -31,6 +31,7 @@ struct VideoManager::SEntry {
     int miLoopBegin = -1;
     int miLoopEnd = -1;
     float mfInitialSkipDelay = -1.0f;
+    unsigned int muReadRetries = 0; // restarts after the disc failed to deliver
 };
 
 int VideoManager::siSkipButton = -1;
@@ -121,11 +122,12 @@ void VideoManager::Update(float dt)
         return;
     if (spPlayer->IsPlaying() && !spPlayer->Update())
     {
-        if (spPlayer->GetLastEnd() == Qorv::VideoPlayer::kEndFailed)
+        const bool readError = spPlayer->GetLastEnd() == Qorv::VideoPlayer::kEndReadError;
+        if (spCurrent && (spPlayer->GetLastEnd() == Qorv::VideoPlayer::kEndFailed ||
+                          (readError && ++spCurrent->muReadRetries > kMaxReadRetries)))
         {
-            // A broken file would fail again on every retry: it ends instead.
-            std::fprintf(stderr, "VideoManager: \"%s\" cannot be played; it is skipped\n",
-                         spCurrent ? spCurrent->mszName : "");
+            // Retrying a broken file would hold the game in it for ever: it ends instead.
+            std::fprintf(stderr, "VideoManager: \"%s\" cannot be played; it ends here\n", spCurrent->mszName);
             _endCurrent(kAgentBeforeRestore);
         }
         else if (spCurrent)

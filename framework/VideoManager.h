@@ -7,8 +7,9 @@
 //
 // Videos are "MPEG/<language>/<name>.MKV", or "MPEG/<name>.MKV" when the
 // language has none; a video found in neither runs its agent at once. A video
-// that cannot be decoded ends like one that completed (it is never retried);
-// one stopped without completing starts again from the beginning.
+// that cannot be decoded ends like one that completed (it is never retried).
+// One that stopped without completing because the disc failed to deliver
+// starts again from the beginning, up to kMaxReadRetries times, then ends.
 //
 // Called on the main thread, and by the loading screen's thread while the
 // main thread loads a level (never both at once).
@@ -21,6 +22,7 @@ class VideoManager {
 public:
     static constexpr const char* kExtension = "MKV";
     static constexpr unsigned int kMaxNameLength = 63;
+    static constexpr unsigned int kMaxReadRetries = 3; // restarts of a video the disc fails to deliver
 
     // Stores the skip button (-1: any button) and creates the player.
     static void Init(int skipButton);

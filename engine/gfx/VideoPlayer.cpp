@@ -228,6 +228,11 @@ bool VideoPlayer::_decodeFrames()
             justLooped = true;
         }
         const VideoKit::EFrameResult result = mpMovie->DecodeNext(mpPixels);
+        if (result == VideoKit::kFrameReadError)
+        {
+            _finish(kEndReadError);
+            return false;
+        }
         if (result == VideoKit::kFrameError || (result == VideoKit::kFrameEnd && justLooped))
         {
             _finish(kEndFailed);
@@ -256,7 +261,7 @@ void VideoPlayer::_finish(EEnd end)
     mbStopDeferred = true;
     mbComplete = end == kEndCompleted;
     meLastEnd = end;
-    if (end == kEndFailed)
+    if (end == kEndFailed || end == kEndReadError)
         std::fprintf(stderr, "VideoPlayer: the movie failed at frame %d of %d\n", miCurrentFrame, miFrameCount);
 }
 

@@ -32,8 +32,9 @@ class VideoPlayer {
 public:
     QORV_TOKEN_NEW(&Memory::NewToken)
 
-    // How the last movie ended.
-    enum EEnd { kEndNone = 0, kEndCompleted, kEndStopped, kEndFailed };
+    // How the last movie ended: kEndReadError when the disc failed to deliver
+    // (worth a retry), kEndFailed when its data does not decode (not worth one).
+    enum EEnd { kEndNone = 0, kEndCompleted, kEndStopped, kEndReadError, kEndFailed };
 
     VideoPlayer();
     ~VideoPlayer(); // closes the movie

@@ -21,6 +21,7 @@ constexpr int kIoBufferSize = 32 * 1024;
 struct SReader {
     Source* mpSource = nullptr;
     uint64_t muPos = 0;
+    bool mbSourceFailed = false;
 };
 
 int readPacket(void* opaque, uint8_t* buffer, int size)
@@ -28,7 +29,10 @@ int readPacket(void* opaque, uint8_t* buffer, int size)
     SReader* reader = static_cast<SReader*>(opaque);
     const long got = reader->mpSource->Read(buffer, static_cast<uint32_t>(size), reader->muPos);
     if (got < 0)
+    {
+        reader->mbSourceFailed = true;
         return AVERROR(EIO);
+    }
     if (got == 0)
         return AVERROR_EOF;
     reader->muPos += static_cast<uint64_t>(got);
@@ -135,6 +139,7 @@ struct Movie::Impl {
     int64_t miSkipBefore = AV_NOPTS_VALUE; // frames before this time stamp are dropped after a seek
     bool mbDemuxEnded = false;
     bool mbFailed = false;
+    EFrameResult meFailure = kFrameError;
 
     ~Impl()
     {
@@ -150,9 +155,12 @@ struct Movie::Impl {
     EFrameResult Fail(const char* what)
     {
         if (!mbFailed)
-            std::fprintf(stderr, "VideoKit: %s\n", what);
+        {
+            meFailure = mReader.mbSourceFailed ? kFrameReadError : kFrameError;
+            std::fprintf(stderr, "VideoKit: %s%s\n", what, mReader.mbSourceFailed ? " (the source failed)" : "");
+        }
         mbFailed = true;
-        return kFrameError;
+        return meFailure;
     }
     EFrameResult Convert(uint8_t* rgba);
     EFrameResult FeedPacket();
@@ -299,7 +307,7 @@ EFrameResult Movie::DecodeNext(uint8_t* rgba)
         if (fed != kFrameDecoded)
             return fed;
     }
-    return kFrameError;
+    return m.meFailure;
 }
 
 bool Movie::Seek(int index)

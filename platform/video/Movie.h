@@ -30,7 +30,9 @@ struct MovieInfo {
     int miSoundTracks = 0;
 };
 
-enum EFrameResult { kFrameDecoded, kFrameEnd, kFrameError };
+// kFrameReadError: the source failed to deliver bytes (the disc may come
+// back); kFrameError: the data does not decode.
+enum EFrameResult { kFrameDecoded, kFrameEnd, kFrameError, kFrameReadError };
 
 class Movie {
 public:
@@ -43,8 +45,8 @@ public:
 
     const MovieInfo& GetInfo() const;
     // Decodes the next frame into rgba (width x height x 4 bytes, rows from
-    // the top). kFrameEnd past the last frame; kFrameError on a read or
-    // decode failure, after which the movie only reports errors.
+    // the top). kFrameEnd past the last frame; after a failure the movie
+    // only reports that failure.
     EFrameResult DecodeNext(uint8_t* rgba);
     // The next DecodeNext gives frame index; false when it cannot get there.
     bool Seek(int index);
