@@ -3,6 +3,7 @@
 #include "engine/core/Agent.h"
 #include "engine/core/Controller.h"
 #include "engine/core/Controls.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Language.h"
 #include "engine/gfx/RenderContext.h"
 #include "engine/gfx/RenderSys.h"
@@ -311,6 +312,26 @@ TEST_F(VideoManagerTest, FlushRestoresEverythingAndDropsTheAgentsUnrun)
     EXPECT_EQ(0, queuedRuns);
     EXPECT_TRUE(queuedDeleted);
     EXPECT_FALSE(VideoManager::IsInterruptible(true));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VideoManagerTest, TheDemoDiscIntroPlaysToItsEnd)
+{
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    VideoManager::Queue("intro", nullptr, -1.0f, agent(), -1, -1);
+    frame();
+    ASSERT_TRUE(VideoManager::GetPlayer()->IsPlaying());
+    ASSERT_NE(nullptr, VideoManager::GetPlayer()->GetTexture());
+    EXPECT_EQ(320, VideoManager::GetPlayer()->GetTexture()->muWidth);
+    const int length = VideoManager::GetPlayer()->GetFrameCount();
+    EXPECT_EQ(60, length);
+    for (int i = 0; i < length + 2 && runs == 0; ++i)
+        frame();
+    EXPECT_EQ(1, runs);
+    EXPECT_TRUE(restored());
 }
 
 } // namespace

@@ -112,6 +112,7 @@ bool openEncoder(const SVideoClipDesc& desc, SEncoder& enc, SMemoryOut& out, std
         return error = "no MPEG-4 encoder or Matroska muxer", false;
     const int bufferSize = 4096;
     uint8_t* buffer = static_cast<uint8_t*>(av_malloc(bufferSize));
+    enc.mpFormat->flags |= AVFMT_FLAG_BITEXACT; // the same description always gives the same bytes
     enc.mpFormat->pb = avio_alloc_context(buffer, bufferSize, 1, &out, nullptr, writePacket, seekOut);
     enc.mpStream = avformat_new_stream(enc.mpFormat, nullptr);
     enc.mpCodec = avcodec_alloc_context3(codec);
@@ -125,7 +126,7 @@ bool openEncoder(const SVideoClipDesc& desc, SEncoder& enc, SMemoryOut& out, std
     c->framerate = AVRational{desc.miRateNum, desc.miRateDen};
     c->gop_size = desc.miKeyInterval;
     c->max_b_frames = 0;
-    c->flags |= AV_CODEC_FLAG_QSCALE;
+    c->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     c->global_quality = FF_QP2LAMBDA * 2;
     if (enc.mpFormat->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
