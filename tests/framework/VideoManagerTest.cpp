@@ -335,3 +335,31 @@ TEST_F(VideoManagerTest, TheDemoDiscIntroPlaysToItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// The frame loop keeps drawing while the video holds the simulation, so the
+// video advances, ends and gives the simulation back.
+TEST_F(VideoManagerTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
+{
+    QorvTest::RecordingGameMode mode;
+    Game::SetGameMode(&mode);
+    put("MPEG/clip.mkv", makeClip(6));
+    VideoManager::Queue("clip", nullptr, -1.0f, agent(), -1, -1);
+    int frames = 0;
+    for (; frames < 30 && runs == 0; ++frames)
+    {
+        clock.Advance(kFrame);
+        Game::Run();
+        if (frames > 0 && runs == 0)
+        {
+            EXPECT_TRUE(Game::IsSimPaused()) << frames;
+        }
+    }
+    EXPECT_EQ(1, runs);
+    EXPECT_LE(frames, 10);
+    EXPECT_TRUE(restored());
+    Game::SetGameMode(nullptr);
+}
+
+} // namespace
