@@ -211,11 +211,17 @@ TEST_F(VideoManagerTest, TheSkipButtonSkipsWhenReleased)
 
 TEST_F(VideoManagerTest, AVideoMissingFromBothFoldersRunsItsAgentAtOnce)
 {
-    VideoManager::Queue("nowhere", "FRE", 2.0f, agent(), -1, -1);
-    frame();
-    EXPECT_EQ(1, runs);
-    EXPECT_TRUE(deleted);
-    EXPECT_FALSE(VideoManager::IsPlaying());
+    put("outside.mkv", makeClip(2)); // on the disc, but not under "MPEG/"
+    for (const char* name : {"nowhere", "../outside", "../../outside"})
+    {
+        runs = 0;
+        deleted = false;
+        VideoManager::Queue(name, "FRE", 2.0f, agent(), -1, -1);
+        frame();
+        EXPECT_EQ(1, runs) << name;
+        EXPECT_TRUE(deleted) << name;
+        EXPECT_FALSE(VideoManager::IsPlaying()) << name;
+    }
     EXPECT_EQ(0u, maxRequests);
     EXPECT_TRUE(restored());
 }
