@@ -8,6 +8,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace Qorv {
@@ -132,6 +133,10 @@ struct Movie::Impl {
     AVPacket* mpPacket = nullptr;
     AVFrame* mpFrame = nullptr;
     SwsContext* mpScale = nullptr;
+    // The converter writes whole vector blocks, past the end of a row: it gets
+    // a padded picture of its own, copied out row by row.
+    uint8_t* mpConverted = nullptr;
+    int miConvertedStride = 0;
     int miStream = -1;
     MovieInfo mInfo;
     int64_t miFirstPts = 0;
@@ -144,6 +149,7 @@ struct Movie::Impl {
     ~Impl()
     {
         sws_freeContext(mpScale);
+        av_free(mpConverted);
         av_frame_free(&mpFrame);
         av_packet_free(&mpPacket);
         avcodec_free_context(&mpCodec);
@@ -205,7 +211,9 @@ bool Movie::Impl::OpenDecoder()
     mpCodec->thread_count = 1;
     mpPacket = av_packet_alloc();
     mpFrame = av_frame_alloc();
-    return mpPacket && mpFrame && avcodec_open2(mpCodec, codec, nullptr) >= 0;
+    miConvertedStride = FFALIGN(static_cast<int>(mInfo.muWidth) * 4, 64) + 64;
+    mpConverted = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(miConvertedStride) * (mInfo.muHeight + 2)));
+    return mpPacket && mpFrame && mpConverted && avcodec_open2(mpCodec, codec, nullptr) >= 0;
 }
 
 EFrameResult Movie::Impl::Convert(uint8_t* rgba)
@@ -217,10 +225,13 @@ EFrameResult Movie::Impl::Convert(uint8_t* rgba)
                                    mInfo.muHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!mpScale)
         return Fail("no conversion from the decoded picture format");
-    uint8_t* planes[1] = {rgba};
-    const int strides[1] = {static_cast<int>(mInfo.muWidth) * 4};
+    uint8_t* planes[1] = {mpConverted};
+    const int strides[1] = {miConvertedStride};
     sws_scale(mpScale, f->data, f->linesize, 0, f->height, planes, strides);
     av_frame_unref(mpFrame);
+    const size_t rowBytes = static_cast<size_t>(mInfo.muWidth) * 4;
+    for (int y = 0; y < mInfo.muHeight; ++y)
+        std::memcpy(rgba + rowBytes * y, mpConverted + static_cast<size_t>(miConvertedStride) * y, rowBytes);
     return kFrameDecoded;
 }
 
