@@ -11,6 +11,7 @@
 #include "engine/sound/SoundManager.h"
 #include "framework/Game.h"
 #include "framework/VideoManager.h"
+#include "platform/GpuBackend.h"
 #include "platform/HostDisc.h"
 #include "platform/PlatformInput.h"
 #include "support/DiscScratch.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,29 @@ struct CountingAgent : Qorv::Agent {
     int& miRuns;
     bool& mbDeleted;
 };
+
+// True when the centre of the last frame shown has the colour of clip frame index.
+bool screenShowsFrame(int index)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    if (!context || pixels.empty())
+        return false;
+    context->_acquire();
+    const bool read = context->ReadLastFrame(pixels.data(), width, height);
+    context->_release();
+    if (!read)
+        return false;
+    uint8_t expected[3];
+    Qorv::Tools::VideoClipWriter::FrameColour(index, expected);
+    const uint8_t* centre = &pixels[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(centre[c] - expected[c]) > 16)
+            return false;
+    return true;
+}
 
 struct VideoManagerTest : testing::Test {
     QorvTest::ManualClock clock;
@@ -344,9 +369,29 @@ TEST_F(VideoManagerTest, TheDemoDiscIntroPlaysToItsEnd)
 
 namespace {
 
+// Drawn by the OpenGL backend (offscreen driver), read back from the frame.
+struct VideoOnScreenTest : VideoManagerTest {
+    static void SetUpTestSuite()
+    {
+        Qorv::Platform::ConfigureVideo(true, true);
+        Qorv::RenderContext::Create();
+    }
+    static void TearDownTestSuite()
+    {
+        Qorv::Platform::GpuShutdown();
+        Qorv::Platform::ConfigureVideo(false, true);
+    }
+    void SetUp() override
+    {
+        VideoManagerTest::SetUp();
+        if (!Qorv::RenderContext::smpCurrent->IsSetUp())
+            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    }
+};
+
 // The frame loop keeps drawing while the video holds the simulation, so the
-// video advances, ends and gives the simulation back.
-TEST_F(VideoManagerTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
+// video's frames reach the screen, and it ends and gives the simulation back.
+TEST_F(VideoOnScreenTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
 {
     QorvTest::RecordingGameMode mode;
     Game::SetGameMode(&mode);
@@ -360,6 +405,8 @@ TEST_F(VideoManagerTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
         if (frames > 0 && runs == 0)
         {
             EXPECT_TRUE(Game::IsSimPaused()) << frames;
+            const int shown = VideoManager::GetPlayer()->GetCurrentFrame();
+            EXPECT_TRUE(screenShowsFrame(shown - 1)) << "frame " << shown;
         }
     }
     EXPECT_EQ(1, runs);
