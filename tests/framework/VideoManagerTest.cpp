@@ -10,6 +10,7 @@
 #include "engine/gfx/VideoPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/Game.h"
+#include "framework/HomeMenu.h"
 #include "framework/VideoManager.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostDisc.h"
@@ -412,6 +413,43 @@ TEST_F(VideoOnScreenTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
     EXPECT_EQ(1, runs);
     EXPECT_LE(frames, 10);
     EXPECT_TRUE(restored());
+    Game::SetGameMode(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// HOME waits while a skippable video is in its skip delay; an unskippable
+// video does not hold it back.
+TEST_F(VideoManagerTest, HomeWaitsOnlyForASkippableVideoInItsSkipDelay)
+{
+    QorvTest::RecordingGameMode mode;
+    Game::SetGameMode(&mode);
+    HomeMenu::Init(1, true, true);
+    put("MPEG/long.mkv", makeClip(150));
+    const struct {
+        float delay;
+        bool opens;
+    } cases[] = {{2.0f, false}, {-1.0f, true}};
+    for (const auto& c : cases)
+    {
+        VideoManager::Queue("long", nullptr, c.delay, nullptr, -1, -1);
+        clock.Advance(kFrame);
+        Game::Run(); // starts the video
+        for (int i = 0; i < 4 && !HomeMenu::m_bActive; ++i)
+        {
+            Input::Remote(0).mLive.muButtons = Input::kRemoteHome;
+            clock.Advance(kFrame);
+            Game::Run();
+        }
+        EXPECT_EQ(c.opens, HomeMenu::m_bActive) << c.delay;
+        Input::Remote(0).mLive.muButtons = 0;
+        HomeMenu::Stop();
+        VideoManager::Flush();
+        QorvTest::ResetGameState();
+        Game::SetGameMode(&mode);
+    }
     Game::SetGameMode(nullptr);
 }
 
