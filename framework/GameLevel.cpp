@@ -352,6 +352,8 @@ void Game::_finishLoad(bool full)
         Record("CLoadingScreen::Destroy");
         CLoadingScreen::Destroy();
     }
+    Record("NetGame::OnLevelLoadComplete");
+    NetGame::OnLevelLoadComplete();
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
     GameSpecific::PostLevelLoad(full);
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
