@@ -118,6 +118,8 @@ struct NetGame::SMachine
     CNetGamePacketReceiver mReceiver;
     CNetGameMessageClient mMessageClient;
     CNetGamePickupLink mPickupLink;
+    unsigned muExpectedPlayers = 0; // players the session must know before this machine is ready
+    bool mbReadySent = false;
     bool mbOnHeap = false;
 };
 
@@ -203,8 +205,8 @@ bool NetGame::_changeState(ENetState state)
     }
     if (state == kStateInGame)
     {
-        if (m.mpSession)
-            m.mpSession->Ready();
+        m.mbReadySent = false;
+        _readyWhenConnected();
         Game::SetTimeSync(&m.mNetClock);
         m.mNetClock.StartClock();
         m.mNetClock.PauseClock(); // the session resumes it when the game starts
@@ -243,6 +245,7 @@ bool NetGame::_lobbyStep(ENetState previous, ENetState state)
     case kStateLoadingLevel:
         if (!lobby || !lobby->RebuildNetwork())
             return false;
+        m.muExpectedPlayers = lobby->GetTransport() ? lobby->GetNumberOfPlayers() : 0;
         _connectSession();
         Game::RequestLoadLevel(m.mszLevelStream, nullptr, true);
         return true;
@@ -262,6 +265,18 @@ void NetGame::_connectSession()
         m.mpSession->ConnectAsHost(transport, lobby->GetLocalId());
     else
         m.mpSession->ConnectAsGuest(transport, lobby->GetLocalId(), lobby->GetHostId());
+}
+
+// A ready packet reaches only the players this machine already knows, and the
+// host starts once everybody it knows is ready: so nobody is ready before the
+// session knows every player of the lobby's game.
+void NetGame::_readyWhenConnected()
+{
+    SMachine& m = machine();
+    if (m.mbReadySent || !m.mpSession || m.mpSession->GetClientCount() < m.muExpectedPlayers)
+        return;
+    m.mbReadySent = true;
+    m.mpSession->Ready();
 }
 
 bool NetGame::StartBrowsing()
@@ -388,7 +403,10 @@ void NetGame::Update(float dt)
             GameSpecific::NetworkLost(code);
         }
         else if (m.meState == kStateInGame && m.mpSession && !m.mpSession->IsStarted())
+        {
+            _readyWhenConnected();
             _countDownStart(dt);
+        }
     }
     if (m.mpSession)
         m.mpSession->Update();

@@ -88,6 +88,7 @@ private:
     static bool _changeState(ENetState state);
     static bool _lobbyStep(ENetState previous, ENetState state);
     static void _connectSession();
+    static void _readyWhenConnected();
     static void _pollLobby();
     static void _countDownStart(float dt);
 };
