@@ -4,6 +4,7 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
+#include "framework/CLobbyView.h"
 #include "framework/Lua.h"
 #include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
@@ -48,6 +49,7 @@ void GameSpecific::ControlsUpdate()
 
 void GameSpecific::PostRender()
 {
+    CLobbyView::RenderAll();
 }
 
 bool GameSpecific::IsSavingEnabled()
