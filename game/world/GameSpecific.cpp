@@ -5,6 +5,8 @@
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
 #include "framework/CLobbyView.h"
+#include "framework/CScriptMenu.h"
+#include "framework/Lua.h"
 #include "framework/Lua.h"
 #include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
@@ -68,6 +70,8 @@ void GameSpecific::PreLoadStream(bool)
 {
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
+    if (Lua::GetLuaState())
+        CScriptMenu::InitLuaLib();
 }
 
 void GameSpecific::PostLoadStream(bool)
