@@ -13,6 +13,7 @@
 #include "framework/CGameObject.h"
 #include "framework/CScriptMenu.h"
 #include "framework/CoreControls.h"
+#include "framework/Game.h"
 #include "framework/Lua.h"
 #include "framework/TextMenuEntry.h"
 
@@ -56,6 +57,8 @@ protected:
     void SetUp() override
     {
         QorvTest::StartGameOnce();
+        QorvTest::ResetGameState();
+        Game::sbSysUtilsActive = false;
         InputFixture::SetUp();
         CoreControls::Init();
         mpPad = &ConnectPad(3); // physical controller 7
@@ -142,6 +145,11 @@ TEST_F(ScriptMenuTest, TheScriptsEntriesAreLaidOutDownFromTheStartHeight)
 
 TEST_F(ScriptMenuTest, FocusWrapsAtBothEndsAndAHeldButtonActivatesOnce)
 {
+    Game::sbSysUtilsActive = true;
+    Hold(PI::kPadUp | PI::kPadA);
+    EXPECT_TRUE(Focused(0)) << "nothing moves while the system utilities are active";
+    Game::sbSysUtilsActive = false;
+    Hold(0);
     Hold(PI::kPadUp);
     EXPECT_TRUE(Focused(2)) << "previous from the first is the last";
     Hold(PI::kPadUp);
