@@ -41,9 +41,17 @@ public:
                          packet.GetSender());
             return;
         }
+        // A machine asks only for its own player; the manager checks the slot.
+        const uint16_t player = packet.GetU16(16);
+        if (player != packet.GetSender())
+        {
+            std::fprintf(stderr, "NetGame: dropped a pickup request for player %u from player %u\n", player,
+                         packet.GetSender());
+            return;
+        }
         CPickupManager* manager = CPickupManager::spInstance;
         if (manager)
-            manager->OnPickupRequested(packet.GetU16(18), packet.GetU16(16));
+            manager->OnPickupRequested(packet.GetU16(18), player);
     }
 };
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "engine/core/CNetLayer.h"
 #include "engine/core/CNetSession.h"
+#include "engine/core/CPacket.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/LobbyService.h"
 #include "engine/core/LoopbackNetwork.h"
@@ -448,4 +450,38 @@ TEST_F(NetGameTest, PickupRequestsTravelAsPacketsAndBothMachinesGrantTheSameWinn
         On(i);
         delete pickups[i];
     }
+}
+
+TEST_F(NetGameTest, ShortOrForgedPickupRequestsFromAPeerAreDropped)
+{
+    TwoPlayersInGame();
+    CPickupManager::Create();
+    RecordingPickup* pickup = new RecordingPickup();
+    CPickupManager::spInstance->RegisterPickup(pickup);
+    Qorv::CNetLayer* layer = NetGame::GetNetSession()->GetNetLayer();
+    const uint16_t slot = static_cast<uint16_t>(pickup->GetManagerSlot());
+    const struct
+    {
+        uint32_t payload;
+        uint16_t sender;
+        uint16_t player;
+        uint16_t slot;
+        uint32_t requests;
+    } cases[] = {
+        {2, 1, 1, slot, 0},  // no slot field
+        {4, 1, 0, slot, 0},  // player 1 asks for player 0
+        {4, 1, 1, 300, 0},   // beyond the slot table
+        {4, 1, 1, slot, 1},  // a proper request
+    };
+    for (const auto& c : cases)
+    {
+        Qorv::CPacket packet(NetGame::kPickupPacketType, c.payload);
+        packet.SetSender(c.sender);
+        packet.SetU16(16, c.player);
+        packet.SetU16(18, c.slot);
+        layer->Dispatch(packet);
+        EXPECT_EQ(c.requests, CPickupManager::spInstance->GetSlot(slot).muRequestCount)
+            << "payload " << c.payload << " sender " << c.sender << " player " << c.player << " slot " << c.slot;
+    }
+    delete pickup;
 }
