@@ -23,6 +23,7 @@
 #include "engine/core/UidRegistry.h"
 #include "engine/core/VibrationDevice.h"
 #include "engine/gfx/RenderSys.h"
+#include "engine/gfx/TextureDictionaryHandler.h"
 #include "engine/gfx/ViewFadeManager.h"
 #include "engine/gui/SpriteBankManager.h"
 #include "engine/shell/Manager.h"
@@ -36,6 +37,7 @@
 #include "framework/ConversationManager.h"
 #include "framework/EventRegistry.h"
 #include "framework/Lua.h"
+#include "framework/MotionManager.h"
 #include "framework/LuaLibGame.h"
 #include "framework/MemoryLayout.h"
 #include "framework/NetGame.h"
@@ -202,6 +204,8 @@ void Game::_flushObjects()
 {
     Record("LockDestructList", 1);
     CGameObject::LockDestructList(true);
+    Record("MotionManager::Flush");
+    MotionManager::Flush();
     Record("CGameObject::PurgeAllManagedObjects");
     CGameObject::PurgeAllManagedObjects();
     if (spGameMode)
@@ -252,6 +256,7 @@ void Game::_flushServices(bool full)
 bool Game::_doLoadLevel(bool full)
 {
     Record("Game::_doLoadLevel", full ? 1 : 0);
+    GameSpecific::OnLoadingScreenInit();
     if (full)
         _initLoadingScreen();
     Record("SetCurrentMemoryRegion", kMemRegionLevel);
@@ -352,6 +357,7 @@ void Game::_finishLoad(bool full)
         Record("CLoadingScreen::Destroy");
         CLoadingScreen::Destroy();
     }
+    GameSpecific::OnLoadingScreenDone();
     Record("NetGame::OnLevelLoadComplete");
     NetGame::OnLevelLoadComplete();
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
@@ -386,7 +392,13 @@ void Game::_initLoadingScreen()
     SetCurrentMemoryRegion(kMemRegionScratch);
     _initLevelRegistries();
     Record("LoadingScreen");
+    // The loading screen keeps the texture dictionaries of its own stream.
+    const Qorv::TextureDictionaryHandler::Callback previous =
+        Qorv::TextureDictionaryHandler::GetTextureDictionaryCallback();
+    Qorv::TextureDictionaryHandler::SetTextureDictionaryCallback(
+        [](unsigned int dictionary) { CLoadingScreen::OnTextureDictionaryLoaded(dictionary); });
     const bool loaded = LoadStreamAndLocalizedStream(name, false, false);
+    Qorv::TextureDictionaryHandler::SetTextureDictionaryCallback(previous);
     CGameObject::LinkAllPlacedObjects();
     CGameObject::InitAllPlacedObjects();
     const bool linked = loaded && CLoadingScreen::Link();

@@ -2,9 +2,13 @@
 
 #include "framework/CAgentLuaCall.h"
 #include "framework/CGroup.h"
+#include "framework/CLuaScript.h"
+#include "framework/CNamedObject.h"
 #include "framework/CObGroup.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CSimpleTimer.h"
+#include "framework/CTriggerDesc.h"
+#include "framework/EventRegistry.h"
 #include "framework/Game.h"
 #include "framework/GameLua.h"
 #include "framework/Lua.h"
@@ -91,6 +95,137 @@ int doesObjectExist(lua_State* state)
     return 1;
 }
 
+// Program-wide: script objects keep distinct names across levels.
+unsigned int suScriptCount = 0;
+
+int destroyObject(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "destroy_object", 1, 1, tags, args);
+    CGameObject::MarkObjectForDeath(objectArg<CGameObject>(args[0]));
+    return 0;
+}
+
+int getObjectName(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "get_object_name", 1, 1, tags, args);
+    CGameObject* object = objectArg<CGameObject>(args[0]);
+    auto* named = object ? static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo)) : nullptr;
+    lua_pushstring(state, named ? named->GetName() : "");
+    return 1;
+}
+
+// The object, the class name and the event name of an event function; the id or 0.
+uint64_t eventIdArgument(lua_State* state, const char* name, int count, void** args)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING, LuaArgType_STRING};
+    getArguments(state, name, count, count, tags, args);
+    CGameObject* object = objectArg<CGameObject>(args[0]);
+    if (!object || !args[1] || !args[2])
+        return 0;
+    return object->GetEventID(static_cast<const char*>(args[1]), static_cast<const char*>(args[2]));
+}
+
+int registerForObjectEvent(lua_State* state)
+{
+    void* args[4];
+    const uint64_t id = eventIdArgument(state, "register_for_object_event", 4, args);
+    if (id != 0 && args[3])
+        Qorv::RegisterScriptCallback(id, static_cast<const char*>(args[3]));
+    return 0;
+}
+
+int unregisterForObjectEvent(lua_State* state)
+{
+    void* args[3];
+    const uint64_t id = eventIdArgument(state, "unregister_for_object_event", 3, args);
+    if (id != 0)
+        Qorv::UnRegisterScriptCallback(id);
+    return 0;
+}
+
+int registerScript(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getArguments(state, "register_script", 1, 1, tags, args);
+    char name[CNamedObject::kNameLength + 1];
+    std::snprintf(name, sizeof(name), "&Script%u", suScriptCount++);
+    auto* script = new CLuaScript();
+    if (!script)
+    {
+        lua_pushstring(state, "");
+        return 1;
+    }
+    script->SetFunction(static_cast<const char*>(args[0]));
+    script->SetName(name);
+    if (CObjectRegistry::spCurrentManager)
+        CObjectRegistry::spCurrentManager->AddObject(script);
+    CGameObject::ManageObject(script);
+    lua_pushstring(state, name);
+    return 1;
+}
+
+// The object (or group) and the trigger of a trigger function.
+CTriggerDesc* triggerArgument(lua_State* state, const char* name, const void* classInfo, void*& target)
+{
+    const void* tags[] = {classInfo, LuaArgType_STRING};
+    void* args[2];
+    getArguments(state, name, 2, 2, tags, args);
+    target = args[0];
+    return args[1] ? CTriggerDesc::GetTrigger(static_cast<const char*>(args[1])) : nullptr;
+}
+
+int triggerObject(lua_State* state)
+{
+    void* object = nullptr;
+    CTriggerDesc* trigger = triggerArgument(state, "trigger_object", &CGameObject::s_ClassInfo, object);
+    if (trigger && object)
+        trigger->FireOn(static_cast<CGameObject*>(object));
+    return 0;
+}
+
+int triggerGroup(lua_State* state)
+{
+    void* group = nullptr;
+    CTriggerDesc* trigger = triggerArgument(state, "trigger_group", &CGroup::s_ClassInfo, group);
+    if (trigger && group)
+        static_cast<CGroup*>(group)->Trigger(*trigger);
+    return 0;
+}
+
+// Calls the function with each member; the members are read first, so the function may change the group.
+int traverseGroup(lua_State* state)
+{
+    const void* tags[] = {&CGroup::s_ClassInfo, LuaArgType_STRING};
+    void* args[2];
+    getArguments(state, "traverse_group", 2, 2, tags, args);
+    CGroup* group = objectArg<CGroup>(args[0]);
+    if (!group || !args[1])
+        return 0;
+    char function[CAgentLuaCall::kFunctionLength + 1];
+    std::snprintf(function, sizeof(function), "%s", static_cast<const char*>(args[1]));
+    const int count = group->GetNumInGroup();
+    if (count == 0)
+        return 0;
+    // Handles, not pointers: a member the function destroys is skipped.
+    auto* handles = static_cast<uint32_t*>(Qorv::Memory::Malloc(sizeof(uint32_t) * count, &Lua::sLuaMemToken, 4));
+    if (!handles)
+        return luaL_error(state, "traverse_group: no memory for %d members", count);
+    int n = 0;
+    for (CGroup::MemberList::Node* node = group->GetMembers().GetHead(); node && n < count;
+         node = CGroup::MemberList::GetNext(node))
+        handles[n++] = node->data->GetHandle();
+    for (int i = 0; i < n; ++i)
+        if (CGameObject* member = CGameObject::FromHandle(handles[i]))
+            GameLua::CallFunction(function, member, false);
+    Qorv::Memory::Free(handles);
+    return 0;
+}
+
 int createGroup(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING};
@@ -167,12 +302,20 @@ int reloadInstances(lua_State*)
 }
 
 const luaL_Reg gamelib[] = {
+    {"destroy_object", destroyObject},
+    {"get_object_name", getObjectName},
     {"does_object_exist", doesObjectExist},
+    {"register_for_object_event", registerForObjectEvent},
+    {"unregister_for_object_event", unregisterForObjectEvent},
+    {"register_script", registerScript},
+    {"trigger_object", triggerObject},
+    {"trigger_group", triggerGroup},
     {"create_group", createGroup},
     {"add_object_to_group", addObjectToGroup},
     {"remove_object_from_group", removeObjectFromGroup},
     {"is_object_in_group", isObjectInGroup},
     {"get_num_in_group", getNumInGroup},
+    {"traverse_group", traverseGroup},
     {"start_timer", startTimer},
     {"pause_timer", pauseTimer},
     {"new_timer", newTimer},

@@ -4,8 +4,10 @@
 #include "engine/collision/ISect.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "framework/CPickupManager.h"
+#include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "framework/MotionManager.h"
 #include "game/world/QexPhysics.h"
 
 namespace {
@@ -39,12 +41,13 @@ CGameModeMain::~CGameModeMain()
     CPickupManager::Destroy();
 }
 
-// Spline followers, spawning, the motion pass and the actors join these passes
-// with their subsystems.
+// Spawning and the actors join this pass with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);
+    MotionManager::UpdatePass(0, dt);
 }
 
 void CGameModeMain::PostCollideUpdate(float dt)

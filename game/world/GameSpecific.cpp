@@ -6,7 +6,7 @@
 #include "framework/CBasePickup.h"
 #include "framework/CLobbyView.h"
 #include "framework/CScriptMenu.h"
-#include "framework/Lua.h"
+#include "framework/CSplineFollow.h"
 #include "framework/Lua.h"
 #include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
@@ -17,6 +17,7 @@ namespace {
 
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
+constexpr unsigned int kSplineFollowerSlots = 30;
 
 // Shows a pair of string-table messages while the simulation is held; when no
 // dialog can be shown the hold is released at once. True when shown.
@@ -43,6 +44,7 @@ void GameSpecific::PostInit()
 {
     QexPhysics::Init();
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
+    TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
 }
 
 void GameSpecific::ControlsUpdate()

@@ -106,6 +106,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "CHudManager::Stop",
         "CGameMode::DeInit",
         "LockDestructList(1)",
+        "MotionManager::Flush",
         "CGameObject::PurgeAllManagedObjects",
         "delete CGameMode",
         "CEffect::PurgeFireAndForgets",
@@ -165,7 +166,8 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     Change();
     const std::vector<std::string>& steps = mSteps;
     for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll",
-                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init", "LoadStream"})
+                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init",
+                             "LoadStream"})
         EXPECT_EQ(std::count(steps.begin(), steps.end(), kept), 0) << kept;
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "StreamHandler::ReloadInstanceChunks"), 1);
     EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");
@@ -173,6 +175,16 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     EXPECT_TRUE(Game::IsLevelPresent());
     EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
     EXPECT_TRUE(scriptFlag("setup"));
+}
+
+TEST_F(GameLevelTest, AMultiplayerLoadKeepsTheNetGame)
+{
+    Game::RequestLoadLevel("Two.stream", nullptr, true);
+    Change();
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 0);
+    Game::RequestLoadLevel("One.stream", nullptr, false);
+    Change();
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 1);
 }
 
 TEST_F(GameLevelTest, RequestsPostedDuringAChangeAreDroppedAndLogged)

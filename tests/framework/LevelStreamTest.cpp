@@ -126,6 +126,30 @@ TEST_F(LevelStreamTest, AnInstanceReloadRunsTheKeptScriptsInAFreshState)
     EXPECT_EQ(CGameObject::GetPlacedList()->GetCount(), 1u);
 }
 
+TEST_F(LevelStreamTest, AnObjectGroupCollectsTheObjectsAttachedToItInTheLevel)
+{
+    StreamWriter stream;
+    stream.AddAsset(kFirstScript, "LUA",
+                    Qorv::Tools::AssetPayloads::Lua("function GBL_SetUpLevel() "
+                                                    "  members = game.get_num_in_group('Squad') "
+                                                    "  found = game.does_object_exist('Callback') "
+                                                    "end"));
+    stream.AddAttachedList(10, {11, 12, 99}); // 99 names no object
+    stream.AddObject(1, "CGameModeNull", "Mode");
+    addScriptModule(stream, 2, kFirstScript);
+    stream.AddObject(10, "CObGroup", "Squad");
+    stream.AddObject(11, "CGameObject", "A");
+    stream.AddObject(12, "CGameObject", "B");
+    stream.AddObject(13, "CLuaScript", "Callback").List("CLuaScript", PropertyListBuilder().String("Function", "F"));
+    Write("Group.stream", stream.Build());
+    const std::string log = Load("Group.stream");
+    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    EXPECT_EQ(scriptNumber("members"), 2.0);
+    lua_getglobal(Lua::GetLuaState(), "found");
+    EXPECT_TRUE(lua_toboolean(Lua::GetLuaState(), -1));
+    lua_pop(Lua::GetLuaState(), 1);
+}
+
 TEST_F(LevelStreamTest, BrokenMissingAndModelessStreamsAreFailedLoads)
 {
     std::vector<uint8_t> truncated = scriptedLevel(true).Build();

@@ -1,3 +1,5 @@
+#include "framework/CLuaScript.h"
+#include "framework/CObjectRegistry.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
 #include "framework/Lua.h"
@@ -91,6 +93,38 @@ TEST_F(LuaLibGameTest, GroupFunctions)
     EXPECT_EQ(Global("n0"), "0");
     EXPECT_EQ(Global("exists"), "true,false");
     EXPECT_EQ(Global("missing"), "0");
+}
+
+TEST_F(LuaLibGameTest, ScriptsHearAGroupEmptyAndWalkItsMembers)
+{
+    ASSERT_EQ(Run("function OnEmpty(g) emptied = game.get_object_name(g) end "
+                  "visits = '' function Visit(m) visits = visits .. game.get_object_name(m) .. ';' end "
+                  "game.create_group('g') game.create_group('a') game.create_group('b') "
+                  "game.register_for_object_event('g', 'CObGroup', 'LastObjectRemoved', 'OnEmpty') "
+                  "game.register_for_object_event('g', 'CObGroup', 'NoSuchEvent', 'OnEmpty') "
+                  "game.add_object_to_group('g', 'a') game.add_object_to_group('g', 'b') "
+                  "game.traverse_group('g', 'Visit') "
+                  "game.remove_object_from_group('g', 'a') before = tostring(emptied) "
+                  "game.remove_object_from_group('g', 'b')"),
+              0);
+    EXPECT_EQ(Global("visits"), "a;b;");
+    EXPECT_EQ(Global("before"), "nil");
+    EXPECT_EQ(Global("emptied"), "g");
+}
+
+TEST_F(LuaLibGameTest, RegisteredScriptsAreNamedScriptObjects)
+{
+    ASSERT_EQ(Run("first = game.register_script('F') second = game.register_script('G') "
+                  "same = tostring(game.does_object_exist(first))"),
+              0);
+    const std::string first = Global("first");
+    EXPECT_EQ(first.rfind("&Script", 0), 0u);
+    EXPECT_NE(first, Global("second"));
+    EXPECT_EQ(Global("same"), "true");
+    auto* script = static_cast<CLuaScript*>(
+        CObjectRegistry::spCurrentManager->GetObjectByName(first.c_str())->GetAs(&CLuaScript::s_ClassInfo));
+    ASSERT_NE(script, nullptr);
+    EXPECT_STREQ(script->GetFunction(), "F");
 }
 
 TEST_F(LuaLibGameTest, LevelFunctionsPostRequests)
