@@ -372,6 +372,8 @@ void Game::_finishLoad(bool full)
         CLoadingScreen::Destroy();
     }
     GameSpecific::OnLoadingScreenDone();
+    Record("NetGame::OnLevelLoadComplete");
+    NetGame::OnLevelLoadComplete();
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
     GameSpecific::PostLevelLoad(full);
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);

@@ -150,6 +150,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "UidListManager::Shutdown",
         "CHudManager::Start",
         "CGameMode::PostObjectInit",
+        "NetGame::OnLevelLoadComplete",
         "GameSpecific::PostLevelLoad(1)",
         "CGameObject::MaintainDefferedLists",
     };
