@@ -8,6 +8,7 @@
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
 #include "framework/MotionManager.h"
+#include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
 
 namespace {
@@ -56,6 +57,7 @@ void CGameModeMain::PostCollideUpdate(float dt)
         return;
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PostCollideUpdate(dt);
+    AIManager::Poll(dt);
     if (mpPickupManager)
         mpPickupManager->GameSimTickUpdate(dt);
 }

@@ -9,6 +9,7 @@
 #include "framework/CSplineFollow.h"
 #include "framework/Lua.h"
 #include "framework/NetGame.h"
+#include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
 
 #include <cstring>
@@ -45,6 +46,7 @@ void GameSpecific::PostInit()
     QexPhysics::Init();
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
     TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
+    AIManager::Init();
 }
 
 void GameSpecific::ControlsUpdate()
