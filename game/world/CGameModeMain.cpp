@@ -5,6 +5,7 @@
 #include "framework/CPickupManager.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "game/world/CGameTimer.h"
 #include "game/world/QexPhysics.h"
 
 // Made while a level loads, after the physics world's filter exists.
@@ -25,6 +26,7 @@ CGameModeMain::~CGameModeMain()
 // with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    CGameTimer::Advance(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);
 }
