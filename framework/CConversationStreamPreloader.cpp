@@ -33,25 +33,42 @@ CConversationStreamPreloader::~CConversationStreamPreloader()
 {
     if (muState & kInitialised)
         Shutdown();
-    mStreams.Clear();
+    _clearList();
 }
 
 bool CConversationStreamPreloader::AddStream(CAudioStream* stream)
 {
-    return mStreams.PushBack(stream);
+    if (muStreamCount == muStreamCapacity) {
+        const unsigned int capacity = muStreamCapacity ? muStreamCapacity * 2 : 8;
+        auto* grown = static_cast<CAudioStream**>(
+            Qorv::Memory::Malloc(sizeof(CAudioStream*) * capacity, &Qorv::Memory::DefaultToken));
+        if (!grown)
+            return false;
+        for (unsigned int i = 0; i < muStreamCount; ++i)
+            grown[i] = mpStreams[i];
+        Qorv::Memory::Free(mpStreams);
+        mpStreams = grown;
+        muStreamCapacity = capacity;
+    }
+    mpStreams[muStreamCount++] = stream;
+    return true;
+}
+
+void CConversationStreamPreloader::_clearList()
+{
+    Qorv::Memory::Free(mpStreams);
+    mpStreams = nullptr;
+    muStreamCount = muStreamCapacity = muTaken = 0;
 }
 
 unsigned int CConversationStreamPreloader::GetQueuedCount() const
 {
-    unsigned int count = 0;
-    for (auto* node = mStreams.GetHead(); node; node = Qorv::LinkedList<CAudioStream>::GetNext(node))
-        ++count;
-    return count;
+    return muStreamCount - muTaken;
 }
 
 void CConversationStreamPreloader::Init(CConversation* conversation)
 {
-    mpCurrent = mStreams.GetHead() ? mStreams.PopFront() : nullptr;
+    mpCurrent = _hasQueued() ? mpStreams[muTaken++] : nullptr;
     if (!mpCurrent)
         return;
     mpConversation = conversation;
@@ -83,8 +100,8 @@ void CConversationStreamPreloader::_reset(CAudioStream* stream)
 // Lines without a stream have null entries; they are passed over.
 CAudioStream* CConversationStreamPreloader::_takeNextFromList()
 {
-    while (mStreams.GetHead()) {
-        if (CAudioStream* stream = mStreams.PopFront())
+    while (_hasQueued()) {
+        if (CAudioStream* stream = mpStreams[muTaken++])
             return stream;
     }
     return nullptr;
@@ -110,7 +127,7 @@ void CConversationStreamPreloader::Update()
         Start();
         return;
     }
-    if (!mpNext && mStreams.GetHead()) {
+    if (!mpNext && _hasQueued()) {
         mpNext = _takeNextFromList();
         if (mpNext) {
             _prepare(mpNext);
@@ -162,7 +179,7 @@ void CConversationStreamPreloader::SoundStartedCallback(const CConversation*)
 
 void CConversationStreamPreloader::Shutdown()
 {
-    mStreams.Clear();
+    _clearList();
     _reset(mpCurrent);
     _reset(mpNext);
     mpCurrent = nullptr;

@@ -2,7 +2,6 @@
 // Preloads the audio streams of a conversation's lines one ahead of playback:
 // the current stream plays (or is about to), the next one loads meanwhile, so
 // only the first line ever waits on the disc. It owns none of the streams.
-#include "engine/core/LinkedList.h"
 #include "engine/core/Memory.h"
 
 #include <cstdint>
@@ -31,7 +30,7 @@ public:
     CConversationStreamPreloader(const CConversationStreamPreloader&) = delete;
     CConversationStreamPreloader& operator=(const CConversationStreamPreloader&) = delete;
 
-    // Lines in order; null for a line without a stream. False when no list node was left.
+    // Lines in order; null for a line without a stream. False when no memory was left.
     bool AddStream(CAudioStream* stream);
     void Init(CConversation* conversation);
     void Update();
@@ -52,9 +51,15 @@ private:
     void _prepare(CAudioStream* stream);
     static void _reset(CAudioStream* stream);
     CAudioStream* _takeNextFromList();
+    bool _hasQueued() const { return muTaken < muStreamCount; }
+    void _clearList();
 
     CConversation* mpConversation = nullptr;
-    Qorv::LinkedList<CAudioStream> mStreams;
+    // The line streams still to preload, in line order, from muTaken on.
+    CAudioStream** mpStreams = nullptr;
+    unsigned int muStreamCount = 0;
+    unsigned int muStreamCapacity = 0;
+    unsigned int muTaken = 0;
     CAudioStream* mpCurrent = nullptr;
     CAudioStream* mpNext = nullptr;
     uint32_t muState = 0;
