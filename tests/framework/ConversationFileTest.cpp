@@ -5,6 +5,9 @@
 #include "framework/CObjectRegistry.h"
 #include "framework/CTextWindow.h"
 #include "framework/ConversationManager.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Language.h"
+#include "engine/core/StringTableManager.h"
 #include "tools/lib/BigEndianWriter.h"
 
 #include <cstring>
@@ -143,6 +146,39 @@ TEST_F(ConversationFileTest, LineTimesComeFromTheTextLengthAndTimedWithSoundBeco
     EXPECT_FLOAT_EQ(0.0f, c->GetLine(1)->mfLineTime);
     c->SetAdvanceType(kConversationAdvanceTimed);
     EXPECT_EQ(kConversationAdvanceTimed, c->GetAdvanceType()); // silent lines stay Timed
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConversationFileTest, TheDemoDiscConversationPlaysWithSubtitles)
+{
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    Qorv::SetCurrentLanguage("ENG");
+    ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load("Global", false));
+    ASSERT_TRUE(ConversationManager::QueueLoad("Demo"));
+    ConversationManager::PostLoadStream();
+    ConversationManager::PostInit();
+    CConversation* demo = ConversationManager::GetConversationByName("DemoWelcome");
+    ASSERT_NE(nullptr, demo);
+    ASSERT_EQ(2u, demo->GetLineCount());
+    EXPECT_FLOAT_EQ(0.06f * 30, demo->GetLine(0)->mfLineTime);
+
+    // Played as the start-up level would: a placed window, timed lines.
+    CTextWindow window;
+    demo->SetSubtitleWindow(&window);
+    demo->SetSkipping(true, true);
+    demo->SetAdvanceType(kConversationAdvanceTimed);
+    demo->SetQueueType(kConversationQueuePushBack);
+    demo->SetCompletionCallback("OnDemoDone");
+    ConversationManager::EnableSubtitles(true);
+    ASSERT_TRUE(ConversationManager::TriggerConversation(demo));
+    ConversationManager::Update(0.0f);
+    ConversationManager::Update(0.0f);
+    EXPECT_FALSE(window.IsShown()); // bare conversations show no text box unless placed
+    ConversationManager::KillConversation();
+    EXPECT_EQ(std::vector<std::string>{"OnDemoDone"}, ScriptCalls());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/lib/DiscBuilder.h"
 
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 
@@ -223,6 +224,19 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
     return writer.Build();
 }
 
+std::vector<uint8_t> ConversationsFromJson(const json& source)
+{
+    std::vector<SConversationSource> conversations;
+    for (const json& conversation : Need(source, "conversations")) {
+        SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
+        CheckName(built.name, "conversation name");
+        for (const json& line : Need(conversation, "lines"))
+            built.lines.push_back({line.at(0).get<std::string>(), line.at(1).get<std::string>()});
+        conversations.push_back(built);
+    }
+    return MakeConversationFile(conversations);
+}
+
 std::vector<uint8_t> TableFromJson(const json& source)
 {
     TableWriter writer;
@@ -254,12 +268,16 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 void BuildOne(const fs::path& source, const fs::path& target)
 {
     const std::string name = source.filename().string();
-    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
+    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json") || EndsWith(name, ".cnv.json")) {
         json parsed = ParseJson(ReadFile(source));
         fs::path out = target;
         out.replace_extension();
-        bool table = EndsWith(name, ".tbl.json");
-        WriteFile(out, table ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
+        if (EndsWith(name, ".tbl.json"))
+            WriteFile(out, TableFromJson(parsed));
+        else if (EndsWith(name, ".cnv.json"))
+            WriteFile(out, ConversationsFromJson(parsed));
+        else
+            WriteFile(out, StreamFromJson(parsed, source.parent_path()));
     } else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
@@ -273,6 +291,19 @@ bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& ba
 {
     try {
         out = StreamFromJson(ParseJson(jsonText), baseDir);
+        return true;
+    } catch (const SSourceError& failure) {
+        error = failure.message;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool DiscBuilder::BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
+{
+    try {
+        out = ConversationsFromJson(ParseJson(jsonText));
         return true;
     } catch (const SSourceError& failure) {
         error = failure.message;
