@@ -591,8 +591,12 @@ void ConversationManager::UnduckSounds(CConversation*)
     suSoundCategoryDucked = 0;
 }
 
+// Only the running conversation's end touches the manager's state: a
+// conversation killed while another runs must not end that one's timing or ducking.
 void ConversationManager::ConversationEnded(CConversation* conversation)
 {
+    if (conversation && spActiveConversation && conversation != spActiveConversation)
+        return;
     if (spActiveConversation)
         spActiveConversation->SetPreload(false);
     UnduckSounds(conversation);

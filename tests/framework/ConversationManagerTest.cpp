@@ -386,6 +386,18 @@ TEST_F(ConversationManagerTest, PauseNestsAndHoldsTheRunningConversation)
     EXPECT_EQ(2u, a->GetCurrentLine());
 }
 
+TEST_F(ConversationManagerTest, KillingAConversationThatIsNotRunningLeavesTheRunningOneAlone)
+{
+    std::vector<CConversation*> c = Load({{"A", 1}, {"B", 1}});
+    ASSERT_TRUE(Trigger("B", kConversationAdvanceButton, kConversationQueuePushBack, 0.5f));
+    Frame();
+    Frame();
+    c[0]->Kill();
+    EXPECT_EQ(c[1], ConversationManager::GetCurrentConversation());
+    EXPECT_EQ(0x1Fu, ConversationManager::GetDuckedCategories());
+    ConversationManager::KillConversation();
+}
+
 TEST_F(ConversationManagerTest, NamesOfAdvanceAndQueueTypes)
 {
     const std::pair<const char*, int> cases[] = {
