@@ -575,7 +575,7 @@ void ConversationManager::DuckSounds(CConversation* conversation)
         float ratio = conversation->GetDuckRatio(category);
         if (ratio < 0.0f)
             ratio = spParams ? spParams->GetRatio(category) : 1.0f;
-        if (SoundManager::DuckVolumeScale(category, ratio))
+        if (SoundManager::DuckVolumeScale(static_cast<SoundManager::ESoundCategory>(category), ratio))
             suSoundCategoryDucked |= 1u << category;
     }
 }
@@ -586,7 +586,7 @@ void ConversationManager::UnduckSounds(CConversation*)
 {
     for (unsigned int category = 0; category < kCategoryCount; ++category) {
         if (suSoundCategoryDucked & (1u << category))
-            SoundManager::UnduckVolumeScale(category);
+            SoundManager::UnduckVolumeScale(static_cast<SoundManager::ESoundCategory>(category));
     }
     suSoundCategoryDucked = 0;
 }

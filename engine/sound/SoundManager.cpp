@@ -1,13 +1,17 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/sound/CSound.h"
-
 bool SoundManager::sbInitialized = false;
-float SoundManager::safVolumeScale[SoundManager::kCategoryCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-unsigned int SoundManager::suDuckedCategories = 0;
-unsigned int SoundManager::suPriorityLocks = 0;
-int SoundManager::siLockedPriority = SoundManager::kNoStreamPriority;
-bool SoundManager::sbStreamsHeld = false;
+bool SoundManager::sabDucked[SoundManager::kCategoryCount] = {};
+float SoundManager::safDuckScale[SoundManager::kCategoryCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+namespace {
+
+bool inRange(int category)
+{
+    return category >= 0 && category < SoundManager::kCategoryCount;
+}
+
+} // namespace
 
 void SoundManager::Init(unsigned int)
 {
@@ -37,68 +41,31 @@ void SoundManager::ResumeAllSound()
 
 void SoundManager::Reset(bool)
 {
-    for (unsigned int category = 0; category < kCategoryCount; ++category)
-        UnduckVolumeScale(category);
 }
 
-bool SoundManager::DuckVolumeScale(unsigned int category, float ratio)
+bool SoundManager::DuckVolumeScale(ESoundCategory category, float ratio)
 {
-    if (!sbInitialized || category >= kCategoryCount || ratio == 1.0f)
+    if (!sbInitialized || !inRange(category) || sabDucked[category] || ratio == 1.0f)
         return false;
-    const unsigned int bit = 1u << category;
-    if (suDuckedCategories & bit)
-        return false;
-    suDuckedCategories |= bit;
-    safVolumeScale[category] = ratio;
+    sabDucked[category] = true;
+    safDuckScale[category] = ratio;
     return true;
 }
 
-void SoundManager::UnduckVolumeScale(unsigned int category)
+void SoundManager::UnduckVolumeScale(ESoundCategory category)
 {
-    if (category >= kCategoryCount)
+    if (!sbInitialized || !inRange(category) || !sabDucked[category])
         return;
-    suDuckedCategories &= ~(1u << category);
-    safVolumeScale[category] = 1.0f;
+    sabDucked[category] = false;
+    safDuckScale[category] = 1.0f;
 }
 
-float SoundManager::GetVolumeScale(unsigned int category)
+bool SoundManager::IsDucked(ESoundCategory category)
 {
-    return category < kCategoryCount ? safVolumeScale[category] : 1.0f;
+    return inRange(category) && sabDucked[category];
 }
 
-void SoundManager::LockStreamPriorityLevel(unsigned int level)
+float SoundManager::GetDuckScale(ESoundCategory category)
 {
-    ++suPriorityLocks;
-    if (static_cast<int>(level) > siLockedPriority)
-        siLockedPriority = static_cast<int>(level);
-}
-
-void SoundManager::UnlockStreamPriorityLevel()
-{
-    if (suPriorityLocks == 0)
-        return;
-    if (--suPriorityLocks == 0)
-        siLockedPriority = kNoStreamPriority;
-}
-
-Qorv::CSound* SoundManager::CreatePersistent(CSoundArchetype* archetype)
-{
-    if (!sbInitialized || !archetype)
-        return nullptr;
-    return new Qorv::CSound();
-}
-
-void SoundManager::DestroySound(Qorv::CSound* sound)
-{
-    delete sound;
-}
-
-bool SoundManager::PreloadStream(CAudioStream* stream)
-{
-    return sbInitialized && stream && !sbStreamsHeld;
-}
-
-bool SoundManager::StartStream(CAudioStream* stream)
-{
-    return sbInitialized && stream && !sbStreamsHeld;
+    return inRange(category) ? safDuckScale[category] : 1.0f;
 }

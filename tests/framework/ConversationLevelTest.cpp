@@ -101,7 +101,7 @@ TEST_F(ConversationLevelTest, TheDemoConversationPlacedInALevelPlaysItsSubtitles
     Frame();
     EXPECT_EQ(u"Guide: Welcome to the Qorv demo disc.", textOf(window));
     Frame();
-    EXPECT_FLOAT_EQ(0.5f, SoundManager::GetVolumeScale(2));
+    EXPECT_FLOAT_EQ(0.5f, SoundManager::GetDuckScale(static_cast<SoundManager::ESoundCategory>(2)));
     Advance(1799); // 30 characters
     EXPECT_EQ(1u, demo->GetCurrentLine());
     Advance(1);
@@ -109,7 +109,7 @@ TEST_F(ConversationLevelTest, TheDemoConversationPlacedInALevelPlaysItsSubtitles
     Advance(1260);
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
     EXPECT_FALSE(window->IsShown());
-    EXPECT_FLOAT_EQ(1.0f, SoundManager::GetVolumeScale(2));
+    EXPECT_FLOAT_EQ(1.0f, SoundManager::GetDuckScale(static_cast<SoundManager::ESoundCategory>(2)));
 }
 
 TEST_F(ConversationLevelTest, APlacedConversationWithoutASubtitleWindowFailsItsInit)

@@ -249,18 +249,18 @@ TEST_F(ConversationManagerTest, DuckingTakesTheLevelParametersForNegativeRatios)
     Frame();
     Frame();
     EXPECT_EQ(1u << 2, ConversationManager::GetDuckedCategories());
-    EXPECT_FLOAT_EQ(0.25f, SoundManager::GetVolumeScale(2));
-    EXPECT_FLOAT_EQ(1.0f, SoundManager::GetVolumeScale(0));
+    EXPECT_FLOAT_EQ(0.25f, SoundManager::GetDuckScale(static_cast<SoundManager::ESoundCategory>(2)));
+    EXPECT_FLOAT_EQ(1.0f, SoundManager::GetDuckScale(static_cast<SoundManager::ESoundCategory>(0)));
     ConversationManager::KillConversation();
     EXPECT_EQ(0u, ConversationManager::GetDuckedCategories());
-    EXPECT_FLOAT_EQ(1.0f, SoundManager::GetVolumeScale(2));
+    EXPECT_FLOAT_EQ(1.0f, SoundManager::GetDuckScale(static_cast<SoundManager::ESoundCategory>(2)));
 
     // The conversation's own ratio applies to every category.
     ASSERT_TRUE(Trigger("A", kConversationAdvanceButton, kConversationQueuePushBack, 0.5f));
     Frame();
     Frame();
     EXPECT_EQ(0x1Fu, ConversationManager::GetDuckedCategories());
-    EXPECT_FLOAT_EQ(0.5f, SoundManager::GetVolumeScale(4));
+    EXPECT_FLOAT_EQ(0.5f, SoundManager::GetDuckScale(static_cast<SoundManager::ESoundCategory>(4)));
     ConversationManager::KillConversation();
 }
 
