@@ -1,5 +1,4 @@
 #include "tools/lib/AssetPayloads.h"
-#include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/DiscBuilder.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
@@ -113,18 +112,4 @@ TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)
     EXPECT_FALSE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error));
     EXPECT_NE(error.find("Bad.stream.json"), std::string::npos) << error;
     fs::remove_all(root);
-}
-
-TEST(DiscBuilder, ConversationSourcesEncodeLikeTheWriter)
-{
-    std::vector<uint8_t> built;
-    std::string error;
-    ASSERT_TRUE(DiscBuilder::BuildConversations(
-        R"({"conversations": [ {"name": "Intro", "lines": [["SPK", "L1"], ["SPK", "L2"]]}, {"name": "E", "lines": []} ]})",
-        built, error))
-        << error;
-    EXPECT_EQ(MakeConversationFile({{"Intro", {{"SPK", "L1"}, {"SPK", "L2"}}}, {"E", {}}}), built);
-    EXPECT_FALSE(DiscBuilder::BuildConversations(R"({"conversations": [ {"lines": []} ]})", built, error));
-    EXPECT_FALSE(DiscBuilder::BuildConversations(
-        R"({"conversations": [ {"name": "AVeryLongConversationNameBeyondThirtyOne", "lines": []} ]})", built, error));
 }

@@ -267,17 +267,19 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 
 void BuildOne(const fs::path& source, const fs::path& target)
 {
+    if (EndsWith(source.filename().string(), ".cnv.json")) {
+        fs::path out = target;
+        out.replace_extension(); // NAME.cnv
+        WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
+        return;
+    }
     const std::string name = source.filename().string();
-    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json") || EndsWith(name, ".cnv.json")) {
+    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
         json parsed = ParseJson(ReadFile(source));
         fs::path out = target;
         out.replace_extension();
-        if (EndsWith(name, ".tbl.json"))
-            WriteFile(out, TableFromJson(parsed));
-        else if (EndsWith(name, ".cnv.json"))
-            WriteFile(out, ConversationsFromJson(parsed));
-        else
-            WriteFile(out, StreamFromJson(parsed, source.parent_path()));
+        bool table = EndsWith(name, ".tbl.json");
+        WriteFile(out, table ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
     } else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);

@@ -1,9 +1,8 @@
 #pragma once
 // Turns the readable sources of a data directory into a disc directory.
 //
-// Under the source directory, "NAME.stream.json" becomes "NAME.stream",
-// "NAME.tbl.json" becomes "NAME.tbl" and "NAME.cnv.json" becomes "NAME.cnv"
-// at the same relative path. Other ".json"
+// Under the source directory, "NAME.stream.json" becomes "NAME.stream" and
+// "NAME.tbl.json" becomes "NAME.tbl" at the same relative path. Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
 // by name) and are not copied; every other file is copied as it stands.
 //
@@ -23,12 +22,12 @@
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.
 //
-// Conversation source ("NAME.cnv.json" becomes "NAME.cnv"):
-//   { "conversations": [ { "name": "Intro", "lines": [ ["SPEAKER_TAG", "LINE_TAG"], ... ] } ] }
-// (names at most 31 characters).
-//
 // Table source: { "entries": { "TAG": "text", ... } } or
 // { "entries": [ ["TAG", "text"], ... ] } (UTF-8, basic plane only).
+//
+// Conversation source "NAME.cnv.json" becomes the conversation file "NAME.cnv":
+// { "conversations": [ { "name": "Intro", "lines": [ ["SPEAKER_TAG", "LINE_TAG"], ... ] } ] }
+// (names at most 31 characters).
 #include <cstdint>
 #include <string>
 #include <vector>
