@@ -291,6 +291,8 @@ bool Game::_doLoadLevel(bool full)
     }
     Record("GameSpecific::PostLoadStream", full ? 1 : 0);
     GameSpecific::PostLoadStream(full);
+    Record("ConversationManager::PostLoadStream");
+    ConversationManager::PostLoadStream();
     if (full)
         _createPhysicsWorld();
     _linkAndInitLevel();
@@ -360,6 +362,8 @@ void Game::_finishLoad(bool full)
 {
     Record("CHudManager::Start");
     CHudManager::Instance().Start();
+    Record("ConversationManager::PostInit");
+    ConversationManager::PostInit();
     Record("CGameMode::PostObjectInit");
     spGameMode->PostObjectInit();
     Record("ScreenManager::SetControllerConfig");

@@ -9,6 +9,7 @@
 #include "framework/Game.h"
 #include "framework/MotionManager.h"
 #include "game/ai/AIManager.h"
+#include "game/world/CGameTimer.h"
 #include "game/world/QexPhysics.h"
 
 namespace {
@@ -45,6 +46,7 @@ CGameModeMain::~CGameModeMain()
 // Spawning and the actors join this pass with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    CGameTimer::Advance(dt);
     TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);

@@ -15,8 +15,11 @@ namespace {
 // Every class that level data may name. The framework and game libraries are
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
-const std::vector<std::string> kPlaceableClasses = {"CStringTable", "CGameObject",   "CLocator",   "CGameModeNull",
-                                                    "CGameModeMain", "CObGroup",      "CLuaScript", "CLuaScriptModule", "CLobbyView", "CScriptMenu"};
+const std::vector<std::string> kPlaceableClasses = {
+    "CStringTable",  "CGameObject",   "CLocator",           "CGameModeNull",       "CGameModeMain",
+    "CObGroup",      "CLuaScript",    "CLuaScriptModule",   "CLobbyView",          "CScriptMenu",
+    "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
+    "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

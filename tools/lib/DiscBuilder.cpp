@@ -1,6 +1,7 @@
 #include "tools/lib/DiscBuilder.h"
 
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 #include "tools/lib/VideoClipWriter.h"
@@ -224,6 +225,19 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
     return writer.Build();
 }
 
+std::vector<uint8_t> ConversationsFromJson(const json& source)
+{
+    std::vector<SConversationSource> conversations;
+    for (const json& conversation : Need(source, "conversations")) {
+        SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
+        CheckName(built.name, "conversation name");
+        for (const json& line : Need(conversation, "lines"))
+            built.lines.push_back({line.at(0).get<std::string>(), line.at(1).get<std::string>()});
+        conversations.push_back(built);
+    }
+    return MakeConversationFile(conversations);
+}
+
 std::vector<uint8_t> TableFromJson(const json& source)
 {
     TableWriter writer;
@@ -281,6 +295,12 @@ std::vector<uint8_t> ClipFromJson(const json& source)
 
 void BuildOne(const fs::path& source, const fs::path& target)
 {
+    if (EndsWith(source.filename().string(), ".cnv.json")) {
+        fs::path out = target;
+        out.replace_extension(); // NAME.cnv
+        WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
+        return;
+    }
     const std::string name = source.filename().string();
     if (EndsWith(name, ".video.json")) {
         fs::path out = target;
@@ -306,6 +326,19 @@ bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& ba
 {
     try {
         out = StreamFromJson(ParseJson(jsonText), baseDir);
+        return true;
+    } catch (const SSourceError& failure) {
+        error = failure.message;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool DiscBuilder::BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
+{
+    try {
+        out = ConversationsFromJson(ParseJson(jsonText));
         return true;
     } catch (const SSourceError& failure) {
         error = failure.message;

@@ -29,6 +29,10 @@
 //
 // Table source: { "entries": { "TAG": "text", ... } } or
 // { "entries": [ ["TAG", "text"], ... ] } (UTF-8, basic plane only).
+//
+// Conversation source "NAME.cnv.json" becomes the conversation file "NAME.cnv":
+// { "conversations": [ { "name": "Intro", "lines": [ ["SPEAKER_TAG", "LINE_TAG"], ... ] } ] }
+// (names at most 31 characters).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +49,7 @@ public:
     // baseDir resolves "file" references of LUA assets.
     static bool BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
                             std::string& error);
+    static bool BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error);
     static bool BuildTable(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error);
 };
 
