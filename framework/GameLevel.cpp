@@ -6,7 +6,9 @@
 #include "engine/core/TimeSync.h"
 #include "engine/core/VibrationDevice.h"
 #include "engine/sound/SoundManager.h"
+#include "framework/CGameObject.h"
 #include "framework/CLoadingScreen.h"
+#include "framework/EventRegistry.h"
 #include "game/world/GameSpecific.h"
 
 #include <cstdio>
@@ -47,10 +49,17 @@ void Game::_doLevelChange()
     seLevelChangeRequest = kLevelChangeNone;
 }
 
-// Level streams are not read yet: a flush only resets the pausing state.
+// Level streams are not read yet: a flush destroys the framework's objects and
+// the event registrations and resets the pausing state.
 void Game::_flushLevel(bool)
 {
     Qorv::Controls::vibration_clear();
+    Qorv::DisableEventSending(); // objects being destroyed announce to nobody
+    CGameObject::LockDestructList(true);
+    CGameObject::PurgeAllManagedObjects();
+    Qorv::FlushEvents();
+    Qorv::EnableEventSending();
+    CGameObject::LockDestructList(false);
     sbLevelPresent = false;
     suPauseFlags = 0;
     suSimPauseRequestCount = 0;
@@ -62,10 +71,16 @@ void Game::_doLoadLevel(bool full)
 {
     std::fprintf(stderr, "Game: level loading is not built yet; \"%s\" is not loaded (%s)\n", sszStreamFile,
                  full ? "full load" : "instance reload");
+    CGameObject::LockEnableDisable(true);
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
     sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
     sTimeSync.Reset();
     // Nothing else starts the clock after a load, and a stopped clock gives no
     // run time, so nothing would ever be drawn.
     sTimeSync.StartClock();
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
+    CGameObject::MaintainDefferedLists();
 }

@@ -6,3 +6,8 @@ void MotionManager::Init(unsigned int phases)
 {
     suNumPhases = phases;
 }
+
+// No controllers exist yet.
+void MotionManager::DestroyMotionController(CLocatable*, bool, bool)
+{
+}

@@ -1,6 +1,7 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
+#include "framework/CUpdateManager.h"
 #include "framework/Game.h"
 
 CGameModeMain::CGameModeMain()
@@ -8,13 +9,20 @@ CGameModeMain::CGameModeMain()
     Game::SetGameMode(this);
 }
 
-// The actors' passes arrive with the update and motion managers.
-void CGameModeMain::PreCollideUpdate(float)
+// Spline followers, spawning, the motion pass and the actors join these passes
+// with their subsystems.
+void CGameModeMain::PreCollideUpdate(float dt)
 {
+    if (CUpdateManager* updates = Game::GetUpdateManager())
+        updates->PreCollideUpdate(dt);
 }
 
-void CGameModeMain::PostCollideUpdate(float)
+void CGameModeMain::PostCollideUpdate(float dt)
 {
+    if (dt == 0.0f)
+        return;
+    if (CUpdateManager* updates = Game::GetUpdateManager())
+        updates->PostCollideUpdate(dt);
 }
 
 void* CGameModeMain::operator new(std::size_t size)
