@@ -1,0 +1,59 @@
+#pragma once
+// A keyframe animation: per track (bone or scene object) keys of position and
+// rotation at rising times. Evaluation interpolates between the two keys
+// around a time and holds the first and last key outside them.
+#include <cstdint>
+
+#include "engine/core/Memory.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vector3.h"
+
+namespace Qorv {
+
+class AnimPose;
+
+class Animation
+{
+public:
+    static constexpr unsigned int kMaxTracks = 64;
+
+    struct SKey
+    {
+        float mfTime = 0.0f;
+        Vector3 mPosition;
+        Quat mRotation;
+    };
+
+    QORV_TOKEN_NEW(&Memory::NewToken)
+
+    Animation() = default;
+    ~Animation();
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
+    // Copies the keys (times must not fall). False when the track table is
+    // full, the keys are out of order or memory runs out.
+    bool AddTrack(const SKey* keys, unsigned int count);
+    unsigned int GetNumTracks() const { return muTrackCount; }
+    // Seconds: the time of the last key of any track, unless set.
+    float GetDuration() const { return mfDuration; }
+    void SetDuration(float seconds) { mfDuration = seconds; }
+    unsigned int GetNumKeys(unsigned int track) const;
+    // The key times of a track; null for a track that does not exist.
+    const SKey* GetKeys(unsigned int track) const;
+    // Writes the tracks that the pose has room for.
+    void Evaluate(float time, AnimPose& pose) const;
+
+private:
+    struct STrack
+    {
+        SKey* mpKeys;
+        unsigned int muCount;
+    };
+
+    STrack maTracks[kMaxTracks] = {};
+    unsigned int muTrackCount = 0;
+    float mfDuration = 0.0f;
+};
+
+} // namespace Qorv
