@@ -1,0 +1,3 @@
+#include "framework/CAssetAttachment.h"
+
+void* CAssetAttachment::spAttachedAsset = nullptr;
