@@ -19,7 +19,8 @@ namespace {
 template <class T>
 T* AllocArray(int count)
 {
-    return static_cast<T*>(Qorv::Memory::Malloc(sizeof(T) * static_cast<unsigned int>(count), &Qorv::Memory::NewToken, 8));
+    const unsigned long size = sizeof(T) * static_cast<unsigned int>(count);
+    return static_cast<T*>(Qorv::Memory::Malloc(size, &Qorv::Memory::NewToken, 8));
 }
 
 bool IsStateKind(int kind)
@@ -110,8 +111,12 @@ bool CAnimStateMachine::_buildRoot()
 {
     int states = 0;
     int subs = 0;
-    for (int i = 0; i < miNodeCount; ++i)
-        IsStateKind(mpKinds[i]) ? ++states : mpKinds[i] == kKindSub ? ++subs : 0;
+    for (int i = 0; i < miNodeCount; ++i) {
+        if (IsStateKind(mpKinds[i]))
+            ++states;
+        else if (mpKinds[i] == kKindSub)
+            ++subs;
+    }
     Qorv::AnimNode** children = AllocArray<Qorv::AnimNode*>(states + subs + 1);
     if (!children)
         return false;
