@@ -1,11 +1,16 @@
 #pragma once
-// The asset and instance property types.
+// Registers the reference property types (asset and instance references, ids
+// 512 and 513) with the factory. Runs during start-up after CoreProperties.
 
 namespace Qorv {
 
-class GameProperties {
+class Status;
+
+class GameProperties
+{
 public:
-    static void Init(); // registers the types
+    // Reports success when given a status.
+    static void Init(Status* status = nullptr);
 };
 
 } // namespace Qorv

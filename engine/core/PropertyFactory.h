@@ -1,11 +1,46 @@
 #pragma once
-// Creates properties by type id.
+// The registry of property types. Each entry maps a type id (stored in every
+// level file) to the functions that create and destroy its properties and
+// descriptors. Types are registered by explicit Init calls during start-up;
+// when an id is registered twice the earliest entry wins.
+#include <cstdint>
 
 namespace Qorv {
 
-class PropertyFactory {
+class Property;
+class PropertyDescriptor;
+class Status;
+
+class PropertyFactory
+{
 public:
-    static void Init(); // registers the types
+    using CreatePropertyFn = Property* (*)(bool localStorage);
+    using DestroyPropertyFn = void (*)(Property*);
+    using CreateDescriptorFn = PropertyDescriptor* (*)();
+    using DestroyDescriptorFn = void (*)(PropertyDescriptor*);
+
+    static constexpr unsigned int kTypeNameSize = 32;
+
+    // Reports success when given a status; the entry list needs no set-up.
+    static void Init(Status* status = nullptr);
+
+    // Appends an entry (a repeated id is appended too; lookups find the earliest). False when
+    // the entry cannot be allocated.
+    static bool RegisterPropertyType(uint32_t id, const char* name, CreatePropertyFn create,
+                                     DestroyPropertyFn destroy, CreateDescriptorFn createDescriptor,
+                                     DestroyDescriptorFn destroyDescriptor);
+
+    // A new property of the type (local-storage class when the flag is set), unnamed, location
+    // 0, offset mode. Null when the id is not registered or allocation fails.
+    static Property* CreateProperty(uint32_t id, bool localStorage);
+    // Destroys through the entry of the property's type. Null is ignored.
+    static void DestroyProperty(Property* property);
+    static PropertyDescriptor* CreateDescriptor(uint32_t id);
+    static void DestroyDescriptor(PropertyDescriptor* descriptor);
+
+    static bool IsRegistered(uint32_t id);
+    // The registered name of the type, or null.
+    static const char* GetTypeName(uint32_t id);
 };
 
 } // namespace Qorv

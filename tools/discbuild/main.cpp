@@ -1,6 +1,8 @@
 // Builds a disc directory from the readable sources of a data directory.
+#include "tools/lib/DiscBuilder.h"
+
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -8,10 +10,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: qorv_discbuild SOURCE_DIR DISC_DIR\n");
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(argv[2], ec);
-    if (ec) {
-        std::fprintf(stderr, "qorv_discbuild: cannot create %s: %s\n", argv[2], ec.message().c_str());
+    std::string error;
+    if (!Qorv::Tools::DiscBuilder::Build(argv[1], argv[2], error)) {
+        std::fprintf(stderr, "qorv_discbuild: %s\n", error.c_str());
         return 1;
     }
     return 0;

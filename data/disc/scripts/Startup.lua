@@ -1,0 +1,3 @@
+-- Start-up level script of the demo disc.
+function GBL_SetUpLevel()
+end

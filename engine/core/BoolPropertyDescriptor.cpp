@@ -1,0 +1,90 @@
+#include "engine/core/BoolPropertyDescriptor.h"
+
+#include <cstring>
+
+#include "engine/core/BoolProperty.h"
+#include "engine/core/InitMacro.h"
+
+namespace Qorv {
+
+namespace {
+
+bool _isTrue(const char* text)
+{
+    return std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0;
+}
+
+bool _isFalse(const char* text)
+{
+    return std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0;
+}
+
+} // namespace
+
+uint32_t BoolPropertyDescriptor::GetType() const
+{
+    return BoolProperty::kTypeId;
+}
+
+PropertyDescriptor* BoolPropertyDescriptor::Clone()
+{
+    BoolPropertyDescriptor* clone = new BoolPropertyDescriptor();
+    if (clone)
+    {
+        _copyBaseTo(clone);
+        clone->mbDefault = mbDefault;
+    }
+    return clone;
+}
+
+Property* BoolPropertyDescriptor::CreateProperty(bool localStorage)
+{
+    BoolProperty* property = localStorage ? new BoolPropertyLocalStorage() : new BoolProperty();
+    if (!property)
+        return nullptr;
+    property->SetName(GetName());
+    if (localStorage)
+        property->SetValue(nullptr, mbDefault);
+    return property;
+}
+
+bool BoolPropertyDescriptor::ProcessInitString(const char* text)
+{
+    char* buffer = InitMacro_AllocateBuffer(text);
+    char* tokens[kMaxTokens];
+    int count = kMaxTokens;
+    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && _apply(tokens, count);
+    InitMacro_FreeBuffer(buffer);
+    return result;
+}
+
+bool BoolPropertyDescriptor::_apply(char** tokens, int count)
+{
+    if (std::strcmp(tokens[0], "DEFAULT") == 0)
+    {
+        if (count != 2)
+            return false;
+        mbDefault = _isTrue(tokens[1]);
+        return true;
+    }
+    if (count != 1 || (!_isTrue(tokens[0]) && !_isFalse(tokens[0])))
+        return false;
+    mbDefault = _isTrue(tokens[0]);
+    return true;
+}
+
+bool BoolPropertyDescriptor::Read(SerialData* data)
+{
+    uint32_t value = 0;
+    if (!PropertyDescriptor::Read(data) || !PropertyStream::ReadU32(data, value))
+        return false;
+    mbDefault = value != 0;
+    return true;
+}
+
+bool BoolPropertyDescriptor::Write(SerialData* data)
+{
+    return PropertyDescriptor::Write(data) && PropertyStream::WriteU32(data, mbDefault ? 1u : 0u);
+}
+
+} // namespace Qorv

@@ -1,0 +1,58 @@
+#include "engine/core/IntProperty.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/PropertyStream.h"
+
+namespace Qorv {
+
+bool IntProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
+{
+    if (!otherProperty || otherProperty->GetType() != GetType())
+        return false;
+    return GetValue(object) == static_cast<IntProperty*>(otherProperty)->GetValue(otherObject);
+}
+
+Property* IntProperty::Clone()
+{
+    IntProperty* clone = new IntProperty();
+    if (clone)
+        _copyBindingTo(clone);
+    return clone;
+}
+
+void IntProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
+{
+    if (sourceProperty && sourceProperty->GetType() == GetType())
+        SetValue(object, static_cast<IntProperty*>(sourceProperty)->GetValue(sourceObject));
+}
+
+bool IntProperty::Read(void* object, SerialData* data)
+{
+    int32_t value = 0;
+    bool complete = PropertyStream::ReadS32(data, value);
+    SetValue(object, value);
+    return complete;
+}
+
+bool IntProperty::Write(const void* object, SerialData* data)
+{
+    return PropertyStream::WriteS32(data, *_value(object));
+}
+
+bool IntProperty::FromString(void* object, const char* text)
+{
+    SetValue(object, std::atoi(text ? text : ""));
+    return true;
+}
+
+bool IntProperty::ToString(const void* object, char* buffer, unsigned int size)
+{
+    if (!buffer || size < 2)
+        return false;
+    std::snprintf(buffer, size - 1, "%d", *_value(object));
+    return true;
+}
+
+} // namespace Qorv

@@ -1,0 +1,73 @@
+#include "engine/core/VectorPropertyDescriptor.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/InitMacro.h"
+#include "engine/core/Vector3.h"
+#include "engine/core/VectorProperty.h"
+
+namespace Qorv {
+
+uint32_t VectorPropertyDescriptor::GetType() const
+{
+    return VectorProperty::kTypeId;
+}
+
+PropertyDescriptor* VectorPropertyDescriptor::Clone()
+{
+    VectorPropertyDescriptor* clone = new VectorPropertyDescriptor();
+    if (clone)
+    {
+        _copyBaseTo(clone);
+        std::memcpy(clone->mafDefault, mafDefault, sizeof(mafDefault));
+    }
+    return clone;
+}
+
+Property* VectorPropertyDescriptor::CreateProperty(bool localStorage)
+{
+    VectorProperty* property = localStorage ? new VectorPropertyLocalStorage() : new VectorProperty();
+    if (!property)
+        return nullptr;
+    property->SetName(GetName());
+    if (localStorage)
+    {
+        Vector3 value = VectorProperty::DefaultValue();
+        value.x = mafDefault[0];
+        value.y = mafDefault[1];
+        value.z = mafDefault[2];
+        property->SetValue(nullptr, value);
+    }
+    return property;
+}
+
+bool VectorPropertyDescriptor::ProcessInitString(const char* text)
+{
+    char* buffer = InitMacro_AllocateBuffer(text);
+    char* tokens[kMaxTokens];
+    int count = kMaxTokens;
+    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && count == 4 &&
+                  std::strcmp(tokens[0], "VECTOR") == 0;
+    if (result)
+    {
+        for (int i = 0; i < 3; ++i)
+            mafDefault[i] = static_cast<float>(std::atof(tokens[i + 1]));
+    }
+    InitMacro_FreeBuffer(buffer);
+    return result;
+}
+
+bool VectorPropertyDescriptor::Read(SerialData* data)
+{
+    return PropertyDescriptor::Read(data) && PropertyStream::ReadFloat(data, mafDefault[0]) &&
+           PropertyStream::ReadFloat(data, mafDefault[1]) && PropertyStream::ReadFloat(data, mafDefault[2]);
+}
+
+bool VectorPropertyDescriptor::Write(SerialData* data)
+{
+    return PropertyDescriptor::Write(data) && PropertyStream::WriteFloat(data, mafDefault[0]) &&
+           PropertyStream::WriteFloat(data, mafDefault[1]) && PropertyStream::WriteFloat(data, mafDefault[2]);
+}
+
+} // namespace Qorv

@@ -1,0 +1,312 @@
+#include "tools/lib/DiscBuilder.h"
+
+#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/StreamWriter.h"
+#include "tools/lib/TableWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Qorv {
+namespace Tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// Thrown only inside this file and caught at each entry point, so a bad source
+// gives one message and no partial output.
+struct SSourceError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw SSourceError{message};
+}
+
+const json& Need(const json& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key))
+        Fail(std::string("missing \"") + key + "\" in " + object.dump().substr(0, 80));
+    return object.at(key);
+}
+
+uint64_t ParseId(const json& value)
+{
+    if (value.is_number_unsigned() || value.is_number_integer())
+        return value.get<uint64_t>();
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        size_t used = 0;
+        uint64_t id = std::stoull(text, &used, 0);
+        if (used == text.size())
+            return id;
+    }
+    Fail("bad id " + value.dump());
+}
+
+std::vector<uint8_t> ParseHex(const json& value)
+{
+    const std::string text = value.get<std::string>();
+    std::vector<uint8_t> out;
+    std::string digits;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            digits.push_back(c);
+    if (digits.size() % 2)
+        Fail("odd number of hex digits: " + text.substr(0, 40));
+    for (size_t i = 0; i < digits.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Fail("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+json ParseJson(const std::string& text)
+{
+    json source = json::parse(text, nullptr, false);
+    if (source.is_discarded())
+        Fail("not valid JSON");
+    return source;
+}
+
+std::vector<uint8_t> AnimPayload(const json& asset)
+{
+    std::vector<AssetPayloads::SAnimEvent> track;
+    bool hasTrack = asset.contains("events");
+    if (hasTrack)
+        for (const json& event : asset.at("events"))
+            track.push_back({Need(event, "time").get<float>(), Need(event, "value").get<uint32_t>(),
+                             Need(event, "name").get<std::string>()});
+    std::vector<uint8_t> animation = asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>();
+    return AssetPayloads::Anim(hasTrack ? &track : nullptr, animation);
+}
+
+std::vector<uint8_t> CutscenePayload(const json& asset)
+{
+    std::vector<std::string> strings;
+    for (const json& text : asset.value("strings", json::array()))
+        strings.push_back(text.get<std::string>());
+    std::vector<AssetPayloads::SCutsceneEvent> events;
+    for (const json& event : asset.value("events", json::array()))
+        events.push_back({Need(event, "string").get<uint32_t>(), Need(event, "number").get<uint32_t>(),
+                          Need(event, "time").get<float>()});
+    return AssetPayloads::CutsceneData(Need(asset, "name").get<std::string>(), asset.value("keyframeTrack", 1u),
+                                       strings, events);
+}
+
+std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir)
+{
+    if (asset.contains("raw"))
+        return ParseHex(asset.at("raw"));
+    if (type == "TEXT")
+        return AssetPayloads::Text(Need(asset, "text").get<std::string>());
+    if (type == "LUA") {
+        if (asset.contains("file"))
+            return AssetPayloads::Lua(ReadFile(baseDir / asset.at("file").get<std::string>()));
+        return AssetPayloads::Lua(Need(asset, "source").get<std::string>());
+    }
+    if (type == "TEXTUREREF")
+        return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
+    if (type == "ANIM")
+        return AnimPayload(asset);
+    if (type == "CUTSCENEDATA")
+        return CutscenePayload(asset);
+    return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
+}
+
+float Float(const json& value)
+{
+    if (!value.is_number())
+        Fail("not a number: " + value.dump());
+    return value.get<float>();
+}
+
+void AddProperty(PropertyListBuilder& list, const json& property)
+{
+    const std::string name = Need(property, "name").get<std::string>();
+    const std::string type = Need(property, "type").get<std::string>();
+    const json& value = Need(property, "value");
+    if (type == "float")
+        list.Float(name, Float(value));
+    else if (type == "int")
+        list.Int(name, value.get<int32_t>());
+    else if (type == "bool")
+        list.Bool(name, value.is_boolean() ? (value.get<bool>() ? 1u : 0u) : value.get<uint32_t>());
+    else if (type == "enum")
+        list.Enum(name, value.get<int32_t>());
+    else if (type == "vector")
+        list.Vector(name, Float(value.at(0)), Float(value.at(1)), Float(value.at(2)));
+    else if (type == "matrix") {
+        float rows[4][3];
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 3; ++column)
+                rows[row][column] = Float(value.at(row).at(column));
+        list.Matrix(name, rows);
+    } else if (type == "string")
+        list.String(name, value.get<std::string>());
+    else if (type == "texture")
+        list.Texture(name, value.get<uint32_t>());
+    else if (type == "color")
+        list.Color(name, value.at(0).get<uint8_t>(), value.at(1).get<uint8_t>(), value.at(2).get<uint8_t>(),
+                   value.at(3).get<uint8_t>());
+    else if (type == "asset")
+        list.Asset(name, ParseId(value));
+    else if (type == "instance")
+        list.Instance(name, ParseId(value));
+    else
+        Fail("unknown property type \"" + type + "\" of \"" + name + "\"");
+}
+
+void AddObject(StreamWriter& writer, const json& object)
+{
+    SObjectRecord& record = writer.AddObject(ParseId(Need(object, "id")), Need(object, "class").get<std::string>(),
+                                             object.value("name", std::string()));
+    for (const json& list : object.value("lists", json::array())) {
+        PropertyListBuilder properties;
+        for (const json& property : list.value("properties", json::array()))
+            AddProperty(properties, property);
+        record.List(Need(list, "name").get<std::string>(), properties);
+    }
+    if (record.lists.size() > 255)
+        Fail("object \"" + record.name + "\" has more than 255 property lists");
+}
+
+void CheckName(const std::string& name, const char* what)
+{
+    if (name.size() > 31)
+        Fail(std::string(what) + " \"" + name + "\" is longer than 31 characters");
+}
+
+std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
+{
+    StreamWriter writer;
+    for (const json& asset : source.value("assets", json::array())) {
+        const std::string type = Need(asset, "type").get<std::string>();
+        CheckName(type, "asset type");
+        uint64_t id = ParseId(Need(asset, "id"));
+        if (id == 0)
+            Fail("asset id 0 ends the asset chunk and cannot be used");
+        writer.AddAsset(id, type, AssetPayload(asset, type, baseDir));
+    }
+    for (const json& list : source.value("attached", json::array())) {
+        std::vector<uint64_t> ids;
+        for (const json& id : Need(list, "ids"))
+            ids.push_back(ParseId(id));
+        writer.AddAttachedList(ParseId(Need(list, "owner")), ids);
+    }
+    for (const json& object : source.value("objects", json::array())) {
+        CheckName(Need(object, "class").get<std::string>(), "class name");
+        CheckName(object.value("name", std::string()), "object name");
+        AddObject(writer, object);
+    }
+    return writer.Build();
+}
+
+std::vector<uint8_t> TableFromJson(const json& source)
+{
+    TableWriter writer;
+    const json& entries = Need(source, "entries");
+    if (entries.is_object()) {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            writer.AddUtf8(it.key(), it.value().get<std::string>());
+    } else {
+        for (const json& entry : entries)
+            writer.AddUtf8(entry.at(0).get<std::string>(), entry.at(1).get<std::string>());
+    }
+    return writer.Build();
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        Fail("cannot write " + path.string());
+}
+
+void BuildOne(const fs::path& source, const fs::path& target)
+{
+    const std::string name = source.filename().string();
+    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
+        json parsed = ParseJson(ReadFile(source));
+        fs::path out = target;
+        out.replace_extension();
+        WriteFile(out, EndsWith(name, ".tbl.json") ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
+    } else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
+        fs::create_directories(target.parent_path());
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    }
+}
+
+} // namespace
+
+bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
+                              std::string& error)
+{
+    try {
+        out = StreamFromJson(ParseJson(jsonText), baseDir);
+        return true;
+    } catch (const SSourceError& failure) {
+        error = failure.message;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool DiscBuilder::BuildTable(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
+{
+    try {
+        out = TableFromJson(ParseJson(jsonText));
+        return true;
+    } catch (const SSourceError& failure) {
+        error = failure.message;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir, std::string& error)
+{
+    fs::path current;
+    try {
+        fs::create_directories(discDir);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceDir)) {
+            if (!entry.is_regular_file() || entry.path().filename().string().front() == '.')
+                continue;
+            current = entry.path();
+            BuildOne(current, fs::path(discDir) / fs::relative(current, sourceDir));
+        }
+        return true;
+    } catch (const SSourceError& failure) {
+        error = current.string() + ": " + failure.message;
+    } catch (const std::exception& failure) {
+        error = current.string() + ": " + failure.what();
+    }
+    return false;
+}
+
+} // namespace Tools
+} // namespace Qorv

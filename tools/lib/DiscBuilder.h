@@ -1,0 +1,46 @@
+#pragma once
+// Turns the readable sources of a data directory into a disc directory.
+//
+// Under the source directory, "NAME.stream.json" becomes "NAME.stream" and
+// "NAME.tbl.json" becomes "NAME.tbl" at the same relative path. Other ".json"
+// files and ".lua" files are source material (scripts are pulled into streams
+// by name) and are not copied; every other file is copied as it stands.
+//
+// Stream source:
+//   { "assets":   [ { "id": 7, "type": "TEXT", "text": "..." }, ... ],
+//     "attached": [ { "owner": 1, "ids": [2, 3] } ],
+//     "objects":  [ { "id": 1, "class": "CStringTable", "name": "Tables",
+//                     "lists": [ { "name": "CStringTable",
+//                                  "properties": [ { "name": "Table Name", "type": "string",
+//                                                    "value": "Global" } ] } ] } ] }
+// Ids are numbers or "0x..." strings. Asset payloads by type: TEXT "text";
+// LUA "source" or "file" (relative to the source file); TEXTUREREF "name";
+// ANIM "events" [{time, value, name}] and "blob"; CUTSCENEDATA "name",
+// "keyframeTrack", "strings", "events" [{string, number, time}]; any type
+// "blob" (hex, written length-prefixed) or "raw" (hex, written as it is).
+// Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
+// string, texture, color [r,g,b,a], asset, instance.
+//
+// Table source: { "entries": { "TAG": "text", ... } } or
+// { "entries": [ ["TAG", "text"], ... ] } (UTF-8, basic plane only).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Qorv {
+namespace Tools {
+
+class DiscBuilder {
+public:
+    // Builds the whole disc; false with a message naming the file on the
+    // first failure.
+    static bool Build(const std::string& sourceDir, const std::string& discDir, std::string& error);
+
+    // baseDir resolves "file" references of LUA assets.
+    static bool BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
+                            std::string& error);
+    static bool BuildTable(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error);
+};
+
+} // namespace Tools
+} // namespace Qorv
