@@ -1,13 +1,44 @@
 #include "framework/CAnimObjectArchetype.h"
 
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CAdditiveAnimList.h"
 #include "framework/CAnimObject.h"
+#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 #include <cstring>
 
 CRuntimeTypeInfo CAnimObjectArchetype::s_ClassInfo("CAnimObjectArchetype");
 CAnimObjectArchetype::SSlot CAnimObjectArchetype::saSlots[kSlots];
+
+namespace {
+
+const char* const kSlotLabels[CAnimObjectArchetype::kSlots][2] = {
+    {"Refname 0", "Anim 0"},   {"Refname 1", "Anim 1"},   {"Refname 2", "Anim 2"},
+    {"Refname 3", "Anim 3"},   {"Refname 4", "Anim 4"},   {"Refname 5", "Anim 5"},
+    {"Refname 6", "Anim 6"},   {"Refname 7", "Anim 7"},   {"Refname 8", "Anim 8"},
+    {"Refname 9", "Anim 9"},   {"Refname 10", "Anim 10"}, {"Refname 11", "Anim 11"},
+    {"Sub Refname 0", "Sub Anim 0"}, {"Sub Refname 1", "Sub Anim 1"},
+};
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CAnimObjectArchetype", CAnimObjectArchetype::CreateOb,
+                                                  CAnimObjectArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("CAnimObjectArchetype", CAnimObjectArchetype::InitPropertyList,
+                                         &sPropertyList);
+
+} // namespace
+
+void CAnimObjectArchetype::InitPropertyList()
+{
+    for (unsigned int slot = 0; slot < kSlots; ++slot) {
+        CPropertyListHelper::AddString(sPropertyList, kSlotLabels[slot][0], saSlots[slot].macName, kNameSize);
+        CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeAsset, kSlotLabels[slot][1],
+                                 &saSlots[slot].mpAnim);
+    }
+}
 
 CAnimObjectArchetype::CAnimObjectArchetype(unsigned int extra) : miCapacity(static_cast<int>(kSlots + extra))
 {
@@ -106,6 +137,7 @@ uint32_t CAnimObjectArchetype::_onPostStuff()
         s.macName[kNameSize - 1] = '\0';
         if (s.macName[0] != '\0')
             AddReferenceAnim(s.macName, s.mpAnim, slot < kStateSlots ? -1 : 1);
+        s = SSlot{}; // consumed
     }
     return 0;
 }

@@ -53,6 +53,7 @@ public:
         Qorv::Animation* mpAnim;
     };
     static SSlot saSlots[kSlots];
+    static void InitPropertyList();
 
 protected:
     uint32_t _onPostStuff() override;

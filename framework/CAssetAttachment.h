@@ -9,4 +9,5 @@ public:
     static bool StaticPostStuff(void*) { return true; }
 
     static void* spAttachedAsset; // "Attached Asset" of the record just read
+    static void InitPropertyList();
 };

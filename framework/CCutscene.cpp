@@ -1,10 +1,14 @@
 #include "framework/CCutscene.h"
 
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/QuatMath.h"
 #include "engine/gfx/AnimPose.h"
 #include "engine/gfx/Animation.h"
 #include "framework/CCutsceneData.h"
 #include "framework/CGameMode.h"
+#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
@@ -13,6 +17,9 @@
 
 CRuntimeTypeInfo CCutscene::s_ClassInfo("CCutscene");
 bool CCutscene::sbSkippable = true;
+Qorv::Animation* CCutscene::spAnimation = nullptr;
+CCutsceneData* CCutscene::spKeyframeData = nullptr;
+float CCutscene::sfDuration = 1.0f;
 CCutscene* CCutscene::spActiveCutscene = nullptr;
 CCutscene::ScriptCaller CCutscene::spScriptCaller = nullptr;
 
@@ -21,9 +28,22 @@ namespace {
 constexpr unsigned int kMinTracks = 3;
 constexpr size_t kScriptNameSize = 256;
 
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CCutscene", CCutscene::CreateOb, CCutscene::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("CCutscene", CCutscene::InitPropertyList, &sPropertyList);
+
 } // namespace
 
 CCutscene::CCutscene() = default;
+
+void CCutscene::InitPropertyList()
+{
+    using H = CPropertyListHelper;
+    H::Add(sPropertyList, H::kTypeAsset, "Animation", &spAnimation);
+    H::Add(sPropertyList, H::kTypeAsset, "Keyframe Data", &spKeyframeData);
+    H::Add(sPropertyList, H::kTypeFloat, "Duration", &sfDuration);
+    H::Add(sPropertyList, H::kTypeBool, "Skippable", &sbSkippable);
+}
 
 CCutscene::~CCutscene()
 {
@@ -48,6 +68,13 @@ uint32_t CCutscene::_onPostStuff()
     if (result != 0)
         return result;
     muFlags = sbSkippable ? muFlags | kFlagSkippable : muFlags & ~kFlagSkippable;
+    mpAnimation = spAnimation;
+    mpKeyframeData = spKeyframeData;
+    mfRate = sfDuration;
+    sbSkippable = true;
+    spAnimation = nullptr;
+    spKeyframeData = nullptr;
+    sfDuration = 1.0f;
     return 0;
 }
 

@@ -70,11 +70,16 @@ public:
     static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CCutscene>(object); }
 
     static CRuntimeTypeInfo s_ClassInfo;
-    static bool sbSkippable; // "Skippable" of the cutscene being loaded
+    // The properties of the cutscene being loaded, taken over by its post-stuff step.
+    static bool sbSkippable;                   // "Skippable"
+    static Qorv::Animation* spAnimation;       // "Animation"
+    static CCutsceneData* spKeyframeData;      // "Keyframe Data"
+    static float sfDuration;                   // "Duration"
+    static void InitPropertyList();
 
-    Qorv::Animation* mpAnimation = nullptr;   // "Animation"; an asset
-    CCutsceneData* mpKeyframeData = nullptr; // "Keyframe Data"; an asset
-    float mfRate = 1.0f;                      // "Duration" until initialised, then the playback rate
+    Qorv::Animation* mpAnimation = nullptr;   // an asset
+    CCutsceneData* mpKeyframeData = nullptr; // an asset
+    float mfRate = 1.0f;                      // the "Duration" until initialised, then the playback rate
 
 protected:
     uint32_t _onPostStuff() override;

@@ -34,26 +34,33 @@ public:
     static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CMeshArchetype>(object); }
 
     static CRuntimeTypeInfo s_ClassInfo;
-    // Flags of the archetype being loaded, folded into the fields by _onPostStuff.
+    // The properties of the archetype being loaded, taken over (and reset)
+    // by its post-stuff step.
     struct SScratch
     {
-        bool mbUseConstantColor = false;   // "Use Constant Color" (read, not used)
-        bool mbUseConstantAlpha = false;   // "Use Constant Alpha" (read, not used)
-        bool mbBillboard = false;          // "Is a Billboard Object"
-        bool mbBillboardYOnly = false;     // "Billboard Rotate Y Only"
-        bool mbDisableLighting = false;    // "Disable Lighting"
-        bool mbNoNearPlaneFade = false;    // "Disable Near Plane Fade"
-        bool mbNoDepthWriteAlpha = false;  // "Disable Depth Write While Alpha"
-        bool mbFogEnabled = false;         // "Fog Enabled"
-        bool mbDynamicShadow = false;      // "Use Dynamic Shadow"
-        bool mbShareMaterials = false;     // "Share Materials"
+        bool mbUseConstantColor = false;  // "Use Constant Color" (read, not used)
+        bool mbUseConstantAlpha = false;  // "Use Constant Alpha" (read, not used)
+        bool mbBillboard = false;         // "Is a Billboard Object"
+        bool mbBillboardYOnly = false;    // "Billboard Rotate Y Only"
+        bool mbDisableLighting = false;   // "Disable Lighting"
+        bool mbNoNearPlaneFade = false;   // "Disable Near Plane Fade"
+        bool mbNoDepthWriteAlpha = false; // "Disable Depth Write While Alpha"
+        bool mbFogEnabled = false;        // "Fog Enabled"
+        bool mbDynamicShadow = false;     // "Use Dynamic Shadow"
+        bool mbShareMaterials = false;    // "Share Materials"
+        Qorv::Vector3 mScale = Qorv::Vector3(1.0f, 1.0f, 1.0f); // "Scale"
+        int32_t miLODScheme = CMesh::kLODSchemeViewDepth;       // "LOD Scheme"
+        Qorv::RenderObject* mapLodAssets[kMaxLods] = {};        // "LOD0 asset" to "LOD2 asset"
+        float mfLod1Distance = 2000.0f;                          // "LOD1 Start Dist"
+        float mfLod2Distance = 2000.0f;                          // "LOD2 Start Dist"
     };
     static SScratch sScratch;
+    static void InitPropertyList();
 
-    Qorv::Vector3 mScale = Qorv::Vector3(1.0f, 1.0f, 1.0f);  // "Scale"
-    CMesh::ELODScheme meLODScheme = CMesh::kLODSchemeViewDepth; // "LOD Scheme"
-    Qorv::RenderObject* mapLodAssets[kMaxLods] = {};          // "LOD0 asset" to "LOD2 asset"; not owned
-    float mafLodDistance[kMaxLods] = {2000.0f, 2000.0f, 2000.0f}; // "LOD1/LOD2 Start Dist" (0 unused)
+    Qorv::Vector3 mScale = Qorv::Vector3(1.0f, 1.0f, 1.0f);
+    CMesh::ELODScheme meLODScheme = CMesh::kLODSchemeViewDepth;
+    Qorv::RenderObject* mapLodAssets[kMaxLods] = {};              // assets: not owned
+    float mafLodDistance[kMaxLods] = {2000.0f, 2000.0f, 2000.0f}; // distance 0 is not used
     unsigned int muLodCount = 0;
     uint32_t muGfxFlags = 0;
     uint32_t muRenderFlags = 0;

@@ -1,6 +1,10 @@
 #include "framework/COrientedBox.h"
 
 #include "engine/core/MatrixMath.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 #include <cstdio>
@@ -8,7 +12,20 @@
 CRuntimeTypeInfo COrientedBox::s_ClassInfo("COrientedBox");
 Qorv::Matrix4 COrientedBox::sMatrix = Qorv::Matrix4::IDENTITY;
 
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("COrientedBox", COrientedBox::CreateOb, COrientedBox::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("COrientedBox", COrientedBox::InitPropertyList, &sPropertyList);
+
+} // namespace
+
 COrientedBox::COrientedBox() = default;
+
+void COrientedBox::InitPropertyList()
+{
+    CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeMatrix, "Matrix", &sMatrix);
+}
 
 COrientedBox::~COrientedBox() = default;
 

@@ -20,6 +20,7 @@ public:
 
     static CRuntimeTypeInfo s_ClassInfo;
     static Qorv::Matrix4 sMatrix; // "Matrix" of the box being loaded
+    static void InitPropertyList();
 
 protected:
     uint32_t _onPostStuff() override;

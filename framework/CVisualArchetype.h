@@ -32,8 +32,11 @@ public:
     static bool sbUseObjectSizeRatio; // "Use Object Size Ratio"
     static bool sbDisableFade;        // "Disable Fade"
     static bool sbDisableCull;        // "Disable Cull"
+    static float sfFadeDistance;      // "Fade Distance"
+    static float sfCullDistance;      // "Cull Distance"
+    static void InitPropertyList();
 
-    FadeObjectParams mFadeParams; // "Fade Distance", "Cull Distance"
+    FadeObjectParams mFadeParams;
 
 protected:
     uint32_t _onPostStuff() override;

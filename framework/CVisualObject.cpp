@@ -2,10 +2,28 @@
 
 #include "engine/core/Quat.h"
 #include "engine/core/Vector3.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "framework/CPropertyListHelper.h"
 #include "framework/CVisual.h"
 #include "framework/CVisualArchetype.h"
 
 CVisualArchetype* CVisualObject::spArchetypeRef = nullptr;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CVisualObject", CVisualObject::CreateOb,
+                                                  CVisualObject::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("CVisualObject", CVisualObject::InitPropertyList, &sPropertyList);
+
+} // namespace
+
+void CVisualObject::InitPropertyList()
+{
+    CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeInstance, "Archetype Ref", &spArchetypeRef);
+}
 
 CVisualObject::~CVisualObject()
 {
@@ -66,10 +84,12 @@ uint32_t CVisualObject::_onLink()
     const uint32_t result = CPlacedLocatable::_onLink();
     if (result != 0)
         return result;
-    if (!spArchetypeRef)
+    CVisualArchetype* archetype = spArchetypeRef;
+    spArchetypeRef = nullptr; // consumed: it belongs to this object only
+    if (!archetype)
         return static_cast<uint32_t>(-1);
     if (!mpVisual)
-        mpVisual = spArchetypeRef->MakeVisual();
+        mpVisual = archetype->MakeVisual();
     return mpVisual ? 0 : static_cast<uint32_t>(-1);
 }
 

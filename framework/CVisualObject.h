@@ -28,6 +28,7 @@ public:
 
     // "Archetype Ref" of the object being linked.
     static CVisualArchetype* spArchetypeRef;
+    static void InitPropertyList();
 
 protected:
     void _onEnable() override;

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         VisualTest::SetUp();
-        for (const char* name : {"a", "b", "c", "d"})
+        for (int i = 0; i < 4; ++i)
             mAnims.emplace_back(MakeAnimation(1.0f));
     }
     void TearDown() override
@@ -69,10 +69,9 @@ protected:
     CAnimObjectArchetype* Read()
     {
         CAnimObjectArchetype* archetype = new CAnimObjectArchetype();
-        archetype->mapLodAssets[0] = mModels[0].Get();
         CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModels[0].Get();
         archetype->PostStuff();
-        ClearSlots();
         return archetype;
     }
     CAnimObject* Make(CAnimObjectArchetype* archetype)

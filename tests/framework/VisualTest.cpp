@@ -101,7 +101,7 @@ TEST_F(VisualLifeTest, ArchetypeFlagsComeFromTheScratchOfTheObjectJustRead)
     second->PostStuff();
     EXPECT_EQ(first->GetFadeParams().muFlags, 0x80 | 0x20);
     EXPECT_EQ(second->GetFadeParams().muFlags, 0x40 | 0x01) << "bit 6 set, bit 5 clear, other bits kept";
-    CVisualArchetype::sbDisableFade = false;
+    EXPECT_FALSE(CVisualArchetype::sbDisableFade) << "the scratch is consumed";
 }
 
 TEST_F(VisualLifeTest, VisualObjectLinksOnlyWithAnArchetypeThatMakesAVisual)
@@ -126,11 +126,13 @@ TEST_F(VisualLifeTest, VisualObjectLinksOnlyWithAnArchetypeThatMakesAVisual)
 
     gCalls.clear();
     archetype.mbMakes = true;
+    CVisualObject::spArchetypeRef = &archetype;
     CVisualObject* shown = new CVisualObject();
     shown->PostStuff();
     CGameObject::LinkAllPlacedObjects();
+    ASSERT_FALSE(CGameObject::GetPlacedList()->IsEmpty());
     ASSERT_NE(shown->GetVisual(), nullptr);
-    CVisualObject::spArchetypeRef = nullptr;
+    EXPECT_EQ(CVisualObject::spArchetypeRef, nullptr) << "the reference is consumed by the object it belongs to";
 }
 
 TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)

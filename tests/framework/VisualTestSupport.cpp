@@ -54,9 +54,9 @@ void VisualTest::TearDown()
 CMeshArchetype* VisualTest::MakeMeshArchetype(std::vector<const TestModel*> lods)
 {
     CMeshArchetype* archetype = new CMeshArchetype();
-    for (size_t i = 0; i < lods.size() && i < 3; ++i)
-        archetype->mapLodAssets[i] = lods[i] ? lods[i]->Get() : nullptr;
     CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    for (size_t i = 0; i < lods.size() && i < 3; ++i)
+        CMeshArchetype::sScratch.mapLodAssets[i] = lods[i] ? lods[i]->Get() : nullptr;
     archetype->PostStuff();
     return archetype;
 }
