@@ -2,6 +2,7 @@
 
 #include "engine/core/Memory.h"
 #include "engine/core/MessageDialog.h"
+#include "engine/core/StringTableManager.h"
 #include "engine/core/SaveDataManager.h"
 #include "engine/core/UString.h"
 #include "framework/Game.h"
@@ -48,6 +49,13 @@ void onMediaStateChanged(int state)
 {
     if (state == 0)
         CSaveData::InternalDisableAutosave();
+}
+
+// Player messages come from the string tables once they are up.
+const char16_t* stringTableText(const char* tag)
+{
+    const Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
+    return tables ? reinterpret_cast<const char16_t*>(tables->Lookup(tag)) : nullptr;
 }
 
 // The message box calls its finish hook with an argument the flows don't use.
@@ -113,6 +121,8 @@ CSaveData::~CSaveData()
 
 void CSaveData::Init()
 {
+    if (!spTextSource)
+        spTextSource = stringTableText;
     SaveDataManager::SetMediaStateCallback(onMediaStateChanged);
     if (SaveDataManager::GetMediaState() == 0)
         InternalDisableAutosave();

@@ -1,7 +1,16 @@
 #pragma once
-// Asset handler of type "CUTSCENEDATA". Records of the type are not read yet.
+// Asset handler of type "CUTSCENEDATA": the asset is a CCutsceneData, deleted
+// at the level flush.
 
-class CutsceneDataHandler {
+namespace Qorv {
+class SerialData;
+}
+
+class CutsceneDataHandler
+{
 public:
     static void Init(); // registers the handler
+
+    static bool HandleAssetFn(Qorv::SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };

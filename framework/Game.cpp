@@ -2,7 +2,7 @@
 
 #include "engine/collision/CollisionMaterialsHandler.h"
 #include "engine/collision/CollisionMeshHandler.h"
-#include "engine/core/AnimHandler.h"
+#include "engine/gfx/AnimHandler.h"
 #include "engine/core/AssetManager.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/Controller.h"
@@ -21,15 +21,15 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyListRegistrar.h"
-#include "engine/core/RenderObjectHandler.h"
-#include "engine/core/RenderWorldHandler.h"
-#include "engine/core/SplineHandler.h"
+#include "engine/gfx/RenderObjectHandler.h"
+#include "engine/gfx/RenderWorldHandler.h"
+#include "engine/gfx/SplineHandler.h"
 #include "engine/core/StringDialog.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TextResource.h"
-#include "engine/core/TextureDictionaryHandler.h"
-#include "engine/core/TextureReferenceHandler.h"
+#include "engine/gfx/TextureDictionaryHandler.h"
+#include "engine/gfx/TextureReferenceHandler.h"
 #include "engine/core/TimeSync.h"
 #include "engine/gfx/CameraManager.h"
 #include "engine/gfx/RenderContext.h"
@@ -126,7 +126,7 @@ void initAssetHandlers()
     };
     static const SStep kSteps[] = {
         {"AssetManager::Init", Qorv::AssetManager::Init},
-        {"TextResource::Init", TextResource::Init},
+        {"TextResource::Init", Qorv::TextResource::Init},
         {"LuaHandler::Init", Qorv::LuaHandler::Init},
         {"RenderObjectHandler::Init", Qorv::RenderObjectHandler::Init},
         {"RenderWorldHandler::Init", Qorv::RenderWorldHandler::Init},

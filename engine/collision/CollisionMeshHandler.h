@@ -1,7 +1,16 @@
 #pragma once
-// Asset handler of type "COLLISIONMESH". Records of the type are not read yet.
+// Asset handler of type "COLLISIONMESH": a collision mesh. Until the subsystem reads the
+// format, the payload is kept as an opaque image.
 
-class CollisionMeshHandler {
+namespace Qorv {
+class SerialData;
+}
+
+class CollisionMeshHandler
+{
 public:
     static void Init(); // registers the handler
+
+    static bool HandleAssetFn(Qorv::SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };

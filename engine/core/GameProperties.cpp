@@ -1,14 +1,71 @@
 #include "engine/core/GameProperties.h"
 
-#include "engine/core/Status.h"
+#include "engine/core/AssetProperty.h"
+#include "engine/core/AssetPropertyDescriptor.h"
+#include "engine/core/InstanceProperty.h"
+#include "engine/core/InstancePropertyDescriptor.h"
+#include "engine/core/InstancePropertyLinker.h"
+#include "engine/core/PropertyFactory.h"
 
 namespace Qorv {
 
-// The reference types arrive with the asset registry; until then there is
-// nothing to register.
-void GameProperties::Init(Status* status)
+void GameProperties::Init()
 {
-    Status(Status::kSuccess, 0).CopyTo(status);
+    PropertyFactory::RegisterPropertyType(Game::AssetProperty::kTypeId, "QORV_PROPTYPE_ASSET",
+                                          Game::CreateAssetProperty, Game::DestroyAssetProperty,
+                                          Game::CreateAssetPropertyDescriptor, Game::DestroyAssetPropertyDescriptor);
+    PropertyFactory::RegisterPropertyType(Game::InstanceProperty::kTypeId, "QORV_PROPTYPE_INSTANCE",
+                                          Game::CreateInstanceProperty, Game::DestroyInstanceProperty,
+                                          Game::CreateInstancePropertyDescriptor,
+                                          Game::DestroyInstancePropertyDescriptor);
+    InstancePropertyLinker::InstallRegistryHooks();
 }
 
+namespace Game {
+
+Property* CreateAssetProperty(bool localStorage)
+{
+    if (localStorage)
+        return new AssetPropertyLocalStorage();
+    return new AssetProperty();
+}
+
+void DestroyAssetProperty(Property* property)
+{
+    delete property;
+}
+
+PropertyDescriptor* CreateAssetPropertyDescriptor()
+{
+    return new AssetPropertyDescriptor();
+}
+
+void DestroyAssetPropertyDescriptor(PropertyDescriptor* descriptor)
+{
+    delete descriptor;
+}
+
+Property* CreateInstanceProperty(bool localStorage)
+{
+    if (localStorage)
+        return new InstancePropertyLocalStorage();
+    return new InstanceProperty();
+}
+
+void DestroyInstanceProperty(Property* property)
+{
+    delete property;
+}
+
+PropertyDescriptor* CreateInstancePropertyDescriptor()
+{
+    return new InstancePropertyDescriptor();
+}
+
+void DestroyInstancePropertyDescriptor(PropertyDescriptor* descriptor)
+{
+    delete descriptor;
+}
+
+} // namespace Game
 } // namespace Qorv

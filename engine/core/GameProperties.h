@@ -1,16 +1,14 @@
 #pragma once
-// Registers the reference property types (asset and instance references, ids
-// 512 and 513) with the factory. Runs during start-up after CoreProperties.
+// The asset (512) and instance (513) reference property types.
 
 namespace Qorv {
-
-class Status;
 
 class GameProperties
 {
 public:
-    // Reports success when given a status.
-    static void Init(Status* status = nullptr);
+    // Registers both types with the property factory and lets the unique-id
+    // registry start the instance linker.
+    static void Init();
 };
 
 } // namespace Qorv

@@ -1,11 +1,19 @@
 #pragma once
-// Asset handler of type "LUA". Records of the type are not read yet.
+// Asset handler of type "LUA": an unused u32, then the script source. The
+// asset is the terminated source (token "LuaHandler"); script objects run it.
 
 namespace Qorv {
 
-class LuaHandler {
+class SerialData;
+
+class LuaHandler
+{
 public:
     static void Init(); // registers the handler
+
+    // Fails on a payload shorter than its 4-byte header.
+    static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };
 
 } // namespace Qorv

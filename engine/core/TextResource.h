@@ -1,7 +1,18 @@
 #pragma once
-// Asset handler of type "TEXT". Records of the type are not read yet.
+// Asset handler of type "TEXT": the payload is the text's bytes; the asset is a
+// terminated copy (token "TextRsrc"), freed at the level flush.
 
-class TextResource {
+namespace Qorv {
+
+class SerialData;
+
+class TextResource
+{
 public:
     static void Init(); // registers the handler
+
+    static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };
+
+} // namespace Qorv

@@ -1,6 +1,9 @@
 #include "engine/gfx/Animation.h"
 
 #include "engine/gfx/AnimPose.h"
+#include "engine/gfx/AnimationImage.h"
+
+#include <cstdio>
 
 #include <cmath>
 #include <new>
@@ -49,8 +52,25 @@ void EvaluateTrack(const Animation::SKey* keys, unsigned int count, float time, 
 
 Animation::~Animation()
 {
+    _clearTracks();
+}
+
+void Animation::_clearTracks()
+{
     for (unsigned int i = 0; i < muTrackCount; ++i)
         Memory::Free(maTracks[i].mpKeys);
+    muTrackCount = 0;
+    mfDuration = 0.0f;
+}
+
+bool Animation::DecodeKeyframes()
+{
+    _clearTracks();
+    if (AnimationImage::Decode(GetImage(), GetImageSize(), *this))
+        return true;
+    std::fprintf(stderr, "Animation: the %u-byte image holds no keyframes\n", GetImageSize());
+    _clearTracks();
+    return false;
 }
 
 bool Animation::AddTrack(const SKey* keys, unsigned int count)

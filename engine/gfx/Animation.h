@@ -1,18 +1,21 @@
 #pragma once
 // A keyframe animation: per track (bone or scene object) keys of position and
 // rotation at rising times. Evaluation interpolates between the two keys
-// around a time and holds the first and last key outside them.
+// around a time and holds the first and last key outside them. The file's
+// image carries the keys (AnimationImage); the stream loader attaches the
+// event track.
 #include <cstdint>
 
-#include "engine/core/Memory.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vector3.h"
+#include "engine/gfx/GfxBlobResource.h"
 
 namespace Qorv {
 
+class AnimEventTrack;
 class AnimPose;
 
-class Animation
+class Animation : public GfxBlobResource
 {
 public:
     static constexpr unsigned int kMaxTracks = 64;
@@ -24,12 +27,13 @@ public:
         Quat mRotation;
     };
 
-    QORV_TOKEN_NEW(&Memory::NewToken)
-
     Animation() = default;
-    ~Animation();
-    Animation(const Animation&) = delete;
-    Animation& operator=(const Animation&) = delete;
+    ~Animation() override;
+
+    // Takes the keys from the image read from the file. An image that holds
+    // no keyframes (or a damaged one, logged) leaves the animation without
+    // tracks; false then.
+    bool DecodeKeyframes();
 
     // Copies the keys (times must not fall). False when the track table is
     // full, the keys are out of order or memory runs out.
@@ -44,7 +48,13 @@ public:
     // Writes the tracks that the pose has room for.
     void Evaluate(float time, AnimPose& pose) const;
 
+    // The track is not owned here: whoever attaches it releases it.
+    void SetEventTrack(AnimEventTrack* track) { mpEventTrack = track; }
+    AnimEventTrack* GetEventTrack() const { return mpEventTrack; }
+
 private:
+    void _clearTracks();
+
     struct STrack
     {
         SKey* mpKeys;
@@ -54,6 +64,7 @@ private:
     STrack maTracks[kMaxTracks] = {};
     unsigned int muTrackCount = 0;
     float mfDuration = 0.0f;
+    AnimEventTrack* mpEventTrack = nullptr;
 };
 
 } // namespace Qorv

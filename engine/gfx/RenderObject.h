@@ -1,11 +1,11 @@
 #pragma once
 // A drawable model: mesh instances placed by a transform hierarchy, with a
-// local bounding sphere. Level streams carry one per model asset; meshes draw
-// per-instance clones of them (Clone).
+// local bounding sphere. Level streams carry one per model asset (the image
+// of its file); meshes draw per-instance clones of them (Clone).
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/Memory.h"
+#include "engine/gfx/GfxBlobResource.h"
 #include "engine/gfx/Sphere.h"
 
 namespace Qorv {
@@ -15,7 +15,7 @@ struct Vector3;
 class MeshInstance;
 class TransformHierarchy;
 
-class RenderObject
+class RenderObject : public GfxBlobResource
 {
 public:
     enum : unsigned int
@@ -29,12 +29,8 @@ public:
         kRenderFlagBlend = 0x1000,
     };
 
-    QORV_TOKEN_NEW(&Memory::NewToken)
-
     RenderObject() = default;
-    virtual ~RenderObject();
-    RenderObject(const RenderObject&) = delete;
-    RenderObject& operator=(const RenderObject&) = delete;
+    ~RenderObject() override;
 
     // A per-instance copy of source; what the options do not share is copied.
     // Null when memory runs out.

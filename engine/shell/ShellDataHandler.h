@@ -1,7 +1,16 @@
 #pragma once
-// Asset handler of type "SHELLDATA". Records of the type are not read yet.
+// Asset handler of type "SHELLDATA": the data of a shell menu chunk. Until the subsystem reads the
+// format, the payload is kept as an opaque image.
 
-class ShellDataHandler {
+namespace Qorv {
+class SerialData;
+}
+
+class ShellDataHandler
+{
 public:
     static void Init(); // registers the handler
+
+    static bool HandleAssetFn(Qorv::SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };

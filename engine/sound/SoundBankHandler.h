@@ -1,7 +1,16 @@
 #pragma once
-// Asset handler of type "SOUNDBANK". Records of the type are not read yet.
+// Asset handler of type "SOUNDBANK": a sound bank. Until the subsystem reads the
+// format, the payload is kept as an opaque image.
 
-class SoundBankHandler {
+namespace Qorv {
+class SerialData;
+}
+
+class SoundBankHandler
+{
 public:
     static void Init(); // registers the handler
+
+    static bool HandleAssetFn(Qorv::SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };

@@ -1,7 +1,16 @@
 #pragma once
-// Asset handler of type "SOUNDREF". Records of the type are not read yet.
+// Asset handler of type "SOUNDREF": a reference to a sound. Until the subsystem reads the
+// format, the payload is kept as an opaque image.
 
-class SoundRefHandler {
+namespace Qorv {
+class SerialData;
+}
+
+class SoundRefHandler
+{
 public:
     static void Init(); // registers the handler
+
+    static bool HandleAssetFn(Qorv::SerialData& data, unsigned int size, void*& asset);
+    static void DestroyAssetFn(void* asset);
 };

@@ -50,6 +50,17 @@ std::vector<uint8_t> Blob(const std::vector<uint8_t>& bytes)
     return out.Bytes();
 }
 
+std::vector<uint8_t> TextureDictionary(const std::vector<std::string>& textureNames)
+{
+    DiscBytes out;
+    out.PutU32(static_cast<uint32_t>(textureNames.size()));
+    for (const std::string& name : textureNames) {
+        out.PutU32(static_cast<uint32_t>(name.size()));
+        out.PutBytes(name.data(), name.size());
+    }
+    return out.Bytes();
+}
+
 std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vector<uint8_t>& animation)
 {
     DiscBytes out;

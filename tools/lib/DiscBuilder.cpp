@@ -124,6 +124,12 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
     if (type == "ANIM")
         return AnimPayload(asset);
+    if (type == "TEXTUREDICT") {
+        std::vector<std::string> names;
+        for (const json& name : asset.value("textures", json::array()))
+            names.push_back(name.get<std::string>());
+        return AssetPayloads::TextureDictionary(names);
+    }
     if (type == "CUTSCENEDATA")
         return CutscenePayload(asset);
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
@@ -252,7 +258,8 @@ void BuildOne(const fs::path& source, const fs::path& target)
         json parsed = ParseJson(ReadFile(source));
         fs::path out = target;
         out.replace_extension();
-        WriteFile(out, EndsWith(name, ".tbl.json") ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
+        bool table = EndsWith(name, ".tbl.json");
+        WriteFile(out, table ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
     } else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);

@@ -15,8 +15,9 @@
 //                                                    "value": "Global" } ] } ] } ] }
 // Ids are numbers or "0x..." strings. Asset payloads by type: TEXT "text";
 // LUA "source" or "file" (relative to the source file); TEXTUREREF "name";
-// ANIM "events" [{time, value, name}] and "blob"; CUTSCENEDATA "name",
-// "keyframeTrack", "strings", "events" [{string, number, time}]; any type
+// TEXTUREDICT "textures" [names]; ANIM "events" [{time, value, name}] and
+// "blob"; CUTSCENEDATA "name", "keyframeTrack", "strings", "events"
+// [{string, number, time}]; any type
 // "blob" (hex, written length-prefixed) or "raw" (hex, written as it is).
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.

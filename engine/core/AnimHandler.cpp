@@ -1,9 +1,0 @@
-#include "engine/core/AnimHandler.h"
-
-namespace Qorv {
-
-void AnimHandler::Init()
-{
-}
-
-} // namespace Qorv

@@ -1,0 +1,19 @@
+#pragma once
+// Descriptor of the asset-reference type: no fields beyond the base; every
+// init string is rejected.
+#include "engine/core/PropertyDescriptor.h"
+
+namespace Qorv {
+namespace Game {
+
+class AssetPropertyDescriptor : public PropertyDescriptor
+{
+public:
+    uint32_t GetType() const override;
+    PropertyDescriptor* Clone() override;
+    Property* CreateProperty(bool localStorage) override;
+    bool ProcessInitString(const char*) override { return false; }
+};
+
+} // namespace Game
+} // namespace Qorv

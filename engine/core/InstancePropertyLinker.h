@@ -1,0 +1,35 @@
+#pragma once
+// Instance references of placed objects: while a level's objects are read,
+// each instance property notes (object, id, field); when the level links its
+// objects, LinkObject stores into every noted field the object that the id
+// resolves to, or null. Records stay until Shutdown, so linking again
+// resolves again. Exists while the unique-id registry does.
+#include <cstdint>
+
+namespace Qorv {
+
+namespace Memory {
+class Token;
+}
+
+class InstancePropertyLinker
+{
+public:
+    using Resolver = void* (*)(const uint64_t& id);
+
+    // Makes the unique-id registry start and stop the linker with itself.
+    static void InstallRegistryHooks();
+
+    static void Init(Memory::Token* token, Resolver resolver);
+    // Frees every record and entry.
+    static void Shutdown();
+    static bool IsInitialised();
+
+    // Adds a record at the head of the object's chain. False when the linker
+    // is not running or memory runs out.
+    static bool RegisterForLink(void* object, const uint64_t& id, void** field);
+    // Resolves the object's records, newest first.
+    static void LinkObject(void* object);
+};
+
+} // namespace Qorv

@@ -1,9 +1,0 @@
-#include "engine/core/RenderObjectHandler.h"
-
-namespace Qorv {
-
-void RenderObjectHandler::Init()
-{
-}
-
-} // namespace Qorv

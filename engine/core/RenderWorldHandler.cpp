@@ -1,9 +1,0 @@
-#include "engine/core/RenderWorldHandler.h"
-
-namespace Qorv {
-
-void RenderWorldHandler::Init()
-{
-}
-
-} // namespace Qorv

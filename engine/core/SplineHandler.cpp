@@ -1,9 +1,0 @@
-#include "engine/core/SplineHandler.h"
-
-namespace Qorv {
-
-void SplineHandler::Init()
-{
-}
-
-} // namespace Qorv

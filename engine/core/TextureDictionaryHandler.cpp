@@ -1,9 +1,0 @@
-#include "engine/core/TextureDictionaryHandler.h"
-
-namespace Qorv {
-
-void TextureDictionaryHandler::Init()
-{
-}
-
-} // namespace Qorv

@@ -1,9 +1,0 @@
-#include "engine/core/TextureReferenceHandler.h"
-
-namespace Qorv {
-
-void TextureReferenceHandler::Init()
-{
-}
-
-} // namespace Qorv

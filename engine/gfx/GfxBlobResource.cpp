@@ -1,0 +1,54 @@
+#include "engine/gfx/GfxBlobResource.h"
+
+#include "engine/core/Memory.h"
+#include "engine/core/SerialData.h"
+#include "engine/core/SerialText.h"
+
+namespace Qorv {
+
+namespace {
+
+Memory::Token* GfxToken()
+{
+    static Memory::Token token(Memory::kScope, "GfxResource", Memory::kCategoryGraphics, 0);
+    return &token;
+}
+
+} // namespace
+
+GfxBlobResource::~GfxBlobResource()
+{
+    Memory::Free(mpImage);
+}
+
+void* GfxBlobResource::operator new(size_t size) noexcept
+{
+    return Memory::Malloc(size, GfxToken(), 16);
+}
+
+void GfxBlobResource::operator delete(void* block)
+{
+    Memory::Free(block);
+}
+
+bool GfxBlobResource::ReadImage(SerialData& data)
+{
+    uint32_t size = 0;
+    if (!data.ReadU32(size))
+        return false;
+    uint8_t* image = static_cast<uint8_t*>(SerialText::ReadTerminated(data, size, 1, GfxToken()));
+    if (!image)
+        return false;
+    Memory::Free(mpImage);
+    mpImage = image;
+    muSize = size;
+    return true;
+}
+
+void GfxBlobResource::RemoveRef()
+{
+    if (--miRefs <= 0)
+        delete this;
+}
+
+} // namespace Qorv

@@ -1,0 +1,40 @@
+#pragma once
+// Least body of the texture manager: texture dictionaries by handle, and the
+// textures they hold found by name. A dictionary image is a u32 texture count
+// and per texture a u32 name length and the name.
+#include <cstdint>
+
+namespace Qorv {
+
+class Raster;
+class SerialData;
+class Status;
+
+class RasterManager
+{
+public:
+    static RasterManager* GetInstance(); // created on first use
+    // Frees every dictionary (tests and shutdown).
+    static void DestroyInstance();
+
+    // Reads a dictionary; its handle (never 0), or 0 on failure.
+    unsigned int ReadDictionary(SerialData& data, Status* status);
+    // Releases a dictionary and its textures.
+    void RemoveRef(unsigned int handle, Status* status);
+    // The texture of that name in any loaded dictionary, or null.
+    Raster* FindRaster(const char* name, Status* status);
+    unsigned int GetDictionaryCount() const;
+
+private:
+    struct SDictionary;
+
+    RasterManager() = default;
+    ~RasterManager();
+    static void _freeDictionary(SDictionary* dictionary, uint32_t names);
+
+    static RasterManager* spInstance;
+    SDictionary* mpDictionaries = nullptr;
+    unsigned int muNextHandle = 1;
+};
+
+} // namespace Qorv

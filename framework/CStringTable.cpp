@@ -1,0 +1,45 @@
+#include "framework/CStringTable.h"
+
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/StringProperty.h"
+#include "engine/core/StringTableManager.h"
+
+#include <cstdio>
+
+char CStringTable::sacTableName[CStringTable::kNameSize] = {};
+Qorv::PropertyList CStringTable::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo CStringTable_ClassInfo("CStringTable", CStringTable::CreateOb,
+                                                              CStringTable::PostStuff);
+Qorv::PropertyListRegistrant CStringTable_Registrant("CStringTable", CStringTable::InitPropertyList,
+                                                     &CStringTable::sPropertyList);
+
+} // namespace
+
+void CStringTable::InitPropertyList()
+{
+    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
+    auto* name = static_cast<Qorv::StringProperty*>(created);
+    if (!name)
+        return;
+    name->SetName("Table Name");
+    name->SetAddress(sacTableName);
+    name->SetCapacity(kNameSize);
+    if (!sPropertyList.AddProperty(name))
+        Qorv::PropertyFactory::DestroyProperty(name);
+}
+
+bool CStringTable::PostStuff(void*)
+{
+    // The record is shared by every placed table: consume it now.
+    char name[kNameSize];
+    std::snprintf(name, sizeof name, "%s", sacTableName);
+    sacTableName[0] = '\0';
+    if (!name[0])
+        return false;
+    return Qorv::StringTableManager::Instance()->Load(name, false);
+}
