@@ -1,5 +1,7 @@
 #include "engine/gfx/AnimPose.h"
 
+#include "engine/core/Memory.h"
+
 #include <new>
 
 namespace Qorv {

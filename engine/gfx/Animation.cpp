@@ -1,5 +1,6 @@
 #include "engine/gfx/Animation.h"
 
+#include "engine/core/Memory.h"
 #include "engine/gfx/AnimPose.h"
 #include "engine/gfx/AnimationImage.h"
 

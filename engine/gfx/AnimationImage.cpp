@@ -1,5 +1,6 @@
 #include "engine/gfx/AnimationImage.h"
 
+#include "engine/core/Memory.h"
 #include "engine/gfx/Animation.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "engine/gfx/RenderObject.h"
 
+#include "engine/core/Memory.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/MatrixMath.h"
 #include "engine/core/Vector3.h"

@@ -1,17 +1,22 @@
 #include "ObjectTestSupport.h"
 
-#include "engine/core/CoreProperties.h"
+#include "engine/core/AssetHandler.h"
 #include "engine/core/MemSerialData.h"
-#include "engine/core/PropertyFactory.h"
-#include "engine/core/PropertyListRegistrant.h"
-#include "engine/core/PropertyListRegistrar.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
+#include "engine/gfx/AnimHandler.h"
 #include "engine/gfx/GfxObject.h"
+#include "engine/gfx/RenderObjectHandler.h"
 #include "framework/CAnimObjectArchetype.h"
 #include "framework/CAssetAttachment.h"
+#include "framework/CCutscene.h"
+#include "framework/CMesh.h"
 #include "framework/CMeshArchetype.h"
 #include "framework/COrientedBox.h"
+#include "framework/CutsceneDataHandler.h"
+#include "support/StreamTestSupport.h"
+#include "tools/lib/AnimationImageWriter.h"
+#include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
 #include "tools/lib/StreamWriter.h"
 
@@ -19,14 +24,35 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace QorvTest {
 
 namespace {
 
+namespace Payloads = Qorv::Tools::AssetPayloads;
 using Qorv::PropertyObjectFactory;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
+using Qorv::Tools::StreamWriter;
+
+std::vector<std::string> gScripts;
+
+int RecordScript(const char* name)
+{
+    gScripts.push_back(name);
+    return 1;
+}
+
+void RegisterHandlersOnce()
+{
+    if (!Qorv::AssetHandler::FindHandler("ANIM"))
+        Qorv::AnimHandler::Init();
+    if (!Qorv::AssetHandler::FindHandler("RENDEROB"))
+        Qorv::RenderObjectHandler::Init();
+    if (!Qorv::AssetHandler::FindHandler("CUTSCENEDATA"))
+        CutsceneDataHandler::Init();
+}
 
 class VisualClassesTest : public ObjectModelTest
 {
@@ -34,17 +60,15 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        Qorv::PropertyFactory::Init();
-        Qorv::CoreProperties::Init();
-        Qorv::PropertyListRegistrar::Init();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
+        RegisterHandlersOnce();
+        QorvTest::StartLevelScope();
         ASSERT_TRUE(PropertyObjectFactory::BuildPropertyListTable());
     }
     void TearDown() override
     {
         PropertyObjectFactory::FreePropertyListTable();
         ObjectModelTest::TearDown();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopLevelScope();
     }
     // The object the record made, or null.
     void* Read(const SObjectRecord& record)
@@ -55,6 +79,13 @@ protected:
         stream.Open(bytes.Bytes().data(), static_cast<unsigned int>(bytes.Size()), nullptr);
         EXPECT_TRUE(PropertyObjectFactory::ReadObject(stream)) << record.className;
         return Qorv::UidRegistry::Lookup(record.id);
+    }
+    bool ReadAssets(const StreamWriter& writer)
+    {
+        std::vector<uint8_t> chunk = writer.BuildAssetChunk();
+        Qorv::MemSerialData data;
+        data.Open(chunk.data() + 4, static_cast<unsigned int>(chunk.size() - 4), nullptr);
+        return Qorv::AssetHandler::HandleAssetChunk(data);
     }
 };
 
@@ -117,6 +148,54 @@ TEST_F(VisualClassesTest, AnAssetAttachmentRecordLeavesNoObject)
     record.List("CAssetAttachment", PropertyListBuilder());
     EXPECT_EQ(Read(record), nullptr);
     EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty());
+}
+
+TEST_F(VisualClassesTest, CutsceneLoadedFromAStreamPlaysItsEvents)
+{
+    Qorv::Tools::SAnimKey start;
+    Qorv::Tools::SAnimKey end;
+    end.time = 4.0f;
+    StreamWriter writer;
+    writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimationImage({{start, end}, {end}, {end}})));
+    writer.AddAsset(2, "CUTSCENEDATA", Payloads::CutsceneData("Intro", 2, {"go"}, {{0, 7, 1.0f}}));
+    ASSERT_TRUE(ReadAssets(writer));
+    SObjectRecord record{0x20, "CCutscene", "Scene", {}};
+    record.List("CCutscene", PropertyListBuilder()
+                                 .Asset("Animation", 1)
+                                 .Asset("Keyframe Data", 2)
+                                 .Float("Duration", 2.0f)
+                                 .Bool("Skippable", 0));
+    CCutscene* cutscene = static_cast<CCutscene*>(Read(record));
+    ASSERT_NE(cutscene, nullptr);
+    ASSERT_EQ(cutscene->Init(), 0u);
+    EXPECT_FALSE(cutscene->IsSkippable());
+    EXPECT_FLOAT_EQ(cutscene->GetRate(), 2.0f) << "4 s of animation in 2 s";
+    gScripts.clear();
+    CCutscene::SetScriptCaller(RecordScript);
+    cutscene->Play(false);
+    cutscene->PreCollideUpdate(0.6f);
+    cutscene->EndCutscene(true);
+    CCutscene::SetScriptCaller(nullptr);
+    EXPECT_EQ(gScripts, (std::vector<std::string>{"OnCutscene__Intro__Init", "OnCutscene__Intro__go__7",
+                                                  "OnCutscene__Intro__End"}));
+}
+
+TEST_F(VisualClassesTest, MeshArchetypeRecordTakesItsLodAssetsFromTheStream)
+{
+    StreamWriter writer;
+    writer.AddAsset(3, "RENDEROB", Payloads::Blob({1, 2}));
+    writer.AddAsset(4, "RENDEROB", Payloads::Blob({3}));
+    ASSERT_TRUE(ReadAssets(writer));
+    SObjectRecord record{0x21, "CMeshArchetype", "Barrel", {}};
+    record.List("CMeshArchetype", PropertyListBuilder().Asset("LOD0 asset", 3).Asset("LOD2 asset", 4));
+    CMeshArchetype* archetype = static_cast<CMeshArchetype*>(Read(record));
+    ASSERT_NE(archetype, nullptr);
+    EXPECT_EQ(archetype->muLodCount, 1u);
+    CMesh* mesh = static_cast<CMesh*>(archetype->MakeVisual());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetGfxObject()->GetNumLods(), 1u);
+    EXPECT_NE(mesh->GetGfxObject()->mapLods[0], nullptr);
+    CVisual::DestroyObject(mesh);
 }
 
 } // namespace
