@@ -15,7 +15,8 @@ Qorv::Matrix4 COrientedBox::sMatrix = Qorv::Matrix4::IDENTITY;
 namespace {
 
 Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("COrientedBox", COrientedBox::CreateOb, COrientedBox::StaticPostStuff);
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("COrientedBox", COrientedBox::CreateOb,
+                                                  COrientedBox::StaticPostStuff);
 Qorv::PropertyListRegistrant sRegistrant("COrientedBox", COrientedBox::InitPropertyList, &sPropertyList);
 
 } // namespace
