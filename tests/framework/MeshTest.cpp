@@ -12,6 +12,7 @@
 #include "framework/CMeshArchetype.h"
 #include "framework/CRenderWorld.h"
 #include "framework/CVisualObject.h"
+#include "framework/FadeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,35 @@ TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
         EXPECT_EQ((drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend) != 0, c.blended);
         EXPECT_EQ(drawn->muAlpha, c.drawnAlpha) << int(c.alpha) << " " << c.fade;
     }
+}
+
+TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
+{
+    FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
+    FadeSystem::sSettings.mfFadeTime = 1.0f;
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    mesh->Enable();
+    Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    auto frame = [this, &camera](float dt) {
+        mpWorld->PreRenderUpdate(dt);
+        mpWorld->Cull(0, camera);
+        mpWorld->Render(0, camera);
+    };
+    mesh->SetPos(Qorv::Vector3(0, 0, 40));
+    frame(0.0f);
+    const Qorv::RenderObject* drawn = mesh->GetGfxObject()->GetActiveObject();
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 1u);
+    EXPECT_FALSE(drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend);
+    mesh->SetPos(Qorv::Vector3(0, 0, 60));
+    frame(0.0f);
+    frame(0.5f);
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 3u);
+    EXPECT_EQ(drawn->muAlpha, 127);
+    EXPECT_TRUE(drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend);
+    frame(0.5f);
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 3u) << "faded out: culled, not drawn";
+    EXPECT_FALSE(mesh->muRenderFlags & CRenderable::kRenderVisible);
+    mesh->Disable();
 }
 
 TEST_F(MeshTest, DisabledFadeIgnoresTheFadeStateAndTheViewIsTheOneNowDrawn)
