@@ -1,6 +1,7 @@
 #include "framework/CGameObject.h"
 
 #include "engine/core/Memory.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CGameObjectHandleTable.h"
 #include "framework/CGameObjectListener.h"
 #include "framework/CObjectStreamLink.h"
@@ -50,6 +51,10 @@ T* makeInToken(Args... args)
 bool sbPurging = false;
 
 } // namespace
+
+// Level data may place bare game objects.
+Qorv::PropertyObjectFactory::ClassInfo CGameObject_ClassInfo("CGameObject", &CGameObject::CreateOb,
+                                                             &CGameObject::StaticPostStuff);
 
 CRuntimeTypeInfo CGameObject::s_ClassInfo("CGameObject");
 CTriggerDesc CGameObject::sUserEnableTrigger("UserEnable", &userEnableTrigger, &CGameObject::s_ClassInfo);

@@ -1,8 +1,10 @@
 #include "framework/CLocator.h"
 
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 CRuntimeTypeInfo CLocator::s_ClassInfo("CLocator");
+Qorv::PropertyObjectFactory::ClassInfo CLocator_ClassInfo("CLocator", &CLocator::CreateOb, &CLocator::StaticPostStuff);
 
 CLocator::~CLocator() = default;
 

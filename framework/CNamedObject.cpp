@@ -1,5 +1,9 @@
 #include "framework/CNamedObject.h"
 
+#include "engine/core/BoolProperty.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CObjectStreamLink.h"
 #include "framework/CRuntimeTypeInfo.h"
@@ -7,8 +11,26 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+Qorv::PropertyList sNamedObjectList;
+
+} // namespace
+
 CRuntimeTypeInfo CNamedObject::s_ClassInfo("CNamedObject");
 bool CNamedObject::sbStartEnabled = false;
+Qorv::PropertyListRegistrant CNamedObject_Registrant("CNamedObject", &CNamedObject::InitPropertyList,
+                                                     &sNamedObjectList);
+
+void CNamedObject::InitPropertyList()
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::BoolProperty::kTypeId, false);
+    if (!property)
+        return;
+    property->SetName("Start Enabled");
+    property->SetAddress(&sbStartEnabled);
+    sNamedObjectList.AddProperty(property);
+}
 
 CNamedObject::CNamedObject()
 {

@@ -21,6 +21,9 @@ public:
     // SetName("@" + base + "_" + n in hex), the base part cut so the whole fits 31 characters.
     void GenerateName(const char* base, unsigned int n);
 
+    // Fills the "CNamedObject" property list: "Start Enabled" into sbStartEnabled.
+    static void InitPropertyList();
+
     static CRuntimeTypeInfo s_ClassInfo;
     // The "Start Enabled" value of the object being loaded (one byte shared by all).
     static bool sbStartEnabled;

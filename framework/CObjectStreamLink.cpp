@@ -1,41 +1,45 @@
 #include "framework/CObjectStreamLink.h"
 
-// The loader and the level-scope registries are not linked into this build
-// yet: outside a load every answer is empty, which is what these report.
+#include "engine/core/InitStructRegistry.h"
+#include "engine/core/InstancePropertyLinker.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/UidListManager.h"
+#include "framework/CGameObject.h"
 
 uint64_t CObjectStreamLink::GetCurrentId()
 {
-    return 0;
+    return Qorv::PropertyObjectFactory::GetCurrentContext().muId;
 }
 
 const char* CObjectStreamLink::GetCurrentName()
 {
-    return "";
+    return Qorv::PropertyObjectFactory::GetCurrentContext().macName;
 }
 
-bool CObjectStreamLink::LinkObject(CGameObject*)
+// The loader noted references under the pointer the class's CreateOb returned:
+// the game object part is the first base of every class of the model.
+bool CObjectStreamLink::LinkObject(CGameObject* object)
 {
+    Qorv::InstancePropertyLinker::LinkObject(object);
     return true;
 }
 
-int CObjectStreamLink::GetAttachedCount(uint64_t)
+int CObjectStreamLink::GetAttachedCount(uint64_t id)
 {
-    return 0;
+    return Qorv::UidListManager::GetAttachedCount(id);
 }
 
-int CObjectStreamLink::GetAttachedList(uint64_t, void** out, int capacity)
+int CObjectStreamLink::GetAttachedList(uint64_t id, void** out, int capacity)
 {
-    for (int i = 0; out && i < capacity; ++i)
-        out[i] = nullptr;
-    return 0;
+    return Qorv::UidListManager::GetAttachedList(id, out, capacity);
 }
 
-bool CObjectStreamLink::RegisterInitStruct(void*, void*, unsigned int)
+bool CObjectStreamLink::RegisterInitStruct(void* owner, void* structure, unsigned int size)
 {
-    return false;
+    return Qorv::InitStructRegistry::Register(owner, structure, size);
 }
 
-bool CObjectStreamLink::RestoreInitStruct(void*, void*, unsigned int)
+bool CObjectStreamLink::RestoreInitStruct(void* owner, void* structure, unsigned int size)
 {
-    return false;
+    return Qorv::InitStructRegistry::RestoreStruct(owner, structure, size);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the object model asks of the level-stream loader and its level-scope
 // registries: the record being loaded, instance-reference linking, attachment
-// lists and the init-struct registry. Every call is safe outside a load: it
-// then reports nothing (id 0, empty name, no attachments, no saved struct).
+// lists and the init-struct registry. Every call is safe outside a load: the
+// registries then answer nothing (no attachments, no saved struct), and the
+// record is the last one read.
 #include <cstdint>
 
 class CGameObject;

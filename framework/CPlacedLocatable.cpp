@@ -1,13 +1,35 @@
 #include "framework/CPlacedLocatable.h"
 
+#include "engine/core/MatrixProperty.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/Quat.h"
 #include "engine/core/QuatMath.h"
 #include "engine/core/Vector3.h"
 #include "framework/CObjectStreamLink.h"
 #include "framework/CRuntimeTypeInfo.h"
 
+namespace {
+
+Qorv::PropertyList sPlacedLocatableList;
+
+} // namespace
+
 CRuntimeTypeInfo CPlacedLocatable::s_ClassInfo("CPlacedLocatable");
 Qorv::Matrix4 CPlacedLocatable::sMatrix;
+Qorv::PropertyListRegistrant CPlacedLocatable_Registrant("CPlacedLocatable", &CPlacedLocatable::InitPropertyList,
+                                                         &sPlacedLocatableList);
+
+void CPlacedLocatable::InitPropertyList()
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::MatrixProperty::kTypeId, false);
+    if (!property)
+        return;
+    property->SetName("Matrix");
+    property->SetAddress(&sMatrix);
+    sPlacedLocatableList.AddProperty(property);
+}
 
 CPlacedLocatable::~CPlacedLocatable() = default;
 

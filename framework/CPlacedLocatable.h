@@ -23,6 +23,9 @@ public:
     // Splits the placement matrix; always true.
     static bool StuffedMatrixBreakdown(Qorv::Vector3& translation, Qorv::Vector3& scale, Qorv::Quat& rotation);
 
+    // Fills the "CPlacedLocatable" property list: "Matrix" into sMatrix.
+    static void InitPropertyList();
+
     static CRuntimeTypeInfo s_ClassInfo;
     // The "Matrix" value of the object being loaded or initialised.
     static Qorv::Matrix4 sMatrix;

@@ -15,7 +15,7 @@ namespace {
 // Every class that level data may name. The framework and game libraries are
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
-const std::vector<std::string> kPlaceableClasses = {"CStringTable"};
+const std::vector<std::string> kPlaceableClasses = {"CStringTable", "CGameObject", "CLocator"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
