@@ -1,6 +1,7 @@
 #include "ObjectTestSupport.h"
 
 #include "engine/core/AssetHandler.h"
+#include "engine/core/InitStructRegistry.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
@@ -12,7 +13,9 @@
 #include "framework/CCutscene.h"
 #include "framework/CMesh.h"
 #include "framework/CMeshArchetype.h"
+#include "framework/CObjectRegistry.h"
 #include "framework/COrientedBox.h"
+#include "framework/CVisualObject.h"
 #include "framework/CutsceneDataHandler.h"
 #include "support/StreamTestSupport.h"
 #include "tools/lib/AnimationImageWriter.h"
@@ -62,12 +65,14 @@ protected:
         ObjectModelTest::SetUp();
         RegisterHandlersOnce();
         QorvTest::StartLevelScope();
+        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
         ASSERT_TRUE(PropertyObjectFactory::BuildPropertyListTable());
     }
     void TearDown() override
     {
         PropertyObjectFactory::FreePropertyListTable();
         ObjectModelTest::TearDown();
+        Qorv::InitStructRegistry::Shutdown();
         QorvTest::StopLevelScope();
     }
     // The object the record made, or null.
@@ -196,6 +201,41 @@ TEST_F(VisualClassesTest, MeshArchetypeRecordTakesItsLodAssetsFromTheStream)
     EXPECT_EQ(mesh->GetGfxObject()->GetNumLods(), 1u);
     EXPECT_NE(mesh->GetGfxObject()->mapLods[0], nullptr);
     CVisual::DestroyObject(mesh);
+}
+
+TEST_F(VisualClassesTest, VisualObjectShowsItsArchetypesMeshAtItsPlacement)
+{
+    StreamWriter writer;
+    writer.AddAsset(5, "RENDEROB", Payloads::Blob({1}));
+    ASSERT_TRUE(ReadAssets(writer));
+    SObjectRecord archetype{0x30, "CMeshArchetype", "Lamp", {}};
+    archetype.List("CMeshArchetype", PropertyListBuilder().Asset("LOD0 asset", 5).Vector("Scale", 2, 2, 2));
+    ASSERT_NE(Read(archetype), nullptr);
+    const float rows[4][3] = {{3, 0, 0}, {0, 3, 0}, {0, 0, 3}, {7, 8, 9}};
+    SObjectRecord object{0x31, "CVisualObject", "Lamp1", {}};
+    object.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+    object.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", rows));
+    object.List("CVisualObject", PropertyListBuilder().Instance("Archetype Ref", 0x30));
+    CVisualObject* shown = static_cast<CVisualObject*>(Read(object));
+    ASSERT_NE(shown, nullptr);
+    SObjectRecord orphan{0x32, "CVisualObject", "Orphan", {}};
+    orphan.List("CVisualObject", PropertyListBuilder().Instance("Archetype Ref", 0x99));
+    ASSERT_NE(Read(orphan), nullptr);
+
+    CGameObject::LockEnableDisable(true);
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName("Orphan"), nullptr)
+        << "an unresolved archetype fails the link";
+    CMesh* mesh = static_cast<CMesh*>(shown->GetAs(&CMesh::s_ClassInfo));
+    ASSERT_NE(mesh, nullptr);
+    Qorv::Matrix4 m;
+    mesh->GetMatrix(m);
+    EXPECT_EQ(Qorv::Vector3(m(3, 0), m(3, 1), m(3, 2)), Qorv::Vector3(7, 8, 9));
+    EXPECT_FLOAT_EQ(m(0, 0), 6.0f) << "archetype scale times placement scale";
+    EXPECT_TRUE(mesh->IsEnabled());
 }
 
 } // namespace
