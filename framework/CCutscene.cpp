@@ -199,9 +199,10 @@ void CCutscene::SkipToNextKeyframe()
         }
         k = hi;
     }
-    // The jump fires nothing; events at the key itself fire on the next tick
-    // unless the cutscene already stood there.
-    mbFireAtStart = keys[k].mfTime > mfTime;
+    // The jump fires nothing; events at the key it lands on fire on the next
+    // tick. Standing still keeps whatever was pending (the start of a play).
+    if (keys[k].mfTime != mfTime)
+        mbFireAtStart = keys[k].mfTime > mfTime;
     mfPreviousTime = mfTime;
     mfTime = keys[k].mfTime;
 }

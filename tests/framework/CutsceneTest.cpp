@@ -205,7 +205,13 @@ TEST_F(CutsceneTest, HeldCutscenesDoNotAdvance)
 
 TEST_F(CutsceneTest, SkipGoesToTheNextKeyAndFiresNothingItself)
 {
-    CCutscene* cutscene = Make(5.0f, {{0, 1, 2.0f}, {0, 2, 2.5f}});
+    CCutscene* cutscene = Make(5.0f, {{1, 0, 0.0f}, {0, 1, 2.0f}, {0, 2, 2.5f}});
+    cutscene->Play(false);
+    cutscene->SkipToNextKeyframe(); // from 0 to the first key, 1.0
+    gLog.clear();
+    Tick(cutscene, 0.1f);
+    EXPECT_TRUE(gLog.empty()) << "an event skipped over never fires";
+    cutscene->EndCutscene(false);
     cutscene->Play(false);
     const struct
     {

@@ -1,6 +1,8 @@
 #include "ObjectTestSupport.h"
 
 #include "engine/core/AssetHandler.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/StreamHandler.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -236,6 +238,26 @@ TEST_F(VisualClassesTest, VisualObjectShowsItsArchetypesMeshAtItsPlacement)
     EXPECT_EQ(Qorv::Vector3(m(3, 0), m(3, 1), m(3, 2)), Qorv::Vector3(7, 8, 9));
     EXPECT_FLOAT_EQ(m(0, 0), 6.0f) << "archetype scale times placement scale";
     EXPECT_TRUE(mesh->IsEnabled());
+}
+
+TEST_F(VisualClassesTest, TheDemoDiscCutsceneStreamPlaysItsEvents)
+{
+    Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::StreamHandler::LoadStream("IntroCutscene.stream", false, false));
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    CCutscene* cutscene = static_cast<CCutscene*>(CObjectRegistry::spCurrentManager->GetObjectByName("Intro"));
+    ASSERT_NE(cutscene, nullptr);
+    gScripts.clear();
+    CCutscene::SetScriptCaller(RecordScript);
+    cutscene->Play(true);
+    cutscene->SkipToNextKeyframe();
+    for (int tick = 0; tick < 120 && !cutscene->CutsceneHasEnded(); ++tick)
+        cutscene->PreCollideUpdate(1.0f / 30.0f);
+    CCutscene::SetScriptCaller(nullptr);
+    EXPECT_EQ(gScripts, (std::vector<std::string>{"OnCutscene__Intro__Init", "OnCutscene__Intro__title__1",
+                                                  "OnCutscene__Intro__boom__2", "OnCutscene__Intro__End"}));
 }
 
 } // namespace
