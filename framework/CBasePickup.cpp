@@ -1,4 +1,336 @@
 #include "framework/CBasePickup.h"
 
+#include <cstdio>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
+#include "framework/CBasePickupArchetype.h"
+#include "framework/CGameEvent.h"
+#include "framework/CObjectStreamLink.h"
+#include "framework/CPhysicsBody.h"
+#include "framework/CPhysicsParams.h"
+#include "framework/CPickupManager.h"
+#include "framework/CRuntimeTypeInfo.h"
+#include "framework/CScriptCallSeam.h"
+#include "framework/CUpdateManager.h"
+#include "framework/EventDefinition.h"
+#include "framework/EventRegistry.h"
+#include "platform/physics/GroupFilter.h"
+
+CRuntimeTypeInfo CBasePickup::s_ClassInfo("CBasePickup");
+EventDefinition CBasePickup::sOnPickupEvent("OnPickup", CBasePickup::s_ClassInfo);
 unsigned int CBasePickup::suPlayerDetectPhysicsLayer = 0;
 unsigned int CBasePickup::suDynamicPhysicsLayer = 0;
+uint16_t CBasePickup::suCollisionGroup = 0;
+bool CBasePickup::sbAutoPlaceOnGround = false;
+
+namespace {
+
+constexpr float kGroundSearchDown = 40.0f;
+constexpr float kStillSpeedSquared = 0.01f;
+constexpr uint32_t kStillTicksToSettle = 3; // settled on the tick after the third still one
+
+} // namespace
+
+CBasePickup::CBasePickup() = default;
+
+CBasePickup::~CBasePickup()
+{
+    _destroyBody(mpDetectBody);
+    _destroyBody(mpDynamicBody);
+    if (CPickupManager::spInstance)
+        CPickupManager::spInstance->UnregisterPickup(this);
+    Qorv::UnregisterAllReceiversForEvent(GetOnPickupEventID());
+}
+
+const CRuntimeTypeInfo* CBasePickup::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void CBasePickup::SetArchetype(CObjectArchetype& archetype)
+{
+    mpArchetype = static_cast<CBasePickupArchetype*>(&archetype);
+}
+
+void* CBasePickup::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
+}
+
+void* CBasePickup::CreateOb()
+{
+    return CreateObOf<CBasePickup>();
+}
+
+bool CBasePickup::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CBasePickup>(object);
+}
+
+uint64_t CBasePickup::GetOnPickupEventID() const
+{
+    return MakeEventID(sOnPickupEvent);
+}
+
+void CBasePickup::DisableUniqueCollisionGroups()
+{
+    if (PhysicsManager::gpFilter)
+        suCollisionGroup = static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup());
+}
+
+uint32_t CBasePickup::_onPostStuff()
+{
+    const uint32_t result = CPlacedLocatable::_onPostStuff();
+    if (result != 0)
+        return result;
+    CObjectStreamLink::RegisterInitStruct(this, &sbAutoPlaceOnGround, sizeof(sbAutoPlaceOnGround));
+    muPickupFlags |= kFlagFromStream;
+    return 0;
+}
+
+uint32_t CBasePickup::_onLink()
+{
+    const uint32_t result = CPlacedLocatable::_onLink();
+    if (result != 0)
+        return result;
+    if (mpArchetype)
+        return 0;
+    std::fprintf(stderr, "CBasePickup \"%s\": no pickup archetype\n", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+uint32_t CBasePickup::_onInit()
+{
+    const uint32_t result = CPlacedLocatable::_onInit();
+    if (result != 0)
+        return result;
+    bool autoPlace = false;
+    if (sbInitObjectsFromStream &&
+        CObjectStreamLink::RestoreInitStruct(this, &sbAutoPlaceOnGround, sizeof(sbAutoPlaceOnGround)))
+        autoPlace = sbAutoPlaceOnGround;
+    if (!mpArchetype || !mpArchetype->mpVisualArchetype)
+        return static_cast<uint32_t>(-1);
+    StuffedMatrixBreakdown(mPosition, mScale, mRotation);
+    Qorv::Vector3 hit, normal;
+    if (autoPlace && ISect::DoGroundISect(mPosition, hit, normal, nullptr, 0.0f, kGroundSearchDown, 0, nullptr))
+        mPosition = hit;
+    if (CPickupManager::spInstance)
+        CPickupManager::spInstance->RegisterPickup(this);
+    if (mpArchetype->mbDecayEnabled && !(muPickupFlags & kFlagFromStream))
+        muPickupFlags |= kFlagDecays;
+    else
+        muPickupFlags &= ~kFlagDecays;
+    return 0;
+}
+
+void CBasePickup::_onEnable()
+{
+    CPlacedLocatable::_onEnable();
+    mfDecayTimeLeft = mpArchetype ? mpArchetype->mfDecayTime : 0.0f;
+    if (muPickupFlags & kFlagDetectable)
+        _makeDetectBody();
+    if (muPickupFlags & kFlagSimulated)
+        _makeDynamicBody();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CBasePickup::_onDisable()
+{
+    _destroyBody(mpDetectBody);
+    _destroyBody(mpDynamicBody);
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    CPlacedLocatable::_onDisable();
+}
+
+void CBasePickup::_makeDetectBody()
+{
+    if (mpDetectBody || !mpArchetype)
+        return;
+    mpDetectBody = new CPhysicsBody();
+    if (!mpDetectBody || !mpDetectBody->SetupPhysicsBody(mpArchetype->mpDetectParams, suPlayerDetectPhysicsLayer,
+                                                         suCollisionGroup, this, CPhysicsBody::kOptionKeyframedOnly))
+    {
+        _destroyBody(mpDetectBody);
+        return;
+    }
+    mpDetectBody->ChangeMotionType((muPickupFlags & kFlagControlled) ? CPhysicsParams::kMotionKeyframed2
+                                                                     : CPhysicsParams::kMotionFixed);
+    mpDetectBody->SetPosRot(mPosition, mRotation);
+    mpDetectBody->Add();
+    if (muPickupFlags & kFlagSimulated)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
+}
+
+void CBasePickup::_makeDynamicBody()
+{
+    if (mpDynamicBody || !mpArchetype || !mpArchetype->mpDynamicParams)
+        return;
+    mpDynamicBody = new CPhysicsBody();
+    if (!mpDynamicBody ||
+        !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer, suCollisionGroup, this,
+                                         0))
+    {
+        _destroyBody(mpDynamicBody);
+        return;
+    }
+    mpDynamicBody->ChangeMotionType(CPhysicsParams::kMotionDynamic);
+    mpDynamicBody->SetVelocity(mVelocity);
+    mpDynamicBody->SetPosRot(mPosition, mRotation);
+    mpDynamicBody->Add();
+    muRestTicks = 0;
+}
+
+void CBasePickup::_destroyBody(CPhysicsBody*& body)
+{
+    CPhysicsBody* doomed = body;
+    body = nullptr; // a report raised by the removal sees no body
+    delete doomed;
+}
+
+void CBasePickup::SetPhysicallySimulated(bool on)
+{
+    if (on)
+        muPickupFlags |= kFlagSimulated;
+    else
+        muPickupFlags &= ~kFlagSimulated;
+    if (!IsEnabled())
+        return;
+    if (on)
+        _makeDynamicBody();
+    else
+        _destroyBody(mpDynamicBody);
+}
+
+void CBasePickup::SetDetectable(bool on)
+{
+    if (on)
+        muPickupFlags |= kFlagDetectable;
+    else
+        muPickupFlags &= ~kFlagDetectable;
+    if (!IsEnabled())
+        return;
+    if (on)
+        _makeDetectBody();
+    else
+        _destroyBody(mpDetectBody);
+}
+
+void CBasePickup::SetControlPos(const Qorv::Vector3& pos)
+{
+    muPickupFlags |= kFlagControlled;
+    if (mpDetectBody)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
+    mPosition = pos;
+}
+
+void CBasePickup::SetControlRot(const Qorv::Quat& rot)
+{
+    muPickupFlags |= kFlagControlled;
+    if (mpDetectBody)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
+    mRotation = rot;
+}
+
+void CBasePickup::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
+{
+    SetControlRot(rot);
+    SetControlPos(pos);
+}
+
+void CBasePickup::PreCollideUpdate(float dt)
+{
+    if (muPickupFlags & kFlagDecays)
+    {
+        mfDecayTimeLeft -= dt;
+        if (mfDecayTimeLeft < 0.0f)
+        {
+            if (CUpdateManager::spCurrent)
+                CUpdateManager::spCurrent->DeactivateObject(this);
+            OnRemoveFromWorld();
+            return;
+        }
+        if (mfDecayTimeLeft < 1.0f)
+            miVisualAlpha = static_cast<int>(255.0f * mfDecayTimeLeft);
+    }
+    if (mpDynamicBody)
+        _settle(dt);
+    else if (mpDetectBody && mpDetectBody->GetRigidBody() &&
+             mpDetectBody->GetRigidBody()->GetMotionKind() == Qorv::PhysicsKit::MotionKind::Keyframed)
+        mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
+    muPickupFlags &= ~kFlagControlled;
+}
+
+// Follows the dynamic body without spin; once still for long enough, the pickup stays fixed where it lies.
+void CBasePickup::_settle(float dt)
+{
+    mpDynamicBody->GetPos(mPosition);
+    if (mpDetectBody)
+        mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
+    mpDynamicBody->SetAngularVelocity(Qorv::Vector3());
+    Qorv::Vector3 velocity;
+    mpDynamicBody->GetVelocity(velocity);
+    if (Qorv::Dot(velocity, velocity) < kStillSpeedSquared)
+        ++muRestTicks;
+    else
+        muRestTicks = 0;
+    if (muRestTicks <= kStillTicksToSettle)
+        return;
+    _destroyBody(mpDynamicBody);
+    if (mpDetectBody)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionFixed);
+    muPickupFlags &= ~kFlagSimulated;
+}
+
+void CBasePickup::BodyEnter(CRigidBodyOwner* other)
+{
+    if ((muPickupFlags & kFlagRequested) || !CPickupManager::spInstance)
+        return;
+    if (CPickupManager::spInstance->RequestPickup(this, GetPlayerId(other)))
+        muPickupFlags |= kFlagRequested;
+}
+
+uint32_t CBasePickup::GetPlayerId(CRigidBodyOwner*) const
+{
+    return CPickupManager::InNetworkedGame() ? (CPickupManager::GetNetLink()->GetSenderID() & 0xFFFFu) : 0u;
+}
+
+void CBasePickup::OnPickupRequested()
+{
+    Disable();
+}
+
+bool CBasePickup::OnOutsideCollisionWorld(CGameRigidBody*)
+{
+    OnRemoveFromWorld();
+    return false;
+}
+
+void CBasePickup::OnRemoveFromWorld()
+{
+    CGameObject::MarkObjectForDeath(this);
+}
+
+void CBasePickup::OnPickup(int player, bool isLocal)
+{
+    _callScripts(player);
+    OnRemoveFromWorld();
+    // The pickup sound and effect start here once the sound and effect services exist.
+}
+
+void CBasePickup::_callScripts(int player)
+{
+    const CScriptCallSeam::SArg args[3] = {CScriptCallSeam::SArg::Object(this),
+                                           CScriptCallSeam::SArg::String(mpTypeName),
+                                           CScriptCallSeam::SArg::Number(static_cast<float>(player))};
+    CScriptCallSeam::Call("GBL_OnPickup", args, 3); // a missing function is no error
+    const uint64_t id = GetOnPickupEventID();
+    CGameEvent event(this, id);
+    const char* callback = nullptr;
+    Qorv::SendEvent(id, event, &callback);
+    if (callback)
+        CScriptCallSeam::Call(callback, args, 3);
+}

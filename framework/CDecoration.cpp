@@ -1,3 +1,143 @@
 #include "framework/CDecoration.h"
 
+#include <cstdio>
+
+#include "framework/CDecorationArchetype.h"
+#include "framework/CPhysicsBody.h"
+#include "framework/CPhysicsParams.h"
+#include "framework/CRuntimeTypeInfo.h"
+
+CRuntimeTypeInfo CDecoration::s_ClassInfo("CDecoration");
 unsigned int CDecoration::suCollisionLayer = 0;
+
+namespace {
+
+constexpr float kDecorationFriction = 0.5f;
+
+} // namespace
+
+CDecoration::CDecoration() = default;
+
+CDecoration::~CDecoration()
+{
+    if (mpBody)
+    {
+        if (mbActive)
+            mpBody->Remove();
+        delete mpBody;
+        mpBody = nullptr;
+    }
+}
+
+const CRuntimeTypeInfo* CDecoration::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void CDecoration::SetArchetype(CObjectArchetype& archetype)
+{
+    mpArchetype = static_cast<CDecorationArchetype*>(archetype.GetAs(&CDecorationArchetype::s_ClassInfo));
+}
+
+void* CDecoration::GetAs(const void* classInfo)
+{
+    if (classInfo == &s_ClassInfo)
+        return this;
+    return CPlacedLocatable::GetAs(classInfo); // the visual answers for its mesh once visuals exist
+}
+
+void* CDecoration::CreateOb()
+{
+    return CreateObOf<CDecoration>();
+}
+
+bool CDecoration::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CDecoration>(object);
+}
+
+uint32_t CDecoration::_onPostStuff()
+{
+    return CPlacedLocatable::_onPostStuff();
+}
+
+uint32_t CDecoration::_onLink()
+{
+    const uint32_t result = CPlacedLocatable::_onLink();
+    if (result != 0)
+        return result;
+    if (mpArchetype)
+        return 0;
+    std::fprintf(stderr, "CDecoration \"%s\": no decoration archetype\n", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+uint32_t CDecoration::_onInit()
+{
+    const uint32_t result = CPlacedLocatable::_onInit();
+    if (result != 0)
+        return result;
+    if (!mpArchetype)
+        return static_cast<uint32_t>(-1);
+    CPhysicsParams params;
+    params.muShapeKind = CPhysicsParams::kShapeCollisionMesh;
+    params.muFlags = CPhysicsParams::kFlagSolid;
+    params.mfFriction = kDecorationFriction;
+    params.muMotionType = CPhysicsParams::kMotionKeyframed2;
+    params.mpCollisionMesh = mpArchetype->mpCollisionMesh;
+    mpBody = new CPhysicsBody();
+    if (!mpBody || !mpBody->SetupPhysicsBody(&params, suCollisionLayer, 0, this,
+                                             mpArchetype->mbAlwaysFixed ? CPhysicsBody::kOptionFixedOnly
+                                                                        : CPhysicsBody::kOptionKeyframedOnly))
+        return static_cast<uint32_t>(-1);
+    if (!mpArchetype->mpVisualArchetype)
+        return static_cast<uint32_t>(-1);
+    if (sbInitObjectsFromStream)
+    {
+        StuffedMatrixBreakdown(mPosition, mScale, mRotation);
+        mpBody->SetPosRot(mPosition, mRotation); // the collision body takes no scale
+    }
+    return 0;
+}
+
+void CDecoration::_onEnable()
+{
+    if (mbActive)
+        return;
+    CPlacedLocatable::_onEnable();
+    if (mpBody)
+        mpBody->Add();
+    mbActive = true;
+}
+
+void CDecoration::_onDisable()
+{
+    if (!mbActive)
+        return;
+    CPlacedLocatable::_onDisable();
+    if (mpBody)
+        mpBody->Remove();
+    mbActive = false;
+}
+
+void CDecoration::SetControlPos(const Qorv::Vector3& pos)
+{
+    if (mpBody)
+        mpBody->SetPos(pos);
+    mPosition = pos;
+}
+
+void CDecoration::SetControlRot(const Qorv::Quat& rot)
+{
+    if (mpBody)
+        mpBody->SetRot(rot);
+    mRotation = rot;
+}
+
+void CDecoration::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
+{
+    if (mpBody)
+        mpBody->SetPosRot(pos, rot);
+    mPosition = pos;
+    mRotation = rot;
+}

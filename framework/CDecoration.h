@@ -1,7 +1,65 @@
 #pragma once
-// Static placed scenery with collision.
+// Static set dressing placed in the level: a visual made from a visual
+// archetype plus a solid, keyframed collision body (or a fixed one when the
+// archetype says "Always Fixed"), both at the placed position. Enabling puts
+// the body in the physics world and shows the visual; disabling does the
+// reverse; nothing else touches a decoration except control of its pose.
+//
+// The visual service is not part of this build yet: the decoration keeps the
+// pose it would give its visual, and provides that.
+#include <cstdint>
 
-class CDecoration {
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vector3.h"
+#include "framework/CPlacedLocatable.h"
+
+class CDecorationArchetype;
+class CPhysicsBody;
+class CVisual;
+
+class CDecoration : public CPlacedLocatable, public CRigidBodyOwner
+{
 public:
-    static unsigned int suCollisionLayer;
+    CDecoration();
+    const CRuntimeTypeInfo* GetClassID() const override;
+    ~CDecoration() override;
+    // Null when the archetype is no decoration archetype.
+    void SetArchetype(CObjectArchetype& archetype) override;
+    void* GetAs(const void* classInfo) override;
+
+    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
+    void GetProvidedRot(Qorv::Quat& rot) const override { rot = mRotation; }
+    void SetControlPos(const Qorv::Vector3& pos) override;
+    void SetControlRot(const Qorv::Quat& rot) override;
+    void SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot) override;
+
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerDecoration; }
+
+    CDecorationArchetype* GetArchetype() const { return mpArchetype; }
+    CPhysicsBody* GetPhysicsBody() const { return mpBody; }
+    bool IsActive() const { return mbActive; }
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+
+    static CRuntimeTypeInfo s_ClassInfo;
+    static unsigned int suCollisionLayer; // the game's physics set-up sets it
+
+    CDecorationArchetype* mpArchetype = nullptr; // "Decoration Archetype Ref"
+
+protected:
+    void _onEnable() override;
+    void _onDisable() override;
+    uint32_t _onPostStuff() override;
+    uint32_t _onInit() override;
+    uint32_t _onLink() override;
+
+private:
+    CPhysicsBody* mpBody = nullptr;
+    CVisual* mpVisual = nullptr;
+    bool mbActive = false;
+    Qorv::Vector3 mPosition;
+    Qorv::Quat mRotation;
+    Qorv::Vector3 mScale{1.0f, 1.0f, 1.0f};
 };

@@ -1,24 +1,149 @@
 #include "engine/collision/PhysicsManager.h"
 
-float PhysicsManager::sfPollTimeGranularity = 0.0f;
+#include <cstdio>
+#include <new>
 
-void PhysicsManager::Init(float)
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/core/Memory.h"
+#include "engine/core/Vector3.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/BorderListener.h"
+#include "platform/physics/GroupFilter.h"
+#include "platform/physics/World.h"
+
+Qorv::PhysicsKit::World* PhysicsManager::gpWorld = nullptr;
+Qorv::PhysicsKit::GroupFilter* PhysicsManager::gpFilter = nullptr;
+float PhysicsManager::sfWorldGrav = -9.8f;
+float PhysicsManager::sfPollTimeGranularity = 0.0f;
+bool PhysicsManager::sbMakeKeyframedObjectsCollide = false;
+
+namespace {
+
+Qorv::Memory::Token sPhysicsToken(Qorv::Memory::kScope, "Physics", 101, 0);
+
+// Bodies leaving the world's bounds go to their owner, which decides whether they leave the world.
+struct SBorder final : Qorv::PhysicsKit::BorderListener
 {
+    bool OnBodyOutsideWorld(Qorv::PhysicsKit::Body* body) override
+    {
+        CGameRigidBody* game = CGameRigidBody::FromKitBody(body);
+        CRigidBodyOwner* owner = game ? game->GetOwner() : nullptr;
+        return owner && owner->OnOutsideCollisionWorld(game);
+    }
+};
+
+SBorder sBorder;
+
+} // namespace
+
+void PhysicsManager::Init(float pollGranularity)
+{
+    if (!gpFilter)
+    {
+        void* memory = Qorv::Memory::Malloc(sizeof(Qorv::PhysicsKit::GroupFilter), &sPhysicsToken, 16);
+        if (memory)
+            gpFilter = new (memory) Qorv::PhysicsKit::GroupFilter();
+        else
+            std::fprintf(stderr, "PhysicsManager: no memory for the collision filter\n");
+    }
+    SetPollTimeGranularity(pollGranularity);
+}
+
+bool PhysicsManager::CreateWorldWithBounds(const Qorv::Vector3& min, const Qorv::Vector3& max)
+{
+    Flush();
+    Qorv::PhysicsKit::WorldDesc desc;
+    desc.gravity = Qorv::PhysicsKit::Vec3{0.0f, sfWorldGrav, 0.0f};
+    desc.boundsMin = Qorv::PhysicsKit::Vec3{min.x, min.y, min.z};
+    desc.boundsMax = Qorv::PhysicsKit::Vec3{max.x, max.y, max.z};
+    gpWorld = Qorv::PhysicsKit::World::Create(desc);
+    if (!gpWorld)
+        return false;
+    gpWorld->SetBorderListener(&sBorder);
+    if (gpFilter)
+        gpWorld->SetCollisionFilter(gpFilter);
+    if (sbMakeKeyframedObjectsCollide)
+        MakeKeyframedObjectsCollide();
+    return true;
 }
 
 void PhysicsManager::Flush()
 {
+    if (!gpWorld)
+        return;
+    gpWorld->Destroy();
+    gpWorld = nullptr;
 }
 
 void PhysicsManager::Shutdown()
 {
+    Flush();
+    if (!gpFilter)
+        return;
+    gpFilter->~GroupFilter();
+    Qorv::Memory::Free(gpFilter);
+    gpFilter = nullptr;
 }
 
-void PhysicsManager::Poll(float)
+void PhysicsManager::Poll(float dt)
 {
+    if (!gpWorld || !(dt > 0.0f))
+        return;
+    const float g = sfPollTimeGranularity;
+    if (g == 0.0f)
+    {
+        gpWorld->Step(dt);
+        return;
+    }
+    const int steps = static_cast<int>(dt / g + 0.5f);
+    for (int i = 0; i < steps; ++i)
+        gpWorld->Step(g);
 }
 
 void PhysicsManager::SetPollTimeGranularity(float seconds)
 {
     sfPollTimeGranularity = seconds;
+}
+
+void PhysicsManager::SetGravity(float g)
+{
+    sfWorldGrav = g;
+    if (gpWorld)
+        gpWorld->SetGravity(Qorv::PhysicsKit::Vec3{0.0f, g, 0.0f});
+}
+
+bool PhysicsManager::GetWorldAabb(Qorv::Vector3& centre, Qorv::Vector3& halfExtents)
+{
+    if (!gpWorld)
+        return false;
+    Qorv::PhysicsKit::Vec3 min, max;
+    gpWorld->GetBounds(min, max);
+    halfExtents = Qorv::Vector3((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f);
+    centre = Qorv::Vector3(min.x + halfExtents.x, min.y + halfExtents.y, min.z + halfExtents.z);
+    return true;
+}
+
+bool PhysicsManager::AddEntity(CGameRigidBody* body)
+{
+    if (!body)
+        return false;
+    if (!gpWorld)
+    {
+        std::fprintf(stderr, "PhysicsManager: a body was added while no physics world exists\n");
+        return false;
+    }
+    return gpWorld->AddBody(body->GetKitBody());
+}
+
+void PhysicsManager::RemoveEntity(CGameRigidBody* body)
+{
+    if (body && gpWorld)
+        gpWorld->RemoveBody(body->GetKitBody());
+}
+
+void PhysicsManager::MakeKeyframedObjectsCollide()
+{
+    if (gpWorld)
+        gpWorld->SetKeyframedBodiesCollide(true);
 }

@@ -1,5 +1,183 @@
 #include "engine/collision/TriggerPhantomShape.h"
 
+#include <cstdio>
+#include <new>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/SBodyEnterData.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+
+namespace {
+
+Qorv::Memory::Token sTriggerEventRecordToken(Qorv::Memory::kScope, "TriggerEventRecord", 0xFFFFFFFFu, 0);
+
+struct SLeaveRecord
+{
+    bool mbCancelled;
+    CRigidBodyOwner* mpFirst;
+    CRigidBodyOwner* mpSecond;
+    SLeaveRecord* mpNext;
+};
+
+SLeaveRecord* spLeaves = nullptr; // newest first
+
+CRigidBodyOwner* OwnerOf(const Qorv::PhysicsKit::Body* body)
+{
+    CGameRigidBody* game = CGameRigidBody::FromKitBody(body);
+    return game ? game->GetOwner() : nullptr;
+}
+
+SLeaveRecord* FindLeave(CRigidBodyOwner* a, CRigidBodyOwner* b)
+{
+    for (SLeaveRecord* record = spLeaves; record; record = record->mpNext)
+        if ((record->mpFirst == a && record->mpSecond == b) || (record->mpFirst == b && record->mpSecond == a))
+            return record;
+    return nullptr;
+}
+
+void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second)
+{
+    if (SLeaveRecord* record = FindLeave(first, second))
+    {
+        record->mbCancelled = false;
+        return;
+    }
+    void* memory = Qorv::Memory::Malloc(sizeof(SLeaveRecord), &sTriggerEventRecordToken, 4);
+    if (!memory)
+    {
+        std::fprintf(stderr, "TriggerPhantomShape: no memory for a leave record; the leave is reported at once\n");
+        if (second)
+            second->BodyLeave(first);
+        if (first)
+            first->BodyLeave(second);
+        return;
+    }
+    spLeaves = new (memory) SLeaveRecord{false, first, second, spLeaves};
+}
+
+} // namespace
+
+TriggerPhantomShape::TriggerPhantomShape(CRigidBodyOwner* owner)
+    : mpOwner(owner), mpShape(Qorv::PhysicsKit::Shape::CreateTrigger(this))
+{
+}
+
+TriggerPhantomShape::~TriggerPhantomShape()
+{
+    Qorv::Memory::Free(mpOverlaps);
+}
+
+void TriggerPhantomShape::RemoveReference()
+{
+    mpShape->RemoveReference();
+}
+
+void TriggerPhantomShape::OnTriggerShapeFreed()
+{
+    delete this;
+}
+
+int TriggerPhantomShape::_find(const Qorv::PhysicsKit::Body* body) const
+{
+    for (int i = 0; i < miOverlapCount; ++i)
+        if (mpOverlaps[i].mpBody == body)
+            return i;
+    return -1;
+}
+
+bool TriggerPhantomShape::_grow()
+{
+    const int capacity = miOverlapCapacity ? miOverlapCapacity * 2 : 4;
+    void* memory = Qorv::Memory::Realloc(mpOverlaps, sizeof(SOverlap) * capacity, &Qorv::Memory::DefaultToken, 4);
+    if (!memory)
+        return false;
+    mpOverlaps = static_cast<SOverlap*>(memory);
+    miOverlapCapacity = capacity;
+    return true;
+}
+
+void TriggerPhantomShape::OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overlap)
+{
+    const int index = _find(overlap.other);
+    if (index >= 0)
+    {
+        ++mpOverlaps[index].muCount;
+        return;
+    }
+    if (miOverlapCount == miOverlapCapacity && !_grow())
+    {
+        std::fprintf(stderr, "TriggerPhantomShape: no memory for an overlap entry; the enter is not reported\n");
+        return;
+    }
+    mpOverlaps[miOverlapCount++] = SOverlap{1, overlap.other};
+    CRigidBodyOwner* other = OwnerOf(overlap.other);
+    if (SLeaveRecord* record = FindLeave(mpOwner, other))
+    {
+        record->mbCancelled = true;
+        return;
+    }
+    if (mpOwner)
+    {
+        SBodyEnterData data{CGameRigidBody::FromKitBody(overlap.other), overlap.other->GetShape(),
+                            overlap.otherShapeKey};
+        mpOwner->OnBodyEnter(&data);
+    }
+    if (other)
+    {
+        SBodyEnterData data{CGameRigidBody::FromKitBody(overlap.trigger), overlap.trigger->GetShape(), 0xFFFFFFFFu};
+        other->OnBodyEnter(&data);
+    }
+}
+
+void TriggerPhantomShape::OnOverlapEnd(const Qorv::PhysicsKit::Overlap& overlap)
+{
+    const int index = _find(overlap.other);
+    if (index < 0 || --mpOverlaps[index].muCount > 0)
+        return;
+    mpOverlaps[index] = mpOverlaps[--miOverlapCount];
+    QueueLeave(OwnerOf(overlap.other), mpOwner);
+}
+
 void TriggerPhantomShape::ProcessDeferredLeaves()
 {
+    // Leaves may queue further leaves (a receiver disabling a body): take the list first.
+    while (spLeaves)
+    {
+        SLeaveRecord* record = spLeaves;
+        spLeaves = nullptr;
+        while (record)
+        {
+            SLeaveRecord* next = record->mpNext;
+            if (!record->mbCancelled)
+            {
+                if (record->mpFirst)
+                    record->mpFirst->BodyLeave(record->mpSecond);
+                if (record->mpSecond)
+                    record->mpSecond->BodyLeave(record->mpFirst);
+            }
+            Qorv::Memory::Free(record);
+            record = next;
+        }
+    }
+}
+
+void TriggerPhantomShape::ForgetOwner(CRigidBodyOwner* owner)
+{
+    for (SLeaveRecord* record = spLeaves; record; record = record->mpNext)
+    {
+        if (record->mpFirst == owner)
+            record->mpFirst = nullptr;
+        if (record->mpSecond == owner)
+            record->mpSecond = nullptr;
+    }
+}
+
+uint32_t TriggerPhantomShape::GetDeferredLeaveCount()
+{
+    uint32_t count = 0;
+    for (SLeaveRecord* record = spLeaves; record; record = record->mpNext)
+        count += record->mbCancelled ? 0 : 1;
+    return count;
 }

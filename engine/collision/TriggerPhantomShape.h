@@ -1,7 +1,60 @@
 #pragma once
-// The trigger shape of a bounding volume: reports bodies entering and leaving it.
+// The trigger child of a bounding-volume shape. While its body is in the
+// physics world it counts, per other body, the parts that overlap the bounding
+// shape. The first part of a body to enter calls OnBodyEnter on both owners
+// (this shape's owner and the other body's owner, each with the other party);
+// further parts only count ("a collidable counted twice enters once"). When
+// the last part leaves, a leave record is queued, and ProcessDeferredLeaves
+// (run once per tick right after PhysicsManager::Poll) calls BodyLeave on both
+// owners. A body that leaves and enters again before the records are processed
+// produces neither the leave nor the enter.
+//
+// Lifetime follows the kit shape: the creator holds one reference and releases
+// it with RemoveReference once the bounding volume holds the shape; the object
+// deletes itself when the last reference goes. Main thread only.
+#include <cstdint>
 
-class TriggerPhantomShape {
+#include "engine/core/Memory.h"
+#include "platform/physics/TriggerListener.h"
+
+class CRigidBodyOwner;
+
+class TriggerPhantomShape final : public Qorv::PhysicsKit::TriggerListener
+{
 public:
+    QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
+
+    explicit TriggerPhantomShape(CRigidBodyOwner* owner);
+    TriggerPhantomShape(const TriggerPhantomShape&) = delete;
+    TriggerPhantomShape& operator=(const TriggerPhantomShape&) = delete;
+
+    Qorv::PhysicsKit::Shape* GetKitShape() const { return mpShape; }
+    CRigidBodyOwner* GetOwner() const { return mpOwner; }
+    void RemoveReference();
+
+    void OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overlap) override;
+    void OnOverlapEnd(const Qorv::PhysicsKit::Overlap& overlap) override;
+    void OnTriggerShapeFreed() override;
+
     static void ProcessDeferredLeaves(); // after each physics step
+    // Drops queued leaves that name the owner (it is being destroyed).
+    static void ForgetOwner(CRigidBodyOwner* owner);
+    static uint32_t GetDeferredLeaveCount();
+
+private:
+    struct SOverlap
+    {
+        uint32_t muCount;
+        const Qorv::PhysicsKit::Body* mpBody;
+    };
+
+    ~TriggerPhantomShape();
+    int _find(const Qorv::PhysicsKit::Body* body) const;
+    bool _grow();
+
+    CRigidBodyOwner* mpOwner;
+    Qorv::PhysicsKit::Shape* mpShape;
+    SOverlap* mpOverlaps = nullptr;
+    int miOverlapCount = 0;
+    int miOverlapCapacity = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/world/GameSpecific.h"
 
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
@@ -37,6 +38,7 @@ void GameSpecific::GetInitializationParameters(Game::InitializationParameters& p
 void GameSpecific::PostInit()
 {
     QexPhysics::Init();
+    PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
 }
 
 void GameSpecific::ControlsUpdate()

@@ -1,0 +1,33 @@
+#pragma once
+// Settings shared by pickups: visual, the two body descriptions, decay, and
+// what is shown and played while it lies there and when it is picked up.
+#include "framework/CObjectArchetype.h"
+
+class CPhysicsParams;
+class CVisualArchetype;
+
+class CBasePickupArchetype : public CObjectArchetype
+{
+public:
+    const CRuntimeTypeInfo* GetClassID() const override;
+    ~CBasePickupArchetype() override;
+    void* GetAs(const void* classInfo) override;
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+
+    static CRuntimeTypeInfo s_ClassInfo;
+
+    CVisualArchetype* mpVisualArchetype = nullptr; // "Visual Archetype"
+    CPhysicsParams* mpDetectParams = nullptr;      // "Physics Body Params - Player Detect" (required)
+    CPhysicsParams* mpDynamicParams = nullptr;     // "Physics Body Params - Dynamic"
+    bool mbDecayEnabled = false;                   // "Decay Enabled"
+    float mfDecayTime = 5.0f;                      // "Decay Time", seconds
+    const void* mpIdleEffect = nullptr;            // "Idle Effect"
+    const void* mpPickupSound = nullptr;           // "Pickup Sound"
+    const void* mpPickupEffect = nullptr;          // "Pickup Effect"
+
+protected:
+    uint32_t _onLink() override; // fails without player-detect params
+    CGameObject* _makeObject() override;
+};

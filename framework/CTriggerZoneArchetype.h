@@ -1,0 +1,22 @@
+#pragma once
+// Template of trigger zones: shape, dimensions and motion type.
+#include "engine/core/Vector3.h"
+#include "framework/CObjectArchetype.h"
+#include "framework/CTriggerZone.h"
+
+class CTriggerZoneArchetype : public CObjectArchetype
+{
+public:
+    ~CTriggerZoneArchetype() override;
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+
+    // Editor properties "Shape", "Dimensions", "Motion Type".
+    ETriggerZoneType meShape = kTriggerZoneBox;
+    Qorv::Vector3 mDimensions;
+    ETriggerZoneMotionType meMotionType = kTriggerZoneFixed;
+
+protected:
+    CGameObject* _makeObject() override;
+};

@@ -1,0 +1,340 @@
+// Rigid bodies of the physics kit over the library's rigid body. Every body is
+// a library rigid body: fixed ones static, keyframed ones kinematic (moved by
+// the world from their kept velocities), dynamic ones simulated.
+#include <LinearMath/btTransformUtil.h>
+
+#include "platform/physics/KitInternals.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+void BodyImpl::ApplyMotionToLib()
+{
+    const int motionFlags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = rigid->getCollisionFlags() & ~motionFlags;
+    if (shape->GetTrigger())
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    switch (motion)
+    {
+    case MotionKind::Dynamic:
+        rigid->setCollisionFlags(flags);
+        rigid->setMassProps(mass, inertia);
+        rigid->updateInertiaTensor();
+        rigid->setActivationState(ACTIVE_TAG);
+        break;
+    case MotionKind::Keyframed:
+        rigid->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rigid->setMassProps(0.0f, btVector3(0, 0, 0));
+        rigid->setActivationState(DISABLE_DEACTIVATION);
+        break;
+    case MotionKind::Fixed:
+        rigid->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        rigid->setMassProps(0.0f, btVector3(0, 0, 0));
+        rigid->setLinearVelocity(btVector3(0, 0, 0));
+        rigid->setAngularVelocity(btVector3(0, 0, 0));
+        break;
+    }
+}
+
+Body* Body::Create(const BodyDesc& desc)
+{
+    if (!desc.shape || !Impl(desc.shape)->GetLibShape())
+        return nullptr;
+    if (desc.motion == MotionKind::Dynamic && Impl(desc.shape)->GetLibShape()->isConcave())
+        return nullptr; // meshes never move by simulation
+    BodyImpl* body = new BodyImpl();
+    body->shape = Impl(desc.shape);
+    body->shape->AddReference();
+    body->filterInfo = desc.filterInfo;
+    body->motion = desc.motion;
+    body->mass = desc.mass > 0.0f ? desc.mass : 1.0f;
+    body->userData = desc.userData;
+    btCollisionShape* lib = body->shape->GetLibShape();
+    body->inertia = ToLib(desc.inertiaDiagonal);
+    if (body->inertia.isZero() && !lib->isConcave())
+        lib->calculateLocalInertia(body->mass, body->inertia);
+
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, lib);
+    info.m_startWorldTransform = btTransform(ToLib(desc.rotation), ToLib(desc.position));
+    info.m_friction = desc.friction;
+    info.m_restitution = desc.restitution;
+    info.m_linearDamping = desc.linearDamping;
+    info.m_angularDamping = desc.angularDamping;
+    body->rigid = new btRigidBody(info);
+    body->rigid->setUserPointer(body);
+    body->ApplyMotionToLib();
+    return body;
+}
+
+namespace {
+
+int siListenerDepth = 0;
+std::vector<BodyImpl*>* spGraveyard = nullptr;
+
+} // namespace
+
+void KitEnterListener()
+{
+    ++siListenerDepth;
+}
+
+void KitLeaveListener()
+{
+    if (--siListenerDepth > 0 || !spGraveyard)
+        return;
+    std::vector<BodyImpl*>* graveyard = spGraveyard;
+    spGraveyard = nullptr;
+    for (BodyImpl* body : *graveyard)
+        KitFree(body);
+    delete graveyard;
+}
+
+bool KitInListener()
+{
+    return siListenerDepth > 0;
+}
+
+void KitBury(BodyImpl* body)
+{
+    if (!spGraveyard)
+        spGraveyard = new std::vector<BodyImpl*>();
+    spGraveyard->push_back(body);
+}
+
+void KitFree(BodyImpl* body)
+{
+    delete body->rigid;
+    body->shape->RemoveReference();
+    delete body;
+}
+
+void Body::Destroy()
+{
+    BodyImpl* body = Impl(this);
+    if (body->world)
+        body->world->RemoveBody(this);
+    body->userData = nullptr;
+    if (KitInListener())
+        KitBury(body);
+    else
+        KitFree(body);
+}
+
+World* Body::GetWorld() const
+{
+    return Impl(this)->world;
+}
+
+Shape* Body::GetShape() const
+{
+    return Impl(this)->shape;
+}
+
+bool Body::IsTrigger() const
+{
+    return Impl(this)->shape->GetTrigger() != nullptr;
+}
+
+void* Body::GetUserData() const
+{
+    return Impl(this)->userData;
+}
+
+void Body::SetUserData(void* data)
+{
+    Impl(this)->userData = data;
+}
+
+Vec3 Body::GetPosition() const
+{
+    return FromLib(Impl(this)->rigid->getWorldTransform().getOrigin());
+}
+
+Rotation Body::GetRotation() const
+{
+    return FromLib(Impl(this)->rigid->getWorldTransform().getRotation());
+}
+
+void Body::SetPosition(const Vec3& position)
+{
+    SetPositionAndRotation(position, GetRotation());
+}
+
+void Body::SetRotation(const Rotation& rotation)
+{
+    SetPositionAndRotation(GetPosition(), rotation);
+}
+
+void Body::SetPositionAndRotation(const Vec3& position, const Rotation& rotation)
+{
+    BodyImpl* body = Impl(this);
+    const btTransform pose(ToLib(rotation), ToLib(position));
+    body->rigid->setWorldTransform(pose);
+    body->rigid->setInterpolationWorldTransform(pose);
+    if (body->world)
+        WorldLibUpdateBounds(body->world, body);
+}
+
+Vec3 Body::GetLinearVelocity() const
+{
+    const BodyImpl* body = Impl(this);
+    return FromLib(body->motion == MotionKind::Keyframed ? body->linearVelocity : body->rigid->getLinearVelocity());
+}
+
+Vec3 Body::GetAngularVelocity() const
+{
+    const BodyImpl* body = Impl(this);
+    return FromLib(body->motion == MotionKind::Keyframed ? body->angularVelocity : body->rigid->getAngularVelocity());
+}
+
+void Body::SetLinearVelocity(const Vec3& velocity)
+{
+    BodyImpl* body = Impl(this);
+    if (body->motion == MotionKind::Fixed)
+        return;
+    body->linearVelocity = ToLib(velocity);
+    body->rigid->setLinearVelocity(body->linearVelocity);
+}
+
+void Body::SetAngularVelocity(const Vec3& velocity)
+{
+    BodyImpl* body = Impl(this);
+    if (body->motion == MotionKind::Fixed)
+        return;
+    body->angularVelocity = ToLib(velocity);
+    body->rigid->setAngularVelocity(body->angularVelocity);
+}
+
+void Body::ApplyHardKeyFrame(const Vec3& position, const Rotation& rotation, float invDt)
+{
+    if (invDt <= 0.0f)
+        return;
+    const btTransform& now = Impl(this)->rigid->getWorldTransform();
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocityQuaternion(now.getOrigin(), ToLib(position), now.getRotation(),
+                                                 ToLib(rotation), 1.0f / invDt, linear, angular);
+    Activate();
+    SetLinearVelocity(FromLib(linear));
+    SetAngularVelocity(FromLib(angular));
+}
+
+void Body::ApplyForce(float dt, const Vec3& force)
+{
+    btRigidBody* rigid = Impl(this)->rigid;
+    if (Impl(this)->motion == MotionKind::Dynamic && rigid->isActive() && dt > 0.0f)
+        rigid->applyCentralImpulse(ToLib(force) * dt);
+}
+
+void Body::ApplyForceAt(float dt, const Vec3& force, const Vec3& point)
+{
+    btRigidBody* rigid = Impl(this)->rigid;
+    if (Impl(this)->motion == MotionKind::Dynamic && rigid->isActive() && dt > 0.0f)
+        rigid->applyImpulse(ToLib(force) * dt, ToLib(point) - rigid->getCenterOfMassPosition());
+}
+
+void Body::ApplyLinearImpulse(const Vec3& impulse)
+{
+    btRigidBody* rigid = Impl(this)->rigid;
+    if (Impl(this)->motion == MotionKind::Dynamic && rigid->isActive())
+        rigid->applyCentralImpulse(ToLib(impulse));
+}
+
+void Body::ApplyTorque(float dt, const Vec3& torque)
+{
+    btRigidBody* rigid = Impl(this)->rigid;
+    if (Impl(this)->motion == MotionKind::Dynamic && rigid->isActive() && dt > 0.0f)
+        rigid->applyTorqueImpulse(ToLib(torque) * dt);
+}
+
+void Body::Activate()
+{
+    BodyImpl* body = Impl(this);
+    if (body->motion == MotionKind::Dynamic)
+        body->rigid->activate(true);
+}
+
+bool Body::IsActive() const
+{
+    const BodyImpl* body = Impl(this);
+    return body->motion != MotionKind::Fixed && body->rigid->isActive();
+}
+
+MotionKind Body::GetMotionKind() const
+{
+    return Impl(this)->motion;
+}
+
+void Body::SetMotionKind(MotionKind motion)
+{
+    BodyImpl* body = Impl(this);
+    if (body->motion == motion || (motion == MotionKind::Dynamic && body->shape->GetLibShape()->isConcave()))
+        return;
+    WorldImpl* world = body->world;
+    if (world)
+        WorldLibRemoveBody(world, body);
+    const btVector3 linear = body->rigid->getLinearVelocity();
+    body->motion = motion;
+    body->ApplyMotionToLib();
+    if (motion == MotionKind::Keyframed)
+    {
+        body->linearVelocity = linear;
+        body->angularVelocity = btVector3(0, 0, 0);
+    }
+    if (world)
+        WorldLibAddBody(world, body);
+}
+
+float Body::GetMass() const
+{
+    const BodyImpl* body = Impl(this);
+    return body->motion == MotionKind::Dynamic ? body->mass : 0.0f;
+}
+
+uint32_t Body::GetFilterInfo() const
+{
+    return Impl(this)->filterInfo;
+}
+
+void Body::SetFilterInfo(uint32_t filterInfo)
+{
+    Impl(this)->filterInfo = filterInfo;
+}
+
+void Body::SetFriction(float friction)
+{
+    Impl(this)->rigid->setFriction(friction);
+}
+
+float Body::GetFriction() const
+{
+    return Impl(this)->rigid->getFriction();
+}
+
+void Body::SetRestitution(float restitution)
+{
+    Impl(this)->rigid->setRestitution(restitution);
+}
+
+void Body::SetLinearDamping(float damping)
+{
+    btRigidBody* rigid = Impl(this)->rigid;
+    rigid->setDamping(damping, rigid->getAngularDamping());
+}
+
+void Body::SetAngularDamping(float damping)
+{
+    btRigidBody* rigid = Impl(this)->rigid;
+    rigid->setDamping(rigid->getLinearDamping(), damping);
+}
+
+void Body::GetBounds(Vec3& min, Vec3& max) const
+{
+    btVector3 lo, hi;
+    const BodyImpl* body = Impl(this);
+    body->shape->GetLibShape()->getAabb(body->rigid->getWorldTransform(), lo, hi);
+    min = FromLib(lo);
+    max = FromLib(hi);
+}
+
+} // namespace PhysicsKit
+} // namespace Qorv

@@ -1,0 +1,93 @@
+#pragma once
+// A rigid body of the physics kit. Bodies are built outside any world, added
+// to one world at a time, and destroyed by Destroy (which removes them from
+// their world first). A body whose shape is a bounding volume with a trigger
+// child is a trigger volume (TriggerListener.h).
+//
+// Keyframed bodies move only by their velocities, which survive the step
+// unchanged; ApplyHardKeyFrame sets the velocities that carry a body to a
+// target pose over one step of 1/invDt seconds. Position and rotation setters
+// jump without touching the velocities.
+#include <cstdint>
+
+#include "platform/physics/KitTypes.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+class Shape;
+class World;
+
+struct BodyDesc
+{
+    Shape* shape = nullptr; // required; the body takes a reference
+    Vec3 position;
+    Rotation rotation;
+    MotionKind motion = MotionKind::Fixed;
+    float mass = 0.0f;     // dynamic bodies only; 0 is taken as 1
+    Vec3 inertiaDiagonal;  // all zero: computed from the shape and mass
+    uint32_t filterInfo = 0;
+    float friction = 0.5f;
+    float restitution = 0.0f;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    void* userData = nullptr;
+};
+
+class Body
+{
+public:
+    // Null without a shape, and for a dynamic body of a triangle mesh.
+    static Body* Create(const BodyDesc& desc);
+    void Destroy();
+
+    World* GetWorld() const; // null when in no world
+    Shape* GetShape() const;
+    bool IsTrigger() const;
+    void* GetUserData() const;
+    void SetUserData(void* data);
+
+    Vec3 GetPosition() const;
+    Rotation GetRotation() const;
+    void SetPosition(const Vec3& position);
+    void SetRotation(const Rotation& rotation);
+    void SetPositionAndRotation(const Vec3& position, const Rotation& rotation);
+
+    Vec3 GetLinearVelocity() const;
+    Vec3 GetAngularVelocity() const;
+    void SetLinearVelocity(const Vec3& velocity);
+    void SetAngularVelocity(const Vec3& velocity);
+    void ApplyHardKeyFrame(const Vec3& position, const Rotation& rotation, float invDt);
+    // Forces act over dt; sleeping bodies ignore them (wake first with Activate).
+    void ApplyForce(float dt, const Vec3& force);
+    void ApplyForceAt(float dt, const Vec3& force, const Vec3& point);
+    void ApplyLinearImpulse(const Vec3& impulse);
+    void ApplyTorque(float dt, const Vec3& torque);
+
+    void Activate();
+    bool IsActive() const;
+
+    MotionKind GetMotionKind() const;
+    // Bodies of triangle meshes refuse to become dynamic.
+    void SetMotionKind(MotionKind motion);
+    float GetMass() const;
+
+    uint32_t GetFilterInfo() const;
+    // Existing overlaps are kept until the bodies separate.
+    void SetFilterInfo(uint32_t filterInfo);
+    void SetFriction(float friction);
+    float GetFriction() const;
+    void SetRestitution(float restitution);
+    void SetLinearDamping(float damping);
+    void SetAngularDamping(float damping);
+
+    // World-space bounds of the body's shape.
+    void GetBounds(Vec3& min, Vec3& max) const;
+
+protected:
+    Body() = default;
+    ~Body() = default;
+};
+
+} // namespace PhysicsKit
+} // namespace Qorv

@@ -1,0 +1,197 @@
+#pragma once
+// Private to the physics kit: the library-side records behind Shape, Body and
+// World, shared by the kit's .cpp files.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+#include "platform/physics/TriggerListener.h"
+#include "platform/physics/World.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+struct WorldImpl;
+
+inline btVector3 ToLib(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+inline btQuaternion ToLib(const Rotation& r)
+{
+    return btQuaternion(r.x, r.y, r.z, r.w);
+}
+
+inline Vec3 FromLib(const btVector3& v)
+{
+    return Vec3{v.x(), v.y(), v.z()};
+}
+
+inline Rotation FromLib(const btQuaternion& q)
+{
+    return Rotation{q.x(), q.y(), q.z(), q.w()};
+}
+
+// Part of a body from the library's (part, index) pair: a compound child's index,
+// a mesh's part << 20 | triangle, or none.
+inline uint32_t ShapeKeyFrom(int partId, int index)
+{
+    if (index < 0)
+        return kInvalidShapeKey;
+    if (partId < 0)
+        return static_cast<uint32_t>(index);
+    return (static_cast<uint32_t>(partId) << 20) | static_cast<uint32_t>(index);
+}
+
+struct ShapeImpl : Shape
+{
+    Kind kind = Kind::Sphere;
+    int references = 1;
+    btCollisionShape* collision = nullptr; // owned; null for triggers and bounding volumes
+    ShapeImpl* bounding = nullptr;
+    ShapeImpl* child = nullptr;
+    TriggerListener* listener = nullptr;
+    std::vector<ShapeImpl*> children;
+    std::vector<std::vector<float>> meshVertices; // triangle meshes: the copied parts
+    std::vector<std::vector<uint16_t>> meshIndices;
+    btTriangleIndexVertexArray* meshArray = nullptr;
+
+    // What the library collides: a bounding volume collides as its bounding shape.
+    btCollisionShape* GetLibShape() const { return bounding ? bounding->GetLibShape() : collision; }
+    // The trigger child of a trigger volume, else null.
+    ShapeImpl* GetTrigger() const
+    {
+        return (kind == Kind::BoundingVolume && child->kind == Kind::Trigger) ? child : nullptr;
+    }
+};
+
+inline ShapeImpl* Impl(Shape* s)
+{
+    return static_cast<ShapeImpl*>(s);
+}
+
+inline const ShapeImpl* Impl(const Shape* s)
+{
+    return static_cast<const ShapeImpl*>(s);
+}
+
+struct BodyImpl;
+
+struct OverlapEntry
+{
+    BodyImpl* other = nullptr;
+    uint32_t key = kInvalidShapeKey;
+    bool operator==(const OverlapEntry& o) const { return other == o.other && key == o.key; }
+};
+
+struct BodyImpl : Body
+{
+    btRigidBody* rigid = nullptr;
+    ShapeImpl* shape = nullptr;
+    WorldImpl* world = nullptr;
+    uint32_t filterInfo = 0;
+    MotionKind motion = MotionKind::Fixed;
+    float mass = 1.0f;
+    btVector3 inertia{0, 0, 0};
+    btVector3 linearVelocity{0, 0, 0}; // keyframed bodies: kept across steps
+    btVector3 angularVelocity{0, 0, 0};
+    void* userData = nullptr;
+    std::vector<OverlapEntry> overlaps; // trigger volumes: parts of other bodies inside
+    std::vector<OverlapEntry> found;    // trigger volumes: scratch of one step
+
+    // Writes the motion kind's flags and mass into the library body (outside any world).
+    void ApplyMotionToLib();
+};
+
+inline BodyImpl* Impl(Body* b)
+{
+    return static_cast<BodyImpl*>(b);
+}
+
+inline const BodyImpl* Impl(const Body* b)
+{
+    return static_cast<const BodyImpl*>(b);
+}
+
+inline BodyImpl* BodyOf(const btCollisionObject* object)
+{
+    return object ? static_cast<BodyImpl*>(object->getUserPointer()) : nullptr;
+}
+
+class ContactListener;
+class BorderListener;
+class GroupFilter;
+
+// Library hooks of a world, for the bodies: re-add after a motion change, and
+// refresh the broad-phase bounds after a jump.
+void WorldLibAddBody(WorldImpl* world, BodyImpl* body);
+void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body);
+void WorldLibUpdateBounds(WorldImpl* world, BodyImpl* body);
+
+// Listener calls may destroy bodies, even the ones being reported on: while any
+// listener runs, Body::Destroy only takes the body out of its world and the
+// memory is freed when the outermost listener call returns.
+void KitEnterListener();
+void KitLeaveListener();
+bool KitInListener();
+void KitBury(BodyImpl* body);
+void KitFree(BodyImpl* body);
+
+// A pending trigger report of one step.
+struct OverlapEvent
+{
+    BodyImpl* trigger = nullptr; // null once cancelled or delivered
+    OverlapEntry entry;
+    bool begin = false;
+};
+
+// The library world with a hook in front of the solver (contact listeners).
+class LibWorld : public btDiscreteDynamicsWorld
+{
+public:
+    LibWorld(WorldImpl* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+             btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), mpOwner(owner)
+    {
+    }
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+
+private:
+    WorldImpl* mpOwner;
+};
+
+// Broad-phase pair filter: motion rule and the group filter.
+struct PairFilter : btOverlapFilterCallback
+{
+    WorldImpl* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct WorldImpl : World
+{
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    LibWorld* lib = nullptr;
+    PairFilter pairFilter;
+    const GroupFilter* filter = nullptr;
+    bool keyframedCollide = false;
+    Vec3 boundsMin;
+    Vec3 boundsMax;
+    std::vector<BodyImpl*> bodies;
+    std::vector<BodyImpl*> triggers;
+    std::vector<OverlapEvent> pending;
+    std::vector<ContactListener*> contactListeners;
+    BorderListener* borderListener = nullptr;
+
+    bool PairAllowed(const BodyImpl* a, const BodyImpl* b) const;
+    void FilterContacts();
+    void ContactRemoved(const struct ContactPoint& point);
+};
+
+} // namespace PhysicsKit
+} // namespace Qorv

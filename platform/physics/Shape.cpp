@@ -1,0 +1,240 @@
+// Shapes of the physics kit. Boxes keep their outer extents exact: the
+// library's margin is placed inside the box and only rounds its edges.
+#include <algorithm>
+
+#include "platform/physics/KitInternals.h"
+#include "platform/physics/TriggerListener.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+namespace {
+
+ShapeImpl* NewShape(Shape::Kind kind)
+{
+    ShapeImpl* shape = new ShapeImpl();
+    shape->kind = kind;
+    return shape;
+}
+
+float BoxMargin(const Vec3& halfExtents, float convexRadius)
+{
+    const float smallest = std::min(halfExtents.x, std::min(halfExtents.y, halfExtents.z));
+    return std::max(0.0f, std::min(convexRadius, smallest));
+}
+
+} // namespace
+
+Shape* Shape::CreateSphere(float radius)
+{
+    ShapeImpl* shape = NewShape(Kind::Sphere);
+    shape->collision = new btSphereShape(std::max(radius, 0.0f));
+    return shape;
+}
+
+Shape* Shape::CreateBox(const Vec3& halfExtents, float convexRadius)
+{
+    const Vec3 h{std::max(halfExtents.x, 0.0f), std::max(halfExtents.y, 0.0f), std::max(halfExtents.z, 0.0f)};
+    ShapeImpl* shape = NewShape(Kind::Box);
+    btBoxShape* box = new btBoxShape(ToLib(h));
+    box->setMargin(BoxMargin(h, convexRadius)); // keeps the outer extents
+    shape->collision = box;
+    return shape;
+}
+
+Shape* Shape::CreateCylinder(float radius, float height, float convexRadius)
+{
+    const Vec3 h{std::max(radius, 0.0f), std::max(height * 0.5f, 0.0f), std::max(radius, 0.0f)};
+    ShapeImpl* shape = NewShape(Kind::Cylinder);
+    btCylinderShape* cylinder = new btCylinderShape(ToLib(h));
+    cylinder->setMargin(BoxMargin(h, convexRadius)); // keeps the outer extents
+    shape->collision = cylinder;
+    return shape;
+}
+
+namespace {
+
+bool MeshPartValid(const Shape::MeshPart& part)
+{
+    if (part.vertexCount < 0 || part.triangleCount < 0)
+        return false;
+    if (part.triangleCount > 0 && (!part.indices || !part.vertices))
+        return false;
+    for (int i = 0; i < part.triangleCount * 3; ++i)
+        if (part.indices[i] >= part.vertexCount)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount)
+{
+    if (partCount <= 0 || !parts)
+        return nullptr;
+    for (int p = 0; p < partCount; ++p)
+        if (!MeshPartValid(parts[p]))
+            return nullptr;
+    ShapeImpl* shape = NewShape(Kind::TriangleMesh);
+    shape->meshArray = new btTriangleIndexVertexArray();
+    shape->meshVertices.resize(partCount);
+    shape->meshIndices.resize(partCount);
+    for (int p = 0; p < partCount; ++p)
+    {
+        shape->meshVertices[p].assign(parts[p].vertices, parts[p].vertices + parts[p].vertexCount * 3);
+        shape->meshIndices[p].assign(parts[p].indices, parts[p].indices + parts[p].triangleCount * 3);
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = parts[p].triangleCount;
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shape->meshIndices[p].data());
+        mesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
+        mesh.m_numVertices = parts[p].vertexCount;
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(shape->meshVertices[p].data());
+        mesh.m_vertexStride = 3 * sizeof(float);
+        mesh.m_indexType = PHY_SHORT;
+        mesh.m_vertexType = PHY_FLOAT;
+        shape->meshArray->addIndexedMesh(mesh, PHY_SHORT);
+    }
+    shape->collision = new btBvhTriangleMeshShape(shape->meshArray, true);
+    return shape;
+}
+
+Shape* Shape::CreateTrigger(TriggerListener* listener)
+{
+    ShapeImpl* shape = NewShape(Kind::Trigger);
+    shape->listener = listener;
+    return shape;
+}
+
+Shape* Shape::CreateBoundingVolume(Shape* bounding, Shape* child)
+{
+    if (!bounding || !child || !Impl(bounding)->GetLibShape())
+        return nullptr;
+    ShapeImpl* shape = NewShape(Kind::BoundingVolume);
+    shape->bounding = Impl(bounding);
+    shape->child = Impl(child);
+    bounding->AddReference();
+    child->AddReference();
+    return shape;
+}
+
+Shape* Shape::CreateCompound(Shape* const* children, const Vec3* positions, const Rotation* rotations, int count)
+{
+    ShapeImpl* shape = NewShape(Kind::Compound);
+    btCompoundShape* compound = new btCompoundShape(false, count);
+    for (int i = 0; i < count; ++i)
+    {
+        ShapeImpl* child = Impl(children[i]);
+        btTransform pose(ToLib(rotations[i]), ToLib(positions[i]));
+        compound->addChildShape(pose, child->GetLibShape());
+        child->AddReference();
+        shape->children.push_back(child);
+    }
+    shape->collision = compound;
+    return shape;
+}
+
+void Shape::AddReference()
+{
+    ++Impl(this)->references;
+}
+
+void Shape::RemoveReference()
+{
+    ShapeImpl* shape = Impl(this);
+    if (--shape->references > 0)
+        return;
+    delete shape->collision;
+    delete shape->meshArray;
+    if (shape->bounding)
+        shape->bounding->RemoveReference();
+    if (shape->child)
+        shape->child->RemoveReference();
+    for (ShapeImpl* child : shape->children)
+        child->RemoveReference();
+    TriggerListener* listener = shape->kind == Kind::Trigger ? shape->listener : nullptr;
+    delete shape;
+    if (listener)
+        listener->OnTriggerShapeFreed();
+}
+
+int Shape::GetReferenceCount() const
+{
+    return Impl(this)->references;
+}
+
+Shape::Kind Shape::GetKind() const
+{
+    return Impl(this)->kind;
+}
+
+Vec3 Shape::GetBoxHalfExtents() const
+{
+    const ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Box)
+        return Vec3{};
+    return FromLib(static_cast<const btBoxShape*>(shape->collision)->getHalfExtentsWithMargin());
+}
+
+void Shape::SetBoxHalfExtents(const Vec3& halfExtents)
+{
+    ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Box)
+        return;
+    btBoxShape* box = static_cast<btBoxShape*>(shape->collision);
+    const Vec3 h{std::max(halfExtents.x, 0.0f), std::max(halfExtents.y, 0.0f), std::max(halfExtents.z, 0.0f)};
+    const float margin = BoxMargin(h, box->getMargin());
+    box->setMargin(0.0f);
+    box->setImplicitShapeDimensions(ToLib(h));
+    box->setMargin(margin);
+}
+
+float Shape::GetSphereRadius() const
+{
+    const ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Sphere)
+        return 0.0f;
+    return static_cast<const btSphereShape*>(shape->collision)->getRadius();
+}
+
+Shape* Shape::GetBoundingShape() const
+{
+    return Impl(this)->bounding;
+}
+
+Shape* Shape::GetChildShape() const
+{
+    return Impl(this)->child;
+}
+
+TriggerListener* Shape::GetTriggerListener() const
+{
+    return Impl(this)->listener;
+}
+
+int Shape::GetChildCount() const
+{
+    return static_cast<int>(Impl(this)->children.size());
+}
+
+Shape* Shape::GetCompoundChild(uint32_t shapeKey) const
+{
+    const ShapeImpl* shape = Impl(this);
+    return shapeKey < shape->children.size() ? shape->children[shapeKey] : nullptr;
+}
+
+void Shape::GetLocalBounds(Vec3& min, Vec3& max) const
+{
+    const btCollisionShape* lib = Impl(this)->GetLibShape();
+    if (!lib)
+    {
+        min = max = Vec3{};
+        return;
+    }
+    btVector3 lo, hi;
+    lib->getAabb(btTransform::getIdentity(), lo, hi);
+    min = FromLib(lo);
+    max = FromLib(hi);
+}
+
+} // namespace PhysicsKit
+} // namespace Qorv

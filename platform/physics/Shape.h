@@ -1,0 +1,78 @@
+#pragma once
+// Collision shapes of the physics kit, shared by reference count: a creator
+// holds one reference, a body or wrapper that uses the shape holds another,
+// and the shape is freed when the last one is removed.
+//
+// Sizes are exact: a box of half-extents h occupies exactly [-h, h] on each
+// axis, and a sphere of radius r exactly r. (The library's collision margin is
+// kept inside the shape; only a box's edges are rounded by its convex radius.)
+#include <cstdint>
+
+#include "platform/physics/KitTypes.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+class TriggerListener;
+
+class Shape
+{
+public:
+    enum class Kind : uint8_t
+    {
+        Sphere,
+        Box,
+        Trigger,        // no extent of its own; reports overlaps of its bounding volume
+        BoundingVolume, // a bounding shape tested first and a child shape inside it
+        Compound,       // convex children at local poses; child i has shape key i
+        Cylinder,       // along the local Y axis
+        TriangleMesh,   // parts of triangles; triangle t of part p has shape key p << 20 | t
+    };
+
+    // One part of a triangle mesh: xyz vertex triples and three 16-bit indices per triangle.
+    struct MeshPart
+    {
+        const float* vertices = nullptr;
+        int vertexCount = 0;
+        const uint16_t* indices = nullptr;
+        int triangleCount = 0;
+    };
+
+    static Shape* CreateSphere(float radius);
+    // The convex radius rounds the edges inside the exact extents (clamped to the smallest half-extent).
+    static Shape* CreateBox(const Vec3& halfExtents, float convexRadius = kDefaultConvexRadius);
+    // The listener must outlive every body built on the shape.
+    static Shape* CreateTrigger(TriggerListener* listener);
+    // Takes one reference to each part.
+    static Shape* CreateBoundingVolume(Shape* bounding, Shape* child);
+    // Exact radius and height; the convex radius rounds the rims inside.
+    static Shape* CreateCylinder(float radius, float height, float convexRadius = kDefaultConvexRadius);
+    // Copies the data. For fixed and keyframed bodies only. Null when an index is out of range.
+    static Shape* CreateTriangleMesh(const MeshPart* parts, int partCount);
+    // Takes one reference to each child; the children must be convex (sphere, box or cylinder).
+    static Shape* CreateCompound(Shape* const* children, const Vec3* positions, const Rotation* rotations, int count);
+
+    void AddReference();
+    void RemoveReference();
+    int GetReferenceCount() const;
+
+    Kind GetKind() const;
+    Vec3 GetBoxHalfExtents() const; // zero for other kinds
+    // Resizes a box in place; bodies built on it see the new size at their next step.
+    void SetBoxHalfExtents(const Vec3& halfExtents);
+    float GetSphereRadius() const; // zero for other kinds
+    Shape* GetBoundingShape() const; // bounding volumes only, else null
+    Shape* GetChildShape() const;    // bounding volumes only, else null
+    TriggerListener* GetTriggerListener() const; // triggers only, else null
+    int GetChildCount() const;                   // compounds only, else 0
+    Shape* GetCompoundChild(uint32_t shapeKey) const;
+    // Bounds in the shape's own frame; empty (all zero) for a trigger.
+    void GetLocalBounds(Vec3& min, Vec3& max) const;
+
+protected:
+    Shape() = default;
+    ~Shape() = default;
+};
+
+} // namespace PhysicsKit
+} // namespace Qorv

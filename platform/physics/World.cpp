@@ -1,0 +1,502 @@
+// The physics kit's world over the library's discrete dynamics world.
+//
+// A step: keyframed bodies are placed where their kept velocities carry them
+// (the library then derives the same velocities for its contacts), the library
+// steps once by dt, the keyframed velocities are restored, trigger volumes are
+// compared with what overlapped them after the previous step and their reports
+// delivered, and moving bodies outside the bounds go to the border listener.
+//
+// Trigger overlaps are exact: a part of another body counts while its shape
+// penetrates the trigger's bounding shape.
+#include <algorithm>
+
+#include "platform/physics/BorderListener.h"
+#include "platform/physics/ContactListener.h"
+#include "platform/physics/GroupFilter.h"
+#include "platform/physics/KitInternals.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+namespace {
+
+WorldImpl* Impl(World* w)
+{
+    return static_cast<WorldImpl*>(w);
+}
+
+const WorldImpl* Impl(const World* w)
+{
+    return static_cast<const WorldImpl*>(w);
+}
+
+// Collects the parts of the other body that penetrate the trigger.
+struct TriggerProbe : btCollisionWorld::ContactResultCallback
+{
+    const btCollisionObject* trigger = nullptr;
+    BodyImpl* other = nullptr;
+    std::vector<OverlapEntry>* found = nullptr;
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                             const btCollisionObjectWrapper* wrap1, int part1, int index1) override
+    {
+        if (point.getDistance() >= 0.0f)
+            return 0;
+        const bool triggerFirst = wrap0->getCollisionObject() == trigger;
+        const OverlapEntry entry{other, triggerFirst ? ShapeKeyFrom(part1, index1) : ShapeKeyFrom(part0, index0)};
+        if (std::find(found->begin(), found->end(), entry) == found->end())
+            found->push_back(entry);
+        return 0;
+    }
+};
+
+// Closest solid hit whose body passes the filter with the query's word.
+struct RayProbe : btCollisionWorld::ClosestRayResultCallback
+{
+    const WorldImpl* world = nullptr;
+    uint32_t filterInfo = 0;
+    uint32_t shapeKey = kInvalidShapeKey;
+
+    RayProbe(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const BodyImpl* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!body || body->shape->GetTrigger())
+            return false; // rays pass through triggers
+        return !world->filter || world->filter->IsCollisionEnabled(filterInfo, body->filterInfo);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+        shapeKey = info ? ShapeKeyFrom(info->m_shapePart, info->m_triangleIndex) : kInvalidShapeKey;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+
+struct AcceptedContact
+{
+    WorldImpl* world;
+    ContactPoint point;
+};
+
+bool ContactDestroyed(void* userData)
+{
+    AcceptedContact* accepted = static_cast<AcceptedContact*>(userData);
+    accepted->world->ContactRemoved(accepted->point);
+    delete accepted;
+    return true;
+}
+
+bool Inside(const Vec3& min, const Vec3& max, const Vec3& boundsMin, const Vec3& boundsMax)
+{
+    return min.x >= boundsMin.x && min.y >= boundsMin.y && min.z >= boundsMin.z && max.x <= boundsMax.x &&
+           max.y <= boundsMax.y && max.z <= boundsMax.z;
+}
+
+void Erase(std::vector<BodyImpl*>& list, BodyImpl* body)
+{
+    list.erase(std::remove(list.begin(), list.end(), body), list.end());
+}
+
+void Deliver(BodyImpl* trigger, const OverlapEntry& entry, bool begin)
+{
+    ShapeImpl* shape = trigger->shape->GetTrigger();
+    if (!shape->listener)
+        return;
+    const Overlap overlap{trigger, shape, entry.other, entry.key};
+    KitEnterListener();
+    if (begin)
+        shape->listener->OnOverlapBegin(overlap);
+    else
+        shape->listener->OnOverlapEnd(overlap);
+    KitLeaveListener();
+}
+
+void IntegrateKeyframed(WorldImpl* world, float dt)
+{
+    for (BodyImpl* body : world->bodies)
+    {
+        if (body->motion != MotionKind::Keyframed)
+            continue;
+        const btTransform now = body->rigid->getWorldTransform();
+        btTransform next = now;
+        next.setOrigin(now.getOrigin() + body->linearVelocity * dt);
+        // Exact turn by |w| dt: the library's integrator limits large turns per step.
+        const btScalar speed = body->angularVelocity.length();
+        if (speed > SIMD_EPSILON)
+        {
+            const btQuaternion turn(body->angularVelocity / speed, speed * dt);
+            next.setRotation((turn * now.getRotation()).normalized());
+        }
+        body->rigid->setInterpolationWorldTransform(now);
+        body->rigid->setWorldTransform(next);
+    }
+}
+
+void RestoreKeyframed(WorldImpl* world)
+{
+    for (BodyImpl* body : world->bodies)
+    {
+        if (body->motion != MotionKind::Keyframed)
+            continue;
+        body->rigid->setLinearVelocity(body->linearVelocity);
+        body->rigid->setAngularVelocity(body->angularVelocity);
+    }
+}
+
+void ProbeTrigger(WorldImpl* world, BodyImpl* trigger, BodyImpl* other)
+{
+    TriggerProbe probe;
+    probe.trigger = trigger->rigid;
+    probe.other = other;
+    probe.found = &trigger->found;
+    world->lib->contactPairTest(trigger->rigid, other->rigid, probe);
+}
+
+// Fills every trigger's found list from the broad-phase pairs of this step.
+void FindOverlaps(WorldImpl* world)
+{
+    for (BodyImpl* trigger : world->triggers)
+        trigger->found.clear();
+    btBroadphasePairArray& pairs = world->lib->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        BodyImpl* a = BodyOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        BodyImpl* b = BodyOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (!a || !b)
+            continue;
+        if (a->shape->GetTrigger())
+            ProbeTrigger(world, a, b);
+        if (b->shape->GetTrigger())
+            ProbeTrigger(world, b, a);
+    }
+}
+
+// Queues ends (first) and begins of every trigger against its previous overlaps.
+void QueueOverlapChanges(WorldImpl* world)
+{
+    for (BodyImpl* trigger : world->triggers)
+        for (const OverlapEntry& entry : trigger->overlaps)
+            if (std::find(trigger->found.begin(), trigger->found.end(), entry) == trigger->found.end())
+                world->pending.push_back(OverlapEvent{trigger, entry, false});
+    for (BodyImpl* trigger : world->triggers)
+    {
+        for (const OverlapEntry& entry : trigger->found)
+            if (std::find(trigger->overlaps.begin(), trigger->overlaps.end(), entry) == trigger->overlaps.end())
+                world->pending.push_back(OverlapEvent{trigger, entry, true});
+        trigger->overlaps.swap(trigger->found);
+    }
+}
+
+// Listeners may remove bodies while this runs; RemoveBody settles their events.
+void DeliverPending(WorldImpl* world)
+{
+    for (size_t i = 0; i < world->pending.size(); ++i)
+    {
+        OverlapEvent event = world->pending[i];
+        world->pending[i].trigger = nullptr;
+        if (event.trigger)
+            Deliver(event.trigger, event.entry, event.begin);
+    }
+    world->pending.clear();
+}
+
+void CheckBorder(WorldImpl* world)
+{
+    if (!world->borderListener)
+        return;
+    KitEnterListener(); // keeps every body of the list alive until the walk ends
+    const std::vector<BodyImpl*> moving = world->bodies;
+    for (BodyImpl* body : moving)
+    {
+        if (body->world != world || body->motion == MotionKind::Fixed)
+            continue;
+        Vec3 min, max;
+        body->GetBounds(min, max);
+        if (Inside(min, max, world->boundsMin, world->boundsMax))
+            continue;
+        KitEnterListener();
+        if (world->borderListener->OnBodyOutsideWorld(body) && body->world == world)
+            world->RemoveBody(body);
+        KitLeaveListener();
+    }
+    KitLeaveListener();
+}
+
+// Settles the trigger reports of a body that leaves the world: owed ends are
+// delivered now, begins not yet delivered are dropped with their overlap.
+void SettlePending(WorldImpl* world, BodyImpl* body)
+{
+    for (OverlapEvent& event : world->pending)
+    {
+        if (!event.trigger || (event.trigger != body && event.entry.other != body))
+            continue;
+        const OverlapEvent copy = event;
+        event.trigger = nullptr;
+        if (!copy.begin)
+            Deliver(copy.trigger, copy.entry, false);
+        else
+        {
+            std::vector<OverlapEntry>& list = copy.trigger->overlaps;
+            list.erase(std::remove(list.begin(), list.end(), copy.entry), list.end());
+        }
+    }
+}
+
+// Ends every overlap the body takes part in, as trigger or as other body.
+void EndOverlapsOf(WorldImpl* world, BodyImpl* body)
+{
+    const std::vector<BodyImpl*> triggers = world->triggers;
+    for (BodyImpl* trigger : triggers)
+    {
+        std::vector<OverlapEntry> ended;
+        std::vector<OverlapEntry>& list = trigger->overlaps;
+        for (size_t i = 0; i < list.size();)
+        {
+            if (trigger == body || list[i].other == body)
+            {
+                ended.push_back(list[i]);
+                list.erase(list.begin() + static_cast<long>(i));
+            }
+            else
+                ++i;
+        }
+        for (const OverlapEntry& entry : ended)
+            Deliver(trigger, entry, false);
+    }
+}
+
+} // namespace
+
+void WorldLibAddBody(WorldImpl* world, BodyImpl* body)
+{
+    world->lib->addRigidBody(body->rigid);
+    if (body->motion == MotionKind::Keyframed)
+        body->rigid->setActivationState(DISABLE_DEACTIVATION);
+}
+
+void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body)
+{
+    world->lib->removeRigidBody(body->rigid);
+}
+
+void WorldLibUpdateBounds(WorldImpl* world, BodyImpl* body)
+{
+    world->lib->updateSingleAabb(body->rigid);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const BodyImpl* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const BodyImpl* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return a && b && world->PairAllowed(a, b);
+}
+
+bool WorldImpl::PairAllowed(const BodyImpl* a, const BodyImpl* b) const
+{
+    if (a == b || (a->motion == MotionKind::Fixed && b->motion == MotionKind::Fixed))
+        return false;
+    if (a->motion != MotionKind::Dynamic && b->motion != MotionKind::Dynamic && !keyframedCollide)
+        return false;
+    return !filter || filter->IsCollisionEnabled(a->filterInfo, b->filterInfo);
+}
+
+void LibWorld::solveConstraints(btContactSolverInfo& solverInfo)
+{
+    mpOwner->FilterContacts();
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
+void WorldImpl::FilterContacts()
+{
+    if (contactListeners.empty())
+        return;
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+    {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        BodyImpl* a = BodyOf(manifold->getBody0());
+        BodyImpl* b = BodyOf(manifold->getBody1());
+        if (!a || !b || a->shape->GetTrigger() || b->shape->GetTrigger())
+            continue;
+        for (int j = manifold->getNumContacts() - 1; j >= 0; --j)
+        {
+            btManifoldPoint& libPoint = manifold->getContactPoint(j);
+            if (libPoint.m_userPersistentData)
+                continue; // offered before and accepted
+            ContactPoint point{a,
+                               b,
+                               ShapeKeyFrom(libPoint.m_partId0, libPoint.m_index0),
+                               ShapeKeyFrom(libPoint.m_partId1, libPoint.m_index1),
+                               FromLib(libPoint.getPositionWorldOnB()),
+                               FromLib(libPoint.m_normalWorldOnB),
+                               libPoint.getDistance()};
+            bool accepted = true;
+            KitEnterListener();
+            for (ContactListener* listener : contactListeners)
+                accepted = listener->OnContactAdded(point) && accepted;
+            KitLeaveListener();
+            if (accepted)
+                libPoint.m_userPersistentData = new AcceptedContact{this, point};
+            else
+                manifold->removeContactPoint(j);
+        }
+    }
+}
+
+void WorldImpl::ContactRemoved(const ContactPoint& point)
+{
+    KitEnterListener();
+    for (ContactListener* listener : contactListeners)
+        listener->OnContactRemoved(point);
+    KitLeaveListener();
+}
+
+World* World::Create(const WorldDesc& desc)
+{
+    WorldImpl* world = new WorldImpl();
+    world->configuration = new btDefaultCollisionConfiguration();
+    world->dispatcher = new btCollisionDispatcher(world->configuration);
+    world->broadphase = new btDbvtBroadphase();
+    world->solver = new btSequentialImpulseConstraintSolver();
+    world->lib = new LibWorld(world, world->dispatcher, world->broadphase, world->solver, world->configuration);
+    world->pairFilter.world = world;
+    world->lib->getPairCache()->setOverlapFilterCallback(&world->pairFilter);
+    world->lib->setGravity(ToLib(desc.gravity));
+    world->boundsMin = desc.boundsMin;
+    world->boundsMax = desc.boundsMax;
+    gContactDestroyedCallback = ContactDestroyed;
+    return world;
+}
+
+void World::Destroy()
+{
+    WorldImpl* world = Impl(this);
+    while (!world->bodies.empty())
+        RemoveBody(world->bodies.back());
+    delete world->lib;
+    delete world->solver;
+    delete world->broadphase;
+    delete world->dispatcher;
+    delete world->configuration;
+    delete world;
+}
+
+void World::SetCollisionFilter(const GroupFilter* filter)
+{
+    Impl(this)->filter = filter;
+}
+
+void World::SetKeyframedBodiesCollide(bool collide)
+{
+    Impl(this)->keyframedCollide = collide;
+}
+
+void World::SetGravity(const Vec3& gravity)
+{
+    Impl(this)->lib->setGravity(ToLib(gravity));
+}
+
+Vec3 World::GetGravity() const
+{
+    return FromLib(Impl(this)->lib->getGravity());
+}
+
+void World::GetBounds(Vec3& min, Vec3& max) const
+{
+    min = Impl(this)->boundsMin;
+    max = Impl(this)->boundsMax;
+}
+
+bool World::AddBody(Body* body)
+{
+    WorldImpl* world = Impl(this);
+    BodyImpl* added = PhysicsKit::Impl(body);
+    if (!added || added->world)
+        return false;
+    added->world = world;
+    world->bodies.push_back(added);
+    if (added->shape->GetTrigger())
+        world->triggers.push_back(added);
+    WorldLibAddBody(world, added);
+    return true;
+}
+
+void World::RemoveBody(Body* body)
+{
+    WorldImpl* world = Impl(this);
+    BodyImpl* removed = PhysicsKit::Impl(body);
+    if (!removed || removed->world != world)
+        return;
+    KitEnterListener(); // bodies the reports destroy stay readable until the end
+    SettlePending(world, removed);
+    EndOverlapsOf(world, removed);
+    if (removed->world == world) // else a listener removed it already
+    {
+        WorldLibRemoveBody(world, removed);
+        Erase(world->bodies, removed);
+        Erase(world->triggers, removed);
+        removed->world = nullptr;
+    }
+    KitLeaveListener();
+}
+
+int World::GetBodyCount() const
+{
+    return static_cast<int>(Impl(this)->bodies.size());
+}
+
+void World::Step(float dt)
+{
+    if (!(dt > 0.0f))
+        return;
+    WorldImpl* world = Impl(this);
+    IntegrateKeyframed(world, dt);
+    world->lib->stepSimulation(dt, 0, dt);
+    RestoreKeyframed(world);
+    FindOverlaps(world);
+    QueueOverlapChanges(world);
+    KitEnterListener(); // bodies the reports destroy stay readable until the end
+    DeliverPending(world);
+    CheckBorder(world);
+    KitLeaveListener();
+}
+
+bool World::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const
+{
+    const WorldImpl* world = Impl(this);
+    RayProbe probe(ToLib(from), ToLib(to));
+    probe.world = world;
+    probe.filterInfo = filterInfo;
+    world->lib->rayTest(probe.m_rayFromWorld, probe.m_rayToWorld, probe);
+    hit = RayHit{};
+    hit.point = to;
+    if (!probe.hasHit())
+        return false;
+    const float f = probe.m_closestHitFraction;
+    hit.point = FromLib(probe.m_rayFromWorld * (1.0f - f) + probe.m_rayToWorld * f);
+    hit.normal = FromLib(probe.m_hitNormalWorld.normalized());
+    hit.fraction = f;
+    hit.body = BodyOf(probe.m_collisionObject);
+    hit.shapeKey = probe.shapeKey;
+    return true;
+}
+
+void World::AddContactListener(ContactListener* listener)
+{
+    Impl(this)->contactListeners.push_back(listener);
+}
+
+void World::RemoveContactListener(ContactListener* listener)
+{
+    std::vector<ContactListener*>& list = Impl(this)->contactListeners;
+    list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+}
+
+void World::SetBorderListener(BorderListener* listener)
+{
+    Impl(this)->borderListener = listener;
+}
+
+} // namespace PhysicsKit
+} // namespace Qorv

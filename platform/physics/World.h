@@ -1,0 +1,74 @@
+#pragma once
+// One simulation world of the physics kit: bodies, a pair filter, a step with
+// an arbitrary time, ray casts, and the listeners of its events. Every call is
+// made on one thread; listeners run inside Step (and inside AddBody/RemoveBody
+// for trigger ends) and may add, remove or destroy bodies.
+//
+// Pairs: two fixed bodies never meet; pairs of keyframed and fixed bodies meet
+// only when SetKeyframedBodiesCollide(true); every pair also passes the
+// world's GroupFilter (when one is set). Trigger volumes obey the same rules.
+#include <cstdint>
+
+#include "platform/physics/KitTypes.h"
+
+namespace Qorv {
+namespace PhysicsKit {
+
+class Body;
+class BorderListener;
+class ContactListener;
+class GroupFilter;
+
+struct WorldDesc
+{
+    Vec3 gravity{0.0f, -9.8f, 0.0f};
+    Vec3 boundsMin{-10000.0f, -10000.0f, -10000.0f};
+    Vec3 boundsMax{10000.0f, 10000.0f, 10000.0f};
+};
+
+struct RayHit
+{
+    Vec3 point;            // from + (to - from) * fraction
+    Vec3 normal;           // world space
+    float fraction = 1.0f;
+    Body* body = nullptr;
+    uint32_t shapeKey = kInvalidShapeKey;
+};
+
+class World
+{
+public:
+    static World* Create(const WorldDesc& desc);
+    // Removes every body (without destroying it) and frees the world.
+    void Destroy();
+
+    // The filter is not owned and must outlive the world (or be replaced first).
+    void SetCollisionFilter(const GroupFilter* filter);
+    void SetKeyframedBodiesCollide(bool collide);
+    void SetGravity(const Vec3& gravity);
+    Vec3 GetGravity() const;
+    void GetBounds(Vec3& min, Vec3& max) const;
+
+    // False when the body is already in a world.
+    bool AddBody(Body* body);
+    // Nothing for a body of another world or none.
+    void RemoveBody(Body* body);
+    int GetBodyCount() const;
+
+    // One step of dt seconds (nothing for dt <= 0).
+    void Step(float dt);
+
+    // Closest hit of the segment among solid bodies whose words pass the filter with filterInfo.
+    bool CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const;
+
+    void AddContactListener(ContactListener* listener);
+    void RemoveContactListener(ContactListener* listener);
+    void SetBorderListener(BorderListener* listener);
+
+protected:
+    World() = default;
+    ~World() = default;
+};
+
+} // namespace PhysicsKit
+} // namespace Qorv

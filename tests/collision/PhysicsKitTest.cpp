@@ -1,0 +1,325 @@
+// The physics kit: exact shape sizes, keyframed motion, the pair filter, rays,
+// trigger overlap reports and contact listeners.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/physics/Body.h"
+#include "platform/physics/ContactListener.h"
+#include "platform/physics/GroupFilter.h"
+#include "platform/physics/Shape.h"
+#include "platform/physics/TriggerListener.h"
+#include "platform/physics/World.h"
+
+using namespace Qorv::PhysicsKit;
+
+namespace {
+
+constexpr float kTick = 1.0f / 30.0f;
+
+struct Recorder : TriggerListener
+{
+    struct Report
+    {
+        bool begin;
+        Body* other;
+        uint32_t key;
+    };
+    std::vector<Report> reports;
+    void OnOverlapBegin(const Overlap& o) override { reports.push_back({true, o.other, o.otherShapeKey}); }
+    void OnOverlapEnd(const Overlap& o) override { reports.push_back({false, o.other, o.otherShapeKey}); }
+    int Count(bool begin) const
+    {
+        int n = 0;
+        for (const Report& r : reports)
+            n += r.begin == begin;
+        return n;
+    }
+};
+
+class PhysicsKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WorldDesc desc;
+        desc.gravity = Vec3{0, 0, 0};
+        mpWorld = World::Create(desc);
+        mpWorld->SetCollisionFilter(&mFilter);
+        mpWorld->SetKeyframedBodiesCollide(true);
+    }
+    void TearDown() override
+    {
+        for (Body* body : mBodies)
+            body->Destroy();
+        mpWorld->Destroy();
+    }
+
+    Body* Make(Shape* shape, const Vec3& pos, MotionKind motion, uint32_t filterInfo = 0)
+    {
+        BodyDesc desc;
+        desc.shape = shape;
+        desc.position = pos;
+        desc.motion = motion;
+        desc.filterInfo = filterInfo;
+        Body* body = Body::Create(desc);
+        shape->RemoveReference();
+        mBodies.push_back(body);
+        return body;
+    }
+    Body* MakeTrigger(Shape* bounding, const Vec3& pos, Recorder& recorder, uint32_t filterInfo = 0)
+    {
+        Shape* trigger = Shape::CreateTrigger(&recorder);
+        Shape* volume = Shape::CreateBoundingVolume(bounding, trigger);
+        bounding->RemoveReference();
+        trigger->RemoveReference();
+        return Make(volume, pos, MotionKind::Fixed, filterInfo);
+    }
+
+    Recorder mRecorder; // outlives the bodies: TearDown runs first
+    GroupFilter mFilter;
+    World* mpWorld = nullptr;
+    std::vector<Body*> mBodies;
+};
+
+TEST_F(PhysicsKitTest, BoxAndSphereTriggersHaveExactlyTheirGivenSize)
+{
+    struct Case
+    {
+        bool box;
+        float probeX; // centre of a probe sphere of radius 0.01
+        bool inside;
+    };
+    const Case cases[] = {
+        {true, 2.0f + 0.009f, true},  {true, 2.0f + 0.011f, false}, {true, -2.009f, true},
+        {false, 4.0f + 0.009f, true}, {false, 4.011f, false},       {true, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        Recorder& recorder = mRecorder;
+        recorder.reports.clear();
+        Shape* bounding = c.box ? Shape::CreateBox(Vec3{2, 1, 3}) : Shape::CreateSphere(4.0f);
+        Body* trigger = MakeTrigger(bounding, Vec3{}, recorder);
+        Body* probe = Make(Shape::CreateSphere(0.01f), Vec3{c.probeX, 0, 0}, MotionKind::Keyframed);
+        mpWorld->AddBody(trigger);
+        mpWorld->AddBody(probe);
+        mpWorld->Step(kTick);
+        EXPECT_EQ(c.inside ? 1 : 0, recorder.Count(true)) << (c.box ? "box" : "sphere") << " probe x " << c.probeX;
+        mpWorld->RemoveBody(trigger);
+        mpWorld->RemoveBody(probe);
+    }
+    Shape* box = Shape::CreateBox(Vec3{2, 1, 3});
+    Vec3 min, max;
+    box->GetLocalBounds(min, max);
+    EXPECT_FLOAT_EQ(2.0f, box->GetBoxHalfExtents().x);
+    EXPECT_FLOAT_EQ(3.0f, max.z);
+    box->RemoveReference();
+}
+
+TEST_F(PhysicsKitTest, HardKeyFrameCarriesAKeyframedBodyToItsTargetAndKeepsTheVelocity)
+{
+    Body* body = Make(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{}, MotionKind::Keyframed);
+    mpWorld->AddBody(body);
+    const float dt = 0.1f;
+    const float half = 0.70710678f;
+    body->ApplyHardKeyFrame(Vec3{1, 2, 0}, Rotation{0, half, 0, half}, 1.0f / dt);
+    EXPECT_NEAR(10.0f, body->GetLinearVelocity().x, 1e-4f);
+    EXPECT_NEAR(20.0f, body->GetLinearVelocity().y, 1e-4f);
+    EXPECT_NEAR(3.14159265f / 2 / dt, body->GetAngularVelocity().y, 1e-3f);
+    mpWorld->Step(dt);
+    EXPECT_NEAR(1.0f, body->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(2.0f, body->GetPosition().y, 1e-4f);
+    EXPECT_NEAR(half, body->GetRotation().y, 1e-4f);
+    EXPECT_NEAR(10.0f, body->GetLinearVelocity().x, 1e-4f);
+    mpWorld->Step(dt); // keeps moving by its velocity
+    EXPECT_NEAR(2.0f, body->GetPosition().x, 1e-4f);
+    body->SetPosition(Vec3{5, 0, 0}); // a jump keeps the velocity
+    EXPECT_NEAR(10.0f, body->GetLinearVelocity().x, 1e-4f);
+}
+
+TEST(GroupFilterTest, LayerTableAndSystemGroupDecidePairs)
+{
+    GroupFilter filter;
+    EXPECT_TRUE(filter.IsCollisionEnabled(CalcFilterInfo(7, 0), CalcFilterInfo(2, 0)));
+    filter.DisableCollisionsUsingBitfield(1u << 7, 0x7FFFFFFEu);
+    filter.EnableCollisionsBetween(7, 1);
+    struct Case
+    {
+        uint32_t a, b;
+        bool collide;
+    };
+    const Case cases[] = {
+        {CalcFilterInfo(7, 0), CalcFilterInfo(1, 0), true},
+        {CalcFilterInfo(1, 0), CalcFilterInfo(7, 0), true}, // symmetric
+        {CalcFilterInfo(7, 0), CalcFilterInfo(2, 0), false},
+        {CalcFilterInfo(7, 0), CalcFilterInfo(0, 0), true},
+        {CalcFilterInfo(7, 0), CalcFilterInfo(31, 0), true},
+        {CalcFilterInfo(5, 3), CalcFilterInfo(5, 3), false}, // one group, sub-system ids 0
+        {CalcFilterInfo(5, 3, 1, 0), CalcFilterInfo(5, 3, 2, 0), true},
+        {CalcFilterInfo(5, 3, 1, 2), CalcFilterInfo(5, 3, 2, 0), false},
+        {CalcFilterInfo(5, 3), CalcFilterInfo(5, 4), true},
+        {CalcFilterInfo(7, 3, 1, 0), CalcFilterInfo(2, 3, 2, 0), false}, // group passes, layers do not
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.collide, filter.IsCollisionEnabled(c.a, c.b)) << std::hex << c.a << " " << c.b;
+    EXPECT_EQ(10u, GetLayerFromFilterInfo(0x0005000Au));
+    EXPECT_EQ(1u, filter.GetNewSystemGroup());
+    EXPECT_EQ(2u, filter.GetNextFreeSystemGroup());
+}
+
+TEST_F(PhysicsKitTest, TriggersSeeOnlyBodiesTheFilterAndMotionRulesLetMeet)
+{
+    mFilter.DisableCollisionsBetween(15, 9);
+    Recorder& recorder = mRecorder;
+    Body* trigger = MakeTrigger(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{}, recorder, CalcFilterInfo(15, 0));
+    Body* blocked = Make(Shape::CreateSphere(0.5f), Vec3{}, MotionKind::Dynamic, CalcFilterInfo(9, 0));
+    Body* fixed = Make(Shape::CreateSphere(0.5f), Vec3{}, MotionKind::Fixed, CalcFilterInfo(8, 0));
+    Body* seen = Make(Shape::CreateSphere(0.5f), Vec3{}, MotionKind::Dynamic, CalcFilterInfo(8, 0));
+    for (Body* body : {trigger, blocked, fixed, seen})
+        mpWorld->AddBody(body);
+    mpWorld->Step(kTick);
+    ASSERT_EQ(1u, recorder.reports.size());
+    EXPECT_EQ(seen, recorder.reports[0].other);
+    EXPECT_EQ(kInvalidShapeKey, recorder.reports[0].key);
+}
+
+TEST_F(PhysicsKitTest, TriggerReportsEachPartOfACompoundAndEndsWhenItLeavesOrIsRemoved)
+{
+    Recorder& recorder = mRecorder;
+    Body* trigger = MakeTrigger(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{}, recorder);
+    Shape* parts[2] = {Shape::CreateSphere(0.2f), Shape::CreateSphere(0.2f)};
+    const Vec3 offsets[2] = {Vec3{-0.5f, 0, 0}, Vec3{0.5f, 0, 0}};
+    const Rotation rotations[2];
+    Shape* compound = Shape::CreateCompound(parts, offsets, rotations, 2);
+    parts[0]->RemoveReference();
+    parts[1]->RemoveReference();
+    Body* mover = Make(compound, Vec3{}, MotionKind::Keyframed);
+    mpWorld->AddBody(trigger);
+    mpWorld->AddBody(mover);
+    mpWorld->Step(kTick);
+    ASSERT_EQ(2, recorder.Count(true));
+    EXPECT_NE(recorder.reports[0].key, recorder.reports[1].key);
+    mpWorld->Step(kTick);
+    EXPECT_EQ(2u, recorder.reports.size()); // no repeats while inside
+
+    mover->SetPosition(Vec3{1.5f, 0, 0}); // only the part at +0.5 overlaps now
+    mpWorld->Step(kTick);
+    EXPECT_EQ(1, recorder.Count(false));
+    mpWorld->RemoveBody(mover);
+    EXPECT_EQ(2, recorder.Count(false)); // at once, not at the next step
+    mpWorld->Step(kTick);
+    EXPECT_EQ(2, recorder.Count(false));
+}
+
+struct Rejecter : ContactListener
+{
+    bool accept = false;
+    int offered = 0;
+    int removed = 0;
+    bool OnContactAdded(const ContactPoint&) override
+    {
+        ++offered;
+        return accept;
+    }
+    void OnContactRemoved(const ContactPoint&) override { ++removed; }
+};
+
+TEST_F(PhysicsKitTest, AContactListenerCanRejectContacts)
+{
+    for (bool accept : {true, false})
+    {
+        Rejecter rejecter;
+        rejecter.accept = accept;
+        mpWorld->AddContactListener(&rejecter);
+        mpWorld->SetGravity(Vec3{0, -9.8f, 0});
+        Body* ground = Make(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, -1, 0}, MotionKind::Fixed);
+        Body* ball = Make(Shape::CreateSphere(0.5f), Vec3{0, 0.6f, 0}, MotionKind::Dynamic);
+        mpWorld->AddBody(ground);
+        mpWorld->AddBody(ball);
+        for (int i = 0; i < 60; ++i)
+            mpWorld->Step(kTick);
+        EXPECT_GT(rejecter.offered, 0);
+        if (accept)
+            EXPECT_NEAR(0.5f, ball->GetPosition().y, 0.05f);
+        else
+            EXPECT_LT(ball->GetPosition().y, -2.0f);
+        mpWorld->RemoveBody(ground);
+        mpWorld->RemoveBody(ball);
+        EXPECT_EQ(accept, rejecter.removed > 0); // accepted points are reported gone with the pair
+        mpWorld->RemoveContactListener(&rejecter);
+    }
+}
+
+TEST_F(PhysicsKitTest, RaysHitTheNearestSolidBodyTheFilterAllowsAndPassThroughTriggers)
+{
+    mFilter.DisableCollisionsBetween(6, 9);
+    Recorder& recorder = mRecorder;
+    Body* ground = Make(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, -1, 0}, MotionKind::Fixed, CalcFilterInfo(1, 0));
+    Body* roof = Make(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, 5, 0}, MotionKind::Fixed, CalcFilterInfo(9, 0));
+    Body* zone = MakeTrigger(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, 2, 0}, recorder, CalcFilterInfo(1, 0));
+    for (Body* body : {ground, roof, zone})
+        mpWorld->AddBody(body);
+    RayHit hit;
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{1, 10, 2}, Vec3{1, -30, 2}, CalcFilterInfo(6, 0), hit));
+    EXPECT_EQ(ground, hit.body);
+    EXPECT_NEAR(0.0f, hit.point.y, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, hit.point.x);
+    EXPECT_NEAR(1.0f, hit.normal.y, 1e-5f);
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{1, 10, 2}, Vec3{1, -30, 2}, CalcFilterInfo(4, 0), hit));
+    EXPECT_EQ(roof, hit.body);
+    EXPECT_FALSE(mpWorld->CastRay(Vec3{20, 10, 2}, Vec3{20, -30, 2}, CalcFilterInfo(4, 0), hit));
+    EXPECT_EQ(nullptr, hit.body);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PhysicsKitTest, TriangleMeshesReportPartAndTriangleToRaysAndTriggers)
+{
+    // Mesh part 0: a 10 x 10 floor at y 0 of two triangles; mesh part 1: one triangle at y 5.
+    const float floor[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    const uint16_t floorIndices[] = {0, 2, 1, 0, 3, 2};
+    const float ledge[] = {-1, 5, -1, 1, 5, -1, 0, 5, 1};
+    const uint16_t ledgeIndices[] = {0, 2, 1};
+    Shape::MeshPart parts[2];
+    parts[0] = Shape::MeshPart{floor, 4, floorIndices, 2};
+    parts[1] = Shape::MeshPart{ledge, 3, ledgeIndices, 1};
+    Body* mesh = Make(Shape::CreateTriangleMesh(parts, 2), Vec3{}, MotionKind::Fixed);
+    mpWorld->AddBody(mesh);
+    RayHit hit;
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{0, 10, 0}, Vec3{0, -10, 0}, 0, hit));
+    EXPECT_EQ((1u << 20) | 0u, hit.shapeKey);
+    EXPECT_NEAR(5.0f, hit.point.y, 1e-4f);
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{3, 10, 0}, Vec3{3, -10, 0}, 0, hit));
+    EXPECT_LT(hit.shapeKey, 2u);
+    EXPECT_NEAR(0.0f, hit.point.y, 1e-4f);
+
+    // A keyframed trigger lying across the floor's diagonal overlaps both floor triangles.
+    Shape* bounding = Shape::CreateBox(Vec3{1, 0.5f, 1});
+    Shape* trigger = Shape::CreateTrigger(&mRecorder);
+    Shape* volume = Shape::CreateBoundingVolume(bounding, trigger);
+    bounding->RemoveReference();
+    trigger->RemoveReference();
+    Body* zone = Make(volume, Vec3{3, 0, 3}, MotionKind::Keyframed);
+    mpWorld->AddBody(zone);
+    mpWorld->Step(kTick);
+    EXPECT_EQ(2, mRecorder.Count(true));
+
+    const uint16_t badIndices[] = {0, 1, 7};
+    Shape::MeshPart bad{ledge, 3, badIndices, 1};
+    EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&bad, 1));
+}
+
+TEST_F(PhysicsKitTest, CylindersHaveTheirExactRadiusAndHeight)
+{
+    Shape* cylinder = Shape::CreateCylinder(2.0f, 6.0f);
+    Vec3 min, max;
+    cylinder->GetLocalBounds(min, max);
+    EXPECT_FLOAT_EQ(2.0f, max.x);
+    EXPECT_FLOAT_EQ(3.0f, max.y);
+    EXPECT_FLOAT_EQ(-3.0f, min.y);
+    cylinder->RemoveReference();
+}
+
+} // namespace
