@@ -2,13 +2,16 @@
 
 #include "engine/core/Agent.h"
 #include "engine/gfx/AnimNode.h"
+#include "engine/gfx/AnimNodeMultiSubBlend.h"
 #include "engine/gfx/AnimTree.h"
 #include "engine/gfx/Animation.h"
 #include "framework/CAdditiveAnimList.h"
 #include "framework/CAnimEventHandler.h"
+#include "framework/CAnimEventListener.h"
 #include "framework/CAnimObject.h"
 #include "framework/CAnimObjectArchetype.h"
 #include "framework/CAnimStateMachine.h"
+#include "framework/CDynamicShadow.h"
 #include "framework/Game.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +285,61 @@ TEST_F(AnimTest, MachineWithoutSubAnimationsIgnoresSubBlends)
     EXPECT_EQ(machine->GetCurAnim(), 1);
     machine->RequestAnimBlend(3, 3, 0.5f);
     EXPECT_EQ(machine->GetCurAnim(), 1);
+}
+
+TEST_F(AnimTest, SubAnimationsBlendOverTheStateAndTheirEndsCountAsDone)
+{
+    ClearSlots();
+    Slot(0, "idle", mAnims[0].get());
+    Slot(12, "wave", mAnims[1].get());
+    Slot(13, "nod", mAnims[2].get());
+    CAnimObject* object = Make(Read());
+    CAnimStateMachine* machine = object->GetStateMachine();
+    ASSERT_NE(machine, nullptr);
+    auto* blend = static_cast<Qorv::AnimNodeMultiSubBlend*>(machine->GetTree()->GetRootNode());
+    ASSERT_EQ(blend->GetNumChildren(), 3u) << "the state selector and two overlays";
+    object->SetAnimLooping("nod", 0);
+    object->SetAnimTimePercentage("nod", 0.5f);
+    object->RequestSubAnimBlend("nod", 0.8f, 0.0f);
+    EXPECT_TRUE(blend->IsSubChildActive(1));
+    EXPECT_FLOAT_EQ(blend->GetSubWeight(1), 0.8f);
+    EXPECT_EQ(object->GetAnimTimePercentage("nod"), 0.0f) << "a one-shot overlay restarts";
+    object->RequestSubAnimBlend("idle", 1.0f, 0.0f);
+    EXPECT_FALSE(blend->IsSubChildActive(0)) << "a state is no overlay";
+    machine->Update(0.5f);
+    EXPECT_FALSE(machine->IsDone());
+    machine->Update(0.6f);
+    EXPECT_TRUE(machine->IsDone()) << "the overlay's end (or the state's wrap) marks the state done";
+    object->ClearSubAnimBlends();
+    EXPECT_EQ(blend->GetSubWeight(1), 0.0f);
+}
+
+TEST_F(AnimTest, NotificationsReachTheListenerAndTheShadowSkipsFrames)
+{
+    struct SListener : CAnimEventListener
+    {
+        void HandleAnimNotificationEvent(char* text) override { mLast = text; }
+        std::string mLast;
+    } listener;
+    CAnimObject* object = MakeMachine() ? mpObject : nullptr;
+    ASSERT_NE(object, nullptr);
+    char text[] = "footstep";
+    object->HandleAnimNotificationEvent(text);
+    object->mpListener = &listener;
+    object->HandleAnimNotificationEvent(text);
+    EXPECT_EQ(listener.mLast, "footstep");
+
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    CMeshArchetype::sScratch.mbDynamicShadow = true;
+    ClearSlots();
+    Slot(0, "idle", mAnims[0].get());
+    CAnimObjectArchetype* shadowed = new CAnimObjectArchetype();
+    CMeshArchetype::sScratch.mapLodAssets[0] = mModels[0].Get();
+    shadowed->PostStuff();
+    CAnimObject* caster = static_cast<CAnimObject*>(shadowed->MakeVisual());
+    ASSERT_NE(caster->GetDynamicShadow(), nullptr);
+    EXPECT_EQ(caster->GetDynamicShadow()->GetFrameSkip(), 1u);
+    CVisual::DestroyObject(caster);
 }
 
 TEST_F(AnimTest, EarlyUpdatePosesOnlyWhenVisibleIfAskedAndNotWhilePaused)

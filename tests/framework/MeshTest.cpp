@@ -4,7 +4,10 @@
 #include "engine/core/QuatMath.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GfxObject.h"
+#include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshInstance.h"
+#include "engine/gfx/PropertyAnim.h"
+#include "engine/gfx/ShaderData.h"
 #include "engine/gfx/RenderObject.h"
 #include "engine/gfx/RenderSys.h"
 #include "framework/CDynamicShadow.h"
@@ -64,6 +67,37 @@ TEST_F(MeshTest, LodFollowsDepthAlongTheViewDirection)
     mesh->PostCull(camera);
     EXPECT_EQ(mesh->GetGfxObject()->muActiveLod, 1u) << "a mesh not visible in the view keeps its LOD";
     EXPECT_EQ(mesh->GetGfxObject()->GetActiveObject()->GetSkinningPrepareCount(), prepared);
+}
+
+TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0], &mModels[1]});
+    archetype->mafLodDistance[1] = 10.0f;
+    CMesh* mesh = MakeMesh(archetype);
+    mesh->CreateDynamicShadow();
+    mesh->mauViewFlags[0] = CRenderable::kViewVisible;
+    mesh->SetPos(Qorv::Vector3(0, 0, 20));
+    mesh->PostCull(Qorv::Camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1)));
+    EXPECT_FALSE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[0]));
+    EXPECT_TRUE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[1]));
+}
+
+TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
+{
+    Qorv::PropertyAnim scrolling;
+    Qorv::PropertyAnim other;
+    Qorv::ShaderData uv(Qorv::ShaderData::kIdUVAnimSingleTexture, &scrolling);
+    Qorv::ShaderData plain(1, &other);
+    const Qorv::Mesh rigid{};
+    const Qorv::MeshInstance instances[] = {{&rigid, &uv, 0}, {&rigid, &plain, 0}};
+    ASSERT_TRUE(mModels[1].Get()->SetMeshInstances(instances, 2));
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0], &mModels[1]}));
+    mesh->SetShaderAnimTimeScale(3.0f);
+    mesh->SetShaderAnimTimePercent(0.25f);
+    EXPECT_EQ(scrolling.mfTimeScale, 3.0f);
+    EXPECT_EQ(scrolling.GetAnimTimePercent(), 0.25f);
+    EXPECT_EQ(other.mfTimeScale, 1.0f);
+    EXPECT_EQ(other.GetAnimTimePercent(), 0.0f);
 }
 
 TEST_F(MeshTest, LodCountStopsAtTheFirstMissingAsset)
