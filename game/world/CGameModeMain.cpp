@@ -1,20 +1,35 @@
 #include "game/world/CGameModeMain.h"
 
 #include "engine/core/Memory.h"
+#include "engine/collision/ISect.h"
+#include "framework/CPickupManager.h"
+#include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "framework/MotionManager.h"
+#include "game/world/QexPhysics.h"
 
-CGameModeMain::CGameModeMain()
+// Made while a level loads, after the physics world's filter exists.
+CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 {
     Game::SetGameMode(this);
+    QexPhysics::Init();
+    ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
+    ISect::SetGroundFindMaxDistance(40.0f);
 }
 
-// Spline followers, spawning, the motion pass and the actors join these passes
-// with their subsystems.
+CGameModeMain::~CGameModeMain()
+{
+    CPickupManager::Destroy();
+}
+
+// Spawning and the actors join this pass with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);
+    MotionManager::UpdatePass(0, dt);
 }
 
 void CGameModeMain::PostCollideUpdate(float dt)
@@ -23,6 +38,8 @@ void CGameModeMain::PostCollideUpdate(float dt)
         return;
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PostCollideUpdate(dt);
+    if (mpPickupManager)
+        mpPickupManager->GameSimTickUpdate(dt);
 }
 
 void* CGameModeMain::operator new(std::size_t size)

@@ -4,12 +4,18 @@
 
 #include <cstddef>
 
+class CPickupManager;
+
 class CGameModeMain : public CGameMode {
 public:
     CGameModeMain();
+    ~CGameModeMain() override;
     void PreCollideUpdate(float dt) override;
     void PostCollideUpdate(float dt) override;
 
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
+
+private:
+    CPickupManager* mpPickupManager;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
+#include "framework/CSplineFollow.h"
 #include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
+constexpr unsigned int kSplineFollowerSlots = 30;
 
 // Shows a pair of string-table messages while the simulation is held; when no
 // dialog can be shown the hold is released at once. True when shown.
@@ -39,6 +41,7 @@ void GameSpecific::PostInit()
 {
     QexPhysics::Init();
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
+    TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
 }
 
 void GameSpecific::ControlsUpdate()

@@ -1,0 +1,235 @@
+#include "framework/CSplineFollow.h"
+
+#include "engine/collision/MathUtil.h"
+#include "engine/core/BoolProperty.h"
+#include "engine/core/EnumProperty.h"
+#include "engine/core/FloatProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "engine/gfx/Spline.h"
+#include "framework/CRuntimeTypeInfo.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+
+CRuntimeTypeInfo CSplineFollow::s_ClassInfo("CSplineFollow");
+CSplineFollow::SScratch CSplineFollow::sScratch = {0, false};
+Qorv::PropertyList CSplineFollow::sPropertyList;
+
+namespace {
+
+constexpr float kFirstParameter = 0.0001f;
+constexpr float kLastParameter = 0.9999f;
+constexpr uint32_t kAssetPropertyType = 512;
+
+Qorv::PropertyObjectFactory::ClassInfo sSplineFollowClass("CSplineFollow", CSplineFollow::CreateOb,
+                                                          CSplineFollow::StaticPostStuff);
+Qorv::PropertyListRegistrant sSplineFollowList("CSplineFollow", CSplineFollow::InitPropertyList,
+                                               &CSplineFollow::sPropertyList);
+
+// A field of the object (offset) or of the class-wide scratch record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CSplineFollow::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
+
+} // namespace
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CSplineFollow::InitPropertyList()
+{
+    using Qorv::BoolProperty;
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    if (!addProperty(kAssetPropertyType, "Spline Asset", offsetof(CSplineFollow, mpSpline)))
+        std::fprintf(stderr, "CSplineFollow: no asset property type; \"Spline Asset\" is not read\n");
+    addProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
+    addProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
+    addProperty(EnumProperty::kTypeId, "Align to Tangent", 0, &sScratch.meAlignToTangent);
+    addProperty(FloatProperty::kTypeId, "Start Location (spline scale 0~1)", offsetof(CSplineFollow, mfStartLocation));
+    addProperty(BoolProperty::kTypeId, "Start in Reverse?", 0, &sScratch.mbStartInReverse);
+    addProperty(EnumProperty::kTypeId, "On Spline Completion", offsetof(CSplineFollow, meCompletion));
+    addProperty(FloatProperty::kTypeId, "Wait (Delay in starting)", offsetof(CSplineFollow, mfStartDelay));
+    addProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));
+    addProperty(FloatProperty::kTypeId, "Travel Time", offsetof(CSplineFollow, mfTravel));
+    addProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
+}
+#pragma GCC diagnostic pop
+
+CSplineFollow::CSplineFollow()
+{
+    mProgress.Snap(0.0f);
+}
+
+CSplineFollow::~CSplineFollow()
+{
+    StopSplineFollow();
+}
+
+const CRuntimeTypeInfo* CSplineFollow::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CSplineFollow::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
+}
+
+void* CSplineFollow::CreateOb()
+{
+    return CreateObOf<CSplineFollow>();
+}
+
+bool CSplineFollow::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CSplineFollow>(object);
+}
+
+void CSplineFollow::SetTiming(float startDelay, float easeIn, float travel, float easeOut)
+{
+    mfStartDelay = startDelay;
+    mfEaseIn = easeIn;
+    mfTravel = travel;
+    mfEaseOut = easeOut;
+}
+
+uint32_t CSplineFollow::_onPostStuff()
+{
+    if (const uint32_t result = CPlacedLocatable::_onPostStuff())
+        return result;
+    switch (sScratch.meAlignToTangent)
+    {
+    case kAlignNone:
+        muFlags &= ~(kFlagProvidingRotation | kFlagKeepForwardTangent);
+        break;
+    case kAlignTravel:
+        muFlags = (muFlags | kFlagProvidingRotation) & ~kFlagKeepForwardTangent;
+        break;
+    case kAlignForward:
+        muFlags |= kFlagProvidingRotation | kFlagKeepForwardTangent;
+        break;
+    default:
+        break;
+    }
+    if (sScratch.mbStartInReverse)
+        muFlags |= kFlagReverse;
+    else
+        muFlags &= ~kFlagReverse;
+    // The follower starts at rest, so the hold time is the start delay.
+    mProgress.SetDamping(mfTravel, mfEaseIn, mfEaseOut, mfStartDelay);
+    Qorv::Vector3 scale;
+    StuffedMatrixBreakdown(mPosition, scale, mRotation);
+    return 0;
+}
+
+void CSplineFollow::_onEnable()
+{
+    CPlacedLocatable::_onEnable();
+    StartSplineFollow();
+}
+
+void CSplineFollow::_onDisable()
+{
+    CPlacedLocatable::_onDisable();
+    StopSplineFollow();
+}
+
+void CSplineFollow::SetReverse(bool reverse)
+{
+    if (reverse == IsReversing())
+        return;
+    muFlags |= kFlagReversePending;
+    mfReverseCountdown = mfReverseTime;
+}
+
+void CSplineFollow::SetProvidingRotation(bool on)
+{
+    if (on)
+        muFlags |= kFlagProvidingRotation;
+    else
+        muFlags &= ~kFlagProvidingRotation;
+}
+
+bool CSplineFollow::StartSplineFollow()
+{
+    if (!_claimUpdateSlot(this))
+        return false;
+    muFlags |= kFlagRunning;
+    return true;
+}
+
+void CSplineFollow::StopSplineFollow()
+{
+    if (!GetUpdateList() || !IsRunning())
+        return;
+    _freeUpdateSlot();
+    muFlags &= ~kFlagRunning;
+}
+
+void CSplineFollow::Update(float dt)
+{
+    if (!IsRunning())
+        return;
+    bool finished = true;
+    if (mpSpline)
+    {
+        // A path time of 0 or less crosses the whole path in one step.
+        const float step = mfPathTime > 0.0f ? dt / mfPathTime : 1.0f;
+        float goal = mProgress.GetTarget();
+        if (muFlags & kFlagReversePending)
+        {
+            mfReverseCountdown -= dt;
+            if (mfReverseCountdown <= 0.0f)
+                muFlags = (muFlags & ~kFlagReversePending) ^ kFlagReverse;
+        }
+        if (!(muFlags & kFlagReversePending))
+        {
+            goal += IsReversing() ? -step : step;
+            if (meCompletion != kCompletionLoop)
+                goal = IsReversing() ? std::fmax(goal, 0.0f) : std::fmin(goal, 1.0f);
+        }
+        mProgress.SetTarget(goal);
+        mProgress.Update(dt);
+        const float v = mProgress.GetValue();
+        finished = meCompletion != kCompletionLoop && (IsReversing() ? v <= 0.0f : v >= 1.0f);
+        _evaluate(meCompletion == kCompletionLoop ? v - std::floor(v) : v);
+    }
+    if (!finished)
+        return;
+    if (meCompletion == kCompletionStop)
+        StopSplineFollow();
+    else if (meCompletion == kCompletionTurnBack)
+        muFlags ^= kFlagReverse;
+}
+
+void CSplineFollow::_evaluate(float t)
+{
+    if (!mpSpline)
+        return;
+    t = t < kFirstParameter ? kFirstParameter : (t > kLastParameter ? kLastParameter : t);
+    Qorv::Vector3 tangent;
+    mpSpline->Evaluate(t, mPosition, tangent);
+    if (!IsProvidingOrientation())
+        return;
+    if (IsReversing() && !(muFlags & kFlagKeepForwardTangent))
+        tangent = -tangent;
+    Qorv::muLookAtToQuat(mRotation, tangent, Qorv::Vector3(0.0f, 1.0f, 0.0f));
+}

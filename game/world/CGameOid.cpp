@@ -1,0 +1,8 @@
+#include "game/world/CGameOid.h"
+
+#include "engine/core/Vector3.h"
+
+void CGameOid::GetTrackingPos(Qorv::Vector3& out) const
+{
+    GetProvidedPos(out);
+}

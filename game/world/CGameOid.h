@@ -1,0 +1,15 @@
+#pragma once
+// Least game actor: a placed locatable with a tracking point. The actors of the
+// game world replace it.
+#include "framework/CPlacedLocatable.h"
+
+namespace Qorv {
+struct Vector3;
+}
+
+class CGameOid : public CPlacedLocatable
+{
+public:
+    // Where the actor is aimed at; its position unless an actor says otherwise.
+    virtual void GetTrackingPos(Qorv::Vector3& out) const;
+};
