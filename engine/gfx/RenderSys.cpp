@@ -4,6 +4,7 @@
 #include "engine/core/StringDialog.h"
 #include "engine/gfx/Color.h"
 #include "engine/gfx/FullscreenEffects.h"
+#include "engine/gfx/GfxProperties.h"
 #include "engine/gfx/RenderContext.h"
 
 const RenderSys::SFrameHooks* RenderSys::spHooks = nullptr;
@@ -18,6 +19,7 @@ void RenderSys::SetFrameHooks(const SFrameHooks* hooks)
 
 void RenderSys::Init()
 {
+    Qorv::GfxProperties::Init(nullptr);
     Qorv::RenderContext::Create();
 }
 
