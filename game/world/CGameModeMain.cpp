@@ -2,12 +2,30 @@
 
 #include "engine/core/Memory.h"
 #include "engine/collision/ISect.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CPickupManager.h"
 #include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
 #include "framework/MotionManager.h"
 #include "game/world/QexPhysics.h"
+
+namespace {
+
+void* createOb()
+{
+    return new CGameModeMain();
+}
+
+bool postStuff(void*)
+{
+    return true;
+}
+
+// Level streams that play make this game mode by name.
+Qorv::PropertyObjectFactory::ClassInfo CGameModeMain_ClassInfo("CGameModeMain", createOb, postStuff);
+
+} // namespace
 
 // Made while a level loads, after the physics world's filter exists.
 CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())

@@ -5,6 +5,7 @@
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
 #include "framework/CSplineFollow.h"
+#include "framework/Lua.h"
 #include "framework/NetGame.h"
 #include "game/world/QexPhysics.h"
 
@@ -82,8 +83,10 @@ void GameSpecific::PostInitPlacedObjects()
 {
 }
 
+// The level's script sets the level up once its objects are initialised.
 void GameSpecific::PostLevelLoad(bool)
 {
+    Lua::CallFunction("GBL_SetUpLevel");
 }
 
 void GameSpecific::FlushLevel(bool)

@@ -15,7 +15,8 @@ namespace {
 // Every class that level data may name. The framework and game libraries are
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
-const std::vector<std::string> kPlaceableClasses = {"CStringTable", "CGameObject", "CLocator"};
+const std::vector<std::string> kPlaceableClasses = {"CStringTable", "CGameObject",   "CLocator",   "CGameModeNull",
+                                                    "CGameModeMain", "CObGroup",      "CLuaScript", "CLuaScriptModule"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

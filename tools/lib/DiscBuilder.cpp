@@ -3,6 +3,7 @@
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
+#include "tools/lib/VideoClipWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -251,10 +252,42 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
         Fail("cannot write " + path.string());
 }
 
+int ClipValue(const json& object, const char* key, int fallback)
+{
+    if (!object.contains(key))
+        return fallback;
+    if (!object.at(key).is_number_integer())
+        Fail(std::string("\"") + key + "\" of a video clip must be a whole number");
+    return object.at(key).get<int>();
+}
+
+std::vector<uint8_t> ClipFromJson(const json& source)
+{
+    if (!source.is_object())
+        Fail("a video clip source must be an object");
+    SVideoClipDesc desc;
+    desc.miWidth = ClipValue(source, "width", desc.miWidth);
+    desc.miHeight = ClipValue(source, "height", desc.miHeight);
+    desc.miFrameCount = ClipValue(source, "frames", desc.miFrameCount);
+    desc.miRateNum = ClipValue(source, "rate", desc.miRateNum);
+    desc.miRateDen = ClipValue(source, "rateDivisor", desc.miRateDen);
+    desc.miKeyInterval = ClipValue(source, "keyInterval", desc.miKeyInterval);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!VideoClipWriter::Write(desc, bytes, error))
+        Fail("video clip: " + error);
+    return bytes;
+}
+
 void BuildOne(const fs::path& source, const fs::path& target)
 {
     const std::string name = source.filename().string();
-    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
+    if (EndsWith(name, ".video.json")) {
+        fs::path out = target;
+        out.replace_extension(); // NAME.video
+        out.replace_extension(".mkv");
+        WriteFile(out, ClipFromJson(ParseJson(ReadFile(source))));
+    } else if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
         json parsed = ParseJson(ReadFile(source));
         fs::path out = target;
         out.replace_extension();

@@ -1,8 +1,9 @@
 #pragma once
 // Turns the readable sources of a data directory into a disc directory.
 //
-// Under the source directory, "NAME.stream.json" becomes "NAME.stream" and
-// "NAME.tbl.json" becomes "NAME.tbl" at the same relative path. Other ".json"
+// Under the source directory, "NAME.stream.json" becomes "NAME.stream",
+// "NAME.tbl.json" becomes "NAME.tbl" and "NAME.video.json" becomes "NAME.mkv"
+// at the same relative path. Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
 // by name) and are not copied; every other file is copied as it stands.
 //
@@ -21,6 +22,10 @@
 // "blob" (hex, written length-prefixed) or "raw" (hex, written as it is).
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.
+//
+// Video clip source "NAME.video.json" becomes the movie "NAME.mkv" (see
+// VideoClipWriter): { "width": 32, "height": 32, "frames": 8, "rate": 30,
+// "rateDivisor": 1, "keyInterval": 12 }, every key optional.
 //
 // Table source: { "entries": { "TAG": "text", ... } } or
 // { "entries": [ ["TAG", "text"], ... ] } (UTF-8, basic plane only).
