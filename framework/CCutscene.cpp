@@ -12,6 +12,7 @@
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "framework/Lua.h"
 
 #include <cstdio>
 
@@ -21,9 +22,13 @@ Qorv::Animation* CCutscene::spAnimation = nullptr;
 CCutsceneData* CCutscene::spKeyframeData = nullptr;
 float CCutscene::sfDuration = 1.0f;
 CCutscene* CCutscene::spActiveCutscene = nullptr;
-CCutscene::ScriptCaller CCutscene::spScriptCaller = nullptr;
 
 namespace {
+
+int CallScript(const char* name)
+{
+    return Lua::CallFunction(name);
+}
 
 constexpr unsigned int kMinTracks = 3;
 constexpr size_t kScriptNameSize = 256;
@@ -34,7 +39,14 @@ Qorv::PropertyListRegistrant sRegistrant("CCutscene", CCutscene::InitPropertyLis
 
 } // namespace
 
+CCutscene::ScriptCaller CCutscene::spScriptCaller = CallScript;
+
 CCutscene::CCutscene() = default;
+
+void CCutscene::SetScriptCaller(ScriptCaller caller)
+{
+    spScriptCaller = caller ? caller : CallScript;
+}
 
 void CCutscene::InitPropertyList()
 {

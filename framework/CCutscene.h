@@ -32,7 +32,7 @@ public:
         kFlagEnded = 0x4,
     };
     // Calls the global script function of that name without arguments; a
-    // missing function is no error.
+    // missing function is no error. The script layer's by default.
     using ScriptCaller = int (*)(const char* name);
 
     CCutscene();
@@ -64,7 +64,8 @@ public:
     // Ends the active cutscene, if any, with its end script (level flush).
     static void Flush();
     static CCutscene* GetActiveCutscene() { return spActiveCutscene; }
-    static void SetScriptCaller(ScriptCaller caller) { spScriptCaller = caller; }
+    // Null puts the script layer back.
+    static void SetScriptCaller(ScriptCaller caller);
 
     static void* CreateOb() { return CGameObject::CreateObOf<CCutscene>(); }
     static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CCutscene>(object); }

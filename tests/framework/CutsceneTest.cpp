@@ -8,9 +8,11 @@
 #include "framework/CGameMode.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
+#include "framework/Lua.h"
 #include "tools/lib/AssetPayloads.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstring>
 #include <memory>
@@ -274,6 +276,24 @@ TEST_F(CutsceneTest, PayloadFromTheDataToolsCallsItsEventScript)
     EXPECT_TRUE(gLog.empty());
     Tick(cutscene, 0.2f);
     EXPECT_EQ(gLog, (Log{"OnCutscene__AB__go__7"}));
+}
+
+TEST_F(CutsceneTest, ScriptCallbacksRunInTheScriptLayerAndMissingOnesAreSkipped)
+{
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    const std::string script = "log = ''\n"
+                               "function OnCutscene__AB__Init() log = log .. 'init;' end\n"
+                               "function OnCutscene__AB__go__1() log = log .. 'go;' end\n";
+    ASSERT_EQ(Lua::LoadBuffer(script.c_str(), static_cast<int>(script.size())), 0);
+    CCutscene::SetScriptCaller(nullptr);
+    CCutscene* cutscene = Make(5.0f, {{0, 1, 0.5f}, {1, 2, 0.6f}});
+    cutscene->Play(false);
+    Tick(cutscene, 1.0f);
+    cutscene->EndCutscene(true);
+    lua_getglobal(Lua::GetLuaState(), "log");
+    EXPECT_STREQ(lua_tostring(Lua::GetLuaState(), -1), "init;go;");
+    lua_pop(Lua::GetLuaState(), 1);
+    Lua::Shutdown();
 }
 
 TEST_F(CutsceneTest, PayloadsWithBadLengthsOrIndicesAreRefused)
