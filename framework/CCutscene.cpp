@@ -10,9 +10,9 @@
 #include "framework/CGameMode.h"
 #include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
+#include "framework/CScriptCallSeam.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
-#include "framework/Lua.h"
 
 #include <cstdio>
 
@@ -25,11 +25,6 @@ CCutscene* CCutscene::spActiveCutscene = nullptr;
 
 namespace {
 
-int CallScript(const char* name)
-{
-    return Lua::CallFunction(name);
-}
-
 constexpr unsigned int kMinTracks = 3;
 constexpr size_t kScriptNameSize = 256;
 
@@ -39,14 +34,8 @@ Qorv::PropertyListRegistrant sRegistrant("CCutscene", CCutscene::InitPropertyLis
 
 } // namespace
 
-CCutscene::ScriptCaller CCutscene::spScriptCaller = CallScript;
-
 CCutscene::CCutscene() = default;
 
-void CCutscene::SetScriptCaller(ScriptCaller caller)
-{
-    spScriptCaller = caller ? caller : CallScript;
-}
 
 void CCutscene::InitPropertyList()
 {
@@ -244,7 +233,7 @@ void CCutscene::Flush()
 
 void CCutscene::_callScript(const char* format, const char* event, uint32_t number)
 {
-    if (!spScriptCaller || !mpKeyframeData)
+    if (!mpKeyframeData)
         return;
     char name[kScriptNameSize];
     const int length = event ? std::snprintf(name, sizeof name, format, mpKeyframeData->GetName(), event,
@@ -255,5 +244,6 @@ void CCutscene::_callScript(const char* format, const char* event, uint32_t numb
                      mpKeyframeData->GetName(), sizeof name - 1);
         return;
     }
-    spScriptCaller(name);
+    // Without arguments; a missing function is no error.
+    CScriptCallSeam::Call(name, nullptr, 0);
 }

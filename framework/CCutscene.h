@@ -31,9 +31,6 @@ public:
         kFlagSkippable = 0x2,
         kFlagEnded = 0x4,
     };
-    // Calls the global script function of that name without arguments; a
-    // missing function is no error. The script layer's by default.
-    using ScriptCaller = int (*)(const char* name);
 
     CCutscene();
     const CRuntimeTypeInfo* GetClassID() const override;
@@ -64,8 +61,6 @@ public:
     // Ends the active cutscene, if any, with its end script (level flush).
     static void Flush();
     static CCutscene* GetActiveCutscene() { return spActiveCutscene; }
-    // Null puts the script layer back.
-    static void SetScriptCaller(ScriptCaller caller);
 
     static void* CreateOb() { return CGameObject::CreateObOf<CCutscene>(); }
     static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CCutscene>(object); }
@@ -98,5 +93,4 @@ private:
     bool mbFireAtStart = false; // the next tick also fires events at its start time
 
     static CCutscene* spActiveCutscene;
-    static ScriptCaller spScriptCaller;
 };

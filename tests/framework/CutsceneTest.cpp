@@ -4,6 +4,7 @@
 #include "engine/core/QuatMath.h"
 #include "engine/gfx/Animation.h"
 #include "framework/CCutscene.h"
+#include "framework/CScriptCallSeam.h"
 #include "framework/CCutsceneData.h"
 #include "framework/CGameMode.h"
 #include "framework/CUpdateManager.h"
@@ -27,7 +28,7 @@ namespace Payloads = Qorv::Tools::AssetPayloads;
 
 std::vector<std::string> gLog;
 
-int RecordScript(const char* name)
+int RecordScript(const char* name, const CScriptCallSeam::SArg*, int)
 {
     gLog.push_back(name);
     return 1;
@@ -84,13 +85,13 @@ protected:
         Game::SetGameMode(&mMode);
         if (!CUpdateManager::spCurrent)
             new CUpdateManager();
-        CCutscene::SetScriptCaller(RecordScript);
+        CScriptCallSeam::SetCaller(RecordScript);
         CCutscene::sbSkippable = true;
     }
     void TearDown() override
     {
         CCutscene::Flush();
-        CCutscene::SetScriptCaller(nullptr);
+        CScriptCallSeam::SetCaller(nullptr);
         Game::SetGameMode(mpPreviousMode);
         ObjectModelTest::TearDown();
         for (CCutsceneData* data : mData)
@@ -285,7 +286,7 @@ TEST_F(CutsceneTest, ScriptCallbacksRunInTheScriptLayerAndMissingOnesAreSkipped)
                                "function OnCutscene__AB__Init() log = log .. 'init;' end\n"
                                "function OnCutscene__AB__go__1() log = log .. 'go;' end\n";
     ASSERT_EQ(Lua::LoadBuffer(script.c_str(), static_cast<int>(script.size())), 0);
-    CCutscene::SetScriptCaller(nullptr);
+    CScriptCallSeam::SetCaller(nullptr);
     CCutscene* cutscene = Make(5.0f, {{0, 1, 0.5f}, {1, 2, 0.6f}});
     cutscene->Play(false);
     Tick(cutscene, 1.0f);

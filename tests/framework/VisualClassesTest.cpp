@@ -13,6 +13,7 @@
 #include "framework/CAnimObjectArchetype.h"
 #include "framework/CAssetAttachment.h"
 #include "framework/CCutscene.h"
+#include "framework/CScriptCallSeam.h"
 #include "framework/CMesh.h"
 #include "framework/CMeshArchetype.h"
 #include "framework/CObjectRegistry.h"
@@ -43,7 +44,7 @@ using Qorv::Tools::StreamWriter;
 
 std::vector<std::string> gScripts;
 
-int RecordScript(const char* name)
+int RecordScript(const char* name, const CScriptCallSeam::SArg*, int)
 {
     gScripts.push_back(name);
     return 1;
@@ -178,11 +179,11 @@ TEST_F(VisualClassesTest, CutsceneLoadedFromAStreamPlaysItsEvents)
     EXPECT_FALSE(cutscene->IsSkippable());
     EXPECT_FLOAT_EQ(cutscene->GetRate(), 2.0f) << "4 s of animation in 2 s";
     gScripts.clear();
-    CCutscene::SetScriptCaller(RecordScript);
+    CScriptCallSeam::SetCaller(RecordScript);
     cutscene->Play(false);
     cutscene->PreCollideUpdate(0.6f);
     cutscene->EndCutscene(true);
-    CCutscene::SetScriptCaller(nullptr);
+    CScriptCallSeam::SetCaller(nullptr);
     EXPECT_EQ(gScripts, (std::vector<std::string>{"OnCutscene__Intro__Init", "OnCutscene__Intro__go__7",
                                                   "OnCutscene__Intro__End"}));
 }
@@ -250,12 +251,12 @@ TEST_F(VisualClassesTest, TheDemoDiscCutsceneStreamPlaysItsEvents)
     CCutscene* cutscene = static_cast<CCutscene*>(CObjectRegistry::spCurrentManager->GetObjectByName("Intro"));
     ASSERT_NE(cutscene, nullptr);
     gScripts.clear();
-    CCutscene::SetScriptCaller(RecordScript);
+    CScriptCallSeam::SetCaller(RecordScript);
     cutscene->Play(true);
     cutscene->SkipToNextKeyframe();
     for (int tick = 0; tick < 120 && !cutscene->CutsceneHasEnded(); ++tick)
         cutscene->PreCollideUpdate(1.0f / 30.0f);
-    CCutscene::SetScriptCaller(nullptr);
+    CScriptCallSeam::SetCaller(nullptr);
     EXPECT_EQ(gScripts, (std::vector<std::string>{"OnCutscene__Intro__Init", "OnCutscene__Intro__title__1",
                                                   "OnCutscene__Intro__boom__2", "OnCutscene__Intro__End"}));
 }
