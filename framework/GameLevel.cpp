@@ -26,6 +26,7 @@
 #include "engine/gfx/RenderSys.h"
 #include "engine/gfx/TextureDictionaryHandler.h"
 #include "engine/gfx/ViewFadeManager.h"
+#include "engine/gui/ScreenManager.h"
 #include "engine/gui/SpriteBankManager.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellControls.h"
@@ -361,6 +362,10 @@ void Game::_finishLoad(bool full)
     CHudManager::Instance().Start();
     Record("CGameMode::PostObjectInit");
     spGameMode->PostObjectInit();
+    Record("ScreenManager::SetControllerConfig");
+    Qorv::ScreenManager& screens = Qorv::ScreenManager::Instance();
+    screens.SetConsoleController(0);
+    screens.SetControllerConfig(Qorv::UserInputControllerConfig{{0, 0, 1, 8, 1, 11, 10}});
     sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
     sTimeSync.Reset();
     // Nothing else starts the clock after a load, and a stopped clock gives no
@@ -372,6 +377,8 @@ void Game::_finishLoad(bool full)
         CLoadingScreen::Destroy();
     }
     GameSpecific::OnLoadingScreenDone();
+    Record("NetGame::OnLevelLoadComplete");
+    NetGame::OnLevelLoadComplete();
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
     GameSpecific::PostLevelLoad(full);
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);

@@ -4,6 +4,8 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
+#include "framework/CLobbyView.h"
+#include "framework/CScriptMenu.h"
 #include "framework/CSplineFollow.h"
 #include "framework/Lua.h"
 #include "framework/NetGame.h"
@@ -51,6 +53,7 @@ void GameSpecific::ControlsUpdate()
 
 void GameSpecific::PostRender()
 {
+    CLobbyView::RenderAll();
 }
 
 bool GameSpecific::IsSavingEnabled()
@@ -69,6 +72,8 @@ void GameSpecific::PreLoadStream(bool)
 {
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
+    if (Lua::GetLuaState())
+        CScriptMenu::InitLuaLib();
 }
 
 void GameSpecific::PostLoadStream(bool)

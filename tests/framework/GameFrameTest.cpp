@@ -76,9 +76,9 @@ TEST_F(GameFrameTest, PendingTicksBeyondTheCapAreReportedButNotRun)
 
 TEST_F(GameFrameTest, AMultiplayerGameRunsEveryTickUntilTheSessionStopsAdvancing)
 {
-    NetGame::sbInMultiplayerGame = true;
+    NetGame::ForceSessionStateForTests(true, true);
     EXPECT_EQ(5, frame(5 * kTick + 0.001));
-    NetGame::sbCanAdvance = false;
+    NetGame::ForceSessionStateForTests(true, false);
     EXPECT_EQ(0, frame(3 * kTick));
     EXPECT_TRUE(Game::sbReadyForRender);
 }

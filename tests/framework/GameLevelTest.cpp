@@ -3,6 +3,7 @@
 #include "ObjectTestSupport.h"
 
 #include "engine/core/CallTrace.h"
+#include "engine/gui/ScreenManager.h"
 #include "framework/CGameObject.h"
 #include "framework/CLoadingScreen.h"
 #include "framework/Game.h"
@@ -150,12 +151,16 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "UidListManager::Shutdown",
         "CHudManager::Start",
         "CGameMode::PostObjectInit",
+        "ScreenManager::SetControllerConfig",
+        "NetGame::OnLevelLoadComplete",
         "GameSpecific::PostLevelLoad(1)",
         "CGameObject::MaintainDefferedLists",
     };
     EXPECT_EQ(mSteps, expected);
     EXPECT_TRUE(Game::IsLevelPresent());
     EXPECT_TRUE(scriptFlag("setup")); // the level's script ran its set-up callback
+    const Qorv::UserInputControllerConfig& input = Qorv::ScreenManager::Instance().GetControllerConfig();
+    EXPECT_EQ(std::vector<uint32_t>(input.muValues, input.muValues + 7), (std::vector<uint32_t>{0, 0, 1, 8, 1, 11, 10}));
     EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
 }
 

@@ -16,7 +16,7 @@ namespace {
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
 const std::vector<std::string> kPlaceableClasses = {"CStringTable", "CGameObject",   "CLocator",   "CGameModeNull",
-                                                    "CGameModeMain", "CObGroup",      "CLuaScript", "CLuaScriptModule"};
+                                                    "CGameModeMain", "CObGroup",      "CLuaScript", "CLuaScriptModule", "CLobbyView", "CScriptMenu"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
