@@ -31,11 +31,14 @@
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellControls.h"
 #include "engine/sound/SoundManager.h"
+#include "framework/CCutscene.h"
 #include "framework/CEffect.h"
 #include "framework/CGameMode.h"
 #include "framework/CGameObject.h"
 #include "framework/CHudManager.h"
+#include "framework/CLightingStrategy.h"
 #include "framework/CLoadingScreen.h"
+#include "framework/CRenderWorld.h"
 #include "framework/ConversationManager.h"
 #include "framework/EventRegistry.h"
 #include "framework/Lua.h"
@@ -173,8 +176,12 @@ void Game::_flushLevel(bool full)
     GameSpecific::FlushLevel(full);
     Record("ViewFadeManager::Flush");
     ViewFadeManager::Flush();
+    Record("CCutscene::Flush");
+    CCutscene::Flush();
     Record("ConversationManager::Flush");
     ConversationManager::Flush();
+    Record("CLightingStrategy::FreeCurrent");
+    CLightingStrategy::FreeCurrent();
     Record("VideoManager::Flush");
     VideoManager::Flush();
     Record("ShellControls::Shutdown");
@@ -346,6 +353,11 @@ void Game::_linkAndInitLevel()
     spGameMode->Link();
     Record("CGameMode::Init");
     spGameMode->Init();
+    if (CRenderWorld::spCurrent)
+    {
+        Record("CRenderWorld::Link");
+        CRenderWorld::spCurrent->Link();
+    }
     Record("GameSpecific::PreInitPlacedObjects");
     GameSpecific::PreInitPlacedObjects();
     Record("CGameObject::InitAllPlacedObjects");

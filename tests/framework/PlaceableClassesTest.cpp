@@ -19,7 +19,8 @@ const std::vector<std::string> kPlaceableClasses = {
     "CStringTable",  "CGameObject",   "CLocator",           "CGameModeNull",       "CGameModeMain",
     "CObGroup",      "CLuaScript",    "CLuaScriptModule",   "CLobbyView",          "CScriptMenu",
     "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
-    "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype"};
+    "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
+    "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
