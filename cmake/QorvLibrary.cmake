@@ -8,7 +8,6 @@
 # dropped by the linker.
 function(qorv_library target)
   cmake_parse_arguments(QL "WHOLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  qorv_whole_items(QL_DEPS ${QL_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(srcs)
@@ -23,31 +22,22 @@ function(qorv_library target)
   endif()
   if(QL_WHOLE AND srcs)
     set_property(TARGET ${target} PROPERTY QORV_WHOLE ON)
+    set_property(GLOBAL APPEND PROPERTY QORV_WHOLE_LIBRARIES ${target})
   endif()
 endfunction()
 
-# Replaces each library marked WHOLE in the list by its whole-archive link item,
-# so that every consumer names it with the same link feature.
-function(qorv_whole_items out)
-  set(items)
-  foreach(lib ${ARGN})
-    set(item ${lib})
-    if(TARGET ${lib})
-      get_property(whole TARGET ${lib} PROPERTY QORV_WHOLE)
-      get_property(type TARGET ${lib} PROPERTY TYPE)
-      if(whole AND type STREQUAL "STATIC_LIBRARY")
-        set(item "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-      endif()
-    endif()
-    list(APPEND items ${item})
-  endforeach()
-  set(${out} ${items} PARENT_SCOPE)
-endfunction()
-
-# Links libraries into an executable, whole-archive for those marked WHOLE.
+# Links libraries into an executable. Every library marked WHOLE that reaches
+# the link, directly or through another library, is linked whole-archive.
+# Name only the topmost library of a chain (qorv_game_world for the game):
+# listing a library that another one already brings in repeats it on the link
+# line, and a repeated whole archive defines everything twice.
 function(qorv_link_libraries target)
-  qorv_whole_items(items ${ARGN})
-  target_link_libraries(${target} PRIVATE ${items})
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  get_property(whole GLOBAL PROPERTY QORV_WHOLE_LIBRARIES)
+  if(whole)
+    string(REPLACE ";" "," whole "${whole}")
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole}")
+  endif()
 endfunction()
 
 # One GoogleTest executable per top directory of tests/, registered with CTest

@@ -1,6 +1,7 @@
 #include "framework/CGameModeNull.h"
 
 #include "engine/core/Memory.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "engine/gfx/CCameraNull.h"
 #include "engine/gfx/CView.h"
 #include "engine/gfx/CameraManager.h"
@@ -8,6 +9,22 @@
 #include "framework/Game.h"
 
 CGameModeNull* CGameModeNull::spNull = nullptr;
+
+namespace {
+
+void* createOb()
+{
+    return CreateGameModeNull();
+}
+
+bool postStuff(void*)
+{
+    return true;
+}
+
+Qorv::PropertyObjectFactory::ClassInfo CGameModeNull_ClassInfo("CGameModeNull", createOb, postStuff);
+
+} // namespace
 
 CGameModeNull::CGameModeNull()
 {

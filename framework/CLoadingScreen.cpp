@@ -275,7 +275,9 @@ void CLoadingScreen::Init()
     }
     else if (gStyle == kStyleVideo)
     {
-        // Queueing the named video waits for the video manager's queue.
+        if (sSettings.mszVideoName[0])
+            VideoManager::Queue(sSettings.mszVideoName, nullptr, -1.0f, nullptr, sSettings.miLoopBegin,
+                                sSettings.miLoopEnd);
         gbVideoPausedHere = false;
         spStopEvent = new Qorv::KernelEvent();
         spThread = new (&gLoadScreenToken) Qorv::Thread(&_videoThread, nullptr, kVideoStack);

@@ -4,7 +4,7 @@ CScriptCallSeam::Caller CScriptCallSeam::spCaller = nullptr;
 
 int CScriptCallSeam::Call(const char* name, const SArg* args, int count)
 {
-    if (!spCaller || !name)
+    if (!name)
         return kStatusNotFound;
-    return spCaller(name, args, count);
+    return spCaller ? spCaller(name, args, count) : Lua::CallWithArgs(name, args, count);
 }

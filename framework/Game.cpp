@@ -103,7 +103,7 @@ int (*Game::spDriveStatusSource)() = nullptr;
 namespace {
 
 const RenderSys::SFrameHooks kFrameHooks = {
-    Game::PreRender, Game::PerCameraPreRender, Game::Render, VideoManager::Render, Game::EndRender,
+    Game::PreRender, Game::PerCameraPreRender, Game::Render, [] { VideoManager::Render(); }, Game::EndRender,
 };
 
 void initPropertySystem()

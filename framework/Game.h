@@ -76,8 +76,13 @@ public:
     static void DisplayPerfInfo() {}
 
     // Levels
+    // Carried out at the start of the next frame; a later request replaces an earlier one.
+    // A request posted while a level is flushed or loaded is dropped (and logged).
     static void RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer);
     static void RequestReloadInstances(bool multiplayer);
+    // Loads the language overlay of the stream (when the disc has one), then the stream.
+    // False when either failed.
+    static bool LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress);
     static bool IsLevelQueuedForLoad() { return seLevelChangeRequest == kLevelChangeFull; }
     static bool IsLevelPresent() { return sbLevelPresent; }
     static const char* GetCurrentStreamFilename() { return sszStreamFile; }
@@ -91,6 +96,15 @@ public:
 
     // Reports whether the disc can be read (0 ready); null means always ready.
     static int (*spDriveStatusSource)();
+
+    // The level-stream reader; tests replace it to load levels without a disc.
+    struct SStreamLoader {
+        bool (*mpLoadStream)(const char* path, bool storeInstances, bool progress);
+        bool (*mpReloadInstances)();
+        void (*mpClearStoredInstances)();
+    };
+    static SStreamLoader sStreamLoader;
+    static const SStreamLoader kDefaultStreamLoader;
 
     static Qorv::TimeSync sTimeSync;
     static Qorv::TimeSync* spGameSimTimeSync;
@@ -114,6 +128,11 @@ public:
     static bool sbLevelChangeRequestMultiplayer;
     static bool sbLevelPresent;
     static char sszStreamFile[64];
+    static char sszLastGoodStream[64]; // the last level that loaded; the fallback of a failed load
+    static bool sbLevelChangeInProgress;
+    static bool sbLastLoadFailed;
+    static bool sbSkipLoadingScreen;     // the current load found no loading screen
+    static bool sbShutdownLoadingScreen; // the loading screen must be destroyed after the load
     static bool sbExitRequested;
 
 private:
@@ -125,5 +144,17 @@ private:
     static void _renderStep();
     static void _enterErrorPause();
     static void _flushLevel(bool full);
-    static void _doLoadLevel(bool full);
+    static bool _doLoadLevel(bool full); // false when the level failed to load
+    static bool _loadLevelStreams(bool full);
+    static void _createPhysicsWorld();
+    static void _linkAndInitLevel();
+    static void _finishLoad(bool full);
+    static void _initLoadingScreen();
+    static void _initShell();
+    static void _initLevelRegistries();
+    static void _shutdownLevelRegistries();
+    static void _flushObjects();
+    static void _flushAssets();
+    static void _flushServices(bool full);
+    static void _onLoadFailed(bool full);
 };

@@ -1,30 +1,91 @@
-// Game: level-change requests. The request is carried out at the start of the
-// next frame, before the simulation.
+// Game: level changes. Requests are carried out at the start of the next frame,
+// before the simulation: the current level is flushed, then the requested one
+// is loaded (a full load reads the stream; an instance reload re-creates the
+// placed objects from the instance chunk kept by the last full load).
+//
+// A load that fails (the stream is missing or broken, or it made no game mode)
+// is reported and never presented as a loaded level: whatever it created is
+// flushed again, and the last level that loaded is requested for the next frame.
 #include "framework/Game.h"
 
+#include "engine/collision/PhysicsManager.h"
+#include "engine/core/AssetManager.h"
+#include "engine/core/CallTrace.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/InitStructRegistry.h"
+#include "engine/core/Language.h"
+#include "engine/core/Status.h"
+#include "engine/core/StreamHandler.h"
+#include "engine/core/StringTableManager.h"
 #include "engine/core/SystemTime.h"
 #include "engine/core/TimeSync.h"
+#include "engine/core/UidListManager.h"
+#include "engine/core/UidRegistry.h"
+#include "engine/core/Vector3.h"
 #include "engine/core/VibrationDevice.h"
+#include "engine/gfx/RenderSys.h"
+#include "engine/gfx/TextureDictionaryHandler.h"
+#include "engine/gfx/ViewFadeManager.h"
+#include "engine/gui/ScreenManager.h"
+#include "engine/gui/SpriteBankManager.h"
+#include "engine/shell/Manager.h"
+#include "engine/shell/ShellControls.h"
 #include "engine/sound/SoundManager.h"
+#include "framework/CCutscene.h"
+#include "framework/CEffect.h"
+#include "framework/CGameMode.h"
 #include "framework/CGameObject.h"
+#include "framework/CHudManager.h"
+#include "framework/CLightingStrategy.h"
 #include "framework/CLoadingScreen.h"
+#include "framework/CRenderWorld.h"
+#include "framework/ConversationManager.h"
 #include "framework/EventRegistry.h"
+#include "framework/Lua.h"
+#include "framework/MotionManager.h"
+#include "framework/LuaLibGame.h"
+#include "framework/MemoryLayout.h"
+#include "framework/NetGame.h"
+#include "framework/VideoManager.h"
 #include "game/world/GameSpecific.h"
 
 #include <cstdio>
 #include <cstring>
 
+using Qorv::CallTrace::Record;
+
 namespace {
 
 constexpr unsigned int kGameTicksPerFrameMax = 8;
+constexpr const char* kStartupStream = "Startup.stream";
+
+void copyName(char* out, unsigned int size, const char* name)
+{
+    std::snprintf(out, size, "%s", name ? name : "");
+}
 
 } // namespace
 
+const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::LoadStream,
+                                                        Qorv::StreamHandler::ReloadInstanceChunks,
+                                                        Qorv::StreamHandler::ClearStoredInstanceChunks};
+Game::SStreamLoader Game::sStreamLoader = Game::kDefaultStreamLoader;
+char Game::sszLastGoodStream[64] = {};
+bool Game::sbLevelChangeInProgress = false;
+bool Game::sbLastLoadFailed = false;
+bool Game::sbSkipLoadingScreen = false;
+bool Game::sbShutdownLoadingScreen = false;
+
 void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer)
 {
+    if (sbLevelChangeInProgress)
+    {
+        std::fprintf(stderr, "Game: request to load \"%s\" during a level change is dropped\n",
+                     streamName ? streamName : "");
+        return;
+    }
     SetPause(false);
-    std::strncpy(sszStreamFile, streamName ? streamName : "", sizeof(sszStreamFile) - 1);
-    sszStreamFile[sizeof(sszStreamFile) - 1] = '\0';
+    copyName(sszStreamFile, sizeof(sszStreamFile), streamName);
     seLevelChangeRequest = kLevelChangeFull;
     sbLevelChangeRequestMultiplayer = multiplayer;
     SoundManager::PauseAllSound();
@@ -33,10 +94,31 @@ void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, b
 
 void Game::RequestReloadInstances(bool multiplayer)
 {
+    if (sbLevelChangeInProgress)
+    {
+        std::fprintf(stderr, "Game: request to reload the instances during a level change is dropped\n");
+        return;
+    }
     if (IsPaused())
         TogglePause();
     sbLevelChangeRequestMultiplayer = multiplayer;
     seLevelChangeRequest = kLevelChangeInstances;
+}
+
+bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress)
+{
+    char localised[Qorv::FileIO::kMaxPath];
+    std::snprintf(localised, sizeof(localised), "LOCAL/%s/%s", Qorv::GetCurrentLanguage(), streamName);
+    Qorv::FileIO::CorrectFileSeparators(localised);
+    bool ok = true;
+    // Most levels have no language overlay; only one that exists and fails counts.
+    if (Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, localised, false, nullptr))
+    {
+        Record("LoadStream(local)");
+        ok = sStreamLoader.mpLoadStream(localised, false, progress);
+    }
+    Record("LoadStream");
+    return sStreamLoader.mpLoadStream(streamName, storeInstances, false) && ok;
 }
 
 void Game::_doLevelChange()
@@ -44,43 +126,346 @@ void Game::_doLevelChange()
     if (seLevelChangeRequest == kLevelChangeNone)
         return;
     const bool full = seLevelChangeRequest != kLevelChangeInstances;
+    sbLevelChangeInProgress = true;
     _flushLevel(full);
-    _doLoadLevel(full);
+    const bool loaded = _doLoadLevel(full);
+    sbLevelChangeInProgress = false;
     seLevelChangeRequest = kLevelChangeNone;
+    sbLastLoadFailed = !loaded;
+    if (loaded)
+    {
+        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", sszStreamFile, full ? "full load" : "instance reload");
+        copyName(sszLastGoodStream, sizeof(sszLastGoodStream), sszStreamFile);
+    }
+    else
+        _onLoadFailed(full);
 }
 
-// Level streams are not read yet: a flush destroys the framework's objects and
-// the event registrations and resets the pausing state.
-void Game::_flushLevel(bool)
+void Game::_onLoadFailed(bool full)
 {
-    Qorv::Controls::vibration_clear();
-    Qorv::DisableEventSending(); // objects being destroyed announce to nobody
-    CGameObject::LockDestructList(true);
-    CGameObject::PurgeAllManagedObjects();
-    Qorv::FlushEvents();
-    Qorv::EnableEventSending();
-    CGameObject::LockDestructList(false);
+    std::fprintf(stderr, "Game: level \"%s\" failed to load (%s); it is flushed and not presented\n", sszStreamFile,
+                 full ? "full load" : "instance reload");
+    sbLevelChangeInProgress = true;
+    _flushLevel(true);
+    sbLevelChangeInProgress = false;
+    sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
+    sTimeSync.Reset();
+    sTimeSync.StartClock();
+    Qorv::SystemTime::GetSystemTime(guLastSystemTime);
+    const bool retry = !full || std::strcmp(sszLastGoodStream, sszStreamFile) != 0;
+    if (sszLastGoodStream[0] == '\0' || !retry)
+    {
+        std::fprintf(stderr, "Game: no level to fall back to; running without a level\n");
+        return;
+    }
+    std::fprintf(stderr, "Game: falling back to \"%s\"\n", sszLastGoodStream);
+    char fallback[sizeof(sszLastGoodStream)];
+    copyName(fallback, sizeof(fallback), sszLastGoodStream);
+    RequestLoadLevel(fallback, nullptr, false);
+}
+
+void Game::_flushLevel(bool full)
+{
+    Record("Game::_flushLevel", full ? 1 : 0);
     sbLevelPresent = false;
+    Record("vibration_clear");
+    Qorv::Controls::vibration_clear();
+    Record("DisableEventSending");
+    Qorv::DisableEventSending();
+    Record("GameSpecific::FlushLevel", full ? 1 : 0);
+    GameSpecific::FlushLevel(full);
+    Record("ViewFadeManager::Flush");
+    ViewFadeManager::Flush();
+    Record("CCutscene::Flush");
+    CCutscene::Flush();
+    Record("ConversationManager::Flush");
+    ConversationManager::Flush();
+    Record("CLightingStrategy::FreeCurrent");
+    CLightingStrategy::FreeCurrent();
+    Record("VideoManager::Flush");
+    VideoManager::Flush();
+    Record("ShellControls::Shutdown");
+    ShellControls::Shutdown();
+    Record("Shell::Manager::Shutdown");
+    Qorv::Shell::Manager::Shutdown();
+    if (!sbLevelChangeRequestMultiplayer)
+    {
+        Record("NetGame::Flush");
+        NetGame::Flush();
+    }
+    Record("CHudManager::Stop");
+    CHudManager::Instance().Stop();
+    if (spGameMode)
+    {
+        Record("CGameMode::DeInit");
+        spGameMode->DeInit();
+    }
+    _flushObjects();
+    if (full)
+        _flushAssets();
+    _flushServices(full);
     suPauseFlags = 0;
     suSimPauseRequestCount = 0;
     sbReadyForRender = false;
 }
 
-// Level streams are not read yet: a load only restarts the simulation clock.
-void Game::_doLoadLevel(bool full)
+void Game::_flushObjects()
 {
-    std::fprintf(stderr, "Game: level loading is not built yet; \"%s\" is not loaded (%s)\n", sszStreamFile,
-                 full ? "full load" : "instance reload");
+    Record("LockDestructList", 1);
+    CGameObject::LockDestructList(true);
+    Record("MotionManager::Flush");
+    MotionManager::Flush();
+    Record("CGameObject::PurgeAllManagedObjects");
+    CGameObject::PurgeAllManagedObjects();
+    if (spGameMode)
+    {
+        Record("delete CGameMode");
+        delete spGameMode;
+        spGameMode = nullptr;
+    }
+    Record("CEffect::PurgeFireAndForgets");
+    CEffect::PurgeFireAndForgets();
+}
+
+void Game::_flushAssets()
+{
+    Record("StreamHandler::ClearStoredInstanceChunks");
+    sStreamLoader.mpClearStoredInstances();
+    Record("AssetManager::DestroyAll");
+    Qorv::AssetManager::Instance()->DestroyAll();
+    Record("SpriteBankManager::DestroyAllBanks");
+    Qorv::SpriteBankManager::Instance().DestroyAllBanks();
+    Record("StringTableManager::Clear", 0);
+    Qorv::StringTableManager::Instance()->Clear(false);
+}
+
+void Game::_flushServices(bool full)
+{
+    Record("RenderSys::Flush", full ? 1 : 0);
+    RenderSys::Flush(full);
+    Record("PhysicsManager::Flush");
+    PhysicsManager::Flush();
+    Record("SoundManager::Reset", full ? 1 : 0);
+    SoundManager::Reset(full);
+    Record("Lua::Shutdown");
+    Lua::Shutdown();
+    Record("FlushEvents");
+    Qorv::FlushEvents();
+    Record("EnableEventSending");
+    Qorv::EnableEventSending();
+    Record("LockDestructList", 0);
+    CGameObject::LockDestructList(false);
+    if (full)
+    {
+        Record("PhysicsManager::Shutdown");
+        PhysicsManager::Shutdown();
+    }
+}
+
+bool Game::_doLoadLevel(bool full)
+{
+    Record("Game::_doLoadLevel", full ? 1 : 0);
+    GameSpecific::OnLoadingScreenInit();
+    if (full)
+        _initLoadingScreen();
+    Record("SetCurrentMemoryRegion", kMemRegionLevel);
+    SetCurrentMemoryRegion(kMemRegionLevel);
+    _initLevelRegistries();
+    Record("Lua::Init", Qorv::Memory::kCategoryScripts);
+    bool ok = Lua::Init(Qorv::Memory::kCategoryScripts);
+    if (ok)
+    {
+        Record("LuaLibGame::Init");
+        LuaLibGame::Init();
+    }
+    _initShell();
+    if (full)
+    {
+        Record("PhysicsManager::Init");
+        PhysicsManager::Init(GameSpecific::GetPhysicsFrameLength());
+    }
+    Record("GameSpecific::PreLoadStream", full ? 1 : 0);
+    GameSpecific::PreLoadStream(full);
+    ok = _loadLevelStreams(full) && ok;
+    if (ok && !spGameMode)
+        std::fprintf(stderr, "Game: level \"%s\" created no game mode\n", sszStreamFile);
+    if (!ok || !spGameMode)
+    {
+        _shutdownLevelRegistries();
+        if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+            CLoadingScreen::Destroy();
+        return false;
+    }
+    Record("GameSpecific::PostLoadStream", full ? 1 : 0);
+    GameSpecific::PostLoadStream(full);
+    Record("ConversationManager::PostLoadStream");
+    ConversationManager::PostLoadStream();
+    if (full)
+        _createPhysicsWorld();
+    _linkAndInitLevel();
+    _shutdownLevelRegistries();
+    _finishLoad(full);
+    return true;
+}
+
+bool Game::_loadLevelStreams(bool full)
+{
+    if (!full)
+    {
+        Record("StreamHandler::ReloadInstanceChunks");
+        return sStreamLoader.mpReloadInstances();
+    }
+    const bool ok = LoadStreamAndLocalizedStream(sszStreamFile, true, true);
+    if (!ok)
+        std::fprintf(stderr, "Game: the level stream \"%s\" is missing or broken\n", sszStreamFile);
+    return ok;
+}
+
+void Game::_initShell()
+{
+    float scaleX = 1.0f, scaleY = 1.0f;
+    RenderSys::GetLogicalPixelScale(scaleX, scaleY);
+    Record("Shell::Manager::Init");
+    Qorv::Shell::Manager::Init();
+    Qorv::Shell::Manager::SetDisplayScale(scaleX, scaleY);
+    Record("ShellControls::Init");
+    ShellControls::Init();
+}
+
+// Collision meshes are not loaded from streams yet, so a full load makes one
+// world large enough for any map; objects add their bodies when they enable.
+void Game::_createPhysicsWorld()
+{
+    const float kHalfExtent = 8192.0f;
+    Record("PhysicsManager::CreateWorldWithBounds");
+    if (!PhysicsManager::gpWorld)
+        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-kHalfExtent, -kHalfExtent, -kHalfExtent),
+                                              Qorv::Vector3(kHalfExtent, kHalfExtent, kHalfExtent));
+}
+
+void Game::_linkAndInitLevel()
+{
+    Record("LockEnableDisable", 1);
     CGameObject::LockEnableDisable(true);
+    Record("CGameObject::LinkAllPlacedObjects");
     CGameObject::LinkAllPlacedObjects();
+    Record("CGameMode::Link");
+    spGameMode->Link();
+    Record("CGameMode::Init");
+    spGameMode->Init();
+    if (CRenderWorld::spCurrent)
+    {
+        Record("CRenderWorld::Link");
+        CRenderWorld::spCurrent->Link();
+    }
+    Record("GameSpecific::PreInitPlacedObjects");
+    GameSpecific::PreInitPlacedObjects();
+    Record("CGameObject::InitAllPlacedObjects");
     CGameObject::InitAllPlacedObjects();
+    Record("GameSpecific::PostInitPlacedObjects");
+    GameSpecific::PostInitPlacedObjects();
+    Record("LockEnableDisable", 0);
     CGameObject::LockEnableDisable(false);
+    Record("CGameObject::MaintainDefferedLists");
     CGameObject::MaintainDefferedLists();
+}
+
+void Game::_finishLoad(bool full)
+{
+    Record("CHudManager::Start");
+    CHudManager::Instance().Start();
+    Record("ConversationManager::PostInit");
+    ConversationManager::PostInit();
+    Record("CGameMode::PostObjectInit");
+    spGameMode->PostObjectInit();
+    Record("ScreenManager::SetControllerConfig");
+    Qorv::ScreenManager& screens = Qorv::ScreenManager::Instance();
+    screens.SetConsoleController(0);
+    screens.SetControllerConfig(Qorv::UserInputControllerConfig{{0, 0, 1, 8, 1, 11, 10}});
     sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
     sTimeSync.Reset();
     // Nothing else starts the clock after a load, and a stopped clock gives no
     // run time, so nothing would ever be drawn.
     sTimeSync.StartClock();
+    if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+    {
+        Record("CLoadingScreen::Destroy");
+        CLoadingScreen::Destroy();
+    }
+    GameSpecific::OnLoadingScreenDone();
+    Record("NetGame::OnLevelLoadComplete");
+    NetGame::OnLevelLoadComplete();
+    Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
+    GameSpecific::PostLevelLoad(full);
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
+    sbLevelPresent = true;
+    Record("CGameObject::MaintainDefferedLists");
     CGameObject::MaintainDefferedLists();
+}
+
+// The loading screen's file: the one given with the request (used once), else the
+// game's default; none for the start-up stream. Its stream loads into Scratch.
+void Game::_initLoadingScreen()
+{
+    char name[256];
+    copyName(name, sizeof(name), CLoadingScreen::GetFileName());
+    if (name[0] != '\0')
+        CLoadingScreen::ClearFileName();
+    else
+        copyName(name, sizeof(name), GameSpecific::GetLoadingScreenFilename());
+    sbShutdownLoadingScreen = name[0] != '\0';
+    sbSkipLoadingScreen = true;
+    if (!sbShutdownLoadingScreen)
+        return;
+    Qorv::FileIO::StatInfo info;
+    Qorv::Status status;
+    Qorv::FileIO::Stat(Qorv::FileIO::kDevice0, name, &info, &status);
+    if (!status.Succeeded() || info.type != 0)
+        return;
+    sbSkipLoadingScreen = false;
+    Record("SetCurrentMemoryRegion", kMemRegionScratch);
+    SetCurrentMemoryRegion(kMemRegionScratch);
+    _initLevelRegistries();
+    Record("LoadingScreen");
+    // The loading screen keeps the texture dictionaries of its own stream.
+    const Qorv::TextureDictionaryHandler::Callback previous =
+        Qorv::TextureDictionaryHandler::GetTextureDictionaryCallback();
+    Qorv::TextureDictionaryHandler::SetTextureDictionaryCallback(
+        [](unsigned int dictionary) { CLoadingScreen::OnTextureDictionaryLoaded(dictionary); });
+    const bool loaded = LoadStreamAndLocalizedStream(name, false, false);
+    Qorv::TextureDictionaryHandler::SetTextureDictionaryCallback(previous);
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    const bool linked = loaded && CLoadingScreen::Link();
+    _shutdownLevelRegistries();
+    if (!linked)
+    {
+        std::fprintf(stderr, "Game: the loading screen \"%s\" did not load; none is shown\n", name);
+        CLoadingScreen::Destroy();
+        sbSkipLoadingScreen = true;
+        return;
+    }
+    Record("CLoadingScreen::Init");
+    CLoadingScreen::Init();
+}
+
+// The id registries exist only while a level (or its loading screen) loads.
+void Game::_initLevelRegistries()
+{
+    Record("UidRegistry::Init");
+    Qorv::UidRegistry::Init(&GameTempToken);
+    Record("UidListManager::Init");
+    Qorv::UidListManager::Init(&GameTempToken);
+    Record("InitStructRegistry::Init");
+    Qorv::InitStructRegistry::Init();
+}
+
+void Game::_shutdownLevelRegistries()
+{
+    Record("InitStructRegistry::Shutdown");
+    Qorv::InitStructRegistry::Shutdown();
+    Record("UidRegistry::Shutdown");
+    Qorv::UidRegistry::Shutdown();
+    Record("UidListManager::Shutdown");
+    Qorv::UidListManager::Shutdown();
 }

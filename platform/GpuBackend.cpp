@@ -86,10 +86,14 @@ bool GpuStartup()
         std::fprintf(stderr, "GpuStartup: video did not start: %s\n", SDL_GetError());
         return false;
     }
-    if (!createWindow())
+    // A start after a shutdown takes up the window, context and backend it left.
+    if (gVideo.mpContext)
+        SDL_GL_MakeCurrent(gVideo.mpWindow, gVideo.mpContext);
+    else if (!createWindow())
         return false;
     gVideo.mStartThread = std::this_thread::get_id();
-    gVideo.mpBackend = Gx::CreateGlBackend(kFrameWidth, kFrameHeight);
+    if (!gVideo.mpBackend)
+        gVideo.mpBackend = Gx::CreateGlBackend(kFrameWidth, kFrameHeight);
     if (!gVideo.mpBackend)
         return false;
     Gx::SetBackend(gVideo.mpBackend);

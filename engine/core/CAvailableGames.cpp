@@ -1,5 +1,6 @@
 #include "engine/core/CAvailableGames.h"
 
+#include "engine/core/LobbyService.h"
 #include "engine/core/Memory.h"
 
 namespace Qorv {
@@ -15,6 +16,35 @@ Memory::Token& gamesToken()
 const char16_t skEmptyText[1] = {0};
 
 } // namespace
+
+void CAvailableGames::Attach(LobbyService* service, uint16_t localId)
+{
+    mpService = service;
+    muLocalId = localId;
+}
+
+unsigned CAvailableGames::Populate()
+{
+    if (!mpService)
+        return muCount;
+    uint16_t hosts[kMaxGames];
+    muCount = mpService->ListOpenGames(muLocalId, hosts, kMaxGames);
+    for (unsigned i = 0; i < muCount; ++i)
+    {
+        SGame& game = maGames[i];
+        game.muHost = hosts[i];
+        LobbyService::GetPlayerName(hosts[i], game.maOwner);
+        mpService->GetExtraInfo(hosts[i], &game.mpExtraInfo, &game.muExtraSize);
+    }
+    return muCount;
+}
+
+bool CAvailableGames::RequestJoin(unsigned index, const void*, unsigned)
+{
+    if (index >= muCount)
+        return false;
+    return !mpService || mpService->Join(muLocalId, maGames[index].muHost);
+}
 
 const char16_t* CAvailableGames::GetGameOwner(unsigned index) const
 {

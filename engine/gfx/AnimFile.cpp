@@ -12,6 +12,9 @@ Animation* AnimFile::Read(SerialData& data, Status* status)
         delete animation;
         animation = nullptr;
     }
+    // An image without keyframes still loads: the animation then has no tracks.
+    if (animation)
+        animation->DecodeKeyframes();
     Status(animation ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
     return animation;
 }

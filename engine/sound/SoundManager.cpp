@@ -1,6 +1,17 @@
 #include "engine/sound/SoundManager.h"
 
 bool SoundManager::sbInitialized = false;
+bool SoundManager::sabDucked[SoundManager::kCategoryCount] = {};
+float SoundManager::safDuckScale[SoundManager::kCategoryCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+namespace {
+
+bool inRange(int category)
+{
+    return category >= 0 && category < SoundManager::kCategoryCount;
+}
+
+} // namespace
 
 void SoundManager::Init(unsigned int)
 {
@@ -30,4 +41,31 @@ void SoundManager::ResumeAllSound()
 
 void SoundManager::Reset(bool)
 {
+}
+
+bool SoundManager::DuckVolumeScale(ESoundCategory category, float ratio)
+{
+    if (!sbInitialized || !inRange(category) || sabDucked[category] || ratio == 1.0f)
+        return false;
+    sabDucked[category] = true;
+    safDuckScale[category] = ratio;
+    return true;
+}
+
+void SoundManager::UnduckVolumeScale(ESoundCategory category)
+{
+    if (!sbInitialized || !inRange(category) || !sabDucked[category])
+        return;
+    sabDucked[category] = false;
+    safDuckScale[category] = 1.0f;
+}
+
+bool SoundManager::IsDucked(ESoundCategory category)
+{
+    return inRange(category) && sabDucked[category];
+}
+
+float SoundManager::GetDuckScale(ESoundCategory category)
+{
+    return inRange(category) ? safDuckScale[category] : 1.0f;
 }

@@ -2,12 +2,32 @@
 
 #include "engine/core/Memory.h"
 #include "engine/collision/ISect.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CPickupManager.h"
 #include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
 #include "framework/MotionManager.h"
+#include "game/ai/AIManager.h"
+#include "game/world/CGameTimer.h"
 #include "game/world/QexPhysics.h"
+
+namespace {
+
+void* createOb()
+{
+    return new CGameModeMain();
+}
+
+bool postStuff(void*)
+{
+    return true;
+}
+
+// Level streams that play make this game mode by name.
+Qorv::PropertyObjectFactory::ClassInfo CGameModeMain_ClassInfo("CGameModeMain", createOb, postStuff);
+
+} // namespace
 
 // Made while a level loads, after the physics world's filter exists.
 CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
@@ -26,6 +46,7 @@ CGameModeMain::~CGameModeMain()
 // Spawning and the actors join this pass with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
+    CGameTimer::Advance(dt);
     TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PreCollideUpdate(dt);
@@ -38,6 +59,7 @@ void CGameModeMain::PostCollideUpdate(float dt)
         return;
     if (CUpdateManager* updates = Game::GetUpdateManager())
         updates->PostCollideUpdate(dt);
+    AIManager::Poll(dt);
     if (mpPickupManager)
         mpPickupManager->GameSimTickUpdate(dt);
 }

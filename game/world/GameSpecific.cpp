@@ -4,8 +4,12 @@
 #include "engine/core/MessageDialog.h"
 #include "engine/core/SaveDataManager.h"
 #include "framework/CBasePickup.h"
+#include "framework/CLobbyView.h"
+#include "framework/CScriptMenu.h"
 #include "framework/CSplineFollow.h"
+#include "framework/Lua.h"
 #include "framework/NetGame.h"
+#include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
 
 #include <cstring>
@@ -42,6 +46,7 @@ void GameSpecific::PostInit()
     QexPhysics::Init();
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
     TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
+    AIManager::Init();
 }
 
 void GameSpecific::ControlsUpdate()
@@ -50,6 +55,7 @@ void GameSpecific::ControlsUpdate()
 
 void GameSpecific::PostRender()
 {
+    CLobbyView::RenderAll();
 }
 
 bool GameSpecific::IsSavingEnabled()
@@ -68,6 +74,8 @@ void GameSpecific::PreLoadStream(bool)
 {
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
+    if (Lua::GetLuaState())
+        CScriptMenu::InitLuaLib();
 }
 
 void GameSpecific::PostLoadStream(bool)
@@ -82,8 +90,10 @@ void GameSpecific::PostInitPlacedObjects()
 {
 }
 
+// The level's script sets the level up once its objects are initialised.
 void GameSpecific::PostLevelLoad(bool)
 {
+    Lua::CallFunction("GBL_SetUpLevel");
 }
 
 void GameSpecific::FlushLevel(bool)

@@ -10,6 +10,7 @@ struct SIniData {
     bool mbSrand;                        // "srand": seed the generators from muSrandNum
     bool mbCreate;                       // "create"; nothing reads it
     uint32_t muSrandNum;                 // "srandnum"
+    bool mbAllowOnePlayerMP;             // "allowoneplayerMP": a network game may start with one player
 };
 
 extern SIniData g_IniData;

@@ -23,7 +23,9 @@
 #include "engine/sound/SoundBankHandler.h"
 #include "engine/sound/SoundRefHandler.h"
 #include "framework/CCutsceneData.h"
+#include "framework/CGameMode.h"
 #include "framework/CutsceneDataHandler.h"
+#include "framework/Game.h"
 #include "support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
@@ -37,6 +39,13 @@ using Qorv::AssetManager;
 using Qorv::Tools::StreamWriter;
 
 namespace {
+
+// The stream makes the level's game mode, which a level flush would delete.
+void DeleteStreamGameMode()
+{
+    delete Game::GetGameMode();
+    Game::SetGameMode(nullptr);
+}
 
 // The game's start-up order.
 void RegisterEngineHandlersOnce()
@@ -144,6 +153,8 @@ TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
     EXPECT_STREQ("LOCAL/BRI/Startup.stream", localised);
     EXPECT_TRUE(Qorv::StreamHandler::LoadStream(localised, false, true));
     EXPECT_TRUE(Qorv::StreamHandler::LoadStream("Startup.stream", true, false));
+    EXPECT_NE(nullptr, Game::GetGameMode());
+    DeleteStreamGameMode();
     Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
     EXPECT_EQ(2u, tables->GetTableCount(false));
     const unsigned short* title = tables->Lookup("FE_PressStart");
@@ -153,6 +164,7 @@ TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
     EXPECT_EQ(u"Press START", text);
     EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
     EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
+    DeleteStreamGameMode();
 
     Qorv::StringTableManager::Instance()->Clear(false);
     if (ownTables)

@@ -1,4 +1,5 @@
 #include "GameTestSupport.h"
+#include "LevelTestSupport.h"
 
 #include "engine/core/CallTrace.h"
 #include "engine/core/TimeSync.h"
@@ -75,9 +76,9 @@ TEST_F(GameFrameTest, PendingTicksBeyondTheCapAreReportedButNotRun)
 
 TEST_F(GameFrameTest, AMultiplayerGameRunsEveryTickUntilTheSessionStopsAdvancing)
 {
-    NetGame::sbInMultiplayerGame = true;
+    NetGame::ForceSessionStateForTests(true, true);
     EXPECT_EQ(5, frame(5 * kTick + 0.001));
-    NetGame::sbCanAdvance = false;
+    NetGame::ForceSessionStateForTests(true, false);
     EXPECT_EQ(0, frame(3 * kTick));
     EXPECT_TRUE(Game::sbReadyForRender);
 }
@@ -112,6 +113,8 @@ TEST_F(GameFrameTest, APausedGameRunsNoTicksButItsControlsUpdate)
 
 TEST_F(GameFrameTest, ALevelRequestIsCarriedOutAtTheStartOfTheNextFrame)
 {
+    QorvTest::FakeStreamLoader loader;
+    Game::SetGameMode(nullptr); // the flush deletes the level's game mode
     Game::SetPause(true);
     Game::PushSimPauseRequest();
     Game::RequestLoadLevel("A stream name well beyond the sixty-three characters a name may have.stream", nullptr,
@@ -119,12 +122,32 @@ TEST_F(GameFrameTest, ALevelRequestIsCarriedOutAtTheStartOfTheNextFrame)
     EXPECT_FALSE(Game::IsPaused()); // a full load unpauses at once
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
     EXPECT_EQ(63u, std::string(Game::GetCurrentStreamFilename()).size());
+    loader.mLevels[Game::GetCurrentStreamFilename()];
     testing::internal::CaptureStderr();
     frame(0.02);
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Game::IsLevelQueuedForLoad());
     EXPECT_EQ(0u, Game::suPauseFlags);
     EXPECT_EQ(0u, Game::suSimPauseRequestCount);
-    EXPECT_EQ(0, mode.Count("PreCollide")); // the load restarted the clock from now
-    EXPECT_EQ(1, frame(0.02));
+    auto* loaded = static_cast<QorvTest::RecordingGameMode*>(Game::GetGameMode());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_EQ(0, loaded->Count("PreCollide")); // the load restarted the clock from now
+    frame(0.02);
+    EXPECT_EQ(1, loaded->Count("PreCollide"));
+    Game::RequestLoadLevel("gone.stream", nullptr, false);
+    testing::internal::CaptureStderr();
+    frame(0.02); // the failed load flushes the game mode it would have had
+    frame(0.02); // the last level that loaded comes back
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_NE(Game::GetGameMode(), nullptr);
+    EXPECT_EQ(std::string(Game::GetCurrentStreamFilename()), loader.mReads.back());
+    Game::RequestLoadLevel("gone.stream", nullptr, false);
+    Game::sszLastGoodStream[0] = '\0';
+    testing::internal::CaptureStderr();
+    frame(0.02);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Game::IsLevelPresent());
+    EXPECT_EQ(Game::GetGameMode(), nullptr);
 }

@@ -64,8 +64,7 @@ void ResetGameState()
     Game::sfLastRunTime = 0.0f;
     Game::spDriveStatusSource = nullptr;
     Game::spGameSimTimeSync = &Game::sTimeSync;
-    NetGame::sbInMultiplayerGame = false;
-    NetGame::sbCanAdvance = true;
+    NetGame::ClearForcedSessionState();
     Game::sTimeSync = Qorv::TimeSync();
     Game::sTimeSync.Init(0.0333667f, 8, false);
     Game::sTimeSync.StartClock();

@@ -16,8 +16,13 @@ namespace {
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
 const std::vector<std::string> kPlaceableClasses = {
-    "CStringTable", "CGameObject", "CLocator",    "CPhysicsParams", "CTriggerZone", "CTriggerZoneArchetype",
-    "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype", "CPadSimple"};
+    "CStringTable",  "CGameObject",   "CLocator",           "CGameModeNull",       "CGameModeMain",
+    "CObGroup",      "CLuaScript",    "CLuaScriptModule",   "CLobbyView",          "CScriptMenu",
+    "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
+    "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
+    "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
+    "CTriggerZoneArchetype", "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
+    "CPadSimple"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

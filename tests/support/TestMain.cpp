@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+// The sanitizer runtime's tracking of thread-local blocks of libraries loaded
+// at run time (the GL driver) can crash the leak checker's thread scan at exit,
+// depending on where those blocks land. Our own code does not use that path.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

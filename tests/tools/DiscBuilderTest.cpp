@@ -2,6 +2,7 @@
 #include "tools/lib/DiscBuilder.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
+#include "tools/lib/VideoClipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,5 +112,29 @@ TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)
     std::ofstream(root / "src/Bad.stream.json") << "[";
     EXPECT_FALSE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error));
     EXPECT_NE(error.find("Bad.stream.json"), std::string::npos) << error;
+    fs::remove_all(root);
+}
+
+TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "qorv-discbuilder-video";
+    fs::remove_all(root);
+    fs::create_directories(root / "src" / "MPEG");
+    std::ofstream(root / "src" / "MPEG" / "clip.video.json") << R"({ "width": 16, "height": 16, "frames": 3 })";
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error)) << error;
+    std::vector<uint8_t> expected;
+    SVideoClipDesc desc;
+    desc.miWidth = desc.miHeight = 16;
+    desc.miFrameCount = 3;
+    ASSERT_TRUE(VideoClipWriter::Write(desc, expected, error)) << error;
+    std::ifstream built(root / "disc" / "MPEG" / "clip.mkv", std::ios::binary);
+    EXPECT_EQ(expected, std::vector<uint8_t>(std::istreambuf_iterator<char>(built), {}));
+    EXPECT_FALSE(fs::exists(root / "disc" / "MPEG" / "clip.video.json"));
+
+    std::ofstream(root / "src" / "MPEG" / "clip.video.json") << R"({ "frames": 0 })";
+    EXPECT_FALSE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error));
+    EXPECT_NE(std::string::npos, error.find("video clip")) << error;
     fs::remove_all(root);
 }

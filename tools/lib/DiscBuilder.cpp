@@ -1,8 +1,10 @@
 #include "tools/lib/DiscBuilder.h"
 
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
+#include "tools/lib/VideoClipWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -223,6 +225,19 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
     return writer.Build();
 }
 
+std::vector<uint8_t> ConversationsFromJson(const json& source)
+{
+    std::vector<SConversationSource> conversations;
+    for (const json& conversation : Need(source, "conversations")) {
+        SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
+        CheckName(built.name, "conversation name");
+        for (const json& line : Need(conversation, "lines"))
+            built.lines.push_back({line.at(0).get<std::string>(), line.at(1).get<std::string>()});
+        conversations.push_back(built);
+    }
+    return MakeConversationFile(conversations);
+}
+
 std::vector<uint8_t> TableFromJson(const json& source)
 {
     TableWriter writer;
@@ -251,10 +266,48 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
         Fail("cannot write " + path.string());
 }
 
+int ClipValue(const json& object, const char* key, int fallback)
+{
+    if (!object.contains(key))
+        return fallback;
+    if (!object.at(key).is_number_integer())
+        Fail(std::string("\"") + key + "\" of a video clip must be a whole number");
+    return object.at(key).get<int>();
+}
+
+std::vector<uint8_t> ClipFromJson(const json& source)
+{
+    if (!source.is_object())
+        Fail("a video clip source must be an object");
+    SVideoClipDesc desc;
+    desc.miWidth = ClipValue(source, "width", desc.miWidth);
+    desc.miHeight = ClipValue(source, "height", desc.miHeight);
+    desc.miFrameCount = ClipValue(source, "frames", desc.miFrameCount);
+    desc.miRateNum = ClipValue(source, "rate", desc.miRateNum);
+    desc.miRateDen = ClipValue(source, "rateDivisor", desc.miRateDen);
+    desc.miKeyInterval = ClipValue(source, "keyInterval", desc.miKeyInterval);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!VideoClipWriter::Write(desc, bytes, error))
+        Fail("video clip: " + error);
+    return bytes;
+}
+
 void BuildOne(const fs::path& source, const fs::path& target)
 {
+    if (EndsWith(source.filename().string(), ".cnv.json")) {
+        fs::path out = target;
+        out.replace_extension(); // NAME.cnv
+        WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
+        return;
+    }
     const std::string name = source.filename().string();
-    if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
+    if (EndsWith(name, ".video.json")) {
+        fs::path out = target;
+        out.replace_extension(); // NAME.video
+        out.replace_extension(".mkv");
+        WriteFile(out, ClipFromJson(ParseJson(ReadFile(source))));
+    } else if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
         json parsed = ParseJson(ReadFile(source));
         fs::path out = target;
         out.replace_extension();
@@ -273,6 +326,19 @@ bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& ba
 {
     try {
         out = StreamFromJson(ParseJson(jsonText), baseDir);
+        return true;
+    } catch (const SSourceError& failure) {
+        error = failure.message;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool DiscBuilder::BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
+{
+    try {
+        out = ConversationsFromJson(ParseJson(jsonText));
         return true;
     } catch (const SSourceError& failure) {
         error = failure.message;

@@ -1,8 +1,9 @@
 #pragma once
 // Turns the readable sources of a data directory into a disc directory.
 //
-// Under the source directory, "NAME.stream.json" becomes "NAME.stream" and
-// "NAME.tbl.json" becomes "NAME.tbl" at the same relative path. Other ".json"
+// Under the source directory, "NAME.stream.json" becomes "NAME.stream",
+// "NAME.tbl.json" becomes "NAME.tbl" and "NAME.video.json" becomes "NAME.mkv"
+// at the same relative path. Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
 // by name) and are not copied; every other file is copied as it stands.
 //
@@ -22,8 +23,16 @@
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.
 //
+// Video clip source "NAME.video.json" becomes the movie "NAME.mkv" (see
+// VideoClipWriter): { "width": 32, "height": 32, "frames": 8, "rate": 30,
+// "rateDivisor": 1, "keyInterval": 12 }, every key optional.
+//
 // Table source: { "entries": { "TAG": "text", ... } } or
 // { "entries": [ ["TAG", "text"], ... ] } (UTF-8, basic plane only).
+//
+// Conversation source "NAME.cnv.json" becomes the conversation file "NAME.cnv":
+// { "conversations": [ { "name": "Intro", "lines": [ ["SPEAKER_TAG", "LINE_TAG"], ... ] } ] }
+// (names at most 31 characters).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +49,7 @@ public:
     // baseDir resolves "file" references of LUA assets.
     static bool BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
                             std::string& error);
+    static bool BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error);
     static bool BuildTable(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error);
 };
 

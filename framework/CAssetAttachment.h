@@ -1,0 +1,13 @@
+#pragma once
+// A stream record that names one asset ("Attached Asset") and makes no
+// object: reading its property is all it does.
+class CAssetAttachment
+{
+public:
+    // No object is made for such a record.
+    static void* CreateOb() { return nullptr; }
+    static bool StaticPostStuff(void*) { return true; }
+
+    static void* spAttachedAsset; // "Attached Asset" of the record just read
+    static void InitPropertyList();
+};

@@ -1,0 +1,50 @@
+#include "framework/CConversationGroup.h"
+
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/StringProperty.h"
+#include "framework/ConversationManager.h"
+
+#include <cstdio>
+
+char CConversationGroup::sacGroupName[CConversationGroup::kNameSize] = {};
+
+namespace {
+
+Qorv::PropertyList sGroupList;
+
+void* createNothing()
+{
+    return nullptr;
+}
+
+} // namespace
+
+Qorv::PropertyObjectFactory::ClassInfo CConversationGroup_ClassInfo("CConversationGroup", createNothing,
+                                                                    CConversationGroup::PostStuff);
+Qorv::PropertyListRegistrant CConversationGroup_Registrant("CConversationGroup", CConversationGroup::InitPropertyList,
+                                                           &sGroupList);
+
+void CConversationGroup::InitPropertyList()
+{
+    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
+    auto* name = static_cast<Qorv::StringProperty*>(created);
+    if (!name)
+        return;
+    name->SetName("Conversation Group Name");
+    name->SetAddress(sacGroupName);
+    name->SetCapacity(kNameSize);
+    if (!sGroupList.AddProperty(name))
+        Qorv::PropertyFactory::DestroyProperty(name);
+}
+
+bool CConversationGroup::PostStuff(void*)
+{
+    // The record is shared by every group: consume it now.
+    char name[kNameSize];
+    std::snprintf(name, sizeof name, "%s", sacGroupName);
+    sacGroupName[0] = '\0';
+    return name[0] && ConversationManager::QueueLoad(name);
+}

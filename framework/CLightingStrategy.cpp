@@ -1,0 +1,3 @@
+#include "framework/CLightingStrategy.h"
+
+CLightingStrategy* CLightingStrategy::smpCurrent = nullptr;

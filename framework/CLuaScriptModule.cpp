@@ -1,0 +1,49 @@
+#include "framework/CLuaScriptModule.h"
+
+#include "engine/core/AssetProperty.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "framework/Lua.h"
+
+#include <cstring>
+
+void* CLuaScriptModule::spScript = nullptr;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo CLuaScriptModule_ClassInfo("CLuaScriptModule",
+                                                                  CLuaScriptModule::CreateScriptModule,
+                                                                  CLuaScriptModule::PostStuff);
+Qorv::PropertyListRegistrant CLuaScriptModule_Registrant("CLuaScriptModule", CLuaScriptModule::InitPropertyList,
+                                                         &sPropertyList);
+
+} // namespace
+
+void* CLuaScriptModule::CreateScriptModule()
+{
+    return nullptr;
+}
+
+bool CLuaScriptModule::PostStuff(void*)
+{
+    // The field is shared by every record: consume it now.
+    const char* text = static_cast<const char*>(spScript);
+    spScript = nullptr;
+    if (text)
+        Lua::LoadBuffer(text, static_cast<int>(std::strlen(text)));
+    return true;
+}
+
+void CLuaScriptModule::InitPropertyList()
+{
+    Qorv::Property* script = Qorv::PropertyFactory::CreateProperty(Qorv::Game::AssetProperty::kTypeId, false);
+    if (!script)
+        return;
+    script->SetName("Script");
+    script->SetAddress(&spScript);
+    if (!sPropertyList.AddProperty(script))
+        Qorv::PropertyFactory::DestroyProperty(script);
+}

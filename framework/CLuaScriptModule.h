@@ -1,0 +1,15 @@
+#pragma once
+// A loader class without instances: each "CLuaScriptModule" record of a level
+// stream runs the script asset it names at the moment the loader reaches it, so
+// the level's scripts define their functions before its objects are linked and
+// initialised. A record whose asset is missing runs nothing and does not stop
+// the load.
+class CLuaScriptModule
+{
+public:
+    static void* CreateScriptModule(); // creates nothing: null
+    static bool PostStuff(void* object); // runs the record's script; true either way
+    static void InitPropertyList();
+
+    static void* spScript; // "Script": the text of the record being read, or null
+};

@@ -1,0 +1,40 @@
+#include "framework/CVisual.h"
+
+#include "framework/CRuntimeTypeInfo.h"
+
+CRuntimeTypeInfo CVisual::s_ClassInfo("CVisual");
+Qorv::Memory::Token CVisual::sMemToken(Qorv::Memory::kScope, "VisualObject", 16, 0);
+
+const CRuntimeTypeInfo* CVisual::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CVisual::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : nullptr;
+}
+
+void CVisual::Enable()
+{
+    if (mbEnabled)
+        return;
+    _onEnable();
+    mbEnabled = true;
+}
+
+void CVisual::Disable()
+{
+    if (!mbEnabled)
+        return;
+    _onDisable();
+    mbEnabled = false;
+}
+
+void CVisual::DestroyObject(CVisual* visual)
+{
+    if (!visual)
+        return;
+    visual->Disable();
+    delete visual;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The one convention by which native script functions unpack their arguments.
+// A function passes one tag per argument: a value tag below, or the address of
+// a class's s_ClassInfo to ask for an object of that class. Numbers, booleans
+// and number arrays are written into one 256-byte, 16-aligned buffer that every
+// getArguments call fills from its start again; strings point into the script's
+// own values. All results are valid only while the script function runs.
+//
+// A value of the wrong type raises a script error (the native caller of the
+// script gets a non-zero status). An object given as a stale handle, an
+// unknown name or a name of another class unpacks as null without an error.
+// A call whose numbers do not fit the buffer raises a script error.
+struct lua_State;
+
+extern const void* const LuaArgType_STRING;
+extern const void* const LuaArgType_TABLE;
+extern const void* const LuaArgType_VECTOR;
+extern const void* const LuaArgType_FLOAT;
+extern const void* const LuaArgType_BOOL;
+extern const void* const LuaArgType_INT;
+
+constexpr unsigned int kLuaArgumentBufferSize = 256;
+
+// For i < count: out[i] is the unpacked argument i + 1, or null when the script passed
+// fewer. The function name and required count only document the call. Always 1.
+int getArguments(lua_State* state, const char* functionName, int required, int count, const void** tags,
+                 void** out);
+// One argument (index from 0) by its tag; offset is the next free byte of the buffer.
+void* getOneArgument(lua_State* state, const char* functionName, int index, const void* tag, unsigned int& offset);

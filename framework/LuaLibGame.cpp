@@ -1,0 +1,342 @@
+#include "framework/LuaLibGame.h"
+
+#include "framework/CAgentLuaCall.h"
+#include "framework/CGroup.h"
+#include "framework/CLuaScript.h"
+#include "framework/CNamedObject.h"
+#include "framework/CObGroup.h"
+#include "framework/CObjectRegistry.h"
+#include "framework/CSimpleTimer.h"
+#include "framework/CTriggerDesc.h"
+#include "framework/EventRegistry.h"
+#include "framework/Game.h"
+#include "framework/GameLua.h"
+#include "framework/Lua.h"
+#include "framework/LuaArguments.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+template <class T>
+T* objectArg(void* arg)
+{
+    return static_cast<T*>(arg);
+}
+
+bool boolArg(void* arg, bool fallback)
+{
+    return arg ? *static_cast<unsigned char*>(arg) != 0 : fallback;
+}
+
+int newTimer(lua_State*)
+{
+    auto* timer = new CSimpleTimer();
+    if (timer)
+    {
+        timer->Init();
+        CGameObject::ManageObject(timer);
+    }
+    GameLua::PushObHandle(timer);
+    return 1;
+}
+
+int setTimerScript(lua_State* state)
+{
+    const void* tags[] = {&CSimpleTimer::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING};
+    void* args[3];
+    getArguments(state, "set_timer_script", 2, 3, tags, args);
+    CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
+    if (timer && args[1])
+        timer->SetAgent(new CAgentLuaCall(static_cast<const char*>(args[1]), static_cast<const char*>(args[2])));
+    return 0;
+}
+
+int startTimer(lua_State* state)
+{
+    const void* tags[] = {&CSimpleTimer::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_BOOL, LuaArgType_BOOL};
+    void* args[4];
+    getArguments(state, "start_timer", 2, 4, tags, args);
+    CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
+    if (timer && args[1])
+        timer->Start(*static_cast<float*>(args[1]), boolArg(args[2], false), boolArg(args[3], false));
+    return 0;
+}
+
+int pauseTimer(lua_State* state)
+{
+    const void* tags[] = {&CSimpleTimer::s_ClassInfo, LuaArgType_BOOL};
+    void* args[2];
+    getArguments(state, "pause_timer", 2, 2, tags, args);
+    if (CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]))
+        timer->Pause(boolArg(args[1], false));
+    return 0;
+}
+
+int timerTimeSinceStarted(lua_State* state)
+{
+    const void* tags[] = {&CSimpleTimer::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "timer_get_time_since_started", 1, 1, tags, args);
+    CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
+    lua_pushnumber(state, timer ? timer->GetTimeSinceStarted() : 0.0f);
+    return 1;
+}
+
+int doesObjectExist(lua_State* state)
+{
+    bool exists = false;
+    if (lua_type(state, 1) == LUA_TSTRING && CObjectRegistry::spCurrentManager)
+        exists = CObjectRegistry::spCurrentManager->GetObjectByName(lua_tostring(state, 1)) != nullptr;
+    lua_pushboolean(state, exists);
+    return 1;
+}
+
+// Program-wide: script objects keep distinct names across levels.
+unsigned int suScriptCount = 0;
+
+int destroyObject(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "destroy_object", 1, 1, tags, args);
+    CGameObject::MarkObjectForDeath(objectArg<CGameObject>(args[0]));
+    return 0;
+}
+
+int getObjectName(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "get_object_name", 1, 1, tags, args);
+    CGameObject* object = objectArg<CGameObject>(args[0]);
+    auto* named = object ? static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo)) : nullptr;
+    lua_pushstring(state, named ? named->GetName() : "");
+    return 1;
+}
+
+// The object, the class name and the event name of an event function; the id or 0.
+uint64_t eventIdArgument(lua_State* state, const char* name, int count, void** args)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING, LuaArgType_STRING};
+    getArguments(state, name, count, count, tags, args);
+    CGameObject* object = objectArg<CGameObject>(args[0]);
+    if (!object || !args[1] || !args[2])
+        return 0;
+    return object->GetEventID(static_cast<const char*>(args[1]), static_cast<const char*>(args[2]));
+}
+
+int registerForObjectEvent(lua_State* state)
+{
+    void* args[4];
+    const uint64_t id = eventIdArgument(state, "register_for_object_event", 4, args);
+    if (id != 0 && args[3])
+        Qorv::RegisterScriptCallback(id, static_cast<const char*>(args[3]));
+    return 0;
+}
+
+int unregisterForObjectEvent(lua_State* state)
+{
+    void* args[3];
+    const uint64_t id = eventIdArgument(state, "unregister_for_object_event", 3, args);
+    if (id != 0)
+        Qorv::UnRegisterScriptCallback(id);
+    return 0;
+}
+
+int registerScript(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getArguments(state, "register_script", 1, 1, tags, args);
+    char name[CNamedObject::kNameLength + 1];
+    std::snprintf(name, sizeof(name), "&Script%u", suScriptCount++);
+    auto* script = new CLuaScript();
+    if (!script)
+    {
+        lua_pushstring(state, "");
+        return 1;
+    }
+    script->SetFunction(static_cast<const char*>(args[0]));
+    script->SetName(name);
+    if (CObjectRegistry::spCurrentManager)
+        CObjectRegistry::spCurrentManager->AddObject(script);
+    CGameObject::ManageObject(script);
+    lua_pushstring(state, name);
+    return 1;
+}
+
+// The object (or group) and the trigger of a trigger function.
+CTriggerDesc* triggerArgument(lua_State* state, const char* name, const void* classInfo, void*& target)
+{
+    const void* tags[] = {classInfo, LuaArgType_STRING};
+    void* args[2];
+    getArguments(state, name, 2, 2, tags, args);
+    target = args[0];
+    return args[1] ? CTriggerDesc::GetTrigger(static_cast<const char*>(args[1])) : nullptr;
+}
+
+int triggerObject(lua_State* state)
+{
+    void* object = nullptr;
+    CTriggerDesc* trigger = triggerArgument(state, "trigger_object", &CGameObject::s_ClassInfo, object);
+    if (trigger && object)
+        trigger->FireOn(static_cast<CGameObject*>(object));
+    return 0;
+}
+
+int triggerGroup(lua_State* state)
+{
+    void* group = nullptr;
+    CTriggerDesc* trigger = triggerArgument(state, "trigger_group", &CGroup::s_ClassInfo, group);
+    if (trigger && group)
+        static_cast<CGroup*>(group)->Trigger(*trigger);
+    return 0;
+}
+
+// Calls the function with each member; the members are read first, so the function may change the group.
+int traverseGroup(lua_State* state)
+{
+    const void* tags[] = {&CGroup::s_ClassInfo, LuaArgType_STRING};
+    void* args[2];
+    getArguments(state, "traverse_group", 2, 2, tags, args);
+    CGroup* group = objectArg<CGroup>(args[0]);
+    if (!group || !args[1])
+        return 0;
+    char function[CAgentLuaCall::kFunctionLength + 1];
+    std::snprintf(function, sizeof(function), "%s", static_cast<const char*>(args[1]));
+    const int count = group->GetNumInGroup();
+    if (count == 0)
+        return 0;
+    // Handles, not pointers: a member the function destroys is skipped.
+    auto* handles = static_cast<uint32_t*>(Qorv::Memory::Malloc(sizeof(uint32_t) * count, &Lua::sLuaMemToken, 4));
+    if (!handles)
+        return luaL_error(state, "traverse_group: no memory for %d members", count);
+    int n = 0;
+    for (CGroup::MemberList::Node* node = group->GetMembers().GetHead(); node && n < count;
+         node = CGroup::MemberList::GetNext(node))
+        handles[n++] = node->data->GetHandle();
+    for (int i = 0; i < n; ++i)
+        if (CGameObject* member = CGameObject::FromHandle(handles[i]))
+            GameLua::CallFunction(function, member, false);
+    Qorv::Memory::Free(handles);
+    return 0;
+}
+
+int createGroup(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getArguments(state, "create_group", 1, 1, tags, args);
+    if (args[0])
+        CObGroup::CreateObjectGroup(static_cast<const char*>(args[0]));
+    return 0;
+}
+
+// The group and the object of a two-argument group function.
+void groupAndObject(lua_State* state, const char* name, CGroup*& group, CGameObject*& object)
+{
+    const void* tags[] = {&CGroup::s_ClassInfo, &CGameObject::s_ClassInfo};
+    void* args[2];
+    getArguments(state, name, 2, 2, tags, args);
+    group = objectArg<CGroup>(args[0]);
+    object = objectArg<CGameObject>(args[1]);
+}
+
+int addObjectToGroup(lua_State* state)
+{
+    CGroup* group;
+    CGameObject* object;
+    groupAndObject(state, "add_object_to_group", group, object);
+    if (group && object && !group->IsObjectInGroup(object))
+        group->AddObject(object);
+    return 0;
+}
+
+int removeObjectFromGroup(lua_State* state)
+{
+    CGroup* group;
+    CGameObject* object;
+    groupAndObject(state, "remove_object_from_group", group, object);
+    if (group && object)
+        group->RemoveObject(object);
+    return 0;
+}
+
+int isObjectInGroup(lua_State* state)
+{
+    CGroup* group;
+    CGameObject* object;
+    groupAndObject(state, "is_object_in_group", group, object);
+    lua_pushboolean(state, group && object && group->IsObjectInGroup(object));
+    return 1;
+}
+
+int getNumInGroup(lua_State* state)
+{
+    const void* tags[] = {&CGroup::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "get_num_in_group", 1, 1, tags, args);
+    CGroup* group = objectArg<CGroup>(args[0]);
+    lua_pushnumber(state, group ? group->GetNumInGroup() : 0);
+    return 1;
+}
+
+int loadLevel(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
+    void* args[2];
+    getArguments(state, "load_level", 1, 2, tags, args);
+    if (args[0])
+        Game::RequestLoadLevel(static_cast<const char*>(args[0]), static_cast<const char*>(args[1]), false);
+    return 0;
+}
+
+int reloadInstances(lua_State*)
+{
+    Game::RequestReloadInstances(false);
+    return 0;
+}
+
+const luaL_Reg gamelib[] = {
+    {"destroy_object", destroyObject},
+    {"get_object_name", getObjectName},
+    {"does_object_exist", doesObjectExist},
+    {"register_for_object_event", registerForObjectEvent},
+    {"unregister_for_object_event", unregisterForObjectEvent},
+    {"register_script", registerScript},
+    {"trigger_object", triggerObject},
+    {"trigger_group", triggerGroup},
+    {"create_group", createGroup},
+    {"add_object_to_group", addObjectToGroup},
+    {"remove_object_from_group", removeObjectFromGroup},
+    {"is_object_in_group", isObjectInGroup},
+    {"get_num_in_group", getNumInGroup},
+    {"traverse_group", traverseGroup},
+    {"start_timer", startTimer},
+    {"pause_timer", pauseTimer},
+    {"new_timer", newTimer},
+    {"set_timer_script", setTimerScript},
+    {"timer_get_time_since_started", timerTimeSinceStarted},
+    {"load_level", loadLevel},
+    {"reset_level", reloadInstances},
+    {"reload_instances", reloadInstances},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+int LuaLibGame::Init()
+{
+    Lua::LoadLib(gamelib, "game");
+    char constants[512];
+    std::snprintf(constants, sizeof(constants),
+                  "control_X = %d\ncontrol_CIRCLE = %d\ncontrol_SQUARE = %d\ncontrol_TRIANGLE = %d\n"
+                  "control_LEFT = %d\ncontrol_RIGHT = %d\ncontrol_UP = %d\ncontrol_DOWN = %d\n"
+                  "control_SELECT = %d\ncontrol_START = %d\ncontrol_L1 = %d\ncontrol_R1 = %d\n",
+                  0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 4, 5);
+    return Lua::LoadBuffer(constants, static_cast<int>(std::strlen(constants)));
+}

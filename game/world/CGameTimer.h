@@ -1,0 +1,18 @@
+#pragma once
+// Simulated time in milliseconds: advanced by the main game mode with each
+// simulation step, so it stands still while the simulation is paused.
+// Conversations time their lines with it. Main thread only.
+#include <cstdint>
+
+class CGameTimer
+{
+public:
+    // Adds dt seconds; the fraction of a millisecond is carried to the next step.
+    static void Advance(float dt);
+    static void Reset();
+
+    static uint32_t suGameTimerLowerOrderMilliseconds; // wraps at 2^32
+
+private:
+    static double sdCarryMilliseconds;
+};

@@ -1,0 +1,64 @@
+#include "VisualTestSupport.h"
+
+#include "engine/gfx/Mesh.h"
+#include "engine/gfx/MeshInstance.h"
+#include "engine/gfx/RenderObject.h"
+#include "engine/gfx/RenderSys.h"
+#include "engine/gfx/TransformHierarchy.h"
+#include "framework/CMeshArchetype.h"
+#include "framework/CRenderWorld.h"
+#include "framework/FadeSystem.h"
+
+namespace QorvTest {
+
+namespace {
+
+const int kBones[] = {10, 11, 12};
+const int kSkinTransforms[] = {0, 2};
+const Qorv::Mesh kRigidMesh{};
+const Qorv::Mesh kSkinnedMesh{Qorv::Mesh::kFlagSkinned, kSkinTransforms, 2};
+
+} // namespace
+
+TestModel::TestModel() : mpObject(new Qorv::RenderObject())
+{
+    static Qorv::TransformHierarchy skeleton(kBones, 3);
+    mpObject->SetHierarchy(&skeleton);
+    const Qorv::MeshInstance instances[] = {{&kRigidMesh, nullptr, 1}, {&kSkinnedMesh, nullptr, 0}};
+    mpObject->SetMeshInstances(instances, 2);
+    Qorv::Sphere sphere;
+    sphere.mfRadius = 1.0f;
+    mpObject->SetLocalBoundingSphere(sphere);
+}
+
+TestModel::~TestModel()
+{
+    delete mpObject;
+}
+
+void VisualTest::SetUp()
+{
+    ObjectModelTest::SetUp();
+    mpWorld = new CRenderWorld();
+    CRenderWorld::spCurrent = mpWorld;
+    FadeSystem::sSettings = FadeSystem::SWorldSettings();
+    RenderSys::uCurrentView = 0;
+}
+
+void VisualTest::TearDown()
+{
+    delete mpWorld; // the archetypes are placed: the purge deletes them
+    ObjectModelTest::TearDown();
+}
+
+CMeshArchetype* VisualTest::MakeMeshArchetype(std::vector<const TestModel*> lods)
+{
+    CMeshArchetype* archetype = new CMeshArchetype();
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    for (size_t i = 0; i < lods.size() && i < 3; ++i)
+        CMeshArchetype::sScratch.mapLodAssets[i] = lods[i] ? lods[i]->Get() : nullptr;
+    archetype->PostStuff();
+    return archetype;
+}
+
+} // namespace QorvTest
