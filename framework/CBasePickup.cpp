@@ -1,7 +1,16 @@
 #include "framework/CBasePickup.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/core/BoolProperty.h"
+#include "engine/core/InstanceProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
@@ -25,7 +34,29 @@ unsigned int CBasePickup::suDynamicPhysicsLayer = 0;
 uint16_t CBasePickup::suCollisionGroup = 0;
 bool CBasePickup::sbAutoPlaceOnGround = false;
 
+Qorv::PropertyList CBasePickup::sPropertyList;
+
 namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sPickupClass("CBasePickup", CBasePickup::CreateOb, CBasePickup::StaticPostStuff);
+Qorv::PropertyListRegistrant sPickupList("CBasePickup", CBasePickup::InitPropertyList, &CBasePickup::sPropertyList);
+
+// A field of the object (offset) or of a class-wide record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CBasePickup::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
 
 constexpr float kGroundSearchDown = 40.0f;
 constexpr float kStillSpeedSquared = 0.01f;
@@ -334,3 +365,17 @@ void CBasePickup::_callScripts(int player)
     if (callback)
         CScriptCallSeam::Call(callback, args, 3);
 }
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CBasePickup::InitPropertyList()
+{
+    bool references = true;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
+                             offsetof(CBasePickup, mpArchetype)) && references;
+    addProperty(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", 0, &sbAutoPlaceOnGround);
+    if (!references)
+        std::fprintf(stderr, "CBasePickup: no reference property types; references are not read\n");
+}
+#pragma GCC diagnostic pop

@@ -17,6 +17,10 @@
 #include "framework/CPlacedLocatable.h"
 #include "framework/CUpdateObject.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CBasePickupArchetype;
 class CPhysicsBody;
 class CPhysicsParams;
@@ -83,6 +87,10 @@ public:
     static unsigned int suDynamicPhysicsLayer;
     static uint16_t suCollisionGroup;
     static bool sbAutoPlaceOnGround; // "Auto Place On Ground" of the object being read
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     CBasePickupArchetype* mpArchetype = nullptr; // "Pickup Archetype"
     Qorv::Vector3 mVelocity;                     // initial velocity of the dynamic body

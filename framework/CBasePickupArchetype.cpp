@@ -1,13 +1,51 @@
 #include "framework/CBasePickupArchetype.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/core/BoolProperty.h"
+#include "engine/core/FloatProperty.h"
+#include "engine/core/InstanceProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CBasePickup.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 CRuntimeTypeInfo CBasePickupArchetype::s_ClassInfo("CBasePickupArchetype");
 
 CBasePickupArchetype::~CBasePickupArchetype() = default;
+
+Qorv::PropertyList CBasePickupArchetype::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sPickupArchetypeClass("CBasePickupArchetype", CBasePickupArchetype::CreateOb,
+                                                             CBasePickupArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sPickupArchetypeList("CBasePickupArchetype", CBasePickupArchetype::InitPropertyList,
+                                                  &CBasePickupArchetype::sPropertyList);
+
+// A field of the object (offset) or of a class-wide record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CBasePickupArchetype::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
+
+} // namespace
 
 const CRuntimeTypeInfo* CBasePickupArchetype::GetClassID() const
 {
@@ -44,3 +82,28 @@ CGameObject* CBasePickupArchetype::_makeObject()
 {
     return new CBasePickup();
 }
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CBasePickupArchetype::InitPropertyList()
+{
+    bool references = true;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                             offsetof(CBasePickupArchetype, mpVisualArchetype)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
+                             offsetof(CBasePickupArchetype, mpDetectParams)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
+                             offsetof(CBasePickupArchetype, mpDynamicParams)) && references;
+    addProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled", offsetof(CBasePickupArchetype, mbDecayEnabled));
+    addProperty(Qorv::FloatProperty::kTypeId, "Decay Time", offsetof(CBasePickupArchetype, mfDecayTime));
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect",
+                             offsetof(CBasePickupArchetype, mpIdleEffect)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
+                             offsetof(CBasePickupArchetype, mpPickupSound)) && references;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
+                             offsetof(CBasePickupArchetype, mpPickupEffect)) && references;
+    if (!references)
+        std::fprintf(stderr, "CBasePickupArchetype: no reference property types; references are not read\n");
+}
+#pragma GCC diagnostic pop

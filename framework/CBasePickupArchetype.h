@@ -3,6 +3,10 @@
 // what is shown and played while it lies there and when it is picked up.
 #include "framework/CObjectArchetype.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CPhysicsParams;
 class CVisualArchetype;
 
@@ -17,6 +21,10 @@ public:
     static bool StaticPostStuff(void* object);
 
     static CRuntimeTypeInfo s_ClassInfo;
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     CVisualArchetype* mpVisualArchetype = nullptr; // "Visual Archetype"
     CPhysicsParams* mpDetectParams = nullptr;      // "Physics Body Params - Player Detect" (required)

@@ -1,7 +1,15 @@
 #include "framework/CDecoration.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/core/InstanceProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CDecorationArchetype.h"
 #include "framework/CPhysicsBody.h"
 #include "framework/CPhysicsParams.h"
@@ -10,7 +18,30 @@
 CRuntimeTypeInfo CDecoration::s_ClassInfo("CDecoration");
 unsigned int CDecoration::suCollisionLayer = 0;
 
+Qorv::PropertyList CDecoration::sPropertyList;
+
 namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sDecorationClass("CDecoration", CDecoration::CreateOb,
+                                                        CDecoration::StaticPostStuff);
+Qorv::PropertyListRegistrant sDecorationList("CDecoration", CDecoration::InitPropertyList, &CDecoration::sPropertyList);
+
+// A field of the object (offset) or of a class-wide record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CDecoration::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
 
 constexpr float kDecorationFriction = 0.5f;
 
@@ -141,3 +172,16 @@ void CDecoration::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& r
     mPosition = pos;
     mRotation = rot;
 }
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CDecoration::InitPropertyList()
+{
+    bool references = true;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
+                             offsetof(CDecoration, mpArchetype)) && references;
+    if (!references)
+        std::fprintf(stderr, "CDecoration: no reference property types; references are not read\n");
+}
+#pragma GCC diagnostic pop

@@ -14,6 +14,10 @@
 #include "engine/core/Vector3.h"
 #include "framework/CPlacedLocatable.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CDecorationArchetype;
 class CPhysicsBody;
 class CVisual;
@@ -45,6 +49,10 @@ public:
 
     static CRuntimeTypeInfo s_ClassInfo;
     static unsigned int suCollisionLayer; // the game's physics set-up sets it
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     CDecorationArchetype* mpArchetype = nullptr; // "Decoration Archetype Ref"
 

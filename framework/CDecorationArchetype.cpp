@@ -1,13 +1,51 @@
 #include "framework/CDecorationArchetype.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/core/AssetProperty.h"
+#include "engine/core/BoolProperty.h"
+#include "engine/core/InstanceProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "framework/CDecoration.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 CRuntimeTypeInfo CDecorationArchetype::s_ClassInfo("CDecorationArchetype");
 
 CDecorationArchetype::~CDecorationArchetype() = default;
+
+Qorv::PropertyList CDecorationArchetype::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sDecorationArchetypeClass("CDecorationArchetype", CDecorationArchetype::CreateOb,
+                                                                 CDecorationArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sDecorationArchetypeList("CDecorationArchetype", CDecorationArchetype::InitPropertyList,
+                                                      &CDecorationArchetype::sPropertyList);
+
+// A field of the object (offset) or of a class-wide record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CDecorationArchetype::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
+
+} // namespace
 
 const CRuntimeTypeInfo* CDecorationArchetype::GetClassID() const
 {
@@ -55,3 +93,21 @@ CGameObject* CDecorationArchetype::_makeObject()
 {
     return new CDecoration();
 }
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CDecorationArchetype::InitPropertyList()
+{
+    bool references = true;
+    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                             offsetof(CDecorationArchetype, mpVisualArchetype)) && references;
+    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                             offsetof(CDecorationArchetype, mpCollisionMesh)) && references;
+    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
+                             offsetof(CDecorationArchetype, mpAnimation)) && references;
+    addProperty(Qorv::BoolProperty::kTypeId, "Always Fixed", offsetof(CDecorationArchetype, mbAlwaysFixed));
+    if (!references)
+        std::fprintf(stderr, "CDecorationArchetype: no reference property types; references are not read\n");
+}
+#pragma GCC diagnostic pop

@@ -3,6 +3,10 @@
 // optional animation and whether the body is always fixed.
 #include "framework/CObjectArchetype.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CVisualArchetype;
 
 class CDecorationArchetype : public CObjectArchetype
@@ -18,6 +22,10 @@ public:
     static bool StaticPostStuff(void* object);
 
     static CRuntimeTypeInfo s_ClassInfo;
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     CVisualArchetype* mpVisualArchetype = nullptr; // "Visual Archetype"
     const void* mpCollisionMesh = nullptr;         // "Collision Mesh" asset

@@ -1,8 +1,19 @@
 #include "framework/CPadSimple.h"
 
 #include "engine/core/Controller.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "framework/CRuntimeTypeInfo.h"
+#include "framework/CUpdateManager.h"
 
 using Qorv::Controls::Controller;
+
+CRuntimeTypeInfo CPadSimple::s_ClassInfo("CPadSimple");
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sPadSimpleClass("CPadSimple", CPadSimple::CreateOb, CPadSimple::StaticPostStuff);
+
+} // namespace
 
 CPadSimple::CPadSimple() : mpController(new Controller)
 {
@@ -15,6 +26,40 @@ CPadSimple::CPadSimple() : mpController(new Controller)
 CPadSimple::~CPadSimple()
 {
     delete mpController;
+}
+
+const CRuntimeTypeInfo* CPadSimple::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CPadSimple::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+void* CPadSimple::CreateOb()
+{
+    return CreateObOf<CPadSimple>();
+}
+
+bool CPadSimple::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CPadSimple>(object);
+}
+
+void CPadSimple::_onEnable()
+{
+    CNamedObject::_onEnable();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CPadSimple::_onDisable()
+{
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    CNamedObject::_onDisable();
 }
 
 void CPadSimple::PreCollideUpdate(float)

@@ -1,13 +1,53 @@
 #include "framework/CPhysicsParams.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/core/AssetProperty.h"
+#include "engine/core/BoolProperty.h"
+#include "engine/core/EnumProperty.h"
+#include "engine/core/FloatProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/VectorProperty.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 
 CRuntimeTypeInfo CPhysicsParams::s_ClassInfo("CPhysicsParams");
 CPhysicsParams::SStaging CPhysicsParams::sStaging = {false, false, 0, Qorv::Vector3(), 0.0f, 0.0f, 0.0f};
+
+Qorv::PropertyList CPhysicsParams::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sPhysicsParamsClass("CPhysicsParams", CPhysicsParams::CreateOb,
+                                                           CPhysicsParams::StaticPostStuff);
+Qorv::PropertyListRegistrant sPhysicsParamsList("CPhysicsParams", CPhysicsParams::InitPropertyList,
+                                                &CPhysicsParams::sPropertyList);
+
+// A field of the object (offset) or of a class-wide record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CPhysicsParams::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
+
+} // namespace
 
 CPhysicsParams::CPhysicsParams() = default;
 
@@ -112,3 +152,30 @@ bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
     desc.motion = Qorv::PhysicsKit::MotionKind::Dynamic;
     return desc.shape != nullptr;
 }
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CPhysicsParams::InitPropertyList()
+{
+    bool references = true;
+    addProperty(Qorv::EnumProperty::kTypeId, "Shape", 0, &sStaging.muShape);
+    addProperty(Qorv::BoolProperty::kTypeId, "Solid", 0, &sStaging.mbSolid);
+    addProperty(Qorv::BoolProperty::kTypeId, "Physics Simulated", 0, &sStaging.mbSimulated);
+    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                             offsetof(CPhysicsParams, mpCollisionMesh)) && references;
+    addProperty(Qorv::FloatProperty::kTypeId, "Mass", offsetof(CPhysicsParams, mfMass));
+    addProperty(Qorv::VectorProperty::kTypeId, "Offset", offsetof(CPhysicsParams, mOffset));
+    addProperty(Qorv::FloatProperty::kTypeId, "Friction", offsetof(CPhysicsParams, mfFriction));
+    addProperty(Qorv::FloatProperty::kTypeId, "Elasticity", offsetof(CPhysicsParams, mfElasticity));
+    addProperty(Qorv::FloatProperty::kTypeId, "Angular Damping", offsetof(CPhysicsParams, mfAngularDamping));
+    addProperty(Qorv::FloatProperty::kTypeId, "Override Inertia Tensor Radius",
+                offsetof(CPhysicsParams, mfInertiaRadius));
+    addProperty(Qorv::VectorProperty::kTypeId, "Box Size", 0, &sStaging.mBoxSize);
+    addProperty(Qorv::FloatProperty::kTypeId, "Sphere Radius", 0, &sStaging.mfSphereRadius);
+    addProperty(Qorv::FloatProperty::kTypeId, "Cylinder Radius", 0, &sStaging.mfCylinderRadius);
+    addProperty(Qorv::FloatProperty::kTypeId, "Cylinder Height", 0, &sStaging.mfCylinderHeight);
+    if (!references)
+        std::fprintf(stderr, "CPhysicsParams: no reference property types; references are not read\n");
+}
+#pragma GCC diagnostic pop

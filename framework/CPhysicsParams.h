@@ -10,6 +10,7 @@
 #include "framework/CNamedObject.h"
 
 namespace Qorv {
+class PropertyList;
 namespace PhysicsKit {
 struct BodyDesc;
 }
@@ -63,6 +64,10 @@ public:
 
     static CRuntimeTypeInfo s_ClassInfo;
     static SStaging sStaging;
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     uint32_t muShapeKind = kShapeBox;
     float mfMass = 1.0f;

@@ -1,5 +1,14 @@
 #include "framework/CTriggerZone.h"
 
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/EnumProperty.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/PropertyListRegistrant.h"
+#include "engine/core/PropertyObjectFactory.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
@@ -16,7 +25,31 @@ CRuntimeTypeInfo CTriggerZone::s_ClassInfo("CTriggerZone");
 EventDefinition CTriggerZone::sEnterEvent("Enter", CTriggerZone::s_ClassInfo);
 EventDefinition CTriggerZone::sLeaveEvent("Leave", CTriggerZone::s_ClassInfo);
 
+Qorv::PropertyList CTriggerZone::sPropertyList;
+
 namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneClass("CTriggerZone", CTriggerZone::CreateOb,
+                                                         CTriggerZone::StaticPostStuff);
+Qorv::PropertyListRegistrant sTriggerZoneList("CTriggerZone", CTriggerZone::InitPropertyList,
+                                              &CTriggerZone::sPropertyList);
+
+// A field of the object (offset) or of a class-wide record (address).
+// False when the property type is not registered (yet).
+bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
+{
+    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
+    if (!property)
+        return false;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(static_cast<unsigned int>(offset));
+    if (!CTriggerZone::sPropertyList.AddProperty(property))
+        Qorv::PropertyFactory::DestroyProperty(property);
+    return true;
+}
 
 Qorv::PhysicsKit::Shape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& dimensions)
 {
@@ -227,3 +260,13 @@ void CTriggerZone::_announce(const EventDefinition& definition, CRigidBodyOwner*
                                            CScriptCallSeam::SArg::Object(otherObject)};
     CScriptCallSeam::Call(callback, args, 2);
 }
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CTriggerZone::InitPropertyList()
+{
+    addProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZone, meShape));
+    addProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZone, meMotionType));
+}
+#pragma GCC diagnostic pop

@@ -14,6 +14,10 @@
 #include "engine/core/Vector3.h"
 #include "framework/CPlacedLocatable.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CGameRigidBody;
 class EventDefinition;
 
@@ -71,6 +75,10 @@ public:
     static CRuntimeTypeInfo s_ClassInfo;
     static EventDefinition sEnterEvent;
     static EventDefinition sLeaveEvent;
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     // Editor properties "Shape" and "Motion Type"; dimensions from the archetype or the placement scale.
     ETriggerZoneType meShape = kTriggerZoneBox;

@@ -4,6 +4,10 @@
 #include "framework/CObjectArchetype.h"
 #include "framework/CTriggerZone.h"
 
+namespace Qorv {
+class PropertyList;
+}
+
 class CTriggerZoneArchetype : public CObjectArchetype
 {
 public:
@@ -11,6 +15,10 @@ public:
 
     static void* CreateOb();
     static bool StaticPostStuff(void* object);
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
 
     // Editor properties "Shape", "Dimensions", "Motion Type".
     ETriggerZoneType meShape = kTriggerZoneBox;

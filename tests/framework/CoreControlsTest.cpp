@@ -3,6 +3,7 @@
 #include "engine/core/ControlConfiguration.h"
 #include "engine/core/Controller.h"
 #include "framework/CPadSimple.h"
+#include "framework/CUpdateManager.h"
 #include "framework/CoreControls.h"
 
 using namespace Qorv;
@@ -84,7 +85,15 @@ TEST_F(CoreControlsTest, PadSimpleReadsRemoteZero)
     live.muButtons = PI::kRemoteA;
     live.mfStick[0] = -1.0f;
     Poll();
-    pad->PreCollideUpdate(1.0f / 30.0f);
+    // The update manager's pre-collide pass updates the pad's controller.
+    CUpdateManager* saved = CUpdateManager::spCurrent;
+    {
+        CUpdateManager updates;
+        updates.ActivateObject(pad);
+        updates.PreCollideUpdate(1.0f / 30.0f);
+        updates.DeactivateObject(pad);
+    }
+    CUpdateManager::spCurrent = saved;
     EXPECT_EQ(pad->GetButtonState(0), 1);
     EXPECT_EQ(pad->GetButtonState(1), 0);
     EXPECT_FLOAT_EQ(pad->GetAnalogValue(0), -1.0f);

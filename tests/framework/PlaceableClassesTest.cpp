@@ -20,7 +20,9 @@ const std::vector<std::string> kPlaceableClasses = {
     "CObGroup",      "CLuaScript",    "CLuaScriptModule",   "CLobbyView",          "CScriptMenu",
     "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
-    "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment"};
+    "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
+    "CTriggerZoneArchetype", "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
+    "CPadSimple"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
