@@ -39,13 +39,7 @@ PropertyDescriptor* BoolPropertyDescriptor::Clone()
 
 Property* BoolPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    BoolProperty* property = localStorage ? new BoolPropertyLocalStorage() : new BoolProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-        property->SetValue(nullptr, mbDefault);
-    return property;
+    return _newProperty<BoolProperty, BoolPropertyLocalStorage>(localStorage, mbDefault);
 }
 
 bool BoolPropertyDescriptor::ProcessInitString(const char* text)

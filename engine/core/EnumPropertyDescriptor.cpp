@@ -78,13 +78,7 @@ PropertyDescriptor* EnumPropertyDescriptor::Clone()
 
 Property* EnumPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    EnumProperty* property = localStorage ? new EnumPropertyLocalStorage() : new EnumProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-        property->SetValue(nullptr, GetDefaultValue());
-    return property;
+    return _newProperty<EnumProperty, EnumPropertyLocalStorage>(localStorage, GetDefaultValue());
 }
 
 bool EnumPropertyDescriptor::ProcessInitString(const char* text)

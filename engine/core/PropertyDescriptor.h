@@ -43,6 +43,20 @@ public:
 protected:
     void _copyBaseTo(PropertyDescriptor* clone) const;
 
+    // A property named after this descriptor: a TLocalStorage holding value when localStorage,
+    // else a TProperty. Null when out of memory.
+    template <class TProperty, class TLocalStorage, class TValue>
+    TProperty* _newProperty(bool localStorage, const TValue& value)
+    {
+        TProperty* property = localStorage ? new TLocalStorage() : new TProperty();
+        if (!property)
+            return nullptr;
+        property->SetName(GetName());
+        if (localStorage)
+            property->SetValue(nullptr, value);
+        return property;
+    }
+
 private:
     char macName[PropertyStream::kNameFieldSize] = {};
     bool mbFlag = true;

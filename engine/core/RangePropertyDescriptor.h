@@ -38,13 +38,7 @@ public:
 
     Property* CreateProperty(bool localStorage) override
     {
-        TProperty* property = localStorage ? new PropertyLocalStorage<TProperty>() : new TProperty();
-        if (!property)
-            return nullptr;
-        property->SetName(GetName());
-        if (localStorage)
-            property->SetValue(nullptr, mDefault);
-        return property;
+        return _newProperty<TProperty, PropertyLocalStorage<TProperty>>(localStorage, mDefault);
     }
 
     bool ProcessInitString(const char* text) override

@@ -50,13 +50,7 @@ PropertyDescriptor* StringPropertyDescriptor::Clone()
 
 Property* StringPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    StringProperty* property = localStorage ? new StringPropertyLocalStorage() : new StringProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-        property->SetValue(nullptr, mpDefault);
-    return property;
+    return _newProperty<StringProperty, StringPropertyLocalStorage>(localStorage, mpDefault);
 }
 
 bool StringPropertyDescriptor::ProcessInitString(const char* text)

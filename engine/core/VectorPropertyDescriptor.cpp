@@ -27,19 +27,11 @@ PropertyDescriptor* VectorPropertyDescriptor::Clone()
 
 Property* VectorPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    VectorProperty* property = localStorage ? new VectorPropertyLocalStorage() : new VectorProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-    {
-        Vector3 value = VectorProperty::DefaultValue();
-        value.x = mafDefault[0];
-        value.y = mafDefault[1];
-        value.z = mafDefault[2];
-        property->SetValue(nullptr, value);
-    }
-    return property;
+    Vector3 value = VectorProperty::DefaultValue();
+    value.x = mafDefault[0];
+    value.y = mafDefault[1];
+    value.z = mafDefault[2];
+    return _newProperty<VectorProperty, VectorPropertyLocalStorage>(localStorage, value);
 }
 
 bool VectorPropertyDescriptor::ProcessInitString(const char* text)
