@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/core/BoolProperty.h"
-#include "engine/core/InitMacro.h"
 
 namespace Qorv {
 
@@ -44,12 +43,8 @@ Property* BoolPropertyDescriptor::CreateProperty(bool localStorage)
 
 bool BoolPropertyDescriptor::ProcessInitString(const char* text)
 {
-    char* buffer = InitMacro_AllocateBuffer(text);
-    char* tokens[kMaxTokens];
-    int count = kMaxTokens;
-    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && _apply(tokens, count);
-    InitMacro_FreeBuffer(buffer);
-    return result;
+    return _applyInitString<kMaxTokens>(text, false, false,
+                                        [this](char** tokens, int count) { return _apply(tokens, count); });
 }
 
 bool BoolPropertyDescriptor::_apply(char** tokens, int count)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/InitMacro.h"
 #include "engine/core/PropertyStream.h"
 
 namespace Qorv {
@@ -55,6 +56,21 @@ protected:
         if (localStorage)
             property->SetValue(nullptr, value);
         return property;
+    }
+
+    // Splits an init string into at most TMaxTokens tokens and returns apply(tokens, count), or
+    // unsplit when the text is null, memory is short or the tokenizer refuses it. The tokens live
+    // only during apply.
+    template <int TMaxTokens, class TApply>
+    static bool _applyInitString(const char* text, bool pipeSeparated, bool unsplit, TApply apply)
+    {
+        char* buffer = InitMacro_AllocateBuffer(text);
+        char* tokens[TMaxTokens];
+        int count = TMaxTokens;
+        bool split = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, pipeSeparated);
+        bool result = split ? apply(tokens, count) : unsplit;
+        InitMacro_FreeBuffer(buffer);
+        return result;
     }
 
 private:

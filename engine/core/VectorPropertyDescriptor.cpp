@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/InitMacro.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/VectorProperty.h"
 
@@ -36,18 +35,13 @@ Property* VectorPropertyDescriptor::CreateProperty(bool localStorage)
 
 bool VectorPropertyDescriptor::ProcessInitString(const char* text)
 {
-    char* buffer = InitMacro_AllocateBuffer(text);
-    char* tokens[kMaxTokens];
-    int count = kMaxTokens;
-    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && count == 4 &&
-                  std::strcmp(tokens[0], "VECTOR") == 0;
-    if (result)
-    {
+    return _applyInitString<kMaxTokens>(text, false, false, [this](char** tokens, int count) {
+        if (count != 4 || std::strcmp(tokens[0], "VECTOR") != 0)
+            return false;
         for (int i = 0; i < 3; ++i)
             mafDefault[i] = static_cast<float>(std::atof(tokens[i + 1]));
-    }
-    InitMacro_FreeBuffer(buffer);
-    return result;
+        return true;
+    });
 }
 
 bool VectorPropertyDescriptor::Read(SerialData* data)
