@@ -41,78 +41,77 @@ const std::vector<std::string>& Names()
 using NameTable = Qorv::HashTable<const char*, int, 1024>;
 using NameTree = Qorv::BinTree<const char*, int>;
 
-void BM_HashTableFind(benchmark::State& state)
+// How an engine container is keyed: names by their text, ids as they are.
+const char* _engineKey(const std::string& name)
 {
-    const auto& names = Names();
-    Qorv::HashTableEntryAllocator<NameTable::Entry> allocator(&sBenchToken);
-    NameTable table(&allocator);
+    return name.c_str();
+}
+
+unsigned long long _engineKey(unsigned long long id)
+{
+    return id;
+}
+
+// Fills an engine table or tree with every key, then looks every key up.
+template <class TContainer, class TKey>
+void _findEveryKey(benchmark::State& state, TContainer& container, const std::vector<TKey>& keys)
+{
     for (int i = 0; i < kNames; ++i)
-        table.Add(names[i].c_str(), i, false);
+        container.Add(_engineKey(keys[i]), i, false);
     for (auto _ : state)
     {
         int sum = 0, v = 0;
-        for (const auto& n : names)
-            sum += table.Find(n.c_str(), v) ? v : 0;
+        for (const auto& key : keys)
+            sum += container.Find(_engineKey(key), v) ? v : 0;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+// The same with a standard-library map, the baseline.
+template <class TMap, class TKey>
+void _stdFindEveryKey(benchmark::State& state, const std::vector<TKey>& keys)
+{
+    TMap map;
+    for (int i = 0; i < kNames; ++i)
+        map.emplace(keys[i], i);
+    for (auto _ : state)
+    {
+        int sum = 0;
+        for (const auto& key : keys)
+        {
+            auto it = map.find(key);
+            sum += it != map.end() ? it->second : 0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+void BM_HashTableFind(benchmark::State& state)
+{
+    Qorv::HashTableEntryAllocator<NameTable::Entry> allocator(&sBenchToken);
+    NameTable table(&allocator);
+    _findEveryKey(state, table, Names());
 }
 BENCHMARK(BM_HashTableFind);
 
 void BM_StdUnorderedMapFind(benchmark::State& state)
 {
-    const auto& names = Names();
-    std::unordered_map<std::string, int> map;
-    for (int i = 0; i < kNames; ++i)
-        map.emplace(names[i], i);
-    for (auto _ : state)
-    {
-        int sum = 0;
-        for (const auto& n : names)
-        {
-            auto it = map.find(n);
-            sum += it != map.end() ? it->second : 0;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames);
+    _stdFindEveryKey<std::unordered_map<std::string, int>>(state, Names());
 }
 BENCHMARK(BM_StdUnorderedMapFind);
 
 void BM_BinTreeFindByName(benchmark::State& state)
 {
-    const auto& names = Names();
     NameTree tree(&sBenchToken);
-    for (int i = 0; i < kNames; ++i)
-        tree.Add(names[i].c_str(), i, false);
-    for (auto _ : state)
-    {
-        int sum = 0, v = 0;
-        for (const auto& n : names)
-            sum += tree.Find(n.c_str(), v) ? v : 0;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames);
+    _findEveryKey(state, tree, Names());
 }
 BENCHMARK(BM_BinTreeFindByName);
 
 void BM_StdMapFindByName(benchmark::State& state)
 {
-    const auto& names = Names();
-    std::map<std::string, int> map;
-    for (int i = 0; i < kNames; ++i)
-        map.emplace(names[i], i);
-    for (auto _ : state)
-    {
-        int sum = 0;
-        for (const auto& n : names)
-        {
-            auto it = map.find(n);
-            sum += it != map.end() ? it->second : 0;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames);
+    _stdFindEveryKey<std::map<std::string, int>>(state, Names());
 }
 BENCHMARK(BM_StdMapFindByName);
 
@@ -126,38 +125,14 @@ std::vector<unsigned long long> Ids()
 
 void BM_BinTreeFindById(benchmark::State& state)
 {
-    auto ids = Ids();
     Qorv::BinTree<unsigned long long, int> tree(&sBenchToken);
-    for (int i = 0; i < kNames; ++i)
-        tree.Add(ids[i], i, false);
-    for (auto _ : state)
-    {
-        int sum = 0, v = 0;
-        for (auto id : ids)
-            sum += tree.Find(id, v) ? v : 0;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames);
+    _findEveryKey(state, tree, Ids());
 }
 BENCHMARK(BM_BinTreeFindById);
 
 void BM_StdMapFindById(benchmark::State& state)
 {
-    auto ids = Ids();
-    std::map<unsigned long long, int> map;
-    for (int i = 0; i < kNames; ++i)
-        map.emplace(ids[i], i);
-    for (auto _ : state)
-    {
-        int sum = 0;
-        for (auto id : ids)
-        {
-            auto it = map.find(id);
-            sum += it != map.end() ? it->second : 0;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames);
+    _stdFindEveryKey<std::map<unsigned long long, int>>(state, Ids());
 }
 BENCHMARK(BM_StdMapFindById);
 

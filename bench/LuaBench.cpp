@@ -64,25 +64,26 @@ int raw(lua_State* state)
 
 const char kLoop[] = "local v = {1, 2, 3} for i = 1, 100000 do %s(1.5, -2.7, 'x', v, true) end";
 
-void BM_LuaGetArguments100k(benchmark::State& state)
+// Runs kLoop calling function, registered under name.
+void _runArgumentLoop(benchmark::State& state, const char* name, lua_CFunction function)
 {
     ensureState();
-    lua_register(Lua::GetLuaState(), "unpacked", unpacked);
+    lua_register(Lua::GetLuaState(), name, function);
     char text[128];
-    std::snprintf(text, sizeof(text), kLoop, "unpacked");
+    std::snprintf(text, sizeof(text), kLoop, name);
     for (auto _ : state)
         run(text);
+}
+
+void BM_LuaGetArguments100k(benchmark::State& state)
+{
+    _runArgumentLoop(state, "unpacked", unpacked);
 }
 BENCHMARK(BM_LuaGetArguments100k)->Unit(benchmark::kMillisecond);
 
 void BM_LuaRawArguments100kBaseline(benchmark::State& state)
 {
-    ensureState();
-    lua_register(Lua::GetLuaState(), "raw", raw);
-    char text[128];
-    std::snprintf(text, sizeof(text), kLoop, "raw");
-    for (auto _ : state)
-        run(text);
+    _runArgumentLoop(state, "raw", raw);
 }
 BENCHMARK(BM_LuaRawArguments100kBaseline)->Unit(benchmark::kMillisecond);
 

@@ -109,17 +109,29 @@ void BM_ZipOverMemory(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kPlainSize);
 }
 
+// Opens the compressed level on file, drains it through zip (behind a read-ahead
+// of two request-sized buffers when asked) and closes the file.
+template <class TFile>
+void _drainZippedFile(benchmark::State& state, TFile& file, unsigned int size, bool readAhead)
+{
+    file.Open("level.z", TFile::kRead, nullptr);
+    if (readAhead) {
+        Qorv::AsyncSerialData ahead(&file, kRequest, 2);
+        Qorv::ZipSerialData zip(&ahead, size);
+        _drain(state, zip);
+    } else {
+        Qorv::ZipSerialData zip(&file, size);
+        _drain(state, zip);
+    }
+    file.Close(nullptr);
+}
+
 void BM_ZipOverBufferedFile(benchmark::State& state)
 {
     unsigned int size = static_cast<unsigned int>(_data().compressed.size());
     for (auto _ : state) {
         Qorv::FileSerialData file(kRequest);
-        file.Open("level.z", Qorv::FileSerialData::kRead, nullptr);
-        {
-            Qorv::ZipSerialData zip(&file, size);
-            _drain(state, zip);
-        }
-        file.Close(nullptr);
+        _drainZippedFile(state, file, size, false);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPlainSize);
 }
@@ -129,12 +141,7 @@ void BM_ZipOverUnbufferedFile(benchmark::State& state)
     unsigned int size = static_cast<unsigned int>(_data().compressed.size());
     for (auto _ : state) {
         Qorv::SimpleFileSerialData file;
-        file.Open("level.z", Qorv::SimpleFileSerialData::kRead, nullptr);
-        {
-            Qorv::ZipSerialData zip(&file, size);
-            _drain(state, zip);
-        }
-        file.Close(nullptr);
+        _drainZippedFile(state, file, size, false);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPlainSize);
 }
@@ -145,13 +152,7 @@ void BM_ZipOverReadAheadFile(benchmark::State& state)
     unsigned int size = static_cast<unsigned int>(_data().compressed.size());
     for (auto _ : state) {
         Qorv::FileSerialData file(kRequest);
-        file.Open("level.z", Qorv::FileSerialData::kRead, nullptr);
-        {
-            Qorv::AsyncSerialData ahead(&file, kRequest, 2);
-            Qorv::ZipSerialData zip(&ahead, size);
-            _drain(state, zip);
-        }
-        file.Close(nullptr);
+        _drainZippedFile(state, file, size, true);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPlainSize);
 }

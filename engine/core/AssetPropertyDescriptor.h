@@ -1,19 +1,13 @@
 #pragma once
 // Descriptor of the asset-reference type: no fields beyond the base; every
 // init string is rejected.
-#include "engine/core/PropertyDescriptor.h"
+#include "engine/core/AssetProperty.h"
+#include "engine/core/PlainPropertyDescriptor.h"
 
 namespace Qorv {
 namespace Game {
 
-class AssetPropertyDescriptor : public PropertyDescriptor
-{
-public:
-    uint32_t GetType() const override;
-    PropertyDescriptor* Clone() override;
-    Property* CreateProperty(bool localStorage) override;
-    bool ProcessInitString(const char*) override { return false; }
-};
+using AssetPropertyDescriptor = PlainPropertyDescriptor<AssetProperty, AssetPropertyLocalStorage, false>;
 
 } // namespace Game
 } // namespace Qorv

@@ -4,27 +4,6 @@
 
 namespace Qorv {
 
-bool BoolProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
-{
-    if (!otherProperty || otherProperty->GetType() != GetType())
-        return false;
-    return GetValue(object) == static_cast<BoolProperty*>(otherProperty)->GetValue(otherObject);
-}
-
-Property* BoolProperty::Clone()
-{
-    BoolProperty* clone = new BoolProperty();
-    if (clone)
-        _copyBindingTo(clone);
-    return clone;
-}
-
-void BoolProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
-{
-    if (sourceProperty && sourceProperty->GetType() == GetType())
-        SetValue(object, static_cast<BoolProperty*>(sourceProperty)->GetValue(sourceObject));
-}
-
 bool BoolProperty::Read(void* object, SerialData* data)
 {
     uint32_t value = 0;

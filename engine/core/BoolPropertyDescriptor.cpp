@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/core/BoolProperty.h"
-#include "engine/core/InitMacro.h"
 
 namespace Qorv {
 
@@ -39,23 +38,13 @@ PropertyDescriptor* BoolPropertyDescriptor::Clone()
 
 Property* BoolPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    BoolProperty* property = localStorage ? new BoolPropertyLocalStorage() : new BoolProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-        property->SetValue(nullptr, mbDefault);
-    return property;
+    return _newProperty<BoolProperty, BoolPropertyLocalStorage>(localStorage, mbDefault);
 }
 
 bool BoolPropertyDescriptor::ProcessInitString(const char* text)
 {
-    char* buffer = InitMacro_AllocateBuffer(text);
-    char* tokens[kMaxTokens];
-    int count = kMaxTokens;
-    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && _apply(tokens, count);
-    InitMacro_FreeBuffer(buffer);
-    return result;
+    return _applyInitString<kMaxTokens>(text, false, false,
+                                        [this](char** tokens, int count) { return _apply(tokens, count); });
 }
 
 bool BoolPropertyDescriptor::_apply(char** tokens, int count)

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/core/EnumProperty.h"
-#include "engine/core/InitMacro.h"
 #include "engine/core/PropertyMemory.h"
 
 namespace Qorv {
@@ -78,22 +77,15 @@ PropertyDescriptor* EnumPropertyDescriptor::Clone()
 
 Property* EnumPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    EnumProperty* property = localStorage ? new EnumPropertyLocalStorage() : new EnumProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-        property->SetValue(nullptr, GetDefaultValue());
-    return property;
+    return _newProperty<EnumProperty, EnumPropertyLocalStorage>(localStorage, GetDefaultValue());
 }
 
 bool EnumPropertyDescriptor::ProcessInitString(const char* text)
 {
-    char* buffer = InitMacro_AllocateBuffer(text);
-    char* tokens[kMaxTokens];
-    int count = kMaxTokens;
-    if (buffer && InitMacro_Tokenize(text, buffer, tokens, &count, true) && AllocateValues(count))
-    {
+    // Always accepted: a string that cannot be split or stored changes nothing.
+    _applyInitString<kMaxTokens>(text, true, false, [this](char** tokens, int count) {
+        if (!AllocateValues(count))
+            return false;
         muDefaultIndex = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -106,8 +98,8 @@ bool EnumPropertyDescriptor::ProcessInitString(const char* text)
             _setName(mpValues[i], name);
             mpValues[i].miValue = i;
         }
-    }
-    InitMacro_FreeBuffer(buffer);
+        return true;
+    });
     return true;
 }
 

@@ -65,10 +65,8 @@ bool FileSerialData::Open(const char* path, AccessMode mode, Status* status)
 
 bool FileSerialData::Close(Status* status)
 {
-    if (!mbOpen) {
-        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+    if (!_checkAccess(mbOpen, true, status))
         return false;
-    }
     Status local(Status::kSuccess, 0);
     if (meMode == kWrite)
         Flush(&local);
@@ -84,10 +82,8 @@ bool FileSerialData::Close(Status* status)
 
 bool FileSerialData::Flush(Status* status)
 {
-    if (!mbOpen || meMode != kWrite) {
-        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+    if (!_checkAccess(mbOpen, meMode == kWrite, status))
         return false;
-    }
     unsigned int bytes = muIndex;
     muIndex = 0;
     if (bytes && !_writeFile(mpBuffer, bytes, status))
@@ -99,10 +95,8 @@ bool FileSerialData::Flush(Status* status)
 
 void FileSerialData::Seek(SeekPosition from, int offset, Status* status)
 {
-    if (!mbOpen) {
-        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+    if (!_checkAccess(mbOpen, true, status))
         return;
-    }
     if (meMode == kWrite && !Flush(status))
         return;
     Status local;
@@ -177,17 +171,11 @@ unsigned int FileSerialData::_readBytes(uint8_t* out, unsigned int bytes, Status
 
 unsigned int FileSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (!mbOpen || meMode != kRead) {
-        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+    unsigned int wanted = 0;
+    if (!_checkAccess(mbOpen, meMode == kRead, status) || !_checkTransferSize(elementSize, count, wanted, status))
         return 0;
-    }
-    uint64_t wanted = uint64_t(elementSize) * count;
-    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
-        Status(Status::kFailure, kDetailNoData).CopyTo(status);
-        return 0;
-    }
     bool failed = false;
-    unsigned int bytes = _readBytes(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted), status, failed);
+    unsigned int bytes = _readBytes(static_cast<uint8_t*>(destination), wanted, status, failed);
     muPosition += bytes;
     if (failed)
         return 0;
@@ -225,17 +213,10 @@ bool FileSerialData::_writeReversed(const uint8_t* source, unsigned int elementS
 
 unsigned int FileSerialData::_write(const void* source, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (!mbOpen || meMode != kWrite) {
-        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+    unsigned int total = 0;
+    if (!_checkAccess(mbOpen, meMode == kWrite, status) || !_checkTransferSize(elementSize, count, total, status))
         return 0;
-    }
-    uint64_t wanted = uint64_t(elementSize) * count;
-    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
-        Status(Status::kFailure, kDetailNoData).CopyTo(status);
-        return 0;
-    }
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
-    unsigned int total = static_cast<unsigned int>(wanted);
     bool ok = true;
     if (_needsReversal(elementSize)) {
         ok = _writeReversed(bytes, elementSize, count, status);

@@ -7,27 +7,6 @@
 
 namespace Qorv {
 
-bool FloatProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
-{
-    if (!otherProperty || otherProperty->GetType() != GetType())
-        return false;
-    return GetValue(object) == static_cast<FloatProperty*>(otherProperty)->GetValue(otherObject);
-}
-
-Property* FloatProperty::Clone()
-{
-    FloatProperty* clone = new FloatProperty();
-    if (clone)
-        _copyBindingTo(clone);
-    return clone;
-}
-
-void FloatProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
-{
-    if (sourceProperty && sourceProperty->GetType() == GetType())
-        SetValue(object, static_cast<FloatProperty*>(sourceProperty)->GetValue(sourceObject));
-}
-
 bool FloatProperty::Read(void* object, SerialData* data)
 {
     float value = 0.0f;

@@ -8,37 +8,6 @@
 namespace Qorv {
 namespace Game {
 
-bool InstanceProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
-{
-    if (!otherProperty || otherProperty->GetType() != GetType())
-        return false;
-    return GetValue(object) == static_cast<InstanceProperty*>(otherProperty)->GetValue(otherObject);
-}
-
-Property* InstanceProperty::Clone()
-{
-    InstanceProperty* clone = new InstanceProperty();
-    if (clone)
-        _copyBindingTo(clone);
-    return clone;
-}
-
-void InstanceProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
-{
-    if (sourceProperty && sourceProperty->GetType() == GetType())
-        SetValue(object, static_cast<InstanceProperty*>(sourceProperty)->GetValue(sourceObject));
-}
-
-void InstanceProperty::SetValue(void* object, void* value)
-{
-    *static_cast<void**>(_fieldAddress(object)) = value;
-}
-
-void* InstanceProperty::GetValue(const void* object)
-{
-    return *static_cast<void* const*>(_fieldAddress(object));
-}
-
 bool InstanceProperty::Read(void* object, SerialData* data)
 {
     uint64_t id = 0;
@@ -54,27 +23,6 @@ bool InstanceProperty::Read(void* object, SerialData* data)
 bool InstanceProperty::Write(const void*, SerialData* data)
 {
     return PropertyStream::WriteU64(data, 0);
-}
-
-Property* InstancePropertyLocalStorage::Clone()
-{
-    InstancePropertyLocalStorage* clone = new InstancePropertyLocalStorage();
-    if (clone) {
-        _copyBindingTo(clone);
-        clone->muId = muId;
-    }
-    return clone;
-}
-
-bool InstancePropertyLocalStorage::Read(void*, SerialData* data)
-{
-    muId = 0;
-    return PropertyStream::ReadU64(data, muId);
-}
-
-bool InstancePropertyLocalStorage::Write(const void*, SerialData* data)
-{
-    return PropertyStream::WriteU64(data, muId);
 }
 
 } // namespace Game

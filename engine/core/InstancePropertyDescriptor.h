@@ -1,19 +1,13 @@
 #pragma once
 // Descriptor of the instance-reference type: no fields beyond the base; every
 // init string is rejected.
-#include "engine/core/PropertyDescriptor.h"
+#include "engine/core/InstanceProperty.h"
+#include "engine/core/PlainPropertyDescriptor.h"
 
 namespace Qorv {
 namespace Game {
 
-class InstancePropertyDescriptor : public PropertyDescriptor
-{
-public:
-    uint32_t GetType() const override;
-    PropertyDescriptor* Clone() override;
-    Property* CreateProperty(bool localStorage) override;
-    bool ProcessInitString(const char*) override { return false; }
-};
+using InstancePropertyDescriptor = PlainPropertyDescriptor<InstanceProperty, InstancePropertyLocalStorage, false>;
 
 } // namespace Game
 } // namespace Qorv

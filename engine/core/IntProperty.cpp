@@ -7,27 +7,6 @@
 
 namespace Qorv {
 
-bool IntProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
-{
-    if (!otherProperty || otherProperty->GetType() != GetType())
-        return false;
-    return GetValue(object) == static_cast<IntProperty*>(otherProperty)->GetValue(otherObject);
-}
-
-Property* IntProperty::Clone()
-{
-    IntProperty* clone = new IntProperty();
-    if (clone)
-        _copyBindingTo(clone);
-    return clone;
-}
-
-void IntProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
-{
-    if (sourceProperty && sourceProperty->GetType() == GetType())
-        SetValue(object, static_cast<IntProperty*>(sourceProperty)->GetValue(sourceObject));
-}
-
 bool IntProperty::Read(void* object, SerialData* data)
 {
     int32_t value = 0;

@@ -19,12 +19,8 @@ Matrix4 MatrixProperty::DefaultValue()
     return Matrix4::IDENTITY;
 }
 
-bool MatrixProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
+bool MatrixProperty::ValuesEqual(const Matrix4& a, const Matrix4& b)
 {
-    if (!otherProperty || otherProperty->GetType() != GetType())
-        return false;
-    const Matrix4& a = GetValue(object);
-    const Matrix4& b = static_cast<MatrixProperty*>(otherProperty)->GetValue(otherObject);
     for (int r = 0; r < 4; ++r)
     {
         for (int c = 0; c < 4; ++c)
@@ -34,20 +30,6 @@ bool MatrixProperty::Equals(void* object, const void* otherObject, Property* oth
         }
     }
     return true;
-}
-
-Property* MatrixProperty::Clone()
-{
-    MatrixProperty* clone = new MatrixProperty();
-    if (clone)
-        _copyBindingTo(clone);
-    return clone;
-}
-
-void MatrixProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
-{
-    if (sourceProperty && sourceProperty->GetType() == GetType())
-        SetValue(object, static_cast<MatrixProperty*>(sourceProperty)->GetValue(sourceObject));
 }
 
 bool MatrixProperty::Read(void* object, SerialData* data)

@@ -1,25 +1,20 @@
 #pragma once
 // Type 5: a Matrix4 field; in data 4 rows of 3 floats (columns 0-2). The
 // fourth column is not stored and reads back as (0, 0, 0, 1).
-#include "engine/core/Property.h"
 #include "engine/core/PropertyLocalStorage.h"
+#include "engine/core/ValueProperty.h"
 
 namespace Qorv {
 
 struct Matrix4;
 
-class MatrixProperty : public Property
+class MatrixProperty : public ValueProperty<MatrixProperty, Matrix4, 5>
 {
 public:
-    using ValueType = Matrix4;
-    static constexpr uint32_t kTypeId = 5;
     static constexpr unsigned int kMinTextSize = 24;
     static Matrix4 DefaultValue(); // identity
+    static bool ValuesEqual(const Matrix4& a, const Matrix4& b);
 
-    uint32_t GetType() const override { return kTypeId; }
-    bool Equals(void* object, const void* otherObject, Property* otherProperty) override;
-    Property* Clone() override;
-    void Copy(void* object, const void* sourceObject, Property* sourceProperty) override;
     // Starts from the identity, so rows cut short stay identity rows.
     bool Read(void* object, SerialData* data) override;
     bool Write(const void* object, SerialData* data) override;
@@ -30,13 +25,6 @@ public:
     virtual void SetValue(void* object, const Matrix4& value);
     // The field itself.
     virtual const Matrix4& GetValue(const void* object) { return *_value(object); }
-
-protected:
-    virtual Matrix4* _value(void* object) { return static_cast<Matrix4*>(_fieldAddress(object)); }
-    virtual const Matrix4* _value(const void* object) const
-    {
-        return static_cast<const Matrix4*>(_fieldAddress(object));
-    }
 };
 
 using MatrixPropertyLocalStorage = PropertyLocalStorage<MatrixProperty>;

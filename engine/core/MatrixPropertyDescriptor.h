@@ -1,17 +1,12 @@
 #pragma once
-// Descriptor of the matrix type: no fields; every init string is accepted.
-#include "engine/core/PropertyDescriptor.h"
+// Descriptor of the matrix type: no fields; every init string is accepted. A
+// local-storage property starts from the identity.
+#include "engine/core/Matrix4.h" // the local-storage form holds one
+#include "engine/core/MatrixProperty.h"
+#include "engine/core/PlainPropertyDescriptor.h"
 
 namespace Qorv {
 
-class MatrixPropertyDescriptor : public PropertyDescriptor
-{
-public:
-    uint32_t GetType() const override;
-    PropertyDescriptor* Clone() override;
-    // A local-storage property starts from the identity.
-    Property* CreateProperty(bool localStorage) override;
-    bool ProcessInitString(const char*) override { return true; }
-};
+using MatrixPropertyDescriptor = PlainPropertyDescriptor<MatrixProperty, MatrixPropertyLocalStorage, true>;
 
 } // namespace Qorv

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/InitMacro.h"
 #include "engine/core/PropertyStream.h"
 
 namespace Qorv {
@@ -42,6 +43,35 @@ public:
 
 protected:
     void _copyBaseTo(PropertyDescriptor* clone) const;
+
+    // A property named after this descriptor: a TLocalStorage holding value when localStorage,
+    // else a TProperty. Null when out of memory.
+    template <class TProperty, class TLocalStorage, class TValue>
+    TProperty* _newProperty(bool localStorage, const TValue& value)
+    {
+        TProperty* property = localStorage ? new TLocalStorage() : new TProperty();
+        if (!property)
+            return nullptr;
+        property->SetName(GetName());
+        if (localStorage)
+            property->SetValue(nullptr, value);
+        return property;
+    }
+
+    // Splits an init string into at most TMaxTokens tokens and returns apply(tokens, count), or
+    // unsplit when the text is null, memory is short or the tokenizer refuses it. The tokens live
+    // only during apply.
+    template <int TMaxTokens, class TApply>
+    static bool _applyInitString(const char* text, bool pipeSeparated, bool unsplit, TApply apply)
+    {
+        char* buffer = InitMacro_AllocateBuffer(text);
+        char* tokens[TMaxTokens];
+        int count = TMaxTokens;
+        bool split = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, pipeSeparated);
+        bool result = split ? apply(tokens, count) : unsplit;
+        InitMacro_FreeBuffer(buffer);
+        return result;
+    }
 
 private:
     char macName[PropertyStream::kNameFieldSize] = {};

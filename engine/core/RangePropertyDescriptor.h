@@ -7,7 +7,6 @@
 #include <type_traits>
 
 #include "engine/core/FloatProperty.h"
-#include "engine/core/InitMacro.h"
 #include "engine/core/IntProperty.h"
 #include "engine/core/PropertyDescriptor.h"
 #include "engine/core/PropertyLocalStorage.h"
@@ -38,23 +37,13 @@ public:
 
     Property* CreateProperty(bool localStorage) override
     {
-        TProperty* property = localStorage ? new PropertyLocalStorage<TProperty>() : new TProperty();
-        if (!property)
-            return nullptr;
-        property->SetName(GetName());
-        if (localStorage)
-            property->SetValue(nullptr, mDefault);
-        return property;
+        return _newProperty<TProperty, PropertyLocalStorage<TProperty>>(localStorage, mDefault);
     }
 
     bool ProcessInitString(const char* text) override
     {
-        char* buffer = InitMacro_AllocateBuffer(text);
-        char* tokens[kMaxTokens];
-        int count = kMaxTokens;
-        bool result = !buffer || !InitMacro_Tokenize(text, buffer, tokens, &count, false) || _apply(tokens, count);
-        InitMacro_FreeBuffer(buffer);
-        return result;
+        return _applyInitString<kMaxTokens>(text, false, true,
+                                            [this](char** tokens, int count) { return _apply(tokens, count); });
     }
 
     bool Read(SerialData* data) override

@@ -30,6 +30,25 @@ void SerialData::SetDataByteOrder(ByteOrder order)
     meDataOrder = order == kHostOrder ? meHostOrder : order;
 }
 
+bool SerialData::_checkAccess(bool open, bool modeFits, Status* status)
+{
+    if (open && modeFits)
+        return true;
+    Status(Status::kFailure, open ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+    return false;
+}
+
+bool SerialData::_checkTransferSize(unsigned int elementSize, unsigned int count, unsigned int& bytes, Status* status)
+{
+    uint64_t wanted = uint64_t(elementSize) * count;
+    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
+        Status(Status::kFailure, kDetailNoData).CopyTo(status);
+        return false;
+    }
+    bytes = static_cast<unsigned int>(wanted);
+    return true;
+}
+
 bool SerialData::_needsReversal(unsigned int elementSize) const
 {
     return elementSize > 1 && meDataOrder != meHostOrder;

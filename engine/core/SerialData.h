@@ -59,6 +59,12 @@ public:
     bool ReadBytes(void* destination, unsigned int count, Status* status = nullptr);
 
 protected:
+    // The checks a stream makes before it acts: false, with kDetailNotOpen (closed) or
+    // kDetailWrongMode (open, but the access mode does not suit) in the status, unless both hold.
+    static bool _checkAccess(bool open, bool modeFits, Status* status);
+    // False, with kDetailNoData in the status, unless a transfer of count elements of elementSize
+    // is 1 byte to 2 GiB - 1; bytes receives its size.
+    static bool _checkTransferSize(unsigned int elementSize, unsigned int count, unsigned int& bytes, Status* status);
     // Reverses each element in place when the data order is not the host's.
     void _applyElementRule(void* data, unsigned int elementSize, unsigned int count) const;
     bool _needsReversal(unsigned int elementSize) const;

@@ -42,10 +42,8 @@ bool SimpleFileSerialData::Open(const char* path, AccessMode mode, Status* statu
 
 bool SimpleFileSerialData::Close(Status* status)
 {
-    if (!mbOpen) {
-        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+    if (!_checkAccess(mbOpen, true, status))
         return false;
-    }
     Status local;
     FileIO::Close(mpFile, &local);
     local.CopyTo(status);
@@ -57,44 +55,34 @@ bool SimpleFileSerialData::Close(Status* status)
 
 bool SimpleFileSerialData::Flush(Status* status)
 {
-    bool ok = mbOpen && meMode == kWrite;
-    uint32_t detail = ok ? 0u : mbOpen ? uint32_t(kDetailWrongMode) : uint32_t(kDetailNotOpen);
-    Status(ok ? Status::kSuccess : Status::kFailure, detail).CopyTo(status);
-    return ok;
+    if (!_checkAccess(mbOpen, meMode == kWrite, status))
+        return false;
+    Status(Status::kSuccess, 0).CopyTo(status);
+    return true;
 }
 
 unsigned int SimpleFileSerialData::GetSize(Status* status)
 {
-    if (!mbOpen) {
-        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+    if (!_checkAccess(mbOpen, true, status))
         return 0;
-    }
     return FileIO::GetSize(mpFile, status);
 }
 
 void SimpleFileSerialData::Seek(SeekPosition from, int offset, Status* status)
 {
-    if (!mbOpen) {
-        Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
+    if (!_checkAccess(mbOpen, true, status))
         return;
-    }
     FileIO::Seek(mpFile, static_cast<FileIO::SeekPosition>(from), offset, status);
     muPosition = FileIO::GetPosition(mpFile, nullptr);
 }
 
 unsigned int SimpleFileSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (!mbOpen || meMode != kRead) {
-        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+    unsigned int wanted = 0;
+    if (!_checkAccess(mbOpen, meMode == kRead, status) || !_checkTransferSize(elementSize, count, wanted, status))
         return 0;
-    }
-    uint64_t wanted = uint64_t(elementSize) * count;
-    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
-        Status(Status::kFailure, kDetailNoData).CopyTo(status);
-        return 0;
-    }
     Status local;
-    unsigned int got = FileIO::Read(mpFile, destination, static_cast<unsigned int>(wanted), &local);
+    unsigned int got = FileIO::Read(mpFile, destination, wanted, &local);
     if (!local.Succeeded()) {
         Status(Status::kFailure, kDetailReadFailed).CopyTo(status);
         return 0;
@@ -108,20 +96,14 @@ unsigned int SimpleFileSerialData::_read(void* destination, unsigned int element
 
 unsigned int SimpleFileSerialData::_write(const void* source, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (!mbOpen || meMode != kWrite) {
-        Status(Status::kFailure, mbOpen ? kDetailWrongMode : kDetailNotOpen).CopyTo(status);
+    unsigned int wanted = 0;
+    if (!_checkAccess(mbOpen, meMode == kWrite, status) || !_checkTransferSize(elementSize, count, wanted, status))
         return 0;
-    }
-    uint64_t wanted = uint64_t(elementSize) * count;
-    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
-        Status(Status::kFailure, kDetailNoData).CopyTo(status);
-        return 0;
-    }
     // Reversal happens in a copy: the caller's source stays as it was.
     const void* data = source;
     void* copy = nullptr;
     if (_needsReversal(elementSize)) {
-        copy = Memory::Malloc(static_cast<unsigned long>(wanted), &sSimpleFileToken, 4);
+        copy = Memory::Malloc(wanted, &sSimpleFileToken, 4);
         if (!copy) {
             Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
             return 0;
@@ -131,7 +113,7 @@ unsigned int SimpleFileSerialData::_write(const void* source, unsigned int eleme
         data = copy;
     }
     Status local;
-    unsigned int written = FileIO::Write(mpFile, data, static_cast<unsigned int>(wanted), &local);
+    unsigned int written = FileIO::Write(mpFile, data, wanted, &local);
     Memory::Free(copy);
     if (!local.Succeeded()) {
         Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);

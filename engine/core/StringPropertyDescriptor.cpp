@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/InitMacro.h"
 #include "engine/core/PropertyMemory.h"
 #include "engine/core/StringPropertyLocalStorage.h"
 
@@ -50,29 +49,20 @@ PropertyDescriptor* StringPropertyDescriptor::Clone()
 
 Property* StringPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    StringProperty* property = localStorage ? new StringPropertyLocalStorage() : new StringProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-        property->SetValue(nullptr, mpDefault);
-    return property;
+    return _newProperty<StringProperty, StringPropertyLocalStorage>(localStorage, mpDefault);
 }
 
 bool StringPropertyDescriptor::ProcessInitString(const char* text)
 {
-    char* buffer = InitMacro_AllocateBuffer(text);
-    char* tokens[kMaxTokens];
-    int count = kMaxTokens;
-    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && count == 3 &&
-                  std::strcmp(tokens[0], "DEFINESTRING") == 0;
-    int maxLength = result ? std::atoi(tokens[1]) : 0;
-    result = result && maxLength > 0 && std::strlen(tokens[2]) <= static_cast<size_t>(maxLength) &&
-             _setDefault(tokens[2]);
-    if (result)
+    return _applyInitString<kMaxTokens>(text, false, false, [this](char** tokens, int count) {
+        if (count != 3 || std::strcmp(tokens[0], "DEFINESTRING") != 0)
+            return false;
+        int maxLength = std::atoi(tokens[1]);
+        if (maxLength <= 0 || std::strlen(tokens[2]) > static_cast<size_t>(maxLength) || !_setDefault(tokens[2]))
+            return false;
         muMaxLength = static_cast<unsigned int>(maxLength);
-    InitMacro_FreeBuffer(buffer);
-    return result;
+        return true;
+    });
 }
 
 bool StringPropertyDescriptor::Read(SerialData* data)

@@ -15,27 +15,9 @@ Vector3 VectorProperty::DefaultValue()
     return zero;
 }
 
-bool VectorProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
+bool VectorProperty::ValuesEqual(const Vector3& a, const Vector3& b)
 {
-    if (!otherProperty || otherProperty->GetType() != GetType())
-        return false;
-    const Vector3& a = GetValue(object);
-    const Vector3& b = static_cast<VectorProperty*>(otherProperty)->GetValue(otherObject);
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-Property* VectorProperty::Clone()
-{
-    VectorProperty* clone = new VectorProperty();
-    if (clone)
-        _copyBindingTo(clone);
-    return clone;
-}
-
-void VectorProperty::Copy(void* object, const void* sourceObject, Property* sourceProperty)
-{
-    if (sourceProperty && sourceProperty->GetType() == GetType())
-        SetValue(object, static_cast<VectorProperty*>(sourceProperty)->GetValue(sourceObject));
+    return a == b;
 }
 
 bool VectorProperty::Read(void* object, SerialData* data)

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/InitMacro.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/VectorProperty.h"
 
@@ -27,35 +26,22 @@ PropertyDescriptor* VectorPropertyDescriptor::Clone()
 
 Property* VectorPropertyDescriptor::CreateProperty(bool localStorage)
 {
-    VectorProperty* property = localStorage ? new VectorPropertyLocalStorage() : new VectorProperty();
-    if (!property)
-        return nullptr;
-    property->SetName(GetName());
-    if (localStorage)
-    {
-        Vector3 value = VectorProperty::DefaultValue();
-        value.x = mafDefault[0];
-        value.y = mafDefault[1];
-        value.z = mafDefault[2];
-        property->SetValue(nullptr, value);
-    }
-    return property;
+    Vector3 value = VectorProperty::DefaultValue();
+    value.x = mafDefault[0];
+    value.y = mafDefault[1];
+    value.z = mafDefault[2];
+    return _newProperty<VectorProperty, VectorPropertyLocalStorage>(localStorage, value);
 }
 
 bool VectorPropertyDescriptor::ProcessInitString(const char* text)
 {
-    char* buffer = InitMacro_AllocateBuffer(text);
-    char* tokens[kMaxTokens];
-    int count = kMaxTokens;
-    bool result = buffer && InitMacro_Tokenize(text, buffer, tokens, &count, false) && count == 4 &&
-                  std::strcmp(tokens[0], "VECTOR") == 0;
-    if (result)
-    {
+    return _applyInitString<kMaxTokens>(text, false, false, [this](char** tokens, int count) {
+        if (count != 4 || std::strcmp(tokens[0], "VECTOR") != 0)
+            return false;
         for (int i = 0; i < 3; ++i)
             mafDefault[i] = static_cast<float>(std::atof(tokens[i + 1]));
-    }
-    InitMacro_FreeBuffer(buffer);
-    return result;
+        return true;
+    });
 }
 
 bool VectorPropertyDescriptor::Read(SerialData* data)
