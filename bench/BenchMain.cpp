@@ -1,3 +1,19 @@
+// Every benchmark runs on the game's own memory layout, set up as at start-up
+// and with the Level region as the scope, as while a level runs.
+#include "framework/MemoryLayout.h"
+#include "game/world/GameSpecific.h"
+
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    GameSpecific::SetupMemoryLayout();
+    InitMemoryManager();
+    SetCurrentMemoryRegion(kMemRegionLevel);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

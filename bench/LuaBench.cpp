@@ -19,11 +19,6 @@ constexpr int kCalls = 100000;
 
 void ensureState()
 {
-    if (!Qorv::Memory::IsInitialised())
-    {
-        GameSpecific::SetupMemoryLayout();
-        InitMemoryManager();
-    }
     if (!Lua::GetLuaState())
         Lua::Init(Qorv::Memory::kCategoryScripts);
 }

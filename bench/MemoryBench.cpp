@@ -39,16 +39,6 @@ const Workload& GetWorkload(bool pooled)
     return w;
 }
 
-void EnsureMemory()
-{
-    if (!Qorv::Memory::IsInitialised())
-    {
-        GameSpecific::SetupMemoryLayout();
-        InitMemoryManager();
-        SetCurrentMemoryRegion(kMemRegionLevel);
-    }
-}
-
 template <typename Allocate, typename Release>
 void RunPairs(benchmark::State& state, bool pooled, Allocate allocate, Release release)
 {
@@ -111,7 +101,6 @@ void BM_BareRegion_HeapSized(benchmark::State& state)
 
 void BM_TokenAllocator_PoolSized(benchmark::State& state)
 {
-    EnsureMemory();
     RunPairs(state, true, TokenMalloc, Qorv::Memory::Free);
 }
 
@@ -122,7 +111,6 @@ void BM_Glibc_PoolSized(benchmark::State& state)
 
 void BM_TokenAllocator_HeapSized(benchmark::State& state)
 {
-    EnsureMemory();
     RunPairs(state, false, TokenMalloc, Qorv::Memory::Free);
 }
 

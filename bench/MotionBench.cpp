@@ -42,11 +42,6 @@ public:
 
 void ensureStarted()
 {
-    if (!Qorv::Memory::IsInitialised())
-    {
-        GameSpecific::SetupMemoryLayout();
-        InitMemoryManager();
-    }
     Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
     MotionManager::Init(1);
 }

@@ -38,15 +38,6 @@ protected:
     void _onEnable() override { ++miEnables; }
 };
 
-// The game's own memory layout, as at start-up.
-void ensureMemory()
-{
-    if (Qorv::Memory::IsInitialised())
-        return;
-    GameSpecific::SetupMemoryLayout();
-    InitMemoryManager();
-}
-
 // Seconds per iteration over the frame length.
 benchmark::Counter frameShare(const benchmark::State& state)
 {
@@ -56,7 +47,6 @@ benchmark::Counter frameShare(const benchmark::State& state)
 
 void BM_UpdatePasses(benchmark::State& state)
 {
-    ensureMemory();
     CUpdateManager manager;
     std::vector<std::unique_ptr<CountingUpdater>> objects;
     for (int i = 0; i < kObjects; ++i)
@@ -103,7 +93,6 @@ BENCHMARK(BM_UpdatePassesBaselineVector);
 
 void BM_MaintainThousandQueuedEnables(benchmark::State& state)
 {
-    ensureMemory();
     Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
     CGameObject::InitGlobalLists();
     std::vector<std::unique_ptr<EnabledObject>> objects;

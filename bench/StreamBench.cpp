@@ -31,12 +31,6 @@ struct SStreamBenchData
 
     SStreamBenchData()
     {
-        // The streams allocate through tokens, so they run on the game's regions.
-        if (!Qorv::Memory::IsInitialised()) {
-            GameSpecific::SetupMemoryLayout();
-            InitMemoryManager();
-            SetCurrentMemoryRegion(kMemRegionLevel);
-        }
         // Level-like data: runs of small records with a few random fields, so
         // it compresses to roughly a third like real level chunks.
         std::vector<uint8_t> plain(kPlainSize);
