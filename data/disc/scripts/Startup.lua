@@ -1,4 +1,4 @@
--- Start-up level script of the demo disc: the intro clip, the intro
+-- Start-up level script of the demo disc: a one-frame splash clip, the intro
 -- cutscene and the welcome conversation with subtitles, and only then the
 -- second level, asked for by the conversation's completion script. A timer
 -- started at set-up plays the cutscene at the first tick, and the clip then
@@ -14,12 +14,12 @@ function GBL_SetUpLevel()
     game.start_timer(cutsceneTimer, 0)
     game.set_conversation_line_times("DemoWelcome", 0, 0)
     game.set_conversation_line_script("DemoWelcome", "Startup_ConversationLine")
-    print("Startup.stream: queueing video intro")
-    game.queue_video("intro", -1, "Startup_VideoDone")
+    print("Startup.stream: queueing video splash")
+    game.queue_video("splash", -1, "Startup_VideoDone")
 end
 
 function Startup_VideoDone()
-    print("Startup.stream: video intro done")
+    print("Startup.stream: video splash done")
 end
 
 function Startup_PlayCutscene()
