@@ -5,6 +5,8 @@
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Language.h"
+#include "engine/core/Memory.h"
+#include "engine/core/StringTableManager.h"
 #include "engine/gfx/RenderContext.h"
 #include "framework/ConversationManager.h"
 #include "framework/Game.h"
@@ -45,6 +47,13 @@ protected:
         VideoManager::Flush();
         Qorv::SetCurrentLanguage("ENG");
         ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        // Other tests of this process may have shut these down: set up as at game start.
+        if (!Qorv::StringTableManager::IsInitialised())
+            ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+        ConversationManager::Shutdown();
+        ConversationManager::Init("CONV", "ENG", 0, 3);
+        ConversationManager::SetButtonSource(nullptr);
+        ConversationManager::EnableSubtitles(true);
     }
     void TearDown() override
     {
