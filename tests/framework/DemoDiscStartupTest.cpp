@@ -8,8 +8,10 @@
 #include "engine/core/Memory.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/gfx/RenderContext.h"
+#include "framework/CCutscene.h"
 #include "framework/ConversationManager.h"
 #include "framework/Game.h"
+#include "framework/Lua.h"
 #include "framework/VideoManager.h"
 #include "support/ManualClock.h"
 
@@ -117,6 +119,28 @@ TEST_F(DemoDiscStartupTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLev
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
     };
     EXPECT_EQ(expected, lines) << log;
+}
+
+TEST_F(DemoDiscStartupTest, ScriptsSkipThroughTheLevelsCutscene)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Startup.stream", nullptr, false);
+    Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
+    ASSERT_TRUE(Game::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    const char* play = "game.cutscene_play('Intro') game.cutscene_skip_to_next_keyframe()";
+    ASSERT_EQ(0, Lua::LoadBuffer(play, int(std::strlen(play))));
+    CCutscene* cutscene = CCutscene::GetActiveCutscene();
+    ASSERT_NE(nullptr, cutscene);
+    EXPECT_FALSE(cutscene->CutsceneHasEnded());
+    const char* end = "game.cutscene_skip_to_end()";
+    ASSERT_EQ(0, Lua::LoadBuffer(end, int(std::strlen(end))));
+    EXPECT_TRUE(cutscene->CutsceneHasEnded());
+    ASSERT_EQ(0, Lua::LoadBuffer(end, int(std::strlen(end)))); // none playing: nothing
+    const std::vector<std::string> lines = scriptLines(testing::internal::GetCapturedStderr());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ("Intro cutscene: start", lines[lines.size() - 3]);
+    EXPECT_EQ("Intro cutscene: end", lines[lines.size() - 2]);
+    EXPECT_EQ("Startup.stream: conversation DemoWelcome line 1", lines.back()); // the end script ran
 }
 
 } // namespace
