@@ -196,7 +196,8 @@ TEST_F(LuaLibGameMediaTest, SkipQueueAndSubtitleFunctions)
     EXPECT_EQ(3u, talk->GetCurrentLine());
 
     EXPECT_EQ("true", Value("v = game.conversation_subtitles_are_enabled()"));
-    EXPECT_EQ("false", Value("game.conversation_subtitles_enable(false) v = game.conversation_subtitles_are_enabled()"));
+    EXPECT_EQ("false",
+              Value("game.conversation_subtitles_enable(false) v = game.conversation_subtitles_are_enabled()"));
     EXPECT_FALSE(ConversationManager::SubtitlesAreEnabled());
 }
 
