@@ -19,6 +19,31 @@
 #include <cstdio>
 #include <cstring>
 
+// In LuaLibGameMedia.cpp.
+namespace LuaLibGameMedia {
+int doNothing(lua_State*);
+int pauseGame(lua_State*);
+int setNetGameStream(lua_State*);
+int queueVideo(lua_State*);
+int cutscenePlay(lua_State*);
+int cutsceneSkipToNextKeyframe(lua_State*);
+int cutsceneSkipToEnd(lua_State*);
+int playConversation(lua_State*);
+int triggerConversation(lua_State*);
+int advanceConversation(lua_State*);
+int skipConversation(lua_State*);
+int clearConversationQueue(lua_State*);
+int abortConversation(lua_State*);
+int getCurrentConversationLine(lua_State*);
+int setConversationLineTimes(lua_State*);
+int setConversationLineScript(lua_State*);
+int conversationSubtitlesEnable(lua_State*);
+int conversationSubtitlesAreEnabled(lua_State*);
+int conversationHideText(lua_State*);
+int attachConversation(lua_State*);
+int setConversationLocation(lua_State*);
+} // namespace LuaLibGameMedia
+
 namespace {
 
 template <class T>
@@ -301,7 +326,11 @@ int reloadInstances(lua_State*)
     return 0;
 }
 
+using namespace LuaLibGameMedia;
+
 const luaL_Reg gamelib[] = {
+    {"object_set_material_color", doNothing},
+    {"animob_set_material_color", doNothing},
     {"destroy_object", destroyObject},
     {"get_object_name", getObjectName},
     {"does_object_exist", doesObjectExist},
@@ -324,6 +353,29 @@ const luaL_Reg gamelib[] = {
     {"load_level", loadLevel},
     {"reset_level", reloadInstances},
     {"reload_instances", reloadInstances},
+    {"pause_game", pauseGame},
+    {"debug_overlay_print", doNothing},
+    {"register_debug_menu_function", doNothing},
+    {"unregister_debug_menu_function", doNothing},
+    {"set_net_game_stream", setNetGameStream},
+    {"queue_video", queueVideo},
+    {"cutscene_play", cutscenePlay},
+    {"cutscene_skip_to_next_keyframe", cutsceneSkipToNextKeyframe},
+    {"cutscene_skip_to_end", cutsceneSkipToEnd},
+    {"play_conversation", playConversation},
+    {"trigger_conversation", triggerConversation},
+    {"advance_conversation", advanceConversation},
+    {"skip_conversation", skipConversation},
+    {"clear_conversation_queue", clearConversationQueue},
+    {"abort_conversation", abortConversation},
+    {"get_current_conversation_line", getCurrentConversationLine},
+    {"set_conversation_line_times", setConversationLineTimes},
+    {"set_conversation_line_script", setConversationLineScript},
+    {"conversation_subtitles_enable", conversationSubtitlesEnable},
+    {"conversation_subtitles_are_enabled", conversationSubtitlesAreEnabled},
+    {"conversation_hide_text", conversationHideText},
+    {"attach_conversation", attachConversation},
+    {"set_conversation_location", setConversationLocation},
     {nullptr, nullptr},
 };
 

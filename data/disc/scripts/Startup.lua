@@ -1,14 +1,56 @@
--- Start-up level script of the demo disc. Once the level is set up, a timer
--- asks for the second level (a request made while a level loads is dropped,
--- so it cannot be made from the set-up callback itself).
+-- Start-up level script of the demo disc: a one-frame splash clip, the intro
+-- cutscene and the welcome conversation with subtitles, and only then the
+-- second level, asked for by the conversation's completion script. A timer
+-- started at set-up plays the cutscene at the first tick, and the clip then
+-- holds the simulation (and with it the cutscene) until it ends. The steps
+-- are kept a tick or two long (the cutscene lasts under one 33 ms tick, the
+-- subtitle lines show for one update each) so that the short headless run
+-- gets through them all. A level request made while a level loads is
+-- dropped, so none is made from the set-up callback itself.
 function GBL_SetUpLevel()
     print("Startup.stream: GBL_SetUpLevel")
-    local timer = game.new_timer()
-    game.set_timer_script(timer, "Startup_LoadNextLevel")
-    game.start_timer(timer, 0)
+    local cutsceneTimer = game.new_timer()
+    game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
+    game.start_timer(cutsceneTimer, 0)
+    game.set_conversation_line_times("DemoWelcome", 0, 0)
+    game.set_conversation_line_script("DemoWelcome", "Startup_ConversationLine")
+    print("Startup.stream: queueing video splash")
+    game.queue_video("splash", -1, "Startup_VideoDone")
 end
 
-function Startup_LoadNextLevel()
+function Startup_VideoDone()
+    print("Startup.stream: video splash done")
+end
+
+function Startup_PlayCutscene()
+    print("Startup.stream: playing cutscene Intro")
+    game.cutscene_play("Intro")
+end
+
+function OnCutscene__Intro__Init()
+    print("Intro cutscene: start")
+end
+
+function OnCutscene__Intro__title__1()
+    print("Intro cutscene: title")
+end
+
+function OnCutscene__Intro__boom__2()
+    print("Intro cutscene: boom")
+end
+
+function OnCutscene__Intro__End()
+    print("Intro cutscene: end")
+    print("Startup.stream: conversation DemoWelcome line 1")
+    game.play_conversation("DemoWelcome")
+end
+
+function Startup_ConversationLine(name)
+    print("Startup.stream: conversation " .. name .. " line " .. game.get_current_conversation_line(name))
+end
+
+function Startup_ConversationDone()
+    print("Startup.stream: conversation DemoWelcome done")
     print("Startup.stream: requesting Level2.stream")
     game.load_level("Level2.stream")
 end

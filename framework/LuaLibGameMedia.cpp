@@ -1,0 +1,274 @@
+// The "game" functions on level and game control, videos, cutscenes and
+// conversations. Registered by LuaLibGame::Init in the table's order.
+//
+// Unlike the older functions of the table, these refuse a call that leaves off
+// an argument that is not optional: a script error, not a silent no-op.
+#include "framework/CAgentLuaCall.h"
+#include "framework/CConversation.h"
+#include "framework/CCutscene.h"
+#include "framework/CLocatable.h"
+#include "framework/CTextWindow.h"
+#include "framework/ConversationManager.h"
+#include "framework/Game.h"
+#include "framework/LuaArguments.h"
+#include "framework/NetGame.h"
+#include "framework/VideoManager.h"
+
+#include "engine/core/Vector3.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxLineTimes = 32;
+
+// getArguments, after checking that the script gave the arguments that are not optional.
+void unpack(lua_State* state, const char* name, int required, int count, const void** tags, void** args)
+{
+    const int given = lua_gettop(state);
+    if (given < required)
+        luaL_error(state, "%s: expects %d argument(s), got %d", name, required, given);
+    getArguments(state, name, required, count, tags, args);
+}
+
+const char* text(void* arg)
+{
+    return static_cast<const char*>(arg);
+}
+
+float number(void* arg)
+{
+    return *static_cast<float*>(arg);
+}
+
+bool flag(void* arg)
+{
+    return *static_cast<unsigned char*>(arg) != 0;
+}
+
+// The one-string-argument form most conversation functions take.
+const char* nameArgument(lua_State* state, const char* name)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    unpack(state, name, 1, 1, tags, args);
+    return text(args[0]);
+}
+
+// A completion agent calling the named global function with no argument; none without a name.
+Qorv::Agent* completionAgent(void* function)
+{
+    return function ? new CAgentLuaCall(text(function), nullptr) : nullptr;
+}
+
+// The cutscene playing now, or null.
+CCutscene* playingCutscene()
+{
+    CCutscene* cutscene = CCutscene::GetActiveCutscene();
+    return cutscene && !cutscene->CutsceneHasEnded() ? cutscene : nullptr;
+}
+
+} // namespace
+
+namespace LuaLibGameMedia {
+
+int doNothing(lua_State*)
+{
+    return 0;
+}
+
+int pauseGame(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    unpack(state, "pause_game", 1, 1, tags, args);
+    Game::SetPause(flag(args[0]));
+    return 0;
+}
+
+int setNetGameStream(lua_State* state)
+{
+    NetGame::SetLevelStream(nameArgument(state, "set_net_game_stream"));
+    return 0;
+}
+
+int queueVideo(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_STRING};
+    void* args[3];
+    unpack(state, "queue_video", 2, 3, tags, args);
+    VideoManager::Queue(text(args[0]), nullptr, number(args[1]), completionAgent(args[2]), -1, -1);
+    return 0;
+}
+
+int cutscenePlay(lua_State* state)
+{
+    const void* tags[] = {&CCutscene::s_ClassInfo};
+    void* args[1];
+    unpack(state, "cutscene_play", 1, 1, tags, args);
+    if (auto* cutscene = static_cast<CCutscene*>(args[0]))
+        cutscene->Play(true);
+    return 0;
+}
+
+int cutsceneSkipToNextKeyframe(lua_State*)
+{
+    if (CCutscene* cutscene = playingCutscene())
+        cutscene->SkipToNextKeyframe();
+    return 0;
+}
+
+int cutsceneSkipToEnd(lua_State*)
+{
+    if (CCutscene* cutscene = playingCutscene())
+        cutscene->EndCutscene(true);
+    return 0;
+}
+
+int playConversation(lua_State* state)
+{
+    const void* tags[] = {&CConversation::s_ClassInfo};
+    void* args[1];
+    unpack(state, "play_conversation", 1, 1, tags, args);
+    if (auto* conversation = static_cast<CConversation*>(args[0]))
+        ConversationManager::TriggerConversation(conversation);
+    return 0;
+}
+
+// The window may be null: the conversation then shows no text.
+int triggerConversation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, &CTextWindow::s_ClassInfo, LuaArgType_STRING,
+                          LuaArgType_STRING, LuaArgType_FLOAT,        LuaArgType_STRING};
+    void* args[6];
+    unpack(state, "trigger_conversation", 5, 6, tags, args);
+    if (std::strcmp(text(args[2]), "Sound") == 0)
+        return 0;
+    ConversationManager::TriggerConversation(
+        text(args[0]), static_cast<CTextWindow*>(args[1]),
+        static_cast<EConversationAdvanceType>(ConversationManager::GetAdvanceType(text(args[2]))),
+        static_cast<EConversationQueueType>(ConversationManager::GetQueueType(text(args[3]))), number(args[4]),
+        text(args[5]));
+    return 0;
+}
+
+int advanceConversation(lua_State* state)
+{
+    ConversationManager::AdvanceConversation(nameArgument(state, "advance_conversation"), false);
+    return 0;
+}
+
+int skipConversation(lua_State* state)
+{
+    ConversationManager::AdvanceConversation(nameArgument(state, "skip_conversation"), true);
+    return 0;
+}
+
+int clearConversationQueue(lua_State*)
+{
+    ConversationManager::ClearConversationQueue();
+    return 0;
+}
+
+int abortConversation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    unpack(state, "abort_conversation", 1, 1, tags, args);
+    if (flag(args[0]))
+        ConversationManager::AbortConversation();
+    else
+        ConversationManager::KillConversation();
+    return 0;
+}
+
+// Without a name, -1: no conversation is asked for.
+int getCurrentConversationLine(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    unpack(state, "get_current_conversation_line", 0, 1, tags, args);
+    CConversation* running = ConversationManager::GetCurrentConversation();
+    const bool named = args[0] && running && ConversationManager::GetConversationByName(text(args[0])) == running;
+    lua_pushnumber(state, named ? static_cast<lua_Number>(running->GetCurrentLine()) : -1.0);
+    return 1;
+}
+
+// Arguments past the 32nd time are ignored.
+int setConversationLineTimes(lua_State* state)
+{
+    const void* tags[kMaxLineTimes + 1];
+    void* args[kMaxLineTimes + 1];
+    tags[0] = LuaArgType_STRING;
+    for (int i = 1; i <= kMaxLineTimes; ++i)
+        tags[i] = LuaArgType_FLOAT;
+    unpack(state, "set_conversation_line_times", 2, kMaxLineTimes + 1, tags, args);
+    CConversation* conversation = ConversationManager::GetConversationByName(text(args[0]));
+    if (!conversation)
+        return 0;
+    float times[kMaxLineTimes];
+    unsigned int count = 0;
+    while (count < kMaxLineTimes && args[count + 1])
+    {
+        times[count] = number(args[count + 1]);
+        ++count;
+    }
+    conversation->SetLineTimes(count, times);
+    return 0;
+}
+
+int setConversationLineScript(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
+    void* args[2];
+    unpack(state, "set_conversation_line_script", 2, 2, tags, args);
+    if (CConversation* conversation = ConversationManager::GetConversationByName(text(args[0])))
+        conversation->SetLineAdvanceAgent(new CAgentLuaCall(text(args[1]), text(args[0])));
+    return 0;
+}
+
+int conversationSubtitlesEnable(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    unpack(state, "conversation_subtitles_enable", 1, 1, tags, args);
+    ConversationManager::EnableSubtitles(flag(args[0]));
+    return 0;
+}
+
+int conversationSubtitlesAreEnabled(lua_State* state)
+{
+    lua_pushboolean(state, ConversationManager::SubtitlesAreEnabled());
+    return 1;
+}
+
+int conversationHideText(lua_State*)
+{
+    if (CConversation* running = ConversationManager::GetCurrentConversation())
+        running->HideTextWindow();
+    return 0;
+}
+
+int attachConversation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, &CLocatable::s_ClassInfo};
+    void* args[2];
+    unpack(state, "attach_conversation", 2, 2, tags, args);
+    if (args[1])
+        ConversationManager::AttachConversationTo(text(args[0]), static_cast<CLocatable*>(args[1]));
+    return 0;
+}
+
+int setConversationLocation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
+    void* args[4];
+    unpack(state, "set_conversation_location", 4, 4, tags, args);
+    ConversationManager::SetConversationLocation(text(args[0]),
+                                                 Qorv::Vector3(number(args[1]), number(args[2]), number(args[3])));
+    return 0;
+}
+
+} // namespace LuaLibGameMedia
