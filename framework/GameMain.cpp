@@ -9,6 +9,7 @@
 #include "framework/Game.h"
 #include "framework/GameLanguage.h"
 #include "framework/GameRandom.h"
+#include "framework/VideoManager.h"
 #include "game/world/GameSpecific.h"
 #include "game/world/SIniData.h"
 #include "platform/GpuBackend.h"
@@ -126,6 +127,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
     if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)
         Game::_platformPreShutdown();
+    VideoManager::Shutdown(); // a video still playing holds decoder state
     Qorv::Kernel::Shutdown();
     Qorv::Platform::GpuShutdown();
     return screenshotFailed ? 1 : 0;
