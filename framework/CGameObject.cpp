@@ -221,20 +221,12 @@ int CGameObject::GetAttachedList(const uint64_t& id, void** out, int capacity)
 
 void CGameObject::Enable()
 {
-    if (muFlags & kFlagQueuedDisable)
-    {
-        _removeFrom(spToBeDisabledList, this);
-        muFlags &= ~kFlagQueuedDisable;
-    }
+    _dequeue(spToBeDisabledList, kFlagQueuedDisable);
     if (muFlags & kFlagEnabled)
         return;
     if (!sbEnableDisableLocked)
     {
-        if (muFlags & kFlagQueuedEnable)
-        {
-            _removeFrom(spToBeEnabledList, this);
-            muFlags &= ~kFlagQueuedEnable;
-        }
+        _dequeue(spToBeEnabledList, kFlagQueuedEnable);
         _runEnable();
     }
     else if (!(muFlags & kFlagQueuedEnable) && _append(spToBeEnabledList, this, "to-be-enabled"))
@@ -243,24 +235,25 @@ void CGameObject::Enable()
 
 void CGameObject::Disable()
 {
-    if (muFlags & kFlagQueuedEnable)
-    {
-        _removeFrom(spToBeEnabledList, this);
-        muFlags &= ~kFlagQueuedEnable;
-    }
+    _dequeue(spToBeEnabledList, kFlagQueuedEnable);
     if (!(muFlags & kFlagEnabled))
         return;
     if (!sbEnableDisableLocked)
     {
-        if (muFlags & kFlagQueuedDisable)
-        {
-            _removeFrom(spToBeDisabledList, this);
-            muFlags &= ~kFlagQueuedDisable;
-        }
+        _dequeue(spToBeDisabledList, kFlagQueuedDisable);
         _runDisable();
     }
     else if (!(muFlags & kFlagQueuedDisable) && _append(spToBeDisabledList, this, "to-be-disabled"))
         muFlags |= kFlagQueuedDisable;
+}
+
+// Takes this object off a deferred list it is queued on.
+void CGameObject::_dequeue(ObjectList* list, uint32_t queuedFlag)
+{
+    if (!(muFlags & queuedFlag))
+        return;
+    _removeFrom(list, this);
+    muFlags &= ~queuedFlag;
 }
 
 void CGameObject::_runEnable()

@@ -184,6 +184,7 @@ private:
     static void _purgeDeadBatch();
     static void _destroyListed(ObjectList* list, uint32_t flag);
     static void _removeFrom(ObjectList* list, CGameObject* object);
+    void _dequeue(ObjectList* list, uint32_t queuedFlag);
     static void _removeDeadFrom(ObjectList* list, uint32_t flag, uint32_t count);
     static void _queueForDeath(CGameObject* object);
 
