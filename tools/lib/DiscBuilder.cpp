@@ -321,11 +321,13 @@ void BuildOne(const fs::path& source, const fs::path& target)
 
 } // namespace
 
-bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
-                              std::string& error)
+// Runs one conversion; the JSON library reports bad sources by throwing, and
+// the builder turns that into an error text.
+template <typename Convert>
+bool runConversion(std::vector<uint8_t>& out, std::string& error, Convert convert)
 {
     try {
-        out = StreamFromJson(ParseJson(jsonText), baseDir);
+        out = convert();
         return true;
     } catch (const SSourceError& failure) {
         error = failure.message;
@@ -333,32 +335,22 @@ bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& ba
         error = failure.what();
     }
     return false;
+}
+
+bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
+                              std::string& error)
+{
+    return runConversion(out, error, [&] { return StreamFromJson(ParseJson(jsonText), baseDir); });
 }
 
 bool DiscBuilder::BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
 {
-    try {
-        out = ConversationsFromJson(ParseJson(jsonText));
-        return true;
-    } catch (const SSourceError& failure) {
-        error = failure.message;
-    } catch (const std::exception& failure) {
-        error = failure.what();
-    }
-    return false;
+    return runConversion(out, error, [&] { return ConversationsFromJson(ParseJson(jsonText)); });
 }
 
 bool DiscBuilder::BuildTable(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
 {
-    try {
-        out = TableFromJson(ParseJson(jsonText));
-        return true;
-    } catch (const SSourceError& failure) {
-        error = failure.message;
-    } catch (const std::exception& failure) {
-        error = failure.what();
-    }
-    return false;
+    return runConversion(out, error, [&] { return TableFromJson(ParseJson(jsonText)); });
 }
 
 bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir, std::string& error)
