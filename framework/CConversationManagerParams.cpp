@@ -29,13 +29,10 @@ Qorv::PropertyListRegistrant CConversationManagerParams_Registrant("CConversatio
 void CConversationManagerParams::InitPropertyList()
 {
     for (unsigned int i = 0; i < kCategoryCount; ++i) {
-        Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::FloatProperty::kTypeId, false);
-        if (!property)
+        bool created = false;
+        sParamsList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, kRatioNames[i], &safScratch[i], &created);
+        if (!created)
             return;
-        property->SetName(kRatioNames[i]);
-        property->SetAddress(&safScratch[i]);
-        if (!sParamsList.AddProperty(property))
-            Qorv::PropertyFactory::DestroyProperty(property);
     }
 }
 

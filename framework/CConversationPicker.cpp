@@ -33,13 +33,7 @@ Qorv::PropertyListRegistrant CConversationPicker_Registrant("CConversationPicker
 
 void CConversationPicker::InitPropertyList()
 {
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::EnumProperty::kTypeId, false);
-    if (!property)
-        return;
-    property->SetName("Creation Order");
-    property->SetAddress(&siCreationOrder);
-    if (!sPickerList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
+    sPickerList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Creation Order", &siCreationOrder);
 }
 
 void* CConversationPicker::CreateOb()

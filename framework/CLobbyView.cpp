@@ -57,15 +57,7 @@ bool pressed(const Qorv::Controls::Controller& controller, int button)
 
 void CLobbyView::InitPropertyList()
 {
-    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
-    auto* font = static_cast<Qorv::StringProperty*>(created);
-    if (!font)
-        return;
-    font->SetName("Font Sprite Bank Name");
-    font->SetAddress(sacFontName);
-    font->SetCapacity(sizeof(sacFontName));
-    if (!sPropertyList.AddProperty(font))
-        Qorv::PropertyFactory::DestroyProperty(font);
+    sPropertyList.AddNewStringPropertyAt("Font Sprite Bank Name", sacFontName, sizeof(sacFontName));
 }
 
 CLobbyView::CLobbyView()

@@ -39,11 +39,5 @@ bool CLuaScriptModule::PostStuff(void*)
 
 void CLuaScriptModule::InitPropertyList()
 {
-    Qorv::Property* script = Qorv::PropertyFactory::CreateProperty(Qorv::Game::AssetProperty::kTypeId, false);
-    if (!script)
-        return;
-    script->SetName("Script");
-    script->SetAddress(&spScript);
-    if (!sPropertyList.AddProperty(script))
-        Qorv::PropertyFactory::DestroyProperty(script);
+    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Script", &spScript);
 }

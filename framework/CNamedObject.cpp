@@ -24,12 +24,7 @@ Qorv::PropertyListRegistrant CNamedObject_Registrant("CNamedObject", &CNamedObje
 
 void CNamedObject::InitPropertyList()
 {
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::BoolProperty::kTypeId, false);
-    if (!property)
-        return;
-    property->SetName("Start Enabled");
-    property->SetAddress(&sbStartEnabled);
-    sNamedObjectList.AddProperty(property);
+    sNamedObjectList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Start Enabled", &sbStartEnabled);
 }
 
 CNamedObject::CNamedObject()

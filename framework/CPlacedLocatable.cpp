@@ -23,12 +23,7 @@ Qorv::PropertyListRegistrant CPlacedLocatable_Registrant("CPlacedLocatable", &CP
 
 void CPlacedLocatable::InitPropertyList()
 {
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::MatrixProperty::kTypeId, false);
-    if (!property)
-        return;
-    property->SetName("Matrix");
-    property->SetAddress(&sMatrix);
-    sPlacedLocatableList.AddProperty(property);
+    sPlacedLocatableList.AddNewPropertyAt(Qorv::MatrixProperty::kTypeId, "Matrix", &sMatrix);
 }
 
 CPlacedLocatable::~CPlacedLocatable() = default;
