@@ -1,7 +1,6 @@
 #include "framework/CConversationManagerParams.h"
 
 #include "engine/core/FloatProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

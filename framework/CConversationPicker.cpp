@@ -3,7 +3,6 @@
 #include "engine/core/EnumProperty.h"
 #include "engine/core/LoopListPicker.h"
 #include "engine/core/Memory.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

@@ -6,7 +6,6 @@
 
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

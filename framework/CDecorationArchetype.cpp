@@ -8,7 +8,6 @@
 #include "engine/core/BoolProperty.h"
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

@@ -1,7 +1,6 @@
 #include "framework/CLobbyView.h"
 
 #include "engine/core/Controller.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

@@ -3,7 +3,6 @@
 #include "engine/collision/MathUtil.h"
 #include "engine/core/FloatProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

@@ -1,7 +1,6 @@
 #include "framework/CNamedObject.h"
 
 #include "engine/core/BoolProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "framework/CObjectRegistry.h"

@@ -9,7 +9,6 @@
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

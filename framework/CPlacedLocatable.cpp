@@ -1,7 +1,6 @@
 #include "framework/CPlacedLocatable.h"
 
 #include "engine/core/MatrixProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/Quat.h"

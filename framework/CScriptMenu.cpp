@@ -2,7 +2,6 @@
 
 #include "engine/core/InlineList.h"
 #include "engine/core/ListNode.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"

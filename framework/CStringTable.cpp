@@ -1,6 +1,5 @@
 #include "framework/CStringTable.h"
 
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/StringProperty.h"
