@@ -1,13 +1,14 @@
 #include "framework/CAnimObjectArchetype.h"
 
+#include "engine/core/AssetProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "framework/CAdditiveAnimList.h"
 #include "framework/CAnimObject.h"
-#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 
+#include <cstdio>
 #include <cstring>
 
 CRuntimeTypeInfo CAnimObjectArchetype::s_ClassInfo("CAnimObjectArchetype");
@@ -33,11 +34,17 @@ Qorv::PropertyListRegistrant sRegistrant("CAnimObjectArchetype", CAnimObjectArch
 
 void CAnimObjectArchetype::InitPropertyList()
 {
+    using Qorv::Game::AssetProperty;
+    bool complete = true;
     for (unsigned int slot = 0; slot < kSlots; ++slot) {
-        CPropertyListHelper::AddString(sPropertyList, kSlotLabels[slot][0], saSlots[slot].macName, kNameSize);
-        CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeAsset, kSlotLabels[slot][1],
-                                 &saSlots[slot].mpAnim);
+        complete &= sPropertyList.AddNewStringPropertyAt(kSlotLabels[slot][0], saSlots[slot].macName,
+                                                         kNameSize) != nullptr;
+        complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, kSlotLabels[slot][1],
+                                                   &saSlots[slot].mpAnim) != nullptr;
     }
+    if (!complete)
+        std::fprintf(stderr, "CAnimObjectArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 
 CAnimObjectArchetype::CAnimObjectArchetype(unsigned int extra) : miCapacity(static_cast<int>(kSlots + extra))

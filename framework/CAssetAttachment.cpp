@@ -1,9 +1,11 @@
 #include "framework/CAssetAttachment.h"
 
+#include "engine/core/AssetProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
-#include "framework/CPropertyListHelper.h"
+
+#include <cstdio>
 
 void* CAssetAttachment::spAttachedAsset = nullptr;
 
@@ -18,5 +20,10 @@ Qorv::PropertyListRegistrant sRegistrant("CAssetAttachment", CAssetAttachment::I
 
 void CAssetAttachment::InitPropertyList()
 {
-    CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeAsset, "Attached Asset", &spAttachedAsset);
+    using Qorv::Game::AssetProperty;
+    bool complete = true;
+    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Attached Asset", &spAttachedAsset) != nullptr;
+    if (!complete)
+        std::fprintf(stderr, "CAssetAttachment: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }

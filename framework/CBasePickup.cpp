@@ -7,7 +7,6 @@
 #include "engine/core/BoolProperty.h"
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -40,23 +39,6 @@ namespace {
 
 Qorv::PropertyObjectFactory::ClassInfo sPickupClass("CBasePickup", CBasePickup::CreateOb, CBasePickup::StaticPostStuff);
 Qorv::PropertyListRegistrant sPickupList("CBasePickup", CBasePickup::InitPropertyList, &CBasePickup::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CBasePickup::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 constexpr float kGroundSearchDown = 40.0f;
 constexpr float kStillSpeedSquared = 0.01f;
@@ -372,9 +354,11 @@ void CBasePickup::_callScripts(int player)
 void CBasePickup::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
-                             offsetof(CBasePickup, mpArchetype)) && references;
-    addProperty(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", 0, &sbAutoPlaceOnGround);
+    bool created = false;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
+                                 offsetof(CBasePickup, mpArchetype), &created);
+    references = created && references;
+    sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
     if (!references)
         std::fprintf(stderr, "CBasePickup: no reference property types; references are not read\n");
 }

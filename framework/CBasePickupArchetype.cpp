@@ -8,7 +8,6 @@
 #include "engine/core/FloatProperty.h"
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -27,23 +26,6 @@ Qorv::PropertyObjectFactory::ClassInfo sPickupArchetypeClass("CBasePickupArchety
                                                              CBasePickupArchetype::StaticPostStuff);
 Qorv::PropertyListRegistrant sPickupArchetypeList("CBasePickupArchetype", CBasePickupArchetype::InitPropertyList,
                                                   &CBasePickupArchetype::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CBasePickupArchetype::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 } // namespace
 
@@ -89,20 +71,29 @@ CGameObject* CBasePickupArchetype::_makeObject()
 void CBasePickupArchetype::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
-                             offsetof(CBasePickupArchetype, mpVisualArchetype)) && references;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
-                             offsetof(CBasePickupArchetype, mpDetectParams)) && references;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
-                             offsetof(CBasePickupArchetype, mpDynamicParams)) && references;
-    addProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled", offsetof(CBasePickupArchetype, mbDecayEnabled));
-    addProperty(Qorv::FloatProperty::kTypeId, "Decay Time", offsetof(CBasePickupArchetype, mfDecayTime));
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect",
-                             offsetof(CBasePickupArchetype, mpIdleEffect)) && references;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
-                             offsetof(CBasePickupArchetype, mpPickupSound)) && references;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
-                             offsetof(CBasePickupArchetype, mpPickupEffect)) && references;
+    bool created = false;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                                 offsetof(CBasePickupArchetype, mpVisualArchetype), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
+                                 offsetof(CBasePickupArchetype, mpDetectParams), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
+                                 offsetof(CBasePickupArchetype, mpDynamicParams), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled",
+                                 offsetof(CBasePickupArchetype, mbDecayEnabled));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Decay Time",
+                                 offsetof(CBasePickupArchetype, mfDecayTime));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect",
+                                 offsetof(CBasePickupArchetype, mpIdleEffect), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
+                                 offsetof(CBasePickupArchetype, mpPickupSound), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
+                                 offsetof(CBasePickupArchetype, mpPickupEffect), &created);
+    references = created && references;
     if (!references)
         std::fprintf(stderr, "CBasePickupArchetype: no reference property types; references are not read\n");
 }

@@ -5,7 +5,6 @@
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
 #include "engine/core/Memory.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -78,19 +77,6 @@ void resetScratch()
     for (float& ratio : sScratch.mafDuckRatio)
         ratio = -1.0f;
     sScratch.mFadeColor = Qorv::Color(0, 0, 0, 255);
-}
-
-void addProperty(uint32_t type, const char* name, void* address, unsigned int capacity = 0)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return;
-    property->SetName(name);
-    property->SetAddress(address);
-    if (capacity)
-        static_cast<Qorv::StringProperty*>(property)->SetCapacity(capacity);
-    if (!sConversationList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
 }
 
 CConversation* conversationOf(uint32_t handle)
@@ -202,29 +188,29 @@ void CConversation::InitPropertyList()
 {
     using namespace Qorv;
     resetScratch();
-    addProperty(StringProperty::kTypeId, "Subtitle Window", sScratch.macSubtitleWindow, kNameSize);
-    addProperty(StringProperty::kTypeId, "Command Window", sScratch.macCommandWindow, kNameSize);
-    addProperty(EnumProperty::kTypeId, "Advance Type", &sScratch.miAdvanceType);
-    addProperty(EnumProperty::kTypeId, "Queue Type", &sScratch.miQueueType);
-    addProperty(StringProperty::kTypeId, "Starting Script", sScratch.macStartingScript, kNameSize);
-    addProperty(StringProperty::kTypeId, "Completion Script", sScratch.macCompletionScript, kNameSize);
-    addProperty(BoolProperty::kTypeId, "Allow Conv Skip", &sbConvSkip);
-    addProperty(BoolProperty::kTypeId, "Allow Line Skip", &sbLineSkip);
-    addProperty(BoolProperty::kTypeId, "Suspend Gameplay", &sbSuspend);
-    addProperty(BoolProperty::kTypeId, "Single Use", &sbSingleUse);
-    addProperty(BoolProperty::kTypeId, "Show Text Box", &sbShowTextBox);
-    addProperty(BoolProperty::kTypeId, "Duck Sounds", &sbDuck);
-    addProperty(FloatProperty::kTypeId, "GUI", &sScratch.mafDuckRatio[0]);
-    addProperty(FloatProperty::kTypeId, "Effects (Positional)", &sScratch.mafDuckRatio[1]);
-    addProperty(FloatProperty::kTypeId, "Music", &sScratch.mafDuckRatio[2]);
-    addProperty(FloatProperty::kTypeId, "Voice", &sScratch.mafDuckRatio[3]);
-    addProperty(FloatProperty::kTypeId, "Effects (Non-positional)", &sScratch.mafDuckRatio[4]);
-    addProperty(BoolProperty::kTypeId, "Fade Out/In On Start", &sbFadeOnStart);
-    addProperty(BoolProperty::kTypeId, "Fade Out/In On End", &sbFadeOnEnd);
-    addProperty(FloatProperty::kTypeId, "Fade In Duration", &sScratch.mfFadeIn);
-    addProperty(FloatProperty::kTypeId, "Fade Out Duration", &sScratch.mfFadeOut);
-    addProperty(FloatProperty::kTypeId, "Time To Stay Faded", &sScratch.mfStayFaded);
-    addProperty(ColorProperty::kTypeId, "Fade Color", &sScratch.mFadeColor);
+    sConversationList.AddNewStringPropertyAt("Subtitle Window", sScratch.macSubtitleWindow, kNameSize);
+    sConversationList.AddNewStringPropertyAt("Command Window", sScratch.macCommandWindow, kNameSize);
+    sConversationList.AddNewPropertyAt(EnumProperty::kTypeId, "Advance Type", &sScratch.miAdvanceType);
+    sConversationList.AddNewPropertyAt(EnumProperty::kTypeId, "Queue Type", &sScratch.miQueueType);
+    sConversationList.AddNewStringPropertyAt("Starting Script", sScratch.macStartingScript, kNameSize);
+    sConversationList.AddNewStringPropertyAt("Completion Script", sScratch.macCompletionScript, kNameSize);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Allow Conv Skip", &sbConvSkip);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Allow Line Skip", &sbLineSkip);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Suspend Gameplay", &sbSuspend);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Single Use", &sbSingleUse);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Show Text Box", &sbShowTextBox);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Duck Sounds", &sbDuck);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "GUI", &sScratch.mafDuckRatio[0]);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Effects (Positional)", &sScratch.mafDuckRatio[1]);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Music", &sScratch.mafDuckRatio[2]);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Voice", &sScratch.mafDuckRatio[3]);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Effects (Non-positional)", &sScratch.mafDuckRatio[4]);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Fade Out/In On Start", &sbFadeOnStart);
+    sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Fade Out/In On End", &sbFadeOnEnd);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Fade In Duration", &sScratch.mfFadeIn);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Fade Out Duration", &sScratch.mfFadeOut);
+    sConversationList.AddNewPropertyAt(FloatProperty::kTypeId, "Time To Stay Faded", &sScratch.mfStayFaded);
+    sConversationList.AddNewPropertyAt(ColorProperty::kTypeId, "Fade Color", &sScratch.mFadeColor);
 }
 
 void* CConversation::CreateOb()

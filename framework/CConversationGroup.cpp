@@ -1,6 +1,5 @@
 #include "framework/CConversationGroup.h"
 
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -29,15 +28,7 @@ Qorv::PropertyListRegistrant CConversationGroup_Registrant("CConversationGroup",
 
 void CConversationGroup::InitPropertyList()
 {
-    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
-    auto* name = static_cast<Qorv::StringProperty*>(created);
-    if (!name)
-        return;
-    name->SetName("Conversation Group Name");
-    name->SetAddress(sacGroupName);
-    name->SetCapacity(kNameSize);
-    if (!sGroupList.AddProperty(name))
-        Qorv::PropertyFactory::DestroyProperty(name);
+    sGroupList.AddNewStringPropertyAt("Conversation Group Name", sacGroupName, kNameSize);
 }
 
 bool CConversationGroup::PostStuff(void*)

@@ -1,7 +1,6 @@
 #include "framework/CConversationManagerParams.h"
 
 #include "engine/core/FloatProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -29,13 +28,10 @@ Qorv::PropertyListRegistrant CConversationManagerParams_Registrant("CConversatio
 void CConversationManagerParams::InitPropertyList()
 {
     for (unsigned int i = 0; i < kCategoryCount; ++i) {
-        Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::FloatProperty::kTypeId, false);
-        if (!property)
+        bool created = false;
+        sParamsList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, kRatioNames[i], &safScratch[i], &created);
+        if (!created)
             return;
-        property->SetName(kRatioNames[i]);
-        property->SetAddress(&safScratch[i]);
-        if (!sParamsList.AddProperty(property))
-            Qorv::PropertyFactory::DestroyProperty(property);
     }
 }
 

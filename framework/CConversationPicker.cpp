@@ -3,7 +3,6 @@
 #include "engine/core/EnumProperty.h"
 #include "engine/core/LoopListPicker.h"
 #include "engine/core/Memory.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -33,13 +32,7 @@ Qorv::PropertyListRegistrant CConversationPicker_Registrant("CConversationPicker
 
 void CConversationPicker::InitPropertyList()
 {
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::EnumProperty::kTypeId, false);
-    if (!property)
-        return;
-    property->SetName("Creation Order");
-    property->SetAddress(&siCreationOrder);
-    if (!sPickerList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
+    sPickerList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Creation Order", &siCreationOrder);
 }
 
 void* CConversationPicker::CreateOb()

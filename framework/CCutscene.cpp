@@ -1,5 +1,8 @@
 #include "framework/CCutscene.h"
 
+#include "engine/core/AssetProperty.h"
+#include "engine/core/BoolProperty.h"
+#include "engine/core/FloatProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -8,7 +11,6 @@
 #include "engine/gfx/Animation.h"
 #include "framework/CCutsceneData.h"
 #include "framework/CGameMode.h"
-#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CScriptCallSeam.h"
 #include "framework/CUpdateManager.h"
@@ -39,11 +41,17 @@ CCutscene::CCutscene() = default;
 
 void CCutscene::InitPropertyList()
 {
-    using H = CPropertyListHelper;
-    H::Add(sPropertyList, H::kTypeAsset, "Animation", &spAnimation);
-    H::Add(sPropertyList, H::kTypeAsset, "Keyframe Data", &spKeyframeData);
-    H::Add(sPropertyList, H::kTypeFloat, "Duration", &sfDuration);
-    H::Add(sPropertyList, H::kTypeBool, "Skippable", &sbSkippable);
+    using Qorv::BoolProperty;
+    using Qorv::FloatProperty;
+    using Qorv::Game::AssetProperty;
+    bool complete = true;
+    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Animation", &spAnimation) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Keyframe Data", &spKeyframeData) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Duration", &sfDuration) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Skippable", &sbSkippable) != nullptr;
+    if (!complete)
+        std::fprintf(stderr, "CCutscene: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 
 CCutscene::~CCutscene()

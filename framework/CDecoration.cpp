@@ -6,7 +6,6 @@
 
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -25,23 +24,6 @@ namespace {
 Qorv::PropertyObjectFactory::ClassInfo sDecorationClass("CDecoration", CDecoration::CreateOb,
                                                         CDecoration::StaticPostStuff);
 Qorv::PropertyListRegistrant sDecorationList("CDecoration", CDecoration::InitPropertyList, &CDecoration::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CDecoration::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 constexpr float kDecorationFriction = 0.5f;
 
@@ -179,8 +161,10 @@ void CDecoration::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& r
 void CDecoration::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
-                             offsetof(CDecoration, mpArchetype)) && references;
+    bool created = false;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
+                                 offsetof(CDecoration, mpArchetype), &created);
+    references = created && references;
     if (!references)
         std::fprintf(stderr, "CDecoration: no reference property types; references are not read\n");
 }

@@ -8,7 +8,6 @@
 #include "engine/core/BoolProperty.h"
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -27,23 +26,6 @@ Qorv::PropertyObjectFactory::ClassInfo sDecorationArchetypeClass("CDecorationArc
                                                                  CDecorationArchetype::StaticPostStuff);
 Qorv::PropertyListRegistrant sDecorationArchetypeList("CDecorationArchetype", CDecorationArchetype::InitPropertyList,
                                                       &CDecorationArchetype::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CDecorationArchetype::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 } // namespace
 
@@ -100,13 +82,18 @@ CGameObject* CDecorationArchetype::_makeObject()
 void CDecorationArchetype::InitPropertyList()
 {
     bool references = true;
-    references = addProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
-                             offsetof(CDecorationArchetype, mpVisualArchetype)) && references;
-    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
-                             offsetof(CDecorationArchetype, mpCollisionMesh)) && references;
-    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
-                             offsetof(CDecorationArchetype, mpAnimation)) && references;
-    addProperty(Qorv::BoolProperty::kTypeId, "Always Fixed", offsetof(CDecorationArchetype, mbAlwaysFixed));
+    bool created = false;
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                                 offsetof(CDecorationArchetype, mpVisualArchetype), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                                 offsetof(CDecorationArchetype, mpCollisionMesh), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
+                                 offsetof(CDecorationArchetype, mpAnimation), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Always Fixed",
+                                 offsetof(CDecorationArchetype, mbAlwaysFixed));
     if (!references)
         std::fprintf(stderr, "CDecorationArchetype: no reference property types; references are not read\n");
 }

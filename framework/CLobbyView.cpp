@@ -1,7 +1,6 @@
 #include "framework/CLobbyView.h"
 
 #include "engine/core/Controller.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -57,15 +56,7 @@ bool pressed(const Qorv::Controls::Controller& controller, int button)
 
 void CLobbyView::InitPropertyList()
 {
-    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
-    auto* font = static_cast<Qorv::StringProperty*>(created);
-    if (!font)
-        return;
-    font->SetName("Font Sprite Bank Name");
-    font->SetAddress(sacFontName);
-    font->SetCapacity(sizeof(sacFontName));
-    if (!sPropertyList.AddProperty(font))
-        Qorv::PropertyFactory::DestroyProperty(font);
+    sPropertyList.AddNewStringPropertyAt("Font Sprite Bank Name", sacFontName, sizeof(sacFontName));
 }
 
 CLobbyView::CLobbyView()

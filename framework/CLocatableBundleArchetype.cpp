@@ -3,7 +3,6 @@
 #include "engine/collision/MathUtil.h"
 #include "engine/core/FloatProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -33,23 +32,6 @@ Qorv::PropertyListRegistrant sBundleArchetypeList("CLocatableBundleArchetype",
 // Properties keep their names without copying them.
 char saPartLabels[CLocatableBundleArchetype::kMaxParts][3][kLabelSize];
 
-// A field of the archetype (offset) or of the class-wide yaw table (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CLocatableBundleArchetype::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
-
 } // namespace
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
@@ -57,9 +39,10 @@ bool addProperty(uint32_t type, const char* name, std::size_t offset, void* addr
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CLocatableBundleArchetype::InitPropertyList()
 {
-    addProperty(Qorv::FloatProperty::kTypeId, "Delay", offsetof(CLocatableBundleArchetype, mfDelay));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Delay", offsetof(CLocatableBundleArchetype, mfDelay));
     const std::size_t parts = offsetof(CLocatableBundleArchetype, maParts);
     bool references = true;
+    bool created = false;
     for (unsigned int i = 0; i < kMaxParts; ++i)
     {
         char(&labels)[3][kLabelSize] = saPartLabels[i];
@@ -67,9 +50,10 @@ void CLocatableBundleArchetype::InitPropertyList()
         std::snprintf(labels[1], kLabelSize, "Offset Yaw %u", i);
         std::snprintf(labels[2], kLabelSize, "Archetype Ref %u", i);
         const std::size_t part = parts + i * sizeof(SPart);
-        addProperty(Qorv::VectorProperty::kTypeId, labels[0], part + offsetof(SPart, mOffset));
-        addProperty(Qorv::FloatProperty::kTypeId, labels[1], 0, &sfaPartYaw[i]);
-        references = addProperty(kInstancePropertyType, labels[2], part + offsetof(SPart, mpArchetype)) && references;
+        sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, labels[0], part + offsetof(SPart, mOffset));
+        sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, labels[1], &sfaPartYaw[i]);
+        sPropertyList.AddNewProperty(kInstancePropertyType, labels[2], part + offsetof(SPart, mpArchetype), &created);
+        references = created && references;
     }
     if (!references)
         std::fprintf(stderr, "CLocatableBundleArchetype: no instance property type; part archetypes are not read\n");

@@ -1,6 +1,5 @@
 #include "framework/CLuaScript.h"
 
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -23,15 +22,7 @@ Qorv::PropertyListRegistrant CLuaScript_Registrant("CLuaScript", CLuaScript::Ini
 
 void CLuaScript::InitPropertyList()
 {
-    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
-    auto* function = static_cast<Qorv::StringProperty*>(created);
-    if (!function)
-        return;
-    function->SetName("Function");
-    function->SetAddress(sacFunction);
-    function->SetCapacity(sizeof(sacFunction));
-    if (!sPropertyList.AddProperty(function))
-        Qorv::PropertyFactory::DestroyProperty(function);
+    sPropertyList.AddNewStringPropertyAt("Function", sacFunction, sizeof(sacFunction));
 }
 
 // The "Function" value of the record is shared by every placed script: take it now.

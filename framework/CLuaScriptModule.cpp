@@ -1,7 +1,6 @@
 #include "framework/CLuaScriptModule.h"
 
 #include "engine/core/AssetProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -39,11 +38,5 @@ bool CLuaScriptModule::PostStuff(void*)
 
 void CLuaScriptModule::InitPropertyList()
 {
-    Qorv::Property* script = Qorv::PropertyFactory::CreateProperty(Qorv::Game::AssetProperty::kTypeId, false);
-    if (!script)
-        return;
-    script->SetName("Script");
-    script->SetAddress(&spScript);
-    if (!sPropertyList.AddProperty(script))
-        Qorv::PropertyFactory::DestroyProperty(script);
+    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Script", &spScript);
 }

@@ -1,11 +1,17 @@
 #include "framework/CMeshArchetype.h"
 
+#include "engine/core/AssetProperty.h"
+#include "engine/core/BoolProperty.h"
+#include "engine/core/EnumProperty.h"
+#include "engine/core/FloatProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/VectorProperty.h"
 #include "engine/gfx/GfxObject.h"
-#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
+
+#include <cstdio>
 
 CRuntimeTypeInfo CMeshArchetype::s_ClassInfo("CMeshArchetype");
 CMeshArchetype::SScratch CMeshArchetype::sScratch;
@@ -21,25 +27,42 @@ Qorv::PropertyListRegistrant sRegistrant("CMeshArchetype", CMeshArchetype::InitP
 
 void CMeshArchetype::InitPropertyList()
 {
-    using H = CPropertyListHelper;
+    using Qorv::BoolProperty;
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    using Qorv::Game::AssetProperty;
+    using Qorv::VectorProperty;
+    bool complete = true;
     SScratch& s = sScratch;
-    H::Add(sPropertyList, H::kTypeBool, "Use Constant Color", &s.mbUseConstantColor);
-    H::Add(sPropertyList, H::kTypeBool, "Use Constant Alpha", &s.mbUseConstantAlpha);
-    H::Add(sPropertyList, H::kTypeBool, "Is a Billboard Object", &s.mbBillboard);
-    H::Add(sPropertyList, H::kTypeBool, "Billboard Rotate Y Only", &s.mbBillboardYOnly);
-    H::Add(sPropertyList, H::kTypeBool, "Disable Lighting", &s.mbDisableLighting);
-    H::Add(sPropertyList, H::kTypeBool, "Disable Near Plane Fade", &s.mbNoNearPlaneFade);
-    H::Add(sPropertyList, H::kTypeBool, "Disable Depth Write While Alpha", &s.mbNoDepthWriteAlpha);
-    H::Add(sPropertyList, H::kTypeBool, "Fog Enabled", &s.mbFogEnabled);
-    H::Add(sPropertyList, H::kTypeVector, "Scale", &s.mScale);
-    H::Add(sPropertyList, H::kTypeBool, "Use Dynamic Shadow", &s.mbDynamicShadow);
-    H::Add(sPropertyList, H::kTypeEnum, "LOD Scheme", &s.miLODScheme);
-    H::Add(sPropertyList, H::kTypeAsset, "LOD0 asset", &s.mapLodAssets[0]);
-    H::Add(sPropertyList, H::kTypeAsset, "LOD1 asset", &s.mapLodAssets[1]);
-    H::Add(sPropertyList, H::kTypeAsset, "LOD2 asset", &s.mapLodAssets[2]);
-    H::Add(sPropertyList, H::kTypeFloat, "LOD1 Start Dist", &s.mfLod1Distance);
-    H::Add(sPropertyList, H::kTypeFloat, "LOD2 Start Dist", &s.mfLod2Distance);
-    H::Add(sPropertyList, H::kTypeBool, "Share Materials", &s.mbShareMaterials);
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Color",
+                                               &s.mbUseConstantColor) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Alpha",
+                                               &s.mbUseConstantAlpha) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Is a Billboard Object",
+                                               &s.mbBillboard) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Billboard Rotate Y Only",
+                                               &s.mbBillboardYOnly) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Lighting",
+                                               &s.mbDisableLighting) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Near Plane Fade",
+                                               &s.mbNoNearPlaneFade) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Depth Write While Alpha",
+                                               &s.mbNoDepthWriteAlpha) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Fog Enabled", &s.mbFogEnabled) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow",
+                                               &s.mbDynamicShadow) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "LOD Scheme", &s.miLODScheme) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD0 asset", &s.mapLodAssets[0]) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD1 asset", &s.mapLodAssets[1]) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD2 asset", &s.mapLodAssets[2]) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD1 Start Dist", &s.mfLod1Distance) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD2 Start Dist", &s.mfLod2Distance) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials",
+                                               &s.mbShareMaterials) != nullptr;
+    if (!complete)
+        std::fprintf(stderr, "CMeshArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 
 CMeshArchetype::CMeshArchetype()

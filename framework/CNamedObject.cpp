@@ -1,7 +1,6 @@
 #include "framework/CNamedObject.h"
 
 #include "engine/core/BoolProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "framework/CObjectRegistry.h"
@@ -24,12 +23,7 @@ Qorv::PropertyListRegistrant CNamedObject_Registrant("CNamedObject", &CNamedObje
 
 void CNamedObject::InitPropertyList()
 {
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::BoolProperty::kTypeId, false);
-    if (!property)
-        return;
-    property->SetName("Start Enabled");
-    property->SetAddress(&sbStartEnabled);
-    sNamedObjectList.AddProperty(property);
+    sNamedObjectList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Start Enabled", &sbStartEnabled);
 }
 
 CNamedObject::CNamedObject()

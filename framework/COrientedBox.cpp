@@ -1,10 +1,10 @@
 #include "framework/COrientedBox.h"
 
 #include "engine/core/MatrixMath.h"
+#include "engine/core/MatrixProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
-#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 #include <cstdio>
@@ -25,7 +25,12 @@ COrientedBox::COrientedBox() = default;
 
 void COrientedBox::InitPropertyList()
 {
-    CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeMatrix, "Matrix", &sMatrix);
+    using Qorv::MatrixProperty;
+    bool complete = true;
+    complete &= sPropertyList.AddNewPropertyAt(MatrixProperty::kTypeId, "Matrix", &sMatrix) != nullptr;
+    if (!complete)
+        std::fprintf(stderr, "COrientedBox: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 
 COrientedBox::~COrientedBox() = default;

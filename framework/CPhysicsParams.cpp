@@ -9,7 +9,6 @@
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -29,23 +28,6 @@ Qorv::PropertyObjectFactory::ClassInfo sPhysicsParamsClass("CPhysicsParams", CPh
                                                            CPhysicsParams::StaticPostStuff);
 Qorv::PropertyListRegistrant sPhysicsParamsList("CPhysicsParams", CPhysicsParams::InitPropertyList,
                                                 &CPhysicsParams::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CPhysicsParams::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 } // namespace
 
@@ -159,22 +141,25 @@ bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
 void CPhysicsParams::InitPropertyList()
 {
     bool references = true;
-    addProperty(Qorv::EnumProperty::kTypeId, "Shape", 0, &sStaging.muShape);
-    addProperty(Qorv::BoolProperty::kTypeId, "Solid", 0, &sStaging.mbSolid);
-    addProperty(Qorv::BoolProperty::kTypeId, "Physics Simulated", 0, &sStaging.mbSimulated);
-    references = addProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
-                             offsetof(CPhysicsParams, mpCollisionMesh)) && references;
-    addProperty(Qorv::FloatProperty::kTypeId, "Mass", offsetof(CPhysicsParams, mfMass));
-    addProperty(Qorv::VectorProperty::kTypeId, "Offset", offsetof(CPhysicsParams, mOffset));
-    addProperty(Qorv::FloatProperty::kTypeId, "Friction", offsetof(CPhysicsParams, mfFriction));
-    addProperty(Qorv::FloatProperty::kTypeId, "Elasticity", offsetof(CPhysicsParams, mfElasticity));
-    addProperty(Qorv::FloatProperty::kTypeId, "Angular Damping", offsetof(CPhysicsParams, mfAngularDamping));
-    addProperty(Qorv::FloatProperty::kTypeId, "Override Inertia Tensor Radius",
-                offsetof(CPhysicsParams, mfInertiaRadius));
-    addProperty(Qorv::VectorProperty::kTypeId, "Box Size", 0, &sStaging.mBoxSize);
-    addProperty(Qorv::FloatProperty::kTypeId, "Sphere Radius", 0, &sStaging.mfSphereRadius);
-    addProperty(Qorv::FloatProperty::kTypeId, "Cylinder Radius", 0, &sStaging.mfCylinderRadius);
-    addProperty(Qorv::FloatProperty::kTypeId, "Cylinder Height", 0, &sStaging.mfCylinderHeight);
+    bool created = false;
+    sPropertyList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Shape", &sStaging.muShape);
+    sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Solid", &sStaging.mbSolid);
+    sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Physics Simulated", &sStaging.mbSimulated);
+    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                                 offsetof(CPhysicsParams, mpCollisionMesh), &created);
+    references = created && references;
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Mass", offsetof(CPhysicsParams, mfMass));
+    sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Offset", offsetof(CPhysicsParams, mOffset));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Friction", offsetof(CPhysicsParams, mfFriction));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Elasticity", offsetof(CPhysicsParams, mfElasticity));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Angular Damping",
+                                 offsetof(CPhysicsParams, mfAngularDamping));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Override Inertia Tensor Radius",
+                                 offsetof(CPhysicsParams, mfInertiaRadius));
+    sPropertyList.AddNewPropertyAt(Qorv::VectorProperty::kTypeId, "Box Size", &sStaging.mBoxSize);
+    sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Sphere Radius", &sStaging.mfSphereRadius);
+    sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Radius", &sStaging.mfCylinderRadius);
+    sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Height", &sStaging.mfCylinderHeight);
     if (!references)
         std::fprintf(stderr, "CPhysicsParams: no reference property types; references are not read\n");
 }

@@ -1,7 +1,6 @@
 #include "framework/CPlacedLocatable.h"
 
 #include "engine/core/MatrixProperty.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/Quat.h"
@@ -23,12 +22,7 @@ Qorv::PropertyListRegistrant CPlacedLocatable_Registrant("CPlacedLocatable", &CP
 
 void CPlacedLocatable::InitPropertyList()
 {
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(Qorv::MatrixProperty::kTypeId, false);
-    if (!property)
-        return;
-    property->SetName("Matrix");
-    property->SetAddress(&sMatrix);
-    sPlacedLocatableList.AddProperty(property);
+    sPlacedLocatableList.AddNewPropertyAt(Qorv::MatrixProperty::kTypeId, "Matrix", &sMatrix);
 }
 
 CPlacedLocatable::~CPlacedLocatable() = default;

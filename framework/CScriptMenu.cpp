@@ -2,7 +2,6 @@
 
 #include "engine/core/InlineList.h"
 #include "engine/core/ListNode.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -35,17 +34,6 @@ Qorv::PropertyList sPropertyList;
 Qorv::PropertyObjectFactory::ClassInfo CScriptMenu_ClassInfo("CScriptMenu", CScriptMenu::CreateOb,
                                                              CScriptMenu::StaticPostStuff);
 Qorv::PropertyListRegistrant CScriptMenu_Registrant("CScriptMenu", CScriptMenu::InitPropertyList, &sPropertyList);
-
-void addProperty(uint32_t type, const char* name, void* address)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return;
-    property->SetName(name);
-    property->SetAddress(address);
-    if (!sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-}
 
 bool pressedNow(const Qorv::Controls::Controller& controller, int button)
 {
@@ -92,22 +80,13 @@ const luaL_Reg kMenuLib[] = {
 
 void CScriptMenu::InitPropertyList()
 {
-    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
-    auto* font = static_cast<Qorv::StringProperty*>(created);
-    if (font)
-    {
-        font->SetName("Font Name");
-        font->SetAddress(sScratch.macFontName);
-        font->SetCapacity(sizeof(sScratch.macFontName));
-        if (!sPropertyList.AddProperty(font))
-            Qorv::PropertyFactory::DestroyProperty(font);
-    }
-    addProperty(Qorv::FloatProperty::kTypeId, "Start Height", &sScratch.mfStartHeight);
-    addProperty(Qorv::FloatProperty::kTypeId, "Text Height", &sScratch.mfTextHeight);
-    addProperty(Qorv::FloatProperty::kTypeId, "Text Margin", &sScratch.mfTextMargin);
-    addProperty(Qorv::IntProperty::kTypeId, "Sprite Layer", &sScratch.miSpriteLayer);
-    addProperty(Qorv::ColorProperty::kTypeId, "Disabled Color", &sScratch.mDisabledColor);
-    addProperty(Qorv::ColorProperty::kTypeId, "Enabled Color", &sScratch.mEnabledColor);
+    sPropertyList.AddNewStringPropertyAt("Font Name", sScratch.macFontName, sizeof(sScratch.macFontName));
+    sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Start Height", &sScratch.mfStartHeight);
+    sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Text Height", &sScratch.mfTextHeight);
+    sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Text Margin", &sScratch.mfTextMargin);
+    sPropertyList.AddNewPropertyAt(Qorv::IntProperty::kTypeId, "Sprite Layer", &sScratch.miSpriteLayer);
+    sPropertyList.AddNewPropertyAt(Qorv::ColorProperty::kTypeId, "Disabled Color", &sScratch.mDisabledColor);
+    sPropertyList.AddNewPropertyAt(Qorv::ColorProperty::kTypeId, "Enabled Color", &sScratch.mEnabledColor);
 }
 
 void CScriptMenu::InitLuaLib()

@@ -1,6 +1,5 @@
 #include "framework/CStringTable.h"
 
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/StringProperty.h"
@@ -22,15 +21,7 @@ Qorv::PropertyListRegistrant CStringTable_Registrant("CStringTable", CStringTabl
 
 void CStringTable::InitPropertyList()
 {
-    Qorv::Property* created = Qorv::PropertyFactory::CreateProperty(Qorv::StringProperty::kTypeId, false);
-    auto* name = static_cast<Qorv::StringProperty*>(created);
-    if (!name)
-        return;
-    name->SetName("Table Name");
-    name->SetAddress(sacTableName);
-    name->SetCapacity(kNameSize);
-    if (!sPropertyList.AddProperty(name))
-        Qorv::PropertyFactory::DestroyProperty(name);
+    sPropertyList.AddNewStringPropertyAt("Table Name", sacTableName, kNameSize);
 }
 
 bool CStringTable::PostStuff(void*)

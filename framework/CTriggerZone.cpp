@@ -5,7 +5,6 @@
 
 #include "engine/core/EnumProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -33,23 +32,6 @@ Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneClass("CTriggerZone", CTrigge
                                                          CTriggerZone::StaticPostStuff);
 Qorv::PropertyListRegistrant sTriggerZoneList("CTriggerZone", CTriggerZone::InitPropertyList,
                                               &CTriggerZone::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CTriggerZone::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 Qorv::PhysicsKit::Shape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& dimensions)
 {
@@ -266,7 +248,7 @@ void CTriggerZone::_announce(const EventDefinition& definition, CRigidBodyOwner*
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CTriggerZone::InitPropertyList()
 {
-    addProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZone, meShape));
-    addProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZone, meMotionType));
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZone, meShape));
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZone, meMotionType));
 }
 #pragma GCC diagnostic pop

@@ -5,7 +5,6 @@
 
 #include "engine/core/EnumProperty.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
@@ -20,23 +19,6 @@ Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneArchetypeClass("CTriggerZoneA
                                                                   CTriggerZoneArchetype::StaticPostStuff);
 Qorv::PropertyListRegistrant sTriggerZoneArchetypeList("CTriggerZoneArchetype", CTriggerZoneArchetype::InitPropertyList,
                                                        &CTriggerZoneArchetype::sPropertyList);
-
-// A field of the object (offset) or of a class-wide record (address).
-// False when the property type is not registered (yet).
-bool addProperty(uint32_t type, const char* name, std::size_t offset, void* address = nullptr)
-{
-    Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, false);
-    if (!property)
-        return false;
-    property->SetName(name);
-    if (address)
-        property->SetAddress(address);
-    else
-        property->SetOffset(static_cast<unsigned int>(offset));
-    if (!CTriggerZoneArchetype::sPropertyList.AddProperty(property))
-        Qorv::PropertyFactory::DestroyProperty(property);
-    return true;
-}
 
 } // namespace
 
@@ -62,8 +44,10 @@ CGameObject* CTriggerZoneArchetype::_makeObject()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CTriggerZoneArchetype::InitPropertyList()
 {
-    addProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZoneArchetype, meShape));
-    addProperty(Qorv::VectorProperty::kTypeId, "Dimensions", offsetof(CTriggerZoneArchetype, mDimensions));
-    addProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZoneArchetype, meMotionType));
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZoneArchetype, meShape));
+    sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Dimensions",
+                                 offsetof(CTriggerZoneArchetype, mDimensions));
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type",
+                                 offsetof(CTriggerZoneArchetype, meMotionType));
 }
 #pragma GCC diagnostic pop

@@ -1,12 +1,15 @@
 #include "framework/CVisualArchetype.h"
 
+#include "engine/core/BoolProperty.h"
+#include "engine/core/FloatProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "framework/CObjectRegistry.h"
-#include "framework/CPropertyListHelper.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CVisual.h"
 #include "framework/CVisualObject.h"
+
+#include <cstdio>
 
 CRuntimeTypeInfo CVisualArchetype::s_ClassInfo("CVisualArchetype");
 bool CVisualArchetype::sbUseObjectSizeRatio = false;
@@ -31,12 +34,18 @@ CVisualArchetype::~CVisualArchetype() = default;
 
 void CVisualArchetype::InitPropertyList()
 {
-    using H = CPropertyListHelper;
-    H::Add(sPropertyList, H::kTypeBool, "Use Object Size Ratio", &sbUseObjectSizeRatio);
-    H::Add(sPropertyList, H::kTypeBool, "Disable Fade", &sbDisableFade);
-    H::Add(sPropertyList, H::kTypeFloat, "Fade Distance", &sfFadeDistance);
-    H::Add(sPropertyList, H::kTypeBool, "Disable Cull", &sbDisableCull);
-    H::Add(sPropertyList, H::kTypeFloat, "Cull Distance", &sfCullDistance);
+    using Qorv::BoolProperty;
+    using Qorv::FloatProperty;
+    bool complete = true;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Object Size Ratio",
+                                               &sbUseObjectSizeRatio) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Fade", &sbDisableFade) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Fade Distance", &sfFadeDistance) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Cull", &sbDisableCull) != nullptr;
+    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Cull Distance", &sfCullDistance) != nullptr;
+    if (!complete)
+        std::fprintf(stderr, "CVisualArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 
 const CRuntimeTypeInfo* CVisualArchetype::GetClassID() const

@@ -1,13 +1,15 @@
 #include "framework/CVisualObject.h"
 
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/InstanceProperty.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
-#include "framework/CPropertyListHelper.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vector3.h"
 #include "framework/CVisual.h"
 #include "framework/CVisualArchetype.h"
+
+#include <cstdio>
 
 CVisualArchetype* CVisualObject::spArchetypeRef = nullptr;
 
@@ -22,7 +24,12 @@ Qorv::PropertyListRegistrant sRegistrant("CVisualObject", CVisualObject::InitPro
 
 void CVisualObject::InitPropertyList()
 {
-    CPropertyListHelper::Add(sPropertyList, CPropertyListHelper::kTypeInstance, "Archetype Ref", &spArchetypeRef);
+    using Qorv::Game::InstanceProperty;
+    bool complete = true;
+    complete &= sPropertyList.AddNewPropertyAt(InstanceProperty::kTypeId, "Archetype Ref", &spArchetypeRef) != nullptr;
+    if (!complete)
+        std::fprintf(stderr, "CVisualObject: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 
 CVisualObject::~CVisualObject()

@@ -5,6 +5,7 @@
 #include "engine/core/ListNode.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyFactory.h"
+#include "engine/core/StringProperty.h"
 
 namespace Qorv {
 
@@ -19,6 +20,45 @@ bool PropertyList::AddProperty(Property* property)
         return false;
     mList.PushBack(&property->GetListNode());
     return true;
+}
+
+Property* PropertyList::_addNew(uint32_t type, const char* name, unsigned int offset, void* address,
+                                bool* created)
+{
+    Property* property = PropertyFactory::CreateProperty(type, false);
+    if (created)
+        *created = property != nullptr;
+    if (!property)
+        return nullptr;
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(offset);
+    if (!AddProperty(property))
+    {
+        PropertyFactory::DestroyProperty(property);
+        return nullptr;
+    }
+    return property;
+}
+
+Property* PropertyList::AddNewProperty(uint32_t type, const char* name, unsigned int offset, bool* created)
+{
+    return _addNew(type, name, offset, nullptr, created);
+}
+
+Property* PropertyList::AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created)
+{
+    return _addNew(type, name, 0, address, created);
+}
+
+StringProperty* PropertyList::AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity)
+{
+    auto* property = static_cast<StringProperty*>(_addNew(StringProperty::kTypeId, name, 0, address, nullptr));
+    if (property)
+        property->SetCapacity(capacity);
+    return property;
 }
 
 Property* PropertyList::FindProperty(const char* name) const

@@ -5,6 +5,7 @@
 #include "PropertyFixture.h"
 #include "engine/core/FloatProperty.h"
 #include "engine/core/PropertyList.h"
+#include "engine/core/StringProperty.h"
 
 using namespace Qorv;
 
@@ -69,3 +70,42 @@ TEST_F(PropertyListTest, TheCursorWalksInOrderAndStaysNullAfterTheLast)
 }
 
 } // namespace
+
+TEST_F(PropertyListTest, NewPropertiesAreNamedAndBoundByOffsetOrAddress)
+{
+    PropertyList list;
+    float field = 0.0f;
+    char text[12];
+    bool created = false;
+    Property* byOffset = list.AddNewProperty(FloatProperty::kTypeId, "Speed", 8, &created);
+    ASSERT_NE(byOffset, nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_FALSE(byOffset->IsAddressMode());
+    EXPECT_EQ(byOffset->GetOffset(), 8u);
+    Property* byAddress = list.AddNewPropertyAt(FloatProperty::kTypeId, "Scale", &field);
+    ASSERT_NE(byAddress, nullptr);
+    EXPECT_TRUE(byAddress->IsAddressMode());
+    EXPECT_EQ(byAddress->GetAddress(), &field);
+    StringProperty* string = list.AddNewStringPropertyAt("Label", text, sizeof text);
+    ASSERT_NE(string, nullptr);
+    EXPECT_EQ(string->GetCapacity(), sizeof text);
+    EXPECT_EQ(list.FindProperty("Label"), string);
+    EXPECT_EQ(list.GetCount(), 3u);
+}
+
+TEST_F(PropertyListTest, NewPropertiesOfAnUnknownTypeOrATakenNameAreNotAdded)
+{
+    PropertyList list;
+    float field = 0.0f;
+    char text[12];
+    bool created = true;
+    EXPECT_EQ(list.AddNewProperty(0x7777, "Speed", 0, &created), nullptr);
+    EXPECT_FALSE(created);
+    ASSERT_NE(list.AddNewPropertyAt(FloatProperty::kTypeId, "Speed", &field), nullptr);
+    // A refused name still reports that the factory made (and dropped) one.
+    EXPECT_EQ(list.AddNewPropertyAt(FloatProperty::kTypeId, "Speed", &field, &created), nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(list.AddNewStringPropertyAt("Speed", text, sizeof text), nullptr);
+    EXPECT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.FindProperty("Speed")->GetAddress(), &field);
+}
