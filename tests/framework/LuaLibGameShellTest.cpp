@@ -218,6 +218,11 @@ TEST_F(LuaLibGameShellTest, SaveFunctionsStartTheFlowsForTheGivenSlot)
         CSaveData::Init();
         ASSERT_TRUE(Qorv::SaveDataManager::SavingIsEnabled());
 
+        ASSERT_EQ(0, Run("game.wii_new(2)"));
+        EXPECT_TRUE(CSaveData::IsAutosaveEnabled());
+        EXPECT_EQ(CSaveData::GetAutosaveSlot(), 2);
+        EXPECT_TRUE(data.mSaved.empty());
+
         ASSERT_EQ(0, Run("game.wii_save(3)"));
         EXPECT_EQ(data.mSaved, std::vector<unsigned int>{3u});
         EXPECT_TRUE(CSaveData::IsBufferHeld());
