@@ -44,6 +44,24 @@ int attachConversation(lua_State*);
 int setConversationLocation(lua_State*);
 } // namespace LuaLibGameMedia
 
+// In LuaLibGameShell.cpp.
+namespace LuaLibGameShell {
+int getShellInteger(lua_State*);
+int setShellInteger(lua_State*);
+int setShellTextFromTag(lua_State*);
+int setShellTextDirect(lua_State*);
+int newGame(lua_State*);
+int deleteGame(lua_State*);
+int initialAutosaveFlow(lua_State*);
+int wiiNew(lua_State*);
+int wiiSave(lua_State*);
+int wiiLoad(lua_State*);
+int guiTextWindowShow(lua_State*);
+int guiTextWindowHide(lua_State*);
+int padGetAnalog(lua_State*);
+int buttonState(lua_State*);
+} // namespace LuaLibGameShell
+
 namespace {
 
 template <class T>
@@ -327,10 +345,27 @@ int reloadInstances(lua_State*)
 }
 
 using namespace LuaLibGameMedia;
+using namespace LuaLibGameShell;
 
 const luaL_Reg gamelib[] = {
+    {"get_shell_integer", getShellInteger},
+    {"set_shell_integer", setShellInteger},
+    {"set_shell_text_from_tag", setShellTextFromTag},
+    {"set_shell_text_direct", setShellTextDirect},
+    {"new_game", newGame},
+    {"save_game", doNothing},
+    {"load_game", doNothing},
+    {"wii_new", wiiNew},
+    {"wii_save", wiiSave},
+    {"wii_load", wiiLoad},
+    {"delete_game", deleteGame},
+    {"initial_autosave_flow", initialAutosaveFlow},
     {"object_set_material_color", doNothing},
     {"animob_set_material_color", doNothing},
+    {"gui_text_window_show", guiTextWindowShow},
+    {"gui_text_window_hide", guiTextWindowHide},
+    {"pad_get_analog", padGetAnalog},
+    {"button_state", buttonState},
     {"destroy_object", destroyObject},
     {"get_object_name", getObjectName},
     {"does_object_exist", doesObjectExist},

@@ -1,0 +1,198 @@
+// The "game" functions on shell variables, save flows, text windows and pads.
+// Registered by LuaLibGame::Init in the table's order.
+//
+// Like the media functions, these refuse a call that leaves off an argument
+// that is not optional: a script error, not a silent no-op.
+#include "framework/CPadSimple.h"
+#include "framework/CSaveData.h"
+#include "framework/CTextWindow.h"
+#include "framework/LuaArguments.h"
+
+#include "engine/core/Memory.h"
+#include "engine/core/SaveDataManager.h"
+#include "engine/core/StringTableManager.h"
+#include "engine/core/UString.h"
+#include "engine/shell/Variable.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace {
+
+void unpack(lua_State* state, const char* name, int required, int count, const void** tags, void** args)
+{
+    const int given = lua_gettop(state);
+    if (given < required)
+        luaL_error(state, "%s: expects %d argument(s), got %d", name, required, given);
+    getArguments(state, name, required, count, tags, args);
+}
+
+const char* text(void* arg)
+{
+    return static_cast<const char*>(arg);
+}
+
+float number(void* arg)
+{
+    return *static_cast<float*>(arg);
+}
+
+int integer(void* arg)
+{
+    return *static_cast<int*>(arg);
+}
+
+// The one INT-slot form of the save functions.
+int slotArgument(lua_State* state, const char* name)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    unpack(state, name, 1, 1, tags, args);
+    return integer(args[0]);
+}
+
+CPadSimple* padArgument(lua_State* state, const char* name, unsigned& index)
+{
+    const void* tags[] = {&CPadSimple::s_ClassInfo, LuaArgType_FLOAT};
+    void* args[2];
+    unpack(state, name, 2, 2, tags, args);
+    const float value = number(args[1]);
+    // A negative index names no button; the pad answers 0 for it.
+    index = value >= 0.0f && value < 4294967296.0f ? static_cast<unsigned>(value) : ~0u;
+    return static_cast<CPadSimple*>(args[0]);
+}
+
+} // namespace
+
+namespace LuaLibGameShell {
+
+int getShellInteger(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    unpack(state, "get_shell_integer", 1, 1, tags, args);
+    int value = 0;
+    if (!Qorv::Shell::Variable::GetIntegerValue(text(args[0]), value))
+        return 0;
+    lua_pushnumber(state, value);
+    return 1;
+}
+
+int setShellInteger(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_INT};
+    void* args[2];
+    unpack(state, "set_shell_integer", 2, 2, tags, args);
+    Qorv::Shell::Variable::SetIntegerValue(text(args[0]), integer(args[1]));
+    return 0;
+}
+
+// An unknown tag, or no string tables, sets the empty text.
+int setShellTextFromTag(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
+    void* args[2];
+    unpack(state, "set_shell_text_from_tag", 2, 2, tags, args);
+    Qorv::StringTableManager* tables =
+        Qorv::StringTableManager::IsInitialised() ? Qorv::StringTableManager::Instance() : nullptr;
+    Qorv::Shell::Variable::SetVariableStringValue(text(args[0]), tables ? tables->Lookup(text(args[1])) : nullptr);
+    return 0;
+}
+
+int setShellTextDirect(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
+    void* args[2];
+    unpack(state, "set_shell_text_direct", 2, 2, tags, args);
+    const unsigned long length = std::strlen(text(args[1]));
+    auto* buffer = static_cast<char16_t*>(Qorv::Memory::Malloc((length + 1) * sizeof(char16_t), nullptr));
+    if (!buffer)
+        return luaL_error(state, "set_shell_text_direct: out of memory");
+    Qorv::AsciiToUCS2(buffer, text(args[1]));
+    Qorv::Shell::Variable::SetVariableStringValue(text(args[0]), reinterpret_cast<unsigned short*>(buffer));
+    Qorv::Memory::Free(buffer);
+    return 0;
+}
+
+int newGame(lua_State*)
+{
+    CSaveData::New();
+    return 0;
+}
+
+int deleteGame(lua_State*)
+{
+    CSaveData::Delete();
+    return 0;
+}
+
+int initialAutosaveFlow(lua_State*)
+{
+    CSaveData::InitialAutosaveFlow();
+    return 0;
+}
+
+// No current save data (no game record type registered) does nothing.
+int wiiNew(lua_State* state)
+{
+    const int slot = slotArgument(state, "wii_new");
+    if (Qorv::SaveDataManager::SavingIsEnabled() && CSaveData::GetCurrent())
+        CSaveData::GetCurrent()->EnableAutosave(true, static_cast<unsigned>(slot), false);
+    return 0;
+}
+
+int wiiSave(lua_State* state)
+{
+    const int slot = slotArgument(state, "wii_save");
+    if (Qorv::SaveDataManager::SavingIsEnabled())
+        CSaveData::Save(static_cast<unsigned>(slot));
+    return 0;
+}
+
+int wiiLoad(lua_State* state)
+{
+    CSaveData::Load(static_cast<unsigned>(slotArgument(state, "wii_load")));
+    return 0;
+}
+
+int guiTextWindowShow(lua_State* state)
+{
+    const void* tags[] = {&CTextWindow::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_STRING};
+    void* args[3];
+    unpack(state, "gui_text_window_show", 3, 3, tags, args);
+    if (auto* window = static_cast<CTextWindow*>(args[0]))
+    {
+        window->SetTextFromStringTable(text(args[2]));
+        window->Show(number(args[1]));
+    }
+    return 0;
+}
+
+int guiTextWindowHide(lua_State* state)
+{
+    const void* tags[] = {&CTextWindow::s_ClassInfo};
+    void* args[1];
+    unpack(state, "gui_text_window_hide", 1, 1, tags, args);
+    if (auto* window = static_cast<CTextWindow*>(args[0]))
+        window->Disable();
+    return 0;
+}
+
+int padGetAnalog(lua_State* state)
+{
+    unsigned index = 0;
+    CPadSimple* pad = padArgument(state, "pad_get_analog", index);
+    lua_pushnumber(state, pad ? pad->GetAnalogValue(index) : 0.0f);
+    return 1;
+}
+
+int buttonState(lua_State* state)
+{
+    unsigned index = 0;
+    CPadSimple* pad = padArgument(state, "button_state", index);
+    lua_pushnumber(state, pad ? pad->GetButtonState(index) : 0);
+    return 1;
+}
+
+} // namespace LuaLibGameShell
