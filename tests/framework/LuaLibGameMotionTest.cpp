@@ -5,6 +5,7 @@
 #include "engine/core/QuatMath.h"
 #include "framework/CLocator.h"
 #include "framework/CObjectRegistry.h"
+#include "framework/CSplineFollow.h"
 #include "framework/Lua.h"
 #include "framework/LuaLibGame.h"
 
@@ -107,7 +108,8 @@ TEST_F(LuaLibGameMotionTest, AMoveInTimeTakesThatTimeAndATimeOfZeroArrivesAtOnce
     Run(31, kTick);
     expectNear(Pos(mpBox), Vector3(0.0f, 0.0f, 6.0f));
 
-    ASSERT_EQ(0, Script("function done(name) finished = name end game.move_to_pos_in_time('Peg', 100, 0, 0, 0, 'done')"));
+    ASSERT_EQ(0, Script("function done(name) finished = name end "
+                        "game.move_to_pos_in_time('Peg', 100, 0, 0, 0, 'done')"));
     Run(1, kTick);
     expectNear(Pos(mpPeg), Vector3(100.0f, 0.0f, 0.0f));
     EXPECT_EQ("Peg", Text("finished"));
@@ -276,6 +278,20 @@ TEST_F(LuaLibGameMotionTest, AttachedObjectsFollowTheirLeaderAndAWaitHoldsThenCa
     EXPECT_EQ("nil", Text("done"));
     Run(10, kTick);
     EXPECT_EQ("Box", Text("done"));
+}
+
+TEST_F(LuaLibGameMotionTest, SplineFollowerSwitchesReachTheFollower)
+{
+    auto* rail = new CSplineFollow();
+    rail->SetName("Rail");
+    CObjectRegistry::spCurrentManager->AddObject(rail);
+    CGameObject::ManageObject(rail);
+    ASSERT_EQ(0, Script("game.spline_follow_set_path_time('Rail', 4.5) "
+                        "game.spline_follow_set_providing_rotation('Rail', 0.5)"));
+    EXPECT_FLOAT_EQ(4.5f, rail->GetPathTime());
+    EXPECT_TRUE(rail->IsProvidingOrientation());
+    ASSERT_EQ(0, Script("game.spline_follow_set_providing_rotation('Rail', 0)"));
+    EXPECT_FALSE(rail->IsProvidingOrientation());
 }
 
 } // namespace
