@@ -62,6 +62,40 @@ int padGetAnalog(lua_State*);
 int buttonState(lua_State*);
 } // namespace LuaLibGameShell
 
+// In LuaLibGameMotion.cpp.
+namespace LuaLibGameMotion {
+int teleportToObject(lua_State*);
+int setObjectRot(lua_State*);
+int teleportToPos(lua_State*);
+int stopObjectMotion(lua_State*);
+int objectSetRotation(lua_State*);
+int objectGetRotation(lua_State*);
+int objectRotate(lua_State*);
+int attachToObject(lua_State*);
+int attachToBone(lua_State*);
+int attachToObjectOffset(lua_State*);
+int splineFollowSetPathTime(lua_State*);
+int splineFollowSetReverse(lua_State*);
+int splineFollowSetProvidingRotation(lua_State*);
+int attachToObjectsAddpos(lua_State*);
+int trackClosestPointOnLine(lua_State*);
+int moveToPos(lua_State*);
+int moveToPosInTime(lua_State*);
+int moveToPosDamped(lua_State*);
+int moveToPosSpeedControl(lua_State*);
+int moveToRotation(lua_State*);
+int arcToPos(lua_State*);
+int waitInPlace(lua_State*);
+int forceFaceToObject(lua_State*);
+int controlRotation(lua_State*);
+int getObjectPos(lua_State*);
+int getObjectRot(lua_State*);
+int distBetweenObjects(lua_State*);
+int distBetweenObjectsXz(lua_State*);
+int triggerZoneCountObjects(lua_State*);
+int cutsceneAttachToTransform(lua_State*);
+} // namespace LuaLibGameMotion
+
 namespace {
 
 template <class T>
@@ -346,6 +380,7 @@ int reloadInstances(lua_State*)
 
 using namespace LuaLibGameMedia;
 using namespace LuaLibGameShell;
+using namespace LuaLibGameMotion;
 
 const luaL_Reg gamelib[] = {
     {"get_shell_integer", getShellInteger},
@@ -360,10 +395,39 @@ const luaL_Reg gamelib[] = {
     {"wii_load", wiiLoad},
     {"delete_game", deleteGame},
     {"initial_autosave_flow", initialAutosaveFlow},
+    {"teleport_to_object", teleportToObject},
+    {"set_object_rot", setObjectRot},
+    {"teleport_to_pos", teleportToPos},
+    {"stop_object_motion", stopObjectMotion},
     {"object_set_material_color", doNothing},
     {"animob_set_material_color", doNothing},
+    {"object_set_rotation", objectSetRotation},
+    {"object_get_rotation", objectGetRotation},
+    {"object_rotate", objectRotate},
+    {"attach_to_object", attachToObject},
+    {"attach_to_bone", attachToBone},
+    {"attach_to_object_offset", attachToObjectOffset},
+    {"spline_follow_set_path_time", splineFollowSetPathTime},
+    {"spline_follow_set_reverse", splineFollowSetReverse},
+    {"spline_follow_set_providing_rotation", splineFollowSetProvidingRotation},
+    {"attach_to_objects_addpos", attachToObjectsAddpos},
+    {"track_closest_point_on_line", trackClosestPointOnLine},
+    {"move_to_pos", moveToPos},
+    {"move_to_pos_in_time", moveToPosInTime},
+    {"move_to_pos_damped", moveToPosDamped},
+    {"move_to_pos_speed_control", moveToPosSpeedControl},
+    {"move_to_rotation", moveToRotation},
+    {"arc_to_pos", arcToPos},
+    {"wait", waitInPlace},
+    {"force_face_to_object", forceFaceToObject},
+    {"control_rotation", controlRotation},
     {"gui_text_window_show", guiTextWindowShow},
     {"gui_text_window_hide", guiTextWindowHide},
+    {"get_object_pos", getObjectPos},
+    {"get_object_rot", getObjectRot},
+    {"dist_between_objects", distBetweenObjects},
+    {"dist_between_objects_xz", distBetweenObjectsXz},
+    {"trigger_zone_count_objects", triggerZoneCountObjects},
     {"pad_get_analog", padGetAnalog},
     {"button_state", buttonState},
     {"destroy_object", destroyObject},
@@ -394,6 +458,7 @@ const luaL_Reg gamelib[] = {
     {"unregister_debug_menu_function", doNothing},
     {"set_net_game_stream", setNetGameStream},
     {"queue_video", queueVideo},
+    {"cutscene_attach_to_transform", cutsceneAttachToTransform},
     {"cutscene_play", cutscenePlay},
     {"cutscene_skip_to_next_keyframe", cutsceneSkipToNextKeyframe},
     {"cutscene_skip_to_end", cutsceneSkipToEnd},
