@@ -153,3 +153,12 @@ void* getOneArgument(lua_State* state, const char* functionName, int index, cons
         return unpackNumbers(state, functionName, index, offset, tag == LuaArgType_VECTOR);
     return unpackObject(state, index, tag);
 }
+
+void getRequiredArguments(lua_State* state, const char* functionName, int required, int count, const void** tags,
+                          void** out)
+{
+    const int given = lua_gettop(state);
+    if (given < required)
+        luaL_error(state, "%s: expects %d argument(s), got %d", functionName, required, given);
+    getArguments(state, functionName, required, count, tags, out);
+}

@@ -27,3 +27,27 @@ int getArguments(lua_State* state, const char* functionName, int required, int c
                  void** out);
 // One argument (index from 0) by its tag; offset is the next free byte of the buffer.
 void* getOneArgument(lua_State* state, const char* functionName, int index, const void* tag, unsigned int& offset);
+
+// getArguments after checking that the script gave the arguments that are not
+// optional; fewer raise a script error naming the function.
+void getRequiredArguments(lua_State* state, const char* functionName, int required, int count, const void** tags,
+                          void** out);
+
+// Reading unpacked values. Optional arguments the script left out are null:
+// the number forms then give the fallback.
+inline const char* LuaArgText(void* arg)
+{
+    return static_cast<const char*>(arg);
+}
+inline float LuaArgFloat(void* arg, float fallback = 0.0f)
+{
+    return arg ? *static_cast<float*>(arg) : fallback;
+}
+inline int LuaArgInt(void* arg, int fallback = 0)
+{
+    return arg ? *static_cast<int*>(arg) : fallback;
+}
+inline bool LuaArgBool(void* arg, bool fallback = false)
+{
+    return arg ? *static_cast<unsigned char*>(arg) != 0 : fallback;
+}

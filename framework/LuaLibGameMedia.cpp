@@ -24,43 +24,19 @@ namespace {
 
 constexpr int kMaxLineTimes = 32;
 
-// getArguments, after checking that the script gave the arguments that are not optional.
-void unpack(lua_State* state, const char* name, int required, int count, const void** tags, void** args)
-{
-    const int given = lua_gettop(state);
-    if (given < required)
-        luaL_error(state, "%s: expects %d argument(s), got %d", name, required, given);
-    getArguments(state, name, required, count, tags, args);
-}
-
-const char* text(void* arg)
-{
-    return static_cast<const char*>(arg);
-}
-
-float number(void* arg)
-{
-    return *static_cast<float*>(arg);
-}
-
-bool flag(void* arg)
-{
-    return *static_cast<unsigned char*>(arg) != 0;
-}
-
 // The one-string-argument form most conversation functions take.
 const char* nameArgument(lua_State* state, const char* name)
 {
     const void* tags[] = {LuaArgType_STRING};
     void* args[1];
-    unpack(state, name, 1, 1, tags, args);
-    return text(args[0]);
+    getRequiredArguments(state, name, 1, 1, tags, args);
+    return LuaArgText(args[0]);
 }
 
 // A completion agent calling the named global function with no argument; none without a name.
 Qorv::Agent* completionAgent(void* function)
 {
-    return function ? new CAgentLuaCall(text(function), nullptr) : nullptr;
+    return function ? new CAgentLuaCall(LuaArgText(function), nullptr) : nullptr;
 }
 
 // The cutscene playing now, or null.
@@ -83,8 +59,8 @@ int pauseGame(lua_State* state)
 {
     const void* tags[] = {LuaArgType_BOOL};
     void* args[1];
-    unpack(state, "pause_game", 1, 1, tags, args);
-    Game::SetPause(flag(args[0]));
+    getRequiredArguments(state, "pause_game", 1, 1, tags, args);
+    Game::SetPause(LuaArgBool(args[0]));
     return 0;
 }
 
@@ -98,8 +74,8 @@ int queueVideo(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_STRING};
     void* args[3];
-    unpack(state, "queue_video", 2, 3, tags, args);
-    VideoManager::Queue(text(args[0]), nullptr, number(args[1]), completionAgent(args[2]), -1, -1);
+    getRequiredArguments(state, "queue_video", 2, 3, tags, args);
+    VideoManager::Queue(LuaArgText(args[0]), nullptr, LuaArgFloat(args[1]), completionAgent(args[2]), -1, -1);
     return 0;
 }
 
@@ -107,7 +83,7 @@ int cutscenePlay(lua_State* state)
 {
     const void* tags[] = {&CCutscene::s_ClassInfo};
     void* args[1];
-    unpack(state, "cutscene_play", 1, 1, tags, args);
+    getRequiredArguments(state, "cutscene_play", 1, 1, tags, args);
     if (auto* cutscene = static_cast<CCutscene*>(args[0]))
         cutscene->Play(true);
     return 0;
@@ -131,7 +107,7 @@ int playConversation(lua_State* state)
 {
     const void* tags[] = {&CConversation::s_ClassInfo};
     void* args[1];
-    unpack(state, "play_conversation", 1, 1, tags, args);
+    getRequiredArguments(state, "play_conversation", 1, 1, tags, args);
     if (auto* conversation = static_cast<CConversation*>(args[0]))
         ConversationManager::TriggerConversation(conversation);
     return 0;
@@ -143,14 +119,14 @@ int triggerConversation(lua_State* state)
     const void* tags[] = {LuaArgType_STRING, &CTextWindow::s_ClassInfo, LuaArgType_STRING,
                           LuaArgType_STRING, LuaArgType_FLOAT,        LuaArgType_STRING};
     void* args[6];
-    unpack(state, "trigger_conversation", 5, 6, tags, args);
-    if (std::strcmp(text(args[2]), "Sound") == 0)
+    getRequiredArguments(state, "trigger_conversation", 5, 6, tags, args);
+    if (std::strcmp(LuaArgText(args[2]), "Sound") == 0)
         return 0;
     ConversationManager::TriggerConversation(
-        text(args[0]), static_cast<CTextWindow*>(args[1]),
-        static_cast<EConversationAdvanceType>(ConversationManager::GetAdvanceType(text(args[2]))),
-        static_cast<EConversationQueueType>(ConversationManager::GetQueueType(text(args[3]))), number(args[4]),
-        text(args[5]));
+        LuaArgText(args[0]), static_cast<CTextWindow*>(args[1]),
+        static_cast<EConversationAdvanceType>(ConversationManager::GetAdvanceType(LuaArgText(args[2]))),
+        static_cast<EConversationQueueType>(ConversationManager::GetQueueType(LuaArgText(args[3]))),
+        LuaArgFloat(args[4]), LuaArgText(args[5]));
     return 0;
 }
 
@@ -176,8 +152,8 @@ int abortConversation(lua_State* state)
 {
     const void* tags[] = {LuaArgType_BOOL};
     void* args[1];
-    unpack(state, "abort_conversation", 1, 1, tags, args);
-    if (flag(args[0]))
+    getRequiredArguments(state, "abort_conversation", 1, 1, tags, args);
+    if (LuaArgBool(args[0]))
         ConversationManager::AbortConversation();
     else
         ConversationManager::KillConversation();
@@ -189,9 +165,9 @@ int getCurrentConversationLine(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING};
     void* args[1];
-    unpack(state, "get_current_conversation_line", 0, 1, tags, args);
+    getRequiredArguments(state, "get_current_conversation_line", 0, 1, tags, args);
     CConversation* running = ConversationManager::GetCurrentConversation();
-    const bool named = args[0] && running && ConversationManager::GetConversationByName(text(args[0])) == running;
+    const bool named = args[0] && running && ConversationManager::GetConversationByName(LuaArgText(args[0])) == running;
     lua_pushnumber(state, named ? static_cast<lua_Number>(running->GetCurrentLine()) : -1.0);
     return 1;
 }
@@ -204,15 +180,15 @@ int setConversationLineTimes(lua_State* state)
     tags[0] = LuaArgType_STRING;
     for (int i = 1; i <= kMaxLineTimes; ++i)
         tags[i] = LuaArgType_FLOAT;
-    unpack(state, "set_conversation_line_times", 2, kMaxLineTimes + 1, tags, args);
-    CConversation* conversation = ConversationManager::GetConversationByName(text(args[0]));
+    getRequiredArguments(state, "set_conversation_line_times", 2, kMaxLineTimes + 1, tags, args);
+    CConversation* conversation = ConversationManager::GetConversationByName(LuaArgText(args[0]));
     if (!conversation)
         return 0;
     float times[kMaxLineTimes];
     unsigned int count = 0;
     while (count < kMaxLineTimes && args[count + 1])
     {
-        times[count] = number(args[count + 1]);
+        times[count] = LuaArgFloat(args[count + 1]);
         ++count;
     }
     conversation->SetLineTimes(count, times);
@@ -223,9 +199,9 @@ int setConversationLineScript(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
     void* args[2];
-    unpack(state, "set_conversation_line_script", 2, 2, tags, args);
-    if (CConversation* conversation = ConversationManager::GetConversationByName(text(args[0])))
-        conversation->SetLineAdvanceAgent(new CAgentLuaCall(text(args[1]), text(args[0])));
+    getRequiredArguments(state, "set_conversation_line_script", 2, 2, tags, args);
+    if (CConversation* conversation = ConversationManager::GetConversationByName(LuaArgText(args[0])))
+        conversation->SetLineAdvanceAgent(new CAgentLuaCall(LuaArgText(args[1]), LuaArgText(args[0])));
     return 0;
 }
 
@@ -233,8 +209,8 @@ int conversationSubtitlesEnable(lua_State* state)
 {
     const void* tags[] = {LuaArgType_BOOL};
     void* args[1];
-    unpack(state, "conversation_subtitles_enable", 1, 1, tags, args);
-    ConversationManager::EnableSubtitles(flag(args[0]));
+    getRequiredArguments(state, "conversation_subtitles_enable", 1, 1, tags, args);
+    ConversationManager::EnableSubtitles(LuaArgBool(args[0]));
     return 0;
 }
 
@@ -255,9 +231,9 @@ int attachConversation(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, &CLocatable::s_ClassInfo};
     void* args[2];
-    unpack(state, "attach_conversation", 2, 2, tags, args);
+    getRequiredArguments(state, "attach_conversation", 2, 2, tags, args);
     if (args[1])
-        ConversationManager::AttachConversationTo(text(args[0]), static_cast<CLocatable*>(args[1]));
+        ConversationManager::AttachConversationTo(LuaArgText(args[0]), static_cast<CLocatable*>(args[1]));
     return 0;
 }
 
@@ -265,9 +241,9 @@ int setConversationLocation(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[4];
-    unpack(state, "set_conversation_location", 4, 4, tags, args);
-    ConversationManager::SetConversationLocation(text(args[0]),
-                                                 Qorv::Vector3(number(args[1]), number(args[2]), number(args[3])));
+    getRequiredArguments(state, "set_conversation_location", 4, 4, tags, args);
+    const Qorv::Vector3 location(LuaArgFloat(args[1]), LuaArgFloat(args[2]), LuaArgFloat(args[3]));
+    ConversationManager::SetConversationLocation(LuaArgText(args[0]), location);
     return 0;
 }
 

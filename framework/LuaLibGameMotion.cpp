@@ -45,23 +45,10 @@ constexpr float kRadiansPerDegree = 0.01745329f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kTwoPi = 6.2831853f;
 
-void unpack(lua_State* state, const char* name, int required, int count, const void** tags, void** args)
-{
-    const int given = lua_gettop(state);
-    if (given < required)
-        luaL_error(state, "%s: expects %d argument(s), got %d", name, required, given);
-    getArguments(state, name, required, count, tags, args);
-}
-
-float number(void* arg, float fallback = 0.0f)
-{
-    return arg ? *static_cast<float*>(arg) : fallback;
-}
-
 // A FLOAT used as a flag: true when not 0 after truncation toward zero.
 bool truthy(void* arg, float fallback)
 {
-    return std::trunc(number(arg, fallback)) != 0.0f;
+    return std::trunc(LuaArgFloat(arg, fallback)) != 0.0f;
 }
 
 CLocatable* locatable(void* arg)
@@ -71,7 +58,8 @@ CLocatable* locatable(void* arg)
 
 Qorv::Vector3 vector(void** args, float fallback = 0.0f)
 {
-    return Qorv::Vector3(number(args[0], fallback), number(args[1], fallback), number(args[2], fallback));
+    return Qorv::Vector3(LuaArgFloat(args[0], fallback), LuaArgFloat(args[1], fallback),
+                         LuaArgFloat(args[2], fallback));
 }
 
 Qorv::Vector3 currentPos(const CLocatable* object)
@@ -97,8 +85,8 @@ Qorv::Vector3 headingPitchRollToEuler(float heading, float pitch, float roll)
 // Degrees (heading, pitch, roll) to the controllers' rotation angles in radians.
 Qorv::Vector3 degreesToEuler(void** args)
 {
-    return headingPitchRollToEuler(number(args[0]) * kRadiansPerDegree, number(args[1]) * kRadiansPerDegree,
-                                   number(args[2]) * kRadiansPerDegree);
+    return headingPitchRollToEuler(LuaArgFloat(args[0]) * kRadiansPerDegree, LuaArgFloat(args[1]) * kRadiansPerDegree,
+                                   LuaArgFloat(args[2]) * kRadiansPerDegree);
 }
 
 // The completion agent: the named global function, called with the object's name.
@@ -134,7 +122,7 @@ Qorv::Quat axisAngle(void** args)
     axis = length > 0.0f ? Qorv::Vector3(axis.x / length, axis.y / length, axis.z / length)
                          : Qorv::Vector3(0.0f, 0.0f, 1.0f);
     Qorv::Quat rot;
-    Qorv::QuatFromAxisAngle(rot, axis, number(args[0]) * kTwoPi);
+    Qorv::QuatFromAxisAngle(rot, axis, LuaArgFloat(args[0]) * kTwoPi);
     return rot;
 }
 
@@ -144,7 +132,7 @@ CLocatable* axisAngleArguments(lua_State* state, const char* name, Qorv::Quat& r
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT};
     void* args[5];
-    unpack(state, name, 5, 5, tags, args);
+    getRequiredArguments(state, name, 5, 5, tags, args);
     rot = axisAngle(args + 1);
     return locatable(args[0]);
 }
@@ -154,7 +142,7 @@ void twoLocatables(lua_State* state, const char* name, CLocatable*& a, CLocatabl
 {
     const void* tags[] = {&CLocatable::s_ClassInfo, &CLocatable::s_ClassInfo};
     void* args[2];
-    unpack(state, name, 2, 2, tags, args);
+    getRequiredArguments(state, name, 2, 2, tags, args);
     a = locatable(args[0]);
     b = locatable(args[1]);
 }
@@ -177,7 +165,7 @@ int setObjectRot(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[4];
-    unpack(state, "set_object_rot", 4, 4, tags, args);
+    getRequiredArguments(state, "set_object_rot", 4, 4, tags, args);
     if (CLocatable* object = locatable(args[0]))
     {
         Qorv::Quat rot;
@@ -191,7 +179,7 @@ int teleportToPos(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[4];
-    unpack(state, "teleport_to_pos", 4, 4, tags, args);
+    getRequiredArguments(state, "teleport_to_pos", 4, 4, tags, args);
     if (CLocatable* object = locatable(args[0]))
         object->ControlTeleport(vector(args + 1), Qorv::Vector3::ZERO);
     return 0;
@@ -202,7 +190,7 @@ int stopObjectMotion(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[3];
-    unpack(state, "stop_object_motion", 1, 3, tags, args);
+    getRequiredArguments(state, "stop_object_motion", 1, 3, tags, args);
     if (CLocatable* object = locatable(args[0]))
         MotionManager::DestroyMotionController(object, truthy(args[2], 1.0f), truthy(args[1], 1.0f));
     return 0;
@@ -220,7 +208,7 @@ int objectGetRotation(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo};
     void* args[1];
-    unpack(state, "object_get_rotation", 1, 1, tags, args);
+    getRequiredArguments(state, "object_get_rotation", 1, 1, tags, args);
     Qorv::Vector4 axisAngle;
     if (CLocatable* object = locatable(args[0]))
     {
@@ -259,11 +247,11 @@ int attachToBone(lua_State* state)
                           LuaArgType_FLOAT,         LuaArgType_FLOAT,    LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT,    LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[12];
-    unpack(state, "attach_to_bone", 2, 12, tags, args);
+    getRequiredArguments(state, "attach_to_bone", 2, 12, tags, args);
     CLocatable* object = locatable(args[0]);
     auto* mesh = static_cast<CMesh*>(args[1]);
     if (object && mesh)
-        attach(new CForceAttachBoneController(object, mesh, static_cast<int>(number(args[2], -1.0f)),
+        attach(new CForceAttachBoneController(object, mesh, static_cast<int>(LuaArgFloat(args[2], -1.0f)),
                                               vector(args + 3), vector(args + 6), degreesToEuler(args + 9)));
     return 0;
 }
@@ -274,12 +262,12 @@ int attachToObjectOffset(lua_State* state)
                           LuaArgType_FLOAT,         LuaArgType_FLOAT,         LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT,         LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[12];
-    unpack(state, "attach_to_object_offset", 2, 12, tags, args);
+    getRequiredArguments(state, "attach_to_object_offset", 2, 12, tags, args);
     CLocatable* object = locatable(args[0]);
     CLocatable* leader = locatable(args[1]);
     if (object && leader)
         attach(new CForceAttachOffsetController(object, leader, vector(args + 2), vector(args + 6),
-                                                number(args[5]) > 0.0f, degreesToEuler(args + 9)));
+                                                LuaArgFloat(args[5]) > 0.0f, degreesToEuler(args + 9)));
     return 0;
 }
 
@@ -288,8 +276,8 @@ CSplineFollow* splineArguments(lua_State* state, const char* name, float& value)
 {
     const void* tags[] = {&CSplineFollow::s_ClassInfo, LuaArgType_FLOAT};
     void* args[2];
-    unpack(state, name, 2, 2, tags, args);
-    value = number(args[1]);
+    getRequiredArguments(state, name, 2, 2, tags, args);
+    value = LuaArgFloat(args[1]);
     return static_cast<CSplineFollow*>(args[0]);
 }
 
@@ -322,7 +310,7 @@ int attachToObjectsAddpos(lua_State* state)
     const void* tags[] = {&CLocatable::s_ClassInfo, &CLocatable::s_ClassInfo, &CLocatable::s_ClassInfo,
                           LuaArgType_FLOAT};
     void* args[4];
-    unpack(state, "attach_to_objects_addpos", 3, 4, tags, args);
+    getRequiredArguments(state, "attach_to_objects_addpos", 3, 4, tags, args);
     CLocatable* object = locatable(args[0]);
     if (object && args[1] && args[2])
         attach(new CForceAddPosController(object, locatable(args[1]), locatable(args[2]), truthy(args[3], 0.0f)));
@@ -334,7 +322,7 @@ int trackClosestPointOnLine(lua_State* state)
     const void* tags[] = {&CLocatable::s_ClassInfo, &CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT,         LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[8];
-    unpack(state, "track_closest_point_on_line", 8, 8, tags, args);
+    getRequiredArguments(state, "track_closest_point_on_line", 8, 8, tags, args);
     CLocatable* object = locatable(args[0]);
     CLocatable* leader = locatable(args[1]);
     if (object && leader)
@@ -349,9 +337,9 @@ CLocatable* moveArguments(lua_State* state, const char* name, Qorv::Vector3& des
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_STRING};
     void* args[6];
-    unpack(state, name, 5, 6, tags, args);
+    getRequiredArguments(state, name, 5, 6, tags, args);
     destination = vector(args + 1);
-    value = number(args[4]);
+    value = LuaArgFloat(args[4]);
     function = args[5];
     return locatable(args[0]);
 }
@@ -385,10 +373,10 @@ int moveToPosDamped(lua_State* state)
                           LuaArgType_FLOAT,         LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_STRING};
     void* args[10];
-    unpack(state, "move_to_pos_damped", 9, 10, tags, args);
+    getRequiredArguments(state, "move_to_pos_damped", 9, 10, tags, args);
     if (CLocatable* object = locatable(args[0]))
-        attach(new CMoveToPosDampedController(object, vector(args + 1), number(args[4]), number(args[5]),
-                                              number(args[6]), number(args[7]), number(args[8])),
+        attach(new CMoveToPosDampedController(object, vector(args + 1), LuaArgFloat(args[4]), LuaArgFloat(args[5]),
+                                              LuaArgFloat(args[6]), LuaArgFloat(args[7]), LuaArgFloat(args[8])),
                args[9]);
     return 0;
 }
@@ -399,7 +387,7 @@ int moveToPosSpeedControl(lua_State* state)
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           &CFloatControl::s_ClassInfo, LuaArgType_STRING};
     void* args[6];
-    unpack(state, "move_to_pos_speed_control", 5, 6, tags, args);
+    getRequiredArguments(state, "move_to_pos_speed_control", 5, 6, tags, args);
     CLocatable* object = locatable(args[0]);
     auto* control = static_cast<CFloatControl*>(args[4]);
     if (object && control)
@@ -413,11 +401,11 @@ int moveToRotation(lua_State* state)
                           LuaArgType_FLOAT,         LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT};
     void* args[10];
-    unpack(state, "move_to_rotation", 5, 10, tags, args);
+    getRequiredArguments(state, "move_to_rotation", 5, 10, tags, args);
     if (CLocatable* object = locatable(args[0]))
-        attach(new CForceInterpRotationController(object, degreesToEuler(args + 1), number(args[4]),
-                                                  number(args[6]), number(args[7]), number(args[8]),
-                                                  number(args[9])),
+        attach(new CForceInterpRotationController(object, degreesToEuler(args + 1), LuaArgFloat(args[4]),
+                                                  LuaArgFloat(args[6]), LuaArgFloat(args[7]), LuaArgFloat(args[8]),
+                                                  LuaArgFloat(args[9])),
                args[5]);
     return 0;
 }
@@ -427,10 +415,10 @@ int arcToPos(lua_State* state)
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT, LuaArgType_STRING};
     void* args[7];
-    unpack(state, "arc_to_pos", 6, 7, tags, args);
+    getRequiredArguments(state, "arc_to_pos", 6, 7, tags, args);
     if (CLocatable* object = locatable(args[0]))
         attach(new CMotionControllerArc(object, currentPos(object), vector(args + 1),
-                                        Qorv::Vector3(0.0f, number(args[5]), 0.0f), number(args[4])),
+                                        Qorv::Vector3(0.0f, LuaArgFloat(args[5]), 0.0f), LuaArgFloat(args[4])),
                args[6]);
     return 0;
 }
@@ -439,9 +427,9 @@ int waitInPlace(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_STRING};
     void* args[3];
-    unpack(state, "wait", 2, 3, tags, args);
+    getRequiredArguments(state, "wait", 2, 3, tags, args);
     if (CLocatable* object = locatable(args[0]))
-        attach(new CMotionControllerWait(object, currentPos(object), number(args[1])), args[2]);
+        attach(new CMotionControllerWait(object, currentPos(object), LuaArgFloat(args[1])), args[2]);
     return 0;
 }
 
@@ -450,13 +438,14 @@ int forceFaceToObject(lua_State* state)
     const void* tags[] = {&CLocatable::s_ClassInfo, &CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT,         LuaArgType_FLOAT};
     void* args[7];
-    unpack(state, "force_face_to_object", 2, 7, tags, args);
+    getRequiredArguments(state, "force_face_to_object", 2, 7, tags, args);
     CLocatable* object = locatable(args[0]);
     CLocatable* leader = locatable(args[1]);
     if (!object || !leader)
         return 0;
-    const Qorv::Vector3 up(number(args[2]), number(args[3], 1.0f), number(args[4]));
-    attach(new CForceFaceController(object, leader, up, truthy(args[5], 0.0f), number(args[6]) * kRadiansPerDegree));
+    const Qorv::Vector3 up(LuaArgFloat(args[2]), LuaArgFloat(args[3], 1.0f), LuaArgFloat(args[4]));
+    const float rate = LuaArgFloat(args[6]) * kRadiansPerDegree;
+    attach(new CForceFaceController(object, leader, up, truthy(args[5], 0.0f), rate));
     return 0;
 }
 
@@ -466,13 +455,13 @@ int controlRotation(lua_State* state)
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT};
     void* args[5];
-    unpack(state, "control_rotation", 5, 5, tags, args);
+    getRequiredArguments(state, "control_rotation", 5, 5, tags, args);
     CLocatable* object = locatable(args[0]);
     const Qorv::Vector3 axis = vector(args + 1);
     const float length = Qorv::VectorLength(axis);
     if (object && length > 0.0f)
         attach(new CForceRotateController(object, Qorv::Vector3(axis.x / length, axis.y / length, axis.z / length),
-                                          number(args[4])));
+                                          LuaArgFloat(args[4])));
     return 0;
 }
 
@@ -480,7 +469,7 @@ int getObjectPos(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo};
     void* args[1];
-    unpack(state, "get_object_pos", 1, 1, tags, args);
+    getRequiredArguments(state, "get_object_pos", 1, 1, tags, args);
     const Qorv::Vector3 pos = args[0] ? currentPos(locatable(args[0])) : Qorv::Vector3::ZERO;
     lua_pushnumber(state, pos.x);
     lua_pushnumber(state, pos.y);
@@ -493,7 +482,7 @@ int getObjectRot(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo};
     void* args[1];
-    unpack(state, "get_object_rot", 1, 1, tags, args);
+    getRequiredArguments(state, "get_object_rot", 1, 1, tags, args);
     Qorv::Vector3 euler;
     if (CLocatable* object = locatable(args[0]))
         Qorv::QuatToEuler(euler, currentRot(object));
@@ -533,7 +522,7 @@ int triggerZoneCountObjects(lua_State* state)
 {
     const void* tags[] = {&CTriggerZone::s_ClassInfo};
     void* args[1];
-    unpack(state, "trigger_zone_count_objects", 1, 1, tags, args);
+    getRequiredArguments(state, "trigger_zone_count_objects", 1, 1, tags, args);
     auto* zone = static_cast<CTriggerZone*>(args[0]);
     lua_pushnumber(state, zone ? zone->GetOccupantCount() : 0);
     return 1;
@@ -544,7 +533,7 @@ int cutsceneAttachToTransform(lua_State* state)
 {
     const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_INT};
     void* args[2];
-    unpack(state, "cutscene_attach_to_transform", 2, 2, tags, args);
+    getRequiredArguments(state, "cutscene_attach_to_transform", 2, 2, tags, args);
     CLocatable* object = locatable(args[0]);
     CCutscene* cutscene = CCutscene::GetActiveCutscene();
     if (object && cutscene && !cutscene->CutsceneHasEnded())

@@ -20,44 +20,21 @@
 
 namespace {
 
-void unpack(lua_State* state, const char* name, int required, int count, const void** tags, void** args)
-{
-    const int given = lua_gettop(state);
-    if (given < required)
-        luaL_error(state, "%s: expects %d argument(s), got %d", name, required, given);
-    getArguments(state, name, required, count, tags, args);
-}
-
-const char* text(void* arg)
-{
-    return static_cast<const char*>(arg);
-}
-
-float number(void* arg)
-{
-    return *static_cast<float*>(arg);
-}
-
-int integer(void* arg)
-{
-    return *static_cast<int*>(arg);
-}
-
 // The one INT-slot form of the save functions.
 int slotArgument(lua_State* state, const char* name)
 {
     const void* tags[] = {LuaArgType_INT};
     void* args[1];
-    unpack(state, name, 1, 1, tags, args);
-    return integer(args[0]);
+    getRequiredArguments(state, name, 1, 1, tags, args);
+    return LuaArgInt(args[0]);
 }
 
 CPadSimple* padArgument(lua_State* state, const char* name, unsigned& index)
 {
     const void* tags[] = {&CPadSimple::s_ClassInfo, LuaArgType_FLOAT};
     void* args[2];
-    unpack(state, name, 2, 2, tags, args);
-    const float value = number(args[1]);
+    getRequiredArguments(state, name, 2, 2, tags, args);
+    const float value = LuaArgFloat(args[1]);
     // A negative index names no button; the pad answers 0 for it.
     index = value >= 0.0f && value < 4294967296.0f ? static_cast<unsigned>(value) : ~0u;
     return static_cast<CPadSimple*>(args[0]);
@@ -71,9 +48,9 @@ int getShellInteger(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING};
     void* args[1];
-    unpack(state, "get_shell_integer", 1, 1, tags, args);
+    getRequiredArguments(state, "get_shell_integer", 1, 1, tags, args);
     int value = 0;
-    if (!Qorv::Shell::Variable::GetIntegerValue(text(args[0]), value))
+    if (!Qorv::Shell::Variable::GetIntegerValue(LuaArgText(args[0]), value))
         return 0;
     lua_pushnumber(state, value);
     return 1;
@@ -83,8 +60,8 @@ int setShellInteger(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_INT};
     void* args[2];
-    unpack(state, "set_shell_integer", 2, 2, tags, args);
-    Qorv::Shell::Variable::SetIntegerValue(text(args[0]), integer(args[1]));
+    getRequiredArguments(state, "set_shell_integer", 2, 2, tags, args);
+    Qorv::Shell::Variable::SetIntegerValue(LuaArgText(args[0]), LuaArgInt(args[1]));
     return 0;
 }
 
@@ -93,10 +70,11 @@ int setShellTextFromTag(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
     void* args[2];
-    unpack(state, "set_shell_text_from_tag", 2, 2, tags, args);
+    getRequiredArguments(state, "set_shell_text_from_tag", 2, 2, tags, args);
     Qorv::StringTableManager* tables =
         Qorv::StringTableManager::IsInitialised() ? Qorv::StringTableManager::Instance() : nullptr;
-    Qorv::Shell::Variable::SetVariableStringValue(text(args[0]), tables ? tables->Lookup(text(args[1])) : nullptr);
+    const unsigned short* value = tables ? tables->Lookup(LuaArgText(args[1])) : nullptr;
+    Qorv::Shell::Variable::SetVariableStringValue(LuaArgText(args[0]), value);
     return 0;
 }
 
@@ -104,13 +82,13 @@ int setShellTextDirect(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
     void* args[2];
-    unpack(state, "set_shell_text_direct", 2, 2, tags, args);
-    const unsigned long length = std::strlen(text(args[1]));
+    getRequiredArguments(state, "set_shell_text_direct", 2, 2, tags, args);
+    const unsigned long length = std::strlen(LuaArgText(args[1]));
     auto* buffer = static_cast<char16_t*>(Qorv::Memory::Malloc((length + 1) * sizeof(char16_t), nullptr));
     if (!buffer)
         return luaL_error(state, "set_shell_text_direct: out of memory");
-    Qorv::AsciiToUCS2(buffer, text(args[1]));
-    Qorv::Shell::Variable::SetVariableStringValue(text(args[0]), reinterpret_cast<unsigned short*>(buffer));
+    Qorv::AsciiToUCS2(buffer, LuaArgText(args[1]));
+    Qorv::Shell::Variable::SetVariableStringValue(LuaArgText(args[0]), reinterpret_cast<unsigned short*>(buffer));
     Qorv::Memory::Free(buffer);
     return 0;
 }
@@ -160,11 +138,11 @@ int guiTextWindowShow(lua_State* state)
 {
     const void* tags[] = {&CTextWindow::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_STRING};
     void* args[3];
-    unpack(state, "gui_text_window_show", 3, 3, tags, args);
+    getRequiredArguments(state, "gui_text_window_show", 3, 3, tags, args);
     if (auto* window = static_cast<CTextWindow*>(args[0]))
     {
-        window->SetTextFromStringTable(text(args[2]));
-        window->Show(number(args[1]));
+        window->SetTextFromStringTable(LuaArgText(args[2]));
+        window->Show(LuaArgFloat(args[1]));
     }
     return 0;
 }
@@ -173,7 +151,7 @@ int guiTextWindowHide(lua_State* state)
 {
     const void* tags[] = {&CTextWindow::s_ClassInfo};
     void* args[1];
-    unpack(state, "gui_text_window_hide", 1, 1, tags, args);
+    getRequiredArguments(state, "gui_text_window_hide", 1, 1, tags, args);
     if (auto* window = static_cast<CTextWindow*>(args[0]))
         window->Disable();
     return 0;
