@@ -42,6 +42,8 @@ int conversationSubtitlesAreEnabled(lua_State*);
 int conversationHideText(lua_State*);
 int attachConversation(lua_State*);
 int setConversationLocation(lua_State*);
+int getLastParsedIniFile(lua_State*);
+int loadIniFile(lua_State*);
 } // namespace LuaLibGameMedia
 
 // In LuaLibGameShell.cpp.
@@ -60,6 +62,9 @@ int guiTextWindowShow(lua_State*);
 int guiTextWindowHide(lua_State*);
 int padGetAnalog(lua_State*);
 int buttonState(lua_State*);
+int shellGotoPage(lua_State*);
+int setTogglebuttonText(lua_State*);
+int setTogglebuttonTextDirect(lua_State*);
 } // namespace LuaLibGameShell
 
 // In LuaLibGameMotion.cpp.
@@ -96,6 +101,69 @@ int triggerZoneCountObjects(lua_State*);
 int cutsceneAttachToTransform(lua_State*);
 } // namespace LuaLibGameMotion
 
+// In LuaLibGameHud.cpp.
+namespace LuaLibGameHud {
+int hudTextShowHide(lua_State*);
+int setHudText(lua_State*);
+int setHudTextNumeric(lua_State*);
+int setHudTextPosition(lua_State*);
+int hudTextSetColor(lua_State*);
+int hudTextTeleportHome(lua_State*);
+int hudTextSetFlashParams(lua_State*);
+int hudTimedisplaySetLimits(lua_State*);
+int hudTimedisplaySetSimpleTimer(lua_State*);
+int hudTimerStart(lua_State*);
+int hudTimerStop(lua_State*);
+int hudTimerReset(lua_State*);
+int hudTimerQuery(lua_State*);
+int hudTimerSetLimits(lua_State*);
+int hudSpriteShowHide(lua_State*);
+int hudSpriteSetColor(lua_State*);
+int hudSpriteFlash(lua_State*);
+int hudSpriteTeleportHome(lua_State*);
+int hudMeterStop(lua_State*);
+int hudMeterSetProgress(lua_State*);
+int hudMeterSetProgressInTime(lua_State*);
+int hudMeterGetProgress(lua_State*);
+int hudMultiSwitchSetState(lua_State*);
+} // namespace LuaLibGameHud
+
+// In LuaLibGameView.cpp.
+namespace LuaLibGameView {
+int playFireAndForget(lua_State*);
+int turnOnDspEffect(lua_State*);
+int turnOffDspEffect(lua_State*);
+int viewSetCamera(lua_State*);
+int viewHandoffCamera(lua_State*);
+int viewGetPos(lua_State*);
+int cameraGetFov(lua_State*);
+int cameraSetFov(lua_State*);
+int startCameraShake(lua_State*);
+int stopCameraShake(lua_State*);
+int fullscreenFade(lua_State*);
+int fullscreenFadeTo(lua_State*);
+} // namespace LuaLibGameView
+
+// In LuaLibGameAnim.cpp.
+namespace LuaLibGameAnim {
+int objectSetAlpha(lua_State*);
+int reverseShaderAnimTimeScale(lua_State*);
+int setShaderAnimTimeScale(lua_State*);
+int setShaderAnimTimePercent(lua_State*);
+int showMeshesAttachedToBone(lua_State*);
+int hideMeshesAttachedToBone(lua_State*);
+int animobRequestAnim(lua_State*);
+int animobQueueAnim(lua_State*);
+int animobRequestSubAnimblend(lua_State*);
+int animobSetAnimCompletionMessage(lua_State*);
+int animobSetAnimDuration(lua_State*);
+int animobSetAnimLooping(lua_State*);
+int animobSetAnimpause(lua_State*);
+int animobSetAnimTimePercent(lua_State*);
+int animobGetCurAnim(lua_State*);
+int pickupSetDetectable(lua_State*);
+} // namespace LuaLibGameAnim
+
 namespace {
 
 template <class T>
@@ -103,6 +171,14 @@ T* objectArg(void* arg)
 {
     return static_cast<T*>(arg);
 }
+
+int floatControlChangeValue(lua_State*) { return 0; } // stub
+int floatControlGetValue(lua_State*) { return 0; } // stub
+int getNumPlayers(lua_State*) { return 0; } // stub
+int getPlayerId(lua_State*) { return 0; } // stub
+int createObject(lua_State*) { return 0; } // stub
+int newLocator(lua_State*) { return 0; } // stub
+int createVisualObject(lua_State*) { return 0; } // stub
 
 bool boolArg(void* arg, bool fallback)
 {
@@ -381,12 +457,16 @@ int reloadInstances(lua_State*)
 using namespace LuaLibGameMedia;
 using namespace LuaLibGameShell;
 using namespace LuaLibGameMotion;
+using namespace LuaLibGameHud;
+using namespace LuaLibGameView;
+using namespace LuaLibGameAnim;
 
 const luaL_Reg gamelib[] = {
     {"get_shell_integer", getShellInteger},
     {"set_shell_integer", setShellInteger},
     {"set_shell_text_from_tag", setShellTextFromTag},
     {"set_shell_text_direct", setShellTextDirect},
+    {"shell_gotopage", shellGotoPage},
     {"new_game", newGame},
     {"save_game", doNothing},
     {"load_game", doNothing},
@@ -401,6 +481,10 @@ const luaL_Reg gamelib[] = {
     {"stop_object_motion", stopObjectMotion},
     {"object_set_material_color", doNothing},
     {"animob_set_material_color", doNothing},
+    {"object_set_alpha", objectSetAlpha},
+    {"reverse_shader_anim_time_scale", reverseShaderAnimTimeScale},
+    {"set_shader_anim_time_scale", setShaderAnimTimeScale},
+    {"set_shader_anim_time_percent", setShaderAnimTimePercent},
     {"object_set_rotation", objectSetRotation},
     {"object_get_rotation", objectGetRotation},
     {"object_rotate", objectRotate},
@@ -421,8 +505,35 @@ const luaL_Reg gamelib[] = {
     {"wait", waitInPlace},
     {"force_face_to_object", forceFaceToObject},
     {"control_rotation", controlRotation},
+    {"float_control_change_value", floatControlChangeValue},
+    {"float_control_get_value", floatControlGetValue},
+    {"get_num_players", getNumPlayers},
+    {"get_player_id", getPlayerId},
     {"gui_text_window_show", guiTextWindowShow},
     {"gui_text_window_hide", guiTextWindowHide},
+    {"hud_text_show_hide", hudTextShowHide},
+    {"set_hud_text", setHudText},
+    {"set_hud_text_numeric", setHudTextNumeric},
+    {"set_hud_text_position", setHudTextPosition},
+    {"hud_text_set_color", hudTextSetColor},
+    {"hud_text_teleport_home", hudTextTeleportHome},
+    {"hud_text_set_flash_params", hudTextSetFlashParams},
+    {"hud_timedisplay_set_limits", hudTimedisplaySetLimits},
+    {"hud_timedisplay_set_simple_timer", hudTimedisplaySetSimpleTimer},
+    {"hud_timer_start", hudTimerStart},
+    {"hud_timer_stop", hudTimerStop},
+    {"hud_timer_reset", hudTimerReset},
+    {"hud_timer_query", hudTimerQuery},
+    {"hud_timer_set_limits", hudTimerSetLimits},
+    {"hud_sprite_show_hide", hudSpriteShowHide},
+    {"hud_sprite_set_color", hudSpriteSetColor},
+    {"hud_sprite_flash", hudSpriteFlash},
+    {"hud_sprite_teleport_home", hudSpriteTeleportHome},
+    {"hud_meter_stop", hudMeterStop},
+    {"hud_meter_set_progress", hudMeterSetProgress},
+    {"hud_meter_set_progress_in_time", hudMeterSetProgressInTime},
+    {"hud_meter_get_progress", hudMeterGetProgress},
+    {"hud_multi_switch_set_state", hudMultiSwitchSetState},
     {"get_object_pos", getObjectPos},
     {"get_object_rot", getObjectRot},
     {"dist_between_objects", distBetweenObjects},
@@ -430,9 +541,24 @@ const luaL_Reg gamelib[] = {
     {"trigger_zone_count_objects", triggerZoneCountObjects},
     {"pad_get_analog", padGetAnalog},
     {"button_state", buttonState},
+    {"show_meshes_attached_to_bone", showMeshesAttachedToBone},
+    {"hide_meshes_attached_to_bone", hideMeshesAttachedToBone},
+    {"animob_request_anim", animobRequestAnim},
+    {"animob_queue_anim", animobQueueAnim},
+    {"animob_request_sub_animblend", animobRequestSubAnimblend},
+    {"animob_set_anim_completion_message", animobSetAnimCompletionMessage},
+    {"animob_set_anim_duration", animobSetAnimDuration},
+    {"animob_set_anim_looping", animobSetAnimLooping},
+    {"animob_set_animpause", animobSetAnimpause},
+    {"animob_set_anim_time_percent", animobSetAnimTimePercent},
+    {"animob_get_cur_anim", animobGetCurAnim},
+    {"create_object", createObject},
     {"destroy_object", destroyObject},
+    {"destroy_all_spawned_objects", doNothing},
     {"get_object_name", getObjectName},
     {"does_object_exist", doesObjectExist},
+    {"new_locator", newLocator},
+    {"create_visual_object", createVisualObject},
     {"register_for_object_event", registerForObjectEvent},
     {"unregister_for_object_event", unregisterForObjectEvent},
     {"register_script", registerScript},
@@ -452,8 +578,23 @@ const luaL_Reg gamelib[] = {
     {"load_level", loadLevel},
     {"reset_level", reloadInstances},
     {"reload_instances", reloadInstances},
+    {"get_last_parsed_ini_file", getLastParsedIniFile},
+    {"load_ini_file", loadIniFile},
     {"pause_game", pauseGame},
+    {"play_fire_and_forget", playFireAndForget},
+    {"turn_on_dsp_effect", turnOnDspEffect},
+    {"turn_off_dsp_effect", turnOffDspEffect},
+    {"view_set_camera", viewSetCamera},
+    {"view_handoff_camera", viewHandoffCamera},
+    {"view_get_pos", viewGetPos},
+    {"camera_get_fov", cameraGetFov},
+    {"camera_set_fov", cameraSetFov},
+    {"start_camera_shake", startCameraShake},
+    {"stop_camera_shake", stopCameraShake},
+    {"pickup_set_detectable", pickupSetDetectable},
     {"debug_overlay_print", doNothing},
+    {"fullscreen_fade", fullscreenFade},
+    {"fullscreen_fade_to", fullscreenFadeTo},
     {"register_debug_menu_function", doNothing},
     {"unregister_debug_menu_function", doNothing},
     {"set_net_game_stream", setNetGameStream},
@@ -476,10 +617,17 @@ const luaL_Reg gamelib[] = {
     {"conversation_hide_text", conversationHideText},
     {"attach_conversation", attachConversation},
     {"set_conversation_location", setConversationLocation},
+    {"set_togglebutton_text", setTogglebuttonText},
+    {"set_togglebutton_text_direct", setTogglebuttonTextDirect},
     {nullptr, nullptr},
 };
 
 } // namespace
+
+const luaL_Reg* LuaLibGame::GetFunctions()
+{
+    return gamelib;
+}
 
 int LuaLibGame::Init()
 {

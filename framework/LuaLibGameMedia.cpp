@@ -247,4 +247,7 @@ int setConversationLocation(lua_State* state)
     return 0;
 }
 
+int getLastParsedIniFile(lua_State*) { return 0; } // stub
+int loadIniFile(lua_State*) { return 0; } // stub
+
 } // namespace LuaLibGameMedia

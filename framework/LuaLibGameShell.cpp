@@ -173,4 +173,8 @@ int buttonState(lua_State* state)
     return 1;
 }
 
+int shellGotoPage(lua_State*) { return 0; } // stub
+int setTogglebuttonText(lua_State*) { return 0; } // stub
+int setTogglebuttonTextDirect(lua_State*) { return 0; } // stub
+
 } // namespace LuaLibGameShell

@@ -207,7 +207,9 @@ TEST_F(LuaLibGameMotionTest, StoppingMotionTakesRotationBeforePosition)
         EXPECT_EQ(c.positionLeft, MotionManager::FindPositionalMotionController(mpBox) != nullptr) << c.stop;
         EXPECT_EQ(c.rotationLeft, MotionManager::FindRotationalMotionController(mpBox) != nullptr) << c.stop;
         if (c.rotationLeft)
+        {
             EXPECT_EQ(rotation, MotionManager::FindRotationalMotionController(mpBox)) << c.stop;
+        }
         ASSERT_EQ(0, Script("game.stop_object_motion('Box')"));
     }
 }
