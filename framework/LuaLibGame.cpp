@@ -192,10 +192,7 @@ int floatControlChangeValue(lua_State* state)
 
 int floatControlGetValue(lua_State* state)
 {
-    const void* tags[] = {&CFloatControl::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "float_control_get_value", 1, 1, tags, args);
-    CFloatControl* control = objectArg<CFloatControl>(args[0]);
+    auto* control = getOnlyObjectArgument<CFloatControl>(state, "float_control_get_value");
     lua_pushnumber(state, control ? control->GetValue() : 0.0f);
     return 1;
 }
@@ -224,18 +221,9 @@ CGameObject* manageForScript(CGameObject* object)
     return object;
 }
 
-// The one-string argument of the creating functions.
-const char* nameArgument(lua_State* state, const char* function)
-{
-    const void* tags[] = {LuaArgType_STRING};
-    void* args[1];
-    getRequiredArguments(state, function, 1, 1, tags, args);
-    return LuaArgText(args[0]);
-}
-
 int createObject(lua_State* state)
 {
-    CObjectArchetype* archetype = CObjectArchetype::GetArchetype(nameArgument(state, "create_object"));
+    CObjectArchetype* archetype = CObjectArchetype::GetArchetype(getOnlyTextArgument(state, "create_object"));
     GameLua::PushObHandle(manageForScript(archetype ? archetype->MakeObject() : nullptr));
     return 1;
 }
@@ -264,7 +252,7 @@ int newLocator(lua_State* state)
 
 int createVisualObject(lua_State* state)
 {
-    CNamedObject* named = CVisualArchetype::GetArchetype(nameArgument(state, "create_visual_object"));
+    CNamedObject* named = CVisualArchetype::GetArchetype(getOnlyTextArgument(state, "create_visual_object"));
     auto* archetype = named ? static_cast<CVisualArchetype*>(named->GetAs(&CVisualArchetype::s_ClassInfo)) : nullptr;
     GameLua::PushObHandle(manageForScript(archetype ? archetype->MakeVisualObject() : nullptr));
     return 1;

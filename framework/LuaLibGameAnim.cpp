@@ -16,12 +16,11 @@
 
 namespace {
 
-// The mesh of a mesh function and its one number (none when numberTag is null).
+// The (mesh, number) form of the mesh functions.
 CMesh* meshArguments(lua_State* state, const char* name, const void* numberTag, void** args)
 {
     const void* tags[] = {&CMesh::s_ClassInfo, numberTag};
-    const int count = numberTag ? 2 : 1;
-    getRequiredArguments(state, name, count, count, tags, args);
+    getRequiredArguments(state, name, 2, 2, tags, args);
     return static_cast<CMesh*>(args[0]);
 }
 
@@ -64,8 +63,7 @@ int objectSetAlpha(lua_State* state)
 
 int reverseShaderAnimTimeScale(lua_State* state)
 {
-    void* args[1];
-    if (CMesh* mesh = meshArguments(state, "reverse_shader_anim_time_scale", nullptr, args))
+    if (auto* mesh = getOnlyObjectArgument<CMesh>(state, "reverse_shader_anim_time_scale"))
         mesh->SetShaderAnimTimeScale(-mesh->GetShaderAnimTimeScale());
     return 0;
 }
@@ -178,10 +176,7 @@ int animobSetAnimTimePercent(lua_State* state)
 
 int animobGetCurAnim(lua_State* state)
 {
-    const void* tags[] = {&CAnimObject::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "animob_get_cur_anim", 1, 1, tags, args);
-    auto* object = static_cast<CAnimObject*>(args[0]);
+    auto* object = getOnlyObjectArgument<CAnimObject>(state, "animob_get_cur_anim");
     lua_pushstring(state, object ? object->GetCurAnimRefName() : "");
     return 1;
 }

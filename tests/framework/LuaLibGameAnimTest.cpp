@@ -1,5 +1,6 @@
 // The "game" script functions on meshes, animated objects and pickups, called
 // from script on named visual objects that show real animated meshes.
+#include "ScriptTestSupport.h"
 #include "VisualTestSupport.h"
 
 #include "engine/gfx/AnimNode.h"
@@ -14,7 +15,6 @@
 #include "framework/CLocator.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CVisualObject.h"
-#include "framework/GameLua.h"
 #include "framework/Lua.h"
 #include "framework/LuaLibGame.h"
 
@@ -27,15 +27,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace QorvTest;
 
-std::unique_ptr<Qorv::Animation> MakeAnimation(float seconds)
-{
-    std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
-    const Qorv::Animation::SKey keys[2] = {{0.0f, {}, {}}, {seconds, {}, {}}};
-    animation->AddTrack(keys, 2);
-    return animation;
-}
+namespace {
 
 class LuaLibGameAnimTest : public QorvTest::VisualTest
 {
@@ -50,7 +44,7 @@ protected:
         const unsigned int slots[] = {0, 1, CAnimObjectArchetype::kStateSlots};
         for (unsigned int i = 0; i < 3; ++i)
         {
-            mAnims.push_back(MakeAnimation(1.0f));
+            mAnims.push_back(MakeTestAnimation(1.0f));
             std::strncpy(CAnimObjectArchetype::saSlots[slots[i]].macName, names[i], 8);
             CAnimObjectArchetype::saSlots[slots[i]].mpAnim = mAnims.back().get();
         }
@@ -79,25 +73,6 @@ protected:
         CGameObject::ManageObject(object);
         return anim;
     }
-    static int Script(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
-    static std::string Text(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        const char* value = lua_tostring(state, -1);
-        std::string text = value ? value : "nil";
-        lua_pop(state, 1);
-        return text;
-    }
-    static CGameObject* Object(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        CGameObject* object =
-            lua_islightuserdata(state, -1) ? GameLua::ObjectFromHandleValue(lua_touserdata(state, -1)) : nullptr;
-        lua_pop(state, 1);
-        return object;
-    }
     bool Hidden(unsigned int instance) const
     {
         return (mpRobot->GetGfxObject()->mapLods[0]->GetMeshInstances()[instance].GetFlags() &
@@ -118,24 +93,26 @@ TEST_F(LuaLibGameAnimTest, AlphaKeepsTheLowByteOfTheTruncatedNumber)
     } cases[] = {{"200", 200}, {"127.9", 127}, {"300", 44}, {"256", 0}, {"-1", 255}, {"-0.5", 0}};
     for (const auto& c : cases)
     {
-        ASSERT_EQ(Script(std::string("game.object_set_alpha('Robot', ") + c.alpha + ")"), 0) << c.alpha;
+        ASSERT_EQ(RunScript(std::string("game.object_set_alpha('Robot', ") + c.alpha + ")"), 0) << c.alpha;
         EXPECT_EQ(mpRobot->GetAlpha(), c.expected) << c.alpha;
     }
 }
 
 TEST_F(LuaLibGameAnimTest, ShaderAnimationsReverseAtTheSameSpeedAndBonesHideTheirMeshes)
 {
-    ASSERT_EQ(Script("game.set_shader_anim_time_scale('Robot', 2.5) game.reverse_shader_anim_time_scale('Robot')"), 0);
+    ASSERT_EQ(RunScript("game.set_shader_anim_time_scale('Robot', 2.5) "
+                        "game.reverse_shader_anim_time_scale('Robot')"),
+              0);
     EXPECT_FLOAT_EQ(mpRobot->GetShaderAnimTimeScale(), -2.5f);
-    ASSERT_EQ(Script("game.reverse_shader_anim_time_scale('Robot') game.set_shader_anim_time_percent('Robot', 0.5)"),
+    ASSERT_EQ(RunScript("game.reverse_shader_anim_time_scale('Robot') game.set_shader_anim_time_percent('Robot', 0.5)"),
               0);
     EXPECT_FLOAT_EQ(mpRobot->GetShaderAnimTimeScale(), 2.5f);
 
     // Bone 12 drives only the skinned instance (1); the bone is an INT, truncated.
-    ASSERT_EQ(Script("game.hide_meshes_attached_to_bone('Robot', 12.7)"), 0);
+    ASSERT_EQ(RunScript("game.hide_meshes_attached_to_bone('Robot', 12.7)"), 0);
     EXPECT_FALSE(Hidden(0));
     EXPECT_TRUE(Hidden(1));
-    ASSERT_EQ(Script("game.show_meshes_attached_to_bone('Robot', 12)"), 0);
+    ASSERT_EQ(RunScript("game.show_meshes_attached_to_bone('Robot', 12)"), 0);
     EXPECT_FALSE(Hidden(1));
 }
 
@@ -143,67 +120,67 @@ TEST_F(LuaLibGameAnimTest, AnimationRequestsReachTheStateMachine)
 {
     CAnimStateMachine* machine = mpRobot->GetStateMachine();
     ASSERT_NE(machine, nullptr);
-    ASSERT_EQ(Script("game.animob_request_anim('Robot', 'WALK', 0) now = game.animob_get_cur_anim('Robot') "
-                     "game.animob_queue_anim('Robot', 'idle', 0) "
-                     "game.animob_set_anim_duration('Robot', 'idle', 4) "
-                     "game.animob_set_anim_time_percent('Robot', 'walk', 0.25)"),
+    ASSERT_EQ(RunScript("game.animob_request_anim('Robot', 'WALK', 0) now = game.animob_get_cur_anim('Robot') "
+                        "game.animob_queue_anim('Robot', 'idle', 0) "
+                        "game.animob_set_anim_duration('Robot', 'idle', 4) "
+                        "game.animob_set_anim_time_percent('Robot', 'walk', 0.25)"),
               0);
-    EXPECT_EQ(Text("now"), "walk");
+    EXPECT_EQ(GlobalText("now"), "walk");
     EXPECT_EQ(machine->GetQueueCount(), 1u);
     EXPECT_FLOAT_EQ(machine->GetNode(0)->GetScale(), 0.25f) << "idle plays at a quarter speed";
     EXPECT_FLOAT_EQ(mpRobot->GetAnimTimePercentage("walk"), 0.25f);
 
     // A flag is truncated: 0.9 pauses nothing, 1.5 pauses.
-    ASSERT_EQ(Script("game.animob_set_animpause('Robot', 'walk', 0.9)"), 0);
+    ASSERT_EQ(RunScript("game.animob_set_animpause('Robot', 'walk', 0.9)"), 0);
     machine->Update(0.25f);
     EXPECT_FLOAT_EQ(mpRobot->GetAnimTimePercentage("walk"), 0.5f);
-    ASSERT_EQ(Script("game.animob_set_animpause('Robot', 'walk', 1.5)"), 0);
+    ASSERT_EQ(RunScript("game.animob_set_animpause('Robot', 'walk', 1.5)"), 0);
     machine->Update(0.25f);
     EXPECT_FLOAT_EQ(mpRobot->GetAnimTimePercentage("walk"), 0.5f);
 
-    ASSERT_EQ(Script("game.animob_request_sub_animblend('Robot', 'wave', 0.5, 0)"), 0);
-    EXPECT_EQ(Text("now"), "walk");
+    ASSERT_EQ(RunScript("game.animob_request_sub_animblend('Robot', 'wave', 0.5, 0)"), 0);
+    EXPECT_EQ(GlobalText("now"), "walk");
 }
 
 TEST_F(LuaLibGameAnimTest, ACompletionScriptRunsOnceWithTheObjectsNameWhenAOneShotEnds)
 {
-    ASSERT_EQ(Script("calls = 0 function done(name) calls = calls + 1 last = name end "
-                     "game.animob_set_anim_looping('Robot', 'walk', 0.5) "
-                     "game.animob_request_anim('Robot', 'walk', 0, 'done')"),
+    ASSERT_EQ(RunScript("calls = 0 function done(name) calls = calls + 1 last = name end "
+                        "game.animob_set_anim_looping('Robot', 'walk', 0.5) "
+                        "game.animob_request_anim('Robot', 'walk', 0, 'done')"),
               0);
     CAnimStateMachine* machine = mpRobot->GetStateMachine();
     machine->Update(0.75f);
-    EXPECT_EQ(Text("calls"), "0");
+    EXPECT_EQ(GlobalText("calls"), "0");
     for (int i = 0; i < 4; ++i)
         machine->Update(0.5f);
-    EXPECT_EQ(Text("calls"), "1");
-    EXPECT_EQ(Text("last"), "Robot");
+    EXPECT_EQ(GlobalText("calls"), "1");
+    EXPECT_EQ(GlobalText("last"), "Robot");
 
     // The message form on an object addressed by handle, for a looping state: each end.
-    ASSERT_EQ(Script("robot = game.create_visual_object('RobotKind') "
-                     "game.animob_set_anim_completion_message(robot, 'idle', 'done')"),
+    ASSERT_EQ(RunScript("robot = game.create_visual_object('RobotKind') "
+                        "game.animob_set_anim_completion_message(robot, 'idle', 'done')"),
               0);
-    auto* made = static_cast<CAnimObject*>(Object("robot")->GetAs(&CAnimObject::s_ClassInfo));
+    auto* made = static_cast<CAnimObject*>(GlobalObject("robot")->GetAs(&CAnimObject::s_ClassInfo));
     ASSERT_NE(made, nullptr);
     made->GetStateMachine()->Update(2.5f);
-    EXPECT_EQ(Text("calls"), "3");
-    EXPECT_EQ(Text("last"), "NONAME") << "a visual object made for a script keeps the default name";
+    EXPECT_EQ(GlobalText("calls"), "3");
+    EXPECT_EQ(GlobalText("last"), "NONAME") << "a visual object made for a script keeps the default name";
 }
 
 TEST_F(LuaLibGameAnimTest, VisualObjectsMadeForScriptsLiveUntilTheFlush)
 {
-    ASSERT_EQ(Script("made = game.create_visual_object('RobotKind') now = game.animob_get_cur_anim(made) "
-                     "game.create_group('g') wrong = game.create_visual_object('g') "
-                     "none = game.create_visual_object('Nothing')"),
+    ASSERT_EQ(RunScript("made = game.create_visual_object('RobotKind') now = game.animob_get_cur_anim(made) "
+                        "game.create_group('g') wrong = game.create_visual_object('g') "
+                        "none = game.create_visual_object('Nothing')"),
               0);
-    CGameObject* made = Object("made");
+    CGameObject* made = GlobalObject("made");
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->GetFlags() & CGameObject::kFlagManaged);
-    EXPECT_EQ(Text("now"), "idle");
-    EXPECT_EQ(Object("wrong"), nullptr);
-    EXPECT_EQ(Object("none"), nullptr);
+    EXPECT_EQ(GlobalText("now"), "idle");
+    EXPECT_EQ(GlobalObject("wrong"), nullptr);
+    EXPECT_EQ(GlobalObject("none"), nullptr);
     CGameObject::PurgeAllManagedObjects();
-    EXPECT_EQ(Object("made"), nullptr);
+    EXPECT_EQ(GlobalObject("made"), nullptr);
 }
 
 TEST_F(LuaLibGameAnimTest, PickupsAreMadeDetectableOrNot)
@@ -212,9 +189,9 @@ TEST_F(LuaLibGameAnimTest, PickupsAreMadeDetectableOrNot)
     pickup->SetName("Gem");
     CObjectRegistry::spCurrentManager->AddObject(pickup);
     CGameObject::ManageObject(pickup);
-    ASSERT_EQ(Script("game.pickup_set_detectable('Gem', false)"), 0);
+    ASSERT_EQ(RunScript("game.pickup_set_detectable('Gem', false)"), 0);
     EXPECT_FALSE(pickup->GetPickupFlags() & CBasePickup::kFlagDetectable);
-    ASSERT_EQ(Script("game.pickup_set_detectable('Gem', true)"), 0);
+    ASSERT_EQ(RunScript("game.pickup_set_detectable('Gem', true)"), 0);
     EXPECT_TRUE(pickup->GetPickupFlags() & CBasePickup::kFlagDetectable);
 }
 
@@ -224,22 +201,22 @@ TEST_F(LuaLibGameAnimTest, ObjectsOfOtherClassesOrNoneChangeNothing)
     peg->SetName("Peg");
     CObjectRegistry::spCurrentManager->AddObject(peg);
     CGameObject::ManageObject(peg);
-    ASSERT_EQ(Script("for _, who in ipairs({'Peg', 'Nobody'}) do "
-                     "  game.object_set_alpha(who, 7) game.reverse_shader_anim_time_scale(who) "
-                     "  game.set_shader_anim_time_scale(who, 3) game.set_shader_anim_time_percent(who, 1) "
-                     "  game.show_meshes_attached_to_bone(who, 11) game.hide_meshes_attached_to_bone(who, 11) "
-                     "  game.animob_request_anim(who, 'walk', 0, 'done') game.animob_queue_anim(who, 'walk', 0) "
-                     "  game.animob_request_sub_animblend(who, 'wave', 1, 0) "
-                     "  game.animob_set_anim_completion_message(who, 'walk', 'done') "
-                     "  game.animob_set_anim_duration(who, 'walk', 2) game.animob_set_anim_looping(who, 'walk', 0) "
-                     "  game.animob_set_animpause(who, 'walk', 1) game.animob_set_anim_time_percent(who, 'walk', 1) "
-                     "  game.pickup_set_detectable(who, false) "
-                     "end "
-                     "cur = game.animob_get_cur_anim('Peg') .. '|' .. game.animob_get_cur_anim('Nobody')"),
+    ASSERT_EQ(RunScript("for _, who in ipairs({'Peg', 'Nobody'}) do "
+                        "  game.object_set_alpha(who, 7) game.reverse_shader_anim_time_scale(who) "
+                        "  game.set_shader_anim_time_scale(who, 3) game.set_shader_anim_time_percent(who, 1) "
+                        "  game.show_meshes_attached_to_bone(who, 11) game.hide_meshes_attached_to_bone(who, 11) "
+                        "  game.animob_request_anim(who, 'walk', 0, 'done') game.animob_queue_anim(who, 'walk', 0) "
+                        "  game.animob_request_sub_animblend(who, 'wave', 1, 0) "
+                        "  game.animob_set_anim_completion_message(who, 'walk', 'done') "
+                        "  game.animob_set_anim_duration(who, 'walk', 2) game.animob_set_anim_looping(who, 'walk', 0) "
+                        "  game.animob_set_animpause(who, 'walk', 1) game.animob_set_anim_time_percent(who, 'walk', 1) "
+                        "  game.pickup_set_detectable(who, false) "
+                        "end "
+                        "cur = game.animob_get_cur_anim('Peg') .. '|' .. game.animob_get_cur_anim('Nobody')"),
               0);
-    EXPECT_EQ(Text("cur"), "|");
+    EXPECT_EQ(GlobalText("cur"), "|");
     // A mesh is no pickup, and a pickup no mesh.
-    ASSERT_EQ(Script("game.pickup_set_detectable('Robot', false)"), 0);
+    ASSERT_EQ(RunScript("game.pickup_set_detectable('Robot', false)"), 0);
     EXPECT_EQ(mpRobot->GetAlpha(), 255);
     EXPECT_FLOAT_EQ(mpRobot->GetShaderAnimTimeScale(), 1.0f);
 }
@@ -264,7 +241,7 @@ TEST_F(LuaLibGameAnimTest, MissingOrWrongArgumentsAreScriptErrors)
         "game.pickup_set_detectable('Gem')",
     };
     for (const char* call : calls)
-        EXPECT_NE(Script(call), 0) << call;
+        EXPECT_NE(RunScript(call), 0) << call;
     EXPECT_EQ(mpRobot->GetStateMachine()->GetCurAnim(), 0) << "a refused call changed nothing";
 }
 

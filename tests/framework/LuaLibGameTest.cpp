@@ -4,10 +4,10 @@
 #include "framework/CObjectRegistry.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
-#include "framework/GameLua.h"
 #include "framework/Lua.h"
 #include "framework/LuaLibGame.h"
 #include "ObjectTestSupport.h"
+#include "ScriptTestSupport.h"
 
 #include <lua.hpp>
 
@@ -49,16 +49,6 @@ protected:
         std::string value = lua_tostring(state, -1);
         lua_pop(state, 1);
         return value;
-    }
-    // The live object a global holds as a handle, or null.
-    static CGameObject* Object(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        CGameObject* object =
-            lua_islightuserdata(state, -1) ? GameLua::ObjectFromHandleValue(lua_touserdata(state, -1)) : nullptr;
-        lua_pop(state, 1);
-        return object;
     }
     static void RestartScripts()
     {
@@ -246,17 +236,17 @@ TEST_F(LuaLibGameTest, CreatedObjectsAreOwnedUntilTheFlushAndUnknownArchetypesGi
                   "game.create_group('NotAnArchetype') other = game.create_object('NotAnArchetype') "
                   "none = game.create_object('Nothing')"),
               0);
-    CGameObject* made = Object("made");
+    CGameObject* made = QorvTest::GlobalObject("made");
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->GetDebugName(), "made");
     EXPECT_TRUE(made->GetFlags() & CGameObject::kFlagManaged);
     EXPECT_EQ(Global("other").substr(0, 8), "userdata");
-    EXPECT_EQ(Object("other"), nullptr);
-    EXPECT_EQ(Object("none"), nullptr);
+    EXPECT_EQ(QorvTest::GlobalObject("other"), nullptr);
+    EXPECT_EQ(QorvTest::GlobalObject("none"), nullptr);
 
     CGameObject::PurgeAllManagedObjects();
     EXPECT_TRUE(archetype.mbDestroyed);
-    EXPECT_EQ(Object("made"), nullptr);
+    EXPECT_EQ(QorvTest::GlobalObject("made"), nullptr);
 }
 
 TEST_F(LuaLibGameTest, LocatorNamesCountOnAcrossScriptStatesAndNameRegisteredManagedLocators)
