@@ -84,6 +84,7 @@ public:
 
     // Shader animations of every LOD
     void SetShaderAnimTimeScale(float scale);
+    float GetShaderAnimTimeScale() const { return mfShaderAnimTimeScale; }
     void SetShaderAnimTimePercent(float percent);
 
     float GetFadeDistance() const;

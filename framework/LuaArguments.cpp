@@ -162,3 +162,19 @@ void getRequiredArguments(lua_State* state, const char* functionName, int requir
         luaL_error(state, "%s: expects %d argument(s), got %d", functionName, required, given);
     getArguments(state, functionName, required, count, tags, out);
 }
+
+void* getOnlyObjectArgument(lua_State* state, const char* functionName, const void* classInfo)
+{
+    const void* tags[] = {classInfo};
+    void* args[1];
+    getRequiredArguments(state, functionName, 1, 1, tags, args);
+    return args[0];
+}
+
+const char* getOnlyTextArgument(lua_State* state, const char* functionName)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, functionName, 1, 1, tags, args);
+    return LuaArgText(args[0]);
+}

@@ -33,6 +33,16 @@ void* getOneArgument(lua_State* state, const char* functionName, int index, cons
 void getRequiredArguments(lua_State* state, const char* functionName, int required, int count, const void** tags,
                           void** out);
 
+// The single argument of a function that takes one object, or one string; a
+// missing argument is a script error, like getRequiredArguments.
+void* getOnlyObjectArgument(lua_State* state, const char* functionName, const void* classInfo);
+const char* getOnlyTextArgument(lua_State* state, const char* functionName);
+template <class T>
+T* getOnlyObjectArgument(lua_State* state, const char* functionName)
+{
+    return static_cast<T*>(getOnlyObjectArgument(state, functionName, &T::s_ClassInfo));
+}
+
 // Reading unpacked values. Optional arguments the script left out are null:
 // the number forms then give the fallback.
 inline const char* LuaArgText(void* arg)

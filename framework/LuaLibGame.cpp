@@ -1,18 +1,24 @@
 #include "framework/LuaLibGame.h"
 
 #include "framework/CAgentLuaCall.h"
+#include "framework/CFloatControl.h"
 #include "framework/CGroup.h"
+#include "framework/CLocator.h"
 #include "framework/CLuaScript.h"
 #include "framework/CNamedObject.h"
 #include "framework/CObGroup.h"
+#include "framework/CObjectArchetype.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CSimpleTimer.h"
 #include "framework/CTriggerDesc.h"
+#include "framework/CVisualArchetype.h"
+#include "framework/CVisualObject.h"
 #include "framework/EventRegistry.h"
 #include "framework/Game.h"
 #include "framework/GameLua.h"
 #include "framework/Lua.h"
 #include "framework/LuaArguments.h"
+#include "framework/NetGame.h"
 
 #include <lua.hpp>
 
@@ -172,13 +178,85 @@ T* objectArg(void* arg)
     return static_cast<T*>(arg);
 }
 
-int floatControlChangeValue(lua_State*) { return 0; } // stub
-int floatControlGetValue(lua_State*) { return 0; } // stub
-int getNumPlayers(lua_State*) { return 0; } // stub
-int getPlayerId(lua_State*) { return 0; } // stub
-int createObject(lua_State*) { return 0; } // stub
-int newLocator(lua_State*) { return 0; } // stub
-int createVisualObject(lua_State*) { return 0; } // stub
+// Nothing makes float controls, so scripts always pass null here; the functions
+// still check their arguments like any other.
+int floatControlChangeValue(lua_State* state)
+{
+    const void* tags[] = {&CFloatControl::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT};
+    void* args[3];
+    getRequiredArguments(state, "float_control_change_value", 2, 3, tags, args);
+    if (CFloatControl* control = objectArg<CFloatControl>(args[0]))
+        control->ChangeValue(LuaArgFloat(args[1]), LuaArgFloat(args[2], -1.0f));
+    return 0;
+}
+
+int floatControlGetValue(lua_State* state)
+{
+    auto* control = getOnlyObjectArgument<CFloatControl>(state, "float_control_get_value");
+    lua_pushnumber(state, control ? control->GetValue() : 0.0f);
+    return 1;
+}
+
+int getNumPlayers(lua_State* state)
+{
+    lua_pushnumber(state, NetGame::GetNumPlayers());
+    return 1;
+}
+
+int getPlayerId(lua_State* state)
+{
+    lua_pushnumber(state, 0);
+    return 1;
+}
+
+// Hands an object made for a script to the framework until the level flush.
+// One the framework cannot take is destroyed at once rather than leaked.
+CGameObject* manageForScript(CGameObject* object)
+{
+    if (object && !CGameObject::ManageObject(object))
+    {
+        CGameObject::DestroyObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
+int createObject(lua_State* state)
+{
+    CObjectArchetype* archetype = CObjectArchetype::GetArchetype(getOnlyTextArgument(state, "create_object"));
+    GameLua::PushObHandle(manageForScript(archetype ? archetype->MakeObject() : nullptr));
+    return 1;
+}
+
+// Program-wide: locator names stay distinct across levels.
+unsigned int suLocatorCount = 0;
+
+// The locator is registered, so scripts address it by the name they get back,
+// and managed, so the level flush destroys it.
+int newLocator(lua_State* state)
+{
+    char name[CNamedObject::kNameLength + 1];
+    std::snprintf(name, sizeof(name), "CLocator%u", suLocatorCount++);
+    auto* locator = new CLocator();
+    if (!manageForScript(locator))
+    {
+        lua_pushstring(state, "");
+        return 1;
+    }
+    locator->SetName(name);
+    if (CObjectRegistry::spCurrentManager)
+        CObjectRegistry::spCurrentManager->AddObject(locator);
+    lua_pushstring(state, name);
+    return 1;
+}
+
+int createVisualObject(lua_State* state)
+{
+    CNamedObject* named = CVisualArchetype::GetArchetype(getOnlyTextArgument(state, "create_visual_object"));
+    auto* archetype = named ? static_cast<CVisualArchetype*>(named->GetAs(&CVisualArchetype::s_ClassInfo)) : nullptr;
+    GameLua::PushObHandle(manageForScript(archetype ? archetype->MakeVisualObject() : nullptr));
+    return 1;
+}
 
 bool boolArg(void* arg, bool fallback)
 {

@@ -24,14 +24,6 @@ namespace QorvTest {
 
 namespace {
 
-std::unique_ptr<Qorv::Animation> MakeAnimation(float seconds)
-{
-    std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
-    const Qorv::Animation::SKey keys[2] = {{0.0f, {}, {}}, {seconds, {}, {}}};
-    animation->AddTrack(keys, 2);
-    return animation;
-}
-
 class CountingAgent : public Qorv::Agent
 {
 public:
@@ -51,7 +43,7 @@ protected:
     {
         VisualTest::SetUp();
         for (int i = 0; i < 4; ++i)
-            mAnims.emplace_back(MakeAnimation(1.0f));
+            mAnims.emplace_back(MakeTestAnimation(1.0f));
     }
     void TearDown() override
     {

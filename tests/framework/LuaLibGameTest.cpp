@@ -1,10 +1,13 @@
+#include "framework/CLocator.h"
 #include "framework/CLuaScript.h"
+#include "framework/CObjectArchetype.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CUpdateManager.h"
 #include "framework/Game.h"
 #include "framework/Lua.h"
 #include "framework/LuaLibGame.h"
 #include "ObjectTestSupport.h"
+#include "ScriptTestSupport.h"
 
 #include <lua.hpp>
 
@@ -46,6 +49,12 @@ protected:
         std::string value = lua_tostring(state, -1);
         lua_pop(state, 1);
         return value;
+    }
+    static void RestartScripts()
+    {
+        Lua::Shutdown();
+        ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+        ASSERT_EQ(LuaLibGame::Init(), 0);
     }
     void Tick(float dt)
     {
@@ -198,6 +207,93 @@ TEST_F(LuaLibGameTest, LevelFunctionsPostRequests)
     EXPECT_STREQ(Game::GetCurrentStreamFilename(), "Next.stream");
     ASSERT_EQ(Run("game.reset_level()"), 0);
     EXPECT_EQ(Game::seLevelChangeRequest, Game::kLevelChangeInstances);
+}
+
+// Makes test objects that say when they are destroyed.
+class TestArchetype : public CObjectArchetype
+{
+public:
+    explicit TestArchetype(const char* name)
+    {
+        SetName(name);
+        CObjectRegistry::spCurrentManager->AddObject(this);
+    }
+    bool mbDestroyed = false;
+
+protected:
+    CGameObject* _makeObject() override
+    {
+        auto* object = new QorvTest::TestObject("made");
+        object->mpDestroyed = &mbDestroyed;
+        return object;
+    }
+};
+
+TEST_F(LuaLibGameTest, CreatedObjectsAreOwnedUntilTheFlushAndUnknownArchetypesGiveNullHandles)
+{
+    TestArchetype archetype("Crate");
+    ASSERT_EQ(Run("made = game.create_object('Crate') "
+                  "game.create_group('NotAnArchetype') other = game.create_object('NotAnArchetype') "
+                  "none = game.create_object('Nothing')"),
+              0);
+    CGameObject* made = QorvTest::GlobalObject("made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetDebugName(), "made");
+    EXPECT_TRUE(made->GetFlags() & CGameObject::kFlagManaged);
+    EXPECT_EQ(Global("other").substr(0, 8), "userdata");
+    EXPECT_EQ(QorvTest::GlobalObject("other"), nullptr);
+    EXPECT_EQ(QorvTest::GlobalObject("none"), nullptr);
+
+    CGameObject::PurgeAllManagedObjects();
+    EXPECT_TRUE(archetype.mbDestroyed);
+    EXPECT_EQ(QorvTest::GlobalObject("made"), nullptr);
+}
+
+TEST_F(LuaLibGameTest, LocatorNamesCountOnAcrossScriptStatesAndNameRegisteredManagedLocators)
+{
+    ASSERT_EQ(Run("first = game.new_locator()"), 0);
+    const std::string first = Global("first");
+    RestartScripts();
+    ASSERT_EQ(Run("second = game.new_locator() found = tostring(game.does_object_exist(second))"), 0);
+    const std::string second = Global("second");
+    ASSERT_EQ(first.rfind("CLocator", 0), 0u);
+    ASSERT_EQ(second.rfind("CLocator", 0), 0u);
+    EXPECT_EQ(std::stoul(second.substr(8)), std::stoul(first.substr(8)) + 1) << first << " then " << second;
+    EXPECT_EQ(Global("found"), "true");
+
+    CNamedObject* locator = CObjectRegistry::spCurrentManager->GetObjectByName(second.c_str());
+    ASSERT_NE(locator, nullptr);
+    EXPECT_NE(locator->GetAs(&CLocator::s_ClassInfo), nullptr);
+    EXPECT_TRUE(locator->GetFlags() & CGameObject::kFlagManaged);
+    CGameObject::PurgeAllManagedObjects();
+    EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName(second.c_str()), nullptr);
+}
+
+TEST_F(LuaLibGameTest, FloatControlsAreNeverFoundAndPlayerQueriesAnswerForThisMachine)
+{
+    ASSERT_EQ(Run("game.create_group('g') game.float_control_change_value('g', 5) "
+                  "game.float_control_change_value('nothing', 5, 2) "
+                  "value = game.float_control_get_value('g') "
+                  "players = game.get_num_players() id = game.get_player_id()"),
+              0);
+    EXPECT_EQ(Global("value"), "0");
+    EXPECT_EQ(Global("players"), "1");
+    EXPECT_EQ(Global("id"), "0");
+}
+
+TEST_F(LuaLibGameTest, MissingOrWrongArgumentsOfObjectFunctionsAreScriptErrors)
+{
+    const char* const calls[] = {
+        "game.create_object()",
+        "game.create_object(5)",
+        "game.create_visual_object({})",
+        "game.float_control_change_value('g')",
+        "game.float_control_change_value('g', 'fast')",
+        "game.float_control_get_value()",
+        "game.float_control_get_value(true)",
+    };
+    for (const char* call : calls)
+        EXPECT_NE(Run(call), 0) << call;
 }
 
 } // namespace

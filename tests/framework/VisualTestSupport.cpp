@@ -1,5 +1,6 @@
 #include "VisualTestSupport.h"
 
+#include "engine/gfx/Animation.h"
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshInstance.h"
 #include "engine/gfx/RenderObject.h"
@@ -19,6 +20,14 @@ const Qorv::Mesh kRigidMesh{};
 const Qorv::Mesh kSkinnedMesh{Qorv::Mesh::kFlagSkinned, kSkinTransforms, 2};
 
 } // namespace
+
+std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds)
+{
+    std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
+    const Qorv::Animation::SKey keys[2] = {{0.0f, {}, {}}, {seconds, {}, {}}};
+    animation->AddTrack(keys, 2);
+    return animation;
+}
 
 TestModel::TestModel() : mpObject(new Qorv::RenderObject())
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace Qorv {
+class Animation;
 class RenderObject;
 class TransformHierarchy;
 } // namespace Qorv
@@ -28,6 +29,9 @@ public:
 private:
     Qorv::RenderObject* mpObject;
 };
+
+// An animation of one two-key track that lasts the given seconds.
+std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds);
 
 class VisualTest : public ObjectModelTest
 {

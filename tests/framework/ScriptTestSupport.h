@@ -1,0 +1,41 @@
+#pragma once
+// Reading what a test script left in its globals, in the one open script state.
+#include "framework/GameLua.h"
+#include "framework/Lua.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace QorvTest {
+
+// Runs a chunk; 0, or the script's error status.
+inline int RunScript(const std::string& text)
+{
+    return Lua::LoadBuffer(text.c_str(), int(text.size()));
+}
+
+// The global as the script's tostring gives it: "nil" for nil, "true", "1.5", ...
+inline std::string GlobalText(const char* name)
+{
+    lua_State* state = Lua::GetLuaState();
+    lua_getglobal(state, "tostring");
+    lua_getglobal(state, name);
+    lua_call(state, 1, 1);
+    std::string text = lua_tostring(state, -1);
+    lua_pop(state, 1);
+    return text;
+}
+
+// The live object a global holds as a handle; null for a null or stale handle or another value.
+inline CGameObject* GlobalObject(const char* name)
+{
+    lua_State* state = Lua::GetLuaState();
+    lua_getglobal(state, name);
+    CGameObject* object =
+        lua_islightuserdata(state, -1) ? GameLua::ObjectFromHandleValue(lua_touserdata(state, -1)) : nullptr;
+    lua_pop(state, 1);
+    return object;
+}
+
+} // namespace QorvTest
