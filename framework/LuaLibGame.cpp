@@ -258,11 +258,6 @@ int createVisualObject(lua_State* state)
     return 1;
 }
 
-bool boolArg(void* arg, bool fallback)
-{
-    return arg ? *static_cast<unsigned char*>(arg) != 0 : fallback;
-}
-
 int newTimer(lua_State*)
 {
     auto* timer = new CSimpleTimer();
@@ -279,7 +274,7 @@ int setTimerScript(lua_State* state)
 {
     const void* tags[] = {&CSimpleTimer::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING};
     void* args[3];
-    getArguments(state, "set_timer_script", 2, 3, tags, args);
+    getRequiredArguments(state, "set_timer_script", 2, 3, tags, args);
     CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
     if (timer && args[1])
         timer->SetAgent(new CAgentLuaCall(static_cast<const char*>(args[1]), static_cast<const char*>(args[2])));
@@ -290,10 +285,10 @@ int startTimer(lua_State* state)
 {
     const void* tags[] = {&CSimpleTimer::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_BOOL, LuaArgType_BOOL};
     void* args[4];
-    getArguments(state, "start_timer", 2, 4, tags, args);
+    getRequiredArguments(state, "start_timer", 2, 4, tags, args);
     CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
     if (timer && args[1])
-        timer->Start(*static_cast<float*>(args[1]), boolArg(args[2], false), boolArg(args[3], false));
+        timer->Start(*static_cast<float*>(args[1]), LuaArgBool(args[2], false), LuaArgBool(args[3], false));
     return 0;
 }
 
@@ -301,9 +296,9 @@ int pauseTimer(lua_State* state)
 {
     const void* tags[] = {&CSimpleTimer::s_ClassInfo, LuaArgType_BOOL};
     void* args[2];
-    getArguments(state, "pause_timer", 2, 2, tags, args);
+    getRequiredArguments(state, "pause_timer", 2, 2, tags, args);
     if (CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]))
-        timer->Pause(boolArg(args[1], false));
+        timer->Pause(LuaArgBool(args[1], false));
     return 0;
 }
 
@@ -311,7 +306,7 @@ int timerTimeSinceStarted(lua_State* state)
 {
     const void* tags[] = {&CSimpleTimer::s_ClassInfo};
     void* args[1];
-    getArguments(state, "timer_get_time_since_started", 1, 1, tags, args);
+    getRequiredArguments(state, "timer_get_time_since_started", 1, 1, tags, args);
     CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
     lua_pushnumber(state, timer ? timer->GetTimeSinceStarted() : 0.0f);
     return 1;
@@ -333,7 +328,7 @@ int destroyObject(lua_State* state)
 {
     const void* tags[] = {&CGameObject::s_ClassInfo};
     void* args[1];
-    getArguments(state, "destroy_object", 1, 1, tags, args);
+    getRequiredArguments(state, "destroy_object", 1, 1, tags, args);
     CGameObject::MarkObjectForDeath(objectArg<CGameObject>(args[0]));
     return 0;
 }
@@ -342,7 +337,7 @@ int getObjectName(lua_State* state)
 {
     const void* tags[] = {&CGameObject::s_ClassInfo};
     void* args[1];
-    getArguments(state, "get_object_name", 1, 1, tags, args);
+    getRequiredArguments(state, "get_object_name", 1, 1, tags, args);
     CGameObject* object = objectArg<CGameObject>(args[0]);
     auto* named = object ? static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo)) : nullptr;
     lua_pushstring(state, named ? named->GetName() : "");
@@ -353,7 +348,7 @@ int getObjectName(lua_State* state)
 uint64_t eventIdArgument(lua_State* state, const char* name, int count, void** args)
 {
     const void* tags[] = {&CGameObject::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING, LuaArgType_STRING};
-    getArguments(state, name, count, count, tags, args);
+    getRequiredArguments(state, name, count, count, tags, args);
     CGameObject* object = objectArg<CGameObject>(args[0]);
     if (!object || !args[1] || !args[2])
         return 0;
@@ -382,7 +377,7 @@ int registerScript(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING};
     void* args[1];
-    getArguments(state, "register_script", 1, 1, tags, args);
+    getRequiredArguments(state, "register_script", 1, 1, tags, args);
     char name[CNamedObject::kNameLength + 1];
     std::snprintf(name, sizeof(name), "&Script%u", suScriptCount++);
     auto* script = new CLuaScript();
@@ -405,7 +400,7 @@ CTriggerDesc* triggerArgument(lua_State* state, const char* name, const void* cl
 {
     const void* tags[] = {classInfo, LuaArgType_STRING};
     void* args[2];
-    getArguments(state, name, 2, 2, tags, args);
+    getRequiredArguments(state, name, 2, 2, tags, args);
     target = args[0];
     return args[1] ? CTriggerDesc::GetTrigger(static_cast<const char*>(args[1])) : nullptr;
 }
@@ -433,7 +428,7 @@ int traverseGroup(lua_State* state)
 {
     const void* tags[] = {&CGroup::s_ClassInfo, LuaArgType_STRING};
     void* args[2];
-    getArguments(state, "traverse_group", 2, 2, tags, args);
+    getRequiredArguments(state, "traverse_group", 2, 2, tags, args);
     CGroup* group = objectArg<CGroup>(args[0]);
     if (!group || !args[1])
         return 0;
@@ -461,7 +456,7 @@ int createGroup(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING};
     void* args[1];
-    getArguments(state, "create_group", 1, 1, tags, args);
+    getRequiredArguments(state, "create_group", 1, 1, tags, args);
     if (args[0])
         CObGroup::CreateObjectGroup(static_cast<const char*>(args[0]));
     return 0;
@@ -472,7 +467,7 @@ void groupAndObject(lua_State* state, const char* name, CGroup*& group, CGameObj
 {
     const void* tags[] = {&CGroup::s_ClassInfo, &CGameObject::s_ClassInfo};
     void* args[2];
-    getArguments(state, name, 2, 2, tags, args);
+    getRequiredArguments(state, name, 2, 2, tags, args);
     group = objectArg<CGroup>(args[0]);
     object = objectArg<CGameObject>(args[1]);
 }
@@ -510,7 +505,7 @@ int getNumInGroup(lua_State* state)
 {
     const void* tags[] = {&CGroup::s_ClassInfo};
     void* args[1];
-    getArguments(state, "get_num_in_group", 1, 1, tags, args);
+    getRequiredArguments(state, "get_num_in_group", 1, 1, tags, args);
     CGroup* group = objectArg<CGroup>(args[0]);
     lua_pushnumber(state, group ? group->GetNumInGroup() : 0);
     return 1;
@@ -520,7 +515,7 @@ int loadLevel(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
     void* args[2];
-    getArguments(state, "load_level", 1, 2, tags, args);
+    getRequiredArguments(state, "load_level", 1, 2, tags, args);
     if (args[0])
         Game::RequestLoadLevel(static_cast<const char*>(args[0]), static_cast<const char*>(args[1]), false);
     return 0;

@@ -281,9 +281,26 @@ TEST_F(LuaLibGameTest, FloatControlsAreNeverFoundAndPlayerQueriesAnswerForThisMa
     EXPECT_EQ(Global("id"), "0");
 }
 
-TEST_F(LuaLibGameTest, MissingOrWrongArgumentsOfObjectFunctionsAreScriptErrors)
+TEST_F(LuaLibGameTest, MissingOrWrongArgumentsAreScriptErrors)
 {
     const char* const calls[] = {
+        "game.start_timer('t')",
+        "game.set_timer_script('t')",
+        "game.pause_timer('t')",
+        "game.timer_get_time_since_started()",
+        "game.destroy_object()",
+        "game.get_object_name()",
+        "game.register_for_object_event('o', 'CGameObject', 'Enable')",
+        "game.unregister_for_object_event('o', 'CGameObject')",
+        "game.register_script()",
+        "game.trigger_object('o')",
+        "game.trigger_group('g')",
+        "game.create_group()",
+        "game.add_object_to_group('g')",
+        "game.traverse_group('g')",
+        "game.get_num_in_group()",
+        "game.load_level()",
+        "game.load_level(7)",
         "game.create_object()",
         "game.create_object(5)",
         "game.create_visual_object({})",
