@@ -3,6 +3,7 @@
 #include "engine/core/Memory.h"
 #include "engine/collision/ISect.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "framework/CCameraShakeManager.h"
 #include "framework/CPickupManager.h"
 #include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
@@ -40,7 +41,18 @@ CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 
 CGameModeMain::~CGameModeMain()
 {
+    CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
+}
+
+void CGameModeMain::Init()
+{
+    CCameraShakeManager::Init();
+}
+
+void CGameModeMain::DeInit()
+{
+    CCameraShakeManager::Shutdown();
 }
 
 // Spawning and the actors join this pass with their subsystems.

@@ -10,6 +10,8 @@ class CGameModeMain : public CGameMode {
 public:
     CGameModeMain();
     ~CGameModeMain() override;
+    void Init() override;
+    void DeInit() override;
     void PreCollideUpdate(float dt) override;
     void PostCollideUpdate(float dt) override;
 
