@@ -60,6 +60,9 @@ bool CameraManager::RegisterCamera(unsigned int index, CCamera* camera)
         std::fprintf(stderr, "CameraManager: camera %u is beyond the %u cameras\n", index, suMaxCameras);
         return false;
     }
+    // A replaced camera must not stay current in a view: its creator may delete it.
+    if (sapCameras[index] && sapCameras[index] != camera)
+        ViewManager::OnCameraRemove(sapCameras[index]);
     sapCameras[index] = camera;
     sauContexts[index] = 0;
     return true;

@@ -14,7 +14,8 @@ public:
     static void ManageCameras(float dt);
     static unsigned int GetMaxCameras() { return suMaxCameras; }
 
-    static bool RegisterCamera(unsigned int index, CCamera* camera); // false for an index out of range
+    // False for an index out of range. A camera already in the slot is dropped by the views first.
+    static bool RegisterCamera(unsigned int index, CCamera* camera);
     // Tells the views first, so none keeps looking through the camera.
     static void UnregisterCamera(unsigned int index);
     static CCamera* GetCamera(unsigned int index); // null when none or out of range

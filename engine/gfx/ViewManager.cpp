@@ -76,6 +76,11 @@ CView* ViewManager::GetView(unsigned int index)
 
 void ViewManager::SetViewCamera(unsigned int view, unsigned int camera)
 {
-    if (CView* target = GetView(view))
-        target->SetCamera(camera);
+    CView* target = GetView(view);
+    if (!target)
+    {
+        std::fprintf(stderr, "ViewManager: no view %u to look through camera %u\n", view, camera);
+        return;
+    }
+    target->SetCamera(camera);
 }

@@ -77,6 +77,25 @@ TEST_F(ViewCameraTest, ACameraOfBothViewsIsManagedOnceAndDeactivatedOnlyWhenBoth
     EXPECT_EQ(&mB, mView1.GetCamera());
 }
 
+TEST_F(ViewCameraTest, SwitchingToTheSameCameraPassesItThroughInactive)
+{
+    mView0.SetCamera(1);
+    mView0.SetCamera(1);
+    EXPECT_EQ(1u, mA.muDeactivated);
+    EXPECT_EQ(2u, mA.muActivated);
+    EXPECT_TRUE(CameraManager::IsActiveInContext(&mA, 0));
+}
+
+TEST_F(ViewCameraTest, ReplacingARegisteredCameraTakesTheOldOneFromTheViews)
+{
+    mView0.SetCamera(1);
+    CountingCamera replacement{Vector3(5, 5, 5)};
+    ASSERT_TRUE(CameraManager::RegisterCamera(1, &replacement));
+    EXPECT_EQ(nullptr, mView0.GetCamera());
+    EXPECT_EQ(1u, mA.muDeactivated);
+    CameraManager::UnregisterCamera(1);
+}
+
 TEST_F(ViewCameraTest, ACameraSwitchIsReportedUntilTheNextManage)
 {
     mView0.SetCamera(2);
