@@ -91,6 +91,6 @@ void CColorInterpolator::Update(float dt)
 
 void CColorInterpolator::GetCurrentAsInt(Qorv::Color& out) const
 {
-    out = Qorv::Color(static_cast<uint8_t>(clamp01(mCurrent.r) * 255.0f), static_cast<uint8_t>(clamp01(mCurrent.g) * 255.0f),
-                      static_cast<uint8_t>(clamp01(mCurrent.b) * 255.0f), static_cast<uint8_t>(clamp01(mCurrent.a) * 255.0f));
+    const auto byte = [](float channel) { return static_cast<uint8_t>(clamp01(channel) * 255.0f); };
+    out = Qorv::Color(byte(mCurrent.r), byte(mCurrent.g), byte(mCurrent.b), byte(mCurrent.a));
 }
