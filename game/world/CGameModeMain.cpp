@@ -3,6 +3,7 @@
 #include "engine/core/Memory.h"
 #include "engine/collision/ISect.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "engine/gfx/ViewFadeManager.h"
 #include "framework/CCameraShakeManager.h"
 #include "framework/CPickupManager.h"
 #include "framework/CSplineFollow.h"
@@ -53,6 +54,17 @@ void CGameModeMain::Init()
 void CGameModeMain::DeInit()
 {
     CCameraShakeManager::Shutdown();
+}
+
+// Fades hold while the game is paused; a fade started during the pause still runs.
+void CGameModeMain::EnteringPauseMode()
+{
+    ViewFadeManager::Suspend();
+}
+
+void CGameModeMain::ExitingPauseMode()
+{
+    ViewFadeManager::Resume();
 }
 
 // Spawning and the actors join this pass with their subsystems.

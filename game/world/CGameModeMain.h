@@ -12,6 +12,8 @@ public:
     ~CGameModeMain() override;
     void Init() override;
     void DeInit() override;
+    void EnteringPauseMode() override;
+    void ExitingPauseMode() override;
     void PreCollideUpdate(float dt) override;
     void PostCollideUpdate(float dt) override;
 
