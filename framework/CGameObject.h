@@ -167,6 +167,8 @@ public:
 protected:
     // Sets flag bits without running anything (an enable condition read from level data).
     void _setFlags(uint32_t flags) { muFlags |= flags; }
+    // Clears flag bits without running anything (an enable condition the class never wants).
+    void _clearFlags(uint32_t flags) { muFlags &= ~flags; }
 
     virtual void _onEnable() {}
     virtual void _onDisable() {}

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <strings.h>
 
+char g_szLastParsedIniFile[256] = {};
+
 namespace {
 
 Qorv::Memory::Token sIniToken(Qorv::Memory::kTransient, "IniParser", Qorv::Memory::kCategoryNone, 0);

@@ -18,6 +18,9 @@ class Token;
 
 class ParamSection;
 
+// The name of the last ini file the game's reader read (at most 255 characters).
+extern char g_szLastParsedIniFile[256];
+
 class IniParser
 {
 public:

@@ -10,11 +10,13 @@
 #include "framework/CTextWindow.h"
 #include "framework/ConversationManager.h"
 #include "framework/Game.h"
+#include "framework/IniParser.h"
 #include "framework/LuaArguments.h"
 #include "framework/NetGame.h"
 #include "framework/VideoManager.h"
 
 #include "engine/core/Vector3.h"
+#include "game/world/ReadIniFile.h"
 
 #include <lua.hpp>
 
@@ -247,7 +249,17 @@ int setConversationLocation(lua_State* state)
     return 0;
 }
 
-int getLastParsedIniFile(lua_State*) { return 0; } // stub
-int loadIniFile(lua_State*) { return 0; } // stub
+int getLastParsedIniFile(lua_State* state)
+{
+    lua_pushstring(state, g_szLastParsedIniFile);
+    return 1;
+}
+
+// The name is a disc path: the disc refuses absolute paths and "..".
+int loadIniFile(lua_State* state)
+{
+    ReadIniFile(nameArgument(state, "load_ini_file"), false);
+    return 0;
+}
 
 } // namespace LuaLibGameMedia

@@ -12,6 +12,9 @@
 #include "engine/core/SaveDataManager.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/core/UString.h"
+#include "engine/shell/CToggleButton.h"
+#include "engine/shell/Chunk.h"
+#include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
 
 #include <lua.hpp>
@@ -173,8 +176,43 @@ int buttonState(lua_State* state)
     return 1;
 }
 
-int shellGotoPage(lua_State*) { return 0; } // stub
-int setTogglebuttonText(lua_State*) { return 0; } // stub
-int setTogglebuttonTextDirect(lua_State*) { return 0; } // stub
+// Nothing before shell data has made a chunk current.
+int shellGotoPage(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "shell_gotopage", 1, 1, tags, args);
+    if (Qorv::Shell::Chunk* chunk = Qorv::Shell::ShellState::GetCurrentChunk())
+        chunk->GotoPage(LuaArgText(args[0]), false);
+    return 0;
+}
+
+// An unknown tag, or no string tables, labels the button with the empty text.
+int setTogglebuttonText(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "set_togglebutton_text", 1, 1, tags, args);
+    Qorv::StringTableManager* tables =
+        Qorv::StringTableManager::IsInitialised() ? Qorv::StringTableManager::Instance() : nullptr;
+    CToggleButton::SetDisplayString(tables ? tables->Lookup(LuaArgText(args[0])) : nullptr);
+    return 0;
+}
+
+// A longer text is cut to the label's 63 characters.
+int setTogglebuttonTextDirect(lua_State* state)
+{
+    constexpr unsigned int kLabelSize = 64;
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "set_togglebutton_text_direct", 1, 1, tags, args);
+    char ascii[kLabelSize];
+    std::strncpy(ascii, LuaArgText(args[0]), kLabelSize - 1);
+    ascii[kLabelSize - 1] = '\0';
+    char16_t label[kLabelSize];
+    Qorv::AsciiToUCS2(label, ascii);
+    CToggleButton::SetDisplayString(reinterpret_cast<const unsigned short*>(label));
+    return 0;
+}
 
 } // namespace LuaLibGameShell

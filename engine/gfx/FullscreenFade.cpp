@@ -1,6 +1,6 @@
 #include "engine/gfx/FullscreenFade.h"
 
-#include "engine/core/Agent.h"
+#include "engine/gfx/ViewFadeManager.h"
 
 namespace Qorv {
 
@@ -8,17 +8,14 @@ Color FullscreenFade::smTarget;
 
 void FullscreenFade::Fade(const Color& colour, float seconds, Agent* agent)
 {
-    Fade(colour, colour, seconds, agent);
+    smTarget = colour;
+    ViewFadeManager::Fade(nullptr, colour, seconds, agent);
 }
 
-void FullscreenFade::Fade(const Color&, const Color& second, float, Agent* agent)
+void FullscreenFade::Fade(const Color& from, const Color& to, float seconds, Agent* agent)
 {
-    smTarget = second;
-    if (agent)
-    {
-        agent->Do(nullptr);
-        delete agent;
-    }
+    smTarget = to;
+    ViewFadeManager::Fade(nullptr, from, to, seconds, agent);
 }
 
 } // namespace Qorv

@@ -18,8 +18,32 @@ void ViewManager::Init(unsigned int maxViews)
         std::memset(sapViews, 0, sizeof(CView*) * maxViews);
 }
 
-void ViewManager::ManageViews(float)
+void ViewManager::ManageViews(float dt)
 {
+    for (unsigned int i = 0; i < suMaxViews; ++i)
+    {
+        if (sapViews[i])
+            sapViews[i]->Manage(dt);
+    }
+}
+
+CView* ViewManager::GetNthView(unsigned int n)
+{
+    for (unsigned int i = 0; i < suMaxViews; ++i)
+    {
+        if (sapViews[i] && n-- == 0)
+            return sapViews[i];
+    }
+    return nullptr;
+}
+
+void ViewManager::OnCameraRemove(CCamera* camera)
+{
+    for (unsigned int i = 0; i < suMaxViews; ++i)
+    {
+        if (sapViews[i])
+            sapViews[i]->OnCameraRemove(camera);
+    }
 }
 
 bool ViewManager::RegisterView(unsigned int index, CView* view)
@@ -29,14 +53,20 @@ bool ViewManager::RegisterView(unsigned int index, CView* view)
         std::fprintf(stderr, "ViewManager: view %u is beyond the %u views\n", index, suMaxViews);
         return false;
     }
+    if (sapViews[index] && sapViews[index] != view)
+        sapViews[index]->SetContextID(CView::kNoContext);
     sapViews[index] = view;
+    if (view)
+        view->SetContextID(index);
     return true;
 }
 
 void ViewManager::UnregisterView(unsigned int index)
 {
-    if (index < suMaxViews)
-        sapViews[index] = nullptr;
+    if (index >= suMaxViews || !sapViews[index])
+        return;
+    sapViews[index]->SetContextID(CView::kNoContext);
+    sapViews[index] = nullptr;
 }
 
 CView* ViewManager::GetView(unsigned int index)
@@ -46,6 +76,11 @@ CView* ViewManager::GetView(unsigned int index)
 
 void ViewManager::SetViewCamera(unsigned int view, unsigned int camera)
 {
-    if (CView* target = GetView(view))
-        target->SetCamera(camera);
+    CView* target = GetView(view);
+    if (!target)
+    {
+        std::fprintf(stderr, "ViewManager: no view %u to look through camera %u\n", view, camera);
+        return;
+    }
+    target->SetCamera(camera);
 }

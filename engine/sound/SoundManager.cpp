@@ -24,6 +24,7 @@ void SoundManager::PerTickUpdate(float)
 
 void SoundManager::Update(float)
 {
+    _releaseFireAndForgets();
 }
 
 bool SoundManager::InCriticalRegion()
@@ -41,6 +42,8 @@ void SoundManager::ResumeAllSound()
 
 void SoundManager::Reset(bool)
 {
+    _releaseFireAndForgets();
+    TurnOffDSPEffect(nullptr, nullptr);
 }
 
 bool SoundManager::DuckVolumeScale(ESoundCategory category, float ratio)

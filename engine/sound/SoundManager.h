@@ -5,11 +5,14 @@
 // told to (CSound::Finish), and a stream starts as soon as its playback is not
 // held. Streams, persistent sounds and the stream priority lock are defined in
 // SoundManagerStreams.cpp.
+#include "engine/sound/SDSPEffectSettings.h"
+
 class CAudioStream;
 class CSoundArchetype;
 namespace Qorv {
 class CSound;
-}
+struct Vector3;
+} // namespace Qorv
 
 class SoundManager {
 public:
@@ -36,6 +39,40 @@ public:
     // Holds stream playback (a higher-priority stream owns the voices).
     static void SetStreamPlaybackHeld(bool held);
 
+    // Fire-and-forget sounds (SoundManagerEffects.cpp). A sound of the archetype
+    // at the position with zero velocity and the volume scale, played once; it
+    // releases itself when its voice ends, which until voices join the mixer is
+    // the next Update. Nothing when sound is off, without an archetype, or with
+    // kMaxFireAndForget sounds playing.
+    static constexpr unsigned int kMaxFireAndForget = 64;
+    static void PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vector3& position, float volumeScale);
+    static unsigned int GetFireAndForgetCount();
+    static const Qorv::CSound* GetFireAndForget(unsigned int index); // null beyond the count
+
+    // DSP effects: at most one is in force; one switched on over another
+    // remembers it on a stack of two (a third is forgotten). A tuple is a
+    // setting and its owner, and matches only when both are equal. Switching
+    // off the tuple in force returns to the top of the stack; switching off
+    // with no setting switches everything off. Until the mixer exists the
+    // device's effect is kept as state.
+    struct SDeviceEffect
+    {
+        float mfMix = 0.0f;
+        uint32_t muType = 0;
+        float mfControl1 = 0.0f; // delay
+        float mfControl2 = 0.0f; // feedback
+        float mfFadeTime = 0.0f; // s
+        unsigned int muChanges = 0; // times the device was told
+    };
+    static void TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner);
+    static void TurnOffDSPEffect(const SDSPEffectSettings* params, void* owner);
+    // Drops every tuple of the setting (it is being destroyed); when it is in
+    // force, the device is switched off as by TurnOffDSPEffect(null, null).
+    static void ForgetDSPEffect(const SDSPEffectSettings* params);
+    static const SDSPEffectSettings* GetDSPEffectInForce(); // null when none
+    static unsigned int GetDSPEffectStackDepth();
+    static const SDeviceEffect& GetDeviceEffect();
+
     static bool InCriticalRegion(); // true while the mixer is inside its critical section
     static void PauseAllSound();
     static void ResumeAllSound();
@@ -53,6 +90,9 @@ public:
     static bool sbInitialized;
 
 private:
+    static void _releaseFireAndForgets();
+    static void _setDeviceEffect(float mix, uint32_t type, float control1, float control2, float fadeTime);
+
     static bool sabDucked[kCategoryCount];
     static float safDuckScale[kCategoryCount];
 };

@@ -3,6 +3,8 @@
 #include "engine/core/Memory.h"
 #include "engine/collision/ISect.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "engine/gfx/ViewFadeManager.h"
+#include "framework/CCameraShakeManager.h"
 #include "framework/CPickupManager.h"
 #include "framework/CSplineFollow.h"
 #include "framework/CUpdateManager.h"
@@ -40,7 +42,29 @@ CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 
 CGameModeMain::~CGameModeMain()
 {
+    CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
+}
+
+void CGameModeMain::Init()
+{
+    CCameraShakeManager::Init();
+}
+
+void CGameModeMain::DeInit()
+{
+    CCameraShakeManager::Shutdown();
+}
+
+// Fades hold while the game is paused; a fade started during the pause still runs.
+void CGameModeMain::EnteringPauseMode()
+{
+    ViewFadeManager::Suspend();
+}
+
+void CGameModeMain::ExitingPauseMode()
+{
+    ViewFadeManager::Resume();
 }
 
 // Spawning and the actors join this pass with their subsystems.

@@ -10,6 +10,10 @@ class CGameModeMain : public CGameMode {
 public:
     CGameModeMain();
     ~CGameModeMain() override;
+    void Init() override;
+    void DeInit() override;
+    void EnteringPauseMode() override;
+    void ExitingPauseMode() override;
     void PreCollideUpdate(float dt) override;
     void PostCollideUpdate(float dt) override;
 

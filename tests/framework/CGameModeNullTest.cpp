@@ -18,7 +18,7 @@ TEST(CGameModeNull, BecomesTheGameModeAndLooksThroughCameraZeroUntilDeleted)
     mode->Init();
     ASSERT_NE(nullptr, ViewManager::GetView(0));
     EXPECT_NE(nullptr, CameraManager::GetCamera(0));
-    EXPECT_EQ(0u, ViewManager::GetView(0)->GetCamera());
+    EXPECT_EQ(CameraManager::GetCamera(0), ViewManager::GetView(0)->GetCamera());
     delete mode;
     Game::SetGameMode(nullptr);
     EXPECT_EQ(nullptr, ViewManager::GetView(0));

@@ -1,7 +1,12 @@
 #include "MotionTestSupport.h"
 
 #include "engine/core/Matrix4.h"
+#include "engine/gfx/CViewFade.h"
+#include "engine/gfx/Color.h"
+#include "engine/gfx/FullscreenFade.h"
 #include "engine/gfx/Spline.h"
+#include "engine/gfx/ViewFadeManager.h"
+#include "framework/CCameraShakeManager.h"
 #include "framework/CForceRotateController.h"
 #include "framework/CSplineFollow.h"
 #include "framework/Game.h"
@@ -45,6 +50,24 @@ TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheM
     EXPECT_FLOAT_EQ(pos.x, 5.0f);
     EXPECT_NEAR(spin->GetAngle(), 3.14159265f / 4, 1e-5f);
     TUpdateListClient<CSplineFollow>::UpdateListShutdown(); // the follower loses its slot, then goes
+}
+
+TEST_F(GameModeMainMotionTest, TheModeOwnsTheCameraShakesAndHoldsFadesWhilePaused)
+{
+    CGameMode* previous = Game::GetGameMode();
+    auto* mode = new CGameModeMain();
+    mode->Init();
+    EXPECT_NE(nullptr, CCameraShakeManager::Instance());
+    Qorv::FullscreenFade::Fade(Qorv::Color(0, 0, 0, 255), 1.0f, nullptr);
+    mode->EnteringPauseMode();
+    EXPECT_TRUE(ViewFadeManager::GetFade(nullptr)->IsSuspended());
+    mode->ExitingPauseMode();
+    EXPECT_FALSE(ViewFadeManager::GetFade(nullptr)->IsSuspended());
+    mode->DeInit();
+    EXPECT_EQ(nullptr, CCameraShakeManager::Instance());
+    ViewFadeManager::Flush();
+    Game::SetGameMode(previous);
+    delete mode;
 }
 
 } // namespace

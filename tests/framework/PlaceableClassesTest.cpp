@@ -22,7 +22,8 @@ const std::vector<std::string> kPlaceableClasses = {
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
     "CTriggerZoneArchetype", "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
-    "CPadSimple"};
+    "CPadSimple",
+    "CCameraShake", "CDSPEffectParams"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

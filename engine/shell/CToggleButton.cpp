@@ -1,0 +1,24 @@
+#include "engine/shell/CToggleButton.h"
+
+#include "engine/shell/Variable.h"
+
+#include <cstdio>
+
+CToggleButton* CToggleButton::spActive = nullptr;
+
+CToggleButton::CToggleButton(const char* name)
+{
+    std::snprintf(macName, sizeof macName, "%s", name ? name : "");
+}
+
+CToggleButton::~CToggleButton()
+{
+    if (spActive == this)
+        spActive = nullptr;
+}
+
+void CToggleButton::SetDisplayString(const unsigned short* text)
+{
+    if (spActive)
+        Qorv::Shell::Variable::SetVariableStringValue(spActive->macName, text);
+}

@@ -1,0 +1,169 @@
+// SoundManager: fire-and-forget sounds and the DSP effect stack.
+#include "engine/core/Vector3.h"
+#include "engine/sound/CSound.h"
+#include "engine/sound/SoundManager.h"
+
+#include <cstdio>
+
+namespace {
+
+struct SDSPEffectTuple
+{
+    const SDSPEffectSettings* mpParams = nullptr;
+    void* mpOwner = nullptr;
+
+    bool operator==(const SDSPEffectTuple& o) const { return mpParams == o.mpParams && mpOwner == o.mpOwner; }
+};
+
+constexpr unsigned int kStackSize = 2;
+
+Qorv::CSound* sapFireAndForget[SoundManager::kMaxFireAndForget];
+unsigned int suFireAndForgetCount = 0;
+
+SDSPEffectTuple sCurrent;
+SDSPEffectTuple saStack[kStackSize];
+unsigned int suStackDepth = 0;
+SoundManager::SDeviceEffect sDevice;
+
+void pushCurrent()
+{
+    if (suStackDepth < kStackSize)
+        saStack[suStackDepth++] = sCurrent;
+}
+
+void removeFromStack(const SDSPEffectTuple& tuple)
+{
+    for (unsigned int i = 0; i < suStackDepth; ++i)
+    {
+        if (!(saStack[i] == tuple))
+            continue;
+        for (unsigned int j = i + 1; j < suStackDepth; ++j)
+            saStack[j - 1] = saStack[j];
+        --suStackDepth;
+        return;
+    }
+}
+
+} // namespace
+
+void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vector3& position, float volumeScale)
+{
+    if (!sbInitialized || !archetype)
+        return;
+    if (suFireAndForgetCount == kMaxFireAndForget)
+    {
+        std::fprintf(stderr, "SoundManager: %u fire-and-forget sounds are playing; one skipped\n", kMaxFireAndForget);
+        return;
+    }
+    auto* sound = new Qorv::CSound();
+    if (!sound)
+        return;
+    sound->SetArchetype(archetype);
+    sound->Teleport(position, Qorv::Vector3::ZERO);
+    sound->SetVolumeScale(volumeScale);
+    sound->Play();
+    sapFireAndForget[suFireAndForgetCount++] = sound;
+}
+
+unsigned int SoundManager::GetFireAndForgetCount()
+{
+    return suFireAndForgetCount;
+}
+
+const Qorv::CSound* SoundManager::GetFireAndForget(unsigned int index)
+{
+    return index < suFireAndForgetCount ? sapFireAndForget[index] : nullptr;
+}
+
+void SoundManager::_releaseFireAndForgets()
+{
+    const unsigned int count = suFireAndForgetCount;
+    suFireAndForgetCount = 0;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        sapFireAndForget[i]->Finish();
+        delete sapFireAndForget[i];
+        sapFireAndForget[i] = nullptr;
+    }
+}
+
+void SoundManager::_setDeviceEffect(float mix, uint32_t type, float control1, float control2, float fadeTime)
+{
+    sDevice.mfMix = mix;
+    sDevice.muType = type;
+    sDevice.mfControl1 = control1;
+    sDevice.mfControl2 = control2;
+    sDevice.mfFadeTime = fadeTime;
+    ++sDevice.muChanges;
+}
+
+void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner)
+{
+    if (!sbInitialized || !params)
+        return;
+    if (sCurrent.mpParams)
+        pushCurrent();
+    if (params != sCurrent.mpParams)
+        _setDeviceEffect(params->mfWet, params->muType, params->mfDelay, params->mfFeedback, params->mfFadeIn);
+    sCurrent = SDSPEffectTuple{params, owner};
+}
+
+void SoundManager::TurnOffDSPEffect(const SDSPEffectSettings* params, void* owner)
+{
+    if (!sbInitialized)
+        return;
+    const SDSPEffectTuple tuple{params, owner};
+    if (params && !(tuple == sCurrent))
+    {
+        removeFromStack(tuple);
+        return;
+    }
+    if (!sCurrent.mpParams)
+        return;
+    if (params && suStackDepth > 0)
+    {
+        const SDSPEffectTuple popped = saStack[--suStackDepth];
+        if (popped.mpParams != sCurrent.mpParams)
+            _setDeviceEffect(popped.mpParams->mfWet, popped.mpParams->muType, popped.mpParams->mfDelay,
+                             popped.mpParams->mfFeedback, popped.mpParams->mfFadeIn);
+        sCurrent = popped;
+        return;
+    }
+    _setDeviceEffect(0.0f, 0, 0.0f, 0.0f, sCurrent.mpParams->mfFadeOut);
+    suStackDepth = 0;
+    sCurrent = SDSPEffectTuple{};
+}
+
+void SoundManager::ForgetDSPEffect(const SDSPEffectSettings* params)
+{
+    if (!params)
+        return;
+    unsigned int kept = 0;
+    for (unsigned int i = 0; i < suStackDepth; ++i)
+    {
+        if (saStack[i].mpParams != params)
+            saStack[kept++] = saStack[i];
+    }
+    suStackDepth = kept;
+    if (sCurrent.mpParams == params)
+    {
+        _setDeviceEffect(0.0f, 0, 0.0f, 0.0f, params->mfFadeOut);
+        suStackDepth = 0;
+        sCurrent = SDSPEffectTuple{};
+    }
+}
+
+const SDSPEffectSettings* SoundManager::GetDSPEffectInForce()
+{
+    return sCurrent.mpParams;
+}
+
+unsigned int SoundManager::GetDSPEffectStackDepth()
+{
+    return suStackDepth;
+}
+
+const SoundManager::SDeviceEffect& SoundManager::GetDeviceEffect()
+{
+    return sDevice;
+}
