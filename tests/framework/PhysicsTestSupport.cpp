@@ -3,6 +3,7 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "framework/CMeshArchetype.h"
 #include "framework/CScriptCallSeam.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
@@ -106,6 +107,15 @@ void PhysicsObjectTest::TearDown()
     PhysicsManager::Shutdown();
     PhysicsManager::SetGravity(-9.8f);
     PhysicsManager::SetKeyframedObjectsCollide(false);
+}
+
+CMeshArchetype* PhysicsObjectTest::MakeMeshArchetype()
+{
+    CMeshArchetype* archetype = new CMeshArchetype();
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+    archetype->PostStuff();
+    return archetype;
 }
 
 void PhysicsObjectTest::Tick(float dt)

@@ -21,7 +21,7 @@ const std::vector<std::string> kPlaceableClasses = {
     "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
-    "CTriggerZoneArchetype", "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
+    "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
     "CPadSimple"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
