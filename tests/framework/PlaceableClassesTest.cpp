@@ -22,7 +22,7 @@ const std::vector<std::string> kPlaceableClasses = {
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
     "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
-    "CPadSimple"};
+    "CPadSimple", "CScriptedBody"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
