@@ -91,6 +91,8 @@ PlainOwner::~PlainOwner()
 void PhysicsObjectTest::SetUp()
 {
     ObjectModelTest::SetUp();
+    mbSavedKeyframedCollide = PhysicsManager::sbMakeKeyframedObjectsCollide;
+    mfSavedGravity = PhysicsManager::GetGravity();
     PhysicsManager::Init(0.0f);
     PhysicsManager::SetKeyframedObjectsCollide(true);
     PhysicsManager::SetGravity(0.0f);
@@ -105,8 +107,8 @@ void PhysicsObjectTest::TearDown()
     ObjectModelTest::TearDown();
     CScriptCallSeam::SetCaller(nullptr);
     PhysicsManager::Shutdown();
-    PhysicsManager::SetGravity(-9.8f);
-    PhysicsManager::SetKeyframedObjectsCollide(false);
+    PhysicsManager::SetGravity(mfSavedGravity); // as the game set them: later tests run its levels
+    PhysicsManager::SetKeyframedObjectsCollide(mbSavedKeyframedCollide);
 }
 
 CMeshArchetype* PhysicsObjectTest::MakeMeshArchetype()

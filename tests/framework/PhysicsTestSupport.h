@@ -62,6 +62,10 @@ protected:
     CMeshArchetype* MakeMeshArchetype();
 
     TestModel mModel;
+
+private:
+    bool mbSavedKeyframedCollide = false;
+    float mfSavedGravity = -9.8f;
 };
 
 } // namespace QorvTest
