@@ -1,12 +1,17 @@
 // The demo disc's second level, run through the frame loop with a manual
 // clock: its scripted walker passes through the trigger zone and onto the
 // pickup, the zone reports the enter and the leave to the level script and
-// the pickup is granted through "GBL_OnPickup".
+// the pickup is granted through "GBL_OnPickup"; its animated decoration
+// advances with the drawn frames.
 #include "GameTestSupport.h"
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Vector3.h"
+#include "engine/gfx/AnimNode.h"
+#include "engine/gfx/AnimTree.h"
 #include "framework/CBasePickup.h"
+#include "framework/CDecorationAnimated.h"
+#include "framework/CUpdateManager.h"
 #include "framework/CLocatable.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CPlacedLocatable.h"
@@ -91,6 +96,22 @@ TEST_F(DemoDiscLevel2Test, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     Qorv::Vector3 pos;
     static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")))->GetProvidedPos(pos);
     EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+}
+
+TEST_F(DemoDiscLevel2Test, TheBeaconAnimatesOncePerDrawnFrame)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    auto* beacon = static_cast<CDecorationAnimated*>(find("Beacon"));
+    ASSERT_NE(nullptr, beacon) << log;
+    ASSERT_NE(nullptr, beacon->GetAnimTree());
+    EXPECT_TRUE(beacon->IsEnabled());
+    ASSERT_NE(nullptr, Game::GetUpdateManager());
+    Game::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
+    EXPECT_FLOAT_EQ(0.005f, beacon->GetAnimTree()->GetRootNode()->GetTime());
 }
 
 } // namespace
