@@ -21,8 +21,8 @@ const std::vector<std::string> kPlaceableClasses = {
     "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
-    "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
-    "CPadSimple", "CScriptedBody"};
+    "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup",
+    "CBasePickupArchetype", "CPadSimple", "CScriptedBody"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
