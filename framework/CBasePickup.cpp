@@ -22,8 +22,11 @@
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CScriptCallSeam.h"
 #include "framework/CUpdateManager.h"
+#include "framework/CVisual.h"
+#include "framework/CVisualArchetype.h"
 #include "framework/EventDefinition.h"
 #include "framework/EventRegistry.h"
+#include "framework/ObjectReference.h"
 #include "platform/physics/GroupFilter.h"
 
 CRuntimeTypeInfo CBasePickup::s_ClassInfo("CBasePickup");
@@ -52,6 +55,8 @@ CBasePickup::~CBasePickup()
 {
     _destroyBody(mpDetectBody);
     _destroyBody(mpDynamicBody);
+    CVisual::DestroyObject(mpVisual);
+    mpVisual = nullptr;
     if (CPickupManager::spInstance)
         CPickupManager::spInstance->UnregisterPickup(this);
     Qorv::UnregisterAllReceiversForEvent(GetOnPickupEventID());
@@ -108,6 +113,8 @@ uint32_t CBasePickup::_onLink()
     const uint32_t result = CPlacedLocatable::_onLink();
     if (result != 0)
         return result;
+    // Level data may name any object: only a pickup archetype is kept.
+    mpArchetype = ObjectReferenceAs<CBasePickupArchetype>(mpArchetype);
     if (mpArchetype)
         return 0;
     std::fprintf(stderr, "CBasePickup \"%s\": no pickup archetype\n", GetName());
@@ -125,10 +132,19 @@ uint32_t CBasePickup::_onInit()
         autoPlace = sbAutoPlaceOnGround;
     if (!mpArchetype || !mpArchetype->mpVisualArchetype)
         return static_cast<uint32_t>(-1);
-    StuffedMatrixBreakdown(mPosition, mScale, mRotation);
+    mpVisual = mpArchetype->mpVisualArchetype->MakeVisual();
+    if (!mpVisual)
+    {
+        std::fprintf(stderr, "CBasePickup \"%s\": its visual archetype made no visual\n", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    Qorv::Vector3 scale;
+    StuffedMatrixBreakdown(mPosition, scale, mRotation);
     Qorv::Vector3 hit, normal;
     if (autoPlace && ISect::DoGroundISect(mPosition, hit, normal, nullptr, 0.0f, kGroundSearchDown, 0, nullptr))
         mPosition = hit;
+    mpVisual->SetControlPosRot(mPosition, mRotation);
+    mpVisual->SetVisualScale(scale);
     if (CPickupManager::spInstance)
         CPickupManager::spInstance->RegisterPickup(this);
     if (mpArchetype->mbDecayEnabled && !(muPickupFlags & kFlagFromStream))
@@ -142,16 +158,22 @@ void CBasePickup::_onEnable()
 {
     CPlacedLocatable::_onEnable();
     mfDecayTimeLeft = mpArchetype ? mpArchetype->mfDecayTime : 0.0f;
+    if (mpVisual)
+        mpVisual->GetProvidedRot(mRotation);
     if (muPickupFlags & kFlagDetectable)
         _makeDetectBody();
     if (muPickupFlags & kFlagSimulated)
         _makeDynamicBody();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
+    if (mpVisual)
+        mpVisual->Enable();
 }
 
 void CBasePickup::_onDisable()
 {
+    if (mpVisual)
+        mpVisual->Disable();
     _destroyBody(mpDetectBody);
     _destroyBody(mpDynamicBody);
     if (CUpdateManager::spCurrent)
@@ -232,8 +254,16 @@ void CBasePickup::SetDetectable(bool on)
         _destroyBody(mpDetectBody);
 }
 
+void CBasePickup::GetProvidedRot(Qorv::Quat& rot) const
+{
+    if (mpVisual)
+        mpVisual->GetProvidedRot(rot);
+}
+
 void CBasePickup::SetControlPos(const Qorv::Vector3& pos)
 {
+    if (mpVisual)
+        mpVisual->SetControlPos(pos);
     muPickupFlags |= kFlagControlled;
     if (mpDetectBody)
         mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
@@ -242,10 +272,11 @@ void CBasePickup::SetControlPos(const Qorv::Vector3& pos)
 
 void CBasePickup::SetControlRot(const Qorv::Quat& rot)
 {
+    if (mpVisual)
+        mpVisual->SetControlRot(rot);
     muPickupFlags |= kFlagControlled;
     if (mpDetectBody)
         mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
-    mRotation = rot;
 }
 
 void CBasePickup::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
@@ -266,8 +297,8 @@ void CBasePickup::PreCollideUpdate(float dt)
             OnRemoveFromWorld();
             return;
         }
-        if (mfDecayTimeLeft < 1.0f)
-            miVisualAlpha = static_cast<int>(255.0f * mfDecayTimeLeft);
+        if (mfDecayTimeLeft < 1.0f && mpVisual)
+            mpVisual->SetAlpha(static_cast<unsigned char>(255.0f * mfDecayTimeLeft));
     }
     if (mpDynamicBody)
         _settle(dt);
@@ -281,6 +312,8 @@ void CBasePickup::PreCollideUpdate(float dt)
 void CBasePickup::_settle(float dt)
 {
     mpDynamicBody->GetPos(mPosition);
+    if (mpVisual)
+        mpVisual->SetControlPos(mPosition);
     if (mpDetectBody)
         mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
     mpDynamicBody->SetAngularVelocity(Qorv::Vector3());

@@ -7,8 +7,8 @@
 // function "GBL_OnPickup" (pickup, type name, player), sends the "OnPickup"
 // event and removes the pickup. Game collectibles derive from it.
 //
-// The visual and effect services are not part of this build yet: the pickup
-// keeps the rotation, scale and alpha it would give its visual.
+// The effect and fire-and-forget sound services are not part of this build
+// yet: the idle effect, the pickup sound and the pickup effect are not made.
 #include <cstdint>
 
 #include "engine/collision/CRigidBodyOwner.h"
@@ -25,6 +25,7 @@ class CBasePickupArchetype;
 class CPhysicsBody;
 class CPhysicsParams;
 class CPickupManager;
+class CVisual;
 class EventDefinition;
 
 class CBasePickup : public CPlacedLocatable, public CRigidBodyOwner, public CUpdateObject
@@ -55,7 +56,7 @@ public:
     static void DisableUniqueCollisionGroups();
 
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
-    void GetProvidedRot(Qorv::Quat& rot) const override { rot = mRotation; }
+    void GetProvidedRot(Qorv::Quat& rot) const override;
     void SetControlPos(const Qorv::Vector3& pos) override;
     void SetControlRot(const Qorv::Quat& rot) override;
     void SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot) override;
@@ -72,7 +73,7 @@ public:
     uint32_t GetPickupFlags() const { return muPickupFlags; }
     int GetManagerSlot() const { return miManagerSlot; }
     float GetDecayTimeLeft() const { return mfDecayTimeLeft; }
-    int GetVisualAlpha() const { return miVisualAlpha; }
+    CVisual* GetVisual() const { return mpVisual; }
     uint32_t GetRestTicks() const { return muRestTicks; }
     CPhysicsBody* GetDetectBody() const { return mpDetectBody; }
     CPhysicsBody* GetDynamicBody() const { return mpDynamicBody; }
@@ -113,13 +114,12 @@ private:
     void _callScripts(int player);
 
     Qorv::Vector3 mPosition;
-    Qorv::Quat mRotation;
-    Qorv::Vector3 mScale{1.0f, 1.0f, 1.0f};
+    Qorv::Quat mRotation; // the visual's, as of the last enable
+    CVisual* mpVisual = nullptr;
     CPhysicsBody* mpDetectBody = nullptr;
     CPhysicsBody* mpDynamicBody = nullptr;
     uint32_t muPickupFlags = kFlagDetectable;
     float mfDecayTimeLeft = 0.0f;
-    int miVisualAlpha = 255;
     int miManagerSlot = -1;
     uint32_t muRestTicks = 0;
 };

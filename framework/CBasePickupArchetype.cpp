@@ -12,7 +12,10 @@
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "framework/CBasePickup.h"
+#include "framework/CPhysicsParams.h"
 #include "framework/CRuntimeTypeInfo.h"
+#include "framework/CVisualArchetype.h"
+#include "framework/ObjectReference.h"
 
 CRuntimeTypeInfo CBasePickupArchetype::s_ClassInfo("CBasePickupArchetype");
 
@@ -54,6 +57,10 @@ uint32_t CBasePickupArchetype::_onLink()
     const uint32_t result = CObjectArchetype::_onLink();
     if (result != 0)
         return result;
+    // Level data may name objects of any class: references of the wrong kind are dropped.
+    mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
+    mpDetectParams = ObjectReferenceAs<CPhysicsParams>(mpDetectParams);
+    mpDynamicParams = ObjectReferenceAs<CPhysicsParams>(mpDynamicParams);
     if (mpDetectParams)
         return 0;
     std::fprintf(stderr, "CBasePickupArchetype \"%s\": no \"Physics Body Params - Player Detect\"\n", GetName());

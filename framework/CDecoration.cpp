@@ -9,10 +9,15 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vector3.h"
 #include "framework/CDecorationArchetype.h"
 #include "framework/CPhysicsBody.h"
 #include "framework/CPhysicsParams.h"
 #include "framework/CRuntimeTypeInfo.h"
+#include "framework/CVisual.h"
+#include "framework/CVisualArchetype.h"
+#include "framework/ObjectReference.h"
 
 CRuntimeTypeInfo CDecoration::s_ClassInfo("CDecoration");
 unsigned int CDecoration::suCollisionLayer = 0;
@@ -40,6 +45,8 @@ CDecoration::~CDecoration()
         delete mpBody;
         mpBody = nullptr;
     }
+    CVisual::DestroyObject(mpVisual);
+    mpVisual = nullptr;
 }
 
 const CRuntimeTypeInfo* CDecoration::GetClassID() const
@@ -56,7 +63,8 @@ void* CDecoration::GetAs(const void* classInfo)
 {
     if (classInfo == &s_ClassInfo)
         return this;
-    return CPlacedLocatable::GetAs(classInfo); // the visual answers for its mesh once visuals exist
+    void* found = CPlacedLocatable::GetAs(classInfo);
+    return found || !mpVisual ? found : mpVisual->GetAs(classInfo);
 }
 
 void* CDecoration::CreateOb()
@@ -79,6 +87,7 @@ uint32_t CDecoration::_onLink()
     const uint32_t result = CPlacedLocatable::_onLink();
     if (result != 0)
         return result;
+    mpArchetype = ObjectReferenceAs<CDecorationArchetype>(mpArchetype);
     if (mpArchetype)
         return 0;
     std::fprintf(stderr, "CDecoration \"%s\": no decoration archetype\n", GetName());
@@ -105,10 +114,21 @@ uint32_t CDecoration::_onInit()
         return static_cast<uint32_t>(-1);
     if (!mpArchetype->mpVisualArchetype)
         return static_cast<uint32_t>(-1);
+    mpVisual = mpArchetype->mpVisualArchetype->MakeVisual();
+    if (!mpVisual)
+    {
+        std::fprintf(stderr, "CDecoration \"%s\": its visual archetype made no visual\n", GetName());
+        return static_cast<uint32_t>(-1);
+    }
     if (sbInitObjectsFromStream)
     {
-        StuffedMatrixBreakdown(mPosition, mScale, mRotation);
-        mpBody->SetPosRot(mPosition, mRotation); // the collision body takes no scale
+        Qorv::Vector3 position;
+        Qorv::Vector3 scale;
+        Qorv::Quat rotation;
+        StuffedMatrixBreakdown(position, scale, rotation);
+        mpVisual->SetControlPosRot(position, rotation);
+        mpBody->SetPosRot(position, rotation); // the collision body takes no scale
+        mpVisual->SetVisualScale(scale);
     }
     return 0;
 }
@@ -120,6 +140,8 @@ void CDecoration::_onEnable()
     CPlacedLocatable::_onEnable();
     if (mpBody)
         mpBody->Add();
+    if (mpVisual)
+        mpVisual->Enable();
     mbActive = true;
 }
 
@@ -130,29 +152,45 @@ void CDecoration::_onDisable()
     CPlacedLocatable::_onDisable();
     if (mpBody)
         mpBody->Remove();
+    if (mpVisual)
+        mpVisual->Disable();
     mbActive = false;
+}
+
+void CDecoration::GetProvidedPos(Qorv::Vector3& pos) const
+{
+    if (mpVisual)
+        mpVisual->GetProvidedPos(pos);
+}
+
+void CDecoration::GetProvidedRot(Qorv::Quat& rot) const
+{
+    if (mpVisual)
+        mpVisual->GetProvidedRot(rot);
 }
 
 void CDecoration::SetControlPos(const Qorv::Vector3& pos)
 {
     if (mpBody)
         mpBody->SetPos(pos);
-    mPosition = pos;
+    if (mpVisual)
+        mpVisual->SetControlPos(pos);
 }
 
 void CDecoration::SetControlRot(const Qorv::Quat& rot)
 {
     if (mpBody)
         mpBody->SetRot(rot);
-    mRotation = rot;
+    if (mpVisual)
+        mpVisual->SetControlRot(rot);
 }
 
 void CDecoration::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
 {
     if (mpBody)
         mpBody->SetPosRot(pos, rot);
-    mPosition = pos;
-    mRotation = rot;
+    if (mpVisual)
+        mpVisual->SetControlPosRot(pos, rot);
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

@@ -3,20 +3,19 @@
 // archetype plus a solid, keyframed collision body (or a fixed one when the
 // archetype says "Always Fixed"), both at the placed position. Enabling puts
 // the body in the physics world and shows the visual; disabling does the
-// reverse; nothing else touches a decoration except control of its pose.
-//
-// The visual service is not part of this build yet: the decoration keeps the
-// pose it would give its visual, and provides that.
+// reverse; nothing else touches a decoration except control of its pose,
+// which the visual provides. Type queries that the decoration does not answer
+// go to its visual (a decoration answers for its mesh).
 #include <cstdint>
 
 #include "engine/collision/CRigidBodyOwner.h"
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
 #include "framework/CPlacedLocatable.h"
 
 namespace Qorv {
 class PropertyList;
-}
+struct Quat;
+struct Vector3;
+} // namespace Qorv
 
 class CDecorationArchetype;
 class CPhysicsBody;
@@ -32,8 +31,8 @@ public:
     void SetArchetype(CObjectArchetype& archetype) override;
     void* GetAs(const void* classInfo) override;
 
-    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
-    void GetProvidedRot(Qorv::Quat& rot) const override { rot = mRotation; }
+    void GetProvidedPos(Qorv::Vector3& pos) const override;
+    void GetProvidedRot(Qorv::Quat& rot) const override;
     void SetControlPos(const Qorv::Vector3& pos) override;
     void SetControlRot(const Qorv::Quat& rot) override;
     void SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot) override;
@@ -42,6 +41,7 @@ public:
 
     CDecorationArchetype* GetArchetype() const { return mpArchetype; }
     CPhysicsBody* GetPhysicsBody() const { return mpBody; }
+    CVisual* GetVisual() const { return mpVisual; }
     bool IsActive() const { return mbActive; }
 
     static void* CreateOb();
@@ -67,7 +67,4 @@ private:
     CPhysicsBody* mpBody = nullptr;
     CVisual* mpVisual = nullptr;
     bool mbActive = false;
-    Qorv::Vector3 mPosition;
-    Qorv::Quat mRotation;
-    Qorv::Vector3 mScale{1.0f, 1.0f, 1.0f};
 };

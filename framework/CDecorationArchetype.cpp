@@ -13,6 +13,8 @@
 #include "engine/core/PropertyObjectFactory.h"
 #include "framework/CDecoration.h"
 #include "framework/CRuntimeTypeInfo.h"
+#include "framework/CVisualArchetype.h"
+#include "framework/ObjectReference.h"
 
 CRuntimeTypeInfo CDecorationArchetype::s_ClassInfo("CDecorationArchetype");
 
@@ -65,6 +67,7 @@ uint32_t CDecorationArchetype::_onLink()
     const uint32_t result = CObjectArchetype::_onLink();
     if (result != 0)
         return result;
+    mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
     if (mpVisualArchetype)
         return 0;
     std::fprintf(stderr, "CDecorationArchetype \"%s\": no \"Visual Archetype\"\n", GetName());

@@ -3,6 +3,7 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "framework/CMeshArchetype.h"
 #include "framework/CScriptCallSeam.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
@@ -90,6 +91,8 @@ PlainOwner::~PlainOwner()
 void PhysicsObjectTest::SetUp()
 {
     ObjectModelTest::SetUp();
+    mbSavedKeyframedCollide = PhysicsManager::sbMakeKeyframedObjectsCollide;
+    mfSavedGravity = PhysicsManager::GetGravity();
     PhysicsManager::Init(0.0f);
     PhysicsManager::SetKeyframedObjectsCollide(true);
     PhysicsManager::SetGravity(0.0f);
@@ -104,8 +107,17 @@ void PhysicsObjectTest::TearDown()
     ObjectModelTest::TearDown();
     CScriptCallSeam::SetCaller(nullptr);
     PhysicsManager::Shutdown();
-    PhysicsManager::SetGravity(-9.8f);
-    PhysicsManager::SetKeyframedObjectsCollide(false);
+    PhysicsManager::SetGravity(mfSavedGravity); // as the game set them: later tests run its levels
+    PhysicsManager::SetKeyframedObjectsCollide(mbSavedKeyframedCollide);
+}
+
+CMeshArchetype* PhysicsObjectTest::MakeMeshArchetype()
+{
+    CMeshArchetype* archetype = new CMeshArchetype();
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+    archetype->PostStuff();
+    return archetype;
 }
 
 void PhysicsObjectTest::Tick(float dt)

@@ -1,16 +1,19 @@
 #pragma once
 // Shared fixture of the physics-backed object tests: the object model of
 // ObjectModelTest, a physics world without gravity in which keyframed bodies
-// meet fixed ones, and a recorder of script calls.
+// meet fixed ones, a recorder of script calls, and mesh archetypes for the
+// visuals of placed objects.
 #include <string>
 #include <vector>
 
 #include "ObjectTestSupport.h"
+#include "VisualTestSupport.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/Vector3.h"
 #include "framework/CNamedObject.h"
 
 class CGameRigidBody;
+class CMeshArchetype;
 
 namespace QorvTest {
 
@@ -55,6 +58,14 @@ protected:
     void TearDown() override;
     // One simulation tick: the physics step, then the deferred leaves.
     void Tick(float dt = 1.0f / 30.0f);
+    // A placed mesh archetype over a small model; the purge at the end deletes it.
+    CMeshArchetype* MakeMeshArchetype();
+
+    TestModel mModel;
+
+private:
+    bool mbSavedKeyframedCollide = false;
+    float mfSavedGravity = -9.8f;
 };
 
 } // namespace QorvTest

@@ -13,15 +13,15 @@
 #include "framework/CPhysicsBody.h"
 #include "framework/CPhysicsParams.h"
 #include "framework/CPickupManager.h"
+#include "framework/CMeshArchetype.h"
 #include "framework/CUpdateManager.h"
+#include "framework/CVisual.h"
 #include "framework/EventRegistry.h"
 #include "framework/GameRandom.h"
 
 using namespace QorvTest;
 
 namespace {
-
-int sVisualAsset = 0;
 
 void CountEvent(Qorv::Event&, void* data)
 {
@@ -64,7 +64,7 @@ protected:
         mDetect.muFlags = 0; // a trigger volume
         mDynamic.muShapeKind = CPhysicsParams::kShapeSphere;
         mDynamic.mDimensions = Qorv::Vector3(0.25f, 0, 0);
-        mArchetype.mpVisualArchetype = reinterpret_cast<CVisualArchetype*>(&sVisualAsset);
+        mArchetype.mpVisualArchetype = MakeMeshArchetype();
         mArchetype.mpDetectParams = &mDetect;
         CBasePickup::suPlayerDetectPhysicsLayer = 15;
         CBasePickup::suDynamicPhysicsLayer = 27;
@@ -107,6 +107,7 @@ TEST_F(PickupTest, PlayingAloneATouchGrantsThePickupInsideThePhysicsStepAndAsksO
         ScriptCalls().clear();
         CBasePickup* pickup = Make(Qorv::Vector3(5, 0, 0));
         ASSERT_NE(nullptr, pickup->GetDetectBody());
+        EXPECT_TRUE(pickup->GetVisual()->IsEnabled());
         EXPECT_EQ(0, pickup->GetManagerSlot());
         int events = 0;
         Qorv::RegisterForEvent(pickup->GetOnPickupEventID(), CountEvent, &events);
@@ -121,6 +122,8 @@ TEST_F(PickupTest, PlayingAloneATouchGrantsThePickupInsideThePhysicsStepAndAsksO
         EXPECT_EQ(1, events);
         EXPECT_TRUE(pickup->GetPickupFlags() & CBasePickup::kFlagRequested);
         EXPECT_TRUE(pickup->IsDead());
+        if (!locked)
+            EXPECT_FALSE(pickup->GetVisual()->IsEnabled()) << "the request disables the pickup";
         TriggerPhantomShape::ProcessDeferredLeaves();
         PhysicsManager::Poll(1.0f / 30.0f);
         EXPECT_EQ(1u, ScriptCalls().size());
@@ -138,9 +141,9 @@ TEST_F(PickupTest, ARunTimePickupFadesOverItsLastSecondAndIsRemovedAtTheEnd)
     CBasePickup* pickup = Make(Qorv::Vector3());
     EXPECT_TRUE(pickup->GetPickupFlags() & CBasePickup::kFlagDecays);
     pickup->PreCollideUpdate(4.0f);
-    EXPECT_EQ(255, pickup->GetVisualAlpha());
+    EXPECT_EQ(255, pickup->GetVisual()->GetAlpha());
     pickup->PreCollideUpdate(0.5f);
-    EXPECT_EQ(127, pickup->GetVisualAlpha());
+    EXPECT_EQ(127, pickup->GetVisual()->GetAlpha());
     EXPECT_FALSE(pickup->IsDead());
     pickup->PreCollideUpdate(0.6f);
     EXPECT_TRUE(pickup->IsDead());
@@ -175,9 +178,15 @@ TEST_F(PickupTest, ADroppedPickupSettlesOnTheFourthStillTickAndAFastTickRestarts
         pickup->PreCollideUpdate(dt);
         ASSERT_NE(nullptr, pickup->GetDynamicBody()) << "tick " << tick;
     }
+    pickup->GetDynamicBody()->SetPos(Qorv::Vector3(1, 2, 3)); // where it came to rest
     pickup->PreCollideUpdate(dt);
     EXPECT_EQ(nullptr, pickup->GetDynamicBody());
     EXPECT_FALSE(pickup->GetPickupFlags() & CBasePickup::kFlagSimulated);
+    Qorv::Vector3 pos;
+    pickup->GetVisual()->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(1, 2, 3), pos) << "the visual follows the dynamic body";
+    pickup->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(1, 2, 3), pos);
     EXPECT_EQ(Qorv::PhysicsKit::MotionKind::Fixed, pickup->GetDetectBody()->GetRigidBody()->GetMotionKind());
     CGameObject::DestroyObject(pickup);
 }

@@ -28,6 +28,9 @@
 #include "framework/CBasePickupArchetype.h"
 #include "framework/CDecoration.h"
 #include "framework/CDecorationArchetype.h"
+#include "framework/CMesh.h"
+#include "framework/CPhysicsBody.h"
+#include "engine/core/Matrix4.h"
 #include "framework/CObjectRegistry.h"
 #include "framework/CPadSimple.h"
 #include "framework/CPhysicsParams.h"
@@ -278,8 +281,8 @@ TEST_F(PlaceableClassLoadingTest, DecorationAndPickupReferencesResolveAtLinkAndT
     std::vector<SObjectRecord> records;
     records.push_back(SObjectRecord{0x600000030ull, "CPhysicsParams", "Detect", {}});
     records.push_back(SObjectRecord{0x600000031ull, "CPhysicsParams", "Fall", {}});
-    // Any placed object stands in for the visual, effect and sound archetypes.
-    records.push_back(SObjectRecord{0x600000032ull, "CLocator", "Look", {}});
+    // The mesh archetype stands in for the effect and sound archetypes too.
+    records.push_back(SObjectRecord{0x600000032ull, "CMeshArchetype", "Look", {}});
     SObjectRecord pickupType{0x600000033ull, "CBasePickupArchetype", "Ammo Type", {}};
     pickupType.List("CBasePickupArchetype", PropertyListBuilder()
                                                 .Instance("Visual Archetype", 0x600000032ull)
@@ -330,6 +333,26 @@ TEST_F(PlaceableClassLoadingTest, DecorationAndPickupReferencesResolveAtLinkAndT
     EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName("Rock"), nullptr);
 }
 
+TEST_F(PlaceableClassLoadingTest, ReferencesToObjectsOfTheWrongClassFailTheLinkInsteadOfBeingUsed)
+{
+    SObjectRecord look{0x600000080ull, "CLocator", "NotAVisual", {}};
+    SObjectRecord pickupType{0x600000081ull, "CBasePickupArchetype", "Odd Type", {}};
+    pickupType.List("CBasePickupArchetype", PropertyListBuilder()
+                                                .Instance("Visual Archetype", 0x600000080ull)
+                                                .Instance("Physics Body Params - Player Detect", 0x600000080ull));
+    SObjectRecord pickup{0x600000083ull, "CBasePickup", "OddPickup", {}};
+    pickup.List("CBasePickup", PropertyListBuilder().Instance("Pickup Archetype", 0x600000080ull));
+    SObjectRecord decoration{0x600000084ull, "CDecoration", "OddRock", {}};
+    decoration.List("CDecoration", PropertyListBuilder().Instance("Decoration Archetype Ref", 0x600000080ull));
+    for (const SObjectRecord* record : {&look, &pickupType, &pickup, &decoration})
+        ASSERT_NE(Read<void>(*record), nullptr) << record->name;
+    CGameObject::LinkAllPlacedObjects();
+    // A locator is neither physics params nor a pickup or decoration archetype.
+    for (const char* name : {"Odd Type", "OddPickup", "OddRock"})
+        EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName(name), nullptr) << name;
+    CGameObject::PurgeDeadObjects();
+}
+
 TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSettingsAndItsDecorationLinksToIt)
 {
     static bool sbHandlerRegistered = false;
@@ -346,7 +369,7 @@ TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSetting
     void* mesh = nullptr;
     ASSERT_TRUE(Qorv::AssetManager::Instance()->FindObject(0x600000070ull, &mesh, nullptr));
 
-    SObjectRecord look{0x600000071ull, "CLocator", "Look", {}};
+    SObjectRecord look{0x600000071ull, "CMeshArchetype", "Look", {}};
     SObjectRecord type{0x600000072ull, "CDecorationArchetype", "Rock Type", {}};
     type.List("CDecorationArchetype", PropertyListBuilder()
                                           .Instance("Visual Archetype", 0x600000071ull)
@@ -354,6 +377,7 @@ TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSetting
                                           .Asset("Animation", 0x6000000ffull)
                                           .Bool("Always Fixed", 1));
     SObjectRecord rock{0x600000073ull, "CDecoration", "Rock", {}};
+    rock.List("CPlacedLocatable", Placement(Qorv::Vector3(7, 8, 9), Qorv::Vector3(2, 2, 2)));
     rock.List("CDecoration", PropertyListBuilder().Instance("Decoration Archetype Ref", 0x600000072ull));
     ASSERT_NE(Read<void>(look), nullptr);
     auto* archetype = Read<CDecorationArchetype>(type);
@@ -367,6 +391,20 @@ TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSetting
     EXPECT_EQ(static_cast<const void*>(archetype->mpVisualArchetype), Qorv::UidRegistry::Lookup(look.id));
     EXPECT_EQ(decoration->GetArchetype(), archetype);
 
+    // The placement moves and scales the visual; the body takes the position only.
+    CGameObject::InitAllPlacedObjects();
+    auto* visual = static_cast<CMesh*>(decoration->GetAs(&CMesh::s_ClassInfo));
+    ASSERT_NE(visual, nullptr);
+    Qorv::Matrix4 matrix;
+    visual->GetMatrix(matrix);
+    EXPECT_EQ(Qorv::Vector3(matrix(3, 0), matrix(3, 1), matrix(3, 2)), Qorv::Vector3(7, 8, 9));
+    EXPECT_FLOAT_EQ(matrix(0, 0), 2.0f);
+    Qorv::Vector3 pos;
+    decoration->GetPhysicsBody()->GetPos(pos);
+    EXPECT_EQ(pos, Qorv::Vector3(7, 8, 9));
+    const Qorv::PhysicsKit::Shape* shape = decoration->GetPhysicsBody()->GetRigidBody()->GetKitBody()->GetShape();
+    EXPECT_FLOAT_EQ(shape->GetBoxHalfExtents().x, 0.5f) << "the unscaled stand-in box of the collision mesh";
+
     CGameObject::PurgeDeadObjects();
     Qorv::AssetManager::Instance()->DestroyAll();
 }
@@ -377,7 +415,7 @@ TEST_F(PlaceableClassLoadingTest, EachPickupGetsItsOwnAutoPlaceOnGround)
     CUpdateManager* savedUpdates = CUpdateManager::spCurrent;
     auto updates = std::make_unique<CUpdateManager>();
     CPickupManager::Create();
-    SObjectRecord look{0x600000050ull, "CLocator", "Look", {}};
+    SObjectRecord look{0x600000050ull, "CMeshArchetype", "Look", {}};
     SObjectRecord detect{0x600000051ull, "CPhysicsParams", "Detect", {}};
     SObjectRecord type{0x600000052ull, "CBasePickupArchetype", "Coin Type", {}};
     type.List("CBasePickupArchetype", PropertyListBuilder()

@@ -21,9 +21,8 @@ const std::vector<std::string> kPlaceableClasses = {
     "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
-    "CTriggerZoneArchetype", "CDecoration", "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype",
-    "CPadSimple",
-    "CCameraShake", "CDSPEffectParams"};
+    "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup",
+    "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

@@ -105,6 +105,17 @@ TEST_F(TriggerZoneTest, EntersAndLeavesCountOccupantsAndSendOneEventAndScriptCal
     ASSERT_EQ(3u, ScriptCalls().size());
     EXPECT_EQ("OnLeave", ScriptCalls()[2].name);
     EXPECT_EQ(static_cast<CGameObject*>(&second), ScriptCalls()[2].objects[1]);
+
+    // One of the two parts out: still inside; both out: one leave.
+    first.MoveTo(Qorv::Vector3(2.0f, 0, 0));
+    Tick();
+    EXPECT_EQ(1u, zone->GetOccupantCount());
+    EXPECT_EQ(3u, mReceived.ids.size());
+    first.MoveTo(Qorv::Vector3(10, 0, 0));
+    Tick();
+    EXPECT_EQ(0u, zone->GetOccupantCount());
+    ASSERT_EQ(4u, mReceived.ids.size());
+    EXPECT_EQ(static_cast<CRigidBodyOwner*>(&first), mReceived.owners[3]);
     CGameObject::DestroyObject(zone);
 }
 

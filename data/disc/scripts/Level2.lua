@@ -1,5 +1,32 @@
--- Second level of the demo disc.
+-- Second level of the demo disc. No player exists yet: the placed "Walker", a
+-- keyframed body on the layer that the pickups' player-detect layer answers
+-- to, walks through the trigger zone "Gate" and onto the pickup "Coin". Each
+-- leg takes one tick, so that the short headless run sees the whole walk: the
+-- zone reports the enter during the physics step of the first leg; on the
+-- second leg the coin is granted during the step and the zone's leave follows
+-- right after it.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
+    game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
+    game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
+    game.move_to_pos_in_time("Walker", 4, 0, 0, 0.02, "Level2_AtGate")
+end
+
+function Level2_AtGate()
+    game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02)
+end
+
+function Level2_GateEnter(zone, other)
+    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone)
+          .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+function Level2_GateLeave(zone, other)
+    print("Level2.stream: " .. game.get_object_name(other) .. " left " .. game.get_object_name(zone)
+          .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+function GBL_OnPickup(pickup, kind, player)
+    print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
 end
