@@ -13,6 +13,7 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/sound/SoundManager.h"
 #include "framework/CBasePickupArchetype.h"
 #include "framework/CGameEvent.h"
 #include "framework/CObjectStreamLink.h"
@@ -21,6 +22,7 @@
 #include "framework/CPickupManager.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CScriptCallSeam.h"
+#include "framework/CSoundArchetype.h"
 #include "framework/CUpdateManager.h"
 #include "framework/CVisual.h"
 #include "framework/CVisualArchetype.h"
@@ -364,7 +366,10 @@ void CBasePickup::OnPickup(int player, bool isLocal)
 {
     _callScripts(player);
     OnRemoveFromWorld();
-    // The pickup sound and effect start here once the sound and effect services exist.
+    if (mpArchetype && mpArchetype->mpPickupSound)
+        SoundManager::PlayFireAndForget(static_cast<CSoundArchetype*>(const_cast<void*>(mpArchetype->mpPickupSound)),
+                                        mPosition, 1.0f);
+    // The pickup effect starts here once effects exist.
 }
 
 void CBasePickup::_callScripts(int player)

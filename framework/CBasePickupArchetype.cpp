@@ -16,6 +16,7 @@
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CVisualArchetype.h"
 #include "framework/ObjectReference.h"
+#include "framework/CSoundArchetype.h"
 
 CRuntimeTypeInfo CBasePickupArchetype::s_ClassInfo("CBasePickupArchetype");
 
@@ -61,6 +62,7 @@ uint32_t CBasePickupArchetype::_onLink()
     mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
     mpDetectParams = ObjectReferenceAs<CPhysicsParams>(mpDetectParams);
     mpDynamicParams = ObjectReferenceAs<CPhysicsParams>(mpDynamicParams);
+    mpPickupSound = ObjectReferenceAs<CSoundArchetype>(const_cast<void*>(mpPickupSound));
     if (mpDetectParams)
         return 0;
     std::fprintf(stderr, "CBasePickupArchetype \"%s\": no \"Physics Body Params - Player Detect\"\n", GetName());

@@ -51,7 +51,9 @@ protected:
         ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
         // Other tests of this process may have shut these down: set up as at game start.
         if (!Qorv::StringTableManager::IsInitialised())
+        {
             ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+        }
         ConversationManager::Shutdown();
         ConversationManager::Init("CONV", "ENG", 0, 3);
         ConversationManager::SetButtonSource(nullptr);

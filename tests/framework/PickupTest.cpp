@@ -13,6 +13,9 @@
 #include "framework/CPhysicsBody.h"
 #include "framework/CPhysicsParams.h"
 #include "framework/CPickupManager.h"
+#include "framework/CSoundArchetype.h"
+#include "engine/sound/CSound.h"
+#include "engine/sound/SoundManager.h"
 #include "framework/CMeshArchetype.h"
 #include "framework/CUpdateManager.h"
 #include "framework/CVisual.h"
@@ -123,7 +126,9 @@ TEST_F(PickupTest, PlayingAloneATouchGrantsThePickupInsideThePhysicsStepAndAsksO
         EXPECT_TRUE(pickup->GetPickupFlags() & CBasePickup::kFlagRequested);
         EXPECT_TRUE(pickup->IsDead());
         if (!locked)
+        {
             EXPECT_FALSE(pickup->GetVisual()->IsEnabled()) << "the request disables the pickup";
+        }
         TriggerPhantomShape::ProcessDeferredLeaves();
         PhysicsManager::Poll(1.0f / 30.0f);
         EXPECT_EQ(1u, ScriptCalls().size());
@@ -269,3 +274,21 @@ TEST_F(PickupTest, APickupWithoutASlotNeverIndexesTheTable)
 }
 
 } // namespace
+
+TEST_F(PickupTest, AGrantedPickupPlaysItsSoundOnceWhereItLay)
+{
+    SoundManager::Init(0);
+    SoundManager::Reset(false);
+    CSoundArchetype chime;
+    mArchetype.mpPickupSound = &chime;
+    CBasePickup* pickup = Make(Qorv::Vector3(5, 0, 0));
+    Walker player(Qorv::Vector3(5, 0.5f, 0), false, 8);
+    PhysicsManager::Poll(1.0f / 30.0f);
+    ASSERT_TRUE(pickup->IsDead());
+    ASSERT_EQ(1u, SoundManager::GetFireAndForgetCount());
+    EXPECT_EQ(&chime, SoundManager::GetFireAndForget(0)->GetArchetype());
+    EXPECT_EQ(Qorv::Vector3(5, 0, 0), SoundManager::GetFireAndForget(0)->GetPosition());
+    EXPECT_EQ(1.0f, SoundManager::GetFireAndForget(0)->GetVolumeScale());
+    SoundManager::Update(0.0f);
+    mArchetype.mpPickupSound = nullptr;
+}
