@@ -10,6 +10,8 @@
 
 #include <lua.hpp>
 
+#include "ScriptTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,17 +36,7 @@ protected:
         ConversationTest::TearDown();
     }
     static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
-    static std::string Global(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        lua_getglobal(state, "tostring");
-        lua_insert(state, -2);
-        lua_call(state, 1, 1);
-        std::string value = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return value;
-    }
+    static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
     // Runs the chunk, then returns the global v as text.
     static std::string Value(const std::string& text)
     {

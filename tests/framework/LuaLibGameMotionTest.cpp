@@ -11,6 +11,8 @@
 
 #include <lua.hpp>
 
+#include "ScriptTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,23 +49,8 @@ protected:
         return locator;
     }
     static int Script(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
-    static double Number(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        const double value = lua_tonumber(state, -1);
-        lua_pop(state, 1);
-        return value;
-    }
-    static std::string Text(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        const char* value = lua_tostring(state, -1);
-        std::string text = value ? value : "nil";
-        lua_pop(state, 1);
-        return text;
-    }
+    static double Number(const char* name) { return QorvTest::GlobalNumber(name); }
+    static std::string Text(const char* name) { return QorvTest::GlobalText(name); }
     static Vector3 Pos(CLocatable* object)
     {
         Vector3 pos;

@@ -19,6 +19,8 @@
 
 #include <lua.hpp>
 
+#include "ScriptTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -81,17 +83,7 @@ protected:
         ConversationTest::TearDown();
     }
     static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
-    static std::string Global(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        lua_getglobal(state, "tostring");
-        lua_insert(state, -2);
-        lua_call(state, 1, 1);
-        std::string value = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return value;
-    }
+    static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
     static std::string Value(const std::string& text)
     {
         EXPECT_EQ(0, Run(text)) << text;

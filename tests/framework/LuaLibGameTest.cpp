@@ -39,17 +39,7 @@ protected:
         Game::seLevelChangeRequest = Game::kLevelChangeNone;
     }
     static int Run(const char* text) { return Lua::LoadBuffer(text, int(std::strlen(text))); }
-    static std::string Global(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        lua_getglobal(state, "tostring");
-        lua_insert(state, -2);
-        lua_call(state, 1, 1);
-        std::string value = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return value;
-    }
+    static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
     static void RestartScripts()
     {
         Lua::Shutdown();

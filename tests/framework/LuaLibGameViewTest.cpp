@@ -27,6 +27,8 @@
 
 #include <lua.hpp>
 
+#include "ScriptTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,23 +70,8 @@ protected:
         ObjectModelTest::TearDown();
     }
     static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
-    static double Number(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        const double value = lua_tonumber(state, -1);
-        lua_pop(state, 1);
-        return value;
-    }
-    static std::string Text(const char* name)
-    {
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, name);
-        const char* value = lua_tostring(state, -1);
-        std::string text = value ? value : "nil";
-        lua_pop(state, 1);
-        return text;
-    }
+    static double Number(const char* name) { return QorvTest::GlobalNumber(name); }
+    static std::string Text(const char* name) { return QorvTest::GlobalText(name); }
     template <class T>
     static T* Named(T* object, const char* name)
     {

@@ -27,6 +27,16 @@ inline std::string GlobalText(const char* name)
     return text;
 }
 
+// The global as a number; 0 when it is not one.
+inline double GlobalNumber(const char* name)
+{
+    lua_State* state = Lua::GetLuaState();
+    lua_getglobal(state, name);
+    const double value = lua_tonumber(state, -1);
+    lua_pop(state, 1);
+    return value;
+}
+
 // The live object a global holds as a handle; null for a null or stale handle or another value.
 inline CGameObject* GlobalObject(const char* name)
 {

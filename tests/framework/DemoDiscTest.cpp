@@ -1,14 +1,28 @@
-// The demo disc's start-up level, run through the frame loop with a manual
-// clock: its splash clip, intro cutscene and welcome conversation come in
-// order, and only then does it ask for the second level.
+// The demo disc's levels run through the frame loop with a manual clock. The
+// start-up level's splash clip, intro cutscene and welcome conversation come
+// in order, and only then does it ask for the second level. In the second
+// level a scripted walker passes through the trigger zone and onto the
+// pickup: the zone reports the enter and the leave to the level script, the
+// pickup is granted through "GBL_OnPickup", and the animated decoration
+// advances with the drawn frames.
 #include "GameTestSupport.h"
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Language.h"
 #include "engine/core/Memory.h"
 #include "engine/core/StringTableManager.h"
+#include "engine/core/Vector3.h"
+#include "engine/gfx/AnimNode.h"
+#include "engine/gfx/AnimTree.h"
 #include "engine/gfx/RenderContext.h"
+#include "framework/CBasePickup.h"
 #include "framework/CCutscene.h"
+#include "framework/CDecorationAnimated.h"
+#include "framework/CLocatable.h"
+#include "framework/CObjectRegistry.h"
+#include "framework/CPlacedLocatable.h"
+#include "framework/CTriggerZone.h"
+#include "framework/CUpdateManager.h"
 #include "framework/ConversationManager.h"
 #include "framework/Game.h"
 #include "framework/Lua.h"
@@ -39,7 +53,12 @@ std::vector<std::string> scriptLines(const std::string& log)
     return lines;
 }
 
-class DemoDiscStartupTest : public testing::Test
+CNamedObject* find(const char* name)
+{
+    return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+}
+
+class DemoDiscTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -81,7 +100,7 @@ protected:
     QorvTest::ManualClock mClock;
 };
 
-TEST_F(DemoDiscStartupTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
+TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
 {
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Startup.stream", nullptr, false);
@@ -123,7 +142,7 @@ TEST_F(DemoDiscStartupTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLev
     EXPECT_EQ(expected, lines) << log;
 }
 
-TEST_F(DemoDiscStartupTest, ScriptsSkipThroughTheLevelsCutscene)
+TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 {
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Startup.stream", nullptr, false);
@@ -143,6 +162,49 @@ TEST_F(DemoDiscStartupTest, ScriptsSkipThroughTheLevelsCutscene)
     EXPECT_EQ("Intro cutscene: start", lines[lines.size() - 3]);
     EXPECT_EQ("Intro cutscene: end", lines[lines.size() - 2]);
     EXPECT_EQ("Startup.stream: conversation DemoWelcome line 1", lines.back()); // the end script ran
+}
+
+TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    ASSERT_TRUE(Game::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    auto* gate = static_cast<CTriggerZone*>(find("Gate"));
+    ASSERT_NE(nullptr, gate);
+    EXPECT_NE(nullptr, find("Coin"));
+    ASSERT_NE(nullptr, find("Walker"));
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> expected = {
+        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
+        "Level2.stream: Walker entered Gate, 1 inside",
+        "Level2.stream: player 0 picked up pickup Coin",
+        "Level2.stream: Walker left Gate, 0 inside",
+    };
+    EXPECT_EQ(expected, scriptLines(log)) << log;
+    EXPECT_EQ(0u, gate->GetOccupantCount());
+    EXPECT_EQ(nullptr, find("Coin")) << "a granted pickup is removed after its tick";
+    Qorv::Vector3 pos;
+    static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")))->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+}
+
+TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    auto* beacon = static_cast<CDecorationAnimated*>(find("Beacon"));
+    ASSERT_NE(nullptr, beacon) << log;
+    ASSERT_NE(nullptr, beacon->GetAnimTree());
+    EXPECT_TRUE(beacon->IsEnabled());
+    ASSERT_NE(nullptr, Game::GetUpdateManager());
+    Game::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
+    EXPECT_FLOAT_EQ(0.005f, beacon->GetAnimTree()->GetRootNode()->GetTime());
 }
 
 } // namespace
