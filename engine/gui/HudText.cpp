@@ -4,10 +4,16 @@
 
 namespace Qorv {
 
+HudText::HudText()
+{
+    mText.SetFlags(Text::kFlagHidden);
+}
+
 HudText::~HudText()
 {
     if (mpElement)
         mpElement->RemoveText(this);
+    ReleaseResources();
 }
 
 void HudText::SetString(const unsigned short* text)
@@ -16,6 +22,102 @@ void HudText::SetString(const unsigned short* text)
     for (; text && text[length] && length < kMaxLength; ++length)
         maString[length] = text[length];
     maString[length] = 0;
+    muLength = length;
+    if (!mpRenderer || !IsVisible())
+        return;
+    // The text's cells are fixed while it is in a renderer: grow them outside it.
+    if (mText.ReserveBufferLength(length + 1))
+    {
+        mText.SetString(maString);
+        return;
+    }
+    mText.RemoveFromRenderer();
+    if (mText.ReserveBufferLength(length + 1))
+    {
+        mText.SetString(maString);
+        mText.AddToRenderer(mpRenderer);
+    }
+}
+
+void HudText::SetHeight(float height)
+{
+    mfHeight = height;
+    mText.SetLineHeight(height);
+}
+
+void HudText::SetSpriteBank(const SpriteBank* bank)
+{
+    mpBank = bank;
+    mText.SetSpriteBank(bank);
+}
+
+void HudText::SetColor(const Color& color)
+{
+    mColor = color;
+    mText.SetColor(color);
+}
+
+void HudText::SetDropShadowParams(bool on, const Color& color, float x, float y)
+{
+    mbDropShadow = on;
+    mShadowColor = color;
+    mfShadowX = x;
+    mfShadowY = y;
+}
+
+void HudText::SetVisible(bool visible)
+{
+    if (visible == IsVisible())
+        return;
+    if (visible)
+    {
+        if (mpRenderer)
+            _show();
+        muFlags &= ~kFlagHidden;
+        return;
+    }
+    if (mpRenderer)
+        _hide();
+    muFlags |= kFlagHidden;
+}
+
+void HudText::SetupResources(SpriteRenderer* renderer)
+{
+    mpRenderer = renderer;
+    if (renderer && IsVisible())
+        _show();
+}
+
+void HudText::ReleaseResources()
+{
+    if (mpRenderer && IsVisible())
+        _hide();
+    mpRenderer = nullptr;
+}
+
+void HudText::Place(float anchorX, float anchorY, bool elementHidden)
+{
+    mText.SetPosition(anchorX + mfX, anchorY + mfY);
+    if (elementHidden || !IsVisible())
+        mText.SetFlags(Text::kFlagHidden);
+    else
+        mText.ClearFlags(Text::kFlagHidden);
+}
+
+void HudText::_show()
+{
+    mText.RemoveFromRenderer();
+    mText.SetSpriteBank(mpBank);
+    mText.ReserveBufferLength(muLength + 1);
+    mText.SetString(maString);
+    mText.ClearFlags(Text::kFlagHidden);
+    mText.AddToRenderer(mpRenderer);
+}
+
+void HudText::_hide()
+{
+    mText.RemoveFromRenderer();
+    mText.SetFlags(Text::kFlagHidden);
 }
 
 } // namespace Qorv

@@ -16,6 +16,12 @@ public:
 
     enum SpriteXAlignment { kAlignLeft, kAlignCentreX, kAlignRight };
     enum SpriteYAlignment { kAlignBottom, kAlignCentreY, kAlignTop };
+    enum : unsigned { kFlagHFlip = 0x1, kFlagVFlip = 0x2, kFlagHidden = 0x4 };
+
+    void SetFlags(unsigned flags) { muFlags |= flags; }
+    void ClearFlags(unsigned flags) { muFlags &= ~flags; }
+    unsigned GetFlags() const { return muFlags; }
+    bool IsHidden() const { return (muFlags & kFlagHidden) != 0; }
 
     void SetAlignment(SpriteXAlignment x, SpriteYAlignment y);
     void SetPosition(float x, float y);
@@ -32,8 +38,11 @@ public:
     const SpriteDefinition* GetDefinition() const { return mpDefinition; }
     // The top-left corner the alignment gives.
     void GetTopLeft(float& x, float& y) const;
+    SpriteXAlignment GetXAlignment() const { return meXAlignment; }
+    SpriteYAlignment GetYAlignment() const { return meYAlignment; }
 
 private:
+    unsigned muFlags = 0;
     SpriteXAlignment meXAlignment = kAlignLeft;
     SpriteYAlignment meYAlignment = kAlignTop;
     float mfX = 0.0f;

@@ -79,7 +79,8 @@ void SpriteRenderer::RenderSprites(bool, const Color*)
         return;
     FullscreenEffects::BeginOrthographic();
     for (unsigned i = 0; i < muCount; ++i)
-        drawSprite(*mpSprites[i]);
+        if (!mpSprites[i]->IsHidden())
+            drawSprite(*mpSprites[i]);
     FullscreenEffects::EndOrthographic();
 }
 
