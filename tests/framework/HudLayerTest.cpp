@@ -1,0 +1,186 @@
+// The HUD layers: anchoring, starting and stopping elements and their atoms,
+// hiding, and the nesting of the manager's Hide and Show.
+#include "HudTestSupport.h"
+
+#include "engine/gui/Hud.h"
+#include "engine/gui/HudElement.h"
+#include "engine/gui/HudSprite.h"
+#include "engine/gui/HudText.h"
+#include "engine/gui/SpriteRenderer.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using QorvTest::HudTest;
+
+std::u16string text(const Qorv::HudText& atom)
+{
+    std::u16string out;
+    for (const unsigned short* c = atom.GetString(); *c; ++c)
+        out.push_back(static_cast<char16_t>(*c));
+    return out;
+}
+
+TEST(HudElementAnchorTest, TheAnchorFollowsTheAlignmentsOnA640By480FrameBuffer)
+{
+    struct SCase
+    {
+        unsigned x, y;
+        float posX, posY;
+        float anchorX, anchorY;
+    };
+    const SCase cases[] = {
+        {2, 2, -10.0f, 0.0f, 630.0f, 0.0f}, {0, 0, 5.0f, -20.0f, 5.0f, 460.0f}, {1, 1, 10.0f, 10.0f, 330.0f, 250.0f},
+        {0, 2, 0.0f, 12.0f, 0.0f, 12.0f},   {7, 2, 3.0f, 4.0f, 0.0f, 4.0f},     {0, 9, 3.0f, 4.0f, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        Qorv::HudElement element;
+        element.SetAlignment(c.x, c.y);
+        element.SetPosition(c.posX, c.posY);
+        float x = -1.0f, y = -1.0f;
+        element.GetAnchor(x, y);
+        EXPECT_EQ(c.anchorX, x) << "alignment " << c.x << "," << c.y;
+        EXPECT_EQ(c.anchorY, y) << "alignment " << c.x << "," << c.y;
+    }
+}
+
+TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyWhenShown)
+{
+    Qorv::SpriteRenderer renderer("Hud", 64, false);
+    Qorv::Hud hud;
+    Qorv::HudElement element;
+    Qorv::HudSprite shown, hiddenAtom;
+    shown.SetVisible(true);
+    element.SetAlignment(2, 0);
+    element.SetPosition(-10.0f, 0.0f);
+    shown.SetPosition(-5.0f, -5.0f);
+    ASSERT_TRUE(hud.AddElement(&element));
+    element.AddSprite(&shown);
+    element.AddSprite(&hiddenAtom);
+    EXPECT_FALSE(shown.IsSetUp()) << "an atom of a stopped element waits for the start";
+    EXPECT_EQ(0u, renderer.GetSpriteCount());
+
+    hud.Start(&renderer);
+    hud.Update();
+    EXPECT_TRUE(shown.IsSetUp());
+    EXPECT_TRUE(renderer.HasSprite(shown.GetSprite()));
+    EXPECT_FALSE(renderer.HasSprite(hiddenAtom.GetSprite())) << "only visible atoms join the renderer";
+    EXPECT_EQ(625.0f, shown.GetSprite()->GetX());
+    EXPECT_EQ(475.0f, shown.GetSprite()->GetY());
+
+    element.Hide();
+    hud.Update();
+    EXPECT_TRUE(renderer.HasSprite(shown.GetSprite())) << "a hidden element keeps its atoms";
+    EXPECT_TRUE(shown.GetSprite()->IsHidden());
+    element.Show();
+    hud.Update();
+    EXPECT_FALSE(shown.GetSprite()->IsHidden());
+    EXPECT_TRUE(hiddenAtom.GetSprite()->IsHidden()) << "showing restores only atoms visible themselves";
+
+    Qorv::HudElement late;
+    Qorv::HudSprite lateSprite;
+    lateSprite.SetVisible(true);
+    late.AddSprite(&lateSprite);
+    hud.AddElement(&late);
+    EXPECT_FALSE(late.IsStarted()) << "an element added to a running HUD waits for the next start";
+
+    hud.Stop();
+    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    EXPECT_EQ(2u, hud.GetElementCount()) << "stopping keeps the elements";
+    EXPECT_TRUE(shown.IsVisible()) << "releasing keeps the atom's own visibility";
+    hud.Start(&renderer);
+    EXPECT_TRUE(late.IsStarted());
+    EXPECT_TRUE(renderer.HasSprite(lateSprite.GetSprite()));
+    hud.Stop();
+}
+
+TEST(HudElementAtomTest, TextAtomsStartHiddenGrowOutsideTheRendererAndKeep287Characters)
+{
+    Qorv::SpriteRenderer renderer("Hud", 512, false);
+    Qorv::HudElement element;
+    Qorv::HudText atom;
+    EXPECT_FALSE(atom.IsVisible());
+    element.AddText(&atom);
+    element.Init(&renderer);
+    const std::u16string shortText = u"12";
+    atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
+    EXPECT_EQ(0u, renderer.GetSpriteCount()) << "a hidden text takes no cells";
+    atom.SetVisible(true);
+    EXPECT_EQ(3u, renderer.GetSpriteCount()) << "the string's length and one";
+    const std::u16string longer = u"12:05";
+    atom.SetString(reinterpret_cast<const unsigned short*>(longer.c_str()));
+    EXPECT_EQ(6u, renderer.GetSpriteCount()) << "a longer string is reserved anew and added again";
+    EXPECT_EQ(u"12:05", text(atom));
+    atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
+    EXPECT_EQ(6u, renderer.GetSpriteCount()) << "a shorter one reuses the reservation";
+
+    std::vector<unsigned short> tooLong(400, u'x');
+    tooLong.push_back(0);
+    Qorv::HudText detached;
+    detached.SetString(tooLong.data());
+    EXPECT_EQ(Qorv::HudText::kMaxLength, detached.GetLength()) << "cut, never copied past the buffer";
+    atom.SetVisible(false);
+    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    element.Shutdown();
+}
+
+TEST_F(HudTest, HidesNestAndSurplusShowsDoNotBankUp)
+{
+    CHudManager& huds = CHudManager::Instance();
+    Qorv::Hud* layer0 = huds.GetHud(CHudManager::kLayer0);
+    Qorv::Hud* layer1 = huds.GetHud(CHudManager::kLayer1);
+    ASSERT_TRUE(layer0 && layer1);
+    huds.Hide(CHudManager::kLayer0);
+    huds.Hide(CHudManager::kLayer0);
+    huds.Show(CHudManager::kLayer0);
+    EXPECT_TRUE(layer0->IsHidden());
+    huds.Show(CHudManager::kLayer0);
+    EXPECT_FALSE(layer0->IsHidden());
+    huds.Show(CHudManager::kLayer0);
+    EXPECT_FALSE(layer0->IsHidden());
+    huds.Hide(CHudManager::kLayer0);
+    EXPECT_TRUE(layer0->IsHidden()) << "the surplus show did not bank up";
+    huds.Show(CHudManager::kLayer0);
+
+    huds.Hide(CHudManager::kBothLayers);
+    EXPECT_TRUE(layer0->IsHidden());
+    EXPECT_TRUE(layer1->IsHidden());
+    EXPECT_EQ(1, huds.GetHideCount(CHudManager::kLayer1));
+    huds.Show(CHudManager::kLayer1);
+    EXPECT_FALSE(layer1->IsHidden());
+    EXPECT_TRUE(layer0->IsHidden());
+}
+
+TEST_F(HudTest, ElementsJoinTheirLayerHiddenShowWhenEnabledAndLeaveWhenDestroyed)
+{
+    CHudManager& huds = CHudManager::Instance();
+    CHudElement* element = Make<CHudElement>("Panel");
+    SetProperty("CHudElement", element, "HUD Layer", "1");
+    ASSERT_EQ(0u, element->Init());
+    Qorv::Hud* layer1 = huds.GetHud(CHudManager::kLayer1);
+    EXPECT_TRUE(layer1->HasElement(element->GetHudElement()));
+    EXPECT_TRUE(element->GetHudElement()->IsHidden());
+    element->Enable();
+    EXPECT_FALSE(element->GetHudElement()->IsHidden());
+    EXPECT_TRUE(element->IsActive());
+    element->Disable();
+    EXPECT_TRUE(element->GetHudElement()->IsHidden());
+    EXPECT_FALSE(element->IsActive());
+
+    huds.Start();
+    EXPECT_TRUE(element->GetHudElement()->IsStarted());
+    Qorv::HudElement* engineElement = element->GetHudElement();
+    CGameObject::DestroyObject(element);
+    EXPECT_FALSE(layer1->HasElement(engineElement));
+
+    CHudElement* stray = Make<CHudElement>("Stray");
+    SetProperty("CHudElement", stray, "HUD Layer", "5");
+    ASSERT_EQ(0u, stray->Init());
+    EXPECT_EQ(0u, stray->GetLayer()) << "a layer other than 0 and 1 falls back to layer 0";
+    EXPECT_TRUE(huds.GetHud(CHudManager::kLayer0)->HasElement(stray->GetHudElement()));
+}
+
+} // namespace
