@@ -54,6 +54,13 @@ public:
     float GetWidth() const { return mfWidth; }
     float GetHeight() const { return mfHeight; }
     CHudElement* GetHudElement() const { return mpElement; }
+    int GetFlashType() const { return meFlashType; }
+    float GetFlashDuration() const { return mfFlashDuration; }
+    float GetFlashPeriod() const { return mfFlashPeriod; }
+    float GetFlashPhaseOffset() const { return mfFlashPhaseOffset; }
+    float GetFlashThreshold() const { return mfFlashThreshold; }
+    const Qorv::Color& GetFlashColor1() const { return mFlashColor1; }
+    const Qorv::Color& GetFlashColor2() const { return mFlashColor2; }
     Qorv::HudSprite& GetAtom() { return mAtom; }
     const Qorv::HudSprite& GetAtom() const { return mAtom; }
 
