@@ -33,9 +33,9 @@ void CHudMeter::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     sPropertyList.AddNewProperty(BoolProperty::kTypeId, "Flash background when meter flashes",
                                  offsetof(CHudMeter, mbFlashBackground));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Background CHudSprite", offsetof(CHudMeter, mpBackground));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Left Endcap", offsetof(CHudMeter, mpLeftCap));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Right Endcap", offsetof(CHudMeter, mpRightCap));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Background CHudSprite", offsetof(CHudMeter, mpBackgroundRef));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Left Endcap", offsetof(CHudMeter, mpLeftCapRef));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Right Endcap", offsetof(CHudMeter, mpRightCapRef));
 }
 #pragma GCC diagnostic pop
 
@@ -67,6 +67,17 @@ void* CHudMeter::CreateOb()
 bool CHudMeter::StaticPostStuff(void* object)
 {
     return StaticPostStuffOf<CHudMeter>(object);
+}
+
+uint32_t CHudMeter::_onLink()
+{
+    const uint32_t result = CHudSprite::_onLink();
+    if (result != 0)
+        return result;
+    mBackground.SetFromLoaded(mpBackgroundRef);
+    mLeftCap.SetFromLoaded(mpLeftCapRef);
+    mRightCap.SetFromLoaded(mpRightCapRef);
+    return 0;
 }
 
 void CHudMeter::SetMeterProgress(float progress)
@@ -152,12 +163,13 @@ void CHudMeter::_handleSize()
     const float fill = width * GetFillFraction();
     mAtom.SetWidth(fill);
     mAtom.SetHeight(height);
-    if (mpLeftCap || mpRightCap)
-        _placeEndCaps(fill, height);
+    _placeEndCaps(fill, height);
 }
 
 void CHudMeter::_placeEndCaps(float fillWidth, float height)
 {
+    if (!mLeftCap.Get() && !mRightCap.Get())
+        return;
     const float dy = miYAlignment == 0 ? -height * 0.5f : (miYAlignment == 2 ? height * 0.5f : 0.0f);
     float left = 0.0f, right = 0.0f;
     if (miXAlignment == 0)
@@ -171,20 +183,21 @@ void CHudMeter::_placeEndCaps(float fillWidth, float height)
     }
     const float angle = mfRotation * kRadiansPerDegree;
     const float c = std::cos(angle), s = std::sin(angle);
-    if (mpLeftCap)
-        mpLeftCap->SetPosition(mfX + left * c - dy * s, mfY + left * s + dy * c);
-    if (mpRightCap)
-        mpRightCap->SetPosition(mfX + right * c - dy * s, mfY + right * s + dy * c);
+    if (CHudSprite* cap = mLeftCap.Get())
+        cap->SetPosition(mfX + left * c - dy * s, mfY + left * s + dy * c);
+    if (CHudSprite* cap = mRightCap.Get())
+        cap->SetPosition(mfX + right * c - dy * s, mfY + right * s + dy * c);
 }
 
 void CHudMeter::_onStartFlashing()
 {
-    if (mbFlashBackground && mpBackground)
-        mpBackground->StartFlashing(static_cast<EFlashType>(meFlashType));
+    CHudSprite* background = mBackground.Get();
+    if (mbFlashBackground && background)
+        background->StartFlashing(static_cast<EFlashType>(meFlashType));
 }
 
 void CHudMeter::_onStopFlashing()
 {
-    if (mpBackground)
-        mpBackground->StopFlashing();
+    if (CHudSprite* background = mBackground.Get())
+        background->StopFlashing();
 }

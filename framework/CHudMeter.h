@@ -32,11 +32,11 @@ public:
     float GetFillFraction() const;
     bool IsMoving() const { return mbMoving; }
 
-    void SetBackground(CHudSprite* sprite) { mpBackground = sprite; }
+    void SetBackground(CHudSprite* sprite) { mBackground.Set(sprite); }
     void SetEndCaps(CHudSprite* left, CHudSprite* right)
     {
-        mpLeftCap = left;
-        mpRightCap = right;
+        mLeftCap.Set(left);
+        mRightCap.Set(right);
     }
     void SetFlashBackground(bool flash) { mbFlashBackground = flash; }
 
@@ -47,6 +47,7 @@ public:
     static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
+    uint32_t _onLink() override;
     void _handleSize() override;
     void _onStartFlashing() override;
     void _onStopFlashing() override;
@@ -60,8 +61,11 @@ private:
     float mfFillScale = 1.0f;
     DampedFloat mProgress;
     bool mbMoving = false;
-    CHudSprite* mpBackground = nullptr; // "Background CHudSprite"
-    CHudSprite* mpLeftCap = nullptr;    // "Left Endcap"
-    CHudSprite* mpRightCap = nullptr;   // "Right Endcap"
+    void* mpBackgroundRef = nullptr; // "Background CHudSprite", as read
+    void* mpLeftCapRef = nullptr;    // "Left Endcap", as read
+    void* mpRightCapRef = nullptr;   // "Right Endcap", as read
+    CHudRef<CHudSprite> mBackground;
+    CHudRef<CHudSprite> mLeftCap;
+    CHudRef<CHudSprite> mRightCap;
     Qorv::Agent* mpAgent = nullptr;
 };

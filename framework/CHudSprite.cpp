@@ -63,7 +63,7 @@ void CHudSprite::InitPropertyList()
     PropertyList& l = sPropertyList;
     l.AddNewProperty(AssetProperty::kTypeId, "Sprite Bank", offsetof(CHudSprite, mpBank));
     l.AddNewProperty(IntProperty::kTypeId, "Sprite Index", offsetof(CHudSprite, miIndex));
-    l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(CHudSprite, mpElement));
+    l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(CHudSprite, mpElementRef));
     l.AddNewProperty(IntProperty::kTypeId, "Layer (Default = 4)", offsetof(CHudSprite, miLayer));
     l.AddNewProperty(ColorProperty::kTypeId, "Color", offsetof(CHudSprite, mColor));
     l.AddNewProperty(BoolProperty::kTypeId, "Start Visible", offsetof(CHudSprite, mbVisible));
@@ -147,7 +147,8 @@ uint32_t CHudSprite::_onLink()
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
         return result;
-    if (mpBank && mpElement)
+    mElement.SetFromLoaded(mpElementRef);
+    if (mpBank && mElement.Get())
         return 0;
     std::fprintf(stderr, "CHudSprite \"%s\": needs a sprite bank and an element\n", GetName());
     return static_cast<uint32_t>(-1);
@@ -177,8 +178,9 @@ uint32_t CHudSprite::_onInit()
 void CHudSprite::_onEnable()
 {
     CNamedObject::_onEnable();
-    if (!mbAttached && mpElement && mpElement->GetHudElement())
-        mbAttached = mpElement->GetHudElement()->AddSprite(&mAtom);
+    CHudElement* element = GetHudElement();
+    if (!mbAttached && element && element->GetHudElement())
+        mbAttached = element->GetHudElement()->AddSprite(&mAtom);
     mAtom.SetVisible(mbVisible);
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
@@ -199,6 +201,16 @@ void CHudSprite::PerFrameUpdate(float dt)
 {
     _updateFlashing(dt);
     _handleSize();
+}
+
+void CHudSprite::SetHudElement(CHudElement* element)
+{
+    mElement.Set(element);
+}
+
+CHudElement* CHudSprite::GetHudElement() const
+{
+    return mElement.Get();
 }
 
 void CHudSprite::SetVisible(bool visible)

@@ -6,6 +6,7 @@
 // restoring the sprite's own colour (and may disable the sprite).
 #include "engine/gfx/Color.h"
 #include "engine/gui/HudSprite.h"
+#include "framework/CHudRef.h"
 #include "framework/CNamedObject.h"
 #include "framework/CUpdateObject.h"
 
@@ -30,7 +31,7 @@ public:
     virtual void SetVisible(bool visible);  // applied at once when attached
 
     void SetBank(const Qorv::SpriteBank* bank) { mpBank = bank; }
-    void SetHudElement(CHudElement* element) { mpElement = element; }
+    void SetHudElement(CHudElement* element);
     void SetLayer(unsigned layer) { miLayer = static_cast<int>(layer); }
     void SetIndex(unsigned index); // applied at once when attached
     void SetAlignment(int x, int y); // used when the atom is built
@@ -53,7 +54,7 @@ public:
     float GetY() const { return mfY; }
     float GetWidth() const { return mfWidth; }
     float GetHeight() const { return mfHeight; }
-    CHudElement* GetHudElement() const { return mpElement; }
+    CHudElement* GetHudElement() const; // null when none is set or it has gone
     int GetFlashType() const { return meFlashType; }
     float GetFlashDuration() const { return mfFlashDuration; }
     float GetFlashPeriod() const { return mfFlashPeriod; }
@@ -104,7 +105,8 @@ protected:
     bool mbFlipH = false;
     bool mbFlipV = false;
     bool mbAttached = false;
-    CHudElement* mpElement = nullptr;            // "Attach To Element"
+    void* mpElementRef = nullptr;                // "Attach To Element", as read
+    CHudRef<CHudElement> mElement;
     const Qorv::SpriteBank* mpBank = nullptr;    // "Sprite Bank"
     bool mbFlashing = false;
     bool mbDisableWhenDone = false;

@@ -64,7 +64,7 @@ void CHudText::InitPropertyList()
     using Game::InstanceProperty;
     PropertyList& l = sPropertyList;
     SInitData& d = sInitData;
-    l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(CHudText, mpElement));
+    l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(CHudText, mpElementRef));
     l.AddNewStringPropertyAt("Font Name", d.macFontName, sizeof(d.macFontName));
     l.AddNewStringPropertyAt("Text Tag", d.macTextTag, sizeof(d.macTextTag));
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Text Height", &d.mfTextHeight);
@@ -80,7 +80,7 @@ void CHudText::InitPropertyList()
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Y Position", &d.mfY);
     l.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CHudText, miXAlignment));
     l.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CHudText, miYAlignment));
-    l.AddNewProperty(InstanceProperty::kTypeId, "Flashing Params", offsetof(CHudText, mpFlashParams));
+    l.AddNewProperty(InstanceProperty::kTypeId, "Flashing Params", offsetof(CHudText, mpFlashParamsRef));
 }
 #pragma GCC diagnostic pop
 
@@ -145,7 +145,9 @@ uint32_t CHudText::_onLink()
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
         return result;
-    if (mpElement)
+    mElement.SetFromLoaded(mpElementRef);
+    mFlashParams.SetFromLoaded(mpFlashParamsRef);
+    if (mElement.Get())
         return 0;
     std::fprintf(stderr, "CHudText \"%s\": needs an element\n", GetName());
     return static_cast<uint32_t>(-1);
@@ -154,8 +156,9 @@ uint32_t CHudText::_onLink()
 void CHudText::_onEnable()
 {
     CNamedObject::_onEnable();
-    if (!mbAttached && mpElement && mpElement->GetHudElement())
-        mbAttached = mpElement->GetHudElement()->AddText(&mAtom);
+    CHudElement* element = mElement.Get();
+    if (!mbAttached && element && element->GetHudElement())
+        mbAttached = element->GetHudElement()->AddText(&mAtom);
     mAtom.SetVisible(true);
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
@@ -180,6 +183,26 @@ void CHudText::_onDisable()
 void CHudText::PerFrameUpdate(float dt)
 {
     _updateFlashing(dt);
+}
+
+void CHudText::SetFlashParams(CHudFlashingParams* params)
+{
+    mFlashParams.Set(params);
+}
+
+void CHudText::SetHudElement(CHudElement* element)
+{
+    mElement.Set(element);
+}
+
+CHudFlashingParams* CHudText::GetFlashParams() const
+{
+    return mFlashParams.Get();
+}
+
+CHudElement* CHudText::GetHudElement() const
+{
+    return mElement.Get();
 }
 
 void CHudText::SetPosition(float x, float y)
@@ -240,7 +263,7 @@ void CHudText::ClearText()
 
 void CHudText::FlashStart()
 {
-    if (!mpFlashParams || IsFlashing())
+    if (!GetFlashParams() || IsFlashing())
         return;
     mbHasFlashState = true;
     mFlash.mbActive = true;
@@ -258,9 +281,10 @@ void CHudText::FlashStop()
 
 void CHudText::_updateFlashing(float dt)
 {
-    if (!IsFlashing() || !mpFlashParams)
+    const CHudFlashingParams* recipe = GetFlashParams();
+    if (!IsFlashing() || !recipe)
         return;
-    const CHudFlashingParams& params = *mpFlashParams;
+    const CHudFlashingParams& params = *recipe;
     mFlash.mfClock += dt;
     if (params.mfDuration >= 0.0f && mFlash.mfClock >= params.mfDuration)
     {

@@ -6,6 +6,7 @@
 // stopped; the triggers "FlashStart" and "FlashStop" drive it from scripts.
 #include "engine/gfx/Color.h"
 #include "engine/gui/HudText.h"
+#include "framework/CHudRef.h"
 #include "framework/CNamedObject.h"
 #include "framework/CUpdateObject.h"
 
@@ -15,6 +16,7 @@ class PropertyList;
 
 class CHudElement;
 class CHudFlashingParams;
+
 class CTriggerDesc;
 
 class CHudText : public CNamedObject, public CUpdateObject
@@ -38,8 +40,8 @@ public:
     void SetTextNumeric(const char* text);
     void SetTextUnicode(const unsigned short* text);
     void ClearText();
-    void SetFlashParams(CHudFlashingParams* params) { mpFlashParams = params; }
-    void SetHudElement(CHudElement* element) { mpElement = element; }
+    void SetFlashParams(CHudFlashingParams* params);
+    void SetHudElement(CHudElement* element);
     void FlashStart(); // nothing without parameters or while flashing
     void FlashStop();  // restores the saved colour whenever a flash state exists
 
@@ -47,8 +49,8 @@ public:
     bool IsAttached() const { return mbAttached; }
     float GetHomeX() const { return mfHomeX; }
     float GetHomeY() const { return mfHomeY; }
-    CHudFlashingParams* GetFlashParams() const { return mpFlashParams; }
-    CHudElement* GetHudElement() const { return mpElement; }
+    CHudFlashingParams* GetFlashParams() const; // null when none is set or it has gone
+    CHudElement* GetHudElement() const;
     Qorv::HudText& GetAtom() { return mAtom; }
     const Qorv::HudText& GetAtom() const { return mAtom; }
 
@@ -96,13 +98,15 @@ private:
     };
 
     Qorv::HudText mAtom;
-    CHudElement* mpElement = nullptr;   // "Attach To Element"
+    void* mpElementRef = nullptr;       // "Attach To Element", as read
+    CHudRef<CHudElement> mElement;
     bool mbAttached = false;
     float mfHomeX = 0.0f;
     float mfHomeY = 0.0f;
     int miXAlignment = 0;               // "X Alignment"
     int miYAlignment = 2;               // "Y Alignment"
-    CHudFlashingParams* mpFlashParams = nullptr; // "Flashing Params"
+    void* mpFlashParamsRef = nullptr;   // "Flashing Params", as read
+    CHudRef<CHudFlashingParams> mFlashParams;
     SFlashState mFlash;
     bool mbHasFlashState = false; // made at the first flash
 };
