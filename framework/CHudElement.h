@@ -20,7 +20,9 @@ public:
 
     const CRuntimeTypeInfo* GetClassID() const override;
     void* GetAs(const void* classInfo) override;
-    void PerFrameUpdate(float) override {}
+    // Once per drawn frame while enabled: runs the pre-render update, which does nothing
+    // here and drives derived elements such as script menus.
+    void PerFrameUpdate(float runTime) override { PreRenderUpdate(runTime); }
     virtual void PreRenderUpdate(float) {}
 
     // Pixels, not scaled; moves the engine element at once.

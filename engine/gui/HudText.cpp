@@ -95,9 +95,22 @@ void HudText::ReleaseResources()
     mpRenderer = nullptr;
 }
 
+// The text lays its cells out from its top-left corner, half a line height wide each;
+// the alignments name the edge of that block that lies at the point.
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
-    mText.SetPosition(anchorX + mfX, anchorY + mfY);
+    const float width = 0.5f * mfHeight * static_cast<float>(muLength);
+    float x = anchorX + mfX;
+    float y = anchorY + mfY;
+    if (meXAlignment == Sprite::kAlignCentreX)
+        x -= 0.5f * width;
+    else if (meXAlignment == Sprite::kAlignRight)
+        x -= width;
+    if (meYAlignment == Sprite::kAlignCentreY)
+        y -= 0.5f * mfHeight;
+    else if (meYAlignment == Sprite::kAlignBottom)
+        y -= mfHeight;
+    mText.SetPosition(x, y);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
     else

@@ -127,6 +127,31 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenGrowOutsideTheRendererAndKeep287Cha
     element.Shutdown();
 }
 
+TEST(HudElementAtomTest, TextAlignmentsNameTheEdgeOfTheTextBlockAtItsPoint)
+{
+    const std::u16string digits = u"1234"; // 4 cells of 5 pixels at height 10
+    const struct
+    {
+        Qorv::Sprite::SpriteXAlignment x;
+        Qorv::Sprite::SpriteYAlignment y;
+        float left, top;
+    } cases[] = {{Qorv::Sprite::kAlignLeft, Qorv::Sprite::kAlignTop, 100.0f, 50.0f},
+                 {Qorv::Sprite::kAlignRight, Qorv::Sprite::kAlignBottom, 80.0f, 40.0f},
+                 {Qorv::Sprite::kAlignCentreX, Qorv::Sprite::kAlignCentreY, 90.0f, 45.0f}};
+    for (const auto& c : cases)
+    {
+        Qorv::HudText atom;
+        atom.SetHeight(10.0f);
+        atom.SetString(reinterpret_cast<const unsigned short*>(digits.c_str()));
+        atom.SetXAlignment(c.x);
+        atom.SetYAlignment(c.y);
+        atom.SetPosition(100.0f, 50.0f);
+        atom.Place(0.0f, 0.0f, false);
+        EXPECT_EQ(c.left, atom.GetText().GetX()) << c.x << "," << c.y;
+        EXPECT_EQ(c.top, atom.GetText().GetY()) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(HudTest, HidesNestAndSurplusShowsDoNotBankUp)
 {
     CHudManager& huds = CHudManager::Instance();
@@ -181,6 +206,29 @@ TEST_F(HudTest, ElementsJoinTheirLayerHiddenShowWhenEnabledAndLeaveWhenDestroyed
     ASSERT_EQ(0u, stray->Init());
     EXPECT_EQ(0u, stray->GetLayer()) << "a layer other than 0 and 1 falls back to layer 0";
     EXPECT_TRUE(huds.GetHud(CHudManager::kLayer0)->HasElement(stray->GetHudElement()));
+}
+
+// An element whose pre-render update counts its calls, as a script menu reads its pad.
+class CountingElement : public CHudElement
+{
+public:
+    void PreRenderUpdate(float) override { ++miCalls; }
+    int miCalls = 0;
+};
+
+TEST_F(HudTest, EnabledElementsRunTheirPreRenderUpdateOncePerFrame)
+{
+    auto* element = Make<CountingElement>("Menu");
+    ASSERT_EQ(0u, element->Init());
+    Frame(0.016f);
+    EXPECT_EQ(0, element->miCalls);
+    element->Enable();
+    Frame(0.016f);
+    Frame(0.016f);
+    EXPECT_EQ(2, element->miCalls);
+    element->Disable();
+    Frame(0.016f);
+    EXPECT_EQ(2, element->miCalls);
 }
 
 } // namespace
