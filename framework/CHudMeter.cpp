@@ -33,7 +33,8 @@ void CHudMeter::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     sPropertyList.AddNewProperty(BoolProperty::kTypeId, "Flash background when meter flashes",
                                  offsetof(CHudMeter, mbFlashBackground));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Background CHudSprite", offsetof(CHudMeter, mpBackgroundRef));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Background CHudSprite",
+                                 offsetof(CHudMeter, mpBackgroundRef));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Left Endcap", offsetof(CHudMeter, mpLeftCapRef));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Right Endcap", offsetof(CHudMeter, mpRightCapRef));
 }

@@ -106,7 +106,9 @@ TEST_F(HudSpriteTest, FlashColoursFollowTheWaveOfEachType)
         {"ramp: from colour 2 to colour 1 in one period, then back",
          CHudSprite::kFlashRamp,
          0.0f,
-         {{0.5f, Qorv::Color(127, 0, 0, 255)}, {0.25f, Qorv::Color(191, 0, 0, 255)}, {0.5f, Qorv::Color(63, 0, 0, 255)}}},
+         {{0.5f, Qorv::Color(127, 0, 0, 255)},
+          {0.25f, Qorv::Color(191, 0, 0, 255)},
+          {0.5f, Qorv::Color(63, 0, 0, 255)}}},
         {"sine: full at a quarter period", CHudSprite::kFlashSine, 0.0f, {{0.25f, kRed}, {0.5f, kBlack}}},
     };
     for (const SCase& c : cases)
