@@ -259,4 +259,19 @@ TEST_F(HudStreamTest, ALevelsHudObjectsLinkToTheirElementAndShareTheirInitData)
     EXPECT_TRUE(text->IsFlashing());
 }
 
+TEST_F(HudStreamTest, AReferenceToAnObjectThatFailedItsLinkResolvesToNothing)
+{
+    SObjectRecord panel{kPanel, "CHudElement", "Panel", {}};
+    SObjectRecord bankless{0x700000010ull, "CHudSprite", "Bankless", {}};
+    bankless.List("CHudSprite",
+                  PropertyListBuilder().Instance("Attach To Element", kPanel).Float("Flash Period", 1.0f));
+    SObjectRecord label{0x700000011ull, "CHudText", "Label", {}};
+    label.List("CHudText", PropertyListBuilder().Instance("Attach To Element", 0x700000010ull));
+    ASSERT_NE(nullptr, Read<CHudElement>(panel));
+    ASSERT_NE(nullptr, Read<CHudSprite>(bankless));
+    ASSERT_NE(nullptr, Read<CHudText>(label));
+    LinkAndInit();
+    EXPECT_EQ(1u, CGameObject::GetPlacedList()->GetCount());
+}
+
 } // namespace
