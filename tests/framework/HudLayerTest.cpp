@@ -7,6 +7,9 @@
 #include "engine/gui/HudSprite.h"
 #include "engine/gui/HudText.h"
 #include "engine/gui/SpriteRenderer.h"
+#include "framework/CHudSprite.h"
+#include "platform/gx/Gx.h"
+#include "support/RecordingGxBackend.h"
 
 #include <string>
 #include <vector>
@@ -206,6 +209,50 @@ TEST_F(HudTest, ElementsJoinTheirLayerHiddenShowWhenEnabledAndLeaveWhenDestroyed
     ASSERT_EQ(0u, stray->Init());
     EXPECT_EQ(0u, stray->GetLayer()) << "a layer other than 0 and 1 falls back to layer 0";
     EXPECT_TRUE(huds.GetHud(CHudManager::kLayer0)->HasElement(stray->GetHudElement()));
+}
+
+TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
+{
+    namespace Gx = Qorv::Gx;
+    std::vector<uint32_t> fifo(4096);
+    const bool ownGx = !Gx::IsInitialized();
+    if (ownGx)
+        Gx::Init(fifo.data(), static_cast<unsigned>(fifo.size() * sizeof(uint32_t)));
+    {
+        QorvTest::RecordingGxBackend gpu;
+        CHudElement* element = Element("Panel", 0, 2, 0);
+        auto* sprite = Make<CHudSprite>("Icon");
+        sprite->SetBank(&mBank);
+        sprite->SetHudElement(element);
+        sprite->SetPosition(-40.0f, 0.0f);
+        ASSERT_EQ(0u, sprite->Init());
+        sprite->Enable();
+        CHudManager& huds = CHudManager::Instance();
+        auto quads = [&] {
+            Gx::Flush();
+            return gpu.Of(Gx::kCmdDrawQuad).size();
+        };
+        huds.Render(CHudManager::kLayer0);
+        EXPECT_EQ(0u, quads()) << "nothing draws before the layer starts";
+        huds.Start();
+        huds.Update();
+        huds.Render(CHudManager::kLayer0);
+        ASSERT_EQ(1u, quads());
+        const Gx::Command quad = gpu.Of(Gx::kCmdDrawQuad).back();
+        EXPECT_FLOAT_EQ(600.0f, quad.maVertices[0].mfX) << "left edge at the right edge less 40";
+        EXPECT_FLOAT_EQ(480.0f, quad.maVertices[0].mfY) << "a top-aligned sprite starts at the bottom edge";
+        huds.Hide(CHudManager::kLayer0);
+        huds.Render(CHudManager::kLayer0);
+        EXPECT_EQ(1u, quads()) << "a hidden layer draws nothing";
+        huds.Show(CHudManager::kLayer0);
+        element->Disable();
+        huds.Update();
+        huds.Render(CHudManager::kLayer0);
+        EXPECT_EQ(1u, quads()) << "a hidden element's sprites stay undrawn";
+        huds.Stop();
+    }
+    if (ownGx)
+        Gx::Shutdown();
 }
 
 // An element whose pre-render update counts its calls, as a script menu reads its pad.
