@@ -38,11 +38,16 @@ public:
     }
     void SetWidth(float width);
     void SetHeight(float height);
-    void SetRotation(float radians) { mfRotation = radians; }
+    void SetRotation(float radians)
+    {
+        mfRotation = radians;
+        mSprite.SetRotation(radians);
+    }
     void SetRotationOrigin(float x, float y)
     {
         mfOriginX = x;
         mfOriginY = y;
+        mSprite.SetRotationOrigin(x, y);
     }
     void SetColor(const Color& color);
     void SetXAlignment(Sprite::SpriteXAlignment alignment);
@@ -50,7 +55,11 @@ public:
     void SetHFlip(bool flip) { _setFlag(Sprite::kFlagHFlip, flip); }
     void SetVFlip(bool flip) { _setFlag(Sprite::kFlagVFlip, flip); }
     void SetSpriteBank(const SpriteBank* bank) { mpBank = bank; }
-    void SetLayer(unsigned short layer) { muLayer = layer; }
+    void SetLayer(unsigned short layer)
+    {
+        muLayer = layer;
+        mSprite.SetLayer(layer);
+    }
 
     // Called by the element: lend or take back the renderer.
     void SetupResources(SpriteRenderer* renderer);

@@ -42,7 +42,11 @@ public:
     void SetMaxLineWidth(float width) { mfMaxLineWidth = width; }
     void SetDropShadowParams(bool on, const Color& color, float x, float y);
     void SetVisible(bool visible);
-    void SetLayer(unsigned short layer) { muLayer = layer; }
+    void SetLayer(unsigned short layer)
+    {
+        muLayer = layer;
+        mText.SetLayer(layer);
+    }
 
     // Called by the element: lend or take back the renderer.
     void SetupResources(SpriteRenderer* renderer);

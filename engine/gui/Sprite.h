@@ -28,6 +28,15 @@ public:
     void SetWidth(float width);
     void SetHeight(float height);
     void SetColor(const Color& color);
+    // Radians, clockwise on screen, about the position plus the origin.
+    void SetRotation(float radians) { mfRotation = radians; }
+    void SetRotationOrigin(float x, float y)
+    {
+        mfOriginX = x;
+        mfOriginY = y;
+    }
+    // Lower layers draw first; a renderer reads the layer when the sprite is added.
+    void SetLayer(unsigned short layer) { muLayer = layer; }
     void SetDefinition(const SpriteDefinition* definition) { mpDefinition = definition; }
 
     float GetX() const { return mfX; }
@@ -38,6 +47,13 @@ public:
     const SpriteDefinition* GetDefinition() const { return mpDefinition; }
     // The top-left corner the alignment gives.
     void GetTopLeft(float& x, float& y) const;
+    float GetRotation() const { return mfRotation; }
+    void GetRotationOrigin(float& x, float& y) const
+    {
+        x = mfOriginX;
+        y = mfOriginY;
+    }
+    unsigned short GetLayer() const { return muLayer; }
     SpriteXAlignment GetXAlignment() const { return meXAlignment; }
     SpriteYAlignment GetYAlignment() const { return meYAlignment; }
 
@@ -49,6 +65,10 @@ private:
     float mfY = 0.0f;
     float mfWidth = 0.0f;
     float mfHeight = 0.0f;
+    float mfRotation = 0.0f;
+    float mfOriginX = 0.0f;
+    float mfOriginY = 0.0f;
+    unsigned short muLayer = 0;
     Color mColor = Color(255, 255, 255, 255);
     const SpriteDefinition* mpDefinition = nullptr;
 };

@@ -255,6 +255,56 @@ TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
         Gx::Shutdown();
 }
 
+TEST(HudElementAtomTest, AtomsDrawInLayerOrderWithTheirFlipsAndRotation)
+{
+    namespace Gx = Qorv::Gx;
+    std::vector<uint32_t> fifo(4096);
+    const bool ownGx = !Gx::IsInitialized();
+    if (ownGx)
+        Gx::Init(fifo.data(), static_cast<unsigned>(fifo.size() * sizeof(uint32_t)));
+    {
+        QorvTest::RecordingGxBackend gpu;
+        const Qorv::SpriteDefinition definition{nullptr, 0.25f, 0.0f, 0.75f, 1.0f};
+        Qorv::SpriteBank bank;
+        bank.SetDefinitions(&definition, 1);
+        Qorv::SpriteRenderer renderer("Hud", 8, false);
+        Qorv::HudElement element;
+        Qorv::HudSprite top, flipped, turned;
+        Qorv::HudSprite* atoms[] = {&top, &flipped, &turned};
+        for (Qorv::HudSprite* atom : atoms)
+        {
+            atom->SetSpriteBank(&bank);
+            atom->SetWidth(20.0f);
+            atom->SetHeight(10.0f);
+            atom->SetVisible(true);
+            element.AddSprite(atom);
+        }
+        top.SetLayer(6);
+        flipped.SetLayer(4);
+        flipped.SetHFlip(true);
+        flipped.SetPosition(100.0f, 0.0f);
+        turned.SetLayer(4);
+        turned.SetRotation(1.5707963f); // a quarter turn about its top-left corner
+        turned.SetPosition(200.0f, 0.0f);
+        element.Init(&renderer);
+        element.Update();
+        renderer.RenderSprites(false, nullptr);
+        Gx::Flush();
+        const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
+        ASSERT_EQ(3u, quads.size());
+        EXPECT_FLOAT_EQ(100.0f, quads[0].maVertices[0].mfX) << "layer 4 first, in the order added";
+        EXPECT_FLOAT_EQ(0.75f, quads[0].maVertices[0].mfU) << "flipped: the right edge of the frame on the left";
+        EXPECT_FLOAT_EQ(200.0f, quads[1].maVertices[0].mfX);
+        EXPECT_NEAR(200.0f, quads[1].maVertices[1].mfX, 1e-4) << "the top edge now points down";
+        EXPECT_NEAR(20.0f, quads[1].maVertices[1].mfY, 1e-4);
+        EXPECT_FLOAT_EQ(0.0f, quads[2].maVertices[0].mfX) << "layer 6 last";
+        EXPECT_FLOAT_EQ(0.25f, quads[2].maVertices[0].mfU);
+        element.Shutdown();
+    }
+    if (ownGx)
+        Gx::Shutdown();
+}
+
 // An element whose pre-render update counts its calls, as a script menu reads its pad.
 class CountingElement : public CHudElement
 {
