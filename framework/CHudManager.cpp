@@ -23,9 +23,9 @@ bool CHudManager::InitializeHud(EHudLayer layer, unsigned int maxSprites)
     if (layer >= kNumLayers)
         return false;
     CInternalHud& hud = maLayers[layer];
-    hud.muMaxSprites = maxSprites;
     if (maxSprites == 0 || hud.mpHud)
-        return true;
+        return true; // a layer is made once, with its first size
+    hud.muMaxSprites = maxSprites;
     hud.mpHud = new Qorv::Hud();
     hud.mpRenderer = new Qorv::SpriteRenderer("Hud", maxSprites, false);
     if (!hud.mpHud || !hud.mpRenderer)
@@ -35,6 +35,7 @@ bool CHudManager::InitializeHud(EHudLayer layer, unsigned int maxSprites)
         delete hud.mpRenderer;
         hud.mpHud = nullptr;
         hud.mpRenderer = nullptr;
+        hud.muMaxSprites = 0;
         return false;
     }
     hud.mpRenderer->SetRenderTargetColorRaster(nullptr);

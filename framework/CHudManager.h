@@ -16,8 +16,8 @@ public:
     static void Init(); // creates the manager and opens the engine HUD registry
     static CHudManager& Instance();
 
-    // Creates the layer's HUD and a renderer of maxSprites; nothing for 0 sprites. False when
-    // the layer is unknown or memory ran out.
+    // Creates the layer's HUD and a renderer of maxSprites; nothing for 0 sprites or a layer
+    // made before. False when the layer is unknown or memory ran out.
     bool InitializeHud(EHudLayer layer, unsigned int maxSprites);
     Qorv::Hud* GetHud(EHudLayer layer) const; // null before InitializeHud
     Qorv::SpriteRenderer* GetRenderer(EHudLayer layer) const;
