@@ -2,6 +2,7 @@
 
 #include "engine/core/Memory.h"
 #include "engine/core/PropertyObjectFactory.h"
+#include "engine/core/UidRegistry.h"
 #include "framework/CGameObjectHandleTable.h"
 #include "framework/CGameObjectListener.h"
 #include "framework/CObjectStreamLink.h"
@@ -559,6 +560,10 @@ void CGameObject::LinkAllPlacedObjects()
             continue;
         std::fprintf(stderr, "CGameObject: %s failed to link and is destroyed\n", object->GetDebugName());
         object->_notifyListeners();
+        // Objects linked after it must find nothing under its id, not freed memory.
+        const uint64_t id = object->GetUniqueID();
+        if (Qorv::UidRegistry::Lookup(id) == static_cast<void*>(object))
+            Qorv::UidRegistry::Register(id, nullptr);
         delete object; // no DeInit: it was never initialised
     }
     spPlacedWalk = nullptr;

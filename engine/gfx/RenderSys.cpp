@@ -10,6 +10,8 @@
 const RenderSys::SFrameHooks* RenderSys::spHooks = nullptr;
 float RenderSys::sfScreenAspectRatio = 16.0f / 9.0f;
 bool RenderSys::sbStandardRendering = true;
+float RenderSys::sfPixelScaleX = 1.0f;
+float RenderSys::sfPixelScaleY = 1.0f;
 unsigned int RenderSys::uCurrentView = 0;
 
 void RenderSys::SetFrameHooks(const SFrameHooks* hooks)
@@ -64,8 +66,14 @@ void RenderSys::Flush(bool)
 
 void RenderSys::GetLogicalPixelScale(float& x, float& y)
 {
-    x = 1.0f;
-    y = 1.0f;
+    x = sfPixelScaleX;
+    y = sfPixelScaleY;
+}
+
+void RenderSys::SetLogicalPixelScale(float x, float y)
+{
+    sfPixelScaleX = x;
+    sfPixelScaleY = y;
 }
 
 void RenderSys::WallClockUpdate(float)

@@ -26,6 +26,8 @@ public:
     static void SetScreenAspectRatio(float ratio) { sfScreenAspectRatio = ratio; }
     static float GetScreenAspectRatio() { return sfScreenAspectRatio; }
     static void GetLogicalPixelScale(float& x, float& y);
+    // Target pixels per logical unit (1, 1 by default); HUD layouts are authored in logical units.
+    static void SetLogicalPixelScale(float x, float y);
     static bool IsStandardRenderingEnabled() { return sbStandardRendering; }
     static void EnableStandardRendering(bool enable) { sbStandardRendering = enable; }
 
@@ -38,5 +40,7 @@ public:
 private:
     static const SFrameHooks* spHooks;
     static float sfScreenAspectRatio;
+    static float sfPixelScaleX;
+    static float sfPixelScaleY;
     static bool sbStandardRendering;
 };

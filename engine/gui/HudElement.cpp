@@ -1,14 +1,71 @@
 #include "engine/gui/HudElement.h"
 
+#include "engine/gfx/RenderContext.h"
+#include "engine/gui/HudSprite.h"
 #include "engine/gui/HudText.h"
 
 #include <cstdio>
 
 namespace Qorv {
 
+namespace {
+
+// Removes entry i of a pointer array, keeping the order of the others.
+template <class T>
+void removeAt(T** entries, unsigned& count, unsigned i)
+{
+    for (unsigned j = i + 1; j < count; ++j)
+        entries[j - 1] = entries[j];
+    --count;
+}
+
+} // namespace
+
+HudElement::HudElement()
+{
+    unsigned width = 0, height = 0;
+    RenderContext::GetFrameBufferDimensions(width, height);
+    mfRight = static_cast<float>(width);
+    mfBottom = static_cast<float>(height);
+}
+
 HudElement::~HudElement()
 {
-    Shutdown();
+    while (muSpriteCount)
+        RemoveSprite(mapSprites[muSpriteCount - 1]);
+    while (muTextCount)
+        RemoveText(mapTexts[muTextCount - 1]);
+}
+
+bool HudElement::AddSprite(HudSprite* sprite)
+{
+    if (!sprite || (sprite->mpElement && sprite->mpElement != this))
+        return false;
+    if (sprite->mpElement == this)
+        return true;
+    if (muSpriteCount == kMaxSprites)
+    {
+        std::fprintf(stderr, "HudElement: full at %u sprites\n", kMaxSprites);
+        return false;
+    }
+    mapSprites[muSpriteCount++] = sprite;
+    sprite->mpElement = this;
+    if (mbStarted)
+        sprite->SetupResources(mpRenderer);
+    return true;
+}
+
+void HudElement::RemoveSprite(HudSprite* sprite)
+{
+    for (unsigned i = 0; i < muSpriteCount; ++i)
+    {
+        if (mapSprites[i] != sprite)
+            continue;
+        sprite->ReleaseResources();
+        removeAt(mapSprites, muSpriteCount, i);
+        sprite->mpElement = nullptr;
+        return;
+    }
 }
 
 bool HudElement::AddText(HudText* text)
@@ -17,34 +74,84 @@ bool HudElement::AddText(HudText* text)
         return false;
     if (text->mpElement == this)
         return true;
-    if (muCount == kMaxTexts)
+    if (muTextCount == kMaxTexts)
     {
         std::fprintf(stderr, "HudElement: full at %u texts\n", kMaxTexts);
         return false;
     }
-    mapTexts[muCount++] = text;
+    mapTexts[muTextCount++] = text;
     text->mpElement = this;
+    if (mbStarted)
+        text->SetupResources(mpRenderer);
     return true;
 }
 
 void HudElement::RemoveText(HudText* text)
 {
-    for (unsigned i = 0; i < muCount; ++i)
+    for (unsigned i = 0; i < muTextCount; ++i)
     {
         if (mapTexts[i] != text)
             continue;
-        for (unsigned j = i + 1; j < muCount; ++j)
-            mapTexts[j - 1] = mapTexts[j];
-        --muCount;
+        text->ReleaseResources();
+        removeAt(mapTexts, muTextCount, i);
         text->mpElement = nullptr;
         return;
     }
 }
 
+void HudElement::Init(SpriteRenderer* renderer)
+{
+    mpRenderer = renderer;
+    mbStarted = true;
+    for (unsigned i = 0; i < muSpriteCount; ++i)
+        mapSprites[i]->SetupResources(renderer);
+    for (unsigned i = 0; i < muTextCount; ++i)
+        mapTexts[i]->SetupResources(renderer);
+}
+
 void HudElement::Shutdown()
 {
-    while (muCount)
-        RemoveText(mapTexts[muCount - 1]);
+    if (!mbStarted)
+        return;
+    for (unsigned i = 0; i < muSpriteCount; ++i)
+        mapSprites[i]->ReleaseResources();
+    for (unsigned i = 0; i < muTextCount; ++i)
+        mapTexts[i]->ReleaseResources();
+    mpRenderer = nullptr;
+    mbStarted = false;
+}
+
+void HudElement::Update()
+{
+    if (!mbStarted)
+        return;
+    float x, y;
+    GetAnchor(x, y);
+    for (unsigned i = 0; i < muSpriteCount; ++i)
+        mapSprites[i]->Place(x, y, mbHidden);
+    for (unsigned i = 0; i < muTextCount; ++i)
+        mapTexts[i]->Place(x, y, mbHidden);
+}
+
+void HudElement::GetAnchor(float& x, float& y) const
+{
+    switch (muXAlignment)
+    {
+    case 0: x = mfLeft + mfX; break;
+    case 1: x = mfX + (mfLeft + mfRight) * 0.5f; break;
+    case 2: x = mfRight + mfX; break;
+    default: x = 0.0f; break;
+    }
+    switch (muYAlignment)
+    {
+    case 0: y = mfBottom + mfY; break;
+    case 1: y = mfY + (mfTop + mfBottom) * 0.5f; break;
+    case 2: y = mfTop + mfY; break;
+    default: // an unknown y alignment loses both coordinates
+        x = 0.0f;
+        y = 0.0f;
+        break;
+    }
 }
 
 } // namespace Qorv

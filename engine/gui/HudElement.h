@@ -1,46 +1,81 @@
 #pragma once
-// A HUD element: a positioned group of HUD texts shown on one HUD layer. It
-// holds its texts by pointer (their owners remove them before they go).
+// A HUD element: a group of sprite and text atoms placed relative to an anchor
+// point on the screen and shown or hidden together. The element lends its
+// HUD's renderer to its atoms while it is started (Init to Shutdown). It holds
+// its atoms by pointer; their owners remove them before they go.
 #include "engine/core/Memory.h"
 
 namespace Qorv {
 
+class HudSprite;
 class HudText;
+class SpriteRenderer;
 
 class HudElement {
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
     static constexpr unsigned kMaxTexts = 64;
+    static constexpr unsigned kMaxSprites = 64;
 
-    HudElement() = default;
-    ~HudElement(); // Shutdown
+    HudElement(); // the screen rectangle is the frame buffer's
+    ~HudElement(); // releases and detaches every atom
     HudElement(const HudElement&) = delete;
     HudElement& operator=(const HudElement&) = delete;
 
-    // False for null, a text of another element or a full element (logged).
+    // False for null, an atom of another element or a full element (logged). An atom added
+    // to a started element is set up at once.
+    bool AddSprite(HudSprite* sprite);
+    void RemoveSprite(HudSprite* sprite); // releases its resources first
     bool AddText(HudText* text);
     void RemoveText(HudText* text);
-    void Shutdown(); // releases every text
 
     void SetPosition(float x, float y)
     {
         mfX = x;
         mfY = y;
     }
-    void SetVisible(bool visible) { mbVisible = visible; }
-    bool IsVisible() const { return mbVisible; }
+    // Sprite alignment values: x 0 left, 1 centre, 2 right; y 0 bottom, 1 centre, 2 top.
+    void SetAlignment(unsigned x, unsigned y)
+    {
+        muXAlignment = x;
+        muYAlignment = y;
+    }
+    void Show() { mbHidden = false; }
+    void Hide() { mbHidden = true; }
+    bool IsHidden() const { return mbHidden; }
+
+    void Init(SpriteRenderer* renderer); // starts: every atom is set up
+    void Shutdown();                     // stops: every atom releases its resources
+    void Update();                       // places the atoms; nothing when not started
+    // The screen point the atoms' offsets start from.
+    void GetAnchor(float& x, float& y) const;
+
     float GetX() const { return mfX; }
     float GetY() const { return mfY; }
-    unsigned GetTextCount() const { return muCount; }
-    HudText* GetText(unsigned index) const { return index < muCount ? mapTexts[index] : nullptr; }
+    bool IsStarted() const { return mbStarted; }
+    SpriteRenderer* GetRenderer() const { return mpRenderer; }
+    unsigned GetTextCount() const { return muTextCount; }
+    HudText* GetText(unsigned index) const { return index < muTextCount ? mapTexts[index] : nullptr; }
+    unsigned GetSpriteCount() const { return muSpriteCount; }
+    HudSprite* GetSprite(unsigned index) const { return index < muSpriteCount ? mapSprites[index] : nullptr; }
 
 private:
-    HudText* mapTexts[kMaxTexts] = {};
-    unsigned muCount = 0;
+    SpriteRenderer* mpRenderer = nullptr;
+    bool mbStarted = false;
+    bool mbHidden = false;
     float mfX = 0.0f;
     float mfY = 0.0f;
-    bool mbVisible = true;
+    float mfLeft = 0.0f;
+    float mfRight = 0.0f;
+    float mfTop = 0.0f;
+    float mfBottom = 0.0f;
+    unsigned muXAlignment = 0;
+    unsigned muYAlignment = 2;
+    HudSprite* mapSprites[kMaxSprites] = {};
+    unsigned muSpriteCount = 0;
+    HudText* mapTexts[kMaxTexts] = {};
+    unsigned muTextCount = 0;
 };
 
 } // namespace Qorv

@@ -1,31 +1,36 @@
 #pragma once
-// A text of a HUD element: a UCS-2 string with its font bank, line height,
-// colour, position in the element, alignment, sort layer and visibility.
-// This build keeps the values for the HUD layers; nothing draws them yet.
+// A text atom of a HUD element: a UCS-2 string with its font bank, line
+// height, colour, offset from the element's anchor, alignment, sort layer and
+// visibility. The atom draws through its embedded Text only while its element
+// has lent it a renderer (set up) and it is visible; a new atom is hidden.
 #include "engine/core/Memory.h"
 #include "engine/gfx/Color.h"
 #include "engine/gui/Sprite.h"
+#include "engine/gui/Text.h"
 
 namespace Qorv {
 
 class HudElement;
 class SpriteBank;
+class SpriteRenderer;
 
 class HudText {
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
-    static constexpr unsigned kMaxLength = 127;
+    static constexpr unsigned kMaxLength = 287; // characters; the terminator makes 288
+    enum : unsigned { kFlagHidden = 0x1 };
 
-    HudText() = default;
+    HudText();
     ~HudText(); // leaves its element
     HudText(const HudText&) = delete;
     HudText& operator=(const HudText&) = delete;
 
-    void SetString(const unsigned short* text); // copies at most 127 characters; null: empty
-    void SetHeight(float height) { mfHeight = height; }
-    void SetSpriteBank(const SpriteBank* bank) { mpBank = bank; }
-    void SetColor(const Color& color) { mColor = color; }
+    // Copies at most 287 characters (a longer string is cut); null: empty.
+    void SetString(const unsigned short* text);
+    void SetHeight(float height);
+    void SetSpriteBank(const SpriteBank* bank);
+    void SetColor(const Color& color);
     void SetPosition(float x, float y)
     {
         mfX = x;
@@ -33,10 +38,24 @@ public:
     }
     void SetXAlignment(Sprite::SpriteXAlignment alignment) { meXAlignment = alignment; }
     void SetYAlignment(Sprite::SpriteYAlignment alignment) { meYAlignment = alignment; }
-    void SetVisible(bool visible) { mbVisible = visible; }
-    void SetLayer(unsigned short layer) { muLayer = layer; }
+    void SetJustification(int justification) { miJustification = justification; }
+    void SetMaxLineWidth(float width) { mfMaxLineWidth = width; }
+    void SetDropShadowParams(bool on, const Color& color, float x, float y);
+    void SetVisible(bool visible);
+    void SetLayer(unsigned short layer)
+    {
+        muLayer = layer;
+        mText.SetLayer(layer);
+    }
+
+    // Called by the element: lend or take back the renderer.
+    void SetupResources(SpriteRenderer* renderer);
+    void ReleaseResources();
+    // Places the text at the anchor plus the offset; hidden follows the element.
+    void Place(float anchorX, float anchorY, bool elementHidden);
 
     const unsigned short* GetString() const { return maString; }
+    unsigned GetLength() const { return muLength; }
     float GetHeight() const { return mfHeight; }
     const SpriteBank* GetSpriteBank() const { return mpBank; }
     const Color& GetColor() const { return mColor; }
@@ -44,22 +63,39 @@ public:
     float GetY() const { return mfY; }
     Sprite::SpriteXAlignment GetXAlignment() const { return meXAlignment; }
     Sprite::SpriteYAlignment GetYAlignment() const { return meYAlignment; }
-    bool IsVisible() const { return mbVisible; }
+    int GetJustification() const { return miJustification; }
+    float GetMaxLineWidth() const { return mfMaxLineWidth; }
+    bool HasDropShadow() const { return mbDropShadow; }
+    bool IsVisible() const { return (muFlags & kFlagHidden) == 0; }
+    bool IsSetUp() const { return mpRenderer != nullptr; }
     unsigned short GetLayer() const { return muLayer; }
     HudElement* GetElement() const { return mpElement; }
+    const Text& GetText() const { return mText; }
 
 private:
     friend class HudElement;
 
+    void _show();
+    void _hide();
+
     unsigned short maString[kMaxLength + 1] = {};
-    const SpriteBank* mpBank = nullptr;
+    unsigned muLength = 0;
+    unsigned muFlags = kFlagHidden;
     Color mColor = Color(255, 255, 255, 255);
-    float mfHeight = 0.0f;
     float mfX = 0.0f;
     float mfY = 0.0f;
+    float mfHeight = 0.0f;
+    Text mText;
+    const SpriteBank* mpBank = nullptr;
+    SpriteRenderer* mpRenderer = nullptr;
     Sprite::SpriteXAlignment meXAlignment = Sprite::kAlignLeft;
     Sprite::SpriteYAlignment meYAlignment = Sprite::kAlignTop;
-    bool mbVisible = true;
+    int miJustification = 0;
+    float mfMaxLineWidth = 0.0f;
+    bool mbDropShadow = false;
+    Color mShadowColor = Color(255, 255, 255, 255);
+    float mfShadowX = 0.0f;
+    float mfShadowY = 0.0f;
     unsigned short muLayer = 0;
     HudElement* mpElement = nullptr;
 };

@@ -16,12 +16,27 @@ public:
 
     enum SpriteXAlignment { kAlignLeft, kAlignCentreX, kAlignRight };
     enum SpriteYAlignment { kAlignBottom, kAlignCentreY, kAlignTop };
+    enum : unsigned { kFlagHFlip = 0x1, kFlagVFlip = 0x2, kFlagHidden = 0x4 };
+
+    void SetFlags(unsigned flags) { muFlags |= flags; }
+    void ClearFlags(unsigned flags) { muFlags &= ~flags; }
+    unsigned GetFlags() const { return muFlags; }
+    bool IsHidden() const { return (muFlags & kFlagHidden) != 0; }
 
     void SetAlignment(SpriteXAlignment x, SpriteYAlignment y);
     void SetPosition(float x, float y);
     void SetWidth(float width);
     void SetHeight(float height);
     void SetColor(const Color& color);
+    // Radians, clockwise on screen, about the position plus the origin.
+    void SetRotation(float radians) { mfRotation = radians; }
+    void SetRotationOrigin(float x, float y)
+    {
+        mfOriginX = x;
+        mfOriginY = y;
+    }
+    // Lower layers draw first; a renderer reads the layer when the sprite is added.
+    void SetLayer(unsigned short layer) { muLayer = layer; }
     void SetDefinition(const SpriteDefinition* definition) { mpDefinition = definition; }
 
     float GetX() const { return mfX; }
@@ -32,14 +47,28 @@ public:
     const SpriteDefinition* GetDefinition() const { return mpDefinition; }
     // The top-left corner the alignment gives.
     void GetTopLeft(float& x, float& y) const;
+    float GetRotation() const { return mfRotation; }
+    void GetRotationOrigin(float& x, float& y) const
+    {
+        x = mfOriginX;
+        y = mfOriginY;
+    }
+    unsigned short GetLayer() const { return muLayer; }
+    SpriteXAlignment GetXAlignment() const { return meXAlignment; }
+    SpriteYAlignment GetYAlignment() const { return meYAlignment; }
 
 private:
+    unsigned muFlags = 0;
     SpriteXAlignment meXAlignment = kAlignLeft;
     SpriteYAlignment meYAlignment = kAlignTop;
     float mfX = 0.0f;
     float mfY = 0.0f;
     float mfWidth = 0.0f;
     float mfHeight = 0.0f;
+    float mfRotation = 0.0f;
+    float mfOriginX = 0.0f;
+    float mfOriginY = 0.0f;
+    unsigned short muLayer = 0;
     Color mColor = Color(255, 255, 255, 255);
     const SpriteDefinition* mpDefinition = nullptr;
 };

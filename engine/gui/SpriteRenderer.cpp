@@ -6,6 +6,9 @@
 #include "engine/gui/SpriteDefinition.h"
 #include "platform/gx/Gx.h"
 
+#include <cmath>
+#include <utility>
+
 namespace Qorv {
 
 SpriteRenderer::SpriteRenderer(const char* name, unsigned capacity, bool)
@@ -30,7 +33,15 @@ bool SpriteRenderer::AddSprite(Sprite* sprite)
 {
     if (!sprite || muCount == muCapacity || HasSprite(sprite))
         return false;
-    mpSprites[muCount++] = sprite;
+    // Keep the list in layer order; a sprite goes after those of its own layer.
+    unsigned at = muCount;
+    while (at > 0 && mpSprites[at - 1]->GetLayer() > sprite->GetLayer())
+    {
+        mpSprites[at] = mpSprites[at - 1];
+        --at;
+    }
+    mpSprites[at] = sprite;
+    ++muCount;
     return true;
 }
 
@@ -56,18 +67,41 @@ void drawSprite(const Sprite& sprite)
     float x, y;
     sprite.GetTopLeft(x, y);
     const Color& c = sprite.GetColor();
-    const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
     const SpriteDefinition* definition = sprite.GetDefinition();
     const float x1 = x + sprite.GetWidth();
     const float y1 = y + sprite.GetHeight();
-    if (!definition)
+    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+    if (definition)
     {
-        Gx::SetTexture(nullptr);
-        Gx::DrawRect(x, y, x1, y1, 0.0f, 0.0f, 0.0f, 0.0f, rgba);
-        return;
+        u0 = definition->mfU0;
+        v0 = definition->mfV0;
+        u1 = definition->mfU1;
+        v1 = definition->mfV1;
     }
-    Gx::SetTexture(definition->mpTexture);
-    Gx::DrawRect(x, y, x1, y1, definition->mfU0, definition->mfV0, definition->mfU1, definition->mfV1, rgba);
+    if (sprite.GetFlags() & Sprite::kFlagHFlip)
+        std::swap(u0, u1);
+    if (sprite.GetFlags() & Sprite::kFlagVFlip)
+        std::swap(v0, v1);
+    Gx::Vertex quad[4] = {{x, y, 0.0f, u0, v0, {c.r, c.g, c.b, c.a}},
+                          {x1, y, 0.0f, u1, v0, {c.r, c.g, c.b, c.a}},
+                          {x1, y1, 0.0f, u1, v1, {c.r, c.g, c.b, c.a}},
+                          {x, y1, 0.0f, u0, v1, {c.r, c.g, c.b, c.a}}};
+    const float angle = sprite.GetRotation();
+    if (angle != 0.0f)
+    {
+        float originX, originY;
+        sprite.GetRotationOrigin(originX, originY);
+        const float cx = sprite.GetX() + originX, cy = sprite.GetY() + originY;
+        const float cosA = std::cos(angle), sinA = std::sin(angle);
+        for (Gx::Vertex& v : quad)
+        {
+            const float dx = v.mfX - cx, dy = v.mfY - cy;
+            v.mfX = cx + dx * cosA - dy * sinA;
+            v.mfY = cy + dx * sinA + dy * cosA;
+        }
+    }
+    Gx::SetTexture(definition ? definition->mpTexture : nullptr);
+    Gx::DrawQuad(quad);
 }
 
 } // namespace
@@ -79,7 +113,8 @@ void SpriteRenderer::RenderSprites(bool, const Color*)
         return;
     FullscreenEffects::BeginOrthographic();
     for (unsigned i = 0; i < muCount; ++i)
-        drawSprite(*mpSprites[i]);
+        if (!mpSprites[i]->IsHidden())
+            drawSprite(*mpSprites[i]);
     FullscreenEffects::EndOrthographic();
 }
 

@@ -71,6 +71,12 @@ void Text::SetColor(const Color& color)
     _layout();
 }
 
+void Text::SetLayer(unsigned short layer)
+{
+    muLayer = layer;
+    _layout();
+}
+
 void Text::SetFlags(unsigned flags)
 {
     muFlags |= flags;
@@ -138,6 +144,7 @@ void Text::_layout()
         const SpriteDefinition* glyph = mpBank && code >= 32 ? mpBank->GetSpriteDefinition(code - 32) : nullptr;
         const bool shown = glyph || code > 32; // a blank without a glyph is an empty cell
         sprite.SetAlignment(Sprite::kAlignLeft, Sprite::kAlignTop);
+        sprite.SetLayer(muLayer);
         sprite.SetPosition(mfX + width * static_cast<float>(i), mfY);
         sprite.SetWidth(shown ? width : 0.0f);
         sprite.SetHeight(shown ? mfLineHeight : 0.0f);

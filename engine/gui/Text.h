@@ -30,6 +30,8 @@ public:
     void SetPosition(float x, float y);
     void SetLineHeight(float height);
     void SetColor(const Color& color);
+    // The draw layer of every character cell; read by a renderer when the text is added.
+    void SetLayer(unsigned short layer);
     void SetFlags(unsigned flags);
     void ClearFlags(unsigned flags);
     // Copies up to the reserved length; null gives the empty text.
@@ -58,6 +60,7 @@ private:
     unsigned muCapacity = 0;
     unsigned muLength = 0;
     unsigned muFlags = 0;
+    unsigned short muLayer = 0;
     float mfX = 0.0f;
     float mfY = 0.0f;
     float mfLineHeight = 0.0f;

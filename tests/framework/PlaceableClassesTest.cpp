@@ -22,7 +22,9 @@ const std::vector<std::string> kPlaceableClasses = {
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
     "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup",
-    "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams"};
+    "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams", "CHudElement",
+    "CHudFlashingParams", "CHudSprite", "CHudText", "CHudMeter", "CHudTimer", "CHudTimedisplay", "CHudSwitch",
+    "CHudMultiSwitch"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

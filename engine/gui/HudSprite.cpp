@@ -1,0 +1,114 @@
+#include "engine/gui/HudSprite.h"
+
+#include "engine/gui/HudElement.h"
+#include "engine/gui/SpriteBank.h"
+#include "engine/gui/SpriteRenderer.h"
+
+namespace Qorv {
+
+HudSprite::HudSprite()
+{
+    mSprite.SetFlags(muFlags);
+    mSprite.SetWidth(mfWidth);
+    mSprite.SetHeight(mfHeight);
+}
+
+HudSprite::~HudSprite()
+{
+    if (mpElement)
+        mpElement->RemoveSprite(this);
+    ReleaseResources();
+}
+
+void HudSprite::SetIndex(unsigned index)
+{
+    muIndex = index;
+    if (mbSetUp && mpBank)
+        mpBank->SetSpriteFromDef(&mSprite, mpBank->GetSpriteDefinition(index));
+}
+
+void HudSprite::SetVisible(bool visible)
+{
+    if (visible == IsVisible())
+        return;
+    if (visible)
+    {
+        if (mbSetUp)
+            _show();
+        _setFlag(Sprite::kFlagHidden, false);
+        return;
+    }
+    if (mbSetUp && mpRenderer)
+        mpRenderer->RemoveSprite(&mSprite);
+    _setFlag(Sprite::kFlagHidden, true);
+}
+
+void HudSprite::SetWidth(float width)
+{
+    mfWidth = width;
+    mSprite.SetWidth(width);
+}
+
+void HudSprite::SetHeight(float height)
+{
+    mfHeight = height;
+    mSprite.SetHeight(height);
+}
+
+void HudSprite::SetColor(const Color& color)
+{
+    mColor = color;
+    mSprite.SetColor(color);
+}
+
+void HudSprite::SetXAlignment(Sprite::SpriteXAlignment alignment)
+{
+    mSprite.SetAlignment(alignment, mSprite.GetYAlignment());
+}
+
+void HudSprite::SetYAlignment(Sprite::SpriteYAlignment alignment)
+{
+    mSprite.SetAlignment(mSprite.GetXAlignment(), alignment);
+}
+
+void HudSprite::SetupResources(SpriteRenderer* renderer)
+{
+    mpRenderer = renderer;
+    mbSetUp = true;
+    if (IsVisible())
+        _show();
+}
+
+void HudSprite::ReleaseResources()
+{
+    if (mbSetUp && mpRenderer && IsVisible())
+        mpRenderer->RemoveSprite(&mSprite);
+    mpRenderer = nullptr;
+    mbSetUp = false;
+}
+
+void HudSprite::Place(float anchorX, float anchorY, bool elementHidden)
+{
+    if (elementHidden || !IsVisible())
+        mSprite.SetFlags(Sprite::kFlagHidden);
+    else
+        mSprite.ClearFlags(Sprite::kFlagHidden);
+    mSprite.SetPosition(anchorX + mfX, anchorY + mfY);
+}
+
+void HudSprite::_setFlag(unsigned flag, bool on)
+{
+    muFlags = on ? muFlags | flag : muFlags & ~flag;
+    mSprite.ClearFlags(~0u);
+    mSprite.SetFlags(muFlags);
+}
+
+void HudSprite::_show()
+{
+    if (mpBank)
+        mpBank->SetSpriteFromDef(&mSprite, mpBank->GetSpriteDefinition(muIndex));
+    if (mpRenderer)
+        mpRenderer->AddSprite(&mSprite);
+}
+
+} // namespace Qorv
