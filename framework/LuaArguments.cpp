@@ -1,5 +1,6 @@
 #include "framework/LuaArguments.h"
 
+#include "framework/CAgentLuaCall.h"
 #include "framework/CGameObject.h"
 #include "framework/CNamedObject.h"
 #include "framework/CObjectRegistry.h"
@@ -177,4 +178,17 @@ const char* getOnlyTextArgument(lua_State* state, const char* functionName)
     void* args[1];
     getRequiredArguments(state, functionName, 1, 1, tags, args);
     return LuaArgText(args[0]);
+}
+
+Qorv::Agent* LuaArgCompletionAgent(void* function, const char* argument)
+{
+    return function ? new CAgentLuaCall(LuaArgText(function), argument) : nullptr;
+}
+
+Qorv::Color LuaArgColor(void* const* args, int alphaFallback)
+{
+    auto channel = [](void* arg, int fallback) {
+        return static_cast<uint8_t>(static_cast<unsigned int>(LuaArgInt(arg, fallback)) & 0xFFu);
+    };
+    return Qorv::Color(channel(args[0], 0), channel(args[1], 0), channel(args[2], 0), channel(args[3], alphaFallback));
 }

@@ -10,7 +10,12 @@
 // script gets a non-zero status). An object given as a stale handle, an
 // unknown name or a name of another class unpacks as null without an error.
 // A call whose numbers do not fit the buffer raises a script error.
+#include "engine/gfx/Color.h"
+
 struct lua_State;
+namespace Qorv {
+class Agent;
+}
 
 extern const void* const LuaArgType_STRING;
 extern const void* const LuaArgType_TABLE;
@@ -61,3 +66,10 @@ inline bool LuaArgBool(void* arg, bool fallback = false)
 {
     return arg ? *static_cast<unsigned char*>(arg) != 0 : fallback;
 }
+
+// A completion agent that calls the named global function with the argument
+// (or none); null when the script gave no function.
+Qorv::Agent* LuaArgCompletionAgent(void* function, const char* argument = nullptr);
+// A colour from four INT arguments, keeping the low byte of each; a channel
+// the script left off is 0, alpha the fallback.
+Qorv::Color LuaArgColor(void* const* args, int alphaFallback = 0);

@@ -3,7 +3,6 @@
 //
 // A call that leaves off an argument that is not optional is a script error;
 // a null or unknown object makes the call do nothing (and return 0).
-#include "framework/CAgentLuaCall.h"
 #include "framework/CHudFlashingParams.h"
 #include "framework/CHudMeter.h"
 #include "framework/CHudMultiSwitch.h"
@@ -21,27 +20,6 @@
 #include <cstdint>
 
 namespace {
-
-// Script colours keep the low byte of each channel.
-uint8_t channel(void* arg, int fallback)
-{
-    return static_cast<uint8_t>(static_cast<unsigned>(LuaArgInt(arg, fallback)) & 0xFFu);
-}
-
-Qorv::Color colorArguments(void** args, int alphaFallback)
-{
-    return Qorv::Color(channel(args[0], 0), channel(args[1], 0), channel(args[2], 0), channel(args[3], alphaFallback));
-}
-
-// The one-object form: the object of that class, or null.
-template <class T>
-T* objectArgument(lua_State* state, const char* name)
-{
-    const void* tags[] = {&T::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, name, 1, 1, tags, args);
-    return static_cast<T*>(args[0]);
-}
 
 // The object and two FLOATs form.
 template <class T>
@@ -116,13 +94,13 @@ int hudTextSetColor(lua_State* state)
     void* args[5];
     getRequiredArguments(state, "hud_text_set_color", 4, 5, tags, args);
     if (auto* text = static_cast<CHudText*>(args[0]))
-        text->SetColor(colorArguments(args + 1, 255));
+        text->SetColor(LuaArgColor(args + 1, 255));
     return 0;
 }
 
 int hudTextTeleportHome(lua_State* state)
 {
-    if (CHudText* text = objectArgument<CHudText>(state, "hud_text_teleport_home"))
+    if (CHudText* text = getOnlyObjectArgument<CHudText>(state, "hud_text_teleport_home"))
         text->TeleportHome();
     return 0;
 }
@@ -175,7 +153,7 @@ int hudTimerStart(lua_State* state)
 
 int hudTimerStop(lua_State* state)
 {
-    if (CHudTimer* timer = objectArgument<CHudTimer>(state, "hud_timer_stop"))
+    if (CHudTimer* timer = getOnlyObjectArgument<CHudTimer>(state, "hud_timer_stop"))
         timer->Stop();
     return 0;
 }
@@ -192,7 +170,7 @@ int hudTimerReset(lua_State* state)
 
 int hudTimerQuery(lua_State* state)
 {
-    CHudTimer* timer = objectArgument<CHudTimer>(state, "hud_timer_query");
+    CHudTimer* timer = getOnlyObjectArgument<CHudTimer>(state, "hud_timer_query");
     lua_pushnumber(state, timer ? timer->GetTime() : 0.0f);
     return 1;
 }
@@ -221,7 +199,7 @@ int hudSpriteSetColor(lua_State* state)
     void* args[5];
     getRequiredArguments(state, "hud_sprite_set_color", 4, 5, tags, args);
     if (auto* sprite = static_cast<CHudSprite*>(args[0]))
-        sprite->SetColor(colorArguments(args + 1, 255));
+        sprite->SetColor(LuaArgColor(args + 1, 255));
     return 0;
 }
 
@@ -243,21 +221,21 @@ int hudSpriteFlash(lua_State* state)
         sprite->SetFlashParams(LuaArgFloat(args[2]), LuaArgFloat(args[3]), LuaArgFloat(args[4]),
                                LuaArgFloat(args[5]));
     if (allGiven(args + 6, 8))
-        sprite->SetFlashColors(colorArguments(args + 6, 0), colorArguments(args + 10, 0));
+        sprite->SetFlashColors(LuaArgColor(args + 6, 0), LuaArgColor(args + 10, 0));
     sprite->StartFlashing(static_cast<CHudSprite::EFlashType>(LuaArgInt(args[1])));
     return 0;
 }
 
 int hudSpriteTeleportHome(lua_State* state)
 {
-    if (CHudSprite* sprite = objectArgument<CHudSprite>(state, "hud_sprite_teleport_home"))
+    if (CHudSprite* sprite = getOnlyObjectArgument<CHudSprite>(state, "hud_sprite_teleport_home"))
         sprite->TeleportHome();
     return 0;
 }
 
 int hudMeterStop(lua_State* state)
 {
-    if (CHudMeter* meter = objectArgument<CHudMeter>(state, "hud_meter_stop"))
+    if (CHudMeter* meter = getOnlyObjectArgument<CHudMeter>(state, "hud_meter_stop"))
         meter->StopMeterProgressIfMoving();
     return 0;
 }
@@ -280,14 +258,14 @@ int hudMeterSetProgressInTime(lua_State* state)
     auto* meter = static_cast<CHudMeter*>(args[0]);
     if (!meter)
         return 0;
-    Qorv::Agent* agent = args[3] ? new CAgentLuaCall(LuaArgText(args[3]), meter->GetName()) : nullptr;
+    Qorv::Agent* agent = LuaArgCompletionAgent(args[3], meter->GetName());
     meter->SetMeterProgressInTime(LuaArgFloat(args[1]), LuaArgFloat(args[2]), agent);
     return 0;
 }
 
 int hudMeterGetProgress(lua_State* state)
 {
-    CHudMeter* meter = objectArgument<CHudMeter>(state, "hud_meter_get_progress");
+    CHudMeter* meter = getOnlyObjectArgument<CHudMeter>(state, "hud_meter_get_progress");
     lua_pushnumber(state, meter ? meter->GetMeterProgress() : 0.0f);
     return 1;
 }

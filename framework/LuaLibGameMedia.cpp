@@ -35,12 +35,6 @@ const char* nameArgument(lua_State* state, const char* name)
     return LuaArgText(args[0]);
 }
 
-// A completion agent calling the named global function with no argument; none without a name.
-Qorv::Agent* completionAgent(void* function)
-{
-    return function ? new CAgentLuaCall(LuaArgText(function), nullptr) : nullptr;
-}
-
 // The cutscene playing now, or null.
 CCutscene* playingCutscene()
 {
@@ -77,7 +71,7 @@ int queueVideo(lua_State* state)
     const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_STRING};
     void* args[3];
     getRequiredArguments(state, "queue_video", 2, 3, tags, args);
-    VideoManager::Queue(LuaArgText(args[0]), nullptr, LuaArgFloat(args[1]), completionAgent(args[2]), -1, -1);
+    VideoManager::Queue(LuaArgText(args[0]), nullptr, LuaArgFloat(args[1]), LuaArgCompletionAgent(args[2]), -1, -1);
     return 0;
 }
 

@@ -92,10 +92,8 @@ Qorv::Vector3 degreesToEuler(void** args)
 // The completion agent: the named global function, called with the object's name.
 Qorv::Agent* completionAgent(void* function, CLocatable* object)
 {
-    if (!function)
-        return nullptr;
     auto* named = static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo));
-    return new CAgentLuaCall(static_cast<const char*>(function), named ? named->GetName() : nullptr);
+    return LuaArgCompletionAgent(function, named ? named->GetName() : nullptr);
 }
 
 template <class Controller>

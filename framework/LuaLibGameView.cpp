@@ -5,7 +5,6 @@
 // no registered view or camera does nothing (camera_get_fov then answers the
 // default 80 degrees). Like the media functions, these refuse a call that
 // leaves off an argument that is not optional.
-#include "framework/CAgentLuaCall.h"
 #include "framework/CCameraShake.h"
 #include "framework/CDSPEffectParams.h"
 #include "framework/CSoundArchetype.h"
@@ -45,22 +44,6 @@ CCamera* cameraOf(void* arg)
 {
     const int index = LuaArgInt(arg, -1);
     return index < 0 ? nullptr : CameraManager::GetCamera(static_cast<unsigned int>(index));
-}
-
-uint8_t lowByte(void* arg)
-{
-    return static_cast<uint8_t>(LuaArgInt(arg) & 0xFF);
-}
-
-Qorv::Color colourOf(void* const* args)
-{
-    return Qorv::Color(lowByte(args[0]), lowByte(args[1]), lowByte(args[2]), lowByte(args[3]));
-}
-
-// Calls the named global function with no argument; none without a name.
-Qorv::Agent* completionAgent(void* function)
-{
-    return function ? new CAgentLuaCall(LuaArgText(function), nullptr) : nullptr;
 }
 
 } // namespace
@@ -197,11 +180,11 @@ int fullscreenFade(lua_State* state)
                           LuaArgType_INT,   LuaArgType_INT, LuaArgType_INT, LuaArgType_INT, LuaArgType_STRING};
     void* args[10];
     getRequiredArguments(state, "fullscreen_fade", 1, 10, tags, args);
-    const Qorv::Color first = colourOf(&args[1]);
+    const Qorv::Color first = LuaArgColor(&args[1]);
     const bool twoColours = args[5] || args[6] || args[7] || args[8];
-    Qorv::Agent* agent = completionAgent(args[9]);
+    Qorv::Agent* agent = LuaArgCompletionAgent(args[9]);
     if (twoColours)
-        Qorv::FullscreenFade::Fade(colourOf(&args[5]), first, LuaArgFloat(args[0]), agent);
+        Qorv::FullscreenFade::Fade(LuaArgColor(&args[5]), first, LuaArgFloat(args[0]), agent);
     else
         Qorv::FullscreenFade::Fade(first, LuaArgFloat(args[0]), agent);
     return 0;
@@ -213,7 +196,7 @@ int fullscreenFadeTo(lua_State* state)
                           LuaArgType_INT,   LuaArgType_INT, LuaArgType_STRING};
     void* args[6];
     getRequiredArguments(state, "fullscreen_fade_to", 5, 6, tags, args);
-    Qorv::FullscreenFade::Fade(colourOf(&args[1]), LuaArgFloat(args[0]), completionAgent(args[5]));
+    Qorv::FullscreenFade::Fade(LuaArgColor(&args[1]), LuaArgFloat(args[0]), LuaArgCompletionAgent(args[5]));
     return 0;
 }
 
