@@ -17,7 +17,6 @@
 
 #include <lua.hpp>
 
-#include <cstdint>
 
 namespace {
 
