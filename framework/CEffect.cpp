@@ -158,8 +158,10 @@ void CEffect::_onEnable()
         manager->DisableEmission(muInstanceId);
 }
 
+// Disabling ends the dormant state: enabled again, the effect starts afresh.
 void CEffect::_onDisable()
 {
+    muFlags &= static_cast<uint8_t>(~kFlagDormant);
     _unregister();
     Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance();
     if (muInstanceId != 0 && manager)
