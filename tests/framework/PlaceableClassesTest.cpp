@@ -22,7 +22,8 @@ const std::vector<std::string> kPlaceableClasses = {
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
     "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup",
-    "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams"};
+    "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams",
+    "CSimpleEffectArchetype", "CSimpleParticleArchetype"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {
