@@ -15,6 +15,8 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/CBasePickupArchetype.h"
+#include "framework/CEffect.h"
+#include "framework/CEffectArchetype.h"
 #include "framework/CGameEvent.h"
 #include "framework/CObjectStreamLink.h"
 #include "framework/CPhysicsBody.h"
@@ -59,6 +61,8 @@ CBasePickup::~CBasePickup()
     _destroyBody(mpDynamicBody);
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
+    CVisual::DestroyObject(mpIdleEffect);
+    mpIdleEffect = nullptr;
     if (CPickupManager::spInstance)
         CPickupManager::spInstance->UnregisterPickup(this);
     Qorv::UnregisterAllReceiversForEvent(GetOnPickupEventID());
@@ -147,6 +151,7 @@ uint32_t CBasePickup::_onInit()
         mPosition = hit;
     mpVisual->SetControlPosRot(mPosition, mRotation);
     mpVisual->SetVisualScale(scale);
+    _makeIdleEffect();
     if (CPickupManager::spInstance)
         CPickupManager::spInstance->RegisterPickup(this);
     if (mpArchetype->mbDecayEnabled && !(muPickupFlags & kFlagFromStream))
@@ -168,6 +173,11 @@ void CBasePickup::_onEnable()
         _makeDynamicBody();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
+    if (mpIdleEffect)
+    {
+        mpIdleEffect->SetControlPosRot(mPosition, mRotation);
+        mpIdleEffect->Enable();
+    }
     if (mpVisual)
         mpVisual->Enable();
 }
@@ -176,6 +186,8 @@ void CBasePickup::_onDisable()
 {
     if (mpVisual)
         mpVisual->Disable();
+    if (mpIdleEffect)
+        mpIdleEffect->Disable();
     _destroyBody(mpDetectBody);
     _destroyBody(mpDynamicBody);
     if (CUpdateManager::spCurrent)
@@ -264,6 +276,8 @@ void CBasePickup::GetProvidedRot(Qorv::Quat& rot) const
 
 void CBasePickup::SetControlPos(const Qorv::Vector3& pos)
 {
+    if (mpIdleEffect)
+        mpIdleEffect->SetControlPos(pos);
     if (mpVisual)
         mpVisual->SetControlPos(pos);
     muPickupFlags |= kFlagControlled;
@@ -274,6 +288,8 @@ void CBasePickup::SetControlPos(const Qorv::Vector3& pos)
 
 void CBasePickup::SetControlRot(const Qorv::Quat& rot)
 {
+    if (mpIdleEffect)
+        mpIdleEffect->SetControlRot(rot);
     if (mpVisual)
         mpVisual->SetControlRot(rot);
     muPickupFlags |= kFlagControlled;
@@ -316,6 +332,8 @@ void CBasePickup::_settle(float dt)
     mpDynamicBody->GetPos(mPosition);
     if (mpVisual)
         mpVisual->SetControlPos(mPosition);
+    if (mpIdleEffect)
+        mpIdleEffect->SetControlPos(mPosition);
     if (mpDetectBody)
         mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
     mpDynamicBody->SetAngularVelocity(Qorv::Vector3());
@@ -369,7 +387,42 @@ void CBasePickup::OnPickup(int player, bool isLocal)
     if (mpArchetype && mpArchetype->mpPickupSound)
         SoundManager::PlayFireAndForget(static_cast<CSoundArchetype*>(const_cast<void*>(mpArchetype->mpPickupSound)),
                                         mPosition, 1.0f);
-    // The pickup effect starts here once effects exist.
+    _startPickupEffect();
+}
+
+// An idle effect is owned by the pickup, never handed to the fire-and-forget list.
+void CBasePickup::_makeIdleEffect()
+{
+    if (mpIdleEffect || !mpArchetype || !mpArchetype->mpIdleEffect)
+        return;
+    CVisual* visual = mpArchetype->mpIdleEffect->MakeVisual();
+    mpIdleEffect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    if (!mpIdleEffect)
+    {
+        CVisual::DestroyObject(visual);
+        std::fprintf(stderr, "CBasePickup \"%s\": its idle effect could not be made\n", GetName());
+        return;
+    }
+    mpIdleEffect->SetFireAndForget(false);
+}
+
+// Where the pickup lay, turned as its visual; the effect removes itself when done.
+void CBasePickup::_startPickupEffect()
+{
+    if (!mpArchetype || !mpArchetype->mpPickupEffect)
+        return;
+    CVisual* visual = mpArchetype->mpPickupEffect->MakeVisual();
+    CEffect* effect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    if (!effect)
+    {
+        CVisual::DestroyObject(visual);
+        return;
+    }
+    Qorv::Quat rotation;
+    GetProvidedRot(rotation);
+    effect->SetFireAndForget(true);
+    effect->SetControlPosRot(mPosition, rotation);
+    effect->Enable();
 }
 
 void CBasePickup::_callScripts(int player)

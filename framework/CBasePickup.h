@@ -5,10 +5,10 @@
 // that fades it out over its last second and removes it (pickups made at run
 // time only). A touch asks the pickup manager once; the grant calls the script
 // function "GBL_OnPickup" (pickup, type name, player), sends the "OnPickup"
-// event and removes the pickup. Game collectibles derive from it.
-//
-// The effect and fire-and-forget sound services are not part of this build
-// yet: the idle effect, the pickup sound and the pickup effect are not made.
+// event, plays the pickup sound, starts the pickup effect (a fire-and-forget
+// effect where the pickup lay) and removes the pickup. While it lies there it
+// shows its idle effect, which moves, is enabled and disabled with it. Game
+// collectibles derive from it.
 #include <cstdint>
 
 #include "engine/collision/CRigidBodyOwner.h"
@@ -22,6 +22,7 @@ class PropertyList;
 }
 
 class CBasePickupArchetype;
+class CEffect;
 class CPhysicsBody;
 class CPhysicsParams;
 class CPickupManager;
@@ -74,6 +75,7 @@ public:
     int GetManagerSlot() const { return miManagerSlot; }
     float GetDecayTimeLeft() const { return mfDecayTimeLeft; }
     CVisual* GetVisual() const { return mpVisual; }
+    CEffect* GetIdleEffect() const { return mpIdleEffect; }
     uint32_t GetRestTicks() const { return muRestTicks; }
     CPhysicsBody* GetDetectBody() const { return mpDetectBody; }
     CPhysicsBody* GetDynamicBody() const { return mpDynamicBody; }
@@ -112,10 +114,13 @@ private:
     void _destroyBody(CPhysicsBody*& body);
     void _settle(float dt);
     void _callScripts(int player);
+    void _makeIdleEffect();
+    void _startPickupEffect();
 
     Qorv::Vector3 mPosition;
     Qorv::Quat mRotation; // the visual's, as of the last enable
     CVisual* mpVisual = nullptr;
+    CEffect* mpIdleEffect = nullptr; // owned; null when the archetype names none
     CPhysicsBody* mpDetectBody = nullptr;
     CPhysicsBody* mpDynamicBody = nullptr;
     uint32_t muPickupFlags = kFlagDetectable;

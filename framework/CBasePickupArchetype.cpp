@@ -12,6 +12,7 @@
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "framework/CBasePickup.h"
+#include "framework/CEffectArchetype.h"
 #include "framework/CPhysicsParams.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CVisualArchetype.h"
@@ -63,6 +64,8 @@ uint32_t CBasePickupArchetype::_onLink()
     mpDetectParams = ObjectReferenceAs<CPhysicsParams>(mpDetectParams);
     mpDynamicParams = ObjectReferenceAs<CPhysicsParams>(mpDynamicParams);
     mpPickupSound = ObjectReferenceAs<CSoundArchetype>(const_cast<void*>(mpPickupSound));
+    mpIdleEffect = ObjectReferenceAs<CEffectArchetype>(mpIdleEffect);
+    mpPickupEffect = ObjectReferenceAs<CEffectArchetype>(mpPickupEffect);
     if (mpDetectParams)
         return 0;
     std::fprintf(stderr, "CBasePickupArchetype \"%s\": no \"Physics Body Params - Player Detect\"\n", GetName());

@@ -7,6 +7,7 @@ namespace Qorv {
 class PropertyList;
 }
 
+class CEffectArchetype;
 class CPhysicsParams;
 class CVisualArchetype;
 
@@ -31,9 +32,9 @@ public:
     CPhysicsParams* mpDynamicParams = nullptr;     // "Physics Body Params - Dynamic"
     bool mbDecayEnabled = false;                   // "Decay Enabled"
     float mfDecayTime = 5.0f;                      // "Decay Time", seconds
-    const void* mpIdleEffect = nullptr;            // "Idle Effect"
+    CEffectArchetype* mpIdleEffect = nullptr;      // "Idle Effect"
     const void* mpPickupSound = nullptr;           // "Pickup Sound"
-    const void* mpPickupEffect = nullptr;          // "Pickup Effect"
+    CEffectArchetype* mpPickupEffect = nullptr;    // "Pickup Effect"
 
 protected:
     uint32_t _onLink() override; // fails without player-detect params

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "engine/core/VectorMath.h"
+#include "engine/effects/EffectsManager.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/RenderSys.h"
 #include "engine/gfx/Sphere.h"
@@ -12,7 +13,10 @@
 
 CRenderWorld* CRenderWorld::spCurrent = nullptr;
 
-CRenderWorld::CRenderWorld() = default;
+CRenderWorld::CRenderWorld()
+{
+    Qorv::EffectsManager::CreateInstance(CRenderable::kNumViews);
+}
 
 CRenderWorld::~CRenderWorld()
 {
@@ -86,6 +90,9 @@ void CRenderWorld::EarlyUpdate(float dt)
 void CRenderWorld::PreRenderUpdate(float dt)
 {
     _forEach([dt](CRenderable& r) { r.PreRenderUpdate(dt); });
+    Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance();
+    if (dt > 0.0f && effects)
+        effects->UpdateEffects(dt);
 }
 
 void CRenderWorld::Cull(unsigned int view, const Qorv::Camera& camera)
@@ -127,4 +134,7 @@ void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
             r.Render();
         }
     });
+    // Effect objects (phase 4) have set their instances' visibility and alpha by now.
+    if (Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance())
+        effects->RenderEffects(&camera, view);
 }

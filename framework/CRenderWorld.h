@@ -1,6 +1,8 @@
 #pragma once
 // The framework's render world: the registered renderables in five lists,
-// one per render phase, culled per view and drawn phase by phase. The render
+// one per render phase, culled per view and drawn phase by phase, and the
+// engine's effects, which it creates, updates once per rendered frame after
+// the renderables and draws in every view after the phases. The render
 // system keeps one for the whole run and links it again after every level
 // load. Main thread only.
 #include <cstdint>
@@ -36,6 +38,7 @@ public:
 
     // Per frame, with the frame time.
     void EarlyUpdate(float dt);
+    // Every renderable's, then (dt > 0) the effects'.
     void PreRenderUpdate(float dt);
     // Culls every registered renderable for one view; the first view of a
     // frame clears their visible bit first.

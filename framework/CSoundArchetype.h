@@ -13,6 +13,7 @@ public:
     static CSoundArchetype* GetArchetype(const char* name);
 
     unsigned int muCategory = 3; // ESoundCategory; voice unless the data says otherwise
+    int miSoundType = 1;         // "Sound Type": 0 fire-and-forget, 1 persistent, 2 looping
 
     static CRuntimeTypeInfo s_ClassInfo;
 };

@@ -30,6 +30,7 @@
 #include "framework/CGameMode.h"
 #include "framework/CGameObject.h"
 #include "framework/CHudManager.h"
+#include "framework/CRenderWorld.h"
 #include "framework/CSaveData.h"
 #include "framework/CUpdateManager.h"
 #include "framework/ConversationManager.h"
@@ -206,6 +207,8 @@ void Game::_renderStep()
         CGameObject::LockEnableDisable(true);
         ShellControls::PreRenderUpdate(sfLastRunTime);
         RenderSys::PreRenderUpdate(sfLastRunTime);
+        if (CRenderWorld::spCurrent)
+            CRenderWorld::spCurrent->PreRenderUpdate(sfLastRunTime);
         if (spUpdateManager)
             spUpdateManager->PerFrameUpdate(sfLastRunTime);
         RenderSys::Render();

@@ -4,15 +4,20 @@
 
 #include <memory>
 
+#include "EffectTestSupport.h"
 #include "PhysicsTestSupport.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "engine/effects/EffectInstance.h"
+#include "engine/effects/EffectsManager.h"
 #include "framework/CBasePickup.h"
 #include "framework/CBasePickupArchetype.h"
+#include "framework/CEffect.h"
 #include "framework/CPhysicsBody.h"
 #include "framework/CPhysicsParams.h"
 #include "framework/CPickupManager.h"
+#include "framework/CRenderWorld.h"
 #include "framework/CSoundArchetype.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundManager.h"
@@ -292,3 +297,99 @@ TEST_F(PickupTest, AGrantedPickupPlaysItsSoundOnceWhereItLay)
     SoundManager::Update(0.0f);
     mArchetype.mpPickupSound = nullptr;
 }
+
+namespace {
+
+// A render world of its own, current while the test runs.
+class PickupEffectTest : public PickupTest
+{
+protected:
+    void SetUp() override
+    {
+        PickupTest::SetUp();
+        mpSavedWorld = CRenderWorld::spCurrent;
+        mpWorld = new CRenderWorld();
+        CRenderWorld::spCurrent = mpWorld;
+        muEffectsBefore = CEffect::GetEffectCount();
+    }
+    void TearDown() override
+    {
+        CGameObject::PurgeDeadObjects();
+        CEffect::PurgeFireAndForgets();
+        EXPECT_EQ(CEffect::GetEffectCount(), muEffectsBefore);
+        mArchetype.mpIdleEffect = nullptr;
+        mArchetype.mpPickupEffect = nullptr;
+        for (CEffectArchetype* archetype : mEffectArchetypes)
+            delete archetype;
+        delete mpWorld;
+        CRenderWorld::spCurrent = mpSavedWorld;
+        PickupTest::TearDown();
+    }
+    CEffectArchetype* MakeEffectArchetype(const char* name, float lifetime, float lifespan)
+    {
+        mEffectArchetypes.push_back(TestEffectArchetype::Make(name, lifetime, lifespan));
+        return mEffectArchetypes.back();
+    }
+
+    CRenderWorld* mpSavedWorld = nullptr;
+    CRenderWorld* mpWorld = nullptr;
+    std::vector<CEffectArchetype*> mEffectArchetypes;
+    unsigned int muEffectsBefore = 0;
+};
+
+TEST_F(PickupEffectTest, TheIdleEffectIsEnabledMovedAndDisabledWithThePickup)
+{
+    mArchetype.mpIdleEffect = MakeEffectArchetype("Idle Glow", 1.0f, -1.0f);
+    CBasePickup* pickup = Make(Qorv::Vector3(5, 0, 0), false);
+    CEffect* idle = pickup->GetIdleEffect();
+    ASSERT_NE(nullptr, idle);
+    EXPECT_FALSE(idle->IsFireAndForget());
+    EXPECT_FALSE(idle->IsEnabled());
+    pickup->Enable();
+    EXPECT_TRUE(idle->IsEnabled());
+    const Qorv::EffectInstance* instance =
+        Qorv::EffectsManager::GetInstance()->mEffectMap.GetEffectInstance(idle->GetInstanceId());
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(Qorv::Vector3(5, 0, 0), instance->mPosition);
+
+    const Qorv::Quat turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    pickup->SetControlPosRot(Qorv::Vector3(6, 1, 0), turned);
+    Qorv::Vector3 pos;
+    Qorv::Quat rot;
+    idle->GetProvidedPos(pos);
+    idle->GetProvidedRot(rot);
+    EXPECT_EQ(Qorv::Vector3(6, 1, 0), pos);
+    EXPECT_EQ(turned.y, rot.y);
+    mpWorld->PreRenderUpdate(1.0f / 60.0f);
+    EXPECT_EQ(Qorv::Vector3(6, 1, 0), instance->mPosition);
+
+    pickup->Disable();
+    EXPECT_FALSE(idle->IsEnabled());
+    EXPECT_EQ(0u, Qorv::EffectsManager::GetInstance()->GetActiveCount());
+    CGameObject::DestroyObject(pickup);
+    EXPECT_EQ(muEffectsBefore, CEffect::GetEffectCount());
+}
+
+TEST_F(PickupEffectTest, TheGrantStartsThePickupEffectWhereThePickupLayAndItGoesWhenItHasEnded)
+{
+    mArchetype.mpPickupEffect = MakeEffectArchetype("Sparkle", 0.5f, 0.5f); // ends at age 1
+    CBasePickup* pickup = Make(Qorv::Vector3(5, 0, 0));
+    EXPECT_EQ(nullptr, pickup->GetIdleEffect());
+    Walker player(Qorv::Vector3(5, 0.5f, 0), false, 8);
+    PhysicsManager::Poll(1.0f / 30.0f);
+    ASSERT_TRUE(pickup->IsDead());
+    ASSERT_EQ(1u, CEffect::GetFireAndForgetCount());
+    ASSERT_EQ(1u, mpWorld->GetCount(4));
+    const Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance();
+    ASSERT_EQ(1u, effects->GetActiveCount());
+    CGameObject::PurgeDeadObjects(); // the pickup goes; its effect plays on
+    for (int frame = 0; frame < 4; ++frame)
+        mpWorld->PreRenderUpdate(0.25f);
+    EXPECT_EQ(0u, effects->GetActiveCount());
+    EXPECT_EQ(muEffectsBefore + 1, CEffect::GetEffectCount());
+    mpWorld->PreRenderUpdate(0.25f);
+    EXPECT_EQ(muEffectsBefore, CEffect::GetEffectCount());
+    EXPECT_EQ(0u, CEffect::GetFireAndForgetCount());
+}
+
+} // namespace

@@ -281,7 +281,7 @@ TEST_F(PlaceableClassLoadingTest, DecorationAndPickupReferencesResolveAtLinkAndT
     std::vector<SObjectRecord> records;
     records.push_back(SObjectRecord{0x600000030ull, "CPhysicsParams", "Detect", {}});
     records.push_back(SObjectRecord{0x600000031ull, "CPhysicsParams", "Fall", {}});
-    // The mesh archetype stands in for the effect archetype; as a sound archetype it is of the wrong class.
+    // The mesh archetype is of the wrong class as an effect or a sound archetype.
     records.push_back(SObjectRecord{0x600000032ull, "CMeshArchetype", "Look", {}});
     SObjectRecord pickupType{0x600000033ull, "CBasePickupArchetype", "Ammo Type", {}};
     pickupType.List("CBasePickupArchetype", PropertyListBuilder()
@@ -324,7 +324,7 @@ TEST_F(PlaceableClassLoadingTest, DecorationAndPickupReferencesResolveAtLinkAndT
     EXPECT_EQ(pickupArchetype->mpDetectParams, objects[0]);
     EXPECT_EQ(pickupArchetype->mpDynamicParams, objects[1]);
     EXPECT_EQ(static_cast<const void*>(pickupArchetype->mpVisualArchetype), objects[2]);
-    EXPECT_EQ(pickupArchetype->mpIdleEffect, objects[2]);
+    EXPECT_EQ(pickupArchetype->mpIdleEffect, nullptr);
     EXPECT_EQ(pickupArchetype->mpPickupSound, nullptr);
     EXPECT_EQ(pickupArchetype->mpPickupEffect, nullptr); // no object carries the id
     EXPECT_TRUE(pickupArchetype->mbDecayEnabled);

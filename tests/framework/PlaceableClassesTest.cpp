@@ -24,7 +24,7 @@ const std::vector<std::string> kPlaceableClasses = {
     "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup",
     "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams", "CHudElement",
     "CHudFlashingParams", "CHudSprite", "CHudText", "CHudMeter", "CHudTimer", "CHudTimedisplay", "CHudSwitch",
-    "CHudMultiSwitch"};
+    "CHudMultiSwitch", "CSimpleEffectArchetype", "CSimpleParticleArchetype"};
 
 TEST(PlaceableClassesTest, EveryPlaceableClassIsRegisteredOnceUnderAFileSizedName)
 {

@@ -1,0 +1,69 @@
+#pragma once
+// One live effect: the components its definition produced, moved and turned
+// together. A record of the effects manager's pool of 150.
+#include <cstdint>
+
+#include "engine/core/ListNode.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vector3.h"
+#include "engine/effects/ParticleManager.h"
+#include "engine/gfx/Sphere.h"
+
+namespace Qorv {
+
+class TimedEffect;
+
+class EffectInstance
+{
+public:
+    static constexpr unsigned int kMaxParticleSystems = 12;
+    static constexpr unsigned int kMaxSprites = 9;
+    static constexpr unsigned int kMaxGeometry = 4;
+
+    EffectInstance() : mNode(this) {}
+    EffectInstance(const EffectInstance&) = delete;
+    EffectInstance& operator=(const EffectInstance&) = delete;
+
+    // Removes every component at once.
+    void RemoveEffects();
+    // Ends every component the natural way: shared particle systems leave at
+    // once, private ones stop emitting and run out, the others end at the next
+    // update. The instance itself goes when the update finds it empty.
+    void KillEffects();
+
+    // Each append does nothing when its array is full (false).
+    bool AddParticleSystem(const ParticleSysInst& inst);
+    bool AddSprite(TimedEffect* sprite);
+    bool AddGeometry(TimedEffect* geometry);
+    // Drops the components that have ended; true when none is left.
+    bool DropFinished(bool particles, bool sprites, bool geometry);
+    bool IsEmpty() const { return muParticleCount == 0 && muSpriteCount == 0 && muGeometryCount == 0; }
+    // Recomputes the bounding sphere; kept as it was without components.
+    void UpdateBounds();
+
+    unsigned int GetParticleSystemCount() const { return muParticleCount; }
+    const ParticleSysInst& GetParticleSystem(unsigned int i) const { return maParticles[i]; }
+    unsigned int GetSpriteCount() const { return muSpriteCount; }
+    TimedEffect* GetSprite(unsigned int i) const { return mapSprites[i]; }
+    unsigned int GetGeometryCount() const { return muGeometryCount; }
+    TimedEffect* GetGeometry(unsigned int i) const { return mapGeometry[i]; }
+
+    Quat mOrientation;
+    Vector3 mPosition;
+    Vector3 mVelocity;
+    Sphere mBounds;
+    uint32_t muId = 0;
+    int32_t miDefinitionId = 0;
+    uint32_t muPoolIndex = 0;
+    ListNode mNode;
+
+private:
+    ParticleSysInst maParticles[kMaxParticleSystems];
+    TimedEffect* mapSprites[kMaxSprites] = {};
+    TimedEffect* mapGeometry[kMaxGeometry] = {};
+    uint32_t muParticleCount = 0;
+    uint32_t muSpriteCount = 0;
+    uint32_t muGeometryCount = 0;
+};
+
+} // namespace Qorv

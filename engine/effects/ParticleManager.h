@@ -1,0 +1,97 @@
+#pragma once
+// Owns every particle system: a pool of 200 systems (the last slot is taken
+// first) and 500 instance records through which shared systems appear at
+// several places. A shared system lives while it has instances; an unshared
+// one is addressed through its own record (handle -1). Systems that finish
+// are marked dead by Update and stay until the effects manager removes them.
+#include <cstdint>
+
+#include "engine/core/Memory.h"
+#include "engine/core/Vector3.h"
+#include "engine/effects/ParticleSystem.h"
+
+namespace Qorv {
+
+class AxisAlignedBox;
+struct ParticleParams;
+struct SfxParams;
+
+// One particle system of an effect instance.
+struct ParticleSysInst
+{
+    ParticleSystem* mpSystem = nullptr;
+    int32_t miHandle = -1; // the shared system's instance record; -1 for an unshared system
+};
+
+class ParticleManager
+{
+public:
+    static constexpr unsigned int kMaxSystems = 200;
+    static constexpr unsigned int kMaxInstances = 500;
+
+    QORV_TOKEN_NEW(&Memory::NewToken)
+
+    static ParticleManager* CreateInstance(); // the existing one when there is one
+    static ParticleManager* GetInstance() { return spInstance; }
+    static void DestroyInstance();
+
+    // A new live system built from the parameters; null when the pool is
+    // empty or the particle type builds nothing (types other than 0 and 1).
+    ParticleSystem* AddSystem(const SfxParams& common, const ParticleParams& particle, int archetypeId);
+    // A new instance record of a shared system at the position; -1 when all are taken.
+    int32_t AddSystemInstance(ParticleSystem* system, const Vector3& position);
+    ParticleSystem* FindSysByArchID(int archetypeId) const;
+    // Frees the instance's record; the system goes with its last instance (an
+    // unshared system at once).
+    void RemoveSystem(const ParticleSysInst& inst);
+
+    void EnableInst(const ParticleSysInst& inst);
+    void SetInstVisible(const ParticleSysInst& inst, bool visible);
+    void SetInstWasRendered(const ParticleSysInst& inst, bool rendered);
+    void SetInstAlpha(const ParticleSysInst& inst, unsigned char alpha);
+    void ChangeInstPos(const ParticleSysInst& inst, const Vector3& position);
+    void GetBoundingBox(const ParticleSysInst& inst, AxisAlignedBox& out) const;
+    float GetInstAlpha(const ParticleSysInst& inst) const;
+    bool IsInstVisible(const ParticleSysInst& inst) const;
+
+    // Ages every live system; true when one of them finished in this update.
+    bool Update(float dt);
+
+    unsigned int GetLiveCount() const { return muLiveCount; }
+    unsigned int GetFreeInstanceCount() const;
+
+private:
+    struct SInstanceRecord
+    {
+        ParticleSystem* mpSystem = nullptr;
+        Vector3 mPosition;
+        float mfAlpha = 1.0f;
+        int32_t miHandle = -1; // -1: free
+        bool mbEnabled = false;
+        bool mbVisible = false;
+        bool mbWasRendered = false;
+    };
+
+    ParticleManager();
+    ~ParticleManager() = default;
+    ParticleManager(const ParticleManager&) = delete;
+    ParticleManager& operator=(const ParticleManager&) = delete;
+
+    bool _anyInstanceEnabled(const ParticleSystem& system) const;
+    bool _hasInstances(const ParticleSystem& system) const;
+    void _destroySystem(ParticleSystem* system);
+    // The record that addresses the instance: the shared record or the system's own fields.
+    SInstanceRecord* _record(const ParticleSysInst& inst);
+
+    ParticleSystem maSystems[kMaxSystems];
+    ParticleSystem* mapLive[kMaxSystems] = {};
+    unsigned int muLiveCount = 0;
+    uint16_t mauFreeSlots[kMaxSystems];
+    unsigned int muFreeCount = kMaxSystems;
+    SInstanceRecord maInstances[kMaxInstances];
+    unsigned int muSearchCursor = 0;
+
+    static ParticleManager* spInstance;
+};
+
+} // namespace Qorv
