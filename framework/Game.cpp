@@ -49,6 +49,7 @@
 #include "framework/CGameObject.h"
 #include "framework/CHudManager.h"
 #include "framework/CObjectRegistry.h"
+#include "framework/CRenderWorld.h"
 #include "framework/CSaveData.h"
 #include "framework/CSystemErrorScreen.h"
 #include "framework/CoreControls.h"
@@ -102,8 +103,16 @@ int (*Game::spDriveStatusSource)() = nullptr;
 
 namespace {
 
+// One render world for the whole run; level loads link it again.
+void createRenderWorld()
+{
+    if (!CRenderWorld::spCurrent)
+        CRenderWorld::spCurrent = new CRenderWorld();
+}
+
 const RenderSys::SFrameHooks kFrameHooks = {
-    Game::PreRender, Game::PerCameraPreRender, Game::Render, [] { VideoManager::Render(); }, Game::EndRender,
+    Game::PreRender,  Game::PerCameraPreRender, Game::Render, [] { VideoManager::Render(); },
+    Game::EndRender, createRenderWorld,
 };
 
 void initPropertySystem()

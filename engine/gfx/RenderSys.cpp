@@ -23,6 +23,8 @@ void RenderSys::Init()
 {
     Qorv::GfxProperties::Init(nullptr);
     Qorv::RenderContext::Create();
+    if (spHooks && spHooks->mpCreateRenderWorld)
+        spHooks->mpCreateRenderWorld();
 }
 
 // No views are drawn yet: a frame is the game's hooks over a black picture.

@@ -15,9 +15,11 @@ public:
         void (*mpRender)();
         void (*mpVideoRender)();
         void (*mpEndRender)();
+        void (*mpCreateRenderWorld)(); // the world the render system keeps for the whole run
     };
 
     static void SetFrameHooks(const SFrameHooks* hooks);
+    // Starts the graphics system and has the game create its render world.
     static void Init();
     static void Render();
     static void FillScreen(const Qorv::Color& colour);

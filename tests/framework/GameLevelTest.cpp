@@ -144,6 +144,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "CGameObject::LinkAllPlacedObjects",
         "CGameMode::Link",
         "CGameMode::Init",
+        "CRenderWorld::Link", // the render world the game made at start-up
         "GameSpecific::PreInitPlacedObjects",
         "CGameObject::InitAllPlacedObjects",
         "GameSpecific::PostInitPlacedObjects",

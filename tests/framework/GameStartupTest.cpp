@@ -3,6 +3,7 @@
 #include "framework/CBasePickup.h"
 #include "framework/CDecoration.h"
 #include "framework/CHudManager.h"
+#include "framework/CRenderWorld.h"
 #include "framework/Game.h"
 #include "game/world/GameSpecific.h"
 
@@ -83,6 +84,7 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
     EXPECT_EQ(expected, startup.mSteps);
     EXPECT_NE(nullptr, Game::GetUpdateManager());
     EXPECT_NE(nullptr, Game::GetSystemPad());
+    EXPECT_NE(nullptr, CRenderWorld::spCurrent) << "the render system keeps one world for the run";
 }
 
 TEST(GameStartup, LeavesTheServicesSetUpAsTheGameAsked)

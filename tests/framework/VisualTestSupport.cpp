@@ -48,6 +48,7 @@ TestModel::~TestModel()
 void VisualTest::SetUp()
 {
     ObjectModelTest::SetUp();
+    mpSavedWorld = CRenderWorld::spCurrent;
     mpWorld = new CRenderWorld();
     CRenderWorld::spCurrent = mpWorld;
     FadeSystem::sSettings = FadeSystem::SWorldSettings();
@@ -57,6 +58,7 @@ void VisualTest::SetUp()
 void VisualTest::TearDown()
 {
     delete mpWorld; // the archetypes are placed: the purge deletes them
+    CRenderWorld::spCurrent = mpSavedWorld;
     ObjectModelTest::TearDown();
 }
 

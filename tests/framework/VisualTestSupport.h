@@ -44,6 +44,7 @@ protected:
 
     TestModel mModels[3];
     CRenderWorld* mpWorld = nullptr;
+    CRenderWorld* mpSavedWorld = nullptr; // the game's, while the test uses its own
 };
 
 } // namespace QorvTest
