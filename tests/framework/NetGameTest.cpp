@@ -96,6 +96,7 @@ protected:
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
         Qorv::CallTrace::Enable(true);
+        mSavedNetRandom = gNetRandom;
         g_IniData.mbAllowOnePlayerMP = false;
         mpSavedPickups = CPickupManager::spInstance;
         CPickupManager::spInstance = nullptr;
@@ -117,6 +118,7 @@ protected:
         for (SMachine& machine : maMachines)
             NetGame::DestroyMachine(machine.mpNet);
         CPickupManager::spInstance = mpSavedPickups;
+        gNetRandom = mSavedNetRandom; // the machines' draws stay with the machines
         g_IniData.mbAllowOnePlayerMP = false;
         Qorv::CallTrace::Enable(false);
         QorvTest::ResetGameState();
@@ -242,6 +244,7 @@ protected:
     size_t miCurrent = 0;
     NetGame::SMachine* mpSavedMachine = nullptr;
     CPickupManager* mpSavedPickups = nullptr;
+    Qorv::Random mSavedNetRandom{0};
 };
 
 } // namespace
