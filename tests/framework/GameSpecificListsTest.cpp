@@ -36,6 +36,7 @@ TEST(GlobalLinkedListPool, HandsOutIndex4999FirstAndTakesThe5001stNodeFromTheHea
     ASSERT_EQ(5000u, pool->GetFreeCount());
     RestoreFreshOrder(pool);
 
+    Qorv::AllocatorBase* const saved = Qorv::gpGlobalNodePoolAllocator; // the game's, when it runs
     Qorv::LinkedList<void>::Init(allocator);
     Qorv::LinkedList<int> list; // any element type shares the void-node pool
     std::vector<int> values(5001);
@@ -49,5 +50,5 @@ TEST(GlobalLinkedListPool, HandsOutIndex4999FirstAndTakesThe5001stNodeFromTheHea
     EXPECT_EQ(0u, pool->GetFreeCount());
     list.Clear();
     EXPECT_EQ(5000u, pool->GetFreeCount());
-    Qorv::LinkedList<void>::Init(nullptr);
+    Qorv::LinkedList<void>::Init(saved);
 }
