@@ -13,6 +13,7 @@
 #include "engine/core/CPacket.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/LobbyService.h"
+#include "engine/core/MessageDialog.h"
 #include "engine/core/LoopbackNetwork.h"
 #include "engine/core/Random.h"
 #include "engine/core/TimeSync.h"
@@ -97,6 +98,7 @@ protected:
         QorvTest::ResetGameState();
         Qorv::CallTrace::Enable(true);
         mSavedNetRandom = gNetRandom;
+        miSavedAnswer = Qorv::MessageDialog::GetLastYesNoResult();
         g_IniData.mbAllowOnePlayerMP = false;
         mpSavedPickups = CPickupManager::spInstance;
         CPickupManager::spInstance = nullptr;
@@ -119,6 +121,7 @@ protected:
             NetGame::DestroyMachine(machine.mpNet);
         CPickupManager::spInstance = mpSavedPickups;
         gNetRandom = mSavedNetRandom; // the machines' draws stay with the machines
+        Qorv::MessageDialog::Dismiss(miSavedAnswer); // a lost or refused game puts up a message
         g_IniData.mbAllowOnePlayerMP = false;
         Qorv::CallTrace::Enable(false);
         QorvTest::ResetGameState();
@@ -245,6 +248,7 @@ protected:
     NetGame::SMachine* mpSavedMachine = nullptr;
     CPickupManager* mpSavedPickups = nullptr;
     Qorv::Random mSavedNetRandom{0};
+    int miSavedAnswer = 0;
 };
 
 } // namespace
