@@ -1,7 +1,8 @@
 #pragma once
 // Shared fixture of the object-model tests: the global object lists, the node
 // pool of untyped lists and a registry exist; every test ends with all placed
-// and managed objects purged and no lock left set.
+// and managed objects purged, no lock left set and the shared random generators
+// as it found them.
 #include "engine/core/Random.h"
 #include "framework/CGameObject.h"
 
