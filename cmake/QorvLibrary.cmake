@@ -49,7 +49,7 @@ function(qorv_test_executable target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qorv_link_libraries(${target} ${QT_LIBS})
   target_link_libraries(${target} PRIVATE qorv_testsupport GTest::gtest GTest::gmock)
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=1)
   set_tests_properties(${target} PROPERTIES LABELS "${QT_LABEL}"
                        ENVIRONMENT "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -68,6 +68,7 @@ TEST(PropertyFactoryTest, InitAndTheEngineTypesReportSuccess)
 
 TEST(PropertyFactoryTest, TheEarliestRegistrationOfAnIdWins)
 {
+    giFirstDestroyed = giSecondDestroyed = 0;
     PropertyFactory::RegisterPropertyType(kTestType, "FIRST", CreateTestType, DestroyFirst, nullptr, nullptr);
     PropertyFactory::RegisterPropertyType(kTestType, "SECOND", CreateSecond, DestroySecond, nullptr, nullptr);
     Property* property = PropertyFactory::CreateProperty(kTestType, true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/InitStructRegistry.h"
+#include "engine/core/InstancePropertyLinker.h"
 #include "engine/core/Memory.h"
 #include "engine/core/UidList.h"
 #include "engine/core/UidListManager.h"
@@ -22,6 +23,7 @@ protected:
     {
         UidListManager::Shutdown();
         UidRegistry::Shutdown();
+        InstancePropertyLinker::InstallRegistryHooks(); // a test may have replaced the real linker's hooks
     }
     int mObjects[4] = {};
 };
@@ -44,6 +46,7 @@ UidRegistry::Resolver gpResolver = nullptr;
 
 TEST_F(UidServicesTest, TheLinkerStartsWithTheLookupAndStopsBeforeTheMapGoes)
 {
+    giLinkerInits = giLinkerShutdowns = 0;
     UidRegistry::Shutdown();
     UidRegistry::SetLinkerHooks([](UidRegistry::Resolver resolver) { ++giLinkerInits, gpResolver = resolver; },
                                 [] {
@@ -55,7 +58,6 @@ TEST_F(UidServicesTest, TheLinkerStartsWithTheLookupAndStopsBeforeTheMapGoes)
     ASSERT_NE(gpResolver, nullptr);
     EXPECT_EQ(gpResolver(0xFFFFFFFFFFFFFFFFull), &mObjects[2]);
     UidRegistry::Shutdown();
-    UidRegistry::SetLinkerHooks(nullptr, nullptr);
     EXPECT_EQ(giLinkerInits, 1);
     EXPECT_EQ(giLinkerShutdowns, 1);
 }

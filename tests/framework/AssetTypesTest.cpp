@@ -1,3 +1,4 @@
+#include "ObjectTestSupport.h"
 #include "engine/collision/CollisionMaterialsHandler.h"
 #include "engine/collision/CollisionMeshHandler.h"
 #include "engine/core/AssetHandler.h"
@@ -79,14 +80,17 @@ bool ReadChunk(const StreamWriter& writer)
     return Qorv::AssetHandler::HandleAssetChunk(data);
 }
 
-struct AssetTypesTest : testing::Test {
+// Streams that place objects leave them to the object model's purge, before their assets go.
+struct AssetTypesTest : QorvTest::ObjectModelTest {
     void SetUp() override
     {
+        ObjectModelTest::SetUp();
         RegisterEngineHandlersOnce();
         QorvTest::StartLevelScope();
     }
     void TearDown() override
     {
+        ObjectModelTest::TearDown();
         QorvTest::StopLevelScope();
         Qorv::RasterManager::DestroyInstance();
     }

@@ -1,10 +1,21 @@
+#include "engine/core/CoreProperties.h"
+#include "engine/core/GameProperties.h"
+#include "engine/core/PropertyFactory.h"
+#include "engine/gfx/GfxProperties.h"
 #include "framework/MemoryLayout.h"
 #include "game/world/GameSpecific.h"
 #include "support/TestMemory.h"
 
 // The framework's tests run on the game's own layout, set up as at start-up.
+// The property types are registered here too, as the game does before any class
+// fills its property list: lists are filled once per run, by whichever test
+// comes first, and must never be filled without the reference or graphics types.
 void InitTestMemory()
 {
     GameSpecific::SetupMemoryLayout();
     InitMemoryManager();
+    Qorv::PropertyFactory::Init();
+    Qorv::CoreProperties::Init();
+    Qorv::GameProperties::Init();
+    Qorv::GfxProperties::Init();
 }

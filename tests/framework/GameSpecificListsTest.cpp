@@ -4,9 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using GlobalNode = Qorv::LinkedList<void>::Node;
+
+namespace {
+
+// Earlier tests hand the pool's nodes back in their own order. Taking every node and
+// returning them by index gives the pool the hand-out order it had when new.
+void RestoreFreshOrder(Qorv::AllocationList<GlobalNode>* pool)
+{
+    std::vector<GlobalNode*> nodes;
+    while (GlobalNode* node = pool->Allocate())
+        nodes.push_back(node);
+    std::sort(nodes.begin(), nodes.end());
+    for (GlobalNode* node : nodes)
+        pool->Release(node);
+}
+
+} // namespace
 
 TEST(GlobalLinkedListPool, HandsOutIndex4999FirstAndTakesThe5001stNodeFromTheHeap)
 {
@@ -17,7 +34,9 @@ TEST(GlobalLinkedListPool, HandsOutIndex4999FirstAndTakesThe5001stNodeFromTheHea
     Qorv::AllocationList<GlobalNode>* pool = allocator->GetPool();
     ASSERT_EQ(5000u, pool->GetCapacity());
     ASSERT_EQ(5000u, pool->GetFreeCount());
+    RestoreFreshOrder(pool);
 
+    Qorv::AllocatorBase* const saved = Qorv::gpGlobalNodePoolAllocator; // the game's, when it runs
     Qorv::LinkedList<void>::Init(allocator);
     Qorv::LinkedList<int> list; // any element type shares the void-node pool
     std::vector<int> values(5001);
@@ -31,5 +50,5 @@ TEST(GlobalLinkedListPool, HandsOutIndex4999FirstAndTakesThe5001stNodeFromTheHea
     EXPECT_EQ(0u, pool->GetFreeCount());
     list.Clear();
     EXPECT_EQ(5000u, pool->GetFreeCount());
-    Qorv::LinkedList<void>::Init(nullptr);
+    Qorv::LinkedList<void>::Init(saved);
 }

@@ -1,5 +1,6 @@
 #include "GameTestSupport.h"
 
+#include "engine/core/MessageDialog.h"
 #include "framework/CBasePickup.h"
 #include "framework/CDecoration.h"
 #include "framework/CHudManager.h"
@@ -133,9 +134,11 @@ TEST(GameSpecificHooks, SetThePickupLayersBeforeALoad)
 TEST(GameSpecificHooks, ANetworkMessageThatCannotBeShownReleasesItsHold)
 {
     QorvTest::ResetGameState();
+    const int lastAnswer = Qorv::MessageDialog::GetLastYesNoResult();
     GameSpecific::JoinFailed(true);
     EXPECT_EQ(0u, Game::suSimPauseRequestCount);
     EXPECT_FALSE(Game::IsSimPaused());
+    Qorv::MessageDialog::Dismiss(lastAnswer); // the message it put up, answered as before
 }
 
 TEST(GameSpecificHooks, GiveTheGamesSizesAndRates)

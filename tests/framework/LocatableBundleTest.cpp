@@ -62,6 +62,7 @@ protected:
         ObjectModelTest::SetUp();
         gMade.clear();
         gLocators.clear();
+        mpSavedUpdates = CUpdateManager::spCurrent;
         mpUpdates = new CUpdateManager();
         for (float& y : CLocatableBundleArchetype::sfaPartYaw)
             y = 0.0f;
@@ -70,6 +71,7 @@ protected:
     {
         ObjectModelTest::TearDown();
         delete mpUpdates;
+        CUpdateManager::spCurrent = mpSavedUpdates; // the game's manager, when it runs
         for (LocatorArchetype* a : mParts)
             delete a;
     }
@@ -96,6 +98,7 @@ protected:
     }
 
     CUpdateManager* mpUpdates = nullptr;
+    CUpdateManager* mpSavedUpdates = nullptr;
     std::vector<LocatorArchetype*> mParts;
 };
 

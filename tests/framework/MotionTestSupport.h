@@ -69,11 +69,16 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
+        mbManagerWasRunning = MotionManager::IsInitialized();
+        muSavedPhases = MotionManager::GetNumPhases();
         MotionManager::Init(1);
     }
     void TearDown() override
     {
         MotionManager::Shutdown();
+        // The game started once for the process keeps its manager: leave it running, empty.
+        if (mbManagerWasRunning)
+            MotionManager::Init(muSavedPhases);
         ObjectModelTest::TearDown();
     }
     // Runs n passes of dt seconds.
@@ -82,6 +87,10 @@ protected:
         for (int i = 0; i < n; ++i)
             MotionManager::UpdatePass(0, dt);
     }
+
+private:
+    bool mbManagerWasRunning = false;
+    unsigned int muSavedPhases = 0;
 };
 
 inline float QuatAngle(const Qorv::Quat& a, const Qorv::Quat& b)

@@ -13,6 +13,7 @@
 #include "engine/core/CPacket.h"
 #include "engine/core/CallTrace.h"
 #include "engine/core/LobbyService.h"
+#include "engine/core/MessageDialog.h"
 #include "engine/core/LoopbackNetwork.h"
 #include "engine/core/Random.h"
 #include "engine/core/TimeSync.h"
@@ -96,6 +97,8 @@ protected:
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
         Qorv::CallTrace::Enable(true);
+        mSavedNetRandom = gNetRandom;
+        miSavedAnswer = Qorv::MessageDialog::GetLastYesNoResult();
         g_IniData.mbAllowOnePlayerMP = false;
         mpSavedPickups = CPickupManager::spInstance;
         CPickupManager::spInstance = nullptr;
@@ -117,6 +120,8 @@ protected:
         for (SMachine& machine : maMachines)
             NetGame::DestroyMachine(machine.mpNet);
         CPickupManager::spInstance = mpSavedPickups;
+        gNetRandom = mSavedNetRandom; // the machines' draws stay with the machines
+        Qorv::MessageDialog::Dismiss(miSavedAnswer); // a lost or refused game puts up a message
         g_IniData.mbAllowOnePlayerMP = false;
         Qorv::CallTrace::Enable(false);
         QorvTest::ResetGameState();
@@ -242,6 +247,8 @@ protected:
     size_t miCurrent = 0;
     NetGame::SMachine* mpSavedMachine = nullptr;
     CPickupManager* mpSavedPickups = nullptr;
+    Qorv::Random mSavedNetRandom{0};
+    int miSavedAnswer = 0;
 };
 
 } // namespace

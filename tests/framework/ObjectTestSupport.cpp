@@ -2,6 +2,7 @@
 
 #include "engine/core/LinkedList.h"
 #include "framework/CObjectRegistry.h"
+#include "framework/GameRandom.h"
 #include "game/world/GameSpecific.h"
 
 namespace QorvTest {
@@ -86,6 +87,8 @@ void ObjectModelTest::SetUp()
     if (!CObjectRegistry::spCurrentManager)
         CObjectRegistry::spCurrentManager = new CObjectRegistry();
     HookLog().clear();
+    mSavedLclRandom = gLclRandom;
+    mSavedNetRandom = gNetRandom;
 }
 
 void ObjectModelTest::TearDown()
@@ -98,6 +101,8 @@ void ObjectModelTest::TearDown()
     EXPECT_TRUE(CGameObject::GetManagedList()->IsEmpty());
     EXPECT_TRUE(CGameObject::GetDeadList()->IsEmpty());
     HookLog().clear();
+    gLclRandom = mSavedLclRandom;
+    gNetRandom = mSavedNetRandom;
 }
 
 } // namespace QorvTest

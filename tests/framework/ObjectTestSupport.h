@@ -1,7 +1,9 @@
 #pragma once
 // Shared fixture of the object-model tests: the global object lists, the node
 // pool of untyped lists and a registry exist; every test ends with all placed
-// and managed objects purged and no lock left set.
+// and managed objects purged, no lock left set and the shared random generators
+// as it found them.
+#include "engine/core/Random.h"
 #include "framework/CGameObject.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,11 @@ class ObjectModelTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+
+private:
+    // Game code draws from the shared generators; each test leaves them as it found them.
+    Qorv::Random mSavedLclRandom{0};
+    Qorv::Random mSavedNetRandom{0};
 };
 
 } // namespace QorvTest
