@@ -27,13 +27,14 @@
 CRuntimeTypeInfo CScriptMenu::s_ClassInfo("CScriptMenu");
 EventDefinition CScriptMenu::sDisableEvent("Disable", CScriptMenu::s_ClassInfo);
 CScriptMenu::SSettings CScriptMenu::sScratch;
+Qorv::PropertyList CScriptMenu::sPropertyList;
 
 namespace {
 
-Qorv::PropertyList sPropertyList;
 Qorv::PropertyObjectFactory::ClassInfo CScriptMenu_ClassInfo("CScriptMenu", CScriptMenu::CreateOb,
                                                              CScriptMenu::StaticPostStuff);
-Qorv::PropertyListRegistrant CScriptMenu_Registrant("CScriptMenu", CScriptMenu::InitPropertyList, &sPropertyList);
+Qorv::PropertyListRegistrant CScriptMenu_Registrant("CScriptMenu", CScriptMenu::InitPropertyList,
+                                                    &CScriptMenu::sPropertyList);
 
 bool pressedNow(const Qorv::Controls::Controller& controller, int button)
 {

@@ -61,6 +61,7 @@ public:
     static void* CreateOb();
     static bool StaticPostStuff(void* object);
     static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList; // its own, not the HUD element's it inherits
     static CRuntimeTypeInfo s_ClassInfo;
     static EventDefinition sDisableEvent;
 

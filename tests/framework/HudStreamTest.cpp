@@ -78,22 +78,6 @@ protected:
         QorvTest::InitPropertyTypes();
         Qorv::GfxProperties::Init();
         Qorv::GameProperties::Init();
-        // Lists may have been filled before the reference types existed: refill them.
-        const std::pair<Qorv::PropertyList*, void (*)()> lists[] = {
-            {&CHudElement::sPropertyList, CHudElement::InitPropertyList},
-            {&CHudFlashingParams::sPropertyList, CHudFlashingParams::InitPropertyList},
-            {&CHudSprite::sPropertyList, CHudSprite::InitPropertyList},
-            {&CHudText::sPropertyList, CHudText::InitPropertyList},
-            {&CHudMeter::sPropertyList, CHudMeter::InitPropertyList},
-            {&CHudTimer::sPropertyList, CHudTimer::InitPropertyList},
-            {&CHudTimedisplay::sPropertyList, CHudTimedisplay::InitPropertyList},
-            {&CHudSwitch::sPropertyList, CHudSwitch::InitPropertyList},
-            {&CHudMultiSwitch::sPropertyList, CHudMultiSwitch::InitPropertyList}};
-        for (const auto& [list, init] : lists)
-        {
-            list->Clear();
-            init();
-        }
         CHudText::sInitData = CHudText::SInitData();
         CHudElement::sInitData = CHudElement::SInitData();
         ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));

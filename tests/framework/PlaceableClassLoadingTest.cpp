@@ -86,21 +86,6 @@ protected:
         PhysicsObjectTest::SetUp();
         QorvTest::InitPropertyTypes();
         Qorv::GameProperties::Init();
-        // The registrar fills lists once per run, here before the reference types existed
-        // (the game registers them first): refill the lists in their declared order.
-        const std::pair<Qorv::PropertyList*, void (*)()> lists[] = {
-            {&CPhysicsParams::sPropertyList, CPhysicsParams::InitPropertyList},
-            {&CTriggerZone::sPropertyList, CTriggerZone::InitPropertyList},
-            {&CTriggerZoneArchetype::sPropertyList, CTriggerZoneArchetype::InitPropertyList},
-            {&CDecoration::sPropertyList, CDecoration::InitPropertyList},
-            {&CDecorationArchetype::sPropertyList, CDecorationArchetype::InitPropertyList},
-            {&CBasePickup::sPropertyList, CBasePickup::InitPropertyList},
-            {&CBasePickupArchetype::sPropertyList, CBasePickupArchetype::InitPropertyList}};
-        for (const auto& [list, init] : lists)
-        {
-            list->Clear();
-            init();
-        }
         ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
         ASSERT_TRUE(Qorv::InitStructRegistry::Init());
         ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
