@@ -26,9 +26,6 @@ protected:
         ObjectModelTest::SetUp();
         QorvTest::InitPropertyTypes();
         Qorv::GameProperties::Init();
-        // The registrar fills lists once per run, maybe before the reference types existed.
-        CSplineFollow::InitPropertyList();
-        CLocatableBundleArchetype::InitPropertyList();
         ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
         ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
     }
