@@ -2,6 +2,7 @@
 // disc's file, a placed conversation that finds its window, the level's
 // duck parameters and a picker linked to attached conversations.
 #include "ConversationTestSupport.h"
+#include "ObjectRecordSupport.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/Language.h"
@@ -47,15 +48,7 @@ protected:
         Qorv::UidListManager::Shutdown();
         Qorv::UidRegistry::Shutdown();
     }
-    static bool Read(const SObjectRecord& record)
-    {
-        Qorv::Tools::DiscBytes out;
-        Qorv::Tools::StreamWriter::EncodeObject(record, out);
-        std::vector<uint8_t> bytes = out.Bytes();
-        Qorv::MemSerialData data;
-        data.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
-        return Qorv::PropertyObjectFactory::ReadObject(data);
-    }
+    static bool Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecord(record); }
 };
 
 std::u16string textOf(const CTextWindow* window)

@@ -3,6 +3,7 @@
 // emitter, the staging record that carries omitted values over, and effects
 // made from a loaded archetype.
 #include "ObjectTestSupport.h"
+#include "ObjectRecordSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -78,15 +79,7 @@ protected:
         Qorv::UidRegistry::Shutdown();
     }
     template <class T>
-    T* Read(const SObjectRecord& record)
-    {
-        Qorv::Tools::DiscBytes out;
-        Qorv::Tools::StreamWriter::EncodeObject(record, out);
-        ByteStream data(out.Bytes());
-        if (!PropertyObjectFactory::ReadObject(data.Get()))
-            return nullptr;
-        return static_cast<T*>(Qorv::UidRegistry::Lookup(record.id));
-    }
+    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
     // A particle archetype record with a valid emitter and the given extra properties.
     SObjectRecord Particle(uint64_t id, const char* name, PropertyListBuilder particle,
                            PropertyListBuilder common = PropertyListBuilder())

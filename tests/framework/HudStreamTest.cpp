@@ -1,6 +1,7 @@
 // HUD objects made by class name from stream records: their property lists,
 // init data shared between records, references resolved and checked at link.
 #include "HudTestSupport.h"
+#include "ObjectRecordSupport.h"
 
 #include "core/PropertyFixture.h"
 #include "engine/core/AssetProperty.h"
@@ -92,23 +93,8 @@ protected:
         Qorv::UidRegistry::Shutdown();
     }
     template <class T>
-    T* Read(const SObjectRecord& record)
-    {
-        Qorv::Tools::DiscBytes out;
-        Qorv::Tools::StreamWriter::EncodeObject(record, out);
-        QorvTest::ByteStream data(out.Bytes());
-        if (!Qorv::PropertyObjectFactory::ReadObject(data.Get()))
-            return nullptr;
-        return static_cast<T*>(Qorv::UidRegistry::Lookup(record.id));
-    }
-    static void LinkAndInit()
-    {
-        CGameObject::LockEnableDisable(true);
-        CGameObject::LinkAllPlacedObjects();
-        CGameObject::InitAllPlacedObjects();
-        CGameObject::LockEnableDisable(false);
-        CGameObject::MaintainDefferedLists();
-    }
+    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
+    static void LinkAndInit() { QorvTest::LinkAndInitPlacedObjects(); }
     static PropertyListBuilder Enabled() { return PropertyListBuilder().Bool("Start Enabled", 1); }
 };
 

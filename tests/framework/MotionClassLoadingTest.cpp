@@ -1,4 +1,5 @@
 #include "ObjectTestSupport.h"
+#include "ObjectRecordSupport.h"
 
 #include "core/PropertyFixture.h"
 #include "engine/core/GameProperties.h"
@@ -36,15 +37,7 @@ protected:
         ObjectModelTest::TearDown();
     }
     template <class T>
-    T* Read(const SObjectRecord& record)
-    {
-        Qorv::Tools::DiscBytes out;
-        Qorv::Tools::StreamWriter::EncodeObject(record, out);
-        QorvTest::ByteStream data(out.Bytes());
-        if (!Qorv::PropertyObjectFactory::ReadObject(data.Get()))
-            return nullptr;
-        return static_cast<T*>(Qorv::UidRegistry::Lookup(record.id));
-    }
+    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
 };
 
 TEST_F(MotionClassLoadingTest, TheMotionClassesAreRegisteredByName)

@@ -1,4 +1,5 @@
 #include "ObjectTestSupport.h"
+#include "ObjectRecordSupport.h"
 
 #include "engine/core/CoreProperties.h"
 #include "engine/core/InitStructRegistry.h"
@@ -78,15 +79,7 @@ protected:
         Qorv::UidRegistry::Shutdown();
     }
 
-    static bool Read(const SObjectRecord& record)
-    {
-        Qorv::Tools::DiscBytes out;
-        Qorv::Tools::StreamWriter::EncodeObject(record, out);
-        std::vector<uint8_t> bytes = out.Bytes();
-        Qorv::MemSerialData data;
-        data.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
-        return Qorv::PropertyObjectFactory::ReadObject(data);
-    }
+    static bool Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecord(record); }
 };
 
 TEST_F(ObjectStreamTest, LocatorMadeByClassNameIsFilledNamedRegisteredAndPlaced)

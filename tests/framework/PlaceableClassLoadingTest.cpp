@@ -3,6 +3,7 @@
 // scratch values kept per object, references resolved at link, and trigger
 // zones sized by their placement.
 #include "ObjectTestSupport.h"
+#include "ObjectRecordSupport.h"
 #include "PhysicsTestSupport.h"
 
 #include "core/PropertyFixture.h"
@@ -99,23 +100,8 @@ protected:
         Qorv::UidRegistry::Shutdown();
     }
     template <class T>
-    T* Read(const SObjectRecord& record)
-    {
-        Qorv::Tools::DiscBytes out;
-        Qorv::Tools::StreamWriter::EncodeObject(record, out);
-        QorvTest::ByteStream data(out.Bytes());
-        if (!Qorv::PropertyObjectFactory::ReadObject(data.Get()))
-            return nullptr;
-        return static_cast<T*>(Qorv::UidRegistry::Lookup(record.id));
-    }
-    static void LinkAndInit()
-    {
-        CGameObject::LockEnableDisable(true);
-        CGameObject::LinkAllPlacedObjects();
-        CGameObject::InitAllPlacedObjects();
-        CGameObject::LockEnableDisable(false);
-        CGameObject::MaintainDefferedLists();
-    }
+    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
+    static void LinkAndInit() { QorvTest::LinkAndInitPlacedObjects(); }
 };
 
 TEST_F(PlaceableClassLoadingTest, EachClassListsItsEditorLabelsWithTheirTypesInOrder)
