@@ -19,13 +19,13 @@
 #include "engine/core/UidListManager.h"
 #include "engine/core/UidRegistry.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/DiscWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -113,9 +113,7 @@ const SLevel& Level()
         built.file = Qorv::Tools::StreamWriter::Assemble(built.assetChunk, built.instanceChunk);
         char pattern[] = "/tmp/qorv-bench-XXXXXX";
         built.root = mkdtemp(pattern) ? pattern : "/tmp";
-        FILE* out = std::fopen((built.root + "/Bench.stream").c_str(), "wb");
-        std::fwrite(built.file.data(), 1, built.file.size(), out);
-        std::fclose(out);
+        Qorv::Tools::WriteDiscFile(built.root, "Bench.stream", built.file);
         Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
         Qorv::FileIO::SetDiscRoot(built.root.c_str());
         return built;

@@ -10,10 +10,10 @@
 #include "framework/ConversationManager.h"
 #include "game/world/GameSpecific.h"
 #include "tools/lib/ConversationFileWriter.h"
+#include "tools/lib/DiscWriter.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -60,11 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         bytes.assign(data + 1, data + size);
     }
-    FILE* file = std::fopen((gRoot + "/CONV/ENG/Fuzz.cnv").c_str(), "wb");
-    if (!file)
+    if (!Qorv::Tools::WriteDiscFile(gRoot, "CONV/ENG/Fuzz.cnv", bytes))
         std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
     Qorv::FileIO::SetDiscRoot(gRoot.c_str());
     ConversationManager::QueueLoad("Fuzz");
     ConversationManager::PostLoadStream();

@@ -33,11 +33,11 @@
 #include "engine/sound/SoundRefHandler.h"
 #include "framework/CutsceneDataHandler.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/DiscWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -100,12 +100,8 @@ const std::vector<uint8_t>& Template()
 
 void LoadFile(const std::vector<uint8_t>& bytes)
 {
-    std::string path = gRoot + "/Fuzz.stream";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    if (!Qorv::Tools::WriteDiscFile(gRoot, "Fuzz.stream", bytes))
         std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
     Qorv::FileIO::SetDiscRoot(gRoot.c_str());
     Qorv::StreamHandler::LoadStream("Fuzz.stream", (bytes.size() & 1) != 0, true);
 }

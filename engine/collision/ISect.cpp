@@ -21,8 +21,8 @@ void ISect::SphereColInit(uint32_t sphereLayer, uint32_t groundLayer, uint32_t r
 }
 
 // Materials come with the collision-material service; until then every hit reports the body's default.
-bool ISect::_cast(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit, Qorv::Vector3& normal,
-                  const CCollisionMaterial** material, uint32_t filterInfo)
+bool ISect::DoRayISect(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit, Qorv::Vector3& normal,
+                       const CCollisionMaterial** material, uint32_t filterInfo)
 {
     if (material)
         *material = nullptr;
@@ -42,16 +42,10 @@ bool ISect::_cast(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vect
     return true;
 }
 
-bool ISect::DoRayISect(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit, Qorv::Vector3& normal,
-                       const CCollisionMaterial** material, uint32_t filterInfo)
-{
-    return _cast(from, to, hit, normal, material, filterInfo);
-}
-
 bool ISect::DoRayISectWorld(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit,
                             Qorv::Vector3& normal, const CCollisionMaterial** material, uint16_t systemGroup)
 {
-    return _cast(from, to, hit, normal, material, Qorv::PhysicsKit::CalcFilterInfo(suRaycastLayer, systemGroup));
+    return DoRayISect(from, to, hit, normal, material, Qorv::PhysicsKit::CalcFilterInfo(suRaycastLayer, systemGroup));
 }
 
 bool ISect::DoGroundISect(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::Vector3& normal,
@@ -60,7 +54,7 @@ bool ISect::DoGroundISect(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::
 {
     const Qorv::Vector3 from(point.x, point.y + up, point.z);
     const Qorv::Vector3 to(point.x, point.y + up - rayLength, point.z);
-    if (_cast(from, to, hit, normal, material, Qorv::PhysicsKit::CalcFilterInfo(suGroundLayer, systemGroup)))
+    if (DoRayISect(from, to, hit, normal, material, Qorv::PhysicsKit::CalcFilterInfo(suGroundLayer, systemGroup)))
         return true;
     hit = Qorv::Vector3(point.x, 0.0f, point.z);
     return false;

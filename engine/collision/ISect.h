@@ -39,9 +39,6 @@ public:
     static uint32_t GetGroundLayer() { return suGroundLayer; }
 
 private:
-    static bool _cast(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit, Qorv::Vector3& normal,
-                      const CCollisionMaterial** material, uint32_t filterInfo);
-
     static uint32_t suSphereLayer;
     static uint32_t suGroundLayer;
     static uint32_t suRaycastLayer;

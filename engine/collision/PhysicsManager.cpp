@@ -5,6 +5,7 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/PhysicsKitConvert.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Vector3.h"
 #include "platform/physics/Body.h"
@@ -55,8 +56,8 @@ bool PhysicsManager::CreateWorldWithBounds(const Qorv::Vector3& min, const Qorv:
     Flush();
     Qorv::PhysicsKit::WorldDesc desc;
     desc.gravity = Qorv::PhysicsKit::Vec3{0.0f, sfWorldGrav, 0.0f};
-    desc.boundsMin = Qorv::PhysicsKit::Vec3{min.x, min.y, min.z};
-    desc.boundsMax = Qorv::PhysicsKit::Vec3{max.x, max.y, max.z};
+    desc.boundsMin = ToKit(min);
+    desc.boundsMax = ToKit(max);
     gpWorld = Qorv::PhysicsKit::World::Create(desc);
     if (!gpWorld)
         return false;
@@ -119,8 +120,8 @@ bool PhysicsManager::GetWorldAabb(Qorv::Vector3& centre, Qorv::Vector3& halfExte
         return false;
     Qorv::PhysicsKit::Vec3 min, max;
     gpWorld->GetBounds(min, max);
-    halfExtents = Qorv::Vector3((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f);
-    centre = Qorv::Vector3(min.x + halfExtents.x, min.y + halfExtents.y, min.z + halfExtents.z);
+    halfExtents = (FromKit(max) - FromKit(min)) * 0.5f;
+    centre = FromKit(min) + halfExtents;
     return true;
 }
 

@@ -23,6 +23,8 @@ class Dir;
 enum DeviceId : uint32_t { kDevice0 = 0, kDevice1 = 1, kMaxDevices = 5 };
 enum SeekPosition : uint32_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 enum DeviceMode : uint32_t { kDeviceModeHost = 0, kDeviceModeDisc = 1 };
+// Access words of Open as the serial data streams pass them (the disc only reads).
+enum OpenFlags : uint32_t { kOpenFlagsRead = 17, kOpenFlagsWrite = 22, kOpenFlagsReadWrite = 26 };
 
 // Failure details of the file functions.
 enum EFileDetail : uint32_t {

@@ -12,10 +12,6 @@ namespace {
 
 Memory::Token sFileSerialToken(Memory::kTransient, "FileSerialData", Memory::kCategoryNone, 0);
 
-constexpr uint32_t kOpenFlagsRead = 17;
-constexpr uint32_t kOpenFlagsWrite = 22;
-constexpr uint32_t kOpenFlagsReadWrite = 26;
-
 } // namespace
 
 FileSerialData::FileSerialData(unsigned int bufferSize) : muBufferSize(bufferSize ? bufferSize : 1)
@@ -45,7 +41,9 @@ bool FileSerialData::Open(const char* path, AccessMode mode, Status* status)
         Status(Status::kFailure, kDetailFileOpen).CopyTo(status);
         return false;
     }
-    uint32_t flags = mode == kRead ? kOpenFlagsRead : mode == kWrite ? kOpenFlagsWrite : kOpenFlagsReadWrite;
+    uint32_t flags = mode == kRead    ? FileIO::kOpenFlagsRead
+                     : mode == kWrite ? FileIO::kOpenFlagsWrite
+                                      : FileIO::kOpenFlagsReadWrite;
     Status local;
     FileIO::File* file = muBufferSize ? FileIO::Open(FileIO::kDevice0, path, flags, &local) : nullptr;
     if (!file) {

@@ -119,51 +119,54 @@ void Adjugate4x3(Matrix4& b, const Matrix4& r)
                 -(tx * a01 + ty * a11 + tz * a21), -(tx * a02 + ty * a12 + tz * a22), d);
 }
 
+// The adjugate as it is (flag) or transposed.
+void StoreAdjugate(Matrix4& out, const Matrix4& adjugate, bool flag)
+{
+    if (flag)
+        out = adjugate;
+    else
+        MatrixTranspose(out, adjugate);
+}
+
+// The adjugate divided by the determinant; a singular matrix leaves out as it was.
+void StoreInverse(Matrix4& out, Matrix4& adjugate, float determinant)
+{
+    if (determinant == 0.0f)
+        return;
+    const float k = 1.0f / determinant;
+    for (float& e : adjugate.m)
+        e *= k;
+    out = adjugate;
+}
+
 } // namespace
 
 void MatrixAdjoint4x4(Matrix4& out, const Matrix4& m, bool flag)
 {
     Matrix4 b;
     Adjugate4x4(b, m);
-    if (flag)
-        out = b;
-    else
-        MatrixTranspose(out, b);
+    StoreAdjugate(out, b, flag);
 }
 
 void MatrixAdjoint4x3(Matrix4& out, const Matrix4& m, bool flag)
 {
     Matrix4 b;
     Adjugate4x3(b, m);
-    if (flag)
-        out = b;
-    else
-        MatrixTranspose(out, b);
+    StoreAdjugate(out, b, flag);
 }
 
 void MatrixInverse4x4(Matrix4& out, const Matrix4& m)
 {
     Matrix4 b;
-    float d = Adjugate4x4(b, m);
-    if (d == 0.0f)
-        return;
-    float k = 1.0f / d;
-    for (float& e : b.m)
-        e *= k;
-    out = b;
+    const float d = Adjugate4x4(b, m);
+    StoreInverse(out, b, d);
 }
 
 void MatrixInverse4x3(Matrix4& out, const Matrix4& m)
 {
     Matrix4 b;
     Adjugate4x3(b, m);
-    float d = b(3, 3);
-    if (d == 0.0f)
-        return;
-    float k = 1.0f / d;
-    for (float& e : b.m)
-        e *= k;
-    out = b;
+    StoreInverse(out, b, b(3, 3));
 }
 
 void MatrixExtractScale(Vector3& scale, const Matrix4& m)

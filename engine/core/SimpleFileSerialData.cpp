@@ -27,7 +27,10 @@ bool SimpleFileSerialData::Open(const char* path, AccessMode mode, Status* statu
         return false;
     }
     Status local;
-    FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, mode == kRead ? 17 : mode == kWrite ? 22 : 26, &local);
+    const uint32_t flags = mode == kRead    ? FileIO::kOpenFlagsRead
+                           : mode == kWrite ? FileIO::kOpenFlagsWrite
+                                            : FileIO::kOpenFlagsReadWrite;
+    FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, flags, &local);
     if (!file) {
         local.CopyTo(status);
         return false;

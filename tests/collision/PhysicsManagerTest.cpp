@@ -4,6 +4,7 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/Vector3.h"
 #include "platform/physics/Body.h"
@@ -44,7 +45,7 @@ protected:
         Qorv::PhysicsKit::BodyDesc desc;
         desc.shape = shape;
         desc.motion = motion;
-        desc.position = Qorv::PhysicsKit::Vec3{pos.x, pos.y, pos.z};
+        desc.position = ToKit(pos);
         desc.filterInfo = filterInfo;
         CGameRigidBody* body = CGameRigidBody::Create(desc, &mOwner);
         shape->RemoveReference();

@@ -30,7 +30,7 @@ protected:
 
     FileIO::File* Open(const char* path, Status* status = nullptr)
     {
-        return FileIO::Open(FileIO::kDevice0, path, 17, status);
+        return FileIO::Open(FileIO::kDevice0, path, FileIO::kOpenFlagsRead, status);
     }
 
     DiscScratch mDisc;
@@ -163,7 +163,7 @@ TEST_F(FileIOTest, HandleAndDeviceErrorsCarryTheirDetails)
     char buffer[4];
     EXPECT_EQ(0u, FileIO::Read(nullptr, buffer, 4, &status));
     EXPECT_EQ(2u, status.Detail());
-    EXPECT_EQ(nullptr, FileIO::Open(static_cast<FileIO::DeviceId>(7), "five.bin", 17, &status));
+    EXPECT_EQ(nullptr, FileIO::Open(static_cast<FileIO::DeviceId>(7), "five.bin", FileIO::kOpenFlagsRead, &status));
     EXPECT_EQ(3u, status.Detail());
     EXPECT_EQ(nullptr, FileIO::GetDeviceFromId(static_cast<FileIO::DeviceId>(2), &status));
     EXPECT_EQ(3u, status.Detail());

@@ -24,7 +24,7 @@ TEST(Streaming, PumpRunsEachChunksCallbackInQueueOrder)
     disc.Write("chunks.bin", PatternBytes(8192));
     disc.Mount();
     Streaming::Init();
-    FileIO::File* file = FileIO::Open(FileIO::kDevice0, "chunks.bin", 17, nullptr);
+    FileIO::File* file = FileIO::Open(FileIO::kDevice0, "chunks.bin", FileIO::kOpenFlagsRead, nullptr);
     std::vector<uint8_t> first(1024), second(2048);
     int firstCalls = 0, secondCalls = 0;
     ASSERT_TRUE(Streaming::Enqueue(first.data(), file, 0, 1024, _countCall, &firstCalls));
