@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -262,6 +263,8 @@ long DiscRead(int descriptor, void* destination, uint32_t count, uint32_t offset
     while (done < count) {
         ssize_t got = ::pread(descriptor, static_cast<char*>(destination) + done, count - done,
                               static_cast<off_t>(offset) + done);
+        if (got < 0 && errno == EINTR)
+            continue; // a signal (the power button) interrupted the read
         if (got < 0)
             return -1;
         if (got == 0)
