@@ -444,13 +444,11 @@ void CBasePickup::_callScripts(int player)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CBasePickup::InitPropertyList()
 {
-    bool references = true;
-    bool created = false;
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
-                                 offsetof(CBasePickup, mpArchetype), &created);
-    references = created && references;
+                                 offsetof(CBasePickup, mpArchetype));
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
-    if (!references)
-        std::fprintf(stderr, "CBasePickup: no reference property types; references are not read\n");
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CBasePickup: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop

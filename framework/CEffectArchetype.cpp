@@ -31,12 +31,13 @@ constexpr int kSoundTypeFireAndForget = 0;
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CEffectArchetype::InitPropertyList()
 {
-    bool complete = sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Is Instanciable",
-                                                 offsetof(CEffectArchetype, mbIsInstanciable)) != nullptr;
-    complete &= sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Emitter Sound",
-                                             offsetof(CEffectArchetype, mpEmitterSound)) != nullptr;
-    if (!complete)
-        std::fprintf(stderr, "CEffectArchetype: a property type is not registered; not all properties are read\n");
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Is Instanciable",
+                                 offsetof(CEffectArchetype, mbIsInstanciable));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Emitter Sound",
+                                 offsetof(CEffectArchetype, mpEmitterSound));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CEffectArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop
 

@@ -41,8 +41,6 @@ void CLocatableBundleArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Delay", offsetof(CLocatableBundleArchetype, mfDelay));
     const std::size_t parts = offsetof(CLocatableBundleArchetype, maParts);
-    bool references = true;
-    bool created = false;
     for (unsigned int i = 0; i < kMaxParts; ++i)
     {
         char(&labels)[3][kLabelSize] = saPartLabels[i];
@@ -52,11 +50,11 @@ void CLocatableBundleArchetype::InitPropertyList()
         const std::size_t part = parts + i * sizeof(SPart);
         sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, labels[0], part + offsetof(SPart, mOffset));
         sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, labels[1], &sfaPartYaw[i]);
-        sPropertyList.AddNewProperty(kInstancePropertyType, labels[2], part + offsetof(SPart, mpArchetype), &created);
-        references = created && references;
+        sPropertyList.AddNewProperty(kInstancePropertyType, labels[2], part + offsetof(SPart, mpArchetype));
     }
-    if (!references)
-        std::fprintf(stderr, "CLocatableBundleArchetype: no instance property type; part archetypes are not read\n");
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CLocatableBundleArchetype: a property type is not registered or a name repeats; not "
+                     "all properties are read\n");
 }
 #pragma GCC diagnostic pop
 

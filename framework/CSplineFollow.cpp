@@ -40,10 +40,7 @@ void CSplineFollow::InitPropertyList()
     using Qorv::BoolProperty;
     using Qorv::EnumProperty;
     using Qorv::FloatProperty;
-    bool created = false;
-    sPropertyList.AddNewProperty(kAssetPropertyType, "Spline Asset", offsetof(CSplineFollow, mpSpline), &created);
-    if (!created)
-        std::fprintf(stderr, "CSplineFollow: no asset property type; \"Spline Asset\" is not read\n");
+    sPropertyList.AddNewProperty(kAssetPropertyType, "Spline Asset", offsetof(CSplineFollow, mpSpline));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
     sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "Align to Tangent", &sScratch.meAlignToTangent);
@@ -56,6 +53,9 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Travel Time", offsetof(CSplineFollow, mfTravel));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CSplineFollow: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop
 
