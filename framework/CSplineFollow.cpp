@@ -1,6 +1,7 @@
 #include "framework/CSplineFollow.h"
 
 #include "engine/collision/MathUtil.h"
+#include "engine/core/AssetProperty.h"
 #include "engine/core/BoolProperty.h"
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr float kFirstParameter = 0.0001f;
 constexpr float kLastParameter = 0.9999f;
-constexpr uint32_t kAssetPropertyType = 512;
 
 Qorv::PropertyObjectFactory::ClassInfo sSplineFollowClass("CSplineFollow", CSplineFollow::CreateOb,
                                                           CSplineFollow::StaticPostStuff);
@@ -40,7 +40,8 @@ void CSplineFollow::InitPropertyList()
     using Qorv::BoolProperty;
     using Qorv::EnumProperty;
     using Qorv::FloatProperty;
-    sPropertyList.AddNewProperty(kAssetPropertyType, "Spline Asset", offsetof(CSplineFollow, mpSpline));
+    using Qorv::Game::AssetProperty;
+    sPropertyList.AddNewProperty(AssetProperty::kTypeId, "Spline Asset", offsetof(CSplineFollow, mpSpline));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
     sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "Align to Tangent", &sScratch.meAlignToTangent);
