@@ -1,5 +1,6 @@
 #include "framework/CMesh.h"
 
+#include "engine/core/QuatMath.h"
 #include "engine/core/VectorMath.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GfxObject.h"
@@ -160,17 +161,13 @@ void CMesh::GetProvidedPos(Qorv::Vector3& pos) const
 
 void CMesh::_rebuildRotationRows()
 {
-    const float x = mRotation.x, y = mRotation.y, z = mRotation.z, w = mRotation.w;
+    Qorv::Matrix4 rotation;
+    Qorv::QuatToMatrix(rotation, mRotation);
     const Qorv::Vector3& s = mVisualScale;
-    const float rows[3][3] = {
-        {1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y},
-        {2 * x * y - 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * w * x},
-        {2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y},
-    };
     const float scale[3] = {s.x, s.y, s.z};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            mMatrix(r, c) = scale[r] * rows[r][c];
+            mMatrix(r, c) = scale[r] * rotation(r, c);
 }
 
 void CMesh::SetVisualScale(const Qorv::Vector3& s)
