@@ -10,7 +10,6 @@
 #include "framework/CEffectArchetype.h"
 #include "framework/CRenderWorld.h"
 #include "framework/CRuntimeTypeInfo.h"
-#include "framework/FadeObjectParams.h"
 #include "framework/FadeSystem.h"
 
 CRuntimeTypeInfo CEffect::s_ClassInfo("CEffect");
@@ -18,12 +17,6 @@ unsigned int CEffect::suEffectCount = 0;
 Qorv::LinkedList<CEffect>* CEffect::spFireAndForgetList = nullptr;
 
 namespace {
-
-const FadeObjectParams& DefaultFadeParams()
-{
-    static const FadeObjectParams params;
-    return params;
-}
 
 unsigned int CurrentView()
 {
@@ -258,6 +251,6 @@ bool CEffect::GetBoundingSphere(Qorv::Sphere& sphere) const
 bool CEffect::GetFadeData(FadeState** states, const FadeObjectParams** params)
 {
     *states = maFadeStates;
-    *params = mpArchetype ? &mpArchetype->GetFadeParams() : &DefaultFadeParams();
+    *params = &FadeSystem::GetParams(mpArchetype);
     return true;
 }

@@ -24,12 +24,6 @@ CRuntimeTypeInfo CMesh::s_ClassInfo("CMesh");
 
 namespace {
 
-const FadeObjectParams& DefaultFadeParams()
-{
-    static const FadeObjectParams params;
-    return params;
-}
-
 bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 {
     const Qorv::Mesh* mesh = instance.mpMesh;
@@ -407,7 +401,7 @@ bool CMesh::GetBoundingSphere(Qorv::Sphere& sphere) const
 bool CMesh::GetFadeData(FadeState** states, const FadeObjectParams** params)
 {
     *states = maFadeStates;
-    *params = mpArchetype ? &mpArchetype->GetFadeParams() : &DefaultFadeParams();
+    *params = &FadeSystem::GetParams(mpArchetype);
     return true;
 }
 
