@@ -9,7 +9,6 @@
 #include "engine/gfx/MeshInstance.h"
 #include "engine/gfx/PropertyAnim.h"
 #include "engine/gfx/RenderObject.h"
-#include "engine/gfx/RenderSys.h"
 #include "engine/gfx/ShaderData.h"
 #include "engine/gfx/Sphere.h"
 #include "engine/gfx/TransformHierarchy.h"
@@ -318,7 +317,7 @@ float CMesh::GetFadeDistance() const
 // LOD by depth along the view direction, remade from scratch for every view.
 void CMesh::PostCull(const Qorv::Camera& camera)
 {
-    const unsigned int view = RenderSys::uCurrentView < kNumViews ? RenderSys::uCurrentView : 0;
+    const unsigned int view = _currentView();
     if (!mpGfxObject || !(mauViewFlags[view] & kViewVisible))
         return;
     if (meLODScheme == kLODSchemeViewDepth && mpGfxObject->GetNumLods() > 1 && mpArchetype) {
@@ -361,7 +360,7 @@ void CMesh::Render()
     }
     unsigned int alpha = muAlpha;
     if (!(muRenderFlags & kRenderNoFade)) {
-        const unsigned int view = RenderSys::uCurrentView < kNumViews ? RenderSys::uCurrentView : 0;
+        const unsigned int view = _currentView();
         const float fade = maFadeStates[view].mfCurrent == -1.0f ? 1.0f : maFadeStates[view].mfCurrent;
         const unsigned int faded = static_cast<unsigned int>(255.0f * fade);
         if (faded < alpha)
