@@ -24,7 +24,6 @@
 #include "framework/CPickupManager.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CScriptCallSeam.h"
-#include "framework/CSoundArchetype.h"
 #include "framework/CUpdateManager.h"
 #include "framework/CVisual.h"
 #include "framework/CVisualArchetype.h"
@@ -385,8 +384,7 @@ void CBasePickup::OnPickup(int player, bool isLocal)
     _callScripts(player);
     OnRemoveFromWorld();
     if (mpArchetype && mpArchetype->mpPickupSound)
-        SoundManager::PlayFireAndForget(static_cast<CSoundArchetype*>(const_cast<void*>(mpArchetype->mpPickupSound)),
-                                        mPosition, 1.0f);
+        SoundManager::PlayFireAndForget(mpArchetype->mpPickupSound, mPosition, 1.0f);
     _startPickupEffect();
 }
 

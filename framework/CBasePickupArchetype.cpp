@@ -63,7 +63,7 @@ uint32_t CBasePickupArchetype::_onLink()
     mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
     mpDetectParams = ObjectReferenceAs<CPhysicsParams>(mpDetectParams);
     mpDynamicParams = ObjectReferenceAs<CPhysicsParams>(mpDynamicParams);
-    mpPickupSound = ObjectReferenceAs<CSoundArchetype>(const_cast<void*>(mpPickupSound));
+    mpPickupSound = ObjectReferenceAs<CSoundArchetype>(mpPickupSound);
     mpIdleEffect = ObjectReferenceAs<CEffectArchetype>(mpIdleEffect);
     mpPickupEffect = ObjectReferenceAs<CEffectArchetype>(mpPickupEffect);
     if (mpDetectParams)
