@@ -92,9 +92,8 @@ uint32_t CEffectArchetype::_onLink()
     if (Qorv::EffectComponent* first = mpEffectDefinition ? mpEffectDefinition->GetComponent(0) : nullptr)
         first->mCommon.mbSharedSystem = mbIsInstanciable ? 1 : 0;
     // Level data may name an object of any class: only a sound archetype counts.
-    const CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(mpEmitterSound);
-    mpEmitterSound = const_cast<CSoundArchetype*>(sound);
-    if (sound && sound->miSoundType == kSoundTypeFireAndForget) {
+    mpEmitterSound = ObjectReferenceAs<CSoundArchetype>(mpEmitterSound);
+    if (mpEmitterSound && mpEmitterSound->miSoundType == kSoundTypeFireAndForget) {
         std::fprintf(stderr, "CEffectArchetype \"%s\": its emitter sound is a fire-and-forget sound\n", GetName());
         return static_cast<uint32_t>(-1);
     }
