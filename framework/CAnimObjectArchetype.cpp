@@ -35,14 +35,11 @@ Qorv::PropertyListRegistrant sRegistrant("CAnimObjectArchetype", CAnimObjectArch
 void CAnimObjectArchetype::InitPropertyList()
 {
     using Qorv::Game::AssetProperty;
-    bool complete = true;
     for (unsigned int slot = 0; slot < kSlots; ++slot) {
-        complete &= sPropertyList.AddNewStringPropertyAt(kSlotLabels[slot][0], saSlots[slot].macName,
-                                                         kNameSize) != nullptr;
-        complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, kSlotLabels[slot][1],
-                                                   &saSlots[slot].mpAnim) != nullptr;
+        sPropertyList.AddNewStringPropertyAt(kSlotLabels[slot][0], saSlots[slot].macName, kNameSize);
+        sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, kSlotLabels[slot][1], &saSlots[slot].mpAnim);
     }
-    if (!complete)
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CAnimObjectArchetype: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

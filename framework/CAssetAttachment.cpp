@@ -21,9 +21,8 @@ Qorv::PropertyListRegistrant sRegistrant("CAssetAttachment", CAssetAttachment::I
 void CAssetAttachment::InitPropertyList()
 {
     using Qorv::Game::AssetProperty;
-    bool complete = true;
-    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Attached Asset", &spAttachedAsset) != nullptr;
-    if (!complete)
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Attached Asset", &spAttachedAsset);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CAssetAttachment: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

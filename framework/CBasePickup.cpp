@@ -24,7 +24,6 @@
 #include "framework/CPickupManager.h"
 #include "framework/CRuntimeTypeInfo.h"
 #include "framework/CScriptCallSeam.h"
-#include "framework/CSoundArchetype.h"
 #include "framework/CUpdateManager.h"
 #include "framework/CVisual.h"
 #include "framework/CVisualArchetype.h"
@@ -385,8 +384,7 @@ void CBasePickup::OnPickup(int player, bool isLocal)
     _callScripts(player);
     OnRemoveFromWorld();
     if (mpArchetype && mpArchetype->mpPickupSound)
-        SoundManager::PlayFireAndForget(static_cast<CSoundArchetype*>(const_cast<void*>(mpArchetype->mpPickupSound)),
-                                        mPosition, 1.0f);
+        SoundManager::PlayFireAndForget(mpArchetype->mpPickupSound, mPosition, 1.0f);
     _startPickupEffect();
 }
 
@@ -444,13 +442,11 @@ void CBasePickup::_callScripts(int player)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CBasePickup::InitPropertyList()
 {
-    bool references = true;
-    bool created = false;
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
-                                 offsetof(CBasePickup, mpArchetype), &created);
-    references = created && references;
+                                 offsetof(CBasePickup, mpArchetype));
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
-    if (!references)
-        std::fprintf(stderr, "CBasePickup: no reference property types; references are not read\n");
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CBasePickup: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop

@@ -63,7 +63,7 @@ uint32_t CBasePickupArchetype::_onLink()
     mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
     mpDetectParams = ObjectReferenceAs<CPhysicsParams>(mpDetectParams);
     mpDynamicParams = ObjectReferenceAs<CPhysicsParams>(mpDynamicParams);
-    mpPickupSound = ObjectReferenceAs<CSoundArchetype>(const_cast<void*>(mpPickupSound));
+    mpPickupSound = ObjectReferenceAs<CSoundArchetype>(mpPickupSound);
     mpIdleEffect = ObjectReferenceAs<CEffectArchetype>(mpIdleEffect);
     mpPickupEffect = ObjectReferenceAs<CEffectArchetype>(mpPickupEffect);
     if (mpDetectParams)
@@ -82,31 +82,24 @@ CGameObject* CBasePickupArchetype::_makeObject()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CBasePickupArchetype::InitPropertyList()
 {
-    bool references = true;
-    bool created = false;
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
-                                 offsetof(CBasePickupArchetype, mpVisualArchetype), &created);
-    references = created && references;
+                                 offsetof(CBasePickupArchetype, mpVisualArchetype));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
-                                 offsetof(CBasePickupArchetype, mpDetectParams), &created);
-    references = created && references;
+                                 offsetof(CBasePickupArchetype, mpDetectParams));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
-                                 offsetof(CBasePickupArchetype, mpDynamicParams), &created);
-    references = created && references;
+                                 offsetof(CBasePickupArchetype, mpDynamicParams));
     sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled",
                                  offsetof(CBasePickupArchetype, mbDecayEnabled));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Decay Time",
                                  offsetof(CBasePickupArchetype, mfDecayTime));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect",
-                                 offsetof(CBasePickupArchetype, mpIdleEffect), &created);
-    references = created && references;
+                                 offsetof(CBasePickupArchetype, mpIdleEffect));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
-                                 offsetof(CBasePickupArchetype, mpPickupSound), &created);
-    references = created && references;
+                                 offsetof(CBasePickupArchetype, mpPickupSound));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
-                                 offsetof(CBasePickupArchetype, mpPickupEffect), &created);
-    references = created && references;
-    if (!references)
-        std::fprintf(stderr, "CBasePickupArchetype: no reference property types; references are not read\n");
+                                 offsetof(CBasePickupArchetype, mpPickupEffect));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CBasePickupArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop

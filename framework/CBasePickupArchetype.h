@@ -9,6 +9,7 @@ class PropertyList;
 
 class CEffectArchetype;
 class CPhysicsParams;
+class CSoundArchetype;
 class CVisualArchetype;
 
 class CBasePickupArchetype : public CObjectArchetype
@@ -33,7 +34,7 @@ public:
     bool mbDecayEnabled = false;                   // "Decay Enabled"
     float mfDecayTime = 5.0f;                      // "Decay Time", seconds
     CEffectArchetype* mpIdleEffect = nullptr;      // "Idle Effect"
-    const void* mpPickupSound = nullptr;           // "Pickup Sound"
+    CSoundArchetype* mpPickupSound = nullptr;      // "Pickup Sound"
     CEffectArchetype* mpPickupEffect = nullptr;    // "Pickup Effect"
 
 protected:

@@ -44,12 +44,11 @@ void CCutscene::InitPropertyList()
     using Qorv::BoolProperty;
     using Qorv::FloatProperty;
     using Qorv::Game::AssetProperty;
-    bool complete = true;
-    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Animation", &spAnimation) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Keyframe Data", &spKeyframeData) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Duration", &sfDuration) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Skippable", &sbSkippable) != nullptr;
-    if (!complete)
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Animation", &spAnimation);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Keyframe Data", &spKeyframeData);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Duration", &sfDuration);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Skippable", &sbSkippable);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CCutscene: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

@@ -198,12 +198,10 @@ void CDecoration::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& r
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CDecoration::InitPropertyList()
 {
-    bool references = true;
-    bool created = false;
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
-                                 offsetof(CDecoration, mpArchetype), &created);
-    references = created && references;
-    if (!references)
-        std::fprintf(stderr, "CDecoration: no reference property types; references are not read\n");
+                                 offsetof(CDecoration, mpArchetype));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CDecoration: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop

@@ -84,20 +84,16 @@ CGameObject* CDecorationArchetype::_makeObject()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CDecorationArchetype::InitPropertyList()
 {
-    bool references = true;
-    bool created = false;
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
-                                 offsetof(CDecorationArchetype, mpVisualArchetype), &created);
-    references = created && references;
+                                 offsetof(CDecorationArchetype, mpVisualArchetype));
     sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
-                                 offsetof(CDecorationArchetype, mpCollisionMesh), &created);
-    references = created && references;
+                                 offsetof(CDecorationArchetype, mpCollisionMesh));
     sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
-                                 offsetof(CDecorationArchetype, mpAnimation), &created);
-    references = created && references;
+                                 offsetof(CDecorationArchetype, mpAnimation));
     sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Always Fixed",
                                  offsetof(CDecorationArchetype, mbAlwaysFixed));
-    if (!references)
-        std::fprintf(stderr, "CDecorationArchetype: no reference property types; references are not read\n");
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CDecorationArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop

@@ -5,32 +5,15 @@
 
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
-#include "engine/gfx/RenderSys.h"
 #include "engine/gfx/Sphere.h"
 #include "framework/CEffectArchetype.h"
 #include "framework/CRenderWorld.h"
 #include "framework/CRuntimeTypeInfo.h"
-#include "framework/FadeObjectParams.h"
 #include "framework/FadeSystem.h"
 
 CRuntimeTypeInfo CEffect::s_ClassInfo("CEffect");
 unsigned int CEffect::suEffectCount = 0;
 Qorv::LinkedList<CEffect>* CEffect::spFireAndForgetList = nullptr;
-
-namespace {
-
-const FadeObjectParams& DefaultFadeParams()
-{
-    static const FadeObjectParams params;
-    return params;
-}
-
-unsigned int CurrentView()
-{
-    return RenderSys::uCurrentView < CRenderable::kNumViews ? RenderSys::uCurrentView : 0;
-}
-
-} // namespace
 
 CEffect::CEffect()
 {
@@ -226,7 +209,7 @@ void CEffect::Render()
         return;
     unsigned int alpha = muAlpha;
     if (!(muRenderFlags & kRenderNoFade)) {
-        const float current = maFadeStates[CurrentView()].mfCurrent;
+        const float current = maFadeStates[_currentView()].mfCurrent;
         const float fade = current == -1.0f ? 1.0f : current;
         const unsigned int faded = static_cast<unsigned int>(static_cast<int>(fade * 255.0f)) & 0xFFu;
         if (faded < alpha)
@@ -234,13 +217,13 @@ void CEffect::Render()
     }
     manager->SetEffectAlpha(muInstanceId, static_cast<unsigned char>(alpha));
     if (alpha == 0)
-        manager->SetEffectVisible(muInstanceId, CurrentView(), false);
+        manager->SetEffectVisible(muInstanceId, _currentView(), false);
 }
 
 void CEffect::PostCull(const Qorv::Camera&)
 {
     Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance();
-    const unsigned int view = CurrentView();
+    const unsigned int view = _currentView();
     if (manager)
         manager->SetEffectVisible(muInstanceId, view, (mauViewFlags[view] & kViewVisible) != 0);
 }
@@ -258,6 +241,6 @@ bool CEffect::GetBoundingSphere(Qorv::Sphere& sphere) const
 bool CEffect::GetFadeData(FadeState** states, const FadeObjectParams** params)
 {
     *states = maFadeStates;
-    *params = mpArchetype ? &mpArchetype->GetFadeParams() : &DefaultFadeParams();
+    *params = &FadeSystem::GetParams(mpArchetype);
     return true;
 }

@@ -31,12 +31,13 @@ constexpr int kSoundTypeFireAndForget = 0;
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CEffectArchetype::InitPropertyList()
 {
-    bool complete = sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Is Instanciable",
-                                                 offsetof(CEffectArchetype, mbIsInstanciable)) != nullptr;
-    complete &= sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Emitter Sound",
-                                             offsetof(CEffectArchetype, mpEmitterSound)) != nullptr;
-    if (!complete)
-        std::fprintf(stderr, "CEffectArchetype: a property type is not registered; not all properties are read\n");
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Is Instanciable",
+                                 offsetof(CEffectArchetype, mbIsInstanciable));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Emitter Sound",
+                                 offsetof(CEffectArchetype, mpEmitterSound));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CEffectArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop
 
@@ -91,9 +92,8 @@ uint32_t CEffectArchetype::_onLink()
     if (Qorv::EffectComponent* first = mpEffectDefinition ? mpEffectDefinition->GetComponent(0) : nullptr)
         first->mCommon.mbSharedSystem = mbIsInstanciable ? 1 : 0;
     // Level data may name an object of any class: only a sound archetype counts.
-    const CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(mpEmitterSound);
-    mpEmitterSound = const_cast<CSoundArchetype*>(sound);
-    if (sound && sound->miSoundType == kSoundTypeFireAndForget) {
+    mpEmitterSound = ObjectReferenceAs<CSoundArchetype>(mpEmitterSound);
+    if (mpEmitterSound && mpEmitterSound->miSoundType == kSoundTypeFireAndForget) {
         std::fprintf(stderr, "CEffectArchetype \"%s\": its emitter sound is a fire-and-forget sound\n", GetName());
         return static_cast<uint32_t>(-1);
     }

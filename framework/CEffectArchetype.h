@@ -13,6 +13,8 @@ namespace Qorv {
 class EffectDefinition;
 }
 
+class CSoundArchetype;
+
 class CEffectArchetype : public CVisualArchetype
 {
 public:
@@ -33,11 +35,11 @@ public:
     static CRuntimeTypeInfo s_ClassInfo;
     static void InitPropertyList();
 
-    Qorv::Vector3 mOffset;              // "Offset" of the simple archetypes
-    bool mbIsInstanciable = false;      // "Is Instanciable"
-    void* mpEmitterSound = nullptr;     // "Emitter Sound": a sound archetype once linked
-    float mfRandomScaleLow = 0.0f;      // "Random Scale Range (Low)"
-    float mfRandomScaleHigh = 0.0f;     // "Random Scale Range (High)"
+    Qorv::Vector3 mOffset;                     // "Offset" of the simple archetypes
+    bool mbIsInstanciable = false;             // "Is Instanciable"
+    CSoundArchetype* mpEmitterSound = nullptr; // "Emitter Sound"
+    float mfRandomScaleLow = 0.0f;             // "Random Scale Range (Low)"
+    float mfRandomScaleHigh = 0.0f;            // "Random Scale Range (High)"
 
 protected:
     // Copies "Is Instanciable" into the first component; fails (-1) when the

@@ -116,12 +116,7 @@ void CHudTimedisplay::_refresh()
     }
     char text[32];
     std::snprintf(text, sizeof(text), "%1d:%02d", minutes, seconds);
-    unsigned short wide[sizeof(text)];
-    unsigned i = 0;
-    for (; text[i]; ++i)
-        wide[i] = static_cast<unsigned char>(text[i]);
-    wide[i] = 0;
-    SetTextUnicode(wide);
+    SetTextNumeric(text);
     if (!GetFlashParams())
         return;
     if (mfTime < mfFlashThreshold)

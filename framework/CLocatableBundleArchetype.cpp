@@ -2,6 +2,7 @@
 
 #include "engine/collision/MathUtil.h"
 #include "engine/core/FloatProperty.h"
+#include "engine/core/InstanceProperty.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
@@ -9,6 +10,7 @@
 #include "engine/core/VectorProperty.h"
 #include "framework/CLocatableBundle.h"
 #include "framework/CRuntimeTypeInfo.h"
+#include "framework/ObjectReference.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -19,7 +21,6 @@ Qorv::PropertyList CLocatableBundleArchetype::sPropertyList;
 
 namespace {
 
-constexpr uint32_t kInstancePropertyType = 513;
 constexpr unsigned int kLabelSize = 32;
 
 Qorv::PropertyObjectFactory::ClassInfo sBundleArchetypeClass("CLocatableBundleArchetype",
@@ -39,10 +40,9 @@ char saPartLabels[CLocatableBundleArchetype::kMaxParts][3][kLabelSize];
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CLocatableBundleArchetype::InitPropertyList()
 {
+    using Qorv::Game::InstanceProperty;
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Delay", offsetof(CLocatableBundleArchetype, mfDelay));
     const std::size_t parts = offsetof(CLocatableBundleArchetype, maParts);
-    bool references = true;
-    bool created = false;
     for (unsigned int i = 0; i < kMaxParts; ++i)
     {
         char(&labels)[3][kLabelSize] = saPartLabels[i];
@@ -52,11 +52,11 @@ void CLocatableBundleArchetype::InitPropertyList()
         const std::size_t part = parts + i * sizeof(SPart);
         sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, labels[0], part + offsetof(SPart, mOffset));
         sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, labels[1], &sfaPartYaw[i]);
-        sPropertyList.AddNewProperty(kInstancePropertyType, labels[2], part + offsetof(SPart, mpArchetype), &created);
-        references = created && references;
+        sPropertyList.AddNewProperty(InstanceProperty::kTypeId, labels[2], part + offsetof(SPart, mpArchetype));
     }
-    if (!references)
-        std::fprintf(stderr, "CLocatableBundleArchetype: no instance property type; part archetypes are not read\n");
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CLocatableBundleArchetype: a property type is not registered or a name repeats; not "
+                     "all properties are read\n");
 }
 #pragma GCC diagnostic pop
 
@@ -114,8 +114,6 @@ uint32_t CLocatableBundleArchetype::_onPostStuff()
     return 0;
 }
 
-// The linker stores the referenced object as it was created, so a reference is
-// checked to be an archetype before it is kept: level data may name any object.
 uint32_t CLocatableBundleArchetype::_onLink()
 {
     if (const uint32_t result = CObjectArchetype::_onLink())
@@ -126,8 +124,7 @@ uint32_t CLocatableBundleArchetype::_onLink()
         SPart& part = maParts[i];
         if (!part.mpArchetype)
             continue;
-        auto* object = static_cast<CGameObject*>(static_cast<void*>(part.mpArchetype));
-        part.mpArchetype = static_cast<CObjectArchetype*>(object->GetAs(&CObjectArchetype::s_ClassInfo));
+        part.mpArchetype = ObjectReferenceAs<CObjectArchetype>(part.mpArchetype);
         part.muArchetypeHandle = part.mpArchetype ? part.mpArchetype->GetHandle() : 0;
         if (!part.mpArchetype)
             std::fprintf(stderr, "CLocatableBundleArchetype %s: part %u names no archetype\n", GetName(), i);

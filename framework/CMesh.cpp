@@ -1,5 +1,6 @@
 #include "framework/CMesh.h"
 
+#include "engine/core/QuatMath.h"
 #include "engine/core/VectorMath.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GfxObject.h"
@@ -8,7 +9,6 @@
 #include "engine/gfx/MeshInstance.h"
 #include "engine/gfx/PropertyAnim.h"
 #include "engine/gfx/RenderObject.h"
-#include "engine/gfx/RenderSys.h"
 #include "engine/gfx/ShaderData.h"
 #include "engine/gfx/Sphere.h"
 #include "engine/gfx/TransformHierarchy.h"
@@ -22,12 +22,6 @@
 CRuntimeTypeInfo CMesh::s_ClassInfo("CMesh");
 
 namespace {
-
-const FadeObjectParams& DefaultFadeParams()
-{
-    static const FadeObjectParams params;
-    return params;
-}
 
 bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 {
@@ -160,17 +154,13 @@ void CMesh::GetProvidedPos(Qorv::Vector3& pos) const
 
 void CMesh::_rebuildRotationRows()
 {
-    const float x = mRotation.x, y = mRotation.y, z = mRotation.z, w = mRotation.w;
+    Qorv::Matrix4 rotation;
+    Qorv::QuatToMatrix(rotation, mRotation);
     const Qorv::Vector3& s = mVisualScale;
-    const float rows[3][3] = {
-        {1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y},
-        {2 * x * y - 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * w * x},
-        {2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y},
-    };
     const float scale[3] = {s.x, s.y, s.z};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            mMatrix(r, c) = scale[r] * rows[r][c];
+            mMatrix(r, c) = scale[r] * rotation(r, c);
 }
 
 void CMesh::SetVisualScale(const Qorv::Vector3& s)
@@ -327,7 +317,7 @@ float CMesh::GetFadeDistance() const
 // LOD by depth along the view direction, remade from scratch for every view.
 void CMesh::PostCull(const Qorv::Camera& camera)
 {
-    const unsigned int view = RenderSys::uCurrentView < kNumViews ? RenderSys::uCurrentView : 0;
+    const unsigned int view = _currentView();
     if (!mpGfxObject || !(mauViewFlags[view] & kViewVisible))
         return;
     if (meLODScheme == kLODSchemeViewDepth && mpGfxObject->GetNumLods() > 1 && mpArchetype) {
@@ -370,7 +360,7 @@ void CMesh::Render()
     }
     unsigned int alpha = muAlpha;
     if (!(muRenderFlags & kRenderNoFade)) {
-        const unsigned int view = RenderSys::uCurrentView < kNumViews ? RenderSys::uCurrentView : 0;
+        const unsigned int view = _currentView();
         const float fade = maFadeStates[view].mfCurrent == -1.0f ? 1.0f : maFadeStates[view].mfCurrent;
         const unsigned int faded = static_cast<unsigned int>(255.0f * fade);
         if (faded < alpha)
@@ -410,7 +400,7 @@ bool CMesh::GetBoundingSphere(Qorv::Sphere& sphere) const
 bool CMesh::GetFadeData(FadeState** states, const FadeObjectParams** params)
 {
     *states = maFadeStates;
-    *params = mpArchetype ? &mpArchetype->GetFadeParams() : &DefaultFadeParams();
+    *params = &FadeSystem::GetParams(mpArchetype);
     return true;
 }
 

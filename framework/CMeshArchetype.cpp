@@ -32,35 +32,25 @@ void CMeshArchetype::InitPropertyList()
     using Qorv::FloatProperty;
     using Qorv::Game::AssetProperty;
     using Qorv::VectorProperty;
-    bool complete = true;
     SScratch& s = sScratch;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Color",
-                                               &s.mbUseConstantColor) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Alpha",
-                                               &s.mbUseConstantAlpha) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Is a Billboard Object",
-                                               &s.mbBillboard) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Billboard Rotate Y Only",
-                                               &s.mbBillboardYOnly) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Lighting",
-                                               &s.mbDisableLighting) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Near Plane Fade",
-                                               &s.mbNoNearPlaneFade) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Depth Write While Alpha",
-                                               &s.mbNoDepthWriteAlpha) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Fog Enabled", &s.mbFogEnabled) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow",
-                                               &s.mbDynamicShadow) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "LOD Scheme", &s.miLODScheme) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD0 asset", &s.mapLodAssets[0]) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD1 asset", &s.mapLodAssets[1]) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD2 asset", &s.mapLodAssets[2]) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD1 Start Dist", &s.mfLod1Distance) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD2 Start Dist", &s.mfLod2Distance) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials",
-                                               &s.mbShareMaterials) != nullptr;
-    if (!complete)
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Color", &s.mbUseConstantColor);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Alpha", &s.mbUseConstantAlpha);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Is a Billboard Object", &s.mbBillboard);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Billboard Rotate Y Only", &s.mbBillboardYOnly);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Lighting", &s.mbDisableLighting);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Near Plane Fade", &s.mbNoNearPlaneFade);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Depth Write While Alpha", &s.mbNoDepthWriteAlpha);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Fog Enabled", &s.mbFogEnabled);
+    sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow", &s.mbDynamicShadow);
+    sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "LOD Scheme", &s.miLODScheme);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD0 asset", &s.mapLodAssets[0]);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD1 asset", &s.mapLodAssets[1]);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD2 asset", &s.mapLodAssets[2]);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD1 Start Dist", &s.mfLod1Distance);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD2 Start Dist", &s.mfLod2Distance);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials", &s.mbShareMaterials);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CMeshArchetype: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

@@ -26,9 +26,8 @@ COrientedBox::COrientedBox() = default;
 void COrientedBox::InitPropertyList()
 {
     using Qorv::MatrixProperty;
-    bool complete = true;
-    complete &= sPropertyList.AddNewPropertyAt(MatrixProperty::kTypeId, "Matrix", &sMatrix) != nullptr;
-    if (!complete)
+    sPropertyList.AddNewPropertyAt(MatrixProperty::kTypeId, "Matrix", &sMatrix);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "COrientedBox: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

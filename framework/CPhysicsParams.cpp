@@ -140,14 +140,11 @@ bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CPhysicsParams::InitPropertyList()
 {
-    bool references = true;
-    bool created = false;
     sPropertyList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Shape", &sStaging.muShape);
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Solid", &sStaging.mbSolid);
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Physics Simulated", &sStaging.mbSimulated);
     sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
-                                 offsetof(CPhysicsParams, mpCollisionMesh), &created);
-    references = created && references;
+                                 offsetof(CPhysicsParams, mpCollisionMesh));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Mass", offsetof(CPhysicsParams, mfMass));
     sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Offset", offsetof(CPhysicsParams, mOffset));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Friction", offsetof(CPhysicsParams, mfFriction));
@@ -160,7 +157,8 @@ void CPhysicsParams::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Sphere Radius", &sStaging.mfSphereRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Radius", &sStaging.mfCylinderRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Height", &sStaging.mfCylinderHeight);
-    if (!references)
-        std::fprintf(stderr, "CPhysicsParams: no reference property types; references are not read\n");
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CPhysicsParams: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop

@@ -35,27 +35,24 @@ void CSimpleEffectArchetype::InitPropertyList()
     using Qorv::VectorProperty;
     constexpr uint32_t kColor = Qorv::ColorProperty::kTypeId;
     SStaging& s = sStaging;
-    bool complete = sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Random Scale Range (Low)",
-                                                 offsetof(CSimpleEffectArchetype, mfRandomScaleLow)) != nullptr;
-    complete &= sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Random Scale Range (High)",
-                                             offsetof(CSimpleEffectArchetype, mfRandomScaleHigh)) != nullptr;
-    complete &= sPropertyList.AddNewProperty(VectorProperty::kTypeId, "Offset",
-                                             offsetof(CSimpleEffectArchetype, mOffset)) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Speed", &s.mfSpeed) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Speed Randomness",
-                                               &s.mfSpeedRandomness) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Rotation Speed", &s.mfRotationSpeed) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Rotation Speed Randomness",
-                                               &s.mfRotationSpeedRandomness) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Lifetime", &s.mfLifetime) != nullptr;
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Random Scale Range (Low)",
+                                 offsetof(CSimpleEffectArchetype, mfRandomScaleLow));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Random Scale Range (High)",
+                                 offsetof(CSimpleEffectArchetype, mfRandomScaleHigh));
+    sPropertyList.AddNewProperty(VectorProperty::kTypeId, "Offset", offsetof(CSimpleEffectArchetype, mOffset));
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Speed", &s.mfSpeed);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Speed Randomness", &s.mfSpeedRandomness);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Rotation Speed", &s.mfRotationSpeed);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Rotation Speed Randomness", &s.mfRotationSpeedRandomness);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Lifetime", &s.mfLifetime);
     const char* colors[4] = {"Color Curve 0", "Color Curve 1", "Color Curve 2", "Color Curve 3"};
     for (int i = 0; i < 4; ++i)
-        complete &= sPropertyList.AddNewPropertyAt(kColor, colors[i], &s.maColorCurve[i]) != nullptr;
+        sPropertyList.AddNewPropertyAt(kColor, colors[i], &s.maColorCurve[i]);
     const char* scales[4] = {"Scale Curve Coefficient 0", "Scale Curve Coefficient 1", "Scale Curve Coefficient 2",
                              "Scale Curve Coefficient 3"};
     for (int i = 0; i < 4; ++i)
-        complete &= sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, scales[i], &s.maScaleCurve[i]) != nullptr;
-    if (!complete)
+        sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, scales[i], &s.maScaleCurve[i]);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CSimpleEffectArchetype: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

@@ -96,10 +96,9 @@ void CSimpleParticleArchetype::InitPropertyList()
         {VectorProperty::kTypeId, "Max Distances", &s.mMaxDistances},
         {BoolProperty::kTypeId, "Keep Relative To Emitter", &s.mbKeepRelativeToEmitter},
     };
-    bool complete = true;
     for (const auto& p : properties)
-        complete &= sPropertyList.AddNewPropertyAt(p.type, p.label, p.address) != nullptr;
-    if (!complete)
+        sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CSimpleParticleArchetype: a property type is not registered or a name repeats; not "
                      "all properties are read\n");
 }

@@ -1,6 +1,7 @@
 #include "framework/CSplineFollow.h"
 
 #include "engine/collision/MathUtil.h"
+#include "engine/core/AssetProperty.h"
 #include "engine/core/BoolProperty.h"
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr float kFirstParameter = 0.0001f;
 constexpr float kLastParameter = 0.9999f;
-constexpr uint32_t kAssetPropertyType = 512;
 
 Qorv::PropertyObjectFactory::ClassInfo sSplineFollowClass("CSplineFollow", CSplineFollow::CreateOb,
                                                           CSplineFollow::StaticPostStuff);
@@ -40,10 +40,8 @@ void CSplineFollow::InitPropertyList()
     using Qorv::BoolProperty;
     using Qorv::EnumProperty;
     using Qorv::FloatProperty;
-    bool created = false;
-    sPropertyList.AddNewProperty(kAssetPropertyType, "Spline Asset", offsetof(CSplineFollow, mpSpline), &created);
-    if (!created)
-        std::fprintf(stderr, "CSplineFollow: no asset property type; \"Spline Asset\" is not read\n");
+    using Qorv::Game::AssetProperty;
+    sPropertyList.AddNewProperty(AssetProperty::kTypeId, "Spline Asset", offsetof(CSplineFollow, mpSpline));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
     sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "Align to Tangent", &sScratch.meAlignToTangent);
@@ -56,6 +54,9 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Travel Time", offsetof(CSplineFollow, mfTravel));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CSplineFollow: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
 }
 #pragma GCC diagnostic pop
 

@@ -1,5 +1,6 @@
 #include "framework/CVisual.h"
 
+#include "engine/gfx/RenderSys.h"
 #include "framework/CRuntimeTypeInfo.h"
 
 CRuntimeTypeInfo CVisual::s_ClassInfo("CVisual");
@@ -37,4 +38,9 @@ void CVisual::DestroyObject(CVisual* visual)
         return;
     visual->Disable();
     delete visual;
+}
+
+unsigned int CVisual::_currentView()
+{
+    return RenderSys::uCurrentView < kNumViews ? RenderSys::uCurrentView : 0;
 }

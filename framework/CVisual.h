@@ -42,6 +42,8 @@ public:
 protected:
     virtual void _onEnable() = 0;
     virtual void _onDisable() = 0;
+    // The view being drawn, as an index into per-view state (0 when out of range).
+    static unsigned int _currentView();
 
 private:
     bool mbEnabled = false;

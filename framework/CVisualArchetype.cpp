@@ -36,14 +36,12 @@ void CVisualArchetype::InitPropertyList()
 {
     using Qorv::BoolProperty;
     using Qorv::FloatProperty;
-    bool complete = true;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Object Size Ratio",
-                                               &sbUseObjectSizeRatio) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Fade", &sbDisableFade) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Fade Distance", &sfFadeDistance) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Cull", &sbDisableCull) != nullptr;
-    complete &= sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Cull Distance", &sfCullDistance) != nullptr;
-    if (!complete)
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Object Size Ratio", &sbUseObjectSizeRatio);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Fade", &sbDisableFade);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Fade Distance", &sfFadeDistance);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Cull", &sbDisableCull);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Cull Distance", &sfCullDistance);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CVisualArchetype: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

@@ -25,9 +25,8 @@ Qorv::PropertyListRegistrant sRegistrant("CVisualObject", CVisualObject::InitPro
 void CVisualObject::InitPropertyList()
 {
     using Qorv::Game::InstanceProperty;
-    bool complete = true;
-    complete &= sPropertyList.AddNewPropertyAt(InstanceProperty::kTypeId, "Archetype Ref", &spArchetypeRef) != nullptr;
-    if (!complete)
+    sPropertyList.AddNewPropertyAt(InstanceProperty::kTypeId, "Archetype Ref", &spArchetypeRef);
+    if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CVisualObject: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
 }

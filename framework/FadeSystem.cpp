@@ -3,6 +3,7 @@
 #include "engine/core/VectorMath.h"
 #include "engine/gfx/Sphere.h"
 #include "framework/CRenderable.h"
+#include "framework/CVisualArchetype.h"
 #include "framework/FadeObjectParams.h"
 #include "framework/FadeState.h"
 
@@ -59,6 +60,12 @@ void FadeSystem::UpdateFade(FadeState* states, float dt)
 float FadeSystem::GetFadeDistance(const FadeObjectParams& params)
 {
     return params.mfFadeDistance > 0.0f ? params.mfFadeDistance : sSettings.mfDefaultFadeDistance;
+}
+
+const FadeObjectParams& FadeSystem::GetParams(const CVisualArchetype* archetype)
+{
+    static const FadeObjectParams sDefaults;
+    return archetype ? archetype->GetFadeParams() : sDefaults;
 }
 
 float FadeSystem::ComputeFade(CRenderable& renderable, unsigned int view, const Qorv::Vector3& cameraPos)

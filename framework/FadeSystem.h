@@ -6,6 +6,7 @@
 #include "engine/core/Vector3.h"
 
 class CRenderable;
+class CVisualArchetype;
 struct FadeObjectParams;
 struct FadeState;
 
@@ -28,6 +29,8 @@ public:
     // view whose target changed this frame jumps; -1 is left alone.
     static void UpdateFade(FadeState* states, float dt);
     static float GetFadeDistance(const FadeObjectParams& params);
+    // The archetype's settings, or the defaults for a visual made without one.
+    static const FadeObjectParams& GetParams(const CVisualArchetype* archetype);
     // The fade value (0 to 1) of the renderable in one view, seen from the
     // camera position; updates the view's target.
     static float ComputeFade(CRenderable& renderable, unsigned int view, const Qorv::Vector3& cameraPos);

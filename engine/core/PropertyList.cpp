@@ -29,7 +29,10 @@ Property* PropertyList::_addNew(uint32_t type, const char* name, unsigned int of
     if (created)
         *created = property != nullptr;
     if (!property)
+    {
+        mbAllAdded = false;
         return nullptr;
+    }
     property->SetName(name);
     if (address)
         property->SetAddress(address);
@@ -38,6 +41,7 @@ Property* PropertyList::_addNew(uint32_t type, const char* name, unsigned int of
     if (!AddProperty(property))
     {
         PropertyFactory::DestroyProperty(property);
+        mbAllAdded = false;
         return nullptr;
     }
     return property;
@@ -88,6 +92,7 @@ Property* PropertyList::GetNextProperty()
 void PropertyList::Clear()
 {
     mpCursor = nullptr;
+    mbAllAdded = true;
     while (ListNode* node = mList.PopBack())
         PropertyFactory::DestroyProperty(static_cast<Property*>(node->GetData()));
 }

@@ -41,6 +41,9 @@ public:
     Property* GetFirstProperty();
     Property* GetNextProperty();
     unsigned int GetCount() const { return mList.GetCount(); }
+    // False once any AddNew* call since the list was made or cleared returned null, so a class
+    // can fill its list and then report once that not all of its properties are read.
+    bool AllAdded() const { return mbAllAdded; }
     // Destroys every property, from the tail.
     void Clear();
 
@@ -49,6 +52,7 @@ private:
 
     InlineList mList;
     ListNode* mpCursor = nullptr;
+    bool mbAllAdded = true;
 };
 
 } // namespace Qorv

@@ -109,3 +109,18 @@ TEST_F(PropertyListTest, NewPropertiesOfAnUnknownTypeOrATakenNameAreNotAdded)
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.FindProperty("Speed")->GetAddress(), &field);
 }
+
+TEST_F(PropertyListTest, AllAddedStaysFalseAfterAnyRefusedAddUntilTheListIsCleared)
+{
+    PropertyList list;
+    float field = 0.0f;
+    ASSERT_NE(list.AddNewPropertyAt(FloatProperty::kTypeId, "Speed", &field), nullptr);
+    EXPECT_TRUE(list.AllAdded());
+    EXPECT_EQ(list.AddNewPropertyAt(FloatProperty::kTypeId, "Speed", &field), nullptr);
+    ASSERT_NE(list.AddNewPropertyAt(FloatProperty::kTypeId, "Height", &field), nullptr);
+    EXPECT_FALSE(list.AllAdded());
+    list.Clear();
+    EXPECT_TRUE(list.AllAdded());
+    EXPECT_EQ(list.AddNewProperty(0x7777, "Speed", 0), nullptr);
+    EXPECT_FALSE(list.AllAdded());
+}

@@ -269,7 +269,7 @@ TEST_F(EffectTest, TheArchetypeSharesItsFirstComponentOnRequestAndRefusesAFireAn
     for (const auto& c : cases) {
         TestEffectArchetype archetype("Linked", 1.0f);
         archetype.mbIsInstanciable = c.instanciable;
-        archetype.mpEmitterSound = c.sound;
+        archetype.mpEmitterSound = static_cast<CSoundArchetype*>(c.sound); // the linker stores any object
         EXPECT_EQ(archetype.Link(), c.result) << "instanciable " << c.instanciable;
         EXPECT_EQ(archetype.GetEffectDefinition()->GetComponent(0)->mCommon.mbSharedSystem, c.instanciable ? 1 : 0);
         if (c.sound == mpBrief) {
