@@ -2,7 +2,6 @@
 
 #include "engine/core/AxisAlignedBox.h"
 #include "engine/core/VectorMath.h"
-#include "engine/effects/TimedEffect.h"
 
 namespace Qorv {
 
@@ -31,6 +30,17 @@ void RemoveAt(T* entries, uint32_t& count, uint32_t i)
 {
     entries[i] = entries[count - 1];
     --count;
+}
+
+// Drops the components that have left the timed-effect pool.
+void DropEnded(TimedEffect** effects, uint32_t& count)
+{
+    for (uint32_t i = 0; i < count;) {
+        if (TimedEffect::DoesExist(effects[i]))
+            ++i;
+        else
+            RemoveAt(effects, count, i);
+    }
 }
 
 } // namespace
@@ -64,10 +74,7 @@ void EffectInstance::RemoveEffects()
     ParticleManager* particles = ParticleManager::GetInstance();
     for (uint32_t i = 0; i < muParticleCount && particles; ++i)
         particles->RemoveSystem(maParticles[i]);
-    for (uint32_t i = 0; i < muSpriteCount; ++i)
-        TimedEffect::Remove(mapSprites[i]);
-    for (uint32_t i = 0; i < muGeometryCount; ++i)
-        TimedEffect::Remove(mapGeometry[i]);
+    ForEachTimedEffect([](TimedEffect& effect) { TimedEffect::Remove(&effect); });
     muParticleCount = muSpriteCount = muGeometryCount = 0;
 }
 
@@ -86,15 +93,10 @@ void EffectInstance::KillEffects()
             entry.mpSystem->Kill();
         ++i;
     }
-    for (uint32_t i = 0; i < muSpriteCount; ++i)
-        if (TimedEffect::DoesExist(mapSprites[i]))
-            mapSprites[i]->Kill();
-    for (uint32_t i = 0; i < muGeometryCount; ++i)
-        if (TimedEffect::DoesExist(mapGeometry[i]))
-            mapGeometry[i]->Kill();
+    ForEachTimedEffect([](TimedEffect& effect) { effect.Kill(); });
 }
 
-bool EffectInstance::DropFinished(bool particles, bool sprites, bool geometry)
+bool EffectInstance::DropFinished(bool particles, bool timed)
 {
     ParticleManager* manager = ParticleManager::GetInstance();
     for (uint32_t i = 0; particles && i < muParticleCount;) {
@@ -106,17 +108,9 @@ bool EffectInstance::DropFinished(bool particles, bool sprites, bool geometry)
             manager->RemoveSystem(maParticles[i]);
         RemoveAt(maParticles, muParticleCount, i);
     }
-    for (uint32_t i = 0; sprites && i < muSpriteCount;) {
-        if (TimedEffect::DoesExist(mapSprites[i]))
-            ++i;
-        else
-            RemoveAt(mapSprites, muSpriteCount, i);
-    }
-    for (uint32_t i = 0; geometry && i < muGeometryCount;) {
-        if (TimedEffect::DoesExist(mapGeometry[i]))
-            ++i;
-        else
-            RemoveAt(mapGeometry, muGeometryCount, i);
+    if (timed) {
+        DropEnded(mapSprites, muSpriteCount);
+        DropEnded(mapGeometry, muGeometryCount);
     }
     return IsEmpty();
 }

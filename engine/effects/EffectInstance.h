@@ -7,11 +7,10 @@
 #include "engine/core/Quat.h"
 #include "engine/core/Vector3.h"
 #include "engine/effects/ParticleManager.h"
+#include "engine/effects/TimedEffect.h"
 #include "engine/gfx/Sphere.h"
 
 namespace Qorv {
-
-class TimedEffect;
 
 class EffectInstance
 {
@@ -35,8 +34,9 @@ public:
     bool AddParticleSystem(const ParticleSysInst& inst);
     bool AddSprite(TimedEffect* sprite);
     bool AddGeometry(TimedEffect* geometry);
-    // Drops the components that have ended; true when none is left.
-    bool DropFinished(bool particles, bool sprites, bool geometry);
+    // Drops the particle systems (when particles) and the sprite and geometry
+    // components (when timed) that have ended; true when none is left.
+    bool DropFinished(bool particles, bool timed);
     bool IsEmpty() const { return muParticleCount == 0 && muSpriteCount == 0 && muGeometryCount == 0; }
     // Recomputes the bounding sphere; kept as it was without components.
     void UpdateBounds();
@@ -47,6 +47,18 @@ public:
     TimedEffect* GetSprite(unsigned int i) const { return mapSprites[i]; }
     unsigned int GetGeometryCount() const { return muGeometryCount; }
     TimedEffect* GetGeometry(unsigned int i) const { return mapGeometry[i]; }
+
+    // Calls fn on every sprite and geometry component that is still running.
+    template <class Fn>
+    void ForEachTimedEffect(Fn fn) const
+    {
+        for (uint32_t i = 0; i < muSpriteCount; ++i)
+            if (TimedEffect::DoesExist(mapSprites[i]))
+                fn(*mapSprites[i]);
+        for (uint32_t i = 0; i < muGeometryCount; ++i)
+            if (TimedEffect::DoesExist(mapGeometry[i]))
+                fn(*mapGeometry[i]);
+    }
 
     Quat mOrientation;
     Vector3 mPosition;
