@@ -39,24 +39,6 @@ void HudText::SetString(const unsigned short* text)
     }
 }
 
-void HudText::SetHeight(float height)
-{
-    mfHeight = height;
-    mText.SetLineHeight(height);
-}
-
-void HudText::SetSpriteBank(const SpriteBank* bank)
-{
-    mpBank = bank;
-    mText.SetSpriteBank(bank);
-}
-
-void HudText::SetColor(const Color& color)
-{
-    mColor = color;
-    mText.SetColor(color);
-}
-
 void HudText::SetDropShadowParams(bool on, const Color& color, float x, float y)
 {
     mbDropShadow = on;
@@ -99,7 +81,8 @@ void HudText::ReleaseResources()
 // the alignments name the edge of that block that lies at the point.
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
-    const float width = 0.5f * mfHeight * static_cast<float>(muLength);
+    const float height = mText.GetLineHeight();
+    const float width = 0.5f * height * static_cast<float>(muLength);
     float x = anchorX + mfX;
     float y = anchorY + mfY;
     if (meXAlignment == Sprite::kAlignCentreX)
@@ -107,9 +90,9 @@ void HudText::Place(float anchorX, float anchorY, bool elementHidden)
     else if (meXAlignment == Sprite::kAlignRight)
         x -= width;
     if (meYAlignment == Sprite::kAlignCentreY)
-        y -= 0.5f * mfHeight;
+        y -= 0.5f * height;
     else if (meYAlignment == Sprite::kAlignBottom)
-        y -= mfHeight;
+        y -= height;
     mText.SetPosition(x, y);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
@@ -120,7 +103,6 @@ void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 void HudText::_show()
 {
     mText.RemoveFromRenderer();
-    mText.SetSpriteBank(mpBank);
     mText.ReserveBufferLength(muLength + 1);
     mText.SetString(maString);
     mText.ClearFlags(Text::kFlagHidden);
