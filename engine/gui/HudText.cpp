@@ -82,17 +82,9 @@ void HudText::ReleaseResources()
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
     const float height = mText.GetLineHeight();
-    const float width = 0.5f * height * static_cast<float>(muLength);
     float x = anchorX + mfX;
     float y = anchorY + mfY;
-    if (meXAlignment == Sprite::kAlignCentreX)
-        x -= 0.5f * width;
-    else if (meXAlignment == Sprite::kAlignRight)
-        x -= width;
-    if (meYAlignment == Sprite::kAlignCentreY)
-        y -= 0.5f * height;
-    else if (meYAlignment == Sprite::kAlignBottom)
-        y -= height;
+    Sprite::AlignToTopLeft(meXAlignment, meYAlignment, 0.5f * height * static_cast<float>(muLength), height, x, y);
     mText.SetPosition(x, y);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
