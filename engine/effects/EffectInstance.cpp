@@ -2,7 +2,6 @@
 
 #include "engine/core/AxisAlignedBox.h"
 #include "engine/core/VectorMath.h"
-#include "engine/effects/TimedEffect.h"
 
 namespace Qorv {
 
@@ -25,98 +24,63 @@ Sphere Merge(const Sphere& a, const Sphere& b)
     return merged;
 }
 
-// Moves the last entry into place i; the caller looks at i again.
-template <class T>
-void RemoveAt(T* entries, uint32_t& count, uint32_t i)
+// Drops the components that have left the timed-effect pool.
+void DropEnded(FixedArrayBase<TimedEffect*>& effects)
 {
-    entries[i] = entries[count - 1];
-    --count;
+    for (int32_t i = 0; i < effects.GetCount();) {
+        if (TimedEffect::DoesExist(effects[i]))
+            ++i;
+        else
+            effects.RemoveAt(i); // the last entry moved into place i
+    }
 }
 
 } // namespace
 
-bool EffectInstance::AddParticleSystem(const ParticleSysInst& inst)
-{
-    if (muParticleCount >= kMaxParticleSystems)
-        return false;
-    maParticles[muParticleCount++] = inst;
-    return true;
-}
-
-bool EffectInstance::AddSprite(TimedEffect* sprite)
-{
-    if (muSpriteCount >= kMaxSprites)
-        return false;
-    mapSprites[muSpriteCount++] = sprite;
-    return true;
-}
-
-bool EffectInstance::AddGeometry(TimedEffect* geometry)
-{
-    if (muGeometryCount >= kMaxGeometry)
-        return false;
-    mapGeometry[muGeometryCount++] = geometry;
-    return true;
-}
-
 void EffectInstance::RemoveEffects()
 {
     ParticleManager* particles = ParticleManager::GetInstance();
-    for (uint32_t i = 0; i < muParticleCount && particles; ++i)
-        particles->RemoveSystem(maParticles[i]);
-    for (uint32_t i = 0; i < muSpriteCount; ++i)
-        TimedEffect::Remove(mapSprites[i]);
-    for (uint32_t i = 0; i < muGeometryCount; ++i)
-        TimedEffect::Remove(mapGeometry[i]);
-    muParticleCount = muSpriteCount = muGeometryCount = 0;
+    for (int32_t i = 0; i < mParticles.GetCount() && particles; ++i)
+        particles->RemoveSystem(mParticles[i]);
+    ForEachTimedEffect([](TimedEffect& effect) { TimedEffect::Remove(&effect); });
+    mParticles.Clear();
+    mSprites.Clear();
+    mGeometry.Clear();
 }
 
 void EffectInstance::KillEffects()
 {
     ParticleManager* particles = ParticleManager::GetInstance();
-    for (uint32_t i = 0; i < muParticleCount;) {
-        ParticleSysInst& entry = maParticles[i];
+    for (int32_t i = 0; i < mParticles.GetCount();) {
+        ParticleSysInst& entry = mParticles[i];
         if (entry.mpSystem && entry.mpSystem->IsShared()) {
             if (particles)
                 particles->RemoveSystem(entry);
-            RemoveAt(maParticles, muParticleCount, i);
+            mParticles.RemoveAt(i);
             continue;
         }
         if (entry.mpSystem)
             entry.mpSystem->Kill();
         ++i;
     }
-    for (uint32_t i = 0; i < muSpriteCount; ++i)
-        if (TimedEffect::DoesExist(mapSprites[i]))
-            mapSprites[i]->Kill();
-    for (uint32_t i = 0; i < muGeometryCount; ++i)
-        if (TimedEffect::DoesExist(mapGeometry[i]))
-            mapGeometry[i]->Kill();
+    ForEachTimedEffect([](TimedEffect& effect) { effect.Kill(); });
 }
 
-bool EffectInstance::DropFinished(bool particles, bool sprites, bool geometry)
+bool EffectInstance::DropFinished(bool particles, bool timed)
 {
     ParticleManager* manager = ParticleManager::GetInstance();
-    for (uint32_t i = 0; particles && i < muParticleCount;) {
-        if (maParticles[i].mpSystem && !maParticles[i].mpSystem->IsDead()) {
+    for (int32_t i = 0; particles && i < mParticles.GetCount();) {
+        if (mParticles[i].mpSystem && !mParticles[i].mpSystem->IsDead()) {
             ++i;
             continue;
         }
         if (manager)
-            manager->RemoveSystem(maParticles[i]);
-        RemoveAt(maParticles, muParticleCount, i);
+            manager->RemoveSystem(mParticles[i]);
+        mParticles.RemoveAt(i);
     }
-    for (uint32_t i = 0; sprites && i < muSpriteCount;) {
-        if (TimedEffect::DoesExist(mapSprites[i]))
-            ++i;
-        else
-            RemoveAt(mapSprites, muSpriteCount, i);
-    }
-    for (uint32_t i = 0; geometry && i < muGeometryCount;) {
-        if (TimedEffect::DoesExist(mapGeometry[i]))
-            ++i;
-        else
-            RemoveAt(mapGeometry, muGeometryCount, i);
+    if (timed) {
+        DropEnded(mSprites);
+        DropEnded(mGeometry);
     }
     return IsEmpty();
 }
@@ -126,20 +90,19 @@ void EffectInstance::UpdateBounds()
     bool have = false;
     Sphere sphere;
     ParticleManager* manager = ParticleManager::GetInstance();
-    if (muParticleCount > 0 && manager) {
+    if (mParticles.GetCount() > 0 && manager) {
         AxisAlignedBox box;
-        for (uint32_t i = 0; i < muParticleCount; ++i)
-            manager->GetBoundingBox(maParticles[i], box);
+        for (int32_t i = 0; i < mParticles.GetCount(); ++i)
+            manager->GetBoundingBox(mParticles[i], box);
         sphere.mCenter = (box.mMin + box.mMax) * 0.5f;
         sphere.mfRadius = VectorLength(box.mMax - sphere.mCenter);
         have = true;
     }
-    TimedEffect* const* lists[2] = {mapSprites, mapGeometry};
-    const uint32_t counts[2] = {muSpriteCount, muGeometryCount};
-    for (int list = 0; list < 2; ++list)
-        for (uint32_t i = 0; i < counts[list]; ++i) {
+    const FixedArrayBase<TimedEffect*>* lists[2] = {&mSprites, &mGeometry};
+    for (const FixedArrayBase<TimedEffect*>* list : lists)
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
             Sphere one;
-            one.mCenter = lists[list][i]->GetPosition();
+            one.mCenter = (*list)[i]->GetPosition();
             one.mfRadius = kSpriteRadius;
             sphere = have ? Merge(sphere, one) : one;
             have = true;

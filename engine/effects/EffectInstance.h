@@ -3,15 +3,15 @@
 // together. A record of the effects manager's pool of 150.
 #include <cstdint>
 
+#include "engine/core/FixedArray.h"
 #include "engine/core/ListNode.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vector3.h"
 #include "engine/effects/ParticleManager.h"
+#include "engine/effects/TimedEffect.h"
 #include "engine/gfx/Sphere.h"
 
 namespace Qorv {
-
-class TimedEffect;
 
 class EffectInstance
 {
@@ -32,21 +32,34 @@ public:
     void KillEffects();
 
     // Each append does nothing when its array is full (false).
-    bool AddParticleSystem(const ParticleSysInst& inst);
-    bool AddSprite(TimedEffect* sprite);
-    bool AddGeometry(TimedEffect* geometry);
-    // Drops the components that have ended; true when none is left.
-    bool DropFinished(bool particles, bool sprites, bool geometry);
-    bool IsEmpty() const { return muParticleCount == 0 && muSpriteCount == 0 && muGeometryCount == 0; }
+    bool AddParticleSystem(const ParticleSysInst& inst) { return mParticles.PushBack(inst); }
+    bool AddSprite(TimedEffect* sprite) { return mSprites.PushBack(sprite); }
+    bool AddGeometry(TimedEffect* geometry) { return mGeometry.PushBack(geometry); }
+    // Drops the particle systems (when particles) and the sprite and geometry
+    // components (when timed) that have ended; true when none is left.
+    bool DropFinished(bool particles, bool timed);
+    bool IsEmpty() const { return mParticles.GetCount() == 0 && mSprites.GetCount() == 0 && mGeometry.GetCount() == 0; }
     // Recomputes the bounding sphere; kept as it was without components.
     void UpdateBounds();
 
-    unsigned int GetParticleSystemCount() const { return muParticleCount; }
-    const ParticleSysInst& GetParticleSystem(unsigned int i) const { return maParticles[i]; }
-    unsigned int GetSpriteCount() const { return muSpriteCount; }
-    TimedEffect* GetSprite(unsigned int i) const { return mapSprites[i]; }
-    unsigned int GetGeometryCount() const { return muGeometryCount; }
-    TimedEffect* GetGeometry(unsigned int i) const { return mapGeometry[i]; }
+    unsigned int GetParticleSystemCount() const { return static_cast<unsigned int>(mParticles.GetCount()); }
+    const ParticleSysInst& GetParticleSystem(unsigned int i) const { return mParticles[static_cast<int32_t>(i)]; }
+    unsigned int GetSpriteCount() const { return static_cast<unsigned int>(mSprites.GetCount()); }
+    TimedEffect* GetSprite(unsigned int i) const { return mSprites[static_cast<int32_t>(i)]; }
+    unsigned int GetGeometryCount() const { return static_cast<unsigned int>(mGeometry.GetCount()); }
+    TimedEffect* GetGeometry(unsigned int i) const { return mGeometry[static_cast<int32_t>(i)]; }
+
+    // Calls fn on every sprite and geometry component that is still running.
+    template <class Fn>
+    void ForEachTimedEffect(Fn fn) const
+    {
+        for (int32_t i = 0; i < mSprites.GetCount(); ++i)
+            if (TimedEffect::DoesExist(mSprites[i]))
+                fn(*mSprites[i]);
+        for (int32_t i = 0; i < mGeometry.GetCount(); ++i)
+            if (TimedEffect::DoesExist(mGeometry[i]))
+                fn(*mGeometry[i]);
+    }
 
     Quat mOrientation;
     Vector3 mPosition;
@@ -58,12 +71,9 @@ public:
     ListNode mNode;
 
 private:
-    ParticleSysInst maParticles[kMaxParticleSystems];
-    TimedEffect* mapSprites[kMaxSprites] = {};
-    TimedEffect* mapGeometry[kMaxGeometry] = {};
-    uint32_t muParticleCount = 0;
-    uint32_t muSpriteCount = 0;
-    uint32_t muGeometryCount = 0;
+    FixedArray<ParticleSysInst, kMaxParticleSystems> mParticles;
+    FixedArray<TimedEffect*, kMaxSprites> mSprites;
+    FixedArray<TimedEffect*, kMaxGeometry> mGeometry;
 };
 
 } // namespace Qorv

@@ -169,40 +169,32 @@ int EffectsManager::EnableEffect(uint32_t id)
     ParticleManager* particles = ParticleManager::GetInstance();
     for (unsigned int i = 0; i < instance->GetParticleSystemCount() && particles; ++i)
         particles->EnableInst(instance->GetParticleSystem(i));
-    for (unsigned int i = 0; i < instance->GetSpriteCount(); ++i)
-        if (TimedEffect::DoesExist(instance->GetSprite(i)))
-            instance->GetSprite(i)->Enable();
-    for (unsigned int i = 0; i < instance->GetGeometryCount(); ++i)
-        if (TimedEffect::DoesExist(instance->GetGeometry(i)))
-            instance->GetGeometry(i)->Enable();
+    instance->ForEachTimedEffect([](TimedEffect& effect) { effect.Enable(); });
     return 1;
 }
 
 int EffectsManager::DisableEmission(uint32_t id)
 {
-    EffectInstance* instance = _findLive(id);
-    if (!instance)
-        return 0;
-    for (unsigned int i = 0; i < instance->GetParticleSystemCount(); ++i)
-        if (ParticleSystem* system = instance->GetParticleSystem(i).mpSystem)
-            system->SetEmitting(false);
-    for (unsigned int i = 0; i < instance->GetGeometryCount(); ++i)
-        if (TimedEffect::DoesExist(instance->GetGeometry(i)))
-            instance->GetGeometry(i)->Disable();
-    return 1;
+    return _setEmission(id, false);
 }
 
 int EffectsManager::EnableEmission(uint32_t id)
+{
+    return _setEmission(id, true);
+}
+
+// Sprites have no emission: only particle systems and geometry follow it.
+int EffectsManager::_setEmission(uint32_t id, bool on)
 {
     EffectInstance* instance = _findLive(id);
     if (!instance)
         return 0;
     for (unsigned int i = 0; i < instance->GetParticleSystemCount(); ++i)
         if (ParticleSystem* system = instance->GetParticleSystem(i).mpSystem)
-            system->SetEmitting(true);
+            system->SetEmitting(on);
     for (unsigned int i = 0; i < instance->GetGeometryCount(); ++i)
         if (TimedEffect::DoesExist(instance->GetGeometry(i)))
-            instance->GetGeometry(i)->Enable();
+            instance->GetGeometry(i)->SetEnabled(on);
     return 1;
 }
 
@@ -225,17 +217,11 @@ void EffectsManager::_applyTransform(EffectInstance& instance)
         entry.mpSystem->SetOrientation(instance.mOrientation);
         particles->ChangeInstPos(entry, instance.mPosition);
     }
-    const Vector3& p = instance.mPosition;
-    for (unsigned int i = 0; i < instance.GetSpriteCount(); ++i)
-        if (TimedEffect::DoesExist(instance.GetSprite(i))) {
-            instance.GetSprite(i)->SetOffset(p.x, p.y, p.z);
-            instance.GetSprite(i)->SetOrientation(instance.mOrientation);
-        }
-    for (unsigned int i = 0; i < instance.GetGeometryCount(); ++i)
-        if (TimedEffect::DoesExist(instance.GetGeometry(i))) {
-            instance.GetGeometry(i)->SetOffset(p.x, p.y, p.z);
-            instance.GetGeometry(i)->SetOrientation(instance.mOrientation);
-        }
+    instance.ForEachTimedEffect([&instance](TimedEffect& effect) {
+        const Vector3& p = instance.mPosition;
+        effect.SetOffset(p.x, p.y, p.z);
+        effect.SetOrientation(instance.mOrientation);
+    });
 }
 
 void EffectsManager::SetEffectAlpha(uint32_t id, unsigned char alpha)
@@ -288,7 +274,7 @@ void EffectsManager::UpdateEffects(float dt)
         for (ListNode* node = mActive.GetHead(); node;) {
             ListNode* next = node->GetNext();
             EffectInstance& instance = *static_cast<EffectInstance*>(node->GetData());
-            if (instance.DropFinished(particlesEnded, timedEnded, timedEnded))
+            if (instance.DropFinished(particlesEnded, timedEnded))
                 _retire(instance);
             node = next;
         }
@@ -307,12 +293,7 @@ void EffectsManager::RenderEffects(Camera*, unsigned int view)
         const bool visible = _visibleBit(instance.muPoolIndex, view);
         for (unsigned int i = 0; particles && i < instance.GetParticleSystemCount(); ++i)
             particles->SetInstVisible(instance.GetParticleSystem(i), visible);
-        for (unsigned int i = 0; i < instance.GetSpriteCount(); ++i)
-            if (TimedEffect::DoesExist(instance.GetSprite(i)))
-                instance.GetSprite(i)->SetVisible(visible);
-        for (unsigned int i = 0; i < instance.GetGeometryCount(); ++i)
-            if (TimedEffect::DoesExist(instance.GetGeometry(i)))
-                instance.GetGeometry(i)->SetVisible(visible);
+        instance.ForEachTimedEffect([visible](TimedEffect& effect) { effect.SetVisible(visible); });
     }
 }
 

@@ -78,6 +78,7 @@ private:
     void _addComponents(EffectInstance& instance, const EffectDefinition& definition);
     void _applyTransform(EffectInstance& instance);
     void _retire(EffectInstance& instance); // unlinks, unmaps and frees the record
+    int _setEmission(uint32_t id, bool on);
     void _setVisibleBit(uint32_t index, unsigned int view, bool visible);
     bool _visibleBit(uint32_t index, unsigned int view) const;
 

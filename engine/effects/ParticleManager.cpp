@@ -125,83 +125,81 @@ bool ParticleManager::_hasInstances(const ParticleSystem& system) const
 bool ParticleManager::_anyInstanceEnabled(const ParticleSystem& system) const
 {
     if (!system.IsShared())
-        return system.mbEnabled;
+        return system.mOwn.mbEnabled;
     for (const SInstanceRecord& record : maInstances)
         if (record.miHandle != -1 && record.mpSystem == &system && record.mbEnabled)
             return true;
     return false;
 }
 
-ParticleManager::SInstanceRecord* ParticleManager::_record(const ParticleSysInst& inst)
+ParticleManager::SInstanceRecord* ParticleManager::_record(const ParticleSysInst& inst) const
 {
     if (inst.miHandle < 0 || inst.miHandle >= static_cast<int32_t>(kMaxInstances))
         return nullptr;
-    SInstanceRecord& record = maInstances[inst.miHandle];
+    SInstanceRecord& record = const_cast<SInstanceRecord&>(maInstances[inst.miHandle]);
     return record.mpSystem == inst.mpSystem ? &record : nullptr;
+}
+
+SParticlePlacement* ParticleManager::_placement(const ParticleSysInst& inst)
+{
+    if (SInstanceRecord* record = _record(inst))
+        return record;
+    return inst.mpSystem && inst.miHandle == -1 ? &inst.mpSystem->mOwn : nullptr;
+}
+
+const SParticlePlacement* ParticleManager::_readPlacement(const ParticleSysInst& inst) const
+{
+    if (const SInstanceRecord* record = _record(inst))
+        return record;
+    return inst.mpSystem ? &inst.mpSystem->mOwn : nullptr;
 }
 
 void ParticleManager::EnableInst(const ParticleSysInst& inst)
 {
-    if (SInstanceRecord* record = _record(inst))
-        record->mbEnabled = true;
-    else if (inst.mpSystem && inst.miHandle == -1)
-        inst.mpSystem->mbEnabled = true;
+    if (SParticlePlacement* placement = _placement(inst))
+        placement->mbEnabled = true;
 }
 
 void ParticleManager::SetInstVisible(const ParticleSysInst& inst, bool visible)
 {
-    if (SInstanceRecord* record = _record(inst))
-        record->mbVisible = visible;
-    else if (inst.mpSystem && inst.miHandle == -1)
-        inst.mpSystem->mbVisible = visible;
+    if (SParticlePlacement* placement = _placement(inst))
+        placement->mbVisible = visible;
 }
 
 void ParticleManager::SetInstWasRendered(const ParticleSysInst& inst, bool rendered)
 {
-    if (SInstanceRecord* record = _record(inst))
-        record->mbWasRendered = rendered;
-    else if (inst.mpSystem && inst.miHandle == -1)
-        inst.mpSystem->mbWasRendered = rendered;
+    if (SParticlePlacement* placement = _placement(inst))
+        placement->mbWasRendered = rendered;
 }
 
 void ParticleManager::SetInstAlpha(const ParticleSysInst& inst, unsigned char alpha)
 {
-    const float value = alpha / 255.0f;
-    if (SInstanceRecord* record = _record(inst))
-        record->mfAlpha = value;
-    else if (inst.mpSystem && inst.miHandle == -1)
-        inst.mpSystem->mfAlpha = value;
+    if (SParticlePlacement* placement = _placement(inst))
+        placement->mfAlpha = alpha / 255.0f;
 }
 
 void ParticleManager::ChangeInstPos(const ParticleSysInst& inst, const Vector3& position)
 {
-    if (SInstanceRecord* record = _record(inst))
-        record->mPosition = position;
-    else if (inst.mpSystem && inst.miHandle == -1)
-        inst.mpSystem->mPosition = position;
+    if (SParticlePlacement* placement = _placement(inst))
+        placement->mPosition = position;
 }
 
 float ParticleManager::GetInstAlpha(const ParticleSysInst& inst) const
 {
-    if (const SInstanceRecord* record = const_cast<ParticleManager*>(this)->_record(inst))
-        return record->mfAlpha;
-    return inst.mpSystem ? inst.mpSystem->mfAlpha : 0.0f;
+    const SParticlePlacement* placement = _readPlacement(inst);
+    return placement ? placement->mfAlpha : 0.0f;
 }
 
 bool ParticleManager::IsInstVisible(const ParticleSysInst& inst) const
 {
-    if (const SInstanceRecord* record = const_cast<ParticleManager*>(this)->_record(inst))
-        return record->mbVisible;
-    return inst.mpSystem && inst.mpSystem->mbVisible;
+    const SParticlePlacement* placement = _readPlacement(inst);
+    return placement && placement->mbVisible;
 }
 
 void ParticleManager::GetBoundingBox(const ParticleSysInst& inst, AxisAlignedBox& out) const
 {
-    Vector3 centre;
-    if (const SInstanceRecord* record = const_cast<ParticleManager*>(this)->_record(inst))
-        centre = record->mPosition;
-    else if (inst.mpSystem)
-        centre = inst.mpSystem->mPosition;
+    const SParticlePlacement* placement = _readPlacement(inst);
+    const Vector3 centre = placement ? placement->mPosition : Vector3();
     const Vector3 half(kBoxHalfSize, kBoxHalfSize, kBoxHalfSize);
     out.Expand(centre - half);
     out.Expand(centre + half);

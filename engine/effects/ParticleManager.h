@@ -61,15 +61,10 @@ public:
     unsigned int GetFreeInstanceCount() const;
 
 private:
-    struct SInstanceRecord
+    struct SInstanceRecord : SParticlePlacement
     {
         ParticleSystem* mpSystem = nullptr;
-        Vector3 mPosition;
-        float mfAlpha = 1.0f;
         int32_t miHandle = -1; // -1: free
-        bool mbEnabled = false;
-        bool mbVisible = false;
-        bool mbWasRendered = false;
     };
 
     ParticleManager();
@@ -80,8 +75,13 @@ private:
     bool _anyInstanceEnabled(const ParticleSystem& system) const;
     bool _hasInstances(const ParticleSystem& system) const;
     void _destroySystem(ParticleSystem* system);
-    // The record that addresses the instance: the shared record or the system's own fields.
-    SInstanceRecord* _record(const ParticleSysInst& inst);
+    // The shared system's record the instance holds; null for a free or reused record.
+    SInstanceRecord* _record(const ParticleSysInst& inst) const;
+    // Where a change to the instance goes: its shared record or, for an
+    // unshared system, the system's own.
+    SParticlePlacement* _placement(const ParticleSysInst& inst);
+    // Where the instance is read from: as _placement, else the system's own.
+    const SParticlePlacement* _readPlacement(const ParticleSysInst& inst) const;
 
     ParticleSystem maSystems[kMaxSystems];
     ParticleSystem* mapLive[kMaxSystems] = {};

@@ -14,11 +14,9 @@ void ParticleSystem::Start(float rate, float lifetime, float lifespan, int arche
     mbKilled = false;
     mbDead = false;
     mbShared = shared;
-    mPosition = Vector3();
+    mOwn = SParticlePlacement();
     mOrientation = Quat();
     mVelocity = Vector3();
-    mfAlpha = 1.0f;
-    mbEnabled = mbVisible = mbWasRendered = false;
 }
 
 bool ParticleSystem::HasLiveParticles() const

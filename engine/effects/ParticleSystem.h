@@ -12,6 +12,17 @@
 
 namespace Qorv {
 
+// Where and how one appearance of a system is drawn: an unshared system's own,
+// or a shared system's instance record.
+struct SParticlePlacement
+{
+    Vector3 mPosition;
+    float mfAlpha = 1.0f;
+    bool mbEnabled = false;
+    bool mbVisible = false;
+    bool mbWasRendered = false;
+};
+
 class ParticleSystem
 {
 public:
@@ -43,12 +54,7 @@ public:
     const Quat& GetOrientation() const { return mOrientation; }
     void SetEmitterVelocity(const Vector3& velocity) { mVelocity = velocity; }
 
-    // The system's own record (unshared systems).
-    Vector3 mPosition;
-    float mfAlpha = 1.0f;
-    bool mbEnabled = false;
-    bool mbVisible = false;
-    bool mbWasRendered = false;
+    SParticlePlacement mOwn; // the system's own record (unshared systems)
 
 private:
     Quat mOrientation;

@@ -29,6 +29,7 @@ public:
 
     void Enable() { mbEnabled = true; }
     void Disable() { mbEnabled = false; }
+    void SetEnabled(bool on) { mbEnabled = on; }
     void Kill() { mbKilled = true; } // ends at the next update
     void SetOffset(float x, float y, float z) { mPosition = Vector3(x, y, z); }
     void SetOrientation(const Quat& rotation) { mOrientation = rotation; }

@@ -6,7 +6,8 @@
 
 namespace Qorv {
 
-AnimTree::AnimTree(GfxObject* object, unsigned int poses) : mpObject(object), muPoolSize(poses)
+// Poses are not composed yet, so there is no pose pool to size.
+AnimTree::AnimTree(GfxObject* object, unsigned int) : mpObject(object)
 {
 }
 

@@ -50,7 +50,6 @@ public:
 
 private:
     GfxObject* mpObject;
-    unsigned int muPoolSize;
     AnimNode* mapNodes[kMaxNodes] = {};
     unsigned int muNodeCount = 0;
     AnimNode* mpRoot = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/Memory.h"
 #include "engine/core/SerialData.h"
 #include "engine/core/SerialText.h"
+#include "engine/core/Status.h"
 
 namespace Qorv {
 
@@ -43,6 +44,16 @@ bool GfxBlobResource::ReadImage(SerialData& data)
     mpImage = image;
     muSize = size;
     return true;
+}
+
+GfxBlobResource* GfxBlobResource::ReadNew(GfxBlobResource* fresh, SerialData& data, Status* status)
+{
+    if (fresh && !fresh->ReadImage(data)) {
+        delete fresh;
+        fresh = nullptr;
+    }
+    Status(fresh ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
+    return fresh;
 }
 
 void GfxBlobResource::RemoveRef()

@@ -10,6 +10,7 @@
 namespace Qorv {
 
 class SerialData;
+class Status;
 
 class GfxBlobResource
 {
@@ -24,6 +25,10 @@ public:
 
     // False when the image is cut short or memory runs out.
     bool ReadImage(SerialData& data);
+    // Reads the image into a resource just made (null when memory ran out) and
+    // reports the outcome through status: the resource with one reference, or
+    // null after deleting it.
+    static GfxBlobResource* ReadNew(GfxBlobResource* fresh, SerialData& data, Status* status);
     uint32_t GetImageSize() const { return muSize; }
     const uint8_t* GetImage() const { return mpImage; }
 

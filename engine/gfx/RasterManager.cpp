@@ -53,13 +53,13 @@ RasterManager::~RasterManager()
 {
     while (SDictionary* dictionary = mpDictionaries) {
         mpDictionaries = dictionary->mpNext;
-        _freeDictionary(dictionary, dictionary->muCount);
+        _freeDictionary(dictionary);
     }
 }
 
-void RasterManager::_freeDictionary(SDictionary* dictionary, uint32_t names)
+void RasterManager::_freeDictionary(SDictionary* dictionary)
 {
-    for (uint32_t i = 0; i < names; ++i)
+    for (uint32_t i = 0; i < dictionary->muCount; ++i)
         Memory::Free(dictionary->mpNames[i]);
     Memory::Free(dictionary->mpNames);
     Memory::Free(dictionary->mpRasters);
@@ -86,7 +86,7 @@ unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
             names = Memory::Realloc(dictionary->mpNames, sizeof(char*) * (i + 1), RasterToken(), 8);
         if (!names) {
             Memory::Free(name);
-            _freeDictionary(dictionary, dictionary->muCount);
+            _freeDictionary(dictionary);
             return 0;
         }
         dictionary->mpNames = static_cast<char**>(names);
@@ -94,7 +94,7 @@ unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
     }
     dictionary->mpRasters = static_cast<Raster*>(Memory::Malloc(sizeof(Raster) * (count + 1), RasterToken(), 8));
     if (!dictionary->mpRasters) {
-        _freeDictionary(dictionary, dictionary->muCount);
+        _freeDictionary(dictionary);
         return 0;
     }
     for (uint32_t i = 0; i < count; ++i)
@@ -112,7 +112,7 @@ void RasterManager::RemoveRef(unsigned int handle, Status* status)
         if ((*link)->muHandle == handle) {
             SDictionary* dictionary = *link;
             *link = dictionary->mpNext;
-            _freeDictionary(dictionary, dictionary->muCount);
+            _freeDictionary(dictionary);
             Status(Status::kSuccess, 0).CopyTo(status);
             return;
         }

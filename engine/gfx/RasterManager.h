@@ -30,7 +30,7 @@ private:
 
     RasterManager() = default;
     ~RasterManager();
-    static void _freeDictionary(SDictionary* dictionary, uint32_t names);
+    static void _freeDictionary(SDictionary* dictionary); // with the names read so far
 
     static RasterManager* spInstance;
     SDictionary* mpDictionaries = nullptr;

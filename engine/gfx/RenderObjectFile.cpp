@@ -1,19 +1,12 @@
 #include "engine/gfx/RenderObjectFile.h"
 
-#include "engine/core/Status.h"
 #include "engine/gfx/RenderObject.h"
 
 namespace Qorv {
 
 RenderObject* RenderObjectFile::Read(SerialData& data, Status* status)
 {
-    RenderObject* object = new RenderObject();
-    if (object && !object->ReadImage(data)) {
-        delete object;
-        object = nullptr;
-    }
-    Status(object ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
-    return object;
+    return static_cast<RenderObject*>(GfxBlobResource::ReadNew(new RenderObject(), data, status));
 }
 
 } // namespace Qorv

@@ -65,9 +65,9 @@ VideoPlayer::~VideoPlayer()
     Memory::Free(mpPixels);
 }
 
+// Nothing to prepare: the picture is made by the first Render of a movie.
 void VideoPlayer::Init()
 {
-    mbInitialised = true;
 }
 
 bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)

@@ -78,7 +78,6 @@ private:
 
     float mfVolume = 1.0f;
     bool mbPlaying = false;
-    bool mbInitialised = false;
     bool mbPaused = false;
     int miLoopStart = -1;
     int miEndFrame = -1;

@@ -14,6 +14,16 @@ namespace {
 
 CViewFade saFades[ViewFadeManager::kMaxFades];
 
+CViewFade* findFade(const CView* view)
+{
+    for (unsigned int i = 0; i < ViewFadeManager::GetCount(); ++i)
+    {
+        if (saFades[i].GetView() == view)
+            return &saFades[i];
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void ViewFadeManager::Init()
@@ -35,13 +45,10 @@ void ViewFadeManager::Fade(CView* view, const Qorv::Color& to, float seconds, Qo
 void ViewFadeManager::_fade(CView* view, const Qorv::Color* from, const Qorv::Color& to, float seconds,
                             Qorv::Agent* agent)
 {
-    for (unsigned int i = 0; i < suCount; ++i)
+    if (CViewFade* fade = findFade(view))
     {
-        if (saFades[i].GetView() == view)
-        {
-            saFades[i].Init(view, from, to, seconds, agent);
-            return;
-        }
+        fade->Init(view, from, to, seconds, agent);
+        return;
     }
     if (suCount == kMaxFades)
     {
@@ -109,10 +116,5 @@ void ViewFadeManager::Flush()
 
 const CViewFade* ViewFadeManager::GetFade(const CView* view)
 {
-    for (unsigned int i = 0; i < suCount; ++i)
-    {
-        if (saFades[i].GetView() == view)
-            return &saFades[i];
-    }
-    return nullptr;
+    return findFade(view);
 }

@@ -39,62 +39,53 @@ HudElement::~HudElement()
 
 bool HudElement::AddSprite(HudSprite* sprite)
 {
-    if (!sprite || (sprite->mpElement && sprite->mpElement != this))
-        return false;
-    if (sprite->mpElement == this)
-        return true;
-    if (muSpriteCount == kMaxSprites)
-    {
-        std::fprintf(stderr, "HudElement: full at %u sprites\n", kMaxSprites);
-        return false;
-    }
-    mapSprites[muSpriteCount++] = sprite;
-    sprite->mpElement = this;
-    if (mbStarted)
-        sprite->SetupResources(mpRenderer);
-    return true;
+    return _addAtom(sprite, mapSprites, muSpriteCount, kMaxSprites, "sprites");
 }
 
 void HudElement::RemoveSprite(HudSprite* sprite)
 {
-    for (unsigned i = 0; i < muSpriteCount; ++i)
-    {
-        if (mapSprites[i] != sprite)
-            continue;
-        sprite->ReleaseResources();
-        removeAt(mapSprites, muSpriteCount, i);
-        sprite->mpElement = nullptr;
-        return;
-    }
+    _removeAtom(sprite, mapSprites, muSpriteCount);
 }
 
 bool HudElement::AddText(HudText* text)
 {
-    if (!text || (text->mpElement && text->mpElement != this))
-        return false;
-    if (text->mpElement == this)
-        return true;
-    if (muTextCount == kMaxTexts)
-    {
-        std::fprintf(stderr, "HudElement: full at %u texts\n", kMaxTexts);
-        return false;
-    }
-    mapTexts[muTextCount++] = text;
-    text->mpElement = this;
-    if (mbStarted)
-        text->SetupResources(mpRenderer);
-    return true;
+    return _addAtom(text, mapTexts, muTextCount, kMaxTexts, "texts");
 }
 
 void HudElement::RemoveText(HudText* text)
 {
-    for (unsigned i = 0; i < muTextCount; ++i)
+    _removeAtom(text, mapTexts, muTextCount);
+}
+
+template <class T>
+bool HudElement::_addAtom(T* atom, T** atoms, unsigned& count, unsigned capacity, const char* kind)
+{
+    if (!atom || (atom->mpElement && atom->mpElement != this))
+        return false;
+    if (atom->mpElement == this)
+        return true;
+    if (count == capacity)
     {
-        if (mapTexts[i] != text)
+        std::fprintf(stderr, "HudElement: full at %u %s\n", capacity, kind);
+        return false;
+    }
+    atoms[count++] = atom;
+    atom->mpElement = this;
+    if (mbStarted)
+        atom->SetupResources(mpRenderer);
+    return true;
+}
+
+template <class T>
+void HudElement::_removeAtom(T* atom, T** atoms, unsigned& count)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (atoms[i] != atom)
             continue;
-        text->ReleaseResources();
-        removeAt(mapTexts, muTextCount, i);
-        text->mpElement = nullptr;
+        atom->ReleaseResources();
+        removeAt(atoms, count, i);
+        atom->mpElement = nullptr;
         return;
     }
 }

@@ -61,6 +61,12 @@ public:
     HudSprite* GetSprite(unsigned index) const { return index < muSpriteCount ? mapSprites[index] : nullptr; }
 
 private:
+    // The sprite and text arrays are kept alike.
+    template <class T>
+    bool _addAtom(T* atom, T** atoms, unsigned& count, unsigned capacity, const char* kind);
+    template <class T>
+    void _removeAtom(T* atom, T** atoms, unsigned& count);
+
     SpriteRenderer* mpRenderer = nullptr;
     bool mbStarted = false;
     bool mbHidden = false;

@@ -9,8 +9,8 @@ namespace Qorv {
 HudSprite::HudSprite()
 {
     mSprite.SetFlags(muFlags);
-    mSprite.SetWidth(mfWidth);
-    mSprite.SetHeight(mfHeight);
+    mSprite.SetWidth(1.0f);
+    mSprite.SetHeight(1.0f);
 }
 
 HudSprite::~HudSprite()
@@ -41,24 +41,6 @@ void HudSprite::SetVisible(bool visible)
     if (mbSetUp && mpRenderer)
         mpRenderer->RemoveSprite(&mSprite);
     _setFlag(Sprite::kFlagHidden, true);
-}
-
-void HudSprite::SetWidth(float width)
-{
-    mfWidth = width;
-    mSprite.SetWidth(width);
-}
-
-void HudSprite::SetHeight(float height)
-{
-    mfHeight = height;
-    mSprite.SetHeight(height);
-}
-
-void HudSprite::SetColor(const Color& color)
-{
-    mColor = color;
-    mSprite.SetColor(color);
 }
 
 void HudSprite::SetXAlignment(Sprite::SpriteXAlignment alignment)

@@ -36,30 +36,17 @@ public:
         x = mfX;
         y = mfY;
     }
-    void SetWidth(float width);
-    void SetHeight(float height);
-    void SetRotation(float radians)
-    {
-        mfRotation = radians;
-        mSprite.SetRotation(radians);
-    }
-    void SetRotationOrigin(float x, float y)
-    {
-        mfOriginX = x;
-        mfOriginY = y;
-        mSprite.SetRotationOrigin(x, y);
-    }
-    void SetColor(const Color& color);
+    void SetWidth(float width) { mSprite.SetWidth(width); }
+    void SetHeight(float height) { mSprite.SetHeight(height); }
+    void SetRotation(float radians) { mSprite.SetRotation(radians); }
+    void SetRotationOrigin(float x, float y) { mSprite.SetRotationOrigin(x, y); }
+    void SetColor(const Color& color) { mSprite.SetColor(color); }
     void SetXAlignment(Sprite::SpriteXAlignment alignment);
     void SetYAlignment(Sprite::SpriteYAlignment alignment);
     void SetHFlip(bool flip) { _setFlag(Sprite::kFlagHFlip, flip); }
     void SetVFlip(bool flip) { _setFlag(Sprite::kFlagVFlip, flip); }
     void SetSpriteBank(const SpriteBank* bank) { mpBank = bank; }
-    void SetLayer(unsigned short layer)
-    {
-        muLayer = layer;
-        mSprite.SetLayer(layer);
-    }
+    void SetLayer(unsigned short layer) { mSprite.SetLayer(layer); }
 
     // Called by the element: lend or take back the renderer.
     void SetupResources(SpriteRenderer* renderer);
@@ -71,11 +58,11 @@ public:
     bool IsSetUp() const { return mbSetUp; }
     unsigned GetIndex() const { return muIndex; }
     unsigned GetFlags() const { return muFlags; }
-    const Color& GetColor() const { return mColor; }
-    float GetWidth() const { return mfWidth; }
-    float GetHeight() const { return mfHeight; }
-    float GetRotation() const { return mfRotation; }
-    unsigned short GetLayer() const { return muLayer; }
+    const Color& GetColor() const { return mSprite.GetColor(); }
+    float GetWidth() const { return mSprite.GetWidth(); }
+    float GetHeight() const { return mSprite.GetHeight(); }
+    float GetRotation() const { return mSprite.GetRotation(); }
+    unsigned short GetLayer() const { return mSprite.GetLayer(); }
     const SpriteBank* GetSpriteBank() const { return mpBank; }
     Sprite* GetSprite() { return &mSprite; }
     const Sprite* GetSprite() const { return &mSprite; }
@@ -89,19 +76,12 @@ private:
 
     unsigned muIndex = 0;
     unsigned muFlags = Sprite::kFlagHidden;
-    Color mColor = Color(255, 255, 255, 255);
-    float mfX = 0.0f;
+    float mfX = 0.0f; // offset from the anchor
     float mfY = 0.0f;
-    float mfRotation = 0.0f;
-    float mfHeight = 1.0f;
-    float mfWidth = 1.0f;
-    float mfOriginX = 0.0f;
-    float mfOriginY = 0.0f;
     SpriteRenderer* mpRenderer = nullptr;
     const SpriteBank* mpBank = nullptr;
     bool mbSetUp = false;
-    unsigned short muLayer = 0;
-    Sprite mSprite;
+    Sprite mSprite; // keeps the size, colour, rotation and layer
     HudElement* mpElement = nullptr;
 };
 

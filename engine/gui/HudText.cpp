@@ -39,24 +39,6 @@ void HudText::SetString(const unsigned short* text)
     }
 }
 
-void HudText::SetHeight(float height)
-{
-    mfHeight = height;
-    mText.SetLineHeight(height);
-}
-
-void HudText::SetSpriteBank(const SpriteBank* bank)
-{
-    mpBank = bank;
-    mText.SetSpriteBank(bank);
-}
-
-void HudText::SetColor(const Color& color)
-{
-    mColor = color;
-    mText.SetColor(color);
-}
-
 void HudText::SetDropShadowParams(bool on, const Color& color, float x, float y)
 {
     mbDropShadow = on;
@@ -99,17 +81,10 @@ void HudText::ReleaseResources()
 // the alignments name the edge of that block that lies at the point.
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
-    const float width = 0.5f * mfHeight * static_cast<float>(muLength);
+    const float height = mText.GetLineHeight();
     float x = anchorX + mfX;
     float y = anchorY + mfY;
-    if (meXAlignment == Sprite::kAlignCentreX)
-        x -= 0.5f * width;
-    else if (meXAlignment == Sprite::kAlignRight)
-        x -= width;
-    if (meYAlignment == Sprite::kAlignCentreY)
-        y -= 0.5f * mfHeight;
-    else if (meYAlignment == Sprite::kAlignBottom)
-        y -= mfHeight;
+    Sprite::AlignToTopLeft(meXAlignment, meYAlignment, 0.5f * height * static_cast<float>(muLength), height, x, y);
     mText.SetPosition(x, y);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
@@ -120,7 +95,6 @@ void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 void HudText::_show()
 {
     mText.RemoveFromRenderer();
-    mText.SetSpriteBank(mpBank);
     mText.ReserveBufferLength(muLength + 1);
     mText.SetString(maString);
     mText.ClearFlags(Text::kFlagHidden);

@@ -28,9 +28,9 @@ public:
 
     // Copies at most 287 characters (a longer string is cut); null: empty.
     void SetString(const unsigned short* text);
-    void SetHeight(float height);
-    void SetSpriteBank(const SpriteBank* bank);
-    void SetColor(const Color& color);
+    void SetHeight(float height) { mText.SetLineHeight(height); }
+    void SetSpriteBank(const SpriteBank* bank) { mText.SetSpriteBank(bank); }
+    void SetColor(const Color& color) { mText.SetColor(color); }
     void SetPosition(float x, float y)
     {
         mfX = x;
@@ -42,11 +42,7 @@ public:
     void SetMaxLineWidth(float width) { mfMaxLineWidth = width; }
     void SetDropShadowParams(bool on, const Color& color, float x, float y);
     void SetVisible(bool visible);
-    void SetLayer(unsigned short layer)
-    {
-        muLayer = layer;
-        mText.SetLayer(layer);
-    }
+    void SetLayer(unsigned short layer) { mText.SetLayer(layer); }
 
     // Called by the element: lend or take back the renderer.
     void SetupResources(SpriteRenderer* renderer);
@@ -56,9 +52,9 @@ public:
 
     const unsigned short* GetString() const { return maString; }
     unsigned GetLength() const { return muLength; }
-    float GetHeight() const { return mfHeight; }
-    const SpriteBank* GetSpriteBank() const { return mpBank; }
-    const Color& GetColor() const { return mColor; }
+    float GetHeight() const { return mText.GetLineHeight(); }
+    const SpriteBank* GetSpriteBank() const { return mText.GetSpriteBank(); }
+    const Color& GetColor() const { return mText.GetColor(); }
     float GetX() const { return mfX; }
     float GetY() const { return mfY; }
     Sprite::SpriteXAlignment GetXAlignment() const { return meXAlignment; }
@@ -68,7 +64,7 @@ public:
     bool HasDropShadow() const { return mbDropShadow; }
     bool IsVisible() const { return (muFlags & kFlagHidden) == 0; }
     bool IsSetUp() const { return mpRenderer != nullptr; }
-    unsigned short GetLayer() const { return muLayer; }
+    unsigned short GetLayer() const { return mText.GetLayer(); }
     HudElement* GetElement() const { return mpElement; }
     const Text& GetText() const { return mText; }
 
@@ -81,12 +77,9 @@ private:
     unsigned short maString[kMaxLength + 1] = {};
     unsigned muLength = 0;
     unsigned muFlags = kFlagHidden;
-    Color mColor = Color(255, 255, 255, 255);
-    float mfX = 0.0f;
+    float mfX = 0.0f; // offset from the anchor
     float mfY = 0.0f;
-    float mfHeight = 0.0f;
-    Text mText;
-    const SpriteBank* mpBank = nullptr;
+    Text mText; // keeps the font bank, line height, colour and layer
     SpriteRenderer* mpRenderer = nullptr;
     Sprite::SpriteXAlignment meXAlignment = Sprite::kAlignLeft;
     Sprite::SpriteYAlignment meYAlignment = Sprite::kAlignTop;
@@ -96,7 +89,6 @@ private:
     Color mShadowColor = Color(255, 255, 255, 255);
     float mfShadowX = 0.0f;
     float mfShadowY = 0.0f;
-    unsigned short muLayer = 0;
     HudElement* mpElement = nullptr;
 };
 

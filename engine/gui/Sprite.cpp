@@ -32,15 +32,21 @@ void Sprite::SetColor(const Color& color)
 void Sprite::GetTopLeft(float& x, float& y) const
 {
     x = mfX;
-    if (meXAlignment == kAlignCentreX)
-        x -= mfWidth * 0.5f;
-    else if (meXAlignment == kAlignRight)
-        x -= mfWidth;
     y = mfY;
-    if (meYAlignment == kAlignCentreY)
-        y -= mfHeight * 0.5f;
-    else if (meYAlignment == kAlignBottom)
-        y -= mfHeight;
+    AlignToTopLeft(meXAlignment, meYAlignment, mfWidth, mfHeight, x, y);
+}
+
+void Sprite::AlignToTopLeft(SpriteXAlignment xAlignment, SpriteYAlignment yAlignment, float width, float height,
+                            float& x, float& y)
+{
+    if (xAlignment == kAlignCentreX)
+        x -= width * 0.5f;
+    else if (xAlignment == kAlignRight)
+        x -= width;
+    if (yAlignment == kAlignCentreY)
+        y -= height * 0.5f;
+    else if (yAlignment == kAlignBottom)
+        y -= height;
 }
 
 } // namespace Qorv

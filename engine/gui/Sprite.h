@@ -47,6 +47,9 @@ public:
     const SpriteDefinition* GetDefinition() const { return mpDefinition; }
     // The top-left corner the alignment gives.
     void GetTopLeft(float& x, float& y) const;
+    // Moves a point named by the alignments of a width x height block to the block's top-left corner.
+    static void AlignToTopLeft(SpriteXAlignment xAlignment, SpriteYAlignment yAlignment, float width, float height,
+                               float& x, float& y);
     float GetRotation() const { return mfRotation; }
     void GetRotationOrigin(float& x, float& y) const
     {

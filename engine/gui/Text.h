@@ -48,6 +48,8 @@ public:
     float GetY() const { return mfY; }
     float GetLineHeight() const { return mfLineHeight; }
     const Color& GetColor() const { return mColor; }
+    const SpriteBank* GetSpriteBank() const { return mpBank; }
+    unsigned short GetLayer() const { return muLayer; }
     const Sprite* GetCharacterSprite(unsigned index) const;
 
 private:

@@ -91,7 +91,6 @@ public:
 
 private:
     static void _releaseFireAndForgets();
-    static void _setDeviceEffect(float mix, uint32_t type, float control1, float control2, float fadeTime);
 
     static bool sabDucked[kCategoryCount];
     static float safDuckScale[kCategoryCount];

@@ -31,6 +31,30 @@ void pushCurrent()
         saStack[suStackDepth++] = sCurrent;
 }
 
+// The device takes the setting (fading in), or switches off with the fade-out of
+// the setting in force, which then leaves with the whole stack.
+void applyToDevice(const SDSPEffectSettings& params)
+{
+    sDevice.mfMix = params.mfWet;
+    sDevice.muType = params.muType;
+    sDevice.mfControl1 = params.mfDelay;
+    sDevice.mfControl2 = params.mfFeedback;
+    sDevice.mfFadeTime = params.mfFadeIn;
+    ++sDevice.muChanges;
+}
+
+void switchOffDevice()
+{
+    sDevice.mfMix = 0.0f;
+    sDevice.muType = 0;
+    sDevice.mfControl1 = 0.0f;
+    sDevice.mfControl2 = 0.0f;
+    sDevice.mfFadeTime = sCurrent.mpParams->mfFadeOut;
+    ++sDevice.muChanges;
+    suStackDepth = 0;
+    sCurrent = SDSPEffectTuple{};
+}
+
 void removeFromStack(const SDSPEffectTuple& tuple)
 {
     for (unsigned int i = 0; i < suStackDepth; ++i)
@@ -87,16 +111,6 @@ void SoundManager::_releaseFireAndForgets()
     }
 }
 
-void SoundManager::_setDeviceEffect(float mix, uint32_t type, float control1, float control2, float fadeTime)
-{
-    sDevice.mfMix = mix;
-    sDevice.muType = type;
-    sDevice.mfControl1 = control1;
-    sDevice.mfControl2 = control2;
-    sDevice.mfFadeTime = fadeTime;
-    ++sDevice.muChanges;
-}
-
 void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner)
 {
     if (!sbInitialized || !params)
@@ -104,7 +118,7 @@ void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner
     if (sCurrent.mpParams)
         pushCurrent();
     if (params != sCurrent.mpParams)
-        _setDeviceEffect(params->mfWet, params->muType, params->mfDelay, params->mfFeedback, params->mfFadeIn);
+        applyToDevice(*params);
     sCurrent = SDSPEffectTuple{params, owner};
 }
 
@@ -124,14 +138,11 @@ void SoundManager::TurnOffDSPEffect(const SDSPEffectSettings* params, void* owne
     {
         const SDSPEffectTuple popped = saStack[--suStackDepth];
         if (popped.mpParams != sCurrent.mpParams)
-            _setDeviceEffect(popped.mpParams->mfWet, popped.mpParams->muType, popped.mpParams->mfDelay,
-                             popped.mpParams->mfFeedback, popped.mpParams->mfFadeIn);
+            applyToDevice(*popped.mpParams);
         sCurrent = popped;
         return;
     }
-    _setDeviceEffect(0.0f, 0, 0.0f, 0.0f, sCurrent.mpParams->mfFadeOut);
-    suStackDepth = 0;
-    sCurrent = SDSPEffectTuple{};
+    switchOffDevice();
 }
 
 void SoundManager::ForgetDSPEffect(const SDSPEffectSettings* params)
@@ -146,11 +157,7 @@ void SoundManager::ForgetDSPEffect(const SDSPEffectSettings* params)
     }
     suStackDepth = kept;
     if (sCurrent.mpParams == params)
-    {
-        _setDeviceEffect(0.0f, 0, 0.0f, 0.0f, params->mfFadeOut);
-        suStackDepth = 0;
-        sCurrent = SDSPEffectTuple{};
-    }
+        switchOffDevice();
 }
 
 const SDSPEffectSettings* SoundManager::GetDSPEffectInForce()
