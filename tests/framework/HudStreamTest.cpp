@@ -3,22 +3,16 @@
 #include "HudTestSupport.h"
 #include "ObjectRecordSupport.h"
 
-#include "core/PropertyFixture.h"
 #include "engine/core/AssetProperty.h"
 #include "engine/core/BoolProperty.h"
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
-#include "engine/core/GameProperties.h"
-#include "engine/core/InitStructRegistry.h"
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/IntProperty.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
-#include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/StringProperty.h"
-#include "engine/core/UidRegistry.h"
 #include "engine/gfx/ColorProperty.h"
-#include "engine/gfx/GfxProperties.h"
 #include "engine/gui/Hud.h"
 #include "engine/gui/HudElement.h"
 #include "framework/CHudFlashingParams.h"
@@ -76,21 +70,14 @@ protected:
     void SetUp() override
     {
         HudTest::SetUp();
-        QorvTest::InitPropertyTypes();
-        Qorv::GfxProperties::Init();
-        Qorv::GameProperties::Init();
         CHudText::sInitData = CHudText::SInitData();
         CHudElement::sInitData = CHudElement::SInitData();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
     }
     void TearDown() override
     {
         HudTest::TearDown();
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
-        Qorv::InitStructRegistry::Shutdown();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopObjectRecords();
     }
     template <class T>
     static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }

@@ -2,12 +2,32 @@
 // Placed objects built from stream records written with the data tools, read
 // and brought up the way a level load does.
 #include "core/PropertyFixture.h"
+#include "engine/core/InitStructRegistry.h"
+#include "engine/core/Memory.h"
+#include "engine/core/PropertyListRegistrar.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
 #include "framework/CGameObject.h"
 #include "tools/lib/StreamWriter.h"
 
 namespace QorvTest {
+
+// What reading object records needs, as a level load has it: every class's
+// property list, the uid registry, the init-struct registry and the table of
+// lists by class name. The property types are registered once at test start-up.
+inline bool StartObjectRecords()
+{
+    Qorv::PropertyListRegistrar::Init();
+    return Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken) && Qorv::InitStructRegistry::Init() &&
+           Qorv::PropertyObjectFactory::BuildPropertyListTable();
+}
+
+inline void StopObjectRecords()
+{
+    Qorv::PropertyObjectFactory::FreePropertyListTable();
+    Qorv::InitStructRegistry::Shutdown();
+    Qorv::UidRegistry::Shutdown();
+}
 
 // Reads one object record; false when the reader refuses it.
 inline bool ReadObjectRecord(const Qorv::Tools::SObjectRecord& record)

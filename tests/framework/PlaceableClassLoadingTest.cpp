@@ -6,7 +6,6 @@
 #include "ObjectRecordSupport.h"
 #include "PhysicsTestSupport.h"
 
-#include "core/PropertyFixture.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionMeshHandler.h"
 #include "engine/collision/ISect.h"
@@ -16,8 +15,6 @@
 #include "engine/core/BoolProperty.h"
 #include "engine/core/EnumProperty.h"
 #include "engine/core/FloatProperty.h"
-#include "engine/core/GameProperties.h"
-#include "engine/core/InitStructRegistry.h"
 #include "engine/core/InstanceProperty.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Property.h"
@@ -85,19 +82,13 @@ protected:
     void SetUp() override
     {
         PhysicsObjectTest::SetUp();
-        QorvTest::InitPropertyTypes();
-        Qorv::GameProperties::Init();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
         CPhysicsParams::sStaging = {false, false, 0, Qorv::Vector3(), 0.0f, 0.0f, 0.0f};
     }
     void TearDown() override
     {
         PhysicsObjectTest::TearDown();
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
-        Qorv::InitStructRegistry::Shutdown();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopObjectRecords();
     }
     template <class T>
     static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
