@@ -34,7 +34,7 @@ using Qorv::Tools::SObjectRecord;
 
 namespace {
 
-using Label = std::pair<std::string, uint32_t>;
+using QorvTest::Label;
 
 constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
 constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
@@ -47,14 +47,6 @@ constexpr uint32_t kString = Qorv::StringProperty::kTypeId;
 
 constexpr uint64_t kPanel = 0x700000001ull;
 constexpr uint64_t kBlink = 0x700000002ull;
-
-std::vector<Label> labels(Qorv::PropertyList& list)
-{
-    std::vector<Label> out;
-    for (Qorv::Property* property = list.GetFirstProperty(); property; property = list.GetNextProperty())
-        out.emplace_back(property->GetName(), property->GetType());
-    return out;
-}
 
 std::u16string shown(const CHudText* text)
 {
@@ -154,7 +146,7 @@ TEST_F(HudStreamTest, EachClassListsItsEditorLabelsWithTheirTypesInOrder)
         {&CHudMultiSwitch::sPropertyList, multiSwitch},
     };
     for (const auto& [list, expected] : cases)
-        EXPECT_EQ(labels(*list), expected) << expected.front().first;
+        EXPECT_EQ(QorvTest::ListedLabels(*list), expected) << expected.front().first;
 }
 
 TEST_F(HudStreamTest, ALevelsHudObjectsLinkToTheirElementAndShareTheirInitData)

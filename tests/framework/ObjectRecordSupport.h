@@ -4,11 +4,18 @@
 #include "core/PropertyFixture.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/Memory.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrar.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
 #include "framework/CGameObject.h"
 #include "tools/lib/StreamWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace QorvTest {
 
@@ -27,6 +34,17 @@ inline void StopObjectRecords()
     Qorv::PropertyObjectFactory::FreePropertyListTable();
     Qorv::InitStructRegistry::Shutdown();
     Qorv::UidRegistry::Shutdown();
+}
+
+// A class's editor labels with their property types, in list order.
+using Label = std::pair<std::string, uint32_t>;
+
+inline std::vector<Label> ListedLabels(Qorv::PropertyList& list)
+{
+    std::vector<Label> labels;
+    for (Qorv::Property* property = list.GetFirstProperty(); property; property = list.GetNextProperty())
+        labels.emplace_back(property->GetName(), property->GetType());
+    return labels;
 }
 
 // Reads one object record; false when the reader refuses it.

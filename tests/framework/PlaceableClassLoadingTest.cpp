@@ -53,7 +53,7 @@ using Qorv::Tools::SObjectRecord;
 
 namespace {
 
-using Label = std::pair<std::string, uint32_t>;
+using QorvTest::Label;
 
 constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
 constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
@@ -61,14 +61,6 @@ constexpr uint32_t kBool = Qorv::BoolProperty::kTypeId;
 constexpr uint32_t kEnum = Qorv::EnumProperty::kTypeId;
 constexpr uint32_t kFloat = Qorv::FloatProperty::kTypeId;
 constexpr uint32_t kVector = Qorv::VectorProperty::kTypeId;
-
-std::vector<Label> Labels(Qorv::PropertyList& list)
-{
-    std::vector<Label> labels;
-    for (Qorv::Property* property = list.GetFirstProperty(); property; property = list.GetNextProperty())
-        labels.emplace_back(property->GetName(), property->GetType());
-    return labels;
-}
 
 PropertyListBuilder Placement(const Qorv::Vector3& pos, const Qorv::Vector3& scale = Qorv::Vector3(1, 1, 1))
 {
@@ -130,7 +122,7 @@ TEST_F(PlaceableClassLoadingTest, EachClassListsItsEditorLabelsWithTheirTypesInO
           {"Pickup Effect", kInstance}}},
     };
     for (const auto& [list, labels] : cases)
-        EXPECT_EQ(Labels(*list), labels) << labels.front().first;
+        EXPECT_EQ(QorvTest::ListedLabels(*list), labels) << labels.front().first;
     for (const char* name : {"CPhysicsParams", "CTriggerZone", "CTriggerZoneArchetype", "CDecoration",
                              "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype", "CPadSimple"})
         EXPECT_NE(Qorv::PropertyObjectFactory::FindClassInfo(name), nullptr) << name;
