@@ -165,17 +165,23 @@ void freeEntry(SEventEntry* entry)
     Memory::Free(entry);
 }
 
+// Marks the entry and its receivers gone while a send may be walking them; the sweep frees them.
+void markEntryRemoved(SEventEntry* entry)
+{
+    for (SReceiverRecord* r = entry->mpReceivers; r; r = r->mpNext)
+        r->mbRemoved = true;
+    Memory::Free(entry->mpCallback);
+    entry->mpCallback = nullptr;
+    entry->mbRemoved = true;
+    sbSweepPending = true;
+}
+
 // Drops the whole entry, or marks it while a send may be walking it.
 void dropEntry(uint64_t id, SEventEntry* entry)
 {
     if (suSendDepth > 0)
     {
-        for (SReceiverRecord* r = entry->mpReceivers; r; r = r->mpNext)
-            r->mbRemoved = true;
-        Memory::Free(entry->mpCallback);
-        entry->mpCallback = nullptr;
-        entry->mbRemoved = true;
-        sbSweepPending = true;
+        markEntryRemoved(entry);
         return;
     }
     spEventToReceiver->Remove(id);
@@ -379,15 +385,7 @@ void FlushEvents()
     if (suSendDepth > 0)
     {
         for (BinTreeIterator<uint64_t, SEventEntry*> it(*spEventToReceiver); !it.IsDone(); it.Advance())
-        {
-            SEventEntry* entry = it.GetValue();
-            for (SReceiverRecord* r = entry->mpReceivers; r; r = r->mpNext)
-                r->mbRemoved = true;
-            Memory::Free(entry->mpCallback);
-            entry->mpCallback = nullptr;
-            entry->mbRemoved = true;
-        }
-        sbSweepPending = true;
+            markEntryRemoved(it.GetValue());
         return;
     }
     for (BinTreeIterator<uint64_t, SEventEntry*> it(*spEventToReceiver); !it.IsDone(); it.Advance())
