@@ -71,4 +71,11 @@ void ResetGameState()
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
 }
 
+void GameFrameFixture::SetUp()
+{
+    StartGameOnce();
+    ResetGameState();
+    Game::SetGameMode(&mode);
+}
+
 } // namespace QorvTest

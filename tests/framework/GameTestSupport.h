@@ -3,6 +3,9 @@
 // process (its services live for the whole run), and each test starts from a
 // clean pausing and timing state with a game mode that records its calls.
 #include "framework/CGameMode.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -49,5 +52,14 @@ public:
 // Clears the pausing, timing and level state of Game and of the session stand-in,
 // and starts the game clock with the game's tick length.
 void ResetGameState();
+
+// The started game run frame by frame on a manual clock, with a recording game mode.
+struct GameFrameFixture : testing::Test {
+    ManualClock clock;
+    RecordingGameMode mode;
+
+    void SetUp() override;
+    void TearDown() override { ResetGameState(); }
+};
 
 } // namespace QorvTest
