@@ -14,7 +14,6 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/Language.h"
-#include "engine/core/Status.h"
 #include "engine/core/StreamHandler.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/core/SystemTime.h"
@@ -419,10 +418,7 @@ void Game::_initLoadingScreen()
     sbSkipLoadingScreen = true;
     if (!sbShutdownLoadingScreen)
         return;
-    Qorv::FileIO::StatInfo info;
-    Qorv::Status status;
-    Qorv::FileIO::Stat(Qorv::FileIO::kDevice0, name, &info, &status);
-    if (!status.Succeeded() || info.type != 0)
+    if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, name, false, nullptr))
         return;
     sbSkipLoadingScreen = false;
     Record("SetCurrentMemoryRegion", kMemRegionScratch);
