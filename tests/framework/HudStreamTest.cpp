@@ -3,16 +3,8 @@
 #include "HudTestSupport.h"
 #include "ObjectRecordSupport.h"
 
-#include "engine/core/AssetProperty.h"
-#include "engine/core/BoolProperty.h"
-#include "engine/core/EnumProperty.h"
-#include "engine/core/FloatProperty.h"
-#include "engine/core/InstanceProperty.h"
-#include "engine/core/IntProperty.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
-#include "engine/core/StringProperty.h"
-#include "engine/gfx/ColorProperty.h"
 #include "engine/gui/Hud.h"
 #include "engine/gui/HudElement.h"
 #include "framework/CHudFlashingParams.h"
@@ -35,15 +27,7 @@ using Qorv::Tools::SObjectRecord;
 namespace {
 
 using QorvTest::Label;
-
-constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
-constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
-constexpr uint32_t kBool = Qorv::BoolProperty::kTypeId;
-constexpr uint32_t kEnum = Qorv::EnumProperty::kTypeId;
-constexpr uint32_t kFloat = Qorv::FloatProperty::kTypeId;
-constexpr uint32_t kInt = Qorv::IntProperty::kTypeId;
-constexpr uint32_t kColor = Qorv::ColorProperty::kTypeId;
-constexpr uint32_t kString = Qorv::StringProperty::kTypeId;
+using namespace QorvTest::PropertyType;
 
 constexpr uint64_t kPanel = 0x700000001ull;
 constexpr uint64_t kBlink = 0x700000002ull;

@@ -11,17 +11,11 @@
 #include "engine/collision/ISect.h"
 #include "engine/core/AssetHandler.h"
 #include "engine/core/AssetManager.h"
-#include "engine/core/AssetProperty.h"
-#include "engine/core/BoolProperty.h"
-#include "engine/core/EnumProperty.h"
-#include "engine/core/FloatProperty.h"
-#include "engine/core/InstanceProperty.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
-#include "engine/core/VectorProperty.h"
 #include "framework/CBasePickup.h"
 #include "framework/CBasePickupArchetype.h"
 #include "framework/CDecoration.h"
@@ -54,13 +48,7 @@ using Qorv::Tools::SObjectRecord;
 namespace {
 
 using QorvTest::Label;
-
-constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
-constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
-constexpr uint32_t kBool = Qorv::BoolProperty::kTypeId;
-constexpr uint32_t kEnum = Qorv::EnumProperty::kTypeId;
-constexpr uint32_t kFloat = Qorv::FloatProperty::kTypeId;
-constexpr uint32_t kVector = Qorv::VectorProperty::kTypeId;
+using namespace QorvTest::PropertyType;
 
 PropertyListBuilder Placement(const Qorv::Vector3& pos, const Qorv::Vector3& scale = Qorv::Vector3(1, 1, 1))
 {
