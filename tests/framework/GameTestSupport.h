@@ -53,6 +53,13 @@ public:
 // and starts the game clock with the game's tick length.
 void ResetGameState();
 
+// Carries out the pending level request; returns what it wrote to the debug output.
+std::string DoLevelChange();
+
+// Flushes whatever level the test loaded (by asking for one that does not
+// exist, quietly) and leaves Game with no level and a clean state.
+void UnloadLevel();
+
 // The started game run frame by frame on a manual clock, with a recording game mode.
 struct GameFrameFixture : testing::Test {
     ManualClock clock;
