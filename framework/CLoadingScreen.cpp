@@ -22,8 +22,6 @@ namespace {
 constexpr unsigned kPictureStack = 256 * 1024;
 constexpr unsigned kVideoStack = 1024 * 1024;
 constexpr unsigned kVideoWakeMilliseconds = 3;
-constexpr int kRemoteCount = 4;
-constexpr int kMaxSamples = 16;
 
 Qorv::Memory::Token gLoadScreenToken(Qorv::Memory::kTemporary, "LoadScreen", 0, 0);
 
@@ -178,10 +176,10 @@ void CLoadingScreen::_initPicture()
 
 void CLoadingScreen::_testForHomeButton()
 {
-    for (int channel = 0; channel < kRemoteCount; ++channel)
+    for (int channel = 0; channel < Qorv::PlatformInput::kRemoteChannels; ++channel)
     {
-        Qorv::PlatformInput::SRemoteSample samples[kMaxSamples];
-        const int count = Qorv::PlatformInput::ReadRemote(channel, samples, kMaxSamples);
+        Qorv::PlatformInput::SRemoteSample samples[Qorv::PlatformInput::kMaxRemoteSamples];
+        const int count = Qorv::PlatformInput::ReadRemote(channel, samples, Qorv::PlatformInput::kMaxRemoteSamples);
         // The newest sample comes first.
         if (count > 0 && countsForHome(samples[0]))
         {

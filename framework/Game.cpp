@@ -127,37 +127,6 @@ void initPropertySystem()
     Qorv::Shell::Variable::Init();
 }
 
-void initAssetHandlers()
-{
-    struct SStep {
-        const char* mpName;
-        void (*mpInit)();
-    };
-    static const SStep kSteps[] = {
-        {"AssetManager::Init", Qorv::AssetManager::Init},
-        {"TextResource::Init", Qorv::TextResource::Init},
-        {"LuaHandler::Init", Qorv::LuaHandler::Init},
-        {"RenderObjectHandler::Init", Qorv::RenderObjectHandler::Init},
-        {"RenderWorldHandler::Init", Qorv::RenderWorldHandler::Init},
-        {"TextureDictionaryHandler::Init", Qorv::TextureDictionaryHandler::Init},
-        {"AnimHandler::Init", Qorv::AnimHandler::Init},
-        {"SplineHandler::Init", Qorv::SplineHandler::Init},
-        {"TextureReferenceHandler::Init", Qorv::TextureReferenceHandler::Init},
-        {"CollisionMeshHandler::Init", CollisionMeshHandler::Init},
-        {"CollisionMaterialsHandler::Init", CollisionMaterialsHandler::Init},
-        {"SoundRefHandler::Init", SoundRefHandler::Init},
-        {"AudioMarkerHandler::Init", AudioMarkerHandler::Init},
-        {"ShellDataHandler::Init", ShellDataHandler::Init},
-        {"SoundBankHandler::Init", SoundBankHandler::Init},
-        {"CutsceneDataHandler::Init", CutsceneDataHandler::Init},
-    };
-    for (const SStep& step : kSteps)
-    {
-        Record(step.mpName);
-        step.mpInit();
-    }
-}
-
 void initScreensAndText()
 {
     Record("ViewFadeManager::Init");
@@ -288,6 +257,37 @@ bool Game::InitSysCore(bool discMode)
     return true;
 }
 
+void Game::InitAssetHandlers()
+{
+    struct SStep {
+        const char* mpName;
+        void (*mpInit)();
+    };
+    static const SStep kSteps[] = {
+        {"AssetManager::Init", Qorv::AssetManager::Init},
+        {"TextResource::Init", Qorv::TextResource::Init},
+        {"LuaHandler::Init", Qorv::LuaHandler::Init},
+        {"RenderObjectHandler::Init", Qorv::RenderObjectHandler::Init},
+        {"RenderWorldHandler::Init", Qorv::RenderWorldHandler::Init},
+        {"TextureDictionaryHandler::Init", Qorv::TextureDictionaryHandler::Init},
+        {"AnimHandler::Init", Qorv::AnimHandler::Init},
+        {"SplineHandler::Init", Qorv::SplineHandler::Init},
+        {"TextureReferenceHandler::Init", Qorv::TextureReferenceHandler::Init},
+        {"CollisionMeshHandler::Init", CollisionMeshHandler::Init},
+        {"CollisionMaterialsHandler::Init", CollisionMaterialsHandler::Init},
+        {"SoundRefHandler::Init", SoundRefHandler::Init},
+        {"AudioMarkerHandler::Init", AudioMarkerHandler::Init},
+        {"ShellDataHandler::Init", ShellDataHandler::Init},
+        {"SoundBankHandler::Init", SoundBankHandler::Init},
+        {"CutsceneDataHandler::Init", CutsceneDataHandler::Init},
+    };
+    for (const SStep& step : kSteps)
+    {
+        Record(step.mpName);
+        step.mpInit();
+    }
+}
+
 bool Game::Init()
 {
     InitializationParameters params;
@@ -306,7 +306,7 @@ bool Game::Init()
     Record("Controls::Init");
     const Qorv::Controls::InitData controlsData = {};
     Qorv::Controls::Init(&controlsData);
-    initAssetHandlers();
+    InitAssetHandlers();
     initScreensAndText();
     initHudAndDialogs();
     if (!initObjectServices(params))

@@ -39,6 +39,7 @@ public:
     // Start-up (once each, in this order)
     static bool InitSysCore(bool discMode);
     static bool Init(); // false only when a start-up allocation failed
+    static void InitAssetHandlers(); // the asset manager and every asset type's handler (part of Init)
     static bool IsDiscMode() { return sbDiscMode; }
     static void _platformPreShutdown(); // before the program ends; may run on another thread
 

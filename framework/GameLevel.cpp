@@ -14,7 +14,6 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/InitStructRegistry.h"
 #include "engine/core/Language.h"
-#include "engine/core/Status.h"
 #include "engine/core/StreamHandler.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/core/SystemTime.h"
@@ -57,11 +56,19 @@ using Qorv::CallTrace::Record;
 namespace {
 
 constexpr unsigned int kGameTicksPerFrameMax = 8;
-constexpr const char* kStartupStream = "Startup.stream";
 
 void copyName(char* out, unsigned int size, const char* name)
 {
     std::snprintf(out, size, "%s", name ? name : "");
+}
+
+// Nothing else starts the clock after a load, and a stopped clock gives no run
+// time, so nothing would ever be drawn.
+void restartGameClock()
+{
+    Game::sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
+    Game::sTimeSync.Reset();
+    Game::sTimeSync.StartClock();
 }
 
 } // namespace
@@ -148,9 +155,7 @@ void Game::_onLoadFailed(bool full)
     sbLevelChangeInProgress = true;
     _flushLevel(true);
     sbLevelChangeInProgress = false;
-    sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
-    sTimeSync.Reset();
-    sTimeSync.StartClock();
+    restartGameClock();
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
     const bool retry = !full || std::strcmp(sszLastGoodStream, sszStreamFile) != 0;
     if (sszLastGoodStream[0] == '\0' || !retry)
@@ -382,11 +387,7 @@ void Game::_finishLoad(bool full)
     Qorv::ScreenManager& screens = Qorv::ScreenManager::Instance();
     screens.SetConsoleController(0);
     screens.SetControllerConfig(Qorv::UserInputControllerConfig{{0, 0, 1, 8, 1, 11, 10}});
-    sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
-    sTimeSync.Reset();
-    // Nothing else starts the clock after a load, and a stopped clock gives no
-    // run time, so nothing would ever be drawn.
-    sTimeSync.StartClock();
+    restartGameClock();
     if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
     {
         Record("CLoadingScreen::Destroy");
@@ -417,10 +418,7 @@ void Game::_initLoadingScreen()
     sbSkipLoadingScreen = true;
     if (!sbShutdownLoadingScreen)
         return;
-    Qorv::FileIO::StatInfo info;
-    Qorv::Status status;
-    Qorv::FileIO::Stat(Qorv::FileIO::kDevice0, name, &info, &status);
-    if (!status.Succeeded() || info.type != 0)
+    if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, name, false, nullptr))
         return;
     sbSkipLoadingScreen = false;
     Record("SetCurrentMemoryRegion", kMemRegionScratch);

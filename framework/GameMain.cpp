@@ -28,9 +28,6 @@ namespace {
 
 const char* const kStartupStream = "Startup.stream";
 
-bool sbDiscMode = false;
-const CCommandLine* gpCommandLine = nullptr;
-
 // Closing the window presses the power button: the kernel runs the
 // pre-shutdown path and asks the loop to end.
 void runFrames(long frameLimit)
@@ -90,14 +87,12 @@ bool writeScreenshot(const char* path)
 int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory)
 {
     static CCommandLine sCommandLine(defaultDiscDirectory);
-    gpCommandLine = &sCommandLine;
     const CCommandLine::EResult parsed = sCommandLine.Parse(argc, argv);
     if (parsed != CCommandLine::kRun)
     {
         CCommandLine::PrintUsage(parsed == CCommandLine::kHelp ? stdout : stderr);
         return parsed == CCommandLine::kHelp ? 0 : 2;
     }
-    sbDiscMode = sCommandLine.IsDiscMode();
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();
 
@@ -114,7 +109,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         std::fprintf(stderr, "qorv: the disc directory \"%s\" cannot be read\n", sCommandLine.GetDiscDirectory());
         return 1;
     }
-    Game::InitSysCore(sbDiscMode);
+    Game::InitSysCore(sCommandLine.IsDiscMode());
     chooseLanguage();
     seedRandomGenerators();
     if (!Game::Init())
@@ -131,9 +126,4 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     Qorv::Kernel::Shutdown();
     Qorv::Platform::GpuShutdown();
     return screenshotFailed ? 1 : 0;
-}
-
-const CCommandLine* GetProgramCommandLine()
-{
-    return gpCommandLine;
 }

@@ -2,13 +2,8 @@
 // The program: reads the command line, starts the system core and the game,
 // queues the start-up stream and runs frames until the frame limit or until the
 // window is closed.
-class CCommandLine;
-
 extern bool g_b2Player; // two-player session
 extern bool g_bIsServer; // this side serves the two-player session
 
 // Returns the process exit code.
 int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory);
-
-// The command line of the running program (valid once GameMain has parsed it).
-const CCommandLine* GetProgramCommandLine();

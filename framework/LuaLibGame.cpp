@@ -304,10 +304,7 @@ int pauseTimer(lua_State* state)
 
 int timerTimeSinceStarted(lua_State* state)
 {
-    const void* tags[] = {&CSimpleTimer::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "timer_get_time_since_started", 1, 1, tags, args);
-    CSimpleTimer* timer = objectArg<CSimpleTimer>(args[0]);
+    auto* timer = getOnlyObjectArgument<CSimpleTimer>(state, "timer_get_time_since_started");
     lua_pushnumber(state, timer ? timer->GetTimeSinceStarted() : 0.0f);
     return 1;
 }
@@ -326,19 +323,13 @@ unsigned int suScriptCount = 0;
 
 int destroyObject(lua_State* state)
 {
-    const void* tags[] = {&CGameObject::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "destroy_object", 1, 1, tags, args);
-    CGameObject::MarkObjectForDeath(objectArg<CGameObject>(args[0]));
+    CGameObject::MarkObjectForDeath(getOnlyObjectArgument<CGameObject>(state, "destroy_object"));
     return 0;
 }
 
 int getObjectName(lua_State* state)
 {
-    const void* tags[] = {&CGameObject::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "get_object_name", 1, 1, tags, args);
-    CGameObject* object = objectArg<CGameObject>(args[0]);
+    auto* object = getOnlyObjectArgument<CGameObject>(state, "get_object_name");
     auto* named = object ? static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo)) : nullptr;
     lua_pushstring(state, named ? named->GetName() : "");
     return 1;
@@ -375,9 +366,7 @@ int unregisterForObjectEvent(lua_State* state)
 
 int registerScript(lua_State* state)
 {
-    const void* tags[] = {LuaArgType_STRING};
-    void* args[1];
-    getRequiredArguments(state, "register_script", 1, 1, tags, args);
+    const char* function = getOnlyTextArgument(state, "register_script");
     char name[CNamedObject::kNameLength + 1];
     std::snprintf(name, sizeof(name), "&Script%u", suScriptCount++);
     auto* script = new CLuaScript();
@@ -386,7 +375,7 @@ int registerScript(lua_State* state)
         lua_pushstring(state, "");
         return 1;
     }
-    script->SetFunction(static_cast<const char*>(args[0]));
+    script->SetFunction(function);
     script->SetName(name);
     if (CObjectRegistry::spCurrentManager)
         CObjectRegistry::spCurrentManager->AddObject(script);
@@ -454,11 +443,8 @@ int traverseGroup(lua_State* state)
 
 int createGroup(lua_State* state)
 {
-    const void* tags[] = {LuaArgType_STRING};
-    void* args[1];
-    getRequiredArguments(state, "create_group", 1, 1, tags, args);
-    if (args[0])
-        CObGroup::CreateObjectGroup(static_cast<const char*>(args[0]));
+    if (const char* name = getOnlyTextArgument(state, "create_group"))
+        CObGroup::CreateObjectGroup(name);
     return 0;
 }
 
@@ -503,10 +489,7 @@ int isObjectInGroup(lua_State* state)
 
 int getNumInGroup(lua_State* state)
 {
-    const void* tags[] = {&CGroup::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "get_num_in_group", 1, 1, tags, args);
-    CGroup* group = objectArg<CGroup>(args[0]);
+    auto* group = getOnlyObjectArgument<CGroup>(state, "get_num_in_group");
     lua_pushnumber(state, group ? group->GetNumInGroup() : 0);
     return 1;
 }

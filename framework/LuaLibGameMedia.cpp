@@ -26,15 +26,6 @@ namespace {
 
 constexpr int kMaxLineTimes = 32;
 
-// The one-string-argument form most conversation functions take.
-const char* nameArgument(lua_State* state, const char* name)
-{
-    const void* tags[] = {LuaArgType_STRING};
-    void* args[1];
-    getRequiredArguments(state, name, 1, 1, tags, args);
-    return LuaArgText(args[0]);
-}
-
 // The cutscene playing now, or null.
 CCutscene* playingCutscene()
 {
@@ -62,7 +53,7 @@ int pauseGame(lua_State* state)
 
 int setNetGameStream(lua_State* state)
 {
-    NetGame::SetLevelStream(nameArgument(state, "set_net_game_stream"));
+    NetGame::SetLevelStream(getOnlyTextArgument(state, "set_net_game_stream"));
     return 0;
 }
 
@@ -77,10 +68,7 @@ int queueVideo(lua_State* state)
 
 int cutscenePlay(lua_State* state)
 {
-    const void* tags[] = {&CCutscene::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "cutscene_play", 1, 1, tags, args);
-    if (auto* cutscene = static_cast<CCutscene*>(args[0]))
+    if (auto* cutscene = getOnlyObjectArgument<CCutscene>(state, "cutscene_play"))
         cutscene->Play(true);
     return 0;
 }
@@ -101,10 +89,7 @@ int cutsceneSkipToEnd(lua_State*)
 
 int playConversation(lua_State* state)
 {
-    const void* tags[] = {&CConversation::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "play_conversation", 1, 1, tags, args);
-    if (auto* conversation = static_cast<CConversation*>(args[0]))
+    if (auto* conversation = getOnlyObjectArgument<CConversation>(state, "play_conversation"))
         ConversationManager::TriggerConversation(conversation);
     return 0;
 }
@@ -128,13 +113,13 @@ int triggerConversation(lua_State* state)
 
 int advanceConversation(lua_State* state)
 {
-    ConversationManager::AdvanceConversation(nameArgument(state, "advance_conversation"), false);
+    ConversationManager::AdvanceConversation(getOnlyTextArgument(state, "advance_conversation"), false);
     return 0;
 }
 
 int skipConversation(lua_State* state)
 {
-    ConversationManager::AdvanceConversation(nameArgument(state, "skip_conversation"), true);
+    ConversationManager::AdvanceConversation(getOnlyTextArgument(state, "skip_conversation"), true);
     return 0;
 }
 
@@ -252,7 +237,7 @@ int getLastParsedIniFile(lua_State* state)
 // The name is a disc path: the disc refuses absolute paths and "..".
 int loadIniFile(lua_State* state)
 {
-    ReadIniFile(nameArgument(state, "load_ini_file"), false);
+    ReadIniFile(getOnlyTextArgument(state, "load_ini_file"), false);
     return 0;
 }
 

@@ -204,11 +204,8 @@ int objectSetRotation(lua_State* state)
 
 int objectGetRotation(lua_State* state)
 {
-    const void* tags[] = {&CLocatable::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "object_get_rotation", 1, 1, tags, args);
     Qorv::Vector4 axisAngle;
-    if (CLocatable* object = locatable(args[0]))
+    if (auto* object = getOnlyObjectArgument<CLocatable>(state, "object_get_rotation"))
     {
         Qorv::QuatToAxisAngle(axisAngle, currentRot(object));
         axisAngle.w /= kTwoPi;
@@ -465,10 +462,8 @@ int controlRotation(lua_State* state)
 
 int getObjectPos(lua_State* state)
 {
-    const void* tags[] = {&CLocatable::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "get_object_pos", 1, 1, tags, args);
-    const Qorv::Vector3 pos = args[0] ? currentPos(locatable(args[0])) : Qorv::Vector3::ZERO;
+    auto* object = getOnlyObjectArgument<CLocatable>(state, "get_object_pos");
+    const Qorv::Vector3 pos = object ? currentPos(object) : Qorv::Vector3::ZERO;
     lua_pushnumber(state, pos.x);
     lua_pushnumber(state, pos.y);
     lua_pushnumber(state, pos.z);
@@ -478,11 +473,8 @@ int getObjectPos(lua_State* state)
 // Heading, pitch and roll in degrees, pushed in the order pitch, heading, roll.
 int getObjectRot(lua_State* state)
 {
-    const void* tags[] = {&CLocatable::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "get_object_rot", 1, 1, tags, args);
     Qorv::Vector3 euler;
-    if (CLocatable* object = locatable(args[0]))
+    if (auto* object = getOnlyObjectArgument<CLocatable>(state, "get_object_rot"))
         Qorv::QuatToEuler(euler, currentRot(object));
     const Qorv::Vector3 headingPitchRoll(euler.y, euler.x, euler.z);
     lua_pushnumber(state, headingPitchRoll.y * kDegreesPerRadian);
@@ -518,10 +510,7 @@ int distBetweenObjectsXz(lua_State* state)
 
 int triggerZoneCountObjects(lua_State* state)
 {
-    const void* tags[] = {&CTriggerZone::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "trigger_zone_count_objects", 1, 1, tags, args);
-    auto* zone = static_cast<CTriggerZone*>(args[0]);
+    auto* zone = getOnlyObjectArgument<CTriggerZone>(state, "trigger_zone_count_objects");
     lua_pushnumber(state, zone ? zone->GetOccupantCount() : 0);
     return 1;
 }

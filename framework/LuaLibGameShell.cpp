@@ -152,10 +152,7 @@ int guiTextWindowShow(lua_State* state)
 
 int guiTextWindowHide(lua_State* state)
 {
-    const void* tags[] = {&CTextWindow::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "gui_text_window_hide", 1, 1, tags, args);
-    if (auto* window = static_cast<CTextWindow*>(args[0]))
+    if (auto* window = getOnlyObjectArgument<CTextWindow>(state, "gui_text_window_hide"))
         window->Disable();
     return 0;
 }

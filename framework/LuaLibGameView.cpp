@@ -71,10 +71,7 @@ int playFireAndForget(lua_State* state)
 // The parameter object is both the setting and its owner.
 int turnOnDspEffect(lua_State* state)
 {
-    const void* tags[] = {&CDSPEffectParams::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "turn_on_dsp_effect", 1, 1, tags, args);
-    if (auto* params = static_cast<CDSPEffectParams*>(args[0]))
+    if (auto* params = getOnlyObjectArgument<CDSPEffectParams>(state, "turn_on_dsp_effect"))
         SoundManager::TurnOnDSPEffect(params->GetSettings(), params);
     return 0;
 }
@@ -164,10 +161,7 @@ int startCameraShake(lua_State* state)
 
 int stopCameraShake(lua_State* state)
 {
-    const void* tags[] = {&CCameraShake::s_ClassInfo};
-    void* args[1];
-    getRequiredArguments(state, "stop_camera_shake", 1, 1, tags, args);
-    if (auto* shake = static_cast<CCameraShake*>(args[0]))
+    if (auto* shake = getOnlyObjectArgument<CCameraShake>(state, "stop_camera_shake"))
         shake->Stop();
     return 0;
 }

@@ -77,43 +77,24 @@ int _parseBool(const char* text)
     return -1;
 }
 
+// A true/false value kept as a bool or as 1/0 in an unsigned int.
+template <class T>
 class BoolParam : public ParamSection::Param
 {
 public:
-    BoolParam(const char* key, bool* target, bool value) : Param(key), mpTarget(target) { *mpTarget = value; }
+    BoolParam(const char* key, T* target, T value) : Param(key), mpTarget(target) { *mpTarget = value ? 1 : 0; }
     bool parse(IniParser* parser) override
     {
         int value = _parseBool(parser->getToken());
         if (value < 0)
             return false;
-        *mpTarget = value == 1;
+        *mpTarget = static_cast<T>(value);
         return true;
     }
     void print() override { IniParser::printToBuffer("%s = %s\n", getKey(), *mpTarget ? "true" : "false"); }
 
 private:
-    bool* mpTarget;
-};
-
-class BoolIntParam : public ParamSection::Param
-{
-public:
-    BoolIntParam(const char* key, unsigned int* target, unsigned int value) : Param(key), mpTarget(target)
-    {
-        *mpTarget = value ? 1 : 0;
-    }
-    bool parse(IniParser* parser) override
-    {
-        int value = _parseBool(parser->getToken());
-        if (value < 0)
-            return false;
-        *mpTarget = static_cast<unsigned int>(value);
-        return true;
-    }
-    void print() override { IniParser::printToBuffer("%s = %s\n", getKey(), *mpTarget ? "true" : "false"); }
-
-private:
-    unsigned int* mpTarget;
+    T* mpTarget;
 };
 
 class StringParam : public ParamSection::Param
@@ -211,12 +192,12 @@ bool ParamSection::addUIntParam(const char* key, unsigned int* target, unsigned 
 
 bool ParamSection::addBoolParam(const char* key, bool* target, bool defaultValue)
 {
-    return _add(new BoolParam(key, target, defaultValue));
+    return _add(new BoolParam<bool>(key, target, defaultValue));
 }
 
 bool ParamSection::addBoolParam(const char* key, unsigned int* target, unsigned int defaultValue)
 {
-    return _add(new BoolIntParam(key, target, defaultValue));
+    return _add(new BoolParam<unsigned int>(key, target, defaultValue));
 }
 
 bool ParamSection::addStringParam(const char* key, char** target, const char* defaultValue)

@@ -7,7 +7,6 @@
 #include "engine/core/Language.h"
 #include "engine/core/ListNode.h"
 #include "engine/core/Memory.h"
-#include "engine/core/Status.h"
 #include "engine/gfx/Color.h"
 #include "engine/gfx/RenderSys.h"
 #include "engine/gfx/VideoPlayer.h"
@@ -59,10 +58,7 @@ void runAndDelete(Qorv::Agent*& agent)
 
 bool fileExists(const char* path)
 {
-    Qorv::FileIO::StatInfo info;
-    Qorv::Status status;
-    Qorv::FileIO::Stat(Qorv::FileIO::kDevice0, path, &info, &status);
-    return status.Succeeded() && info.type == 0;
+    return Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, path, false, nullptr);
 }
 
 // The localised file, else the common one; false when neither exists.

@@ -1,31 +1,15 @@
 #include "ObjectTestSupport.h"
-#include "engine/collision/CollisionMaterialsHandler.h"
-#include "engine/collision/CollisionMeshHandler.h"
 #include "engine/core/AssetHandler.h"
 #include "engine/core/AssetManager.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Language.h"
-#include "engine/core/LuaHandler.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Memory.h"
 #include "engine/core/StreamHandler.h"
 #include "engine/core/StringTableManager.h"
-#include "engine/core/TextResource.h"
-#include "engine/core/UidRegistry.h"
-#include "engine/gfx/AnimHandler.h"
 #include "engine/gfx/RasterManager.h"
-#include "engine/gfx/RenderObjectHandler.h"
-#include "engine/gfx/RenderWorldHandler.h"
-#include "engine/gfx/SplineHandler.h"
-#include "engine/gfx/TextureDictionaryHandler.h"
-#include "engine/gfx/TextureReferenceHandler.h"
-#include "engine/shell/ShellDataHandler.h"
-#include "engine/sound/AudioMarkerHandler.h"
-#include "engine/sound/SoundBankHandler.h"
-#include "engine/sound/SoundRefHandler.h"
 #include "framework/CCutsceneData.h"
 #include "framework/CGameMode.h"
-#include "framework/CutsceneDataHandler.h"
 #include "framework/Game.h"
 #include "support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
@@ -48,28 +32,14 @@ void DeleteStreamGameMode()
     Game::SetGameMode(nullptr);
 }
 
-// The game's start-up order.
+// The handlers as the game's start-up registers them.
 void RegisterEngineHandlersOnce()
 {
     static bool sbDone = false;
     if (sbDone)
         return;
     sbDone = true;
-    Qorv::TextResource::Init();
-    Qorv::LuaHandler::Init();
-    Qorv::RenderObjectHandler::Init();
-    Qorv::RenderWorldHandler::Init();
-    Qorv::TextureDictionaryHandler::Init();
-    Qorv::AnimHandler::Init();
-    Qorv::SplineHandler::Init();
-    Qorv::TextureReferenceHandler::Init();
-    CollisionMeshHandler::Init();
-    CollisionMaterialsHandler::Init();
-    SoundRefHandler::Init();
-    AudioMarkerHandler::Init();
-    ShellDataHandler::Init();
-    SoundBankHandler::Init();
-    CutsceneDataHandler::Init();
+    Game::InitAssetHandlers();
 }
 
 bool ReadChunk(const StreamWriter& writer)

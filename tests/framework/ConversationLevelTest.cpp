@@ -4,14 +4,11 @@
 #include "ConversationTestSupport.h"
 #include "ObjectRecordSupport.h"
 #include "engine/core/FileIO.h"
-#include "engine/core/InitStructRegistry.h"
 #include "engine/core/Language.h"
 #include "engine/core/MemSerialData.h"
-#include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/core/UidList.h"
 #include "engine/core/UidListManager.h"
-#include "engine/core/UidRegistry.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/CConversation.h"
 #include "framework/CConversationManagerParams.h"
@@ -35,18 +32,14 @@ protected:
     void SetUp() override
     {
         ConversationTest::SetUp();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
         Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
     }
     void TearDown() override
     {
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
         ConversationTest::TearDown();
-        Qorv::InitStructRegistry::Shutdown();
         Qorv::UidListManager::Shutdown();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopObjectRecords();
     }
     static bool Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecord(record); }
 };

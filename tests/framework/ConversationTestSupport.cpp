@@ -1,13 +1,10 @@
 #include "ConversationTestSupport.h"
 
-#include "engine/core/CoreProperties.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyListRegistrant.h"
 #include "engine/core/PropertyListRegistrar.h"
-#include "engine/gfx/GfxProperties.h"
 #include "framework/CObjectRegistry.h"
 #include "engine/core/StringTableManager.h"
 #include "engine/sound/SoundManager.h"
@@ -46,9 +43,6 @@ void ConversationTest::SetUp()
 {
     ObjectModelTest::SetUp();
     mpDisc = std::make_unique<DiscScratch>();
-    Qorv::PropertyFactory::Init();
-    Qorv::CoreProperties::Init();
-    Qorv::GfxProperties::Init();
     Qorv::PropertyListRegistrar::Init();
     CGameTimer::Reset();
     SoundManager::Init(0);

@@ -81,12 +81,7 @@ protected:
     void TearDown() override
     {
         VideoManager::Flush();
-        Game::RequestLoadLevel("none.stream", nullptr, false);
-        testing::internal::CaptureStderr();
-        Game::_doLevelChange();
-        testing::internal::GetCapturedStderr();
-        QorvTest::ResetGameState();
-        Game::sbLevelPresent = false;
+        QorvTest::UnloadLevel();
     }
     // One frame a tick long; without a render context the video is drawn here.
     void Frame()

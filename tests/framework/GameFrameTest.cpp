@@ -5,7 +5,6 @@
 #include "engine/core/TimeSync.h"
 #include "framework/Game.h"
 #include "framework/NetGame.h"
-#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +12,17 @@ namespace {
 
 constexpr float kTick = 0.0333667f;
 
-struct GameFrameTest : testing::Test {
-    QorvTest::ManualClock clock;
-    QorvTest::RecordingGameMode mode;
-
+struct GameFrameTest : QorvTest::GameFrameFixture {
     void SetUp() override
     {
-        QorvTest::StartGameOnce();
-        QorvTest::ResetGameState();
-        Game::SetGameMode(&mode);
+        GameFrameFixture::SetUp();
         Qorv::CallTrace::Enable(true);
     }
 
     void TearDown() override
     {
         Qorv::CallTrace::Enable(false);
-        QorvTest::ResetGameState();
+        GameFrameFixture::TearDown();
     }
 
     // Runs one frame after the given real time; returns the ticks the game mode ran.

@@ -58,20 +58,13 @@ protected:
     void TearDown() override
     {
         Qorv::CallTrace::Enable(false);
-        Game::RequestLoadLevel("none.stream", nullptr, false);
-        testing::internal::CaptureStderr();
-        Game::_doLevelChange(); // flushes whatever the test loaded
-        testing::internal::GetCapturedStderr();
-        QorvTest::ResetGameState();
-        Game::sbLevelPresent = false;
+        QorvTest::UnloadLevel();
     }
     // Carries out the pending request; returns what it wrote to the debug output.
     std::string Change()
     {
         Qorv::CallTrace::Enable(true);
-        testing::internal::CaptureStderr();
-        Game::_doLevelChange();
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = QorvTest::DoLevelChange();
         mSteps = TraceSteps();
         Qorv::CallTrace::Enable(false);
         return log;

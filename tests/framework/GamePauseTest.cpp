@@ -6,7 +6,6 @@
 #include "engine/gfx/RenderContext.h"
 #include "framework/CSaveData.h"
 #include "framework/Game.h"
-#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +14,7 @@
 
 namespace {
 
-struct GamePauseTest : testing::Test {
-    QorvTest::ManualClock clock;
-    QorvTest::RecordingGameMode mode;
-
-    void SetUp() override
-    {
-        QorvTest::StartGameOnce();
-        QorvTest::ResetGameState();
-        Game::SetGameMode(&mode);
-    }
-
-    void TearDown() override { QorvTest::ResetGameState(); }
-
+struct GamePauseTest : QorvTest::GameFrameFixture {
     const Qorv::TimeSync& gameClock() const { return Game::sTimeSync; }
 
     void frame()

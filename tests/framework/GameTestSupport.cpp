@@ -71,4 +71,26 @@ void ResetGameState()
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
 }
 
+std::string DoLevelChange()
+{
+    testing::internal::CaptureStderr();
+    Game::_doLevelChange();
+    return testing::internal::GetCapturedStderr();
+}
+
+void UnloadLevel()
+{
+    Game::RequestLoadLevel("none.stream", nullptr, false);
+    DoLevelChange();
+    ResetGameState();
+    Game::sbLevelPresent = false;
+}
+
+void GameFrameFixture::SetUp()
+{
+    StartGameOnce();
+    ResetGameState();
+    Game::SetGameMode(&mode);
+}
+
 } // namespace QorvTest

@@ -3,6 +3,9 @@
 // process (its services live for the whole run), and each test starts from a
 // clean pausing and timing state with a game mode that records its calls.
 #include "framework/CGameMode.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -49,5 +52,21 @@ public:
 // Clears the pausing, timing and level state of Game and of the session stand-in,
 // and starts the game clock with the game's tick length.
 void ResetGameState();
+
+// Carries out the pending level request; returns what it wrote to the debug output.
+std::string DoLevelChange();
+
+// Flushes whatever level the test loaded (by asking for one that does not
+// exist, quietly) and leaves Game with no level and a clean state.
+void UnloadLevel();
+
+// The started game run frame by frame on a manual clock, with a recording game mode.
+struct GameFrameFixture : testing::Test {
+    ManualClock clock;
+    RecordingGameMode mode;
+
+    void SetUp() override;
+    void TearDown() override { ResetGameState(); }
+};
 
 } // namespace QorvTest

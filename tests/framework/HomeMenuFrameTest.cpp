@@ -3,7 +3,6 @@
 #include "framework/Game.h"
 #include "framework/HomeMenu.h"
 #include "platform/PlatformInput.h"
-#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,10 @@ namespace {
 
 namespace Input = Qorv::PlatformInput;
 
-struct HomeMenuFrameTest : testing::Test {
-    QorvTest::ManualClock clock;
-    QorvTest::RecordingGameMode mode;
-
+struct HomeMenuFrameTest : QorvTest::GameFrameFixture {
     void SetUp() override
     {
-        QorvTest::StartGameOnce();
-        QorvTest::ResetGameState();
-        Game::SetGameMode(&mode);
+        GameFrameFixture::SetUp();
         Input::SelectBackend(Input::kBackendManual);
         Input::SetRemoteConnected(0, true);
         Input::Remote(0).mLive.muButtons = 0;
@@ -30,7 +24,7 @@ struct HomeMenuFrameTest : testing::Test {
         Input::Remote(0).mLive.muButtons = 0;
         Input::SetRemoteConnected(0, false);
         HomeMenu::Stop();
-        QorvTest::ResetGameState();
+        GameFrameFixture::TearDown();
         Game::sbExitRequested = false;
     }
 

@@ -3,22 +3,8 @@
 #include "HudTestSupport.h"
 #include "ObjectRecordSupport.h"
 
-#include "core/PropertyFixture.h"
-#include "engine/core/AssetProperty.h"
-#include "engine/core/BoolProperty.h"
-#include "engine/core/EnumProperty.h"
-#include "engine/core/FloatProperty.h"
-#include "engine/core/GameProperties.h"
-#include "engine/core/InitStructRegistry.h"
-#include "engine/core/InstanceProperty.h"
-#include "engine/core/IntProperty.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
-#include "engine/core/PropertyObjectFactory.h"
-#include "engine/core/StringProperty.h"
-#include "engine/core/UidRegistry.h"
-#include "engine/gfx/ColorProperty.h"
-#include "engine/gfx/GfxProperties.h"
 #include "engine/gui/Hud.h"
 #include "engine/gui/HudElement.h"
 #include "framework/CHudFlashingParams.h"
@@ -40,27 +26,11 @@ using Qorv::Tools::SObjectRecord;
 
 namespace {
 
-using Label = std::pair<std::string, uint32_t>;
-
-constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
-constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
-constexpr uint32_t kBool = Qorv::BoolProperty::kTypeId;
-constexpr uint32_t kEnum = Qorv::EnumProperty::kTypeId;
-constexpr uint32_t kFloat = Qorv::FloatProperty::kTypeId;
-constexpr uint32_t kInt = Qorv::IntProperty::kTypeId;
-constexpr uint32_t kColor = Qorv::ColorProperty::kTypeId;
-constexpr uint32_t kString = Qorv::StringProperty::kTypeId;
+using QorvTest::Label;
+using namespace QorvTest::PropertyType;
 
 constexpr uint64_t kPanel = 0x700000001ull;
 constexpr uint64_t kBlink = 0x700000002ull;
-
-std::vector<Label> labels(Qorv::PropertyList& list)
-{
-    std::vector<Label> out;
-    for (Qorv::Property* property = list.GetFirstProperty(); property; property = list.GetNextProperty())
-        out.emplace_back(property->GetName(), property->GetType());
-    return out;
-}
 
 std::u16string shown(const CHudText* text)
 {
@@ -76,21 +46,14 @@ protected:
     void SetUp() override
     {
         HudTest::SetUp();
-        QorvTest::InitPropertyTypes();
-        Qorv::GfxProperties::Init();
-        Qorv::GameProperties::Init();
         CHudText::sInitData = CHudText::SInitData();
         CHudElement::sInitData = CHudElement::SInitData();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
     }
     void TearDown() override
     {
         HudTest::TearDown();
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
-        Qorv::InitStructRegistry::Shutdown();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopObjectRecords();
     }
     template <class T>
     static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
@@ -167,7 +130,7 @@ TEST_F(HudStreamTest, EachClassListsItsEditorLabelsWithTheirTypesInOrder)
         {&CHudMultiSwitch::sPropertyList, multiSwitch},
     };
     for (const auto& [list, expected] : cases)
-        EXPECT_EQ(labels(*list), expected) << expected.front().first;
+        EXPECT_EQ(QorvTest::ListedLabels(*list), expected) << expected.front().first;
 }
 
 TEST_F(HudStreamTest, ALevelsHudObjectsLinkToTheirElementAndShareTheirInitData)

@@ -72,22 +72,14 @@ protected:
     }
     void TearDown() override
     {
-        Game::RequestLoadLevel("none.stream", nullptr, false);
-        Change();
-        QorvTest::ResetGameState();
-        Game::sbLevelPresent = false;
+        QorvTest::UnloadLevel();
     }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         mDisc.Write(name, bytes);
         mDisc.Mount();
     }
-    std::string Change()
-    {
-        testing::internal::CaptureStderr();
-        Game::_doLevelChange();
-        return testing::internal::GetCapturedStderr();
-    }
+    static std::string Change() { return QorvTest::DoLevelChange(); }
     std::string Load(const char* name)
     {
         Game::RequestLoadLevel(name, nullptr, false);

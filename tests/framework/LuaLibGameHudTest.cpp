@@ -1,6 +1,7 @@
 // The "game" script functions on HUD texts, sprites, timers, meters and
 // switches, called from script against the real HUD objects.
 #include "HudTestSupport.h"
+#include "ScriptTestSupport.h"
 
 #include "framework/CHudFlashingParams.h"
 #include "framework/CHudMeter.h"
@@ -12,8 +13,6 @@
 #include "framework/CSimpleTimer.h"
 #include "framework/Lua.h"
 #include "framework/LuaLibGame.h"
-
-#include <lua.hpp>
 
 #include <string>
 
@@ -57,19 +56,8 @@ protected:
         object->Enable();
         return object;
     }
-    static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
-    static std::string Value(const std::string& text)
-    {
-        EXPECT_EQ(0, Run(text)) << text;
-        lua_State* state = Lua::GetLuaState();
-        lua_getglobal(state, "v");
-        lua_getglobal(state, "tostring");
-        lua_insert(state, -2);
-        lua_call(state, 1, 1);
-        std::string value = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return value;
-    }
+    static int Run(const std::string& text) { return QorvTest::RunScript(text); }
+    static std::string Value(const std::string& text) { return QorvTest::ScriptValue(text); }
 
     CHudElement* mpElement = nullptr;
     CHudText* mpText = nullptr;

@@ -35,14 +35,9 @@ protected:
         Lua::Shutdown();
         ConversationTest::TearDown();
     }
-    static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
+    static int Run(const std::string& text) { return QorvTest::RunScript(text); }
     static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
-    // Runs the chunk, then returns the global v as text.
-    static std::string Value(const std::string& text)
-    {
-        EXPECT_EQ(0, Run(text)) << text;
-        return Global("v");
-    }
+    static std::string Value(const std::string& text) { return QorvTest::ScriptValue(text); }
 };
 
 TEST_F(LuaLibGameMediaTest, MissingAndWrongTypedArgumentsAreScriptErrors)

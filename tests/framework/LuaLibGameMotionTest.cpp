@@ -48,7 +48,7 @@ protected:
         CGameObject::ManageObject(locator);
         return locator;
     }
-    static int Script(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
+    static int Script(const std::string& text) { return QorvTest::RunScript(text); }
     static double Number(const char* name) { return QorvTest::GlobalNumber(name); }
     static std::string Text(const char* name) { return QorvTest::GlobalText(name); }
     static Vector3 Pos(CLocatable* object)

@@ -82,13 +82,9 @@ protected:
         Qorv::Shell::Variable::Init();
         ConversationTest::TearDown();
     }
-    static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
+    static int Run(const std::string& text) { return QorvTest::RunScript(text); }
     static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
-    static std::string Value(const std::string& text)
-    {
-        EXPECT_EQ(0, Run(text)) << text;
-        return Global("v");
-    }
+    static std::string Value(const std::string& text) { return QorvTest::ScriptValue(text); }
     static void SetHandle(const char* global, CGameObject* object)
     {
         GameLua::PushObHandle(object);

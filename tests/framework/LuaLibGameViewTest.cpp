@@ -69,7 +69,7 @@ protected:
         Lua::Shutdown();
         ObjectModelTest::TearDown();
     }
-    static int Run(const std::string& text) { return Lua::LoadBuffer(text.c_str(), int(text.size())); }
+    static int Run(const std::string& text) { return QorvTest::RunScript(text); }
     static double Number(const char* name) { return QorvTest::GlobalNumber(name); }
     static std::string Text(const char* name) { return QorvTest::GlobalText(name); }
     template <class T>

@@ -1,10 +1,7 @@
 #include "ObjectTestSupport.h"
 #include "ObjectRecordSupport.h"
 
-#include "core/PropertyFixture.h"
-#include "engine/core/GameProperties.h"
 #include "engine/core/PropertyObjectFactory.h"
-#include "engine/core/UidRegistry.h"
 #include "framework/CLocatableBundleArchetype.h"
 #include "framework/CSplineFollow.h"
 #include "tools/lib/StreamWriter.h"
@@ -25,15 +22,11 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        QorvTest::InitPropertyTypes();
-        Qorv::GameProperties::Init();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
     }
     void TearDown() override
     {
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopObjectRecords();
         ObjectModelTest::TearDown();
     }
     template <class T>

@@ -6,25 +6,16 @@
 #include "ObjectRecordSupport.h"
 #include "PhysicsTestSupport.h"
 
-#include "core/PropertyFixture.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionMeshHandler.h"
 #include "engine/collision/ISect.h"
 #include "engine/core/AssetHandler.h"
 #include "engine/core/AssetManager.h"
-#include "engine/core/AssetProperty.h"
-#include "engine/core/BoolProperty.h"
-#include "engine/core/EnumProperty.h"
-#include "engine/core/FloatProperty.h"
-#include "engine/core/GameProperties.h"
-#include "engine/core/InitStructRegistry.h"
-#include "engine/core/InstanceProperty.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Property.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/PropertyObjectFactory.h"
 #include "engine/core/UidRegistry.h"
-#include "engine/core/VectorProperty.h"
 #include "framework/CBasePickup.h"
 #include "framework/CBasePickupArchetype.h"
 #include "framework/CDecoration.h"
@@ -56,22 +47,8 @@ using Qorv::Tools::SObjectRecord;
 
 namespace {
 
-using Label = std::pair<std::string, uint32_t>;
-
-constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
-constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
-constexpr uint32_t kBool = Qorv::BoolProperty::kTypeId;
-constexpr uint32_t kEnum = Qorv::EnumProperty::kTypeId;
-constexpr uint32_t kFloat = Qorv::FloatProperty::kTypeId;
-constexpr uint32_t kVector = Qorv::VectorProperty::kTypeId;
-
-std::vector<Label> Labels(Qorv::PropertyList& list)
-{
-    std::vector<Label> labels;
-    for (Qorv::Property* property = list.GetFirstProperty(); property; property = list.GetNextProperty())
-        labels.emplace_back(property->GetName(), property->GetType());
-    return labels;
-}
+using QorvTest::Label;
+using namespace QorvTest::PropertyType;
 
 PropertyListBuilder Placement(const Qorv::Vector3& pos, const Qorv::Vector3& scale = Qorv::Vector3(1, 1, 1))
 {
@@ -85,19 +62,13 @@ protected:
     void SetUp() override
     {
         PhysicsObjectTest::SetUp();
-        QorvTest::InitPropertyTypes();
-        Qorv::GameProperties::Init();
-        ASSERT_TRUE(Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken));
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
         CPhysicsParams::sStaging = {false, false, 0, Qorv::Vector3(), 0.0f, 0.0f, 0.0f};
     }
     void TearDown() override
     {
         PhysicsObjectTest::TearDown();
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
-        Qorv::InitStructRegistry::Shutdown();
-        Qorv::UidRegistry::Shutdown();
+        QorvTest::StopObjectRecords();
     }
     template <class T>
     static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
@@ -139,7 +110,7 @@ TEST_F(PlaceableClassLoadingTest, EachClassListsItsEditorLabelsWithTheirTypesInO
           {"Pickup Effect", kInstance}}},
     };
     for (const auto& [list, labels] : cases)
-        EXPECT_EQ(Labels(*list), labels) << labels.front().first;
+        EXPECT_EQ(QorvTest::ListedLabels(*list), labels) << labels.front().first;
     for (const char* name : {"CPhysicsParams", "CTriggerZone", "CTriggerZoneArchetype", "CDecoration",
                              "CDecorationArchetype", "CBasePickup", "CBasePickupArchetype", "CPadSimple"})
         EXPECT_NE(Qorv::PropertyObjectFactory::FindClassInfo(name), nullptr) << name;

@@ -3,6 +3,7 @@
 #include "framework/GameLua.h"
 #include "framework/Lua.h"
 
+#include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <string>
@@ -25,6 +26,13 @@ inline std::string GlobalText(const char* name)
     std::string text = lua_tostring(state, -1);
     lua_pop(state, 1);
     return text;
+}
+
+// Runs a chunk that must succeed, then gives its global v as text.
+inline std::string ScriptValue(const std::string& text)
+{
+    EXPECT_EQ(0, RunScript(text)) << text;
+    return GlobalText("v");
 }
 
 // The global as a number; 0 when it is not one.

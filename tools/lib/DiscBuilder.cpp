@@ -295,25 +295,18 @@ std::vector<uint8_t> ClipFromJson(const json& source)
 
 void BuildOne(const fs::path& source, const fs::path& target)
 {
-    if (EndsWith(source.filename().string(), ".cnv.json")) {
-        fs::path out = target;
-        out.replace_extension(); // NAME.cnv
-        WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
-        return;
-    }
     const std::string name = source.filename().string();
-    if (EndsWith(name, ".video.json")) {
-        fs::path out = target;
-        out.replace_extension(); // NAME.video
-        out.replace_extension(".mkv");
-        WriteFile(out, ClipFromJson(ParseJson(ReadFile(source))));
-    } else if (EndsWith(name, ".stream.json") || EndsWith(name, ".tbl.json")) {
-        json parsed = ParseJson(ReadFile(source));
-        fs::path out = target;
-        out.replace_extension();
-        bool table = EndsWith(name, ".tbl.json");
-        WriteFile(out, table ? TableFromJson(parsed) : StreamFromJson(parsed, source.parent_path()));
-    } else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
+    fs::path out = target;
+    out.replace_extension(); // NAME.cnv, NAME.video, NAME.stream, NAME.tbl
+    if (EndsWith(name, ".cnv.json"))
+        WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
+    else if (EndsWith(name, ".video.json"))
+        WriteFile(out.replace_extension(".mkv"), ClipFromJson(ParseJson(ReadFile(source))));
+    else if (EndsWith(name, ".stream.json"))
+        WriteFile(out, StreamFromJson(ParseJson(ReadFile(source)), source.parent_path()));
+    else if (EndsWith(name, ".tbl.json"))
+        WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
+    else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
