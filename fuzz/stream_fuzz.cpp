@@ -3,35 +3,21 @@
 // generated level with the input's bytes written over it), or an inflated
 // asset or instance chunk straight into its reader. Nothing may crash, leak
 // or read out of bounds, whatever the bytes.
-#include "engine/collision/CollisionMaterialsHandler.h"
-#include "engine/collision/CollisionMeshHandler.h"
 #include "engine/core/AssetHandler.h"
 #include "engine/core/AssetManager.h"
 #include "engine/core/CoreProperties.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/GameProperties.h"
-#include "engine/core/LuaHandler.h"
 #include "engine/core/MemSerialData.h"
 #include "engine/core/Memory.h"
 #include "engine/core/PropertyFactory.h"
 #include "engine/core/PropertyListRegistrar.h"
 #include "engine/core/StreamHandler.h"
 #include "engine/core/StringTableManager.h"
-#include "engine/core/TextResource.h"
 #include "engine/core/UidListManager.h"
 #include "engine/core/UidRegistry.h"
-#include "engine/gfx/AnimHandler.h"
 #include "engine/gfx/RasterManager.h"
-#include "engine/gfx/RenderObjectHandler.h"
-#include "engine/gfx/RenderWorldHandler.h"
-#include "engine/gfx/SplineHandler.h"
-#include "engine/gfx/TextureDictionaryHandler.h"
-#include "engine/gfx/TextureReferenceHandler.h"
-#include "engine/shell/ShellDataHandler.h"
-#include "engine/sound/AudioMarkerHandler.h"
-#include "engine/sound/SoundBankHandler.h"
-#include "engine/sound/SoundRefHandler.h"
-#include "framework/CutsceneDataHandler.h"
+#include "framework/Game.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -55,22 +41,7 @@ void InitOnce()
     Qorv::CoreProperties::Init();
     Qorv::GameProperties::Init();
     Qorv::PropertyListRegistrar::Init();
-    Qorv::AssetManager::Init();
-    Qorv::TextResource::Init();
-    Qorv::LuaHandler::Init();
-    Qorv::RenderObjectHandler::Init();
-    Qorv::RenderWorldHandler::Init();
-    Qorv::TextureDictionaryHandler::Init();
-    Qorv::AnimHandler::Init();
-    Qorv::SplineHandler::Init();
-    Qorv::TextureReferenceHandler::Init();
-    CollisionMeshHandler::Init();
-    CollisionMaterialsHandler::Init();
-    SoundRefHandler::Init();
-    AudioMarkerHandler::Init();
-    ShellDataHandler::Init();
-    SoundBankHandler::Init();
-    CutsceneDataHandler::Init();
+    Game::InitAssetHandlers();
     char pattern[] = "/tmp/qorv-stream-fuzz-XXXXXX";
     gRoot = mkdtemp(pattern) ? pattern : "/tmp";
     Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);

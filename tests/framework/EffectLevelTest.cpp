@@ -29,12 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::RequestLoadLevel("none.stream", nullptr, false);
-        testing::internal::CaptureStderr();
-        Game::_doLevelChange();
-        testing::internal::GetCapturedStderr();
-        QorvTest::ResetGameState();
-        Game::sbLevelPresent = false;
+        QorvTest::UnloadLevel();
     }
     void Load(const char* stream)
     {

@@ -32,14 +32,6 @@ private:
 
 void* CountingAgent::mpSubject = nullptr;
 
-std::string shown(const CHudText* text)
-{
-    std::string out;
-    for (const unsigned short* c = text->GetAtom().GetString(); *c; ++c)
-        out.push_back(static_cast<char>(*c));
-    return out;
-}
-
 class HudMeterTest : public QorvTest::HudTest
 {
 protected:
@@ -168,7 +160,7 @@ TEST_F(HudMeterTest, TimerFormatsPrintTheSameTimeFourWays)
     {
         timer->SetFormat(c.format, c.precision);
         timer->Reset(65.5f);
-        EXPECT_EQ(c.expected, shown(timer)) << "format " << c.format << " precision " << c.precision;
+        EXPECT_EQ(c.expected, QorvTest::ShownAscii(timer)) << "format " << c.format << " precision " << c.precision;
     }
 }
 
@@ -184,7 +176,7 @@ TEST_F(HudMeterTest, TimersCountWithinTheirLimitsAndWarnOnlyWhenArmedAtReset)
     for (int i = 0; i < 8; ++i)
         Tick(0.25f);
     EXPECT_EQ(9.0f, timer->GetTime());
-    EXPECT_EQ("9", shown(timer));
+    EXPECT_EQ("9", QorvTest::ShownAscii(timer));
     EXPECT_FALSE(timer->IsFlashing()) << "the parameters came after the reset";
 
     timer->Reset(10.5f);
@@ -216,7 +208,7 @@ TEST_F(HudMeterTest, TimeDisplaysRoundSecondsUpAndFollowTheirTimer)
     for (const auto& c : cases)
     {
         display->SetTime(c.seconds);
-        EXPECT_EQ(c.expected, shown(display)) << c.seconds;
+        EXPECT_EQ(c.expected, QorvTest::ShownAscii(display)) << c.seconds;
     }
 
     auto* timer = new CSimpleTimer();
@@ -225,10 +217,10 @@ TEST_F(HudMeterTest, TimeDisplaysRoundSecondsUpAndFollowTheirTimer)
     timer->Start(30.0f, true, false);
     display->SetTimer(timer);
     EXPECT_FALSE(timer->GetFlags() & CGameObject::kFlagManaged) << "the display owns it now";
-    EXPECT_EQ("0:30", shown(display));
+    EXPECT_EQ("0:30", QorvTest::ShownAscii(display));
     Tick(1.5f);
     Frame(0.0f);
-    EXPECT_EQ("0:29", shown(display));
+    EXPECT_EQ("0:29", QorvTest::ShownAscii(display));
 
     display->SetFlashParams(Params());
     display->SetFlashThreshold(10.0f);
@@ -249,12 +241,12 @@ TEST_F(HudMeterTest, ADisplaySurvivesItsTimerExpiringAndDestroyingItself)
     display->SetTimer(timer);
     Tick(1.0f);
     Frame(0.0f);
-    EXPECT_EQ("0:01", shown(display));
+    EXPECT_EQ("0:01", QorvTest::ShownAscii(display));
     Tick(2.0f);
     CGameObject::PurgeDeadObjects();
     EXPECT_EQ(nullptr, display->GetTimer());
     Frame(0.0f);
-    EXPECT_EQ("0:01", shown(display)) << "the last time it saw stays";
+    EXPECT_EQ("0:01", QorvTest::ShownAscii(display)) << "the last time it saw stays";
 }
 
 } // namespace

@@ -6,10 +6,19 @@
 #include "engine/core/PropertyListRegistrar.h"
 #include "engine/gfx/RenderSys.h"
 #include "engine/gui/Hud.h"
+#include "framework/CHudText.h"
 
 #include <cstring>
 
 namespace QorvTest {
+
+std::u16string ShownText(const CHudText* text)
+{
+    std::u16string out;
+    for (const unsigned short* c = text->GetAtom().GetString(); *c; ++c)
+        out.push_back(static_cast<char16_t>(*c));
+    return out;
+}
 
 void HudTest::SetUp()
 {

@@ -17,7 +17,17 @@
 #include <memory>
 #include <string>
 
+class CHudText;
+
 namespace QorvTest {
+
+// The text a HUD text shows now; narrowed for tests whose texts are ASCII.
+std::u16string ShownText(const CHudText* text);
+inline std::string ShownAscii(const CHudText* text)
+{
+    const std::u16string wide = ShownText(text);
+    return std::string(wide.begin(), wide.end());
+}
 
 class HudTest : public ConversationTest
 {

@@ -16,14 +16,6 @@ const Qorv::Color kOwn(10, 20, 30, 255);
 const Qorv::Color kFirst(255, 0, 0, 255);
 const Qorv::Color kSecond(0, 0, 255, 255);
 
-std::u16string shown(const CHudText* text)
-{
-    std::u16string out;
-    for (const unsigned short* c = text->GetAtom().GetString(); *c; ++c)
-        out.push_back(static_cast<char16_t>(*c));
-    return out;
-}
-
 class HudTextTest : public QorvTest::HudTest
 {
 protected:
@@ -71,9 +63,9 @@ TEST_F(HudTextTest, TextsComeFromTheTablesOrFromNumericStrings)
     SetTexts({{"HUD_SCORE", "Score"}});
     CHudText* text = Text("Score");
     text->SetTextFromStringTable("HUD_SCORE");
-    EXPECT_EQ(u"Score", shown(text));
+    EXPECT_EQ(u"Score", QorvTest::ShownText(text));
     text->SetTextFromStringTable("HUD_NOTHING");
-    EXPECT_EQ(u"", shown(text)) << "an absent tag shows the empty text";
+    EXPECT_EQ(u"", QorvTest::ShownText(text)) << "an absent tag shows the empty text";
 
     const struct
     {
@@ -86,7 +78,7 @@ TEST_F(HudTextTest, TextsComeFromTheTablesOrFromNumericStrings)
     {
         text->SetTextFromStringTable("HUD_SCORE");
         text->SetTextNumeric(c.input);
-        EXPECT_EQ(std::u16string(c.expected), shown(text)) << "\"" << c.input << "\"";
+        EXPECT_EQ(std::u16string(c.expected), QorvTest::ShownText(text)) << "\"" << c.input << "\"";
     }
 }
 
@@ -119,7 +111,7 @@ TEST_F(HudTextTest, InitDataIsInheritedByTheNextRecordAndScaledOnce)
     EXPECT_EQ(20.0f, second->GetHomeX()) << "the predecessor's value, scaled once";
     EXPECT_EQ(3.0f, second->GetHomeY());
     EXPECT_EQ(24.0f, second->GetAtom().GetHeight());
-    EXPECT_EQ(u"Alpha", shown(second)) << "the tag is inherited too";
+    EXPECT_EQ(u"Alpha", QorvTest::ShownText(second)) << "the tag is inherited too";
     EXPECT_EQ(6, second->GetAtom().GetLayer());
     EXPECT_FALSE(second->GetAtom().IsVisible()) << "texts start hidden";
 

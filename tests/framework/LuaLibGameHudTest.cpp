@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string shown(const CHudText* text)
-{
-    std::string out;
-    for (const unsigned short* c = text->GetAtom().GetString(); *c; ++c)
-        out.push_back(static_cast<char>(*c));
-    return out;
-}
-
 class LuaLibGameHudTest : public QorvTest::HudTest
 {
 protected:
@@ -141,9 +133,9 @@ TEST_F(LuaLibGameHudTest, TextFunctionsDriveTheText)
 {
     SetTexts({{"HUD_LIVES", "Lives"}});
     ASSERT_EQ(0, Run("game.set_hud_text('Label', 'HUD_LIVES')"));
-    EXPECT_EQ("Lives", shown(mpText));
+    EXPECT_EQ("Lives", QorvTest::ShownAscii(mpText));
     ASSERT_EQ(0, Run("game.set_hud_text_numeric('Label', '3:07')"));
-    EXPECT_EQ("3:07", shown(mpText));
+    EXPECT_EQ("3:07", QorvTest::ShownAscii(mpText));
     ASSERT_EQ(0, Run("game.set_hud_text_position('Label', 12, 34)"));
     EXPECT_EQ(12.0f, mpText->GetAtom().GetX());
     EXPECT_EQ(34.0f, mpText->GetHomeY());
@@ -232,7 +224,7 @@ TEST_F(LuaLibGameHudTest, TimerFunctionsStartStopResetAndQuery)
                      "game.hud_timedisplay_set_limits('Countdown', 0, 20) "
                      "game.hud_timedisplay_set_simple_timer('Countdown', t)"));
     ASSERT_NE(nullptr, mpDisplay->GetTimer());
-    EXPECT_EQ("0:20", shown(mpDisplay)) << "clamped to the upper limit";
+    EXPECT_EQ("0:20", QorvTest::ShownAscii(mpDisplay)) << "clamped to the upper limit";
 }
 
 TEST_F(LuaLibGameHudTest, MeterFunctionsRunTheCompletionScriptWithTheMetersName)
