@@ -5,6 +5,7 @@
 #include "engine/core/StopWatch.h"
 #include "engine/core/Thread.h"
 #include "engine/gfx/Color.h"
+#include "engine/gfx/RasterManager.h"
 #include "engine/gfx/RenderContext.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
@@ -310,6 +311,8 @@ void CLoadingScreen::Destroy()
     }
     // The sprite bank object belongs to the loading-screen stream's objects.
     sSettings.mpSpriteBank = nullptr;
+    for (unsigned i = 0; i < suDictionaryCount; ++i)
+        Qorv::RasterManager::GetInstance()->RemoveRef(gaDictionaries[i], nullptr);
     suDictionaryCount = 0;
     gStyle = -1;
 }

@@ -1,3 +1,5 @@
+#include "core/PropertyFixture.h"
+#include "engine/gfx/RasterManager.h"
 #include "engine/gfx/RenderContext.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
@@ -7,9 +9,11 @@
 #include "platform/PlatformInput.h"
 #include "support/ManualClock.h"
 #include "support/RecordingGxBackend.h"
+#include "tools/lib/AssetPayloads.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -171,14 +175,26 @@ TEST_F(LoadingScreenTest, HoldingHomeDuringALoadShowsTheIconButDoesNotOpenTheMen
     Qorv::PlatformInput::Remote(0).mLive.muButtons = 0;
 }
 
-TEST_F(LoadingScreenTest, AtMostFourTextureDictionariesAreRecorded)
+TEST_F(LoadingScreenTest, AtMostFourTextureDictionariesAreRecordedAndDestroyReleasesThem)
 {
-    for (unsigned handle = 1; handle <= 4; ++handle)
-        EXPECT_TRUE(CLoadingScreen::OnTextureDictionaryLoaded(handle));
-    EXPECT_FALSE(CLoadingScreen::OnTextureDictionaryLoaded(5));
+    Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
+    const unsigned before = rasters->GetDictionaryCount();
+    unsigned handles[5];
+    for (unsigned i = 0; i < 5; ++i)
+    {
+        QorvTest::ByteStream image(Qorv::Tools::AssetPayloads::TextureDictionary({"LoadTex" + std::to_string(i)}));
+        handles[i] = rasters->ReadDictionary(image.Get(), nullptr);
+        ASSERT_NE(0u, handles[i]);
+    }
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_TRUE(CLoadingScreen::OnTextureDictionaryLoaded(handles[i]));
+    EXPECT_FALSE(CLoadingScreen::OnTextureDictionaryLoaded(handles[4]));
     EXPECT_EQ(4u, CLoadingScreen::GetTextureDictionaryCount());
     CLoadingScreen::Destroy();
     EXPECT_EQ(0u, CLoadingScreen::GetTextureDictionaryCount());
+    EXPECT_EQ(before + 1, rasters->GetDictionaryCount()) << "the four recorded ones are released";
+    EXPECT_EQ(nullptr, rasters->FindRaster("LoadTex0", nullptr));
+    rasters->RemoveRef(handles[4], nullptr);
 }
 
 TEST_F(LoadingScreenTest, TheVideoStyleStartsItsThreadEvenWithoutAVideoName)
