@@ -1,4 +1,4 @@
-#include "framework/GameMain.h"
+#include "framework/main/GameMain.h"
 
 int main(int argc, char** argv)
 {

@@ -1,13 +1,13 @@
 // Container and maths figures, each beside a standard-library or plain-loop
 // baseline measured in the same run.
-#include "engine/core/BinTree.h"
-#include "engine/core/HashTable.h"
-#include "engine/core/InlineList.h"
-#include "engine/core/LinkedList.h"
-#include "engine/core/ListNode.h"
-#include "engine/core/Matrix4.h"
-#include "engine/core/MatrixMath.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/containers/BinTree.h"
+#include "engine/core/containers/HashTable.h"
+#include "engine/core/containers/InlineList.h"
+#include "engine/core/containers/LinkedList.h"
+#include "engine/core/containers/ListNode.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Vector3.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Allocate/free pairs with 1,000 live blocks, through the token allocator (the
 // game's layout, under the allocation lock) and through glibc in the same run;
 // the bare region (no lock, no region selection) shows what the lock costs.
-#include "engine/core/Memory.h"
-#include "engine/core/StandardRegion.h"
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/memory/StandardRegion.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
 
 #include <benchmark/benchmark.h>
 

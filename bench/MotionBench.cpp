@@ -2,18 +2,18 @@
 // moves and waits, and 200 attachments in 20 chains of 10), reported as a share
 // of the 33.37 ms frame ("frame_share"), beside the same Stuff calls made from a
 // plain vector; and the cost of registering a 50-deep attachment chain.
-#include "engine/core/LinkedList.h"
-#include "engine/core/Memory.h"
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
-#include "framework/CForceAttachController.h"
-#include "framework/CForceRotateController.h"
-#include "framework/CLocatable.h"
-#include "framework/CMotionControllerWait.h"
-#include "framework/CMoveToPosController.h"
-#include "framework/MemoryLayout.h"
-#include "framework/MotionManager.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/containers/LinkedList.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/motion/CForceAttachController.h"
+#include "framework/motion/CForceRotateController.h"
+#include "framework/object/CLocatable.h"
+#include "framework/motion/CMotionControllerWait.h"
+#include "framework/motion/CMoveToPosController.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/motion/MotionManager.h"
+#include "framework/hooks/GameSpecific.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // objects and the maintenance of 1,000 queued enables, each reported as a
 // share of the 33.37 ms frame ("frame_share", a plain fraction: 300u is
 // 0.03 %), beside the same calls made from a plain vector.
-#include "engine/core/LinkedList.h"
-#include "engine/core/Memory.h"
-#include "framework/MemoryLayout.h"
-#include "framework/CGameObject.h"
-#include "framework/CUpdateManager.h"
-#include "framework/CUpdateObject.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/containers/LinkedList.h"
+#include "engine/core/memory/Memory.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/object/CGameObject.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/update/CUpdateObject.h"
+#include "framework/hooks/GameSpecific.h"
 
 #include <benchmark/benchmark.h>
 

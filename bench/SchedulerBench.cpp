@@ -1,9 +1,9 @@
 // The AI scheduler's cost per tick with full schedules of no-op processes,
 // beside a plain loop making the same virtual calls.
-#include "engine/core/AgentManager.h"
-#include "engine/core/Process.h"
-#include "engine/core/ProcessManager.h"
-#include "engine/core/ProcessParameters.h"
+#include "engine/ai/AgentManager.h"
+#include "engine/ai/Process.h"
+#include "engine/ai/ProcessManager.h"
+#include "engine/ai/ProcessParameters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,15 @@
 // Reading a 64 MiB zlib-compressed file through the engine's streams, beside
 // plain inflate of the same bytes in memory (the baseline) in the same run.
 // Every figure is uncompressed bytes per second, read in 64 KiB requests.
-#include "engine/core/AsyncSerialData.h"
-#include "engine/core/FileIO.h"
-#include "engine/core/FileSerialData.h"
-#include "engine/core/Memory.h"
-#include "engine/core/MemSerialData.h"
-#include "engine/core/SimpleFileSerialData.h"
-#include "engine/core/ZipSerialData.h"
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/io/AsyncSerialData.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/io/FileSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/io/SimpleFileSerialData.h"
+#include "engine/core/io/ZipSerialData.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/ZlibWriter.h"
 

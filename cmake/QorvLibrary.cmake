@@ -40,13 +40,19 @@ function(qorv_link_libraries target)
   endif()
 endfunction()
 
-# One GoogleTest executable per top directory of tests/, registered with CTest
-# as one entry labelled by area.
+# One GoogleTest executable per test tree (a layer, or a part that needs its
+# own process), registered with CTest as one entry labelled by area. Sources
+# are every .cpp below the directory except those matching EXCLUDE (a regular
+# expression over the full path: subtrees with an executable of their own, and
+# shared helpers built into a support library).
 function(qorv_test_executable target)
-  cmake_parse_arguments(QT "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "" "LABEL;EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(QT_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${QT_EXCLUDE}")
+  endif()
   add_executable(${target} ${srcs})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   qorv_link_libraries(${target} ${QT_LIBS})
   target_link_libraries(${target} PRIVATE qorv_testsupport GTest::gtest GTest::gmock)
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=1)

@@ -2,13 +2,13 @@
 // manager, then flushes them. The first input byte picks raw bytes or a valid
 // file with the input's bytes written over it. Nothing may crash, leak or read
 // out of bounds, whatever the bytes.
-#include "engine/core/FileIO.h"
-#include "engine/core/LinkedList.h"
-#include "engine/core/Memory.h"
-#include "framework/CGameObject.h"
-#include "framework/CObjectRegistry.h"
-#include "framework/ConversationManager.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/containers/LinkedList.h"
+#include "engine/core/memory/Memory.h"
+#include "framework/object/CGameObject.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/hooks/GameSpecific.h"
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/DiscWriter.h"
 

@@ -2,13 +2,13 @@
 // cutscene-data payload (little-endian) or the keyframe image of its
 // animation (big-endian). Neither reader may read past the bytes it is given,
 // and a cutscene-data record that reads must name only strings it has.
-#include "engine/core/MemSerialData.h"
-#include "engine/core/Memory.h"
-#include "engine/gfx/Animation.h"
-#include "engine/gfx/AnimationImage.h"
-#include "framework/CCutsceneData.h"
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/anim/AnimationImage.h"
+#include "framework/media/CCutsceneData.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
 
 #include <cstddef>
 #include <cstdint>

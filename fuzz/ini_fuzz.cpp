@@ -1,11 +1,11 @@
 // Feeds arbitrary text to the ini reader with one key of every kind.
-#include "framework/IniParamsPlatform.h"
-#include "framework/IniParser.h"
-#include "framework/ParamSection.h"
+#include "framework/main/IniParamsPlatform.h"
+#include "framework/main/IniParser.h"
+#include "framework/main/ParamSection.h"
 
-#include "engine/core/Memory.h"
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/memory/Memory.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/core/CoreProperties.h"
-#include "engine/core/Matrix4.h"
-#include "engine/core/MemSerialData.h"
-#include "engine/core/Property.h"
-#include "engine/core/PropertyFactory.h"
-#include "engine/core/PropertyList.h"
-#include "engine/core/PropertyListSerialize.h"
-#include "engine/core/StringProperty.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListSerialize.h"
+#include "engine/core/property/types/StringProperty.h"
+#include "engine/core/math/Vector3.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Inflates arbitrary bytes through the zip stream over a memory parent. The
 // first byte picks the read sizes and whether the compressed size is given;
 // the parent must never be read past its end or past the compressed size.
-#include "engine/core/MemSerialData.h"
-#include "engine/core/ZipSerialData.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/io/ZipSerialData.h"
 
-#include "engine/core/Memory.h"
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
+#include "engine/core/memory/Memory.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/collision/PhysicsKitConvert.h"
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 #include "platform/physics/Body.h"
 
 namespace {

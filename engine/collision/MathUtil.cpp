@@ -1,10 +1,10 @@
 #include "engine/collision/MathUtil.h"
 
-#include "engine/core/MathTrig.h"
-#include "engine/core/Matrix4.h"
-#include "engine/core/Quat.h"
-#include "engine/core/QuatMath.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/math/MathTrig.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Vector3.h"
 
 #include <cmath>
 

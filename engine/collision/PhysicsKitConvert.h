@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between the engine's maths types and the physics kit's.
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 #include "platform/physics/KitTypes.h"
 
 inline Qorv::PhysicsKit::Vec3 ToKit(const Qorv::Vector3& v)

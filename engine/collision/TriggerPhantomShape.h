@@ -14,7 +14,7 @@
 // deletes itself when the last reference goes. Main thread only.
 #include <cstdint>
 
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 #include "platform/physics/TriggerListener.h"
 
 class CRigidBodyOwner;

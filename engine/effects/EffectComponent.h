@@ -4,7 +4,7 @@
 // deletes it.
 #include <cstdint>
 
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/effects/ParticleParams.h"
 #include "engine/effects/SfxParams.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/effects/EffectComponent.h"
 
 namespace Qorv {

@@ -1,7 +1,7 @@
 #include "engine/effects/EffectInstance.h"
 
-#include "engine/core/AxisAlignedBox.h"
-#include "engine/core/VectorMath.h"
+#include "engine/core/math/AxisAlignedBox.h"
+#include "engine/core/math/VectorMath.h"
 
 namespace Qorv {
 

@@ -3,13 +3,13 @@
 // together. A record of the effects manager's pool of 150.
 #include <cstdint>
 
-#include "engine/core/FixedArray.h"
-#include "engine/core/ListNode.h"
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/containers/FixedArray.h"
+#include "engine/core/containers/ListNode.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/effects/TimedEffect.h"
-#include "engine/gfx/Sphere.h"
+#include "engine/gfx/render/Sphere.h"
 
 namespace Qorv {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectInstance.h"

@@ -10,8 +10,8 @@
 // ignored by every call. Main thread only.
 #include <cstdint>
 
-#include "engine/core/InlineList.h"
-#include "engine/core/Memory.h"
+#include "engine/core/containers/InlineList.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/effects/EffectMap.h"
 #include "engine/effects/EffectsContainer.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/core/AxisAlignedBox.h"
-#include "engine/core/Random.h"
+#include "engine/core/math/AxisAlignedBox.h"
+#include "engine/core/math/Random.h"
 #include "engine/effects/ParticleParams.h"
 #include "engine/effects/SfxParams.h"
 

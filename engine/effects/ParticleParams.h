@@ -3,7 +3,7 @@
 // particle it makes. Angles in radians, times in seconds.
 #include <cstdint>
 
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Vector3.h"
 
 namespace Qorv {
 

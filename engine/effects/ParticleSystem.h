@@ -7,8 +7,8 @@
 // emitting stays alive and idle until emission resumes.
 #include <cstdint>
 
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 
 namespace Qorv {
 

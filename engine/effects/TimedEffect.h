@@ -6,8 +6,8 @@
 // which DoesExist answers false.
 #include <cstdint>
 
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 
 namespace Qorv {
 

@@ -3,7 +3,7 @@
 // lends the renderer to every element (which sets up their atoms), Stop takes
 // it back; elements stay listed. An element added while the HUD runs stays
 // unstarted until the next Start.
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 

@@ -1,6 +1,6 @@
 #include "engine/gui/HudElement.h"
 
-#include "engine/gfx/RenderContext.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/gui/HudSprite.h"
 #include "engine/gui/HudText.h"
 

@@ -3,7 +3,7 @@
 // point on the screen and shown or hidden together. The element lends its
 // HUD's renderer to its atoms while it is started (Init to Shutdown). It holds
 // its atoms by pointer; their owners remove them before they go.
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 

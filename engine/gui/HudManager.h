@@ -1,6 +1,6 @@
 #pragma once
 // The registry of every HUD layer. Huds are owned by whoever made them.
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 

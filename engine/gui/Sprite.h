@@ -3,8 +3,8 @@
 // SpriteRenderer, in frame-buffer pixels (y grows downwards). The alignment
 // says which point of the sprite its position names. A sprite without a
 // definition is a flat rectangle of its colour.
-#include "engine/core/Memory.h"
-#include "engine/gfx/Color.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/device/Color.h"
 
 namespace Qorv {
 

@@ -1,7 +1,7 @@
 #include "engine/gui/SpriteRenderer.h"
 
-#include "engine/gfx/Color.h"
-#include "engine/gfx/FullscreenEffects.h"
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "platform/gx/Gx.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a set of sprites into a colour raster. Holds the sprites by pointer;
 // their owners remove them before they go.
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 

@@ -4,8 +4,8 @@
 // index (code - 32) when the bank has one, else a flat cell; cells are half
 // the line height wide. Characters beyond the string, and every character
 // while flag 1 (hidden) is set, are empty cells.
-#include "engine/core/Memory.h"
-#include "engine/gfx/Color.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/device/Color.h"
 
 namespace Qorv {
 

@@ -3,7 +3,7 @@
 // script callback runs it is the active button; SetDisplayString then sets the
 // text of the shell variable named like the button. Outside a callback there
 // is no active button and SetDisplayString does nothing.
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 class CToggleButton {
 public:

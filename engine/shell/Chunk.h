@@ -2,7 +2,7 @@
 // One loaded shell menu. It shows one page at a time; a page change asked for
 // while a page is shown is queued and applied by FlushQueue. Until shell data
 // loads pages, a chunk knows the page names it was given with AddPage.
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 namespace Shell {

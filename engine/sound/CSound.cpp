@@ -1,6 +1,6 @@
 #include "engine/sound/CSound.h"
 
-#include "engine/core/Agent.h"
+#include "engine/core/system/Agent.h"
 
 namespace Qorv {
 

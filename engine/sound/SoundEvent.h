@@ -1,7 +1,7 @@
 #pragma once
 // A voice allocated for a stream: where it plays and whether it only loads.
-#include "engine/core/Memory.h"
-#include "engine/core/Vector3.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/math/Vector3.h"
 
 namespace Qorv {
 namespace Sound {

@@ -1,5 +1,5 @@
 // SoundManager: fire-and-forget sounds and the DSP effect stack.
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundManager.h"
 

@@ -1,6 +1,6 @@
 #include "game/ai/AIManager.h"
 
-#include "engine/core/AgentManager.h"
+#include "engine/ai/AgentManager.h"
 
 #include <cstdio>
 

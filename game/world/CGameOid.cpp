@@ -1,6 +1,6 @@
 #include "game/world/CGameOid.h"
 
-#include "engine/core/Vector3.h"
+#include "engine/core/math/Vector3.h"
 
 void CGameOid::GetTrackingPos(Qorv::Vector3& out) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Least game actor: a placed locatable with a tracking point. The actors of the
 // game world replace it.
-#include "framework/CPlacedLocatable.h"
+#include "framework/object/CPlacedLocatable.h"
 
 namespace Qorv {
 struct Vector3;

@@ -1,4 +1,4 @@
-#include "game/world/CGameTimer.h"
+#include "framework/hooks/CGameTimer.h"
 
 uint32_t CGameTimer::suGameTimerLowerOrderMilliseconds = 0;
 double CGameTimer::sdCarryMilliseconds = 0.0;

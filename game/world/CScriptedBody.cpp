@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/core/FloatProperty.h"
-#include "engine/core/IntProperty.h"
-#include "engine/core/Property.h"
-#include "engine/core/PropertyList.h"
-#include "engine/core/PropertyListRegistrant.h"
-#include "engine/core/PropertyObjectFactory.h"
-#include "engine/core/Quat.h"
-#include "engine/core/Vector3.h"
-#include "framework/CPhysicsBody.h"
-#include "framework/CPhysicsParams.h"
-#include "framework/CRuntimeTypeInfo.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 
 CRuntimeTypeInfo CScriptedBody::s_ClassInfo("CScriptedBody");
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/collision/CRigidBodyOwner.h"
-#include "framework/CPlacedLocatable.h"
+#include "framework/object/CPlacedLocatable.h"
 
 namespace Qorv {
 class PropertyList;

@@ -1,8 +1,8 @@
-#include "game/world/GameSpecific.h"
+#include "framework/hooks/GameSpecific.h"
 
-#include "engine/core/LinkedList.h"
-#include "engine/core/MallocBackedSharedAllocationListAllocator.h"
-#include "engine/core/Memory.h"
+#include "engine/core/containers/LinkedList.h"
+#include "engine/core/memory/MallocBackedSharedAllocationListAllocator.h"
+#include "engine/core/memory/Memory.h"
 
 #include <new>
 

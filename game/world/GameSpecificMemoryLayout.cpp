@@ -1,7 +1,7 @@
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
 
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 namespace {
 

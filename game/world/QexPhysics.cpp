@@ -1,7 +1,7 @@
 #include "game/world/QexPhysics.h"
 
 #include "engine/collision/PhysicsManager.h"
-#include "framework/CDecoration.h"
+#include "framework/physics/CDecoration.h"
 #include "platform/physics/GroupFilter.h"
 
 namespace {

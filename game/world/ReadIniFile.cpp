@@ -1,12 +1,12 @@
-#include "game/world/ReadIniFile.h"
+#include "framework/hooks/ReadIniFile.h"
 
-#include "engine/core/FileIO.h"
-#include "engine/core/Status.h"
-#include "framework/GameMain.h"
-#include "framework/IniParamsPlatform.h"
-#include "framework/IniParser.h"
-#include "framework/ParamSection.h"
-#include "game/world/SIniData.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/system/Status.h"
+#include "framework/main/GameMain.h"
+#include "framework/main/IniParamsPlatform.h"
+#include "framework/main/IniParser.h"
+#include "framework/main/ParamSection.h"
+#include "framework/hooks/SIniData.h"
 
 #include <cstdio>
 #include <cstring>

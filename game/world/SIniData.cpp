@@ -1,3 +1,3 @@
-#include "game/world/SIniData.h"
+#include "framework/hooks/SIniData.h"
 
 SIniData g_IniData = {{}, {}, {}, true, false, 0, false};

@@ -1,10 +1,10 @@
-#include "engine/core/CoreProperties.h"
-#include "engine/core/GameProperties.h"
-#include "engine/core/PropertyFactory.h"
-#include "engine/gfx/GfxProperties.h"
-#include "framework/MemoryLayout.h"
-#include "game/world/GameSpecific.h"
-#include "support/TestMemory.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/GameProperties.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/gfx/device/GfxProperties.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/hooks/GameSpecific.h"
+#include "tests/support/TestMemory.h"
 
 // The framework's tests run on the game's own layout, set up as at start-up.
 // The property types are registered here too, as the game does before any class

@@ -1,6 +1,6 @@
-#include "support/DiscScratch.h"
+#include "tests/support/DiscScratch.h"
 
-#include "engine/core/FileIO.h"
+#include "engine/core/io/FileIO.h"
 #include "tools/lib/DiscWriter.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "support/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include "platform/HostTime.h"
 

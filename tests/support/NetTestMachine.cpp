@@ -1,6 +1,6 @@
-#include "support/NetTestMachine.h"
+#include "tests/support/NetTestMachine.h"
 
-#include "engine/core/CPacket.h"
+#include "engine/net/CPacket.h"
 
 namespace QorvTest {
 

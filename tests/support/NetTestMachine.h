@@ -3,13 +3,13 @@
 // loopback network, a game receiver that logs the packets it executes and a
 // message client that logs what the session tells the game. Time comes from
 // a ManualClock the test owns.
-#include "engine/core/CMessageClient.h"
-#include "engine/core/CNetSession.h"
-#include "engine/core/CPacketReceiver.h"
-#include "engine/core/LoopbackNetwork.h"
-#include "engine/core/Random.h"
-#include "engine/core/TimeSync.h"
-#include "support/ManualClock.h"
+#include "engine/net/CMessageClient.h"
+#include "engine/net/CNetSession.h"
+#include "engine/net/CPacketReceiver.h"
+#include "engine/net/LoopbackNetwork.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/system/TimeSync.h"
+#include "tests/support/ManualClock.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "support/StorageScratch.h"
+#include "tests/support/StorageScratch.h"
 
 #include "platform/HostStorage.h"
 

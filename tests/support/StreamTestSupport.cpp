@@ -1,15 +1,15 @@
-#include "support/StreamTestSupport.h"
+#include "tests/support/StreamTestSupport.h"
 
-#include "engine/core/AssetManager.h"
-#include "engine/core/CoreProperties.h"
-#include "engine/core/GameProperties.h"
-#include "engine/core/LoadProgress.h"
-#include "engine/core/Memory.h"
-#include "engine/core/PropertyFactory.h"
-#include "engine/core/PropertyListRegistrar.h"
-#include "engine/core/StreamHandler.h"
-#include "engine/core/UidListManager.h"
-#include "engine/core/UidRegistry.h"
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/GameProperties.h"
+#include "engine/core/asset/LoadProgress.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/asset/StreamHandler.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/asset/UidRegistry.h"
 
 namespace QorvTest {
 

@@ -1,4 +1,4 @@
-#include "support/TestMemory.h"
+#include "tests/support/TestMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/TestMemory.h"
+#include "tests/support/TestMemory.h"
 
-#include "engine/core/Memory.h"
+#include "engine/core/memory/Memory.h"
 
 #include <cstring>
 

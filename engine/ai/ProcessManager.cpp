@@ -1,0 +1,171 @@
+#include "engine/ai/ProcessManager.h"
+
+#include "engine/ai/Process.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/system/StopWatch.h"
+
+#include <cstdio>
+
+namespace Qorv {
+
+ProcessManager::ProcessManager() = default;
+
+bool ProcessManager::AddProcess(Process* process, void* data)
+{
+    if (muAddCount >= kCapacity)
+    {
+        std::fprintf(stderr, "ProcessManager: addition refused, %u additions already queued\n", kCapacity);
+        return false;
+    }
+    maAdd[muAddCount++] = {process, data};
+    return true;
+}
+
+bool ProcessManager::RemoveProcess(Process* process, void* data)
+{
+    for (uint32_t i = 0; i < muAddCount; ++i)
+    {
+        if (maAdd[i].mpProcess == process && maAdd[i].mpData == data)
+        {
+            for (uint32_t j = i + 1; j < muAddCount; ++j)
+                maAdd[j - 1] = maAdd[j];
+            --muAddCount;
+            return true;
+        }
+    }
+    if (muRemoveCount >= kCapacity && mbUpdating)
+    {
+        std::fprintf(stderr, "ProcessManager: removal refused, %u removals already queued\n", kCapacity);
+        return false;
+    }
+    ProcessParameters entry;
+    entry.Set(process, data);
+    if (muRemoveCount < kCapacity)
+        maRemove[muRemoveCount++] = {process, data};
+    else
+        _removeScheduled(process, data);
+    if (process)
+        process->Stop(entry);
+    return true;
+}
+
+void ProcessManager::PurgeAll()
+{
+    for (uint32_t i = 0; i < muCount; ++i)
+        maSchedule[i] = ProcessParameters();
+    muCount = 0;
+    muAddCount = 0;
+    muRemoveCount = 0;
+}
+
+bool ProcessManager::IsScheduled(const Process* process, const void* data) const
+{
+    for (uint32_t i = 0; i < muRemoveCount; ++i)
+    {
+        if (maRemove[i].mpProcess == process && maRemove[i].mpData == data)
+            return false;
+    }
+    for (uint32_t i = 0; i < muCount; ++i)
+    {
+        if (maSchedule[i].Compare(process, data))
+            return true;
+    }
+    return false;
+}
+
+bool ProcessManager::_removeScheduled(const Process* process, const void* data)
+{
+    for (uint32_t i = 0; i < muCount; ++i)
+    {
+        if (!maSchedule[i].Compare(process, data))
+            continue;
+        for (uint32_t j = i + 1; j < muCount; ++j)
+            maSchedule[j - 1] = maSchedule[j];
+        --muCount;
+        maSchedule[muCount] = ProcessParameters();
+        return true;
+    }
+    return false;
+}
+
+void ProcessManager::_applyRemovals()
+{
+    for (uint32_t i = 0; i < muRemoveCount; ++i)
+        _removeScheduled(maRemove[i].mpProcess, maRemove[i].mpData);
+    muRemoveCount = 0;
+}
+
+void ProcessManager::_insert(Process* process, void* data)
+{
+    if (muCount >= kCapacity)
+    {
+        std::fprintf(stderr, "ProcessManager: schedule full (%u entries), process not added\n", kCapacity);
+        return;
+    }
+    const uint32_t frequency = process ? process->GetFrequency() : 0;
+    // Before existing entries of equal frequency.
+    uint32_t at = 0;
+    while (at < muCount && maSchedule[at].muFrequency < frequency)
+        ++at;
+    for (uint32_t j = muCount; j > at; --j)
+        maSchedule[j] = maSchedule[j - 1];
+    ProcessParameters& entry = maSchedule[at];
+    entry.Set(process, data);
+    entry.muPhase = frequency ? urand(frequency) : 0;
+    if (process)
+        process->Start(entry);
+    ++muCount;
+}
+
+void ProcessManager::_applyAdditions()
+{
+    // Start may queue or cancel additions itself: those wait for the next update.
+    SPending pending[kCapacity];
+    const uint32_t count = muAddCount;
+    for (uint32_t i = 0; i < count; ++i)
+        pending[i] = maAdd[i];
+    muAddCount = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        _insert(pending[i].mpProcess, pending[i].mpData);
+}
+
+void ProcessManager::_runDue(float dt, float budget, const StopWatch& watch)
+{
+    bool restartChosen = false;
+    uint32_t restart = 0;
+    const uint32_t count = muCount;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ProcessParameters& entry = maSchedule[(muStartIndex + i) % count];
+        entry.mfSinceLastRun += dt;
+        entry.mfSinceScheduled += dt;
+        if (entry.muFrequency == 0 || (muFrame - entry.muPhase) % entry.muFrequency != 0)
+            continue;
+        const float timeLeft = mbBudget ? budget - watch.GetSeconds() : budget;
+        if (!restartChosen && timeLeft < 0.0f)
+        {
+            restartChosen = true;
+            restart = (muStartIndex + i + 1) % count;
+        }
+        entry.mpProcess->Execute(entry, timeLeft);
+        entry.mfSinceLastRun = 0.0f;
+    }
+    if (restartChosen)
+        muStartIndex = restart;
+}
+
+void ProcessManager::Update(float dt, float budget)
+{
+    StopWatch watch;
+    watch.Start();
+    mbUpdating = true;
+    _applyRemovals();
+    _applyAdditions();
+    ++muFrame;
+    if (muStartIndex >= muCount)
+        muStartIndex = 0;
+    _runDue(dt, budget, watch);
+    mbUpdating = false;
+}
+
+} // namespace Qorv

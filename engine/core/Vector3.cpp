@@ -1,7 +1,0 @@
-#include "engine/core/Vector3.h"
-
-namespace Qorv {
-
-const Vector3 Vector3::ZERO(0.0f, 0.0f, 0.0f);
-
-} // namespace Qorv

@@ -1,7 +1,0 @@
-#include "engine/core/Vector4.h"
-
-namespace Qorv {
-
-const Vector4 Vector4::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
-
-} // namespace Qorv

@@ -1,0 +1,129 @@
+#include "engine/core/asset/AssetHandler.h"
+
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/io/BoundedSerialData.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/asset/LoadProgress.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/io/SerialData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace Qorv {
+
+namespace {
+
+constexpr unsigned int kNameSize = 32;
+
+AssetHandler::HandlerDesc* gpHandlers = nullptr;
+
+Memory::Token* HandlerToken()
+{
+    static Memory::Token token(Memory::kPermanent, "AssetHandler", Memory::kCategoryNone, 0);
+    return &token;
+}
+
+void Destroy(AssetHandler::HandlerDesc* handler, void* asset)
+{
+    if (asset && handler->mpDestroy)
+        handler->mpDestroy(asset);
+}
+
+// Loads one payload through a view bounded to its size. False when the record
+// is damaged; the stream stands after the payload unless the parent ran dry.
+bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int size,
+                AssetHandler::HandlerDesc* handler, bool& inStep)
+{
+    BoundedSerialData payload(&data, size);
+    void* asset = nullptr;
+    bool loaded = handler->mpLoad && handler->mpLoad(payload, size, asset);
+    unsigned int left = payload.GetRemaining();
+    bool overrun = payload.WasOverrun();
+    inStep = payload.Finish();
+    if (loaded && !overrun && left == 0) {
+        if (!AssetManager::Instance()->RegisterAsset(id, asset, handler)) {
+            std::fprintf(stderr, "AssetHandler: duplicate asset id 0x%016llx (%s); the first stays\n",
+                         static_cast<unsigned long long>(id), type);
+            Destroy(handler, asset);
+        }
+        return true;
+    }
+    Destroy(handler, asset);
+    if (!loaded)
+        std::fprintf(stderr, "AssetHandler: %s asset 0x%016llx failed to load (size %u)\n", type,
+                     static_cast<unsigned long long>(id), size);
+    else
+        std::fprintf(stderr, "AssetHandler: %s asset 0x%016llx: payload of %u bytes, handler read %u%s\n", type,
+                     static_cast<unsigned long long>(id), size, size - left, overrun ? " and wanted more" : "");
+    return false;
+}
+
+} // namespace
+
+void AssetHandler::RegisterHandler(HandlerDesc& desc)
+{
+    void* raw = Memory::Malloc(sizeof(HandlerDesc), HandlerToken(), alignof(HandlerDesc));
+    if (!raw) {
+        std::fprintf(stderr, "AssetHandler: no memory to register \"%s\"\n", desc.mpTypeName);
+        return;
+    }
+    HandlerDesc* node = new (raw) HandlerDesc(desc);
+    node->mpNext = gpHandlers;
+    gpHandlers = node;
+}
+
+AssetHandler::HandlerDesc* AssetHandler::FindHandler(const char* typeName)
+{
+    for (HandlerDesc* handler = gpHandlers; handler; handler = handler->mpNext)
+        if (std::strncmp(handler->mpTypeName, typeName, kNameSize - 1) == 0)
+            return handler;
+    return nullptr;
+}
+
+void AssetHandler::ClearHandlers()
+{
+    while (HandlerDesc* handler = gpHandlers) {
+        gpHandlers = handler->mpNext;
+        Memory::Free(handler);
+    }
+}
+
+bool AssetHandler::HandleAssetChunk(SerialData& data)
+{
+    bool intact = true;
+    for (;;) {
+        uint64_t id = 0;
+        if (!data.ReadU64(id)) {
+            std::fprintf(stderr, "AssetHandler: asset chunk ends without its end marker\n");
+            return false;
+        }
+        LoadProgress::AddProgress(8);
+        if (id == 0)
+            return intact;
+        char type[kNameSize];
+        uint32_t size = 0;
+        if (!data.ReadBytes(type, kNameSize) || !data.ReadU32(size)) {
+            std::fprintf(stderr, "AssetHandler: asset chunk cut short in the record of 0x%016llx\n",
+                         static_cast<unsigned long long>(id));
+            return false;
+        }
+        type[kNameSize - 1] = '\0';
+        bool inStep = true;
+        if (HandlerDesc* handler = FindHandler(type)) {
+            intact = LoadRecord(data, id, type, size, handler, inStep) && intact;
+            Kernel::Update();
+        } else {
+            inStep = BoundedSerialData(&data, size).Finish();
+        }
+        LoadProgress::AddProgress(kNameSize + 4 + size);
+        if (!inStep) {
+            std::fprintf(stderr, "AssetHandler: asset chunk cut short in the payload of 0x%016llx (%u bytes)\n",
+                         static_cast<unsigned long long>(id), size);
+            return false;
+        }
+    }
+}
+
+} // namespace Qorv

@@ -1,0 +1,101 @@
+#include "engine/core/asset/AssetManager.h"
+
+#include "engine/core/memory/Memory.h"
+
+#include <cassert>
+#include <new>
+
+namespace Qorv {
+
+AssetManager* AssetManager::spInstance = nullptr;
+
+namespace {
+
+Memory::Token* AssetToken()
+{
+    static Memory::Token token(Memory::kScope, "Asset Manager", Memory::kCategoryNone, 0);
+    return &token;
+}
+
+} // namespace
+
+AssetManager::AssetManager() : mTree(AssetToken())
+{
+}
+
+AssetManager::~AssetManager()
+{
+    DestroyAll();
+}
+
+void AssetManager::Init()
+{
+    if (spInstance)
+        return;
+    void* raw = Memory::Malloc(sizeof(AssetManager), AssetToken(), alignof(AssetManager));
+    spInstance = raw ? new (raw) AssetManager() : nullptr;
+}
+
+void AssetManager::Shutdown()
+{
+    if (!spInstance)
+        return;
+    spInstance->~AssetManager();
+    Memory::Free(spInstance);
+    spInstance = nullptr;
+}
+
+AssetManager* AssetManager::Instance()
+{
+    assert(spInstance);
+    return spInstance;
+}
+
+bool AssetManager::RegisterAsset(const uint64_t& id, void* asset, AssetHandler::HandlerDesc* handler)
+{
+    return mTree.Add(id, SEntry{asset, handler}, false);
+}
+
+bool AssetManager::FindObject(const uint64_t& id, void** asset, AssetHandler::HandlerDesc** handler) const
+{
+    SEntry entry;
+    if (!mTree.Find(id, entry))
+        return false;
+    if (asset)
+        *asset = entry.mpAsset;
+    if (handler)
+        *handler = entry.mpHandler;
+    return true;
+}
+
+bool AssetManager::FindID(const void* asset, uint64_t* id) const
+{
+    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance()) {
+        if (it.GetValue().mpAsset == asset) {
+            if (id)
+                *id = it.GetKey();
+            return true;
+        }
+    }
+    return false;
+}
+
+void AssetManager::DestroyAll()
+{
+    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance()) {
+        const SEntry& entry = it.GetValue();
+        if (entry.mpHandler && entry.mpHandler->mpDestroy)
+            entry.mpHandler->mpDestroy(entry.mpAsset);
+    }
+    mTree.RemoveAll();
+}
+
+unsigned int AssetManager::GetCount() const
+{
+    unsigned int count = 0;
+    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance())
+        ++count;
+    return count;
+}
+
+} // namespace Qorv

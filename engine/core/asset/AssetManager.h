@@ -1,0 +1,46 @@
+#pragma once
+// Every loaded asset under its 64-bit id, with the handler that made it, until
+// the level flush destroys them all. Entries come from the token "Asset
+// Manager".
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/containers/BinTree.h"
+
+#include <cstdint>
+
+namespace Qorv {
+
+class AssetManager
+{
+public:
+    static void Init();
+    // Destroys every asset and the manager (tests and shutdown).
+    static void Shutdown();
+    static AssetManager* Instance();
+
+    // False, and nothing entered, when the id is already registered.
+    bool RegisterAsset(const uint64_t& id, void* asset, AssetHandler::HandlerDesc* handler);
+    // Outputs are optional.
+    bool FindObject(const uint64_t& id, void** asset, AssetHandler::HandlerDesc** handler) const;
+    // Searches in id order for the entry holding asset.
+    bool FindID(const void* asset, uint64_t* id) const;
+    // Calls each destroy function in ascending id order and forgets every entry.
+    void DestroyAll();
+    unsigned int GetCount() const;
+
+private:
+    AssetManager();
+    ~AssetManager();
+    AssetManager(const AssetManager&) = delete;
+    AssetManager& operator=(const AssetManager&) = delete;
+
+    struct SEntry {
+        void* mpAsset;
+        AssetHandler::HandlerDesc* mpHandler;
+    };
+    using Tree = BinTree<uint64_t, SEntry>;
+
+    static AssetManager* spInstance;
+    Tree mTree;
+};
+
+} // namespace Qorv

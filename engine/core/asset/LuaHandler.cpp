@@ -1,0 +1,48 @@
+#include "engine/core/asset/LuaHandler.h"
+
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/io/SerialData.h"
+#include "engine/core/io/SerialText.h"
+
+#include <cstdio>
+
+namespace Qorv {
+
+namespace {
+
+Memory::Token* LuaToken()
+{
+    static Memory::Token token(Memory::kScope, "LuaHandler", Memory::kCategoryScripts, 0);
+    return &token;
+}
+
+} // namespace
+
+void LuaHandler::Init()
+{
+    AssetHandler::HandlerDesc desc;
+    desc.mpTypeName = "LUA";
+    desc.mpLoad = HandleAssetFn;
+    desc.mpDestroy = DestroyAssetFn;
+    AssetHandler::RegisterHandler(desc);
+}
+
+bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset)
+{
+    asset = nullptr;
+    uint32_t unused = 0;
+    if (size < 4 || !data.ReadU32(unused)) {
+        std::fprintf(stderr, "LuaHandler: script payload of %u bytes is shorter than its header\n", size);
+        return false;
+    }
+    asset = SerialText::ReadTerminated(data, size - 4, 1, LuaToken());
+    return asset != nullptr;
+}
+
+void LuaHandler::DestroyAssetFn(void* asset)
+{
+    Memory::Free(asset);
+}
+
+} // namespace Qorv

@@ -1,0 +1,270 @@
+#include "engine/core/asset/StreamHandler.h"
+
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/io/AsyncSerialData.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/text/Language.h"
+#include "engine/core/asset/LoadProgress.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/io/SerialText.h"
+#include "engine/core/io/SimpleFileSerialData.h"
+#include "engine/core/system/Status.h"
+#include "engine/core/asset/UidList.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/io/ZipSerialData.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace Qorv {
+
+namespace {
+
+StreamHandler::SInstanceChunk gaStored[StreamHandler::kMaxStoredChunks];
+unsigned int guStored = 0;
+
+Memory::Token* StreamToken()
+{
+    static Memory::Token token(Memory::kScope, "StreamHandler", Memory::kCategoryNone, 0);
+    return &token;
+}
+
+// Every chunk starts with a word that the reader does not use.
+bool SkipFirstWord(SerialData& data)
+{
+    uint32_t unused = 0;
+    if (!data.ReadU32(unused))
+        return false;
+    LoadProgress::AddProgress(4);
+    return true;
+}
+
+} // namespace
+
+bool StreamHandler::LoadStream(const char* path, bool store, bool progress)
+{
+    if (progress)
+        LoadProgress::Init();
+    SimpleFileSerialData file;
+    Status status;
+    if (!path || !file.Open(path, SimpleFileSerialData::kRead, &status)) {
+        std::fprintf(stderr, "StreamHandler: cannot open \"%s\" (detail %u)\n", path ? path : "", status.Detail());
+        return false;
+    }
+    bool loaded = false;
+    {
+        // All reads go through the read-ahead stream, so disc reading overlaps
+        // inflating and object creation.
+        AsyncSerialData ahead(&file, kReadAheadBufferSize, 2);
+        loaded = _readHeader(ahead, progress, path) && _readAssetChunk(ahead, path) &&
+                 _readInstanceChunk(ahead, store, path);
+        ahead.Shutdown();
+    }
+    file.Close(nullptr);
+    LoadProgress::Shutdown();
+    return loaded;
+}
+
+bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* path)
+{
+    uint32_t total = 0, version = 0;
+    uint8_t unused[32];
+    if (!data.ReadU32(total)) {
+        std::fprintf(stderr, "StreamHandler: \"%s\" has no header\n", path);
+        return false;
+    }
+    if (progress)
+        LoadProgress::SetGoal(total);
+    LoadProgress::AddProgress(4);
+    bool haveVersion = data.ReadU32(version);
+    LoadProgress::AddProgress(4);
+    if (!haveVersion || version != kVersion) {
+        std::fprintf(stderr, "StreamHandler: \"%s\" has version %u, not %u\n", path, version, kVersion);
+        return false;
+    }
+    if (!data.ReadBytes(unused, sizeof unused)) {
+        std::fprintf(stderr, "StreamHandler: \"%s\" has a short header\n", path);
+        return false;
+    }
+    LoadProgress::AddProgress(4);
+    return true;
+}
+
+bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
+{
+    uint32_t size = 0;
+    if (!data.ReadU32(size) || size == 0) {
+        std::fprintf(stderr, "StreamHandler: \"%s\" has no asset chunk\n", path);
+        return false;
+    }
+    // Destroying the zip stream drains the rest of the chunk, so the parent
+    // then stands at the instance chunk's size.
+    ZipSerialData zip(&data, size);
+    bool intact = SkipFirstWord(zip) && AssetHandler::HandleAssetChunk(zip);
+    if (!intact)
+        std::fprintf(stderr, "StreamHandler: \"%s\" has a damaged asset chunk\n", path);
+    return intact;
+}
+
+bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char* path)
+{
+    uint32_t size = 0;
+    if (!data.ReadU32(size) || size == 0) {
+        std::fprintf(stderr, "StreamHandler: \"%s\" has no instance chunk\n", path);
+        return false;
+    }
+    if (store)
+        return _storeAndCreate(data, size, path);
+    ZipSerialData zip(&data, size);
+    bool read = SkipFirstWord(zip) && HandlePropertyObjectChunk(zip);
+    if (!read)
+        std::fprintf(stderr, "StreamHandler: \"%s\": reading the placed objects failed\n", path);
+    return read;
+}
+
+bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char* path)
+{
+    if (guStored >= kMaxStoredChunks) {
+        std::fprintf(stderr, "StreamHandler: \"%s\": %u instance chunks are already stored\n", path, guStored);
+        return false;
+    }
+    // Read with a buffer that grows with the data, so a damaged size cannot
+    // ask for more memory than the file holds.
+    void* copy = SerialText::ReadTerminated(data, size, 1, StreamToken());
+    if (!copy) {
+        std::fprintf(stderr, "StreamHandler: \"%s\": instance chunk of %u bytes is cut short\n", path, size);
+        return false;
+    }
+    SInstanceChunk& chunk = gaStored[guStored++];
+    chunk.mpData = copy;
+    chunk.muSize = size;
+    if (_reloadInstanceChunk(chunk))
+        return true;
+    std::fprintf(stderr, "StreamHandler: \"%s\": reading the placed objects failed\n", path);
+    Memory::Free(chunk.mpData);
+    chunk = SInstanceChunk();
+    --guStored;
+    return false;
+}
+
+bool StreamHandler::_reloadInstanceChunk(const SInstanceChunk& chunk)
+{
+    if (!chunk.mpData || chunk.muSize == 0)
+        return false;
+    MemSerialData memory;
+    if (!memory.Open(chunk.mpData, chunk.muSize, nullptr))
+        return false;
+    bool read = false;
+    {
+        ZipSerialData zip(&memory, 0);
+        uint32_t unused = 0;
+        read = zip.ReadU32(unused) && HandlePropertyObjectChunk(zip);
+    }
+    memory.Close(nullptr);
+    if (read)
+        LoadProgress::AddProgress(4);
+    return read;
+}
+
+bool StreamHandler::GetLocalisedPath(const char* name, char* out, unsigned int size)
+{
+    if (!name || !out || size == 0)
+        return false;
+    int length = std::snprintf(out, size, "LOCAL/%s/%s", GetCurrentLanguage(), name);
+    if (length < 0 || static_cast<unsigned int>(length) >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    FileIO::CorrectFileSeparators(out);
+    return true;
+}
+
+bool StreamHandler::ReloadInstanceChunks()
+{
+    for (unsigned int i = 0; i < guStored; ++i)
+        if (!_reloadInstanceChunk(gaStored[i]))
+            return false;
+    return true;
+}
+
+void StreamHandler::ClearStoredInstanceChunks()
+{
+    for (unsigned int i = 0; i < guStored; ++i) {
+        Memory::Free(gaStored[i].mpData);
+        gaStored[i] = SInstanceChunk();
+    }
+    guStored = 0;
+}
+
+unsigned int StreamHandler::GetStoredChunkCount()
+{
+    return guStored;
+}
+
+bool StreamHandler::HandlePropertyObjectChunk(SerialData& data)
+{
+    if (!PropertyObjectFactory::BuildPropertyListTable())
+        return false;
+    bool read = _readAttachedLists(data) && _readObjects(data);
+    PropertyObjectFactory::FreePropertyListTable();
+    return read;
+}
+
+bool StreamHandler::_readAttachedLists(SerialData& data)
+{
+    uint32_t lists = 0;
+    if (!data.ReadU32(lists))
+        return false;
+    LoadProgress::AddProgress(4);
+    for (uint32_t i = 0; i < lists; ++i) {
+        uint64_t owner = 0;
+        uint32_t count = 0;
+        if (!data.ReadU64(owner) || !data.ReadU32(count) || count > INT_MAX / 2) {
+            std::fprintf(stderr, "StreamHandler: attached list %u is damaged\n", i);
+            return false;
+        }
+        if (count) {
+            // The ids arrive first, so a damaged count fails on the data it
+            // does not have instead of allocating for it.
+            auto* words = static_cast<uint32_t*>(SerialText::ReadTerminated(data, count * 2, 4, StreamToken()));
+            UidList* list = words ? UidListManager::CreateNewList(owner, static_cast<int>(count)) : nullptr;
+            for (uint32_t k = 0; list && k < count; ++k)
+                list->SetEntry(static_cast<int>(k), (static_cast<uint64_t>(words[2 * k]) << 32) | words[2 * k + 1]);
+            Memory::Free(words);
+            if (!list) {
+                std::fprintf(stderr, "StreamHandler: attached list %u of %u ids is cut short\n", i, count);
+                return false;
+            }
+        }
+        LoadProgress::AddProgress(12 + 8 * count);
+        Kernel::Update();
+    }
+    return true;
+}
+
+bool StreamHandler::_readObjects(SerialData& data)
+{
+    uint32_t count = 0;
+    if (!data.ReadU32(count))
+        return false;
+    LoadProgress::AddProgress(4);
+    if (count > kMaxObjects) {
+        std::fprintf(stderr, "StreamHandler: %u objects is more than %u\n", count, kMaxObjects);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        unsigned int start = data.GetPosition();
+        if (!PropertyObjectFactory::ReadObject(data)) {
+            std::fprintf(stderr, "StreamHandler: object record %u of %u failed\n", i, count);
+            return false;
+        }
+        LoadProgress::AddProgress(data.GetPosition() - start);
+        Kernel::Update();
+    }
+    return true;
+}
+
+} // namespace Qorv

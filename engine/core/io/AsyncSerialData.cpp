@@ -1,0 +1,200 @@
+#include "engine/core/io/AsyncSerialData.h"
+
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/Mutex.h"
+#include "engine/core/system/Semaphore.h"
+#include "engine/core/system/Status.h"
+#include "engine/core/system/Thread.h"
+
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace Qorv {
+
+struct AsyncSerialData::SBuffer
+{
+    uint8_t* data = nullptr; // buffer size bytes, 64-byte aligned
+    unsigned int size = 0;
+    Mutex mutex;
+    unsigned int filled = 0; // guarded by mutex
+    unsigned int readPos = 0;
+};
+
+namespace {
+
+Memory::Token sAsyncToken(Memory::kTemporary, "AsyncSerialData", Memory::kCategoryNone, 0);
+
+constexpr unsigned int kWorkerStackSize = 4096;
+
+} // namespace
+
+AsyncSerialData::AsyncSerialData(SerialData* parent, unsigned int bufferSize, unsigned int bufferCount)
+    : mpParent(parent)
+{
+    Init(bufferSize, bufferCount);
+}
+
+AsyncSerialData::~AsyncSerialData()
+{
+    Shutdown();
+}
+
+bool AsyncSerialData::Init(unsigned int bufferSize, unsigned int bufferCount)
+{
+    if (mbRunning || !mpParent || bufferSize == 0 || bufferCount == 0)
+        return false;
+    muBufferSize = bufferSize;
+    muBufferCount = bufferCount;
+    muCurrent = 0;
+    mbEndOfData.store(false);
+    mbStop.store(false);
+    mbRunning = true; // from here on Shutdown frees whatever was taken
+    void* records = Memory::Malloc(sizeof(SBuffer) * bufferCount, &sAsyncToken, 8);
+    if (!records) {
+        Shutdown();
+        return false;
+    }
+    mpBuffers = static_cast<SBuffer*>(records);
+    bool ok = true;
+    for (unsigned int i = 0; i < bufferCount; ++i) {
+        SBuffer* buffer = new (&mpBuffers[i]) SBuffer;
+        buffer->data = static_cast<uint8_t*>(Memory::Malloc(bufferSize, &sAsyncToken, 64));
+        buffer->size = bufferSize;
+        ok = ok && buffer->data;
+    }
+    void* ready = Memory::Malloc(sizeof(Semaphore), &sAsyncToken, 8);
+    void* space = Memory::Malloc(sizeof(Semaphore), &sAsyncToken, 8);
+    mpDataReady = ready ? new (ready) Semaphore(0, 0x7FFFFFFF, 0) : nullptr;
+    mpSpaceFree = space ? new (space) Semaphore(0, 0x7FFFFFFF, 0) : nullptr;
+    ok = ok && mpDataReady && mpSpaceFree;
+    mpWorker = ok ? Thread::Create(&sAsyncToken, _workerMain, this, kWorkerStackSize) : nullptr;
+    if (!mpWorker) {
+        Shutdown();
+        return false;
+    }
+    mpWorker->Start();
+    return true;
+}
+
+void AsyncSerialData::Shutdown()
+{
+    if (!mbRunning)
+        return;
+    mbStop.store(true);
+    if (mpWorker) {
+        mpSpaceFree->Signal();
+        mpWorker->WaitForCompletion();
+        delete mpWorker;
+        mpWorker = nullptr;
+    }
+    for (unsigned int i = 0; mpBuffers && i < muBufferCount; ++i) {
+        Memory::Free(mpBuffers[i].data);
+        mpBuffers[i].~SBuffer();
+    }
+    Memory::Free(mpBuffers);
+    mpBuffers = nullptr;
+    for (Semaphore** semaphore : {&mpDataReady, &mpSpaceFree}) {
+        if (*semaphore) {
+            (*semaphore)->~Semaphore();
+            Memory::Free(*semaphore);
+            *semaphore = nullptr;
+        }
+    }
+    mbRunning = false;
+}
+
+int AsyncSerialData::_workerMain(void* self)
+{
+    static_cast<AsyncSerialData*>(self)->_work();
+    return 0;
+}
+
+void AsyncSerialData::_work()
+{
+    unsigned int index = 0;
+    while (!mbStop.load()) {
+        SBuffer& buffer = mpBuffers[index];
+        if (!buffer.mutex.Lock(0)) {
+            std::this_thread::yield(); // the consumer is copying out of it
+            continue;
+        }
+        if (buffer.filled != 0) {
+            buffer.mutex.Unlock();
+            // The consumer may have found this record locked and be waiting.
+            mpDataReady->Signal();
+            mpSpaceFree->Wait();
+            continue;
+        }
+        unsigned int got = mpParent->_read(buffer.data, 1, muBufferSize, nullptr);
+        buffer.filled = got;
+        buffer.readPos = 0;
+        bool shortRead = got < muBufferSize;
+        if (shortRead)
+            mbEndOfData.store(true);
+        buffer.mutex.Unlock();
+        mpDataReady->Signal();
+        if (shortRead)
+            return;
+        index = (index + 1) % muBufferCount;
+    }
+}
+
+unsigned int AsyncSerialData::_getAsyncData(uint8_t* destination, unsigned int bytes)
+{
+    unsigned int delivered = 0;
+    while (delivered < bytes) {
+        SBuffer& buffer = mpBuffers[muCurrent];
+        if (buffer.mutex.Lock(0)) {
+            if (buffer.filled > 0) {
+                unsigned int available = buffer.filled - buffer.readPos;
+                unsigned int n = available < bytes - delivered ? available : bytes - delivered;
+                std::memcpy(destination + delivered, buffer.data + buffer.readPos, n);
+                buffer.readPos += n;
+                delivered += n;
+                bool drained = buffer.readPos == buffer.filled;
+                if (drained)
+                    buffer.filled = buffer.readPos = 0;
+                buffer.mutex.Unlock();
+                if (drained) {
+                    muCurrent = (muCurrent + 1) % muBufferCount;
+                    mpSpaceFree->Signal();
+                }
+                continue;
+            }
+            bool ended = mbEndOfData.load();
+            buffer.mutex.Unlock();
+            if (ended)
+                break;
+        }
+        mpDataReady->Wait();
+    }
+    return delivered;
+}
+
+void AsyncSerialData::Seek(SeekPosition, int, Status*)
+{
+}
+
+unsigned int AsyncSerialData::_write(const void*, unsigned int, unsigned int, Status* status)
+{
+    Status(Status::kFailure, 0).CopyTo(status);
+    return 0;
+}
+
+unsigned int AsyncSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
+{
+    uint64_t wanted = uint64_t(elementSize) * count;
+    if (!mbRunning || !mpWorker || wanted == 0 || wanted > 0x7FFFFFFFu) {
+        Status(Status::kFailure, 0).CopyTo(status);
+        return 0;
+    }
+    unsigned int got = _getAsyncData(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted));
+    muPosition += got;
+    unsigned int elements = got / elementSize;
+    _applyElementRule(destination, elementSize, elements);
+    Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
+    return elements;
+}
+
+} // namespace Qorv

@@ -1,0 +1,57 @@
+#pragma once
+// A read-ahead stream: a worker thread reads the parent in blocks of the
+// buffer size into a ring of buffers while the consumer inflates or parses
+// what is already there. Each buffer has its own mutex that both sides only
+// try-lock; the consumer sleeps on a semaphore the worker signals as soon as a
+// buffer fills, and the worker sleeps on one the consumer signals when it
+// drains a buffer, so neither side polls. The parent belongs to the worker
+// while the stream exists: shut the stream down before the parent is closed.
+#include "engine/core/io/SerialData.h"
+
+#include <atomic>
+
+namespace Qorv {
+
+class Thread;
+class Semaphore;
+
+class AsyncSerialData : public SerialData
+{
+public:
+    AsyncSerialData(SerialData* parent, unsigned int bufferSize, unsigned int bufferCount);
+    ~AsyncSerialData() override;
+
+    // Allocates the buffers and starts the worker; false when out of memory.
+    bool Init(unsigned int bufferSize, unsigned int bufferCount);
+    // Stops the worker, waits for it and frees everything; idempotent.
+    void Shutdown();
+
+    // Does nothing: the stream only moves forward.
+    void Seek(SeekPosition from, int offset, Status* status) override;
+    unsigned int GetPosition() const override { return muPosition; }
+    unsigned int _write(const void* source, unsigned int elementSize, unsigned int count, Status* status) override;
+    // Code 1 exactly when every element was delivered.
+    unsigned int _read(void* destination, unsigned int elementSize, unsigned int count, Status* status) override;
+
+    struct SBuffer;
+
+private:
+    static int _workerMain(void* self);
+    void _work();
+    unsigned int _getAsyncData(uint8_t* destination, unsigned int bytes);
+
+    SerialData* mpParent;
+    bool mbRunning = false;
+    std::atomic<bool> mbEndOfData{false};
+    std::atomic<bool> mbStop{false};
+    unsigned int muPosition = 0;
+    unsigned int muBufferSize = 0;
+    unsigned int muBufferCount = 0;
+    SBuffer* mpBuffers = nullptr;
+    unsigned int muCurrent = 0;
+    Semaphore* mpDataReady = nullptr;
+    Semaphore* mpSpaceFree = nullptr;
+    Thread* mpWorker = nullptr;
+};
+
+} // namespace Qorv

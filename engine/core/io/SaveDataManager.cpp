@@ -1,0 +1,402 @@
+#include "engine/core/io/SaveDataManager.h"
+
+#include "platform/HostStorage.h"
+
+#include <cstdio>
+
+namespace Qorv {
+
+namespace {
+
+const char* const kMetaDataName = "metadata";
+const char* const kBannerName = "banner.bin";
+constexpr unsigned int kHomePathCapacity = 4096;
+
+// The running slot operation's file. Closed as soon as an operation fails, so
+// that finishing it later never closes it twice.
+Platform::SStorageFile sSlotFile;
+// The slot file the running save created empty; removed again if the save
+// fails, so that no empty slot passes for a saved one.
+char sszCreatedSlot[Platform::kStorageMaxName];
+
+void slotName(unsigned int slot, char (&name)[Platform::kStorageMaxName])
+{
+    std::snprintf(name, sizeof(name), "Slot%u", slot);
+}
+
+bool homeDirectoryReady(int& code)
+{
+    char home[kHomePathCapacity];
+    code = Platform::StorageGetHomeDir(home, sizeof(home));
+    return code == Platform::kStorageOk;
+}
+
+// A count that is not the whole transfer becomes a defined failure code.
+int transferFailureCode(int result)
+{
+    return result < 0 ? result : Platform::kStorageShortTransfer;
+}
+
+} // namespace
+
+int SaveDataManager::seState = kStateNone;
+bool SaveDataManager::sbSavingEnabled = true;
+bool SaveDataManager::sbAsynchronousWrite = true;
+bool SaveDataManager::sbLastActionSucceeded = false;
+bool SaveDataManager::sbFileOpen = false;
+int SaveDataManager::siLastSaveSlot = -1;
+int SaveDataManager::siRequestedBytes = 0;
+SaveDataManager::InitStruct SaveDataManager::sInit = {0, 0, 0};
+void (*SaveDataManager::spFinishHook)(void*) = nullptr;
+void* SaveDataManager::spFinishUser = nullptr;
+void (*SaveDataManager::spErrorHook)(int) = nullptr;
+std::atomic<unsigned int> SaveDataManager::suOperationFlags{0};
+std::atomic<bool> SaveDataManager::sbOperationComplete{false};
+std::atomic<bool> SaveDataManager::sbOperationSucceeded{false};
+std::atomic<bool> SaveDataManager::sbErrorPending{false};
+std::atomic<int> SaveDataManager::siPendingError{0};
+
+void SaveDataManager::Init(InitStruct* init)
+{
+    if (init)
+        sInit = *init;
+    seState = kStateIdle;
+    int code = Platform::StorageInit();
+    if (code == Platform::kStorageOk)
+        homeDirectoryReady(code);
+    if (code != Platform::kStorageOk)
+        _reportError(code);
+}
+
+void SaveDataManager::Shutdown()
+{
+    Platform::StorageWaitIdle();
+    _closeFile();
+    sszCreatedSlot[0] = '\0';
+    seState = kStateNone;
+    sbSavingEnabled = true;
+    sbAsynchronousWrite = true;
+    sbLastActionSucceeded = false;
+    siLastSaveSlot = -1;
+    siRequestedBytes = 0;
+    sInit = {0, 0, 0};
+    spFinishHook = nullptr;
+    spFinishUser = nullptr;
+    spErrorHook = nullptr;
+    suOperationFlags = 0;
+    sbOperationComplete = false;
+    sbOperationSucceeded = false;
+    sbErrorPending = false;
+    siPendingError = 0;
+    Platform::StorageShutdown();
+}
+
+int SaveDataManager::GetState()
+{
+    return seState == kStateWriting ? kStateReading : seState;
+}
+
+void SaveDataManager::Update(float)
+{
+    // Read completion first: the callback posts its error before it marks the
+    // operation complete, so the error is always reported before the finish.
+    const bool complete = sbOperationComplete.load(std::memory_order_acquire);
+    if (sbErrorPending.exchange(false))
+        _reportError(siPendingError.load());
+    if (complete && (seState == kStateReading || seState == kStateWriting))
+        _finishOperation();
+}
+
+void SaveDataManager::SetFinishHook(void (*hook)(void*), void* user)
+{
+    spFinishHook = hook;
+    spFinishUser = user;
+}
+
+void SaveDataManager::SetErrorHook(void (*hook)(int))
+{
+    spErrorHook = hook;
+}
+
+bool SaveDataManager::Save(unsigned int slot, const char*, const char*, void* data, int size)
+{
+    sbLastActionSucceeded = false;
+    if (!_canStart("Save"))
+        return false;
+    int code = Platform::kStorageInvalid;
+    if (slot >= kMaxSlots || size < 0 || (!data && size > 0) || !homeDirectoryReady(code))
+    {
+        _reportError(code);
+        return false;
+    }
+    char name[Platform::kStorageMaxName];
+    slotName(slot, name);
+    code = Platform::StorageCreate(name);
+    sszCreatedSlot[0] = '\0';
+    if (code == Platform::kStorageOk)
+        std::snprintf(sszCreatedSlot, sizeof(sszCreatedSlot), "%s", name);
+    if (code == Platform::kStorageOk || code == Platform::kStorageExists)
+        code = Platform::StorageOpen(name, Platform::kStorageOpenReadWrite, &sSlotFile);
+    if (code != Platform::kStorageOk)
+    {
+        _reportError(code);
+        _forgetCreatedSlot(true);
+        return false;
+    }
+    sbFileOpen = true;
+    siLastSaveSlot = static_cast<int>(slot);
+    _beginTransfer(kStateWriting, size);
+    if (sbAsynchronousWrite)
+    {
+        code = Platform::StorageWriteAsync(&sSlotFile, data, static_cast<uint32_t>(size), _onTransferDone, nullptr);
+        return code == Platform::kStorageOk || _failTransferStart(code);
+    }
+    const int written = Platform::StorageWrite(&sSlotFile, data, static_cast<uint32_t>(size));
+    if (written != size)
+        return _failTransferStart(transferFailureCode(written));
+    // The write only replaces the old save when the file is closed.
+    code = _closeFile();
+    if (code != Platform::kStorageOk)
+        return _failTransferStart(code);
+    _setTransferRunning(false);
+    _forgetCreatedSlot(false);
+    sbLastActionSucceeded = true;
+    seState = kStateIdle;
+    if (spFinishHook)
+        spFinishHook(spFinishUser);
+    return true;
+}
+
+bool SaveDataManager::Load(unsigned int slot, void* buffer, int size)
+{
+    sbLastActionSucceeded = false;
+    if (!_canStart("Load"))
+        return false;
+    int code = Platform::kStorageInvalid;
+    if (slot >= kMaxSlots || size < 0 || (!buffer && size > 0) || !homeDirectoryReady(code))
+    {
+        _reportError(code);
+        _endLoadAtOnce();
+        return false;
+    }
+    char name[Platform::kStorageMaxName];
+    slotName(slot, name);
+    code = Platform::StorageOpen(name, Platform::kStorageOpenRead, &sSlotFile);
+    if (code != Platform::kStorageOk)
+    {
+        if (code != Platform::kStorageNoFile) // an empty slot is not an error
+            _reportError(code);
+        _endLoadAtOnce();
+        return false;
+    }
+    sbFileOpen = true;
+    _beginTransfer(kStateReading, size);
+    code = Platform::StorageReadAsync(&sSlotFile, buffer, static_cast<uint32_t>(size), _onTransferDone, nullptr);
+    if (code != Platform::kStorageOk)
+    {
+        _setTransferRunning(false);
+        _reportError(code);
+        _closeFile();
+        _endLoadAtOnce();
+        return false;
+    }
+    siLastSaveSlot = static_cast<int>(slot);
+    return true;
+}
+
+bool SaveDataManager::SaveMetaData(void* data, int size)
+{
+    return _writeWholeFile(kMetaDataName, data, size);
+}
+
+int SaveDataManager::LoadOrCreateMetaData(void* buffer, int size)
+{
+    if (!sbSavingEnabled)
+        return -1;
+    if (size < 0 || (!buffer && size > 0))
+    {
+        _reportError(Platform::kStorageInvalid);
+        return -1;
+    }
+    const int created = Platform::StorageCreate(kMetaDataName);
+    if (created == Platform::kStorageOk)
+    {
+        if (_writeWholeFile(kMetaDataName, buffer, size))
+            return size;
+        // No empty metadata file may stay behind to be read as valid later.
+        Platform::StorageDelete(kMetaDataName);
+        return -1;
+    }
+    if (created != Platform::kStorageExists)
+    {
+        _reportError(created);
+        return -1;
+    }
+    Platform::SStorageFile file;
+    int code = Platform::StorageOpen(kMetaDataName, Platform::kStorageOpenRead, &file);
+    if (code != Platform::kStorageOk)
+    {
+        _reportError(code);
+        return -1;
+    }
+    const int read = Platform::StorageRead(&file, buffer, static_cast<uint32_t>(size));
+    Platform::StorageClose(&file);
+    if (read < 0)
+    {
+        _reportError(read);
+        return -1;
+    }
+    return read;
+}
+
+void SaveDataManager::SetBusy(bool busy)
+{
+    if (busy)
+        suOperationFlags.fetch_or(kOperationBusy);
+    else
+        suOperationFlags.fetch_and(~kOperationBusy);
+}
+
+bool SaveDataManager::SlotExists(unsigned int slot)
+{
+    if (slot >= kMaxSlots)
+        return false;
+    char name[Platform::kStorageMaxName];
+    slotName(slot, name);
+    return Platform::StorageExists(name);
+}
+
+bool SaveDataManager::BannerExists()
+{
+    return Platform::StorageExists(kBannerName);
+}
+
+bool SaveDataManager::SaveBanner(const void* data, int size)
+{
+    return _writeWholeFile(kBannerName, data, size);
+}
+
+// Refuses quietly (no hook, no error) rather than disturb the running
+// operation's file.
+bool SaveDataManager::_canStart(const char* operation)
+{
+    if (seState == kStateIdle)
+        return true;
+    std::fprintf(stderr, "SaveDataManager: %s refused, storage state is %d\n", operation, GetState());
+    return false;
+}
+
+void SaveDataManager::_beginTransfer(int state, int size)
+{
+    seState = state;
+    _setTransferRunning(true);
+    sbOperationComplete = false;
+    sbOperationSucceeded = false;
+    sbLastActionSucceeded = false;
+    siRequestedBytes = size;
+}
+
+// A write that could not start or did not complete: the file is closed now
+// and the next Update ends the operation as failed.
+bool SaveDataManager::_failTransferStart(int code)
+{
+    _setTransferRunning(false);
+    sbOperationComplete.store(true, std::memory_order_release);
+    _reportError(code);
+    _closeFile();
+    return false;
+}
+
+void SaveDataManager::_endLoadAtOnce()
+{
+    seState = kStateIdle;
+    if (spFinishHook)
+        spFinishHook(spFinishUser);
+}
+
+// Idle is set before the hook runs, so that the hook may start the next
+// operation.
+void SaveDataManager::_finishOperation()
+{
+    const int closed = _closeFile();
+    if (closed != Platform::kStorageOk)
+        _reportError(closed);
+    sbLastActionSucceeded = sbOperationSucceeded.load() && closed == Platform::kStorageOk;
+    _forgetCreatedSlot(!sbLastActionSucceeded);
+    sbOperationComplete = false;
+    seState = kStateIdle;
+    if (spFinishHook)
+        spFinishHook(spFinishUser);
+}
+
+void SaveDataManager::_forgetCreatedSlot(bool remove)
+{
+    if (remove && sszCreatedSlot[0])
+        Platform::StorageDelete(sszCreatedSlot);
+    sszCreatedSlot[0] = '\0';
+}
+
+int SaveDataManager::_closeFile()
+{
+    if (!sbFileOpen)
+        return Platform::kStorageOk;
+    sbFileOpen = false;
+    return Platform::StorageClose(&sSlotFile);
+}
+
+void SaveDataManager::_reportError(int code)
+{
+    std::fprintf(stderr, "SaveDataManager: storage error %d\n", code);
+    if (spErrorHook)
+        spErrorHook(code);
+}
+
+void SaveDataManager::_setTransferRunning(bool running)
+{
+    if (running)
+        suOperationFlags.fetch_or(kOperationTransfer);
+    else
+        suOperationFlags.fetch_and(~kOperationTransfer);
+}
+
+bool SaveDataManager::_writeWholeFile(const char* name, const void* data, int size)
+{
+    if (size < 0 || (!data && size > 0))
+    {
+        _reportError(Platform::kStorageInvalid);
+        return false;
+    }
+    int code = Platform::StorageCreate(name);
+    Platform::SStorageFile file;
+    if (code == Platform::kStorageOk || code == Platform::kStorageExists)
+        code = Platform::StorageOpen(name, Platform::kStorageOpenReadWrite, &file);
+    if (code != Platform::kStorageOk)
+    {
+        _reportError(code);
+        return false;
+    }
+    const int written = Platform::StorageWrite(&file, data, static_cast<uint32_t>(size));
+    const int closed = Platform::StorageClose(&file);
+    if (written != size || closed != Platform::kStorageOk)
+    {
+        _reportError(written != size ? transferFailureCode(written) : closed);
+        return false;
+    }
+    return true;
+}
+
+// Storage worker thread: flags only.
+void SaveDataManager::_onTransferDone(int result, void*)
+{
+    const bool succeeded = result == siRequestedBytes;
+    _setTransferRunning(false);
+    if (!succeeded)
+    {
+        siPendingError = transferFailureCode(result);
+        sbErrorPending = true;
+    }
+    sbOperationSucceeded = succeeded;
+    sbOperationComplete.store(true, std::memory_order_release);
+}
+
+} // namespace Qorv

@@ -1,0 +1,36 @@
+#include "engine/core/io/SerialText.h"
+
+#include "engine/core/memory/Memory.h"
+#include "engine/core/io/SerialData.h"
+
+#include <cstring>
+
+namespace Qorv {
+namespace SerialText {
+
+void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize, Memory::Token* token)
+{
+    size_t capacity = count < 4096 ? count : 4096;
+    uint8_t* buffer = static_cast<uint8_t*>(Memory::Malloc((capacity + 1) * elementSize, token, 4));
+    size_t done = 0;
+    while (buffer) {
+        unsigned int piece = static_cast<unsigned int>(capacity - done);
+        if (piece && data._read(buffer + done * elementSize, elementSize, piece, nullptr) != piece)
+            break;
+        done = capacity;
+        if (done == count) {
+            std::memset(buffer + done * elementSize, 0, elementSize);
+            return buffer;
+        }
+        capacity = count - done < done ? count : done * 2;
+        void* grown = Memory::Realloc(buffer, (capacity + 1) * elementSize, token, 4);
+        if (!grown)
+            break;
+        buffer = static_cast<uint8_t*>(grown);
+    }
+    Memory::Free(buffer);
+    return nullptr;
+}
+
+} // namespace SerialText
+} // namespace Qorv

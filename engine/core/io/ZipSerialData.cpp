@@ -1,0 +1,169 @@
+#include "engine/core/io/ZipSerialData.h"
+
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/Status.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <zlib.h>
+
+namespace Qorv {
+
+namespace {
+
+Memory::Token sZipBufferToken(Memory::kTemporary, "ZipSerialData", Memory::kCategoryNone, 0);
+Memory::Token sZipInflateToken(Memory::kTemporary, "ZipSerialData", Memory::kCategoryNone, 0);
+
+voidpf _zlibAlloc(voidpf, uInt items, uInt size)
+{
+    if (size != 0 && items > UINT_MAX / size)
+        return Z_NULL;
+    return Memory::Malloc(static_cast<unsigned long>(items) * size, &sZipInflateToken, 4);
+}
+
+void _zlibFree(voidpf, voidpf address)
+{
+    Memory::Free(address);
+}
+
+} // namespace
+
+ZipSerialData::ZipSerialData(SerialData* parent, unsigned int compressedSize)
+    : mpParent(parent), muCompressedSize(compressedSize)
+{
+    void* stream = Memory::Malloc(sizeof(z_stream), &sZipBufferToken, 8);
+    mpInput = static_cast<uint8_t*>(Memory::Malloc(kInputSize, &sZipBufferToken, 32));
+    mpOutput = static_cast<uint8_t*>(Memory::Malloc(kOutputSize, &sZipBufferToken, 32));
+    if (!stream || !mpInput || !mpOutput || !parent) {
+        Memory::Free(stream);
+        mbFailed = true;
+        return;
+    }
+    mpStream = new (stream) z_stream;
+    std::memset(mpStream, 0, sizeof(z_stream));
+    mpStream->zalloc = _zlibAlloc;
+    mpStream->zfree = _zlibFree;
+    if (inflateInit(mpStream) != Z_OK) {
+        Memory::Free(mpStream);
+        mpStream = nullptr;
+        mbFailed = true;
+    }
+}
+
+ZipSerialData::~ZipSerialData()
+{
+    if (mpParent && muCompressedSize) {
+        while (muConsumed < muCompressedSize && mpInput) {
+            unsigned int want = muCompressedSize - muConsumed < kInputSize ? muCompressedSize - muConsumed : kInputSize;
+            unsigned int got = mpParent->_read(mpInput, 1, want, nullptr);
+            if (got == 0)
+                break;
+            muConsumed += got;
+        }
+    } else if (mpParent && mpStream && mpStream->avail_in) {
+        mpParent->Seek(kSeekCurrent, -static_cast<int>(mpStream->avail_in), nullptr);
+    }
+    if (mpStream) {
+        inflateEnd(mpStream);
+        Memory::Free(mpStream);
+    }
+    Memory::Free(mpInput);
+    Memory::Free(mpOutput);
+}
+
+void ZipSerialData::Seek(SeekPosition, int, Status*)
+{
+}
+
+unsigned int ZipSerialData::_write(const void*, unsigned int, unsigned int, Status* status)
+{
+    Status(Status::kFailure, 0).CopyTo(status);
+    return 0;
+}
+
+bool ZipSerialData::_fillInput()
+{
+    unsigned int want = kInputSize;
+    if (muCompressedSize && muCompressedSize - muConsumed < want)
+        want = muCompressedSize - muConsumed;
+    unsigned int got = want ? mpParent->_read(mpInput, 1, want, nullptr) : 0;
+    if (got == 0)
+        return false;
+    muConsumed += got;
+    mpStream->next_in = mpInput;
+    mpStream->avail_in = got;
+    mbNeedInput = false;
+    return true;
+}
+
+// One inflate step; false on damaged data.
+bool ZipSerialData::_inflate(uint8_t* out, unsigned int room, unsigned int& produced)
+{
+    mpStream->next_out = out;
+    mpStream->avail_out = room;
+    int result = inflate(mpStream, Z_NO_FLUSH);
+    produced = room - mpStream->avail_out;
+    if (result == Z_STREAM_END)
+        mbEnded = true;
+    else if (result != Z_OK) {
+        std::fprintf(stderr, "ZipSerialData: inflate failed (%d) after %u compressed bytes\n", result, muConsumed);
+        mbFailed = true;
+        return false;
+    }
+    if (mpStream->avail_in == 0)
+        mbNeedInput = true;
+    return true;
+}
+
+// Bytes delivered, or -1 when the data is damaged.
+long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
+{
+    unsigned int delivered = 0;
+    while (delivered < bytes) {
+        if (muOutLeft == 0) {
+            if (mbEnded || (mbNeedInput && !_fillInput()))
+                break;
+            // Large requests inflate straight into the caller's memory.
+            unsigned int rest = bytes - delivered;
+            bool direct = rest >= kOutputSize;
+            unsigned int produced = 0;
+            if (!_inflate(direct ? destination + delivered : mpOutput, direct ? rest : kOutputSize, produced))
+                return -1;
+            if (direct) {
+                delivered += produced;
+                continue;
+            }
+            mpOutRead = mpOutput;
+            muOutLeft = produced;
+        }
+        unsigned int n = muOutLeft < bytes - delivered ? muOutLeft : bytes - delivered;
+        std::memcpy(destination + delivered, mpOutRead, n);
+        mpOutRead += n;
+        muOutLeft -= n;
+        delivered += n;
+    }
+    return static_cast<long>(delivered);
+}
+
+unsigned int ZipSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
+{
+    uint64_t wanted = uint64_t(elementSize) * count;
+    if (mbFailed || !mpStream || wanted == 0 || wanted > 0x7FFFFFFFu) {
+        Status(Status::kFailure, 0).CopyTo(status);
+        return 0;
+    }
+    long got = _readZipBuffer(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted));
+    if (got < 0) {
+        Status(Status::kFailure, 0).CopyTo(status);
+        return 0;
+    }
+    muPosition += static_cast<unsigned int>(got);
+    unsigned int elements = static_cast<unsigned int>(got) / elementSize;
+    _applyElementRule(destination, elementSize, elements);
+    Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
+    return elements;
+}
+
+} // namespace Qorv

@@ -1,0 +1,706 @@
+#include "engine/core/memory/StandardRegion.h"
+
+#include "engine/core/system/Semaphore.h"
+#include "platform/HostSanitizer.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Qorv {
+namespace Memory {
+
+struct StandardRegion::BlockHeader
+{
+    uint32_t uNext; // next free block, address order; 0 in used blocks
+    uint32_t uPrev; // previous free block; 0 in used blocks
+    uint32_t uSize; // payload bytes
+    uint32_t uSpanStart;
+};
+
+struct StandardRegion::PoolRecord
+{
+    uint32_t uBase; // first block
+    uint32_t uFreeList; // each free block's first word links to the next
+    uint32_t uNext;     // next pool record
+    uint32_t uCount;
+    uint32_t uBlockSize;
+    uint32_t uUsed;
+    uint32_t uPeak;
+    uint32_t uMisses; // requests that found the pool empty
+};
+
+namespace {
+
+static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "block headers stay 16 bytes");
+
+constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
+constexpr uint32_t kIndexChunkShift = 13;
+
+// Modulo rather than masks: a 48-byte pool aligns its base to 48.
+uint64_t AlignUp(uint64_t value, uint64_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+uint64_t AlignDown(uint64_t value, uint64_t alignment)
+{
+    return value / alignment * alignment;
+}
+
+uint32_t ReadLink(uintptr_t address)
+{
+    uint32_t link;
+    std::memcpy(&link, reinterpret_cast<const void*>(address), sizeof(link));
+    return link;
+}
+
+void WriteLink(uintptr_t address, uint32_t link)
+{
+    std::memcpy(reinterpret_cast<void*>(address), &link, sizeof(link));
+}
+
+void Poison(uintptr_t address, uint64_t size)
+{
+    Platform::PoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
+void Unpoison(uintptr_t address, uint64_t size)
+{
+    Platform::UnpoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
+} // namespace
+
+StandardRegion::BlockHeader* StandardRegion::_header(uint32_t offset) const
+{
+    return reinterpret_cast<BlockHeader*>(_address(offset));
+}
+
+// Headers land in memory that was payload before; the sanitizer is told first.
+StandardRegion::BlockHeader* StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
+{
+    Unpoison(address, kHeader);
+    BlockHeader* block = reinterpret_cast<BlockHeader*>(address);
+    *block = header;
+    return block;
+}
+
+void StandardRegion::Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags,
+                          const char* name, const char* description)
+{
+    Region::Init(size, alignment, pools, flags, name, description);
+    for (uint32_t i = 0; i < kMaxPoolsPerRegion; ++i)
+        maPoolEntries[i] = pools ? pools[i] : MemPoolEntry();
+    _initRegionMemory();
+}
+
+void StandardRegion::_initRegionMemory()
+{
+    muFreeHead = muFreeTail = muFirstPool = 0;
+    muNumFreeBlocks = muFreeBytes = muLowestFreeBytes = 0;
+    muNumUsedBlocks = muUsedBytes = muHeaderOverhead = muAlignmentLoss = muPoolBytes = 0;
+
+    const uintptr_t start = _address(0);
+    const uintptr_t end = start + muSize;
+    Unpoison(start, muSize);
+    uintptr_t cursor = start + sizeof(StandardRegion);
+    if (cursor > end)
+        cursor = end;
+    cursor = _initIndex(cursor, end);
+    const uintptr_t afterRecord = cursor;
+    cursor = _initMemPool(cursor, end);
+    muPoolBytes = static_cast<uint32_t>(cursor - afterRecord);
+    muCursor = _offset(cursor);
+    muEnd = _offset(end);
+
+    const uintptr_t header = AlignUp(cursor + kHeader, kMinAlignment) - kHeader;
+    if (end - cursor <= kHeader || header + kHeader >= end)
+        return;
+    BlockHeader* block = _writeHeader(header, {0, 0, static_cast<uint32_t>(end - (header + kHeader)), _offset(cursor)});
+    Poison(header + kHeader, block->uSize);
+    muFreeHead = muFreeTail = _offset(header);
+    _indexOnAdded(muFreeHead);
+    muNumFreeBlocks = 1;
+    muFreeBytes = muLowestFreeBytes = block->uSize;
+    muHeaderOverhead = kHeader;
+}
+
+uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
+{
+    muIndexChunks = static_cast<uint32_t>((uint64_t(muSize) + (1u << kIndexChunkShift) - 1) >> kIndexChunkShift);
+    muIndexLeaves = 1;
+    while (muIndexLeaves < muIndexChunks)
+        muIndexLeaves <<= 1;
+    const uint64_t bytes = (uint64_t(muIndexChunks) + 2 * uint64_t(muIndexLeaves)) * sizeof(uint32_t);
+    if (end - cursor < bytes)
+    {
+        muIndexChunks = muIndexLeaves = 0;
+        return end; // too small for a heap
+    }
+    muIndexFirst = _offset(cursor);
+    muIndexTree = _offset(cursor + muIndexChunks * sizeof(uint32_t));
+    std::memset(reinterpret_cast<void*>(cursor), 0, bytes);
+    return cursor + bytes;
+}
+
+void StandardRegion::_indexLower(uint32_t chunk, uint32_t value)
+{
+    uint32_t* tree = _indexTree();
+    uint32_t node = muIndexLeaves + chunk;
+    tree[node] = value;
+    for (node >>= 1; node >= 1; node >>= 1)
+    {
+        const uint32_t value = tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1];
+        if (tree[node] == value)
+            break;
+        tree[node] = value;
+    }
+}
+
+void StandardRegion::_indexRaise(uint32_t chunk, uint32_t value)
+{
+    uint32_t* tree = _indexTree();
+    for (uint32_t node = muIndexLeaves + chunk; node >= 1 && tree[node] < value; node >>= 1)
+        tree[node] = value;
+}
+
+void StandardRegion::_indexOnAdded(uint32_t block)
+{
+    const uint32_t chunk = block >> kIndexChunkShift;
+    uint32_t& first = _indexFirst()[chunk];
+    if (!first || block < first)
+        first = block;
+    _indexRaise(chunk, _header(block)->uSize + 1);
+}
+
+// A chunk's entry may stay above its largest block after a removal; the
+// search corrects it when it walks the chunk in vain. An empty chunk is 0 at once.
+void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList)
+{
+    const uint32_t chunk = block >> kIndexChunkShift;
+    uint32_t& first = _indexFirst()[chunk];
+    if (first == block)
+        first = nextInList && (nextInList >> kIndexChunkShift) == chunk ? nextInList : 0;
+    if (!first)
+        _indexLower(chunk, 0);
+}
+
+// The first chunk at or after the given one whose largest payload + 1 is at
+// least need; -1 when none.
+int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint64_t need) const
+{
+    if (chunk >= muIndexChunks || need > 0xFFFFFFFFu)
+        return -1;
+    const uint32_t* tree = _indexTree();
+    uint32_t node = muIndexLeaves + chunk;
+    if (chunk == 0 && tree[node] < need)
+    {
+        // From the start the search is a plain descent from the root.
+        if (tree[1] < need)
+            return -1;
+        for (node = 1; node < muIndexLeaves;)
+            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
+    }
+    else if (tree[node] < need)
+    {
+        for (;;)
+        {
+            while (node != 1 && (node & 1))
+                node >>= 1;
+            if (node == 1)
+                return -1;
+            ++node;
+            if (tree[node] >= need)
+                break;
+        }
+        while (node < muIndexLeaves)
+            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
+    }
+    return node - muIndexLeaves;
+}
+
+// The last chunk before the given one that holds a free block; -1 when none.
+int64_t StandardRegion::_indexFindLastBefore(uint32_t chunk) const
+{
+    if (chunk == 0)
+        return -1;
+    const uint32_t* tree = _indexTree();
+    uint32_t node = muIndexLeaves + chunk - 1;
+    if (tree[node] == 0)
+    {
+        for (;;)
+        {
+            while (node != 1 && !(node & 1))
+                node >>= 1;
+            if (node == 1)
+                return -1;
+            --node;
+            if (tree[node] != 0)
+                break;
+        }
+        while (node < muIndexLeaves)
+            node = tree[2 * node + 1] != 0 ? 2 * node + 1 : 2 * node;
+    }
+    return node - muIndexLeaves;
+}
+
+// The highest free block below the given address; 0 when none.
+uint32_t StandardRegion::_findFreePredecessor(uint32_t block) const
+{
+    const uint32_t chunk = block >> kIndexChunkShift;
+    uint32_t predecessor = 0;
+    for (uint32_t b = _indexFirst()[chunk]; b && b < block && (b >> kIndexChunkShift) == chunk; b = _header(b)->uNext)
+        predecessor = b;
+    if (predecessor)
+        return predecessor;
+    const int64_t before = _indexFindLastBefore(chunk);
+    if (before < 0)
+        return 0;
+    predecessor = _indexFirst()[before];
+    for (uint32_t next = _header(predecessor)->uNext; next && (next >> kIndexChunkShift) == uint32_t(before);
+         next = _header(next)->uNext)
+        predecessor = next;
+    return predecessor;
+}
+
+uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
+{
+    PoolRecord* records[kMaxPoolsPerRegion] = {};
+    uint32_t numPools = 0;
+    uint32_t* link = &muFirstPool;
+    for (const MemPoolEntry& entry : maPoolEntries)
+    {
+        if (!entry.mbEnabled)
+            continue;
+        if (end - cursor < sizeof(PoolRecord))
+            break;
+        PoolRecord* record = reinterpret_cast<PoolRecord*>(cursor);
+        std::memset(record, 0, sizeof(PoolRecord));
+        *link = _offset(cursor);
+        link = &record->uNext;
+        records[numPools++] = record;
+        cursor += sizeof(PoolRecord);
+    }
+    uint32_t index = 0;
+    for (const MemPoolEntry& entry : maPoolEntries)
+    {
+        if (!entry.mbEnabled)
+            continue;
+        if (index == numPools)
+            break;
+        const uint64_t blockSize = entry.muBlockSize < kMinAlignment ? kMinAlignment : entry.muBlockSize;
+        const uint64_t bytes = blockSize * entry.muBlockCount;
+        const uint64_t base = AlignUp(cursor, blockSize > muAlignment ? blockSize : muAlignment);
+        // The bytes left are tested again after aligning, so a pool never runs past the end.
+        if (end - cursor <= bytes || base + bytes > end)
+            break;
+        PoolRecord* record = records[index++];
+        record->uBase = _offset(base);
+        record->uBlockSize = static_cast<uint32_t>(blockSize);
+        record->uCount = entry.muBlockCount;
+        for (uint32_t i = 0; i < entry.muBlockCount; ++i)
+        {
+            const uintptr_t block = base + i * blockSize;
+            WriteLink(block, i + 1 < entry.muBlockCount ? _offset(block + blockSize) : 0);
+            Poison(block + sizeof(uint32_t), blockSize - sizeof(uint32_t));
+        }
+        record->uFreeList = entry.muBlockCount ? record->uBase : 0;
+        cursor = base + bytes;
+    }
+    return cursor;
+}
+
+bool StandardRegion::_allocFromPool(unsigned long size, void** block)
+{
+    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+    {
+        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
+        if (pool->uBlockSize < size)
+            continue;
+        if (!pool->uFreeList)
+        {
+            ++pool->uMisses;
+            return false;
+        }
+        const uint32_t taken = pool->uFreeList;
+        pool->uFreeList = ReadLink(_address(taken));
+        if (++pool->uUsed > pool->uPeak)
+            pool->uPeak = pool->uUsed;
+        Unpoison(_address(taken), size);
+        Poison(_address(taken) + size, pool->uBlockSize - size);
+        *block = reinterpret_cast<void*>(_address(taken));
+        return true;
+    }
+    return false;
+}
+
+void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, bool fromTop)
+{
+    void* pooled = nullptr;
+    if (_allocFromPool(size, &pooled))
+        return pooled;
+    uint32_t a = alignment == kDefaultAlignment ? muAlignment : alignment;
+    if (a < kMinAlignment)
+        a = kMinAlignment;
+    const uint32_t block = fromTop ? _findTopBlock(size, a) : _findBottomBlock(size, a);
+    if (!block)
+    {
+        if (muFlags & kRegionFlagReportFailure)
+        {
+            PrintFreeBlocks();
+            Region::PrintAllRegionSummary();
+        }
+        return nullptr;
+    }
+    const uint32_t allocated = _check_and_split_block_if_needed(block, size, a, fromTop);
+    BlockHeader* header = _header(allocated);
+    header->uNext = header->uPrev = 0;
+    ++muNumUsedBlocks;
+    muUsedBytes += header->uSize;
+    muAlignmentLoss += allocated - header->uSpanStart;
+    Unpoison(_address(allocated + kHeader), size);
+    Poison(_address(allocated + kHeader) + size, header->uSize - size);
+    return reinterpret_cast<void*>(_address(allocated + kHeader));
+}
+
+uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
+{
+    // Only chunks that may hold a large enough block are walked, in address order.
+    for (int64_t chunk = _indexFindFrom(0, size + 1); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, size + 1))
+    {
+        uint32_t largest = 0;
+        for (uint32_t offset = _indexFirst()[chunk]; offset && (offset >> kIndexChunkShift) == chunk;
+             offset = _header(offset)->uNext)
+        {
+            const BlockHeader* block = _header(offset);
+            const uint64_t payload = _address(offset + kHeader);
+            largest = block->uSize + 1 > largest ? block->uSize + 1 : largest;
+            if (block->uSize < size)
+                continue;
+            if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
+                return offset;
+        }
+        if (largest < _indexTree()[muIndexLeaves + chunk])
+            _indexLower(uint32_t(chunk), largest);
+    }
+    return 0;
+}
+
+uint32_t StandardRegion::_findTopBlock(uint64_t size, uint32_t alignment) const
+{
+    if (!muFreeTail)
+        return 0;
+    const BlockHeader* block = _header(muFreeTail);
+    const uint64_t payload = _address(muFreeTail + kHeader);
+    return AlignUp(payload, alignment) + size <= payload + block->uSize ? muFreeTail : 0;
+}
+
+// Splits the free block when the rest is worth keeping, else takes it whole;
+// returns the allocation's header, already out of the free list.
+uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, uint64_t size, uint32_t alignment,
+                                                          bool fromTop)
+{
+    const BlockHeader old = *_header(blockOffset);
+    const uintptr_t block = _address(blockOffset);
+    const uintptr_t end = block + kHeader + old.uSize;
+    if (old.uSize > uint64_t(alignment) + kHeader + size)
+    {
+        uintptr_t payload, allocSpan, allocEnd, rest, restSpan, restEnd;
+        if (fromTop)
+        {
+            payload = AlignDown(end - size, alignment);
+            allocSpan = AlignDown(payload - kHeader, kMinAlignment);
+            allocEnd = end;
+            rest = AlignUp(block + kHeader, kMinAlignment) - kHeader;
+            restSpan = _address(old.uSpanStart);
+            restEnd = allocSpan;
+        }
+        else
+        {
+            payload = AlignUp(block + kHeader, alignment);
+            allocSpan = _address(old.uSpanStart);
+            allocEnd = payload + AlignUp(size, kMinAlignment);
+            restSpan = allocEnd;
+            rest = AlignUp(restSpan + kHeader, kMinAlignment) - kHeader;
+            restEnd = end;
+        }
+        // Odd region ends can leave no room for the rest; the block is then taken whole.
+        if (restEnd > rest + kHeader)
+        {
+            const uint32_t restOffset = _offset(rest);
+            _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
+            BlockHeader* restHeader = _writeHeader(
+                rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
+            _replaceFree(blockOffset, restOffset);
+            muHeaderOverhead += kHeader;
+            muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
+            if (muFreeBytes < muLowestFreeBytes)
+                muLowestFreeBytes = muFreeBytes;
+            return _offset(payload - kHeader);
+        }
+    }
+    _unlinkFree(blockOffset);
+    const uintptr_t payload = AlignUp(block + kHeader, alignment);
+    _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart});
+    --muNumFreeBlocks;
+    muFreeBytes -= old.uSize;
+    if (muFreeBytes < muLowestFreeBytes)
+        muLowestFreeBytes = muFreeBytes;
+    return _offset(payload - kHeader);
+}
+
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
+{
+    BlockHeader* header = _header(newBlock);
+    if (header->uPrev)
+        _header(header->uPrev)->uNext = newBlock;
+    else
+        muFreeHead = newBlock;
+    if (header->uNext)
+        _header(header->uNext)->uPrev = newBlock;
+    else
+        muFreeTail = newBlock;
+    // A block that shrank in place keeps its chunk's entry as an upper bound.
+    if (newBlock != oldBlock)
+    {
+        _indexOnRemoved(oldBlock, newBlock);
+        _indexOnAdded(newBlock);
+    }
+}
+
+void StandardRegion::_unlinkFree(uint32_t block)
+{
+    BlockHeader* header = _header(block);
+    if (header->uPrev)
+        _header(header->uPrev)->uNext = header->uNext;
+    else
+        muFreeHead = header->uNext;
+    if (header->uNext)
+        _header(header->uNext)->uPrev = header->uPrev;
+    else
+        muFreeTail = header->uPrev;
+    const uint32_t next = header->uNext;
+    header->uNext = header->uPrev = 0;
+    _indexOnRemoved(block, next);
+}
+
+void StandardRegion::_insertFree(uint32_t block)
+{
+    BlockHeader* header = _header(block);
+    const uint32_t prev = _findFreePredecessor(block);
+    const uint32_t next = prev ? _header(prev)->uNext : muFreeHead;
+    header->uNext = next;
+    header->uPrev = prev;
+    if (prev)
+        _header(prev)->uNext = block;
+    else
+        muFreeHead = block;
+    if (next)
+        _header(next)->uPrev = block;
+    else
+        muFreeTail = block;
+    _indexOnAdded(block);
+}
+
+StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
+{
+    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+    {
+        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
+        const uint64_t poolEnd = uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount;
+        if (offset >= pool->uBase && offset < poolEnd)
+            return pool;
+    }
+    return nullptr;
+}
+
+void StandardRegion::Free(void* block)
+{
+    if (!block || (muFlags & kRegionFlagNoFree))
+        return;
+    const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
+    if (PoolRecord* pool = _findPoolHolding(offset))
+    {
+        Unpoison(_address(offset), sizeof(uint32_t));
+        WriteLink(_address(offset), pool->uFreeList);
+        Poison(_address(offset) + sizeof(uint32_t), pool->uBlockSize - sizeof(uint32_t));
+        pool->uFreeList = offset;
+        --pool->uUsed;
+        return;
+    }
+    const BlockHeader used = *_header(offset - kHeader);
+    // A used block is in no list; one that is, was freed already (a second free
+    // of a merged block lands in freed memory, which the sanitizer reports).
+    if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
+    {
+        std::fprintf(stderr, "StandardRegion::Free: block %p of region \"%s\" is not in use; ignored\n", block,
+                     macName);
+        return;
+    }
+    --muNumUsedBlocks;
+    muUsedBytes -= used.uSize;
+    muAlignmentLoss -= offset - kHeader - used.uSpanStart;
+
+    const uintptr_t span = _address(used.uSpanStart);
+    const uintptr_t end = _address(offset) + used.uSize;
+    const uintptr_t free = AlignUp(span + kHeader, kMinAlignment) - kHeader;
+    const uint32_t freeOffset = _offset(free);
+    BlockHeader* header = _writeHeader(free, {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart});
+    _insertFree(freeOffset);
+    ++muNumFreeBlocks;
+    muFreeBytes += header->uSize;
+    const uint32_t merged = _mergeWithNeighbours(freeOffset);
+    Poison(_address(merged + kHeader), _header(merged)->uSize);
+}
+
+uint32_t StandardRegion::_mergeWithNeighbours(uint32_t block)
+{
+    BlockHeader* header = _header(block);
+    const uint32_t next = header->uNext;
+    if (next && _header(next)->uSpanStart == block + kHeader + header->uSize)
+    {
+        const uint32_t nextEnd = next + kHeader + _header(next)->uSize;
+        muFreeBytes -= header->uSize + _header(next)->uSize;
+        _unlinkFree(next);
+        header->uSize = nextEnd - (block + kHeader);
+        _indexRaise(block >> kIndexChunkShift, header->uSize + 1);
+        muFreeBytes += header->uSize;
+        --muNumFreeBlocks;
+        muHeaderOverhead -= kHeader;
+    }
+    const uint32_t prev = header->uPrev;
+    if (prev && header->uSpanStart == prev + kHeader + _header(prev)->uSize)
+    {
+        BlockHeader* prevHeader = _header(prev);
+        const uint32_t end = block + kHeader + header->uSize;
+        muFreeBytes -= header->uSize + prevHeader->uSize;
+        _unlinkFree(block);
+        prevHeader->uSize = end - (prev + kHeader);
+        _indexRaise(prev >> kIndexChunkShift, prevHeader->uSize + 1);
+        muFreeBytes += prevHeader->uSize;
+        --muNumFreeBlocks;
+        muHeaderOverhead -= kHeader;
+        return prev;
+    }
+    return block;
+}
+
+void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, unsigned int alignment)
+{
+    void* moved = Alloc(size, token, alignment, false);
+    if (!moved || !block)
+        return moved;
+    const unsigned long oldSize = GetAllocationSize(block);
+    Unpoison(reinterpret_cast<uintptr_t>(block), oldSize);
+    std::memcpy(moved, block, size < oldSize ? size : oldSize);
+    Free(block);
+    return moved;
+}
+
+void StandardRegion::FreeAll()
+{
+    Semaphore& lock = GetSemaphore();
+    lock.Wait();
+    _initRegionMemory();
+    lock.Signal();
+}
+
+unsigned long StandardRegion::GetAllocationSize(const void* block) const
+{
+    const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
+    if (const PoolRecord* pool = _findPoolHolding(offset))
+        return pool->uBlockSize;
+    return _header(offset - kHeader)->uSize;
+}
+
+uint32_t StandardRegion::GetNumUsedBlocks() const
+{
+    uint32_t used = muNumUsedBlocks;
+    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+        used += reinterpret_cast<PoolRecord*>(_address(record))->uUsed;
+    return used;
+}
+
+const StandardRegion::PoolRecord* StandardRegion::_poolAt(uint32_t index) const
+{
+    uint32_t record = muFirstPool;
+    for (uint32_t i = 0; record && i < index; ++i)
+        record = reinterpret_cast<PoolRecord*>(_address(record))->uNext;
+    return record ? reinterpret_cast<PoolRecord*>(_address(record)) : nullptr;
+}
+
+uint32_t StandardRegion::GetPoolBlockCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uCount : 0;
+}
+
+uint32_t StandardRegion::GetPoolUsedCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uUsed : 0;
+}
+
+uint32_t StandardRegion::GetPoolPeakCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uPeak : 0;
+}
+
+uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const
+{
+    const PoolRecord* record = _poolAt(pool);
+    return record ? record->uMisses : 0;
+}
+
+uint32_t StandardRegion::GetFreeBlocks(FreeBlockInfo* blocks, uint32_t capacity) const
+{
+    uint32_t count = 0;
+    for (uint32_t block = muFreeHead; block; block = _header(block)->uNext, ++count)
+    {
+        if (count < capacity)
+            blocks[count] = {reinterpret_cast<const void*>(_address(block + kHeader)), _header(block)->uSize};
+    }
+    return count;
+}
+
+bool StandardRegion::CheckIntegrity() const
+{
+    uint32_t count = 0, bytes = 0, prev = 0, lastChunk = 0xFFFFFFFFu;
+    for (uint32_t block = muFreeHead; block; prev = block, block = _header(block)->uNext)
+    {
+        const BlockHeader* header = _header(block);
+        if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd)
+            return false;
+        if (header->uNext && _header(header->uNext)->uSpanStart < block + kHeader + header->uSize)
+            return false;
+        const uint32_t chunk = block >> kIndexChunkShift;
+        if (chunk != lastChunk && _indexFirst()[chunk] != block)
+            return false;
+        lastChunk = chunk;
+        ++count;
+        bytes += header->uSize;
+    }
+    if (prev != muFreeTail || count != muNumFreeBlocks || bytes != muFreeBytes)
+        return false;
+    const uint32_t* tree = _indexTree();
+    for (uint32_t chunk = 0; chunk < muIndexChunks; ++chunk)
+    {
+        uint32_t largest = 0;
+        const uint32_t first = _indexFirst()[chunk];
+        if (first && (first >> kIndexChunkShift) != chunk)
+            return false;
+        for (uint32_t block = first; block && (block >> kIndexChunkShift) == chunk; block = _header(block)->uNext)
+            largest = _header(block)->uSize + 1 > largest ? _header(block)->uSize + 1 : largest;
+        const uint32_t entry = tree[muIndexLeaves + chunk];
+        if (entry < largest || (entry == 0) != (largest == 0))
+            return false;
+    }
+    for (uint32_t node = muIndexLeaves - 1; node >= 1; --node)
+        if (tree[node] != (tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1]))
+            return false;
+    return true;
+}
+
+} // namespace Memory
+} // namespace Qorv

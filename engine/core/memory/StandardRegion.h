@@ -1,0 +1,135 @@
+#pragma once
+// The allocator of one region. Small requests come from up to four fixed-size
+// block pools; everything else from a general heap: a doubly linked free list
+// in address order, searched first fit from the bottom, or, for temporary
+// allocations, carved from the top of the highest free block so that
+// short-lived blocks stay away from long-lived ones. Blocks are split when the
+// rest is worth keeping and merged with both neighbours when freed.
+//
+// Layout from the region's start: this record, one pool record per enabled
+// pool, the pools' blocks, the general heap. Every heap block starts with a
+// 16-byte header (next, previous, payload size, span start) whose links are
+// 32-bit offsets from the region's start; the span start is where the block's
+// span begins (the end of the previous payload), so the bytes between it and
+// the header are an alignment gap that belongs to the block.
+//
+// The record is followed by an index of the free list that keeps first fit and
+// address-order insertion logarithmic: the region is cut into 8 KiB chunks,
+// each with its lowest free block and, in a max tree, a bound on its largest
+// free payload.
+// It changes no address the allocator hands out.
+//
+// Only FreeAll locks; callers hold the allocation lock around everything else.
+#include "engine/core/memory/Memory.h"
+#include "engine/core/memory/Region.h"
+
+namespace Qorv {
+namespace Memory {
+
+class StandardRegion : public Region
+{
+public:
+    static constexpr uint32_t kAllocBlockHeaderSize = 16;
+    static constexpr uint32_t kMinAlignment = 4;
+
+    StandardRegion() = default;
+
+    void* Alloc(unsigned long size, Token* token, unsigned int alignment, bool fromTop) override;
+    void* Realloc(void* block, unsigned long size, Token* token, unsigned int alignment) override;
+    void Free(void* block) override;
+    void FreeAll() override;
+    bool HasAnyAllocations() const override { return GetNumUsedBlocks() != 0; }
+    void Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags, const char* name,
+              const char* description) override;
+    unsigned long GetAllocationSize(const void* block) const override;
+
+    // Copies up to capacity free blocks, lowest first (payload address and
+    // size); returns how many free blocks there are. For reports and tests.
+    struct FreeBlockInfo
+    {
+        const void* pPayload;
+        uint32_t uSize;
+    };
+    uint32_t GetFreeBlocks(FreeBlockInfo* blocks, uint32_t capacity) const;
+
+    // Walks the free list and its index and checks that they agree (address
+    // order, links, counters, no overlap). For tests and debugging; slow.
+    bool CheckIntegrity() const;
+
+    // Used heap blocks plus the used blocks of every pool.
+    uint32_t GetNumUsedBlocks() const;
+
+    // Report counters.
+    uint32_t GetNumFreeBlocks() const { return muNumFreeBlocks; }
+    uint32_t GetFreeBytes() const { return muFreeBytes; }
+    uint32_t GetLowestFreeBytes() const { return muLowestFreeBytes; }
+    uint32_t GetNumUsedHeapBlocks() const { return muNumUsedBlocks; }
+    uint32_t GetUsedBytes() const { return muUsedBytes; }
+    uint32_t GetHeaderOverhead() const { return muHeaderOverhead; }
+    uint32_t GetAlignmentLoss() const { return muAlignmentLoss; }
+    uint32_t GetPoolBytes() const { return muPoolBytes; }
+    // Pool i in table order of the enabled pools; 0 for a pool that does not exist.
+    uint32_t GetPoolBlockCount(uint32_t pool) const;
+    uint32_t GetPoolUsedCount(uint32_t pool) const;
+    uint32_t GetPoolPeakCount(uint32_t pool) const;
+    uint32_t GetPoolMissCount(uint32_t pool) const;
+
+private:
+    struct BlockHeader;
+    struct PoolRecord;
+
+    void _initRegionMemory();
+    uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
+    bool _allocFromPool(unsigned long size, void** block);
+    uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
+    uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
+    uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
+    PoolRecord* _findPoolHolding(uint32_t offset) const;
+    const PoolRecord* _poolAt(uint32_t index) const;
+    void _insertFree(uint32_t block);
+    void _unlinkFree(uint32_t block);
+    void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
+    uint32_t _mergeWithNeighbours(uint32_t block); // returns the block that holds it afterwards
+
+    uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
+    uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
+    uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
+    void _indexLower(uint32_t chunk, uint32_t value);
+    void _indexOnAdded(uint32_t block);
+    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
+    void _indexRaise(uint32_t chunk, uint32_t value);
+    int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
+    int64_t _indexFindLastBefore(uint32_t chunk) const;
+    uint32_t _findFreePredecessor(uint32_t block) const;
+
+    BlockHeader* _header(uint32_t offset) const;
+    BlockHeader* _writeHeader(uintptr_t address, const BlockHeader& header);
+    uintptr_t _address(uint32_t offset) const { return reinterpret_cast<uintptr_t>(this) + offset; }
+    uint32_t _offset(uintptr_t address) const
+    {
+        return static_cast<uint32_t>(address - reinterpret_cast<uintptr_t>(this));
+    }
+
+    uint32_t muFreeHead = 0; // offsets from the region's start; 0 is none
+    uint32_t muFreeTail = 0;
+    uint32_t muFirstPool = 0;
+    MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
+    uint32_t muIndexFirst = 0;  // offset of the lowest free block per chunk
+    uint32_t muIndexTree = 0;   // offset of the max tree (at least the largest payload + 1; 0 is empty)
+    uint32_t muIndexChunks = 0;
+    uint32_t muIndexLeaves = 0; // power of two
+    uint32_t muCursor = 0;
+    uint32_t muEnd = 0;
+
+    uint32_t muNumFreeBlocks = 0;
+    uint32_t muFreeBytes = 0;
+    uint32_t muLowestFreeBytes = 0;
+    uint32_t muNumUsedBlocks = 0;
+    uint32_t muUsedBytes = 0;
+    uint32_t muHeaderOverhead = 0;
+    uint32_t muAlignmentLoss = 0;
+    uint32_t muPoolBytes = 0;
+};
+
+} // namespace Memory
+} // namespace Qorv

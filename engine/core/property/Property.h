@@ -1,0 +1,71 @@
+#pragma once
+// A named, typed binding to one field of an object. Level data fills objects
+// through lists of these: the loader matches each stored item by name and type
+// and lets the property read the value into its field.
+//
+// A property locates its field either by a byte offset from the object (offset
+// mode) or by an absolute address (address mode, for class-wide records). The
+// local-storage variant of each type keeps the value in the property itself
+// and ignores both the object and the location.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/containers/ListNode.h"
+
+namespace Qorv {
+
+class SerialData;
+
+class Property
+{
+public:
+    Property();
+    virtual ~Property();
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+
+    // Properties live as long as the class lists that hold them.
+    static void* operator new(size_t size) noexcept; // null when the region is full
+    static void operator delete(void* block);
+
+    virtual uint32_t GetType() const = 0;
+    // False when otherProperty is null or of another type.
+    virtual bool Equals(void* object, const void* otherObject, Property* otherProperty) = 0;
+    // A new property of the same class, name and location, in no list; the caller destroys it
+    // through PropertyFactory::DestroyProperty.
+    virtual Property* Clone() = 0;
+    virtual void Copy(void* object, const void* sourceObject, Property* sourceProperty) = 0;
+    // Reads one encoded value into the field. False when the stream ended before the whole
+    // encoding was consumed (what arrived is still stored).
+    virtual bool Read(void* object, SerialData* data) = 0;
+    virtual bool Write(const void* object, SerialData* data) = 0;
+    virtual bool FromString(void* object, const char* text) = 0;
+    // Always terminates the buffer on success; false when size is below the type's minimum.
+    virtual bool ToString(const void* object, char* buffer, unsigned int size) = 0;
+
+    // The name is not copied: callers pass text that outlives the property.
+    void SetName(const char* name) { mpName = name ? name : ""; }
+    const char* GetName() const { return mpName; }
+    void SetOffset(unsigned int offset);
+    unsigned int GetOffset() const { return static_cast<unsigned int>(muLocation); }
+    void SetAddress(void* address);
+    void* GetAddress() const { return reinterpret_cast<void*>(muLocation); }
+    bool IsAddressMode() const { return muAddressMode != 0; }
+
+    ListNode& GetListNode() { return mListNode; }
+
+protected:
+    // The bound field: the stored address in address mode, else object + offset.
+    void* _fieldAddress(void* object) const;
+    const void* _fieldAddress(const void* object) const;
+    // Copies name and location into a clone.
+    void _copyBindingTo(Property* clone) const;
+
+private:
+    ListNode mListNode;
+    const char* mpName;
+    uintptr_t muLocation;
+    uint8_t muAddressMode;
+};
+
+} // namespace Qorv

@@ -1,0 +1,100 @@
+#include "engine/core/property/PropertyList.h"
+
+#include <cstring>
+
+#include "engine/core/containers/ListNode.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/types/StringProperty.h"
+
+namespace Qorv {
+
+PropertyList::~PropertyList()
+{
+    Clear();
+}
+
+bool PropertyList::AddProperty(Property* property)
+{
+    if (!property || FindProperty(property->GetName()))
+        return false;
+    mList.PushBack(&property->GetListNode());
+    return true;
+}
+
+Property* PropertyList::_addNew(uint32_t type, const char* name, unsigned int offset, void* address,
+                                bool* created)
+{
+    Property* property = PropertyFactory::CreateProperty(type, false);
+    if (created)
+        *created = property != nullptr;
+    if (!property)
+    {
+        mbAllAdded = false;
+        return nullptr;
+    }
+    property->SetName(name);
+    if (address)
+        property->SetAddress(address);
+    else
+        property->SetOffset(offset);
+    if (!AddProperty(property))
+    {
+        PropertyFactory::DestroyProperty(property);
+        mbAllAdded = false;
+        return nullptr;
+    }
+    return property;
+}
+
+Property* PropertyList::AddNewProperty(uint32_t type, const char* name, unsigned int offset, bool* created)
+{
+    return _addNew(type, name, offset, nullptr, created);
+}
+
+Property* PropertyList::AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created)
+{
+    return _addNew(type, name, 0, address, created);
+}
+
+StringProperty* PropertyList::AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity)
+{
+    auto* property = static_cast<StringProperty*>(_addNew(StringProperty::kTypeId, name, 0, address, nullptr));
+    if (property)
+        property->SetCapacity(capacity);
+    return property;
+}
+
+Property* PropertyList::FindProperty(const char* name) const
+{
+    for (ListNode* node = mList.GetHead(); node; node = node->GetNext())
+    {
+        Property* property = static_cast<Property*>(node->GetData());
+        if (std::strncmp(property->GetName(), name, kNameLength) == 0)
+            return property;
+    }
+    return nullptr;
+}
+
+Property* PropertyList::GetFirstProperty()
+{
+    mpCursor = mList.GetHead();
+    return mpCursor ? static_cast<Property*>(mpCursor->GetData()) : nullptr;
+}
+
+Property* PropertyList::GetNextProperty()
+{
+    if (mpCursor)
+        mpCursor = mpCursor->GetNext();
+    return mpCursor ? static_cast<Property*>(mpCursor->GetData()) : nullptr;
+}
+
+void PropertyList::Clear()
+{
+    mpCursor = nullptr;
+    mbAllAdded = true;
+    while (ListNode* node = mList.PopBack())
+        PropertyFactory::DestroyProperty(static_cast<Property*>(node->GetData()));
+}
+
+} // namespace Qorv

@@ -1,0 +1,58 @@
+#pragma once
+// The properties of one class, in the order the class declared them. Names are
+// unique within a list, compared in their first 31 characters. The list owns
+// its properties and destroys them through the factory.
+#include <cstdint>
+
+#include "engine/core/containers/InlineList.h"
+
+namespace Qorv {
+
+class ListNode;
+class Property;
+class StringProperty;
+
+class PropertyList
+{
+public:
+    // Names compare in this many characters (fields in files are 32 bytes).
+    static constexpr unsigned int kNameLength = 31;
+
+    PropertyList() = default;
+    ~PropertyList(); // Clear
+    PropertyList(const PropertyList&) = delete;
+    PropertyList& operator=(const PropertyList&) = delete;
+
+    // Appends at the tail; false (and the list unchanged) when a property of the same name is
+    // already in the list. A rejected property stays with the caller.
+    bool AddProperty(Property* property);
+    // Creates a property of the type, names it (the name is not copied: it must outlive the
+    // list) and binds it to the field at offset in each object, then appends it. Null when the
+    // type is not registered or the name is taken; a refused property is destroyed. created,
+    // when given, tells whether the factory made one (true for a refused name too).
+    Property* AddNewProperty(uint32_t type, const char* name, unsigned int offset, bool* created = nullptr);
+    // The same bound to one address (a class-wide record the loader fills).
+    Property* AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created = nullptr);
+    // A string property over capacity bytes at address, terminator included.
+    StringProperty* AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity);
+    // The first property from the head whose name matches in 31 characters, else null.
+    Property* FindProperty(const char* name) const;
+    // Cursor iteration in list order; null after the last and on an empty list.
+    Property* GetFirstProperty();
+    Property* GetNextProperty();
+    unsigned int GetCount() const { return mList.GetCount(); }
+    // False once any AddNew* call since the list was made or cleared returned null, so a class
+    // can fill its list and then report once that not all of its properties are read.
+    bool AllAdded() const { return mbAllAdded; }
+    // Destroys every property, from the tail.
+    void Clear();
+
+private:
+    Property* _addNew(uint32_t type, const char* name, unsigned int offset, void* address, bool* created);
+
+    InlineList mList;
+    ListNode* mpCursor = nullptr;
+    bool mbAllAdded = true;
+};
+
+} // namespace Qorv

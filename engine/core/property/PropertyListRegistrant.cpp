@@ -1,0 +1,17 @@
+#include "engine/core/property/PropertyListRegistrant.h"
+
+#include <cstring>
+
+#include "engine/core/property/PropertyListRegistrar.h"
+
+namespace Qorv {
+
+PropertyListRegistrant::PropertyListRegistrant(const char* name, InitFn init, PropertyList* list)
+    : mpInit(init), mpList(list)
+{
+    std::strncpy(macName, name ? name : "", sizeof(macName) - 1);
+    macName[sizeof(macName) - 1] = '\0';
+    PropertyListRegistrar::_RegisterRegistrant(this);
+}
+
+} // namespace Qorv

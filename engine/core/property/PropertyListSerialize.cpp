@@ -1,0 +1,70 @@
+#include "engine/core/property/PropertyListSerialize.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyStream.h"
+
+
+namespace Qorv {
+
+namespace {
+
+// The property that receives an item, or null when its value is to be dropped.
+Property* _target(void* object, PropertyList* list, const char* name, uint32_t type)
+{
+    Property* property = list ? list->FindProperty(name) : nullptr;
+    if (!property || property->GetType() != type)
+        return nullptr;
+    if (!object && !property->IsAddressMode())
+        return nullptr;
+    return property;
+}
+
+bool _consume(SerialData* data, const char* name, uint32_t type)
+{
+    Property* scratch = PropertyFactory::CreateProperty(type, true);
+    if (!scratch)
+    {
+        std::fprintf(stderr, "PropertyListSerialize: item \"%s\" has unknown type id %" PRIu32 "\n", name, type);
+        return false;
+    }
+    bool complete = scratch->Read(nullptr, data);
+    PropertyFactory::DestroyProperty(scratch);
+    return complete;
+}
+
+} // namespace
+
+bool PropertyListSerialize::Read(void* object, PropertyList* list, SerialData* data)
+{
+    uint32_t count = 0;
+    if (!PropertyStream::ReadU32(data, count))
+    {
+        std::fprintf(stderr, "PropertyListSerialize: item count missing\n");
+        return false;
+    }
+    for (uint32_t item = 0; item < count; ++item)
+    {
+        char name[PropertyStream::kNameFieldSize];
+        uint32_t type = 0;
+        if (!PropertyStream::ReadName(data, name) || !PropertyStream::ReadU32(data, type))
+        {
+            std::fprintf(stderr, "PropertyListSerialize: item %" PRIu32 " of %" PRIu32 " cut short\n", item, count);
+            return false;
+        }
+        Property* property = _target(object, list, name, type);
+        bool complete = property ? property->Read(object, data) : _consume(data, name, type);
+        if (!complete)
+        {
+            std::fprintf(stderr, "PropertyListSerialize: value of \"%s\" cut short\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Qorv

@@ -1,0 +1,188 @@
+#include "engine/core/property/PropertyObjectFactory.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/core/containers/HashTable.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/property/PropertyListSerialize.h"
+#include "engine/core/asset/UidRegistry.h"
+
+namespace Qorv {
+
+namespace {
+
+// Constant-initialised, so ClassInfos from any translation unit find it ready.
+PropertyObjectFactory::ClassInfo* spClassHead = nullptr;
+PropertyObjectFactory::SContext sContext;
+
+// List names (the registrants' own copies) to lists, for one instance chunk.
+using ListTable = HashTable<const char*, PropertyList*, 32>;
+using ListTableAllocator = HashTableEntryAllocator<ListTable::Entry>;
+
+struct SListTable
+{
+    explicit SListTable(Memory::Token* token) : mAllocator(token), mTable(&mAllocator) {}
+
+    ListTableAllocator mAllocator;
+    ListTable mTable;
+};
+
+Memory::Token sListTableToken(Memory::kTemporary, "PropListTable", Memory::kCategoryNone, Memory::kTokenFlagCPU);
+SListTable* spListTable = nullptr;
+
+} // namespace
+
+PropertyObjectFactory::ClassInfo::ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff)
+    : mpName(name ? name : ""), mpCreate(create), mpPostStuff(postStuff)
+{
+    PropertyObjectFactory::_RegisterClassInfo(this);
+}
+
+void PropertyObjectFactory::_RegisterClassInfo(ClassInfo* info)
+{
+    info->mpNext = spClassHead;
+    spClassHead = info;
+}
+
+const PropertyObjectFactory::SContext& PropertyObjectFactory::GetCurrentContext()
+{
+    return sContext;
+}
+
+void PropertyObjectFactory::SetCurrentId(uint64_t id)
+{
+    sContext.muId = id;
+}
+
+void PropertyObjectFactory::SetCurrentName(const char* name)
+{
+    std::strncpy(sContext.macName, name ? name : "", sizeof(sContext.macName) - 1);
+    sContext.macName[sizeof(sContext.macName) - 1] = '\0';
+}
+
+PropertyObjectFactory::ClassInfo* PropertyObjectFactory::GetClassInfoList()
+{
+    return spClassHead;
+}
+
+PropertyObjectFactory::ClassInfo* PropertyObjectFactory::FindClassInfo(const char* name)
+{
+    for (ClassInfo* info = spClassHead; info; info = info->mpNext)
+    {
+        if (std::strncmp(info->mpName, name, PropertyList::kNameLength) == 0)
+            return info;
+    }
+    return nullptr;
+}
+
+bool PropertyObjectFactory::BuildPropertyListTable()
+{
+    FreePropertyListTable();
+    void* block = Memory::Malloc(sizeof(SListTable), &sListTableToken, alignof(SListTable));
+    if (!block)
+        return false;
+    spListTable = new (block) SListTable(&sListTableToken);
+    // Walking newest first without replacing: the newest registrant of a name wins.
+    for (PropertyListRegistrant* registrant = PropertyListRegistrar::GetRegistrationList(); registrant;
+         registrant = registrant->GetNextRegistrant())
+    {
+        PropertyList* existing = nullptr;
+        if (spListTable->mTable.Find(registrant->GetName(), existing))
+            continue;
+        if (!spListTable->mTable.Add(registrant->GetName(), registrant->GetList(), false))
+        {
+            std::fprintf(stderr, "PropertyObjectFactory: no room for list \"%s\"\n", registrant->GetName());
+            FreePropertyListTable();
+            return false;
+        }
+    }
+    return true;
+}
+
+void PropertyObjectFactory::FreePropertyListTable()
+{
+    if (!spListTable)
+        return;
+    spListTable->~SListTable();
+    Memory::Free(spListTable);
+    spListTable = nullptr;
+}
+
+PropertyList* PropertyObjectFactory::FindPropertyList(const char* name)
+{
+    PropertyList* list = nullptr;
+    if (spListTable)
+        spListTable->mTable.Find(name, list);
+    return list;
+}
+
+bool PropertyObjectFactory::ReadObject(SerialData& data)
+{
+    uint64_t id = 0;
+    char className[PropertyStream::kNameFieldSize];
+    char objectName[PropertyStream::kNameFieldSize];
+    if (!PropertyStream::ReadU64(&data, id) || !PropertyStream::ReadName(&data, className) ||
+        !PropertyStream::ReadName(&data, objectName))
+    {
+        std::fprintf(stderr, "PropertyObjectFactory: object record cut short\n");
+        return false;
+    }
+    ClassInfo* info = FindClassInfo(className);
+    if (!info)
+    {
+        std::fprintf(stderr, "PropertyObjectFactory: object \"%s\" (id %016" PRIx64 ") has unregistered class \"%s\"\n",
+                     objectName, id, className);
+        return false;
+    }
+    SetCurrentId(id);
+    void* object = info->mpCreate ? info->mpCreate() : nullptr;
+    SetCurrentName(objectName);
+    UidRegistry::Register(id, object);
+    if (!_stuffObject(object, data, info, objectName))
+        return false;
+    // An object that failed its post-stuff step has destroyed itself: keep
+    // instance references from ever resolving to it.
+    if (info->mpPostStuff && !info->mpPostStuff(object))
+        UidRegistry::Register(id, nullptr);
+    return true;
+}
+
+bool PropertyObjectFactory::_stuffObject(void* object, SerialData& data, ClassInfo* info, char* name)
+{
+    uint8_t listCount = 0;
+    if (!PropertyStream::ReadU8(&data, listCount))
+    {
+        std::fprintf(stderr, "PropertyObjectFactory: \"%s\" has no list count\n", name);
+        return false;
+    }
+    for (unsigned int i = 0; i < listCount; ++i)
+    {
+        char listName[PropertyStream::kNameFieldSize];
+        if (!PropertyStream::ReadName(&data, listName))
+        {
+            std::fprintf(stderr, "PropertyObjectFactory: \"%s\" list %u cut short\n", name, i);
+            return false;
+        }
+        PropertyList* list = FindPropertyList(listName);
+        if (!list)
+        {
+            std::fprintf(stderr, "PropertyObjectFactory: \"%s\" (%s) names unknown list \"%s\"\n", name,
+                         info ? info->mpName : "?", listName);
+            return false;
+        }
+        if (!PropertyListSerialize::Read(object, list, &data))
+        {
+            std::fprintf(stderr, "PropertyObjectFactory: \"%s\" list \"%s\" is damaged\n", name, listName);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Qorv

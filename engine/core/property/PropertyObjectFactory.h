@@ -1,0 +1,89 @@
+#pragma once
+// The class registry: every creatable class has one static ClassInfo that
+// links itself into the registry before main. Level data names a class for
+// each object record; the factory creates the object through that class,
+// registers it under its unique id, fills it from its property lists and runs
+// the class's post-stuff step.
+//
+// Lookups search newest first. Libraries that hold ClassInfos or registrants
+// are linked whole (qorv_library WHOLE), so none is dropped by the linker.
+//
+// Reading an instance chunk: BuildPropertyListTable, then ReadObject for each
+// record in file order, then FreePropertyListTable. The unique-id registry must
+// exist meanwhile.
+#include <cstdint>
+
+#include "engine/core/property/PropertyStream.h"
+
+namespace Qorv {
+
+class PropertyList;
+class SerialData;
+
+class PropertyObjectFactory
+{
+public:
+    class ClassInfo
+    {
+    public:
+        using CreateFn = void* (*)();
+        using PostStuffFn = bool (*)(void* object);
+
+        // Links this info at the head of the registry; the name is not copied.
+        ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff);
+        ClassInfo(const ClassInfo&) = delete;
+        ClassInfo& operator=(const ClassInfo&) = delete;
+
+        const char* GetName() const { return mpName; }
+        CreateFn GetCreateFunction() const { return mpCreate; }
+        PostStuffFn GetPostStuffFunction() const { return mpPostStuff; }
+        ClassInfo* GetNext() const { return mpNext; }
+
+    private:
+        friend class PropertyObjectFactory;
+
+        const char* mpName;
+        CreateFn mpCreate;       // may return null (data-only classes, or no memory)
+        PostStuffFn mpPostStuff; // may be null; receives whatever mpCreate returned, null included
+        ClassInfo* mpNext = nullptr;
+    };
+
+    // The object being created: its id is set just before its create function runs, its name
+    // just after; both stay until the next object record.
+    struct SContext
+    {
+        uint64_t muId = 0;
+        char macName[PropertyStream::kNameFieldSize] = {};
+    };
+
+    static const SContext& GetCurrentContext();
+    static void SetCurrentId(uint64_t id);
+    static void SetCurrentName(const char* name);
+
+    // The newest ClassInfo, or null.
+    static ClassInfo* GetClassInfoList();
+    // Exact, case-sensitive match on the first 31 characters; newest first; null when none.
+    static ClassInfo* FindClassInfo(const char* name);
+
+    // Maps every registrant's list name to its list for the chunk being read (newest
+    // registrant wins a shared name). False when the table cannot be allocated.
+    static bool BuildPropertyListTable();
+    static void FreePropertyListTable();
+    // The list of that name in the table, or null (also when no table is built).
+    static PropertyList* FindPropertyList(const char* name);
+
+    // Reads one object record (u64 id, 32-byte class name, 32-byte object name, body): creates
+    // the object, registers it with the unique-id registry, fills it and runs its post-stuff
+    // step. False when the record is cut short or names an unregistered class or list; objects
+    // that fail their post-stuff step are unregistered (the id then looks up as null).
+    static bool ReadObject(SerialData& data);
+
+    // Reads a record body (u8 list count, then per list a 32-byte name and a property list)
+    // into object. False on an unknown list name or damaged list data.
+    static bool _stuffObject(void* object, SerialData& data, ClassInfo* info, char* name);
+
+private:
+    static void _RegisterClassInfo(ClassInfo* info);
+};
+
+} // namespace Qorv

@@ -1,0 +1,13 @@
+#pragma once
+// Descriptor of the asset-reference type: no fields beyond the base; every
+// init string is rejected.
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/PlainPropertyDescriptor.h"
+
+namespace Qorv {
+namespace Game {
+
+using AssetPropertyDescriptor = PlainPropertyDescriptor<AssetProperty, AssetPropertyLocalStorage, false>;
+
+} // namespace Game
+} // namespace Qorv

@@ -1,0 +1,37 @@
+#include "engine/core/property/types/FloatProperty.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/property/PropertyStream.h"
+
+namespace Qorv {
+
+bool FloatProperty::Read(void* object, SerialData* data)
+{
+    float value = 0.0f;
+    bool complete = PropertyStream::ReadFloat(data, value);
+    SetValue(object, value);
+    return complete;
+}
+
+bool FloatProperty::Write(const void* object, SerialData* data)
+{
+    return PropertyStream::WriteFloat(data, *_value(object));
+}
+
+bool FloatProperty::FromString(void* object, const char* text)
+{
+    SetValue(object, static_cast<float>(std::atof(text ? text : "")));
+    return true;
+}
+
+bool FloatProperty::ToString(const void* object, char* buffer, unsigned int size)
+{
+    if (!buffer || size < 2)
+        return false;
+    std::snprintf(buffer, size - 1, "%f", *_value(object));
+    return true;
+}
+
+} // namespace Qorv

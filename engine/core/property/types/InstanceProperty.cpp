@@ -1,0 +1,29 @@
+#include "engine/core/property/types/InstanceProperty.h"
+
+#include "engine/core/property/types/InstancePropertyLinker.h"
+#include "engine/core/property/PropertyStream.h"
+
+#include <cstdio>
+
+namespace Qorv {
+namespace Game {
+
+bool InstanceProperty::Read(void* object, SerialData* data)
+{
+    uint64_t id = 0;
+    if (!PropertyStream::ReadU64(data, id))
+        return false;
+    void** field = static_cast<void**>(_fieldAddress(object));
+    if (!InstancePropertyLinker::RegisterForLink(object, id, field))
+        std::fprintf(stderr, "InstanceProperty: reference \"%s\" to 0x%016llx cannot be linked\n", GetName(),
+                     static_cast<unsigned long long>(id));
+    return true;
+}
+
+bool InstanceProperty::Write(const void*, SerialData* data)
+{
+    return PropertyStream::WriteU64(data, 0);
+}
+
+} // namespace Game
+} // namespace Qorv

@@ -1,0 +1,33 @@
+#pragma once
+// Type 513: a reference to another placed object. The field holds a pointer;
+// in data: the object's 64-bit unique id. Reading only notes the reference
+// with the instance linker; the field is filled when the level links its
+// objects (null for an id that no object carries).
+#include "engine/core/property/types/ReferenceProperty.h"
+#include "engine/core/property/types/ReferencePropertyLocalStorage.h"
+
+namespace Qorv {
+
+class PropertyDescriptor;
+
+namespace Game {
+
+class InstanceProperty : public ReferenceProperty<InstanceProperty, 513>
+{
+public:
+    bool Read(void* object, SerialData* data) override;
+    // Writes an id of 0: objects carry no way back to their ids here.
+    bool Write(const void* object, SerialData* data) override;
+};
+
+// Keeps the raw id; registers no link.
+using InstancePropertyLocalStorage = ReferencePropertyLocalStorage<InstanceProperty>;
+
+// The factory's functions for this type.
+Property* CreateInstanceProperty(bool localStorage);
+void DestroyInstanceProperty(Property* property);
+PropertyDescriptor* CreateInstancePropertyDescriptor();
+void DestroyInstancePropertyDescriptor(PropertyDescriptor* descriptor);
+
+} // namespace Game
+} // namespace Qorv

@@ -1,0 +1,13 @@
+#pragma once
+// Descriptor of the instance-reference type: no fields beyond the base; every
+// init string is rejected.
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/PlainPropertyDescriptor.h"
+
+namespace Qorv {
+namespace Game {
+
+using InstancePropertyDescriptor = PlainPropertyDescriptor<InstanceProperty, InstancePropertyLocalStorage, false>;
+
+} // namespace Game
+} // namespace Qorv

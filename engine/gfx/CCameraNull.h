@@ -1,9 +1,0 @@
-#pragma once
-// A camera that does not move: it keeps whatever camera data it was given.
-#include "engine/gfx/CCamera.h"
-
-class CCameraNull : public CCamera {
-public:
-    ~CCameraNull() override = default;
-    void Manage(float) override {}
-};

@@ -1,0 +1,7 @@
+#include "engine/gfx/device/FrameSync.h"
+
+namespace Qorv {
+
+unsigned FrameSync::suFlipRetraceInterval = 2;
+
+} // namespace Qorv

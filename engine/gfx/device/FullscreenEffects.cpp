@@ -1,0 +1,40 @@
+#include "engine/gfx/device/FullscreenEffects.h"
+
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
+#include "platform/gx/Gx.h"
+
+namespace Qorv {
+
+void FullscreenEffects::BeginOrthographic()
+{
+    unsigned int width, height;
+    RenderContext::GetFrameBufferDimensions(width, height);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    Gx::SetViewport(0.0f, 0.0f, w, h);
+    Gx::SetOrthographic(0.0f, h, 0.0f, w, 0.0f, 1.0f);
+    RenderInternals::EnableDepthTest(false);
+    RenderInternals::EnableDepthWrite(false);
+    Gx::SetBlendMode(Gx::kBlendAlpha);
+    Gx::SetTexture(nullptr);
+}
+
+void FullscreenEffects::EndOrthographic()
+{
+    Gx::SetBlendMode(Gx::kBlendNone);
+    RenderInternals::EnableDepthTest(true);
+    RenderInternals::EnableDepthWrite(true);
+}
+
+void FullscreenEffects::RenderScreenQuadUntextured(float x, float y, float width, float height, const Color* colour)
+{
+    const Color black(0, 0, 0, 255);
+    const Color& c = colour ? *colour : black;
+    const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+    Gx::SetTexture(nullptr);
+    Gx::DrawRect(x, y, x + width, y + height, 0.0f, 0.0f, 0.0f, 0.0f, rgba);
+}
+
+} // namespace Qorv

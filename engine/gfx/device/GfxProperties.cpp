@@ -1,0 +1,48 @@
+#include "engine/gfx/device/GfxProperties.h"
+
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/system/Status.h"
+#include "engine/gfx/device/ColorProperty.h"
+#include "engine/gfx/texture/TextureProperty.h"
+
+namespace Qorv {
+
+namespace {
+
+bool sbRegistered = false;
+
+Property* _createTexture(bool localStorage)
+{
+    if (localStorage)
+        return new TexturePropertyLocalStorage();
+    return new TextureProperty();
+}
+
+Property* _createColor(bool localStorage)
+{
+    if (localStorage)
+        return new ColorPropertyLocalStorage();
+    return new ColorProperty();
+}
+
+void _destroy(Property* property)
+{
+    delete property;
+}
+
+} // namespace
+
+void GfxProperties::Init(Status* status)
+{
+    if (!sbRegistered)
+    {
+        sbRegistered = true;
+        PropertyFactory::RegisterPropertyType(TextureProperty::kTypeId, "QORV_PROPTYPE_TEXTURE", _createTexture,
+                                              _destroy, nullptr, nullptr);
+        PropertyFactory::RegisterPropertyType(ColorProperty::kTypeId, "QORV_PROPTYPE_COLOR", _createColor, _destroy,
+                                              nullptr, nullptr);
+    }
+    Status(Status::kSuccess, 0).CopyTo(status);
+}
+
+} // namespace Qorv

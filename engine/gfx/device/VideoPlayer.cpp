@@ -1,0 +1,296 @@
+#include "engine/gfx/device/VideoPlayer.h"
+
+#include "engine/core/io/FileIO.h"
+#include "engine/core/system/Status.h"
+#include "engine/gfx/device/FullscreenEffects.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "platform/video/Movie.h"
+
+#include <cstdio>
+
+namespace Qorv {
+
+namespace {
+
+// Clock ticks do not divide a frame time exactly: a frame that is due within
+// this many seconds counts as due, so a display running at the movie's own
+// rate never drops behind by a rounding error.
+constexpr float kTimeSlack = 0.0001f;
+
+Memory::Token* videoToken()
+{
+    static Memory::Token token(Memory::kScope, "Video", Memory::kCategoryGraphics, 0);
+    return &token;
+}
+
+} // namespace
+
+// A movie file on the disc, read through the file functions so that the
+// path stays confined to the disc root.
+class VideoPlayer::FileSource : public VideoKit::Source {
+public:
+    QORV_TOKEN_NEW(videoToken())
+
+    explicit FileSource(FileIO::File* file) : mpFile(file)
+    {
+        Status status;
+        muSize = FileIO::GetSize(file, &status);
+    }
+    ~FileSource() override { FileIO::Close(mpFile, nullptr); }
+
+    long Read(void* destination, uint32_t count, uint64_t offset) override
+    {
+        if (offset >= muSize)
+            return 0;
+        Status status;
+        FileIO::Seek(mpFile, FileIO::kSeekStart, static_cast<int>(offset), &status);
+        if (!status.Succeeded())
+            return -1;
+        const uint32_t got = FileIO::Read(mpFile, destination, count, &status);
+        return status.Succeeded() || got > 0 ? static_cast<long>(got) : -1;
+    }
+    uint64_t GetSize() const override { return muSize; }
+
+private:
+    FileIO::File* mpFile;
+    uint32_t muSize = 0;
+};
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer()
+{
+    _close();
+    // Only the pixels go: the backend's copy is dropped with the program.
+    Memory::Free(mpPixels);
+}
+
+// Nothing to prepare: the picture is made by the first Render of a movie.
+void VideoPlayer::Init()
+{
+}
+
+bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
+{
+    if (mbPlaying || !path)
+        return false;
+    mTimeTick.Stop();
+    mTimeTick.Clear();
+    Status status;
+    FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, 0, &status);
+    mpSource = file ? new FileSource(file) : nullptr;
+    if (!mpSource && file)
+        FileIO::Close(file, nullptr);
+    mpMovie = mpSource ? VideoKit::Movie::Open(mpSource) : nullptr;
+    if (!mpMovie)
+    {
+        std::fprintf(stderr, "VideoPlayer: \"%s\" cannot be opened as a movie\n", path);
+        delete mpSource;
+        mpSource = nullptr;
+        mbPlaying = false;
+        return false;
+    }
+    const VideoKit::MovieInfo& info = mpMovie->GetInfo();
+    muMovieWidth = info.muWidth;
+    muMovieHeight = info.muHeight;
+    miFrameCount = info.miFrameCount;
+    mfFrameTime = static_cast<float>(info.miRateDen) / static_cast<float>(info.miRateNum);
+    mfFrameTimeAccum = mfFrameTime; // the first Render shows a frame at once
+    miLoopStart = loopStart;
+    miEndFrame = endFrame;
+    miCurrentFrame = 0;
+    mbHasPicture = false;
+    mbAtEnd = false;
+    mbComplete = false;
+    mbStopDeferred = false;
+    mbPaused = false;
+    meLastEnd = kEndNone;
+    mbPlaying = true;
+    mTimeTick.Start();
+    return true;
+}
+
+bool VideoPlayer::Update()
+{
+    if (mbStopDeferred && mpMovie)
+        _close();
+    const bool result = mbPlaying || mbComplete;
+    mbComplete = false;
+    return result;
+}
+
+void VideoPlayer::Render()
+{
+    if (!mpMovie)
+    {
+        mbPlaying = false;
+        return;
+    }
+    if (!_preparePicture())
+    {
+        _finish(kEndFailed);
+        return;
+    }
+    mfFrameTimeAccum += mTimeTick.GetSeconds();
+    const bool running = mTimeTick.IsRunning();
+    mTimeTick.Stop();
+    mTimeTick.Clear();
+    if (running)
+        mTimeTick.Start();
+    if (_decodeFrames() && mbHasPicture)
+        _draw();
+}
+
+void VideoPlayer::Stop()
+{
+    if (!mbPlaying)
+        return;
+    if (meLastEnd == kEndNone)
+        meLastEnd = kEndStopped;
+    _close();
+}
+
+void VideoPlayer::Pause()
+{
+    if (!mbPlaying)
+        return;
+    mbPaused = true;
+    mTimeTick.Stop();
+}
+
+void VideoPlayer::Resume()
+{
+    if (!mbPlaying)
+        return;
+    mbPaused = false;
+    mTimeTick.Start();
+}
+
+void VideoPlayer::ReleasePicture()
+{
+    if (mpMovie || !mpPixels)
+        return;
+    Gx::ReleaseTexObj(mTexture);
+    Memory::Free(mpPixels);
+    mpPixels = nullptr;
+}
+
+// Pixels for the open movie's size, made here because the texture may only
+// change while the render context is held.
+bool VideoPlayer::_preparePicture()
+{
+    if (mpPixels && mTexture.muWidth == muMovieWidth && mTexture.muHeight == muMovieHeight)
+        return true;
+    if (mpPixels)
+    {
+        Gx::ReleaseTexObj(mTexture);
+        Memory::Free(mpPixels);
+        mpPixels = nullptr;
+    }
+    const unsigned long bytes = static_cast<unsigned long>(muMovieWidth) * muMovieHeight * 4u;
+    mpPixels = static_cast<uint8_t*>(Memory::Malloc(bytes, videoToken(), 32));
+    if (!mpPixels)
+    {
+        std::fprintf(stderr, "VideoPlayer: no memory for a %ux%u picture\n", muMovieWidth, muMovieHeight);
+        return false;
+    }
+    Gx::InitTexObj(mTexture, mpPixels, muMovieWidth, muMovieHeight);
+    return true;
+}
+
+int VideoPlayer::_endFrame() const
+{
+    if (miEndFrame >= 0 && miEndFrame <= miFrameCount)
+        return miEndFrame < 1 ? 1 : miEndFrame;
+    return miFrameCount;
+}
+
+// Decodes every frame that is due. Reaching the end frame loops or completes;
+// a failure ends the movie without drawing.
+bool VideoPlayer::_decodeFrames()
+{
+    bool decoded = false;
+    bool justLooped = false;
+    while (!mbStopDeferred && mfFrameTimeAccum >= mfFrameTime - kTimeSlack)
+    {
+        // Only a looping movie gets here past its end.
+        if (mbAtEnd)
+        {
+            const int end = _endFrame();
+            const int first = miLoopStart < 1 ? 1 : miLoopStart > end ? end : miLoopStart;
+            if (!mpMovie->Seek(first - 1))
+            {
+                _finish(kEndFailed);
+                return false;
+            }
+            miCurrentFrame = first - 1;
+            mbAtEnd = false;
+            justLooped = true;
+        }
+        const VideoKit::EFrameResult result = mpMovie->DecodeNext(mpPixels);
+        if (result == VideoKit::kFrameReadError)
+        {
+            _finish(kEndReadError);
+            return false;
+        }
+        if (result == VideoKit::kFrameError || (result == VideoKit::kFrameEnd && justLooped))
+        {
+            _finish(kEndFailed);
+            return false;
+        }
+        mfFrameTimeAccum -= mfFrameTime;
+        if (result == VideoKit::kFrameDecoded)
+        {
+            ++miCurrentFrame;
+            decoded = mbHasPicture = true;
+            justLooped = false;
+        }
+        // A movie that holds fewer frames than it announced ends where its data does.
+        mbAtEnd = result == VideoKit::kFrameEnd || miCurrentFrame >= _endFrame();
+        if (mbAtEnd && miLoopStart < 0)
+            _finish(kEndCompleted);
+    }
+    if (decoded)
+        Gx::InvalidateTexObj(mTexture);
+    return true;
+}
+
+// The movie is closed at the next Update.
+void VideoPlayer::_finish(EEnd end)
+{
+    mbStopDeferred = true;
+    mbComplete = end == kEndCompleted;
+    meLastEnd = end;
+    if (end == kEndFailed || end == kEndReadError)
+        std::fprintf(stderr, "VideoPlayer: the movie failed at frame %d of %d\n", miCurrentFrame, miFrameCount);
+}
+
+void VideoPlayer::_close()
+{
+    if (mpMovie)
+        mpMovie->Close();
+    mpMovie = nullptr;
+    delete mpSource;
+    mpSource = nullptr;
+    mTimeTick.Stop();
+    mbPlaying = false;
+    mbPaused = false;
+    mbStopDeferred = false;
+    miLoopStart = -1;
+    miEndFrame = -1;
+}
+
+void VideoPlayer::_draw()
+{
+    unsigned int width, height;
+    RenderContext::GetFrameBufferDimensions(width, height);
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    FullscreenEffects::BeginOrthographic();
+    Gx::SetBlendMode(Gx::kBlendNone);
+    Gx::SetTexture(&mTexture);
+    Gx::DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f, 1.0f, 1.0f, white);
+    Gx::SetTexture(nullptr);
+    FullscreenEffects::EndOrthographic();
+}
+
+} // namespace Qorv

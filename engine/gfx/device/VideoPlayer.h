@@ -1,0 +1,105 @@
+#pragma once
+// Plays one full-screen movie at a time from the disc: the video kit decodes
+// the frames into a texture in engine memory, which Render draws over the
+// whole frame buffer. Frames are paced by the movie's own frame rate against
+// a stopwatch on platform time, so the movie keeps to real time however often
+// Render is called; Pause stops that clock.
+//
+// Frames are numbered from 1. With a loop start >= 0 the movie jumps back to
+// that frame after showing its end frame (the last frame, or the end frame
+// given to Play when that is >= 0 and not beyond the movie); otherwise it
+// completes there.
+//
+// Sound tracks are not played: they are dropped until the sound engine exists;
+// the volume is kept for them.
+//
+// Render runs on the thread that holds the render context; the other calls
+// may come from any one thread at a time (the main thread, or the loading
+// screen's while the main thread loads).
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/StopWatch.h"
+#include "platform/gx/Gx.h"
+
+#include <cstdint>
+
+namespace Qorv {
+
+namespace VideoKit {
+class Movie;
+}
+
+class VideoPlayer {
+public:
+    QORV_TOKEN_NEW(&Memory::NewToken)
+
+    // How the last movie ended: kEndReadError when the disc failed to deliver
+    // (worth a retry), kEndFailed when its data does not decode (not worth one).
+    enum EEnd { kEndNone = 0, kEndCompleted, kEndStopped, kEndReadError, kEndFailed };
+
+    VideoPlayer();
+    ~VideoPlayer(); // closes the movie
+    VideoPlayer(const VideoPlayer&) = delete;
+    VideoPlayer& operator=(const VideoPlayer&) = delete;
+
+    void Init();
+    // False when a movie plays already or the file cannot be opened as a movie.
+    bool Play(const char* path, int loopStart, int endFrame);
+    // Closes a movie that ended in Render. True while a movie plays, and once
+    // after it completed; false otherwise, which includes a stop and a failure
+    // (GetLastEnd tells them apart).
+    bool Update();
+    // Advances the movie to the current time and draws its picture.
+    void Render();
+    void Stop(); // closes at once
+    void Pause();
+    void Resume();
+    // Frees the picture of a closed movie. By the holder of the render context.
+    void ReleasePicture();
+
+    bool IsPlaying() const { return mbPlaying; }
+    bool IsPaused() const { return mbPaused; }
+    float GetVolume() const { return mfVolume; }
+    void SetVolume(float volume) { mfVolume = volume; } // applies from the next movie
+    EEnd GetLastEnd() const { return meLastEnd; }
+    int GetCurrentFrame() const { return miCurrentFrame; } // last frame shown, 0 before the first
+    int GetFrameCount() const { return miFrameCount; }
+    float GetFrameTime() const { return mfFrameTime; } // seconds per movie frame
+    const Gx::TexObj* GetTexture() const { return mpPixels ? &mTexture : nullptr; }
+
+private:
+    class FileSource;
+
+    bool _preparePicture();
+    int _endFrame() const;
+    bool _decodeFrames(); // false when nothing should be drawn
+    void _finish(EEnd end);
+    void _close();
+    void _draw();
+
+    float mfVolume = 1.0f;
+    bool mbPlaying = false;
+    bool mbPaused = false;
+    int miLoopStart = -1;
+    int miEndFrame = -1;
+
+    VideoKit::Movie* mpMovie = nullptr;
+    FileSource* mpSource = nullptr;
+    float mfFrameTime = 0.0333667f;
+    float mfFrameTimeAccum = 0.0f;
+    StopWatch mTimeTick;
+    bool mbStopDeferred = false;
+    bool mbAtEnd = false; // the end frame was shown: a looping movie jumps back before its next frame
+    bool mbComplete = false;
+    EEnd meLastEnd = kEndNone;
+    int miCurrentFrame = 0;
+    int miFrameCount = 0;
+
+    // The picture: RGBA pixels the size of the movie, and their texture.
+    uint8_t* mpPixels = nullptr;
+    Gx::TexObj mTexture;
+    uint16_t muMovieWidth = 0;
+    uint16_t muMovieHeight = 0;
+    bool mbHasPicture = false;
+};
+
+} // namespace Qorv

@@ -1,0 +1,44 @@
+#include "engine/gfx/texture/TextureDictionaryHandler.h"
+
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
+
+#include <cstdint>
+
+namespace Qorv {
+
+namespace {
+
+TextureDictionaryHandler::Callback gpCallback = nullptr;
+
+} // namespace
+
+void TextureDictionaryHandler::Init()
+{
+    AssetHandler::HandlerDesc desc;
+    desc.mpTypeName = "TEXTUREDICT";
+    desc.mpLoad = HandleAssetFn;
+    AssetHandler::RegisterHandler(desc);
+}
+
+bool TextureDictionaryHandler::HandleAssetFn(SerialData& data, unsigned int, void*& asset)
+{
+    unsigned int dictionary = RasterDictionaryFile::Read(data, nullptr);
+    // The asset is the handle itself, stored in the pointer.
+    asset = reinterpret_cast<void*>(static_cast<uintptr_t>(dictionary));
+    if (dictionary && gpCallback)
+        gpCallback(dictionary);
+    return dictionary != 0;
+}
+
+void TextureDictionaryHandler::SetTextureDictionaryCallback(Callback callback)
+{
+    gpCallback = callback;
+}
+
+TextureDictionaryHandler::Callback TextureDictionaryHandler::GetTextureDictionaryCallback()
+{
+    return gpCallback;
+}
+
+} // namespace Qorv

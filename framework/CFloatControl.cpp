@@ -1,5 +1,0 @@
-#include "framework/CFloatControl.h"
-
-#include "framework/CRuntimeTypeInfo.h"
-
-CRuntimeTypeInfo CFloatControl::s_ClassInfo("CFloatControl");

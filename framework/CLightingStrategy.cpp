@@ -1,3 +1,0 @@
-#include "framework/CLightingStrategy.h"
-
-CLightingStrategy* CLightingStrategy::smpCurrent = nullptr;

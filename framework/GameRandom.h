@@ -1,8 +1,0 @@
-#pragma once
-// The framework's two generators: gLclRandom for local play, gNetRandom for
-// draws every machine of a networked game must repeat. Both hold 0xDEADBEEF
-// before main, which reseeds them.
-#include "engine/core/Random.h"
-
-extern Qorv::Random gLclRandom;
-extern Qorv::Random gNetRandom;

@@ -1,0 +1,90 @@
+#pragma once
+// The animated mesh: a mesh whose skeleton is driven by an animation state
+// machine built from its archetype's reference animations. Animations are
+// addressed by reference name, matched ignoring case. Without a state
+// machine (an archetype with no animation) every request is ignored.
+#include <cstdint>
+
+#include "framework/visual/CMesh.h"
+
+namespace Qorv {
+class Agent;
+class AnimNode;
+class AnimTree;
+} // namespace Qorv
+
+class CAnimEventListener;
+class CAnimObjectArchetype;
+class CAnimStateMachine;
+
+class CAnimObject : public CMesh
+{
+public:
+    enum : uint32_t
+    {
+        kOptionPoseOnlyWhenVisible = 0x1, // pose only when visible in some view last frame
+    };
+
+    CAnimObject() = default;
+    ~CAnimObject() override;
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    // CMesh::Init, then the state machine; 0, or the mesh's failure.
+    uint32_t Init(const CAnimObjectArchetype& archetype);
+    void RecreateAnimStateMachine(const CAnimObjectArchetype& archetype);
+
+    // The first index whose reference name equals name ignoring case; -1 when none.
+    int GetAnimNum(const char* name, bool unused = false) const;
+    // A name that is not found plays (or queues) the default animation.
+    void RequestAnim(const char* name, float blendTime);
+    void QueueAnim(const char* name, float blendTime);
+    void RequestAnimBlend(const char* a, const char* b, float weight);
+    void RequestSubAnimBlend(const char* name, float weight, float blendTime);
+    void ClearSubAnimBlends();
+    void SetAnimDuration(const char* name, float seconds);
+    void SetAnimLooping(const char* name, int on);
+    void SetAnimPause(const char* name, int on);
+    void SetAnimPause(int index, int on);
+    void SetAnimTimeScale(const char* name, float scale);
+    void SetAnimTimePercentage(const char* name, float fraction);
+    float GetAnimDuration(const char* name);
+    float GetAnimTimePercentage(const char* name) const;
+    // The object owns the agent when owned is true (even when it refuses it).
+    void SetCompletionAgent(const char* name, Qorv::Agent* agent, bool owned);
+    void SetPreComposeCallback(void (*callback)(Qorv::AnimTree*, void*), void* context);
+    void HandleAnimNotificationEvent(char* text);
+    // Updates the machine by 0 seconds and poses at once.
+    void ForcePose();
+
+    const char* GetAnimName(int index) const;
+    bool AnimIsStateAnim(int index) const;
+    bool HasAnimOfName(const char* name) const;
+    bool GetAnimIsDone() const;
+    int GetCurAnim() const;
+    const char* GetCurAnimRefName() const;
+    Qorv::AnimNode* GetAnimNode(int index) const;
+
+    void EarlyUpdate(float dt) override;
+    void PreRenderUpdate(float dt) override { CMesh::PreRenderUpdate(dt); }
+
+    CAnimStateMachine* GetStateMachine() const { return mpStateMachine; }
+    int GetAnimCount() const { return miAnimCount; }
+
+    uint32_t muOptions = 0;
+    CAnimEventListener* mpListener = nullptr; // not owned
+
+    static CRuntimeTypeInfo s_ClassInfo;
+
+protected:
+    virtual uintptr_t _generateInstanceId() { return reinterpret_cast<uintptr_t>(this); }
+
+private:
+    void _createAnimStateMachine(const CAnimObjectArchetype& archetype);
+    void _destroyAnimStateMachine();
+    bool _inRange(int index) const { return index >= 0 && index < miAnimCount; }
+
+    CAnimStateMachine* mpStateMachine = nullptr;
+    const CAnimObjectArchetype* mpAnimArchetype = nullptr;
+    int miAnimCount = 0;
+};

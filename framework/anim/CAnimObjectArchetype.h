@@ -1,0 +1,68 @@
+#pragma once
+// The mesh archetype of animated meshes: twelve state-animation slots and two
+// sub-animation slots read from the level, plus any number that a derived
+// archetype adds in code. Entries are numbered in the order they are added.
+#include <cstdint>
+
+#include "framework/visual/CMeshArchetype.h"
+
+namespace Qorv {
+class Animation;
+}
+
+class CAdditiveAnimList;
+
+class CAnimObjectArchetype : public CMeshArchetype
+{
+public:
+    static constexpr unsigned int kStateSlots = 12;
+    static constexpr unsigned int kSubSlots = 2;
+    static constexpr unsigned int kSlots = kStateSlots + kSubSlots;
+    static constexpr unsigned int kNameSize = 64;
+
+    CAnimObjectArchetype() : CAnimObjectArchetype(0) {}
+    explicit CAnimObjectArchetype(unsigned int extra); // room for extra entries added in code
+    ~CAnimObjectArchetype() override;
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    // A new anim object; null when it fails to initialise.
+    CVisual* MakeVisual() const override;
+
+    // Nothing when the name or the animation is null; a full list keeps no name.
+    void AddReferenceAnim(const char* name, Qorv::Animation* animation, int kind);
+    // The same for an external entry (the data may be null).
+    void AddReferenceAnimExternal(const char* name, void* data, int kind);
+    // The empty string out of range or for an entry without a name.
+    const char* GetRefName(int index) const;
+    bool IsStateAnim(int index) const;
+    int GetCapacity() const { return miCapacity; }
+    const CAdditiveAnimList* GetList() const { return mpList; }
+    const int* GetKinds() const { return mpKinds; }
+    unsigned int GetCount() const;
+
+    static void* CreateOb() { return CGameObject::CreateObOf<CAnimObjectArchetype>(); }
+    static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CAnimObjectArchetype>(object); }
+
+    static CRuntimeTypeInfo s_ClassInfo;
+    // The slots of the archetype being loaded: "Refname 0"/"Anim 0" to
+    // "Refname 11"/"Anim 11", then "Sub Refname 0"/"Sub Anim 0" and 1.
+    struct SSlot
+    {
+        char macName[kNameSize];
+        Qorv::Animation* mpAnim;
+    };
+    static SSlot saSlots[kSlots];
+    static void InitPropertyList();
+
+protected:
+    uint32_t _onPostStuff() override;
+
+private:
+    void _storeEntry(unsigned int index, const char* name, int kind);
+
+    int miCapacity;
+    CAdditiveAnimList* mpList = nullptr;
+    int* mpKinds = nullptr;
+    char** mppNames = nullptr;
+};

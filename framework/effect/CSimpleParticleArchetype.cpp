@@ -1,0 +1,207 @@
+#include "framework/effect/CSimpleParticleArchetype.h"
+
+#include <cstdio>
+
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/VectorProperty.h"
+#include "engine/effects/EffectComponent.h"
+#include "engine/effects/EffectDefinition.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+CRuntimeTypeInfo CSimpleParticleArchetype::s_ClassInfo("CSimpleParticleArchetype");
+CSimpleParticleArchetype::SStaging CSimpleParticleArchetype::sStaging;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CSimpleParticleArchetype", CSimpleParticleArchetype::CreateOb,
+                                                  CSimpleParticleArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("CSimpleParticleArchetype", CSimpleParticleArchetype::InitPropertyList,
+                                         &sPropertyList);
+
+constexpr float kDegreesToRadians = 0.017453292f;
+
+Qorv::Vector3 Radians(const Qorv::Vector3& degrees)
+{
+    return Qorv::Vector3(degrees.x * kDegreesToRadians, degrees.y * kDegreesToRadians, degrees.z * kDegreesToRadians);
+}
+
+// An unset direction points up.
+void UpIfZero(Qorv::Vector3& direction)
+{
+    if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)
+        direction = Qorv::Vector3(0.0f, 1.0f, 0.0f);
+}
+
+void SetFlag(uint8_t& flags, uint8_t bit, bool on)
+{
+    flags = static_cast<uint8_t>(on ? flags | bit : flags & ~bit);
+}
+
+} // namespace
+
+void CSimpleParticleArchetype::InitPropertyList()
+{
+    using Qorv::BoolProperty;
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    using Qorv::VectorProperty;
+    SStaging& s = sStaging;
+    const struct
+    {
+        uint32_t type;
+        const char* label;
+        void* address;
+    } properties[] = {
+        {FloatProperty::kTypeId, "Emission Rate", &s.mfEmissionRate},
+        {FloatProperty::kTypeId, "Emission Rate Range", &s.mfEmissionRateRange},
+        {FloatProperty::kTypeId, "Emitter Lifespan", &s.mfEmitterLifespan},
+        {FloatProperty::kTypeId, "Emitter Lifespan Range", &s.mfEmitterLifespanRange},
+        {EnumProperty::kTypeId, "Emitter Type", &s.miEmitterType},
+        {EnumProperty::kTypeId, "Emitter Shape", &s.miEmitterShape},
+        {VectorProperty::kTypeId, "Emitter Direction", &s.mEmitterDirection},
+        {BoolProperty::kTypeId, "Emitter Direction Is World Relative", &s.mbDirectionWorldRelative},
+        {BoolProperty::kTypeId, "Enable Emitter Rotation", &s.mbEmitterRotation},
+        {VectorProperty::kTypeId, "Emitter Initial Rotation", &s.mEmitterInitialRotation},
+        {VectorProperty::kTypeId, "Emitter Rotation Range", &s.mEmitterRotationRange},
+        {VectorProperty::kTypeId, "Emitter Rotation Rate", &s.mEmitterRotationRate},
+        {VectorProperty::kTypeId, "Emitter Rotation Rate Range", &s.mEmitterRotationRateRange},
+        {EnumProperty::kTypeId, "Particle Type", &s.miParticleType},
+        {BoolProperty::kTypeId, "Color Accum", &s.mbColorAccumulate},
+        {EnumProperty::kTypeId, "Blend Operation", &s.miBlendOperation},
+        {Qorv::Game::AssetProperty::kTypeId, "Particle Texture", &s.mpParticleTexture},
+        {EnumProperty::kTypeId, "Streak Type", &s.miStreakType},
+        {FloatProperty::kTypeId, "Streak Particle Width", &s.mfStreakWidth},
+        {FloatProperty::kTypeId, "Streak Particle Tail Fade", &s.mfStreakTailFade},
+        {BoolProperty::kTypeId, "Streak Stretch", &s.mbStreakStretch},
+        {BoolProperty::kTypeId, "Test against depth buffer", &s.mbDepthTest},
+        {EnumProperty::kTypeId, "Facing Mode", &s.miFacingMode},
+        {BoolProperty::kTypeId, "Camera Facing", &s.mbCameraFacing},
+        {EnumProperty::kTypeId, "Rotation Mode", &s.miRotationMode},
+        {FloatProperty::kTypeId, "Speed Dampening Coefficient 0", &s.mafSpeedDampening[0]},
+        {FloatProperty::kTypeId, "Speed Dampening Coefficient 1", &s.mafSpeedDampening[1]},
+        {FloatProperty::kTypeId, "Speed Dampening Coefficient 2", &s.mafSpeedDampening[2]},
+        {FloatProperty::kTypeId, "Speed Dampening Coefficient 3", &s.mafSpeedDampening[3]},
+        {VectorProperty::kTypeId, "Force Direction", &s.mForceDirection},
+        {FloatProperty::kTypeId, "Force Magnitude", &s.mfForceMagnitude},
+        {FloatProperty::kTypeId, "Particle Spread", &s.mfParticleSpread},
+        {VectorProperty::kTypeId, "Particle Velocity Scale", &s.mParticleVelocityScale},
+        {VectorProperty::kTypeId, "Min Distances", &s.mMinDistances},
+        {VectorProperty::kTypeId, "Max Distances", &s.mMaxDistances},
+        {BoolProperty::kTypeId, "Keep Relative To Emitter", &s.mbKeepRelativeToEmitter},
+    };
+    for (const auto& p : properties)
+        sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CSimpleParticleArchetype: a property type is not registered or a name repeats; not "
+                     "all properties are read\n");
+}
+
+CSimpleParticleArchetype::~CSimpleParticleArchetype() = default;
+
+const CRuntimeTypeInfo* CSimpleParticleArchetype::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CSimpleParticleArchetype::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CSimpleEffectArchetype::GetAs(classInfo);
+}
+
+void* CSimpleParticleArchetype::CreateOb()
+{
+    return CreateObOf<CSimpleParticleArchetype>();
+}
+
+bool CSimpleParticleArchetype::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CSimpleParticleArchetype>(object);
+}
+
+bool CSimpleParticleArchetype::_emitterIsValid() const
+{
+    const SStaging& s = sStaging;
+    if (!(s.mfEmissionRate > 0.0f))
+        return false;
+    if (!(s.mfEmissionRateRange >= 0.0f && s.mfEmissionRateRange < s.mfEmissionRate))
+        return false;
+    if (s.mfEmitterLifespan == 0.0f)
+        return false;
+    if (s.mfEmitterLifespan > 0.0f &&
+        !(s.mfEmitterLifespanRange >= 0.0f && s.mfEmitterLifespanRange < s.mfEmitterLifespan))
+        return false;
+    return true;
+}
+
+uint32_t CSimpleParticleArchetype::_onPostStuff()
+{
+    if (!_makeSingleComponent(Qorv::kEffectParticleSystem))
+        return static_cast<uint32_t>(-1);
+    const uint32_t result = CSimpleEffectArchetype::_onPostStuff();
+    if (result != 0)
+        return result;
+    _nameDefinition();
+    if (!_emitterIsValid()) {
+        std::fprintf(stderr, "CSimpleParticleArchetype \"%s\": emission rate %g (range %g) or lifespan %g (range %g) "
+                     "is not valid\n", GetName(), sStaging.mfEmissionRate, sStaging.mfEmissionRateRange,
+                     sStaging.mfEmitterLifespan, sStaging.mfEmitterLifespanRange);
+        return static_cast<uint32_t>(-1);
+    }
+    if (!sStaging.mpParticleTexture) {
+        std::fprintf(stderr, "CSimpleParticleArchetype \"%s\": no \"Particle Texture\"\n", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    _copyParticleParams();
+    return 0;
+}
+
+void CSimpleParticleArchetype::_copyParticleParams()
+{
+    SStaging& s = sStaging;
+    Qorv::ParticleParams& p = mpEffectDefinition->GetComponent(0)->mParticle;
+    p.mfEmissionRate = s.mfEmissionRate;
+    p.mfEmissionRateRange = s.mfEmissionRateRange;
+    p.mfEmitterLifespan = s.mfEmitterLifespan;
+    p.mfEmitterLifespanRange = s.mfEmitterLifespanRange;
+    p.muEmitterType = static_cast<uint8_t>(s.miEmitterType);
+    p.muEmitterShape = static_cast<uint8_t>(s.miEmitterShape);
+    UpIfZero(s.mEmitterDirection); // written back: later archetypes that omit it inherit (0, 1, 0)
+    p.mEmitterDirection = s.mEmitterDirection;
+    p.mbDirectionWorldRelative = s.mbDirectionWorldRelative ? 1 : 0;
+    p.miParticleType = s.miParticleType;
+    SetFlag(p.muFlags, Qorv::ParticleParams::kFlagColorAccumulate, s.mbColorAccumulate);
+    p.miBlendOperation = s.miBlendOperation;
+    p.mpTexture = s.mpParticleTexture;
+    p.muStreakType = static_cast<uint8_t>(s.miStreakType);
+    p.mfStreakLineWidth = s.mfStreakWidth;
+    p.mfStreakTailFade = s.mfStreakTailFade;
+    SetFlag(p.muFlags, Qorv::ParticleParams::kFlagStreakStretch, s.mbStreakStretch);
+    SetFlag(p.muFlags, Qorv::ParticleParams::kFlagDepthTest, s.mbDepthTest);
+    const int facing[4] = {s.mbCameraFacing ? 0 : 2, 0, 1, 2};
+    if (s.miFacingMode >= 0 && s.miFacingMode < 4)
+        p.muFacingMode = static_cast<uint8_t>(facing[s.miFacingMode]);
+    p.muRotationMode = static_cast<uint8_t>(s.miRotationMode);
+    for (int i = 0; i < 4; ++i)
+        p.mafSpeedDampening[i] = s.mafSpeedDampening[i];
+    UpIfZero(s.mForceDirection);
+    p.mForceDirection = s.mForceDirection;
+    p.mOffset = mOffset;
+    p.mfForceMagnitude = s.mfForceMagnitude;
+    p.mfParticleSpread = s.mfParticleSpread;
+    p.mParticleVelocityScale = s.mParticleVelocityScale;
+    p.mMinDistances = s.mMinDistances;
+    p.mMaxDistances = s.mMaxDistances;
+    SetFlag(p.muFlags, Qorv::ParticleParams::kFlagKeepRelativeToEmitter, s.mbKeepRelativeToEmitter);
+    p.mEmitterInitialRotation = Radians(s.mEmitterInitialRotation);
+    p.mEmitterRotationRange = Radians(s.mEmitterRotationRange);
+    p.mEmitterRotationRate = Radians(s.mEmitterRotationRate);
+    p.mEmitterRotationRateRange = Radians(s.mEmitterRotationRateRange);
+    SetFlag(p.muFlags, Qorv::ParticleParams::kFlagEmitterRotation, s.mbEmitterRotation);
+}

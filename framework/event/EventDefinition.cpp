@@ -1,0 +1,11 @@
+#include "framework/event/EventDefinition.h"
+
+#include "framework/object/CRuntimeTypeInfo.h"
+
+uint32_t EventDefinition::suNextNumber = 0;
+
+EventDefinition::EventDefinition(const char* name, CRuntimeTypeInfo& classInfo)
+    : mpName(name ? name : ""), muNumber(suNextNumber++)
+{
+    classInfo.AddEvent(*this);
+}

@@ -1,0 +1,136 @@
+#include "framework/hud/CHudElement.h"
+
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "engine/gui/Hud.h"
+#include "engine/gui/HudElement.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/update/CUpdateManager.h"
+
+#include <cstddef>
+#include <cstdio>
+
+CRuntimeTypeInfo CHudElement::s_ClassInfo("CHudElement");
+Qorv::PropertyList CHudElement::sPropertyList;
+CHudElement::SInitData CHudElement::sInitData;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sHudElementClass("CHudElement", CHudElement::CreateOb,
+                                                        CHudElement::StaticPostStuff);
+Qorv::PropertyListRegistrant sHudElementList("CHudElement", CHudElement::InitPropertyList,
+                                             &CHudElement::sPropertyList);
+
+} // namespace
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CHudElement::InitPropertyList()
+{
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "X Position", &sInitData.mfX);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Y Position", &sInitData.mfY);
+    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CHudElement, miXAlignment));
+    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CHudElement, miYAlignment));
+    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "HUD Layer", offsetof(CHudElement, miLayer));
+}
+#pragma GCC diagnostic pop
+
+CHudElement::CHudElement() : mpHudElement(new Qorv::HudElement())
+{
+}
+
+CHudElement::~CHudElement()
+{
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    if (!mpHudElement)
+        return;
+    mpHudElement->Shutdown();
+    if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(GetLayer())))
+        hud->RemoveElement(mpHudElement);
+    delete mpHudElement;
+}
+
+const CRuntimeTypeInfo* CHudElement::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CHudElement::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+void* CHudElement::CreateOb()
+{
+    return CreateObOf<CHudElement>();
+}
+
+bool CHudElement::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CHudElement>(object);
+}
+
+void CHudElement::SetPosition(float x, float y)
+{
+    mfX = x;
+    mfY = y;
+    if (mpHudElement)
+        mpHudElement->SetPosition(x, y);
+}
+
+// The shared record keeps the authored values: an element that leaves a position out
+// inherits its predecessor's logical value and scales it once.
+uint32_t CHudElement::_onPostStuff()
+{
+    float scaleX, scaleY;
+    RenderSys::GetLogicalPixelScale(scaleX, scaleY);
+    mfX = sInitData.mfX * scaleX;
+    mfY = sInitData.mfY * scaleY;
+    return CNamedObject::_onPostStuff();
+}
+
+uint32_t CHudElement::_onInit()
+{
+    const uint32_t result = CNamedObject::_onInit();
+    if (result != 0)
+        return result;
+    if (!mpHudElement)
+        return static_cast<uint32_t>(-1);
+    if (miLayer != CHudManager::kLayer0 && miLayer != CHudManager::kLayer1)
+    {
+        std::fprintf(stderr, "CHudElement \"%s\": HUD layer %d is not 0 or 1; using layer 0\n", GetName(), miLayer);
+        miLayer = CHudManager::kLayer0;
+    }
+    mpHudElement->SetPosition(mfX, mfY);
+    mpHudElement->SetAlignment(static_cast<unsigned>(miXAlignment), static_cast<unsigned>(miYAlignment));
+    if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(miLayer)))
+        hud->AddElement(mpHudElement);
+    mpHudElement->Hide();
+    return 0;
+}
+
+void CHudElement::_onEnable()
+{
+    CNamedObject::_onEnable();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+    if (mpHudElement)
+        mpHudElement->Show();
+}
+
+void CHudElement::_onDisable()
+{
+    if (mpHudElement)
+        mpHudElement->Hide();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+}

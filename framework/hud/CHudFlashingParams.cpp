@@ -1,0 +1,56 @@
+#include "framework/hud/CHudFlashingParams.h"
+
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/gfx/device/ColorProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstddef>
+
+CRuntimeTypeInfo CHudFlashingParams::s_ClassInfo("CHudFlashingParams");
+Qorv::PropertyList CHudFlashingParams::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sFlashingParamsClass("CHudFlashingParams", CHudFlashingParams::CreateOb,
+                                                            CHudFlashingParams::StaticPostStuff);
+Qorv::PropertyListRegistrant sFlashingParamsList("CHudFlashingParams", CHudFlashingParams::InitPropertyList,
+                                                 &CHudFlashingParams::sPropertyList);
+
+} // namespace
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CHudFlashingParams::InitPropertyList()
+{
+    using Qorv::ColorProperty;
+    using Qorv::FloatProperty;
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Flashing Duration", offsetof(CHudFlashingParams, mfDuration));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Period", offsetof(CHudFlashingParams, mfPeriod));
+    sPropertyList.AddNewProperty(ColorProperty::kTypeId, "Flash Color 0", offsetof(CHudFlashingParams, mColor0));
+    sPropertyList.AddNewProperty(ColorProperty::kTypeId, "Flash Color 1", offsetof(CHudFlashingParams, mColor1));
+}
+#pragma GCC diagnostic pop
+
+const CRuntimeTypeInfo* CHudFlashingParams::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CHudFlashingParams::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+void* CHudFlashingParams::CreateOb()
+{
+    return CreateObOf<CHudFlashingParams>();
+}
+
+bool CHudFlashingParams::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CHudFlashingParams>(object);
+}

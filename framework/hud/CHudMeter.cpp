@@ -1,0 +1,204 @@
+#include "framework/hud/CHudMeter.h"
+
+#include "engine/core/system/Agent.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cmath>
+#include <cstddef>
+
+CRuntimeTypeInfo CHudMeter::s_ClassInfo("CHudMeter");
+Qorv::PropertyList CHudMeter::sPropertyList;
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.01745329f;
+constexpr float kCapReach = 0.985f; // caps sit just inside the fill's end
+
+Qorv::PropertyObjectFactory::ClassInfo sHudMeterClass("CHudMeter", CHudMeter::CreateOb, CHudMeter::StaticPostStuff);
+Qorv::PropertyListRegistrant sHudMeterList("CHudMeter", CHudMeter::InitPropertyList, &CHudMeter::sPropertyList);
+
+} // namespace
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CHudMeter::InitPropertyList()
+{
+    using Qorv::BoolProperty;
+    using Qorv::Game::InstanceProperty;
+    sPropertyList.AddNewProperty(BoolProperty::kTypeId, "Flash background when meter flashes",
+                                 offsetof(CHudMeter, mbFlashBackground));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Background CHudSprite",
+                                 offsetof(CHudMeter, mpBackgroundRef));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Left Endcap", offsetof(CHudMeter, mpLeftCapRef));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Right Endcap", offsetof(CHudMeter, mpRightCapRef));
+}
+#pragma GCC diagnostic pop
+
+CHudMeter::CHudMeter()
+{
+    mProgress.Snap(1.0f);
+}
+
+CHudMeter::~CHudMeter()
+{
+    delete mpAgent;
+}
+
+const CRuntimeTypeInfo* CHudMeter::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CHudMeter::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CHudSprite::GetAs(classInfo);
+}
+
+void* CHudMeter::CreateOb()
+{
+    return CreateObOf<CHudMeter>();
+}
+
+bool CHudMeter::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CHudMeter>(object);
+}
+
+uint32_t CHudMeter::_onLink()
+{
+    const uint32_t result = CHudSprite::_onLink();
+    if (result != 0)
+        return result;
+    mBackground.SetFromLoaded(mpBackgroundRef);
+    mLeftCap.SetFromLoaded(mpLeftCapRef);
+    mRightCap.SetFromLoaded(mpRightCapRef);
+    return 0;
+}
+
+void CHudMeter::SetMeterProgress(float progress)
+{
+    mProgress.Snap(progress);
+    mbMoving = false;
+    _handleSize();
+}
+
+void CHudMeter::SetMeterProgressInTime(float target, float seconds, Qorv::Agent* agent)
+{
+    target = target < 0.0f ? 0.0f : (target > 1.0f ? 1.0f : target);
+    if (target == mProgress.GetValue())
+    {
+        delete agent; // never run, and nobody else holds it
+        return;
+    }
+    // Constant speed: all the time is cruise.
+    mProgress.SetDamping(seconds > 0.0f ? seconds : 0.0f, 0.0f, 0.0f, 0.0f);
+    mProgress.SetTarget(target);
+    if (seconds <= 0.0f)
+        mProgress.Snap(target);
+    mbMoving = true;
+    if (agent != mpAgent)
+        delete mpAgent;
+    mpAgent = agent;
+}
+
+void CHudMeter::StopMeterProgressIfMoving()
+{
+    delete mpAgent;
+    mpAgent = nullptr;
+    mProgress.Snap(mProgress.GetValue());
+    mbMoving = false;
+}
+
+void CHudMeter::SetBottomOffsetFraction(float fraction)
+{
+    mfBottomOffsetFraction = fraction;
+    // A fraction of 1 would leave no room to fill: the fill then stays empty.
+    mfFillScale = fraction < 1.0f ? 1.0f / (1.0f - fraction) : 0.0f;
+}
+
+float CHudMeter::GetFillFraction() const
+{
+    const float p = mProgress.GetValue();
+    const float b = mfBottomOffsetFraction;
+    if (b <= 0.0f)
+        return p;
+    return p > b ? (p - b) * mfFillScale : 0.0f;
+}
+
+void CHudMeter::PreCollideUpdate(float dt)
+{
+    if (!mbMoving)
+        return;
+    const bool arrived = mProgress.Update(dt);
+    _handleSize();
+    if (!arrived)
+        return;
+    mbMoving = false;
+    Qorv::Agent* agent = mpAgent;
+    mpAgent = nullptr;
+    if (agent)
+    {
+        agent->Do(this);
+        delete agent;
+    }
+}
+
+void CHudMeter::_handleSize()
+{
+    const float p = mProgress.GetValue();
+    if (mfFlashingFraction > 0.0f)
+    {
+        if (p <= mfFlashingFraction)
+            StartFlashing(static_cast<EFlashType>(meFlashType));
+        else
+            StopFlashing();
+    }
+    float width, height;
+    _computeSize(width, height);
+    const float fill = width * GetFillFraction();
+    mAtom.SetWidth(fill);
+    mAtom.SetHeight(height);
+    _placeEndCaps(fill, height);
+}
+
+void CHudMeter::_placeEndCaps(float fillWidth, float height)
+{
+    if (!mLeftCap.Get() && !mRightCap.Get())
+        return;
+    const float dy = miYAlignment == 0 ? -height * 0.5f : (miYAlignment == 2 ? height * 0.5f : 0.0f);
+    float left = 0.0f, right = 0.0f;
+    if (miXAlignment == 0)
+        right = kCapReach * fillWidth;
+    else if (miXAlignment == 2)
+        left = -kCapReach * fillWidth;
+    else
+    {
+        right = kCapReach * fillWidth * 0.5f;
+        left = -right;
+    }
+    const float angle = mfRotation * kRadiansPerDegree;
+    const float c = std::cos(angle), s = std::sin(angle);
+    if (CHudSprite* cap = mLeftCap.Get())
+        cap->SetPosition(mfX + left * c - dy * s, mfY + left * s + dy * c);
+    if (CHudSprite* cap = mRightCap.Get())
+        cap->SetPosition(mfX + right * c - dy * s, mfY + right * s + dy * c);
+}
+
+void CHudMeter::_onStartFlashing()
+{
+    CHudSprite* background = mBackground.Get();
+    if (mbFlashBackground && background)
+        background->StartFlashing(static_cast<EFlashType>(meFlashType));
+}
+
+void CHudMeter::_onStopFlashing()
+{
+    if (CHudSprite* background = mBackground.Get())
+        background->StopFlashing();
+}

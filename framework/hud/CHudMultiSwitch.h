@@ -1,0 +1,37 @@
+#pragma once
+// A HUD image with up to 16 states, each showing its own bank definition.
+#include "framework/hud/CHudSprite.h"
+
+class CHudMultiSwitch : public CHudSprite
+{
+public:
+    static constexpr unsigned kMaxStates = 16;
+
+    CHudMultiSwitch();
+
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    // 0-based; a state of 16 or more is refused (logged) and changes nothing.
+    void SetState(unsigned state);
+    unsigned GetState() const { return static_cast<unsigned>(miState); }
+    void SetStateIndex(unsigned state, int index)
+    {
+        if (state < kMaxStates)
+            maiIndices[state] = index;
+    }
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
+    static CRuntimeTypeInfo s_ClassInfo;
+
+protected:
+    void _onEnable() override;
+
+private:
+    int miStateCount = 0;          // "Number of States"
+    int maiIndices[kMaxStates];    // "Sprite Index 1st State" ...
+    int miState = 0;               // "Starting State", then the current state
+};

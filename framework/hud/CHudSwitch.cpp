@@ -1,0 +1,69 @@
+#include "framework/hud/CHudSwitch.h"
+
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstddef>
+
+CRuntimeTypeInfo CHudSwitch::s_ClassInfo("CHudSwitch");
+Qorv::PropertyList CHudSwitch::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sHudSwitchClass("CHudSwitch", CHudSwitch::CreateOb,
+                                                       CHudSwitch::StaticPostStuff);
+Qorv::PropertyListRegistrant sHudSwitchList("CHudSwitch", CHudSwitch::InitPropertyList, &CHudSwitch::sPropertyList);
+
+} // namespace
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CHudSwitch::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Off Sprite Index", offsetof(CHudSwitch, miOffIndex));
+    sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "On Sprite Index", offsetof(CHudSwitch, miOnIndex));
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Start On", offsetof(CHudSwitch, mbStartOn));
+}
+#pragma GCC diagnostic pop
+
+const CRuntimeTypeInfo* CHudSwitch::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CHudSwitch::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CHudSprite::GetAs(classInfo);
+}
+
+void* CHudSwitch::CreateOb()
+{
+    return CreateObOf<CHudSwitch>();
+}
+
+bool CHudSwitch::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CHudSwitch>(object);
+}
+
+void CHudSwitch::_onEnable()
+{
+    CHudSprite::_onEnable();
+    if (mbStartOn)
+        TurnOn();
+    else
+        SetIndex(static_cast<unsigned>(miOffIndex));
+}
+
+void CHudSwitch::TurnOn()
+{
+    if (mbOn)
+        return;
+    mbOn = true;
+    SetIndex(static_cast<unsigned>(miOnIndex));
+}

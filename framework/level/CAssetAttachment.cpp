@@ -1,0 +1,28 @@
+#include "framework/level/CAssetAttachment.h"
+
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+
+#include <cstdio>
+
+void* CAssetAttachment::spAttachedAsset = nullptr;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CAssetAttachment", CAssetAttachment::CreateOb,
+                                                  CAssetAttachment::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("CAssetAttachment", CAssetAttachment::InitPropertyList, &sPropertyList);
+
+} // namespace
+
+void CAssetAttachment::InitPropertyList()
+{
+    using Qorv::Game::AssetProperty;
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Attached Asset", &spAttachedAsset);
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CAssetAttachment: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
+}

@@ -1,0 +1,154 @@
+#include "framework/main/CCommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Appends as much of text as fits, keeping the terminator.
+void appendCut(char* name, unsigned int capacity, const char* text)
+{
+    const size_t used = std::strlen(name);
+    if (used + 1 >= capacity)
+        return;
+    std::strncat(name, text, capacity - 1 - used);
+}
+
+bool endsWithQuote(const char* text)
+{
+    const size_t length = std::strlen(text);
+    return length > 0 && text[length - 1] == '"';
+}
+
+void dropTrailingQuote(char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length > 0 && name[length - 1] == '"')
+        name[length - 1] = '\0';
+}
+
+} // namespace
+
+CCommandLine::CCommandLine(const char* defaultDiscDirectory) : mpDiscDirectory(defaultDiscDirectory)
+{
+}
+
+CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
+{
+    EResult result = kRun;
+    for (int i = 0; i < argc && result == kRun; ++i)
+    {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-server") == 0)
+            mbTwoPlayer = mbServer = true;
+        else if (std::strcmp(arg, "-client") == 0)
+            mbTwoPlayer = true;
+        else if (std::strcmp(arg, "-stream") == 0 && i + 1 < argc)
+            i = _takeStreamName(argc, argv, i + 1);
+        else if (std::strcmp(arg, "-ini") == 0 && i + 1 < argc)
+            ++i; // the ini file is read later, by the game's scripts
+        else if (std::strcmp(arg, "-forcedisc") == 0)
+        {
+            mbDiscMode = true;
+            std::fputs("Disc Mode.\n", stderr);
+        }
+        else
+            _takeHostOption(argc, argv, i, result);
+    }
+    return result;
+}
+
+// A name that starts with a double quote runs over the following arguments,
+// joined with blanks, up to the argument that ends with the closing quote.
+// Returns the index of the last argument consumed.
+int CCommandLine::_takeStreamName(int argc, const char* const* argv, int next)
+{
+    const unsigned int capacity = sizeof(mszStreamName);
+    mszStreamName[0] = '\0';
+    const char* first = argv[next];
+    if (first[0] != '"')
+    {
+        appendCut(mszStreamName, capacity, first);
+        return next;
+    }
+    appendCut(mszStreamName, capacity, first + 1);
+    bool closed = endsWithQuote(first + 1);
+    while (!closed && next + 1 < argc)
+    {
+        ++next;
+        appendCut(mszStreamName, capacity, " ");
+        appendCut(mszStreamName, capacity, argv[next]);
+        closed = endsWithQuote(argv[next]);
+    }
+    if (closed)
+        dropTrailingQuote(mszStreamName);
+    return next;
+}
+
+bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index, EResult& result)
+{
+    const char* arg = argv[index];
+    if (std::strcmp(arg, "--headless") == 0)
+    {
+        mbHeadless = true;
+        return true;
+    }
+    if (std::strcmp(arg, "--help") == 0)
+    {
+        result = kHelp;
+        return true;
+    }
+    const char** pathTarget = nullptr;
+    if (std::strcmp(arg, "--disc") == 0)
+        pathTarget = &mpDiscDirectory;
+    else if (std::strcmp(arg, "--input") == 0)
+        pathTarget = &mpInputScript;
+    else if (std::strcmp(arg, "--save-dir") == 0)
+        pathTarget = &mpSaveDirectory;
+    else if (std::strcmp(arg, "--screenshot") == 0)
+        pathTarget = &mpScreenshotPath;
+    else if (std::strcmp(arg, "--frames") != 0)
+        return true;
+    if (index + 1 >= argc)
+    {
+        std::fprintf(stderr, "qorv: %s needs a value\n", arg);
+        result = kError;
+        return false;
+    }
+    const char* value = argv[++index];
+    if (pathTarget)
+    {
+        *pathTarget = value;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long frames = std::strtol(value, &end, 10);
+    if (errno != 0 || end == value || *end != '\0' || frames < 0)
+    {
+        std::fprintf(stderr, "qorv: --frames takes a whole number of frames, not \"%s\"\n", value);
+        result = kError;
+        return false;
+    }
+    miFrameLimit = frames;
+    return true;
+}
+
+void CCommandLine::PrintUsage(std::FILE* out)
+{
+    std::fputs("usage: qorv [console options] [host options]\n"
+               "  -stream NAME       stream name (a name in double quotes may span several arguments)\n"
+               "  -ini FILE          ini file name\n"
+               "  -forcedisc         run from the disc device\n"
+               "  -server            two-player session, this side serves\n"
+               "  -client            two-player session, this side joins\n"
+               "  --disc DIR         disc directory (default: the demo disc built with the program)\n"
+               "  --frames N         stop after N frames\n"
+               "  --headless         offscreen video, null audio (the default when there is no display)\n"
+               "  --input FILE       play a scripted input file instead of the host devices\n"
+               "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
+               "  --screenshot FILE  write the last frame as a PNG file at exit\n"
+               "  --help             print the options\n",
+               out);
+}

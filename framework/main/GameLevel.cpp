@@ -1,0 +1,469 @@
+// Game: level changes. Requests are carried out at the start of the next frame,
+// before the simulation: the current level is flushed, then the requested one
+// is loaded (a full load reads the stream; an instance reload re-creates the
+// placed objects from the instance chunk kept by the last full load).
+//
+// A load that fails (the stream is missing or broken, or it made no game mode)
+// is reported and never presented as a loaded level: whatever it created is
+// flushed again, and the last level that loaded is requested for the next frame.
+#include "framework/main/Game.h"
+
+#include "engine/collision/PhysicsManager.h"
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/system/CallTrace.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/property/InitStructRegistry.h"
+#include "engine/core/text/Language.h"
+#include "engine/core/asset/StreamHandler.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/core/system/SystemTime.h"
+#include "engine/core/system/TimeSync.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/input/VibrationDevice.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/texture/TextureDictionaryHandler.h"
+#include "engine/gfx/view/ViewFadeManager.h"
+#include "engine/gui/ScreenManager.h"
+#include "engine/gui/SpriteBankManager.h"
+#include "engine/shell/Manager.h"
+#include "engine/shell/ShellControls.h"
+#include "engine/sound/SoundManager.h"
+#include "framework/media/CCutscene.h"
+#include "framework/effect/CEffect.h"
+#include "framework/main/CGameMode.h"
+#include "framework/object/CGameObject.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/visual/CLightingStrategy.h"
+#include "framework/screen/CLoadingScreen.h"
+#include "framework/visual/CRenderWorld.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/script/Lua.h"
+#include "framework/motion/MotionManager.h"
+#include "framework/script/LuaLibGame.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/net/NetGame.h"
+#include "framework/media/VideoManager.h"
+#include "framework/hooks/GameSpecific.h"
+
+#include <cstdio>
+#include <cstring>
+
+using Qorv::CallTrace::Record;
+
+namespace {
+
+constexpr unsigned int kGameTicksPerFrameMax = 8;
+
+void copyName(char* out, unsigned int size, const char* name)
+{
+    std::snprintf(out, size, "%s", name ? name : "");
+}
+
+// Nothing else starts the clock after a load, and a stopped clock gives no run
+// time, so nothing would ever be drawn.
+void restartGameClock()
+{
+    Game::sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
+    Game::sTimeSync.Reset();
+    Game::sTimeSync.StartClock();
+}
+
+} // namespace
+
+const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::LoadStream,
+                                                        Qorv::StreamHandler::ReloadInstanceChunks,
+                                                        Qorv::StreamHandler::ClearStoredInstanceChunks};
+Game::SStreamLoader Game::sStreamLoader = Game::kDefaultStreamLoader;
+char Game::sszLastGoodStream[64] = {};
+bool Game::sbLevelChangeInProgress = false;
+bool Game::sbLastLoadFailed = false;
+bool Game::sbSkipLoadingScreen = false;
+bool Game::sbShutdownLoadingScreen = false;
+
+void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer)
+{
+    if (sbLevelChangeInProgress)
+    {
+        std::fprintf(stderr, "Game: request to load \"%s\" during a level change is dropped\n",
+                     streamName ? streamName : "");
+        return;
+    }
+    SetPause(false);
+    copyName(sszStreamFile, sizeof(sszStreamFile), streamName);
+    seLevelChangeRequest = kLevelChangeFull;
+    sbLevelChangeRequestMultiplayer = multiplayer;
+    SoundManager::PauseAllSound();
+    CLoadingScreen::SetFileName(loadingScreen);
+}
+
+void Game::RequestReloadInstances(bool multiplayer)
+{
+    if (sbLevelChangeInProgress)
+    {
+        std::fprintf(stderr, "Game: request to reload the instances during a level change is dropped\n");
+        return;
+    }
+    if (IsPaused())
+        TogglePause();
+    sbLevelChangeRequestMultiplayer = multiplayer;
+    seLevelChangeRequest = kLevelChangeInstances;
+}
+
+bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress)
+{
+    char localised[Qorv::FileIO::kMaxPath];
+    std::snprintf(localised, sizeof(localised), "LOCAL/%s/%s", Qorv::GetCurrentLanguage(), streamName);
+    Qorv::FileIO::CorrectFileSeparators(localised);
+    bool ok = true;
+    // Most levels have no language overlay; only one that exists and fails counts.
+    if (Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, localised, false, nullptr))
+    {
+        Record("LoadStream(local)");
+        ok = sStreamLoader.mpLoadStream(localised, false, progress);
+    }
+    Record("LoadStream");
+    return sStreamLoader.mpLoadStream(streamName, storeInstances, false) && ok;
+}
+
+void Game::_doLevelChange()
+{
+    if (seLevelChangeRequest == kLevelChangeNone)
+        return;
+    const bool full = seLevelChangeRequest != kLevelChangeInstances;
+    sbLevelChangeInProgress = true;
+    _flushLevel(full);
+    const bool loaded = _doLoadLevel(full);
+    sbLevelChangeInProgress = false;
+    seLevelChangeRequest = kLevelChangeNone;
+    sbLastLoadFailed = !loaded;
+    if (loaded)
+    {
+        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", sszStreamFile, full ? "full load" : "instance reload");
+        copyName(sszLastGoodStream, sizeof(sszLastGoodStream), sszStreamFile);
+    }
+    else
+        _onLoadFailed(full);
+}
+
+void Game::_onLoadFailed(bool full)
+{
+    std::fprintf(stderr, "Game: level \"%s\" failed to load (%s); it is flushed and not presented\n", sszStreamFile,
+                 full ? "full load" : "instance reload");
+    sbLevelChangeInProgress = true;
+    _flushLevel(true);
+    sbLevelChangeInProgress = false;
+    restartGameClock();
+    Qorv::SystemTime::GetSystemTime(guLastSystemTime);
+    const bool retry = !full || std::strcmp(sszLastGoodStream, sszStreamFile) != 0;
+    if (sszLastGoodStream[0] == '\0' || !retry)
+    {
+        std::fprintf(stderr, "Game: no level to fall back to; running without a level\n");
+        return;
+    }
+    std::fprintf(stderr, "Game: falling back to \"%s\"\n", sszLastGoodStream);
+    char fallback[sizeof(sszLastGoodStream)];
+    copyName(fallback, sizeof(fallback), sszLastGoodStream);
+    RequestLoadLevel(fallback, nullptr, false);
+}
+
+void Game::_flushLevel(bool full)
+{
+    Record("Game::_flushLevel", full ? 1 : 0);
+    sbLevelPresent = false;
+    Record("vibration_clear");
+    Qorv::Controls::vibration_clear();
+    Record("DisableEventSending");
+    Qorv::DisableEventSending();
+    Record("GameSpecific::FlushLevel", full ? 1 : 0);
+    GameSpecific::FlushLevel(full);
+    Record("ViewFadeManager::Flush");
+    ViewFadeManager::Flush();
+    Record("CCutscene::Flush");
+    CCutscene::Flush();
+    Record("ConversationManager::Flush");
+    ConversationManager::Flush();
+    Record("CLightingStrategy::FreeCurrent");
+    CLightingStrategy::FreeCurrent();
+    Record("VideoManager::Flush");
+    VideoManager::Flush();
+    Record("ShellControls::Shutdown");
+    ShellControls::Shutdown();
+    Record("Shell::Manager::Shutdown");
+    Qorv::Shell::Manager::Shutdown();
+    if (!sbLevelChangeRequestMultiplayer)
+    {
+        Record("NetGame::Flush");
+        NetGame::Flush();
+    }
+    Record("CHudManager::Stop");
+    CHudManager::Instance().Stop();
+    if (spGameMode)
+    {
+        Record("CGameMode::DeInit");
+        spGameMode->DeInit();
+    }
+    _flushObjects();
+    if (full)
+        _flushAssets();
+    _flushServices(full);
+    suPauseFlags = 0;
+    suSimPauseRequestCount = 0;
+    sbReadyForRender = false;
+}
+
+void Game::_flushObjects()
+{
+    Record("LockDestructList", 1);
+    CGameObject::LockDestructList(true);
+    Record("MotionManager::Flush");
+    MotionManager::Flush();
+    Record("CGameObject::PurgeAllManagedObjects");
+    CGameObject::PurgeAllManagedObjects();
+    if (spGameMode)
+    {
+        Record("delete CGameMode");
+        delete spGameMode;
+        spGameMode = nullptr;
+    }
+    Record("CEffect::PurgeFireAndForgets");
+    CEffect::PurgeFireAndForgets();
+}
+
+void Game::_flushAssets()
+{
+    Record("StreamHandler::ClearStoredInstanceChunks");
+    sStreamLoader.mpClearStoredInstances();
+    Record("AssetManager::DestroyAll");
+    Qorv::AssetManager::Instance()->DestroyAll();
+    Record("SpriteBankManager::DestroyAllBanks");
+    Qorv::SpriteBankManager::Instance().DestroyAllBanks();
+    Record("StringTableManager::Clear", 0);
+    Qorv::StringTableManager::Instance()->Clear(false);
+}
+
+void Game::_flushServices(bool full)
+{
+    Record("RenderSys::Flush", full ? 1 : 0);
+    RenderSys::Flush(full);
+    Record("PhysicsManager::Flush");
+    PhysicsManager::Flush();
+    Record("SoundManager::Reset", full ? 1 : 0);
+    SoundManager::Reset(full);
+    Record("Lua::Shutdown");
+    Lua::Shutdown();
+    Record("FlushEvents");
+    Qorv::FlushEvents();
+    Record("EnableEventSending");
+    Qorv::EnableEventSending();
+    Record("LockDestructList", 0);
+    CGameObject::LockDestructList(false);
+    if (full)
+    {
+        Record("PhysicsManager::Shutdown");
+        PhysicsManager::Shutdown();
+    }
+}
+
+bool Game::_doLoadLevel(bool full)
+{
+    Record("Game::_doLoadLevel", full ? 1 : 0);
+    GameSpecific::OnLoadingScreenInit();
+    if (full)
+        _initLoadingScreen();
+    Record("SetCurrentMemoryRegion", kMemRegionLevel);
+    SetCurrentMemoryRegion(kMemRegionLevel);
+    _initLevelRegistries();
+    Record("Lua::Init", Qorv::Memory::kCategoryScripts);
+    bool ok = Lua::Init(Qorv::Memory::kCategoryScripts);
+    if (ok)
+    {
+        Record("LuaLibGame::Init");
+        LuaLibGame::Init();
+    }
+    _initShell();
+    if (full)
+    {
+        Record("PhysicsManager::Init");
+        PhysicsManager::Init(GameSpecific::GetPhysicsFrameLength());
+    }
+    Record("GameSpecific::PreLoadStream", full ? 1 : 0);
+    GameSpecific::PreLoadStream(full);
+    ok = _loadLevelStreams(full) && ok;
+    if (ok && !spGameMode)
+        std::fprintf(stderr, "Game: level \"%s\" created no game mode\n", sszStreamFile);
+    if (!ok || !spGameMode)
+    {
+        _shutdownLevelRegistries();
+        if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+            CLoadingScreen::Destroy();
+        return false;
+    }
+    Record("GameSpecific::PostLoadStream", full ? 1 : 0);
+    GameSpecific::PostLoadStream(full);
+    Record("ConversationManager::PostLoadStream");
+    ConversationManager::PostLoadStream();
+    if (full)
+        _createPhysicsWorld();
+    _linkAndInitLevel();
+    _shutdownLevelRegistries();
+    _finishLoad(full);
+    return true;
+}
+
+bool Game::_loadLevelStreams(bool full)
+{
+    if (!full)
+    {
+        Record("StreamHandler::ReloadInstanceChunks");
+        return sStreamLoader.mpReloadInstances();
+    }
+    const bool ok = LoadStreamAndLocalizedStream(sszStreamFile, true, true);
+    if (!ok)
+        std::fprintf(stderr, "Game: the level stream \"%s\" is missing or broken\n", sszStreamFile);
+    return ok;
+}
+
+void Game::_initShell()
+{
+    float scaleX = 1.0f, scaleY = 1.0f;
+    RenderSys::GetLogicalPixelScale(scaleX, scaleY);
+    Record("Shell::Manager::Init");
+    Qorv::Shell::Manager::Init();
+    Qorv::Shell::Manager::SetDisplayScale(scaleX, scaleY);
+    Record("ShellControls::Init");
+    ShellControls::Init();
+}
+
+// Collision meshes are not loaded from streams yet, so a full load makes one
+// world large enough for any map; objects add their bodies when they enable.
+void Game::_createPhysicsWorld()
+{
+    const float kHalfExtent = 8192.0f;
+    Record("PhysicsManager::CreateWorldWithBounds");
+    if (!PhysicsManager::gpWorld)
+        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-kHalfExtent, -kHalfExtent, -kHalfExtent),
+                                              Qorv::Vector3(kHalfExtent, kHalfExtent, kHalfExtent));
+}
+
+void Game::_linkAndInitLevel()
+{
+    Record("LockEnableDisable", 1);
+    CGameObject::LockEnableDisable(true);
+    Record("CGameObject::LinkAllPlacedObjects");
+    CGameObject::LinkAllPlacedObjects();
+    Record("CGameMode::Link");
+    spGameMode->Link();
+    Record("CGameMode::Init");
+    spGameMode->Init();
+    if (CRenderWorld::spCurrent)
+    {
+        Record("CRenderWorld::Link");
+        CRenderWorld::spCurrent->Link();
+    }
+    Record("GameSpecific::PreInitPlacedObjects");
+    GameSpecific::PreInitPlacedObjects();
+    Record("CGameObject::InitAllPlacedObjects");
+    CGameObject::InitAllPlacedObjects();
+    Record("GameSpecific::PostInitPlacedObjects");
+    GameSpecific::PostInitPlacedObjects();
+    Record("LockEnableDisable", 0);
+    CGameObject::LockEnableDisable(false);
+    Record("CGameObject::MaintainDefferedLists");
+    CGameObject::MaintainDefferedLists();
+}
+
+void Game::_finishLoad(bool full)
+{
+    Record("CHudManager::Start");
+    CHudManager::Instance().Start();
+    Record("ConversationManager::PostInit");
+    ConversationManager::PostInit();
+    Record("CGameMode::PostObjectInit");
+    spGameMode->PostObjectInit();
+    Record("ScreenManager::SetControllerConfig");
+    Qorv::ScreenManager& screens = Qorv::ScreenManager::Instance();
+    screens.SetConsoleController(0);
+    screens.SetControllerConfig(Qorv::UserInputControllerConfig{{0, 0, 1, 8, 1, 11, 10}});
+    restartGameClock();
+    if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+    {
+        Record("CLoadingScreen::Destroy");
+        CLoadingScreen::Destroy();
+    }
+    GameSpecific::OnLoadingScreenDone();
+    Record("NetGame::OnLevelLoadComplete");
+    NetGame::OnLevelLoadComplete();
+    Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
+    GameSpecific::PostLevelLoad(full);
+    Qorv::SystemTime::GetSystemTime(guLastSystemTime);
+    sbLevelPresent = true;
+    Record("CGameObject::MaintainDefferedLists");
+    CGameObject::MaintainDefferedLists();
+}
+
+// The loading screen's file: the one given with the request (used once), else the
+// game's default; none for the start-up stream. Its stream loads into Scratch.
+void Game::_initLoadingScreen()
+{
+    char name[256];
+    copyName(name, sizeof(name), CLoadingScreen::GetFileName());
+    if (name[0] != '\0')
+        CLoadingScreen::ClearFileName();
+    else
+        copyName(name, sizeof(name), GameSpecific::GetLoadingScreenFilename());
+    sbShutdownLoadingScreen = name[0] != '\0';
+    sbSkipLoadingScreen = true;
+    if (!sbShutdownLoadingScreen)
+        return;
+    if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, name, false, nullptr))
+        return;
+    sbSkipLoadingScreen = false;
+    Record("SetCurrentMemoryRegion", kMemRegionScratch);
+    SetCurrentMemoryRegion(kMemRegionScratch);
+    _initLevelRegistries();
+    Record("LoadingScreen");
+    // The loading screen keeps the texture dictionaries of its own stream.
+    const Qorv::TextureDictionaryHandler::Callback previous =
+        Qorv::TextureDictionaryHandler::GetTextureDictionaryCallback();
+    Qorv::TextureDictionaryHandler::SetTextureDictionaryCallback(
+        [](unsigned int dictionary) { CLoadingScreen::OnTextureDictionaryLoaded(dictionary); });
+    const bool loaded = LoadStreamAndLocalizedStream(name, false, false);
+    Qorv::TextureDictionaryHandler::SetTextureDictionaryCallback(previous);
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    const bool linked = loaded && CLoadingScreen::Link();
+    _shutdownLevelRegistries();
+    if (!linked)
+    {
+        std::fprintf(stderr, "Game: the loading screen \"%s\" did not load; none is shown\n", name);
+        CLoadingScreen::Destroy();
+        sbSkipLoadingScreen = true;
+        return;
+    }
+    Record("CLoadingScreen::Init");
+    CLoadingScreen::Init();
+}
+
+// The id registries exist only while a level (or its loading screen) loads.
+void Game::_initLevelRegistries()
+{
+    Record("UidRegistry::Init");
+    Qorv::UidRegistry::Init(&GameTempToken);
+    Record("UidListManager::Init");
+    Qorv::UidListManager::Init(&GameTempToken);
+    Record("InitStructRegistry::Init");
+    Qorv::InitStructRegistry::Init();
+}
+
+void Game::_shutdownLevelRegistries()
+{
+    Record("InitStructRegistry::Shutdown");
+    Qorv::InitStructRegistry::Shutdown();
+    Record("UidRegistry::Shutdown");
+    Qorv::UidRegistry::Shutdown();
+    Record("UidListManager::Shutdown");
+    Qorv::UidListManager::Shutdown();
+}

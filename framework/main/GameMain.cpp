@@ -1,0 +1,129 @@
+#include "framework/main/GameMain.h"
+
+#include "engine/core/io/FileIO.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/text/Language.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "framework/main/CCommandLine.h"
+#include "framework/main/Game.h"
+#include "framework/main/GameLanguage.h"
+#include "framework/main/GameRandom.h"
+#include "framework/media/VideoManager.h"
+#include "framework/hooks/GameSpecific.h"
+#include "framework/hooks/SIniData.h"
+#include "platform/GpuBackend.h"
+#include "platform/HostStorage.h"
+#include "platform/HostSystem.h"
+#include "platform/PlatformInput.h"
+#include "platform/gx/PngFile.h"
+
+#include <cstdio>
+#include <vector>
+
+bool g_b2Player = false;
+bool g_bIsServer = false;
+
+namespace {
+
+const char* const kStartupStream = "Startup.stream";
+
+// Closing the window presses the power button: the kernel runs the
+// pre-shutdown path and asks the loop to end.
+void runFrames(long frameLimit)
+{
+    for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
+    {
+        if (Qorv::Platform::PumpEvents())
+            Qorv::Platform::SystemPressPowerButton();
+        if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || Game::IsExitRequested())
+            return;
+        Game::Run();
+    }
+}
+
+void chooseLanguage()
+{
+    GameLanguage::Init();
+    char code[4] = {};
+    GameLanguage::GetBestSupportedLanguage(code);
+    Qorv::SetCurrentLanguage(code);
+}
+
+// No ini file has been read yet, so this takes the ini defaults (seed 0).
+void seedRandomGenerators()
+{
+    const uint32_t seed = g_IniData.mbSrand ? g_IniData.muSrandNum : 0xFFFFFFFFu;
+    gLclRandom.SetSeed(seed);
+    gNetRandom.SetSeed(seed);
+}
+
+const char* firstStream()
+{
+    return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
+}
+
+// The last frame shown, as a PNG file. Waits for the render context, which a
+// screen thread may hold.
+bool writeScreenshot(const char* path)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    if (!context || !context->IsSetUp())
+    {
+        std::fprintf(stderr, "qorv: no screenshot: video is not running\n");
+        return false;
+    }
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    context->_acquire();
+    const bool read = context->ReadLastFrame(pixels.data(), width, height);
+    context->_release();
+    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
+}
+
+} // namespace
+
+int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory)
+{
+    static CCommandLine sCommandLine(defaultDiscDirectory);
+    const CCommandLine::EResult parsed = sCommandLine.Parse(argc, argv);
+    if (parsed != CCommandLine::kRun)
+    {
+        CCommandLine::PrintUsage(parsed == CCommandLine::kHelp ? stdout : stderr);
+        return parsed == CCommandLine::kHelp ? 0 : 2;
+    }
+    g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
+    g_bIsServer = g_bIsServer || sCommandLine.IsServer();
+
+    if (sCommandLine.GetInputScript() && !Qorv::PlatformInput::LoadScript(sCommandLine.GetInputScript()))
+    {
+        std::fprintf(stderr, "qorv: %s\n", Qorv::PlatformInput::LastScriptError());
+        return 2;
+    }
+    Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
+    Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
+    RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
+    if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
+    {
+        std::fprintf(stderr, "qorv: the disc directory \"%s\" cannot be read\n", sCommandLine.GetDiscDirectory());
+        return 1;
+    }
+    Game::InitSysCore(sCommandLine.IsDiscMode());
+    chooseLanguage();
+    seedRandomGenerators();
+    if (!Game::Init())
+        return 1;
+    Game::RequestLoadLevel(firstStream(), nullptr, false);
+    runFrames(sCommandLine.GetFrameLimit());
+    const char* screenshot = sCommandLine.GetScreenshotPath();
+    const bool screenshotFailed = screenshot && !writeScreenshot(screenshot);
+
+    // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
+    if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)
+        Game::_platformPreShutdown();
+    VideoManager::Shutdown(); // a video still playing holds decoder state
+    Qorv::Kernel::Shutdown();
+    Qorv::Platform::GpuShutdown();
+    return screenshotFailed ? 1 : 0;
+}

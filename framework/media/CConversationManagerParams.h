@@ -1,0 +1,33 @@
+#pragma once
+// Per-level default duck ratios of sound categories 0-4, used where a
+// conversation leaves its own ratio negative. The first object of a level
+// becomes the conversation manager's parameters.
+#include "framework/object/CGameObject.h"
+
+class CConversationManagerParams : public CGameObject
+{
+public:
+    static constexpr unsigned int kCategoryCount = 5;
+
+    CConversationManagerParams();
+    ~CConversationManagerParams() override;
+
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    float GetRatio(unsigned int category) const { return category < kCategoryCount ? mafRatio[category] : 1.0f; }
+    void SetRatio(unsigned int category, float ratio);
+
+    static void InitPropertyList();
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+
+    static CRuntimeTypeInfo s_ClassInfo;
+
+protected:
+    uint32_t _onPostStuff() override;
+    uint32_t _onInit() override;
+
+private:
+    float mafRatio[kCategoryCount];
+};

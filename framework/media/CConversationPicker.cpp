@@ -1,0 +1,147 @@
+#include "framework/media/CConversationPicker.h"
+
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/containers/LoopListPicker.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/containers/RandomListPicker.h"
+#include "engine/core/containers/ShuffleListPicker.h"
+#include "framework/media/CConversation.h"
+#include "framework/level/CObjectStreamLink.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstdio>
+
+namespace {
+
+Qorv::Memory::Token sConversationPickerToken(Qorv::Memory::kScope, "conversationPicker", Qorv::Memory::kCategoryNone, 0);
+int siCreationOrder = kConversationPickRandom; // of the picker being loaded
+Qorv::PropertyList sPickerList;
+
+} // namespace
+
+CRuntimeTypeInfo CConversationPicker::s_ClassInfo("CConversationPicker");
+Qorv::PropertyObjectFactory::ClassInfo CConversationPicker_ClassInfo("CConversationPicker",
+                                                                     &CConversationPicker::CreateOb,
+                                                                     &CConversationPicker::StaticPostStuff);
+Qorv::PropertyListRegistrant CConversationPicker_Registrant("CConversationPicker",
+                                                            &CConversationPicker::InitPropertyList, &sPickerList);
+
+void CConversationPicker::InitPropertyList()
+{
+    sPickerList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Creation Order", &siCreationOrder);
+}
+
+void* CConversationPicker::CreateOb()
+{
+    siCreationOrder = kConversationPickRandom;
+    return CreateObOf<CConversationPicker>();
+}
+
+bool CConversationPicker::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CConversationPicker>(object);
+}
+
+CConversationPicker::~CConversationPicker()
+{
+    _release();
+}
+
+void CConversationPicker::_release()
+{
+    delete mpPicker;
+    mpPicker = nullptr;
+    Qorv::Memory::Free(mpConversations);
+    mpConversations = nullptr;
+    muCount = 0;
+}
+
+const CRuntimeTypeInfo* CConversationPicker::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CConversationPicker::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+uint32_t CConversationPicker::_onPostStuff()
+{
+    const uint32_t result = CNamedObject::_onPostStuff();
+    if (result != 0)
+        return result;
+    miCreationOrder = siCreationOrder;
+    muUid = CObjectStreamLink::GetCurrentId();
+    return 0;
+}
+
+uint32_t CConversationPicker::_onLink()
+{
+    const uint32_t result = CNamedObject::_onLink();
+    if (result != 0)
+        return result;
+    const int count = GetAttachedCount(muUid);
+    if (count <= 0) {
+        std::fprintf(stderr, "CConversationPicker %s: no conversation attached\n", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    void** objects = static_cast<void**>(Qorv::Memory::Malloc(sizeof(void*) * count, &sConversationPickerToken));
+    if (!objects)
+        return static_cast<uint32_t>(-1);
+    const int listed = GetAttachedList(muUid, objects, count);
+    const uint32_t built = BuildFromObjects(reinterpret_cast<CGameObject* const*>(objects), listed);
+    Qorv::Memory::Free(objects);
+    return built;
+}
+
+uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int count)
+{
+    _release();
+    if (count <= 0 || miCreationOrder < kConversationPickRandom || miCreationOrder > kConversationPickShuffle) {
+        std::fprintf(stderr, "CConversationPicker %s: %d conversations, creation order %d\n", GetName(), count,
+                     miCreationOrder);
+        return static_cast<uint32_t>(-1);
+    }
+    mpConversations = static_cast<CConversation**>(
+        Qorv::Memory::Malloc(sizeof(CConversation*) * static_cast<unsigned int>(count), &sConversationPickerToken));
+    if (!mpConversations)
+        return static_cast<uint32_t>(-1);
+    for (int i = 0; i < count; ++i) {
+        void* conversation = objects[i] ? objects[i]->GetAs(&CConversation::s_ClassInfo) : nullptr;
+        if (!conversation) {
+            std::fprintf(stderr, "CConversationPicker %s: attachment %d is not a conversation\n", GetName(), i);
+            _release();
+            return static_cast<uint32_t>(-1);
+        }
+        mpConversations[i] = static_cast<CConversation*>(conversation);
+    }
+    muCount = static_cast<unsigned int>(count);
+    if (miCreationOrder == kConversationPickRandom)
+        mpPicker = new Qorv::RandomListPicker();
+    else if (miCreationOrder == kConversationPickLoop)
+        mpPicker = new Qorv::LoopListPicker();
+    else
+        mpPicker = new Qorv::ShuffleListPicker();
+    if (!mpPicker || !mpPicker->SetSize(muCount)) {
+        _release();
+        return static_cast<uint32_t>(-1);
+    }
+    if (miCreationOrder == kConversationPickRandom)
+        mpPicker->SetCurrent(Qorv::urand(muCount));
+    return 0;
+}
+
+CConversation* CConversationPicker::PickConversation()
+{
+    if (!mpPicker || muCount == 0)
+        return nullptr;
+    const unsigned int index = mpPicker->GetCurrent();
+    CConversation* picked = index < muCount ? mpConversations[index] : nullptr;
+    mpPicker->GetNext();
+    return picked;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Picks one of the conversations attached to it in the level, in random,
+// looping or shuffled order. The mission code plays what it picks.
+#include "framework/object/CNamedObject.h"
+
+#include <cstdint>
+
+class CConversation;
+
+namespace Qorv {
+class MathListPicker;
+}
+
+enum EConversationPickerOrder : int
+{
+    kConversationPickRandom = 0,
+    kConversationPickLoop = 1,
+    kConversationPickShuffle = 2,
+};
+
+class CConversationPicker : public CNamedObject
+{
+public:
+    CConversationPicker() = default;
+    ~CConversationPicker() override;
+
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    // The conversation at the current index; then the order moves on. Null before a link succeeded.
+    CConversation* PickConversation();
+
+    // Builds the list from objects in attachment order: 0, or -1 when there is none, one is
+    // not a conversation, or the creation order is not 0-2.
+    uint32_t BuildFromObjects(CGameObject* const* objects, int count);
+    void SetCreationOrder(int order) { miCreationOrder = order; }
+    unsigned int GetCount() const { return muCount; }
+
+    static void InitPropertyList();
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+
+    static CRuntimeTypeInfo s_ClassInfo;
+
+protected:
+    uint32_t _onPostStuff() override;
+    uint32_t _onLink() override;
+
+private:
+    void _release();
+
+    CConversation** mpConversations = nullptr;
+    unsigned int muCount = 0;
+    int miCreationOrder = kConversationPickRandom;
+    Qorv::MathListPicker* mpPicker = nullptr;
+    uint64_t muUid = 0;
+};

@@ -1,0 +1,72 @@
+#include "framework/motion/CMotionController.h"
+
+#include "engine/core/memory/Memory.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/object/CLocatable.h"
+#include "framework/motion/MotionManager.h"
+
+CMotionController::CMotionController(CLocatable* controlled) : mpControlled(controlled)
+{
+}
+
+void* CMotionController::operator new(std::size_t size) noexcept
+{
+    return Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, 16);
+}
+
+void CMotionController::operator delete(void* block)
+{
+    Qorv::Memory::Free(block);
+}
+
+void CMotionController::GetVelocity(Qorv::Vector3& velocity) const
+{
+    velocity = Qorv::Vector3::ZERO;
+}
+
+void CMotionController::HandleAttachment()
+{
+    const bool pos = DoesControlPos();
+    const bool rot = DoesControlRot();
+    MotionManager::DestroyMotionController(mpControlled, pos, rot);
+    if (mpControlled)
+    {
+        uint32_t flags = mpControlled->GetMotionFlags();
+        if (pos)
+            flags |= CLocatable::kMotionPositional;
+        if (rot)
+            flags |= CLocatable::kMotionRotational;
+        mpControlled->SetMotionFlags(flags);
+    }
+    MotionManager::AddMotionController(this);
+    _OnAttach();
+}
+
+void CMotionController::Kill()
+{
+    if (IsKilled())
+        return;
+    MotionManager::RemoveControllerDependencies(this);
+    KillNoDependencyCleanup();
+}
+
+void CMotionController::KillNoDependencyCleanup()
+{
+    if (IsKilled())
+        return;
+    ClearChannelFlags();
+    muState |= kStateKilled;
+    _OnDetach(false);
+}
+
+void CMotionController::ClearChannelFlags()
+{
+    if (!mpControlled)
+        return;
+    uint32_t flags = mpControlled->GetMotionFlags();
+    if (DoesControlPos())
+        flags &= ~CLocatable::kMotionPositional;
+    if (DoesControlRot())
+        flags &= ~CLocatable::kMotionRotational;
+    mpControlled->SetMotionFlags(flags);
+}

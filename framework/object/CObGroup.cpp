@@ -1,0 +1,159 @@
+#include "framework/object/CObGroup.h"
+
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/object/CObGroupListener.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/event/EventDefinition.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/script/GameLua.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxAttached = 256;
+
+Qorv::PropertyObjectFactory::ClassInfo CObGroup_ClassInfo("CObGroup", CObGroup::CreateOb, CObGroup::StaticPostStuff);
+
+} // namespace
+
+CRuntimeTypeInfo CObGroup::s_ClassInfo("CObGroup");
+EventDefinition CObGroup::sLastObjectRemovedEvent("LastObjectRemoved", CObGroup::s_ClassInfo);
+
+CObGroup::~CObGroup()
+{
+    Qorv::UnregisterAllReceiversForEvent(MakeEventID(sLastObjectRemovedEvent));
+    mGroupListeners.Clear();
+}
+
+const CRuntimeTypeInfo* CObGroup::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CObGroup::GetAs(const void* classInfo)
+{
+    if (classInfo == &s_ClassInfo)
+        return this;
+    if (void* group = CGroup::GetAs(classInfo))
+        return group;
+    return CNamedObject::GetAs(classInfo);
+}
+
+bool CObGroup::AddObject(CGameObject* object)
+{
+    if (!CGroup::AddObject(object))
+        return false;
+    NotifyListenersObjectAdded(object);
+    return true;
+}
+
+void CObGroup::RemoveObject(CGameObject* object)
+{
+    RemoveObject(GetMembers().Find(object));
+}
+
+void CObGroup::RemoveObject(MemberList::Node* node)
+{
+    CGameObject* object = node ? node->data : nullptr;
+    if (_unlink(node))
+        _notifyRemoval(object);
+}
+
+void CObGroup::AutoEnableObjects()
+{
+    for (MemberList::Node* node = GetMembers().GetHead(); node; node = MemberList::GetNext(node))
+        node->data->AutoEnable();
+}
+
+void CObGroup::AutoDisableObjects()
+{
+    for (MemberList::Node* node = GetMembers().GetHead(); node; node = MemberList::GetNext(node))
+        node->data->AutoDisable();
+}
+
+bool CObGroup::AddObjectGroupListener(CObGroupListener* listener)
+{
+    return listener && mGroupListeners.PushBack(listener);
+}
+
+void CObGroup::RemoveObjectGroupListener(CObGroupListener* listener)
+{
+    mGroupListeners.Remove(listener);
+}
+
+void CObGroup::NotifyListenersObjectAdded(CGameObject* object)
+{
+    using List = Qorv::LinkedList<CObGroupListener>;
+    for (List::Node* node = mGroupListeners.GetHead(); node; node = List::GetNext(node))
+        node->data->OnGameObjectAdded(object);
+}
+
+void CObGroup::NotifyListenersObjectRemoved(CGameObject* object)
+{
+    using List = Qorv::LinkedList<CObGroupListener>;
+    for (List::Node* node = mGroupListeners.GetHead(); node; node = List::GetNext(node))
+        node->data->OnGameObjectRemoved(object);
+}
+
+void CObGroup::_notifyRemoval(CGameObject* object)
+{
+    NotifyListenersObjectRemoved(object);
+    if (GetNumInGroup() > 0)
+        return;
+    Qorv::Event event;
+    event.mpSender = static_cast<CGameObject*>(this);
+    const char* callback = nullptr;
+    Qorv::SendEvent(MakeEventID(sLastObjectRemovedEvent), event, &callback);
+    if (callback)
+        GameLua::CallFunction(callback, static_cast<CGameObject*>(this));
+}
+
+CObGroup* CObGroup::CreateObjectGroup(const char* name)
+{
+    CObGroup* group = new CObGroup();
+    if (!group)
+    {
+        std::fprintf(stderr, "CObGroup: no memory for the group %s\n", name ? name : "");
+        return nullptr;
+    }
+    group->SetName(name);
+    if (CObjectRegistry::spCurrentManager)
+        CObjectRegistry::spCurrentManager->AddObject(group);
+    CGameObject::ManageObject(group);
+    group->Init();
+    return group;
+}
+
+void* CObGroup::CreateOb()
+{
+    return CreateObOf<CObGroup>();
+}
+
+bool CObGroup::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CObGroup>(object);
+}
+
+// The members are the objects attached to the group in the level data; entries
+// that do not resolve to a live object are skipped.
+uint32_t CObGroup::_onLink()
+{
+    const uint32_t result = CNamedObject::_onLink();
+    if (result != 0)
+        return result;
+    const int total = CGameObject::GetAttachedCount(GetUniqueID());
+    if (total > kMaxAttached)
+        std::fprintf(stderr, "CObGroup: %s has %d attached objects; the first %d are members\n", GetName(), total,
+                     kMaxAttached);
+    void* attached[kMaxAttached];
+    const int count = CGameObject::GetAttachedList(GetUniqueID(), attached, kMaxAttached);
+    for (int i = 0; i < count; ++i)
+    {
+        CGameObject* object = static_cast<CGameObject*>(attached[i]);
+        if (object && !object->IsDead())
+            AddObject(object);
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "framework/object/CObjectArchetype.h"
+
+#include "framework/object/CLocatable.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstdio>
+
+CRuntimeTypeInfo CObjectArchetype::s_ClassInfo("CObjectArchetype");
+uint32_t CObjectArchetype::suObjectCounter = 0;
+
+CObjectArchetype::~CObjectArchetype() = default;
+
+const CRuntimeTypeInfo* CObjectArchetype::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CObjectArchetype::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+uint32_t CObjectArchetype::_onPostStuff()
+{
+    return CNamedObject::_onPostStuff();
+}
+
+CObjectArchetype* CObjectArchetype::GetArchetype(const char* name)
+{
+    CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
+    CNamedObject* object = registry ? registry->GetObjectByName(name) : nullptr;
+    // A name that finds an object of another class finds no archetype.
+    return object ? static_cast<CObjectArchetype*>(object->GetAs(&s_ClassInfo)) : nullptr;
+}
+
+CGameObject* CObjectArchetype::MakeObject()
+{
+    CGameObject* object = _makeObject();
+    if (!object)
+        return nullptr;
+    object->SetArchetype(*this);
+    if (auto* named = static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo)))
+        named->GenerateName(GetName(), suObjectCounter++);
+    if (object->Init() != 0)
+    {
+        std::fprintf(stderr, "CObjectArchetype %s: the new object failed to initialise\n", GetName());
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+CLocatable* CObjectArchetype::MakeLocatable()
+{
+    CGameObject* object = MakeObject();
+    return object ? static_cast<CLocatable*>(object->GetAs(&CLocatable::s_ClassInfo)) : nullptr;
+}

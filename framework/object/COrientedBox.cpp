@@ -1,0 +1,69 @@
+#include "framework/object/COrientedBox.h"
+
+#include "engine/core/math/MatrixMath.h"
+#include "engine/core/property/types/MatrixProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstdio>
+
+CRuntimeTypeInfo COrientedBox::s_ClassInfo("COrientedBox");
+Qorv::Matrix4 COrientedBox::sMatrix = Qorv::Matrix4::IDENTITY;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("COrientedBox", COrientedBox::CreateOb,
+                                                  COrientedBox::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("COrientedBox", COrientedBox::InitPropertyList, &sPropertyList);
+
+} // namespace
+
+COrientedBox::COrientedBox() = default;
+
+void COrientedBox::InitPropertyList()
+{
+    using Qorv::MatrixProperty;
+    sPropertyList.AddNewPropertyAt(MatrixProperty::kTypeId, "Matrix", &sMatrix);
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "COrientedBox: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
+}
+
+COrientedBox::~COrientedBox() = default;
+
+const CRuntimeTypeInfo* COrientedBox::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* COrientedBox::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+uint32_t COrientedBox::_onPostStuff()
+{
+    const uint32_t result = CNamedObject::_onPostStuff();
+    if (result != 0)
+        return result;
+    Qorv::Vector3 scale;
+    Qorv::MatrixExtractScale(scale, sMatrix);
+    if (scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f) {
+        Qorv::MatrixToOrientedBox(mBox, sMatrix);
+        return 0;
+    }
+    // A flat box keeps a zero axis where its matrix has one, instead of an
+    // axis divided by zero.
+    std::fprintf(stderr, "COrientedBox: %s is placed with a zero axis\n", GetName());
+    const float lengths[3] = {scale.x, scale.y, scale.z};
+    mBox.mCenter = Qorv::Vector3(sMatrix(3, 0), sMatrix(3, 1), sMatrix(3, 2));
+    mBox.mHalfExtents = scale * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const float inverse = lengths[i] > 0.0f ? 1.0f / lengths[i] : 0.0f;
+        mBox.mAxes[i] = Qorv::Vector3(sMatrix(i, 0), sMatrix(i, 1), sMatrix(i, 2)) * inverse;
+    }
+    return 0;
+}

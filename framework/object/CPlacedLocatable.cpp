@@ -1,0 +1,73 @@
+#include "framework/object/CPlacedLocatable.h"
+
+#include "engine/core/property/types/MatrixProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/level/CObjectStreamLink.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+namespace {
+
+Qorv::PropertyList sPlacedLocatableList;
+
+} // namespace
+
+CRuntimeTypeInfo CPlacedLocatable::s_ClassInfo("CPlacedLocatable");
+Qorv::Matrix4 CPlacedLocatable::sMatrix;
+Qorv::PropertyListRegistrant CPlacedLocatable_Registrant("CPlacedLocatable", &CPlacedLocatable::InitPropertyList,
+                                                         &sPlacedLocatableList);
+
+void CPlacedLocatable::InitPropertyList()
+{
+    sPlacedLocatableList.AddNewPropertyAt(Qorv::MatrixProperty::kTypeId, "Matrix", &sMatrix);
+}
+
+CPlacedLocatable::~CPlacedLocatable() = default;
+
+const CRuntimeTypeInfo* CPlacedLocatable::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CPlacedLocatable::GetAs(const void* classInfo)
+{
+    if (classInfo == &s_ClassInfo)
+        return this;
+    if (void* named = CNamedObject::GetAs(classInfo))
+        return named;
+    return CLocatable::GetAs(classInfo);
+}
+
+void CPlacedLocatable::StuffedMatrixCopy(Qorv::Matrix4& out)
+{
+    out = sMatrix;
+}
+
+bool CPlacedLocatable::StuffedMatrixBreakdown(Qorv::Vector3& translation, Qorv::Vector3& scale, Qorv::Quat& rotation)
+{
+    Qorv::MatrixBreakdown(translation, scale, rotation, sMatrix);
+    return true;
+}
+
+// Later records overwrite the shared matrix: keep this object's placement until its init.
+uint32_t CPlacedLocatable::_onPostStuff()
+{
+    const uint32_t result = CNamedObject::_onPostStuff();
+    if (result != 0)
+        return result;
+    CObjectStreamLink::RegisterInitStruct(this, &sMatrix, sizeof(sMatrix));
+    return 0;
+}
+
+uint32_t CPlacedLocatable::_onInit()
+{
+    const uint32_t result = CNamedObject::_onInit();
+    if (result != 0)
+        return result;
+    if (!sbInitObjectsFromStream || !CObjectStreamLink::RestoreInitStruct(this, &sMatrix, sizeof(sMatrix)))
+        sMatrix = Qorv::Matrix4::IDENTITY;
+    return 0;
+}

@@ -1,0 +1,452 @@
+#include "framework/physics/CBasePickup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/sound/SoundManager.h"
+#include "framework/physics/CBasePickupArchetype.h"
+#include "framework/effect/CEffect.h"
+#include "framework/effect/CEffectArchetype.h"
+#include "framework/event/CGameEvent.h"
+#include "framework/level/CObjectStreamLink.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CPickupManager.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/script/CScriptCallSeam.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CVisual.h"
+#include "framework/visual/CVisualArchetype.h"
+#include "framework/event/EventDefinition.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/level/ObjectReference.h"
+#include "platform/physics/GroupFilter.h"
+
+CRuntimeTypeInfo CBasePickup::s_ClassInfo("CBasePickup");
+EventDefinition CBasePickup::sOnPickupEvent("OnPickup", CBasePickup::s_ClassInfo);
+unsigned int CBasePickup::suPlayerDetectPhysicsLayer = 0;
+unsigned int CBasePickup::suDynamicPhysicsLayer = 0;
+uint16_t CBasePickup::suCollisionGroup = 0;
+bool CBasePickup::sbAutoPlaceOnGround = false;
+
+Qorv::PropertyList CBasePickup::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sPickupClass("CBasePickup", CBasePickup::CreateOb, CBasePickup::StaticPostStuff);
+Qorv::PropertyListRegistrant sPickupList("CBasePickup", CBasePickup::InitPropertyList, &CBasePickup::sPropertyList);
+
+constexpr float kGroundSearchDown = 40.0f;
+constexpr float kStillSpeedSquared = 0.01f;
+constexpr uint32_t kStillTicksToSettle = 3; // settled on the tick after the third still one
+
+} // namespace
+
+CBasePickup::CBasePickup() = default;
+
+CBasePickup::~CBasePickup()
+{
+    _destroyBody(mpDetectBody);
+    _destroyBody(mpDynamicBody);
+    CVisual::DestroyObject(mpVisual);
+    mpVisual = nullptr;
+    CVisual::DestroyObject(mpIdleEffect);
+    mpIdleEffect = nullptr;
+    if (CPickupManager::spInstance)
+        CPickupManager::spInstance->UnregisterPickup(this);
+    Qorv::UnregisterAllReceiversForEvent(GetOnPickupEventID());
+}
+
+const CRuntimeTypeInfo* CBasePickup::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void CBasePickup::SetArchetype(CObjectArchetype& archetype)
+{
+    mpArchetype = static_cast<CBasePickupArchetype*>(&archetype);
+}
+
+void* CBasePickup::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
+}
+
+void* CBasePickup::CreateOb()
+{
+    return CreateObOf<CBasePickup>();
+}
+
+bool CBasePickup::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CBasePickup>(object);
+}
+
+uint64_t CBasePickup::GetOnPickupEventID() const
+{
+    return MakeEventID(sOnPickupEvent);
+}
+
+void CBasePickup::DisableUniqueCollisionGroups()
+{
+    if (PhysicsManager::gpFilter)
+        suCollisionGroup = static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup());
+}
+
+uint32_t CBasePickup::_onPostStuff()
+{
+    const uint32_t result = CPlacedLocatable::_onPostStuff();
+    if (result != 0)
+        return result;
+    CObjectStreamLink::RegisterInitStruct(this, &sbAutoPlaceOnGround, sizeof(sbAutoPlaceOnGround));
+    muPickupFlags |= kFlagFromStream;
+    return 0;
+}
+
+uint32_t CBasePickup::_onLink()
+{
+    const uint32_t result = CPlacedLocatable::_onLink();
+    if (result != 0)
+        return result;
+    // Level data may name any object: only a pickup archetype is kept.
+    mpArchetype = ObjectReferenceAs<CBasePickupArchetype>(mpArchetype);
+    if (mpArchetype)
+        return 0;
+    std::fprintf(stderr, "CBasePickup \"%s\": no pickup archetype\n", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+uint32_t CBasePickup::_onInit()
+{
+    const uint32_t result = CPlacedLocatable::_onInit();
+    if (result != 0)
+        return result;
+    bool autoPlace = false;
+    if (sbInitObjectsFromStream &&
+        CObjectStreamLink::RestoreInitStruct(this, &sbAutoPlaceOnGround, sizeof(sbAutoPlaceOnGround)))
+        autoPlace = sbAutoPlaceOnGround;
+    if (!mpArchetype || !mpArchetype->mpVisualArchetype)
+        return static_cast<uint32_t>(-1);
+    mpVisual = mpArchetype->mpVisualArchetype->MakeVisual();
+    if (!mpVisual)
+    {
+        std::fprintf(stderr, "CBasePickup \"%s\": its visual archetype made no visual\n", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    Qorv::Vector3 scale;
+    StuffedMatrixBreakdown(mPosition, scale, mRotation);
+    Qorv::Vector3 hit, normal;
+    if (autoPlace && ISect::DoGroundISect(mPosition, hit, normal, nullptr, 0.0f, kGroundSearchDown, 0, nullptr))
+        mPosition = hit;
+    mpVisual->SetControlPosRot(mPosition, mRotation);
+    mpVisual->SetVisualScale(scale);
+    _makeIdleEffect();
+    if (CPickupManager::spInstance)
+        CPickupManager::spInstance->RegisterPickup(this);
+    if (mpArchetype->mbDecayEnabled && !(muPickupFlags & kFlagFromStream))
+        muPickupFlags |= kFlagDecays;
+    else
+        muPickupFlags &= ~kFlagDecays;
+    return 0;
+}
+
+void CBasePickup::_onEnable()
+{
+    CPlacedLocatable::_onEnable();
+    mfDecayTimeLeft = mpArchetype ? mpArchetype->mfDecayTime : 0.0f;
+    if (mpVisual)
+        mpVisual->GetProvidedRot(mRotation);
+    if (muPickupFlags & kFlagDetectable)
+        _makeDetectBody();
+    if (muPickupFlags & kFlagSimulated)
+        _makeDynamicBody();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+    if (mpIdleEffect)
+    {
+        mpIdleEffect->SetControlPosRot(mPosition, mRotation);
+        mpIdleEffect->Enable();
+    }
+    if (mpVisual)
+        mpVisual->Enable();
+}
+
+void CBasePickup::_onDisable()
+{
+    if (mpVisual)
+        mpVisual->Disable();
+    if (mpIdleEffect)
+        mpIdleEffect->Disable();
+    _destroyBody(mpDetectBody);
+    _destroyBody(mpDynamicBody);
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    CPlacedLocatable::_onDisable();
+}
+
+void CBasePickup::_makeDetectBody()
+{
+    if (mpDetectBody || !mpArchetype)
+        return;
+    mpDetectBody = new CPhysicsBody();
+    if (!mpDetectBody || !mpDetectBody->SetupPhysicsBody(mpArchetype->mpDetectParams, suPlayerDetectPhysicsLayer,
+                                                         suCollisionGroup, this, CPhysicsBody::kOptionKeyframedOnly))
+    {
+        _destroyBody(mpDetectBody);
+        return;
+    }
+    mpDetectBody->ChangeMotionType((muPickupFlags & kFlagControlled) ? CPhysicsParams::kMotionKeyframed2
+                                                                     : CPhysicsParams::kMotionFixed);
+    mpDetectBody->SetPosRot(mPosition, mRotation);
+    mpDetectBody->Add();
+    if (muPickupFlags & kFlagSimulated)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
+}
+
+void CBasePickup::_makeDynamicBody()
+{
+    if (mpDynamicBody || !mpArchetype || !mpArchetype->mpDynamicParams)
+        return;
+    mpDynamicBody = new CPhysicsBody();
+    if (!mpDynamicBody ||
+        !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer, suCollisionGroup, this,
+                                         0))
+    {
+        _destroyBody(mpDynamicBody);
+        return;
+    }
+    mpDynamicBody->ChangeMotionType(CPhysicsParams::kMotionDynamic);
+    mpDynamicBody->SetVelocity(mVelocity);
+    mpDynamicBody->SetPosRot(mPosition, mRotation);
+    mpDynamicBody->Add();
+    muRestTicks = 0;
+}
+
+void CBasePickup::_destroyBody(CPhysicsBody*& body)
+{
+    CPhysicsBody* doomed = body;
+    body = nullptr; // a report raised by the removal sees no body
+    delete doomed;
+}
+
+void CBasePickup::SetPhysicallySimulated(bool on)
+{
+    if (on)
+        muPickupFlags |= kFlagSimulated;
+    else
+        muPickupFlags &= ~kFlagSimulated;
+    if (!IsEnabled())
+        return;
+    if (on)
+        _makeDynamicBody();
+    else
+        _destroyBody(mpDynamicBody);
+}
+
+void CBasePickup::SetDetectable(bool on)
+{
+    if (on)
+        muPickupFlags |= kFlagDetectable;
+    else
+        muPickupFlags &= ~kFlagDetectable;
+    if (!IsEnabled())
+        return;
+    if (on)
+        _makeDetectBody();
+    else
+        _destroyBody(mpDetectBody);
+}
+
+void CBasePickup::GetProvidedRot(Qorv::Quat& rot) const
+{
+    if (mpVisual)
+        mpVisual->GetProvidedRot(rot);
+}
+
+void CBasePickup::SetControlPos(const Qorv::Vector3& pos)
+{
+    if (mpIdleEffect)
+        mpIdleEffect->SetControlPos(pos);
+    if (mpVisual)
+        mpVisual->SetControlPos(pos);
+    muPickupFlags |= kFlagControlled;
+    if (mpDetectBody)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
+    mPosition = pos;
+}
+
+void CBasePickup::SetControlRot(const Qorv::Quat& rot)
+{
+    if (mpIdleEffect)
+        mpIdleEffect->SetControlRot(rot);
+    if (mpVisual)
+        mpVisual->SetControlRot(rot);
+    muPickupFlags |= kFlagControlled;
+    if (mpDetectBody)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed2);
+}
+
+void CBasePickup::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
+{
+    SetControlRot(rot);
+    SetControlPos(pos);
+}
+
+void CBasePickup::PreCollideUpdate(float dt)
+{
+    if (muPickupFlags & kFlagDecays)
+    {
+        mfDecayTimeLeft -= dt;
+        if (mfDecayTimeLeft < 0.0f)
+        {
+            if (CUpdateManager::spCurrent)
+                CUpdateManager::spCurrent->DeactivateObject(this);
+            OnRemoveFromWorld();
+            return;
+        }
+        if (mfDecayTimeLeft < 1.0f && mpVisual)
+            mpVisual->SetAlpha(static_cast<unsigned char>(255.0f * mfDecayTimeLeft));
+    }
+    if (mpDynamicBody)
+        _settle(dt);
+    else if (mpDetectBody && mpDetectBody->GetRigidBody() &&
+             mpDetectBody->GetRigidBody()->GetMotionKind() == Qorv::PhysicsKit::MotionKind::Keyframed)
+        mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
+    muPickupFlags &= ~kFlagControlled;
+}
+
+// Follows the dynamic body without spin; once still for long enough, the pickup stays fixed where it lies.
+void CBasePickup::_settle(float dt)
+{
+    mpDynamicBody->GetPos(mPosition);
+    if (mpVisual)
+        mpVisual->SetControlPos(mPosition);
+    if (mpIdleEffect)
+        mpIdleEffect->SetControlPos(mPosition);
+    if (mpDetectBody)
+        mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
+    mpDynamicBody->SetAngularVelocity(Qorv::Vector3());
+    Qorv::Vector3 velocity;
+    mpDynamicBody->GetVelocity(velocity);
+    if (Qorv::Dot(velocity, velocity) < kStillSpeedSquared)
+        ++muRestTicks;
+    else
+        muRestTicks = 0;
+    if (muRestTicks <= kStillTicksToSettle)
+        return;
+    _destroyBody(mpDynamicBody);
+    if (mpDetectBody)
+        mpDetectBody->ChangeMotionType(CPhysicsParams::kMotionFixed);
+    muPickupFlags &= ~kFlagSimulated;
+}
+
+void CBasePickup::BodyEnter(CRigidBodyOwner* other)
+{
+    if ((muPickupFlags & kFlagRequested) || !CPickupManager::spInstance)
+        return;
+    if (CPickupManager::spInstance->RequestPickup(this, GetPlayerId(other)))
+        muPickupFlags |= kFlagRequested;
+}
+
+uint32_t CBasePickup::GetPlayerId(CRigidBodyOwner*) const
+{
+    return CPickupManager::InNetworkedGame() ? (CPickupManager::GetNetLink()->GetSenderID() & 0xFFFFu) : 0u;
+}
+
+void CBasePickup::OnPickupRequested()
+{
+    Disable();
+}
+
+bool CBasePickup::OnOutsideCollisionWorld(CGameRigidBody*)
+{
+    OnRemoveFromWorld();
+    return false;
+}
+
+void CBasePickup::OnRemoveFromWorld()
+{
+    CGameObject::MarkObjectForDeath(this);
+}
+
+void CBasePickup::OnPickup(int player, bool isLocal)
+{
+    _callScripts(player);
+    OnRemoveFromWorld();
+    if (mpArchetype && mpArchetype->mpPickupSound)
+        SoundManager::PlayFireAndForget(mpArchetype->mpPickupSound, mPosition, 1.0f);
+    _startPickupEffect();
+}
+
+// An idle effect is owned by the pickup, never handed to the fire-and-forget list.
+void CBasePickup::_makeIdleEffect()
+{
+    if (mpIdleEffect || !mpArchetype || !mpArchetype->mpIdleEffect)
+        return;
+    CVisual* visual = mpArchetype->mpIdleEffect->MakeVisual();
+    mpIdleEffect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    if (!mpIdleEffect)
+    {
+        CVisual::DestroyObject(visual);
+        std::fprintf(stderr, "CBasePickup \"%s\": its idle effect could not be made\n", GetName());
+        return;
+    }
+    mpIdleEffect->SetFireAndForget(false);
+}
+
+// Where the pickup lay, turned as its visual; the effect removes itself when done.
+void CBasePickup::_startPickupEffect()
+{
+    if (!mpArchetype || !mpArchetype->mpPickupEffect)
+        return;
+    CVisual* visual = mpArchetype->mpPickupEffect->MakeVisual();
+    CEffect* effect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    if (!effect)
+    {
+        CVisual::DestroyObject(visual);
+        return;
+    }
+    Qorv::Quat rotation;
+    GetProvidedRot(rotation);
+    effect->SetFireAndForget(true);
+    effect->SetControlPosRot(mPosition, rotation);
+    effect->Enable();
+}
+
+void CBasePickup::_callScripts(int player)
+{
+    const CScriptCallSeam::SArg args[3] = {CScriptCallSeam::SArg::Object(this),
+                                           CScriptCallSeam::SArg::String(mpTypeName),
+                                           CScriptCallSeam::SArg::Number(static_cast<float>(player))};
+    CScriptCallSeam::Call("GBL_OnPickup", args, 3); // a missing function is no error
+    const uint64_t id = GetOnPickupEventID();
+    CGameEvent event(this, id);
+    const char* callback = nullptr;
+    Qorv::SendEvent(id, event, &callback);
+    if (callback)
+        CScriptCallSeam::Call(callback, args, 3);
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CBasePickup::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
+                                 offsetof(CBasePickup, mpArchetype));
+    sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CBasePickup: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
+}
+#pragma GCC diagnostic pop

@@ -1,0 +1,105 @@
+#include "framework/physics/CBasePickupArchetype.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/physics/CBasePickup.h"
+#include "framework/effect/CEffectArchetype.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CVisualArchetype.h"
+#include "framework/level/ObjectReference.h"
+#include "framework/sound/CSoundArchetype.h"
+
+CRuntimeTypeInfo CBasePickupArchetype::s_ClassInfo("CBasePickupArchetype");
+
+CBasePickupArchetype::~CBasePickupArchetype() = default;
+
+Qorv::PropertyList CBasePickupArchetype::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sPickupArchetypeClass("CBasePickupArchetype", CBasePickupArchetype::CreateOb,
+                                                             CBasePickupArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sPickupArchetypeList("CBasePickupArchetype", CBasePickupArchetype::InitPropertyList,
+                                                  &CBasePickupArchetype::sPropertyList);
+
+} // namespace
+
+const CRuntimeTypeInfo* CBasePickupArchetype::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CBasePickupArchetype::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CObjectArchetype::GetAs(classInfo);
+}
+
+void* CBasePickupArchetype::CreateOb()
+{
+    return CreateObOf<CBasePickupArchetype>();
+}
+
+bool CBasePickupArchetype::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CBasePickupArchetype>(object);
+}
+
+uint32_t CBasePickupArchetype::_onLink()
+{
+    const uint32_t result = CObjectArchetype::_onLink();
+    if (result != 0)
+        return result;
+    // Level data may name objects of any class: references of the wrong kind are dropped.
+    mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
+    mpDetectParams = ObjectReferenceAs<CPhysicsParams>(mpDetectParams);
+    mpDynamicParams = ObjectReferenceAs<CPhysicsParams>(mpDynamicParams);
+    mpPickupSound = ObjectReferenceAs<CSoundArchetype>(mpPickupSound);
+    mpIdleEffect = ObjectReferenceAs<CEffectArchetype>(mpIdleEffect);
+    mpPickupEffect = ObjectReferenceAs<CEffectArchetype>(mpPickupEffect);
+    if (mpDetectParams)
+        return 0;
+    std::fprintf(stderr, "CBasePickupArchetype \"%s\": no \"Physics Body Params - Player Detect\"\n", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+CGameObject* CBasePickupArchetype::_makeObject()
+{
+    return new CBasePickup();
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CBasePickupArchetype::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                                 offsetof(CBasePickupArchetype, mpVisualArchetype));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
+                                 offsetof(CBasePickupArchetype, mpDetectParams));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
+                                 offsetof(CBasePickupArchetype, mpDynamicParams));
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled",
+                                 offsetof(CBasePickupArchetype, mbDecayEnabled));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Decay Time",
+                                 offsetof(CBasePickupArchetype, mfDecayTime));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Idle Effect",
+                                 offsetof(CBasePickupArchetype, mpIdleEffect));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
+                                 offsetof(CBasePickupArchetype, mpPickupSound));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
+                                 offsetof(CBasePickupArchetype, mpPickupEffect));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CBasePickupArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
+}
+#pragma GCC diagnostic pop

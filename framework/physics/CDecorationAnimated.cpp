@@ -1,0 +1,121 @@
+#include "framework/physics/CDecorationAnimated.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/gfx/anim/AnimNode.h"
+#include "engine/gfx/anim/AnimTree.h"
+#include "engine/gfx/anim/Animation.h"
+#include "framework/physics/CDecorationArchetype.h"
+#include "framework/visual/CMesh.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CVisual.h"
+#include "framework/main/Game.h"
+
+CRuntimeTypeInfo CDecorationAnimated::s_ClassInfo("CDecorationAnimated");
+
+namespace {
+
+// Read with the "CDecoration" property list: the records carry that list.
+Qorv::PropertyObjectFactory::ClassInfo sDecorationAnimatedClass("CDecorationAnimated", CDecorationAnimated::CreateOb,
+                                                                CDecorationAnimated::StaticPostStuff);
+
+constexpr unsigned int kWorkingPoses = 2;
+
+// Level data may name an asset of any type as the animation: one that the
+// asset manager holds under another type is refused. Animations made in code
+// are not registered and are taken as they are.
+bool IsAnimationAsset(const void* asset)
+{
+    Qorv::AssetManager* assets = Qorv::AssetManager::Instance();
+    uint64_t id = 0;
+    Qorv::AssetHandler::HandlerDesc* handler = nullptr;
+    if (!assets || !assets->FindID(asset, &id) || !assets->FindObject(id, nullptr, &handler) || !handler)
+        return true;
+    return handler->mpTypeName && std::strcmp(handler->mpTypeName, "ANIM") == 0;
+}
+
+} // namespace
+
+CDecorationAnimated::CDecorationAnimated() = default;
+
+CDecorationAnimated::~CDecorationAnimated()
+{
+    delete mpTree;
+    mpTree = nullptr;
+}
+
+const CRuntimeTypeInfo* CDecorationAnimated::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CDecorationAnimated::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CDecoration::GetAs(classInfo);
+}
+
+void* CDecorationAnimated::CreateOb()
+{
+    return CreateObOf<CDecorationAnimated>();
+}
+
+bool CDecorationAnimated::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CDecorationAnimated>(object);
+}
+
+uint32_t CDecorationAnimated::_onInit()
+{
+    const uint32_t result = CDecoration::_onInit();
+    if (result != 0)
+        return result;
+    CMesh* mesh = static_cast<CMesh*>(GetVisual() ? GetVisual()->GetAs(&CMesh::s_ClassInfo) : nullptr);
+    if (!mesh)
+    {
+        std::fprintf(stderr, "CDecorationAnimated \"%s\": its visual is no mesh\n", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    const auto* animation = static_cast<const Qorv::Animation*>(GetArchetype()->GetAnimation());
+    if (!animation)
+        return 0;
+    if (!IsAnimationAsset(animation))
+    {
+        std::fprintf(stderr, "CDecorationAnimated \"%s\": its \"Animation\" is no animation; it stays still\n",
+                     GetName());
+        return 0;
+    }
+    mpTree = new Qorv::AnimTree(mesh->GetGfxObject(), kWorkingPoses);
+    if (!mpTree)
+        return 0;
+    mpTree->SetRootNode(mpTree->CreateStandardLeafNode(animation, Qorv::AnimNode::FLAG_LOOP));
+    return 0;
+}
+
+void CDecorationAnimated::_onEnable()
+{
+    const bool wasActive = CDecoration::IsActive();
+    CDecoration::_onEnable();
+    if (!wasActive && CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CDecorationAnimated::_onDisable()
+{
+    const bool wasActive = CDecoration::IsActive();
+    CDecoration::_onDisable();
+    if (wasActive && CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+}
+
+void CDecorationAnimated::PreRenderUpdate(float dt)
+{
+    if (Game::IsPaused() || Game::IsSimPaused() || !mpTree)
+        return;
+    mpTree->AddTime(dt);
+    mpTree->Update();
+}

@@ -1,0 +1,99 @@
+#include "framework/physics/CDecorationArchetype.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/physics/CDecoration.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CVisualArchetype.h"
+#include "framework/level/ObjectReference.h"
+
+CRuntimeTypeInfo CDecorationArchetype::s_ClassInfo("CDecorationArchetype");
+
+CDecorationArchetype::~CDecorationArchetype() = default;
+
+Qorv::PropertyList CDecorationArchetype::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sDecorationArchetypeClass("CDecorationArchetype", CDecorationArchetype::CreateOb,
+                                                                 CDecorationArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sDecorationArchetypeList("CDecorationArchetype", CDecorationArchetype::InitPropertyList,
+                                                      &CDecorationArchetype::sPropertyList);
+
+} // namespace
+
+const CRuntimeTypeInfo* CDecorationArchetype::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CDecorationArchetype::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CObjectArchetype::GetAs(classInfo);
+}
+
+void* CDecorationArchetype::CreateOb()
+{
+    return CreateObOf<CDecorationArchetype>();
+}
+
+bool CDecorationArchetype::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CDecorationArchetype>(object);
+}
+
+uint32_t CDecorationArchetype::_onPostStuff()
+{
+    const uint32_t result = CObjectArchetype::_onPostStuff();
+    if (result != 0)
+        return result;
+    if (mpCollisionMesh)
+        return 0;
+    std::fprintf(stderr, "CDecorationArchetype \"%s\": no \"Collision Mesh\"\n", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+uint32_t CDecorationArchetype::_onLink()
+{
+    const uint32_t result = CObjectArchetype::_onLink();
+    if (result != 0)
+        return result;
+    mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
+    if (mpVisualArchetype)
+        return 0;
+    std::fprintf(stderr, "CDecorationArchetype \"%s\": no \"Visual Archetype\"\n", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+CGameObject* CDecorationArchetype::_makeObject()
+{
+    return new CDecoration();
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CDecorationArchetype::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
+                                 offsetof(CDecorationArchetype, mpVisualArchetype));
+    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
+                                 offsetof(CDecorationArchetype, mpCollisionMesh));
+    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
+                                 offsetof(CDecorationArchetype, mpAnimation));
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Always Fixed",
+                                 offsetof(CDecorationArchetype, mbAlwaysFixed));
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CDecorationArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
+}
+#pragma GCC diagnostic pop

@@ -1,0 +1,176 @@
+#include "framework/physics/CPhysicsBody.h"
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+
+namespace {
+
+// Wraps the shape in a bounding volume whose trigger child reports to the owner.
+Qorv::PhysicsKit::Shape* MakeTriggerVolume(Qorv::PhysicsKit::Shape* shape, CRigidBodyOwner* owner)
+{
+    TriggerPhantomShape* trigger = new TriggerPhantomShape(owner);
+    if (!trigger)
+        return shape;
+    Qorv::PhysicsKit::Shape* volume = Qorv::PhysicsKit::Shape::CreateBoundingVolume(shape, trigger->GetKitShape());
+    trigger->RemoveReference();
+    if (!volume)
+        return shape;
+    shape->RemoveReference();
+    return volume;
+}
+
+} // namespace
+
+CPhysicsBody::~CPhysicsBody()
+{
+    DestroyPhysicsBody();
+}
+
+bool CPhysicsBody::SetupPhysicsBody(const CPhysicsParams* params, uint32_t layer, uint16_t systemGroup,
+                                    CRigidBodyOwner* owner, uint32_t options)
+{
+    if (!params || mpBody)
+        return false;
+    Qorv::PhysicsKit::BodyDesc desc;
+    if (!params->SetupShape(desc))
+        return false;
+    if (!(params->muFlags & CPhysicsParams::kFlagSolid))
+        desc.shape = MakeTriggerVolume(desc.shape, owner);
+    desc.friction = params->mfFriction;
+    desc.restitution = params->mfElasticity;
+    desc.angularDamping = params->mfAngularDamping;
+    desc.filterInfo = Qorv::PhysicsKit::CalcFilterInfo(layer, systemGroup);
+    muFlags = options & (kOptionFixedOnly | kOptionKeyframedOnly);
+    if (muFlags & kOptionFixedOnly)
+        desc.motion = Qorv::PhysicsKit::MotionKind::Fixed;
+    else if (muFlags & kOptionKeyframedOnly)
+        desc.motion = Qorv::PhysicsKit::MotionKind::Keyframed;
+    mpBody = CGameRigidBody::Create(desc, owner);
+    desc.shape->RemoveReference();
+    if (!mpBody)
+        return false;
+    mbDynamic = desc.motion == Qorv::PhysicsKit::MotionKind::Dynamic;
+    if (muFlags == 0)
+        ChangeMotionType(params->muMotionType);
+    return true;
+}
+
+void CPhysicsBody::Add()
+{
+    if (mpBody && !mbAdded)
+        mbAdded = PhysicsManager::AddEntity(mpBody);
+}
+
+void CPhysicsBody::Remove()
+{
+    if (!mbAdded)
+        return;
+    PhysicsManager::RemoveEntity(mpBody);
+    mbAdded = false;
+}
+
+bool CPhysicsBody::DestroyPhysicsBody()
+{
+    if (!mpBody)
+        return true;
+    Remove();
+    mpBody->Release(); // leaves any other world it was put in by hand
+    mpBody = nullptr;
+    mbDynamic = false;
+    return true;
+}
+
+void CPhysicsBody::GetPos(Qorv::Vector3& out) const
+{
+    if (mpBody)
+        mpBody->GetPosition(out);
+}
+
+void CPhysicsBody::GetRot(Qorv::Quat& out) const
+{
+    if (mpBody)
+        mpBody->GetRotation(out);
+}
+
+void CPhysicsBody::SetPos(const Qorv::Vector3& pos)
+{
+    if (mpBody)
+        mpBody->SetPosition(pos);
+}
+
+void CPhysicsBody::SetRot(const Qorv::Quat& rot)
+{
+    if (mpBody)
+        mpBody->SetRotation(rot);
+}
+
+void CPhysicsBody::SetPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
+{
+    if (mpBody)
+        mpBody->SetPositionAndRotation(pos, rot);
+}
+
+void CPhysicsBody::UpdateBody(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt)
+{
+    if (!mpBody || !mpBody->IsInWorld() || !(dt > 0.0f))
+        return;
+    mpBody->ApplyHardKeyFrame(pos, rot, 1.0f / dt);
+    if (mpBody->GetMotionKind() == Qorv::PhysicsKit::MotionKind::Keyframed)
+        mpBody->SetPositionAndRotation(pos, rot);
+}
+
+void CPhysicsBody::ChangeMotionType(uint32_t motionType)
+{
+    if (!mpBody)
+        return;
+    switch (motionType)
+    {
+    case CPhysicsParams::kMotionFixed:
+        mpBody->SetMotionKind(Qorv::PhysicsKit::MotionKind::Fixed);
+        mbDynamic = false;
+        break;
+    case CPhysicsParams::kMotionKeyframed:
+    case CPhysicsParams::kMotionKeyframed2:
+        if (muFlags & kOptionFixedOnly)
+            return;
+        mpBody->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed);
+        mbDynamic = false;
+        break;
+    case CPhysicsParams::kMotionDynamic:
+        if (muFlags & kOptionFixedOnly)
+            return;
+        mpBody->SetMotionKind(Qorv::PhysicsKit::MotionKind::Dynamic);
+        mbDynamic = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void CPhysicsBody::GetVelocity(Qorv::Vector3& out) const
+{
+    if (mpBody)
+        mpBody->GetLinearVelocity(out);
+}
+
+void CPhysicsBody::SetVelocity(const Qorv::Vector3& velocity)
+{
+    if (!mpBody)
+        return;
+    mpBody->Activate();
+    mpBody->SetLinearVelocity(velocity);
+}
+
+void CPhysicsBody::SetAngularVelocity(const Qorv::Vector3& velocity)
+{
+    if (!mpBody)
+        return;
+    mpBody->Activate();
+    mpBody->SetAngularVelocity(velocity);
+}

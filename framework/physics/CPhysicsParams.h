@@ -1,0 +1,87 @@
+#pragma once
+// A named, streamed description of one physics body: shape, mass, surface
+// values and motion. The shape properties of the object being read land in a
+// shared staging record (sStaging) that _onPostStuff converts into the
+// object's own fields; an object whose list omits one of them keeps what the
+// previous object read.
+#include <cstdint>
+
+#include "engine/core/math/Vector3.h"
+#include "framework/object/CNamedObject.h"
+
+namespace Qorv {
+class PropertyList;
+namespace PhysicsKit {
+struct BodyDesc;
+}
+} // namespace Qorv
+
+class CPhysicsParams : public CNamedObject
+{
+public:
+    enum EShapeKind : uint32_t
+    {
+        kShapeSphere = 0,
+        kShapeBox = 1,
+        kShapeCollisionMesh = 2,
+        kShapeCylinder = 3,
+        kShapeMultipleBoxes = 4,
+    };
+    enum EMotionType : uint32_t
+    {
+        kMotionDynamic = 0,
+        kMotionKeyframed = 1,
+        kMotionKeyframed2 = 2,
+        kMotionFixed = 3,
+    };
+    enum : uint32_t
+    {
+        kFlagSolid = 0x1,
+    };
+
+    struct SStaging
+    {
+        bool mbSolid;
+        bool mbSimulated;
+        uint32_t muShape;
+        Qorv::Vector3 mBoxSize;
+        float mfSphereRadius;
+        float mfCylinderRadius;
+        float mfCylinderHeight;
+    };
+
+    CPhysicsParams();
+    const CRuntimeTypeInfo* GetClassID() const override;
+    ~CPhysicsParams() override;
+    void* GetAs(const void* classInfo) override;
+
+    // Fills shape, mass, motion and inertia of a body description; the description
+    // holds one reference to the new shape (the caller releases it). False without a shape.
+    bool SetupShape(Qorv::PhysicsKit::BodyDesc& desc) const;
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+
+    static CRuntimeTypeInfo s_ClassInfo;
+    static SStaging sStaging;
+
+    // Fills the class's property list (the registrar calls it once per run).
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
+
+    uint32_t muShapeKind = kShapeBox;
+    float mfMass = 1.0f;
+    uint32_t muFlags = kFlagSolid;
+    float mfFriction = 0.5f;
+    float mfElasticity = 0.05f;
+    float mfAngularDamping = 0.05f;
+    float mfInertiaRadius = 0.0f;
+    uint32_t muMotionType = kMotionKeyframed2;
+    Qorv::Vector3 mOffset;
+    const void* mpCollisionMesh = nullptr; // the "COLLISIONMESH" asset
+    Qorv::Vector3 mDimensions{1.0f, 1.0f, 1.0f};
+
+protected:
+    uint32_t _onPostStuff() override;
+    virtual bool _setupShape(Qorv::PhysicsKit::BodyDesc& desc) const;
+};

@@ -1,0 +1,254 @@
+#include "framework/physics/CTriggerZone.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/collision/TriggerPhantomShape.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/script/CScriptCallSeam.h"
+#include "framework/physics/CTriggerEvent.h"
+#include "framework/physics/CTriggerZoneArchetype.h"
+#include "framework/event/EventDefinition.h"
+#include "framework/event/EventRegistry.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+
+CRuntimeTypeInfo CTriggerZone::s_ClassInfo("CTriggerZone");
+EventDefinition CTriggerZone::sEnterEvent("Enter", CTriggerZone::s_ClassInfo);
+EventDefinition CTriggerZone::sLeaveEvent("Leave", CTriggerZone::s_ClassInfo);
+
+Qorv::PropertyList CTriggerZone::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneClass("CTriggerZone", CTriggerZone::CreateOb,
+                                                         CTriggerZone::StaticPostStuff);
+Qorv::PropertyListRegistrant sTriggerZoneList("CTriggerZone", CTriggerZone::InitPropertyList,
+                                              &CTriggerZone::sPropertyList);
+
+Qorv::PhysicsKit::Shape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& dimensions)
+{
+    using Qorv::PhysicsKit::Shape;
+    switch (shape)
+    {
+    case kTriggerZoneBox:
+        return Shape::CreateBox(
+            Qorv::PhysicsKit::Vec3{dimensions.x * 0.5f, dimensions.y * 0.5f, dimensions.z * 0.5f},
+            Qorv::PhysicsKit::kDefaultConvexRadius);
+    case kTriggerZoneSphere:
+        return Shape::CreateSphere(dimensions.x);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CTriggerZone::CTriggerZone() = default;
+
+CTriggerZone::CTriggerZone(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& dimensions,
+                           ETriggerZoneType shape, uint32_t collisionLayer, ETriggerZoneMotionType motion)
+    : meShape(shape), mDimensions(dimensions), meMotionType(motion)
+{
+    _createPhantom(pos, rot, collisionLayer);
+}
+
+CTriggerZone::~CTriggerZone()
+{
+    if (mpPhantom)
+        mpPhantom->Release();
+    mpPhantom = nullptr;
+    Qorv::UnregisterAllReceiversForEvent(GetEnterEventID());
+    Qorv::UnregisterAllReceiversForEvent(GetLeaveEventID());
+}
+
+const CRuntimeTypeInfo* CTriggerZone::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void CTriggerZone::SetArchetype(CObjectArchetype& archetype)
+{
+    CTriggerZoneArchetype& zone = static_cast<CTriggerZoneArchetype&>(archetype);
+    mDimensions = zone.mDimensions;
+    meMotionType = zone.meMotionType;
+    meShape = zone.meShape;
+}
+
+void* CTriggerZone::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
+}
+
+void* CTriggerZone::CreateOb()
+{
+    return CreateObOf<CTriggerZone>();
+}
+
+bool CTriggerZone::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CTriggerZone>(object);
+}
+
+uint64_t CTriggerZone::GetEnterEventID() const
+{
+    return MakeEventID(sEnterEvent);
+}
+
+uint64_t CTriggerZone::GetLeaveEventID() const
+{
+    return MakeEventID(sLeaveEvent);
+}
+
+uint32_t CTriggerZone::_onInit()
+{
+    const uint32_t result = CPlacedLocatable::_onInit();
+    if (result != 0)
+        return result;
+    Qorv::Vector3 pos;
+    Qorv::Quat rot;
+    if (sbInitObjectsFromStream)
+    {
+        Qorv::Vector3 scale;
+        StuffedMatrixBreakdown(pos, scale, rot);
+        mDimensions = scale;
+    }
+    _createPhantom(pos, rot, 0);
+    return 0;
+}
+
+void CTriggerZone::_onEnable()
+{
+    CPlacedLocatable::_onEnable();
+    if (mpPhantom)
+        PhysicsManager::AddEntity(mpPhantom);
+}
+
+void CTriggerZone::_onDisable()
+{
+    CPlacedLocatable::_onDisable();
+    if (mpPhantom)
+        PhysicsManager::RemoveEntity(mpPhantom);
+}
+
+void CTriggerZone::_createPhantom(const Qorv::Vector3& pos, const Qorv::Quat& rot, uint32_t layer)
+{
+    if (mpPhantom)
+    {
+        mpPhantom->Release(); // leaves the world first
+        mpPhantom = nullptr;
+    }
+    Qorv::PhysicsKit::Shape* bounding = MakeBoundingShape(meShape, mDimensions);
+    if (!bounding)
+        return; // no volume: the zone never reports anything
+    TriggerPhantomShape* trigger = new TriggerPhantomShape(this);
+    Qorv::PhysicsKit::Shape* volume =
+        trigger ? Qorv::PhysicsKit::Shape::CreateBoundingVolume(bounding, trigger->GetKitShape()) : nullptr;
+    bounding->RemoveReference();
+    if (trigger)
+        trigger->RemoveReference();
+    if (!volume)
+        return;
+    Qorv::PhysicsKit::BodyDesc desc;
+    desc.shape = volume;
+    desc.position = Qorv::PhysicsKit::Vec3{pos.x, pos.y, pos.z};
+    desc.rotation = Qorv::PhysicsKit::Rotation{rot.x, rot.y, rot.z, rot.w};
+    desc.filterInfo = Qorv::PhysicsKit::CalcFilterInfo(layer ? layer : GetDefaultCollisionLayer(), 0);
+    desc.motion = meMotionType == kTriggerZoneFixed ? Qorv::PhysicsKit::MotionKind::Fixed
+                                                    : Qorv::PhysicsKit::MotionKind::Keyframed;
+    mpPhantom = CGameRigidBody::Create(desc, this);
+    volume->RemoveReference();
+    if (mpPhantom && IsEnabled())
+        PhysicsManager::AddEntity(mpPhantom);
+}
+
+void CTriggerZone::GetProvidedPos(Qorv::Vector3& pos) const
+{
+    if (mpPhantom)
+        mpPhantom->GetPosition(pos);
+}
+
+void CTriggerZone::GetProvidedRot(Qorv::Quat& rot) const
+{
+    if (mpPhantom)
+        mpPhantom->GetRotation(rot);
+}
+
+void CTriggerZone::SetControlPos(const Qorv::Vector3& pos)
+{
+    if (mpPhantom)
+        mpPhantom->SetPosition(pos);
+}
+
+void CTriggerZone::SetControlRot(const Qorv::Quat& rot)
+{
+    if (mpPhantom)
+        mpPhantom->SetRotation(rot);
+}
+
+void CTriggerZone::SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot)
+{
+    if (mpPhantom)
+        mpPhantom->SetPositionAndRotation(pos, rot);
+}
+
+void CTriggerZone::UpdatePosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt)
+{
+    if (mpPhantom && dt > 0.0f)
+        mpPhantom->ApplyHardKeyFrame(pos, rot, 1.0f / dt);
+}
+
+void CTriggerZone::SetVel(const Qorv::Vector3& velocity)
+{
+    if (!mpPhantom)
+        return;
+    mpPhantom->Activate();
+    mpPhantom->SetLinearVelocity(velocity);
+}
+
+void CTriggerZone::BodyEnter(CRigidBodyOwner* other)
+{
+    if (!other)
+        return;
+    ++muOccupants;
+    _announce(sEnterEvent, other);
+}
+
+void CTriggerZone::BodyLeave(CRigidBodyOwner* other)
+{
+    if (!other)
+        return;
+    --muOccupants;
+    _announce(sLeaveEvent, other);
+}
+
+void CTriggerZone::_announce(const EventDefinition& definition, CRigidBodyOwner* other)
+{
+    const uint64_t id = MakeEventID(definition);
+    CTriggerEvent event(this, id, other);
+    const char* callback = nullptr;
+    Qorv::SendEvent(id, event, &callback);
+    if (!callback)
+        return;
+    CGameObject* otherObject = static_cast<CGameObject*>(other->GetAs(&CGameObject::s_ClassInfo));
+    const CScriptCallSeam::SArg args[2] = {CScriptCallSeam::SArg::Object(this),
+                                           CScriptCallSeam::SArg::Object(otherObject)};
+    CScriptCallSeam::Call(callback, args, 2);
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CTriggerZone::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZone, meShape));
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZone, meMotionType));
+}
+#pragma GCC diagnostic pop

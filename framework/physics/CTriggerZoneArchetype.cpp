@@ -1,0 +1,53 @@
+#include "framework/physics/CTriggerZoneArchetype.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/VectorProperty.h"
+
+Qorv::PropertyList CTriggerZoneArchetype::sPropertyList;
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneArchetypeClass("CTriggerZoneArchetype",
+                                                                  CTriggerZoneArchetype::CreateOb,
+                                                                  CTriggerZoneArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sTriggerZoneArchetypeList("CTriggerZoneArchetype", CTriggerZoneArchetype::InitPropertyList,
+                                                       &CTriggerZoneArchetype::sPropertyList);
+
+} // namespace
+
+CTriggerZoneArchetype::~CTriggerZoneArchetype() = default;
+
+void* CTriggerZoneArchetype::CreateOb()
+{
+    return CreateObOf<CTriggerZoneArchetype>();
+}
+
+bool CTriggerZoneArchetype::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CTriggerZoneArchetype>(object);
+}
+
+CGameObject* CTriggerZoneArchetype::_makeObject()
+{
+    return new CTriggerZone();
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CTriggerZoneArchetype::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZoneArchetype, meShape));
+    sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Dimensions",
+                                 offsetof(CTriggerZoneArchetype, mDimensions));
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type",
+                                 offsetof(CTriggerZoneArchetype, meMotionType));
+}
+#pragma GCC diagnostic pop

@@ -1,0 +1,42 @@
+#include "framework/script/CLuaScriptModule.h"
+
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/script/Lua.h"
+
+#include <cstring>
+
+void* CLuaScriptModule::spScript = nullptr;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo CLuaScriptModule_ClassInfo("CLuaScriptModule",
+                                                                  CLuaScriptModule::CreateScriptModule,
+                                                                  CLuaScriptModule::PostStuff);
+Qorv::PropertyListRegistrant CLuaScriptModule_Registrant("CLuaScriptModule", CLuaScriptModule::InitPropertyList,
+                                                         &sPropertyList);
+
+} // namespace
+
+void* CLuaScriptModule::CreateScriptModule()
+{
+    return nullptr;
+}
+
+bool CLuaScriptModule::PostStuff(void*)
+{
+    // The field is shared by every record: consume it now.
+    const char* text = static_cast<const char*>(spScript);
+    spScript = nullptr;
+    if (text)
+        Lua::LoadBuffer(text, static_cast<int>(std::strlen(text)));
+    return true;
+}
+
+void CLuaScriptModule::InitPropertyList()
+{
+    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Script", &spScript);
+}

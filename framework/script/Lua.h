@@ -1,0 +1,87 @@
+#pragma once
+// The script state of the current level and the calls from native code into
+// it. One state exists while a level is loaded (Init at the load, Shutdown at
+// the flush); its memory comes from the "LUA" token. Scripts see the base,
+// table and string libraries (without file access) and the "core" table.
+//
+// Native code calls scripts by global function name and gets a status back:
+// 0 success, kStatusNotFound when the global is nil, otherwise the Lua error
+// code. Every call runs in protected mode, so a script error never unwinds
+// into native code, and each call leaves the script stack as it found it.
+// Main thread only.
+#include "engine/core/memory/Memory.h"
+
+struct lua_State;
+struct luaL_Reg;
+class CGameObject;
+
+class Lua
+{
+public:
+    enum : int
+    {
+        kStatusOk = 0,
+        kStatusNotFound = -2,  // the global function does not exist
+        kStatusNoState = -3,   // no level state is open
+    };
+
+    // One value handed to a script function.
+    struct SArg
+    {
+        enum EType : unsigned char
+        {
+            kString,
+            kNumber,
+            kObject,
+        };
+        EType meType;
+        const char* mpString;
+        float mfNumber;
+        CGameObject* mpObject;
+
+        static SArg String(const char* text) { return {kString, text, 0.0f, nullptr}; }
+        static SArg Number(float value) { return {kNumber, nullptr, value, nullptr}; }
+        static SArg Object(CGameObject* object) { return {kObject, nullptr, 0.0f, object}; }
+    };
+    static constexpr int kMaxCallArgs = 3;
+
+    // Opens a new state (closing an old one) allocating from the "LUA" token of that
+    // category, with the libraries and the "core" table. False when it could not be made.
+    static bool Init(unsigned int category);
+    static void Shutdown();
+    static lua_State* GetLuaState() { return spState; }
+
+    // Compiles and runs a chunk; returns the compile or the run status.
+    static int LoadBuffer(const char* text, int length);
+    static void DirectCall(const char* text); // LoadBuffer, errors ignored
+    // Runs the function pushed below its nargs pushed arguments; the result is dropped.
+    static int DoCall(int nargs);
+    // Pushes the global; a nil is popped again and gives false.
+    static bool PushFunctionAndVerify(const char* name, bool unused = false);
+    // The null-terminated {name, function} array becomes (or extends) the global table.
+    static void LoadLib(const luaL_Reg* functions, const char* libraryName);
+    static void CollectGarbage();
+
+    static int CallFunction(const char* name, bool unused = false);
+    static int CallFunction(const char* name, const char* a, bool unused = false);
+    static int CallFunction(const char* name, const char* a, float b, bool unused = false);
+    static int CallFunction(const char* name, const char* a, float b, float c, bool unused = false);
+    static int CallFunction(const char* name, const char* a, const char* b, bool unused = false);
+    static int CallFunction(const char* name, float a, bool unused = false);
+    static int CallFunction(const char* name, int a, bool unused = false);
+    static int CallFunction(const char* name, int a, int b, bool unused = false);
+    // The general form behind every overload; at most kMaxCallArgs values.
+    static int CallWithArgs(const char* name, const SArg* args, int count);
+
+    // Script errors are written to the debug output unless switched off (tests that
+    // raise many errors on purpose).
+    static void SetReportErrors(bool report) { sbReportErrors = report; }
+
+    static Qorv::Memory::Token sLuaMemToken; // "LUA": transient, category set by Init
+
+private:
+    static void _reportError(const char* where, int status);
+
+    static lua_State* spState;
+    static bool sbReportErrors;
+};

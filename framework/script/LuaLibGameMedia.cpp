@@ -1,0 +1,244 @@
+// The "game" functions on level and game control, videos, cutscenes and
+// conversations. Registered by LuaLibGame::Init in the table's order.
+//
+// Unlike the older functions of the table, these refuse a call that leaves off
+// an argument that is not optional: a script error, not a silent no-op.
+#include "framework/script/CAgentLuaCall.h"
+#include "framework/media/CConversation.h"
+#include "framework/media/CCutscene.h"
+#include "framework/object/CLocatable.h"
+#include "framework/hud/CTextWindow.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/main/Game.h"
+#include "framework/main/IniParser.h"
+#include "framework/script/LuaArguments.h"
+#include "framework/net/NetGame.h"
+#include "framework/media/VideoManager.h"
+
+#include "engine/core/math/Vector3.h"
+#include "framework/hooks/ReadIniFile.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxLineTimes = 32;
+
+// The cutscene playing now, or null.
+CCutscene* playingCutscene()
+{
+    CCutscene* cutscene = CCutscene::GetActiveCutscene();
+    return cutscene && !cutscene->CutsceneHasEnded() ? cutscene : nullptr;
+}
+
+} // namespace
+
+namespace LuaLibGameMedia {
+
+int doNothing(lua_State*)
+{
+    return 0;
+}
+
+int pauseGame(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    getRequiredArguments(state, "pause_game", 1, 1, tags, args);
+    Game::SetPause(LuaArgBool(args[0]));
+    return 0;
+}
+
+int setNetGameStream(lua_State* state)
+{
+    NetGame::SetLevelStream(getOnlyTextArgument(state, "set_net_game_stream"));
+    return 0;
+}
+
+int queueVideo(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_STRING};
+    void* args[3];
+    getRequiredArguments(state, "queue_video", 2, 3, tags, args);
+    VideoManager::Queue(LuaArgText(args[0]), nullptr, LuaArgFloat(args[1]), LuaArgCompletionAgent(args[2]), -1, -1);
+    return 0;
+}
+
+int cutscenePlay(lua_State* state)
+{
+    if (auto* cutscene = getOnlyObjectArgument<CCutscene>(state, "cutscene_play"))
+        cutscene->Play(true);
+    return 0;
+}
+
+int cutsceneSkipToNextKeyframe(lua_State*)
+{
+    if (CCutscene* cutscene = playingCutscene())
+        cutscene->SkipToNextKeyframe();
+    return 0;
+}
+
+int cutsceneSkipToEnd(lua_State*)
+{
+    if (CCutscene* cutscene = playingCutscene())
+        cutscene->EndCutscene(true);
+    return 0;
+}
+
+int playConversation(lua_State* state)
+{
+    if (auto* conversation = getOnlyObjectArgument<CConversation>(state, "play_conversation"))
+        ConversationManager::TriggerConversation(conversation);
+    return 0;
+}
+
+// The window may be null: the conversation then shows no text.
+int triggerConversation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, &CTextWindow::s_ClassInfo, LuaArgType_STRING,
+                          LuaArgType_STRING, LuaArgType_FLOAT,        LuaArgType_STRING};
+    void* args[6];
+    getRequiredArguments(state, "trigger_conversation", 5, 6, tags, args);
+    if (std::strcmp(LuaArgText(args[2]), "Sound") == 0)
+        return 0;
+    ConversationManager::TriggerConversation(
+        LuaArgText(args[0]), static_cast<CTextWindow*>(args[1]),
+        static_cast<EConversationAdvanceType>(ConversationManager::GetAdvanceType(LuaArgText(args[2]))),
+        static_cast<EConversationQueueType>(ConversationManager::GetQueueType(LuaArgText(args[3]))),
+        LuaArgFloat(args[4]), LuaArgText(args[5]));
+    return 0;
+}
+
+int advanceConversation(lua_State* state)
+{
+    ConversationManager::AdvanceConversation(getOnlyTextArgument(state, "advance_conversation"), false);
+    return 0;
+}
+
+int skipConversation(lua_State* state)
+{
+    ConversationManager::AdvanceConversation(getOnlyTextArgument(state, "skip_conversation"), true);
+    return 0;
+}
+
+int clearConversationQueue(lua_State*)
+{
+    ConversationManager::ClearConversationQueue();
+    return 0;
+}
+
+int abortConversation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    getRequiredArguments(state, "abort_conversation", 1, 1, tags, args);
+    if (LuaArgBool(args[0]))
+        ConversationManager::AbortConversation();
+    else
+        ConversationManager::KillConversation();
+    return 0;
+}
+
+// Without a name, -1: no conversation is asked for.
+int getCurrentConversationLine(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "get_current_conversation_line", 0, 1, tags, args);
+    CConversation* running = ConversationManager::GetCurrentConversation();
+    const bool named = args[0] && running && ConversationManager::GetConversationByName(LuaArgText(args[0])) == running;
+    lua_pushnumber(state, named ? static_cast<lua_Number>(running->GetCurrentLine()) : -1.0);
+    return 1;
+}
+
+// Arguments past the 32nd time are ignored.
+int setConversationLineTimes(lua_State* state)
+{
+    const void* tags[kMaxLineTimes + 1];
+    void* args[kMaxLineTimes + 1];
+    tags[0] = LuaArgType_STRING;
+    for (int i = 1; i <= kMaxLineTimes; ++i)
+        tags[i] = LuaArgType_FLOAT;
+    getRequiredArguments(state, "set_conversation_line_times", 2, kMaxLineTimes + 1, tags, args);
+    CConversation* conversation = ConversationManager::GetConversationByName(LuaArgText(args[0]));
+    if (!conversation)
+        return 0;
+    float times[kMaxLineTimes];
+    unsigned int count = 0;
+    while (count < kMaxLineTimes && args[count + 1])
+    {
+        times[count] = LuaArgFloat(args[count + 1]);
+        ++count;
+    }
+    conversation->SetLineTimes(count, times);
+    return 0;
+}
+
+int setConversationLineScript(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
+    void* args[2];
+    getRequiredArguments(state, "set_conversation_line_script", 2, 2, tags, args);
+    if (CConversation* conversation = ConversationManager::GetConversationByName(LuaArgText(args[0])))
+        conversation->SetLineAdvanceAgent(new CAgentLuaCall(LuaArgText(args[1]), LuaArgText(args[0])));
+    return 0;
+}
+
+int conversationSubtitlesEnable(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    getRequiredArguments(state, "conversation_subtitles_enable", 1, 1, tags, args);
+    ConversationManager::EnableSubtitles(LuaArgBool(args[0]));
+    return 0;
+}
+
+int conversationSubtitlesAreEnabled(lua_State* state)
+{
+    lua_pushboolean(state, ConversationManager::SubtitlesAreEnabled());
+    return 1;
+}
+
+int conversationHideText(lua_State*)
+{
+    if (CConversation* running = ConversationManager::GetCurrentConversation())
+        running->HideTextWindow();
+    return 0;
+}
+
+int attachConversation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, &CLocatable::s_ClassInfo};
+    void* args[2];
+    getRequiredArguments(state, "attach_conversation", 2, 2, tags, args);
+    if (args[1])
+        ConversationManager::AttachConversationTo(LuaArgText(args[0]), static_cast<CLocatable*>(args[1]));
+    return 0;
+}
+
+int setConversationLocation(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
+    void* args[4];
+    getRequiredArguments(state, "set_conversation_location", 4, 4, tags, args);
+    const Qorv::Vector3 location(LuaArgFloat(args[1]), LuaArgFloat(args[2]), LuaArgFloat(args[3]));
+    ConversationManager::SetConversationLocation(LuaArgText(args[0]), location);
+    return 0;
+}
+
+int getLastParsedIniFile(lua_State* state)
+{
+    lua_pushstring(state, g_szLastParsedIniFile);
+    return 1;
+}
+
+// The name is a disc path: the disc refuses absolute paths and "..".
+int loadIniFile(lua_State* state)
+{
+    ReadIniFile(getOnlyTextArgument(state, "load_ini_file"), false);
+    return 0;
+}
+
+} // namespace LuaLibGameMedia

@@ -1,0 +1,90 @@
+#include "framework/sound/CDSPEffectParams.h"
+
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/sound/SoundManager.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstddef>
+
+Qorv::PropertyList CDSPEffectParams::sPropertyList;
+CRuntimeTypeInfo CDSPEffectParams::s_ClassInfo("CDSPEffectParams");
+
+namespace {
+
+Qorv::PropertyObjectFactory::ClassInfo sDSPEffectParamsClass("CDSPEffectParams", CDSPEffectParams::CreateOb,
+                                                             CDSPEffectParams::StaticPostStuff);
+Qorv::PropertyListRegistrant sDSPEffectParamsList("CDSPEffectParams", CDSPEffectParams::InitPropertyList,
+                                                  &CDSPEffectParams::sPropertyList);
+
+} // namespace
+
+CDSPEffectParams::~CDSPEffectParams()
+{
+    SoundManager::ForgetDSPEffect(&mSettings);
+}
+
+const CRuntimeTypeInfo* CDSPEffectParams::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CDSPEffectParams::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+void* CDSPEffectParams::CreateOb()
+{
+    return CreateObOf<CDSPEffectParams>();
+}
+
+bool CDSPEffectParams::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CDSPEffectParams>(object);
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CDSPEffectParams::InitPropertyList()
+{
+    using Qorv::FloatProperty;
+    const std::size_t base = offsetof(CDSPEffectParams, mSettings);
+    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Effect Type",
+                                 base + offsetof(SDSPEffectSettings, muType));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Wet volume", base + offsetof(SDSPEffectSettings, mfWet));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Delay for echo/delay effect",
+                                 base + offsetof(SDSPEffectSettings, mfDelay));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Feedback for echo/delay effect",
+                                 base + offsetof(SDSPEffectSettings, mfFeedback));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Fade in time", base + offsetof(SDSPEffectSettings, mfFadeIn));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Fade out time",
+                                 base + offsetof(SDSPEffectSettings, mfFadeOut));
+}
+#pragma GCC diagnostic pop
+
+// Only an explicit enable, a zone or a script switches the effect on.
+uint32_t CDSPEffectParams::_onPostStuff()
+{
+    const uint32_t result = CNamedObject::_onPostStuff();
+    if (result != 0)
+        return result;
+    _clearFlags(kFlagAutoEnable);
+    return 0;
+}
+
+void CDSPEffectParams::_onEnable()
+{
+    CNamedObject::_onEnable();
+    SoundManager::TurnOnDSPEffect(&mSettings, this);
+}
+
+void CDSPEffectParams::_onDisable()
+{
+    CNamedObject::_onDisable();
+    SoundManager::TurnOffDSPEffect(&mSettings, this);
+}

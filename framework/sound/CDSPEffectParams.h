@@ -1,0 +1,42 @@
+#pragma once
+// A placed setting of the sound device's global effect (reverb or delay).
+// Level loads never enable it: it acts when enabled explicitly (switching the
+// effect on, and off again when disabled), when a DSP trigger zone refers to
+// it, or when a script passes it to "turn_on_dsp_effect".
+#include "engine/sound/SDSPEffectSettings.h"
+#include "framework/object/CNamedObject.h"
+
+namespace Qorv {
+class PropertyList;
+}
+
+class CDSPEffectParams : public CNamedObject
+{
+public:
+    ~CDSPEffectParams() override;
+
+    const CRuntimeTypeInfo* GetClassID() const override;
+    void* GetAs(const void* classInfo) override;
+
+    const SDSPEffectSettings* GetSettings() const { return &mSettings; }
+    // The setting the sound manager works with; null for no parameters.
+    static const SDSPEffectSettings* SettingsOf(const CDSPEffectParams* params)
+    {
+        return params ? params->GetSettings() : nullptr;
+    }
+
+    static void* CreateOb();
+    static bool StaticPostStuff(void* object);
+    static void InitPropertyList();
+    static Qorv::PropertyList sPropertyList;
+    static CRuntimeTypeInfo s_ClassInfo;
+
+    // "Effect Type", "Wet volume", "Delay for echo/delay effect",
+    // "Feedback for echo/delay effect", "Fade in time", "Fade out time".
+    SDSPEffectSettings mSettings;
+
+protected:
+    void _onEnable() override;
+    void _onDisable() override;
+    uint32_t _onPostStuff() override;
+};

@@ -1,0 +1,94 @@
+#include "framework/visual/CCameraShake.h"
+
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/visual/CCameraShakeManager.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstddef>
+
+Qorv::PropertyList CCameraShake::sPropertyList;
+CRuntimeTypeInfo CCameraShake::s_ClassInfo("CCameraShake");
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.01745329f;
+
+Qorv::PropertyObjectFactory::ClassInfo sCameraShakeClass("CCameraShake", CCameraShake::CreateOb,
+                                                         CCameraShake::StaticPostStuff);
+Qorv::PropertyListRegistrant sCameraShakeList("CCameraShake", CCameraShake::InitPropertyList,
+                                              &CCameraShake::sPropertyList);
+
+} // namespace
+
+const CRuntimeTypeInfo* CCameraShake::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CCameraShake::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
+}
+
+void* CCameraShake::CreateOb()
+{
+    return CreateObOf<CCameraShake>();
+}
+
+bool CCameraShake::StaticPostStuff(void* object)
+{
+    return StaticPostStuffOf<CCameraShake>(object);
+}
+
+// The class has virtual functions but no virtual base: its field offsets are fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CCameraShake::InitPropertyList()
+{
+    using Qorv::FloatProperty;
+    sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Priority (higher is first)",
+                                 offsetof(CCameraShake, miPriority));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Pitch Displacement (deg)", offsetof(CCameraShake, mfPitch));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Pitch Frequency (hz)",
+                                 offsetof(CCameraShake, mfPitchFrequency));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Yaw Displacement (deg)", offsetof(CCameraShake, mfYaw));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Yaw Frequency (hz)", offsetof(CCameraShake, mfYawFrequency));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Roll Displacement (deg)", offsetof(CCameraShake, mfRoll));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Roll Frequency (hz)",
+                                 offsetof(CCameraShake, mfRollFrequency));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ramp Up Time", offsetof(CCameraShake, mfRampUp));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "On Time (0 == cont.)", offsetof(CCameraShake, mfHold));
+    sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ramp Down Time", offsetof(CCameraShake, mfRampDown));
+}
+#pragma GCC diagnostic pop
+
+uint32_t CCameraShake::_onPostStuff()
+{
+    const uint32_t result = CNamedObject::_onPostStuff();
+    if (result != 0)
+        return result;
+    mfPitch *= kRadiansPerDegree;
+    mfYaw *= kRadiansPerDegree;
+    mfRoll *= kRadiansPerDegree;
+    return 0;
+}
+
+void CCameraShake::Start(float scale)
+{
+    CCameraShakeManager* manager = CCameraShakeManager::Instance();
+    if (!manager)
+        return;
+    const float hold = mfHold > 0.0f ? mfHold : kContinuousHold;
+    manager->AddModifier(static_cast<eRumblePriority>(miPriority), mfRampUp, hold, mfRampDown, mfPitch * scale,
+                         mfPitchFrequency, mfYaw * scale, mfYawFrequency, mfRoll * scale, mfRollFrequency);
+}
+
+void CCameraShake::Stop()
+{
+    if (CCameraShakeManager* manager = CCameraShakeManager::Instance())
+        manager->StopAll();
+}

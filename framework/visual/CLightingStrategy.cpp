@@ -1,0 +1,3 @@
+#include "framework/visual/CLightingStrategy.h"
+
+CLightingStrategy* CLightingStrategy::smpCurrent = nullptr;

@@ -1,0 +1,110 @@
+#include "framework/visual/CMeshArchetype.h"
+
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/VectorProperty.h"
+#include "engine/gfx/device/GfxObject.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+#include <cstdio>
+
+CRuntimeTypeInfo CMeshArchetype::s_ClassInfo("CMeshArchetype");
+CMeshArchetype::SScratch CMeshArchetype::sScratch;
+
+namespace {
+
+Qorv::PropertyList sPropertyList;
+Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CMeshArchetype", CMeshArchetype::CreateOb,
+                                                  CMeshArchetype::StaticPostStuff);
+Qorv::PropertyListRegistrant sRegistrant("CMeshArchetype", CMeshArchetype::InitPropertyList, &sPropertyList);
+
+} // namespace
+
+void CMeshArchetype::InitPropertyList()
+{
+    using Qorv::BoolProperty;
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    using Qorv::Game::AssetProperty;
+    using Qorv::VectorProperty;
+    SScratch& s = sScratch;
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Color", &s.mbUseConstantColor);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Alpha", &s.mbUseConstantAlpha);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Is a Billboard Object", &s.mbBillboard);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Billboard Rotate Y Only", &s.mbBillboardYOnly);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Lighting", &s.mbDisableLighting);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Near Plane Fade", &s.mbNoNearPlaneFade);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Depth Write While Alpha", &s.mbNoDepthWriteAlpha);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Fog Enabled", &s.mbFogEnabled);
+    sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow", &s.mbDynamicShadow);
+    sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "LOD Scheme", &s.miLODScheme);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD0 asset", &s.mapLodAssets[0]);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD1 asset", &s.mapLodAssets[1]);
+    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD2 asset", &s.mapLodAssets[2]);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD1 Start Dist", &s.mfLod1Distance);
+    sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD2 Start Dist", &s.mfLod2Distance);
+    sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials", &s.mbShareMaterials);
+    if (!sPropertyList.AllAdded())
+        std::fprintf(stderr, "CMeshArchetype: a property type is not registered or a name repeats; not all "
+                     "properties are read\n");
+}
+
+CMeshArchetype::CMeshArchetype()
+{
+    mFadeParams = FadeObjectParams();
+}
+
+CMeshArchetype::~CMeshArchetype() = default;
+
+const CRuntimeTypeInfo* CMeshArchetype::GetClassID() const
+{
+    return &s_ClassInfo;
+}
+
+void* CMeshArchetype::GetAs(const void* classInfo)
+{
+    return classInfo == &s_ClassInfo ? this : CVisualArchetype::GetAs(classInfo);
+}
+
+CVisual* CMeshArchetype::MakeVisual() const
+{
+    CMesh* mesh = new CMesh();
+    if (mesh && mesh->Init(*this) != 0) {
+        delete mesh;
+        mesh = nullptr;
+    }
+    return mesh;
+}
+
+uint32_t CMeshArchetype::_onPostStuff()
+{
+    const uint32_t result = CVisualArchetype::_onPostStuff();
+    if (result != 0)
+        return result;
+    const SScratch& s = sScratch;
+    mScale = s.mScale;
+    meLODScheme = static_cast<CMesh::ELODScheme>(s.miLODScheme);
+    mafLodDistance[1] = s.mfLod1Distance;
+    mafLodDistance[2] = s.mfLod2Distance;
+    for (unsigned int i = 0; i < kMaxLods; ++i)
+        mapLodAssets[i] = s.mapLodAssets[i];
+    // A gap ends the LODs: LOD 2 without LOD 1 is not used.
+    muLodCount = 0;
+    while (muLodCount < kMaxLods && mapLodAssets[muLodCount])
+        ++muLodCount;
+    muRenderFlags |= (s.mbShareMaterials ? kRenderShareMaterials : 0u) |
+                     (s.mbDisableLighting ? kRenderDisableLighting : 0u) | (s.mbFogEnabled ? kRenderFogEnabled : 0u) |
+                     (s.mbNoDepthWriteAlpha ? kRenderNoDepthWriteWhileAlpha : 0u) |
+                     (s.mbDynamicShadow ? kRenderDynamicShadow : 0u);
+    muGfxFlags |= (s.mbBillboard ? Qorv::GfxObject::kFlagBillboard : 0u) |
+                  (s.mbBillboardYOnly ? Qorv::GfxObject::kFlagBillboardYOnly : 0u) |
+                  (s.mbNoNearPlaneFade ? Qorv::GfxObject::kFlagNoNearPlaneFade : 0u);
+    sScratch = SScratch();
+    return 0;
+}

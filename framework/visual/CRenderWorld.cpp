@@ -1,0 +1,140 @@
+#include "framework/visual/CRenderWorld.h"
+
+#include <cstdio>
+#include "engine/core/math/VectorMath.h"
+#include "engine/effects/EffectsManager.h"
+#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/render/Sphere.h"
+#include "framework/visual/CRenderable.h"
+#include "framework/visual/FadeSystem.h"
+
+#include <cstring>
+
+CRenderWorld* CRenderWorld::spCurrent = nullptr;
+
+CRenderWorld::CRenderWorld()
+{
+    Qorv::EffectsManager::CreateInstance(CRenderable::kNumViews);
+}
+
+CRenderWorld::~CRenderWorld()
+{
+    for (CRenderable**& list : mapLists)
+        Qorv::Memory::Free(list);
+    if (spCurrent == this)
+        spCurrent = nullptr;
+}
+
+bool CRenderWorld::RegisterObject(CRenderable* renderable)
+{
+    if (!renderable || IsRegistered(renderable))
+        return renderable != nullptr;
+    const int phase = renderable->GetRenderPhase();
+    if (phase < 0 || phase >= static_cast<int>(kNumPhases)) {
+        std::fprintf(stderr, "CRenderWorld: render phase %d is out of range\n", phase);
+        return false;
+    }
+    CRenderable**& list = mapLists[phase];
+    if (!list)
+        list = static_cast<CRenderable**>(
+            Qorv::Memory::Malloc(sizeof(CRenderable*) * kPhaseCapacity, &Qorv::Memory::NewToken, 16));
+    if (!list || mauCount[phase] >= kPhaseCapacity) {
+        std::fprintf(stderr, "CRenderWorld: no room in render phase %d (%u objects)\n", phase, mauCount[phase]);
+        return false;
+    }
+    list[mauCount[phase]++] = renderable;
+    return true;
+}
+
+void CRenderWorld::UnRegisterObject(CRenderable* renderable)
+{
+    for (unsigned int phase = 0; phase < kNumPhases; ++phase)
+        for (unsigned int i = 0; i < mauCount[phase]; ++i)
+            if (mapLists[phase][i] == renderable) {
+                std::memmove(&mapLists[phase][i], &mapLists[phase][i + 1],
+                             sizeof(CRenderable*) * (mauCount[phase] - i - 1));
+                --mauCount[phase];
+                return;
+            }
+}
+
+bool CRenderWorld::IsRegistered(const CRenderable* renderable) const
+{
+    for (unsigned int phase = 0; phase < kNumPhases; ++phase)
+        for (unsigned int i = 0; i < mauCount[phase]; ++i)
+            if (mapLists[phase][i] == renderable)
+                return true;
+    return false;
+}
+
+// Calls may unregister the renderable they are given, so the walk re-reads
+// the list after each call.
+template <class Call>
+void CRenderWorld::_forEach(Call call)
+{
+    for (unsigned int phase = 0; phase < kNumPhases; ++phase)
+        for (unsigned int i = 0; i < mauCount[phase]; ++i) {
+            CRenderable* renderable = mapLists[phase][i];
+            call(*renderable);
+            if (i < mauCount[phase] && mapLists[phase][i] != renderable)
+                --i;
+        }
+}
+
+void CRenderWorld::EarlyUpdate(float dt)
+{
+    _forEach([dt](CRenderable& r) { r.EarlyUpdate(dt); });
+}
+
+void CRenderWorld::PreRenderUpdate(float dt)
+{
+    _forEach([dt](CRenderable& r) { r.PreRenderUpdate(dt); });
+    Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance();
+    if (dt > 0.0f && effects)
+        effects->UpdateEffects(dt);
+}
+
+void CRenderWorld::Cull(unsigned int view, const Qorv::Camera& camera)
+{
+    if (view >= CRenderable::kNumViews)
+        return;
+    _forEach([this, view, &camera](CRenderable& r) { _cullOne(r, view, camera); });
+}
+
+void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camera& camera)
+{
+    if (view == 0)
+        r.muRenderFlags &= ~CRenderable::kRenderVisible;
+    uint8_t& viewFlags = r.mauViewFlags[view];
+    Qorv::Sphere sphere;
+    // The frustum here is the half-space in front of the camera.
+    const bool outside = !(r.muRenderFlags & CRenderable::kRenderNoFrustumTest) && r.GetBoundingSphere(sphere) &&
+                         Qorv::Dot(sphere.mCenter - camera.GetPosition(), camera.GetAt()) < -sphere.mfRadius;
+    if (outside) {
+        viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewOutsideFrustum) & ~CRenderable::kViewVisible);
+    } else if (FadeSystem::ComputeFade(r, view, camera.GetPosition()) != 0.0f) {
+        viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewVisible) & ~CRenderable::kViewOutsideFrustum);
+        r.muRenderFlags |= CRenderable::kRenderVisible;
+    } else {
+        viewFlags &= static_cast<uint8_t>(~(CRenderable::kViewVisible | CRenderable::kViewOutsideFrustum));
+    }
+    RenderSys::uCurrentView = view;
+    r.PostCull(camera);
+}
+
+void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
+{
+    if (view >= CRenderable::kNumViews)
+        return;
+    RenderSys::uCurrentView = view;
+    _forEach([view, &camera](CRenderable& r) {
+        if (r.mauViewFlags[view] & CRenderable::kViewVisible) {
+            r.PerCameraPreRender(camera);
+            r.Render();
+        }
+    });
+    // Effect objects (phase 4) have set their instances' visibility and alpha by now.
+    if (Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance())
+        effects->RenderEffects(&camera, view);
+}

@@ -1,0 +1,162 @@
+// Trigger bodies in the physics world: enters once per body, leaves after the
+// step, re-entry before the leaves are processed, both owners told.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/math/Vector3.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+
+namespace {
+
+constexpr float kTick = 1.0f / 30.0f;
+
+struct Owner final : CRigidBodyOwner
+{
+    std::vector<CRigidBodyOwner*> entered;
+    std::vector<CRigidBodyOwner*> left;
+    int GetRigidBodyOwnerType() const override { return 5; }
+    void BodyEnter(CRigidBodyOwner* other) override { entered.push_back(other); }
+    void BodyLeave(CRigidBodyOwner* other) override { left.push_back(other); }
+};
+
+class TriggerPhantomShapeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsManager::Init(0.0f);
+        PhysicsManager::SetKeyframedObjectsCollide(true);
+        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-100, -100, -100), Qorv::Vector3(100, 100, 100));
+        PhysicsManager::SetGravity(0.0f);
+    }
+    void TearDown() override
+    {
+        TriggerPhantomShape::ProcessDeferredLeaves();
+        for (CGameRigidBody* body : mBodies)
+            body->Release();
+        PhysicsManager::Shutdown();
+        PhysicsManager::SetGravity(-9.8f);
+    }
+
+    CGameRigidBody* MakeZone(Owner& owner, const Qorv::PhysicsKit::Vec3& half)
+    {
+        TriggerPhantomShape* trigger = new TriggerPhantomShape(&owner);
+        Qorv::PhysicsKit::Shape* box = Qorv::PhysicsKit::Shape::CreateBox(half);
+        Qorv::PhysicsKit::Shape* volume = Qorv::PhysicsKit::Shape::CreateBoundingVolume(box, trigger->GetKitShape());
+        box->RemoveReference();
+        trigger->RemoveReference();
+        return Make(volume, owner, Qorv::PhysicsKit::MotionKind::Fixed);
+    }
+    CGameRigidBody* Make(Qorv::PhysicsKit::Shape* shape, Owner& owner, Qorv::PhysicsKit::MotionKind motion)
+    {
+        Qorv::PhysicsKit::BodyDesc desc;
+        desc.shape = shape;
+        desc.motion = motion;
+        CGameRigidBody* body = CGameRigidBody::Create(desc, &owner);
+        shape->RemoveReference();
+        PhysicsManager::AddEntity(body);
+        mBodies.push_back(body);
+        return body;
+    }
+    // A keyframed body of two small spheres 1 apart along x.
+    CGameRigidBody* MakePair(Owner& owner)
+    {
+        Qorv::PhysicsKit::Shape* parts[2] = {Qorv::PhysicsKit::Shape::CreateSphere(0.1f),
+                                             Qorv::PhysicsKit::Shape::CreateSphere(0.1f)};
+        const Qorv::PhysicsKit::Vec3 offsets[2] = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+        const Qorv::PhysicsKit::Rotation rotations[2];
+        Qorv::PhysicsKit::Shape* compound = Qorv::PhysicsKit::Shape::CreateCompound(parts, offsets, rotations, 2);
+        parts[0]->RemoveReference();
+        parts[1]->RemoveReference();
+        return Make(compound, owner, Qorv::PhysicsKit::MotionKind::Keyframed);
+    }
+
+    Owner mZoneOwner;
+    Owner mOtherOwner;
+    Owner mSecondZoneOwner;
+    std::vector<CGameRigidBody*> mBodies;
+};
+
+TEST_F(TriggerPhantomShapeTest, ABodyWithTwoPartsInsideEntersOnceAndLeavesOnlyAfterTheStep)
+{
+    MakeZone(mZoneOwner, {2, 2, 2});
+    CGameRigidBody* mover = MakePair(mOtherOwner);
+    PhysicsManager::Poll(kTick);
+    ASSERT_EQ(1u, mZoneOwner.entered.size());
+    EXPECT_EQ(&mOtherOwner, mZoneOwner.entered[0]);
+    ASSERT_EQ(1u, mOtherOwner.entered.size());
+    EXPECT_EQ(&mZoneOwner, mOtherOwner.entered[0]);
+
+    mover->SetPosition(Qorv::Vector3(2.2f, 0, 0)); // one part still inside
+    PhysicsManager::Poll(kTick);
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    EXPECT_TRUE(mZoneOwner.left.empty());
+
+    mover->SetPosition(Qorv::Vector3(10, 0, 0));
+    PhysicsManager::Poll(kTick);
+    EXPECT_TRUE(mZoneOwner.left.empty()); // deferred
+    EXPECT_EQ(1u, TriggerPhantomShape::GetDeferredLeaveCount());
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    ASSERT_EQ(1u, mZoneOwner.left.size());
+    EXPECT_EQ(&mOtherOwner, mZoneOwner.left[0]);
+    ASSERT_EQ(1u, mOtherOwner.left.size());
+    EXPECT_EQ(1u, mZoneOwner.entered.size());
+}
+
+TEST_F(TriggerPhantomShapeTest, LeavingAndEnteringAgainBeforeTheLeavesAreProcessedReportsNeither)
+{
+    MakeZone(mZoneOwner, {2, 2, 2});
+    CGameRigidBody* mover = MakePair(mOtherOwner);
+    PhysicsManager::Poll(kTick);
+    mover->SetPosition(Qorv::Vector3(10, 0, 0));
+    PhysicsManager::Poll(kTick);
+    mover->SetPosition(Qorv::Vector3(0, 0, 0));
+    PhysicsManager::Poll(kTick);
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    EXPECT_EQ(1u, mZoneOwner.entered.size());
+    EXPECT_TRUE(mZoneOwner.left.empty());
+}
+
+TEST_F(TriggerPhantomShapeTest, RemovingTheTriggerFromTheWorldQueuesTheLeave)
+{
+    CGameRigidBody* zone = MakeZone(mZoneOwner, {2, 2, 2});
+    MakePair(mOtherOwner);
+    PhysicsManager::Poll(kTick);
+    PhysicsManager::RemoveEntity(zone);
+    EXPECT_TRUE(mZoneOwner.left.empty());
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    EXPECT_EQ(1u, mZoneOwner.left.size());
+    EXPECT_EQ(1u, mOtherOwner.left.size());
+}
+
+TEST_F(TriggerPhantomShapeTest, TwoOverlappingTriggersTellEachOwnerTwice)
+{
+    MakeZone(mZoneOwner, {2, 2, 2});
+    CGameRigidBody* second = MakeZone(mSecondZoneOwner, {1, 1, 1});
+    second->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed); // two fixed bodies never meet
+    PhysicsManager::Poll(kTick);
+    EXPECT_EQ(2u, mZoneOwner.entered.size());
+    EXPECT_EQ(2u, mSecondZoneOwner.entered.size());
+}
+
+TEST_F(TriggerPhantomShapeTest, AnOwnerDestroyedBeforeTheLeavesAreProcessedIsNotCalled)
+{
+    MakeZone(mZoneOwner, {2, 2, 2});
+    Owner* transient = new Owner();
+    CGameRigidBody* mover = MakePair(*transient);
+    PhysicsManager::Poll(kTick);
+    mover->Release();
+    mBodies.pop_back();
+    delete transient;
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    ASSERT_EQ(1u, mZoneOwner.left.size());
+    EXPECT_EQ(nullptr, mZoneOwner.left[0]);
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+#include "engine/core/memory/StandardRegion.h"
+#include "platform/HostSanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+using Qorv::Memory::MemPoolEntry;
+using Qorv::Memory::StandardRegion;
+
+namespace {
+
+constexpr unsigned int kTop = 1;
+
+uintptr_t Addr(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
+
+// A standalone region in a host buffer (not registered with the memory system).
+class TestRegion
+{
+public:
+    TestRegion(uint32_t size, uint32_t alignment, std::vector<MemPoolEntry> pools = {}, uint32_t flags = 0)
+        : mpBuffer(static_cast<uint8_t*>(std::aligned_alloc(256, size))), muSize(size)
+    {
+        MemPoolEntry table[4];
+        for (size_t i = 0; i < pools.size(); ++i)
+            table[i] = pools[i];
+        mpRegion = new (mpBuffer) StandardRegion();
+        mpRegion->Init(size, alignment, table, flags, "Test", "A test region");
+    }
+    ~TestRegion() { std::free(mpBuffer); }
+
+    StandardRegion* operator->() { return mpRegion; }
+    uint8_t* Alloc(unsigned long size, unsigned int alignment = 4, bool fromTop = false)
+    {
+        return static_cast<uint8_t*>(mpRegion->Alloc(size, nullptr, alignment, fromTop));
+    }
+    uintptr_t End() const { return Addr(mpBuffer) + muSize; }
+
+private:
+    uint8_t* mpBuffer;
+    uint32_t muSize;
+    StandardRegion* mpRegion;
+};
+
+// The payload a first-fit walk of the free list would hand out; 0 for none.
+uintptr_t ExpectedFirstFit(const StandardRegion& region, uint64_t size, uint64_t alignment)
+{
+    std::vector<StandardRegion::FreeBlockInfo> blocks(region.GetFreeBlocks(nullptr, 0));
+    region.GetFreeBlocks(blocks.data(), uint32_t(blocks.size()));
+    for (const auto& block : blocks)
+    {
+        const uint64_t payload = Addr(block.pPayload);
+        const uint64_t aligned = (payload + alignment - 1) / alignment * alignment;
+        if (block.uSize >= size && (block.uSize >= size + alignment - 4 || aligned + size <= payload + block.uSize))
+            return aligned;
+    }
+    return 0;
+}
+
+MemPoolEntry Pool(uint32_t blockSize, uint32_t count)
+{
+    return MemPoolEntry{true, blockSize, count};
+}
+
+} // namespace
+
+TEST(StandardRegion, TakesTheFirstPoolThatFitsAndFallsThroughToTheHeapNeverToALargerPool)
+{
+    TestRegion region(0x4000, 4, {Pool(16, 2), Pool(32, 2)});
+    uint8_t* first = region.Alloc(1);
+    uint8_t* second = region.Alloc(16);
+    EXPECT_EQ(first + 16, second) << "pool blocks go out lowest first";
+    EXPECT_EQ(2u, region->GetPoolUsedCount(0));
+
+    uint8_t* heap = region.Alloc(1);
+    ASSERT_NE(nullptr, heap);
+    EXPECT_EQ(0u, region->GetPoolUsedCount(1)) << "the 32-byte pool still had blocks";
+    EXPECT_EQ(1u, region->GetNumUsedHeapBlocks());
+    EXPECT_EQ(1u, region->GetPoolMissCount(0));
+
+    uint8_t* pooled32 = region.Alloc(17);
+    EXPECT_EQ(1u, region->GetPoolUsedCount(1));
+    EXPECT_EQ(32u, region->GetAllocationSize(pooled32));
+
+    region.Alloc(33);
+    EXPECT_EQ(2u, region->GetNumUsedHeapBlocks()) << "larger than every pool: straight to the heap";
+    EXPECT_EQ(0u, region->GetPoolMissCount(1));
+
+    region->Free(first);
+    EXPECT_EQ(first, region.Alloc(16)) << "a freed pool block is reused";
+}
+
+TEST(StandardRegion, AlignsPoolBasesToTheBlockSizeAndGivesNoBlocksToPoolsThatDoNotFit)
+{
+    TestRegion region(0x1000, 4, {Pool(48, 3), Pool(32, 1000), Pool(16, 4)});
+    uint8_t* block = region.Alloc(40, 64);
+    EXPECT_EQ(0u, Addr(block) % 48) << "pool blocks ignore the requested alignment";
+    EXPECT_EQ(3u, region->GetPoolBlockCount(0));
+    EXPECT_EQ(0u, region->GetPoolBlockCount(1));
+    EXPECT_EQ(0u, region->GetPoolBlockCount(2)) << "a pool after one that did not fit gets nothing either";
+    EXPECT_NE(nullptr, region.Alloc(8)) << "an empty pool sends the request to the heap";
+}
+
+TEST(StandardRegion, AllocatesFromTheBottomWithSixteenByteHeadersAndFourByteSizes)
+{
+    TestRegion region(0x4000, 4);
+    uint8_t* a = region.Alloc(100);
+    uint8_t* b = region.Alloc(5);
+    uint8_t* c = region.Alloc(0);
+    uint8_t* d = region.Alloc(64, 64);
+    EXPECT_EQ(a + 100 + 16, b);
+    EXPECT_EQ(b + 8 + 16, c);
+    EXPECT_EQ(8u, region->GetAllocationSize(b));
+    EXPECT_EQ(0u, Addr(d) % 64);
+    EXPECT_LE(c + 16, d);
+    EXPECT_EQ(4u, region->GetNumUsedHeapBlocks());
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
+
+TEST(StandardRegion, AppliesTheRegionDefaultAndRaisesSmallAlignmentsToFour)
+{
+    struct Case
+    {
+        unsigned int alignment;
+        uint32_t regionAlignment;
+        uint32_t expectedModulus;
+    };
+    const Case cases[] = {{0xFFFFFFFFu, 32, 32}, {0xFFFFFFFFu, 4, 4}, {0, 4, 4}, {1, 4, 4}, {2, 4, 4}, {4, 4, 4}};
+    for (const Case& c : cases)
+    {
+        TestRegion region(0x4000, c.regionAlignment);
+        uint8_t* hole = region.Alloc(120, c.regionAlignment);
+        region.Alloc(8, c.regionAlignment);
+        region->Free(hole);
+        // 100 bytes in a 120-byte hole: a raised alignment (>= 4) takes it whole, a
+        // raw 0 or 1 would split it.
+        uint8_t* taken = region.Alloc(100, c.alignment);
+        EXPECT_EQ(0u, Addr(taken) % c.expectedModulus) << "alignment " << c.alignment;
+        if (c.regionAlignment == 4)
+        {
+            EXPECT_EQ(hole, taken) << "alignment " << c.alignment;
+            EXPECT_EQ(120u, region->GetAllocationSize(taken)) << "alignment " << c.alignment;
+        }
+    }
+}
+
+TEST(StandardRegion, CarvesFromTheTopOfTheHighestFreeBlock)
+{
+    TestRegion region(0x4000, 4);
+    uint8_t* top = region.Alloc(100, 4, kTop);
+    EXPECT_EQ(region.End(), Addr(top) + 100);
+    uint8_t* below = region.Alloc(50, 16, kTop);
+    EXPECT_EQ(0u, Addr(below) % 16);
+    EXPECT_LE(Addr(below) + region->GetAllocationSize(below) + 16, Addr(top));
+    EXPECT_EQ(Addr(top) - 16, Addr(below) + region->GetAllocationSize(below)) << "the top piece runs to the old end";
+    uint8_t* bottom = region.Alloc(100);
+    EXPECT_LT(bottom, below);
+}
+
+TEST(StandardRegion, FromTopTriesOnlyTheHighestFreeBlock)
+{
+    TestRegion region(0x4000, 4);
+    uint8_t* t1 = region.Alloc(64, 4, kTop);
+    uint8_t* hole = region.Alloc(200, 4, kTop);
+    region.Alloc(64, 4, kTop);
+    region->Free(hole);
+
+    EXPECT_EQ(nullptr, region.Alloc(300, 4, kTop)) << "the large low block would fit but is not tried";
+    EXPECT_NE(nullptr, region.Alloc(300)) << "from the bottom it fits";
+    uint8_t* inHole = region.Alloc(150, 4, kTop);
+    EXPECT_GE(inHole, hole);
+    EXPECT_LT(inHole, t1);
+}
+
+TEST(StandardRegion, MergesNeighboursInEveryFreeOrderAlignmentGapsIncluded)
+{
+    const int orders[][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
+    for (const auto& order : orders)
+    {
+        TestRegion region(0x4000, 4);
+        const uint32_t initialFree = region->GetFreeBytes();
+        uint8_t* blocks[3] = {region.Alloc(10), region.Alloc(100, 64), region.Alloc(30)};
+        uint8_t* fence = region.Alloc(4);
+        const uintptr_t spanEnd = Addr(blocks[2]) + region->GetAllocationSize(blocks[2]);
+        for (int i : order)
+            region->Free(blocks[i]);
+        const std::string trace = testing::PrintToString(std::vector<int>(order, order + 3));
+        EXPECT_EQ(2u, region->GetNumFreeBlocks()) << trace;
+        EXPECT_EQ(0u, region->GetAlignmentLoss()) << trace;
+        // The merged block covers all three spans, so exactly that much comes back at the first address.
+        uint8_t* merged = region.Alloc(spanEnd - Addr(blocks[0]));
+        EXPECT_EQ(blocks[0], merged) << trace;
+        region->Free(merged);
+        region->Free(fence);
+        EXPECT_EQ(1u, region->GetNumFreeBlocks()) << trace;
+        EXPECT_EQ(initialFree, region->GetFreeBytes()) << trace;
+    }
+}
+
+TEST(StandardRegion, WithTheNoFreeFlagNeverReclaims)
+{
+    TestRegion region(0x4000, 4, {Pool(16, 4)}, Qorv::Memory::kRegionFlagNoFree);
+    uint8_t* pooled = region.Alloc(8);
+    uint8_t* heap = region.Alloc(100);
+    region->Free(pooled);
+    region->Free(heap);
+    EXPECT_EQ(2u, region->GetNumUsedBlocks());
+    EXPECT_NE(pooled, region.Alloc(8));
+    EXPECT_EQ(heap + 100 + 16, region.Alloc(100));
+}
+
+TEST(StandardRegion, HasAnyAllocationsUntilEverythingIsFreedOrFreeAll)
+{
+    TestRegion region(0x4000, 4, {Pool(16, 4)}, Qorv::Memory::kRegionFlagReportFailure);
+    EXPECT_FALSE(region->HasAnyAllocations());
+    uint8_t* pooled = region.Alloc(1);
+    EXPECT_TRUE(region->HasAnyAllocations());
+    region->Free(pooled);
+    EXPECT_FALSE(region->HasAnyAllocations());
+
+    uint8_t* first = region.Alloc(100);
+    region.Alloc(1);
+    region.Alloc(200, 4, kTop);
+    region->FreeAll();
+    EXPECT_FALSE(region->HasAnyAllocations());
+    EXPECT_EQ(first, region.Alloc(100)) << "FreeAll lays the memory out afresh";
+}
+
+TEST(StandardRegion, ReturnsNullWhenExhausted)
+{
+    TestRegion region(0x1000, 4, {}, Qorv::Memory::kRegionFlagReportFailure);
+    EXPECT_EQ(nullptr, region.Alloc(0x1000));
+    EXPECT_EQ(nullptr, region.Alloc(0xFFFFFFFFul + 10));
+    uint8_t* all = region.Alloc(region->GetFreeBytes());
+    ASSERT_NE(nullptr, all);
+    EXPECT_EQ(nullptr, region.Alloc(0));
+    EXPECT_EQ(nullptr, region.Alloc(4, 4, kTop));
+    region->Free(all);
+    EXPECT_NE(nullptr, region.Alloc(4, 4, kTop));
+}
+
+TEST(StandardRegion, ReallocCopiesTheSmallerLengthAndKeepsTheOldBlockOnFailure)
+{
+    TestRegion region(0x1000, 4, {Pool(16, 2)});
+    void* fresh = region->Realloc(nullptr, 8, nullptr, 4);
+    EXPECT_NE(nullptr, fresh);
+    region->Free(fresh);
+
+    uint8_t* pooled = region.Alloc(16);
+    std::memset(pooled, 0xAB, 16);
+    uint8_t* grown = static_cast<uint8_t*>(region->Realloc(pooled, 100, nullptr, 4));
+    ASSERT_NE(nullptr, grown);
+    EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), std::vector<uint8_t>(grown, grown + 16))
+        << "a pool block copies its block size";
+    EXPECT_EQ(0u, region->GetPoolUsedCount(0));
+
+    std::memset(grown, 0x5C, 100);
+    EXPECT_EQ(nullptr, region->Realloc(grown, 0x2000, nullptr, 4));
+    EXPECT_EQ(0x5C, grown[99]) << "the old block is untouched";
+
+    uint8_t* shrunk = static_cast<uint8_t*>(region->Realloc(grown, 20, nullptr, 4));
+    ASSERT_NE(nullptr, shrunk);
+    EXPECT_EQ(std::vector<uint8_t>(20, 0x5C), std::vector<uint8_t>(shrunk, shrunk + 20));
+    EXPECT_EQ(1u, region->GetNumUsedBlocks());
+}
+
+TEST(StandardRegion, KeepsItsFreeListAndIndexConsistentThroughARandomWorkload)
+{
+    // Spans several index chunks; a mix of sizes, alignments, both ends and frees in random order.
+    TestRegion region(0x60000, 4, {Pool(16, 64), Pool(48, 16)});
+    std::mt19937 random(1234);
+    std::vector<std::pair<uint8_t*, size_t>> live;
+    const unsigned int alignments[] = {4, 8, 16, 64, 256};
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (live.size() < 200 && random() % 5 < 3)
+        {
+            const size_t size = random() % 4 == 0 ? random() % 64 : random() % 3000;
+            const bool top = random() % 4 == 0;
+            const unsigned int alignment = alignments[random() % 5];
+            const uintptr_t expected = top ? 0 : ExpectedFirstFit(*region.operator->(), size, alignment);
+            uint8_t* block = region.Alloc(size, alignment, top);
+            if (size > 64 && !top)
+            {
+                ASSERT_EQ(expected, Addr(block)) << "step " << step << ": first fit from the bottom";
+            }
+            if (block)
+            {
+                std::memset(block, 0xEE, size);
+                live.emplace_back(block, size);
+            }
+        }
+        else if (!live.empty())
+        {
+            const size_t index = random() % live.size();
+            region->Free(live[index].first);
+            live[index] = live.back();
+            live.pop_back();
+        }
+        ASSERT_TRUE(region->CheckIntegrity()) << "step " << step;
+    }
+    for (auto& entry : live)
+        region->Free(entry.first);
+    EXPECT_TRUE(region->CheckIntegrity());
+    EXPECT_FALSE(region->HasAnyAllocations());
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
+
+TEST(StandardRegion, MarksFreedMemoryAndSlackForTheAddressSanitizer)
+{
+    if (!Qorv::Platform::kAddressSanitizer)
+        GTEST_SKIP() << "built without the address sanitizer";
+    using Qorv::Platform::IsMemoryPoisoned;
+    TestRegion region(0x4000, 8, {Pool(16, 4)});
+    uint8_t* pooled = region.Alloc(10);
+    uint8_t* heap = region.Alloc(100);
+    uint8_t* after = region.Alloc(100);
+    EXPECT_FALSE(IsMemoryPoisoned(pooled + 9));
+    EXPECT_TRUE(IsMemoryPoisoned(pooled + 10)) << "past the request inside the pool block";
+    EXPECT_FALSE(IsMemoryPoisoned(heap + 99));
+    region->Free(pooled);
+    region->Free(heap);
+    EXPECT_TRUE(IsMemoryPoisoned(pooled + 8));
+    EXPECT_TRUE(IsMemoryPoisoned(heap + 50));
+    EXPECT_FALSE(IsMemoryPoisoned(after)) << "the neighbour stays usable";
+    EXPECT_EQ(heap, region.Alloc(100));
+    EXPECT_FALSE(IsMemoryPoisoned(heap + 50));
+    region->FreeAll();
+    EXPECT_TRUE(IsMemoryPoisoned(after + 8));
+}
+
+TEST(StandardRegion, IgnoresASecondFreeOfAHeapBlock)
+{
+    TestRegion region(0x4000, 8);
+    uint8_t* low = region.Alloc(100);
+    uint8_t* twice = region.Alloc(100);
+    uint8_t* high = region.Alloc(100);
+    region->Free(twice);
+    const uint32_t freeBytes = region->GetFreeBytes();
+    region->Free(twice);
+    EXPECT_EQ(freeBytes, region->GetFreeBytes());
+    EXPECT_EQ(2u, region->GetNumUsedBlocks());
+    EXPECT_TRUE(region->CheckIntegrity());
+    region->Free(low);
+    region->Free(high);
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}

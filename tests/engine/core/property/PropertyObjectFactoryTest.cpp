@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/engine/core/property/PropertyFixture.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/StringProperty.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "tools/lib/StreamWriter.h"
+
+using namespace Qorv;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+
+namespace {
+
+// A placeable test class following the engine's declaration pattern.
+struct CTestWidget
+{
+    int32_t miBase = 11;
+    float mfSpeed = 1.0f;
+    char macLabel[32] = "default";
+    bool mbPostStuffed = false;
+
+    static PropertyList sBaseList;
+    static PropertyList sPropertyList;
+    static std::vector<CTestWidget*> sCreated;
+
+    static void* CreateOb()
+    {
+        void* block = Memory::Malloc(sizeof(CTestWidget), &Memory::DefaultToken, 16);
+        CTestWidget* widget = block ? new (block) CTestWidget() : nullptr;
+        sCreated.push_back(widget);
+        return widget;
+    }
+    static bool StaticPostStuff(void* object)
+    {
+        static_cast<CTestWidget*>(object)->mbPostStuffed = true;
+        return true;
+    }
+    static void Add(PropertyList& list, uint32_t type, const char* name, size_t offset)
+    {
+        Property* property = PropertyFactory::CreateProperty(type, false);
+        property->SetName(name);
+        property->SetOffset(static_cast<unsigned int>(offset));
+        list.AddProperty(property);
+    }
+    static void InitBaseList() { Add(sBaseList, IntProperty::kTypeId, "Base", offsetof(CTestWidget, miBase)); }
+    static void InitPropertyList()
+    {
+        Add(sPropertyList, FloatProperty::kTypeId, "Speed", offsetof(CTestWidget, mfSpeed));
+        Add(sPropertyList, StringProperty::kTypeId, "Label", offsetof(CTestWidget, macLabel));
+        Add(sPropertyList, IntProperty::kTypeId, "Base", offsetof(CTestWidget, miBase));
+    }
+    static void FreeAll()
+    {
+        for (CTestWidget* widget : sCreated)
+            Memory::Free(widget);
+        sCreated.clear();
+    }
+};
+
+PropertyList CTestWidget::sBaseList;
+PropertyList CTestWidget::sPropertyList;
+std::vector<CTestWidget*> CTestWidget::sCreated;
+PropertyObjectFactory::ClassInfo CTestWidget_ClassInfo("CTestWidget", CTestWidget::CreateOb,
+                                                       CTestWidget::StaticPostStuff);
+PropertyListRegistrant CTestBase_Registrant("CTestBase", CTestWidget::InitBaseList, &CTestWidget::sBaseList);
+PropertyListRegistrant CTestWidget_Registrant("CTestWidget", CTestWidget::InitPropertyList,
+                                              &CTestWidget::sPropertyList);
+
+// A class whose post-stuff step fails and destroys the object.
+bool FailingPostStuff(void* object)
+{
+    for (CTestWidget*& widget : CTestWidget::sCreated)
+    {
+        if (widget == object)
+            widget = nullptr;
+    }
+    Memory::Free(object);
+    return false;
+}
+PropertyObjectFactory::ClassInfo CTestFailing_ClassInfo("CTestFailing", CTestWidget::CreateOb, FailingPostStuff);
+
+// A data-only class: nothing is created; properties fill a class-wide record
+// that the post-stuff step consumes at once.
+struct STableRecord
+{
+    char macName[32];
+};
+STableRecord sTableScratch;
+std::vector<std::string> sTablesLoaded;
+PropertyList sTableList;
+void InitTableList()
+{
+    Property* property = PropertyFactory::CreateProperty(StringProperty::kTypeId, false);
+    property->SetName("Table Name");
+    property->SetAddress(sTableScratch.macName);
+    sTableList.AddProperty(property);
+}
+void* CreateNothing()
+{
+    return nullptr;
+}
+bool TablePostStuff(void*)
+{
+    if (!sTableScratch.macName[0])
+        return false;
+    sTablesLoaded.push_back(sTableScratch.macName);
+    return true;
+}
+PropertyObjectFactory::ClassInfo CTestTable_ClassInfo("CTestTable", CreateNothing, TablePostStuff);
+PropertyListRegistrant CTestTable_Registrant("CTestTable", InitTableList, &sTableList);
+
+// Two registrants of one name: the one constructed last wins.
+int32_t siSharedOld = 0;
+int32_t siSharedNew = 0;
+PropertyList sSharedOldList;
+PropertyList sSharedNewList;
+void InitShared(PropertyList& list, int32_t* field)
+{
+    Property* property = PropertyFactory::CreateProperty(IntProperty::kTypeId, false);
+    property->SetName("Value");
+    property->SetAddress(field);
+    list.AddProperty(property);
+}
+PropertyListRegistrant CTestSharedOld_Registrant("CTestShared", [] { InitShared(sSharedOldList, &siSharedOld); },
+                                                 &sSharedOldList);
+PropertyListRegistrant CTestSharedNew_Registrant("CTestShared", [] { InitShared(sSharedNewList, &siSharedNew); },
+                                                 &sSharedNewList);
+
+std::vector<uint8_t> Record(const SObjectRecord& record)
+{
+    Qorv::Tools::DiscBytes out;
+    Qorv::Tools::StreamWriter::EncodeObject(record, out);
+    return out.Bytes();
+}
+
+class PropertyObjectFactoryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::InitPropertyTypes();
+        ASSERT_TRUE(UidRegistry::Init(&Memory::DefaultToken));
+        ASSERT_TRUE(PropertyObjectFactory::BuildPropertyListTable());
+    }
+    void TearDown() override
+    {
+        PropertyObjectFactory::FreePropertyListTable();
+        UidRegistry::Shutdown();
+        CTestWidget::FreeAll();
+    }
+    bool Read(const std::vector<uint8_t>& bytes)
+    {
+        QorvTest::ByteStream data(bytes);
+        return PropertyObjectFactory::ReadObject(data.Get());
+    }
+};
+
+TEST_F(PropertyObjectFactoryTest, StaticObjectsRegisterEveryTestClassBeforeMain)
+{
+    std::set<std::string> classes;
+    for (auto* info = PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
+        classes.insert(info->GetName());
+    for (const char* name : {"CTestWidget", "CTestFailing", "CTestTable"})
+        EXPECT_EQ(classes.count(name), 1u) << name;
+    std::set<std::string> lists;
+    for (auto* registrant = PropertyListRegistrar::GetRegistrationList(); registrant;
+         registrant = registrant->GetNextRegistrant())
+        lists.insert(registrant->GetName());
+    for (const char* name : {"CTestBase", "CTestWidget", "CTestTable", "CTestShared"})
+        EXPECT_EQ(lists.count(name), 1u) << name;
+}
+
+TEST_F(PropertyObjectFactoryTest, ARecordWithoutListsCreatesRegistersAndPostStuffsTheObject)
+{
+    ASSERT_TRUE(Read(Record(SObjectRecord{0x100000002ull, "CTestWidget", "Plain", {}})));
+    ASSERT_EQ(CTestWidget::sCreated.size(), 1u);
+    CTestWidget* widget = CTestWidget::sCreated[0];
+    EXPECT_TRUE(widget->mbPostStuffed);
+    EXPECT_EQ(widget->mfSpeed, 1.0f);
+    EXPECT_STREQ(widget->macLabel, "default");
+    EXPECT_EQ(UidRegistry::Lookup(0x100000002ull), widget);
+    EXPECT_EQ(PropertyObjectFactory::GetCurrentContext().muId, 0x100000002ull);
+    EXPECT_STREQ(PropertyObjectFactory::GetCurrentContext().macName, "Plain");
+}
+
+TEST_F(PropertyObjectFactoryTest, ListsApplyInDataOrderSoALaterListWins)
+{
+    SObjectRecord record{7, "CTestWidget", "Filled", {}};
+    record.List("CTestBase", PropertyListBuilder().Int("Base", 1));
+    record.List("CTestWidget", PropertyListBuilder().Float("Speed", 3.0f).String("Label", "L").Int("Base", 2));
+    ASSERT_TRUE(Read(Record(record)));
+    CTestWidget* widget = CTestWidget::sCreated.at(0);
+    EXPECT_EQ(widget->miBase, 2);
+    EXPECT_EQ(widget->mfSpeed, 3.0f);
+    EXPECT_STREQ(widget->macLabel, "L");
+}
+
+TEST_F(PropertyObjectFactoryTest, UnknownNamesFailTheRecord)
+{
+    struct SCase
+    {
+        const char* mpWhat;
+        SObjectRecord mRecord;
+    } cases[] = {
+        {"unknown list, no items", SObjectRecord{1, "CTestWidget", "A", {}}.List("CNoSuchList", PropertyListBuilder())},
+        {"class differs in case", SObjectRecord{2, "CTestwidget", "B", {}}},
+        {"unknown class", SObjectRecord{3, "CNothing", "C", {}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mpWhat);
+        EXPECT_FALSE(Read(Record(c.mRecord)));
+    }
+    // The object of the first record stays created and registered, as the chunk leaves it.
+    ASSERT_EQ(CTestWidget::sCreated.size(), 1u);
+    EXPECT_EQ(UidRegistry::Lookup(1), CTestWidget::sCreated[0]);
+    EXPECT_FALSE(CTestWidget::sCreated[0]->mbPostStuffed);
+}
+
+TEST_F(PropertyObjectFactoryTest, AnObjectThatFailsItsPostStuffNoLongerResolves)
+{
+    ASSERT_TRUE(Read(Record(SObjectRecord{9, "CTestFailing", "Gone", {}})));
+    EXPECT_EQ(UidRegistry::Lookup(9), nullptr);
+}
+
+TEST_F(PropertyObjectFactoryTest, DataOnlyClassesFillTheirRecordAndConsumeItAtOnce)
+{
+    sTablesLoaded.clear();
+    std::vector<uint8_t> bytes;
+    for (const char* name : {"Menus", "", "Hud"})
+    {
+        SObjectRecord record{4, "CTestTable", "T", {}};
+        record.List("CTestTable", PropertyListBuilder().String("Table Name", name));
+        std::vector<uint8_t> one = Record(record);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    QorvTest::ByteStream data(bytes);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(PropertyObjectFactory::ReadObject(data.Get()));
+    EXPECT_EQ(sTablesLoaded, (std::vector<std::string>{"Menus", "Hud"}));
+}
+
+TEST_F(PropertyObjectFactoryTest, TheNewestRegistrantOfANameOwnsIt)
+{
+    siSharedOld = siSharedNew = 0;
+    SObjectRecord record{5, "CTestTable", "S", {}};
+    record.List("CTestShared", PropertyListBuilder().Int("Value", 8));
+    record.List("CTestTable", PropertyListBuilder().String("Table Name", "X"));
+    ASSERT_TRUE(Read(Record(record)));
+    EXPECT_EQ(siSharedNew, 8);
+    EXPECT_EQ(siSharedOld, 0);
+}
+
+TEST_F(PropertyObjectFactoryTest, ARecordCutAnywhereFails)
+{
+    SObjectRecord record{6, "CTestWidget", "Cut", {}};
+    record.List("CTestWidget", PropertyListBuilder().Float("Speed", 3.0f).String("Label", "abcdef"));
+    std::vector<uint8_t> whole = Record(record);
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(Read(std::vector<uint8_t>(whole.begin(), whole.begin() + cut)));
+    }
+    EXPECT_TRUE(Read(whole));
+}
+
+TEST_F(PropertyObjectFactoryTest, WithoutATableNoListIsFound)
+{
+    PropertyObjectFactory::FreePropertyListTable();
+    EXPECT_EQ(PropertyObjectFactory::FindPropertyList("CTestWidget"), nullptr);
+    EXPECT_FALSE(Read(Record(SObjectRecord{8, "CTestWidget", "N", {}}.List("CTestWidget", PropertyListBuilder()))));
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "tests/support/StreamTestSupport.h"
+#include "tools/lib/DiscBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct ReferencePropertyTest : testing::Test {
+    void SetUp() override { QorvTest::StartLevelScope(); }
+    void TearDown() override { QorvTest::StopLevelScope(); }
+
+    // Reads an 8-byte id into the field through a new property of the type.
+    bool ReadId(uint32_t type, bool localStorage, uint64_t id, void** field, Qorv::Property** keep = nullptr)
+    {
+        Qorv::Tools::DiscBytes bytes;
+        bytes.PutU64(id);
+        mBytes = bytes.Bytes();
+        Qorv::MemSerialData data;
+        data.Open(mBytes.data(), static_cast<unsigned int>(mBytes.size()), nullptr);
+        Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(type, localStorage);
+        property->SetAddress(field);
+        bool read = property->Read(nullptr, &data);
+        if (keep)
+            *keep = property;
+        else
+            Qorv::PropertyFactory::DestroyProperty(property);
+        return read;
+    }
+
+    std::vector<uint8_t> mBytes;
+};
+
+} // namespace
+
+TEST_F(ReferencePropertyTest, AssetReferencesWriteBackTheIdOfTheirAsset)
+{
+    int asset = 0;
+    Qorv::AssetHandler::HandlerDesc handler;
+    ASSERT_TRUE(Qorv::AssetManager::Instance()->RegisterAsset(0x1234567800000009ull, &asset, &handler));
+    void* field = nullptr;
+    Qorv::Property* property = nullptr;
+    ASSERT_TRUE(ReadId(512, false, 0x1234567800000009ull, &field, &property));
+    EXPECT_EQ(&asset, field);
+
+    std::vector<uint8_t> out(8);
+    Qorv::MemSerialData data;
+    data.Open(out.data(), 8, nullptr);
+    ASSERT_TRUE(property->Write(nullptr, &data));
+    EXPECT_EQ(mBytes, out);
+    EXPECT_FALSE(property->FromString(nullptr, "9"));
+    char text[16];
+    EXPECT_FALSE(property->ToString(nullptr, text, sizeof text));
+    Qorv::PropertyFactory::DestroyProperty(property);
+
+    ASSERT_TRUE(ReadId(512, false, 0, &field)); // id 0 is never an asset
+    EXPECT_EQ(nullptr, field);
+    Qorv::AssetManager::Instance()->DestroyAll();
+}
+
+TEST_F(ReferencePropertyTest, LocalStorageKeepsTheRawIdAndLinksNothing)
+{
+    void* field = &field;
+    Qorv::Property* property = nullptr;
+    ASSERT_TRUE(ReadId(513, true, 42, &field, &property));
+    EXPECT_EQ(42u, static_cast<Qorv::Game::InstancePropertyLocalStorage*>(property)->GetId());
+    EXPECT_EQ(&field, field); // untouched
+    Qorv::PropertyFactory::DestroyProperty(property);
+}
+
+TEST_F(ReferencePropertyTest, InstanceLinksResolveAgainOnEveryLink)
+{
+    int target = 0, other = 0;
+    void* field = nullptr;
+    ASSERT_TRUE(ReadId(513, false, 0, &field)); // an instance id of 0 is an ordinary id
+    EXPECT_EQ(nullptr, field);
+    Qorv::InstancePropertyLinker::LinkObject(nullptr);
+    EXPECT_EQ(nullptr, field); // nothing registered under 0 yet
+    Qorv::UidRegistry::Register(0, &target);
+    Qorv::InstancePropertyLinker::LinkObject(nullptr);
+    EXPECT_EQ(&target, field);
+    Qorv::UidRegistry::Register(0, &other);
+    Qorv::InstancePropertyLinker::LinkObject(nullptr);
+    EXPECT_EQ(&other, field);
+}

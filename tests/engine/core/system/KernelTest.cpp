@@ -1,0 +1,162 @@
+#include "engine/core/system/Kernel.h"
+
+#include "platform/HostDisc.h"
+#include "platform/HostSystem.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Qorv;
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+void _preShutdown()
+{
+    gEvents.push_back(Kernel::GetExitRequest() == Kernel::kExitNone ? "pre-shutdown" : "pre-shutdown after exit");
+}
+
+void _monitor(Kernel::ESystemStatus status)
+{
+    gEvents.push_back("status " + std::to_string(status));
+}
+
+class KernelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Kernel::Shutdown();
+        Platform::DiscSetDriveStatus(Platform::kDriveIdle);
+        gEvents.clear();
+        Kernel::RegisterPlatformPreShutdown(_preShutdown);
+    }
+    void TearDown() override
+    {
+        Kernel::Shutdown();
+        Platform::DiscSetDriveStatus(Platform::kDriveIdle);
+    }
+};
+
+} // namespace
+
+TEST_F(KernelTest, DriveStatesLatchIntoTheSystemStatus)
+{
+    struct
+    {
+        int drive;
+        Kernel::ESystemStatus expected;
+    } steps[] = {
+        {Platform::kDriveNoDisc, Kernel::kStatusNoDisc},     {Platform::kDriveCoverOpen, Kernel::kStatusNoDisc},
+        {Platform::kDriveBusy, Kernel::kStatusNormal},        {Platform::kDriveRetry, Kernel::kStatusRetry},
+        {Platform::kDriveFatal, Kernel::kStatusRetry},        {Platform::kDrivePausing, Kernel::kStatusNormal},
+        {Platform::kDriveWrongDisc, Kernel::kStatusNoDisc},   {99, Kernel::kStatusNoDisc},
+        {Platform::kDriveIdle, Kernel::kStatusNormal},
+    };
+    Kernel::RegisterPlatformSystemMonitor(_monitor);
+    for (const auto& step : steps) {
+        Platform::DiscSetDriveStatus(step.drive);
+        Kernel::MonitorStep();
+        EXPECT_EQ(step.expected, Kernel::GetSystemStatus()) << "drive " << step.drive;
+    }
+    // The callback hears every step, not only the changes.
+    EXPECT_EQ(9u, gEvents.size());
+    EXPECT_EQ("status 1", gEvents[1]);
+}
+
+TEST_F(KernelTest, AResetDuringASaveWaitsForTheSaveThenRestarts)
+{
+    Kernel::SetOperationInProgress(true);
+    Kernel::_onReset();
+    Kernel::MonitorStep();
+    Kernel::MonitorStep();
+    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(Kernel::kExitNone, Kernel::GetExitRequest());
+    Kernel::SetOperationInProgress(false);
+    Kernel::MonitorStep();
+    EXPECT_EQ(std::vector<std::string>{"pre-shutdown"}, gEvents);
+    EXPECT_EQ(Kernel::kExitRestart, Kernel::GetExitRequest());
+    Kernel::MonitorStep();
+    EXPECT_EQ(1u, gEvents.size());
+}
+
+TEST_F(KernelTest, AResetWithoutTheDiscReturnsToTheMenu)
+{
+    Kernel::SetResetButtonPressed();
+    Platform::DiscSetDriveStatus(Platform::kDriveNoDisc);
+    Kernel::MonitorStep();
+    EXPECT_EQ(Kernel::kExitReturnToMenu, Kernel::GetExitRequest());
+    EXPECT_EQ(Kernel::kStatusNoDisc, Kernel::GetSystemStatus());
+}
+
+TEST_F(KernelTest, PowerTogetherWithResetPowersOff)
+{
+    Kernel::_onReset();
+    Kernel::_onPowerDown();
+    Kernel::MonitorStep();
+    EXPECT_EQ(std::vector<std::string>{"pre-shutdown"}, gEvents);
+    EXPECT_EQ(Kernel::kExitPowerOff, Kernel::GetExitRequest());
+}
+
+TEST_F(KernelTest, CorruptSystemMemoryIsFinal)
+{
+    Kernel::FlagNANDCorruptSystemMemory();
+    Platform::DiscSetDriveStatus(Platform::kDriveNoDisc);
+    Kernel::_onReset();
+    Kernel::_onPowerDown();
+    Kernel::MonitorStep();
+    EXPECT_TRUE(Kernel::IsNANDSystemMemoryCorrupt());
+    EXPECT_FALSE(Kernel::IsResetting());
+    EXPECT_FALSE(Kernel::IsPoweringDown());
+    EXPECT_EQ(Kernel::kExitNone, Kernel::GetExitRequest());
+}
+
+TEST_F(KernelTest, TheHostsCloseRequestAndSignalsPressPowerOnceInitialised)
+{
+    Platform::SystemPressPowerButton();
+    EXPECT_FALSE(Kernel::IsPoweringDown());
+    Kernel::Init();
+    Platform::SystemPressResetButton();
+    EXPECT_TRUE(Kernel::IsResetting());
+    Kernel::Shutdown();
+    Kernel::Init();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(Kernel::IsPoweringDown());
+    Kernel::Shutdown();
+    EXPECT_FALSE(Kernel::IsPoweringDown());
+}
+
+namespace {
+
+std::mutex gStepMutex;
+std::condition_variable gStepSignal;
+int gSteps = 0;
+
+void _countStep(Kernel::ESystemStatus)
+{
+    std::lock_guard<std::mutex> lock(gStepMutex);
+    ++gSteps;
+    gStepSignal.notify_all();
+}
+
+} // namespace
+
+TEST_F(KernelTest, TheMonitorThreadReportsTheStatusOnEveryStep)
+{
+    gSteps = 0;
+    Kernel::RegisterPlatformSystemMonitor(_countStep);
+    Kernel::Init();
+    {
+        std::unique_lock<std::mutex> lock(gStepMutex);
+        gStepSignal.wait(lock, [] { return gSteps >= 3; });
+    }
+    Kernel::Shutdown();
+    std::lock_guard<std::mutex> lock(gStepMutex);
+    int steps = gSteps;
+    EXPECT_GE(steps, 3);
+}

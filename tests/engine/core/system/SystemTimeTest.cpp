@@ -1,0 +1,70 @@
+#include "engine/core/system/StopWatch.h"
+#include "engine/core/system/SystemTime.h"
+#include "platform/HostTime.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+using Qorv::StopWatch;
+using Qorv::SystemTime;
+
+TEST(SystemTime, SubtractOfALaterTimeGivesZeroNotAWrappedValue)
+{
+    SystemTime result(7, 7);
+    SystemTime::Subtract(result, SystemTime(0, 5), SystemTime(1, 0));
+    EXPECT_EQ(0u, result.muHigh);
+    EXPECT_EQ(0u, result.muLow);
+}
+
+TEST(SystemTime, AddAndSubtractCarryAcrossTheWords)
+{
+    SystemTime sum;
+    SystemTime::Add(sum, SystemTime(0, 0xFFFFFFFFu), SystemTime(0, 2));
+    EXPECT_EQ(1u, sum.muHigh);
+    EXPECT_EQ(1u, sum.muLow);
+    SystemTime diff;
+    SystemTime::Subtract(diff, sum, SystemTime(0, 2));
+    EXPECT_EQ(0u, diff.muHigh);
+    EXPECT_EQ(0xFFFFFFFFu, diff.muLow);
+}
+
+TEST(SystemTime, ConvertsTicksToSecondsThroughBothWords)
+{
+    SystemTime::Init();
+    const SystemTime oneSecond = SystemTime::FromTicks(Qorv::Platform::kTicksPerSecond);
+    EXPECT_NEAR(1.0f, oneSecond.GetSeconds(), 1e-6f);
+    EXPECT_NEAR(1000.0f, oneSecond.GetMilliSeconds(), 1e-3f);
+    // 2^32 ticks at 60.75 MHz is about 70.7 s: the high word must count.
+    EXPECT_NEAR(4294967296.0f / 60750000.0f, SystemTime(1, 0).GetSeconds(), 1e-4f);
+}
+
+TEST(StopWatch, AccumulatesLapsAndIgnoresRepeatedStartAndStop)
+{
+    QorvTest::ManualClock clock;
+    StopWatch watch;
+    EXPECT_EQ(0.0f, watch.GetSeconds());
+    watch.Start();
+    clock.Advance(1.0);
+    watch.Start(); // keeps the first start
+    clock.Advance(1.0);
+    EXPECT_NEAR(2.0f, watch.GetSeconds(), 1e-5f); // running lap counts
+    watch.Stop();
+    clock.Advance(5.0);
+    watch.Stop(); // adds nothing
+    EXPECT_NEAR(2.0f, watch.GetSeconds(), 1e-5f);
+    watch.Start();
+    clock.Advance(0.5);
+    watch.Stop();
+    EXPECT_NEAR(2500.0f, watch.GetMilliSeconds(), 1e-2f);
+}
+
+TEST(StopWatch, ClearWhileRunningRestartsTheLap)
+{
+    QorvTest::ManualClock clock;
+    StopWatch watch;
+    watch.Start();
+    clock.Advance(3.0);
+    watch.Clear();
+    clock.Advance(1.0);
+    EXPECT_NEAR(1.0f, watch.GetSeconds(), 1e-5f);
+}

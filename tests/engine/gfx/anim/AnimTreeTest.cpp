@@ -1,0 +1,136 @@
+#include "engine/gfx/anim/AnimNode.h"
+#include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
+#include "engine/gfx/anim/AnimNodeTransition.h"
+#include "engine/gfx/anim/AnimPose.h"
+#include "engine/gfx/anim/AnimTransition.h"
+#include "engine/gfx/anim/AnimTree.h"
+#include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/TransformHierarchy.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qorv::AnimNode;
+using Qorv::Animation;
+
+void CountEnd(void* counter)
+{
+    ++*static_cast<int*>(counter);
+}
+
+Animation* OneSecond()
+{
+    Animation* animation = new Animation();
+    const Animation::SKey keys[2] = {{0.0f, Qorv::Vector3(0, 0, 0), {}}, {1.0f, Qorv::Vector3(2, 0, 0), {}}};
+    animation->AddTrack(keys, 2);
+    return animation;
+}
+
+TEST(AnimTreeTest, LoopingNodesEndAtEveryWrapAndOneShotsOnce)
+{
+    Animation* animation = OneSecond();
+    Qorv::AnimTree tree(nullptr, 4);
+    AnimNode* loop = tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP);
+    AnimNode* once = tree.CreateStandardLeafNode(animation, 0);
+    int loopEnds = 0, onceEnds = 0;
+    loop->SetAnimEndCallBack(CountEnd, &loopEnds);
+    once->SetAnimEndCallBack(CountEnd, &onceEnds);
+    for (AnimNode* node : {loop, once})
+        for (int i = 0; i < 5; ++i)
+            node->AddTime(0.5f);
+    EXPECT_EQ(loopEnds, 2);
+    EXPECT_FLOAT_EQ(loop->GetPercentage(), 0.5f);
+    EXPECT_EQ(onceEnds, 1);
+    EXPECT_FLOAT_EQ(once->GetPercentage(), 1.0f);
+    loop->Pause(true);
+    loop->AddTime(0.25f);
+    EXPECT_FLOAT_EQ(loop->GetPercentage(), 0.5f);
+    EXPECT_EQ(loop->GetFlags(), AnimNode::FLAG_LOOP);
+    delete animation;
+}
+
+TEST(AnimTreeTest, TransitionStartsTheNewStateAndBlendsOverItsTime)
+{
+    Animation* animation = OneSecond();
+    Qorv::AnimTree tree(nullptr, 4);
+    AnimNode* states[2] = {tree.CreateStandardLeafNode(animation, 1), tree.CreateStandardLeafNode(animation, 1)};
+    Qorv::AnimNodeTransition* transition = tree.CreateTransitionTreeNode(2, states);
+    tree.SetRootNode(transition);
+    states[1]->SetPercentage(0.7f);
+    const Qorv::AnimTransition record{4, 0.2f, 0.0f};
+    transition->GotoState(1, &record);
+    EXPECT_EQ(transition->GetCurrentState(), 1u);
+    EXPECT_EQ(states[1]->GetPercentage(), 0.0f);
+    tree.AddTime(0.1f);
+    EXPECT_FLOAT_EQ(transition->GetBlendWeight(), 0.5f);
+    EXPECT_FLOAT_EQ(states[0]->GetPercentage(), 0.1f) << "the old state runs while it blends out";
+    tree.AddTime(0.2f);
+    EXPECT_EQ(transition->GetBlendWeight(), 1.0f);
+    transition->GotoState(5, &record);
+    EXPECT_EQ(transition->GetCurrentState(), 1u);
+    transition->ForceBlend(0, 1, 0.3f);
+    EXPECT_EQ(transition->GetCurrentState(), 0u);
+    EXPECT_FLOAT_EQ(transition->GetBlendWeight(), 0.3f);
+    delete animation;
+}
+
+TEST(AnimTreeTest, SubBlendWeightsMoveTowardsTheirTargets)
+{
+    Qorv::AnimTree tree(nullptr, 4);
+    AnimNode* children[3] = {tree.CreateStandardLeafNode(nullptr, 0), tree.CreateStandardLeafNode(nullptr, 0),
+                             tree.CreateStandardLeafNode(nullptr, 0)};
+    Qorv::AnimNodeMultiSubBlend* blend = tree.CreateMultiSubBlendTreeNode(3, children);
+    blend->RequestSubBlend(0, 1.0f, 0.5f);
+    blend->RequestSubBlend(1, 0.5f, 0.0f);
+    blend->RequestSubBlend(2, 1.0f, 0.0f); // beyond the sub-children
+    blend->AddTime(0.25f);
+    EXPECT_FLOAT_EQ(blend->GetSubWeight(0), 0.5f);
+    EXPECT_FLOAT_EQ(blend->GetSubWeight(1), 0.5f);
+    EXPECT_EQ(blend->GetSubWeight(2), 0.0f);
+    blend->AddTime(1.0f);
+    EXPECT_EQ(blend->GetSubWeight(0), 1.0f);
+}
+
+TEST(AnimTreeTest, AnimationEvaluatesBetweenKeysAndHoldsOutsideThem)
+{
+    Animation* animation = OneSecond();
+    Qorv::AnimPose* pose = Qorv::AnimPose::Create(1, 2);
+    ASSERT_NE(pose, nullptr);
+    animation->Evaluate(0.25f, *pose);
+    EXPECT_FLOAT_EQ(pose->GetResults()[0].mPosition.x, 0.5f);
+    animation->Evaluate(3.0f, *pose);
+    EXPECT_FLOAT_EQ(pose->GetResults()[0].mPosition.x, 2.0f);
+    EXPECT_EQ(pose->GetResults()[1].mRotation.w, 1.0f) << "a result without a track stays identity";
+    const Animation::SKey backwards[2] = {{1.0f, {}, {}}, {0.5f, {}, {}}};
+    EXPECT_FALSE(animation->AddTrack(backwards, 2));
+    EXPECT_EQ(animation->GetNumTracks(), 1u);
+    delete pose;
+    delete animation;
+}
+
+TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
+{
+    const int bones[] = {4, 5};
+    Qorv::TransformHierarchy skeleton(bones, 2);
+    Qorv::RenderObject model;
+    model.SetHierarchy(&skeleton);
+    const Qorv::MeshInstance instances[1] = {};
+    ASSERT_TRUE(model.SetMeshInstances(instances, 1));
+    Qorv::RenderObject* shared = Qorv::RenderObject::Clone(&model, Qorv::RenderObject::kCloneShareHierarchy);
+    Qorv::RenderObject* copied = Qorv::RenderObject::Clone(&model, Qorv::RenderObject::kCloneShareMeshes);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(shared->GetHierarchy(), &skeleton);
+    ASSERT_NE(copied->GetHierarchy(), &skeleton);
+    EXPECT_EQ(copied->GetHierarchy()->LookupTransformIndex(5), 1);
+    copied->GetMeshInstances()[0].SetFlags(Qorv::MeshInstance::kFlagHidden);
+    EXPECT_EQ(model.GetMeshInstances()[0].GetFlags(), 0u) << "instances are per clone";
+    EXPECT_EQ(Qorv::RenderObject::Clone(nullptr, 0), nullptr);
+    delete shared;
+    delete copied;
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "engine/gfx/device/VideoPlayer.h"
+#include "platform/gx/Gx.h"
+#include "tests/support/DiscScratch.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingGxBackend.h"
+#include "tools/lib/VideoClipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Gx = Qorv::Gx;
+using Qorv::VideoPlayer;
+
+std::vector<uint8_t> makeClip(int frames, int rateNum = 30, int rateDen = 1, int keyInterval = 4, int side = 32)
+{
+    Qorv::Tools::SVideoClipDesc desc;
+    desc.miWidth = desc.miHeight = side;
+    desc.miFrameCount = frames;
+    desc.miRateNum = rateNum;
+    desc.miRateDen = rateDen;
+    desc.miKeyInterval = keyInterval;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(Qorv::Tools::VideoClipWriter::Write(desc, bytes, error)) << error;
+    return bytes;
+}
+
+struct VideoPlayerTest : testing::Test {
+    QorvTest::ManualClock clock;
+    DiscScratch disc;
+    std::vector<uint32_t> fifo = std::vector<uint32_t>(4096);
+    VideoPlayer player;
+
+    void SetUp() override { Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4)); }
+    void TearDown() override
+    {
+        player.Stop();
+        player.ReleasePicture();
+        Gx::Flush();
+        Gx::Shutdown();
+    }
+
+    void put(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        disc.Write(path, bytes);
+        disc.Mount();
+    }
+
+    // One displayed frame of the given length.
+    void frame(double seconds = 1.0 / 30.0)
+    {
+        clock.Advance(seconds);
+        player.Render();
+    }
+
+    // True when the centre of the picture shows the colour of frame index (0-based).
+    bool showsFrame(int index) const
+    {
+        const Gx::TexObj* texture = player.GetTexture();
+        if (!texture)
+            return false;
+        uint8_t expected[3];
+        Qorv::Tools::VideoClipWriter::FrameColour(index, expected);
+        const uint8_t* p = texture->mpPixels + ((texture->muHeight / 2) * texture->muWidth + texture->muWidth / 2) * 4;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[c] - expected[c]) > 12)
+                return false;
+        return p[3] == 255;
+    }
+};
+
+TEST_F(VideoPlayerTest, AClipPlaysOnceToItsLastFrameThenUpdateReportsCompletionOnce)
+{
+    put("MPEG/clip.mkv", makeClip(5));
+    ASSERT_TRUE(player.Play("MPEG/CLIP.MKV", -1, -1));
+    EXPECT_FALSE(player.Play("MPEG/clip.mkv", -1, -1)); // one at a time
+    EXPECT_EQ(5, player.GetFrameCount());
+    player.Render(); // the first frame shows at once
+    EXPECT_EQ(1, player.GetCurrentFrame());
+    EXPECT_TRUE(showsFrame(0));
+    for (int shown = 2; shown <= 5; ++shown)
+    {
+        EXPECT_TRUE(player.Update());
+        frame();
+        EXPECT_EQ(shown, player.GetCurrentFrame());
+        EXPECT_TRUE(showsFrame(shown - 1)) << "frame " << shown;
+    }
+    EXPECT_TRUE(player.Update()); // completed since the last call
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(VideoPlayer::kEndCompleted, player.GetLastEnd());
+    EXPECT_FALSE(player.Update());
+}
+
+TEST_F(VideoPlayerTest, RenderDrawsTheDecodedTextureOverTheWholeFrame)
+{
+    put("MPEG/clip.mkv", makeClip(2));
+    ASSERT_TRUE(player.Play("MPEG/clip.mkv", -1, -1));
+    QorvTest::RecordingGxBackend gpu;
+    player.Render();
+    Gx::Flush();
+    const Gx::TexObj* texture = player.GetTexture();
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(32, texture->muWidth);
+    EXPECT_EQ(32, texture->muHeight);
+    const std::vector<Gx::Command> textures = gpu.Of(Gx::kCmdSetTexture);
+    bool bound = false;
+    for (const Gx::Command& command : textures)
+        bound = bound || command.mpTexture == texture;
+    EXPECT_TRUE(bound);
+    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
+    ASSERT_FALSE(quads.empty());
+    const Gx::Vertex& corner = quads.back().maVertices[2];
+    EXPECT_EQ(1.0f, corner.mfU);
+    EXPECT_EQ(1.0f, corner.mfV);
+    const uint32_t version = texture->muVersion;
+    frame();
+    EXPECT_GT(texture->muVersion, version); // a new frame is uploaded again
+}
+
+TEST_F(VideoPlayerTest, ALoopReturnsToItsStartAfterTheEndFrameAndNeverCompletes)
+{
+    put("MPEG/loop.mkv", makeClip(12));
+    ASSERT_TRUE(player.Play("MPEG/loop.mkv", 3, 6));
+    player.Render();
+    std::vector<int> shown{player.GetCurrentFrame()};
+    for (int i = 0; i < 14; ++i)
+    {
+        EXPECT_TRUE(player.Update());
+        frame();
+        shown.push_back(player.GetCurrentFrame());
+    }
+    const std::vector<int> expected{1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 3, 4, 5, 6, 3};
+    EXPECT_EQ(expected, shown);
+    EXPECT_TRUE(showsFrame(2));
+    EXPECT_TRUE(player.IsPlaying());
+}
+
+TEST_F(VideoPlayerTest, EndFramesBeyondTheClipActAsItsLength)
+{
+    put("MPEG/clip.mkv", makeClip(3));
+    ASSERT_TRUE(player.Play("MPEG/clip.mkv", -1, 100));
+    player.Render();
+    frame();
+    frame();
+    EXPECT_EQ(3, player.GetCurrentFrame());
+    EXPECT_TRUE(player.Update());
+    EXPECT_EQ(VideoPlayer::kEndCompleted, player.GetLastEnd());
+}
+
+TEST_F(VideoPlayerTest, FramesKeepToRealTimeAndPauseStopsTheClock)
+{
+    put("MPEG/pal.mkv", makeClip(4, 25));
+    put("MPEG/long.mkv", makeClip(24));
+    ASSERT_TRUE(player.Play("MPEG/pal.mkv", -1, -1));
+    EXPECT_FLOAT_EQ(0.04f, player.GetFrameTime());
+    player.Stop();
+
+    ASSERT_TRUE(player.Play("MPEG/long.mkv", -1, -1));
+    player.Render();
+    frame(0.5); // a long stall decodes the frames that fell due
+    EXPECT_GE(player.GetCurrentFrame(), 15);
+    EXPECT_LE(player.GetCurrentFrame(), 16);
+    const int before = player.GetCurrentFrame();
+    player.Pause();
+    frame(1.0);
+    EXPECT_EQ(before, player.GetCurrentFrame());
+    player.Resume();
+    player.Render(); // no time is made up
+    EXPECT_EQ(before, player.GetCurrentFrame());
+    frame();
+    EXPECT_EQ(before + 1, player.GetCurrentFrame());
+}
+
+TEST_F(VideoPlayerTest, AStopIsNotACompletion)
+{
+    put("MPEG/clip.mkv", makeClip(4));
+    ASSERT_TRUE(player.Play("MPEG/clip.mkv", -1, -1));
+    player.Render();
+    player.Stop();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(player.Update());
+    EXPECT_EQ(VideoPlayer::kEndStopped, player.GetLastEnd());
+    ASSERT_TRUE(player.Play("MPEG/clip.mkv", -1, -1)); // the player is free again
+}
+
+// Damaged files either fail to open or end (completed or failed) within their
+// length; none keeps playing.
+TEST_F(VideoPlayerTest, DamagedFilesEndCleanly)
+{
+    const std::vector<uint8_t> good = makeClip(24, 30, 1, 4, 96);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() * 2 / 3);
+    std::vector<uint8_t> scrambled = good;
+    for (size_t i = scrambled.size() * 6 / 10; i < scrambled.size() * 8 / 10; i += 2)
+        scrambled[i] ^= 0x5A;
+    std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 40);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"garbage", std::vector<uint8_t>(600, 0xA7)}, {"empty", {}}, {"headerOnly", headerOnly},
+                 {"truncated", truncated}, {"scrambled", scrambled}};
+    std::vector<std::string> opened;
+    for (const auto& c : cases)
+    {
+        const std::string path = std::string("MPEG/") + c.name + ".mkv";
+        put(path, c.bytes);
+        if (!player.Play(path.c_str(), -1, -1))
+        {
+            EXPECT_FALSE(player.IsPlaying()) << c.name;
+            continue;
+        }
+        opened.push_back(c.name);
+        for (int i = 0; i < 30 && player.Update(); ++i)
+            frame();
+        EXPECT_FALSE(player.IsPlaying()) << c.name;
+        EXPECT_NE(VideoPlayer::kEndStopped, player.GetLastEnd()) << c.name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"truncated", "scrambled"}), opened); // these open, then end while playing
+    EXPECT_FALSE(player.Play("MPEG/missing.mkv", -1, -1));
+    EXPECT_FALSE(player.Play("../outside.mkv", -1, -1));
+}
+
+TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
+{
+    const struct {
+        int width, height, frames, rate;
+    } cases[] = {{0, 32, 4, 30}, {33, 32, 4, 30}, {32, 4096, 4, 30}, {32, 32, 0, 30}, {32, 32, 4, 0}};
+    for (const auto& c : cases)
+    {
+        Qorv::Tools::SVideoClipDesc desc;
+        desc.miWidth = c.width;
+        desc.miHeight = c.height;
+        desc.miFrameCount = c.frames;
+        desc.miRateNum = c.rate;
+        std::vector<uint8_t> bytes{1};
+        std::string error;
+        EXPECT_FALSE(Qorv::Tools::VideoClipWriter::Write(desc, bytes, error)) << c.width << "x" << c.height;
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace

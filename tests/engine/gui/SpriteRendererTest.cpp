@@ -1,0 +1,59 @@
+#include "engine/gui/Sprite.h"
+#include "engine/gui/SpriteBank.h"
+#include "engine/gui/SpriteDefinition.h"
+#include "engine/gui/SpriteRenderer.h"
+#include "platform/gx/Gx.h"
+#include "tests/support/RecordingGxBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Gx = Qorv::Gx;
+using Qorv::Sprite;
+
+TEST(SpriteRendererTest, DrawsItsSpritesInOrderAtTheirAlignedCornersWithTheirFrames)
+{
+    std::vector<uint32_t> fifo(1024);
+    Gx::Init(fifo.data(), 4096);
+    QorvTest::RecordingGxBackend gpu;
+    Gx::TexObj texture;
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    Gx::InitTexObj(texture, pixel, 1, 1);
+    const Qorv::SpriteDefinition definitions[2] = {{&texture, 0.0f, 0.0f, 0.5f, 1.0f}, {nullptr, 0, 0, 0, 0}};
+    Qorv::SpriteBank bank;
+    bank.SetDefinitions(definitions, 2);
+    EXPECT_EQ(nullptr, bank.GetSpriteDefinition(2));
+
+    Sprite centred, plain, removed;
+    bank.SetSpriteFromDef(&centred, bank.GetSpriteDefinition(0));
+    centred.SetAlignment(Sprite::kAlignCentreX, Sprite::kAlignBottom);
+    centred.SetPosition(100.0f, 50.0f);
+    centred.SetWidth(20.0f);
+    centred.SetHeight(10.0f);
+    centred.SetColor(Qorv::Color(1, 2, 3, 4));
+    plain.SetPosition(5.0f, 6.0f);
+    plain.SetWidth(1.0f);
+    plain.SetHeight(1.0f);
+
+    Qorv::SpriteRenderer renderer("Test", 3, false);
+    EXPECT_TRUE(renderer.AddSprite(&removed));
+    EXPECT_TRUE(renderer.AddSprite(&centred));
+    EXPECT_TRUE(renderer.AddSprite(&plain));
+    EXPECT_FALSE(renderer.AddSprite(&plain));
+    renderer.RemoveSprite(&removed);
+    renderer.RenderSprites(false, nullptr);
+    Gx::Flush();
+
+    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
+    const std::vector<Gx::Command> textures = gpu.Of(Gx::kCmdSetTexture);
+    ASSERT_EQ(2u, quads.size());
+    EXPECT_FLOAT_EQ(90.0f, quads[0].maVertices[0].mfX); // centred on x 100
+    EXPECT_FLOAT_EQ(40.0f, quads[0].maVertices[0].mfY); // bottom on y 50
+    EXPECT_FLOAT_EQ(0.5f, quads[0].maVertices[2].mfU);
+    EXPECT_EQ(4, quads[0].maVertices[0].mauColor[3]);
+    EXPECT_FLOAT_EQ(5.0f, quads[1].maVertices[0].mfX);
+    EXPECT_EQ(&texture, textures.at(1).mpTexture); // after the untextured reset of the orthographic set-up
+    EXPECT_EQ(nullptr, textures.back().mpTexture);
+    Gx::Shutdown();
+}

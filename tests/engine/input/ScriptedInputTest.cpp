@@ -1,0 +1,137 @@
+#include "tests/engine/input/InputFixture.h"
+
+#include "tools/lib/InputScriptWriter.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace Qorv;
+using namespace Qorv::Controls;
+namespace PI = Qorv::PlatformInput;
+
+namespace {
+
+class ScriptedInputTest : public InputFixture {
+protected:
+    // Loads a script and restarts the input system on it: the poll of Init is
+    // frame 0.
+    void Start(const Tools::InputScriptWriter& script)
+    {
+        ASSERT_TRUE(PI::LoadScriptText(script.Text().c_str(), "test.script")) << PI::LastScriptError();
+        Init(nullptr);
+    }
+
+    static std::string TempPath(const char* name) { return ::testing::TempDir() + "qorv_input_" + name; }
+};
+
+} // namespace
+
+TEST_F(ScriptedInputTest, ScriptDrivesTheDevicesFrameByFrame)
+{
+    Tools::InputScriptWriter script;
+    script.Comment("press A for two frames, push the stick, plug in a pad");
+    script.Add(2, "remote0", "a", 1);
+    script.Add(4, "remote0", "a", 0);
+    script.Add(3, "remote0", "stick.x", -1.0f);
+    script.Add(1, "pad2", "connect", 1);
+    script.Add(1, "pad2", "stick.y", 56);
+    Start(script);
+
+    const ConsoleController& remote = Physical(0);
+    EXPECT_EQ(remote.Status(), kStatusFresh); // remote 0 starts connected with its stick unit
+    const int expectedA[] = {0, 127, 127, 0, 0};
+    const int expectedStick[] = {0, 0, -127, -127, -127};
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        Poll();
+        EXPECT_EQ(remote.Input(6), expectedA[frame - 1]) << "frame " << frame;
+        EXPECT_EQ(remote.Input(20), expectedStick[frame - 1]) << "frame " << frame;
+    }
+    EXPECT_EQ(Physical(6).Status(), kStatusFresh);
+    EXPECT_EQ(Physical(6).Input(13), -127);
+    EXPECT_EQ(PI::ScriptFrame(), 6u);
+}
+
+TEST_F(ScriptedInputTest, ScriptCoversConnectionsErrorsSamplesAndTheStickUnit)
+{
+    Tools::InputScriptWriter script;
+    script.Add(1, "remote1", "connect", 1);
+    script.Add(1, "remote1", "unit", 0);
+    script.Add(1, "remote1", "pointer.x", 0.2f);
+    script.Add(1, "remote1", "sample", 0);
+    script.Add(1, "remote1", "pointer.x", 0.4f);
+    script.Add(1, "remote1", "c", 1);
+    script.Add(2, "remote1", "error", -4);
+    script.Add(2, "remote1", "pointer.x", 0.0f);
+    script.Add(3, "remote1", "connect", 0);
+    Start(script);
+
+    Poll();
+    const ConsoleController& remote = Physical(1);
+    EXPECT_EQ(remote.Status(), kStatusFresh);
+    EXPECT_EQ(remote.Input(14), 9830);
+    EXPECT_EQ(remote.Input(18), 0); // no stick unit
+    Poll();
+    EXPECT_EQ(remote.Status(), kStatusHeld);
+    EXPECT_EQ(remote.Input(14), 9830);
+    Poll();
+    EXPECT_EQ(remote.Status(), kStatusDisconnected);
+}
+
+TEST_F(ScriptedInputTest, ScriptFileIsLoadedAndNamed)
+{
+    Tools::InputScriptWriter script;
+    script.Add(0, "remote0", "home", 1);
+    const std::string path = TempPath("input.txt");
+    ASSERT_TRUE(script.WriteFile(path));
+    ASSERT_TRUE(PI::LoadScript(path.c_str())) << PI::LastScriptError();
+    EXPECT_EQ(std::string(PI::ScriptName()), path);
+    EXPECT_EQ(PI::GetBackend(), PI::kBackendScripted);
+    Init(nullptr);
+    EXPECT_EQ(Physical(0).Input(9), 127);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(PI::LoadScript(path.c_str()));
+    EXPECT_NE(std::string(PI::LastScriptError()).find("cannot open"), std::string::npos);
+    EXPECT_EQ(std::string(PI::ScriptName()), path); // the loaded script stays
+}
+
+TEST_F(ScriptedInputTest, MalformedScriptsAreRefusedWithTheLine)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"0 remote0 a\n", ":1:"},
+        {"# fine\n0 remote0 a 1 extra\n", ":2:"},
+        {"x remote0 a 1\n", "bad frame"},
+        {"-1 remote0 a 1\n", "bad frame"},
+        {"99999999999 remote0 a 1\n", "bad frame"},
+        {"0 remote4 a 1\n", "unknown device"},
+        {"0 keyboard a 1\n", "unknown device"},
+        {"0 pad0 home 1\n", "unknown input"},
+        {"0 remote0 a 2\n", "0 or 1"},
+        {"0 remote0 a one\n", "bad value"},
+        {"0 remote0 stick.x nan\n", "finite"},
+        {"0 pad0 stick.x 200\n", "-128 to 127"},
+        {"0 pad0 stick.x 1.5\n", "-128 to 127"},
+        {"0 remote0 battery 5\n", "battery"},
+    };
+    ASSERT_TRUE(PI::LoadScriptText("0 remote0 a 1\n", "good"));
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(PI::LoadScriptText(c.text, "bad")) << c.text;
+        EXPECT_NE(std::string(PI::LastScriptError()).find(c.message), std::string::npos)
+            << c.text << " gave " << PI::LastScriptError();
+        EXPECT_STREQ(PI::ScriptName(), "good");
+    }
+}
+
+TEST_F(ScriptedInputTest, HostBackendStartsWithTheKeyboardRemote)
+{
+    PI::SelectBackend(PI::kBackendHost);
+    Init(nullptr);
+    EXPECT_EQ(Physical(0).Status(), kStatusFresh);
+    EXPECT_EQ(Physical(1).Status(), kStatusDisconnected);
+    EXPECT_EQ(PI::ScriptName(), nullptr);
+}

@@ -1,9 +1,0 @@
-#include "framework/GameRandom.h"
-
-#include <gtest/gtest.h>
-
-TEST(GameRandom, AllGeneratorsHoldTheStartSeedBeforeMainReseedsThem)
-{
-    EXPECT_EQ(0xDEADBEEFu, gLclRandom.GetState());
-    EXPECT_EQ(0xDEADBEEFu, gNetRandom.GetState());
-}

@@ -1,0 +1,331 @@
+// The HUD layers: anchoring, starting and stopping elements and their atoms,
+// hiding, and the nesting of the manager's Hide and Show.
+#include "tests/framework/hud/HudTestSupport.h"
+
+#include "engine/gui/Hud.h"
+#include "engine/gui/HudElement.h"
+#include "engine/gui/HudSprite.h"
+#include "engine/gui/HudText.h"
+#include "engine/gui/SpriteRenderer.h"
+#include "framework/hud/CHudSprite.h"
+#include "platform/gx/Gx.h"
+#include "tests/support/RecordingGxBackend.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using QorvTest::HudTest;
+
+std::u16string text(const Qorv::HudText& atom)
+{
+    std::u16string out;
+    for (const unsigned short* c = atom.GetString(); *c; ++c)
+        out.push_back(static_cast<char16_t>(*c));
+    return out;
+}
+
+TEST(HudElementAnchorTest, TheAnchorFollowsTheAlignmentsOnA640By480FrameBuffer)
+{
+    struct SCase
+    {
+        unsigned x, y;
+        float posX, posY;
+        float anchorX, anchorY;
+    };
+    const SCase cases[] = {
+        {2, 2, -10.0f, 0.0f, 630.0f, 0.0f}, {0, 0, 5.0f, -20.0f, 5.0f, 460.0f}, {1, 1, 10.0f, 10.0f, 330.0f, 250.0f},
+        {0, 2, 0.0f, 12.0f, 0.0f, 12.0f},   {7, 2, 3.0f, 4.0f, 0.0f, 4.0f},     {0, 9, 3.0f, 4.0f, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        Qorv::HudElement element;
+        element.SetAlignment(c.x, c.y);
+        element.SetPosition(c.posX, c.posY);
+        float x = -1.0f, y = -1.0f;
+        element.GetAnchor(x, y);
+        EXPECT_EQ(c.anchorX, x) << "alignment " << c.x << "," << c.y;
+        EXPECT_EQ(c.anchorY, y) << "alignment " << c.x << "," << c.y;
+    }
+}
+
+TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyWhenShown)
+{
+    Qorv::SpriteRenderer renderer("Hud", 64, false);
+    Qorv::Hud hud;
+    Qorv::HudElement element;
+    Qorv::HudSprite shown, hiddenAtom;
+    shown.SetVisible(true);
+    element.SetAlignment(2, 0);
+    element.SetPosition(-10.0f, 0.0f);
+    shown.SetPosition(-5.0f, -5.0f);
+    ASSERT_TRUE(hud.AddElement(&element));
+    element.AddSprite(&shown);
+    element.AddSprite(&hiddenAtom);
+    EXPECT_FALSE(shown.IsSetUp()) << "an atom of a stopped element waits for the start";
+    EXPECT_EQ(0u, renderer.GetSpriteCount());
+
+    hud.Start(&renderer);
+    hud.Update();
+    EXPECT_TRUE(shown.IsSetUp());
+    EXPECT_TRUE(renderer.HasSprite(shown.GetSprite()));
+    EXPECT_FALSE(renderer.HasSprite(hiddenAtom.GetSprite())) << "only visible atoms join the renderer";
+    EXPECT_EQ(625.0f, shown.GetSprite()->GetX());
+    EXPECT_EQ(475.0f, shown.GetSprite()->GetY());
+
+    element.Hide();
+    hud.Update();
+    EXPECT_TRUE(renderer.HasSprite(shown.GetSprite())) << "a hidden element keeps its atoms";
+    EXPECT_TRUE(shown.GetSprite()->IsHidden());
+    element.Show();
+    hud.Update();
+    EXPECT_FALSE(shown.GetSprite()->IsHidden());
+    EXPECT_TRUE(hiddenAtom.GetSprite()->IsHidden()) << "showing restores only atoms visible themselves";
+
+    Qorv::HudElement late;
+    Qorv::HudSprite lateSprite;
+    lateSprite.SetVisible(true);
+    late.AddSprite(&lateSprite);
+    hud.AddElement(&late);
+    EXPECT_FALSE(late.IsStarted()) << "an element added to a running HUD waits for the next start";
+
+    hud.Stop();
+    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    EXPECT_EQ(2u, hud.GetElementCount()) << "stopping keeps the elements";
+    EXPECT_TRUE(shown.IsVisible()) << "releasing keeps the atom's own visibility";
+    hud.Start(&renderer);
+    EXPECT_TRUE(late.IsStarted());
+    EXPECT_TRUE(renderer.HasSprite(lateSprite.GetSprite()));
+    hud.Stop();
+}
+
+TEST(HudElementAtomTest, TextAtomsStartHiddenGrowOutsideTheRendererAndKeep287Characters)
+{
+    Qorv::SpriteRenderer renderer("Hud", 512, false);
+    Qorv::HudElement element;
+    Qorv::HudText atom;
+    EXPECT_FALSE(atom.IsVisible());
+    element.AddText(&atom);
+    element.Init(&renderer);
+    const std::u16string shortText = u"12";
+    atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
+    EXPECT_EQ(0u, renderer.GetSpriteCount()) << "a hidden text takes no cells";
+    atom.SetVisible(true);
+    EXPECT_EQ(3u, renderer.GetSpriteCount()) << "the string's length and one";
+    const std::u16string longer = u"12:05";
+    atom.SetString(reinterpret_cast<const unsigned short*>(longer.c_str()));
+    EXPECT_EQ(6u, renderer.GetSpriteCount()) << "a longer string is reserved anew and added again";
+    EXPECT_EQ(u"12:05", text(atom));
+    atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
+    EXPECT_EQ(6u, renderer.GetSpriteCount()) << "a shorter one reuses the reservation";
+
+    std::vector<unsigned short> tooLong(400, u'x');
+    tooLong.push_back(0);
+    Qorv::HudText detached;
+    detached.SetString(tooLong.data());
+    EXPECT_EQ(Qorv::HudText::kMaxLength, detached.GetLength()) << "cut, never copied past the buffer";
+    atom.SetVisible(false);
+    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    element.Shutdown();
+}
+
+TEST(HudElementAtomTest, TextAlignmentsNameTheEdgeOfTheTextBlockAtItsPoint)
+{
+    const std::u16string digits = u"1234"; // 4 cells of 5 pixels at height 10
+    const struct
+    {
+        Qorv::Sprite::SpriteXAlignment x;
+        Qorv::Sprite::SpriteYAlignment y;
+        float left, top;
+    } cases[] = {{Qorv::Sprite::kAlignLeft, Qorv::Sprite::kAlignTop, 100.0f, 50.0f},
+                 {Qorv::Sprite::kAlignRight, Qorv::Sprite::kAlignBottom, 80.0f, 40.0f},
+                 {Qorv::Sprite::kAlignCentreX, Qorv::Sprite::kAlignCentreY, 90.0f, 45.0f}};
+    for (const auto& c : cases)
+    {
+        Qorv::HudText atom;
+        atom.SetHeight(10.0f);
+        atom.SetString(reinterpret_cast<const unsigned short*>(digits.c_str()));
+        atom.SetXAlignment(c.x);
+        atom.SetYAlignment(c.y);
+        atom.SetPosition(100.0f, 50.0f);
+        atom.Place(0.0f, 0.0f, false);
+        EXPECT_EQ(c.left, atom.GetText().GetX()) << c.x << "," << c.y;
+        EXPECT_EQ(c.top, atom.GetText().GetY()) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(HudTest, HidesNestAndSurplusShowsDoNotBankUp)
+{
+    CHudManager& huds = CHudManager::Instance();
+    Qorv::Hud* layer0 = huds.GetHud(CHudManager::kLayer0);
+    Qorv::Hud* layer1 = huds.GetHud(CHudManager::kLayer1);
+    ASSERT_TRUE(layer0 && layer1);
+    huds.Hide(CHudManager::kLayer0);
+    huds.Hide(CHudManager::kLayer0);
+    huds.Show(CHudManager::kLayer0);
+    EXPECT_TRUE(layer0->IsHidden());
+    huds.Show(CHudManager::kLayer0);
+    EXPECT_FALSE(layer0->IsHidden());
+    huds.Show(CHudManager::kLayer0);
+    EXPECT_FALSE(layer0->IsHidden());
+    huds.Hide(CHudManager::kLayer0);
+    EXPECT_TRUE(layer0->IsHidden()) << "the surplus show did not bank up";
+    huds.Show(CHudManager::kLayer0);
+
+    huds.Hide(CHudManager::kBothLayers);
+    EXPECT_TRUE(layer0->IsHidden());
+    EXPECT_TRUE(layer1->IsHidden());
+    EXPECT_EQ(1, huds.GetHideCount(CHudManager::kLayer1));
+    huds.Show(CHudManager::kLayer1);
+    EXPECT_FALSE(layer1->IsHidden());
+    EXPECT_TRUE(layer0->IsHidden());
+}
+
+TEST_F(HudTest, ElementsJoinTheirLayerHiddenShowWhenEnabledAndLeaveWhenDestroyed)
+{
+    CHudManager& huds = CHudManager::Instance();
+    CHudElement* element = Make<CHudElement>("Panel");
+    SetProperty("CHudElement", element, "HUD Layer", "1");
+    ASSERT_EQ(0u, element->Init());
+    Qorv::Hud* layer1 = huds.GetHud(CHudManager::kLayer1);
+    EXPECT_TRUE(layer1->HasElement(element->GetHudElement()));
+    EXPECT_TRUE(element->GetHudElement()->IsHidden());
+    element->Enable();
+    EXPECT_FALSE(element->GetHudElement()->IsHidden());
+    EXPECT_TRUE(element->IsActive());
+    element->Disable();
+    EXPECT_TRUE(element->GetHudElement()->IsHidden());
+    EXPECT_FALSE(element->IsActive());
+
+    huds.Start();
+    EXPECT_TRUE(element->GetHudElement()->IsStarted());
+    Qorv::HudElement* engineElement = element->GetHudElement();
+    CGameObject::DestroyObject(element);
+    EXPECT_FALSE(layer1->HasElement(engineElement));
+
+    CHudElement* stray = Make<CHudElement>("Stray");
+    SetProperty("CHudElement", stray, "HUD Layer", "5");
+    ASSERT_EQ(0u, stray->Init());
+    EXPECT_EQ(0u, stray->GetLayer()) << "a layer other than 0 and 1 falls back to layer 0";
+    EXPECT_TRUE(huds.GetHud(CHudManager::kLayer0)->HasElement(stray->GetHudElement()));
+}
+
+TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
+{
+    namespace Gx = Qorv::Gx;
+    std::vector<uint32_t> fifo(4096);
+    const bool ownGx = !Gx::IsInitialized();
+    if (ownGx)
+        Gx::Init(fifo.data(), static_cast<unsigned>(fifo.size() * sizeof(uint32_t)));
+    {
+        QorvTest::RecordingGxBackend gpu;
+        CHudElement* element = Element("Panel", 0, 2, 0);
+        auto* sprite = Make<CHudSprite>("Icon");
+        sprite->SetBank(&mBank);
+        sprite->SetHudElement(element);
+        sprite->SetPosition(-40.0f, 0.0f);
+        ASSERT_EQ(0u, sprite->Init());
+        sprite->Enable();
+        CHudManager& huds = CHudManager::Instance();
+        auto quads = [&] {
+            Gx::Flush();
+            return gpu.Of(Gx::kCmdDrawQuad).size();
+        };
+        huds.Render(CHudManager::kLayer0);
+        EXPECT_EQ(0u, quads()) << "nothing draws before the layer starts";
+        huds.Start();
+        huds.Update();
+        huds.Render(CHudManager::kLayer0);
+        ASSERT_EQ(1u, quads());
+        const Gx::Command quad = gpu.Of(Gx::kCmdDrawQuad).back();
+        EXPECT_FLOAT_EQ(600.0f, quad.maVertices[0].mfX) << "left edge at the right edge less 40";
+        EXPECT_FLOAT_EQ(480.0f, quad.maVertices[0].mfY) << "a top-aligned sprite starts at the bottom edge";
+        huds.Hide(CHudManager::kLayer0);
+        huds.Render(CHudManager::kLayer0);
+        EXPECT_EQ(1u, quads()) << "a hidden layer draws nothing";
+        huds.Show(CHudManager::kLayer0);
+        element->Disable();
+        huds.Update();
+        huds.Render(CHudManager::kLayer0);
+        EXPECT_EQ(1u, quads()) << "a hidden element's sprites stay undrawn";
+        huds.Stop();
+    }
+    if (ownGx)
+        Gx::Shutdown();
+}
+
+TEST(HudElementAtomTest, AtomsDrawInLayerOrderWithTheirFlipsAndRotation)
+{
+    namespace Gx = Qorv::Gx;
+    std::vector<uint32_t> fifo(4096);
+    const bool ownGx = !Gx::IsInitialized();
+    if (ownGx)
+        Gx::Init(fifo.data(), static_cast<unsigned>(fifo.size() * sizeof(uint32_t)));
+    {
+        QorvTest::RecordingGxBackend gpu;
+        const Qorv::SpriteDefinition definition{nullptr, 0.25f, 0.0f, 0.75f, 1.0f};
+        Qorv::SpriteBank bank;
+        bank.SetDefinitions(&definition, 1);
+        Qorv::SpriteRenderer renderer("Hud", 8, false);
+        Qorv::HudElement element;
+        Qorv::HudSprite top, flipped, turned;
+        Qorv::HudSprite* atoms[] = {&top, &flipped, &turned};
+        for (Qorv::HudSprite* atom : atoms)
+        {
+            atom->SetSpriteBank(&bank);
+            atom->SetWidth(20.0f);
+            atom->SetHeight(10.0f);
+            atom->SetVisible(true);
+            element.AddSprite(atom);
+        }
+        top.SetLayer(6);
+        flipped.SetLayer(4);
+        flipped.SetHFlip(true);
+        flipped.SetPosition(100.0f, 0.0f);
+        turned.SetLayer(4);
+        turned.SetRotation(1.5707963f); // a quarter turn about its top-left corner
+        turned.SetPosition(200.0f, 0.0f);
+        element.Init(&renderer);
+        element.Update();
+        renderer.RenderSprites(false, nullptr);
+        Gx::Flush();
+        const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
+        ASSERT_EQ(3u, quads.size());
+        EXPECT_FLOAT_EQ(100.0f, quads[0].maVertices[0].mfX) << "layer 4 first, in the order added";
+        EXPECT_FLOAT_EQ(0.75f, quads[0].maVertices[0].mfU) << "flipped: the right edge of the frame on the left";
+        EXPECT_FLOAT_EQ(200.0f, quads[1].maVertices[0].mfX);
+        EXPECT_NEAR(200.0f, quads[1].maVertices[1].mfX, 1e-4) << "the top edge now points down";
+        EXPECT_NEAR(20.0f, quads[1].maVertices[1].mfY, 1e-4);
+        EXPECT_FLOAT_EQ(0.0f, quads[2].maVertices[0].mfX) << "layer 6 last";
+        EXPECT_FLOAT_EQ(0.25f, quads[2].maVertices[0].mfU);
+        element.Shutdown();
+    }
+    if (ownGx)
+        Gx::Shutdown();
+}
+
+// An element whose pre-render update counts its calls, as a script menu reads its pad.
+class CountingElement : public CHudElement
+{
+public:
+    void PreRenderUpdate(float) override { ++miCalls; }
+    int miCalls = 0;
+};
+
+TEST_F(HudTest, EnabledElementsRunTheirPreRenderUpdateOncePerFrame)
+{
+    auto* element = Make<CountingElement>("Menu");
+    ASSERT_EQ(0u, element->Init());
+    Frame(0.016f);
+    EXPECT_EQ(0, element->miCalls);
+    element->Enable();
+    Frame(0.016f);
+    Frame(0.016f);
+    EXPECT_EQ(2, element->miCalls);
+    element->Disable();
+    Frame(0.016f);
+    EXPECT_EQ(2, element->miCalls);
+}
+
+} // namespace

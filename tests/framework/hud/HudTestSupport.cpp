@@ -1,0 +1,102 @@
+#include "tests/framework/hud/HudTestSupport.h"
+
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "engine/gui/Hud.h"
+#include "framework/hud/CHudText.h"
+
+#include <cstring>
+
+namespace QorvTest {
+
+std::u16string ShownText(const CHudText* text)
+{
+    std::u16string out;
+    for (const unsigned short* c = text->GetAtom().GetString(); *c; ++c)
+        out.push_back(static_cast<char16_t>(*c));
+    return out;
+}
+
+void HudTest::SetUp()
+{
+    ConversationTest::SetUp();
+    mpSavedUpdates = CUpdateManager::spCurrent;
+    mpUpdates.reset(new CUpdateManager());
+    CHudManager::Init();
+    CHudManager& huds = CHudManager::Instance();
+    ASSERT_TRUE(huds.InitializeHud(CHudManager::kLayer0, 512));
+    ASSERT_TRUE(huds.InitializeHud(CHudManager::kLayer1, 32));
+    huds.Stop();
+    for (unsigned layer = 0; layer < CHudManager::kNumLayers; ++layer)
+    {
+        const auto which = static_cast<CHudManager::EHudLayer>(layer);
+        while (huds.GetHideCount(which) > 0)
+            huds.Show(which);
+        huds.Show(which);
+    }
+    RenderSys::SetLogicalPixelScale(1.0f, 1.0f);
+    for (unsigned i = 0; i < kDefinitions; ++i)
+    {
+        maDefinitions[i].miRight = static_cast<int>(32 * (i + 1) - 1);
+        maDefinitions[i].miBottom = static_cast<int>(16 * (i + 1) - 1);
+    }
+    mBank.SetDefinitions(maDefinitions, kDefinitions);
+}
+
+void HudTest::TearDown()
+{
+    CHudManager::Instance().Stop();
+    ConversationTest::TearDown();
+    mpUpdates.reset();
+    CUpdateManager::spCurrent = mpSavedUpdates;
+    RenderSys::SetLogicalPixelScale(1.0f, 1.0f);
+}
+
+void HudTest::SetProperty(const char* list, void* object, const char* name, const std::string& value)
+{
+    Qorv::PropertyList* properties = nullptr;
+    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
+        if (std::string(r->GetName()) == list)
+            properties = r->GetList();
+    ASSERT_NE(nullptr, properties) << list;
+    Qorv::Property* property = properties->FindProperty(name);
+    ASSERT_NE(nullptr, property) << list << " has no \"" << name << "\"";
+    EXPECT_TRUE(property->FromString(object, value.c_str())) << name << " = " << value;
+}
+
+std::string HudTest::ColorText(const Qorv::Color& color)
+{
+    int32_t value = 0;
+    const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+    std::memcpy(&value, bytes, sizeof(value));
+    return std::to_string(value);
+}
+
+CHudElement* HudTest::Element(const char* name, unsigned layer, unsigned xAlignment, unsigned yAlignment)
+{
+    CHudElement* element = Make<CHudElement>(name);
+    SetProperty("CHudElement", element, "HUD Layer", std::to_string(layer));
+    SetProperty("CHudElement", element, "X Alignment", std::to_string(xAlignment));
+    SetProperty("CHudElement", element, "Y Alignment", std::to_string(yAlignment));
+    EXPECT_EQ(0u, element->Init());
+    element->Enable();
+    return element;
+}
+
+void HudTest::Frame(float dt)
+{
+    mpUpdates->PerFrameUpdate(dt);
+    CGameObject::MaintainDefferedLists();
+    CHudManager::Instance().Update();
+}
+
+void HudTest::Tick(float dt)
+{
+    mpUpdates->PreCollideUpdate(dt);
+    CGameObject::MaintainDefferedLists();
+}
+
+} // namespace QorvTest

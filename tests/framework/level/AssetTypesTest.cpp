@@ -1,0 +1,147 @@
+#include "tests/framework/object/ObjectTestSupport.h"
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/text/Language.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/asset/StreamHandler.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/texture/RasterManager.h"
+#include "framework/media/CCutsceneData.h"
+#include "framework/main/CGameMode.h"
+#include "framework/main/Game.h"
+#include "tests/support/StreamTestSupport.h"
+#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/StreamWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Payloads = Qorv::Tools::AssetPayloads;
+using Qorv::AssetManager;
+using Qorv::Tools::StreamWriter;
+
+namespace {
+
+// The stream makes the level's game mode, which a level flush would delete.
+void DeleteStreamGameMode()
+{
+    delete Game::GetGameMode();
+    Game::SetGameMode(nullptr);
+}
+
+// The handlers as the game's start-up registers them.
+void RegisterEngineHandlersOnce()
+{
+    static bool sbDone = false;
+    if (sbDone)
+        return;
+    sbDone = true;
+    Game::InitAssetHandlers();
+}
+
+bool ReadChunk(const StreamWriter& writer)
+{
+    std::vector<uint8_t> chunk = writer.BuildAssetChunk();
+    Qorv::MemSerialData data;
+    data.Open(chunk.data() + 4, static_cast<unsigned int>(chunk.size() - 4), nullptr);
+    return Qorv::AssetHandler::HandleAssetChunk(data);
+}
+
+// Streams that place objects leave them to the object model's purge, before their assets go.
+struct AssetTypesTest : QorvTest::ObjectModelTest {
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        RegisterEngineHandlersOnce();
+        QorvTest::StartLevelScope();
+    }
+    void TearDown() override
+    {
+        ObjectModelTest::TearDown();
+        QorvTest::StopLevelScope();
+        Qorv::RasterManager::DestroyInstance();
+    }
+};
+
+} // namespace
+
+TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
+{
+    std::vector<Payloads::SAnimEvent> events = {{0.25f, 1, "Hit"}};
+    StreamWriter writer;
+    uint64_t id = 1;
+    writer.AddAsset(id++, "TEXT", Payloads::Text(""));
+    writer.AddAsset(id++, "LUA", Payloads::Lua("print(1)"));
+    writer.AddAsset(id++, "RENDEROB", Payloads::Blob({1, 2}));
+    writer.AddAsset(id++, "RENDERWORLD", Payloads::Blob({3}));
+    writer.AddAsset(id++, "TEXTUREDICT", Payloads::TextureDictionary({"t"}));
+    writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, {4}));
+    writer.AddAsset(id++, "SPLINE", Payloads::Blob({}));
+    writer.AddAsset(id++, "TEXTUREREF", Payloads::TextureRef("t"));
+    for (const char* type : {"COLLISIONMESH", "COLLISIONMATERIALS", "SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA",
+                             "SOUNDBANK"})
+        writer.AddAsset(id++, type, Payloads::Blob({5, 6, 7}));
+    writer.AddAsset(id++, "CUTSCENEDATA",
+                    Payloads::CutsceneData("Intro", 2, {"Boom", "Fade"}, {{0, 3, 0.5f}, {1, 4, 2.0f}}));
+    ASSERT_TRUE(ReadChunk(writer));
+    EXPECT_EQ(15u, AssetManager::Instance()->GetCount());
+
+    void* asset = nullptr;
+    ASSERT_TRUE(AssetManager::Instance()->FindObject(1, &asset, nullptr));
+    EXPECT_STREQ("", static_cast<const char*>(asset)); // TEXT of size 0 is an empty text
+    ASSERT_TRUE(AssetManager::Instance()->FindObject(15, &asset, nullptr));
+    const CCutsceneData* cutscene = static_cast<CCutsceneData*>(asset);
+    EXPECT_STREQ("Intro", cutscene->GetName());
+    EXPECT_EQ(2u, cutscene->GetKeyframeTrack());
+    ASSERT_EQ(2u, cutscene->GetEventCount());
+    EXPECT_STREQ("Fade", cutscene->GetString(cutscene->GetEvent(1).muString));
+    EXPECT_EQ(4u, cutscene->GetEvent(1).muNumber);
+    EXPECT_EQ(2.0f, cutscene->GetEvent(1).mfTime);
+}
+
+TEST_F(AssetTypesTest, CutsceneEventsNamingAMissingTextAreRejected)
+{
+    StreamWriter writer;
+    writer.AddAsset(1, "CUTSCENEDATA", Payloads::CutsceneData("X", 1, {"only"}, {{1, 0, 0.0f}}));
+    writer.AddAsset(2, "SOUNDBANK", Payloads::Blob({1}));
+    EXPECT_FALSE(ReadChunk(writer));
+    EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr));
+    EXPECT_TRUE(AssetManager::Instance()->FindObject(2, nullptr, nullptr));
+}
+
+TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
+{
+    Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    Qorv::SetCurrentLanguage("BRI");
+    const bool ownTables = !Qorv::StringTableManager::IsInitialised(); // the game may have made them
+    ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+    Qorv::StringTableManager::Instance()->Clear(false);
+
+    char localised[64];
+    EXPECT_FALSE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, 24)); // no room for the end
+    ASSERT_TRUE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, sizeof localised));
+    EXPECT_STREQ("LOCAL/BRI/Startup.stream", localised);
+    EXPECT_TRUE(Qorv::StreamHandler::LoadStream(localised, false, true));
+    EXPECT_TRUE(Qorv::StreamHandler::LoadStream("Startup.stream", true, false));
+    EXPECT_NE(nullptr, Game::GetGameMode());
+    DeleteStreamGameMode();
+    Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
+    EXPECT_EQ(2u, tables->GetTableCount(false));
+    const unsigned short* title = tables->Lookup("FE_PressStart");
+    std::u16string text;
+    while (*title)
+        text.push_back(static_cast<char16_t>(*title++));
+    EXPECT_EQ(u"Press START", text);
+    EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
+    EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
+    DeleteStreamGameMode();
+
+    Qorv::StringTableManager::Instance()->Clear(false);
+    if (ownTables)
+        Qorv::StringTableManager::Shutdown();
+    Qorv::SetCurrentLanguage("ENG");
+}

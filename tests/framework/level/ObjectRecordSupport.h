@@ -1,0 +1,97 @@
+#pragma once
+// Placed objects built from stream records written with the data tools, read
+// and brought up the way a level load does.
+#include "tests/engine/core/property/PropertyFixture.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/InitStructRegistry.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/StringProperty.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/property/types/VectorProperty.h"
+#include "engine/gfx/device/ColorProperty.h"
+#include "framework/object/CGameObject.h"
+#include "tools/lib/StreamWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QorvTest {
+
+// What reading object records needs, as a level load has it: every class's
+// property list, the uid registry, the init-struct registry and the table of
+// lists by class name. The property types are registered once at test start-up.
+inline bool StartObjectRecords()
+{
+    Qorv::PropertyListRegistrar::Init();
+    return Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken) && Qorv::InitStructRegistry::Init() &&
+           Qorv::PropertyObjectFactory::BuildPropertyListTable();
+}
+
+inline void StopObjectRecords()
+{
+    Qorv::PropertyObjectFactory::FreePropertyListTable();
+    Qorv::InitStructRegistry::Shutdown();
+    Qorv::UidRegistry::Shutdown();
+}
+
+// A class's editor labels with their property types, in list order.
+using Label = std::pair<std::string, uint32_t>;
+
+namespace PropertyType {
+constexpr uint32_t kAsset = Qorv::Game::AssetProperty::kTypeId;
+constexpr uint32_t kInstance = Qorv::Game::InstanceProperty::kTypeId;
+constexpr uint32_t kBool = Qorv::BoolProperty::kTypeId;
+constexpr uint32_t kEnum = Qorv::EnumProperty::kTypeId;
+constexpr uint32_t kFloat = Qorv::FloatProperty::kTypeId;
+constexpr uint32_t kInt = Qorv::IntProperty::kTypeId;
+constexpr uint32_t kString = Qorv::StringProperty::kTypeId;
+constexpr uint32_t kVector = Qorv::VectorProperty::kTypeId;
+constexpr uint32_t kColor = Qorv::ColorProperty::kTypeId;
+} // namespace PropertyType
+
+inline std::vector<Label> ListedLabels(Qorv::PropertyList& list)
+{
+    std::vector<Label> labels;
+    for (Qorv::Property* property = list.GetFirstProperty(); property; property = list.GetNextProperty())
+        labels.emplace_back(property->GetName(), property->GetType());
+    return labels;
+}
+
+// Reads one object record; false when the reader refuses it.
+inline bool ReadObjectRecord(const Qorv::Tools::SObjectRecord& record)
+{
+    Qorv::Tools::DiscBytes out;
+    Qorv::Tools::StreamWriter::EncodeObject(record, out);
+    ByteStream data(out.Bytes());
+    return Qorv::PropertyObjectFactory::ReadObject(data.Get());
+}
+
+// The object the record made, found by its id; null when it was refused.
+template <class T>
+T* ReadObjectRecordAs(const Qorv::Tools::SObjectRecord& record)
+{
+    return ReadObjectRecord(record) ? static_cast<T*>(Qorv::UidRegistry::Lookup(record.id)) : nullptr;
+}
+
+// The level load's link and init walks over the placed objects, then the deferred lists.
+inline void LinkAndInitPlacedObjects()
+{
+    CGameObject::LockEnableDisable(true);
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
+}
+
+} // namespace QorvTest

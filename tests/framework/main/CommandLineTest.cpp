@@ -1,0 +1,107 @@
+#include "framework/main/CCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SCase {
+    const char* mpName;
+    std::vector<const char*> mArgs; // without the program name
+    std::string mStream;
+    bool mbDisc;
+    bool mbTwoPlayer;
+    bool mbServer;
+};
+
+const std::string k63(63, 'x');
+const std::string k70(70, 'x');
+const std::string kQuoted70 = "\"" + k70;
+
+const SCase kCases[] = {
+    {"no arguments", {}, "", false, false, false},
+    {"quoted name across arguments", {"-stream", "\"My", "Level\"", "-forcedisc"}, "My Level", true, false, false},
+    {"quoted name in one argument", {"-stream", "\"Solo\"", "-client"}, "Solo", false, true, false},
+    {"plain name", {"-stream", "Town.stream", "-server"}, "Town.stream", false, true, true},
+    {"-stream consumes -server", {"-stream", "-server"}, "-server", false, false, false},
+    {"unclosed quote consumes the rest", {"-stream", "\"a", "-server", "-forcedisc"}, "a -server -forcedisc", false,
+     false, false},
+    {"-ini consumes its file", {"-ini", "-server", "-client"}, "", false, true, false},
+    {"trailing -ini is ignored", {"-client", "-ini"}, "", false, true, false},
+    {"trailing -stream is ignored", {"-server", "-stream"}, "", false, true, true},
+    {"-client after -server keeps both", {"-server", "-client"}, "", false, true, true},
+    {"options are case-sensitive", {"-SERVER", "-ForceDisc", "stray"}, "", false, false, false},
+    {"long name cut at 63", {"-stream", k70.c_str()}, k63, false, false, false},
+    {"long quoted name cut at 63", {"-stream", kQuoted70.c_str(), "b\"", "-client"}, k63, false, true, false},
+};
+
+} // namespace
+
+TEST(CommandLine, ParsesTheConsoleOptions)
+{
+    for (const SCase& c : kCases)
+    {
+        std::vector<const char*> argv = {"qorv"};
+        argv.insert(argv.end(), c.mArgs.begin(), c.mArgs.end());
+        CCommandLine line("/disc");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CCommandLine::kRun, line.Parse(static_cast<int>(argv.size()), argv.data())) << c.mpName;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.mStream, line.GetStreamName()) << c.mpName;
+        EXPECT_EQ(c.mbDisc, line.IsDiscMode()) << c.mpName;
+        EXPECT_EQ(c.mbDisc ? "Disc Mode.\n" : "", printed) << c.mpName;
+        EXPECT_EQ(c.mbTwoPlayer, line.IsTwoPlayer()) << c.mpName;
+        EXPECT_EQ(c.mbServer, line.IsServer()) << c.mpName;
+    }
+}
+
+TEST(CommandLine, ComparesTheProgramNameToo)
+{
+    const char* argv[] = {"-server"};
+    CCommandLine line("/disc");
+    line.Parse(1, argv);
+    EXPECT_TRUE(line.IsServer());
+}
+
+TEST(CommandLine, ReadsTheHostOptions)
+{
+    const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server",
+                          "--save-dir", "/tmp/saves", "--screenshot", "/tmp/last.png"};
+    CCommandLine line("/default");
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(11, argv));
+    EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
+    EXPECT_STREQ("/data/disc", line.GetDiscDirectory());
+    EXPECT_STREQ("/tmp/saves", line.GetSaveDirectory());
+    EXPECT_EQ(300, line.GetFrameLimit());
+    EXPECT_TRUE(line.IsHeadless());
+    EXPECT_TRUE(line.IsServer());
+
+    const char* none[] = {"qorv"};
+    CCommandLine defaults("/default");
+    defaults.Parse(1, none);
+    EXPECT_STREQ("/default", defaults.GetDiscDirectory());
+    EXPECT_EQ(-1, defaults.GetFrameLimit());
+    EXPECT_FALSE(defaults.IsHeadless());
+    EXPECT_EQ(nullptr, defaults.GetSaveDirectory());
+    EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
+}
+
+TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
+{
+    const std::vector<std::vector<const char*>> bad = {
+        {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
+        {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--save-dir"}, {"qorv", "--screenshot"},
+    };
+    for (const auto& args : bad)
+    {
+        CCommandLine line("/disc");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CCommandLine::kError, line.Parse(static_cast<int>(args.size()), args.data())) << args.back();
+        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    }
+    const char* help[] = {"qorv", "-server", "--help"};
+    CCommandLine line("/disc");
+    EXPECT_EQ(CCommandLine::kHelp, line.Parse(3, help));
+}

@@ -1,0 +1,264 @@
+#include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/level/LevelTestSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
+
+#include "engine/core/system/CallTrace.h"
+#include "engine/gui/ScreenManager.h"
+#include "framework/object/CGameObject.h"
+#include "framework/screen/CLoadingScreen.h"
+#include "framework/main/Game.h"
+#include "framework/script/Lua.h"
+#include "framework/main/MemoryLayout.h"
+#include "tests/support/DiscScratch.h"
+#include "tests/support/ManualClock.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QorvTest::TraceSteps;
+
+void runScript(const char* text)
+{
+    ASSERT_EQ(Lua::LoadBuffer(text, int(std::strlen(text))), 0) << text;
+}
+
+bool scriptFlag(const char* name)
+{
+    lua_State* state = Lua::GetLuaState();
+    if (!state)
+        return false;
+    lua_getglobal(state, name);
+    const bool set = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    return set;
+}
+
+class GameLevelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        QorvTest::ResetGameState();
+        Game::sszLastGoodStream[0] = '\0';
+        mLoader.mLevels["One.stream"].mOnLoad = [] {
+            QorvTest::MakePlaced("placed");
+            runScript("function GBL_SetUpLevel() setup = true end");
+        };
+        mLoader.mLevels["Two.stream"];
+    }
+    void TearDown() override
+    {
+        Qorv::CallTrace::Enable(false);
+        QorvTest::UnloadLevel();
+    }
+    // Carries out the pending request; returns what it wrote to the debug output.
+    std::string Change()
+    {
+        Qorv::CallTrace::Enable(true);
+        std::string log = QorvTest::DoLevelChange();
+        mSteps = TraceSteps();
+        Qorv::CallTrace::Enable(false);
+        return log;
+    }
+    void Load(const char* stream)
+    {
+        Game::RequestLoadLevel(stream, nullptr, false);
+        Change();
+        ASSERT_TRUE(Game::IsLevelPresent()) << stream;
+    }
+
+    std::vector<std::string> mSteps; // the trace of the last change
+    QorvTest::ManualClock mClock;
+    QorvTest::FakeStreamLoader mLoader;
+};
+
+TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
+{
+    Load("Two.stream");
+    Game::RequestLoadLevel("One.stream", nullptr, false);
+    Change();
+    const std::vector<std::string> expected = {
+        "Game::_flushLevel(1)",
+        "vibration_clear",
+        "DisableEventSending",
+        "GameSpecific::FlushLevel(1)",
+        "ViewFadeManager::Flush",
+        "CCutscene::Flush",
+        "ConversationManager::Flush",
+        "CLightingStrategy::FreeCurrent",
+        "VideoManager::Flush",
+        "ShellControls::Shutdown",
+        "Shell::Manager::Shutdown",
+        "NetGame::Flush",
+        "CHudManager::Stop",
+        "CGameMode::DeInit",
+        "LockDestructList(1)",
+        "MotionManager::Flush",
+        "CGameObject::PurgeAllManagedObjects",
+        "delete CGameMode",
+        "CEffect::PurgeFireAndForgets",
+        "StreamHandler::ClearStoredInstanceChunks",
+        "AssetManager::DestroyAll",
+        "SpriteBankManager::DestroyAllBanks",
+        "StringTableManager::Clear(0)",
+        "RenderSys::Flush(1)",
+        "PhysicsManager::Flush",
+        "SoundManager::Reset(1)",
+        "Lua::Shutdown",
+        "FlushEvents",
+        "EnableEventSending",
+        "LockDestructList(0)",
+        "PhysicsManager::Shutdown",
+        "Game::_doLoadLevel(1)",
+        "SetCurrentMemoryRegion(2)",
+        "UidRegistry::Init",
+        "UidListManager::Init",
+        "InitStructRegistry::Init",
+        "Lua::Init(100)",
+        "LuaLibGame::Init",
+        "Shell::Manager::Init",
+        "ShellControls::Init",
+        "PhysicsManager::Init",
+        "GameSpecific::PreLoadStream(1)",
+        "LoadStream",
+        "GameSpecific::PostLoadStream(1)",
+        "ConversationManager::PostLoadStream",
+        "PhysicsManager::CreateWorldWithBounds",
+        "LockEnableDisable(1)",
+        "CGameObject::LinkAllPlacedObjects",
+        "CGameMode::Link",
+        "CGameMode::Init",
+        "CRenderWorld::Link", // the render world the game made at start-up
+        "GameSpecific::PreInitPlacedObjects",
+        "CGameObject::InitAllPlacedObjects",
+        "GameSpecific::PostInitPlacedObjects",
+        "LockEnableDisable(0)",
+        "CGameObject::MaintainDefferedLists",
+        "InitStructRegistry::Shutdown",
+        "UidRegistry::Shutdown",
+        "UidListManager::Shutdown",
+        "CHudManager::Start",
+        "ConversationManager::PostInit",
+        "CGameMode::PostObjectInit",
+        "ScreenManager::SetControllerConfig",
+        "NetGame::OnLevelLoadComplete",
+        "GameSpecific::PostLevelLoad(1)",
+        "CGameObject::MaintainDefferedLists",
+    };
+    EXPECT_EQ(mSteps, expected);
+    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_TRUE(scriptFlag("setup")); // the level's script ran its set-up callback
+    const Qorv::UserInputControllerConfig& input = Qorv::ScreenManager::Instance().GetControllerConfig();
+    EXPECT_EQ(std::vector<uint32_t>(input.muValues, input.muValues + 7), (std::vector<uint32_t>{0, 0, 1, 8, 1, 11, 10}));
+    EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
+}
+
+TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
+{
+    Load("One.stream");
+    Game::RequestReloadInstances(false);
+    Change();
+    const std::vector<std::string>& steps = mSteps;
+    for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll",
+                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init",
+                             "LoadStream"})
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), kept), 0) << kept;
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "StreamHandler::ReloadInstanceChunks"), 1);
+    EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");
+    EXPECT_EQ(mLoader.mReads, (std::vector<std::string>{"One.stream", "reload"}));
+    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
+    EXPECT_TRUE(scriptFlag("setup"));
+}
+
+TEST_F(GameLevelTest, AMultiplayerLoadKeepsTheNetGame)
+{
+    Game::RequestLoadLevel("Two.stream", nullptr, true);
+    Change();
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 0);
+    Game::RequestLoadLevel("One.stream", nullptr, false);
+    Change();
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 1);
+}
+
+TEST_F(GameLevelTest, RequestsPostedDuringAChangeAreDroppedAndLogged)
+{
+    mLoader.mLevels["One.stream"].mOnLoad = [] {
+        runScript("function GBL_SetUpLevel() game.load_level('Two.stream') end");
+        Game::RequestReloadInstances(false);
+    };
+    Game::RequestLoadLevel("One.stream", nullptr, false);
+    const std::string log = Change();
+    EXPECT_NE(log.find("request to reload the instances during a level change is dropped"), std::string::npos);
+    EXPECT_NE(log.find("request to load \"Two.stream\" during a level change is dropped"), std::string::npos);
+    EXPECT_EQ(Game::seLevelChangeRequest, Game::kLevelChangeNone);
+    EXPECT_STREQ(Game::GetCurrentStreamFilename(), "One.stream");
+    // Outside a change the same script request is kept for the next frame.
+    EXPECT_EQ(Lua::CallFunction("GBL_SetUpLevel"), 0);
+    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    Change();
+    EXPECT_STREQ(Game::GetCurrentStreamFilename(), "Two.stream");
+}
+
+TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
+{
+    mLoader.mLevels["Broken.stream"].mbLoads = false;
+    mLoader.mLevels["Broken.stream"].mOnLoad = [] { QorvTest::MakePlaced("half"); };
+    mLoader.mLevels["NoMode.stream"].mbMakesGameMode = false;
+    for (const char* stream : {"Missing.stream", "Broken.stream", "NoMode.stream"})
+    {
+        Load("One.stream");
+        Game::RequestLoadLevel(stream, nullptr, false);
+        const std::string log = Change();
+        EXPECT_NE(log.find("failed to load"), std::string::npos) << stream;
+        EXPECT_FALSE(Game::IsLevelPresent()) << stream;
+        EXPECT_EQ(Game::GetGameMode(), nullptr) << stream;
+        EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty()) << stream;
+        EXPECT_EQ(Lua::GetLuaState(), nullptr) << stream;
+        // The last level that loaded is requested for the next frame.
+        EXPECT_TRUE(Game::IsLevelQueuedForLoad()) << stream;
+        EXPECT_STREQ(Game::GetCurrentStreamFilename(), "One.stream") << stream;
+        Change();
+        EXPECT_TRUE(Game::IsLevelPresent()) << stream;
+    }
+}
+
+TEST_F(GameLevelTest, AFailedReloadFallsBackToAFullLoad)
+{
+    Load("One.stream");
+    mLoader.mbReloadLoads = false;
+    Game::RequestReloadInstances(false);
+    EXPECT_NE(Change().find("failed to load"), std::string::npos);
+    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    Change();
+    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_EQ(mLoader.mReads.back(), "One.stream");
+}
+
+TEST_F(GameLevelTest, ALevelLoadsIntoTheLevelRegionAndItsLoadingScreenIntoScratch)
+{
+    DiscScratch disc;
+    disc.Write("loading.stream", "x");
+    disc.Mount();
+    std::vector<int> regions;
+    auto record = [&regions] { regions.push_back(GetCurrentMemoryRegion()); };
+    mLoader.mLevels["loading.stream"].mbMakesGameMode = false;
+    mLoader.mLevels["loading.stream"].mOnLoad = record;
+    mLoader.mLevels["Two.stream"].mOnLoad = record;
+    Game::RequestLoadLevel("Two.stream", "loading.stream", false);
+    Change();
+    EXPECT_EQ(regions, (std::vector<int>{kMemRegionScratch, kMemRegionLevel}));
+    // The name given with a request is used once.
+    EXPECT_STREQ(CLoadingScreen::GetFileName(), "");
+}
+
+} // namespace

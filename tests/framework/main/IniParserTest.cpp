@@ -1,0 +1,200 @@
+#include "framework/main/IniParser.h"
+
+#include "framework/main/IniParamsPlatform.h"
+#include "framework/main/ParamSection.h"
+#include "tests/support/DiscScratch.h"
+#include "tools/lib/IniWriter.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// A section with one key of every kind, and a parser that knows it.
+struct SIniFixture
+{
+    ParamSection section{4};
+    ParamSection other{1};
+    IniParser parser{nullptr};
+    unsigned int count = 0;
+    bool flag = false;
+    unsigned int flagInt = 0;
+    char* text = nullptr;
+    unsigned int otherValue = 0;
+
+    SIniFixture()
+    {
+        section.setName("QEX");
+        section.addUIntParam("count", &count, 5, 0, 10);
+        section.addBoolParam("flag", &flag, true);
+        section.addBoolParam("flagint", &flagInt, 7);
+        section.addStringParam("text", &text, "default");
+        other.addUIntParam("value", &otherValue, 1, 0, 100);
+        parser.addSection(&section);
+        parser.addSection(&other);
+    }
+    bool Parse(const std::string& ini) { return parser.parseText(ini.data(), static_cast<unsigned int>(ini.size())); }
+};
+
+} // namespace
+
+TEST(IniParser, AddingParametersStoresTheirDefaults)
+{
+    SIniFixture ini;
+    EXPECT_EQ(5u, ini.count);
+    EXPECT_TRUE(ini.flag);
+    EXPECT_EQ(1u, ini.flagInt);
+    EXPECT_STREQ("default", ini.text);
+}
+
+TEST(IniParser, ReadsSectionsKeysAndValuesInAnyLetterCase)
+{
+    SIniFixture ini;
+    EXPECT_TRUE(ini.Parse("# settings\n[qex]\nCOUNT = 7\nFlag = FALSE\nflagint=TRUE\n"
+                          "text = \"a b = # c\nnext\"\n[Parameters]\nvalue=42 # a note\n"));
+    EXPECT_EQ(7u, ini.count);
+    EXPECT_FALSE(ini.flag);
+    EXPECT_EQ(1u, ini.flagInt);
+    EXPECT_STREQ("a b = # c\nnext", ini.text);
+    EXPECT_EQ(42u, ini.otherValue);
+}
+
+TEST(IniParser, ValuesEndAtACommentAndKeysMayTouchTheirValues)
+{
+    SIniFixture ini;
+    EXPECT_TRUE(ini.Parse("[QEX]\ntext=word#note\ncount=3\n"));
+    EXPECT_STREQ("word", ini.text);
+    EXPECT_EQ(3u, ini.count);
+}
+
+TEST(IniParser, BadTextFailsTheParse)
+{
+    const char* cases[] = {
+        "",                              // empty
+        "count = 1\n",                   // text before the first '['
+        "[QEX\ncount = 1\n",             // header without ']'
+        "[]\n",                          // header without a name
+        "[Nowhere]\nx = 1\n",            // unknown section
+        "[QEX]\ncount = 11\n",           // above the maximum
+        "[QEX]\ncount = ten\n",          // not a number
+        "[QEX]\ncount = -1\n",           // wraps past the maximum
+        "[QEX]\nflag = 1\n",             // bools are words
+        "[QEX]\ncount 3\n",              // no '='
+        "[QEX]\nunknown = 1\nstray\n",   // an unknown key at the end without '='
+        "[QEX]\ncount =\n",              // no value
+        "[QEX]\ncount = [\n",            // a bracket is no value
+    };
+    for (const char* text : cases) {
+        SIniFixture ini;
+        EXPECT_FALSE(ini.Parse(text)) << text;
+    }
+}
+
+TEST(IniParser, AcceptsWhatPercentUReads)
+{
+    SIniFixture ini;
+    EXPECT_TRUE(ini.Parse("[QEX]\ncount = 9abc\n"));
+    EXPECT_EQ(9u, ini.count);
+}
+
+TEST(IniParser, UnknownKeysAreSkippedWithTheirValues)
+{
+    SIniFixture ini;
+    EXPECT_TRUE(ini.Parse("[QEX]\nunknown = \"anything = [ ]\"\ncount = 2\n# only a comment\n"));
+    EXPECT_EQ(2u, ini.count);
+}
+
+TEST(IniParser, AFailedParseKeepsWhatWasSetBeforeTheFailure)
+{
+    SIniFixture ini;
+    EXPECT_FALSE(ini.Parse("[QEX]\ncount = 4\nflag = maybe\ntext = never\n"));
+    EXPECT_EQ(4u, ini.count);
+    EXPECT_STREQ("default", ini.text);
+}
+
+TEST(IniParser, TokensAreCutAt255Characters)
+{
+    SIniFixture ini;
+    std::string longValue(300, 'v');
+    // The cut leaves the rest of the word as a stray key without '='.
+    EXPECT_FALSE(ini.Parse("[QEX]\ntext = " + longValue + "\n"));
+    EXPECT_EQ(255u, std::strlen(ini.text));
+}
+
+TEST(IniParser, FilesAreReadFromTheDiscUnder4096Bytes)
+{
+    DiscScratch disc;
+    disc.Write("first.ini", std::string("[QEX]\ncount = 1\ntext = one\n"));
+    disc.Write("second.ini", std::string("[qex]\nflag = false\n"));
+    std::string big = "[QEX]\n" + std::string(4096 - 6 - 1, '#') + "\n";
+    disc.Write("big.ini", big);
+    disc.Write("justunder.ini", "[QEX]\ncount=8\n" + std::string(4095 - 14, ' '));
+    disc.Mount();
+    SIniFixture ini;
+    EXPECT_TRUE(ini.parser.parse("first.ini"));
+    EXPECT_TRUE(ini.parser.parse("SECOND.INI"));
+    EXPECT_EQ(1u, ini.count);
+    EXPECT_FALSE(ini.flag);
+    EXPECT_STREQ("one", ini.text);
+    EXPECT_FALSE(ini.parser.parse("big.ini"));
+    EXPECT_FALSE(ini.parser.parse("missing.ini"));
+    EXPECT_TRUE(ini.parser.parse("justunder.ini"));
+    EXPECT_EQ(8u, ini.count);
+}
+
+TEST(IniParser, DestroyingASectionClearsTheStringsItOwned)
+{
+    char* text = nullptr;
+    char owned[] = "mine";
+    char* untouched = owned;
+    {
+        ParamSection section(2);
+        section.addStringParam("a", &text, "copy");
+        section.addStringParam("b", &untouched, nullptr);
+        EXPECT_STREQ("copy", text);
+        EXPECT_EQ(owned, untouched);
+    }
+    EXPECT_EQ(nullptr, text);
+    EXPECT_EQ(owned, untouched);
+}
+
+TEST(IniParamsPlatform, ModesMatchInAnyLetterCaseAndUnknownNamesChangeNothing)
+{
+    g_iVideoMode = 2;
+    giDitherMode = 1;
+    gbDitherDebug = false;
+    SPlatformInitData data;
+    ParamSection section(4);
+    IniParamsPlatform_Initialize(&section, &data);
+    EXPECT_STREQ("16_565", data.mpszVideoMode);
+    EXPECT_STREQ("on", data.mpszDitherMode);
+    EXPECT_STREQ("-4 0 -3 1 2 -2 3 -1 -3 1 -4 0 3 -1 2 -2", data.mpszDitherMat);
+    IniParser parser(nullptr);
+    parser.addSection(&section);
+    std::string text = "[PARAMETERS]\nvideomode = 24bit\ndithermode = DYNAMIC\nditherstartdebug = true\n";
+    EXPECT_TRUE(parser.parseText(text.data(), static_cast<unsigned int>(text.size())));
+    IniParamsPlatform_PostProcess(&data);
+    EXPECT_EQ(2, g_iVideoMode);
+    EXPECT_EQ(-1, giDitherMode);
+    EXPECT_TRUE(gbDitherDebug);
+    std::string bad = "[PARAMETERS]\nditherstartdebug = 1\n";
+    EXPECT_FALSE(parser.parseText(bad.data(), static_cast<unsigned int>(bad.size())));
+    IniParamsPlatform_Initialize(nullptr, nullptr);
+    IniParamsPlatform_PostProcess(nullptr);
+    g_iVideoMode = giDitherMode = 0;
+    gbDitherDebug = false;
+}
+
+TEST(IniParser, ReadsBackWhatTheIniWriterWrites)
+{
+    Qorv::Tools::IniWriter writer;
+    writer.Comment("written by the tools").Section("QEX").Value("count", 9u).Value("flag", false);
+    writer.Value("text", std::string("two words = # [x]")).Section("PARAMETERS").Value("value", 77u);
+    SIniFixture ini;
+    EXPECT_TRUE(ini.Parse(writer.Text()));
+    EXPECT_EQ(9u, ini.count);
+    EXPECT_FALSE(ini.flag);
+    EXPECT_STREQ("two words = # [x]", ini.text);
+    EXPECT_EQ(77u, ini.otherValue);
+}

@@ -1,0 +1,147 @@
+#include "framework/main/MemoryLayout.h"
+
+#include "engine/core/memory/Memory.h"
+#include "engine/core/memory/StandardRegion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using Qorv::Memory::RegionSelection;
+using Qorv::Memory::Token;
+
+namespace {
+
+class ScopeRegion
+{
+public:
+    explicit ScopeRegion(EMemRegion region) : meSaved(GetCurrentMemoryRegion()) { SetCurrentMemoryRegion(region); }
+    ~ScopeRegion() { SetCurrentMemoryRegion(meSaved); }
+
+private:
+    EMemRegion meSaved;
+};
+
+constexpr uint32_t kCpu = Qorv::Memory::kTokenFlagCPU;
+constexpr uint32_t kNone = Qorv::Memory::kCategoryNone;
+constexpr uint32_t kScopeDefault = Qorv::Memory::kCategoryScopeDefault;
+
+} // namespace
+
+TEST(MemoryLayout, SelectsTheRegionByCategoryThenDurationAndScope)
+{
+    struct Case
+    {
+        uint32_t duration;
+        uint32_t category;
+        uint32_t flags;
+        EMemRegion scope;
+        EMemRegion expected;
+        bool fromTop;
+    };
+    const Case cases[] = {
+        {0, kNone, 0, kMemRegionLevel, kMemRegionCore, false},
+        {0, kNone, kCpu, kMemRegionLevel, kMemRegionMem1Core, false},
+        {1, kNone, 0, kMemRegionLevel, kMemRegionLevel, false},
+        {1, kNone, kCpu, kMemRegionLevel, kMemRegionMem1Level, false},
+        {1, kNone, kCpu, kMemRegionCore, kMemRegionMem1Core, false},
+        {1, kNone, kCpu, kMemRegionScratch, kMemRegionScratch, false},
+        {1, kNone, 0, kMemRegionScratch, kMemRegionScratch, false},
+        {2, kNone, 0, kMemRegionLevel, kMemRegionScratch, true},
+        {3, kNone, 0, kMemRegionLevel, kMemRegionScratch, false},
+        {3, kScopeDefault, 0, kMemRegionLevel, kMemRegionLevel, false},
+        {3, kScopeDefault, 0, kMemRegionCore, kMemRegionCore, false},
+        {0, 2, kCpu, kMemRegionLevel, kMemRegionMem1Graphics, false},
+        {2, 2, 0, kMemRegionLevel, kMemRegionMem1Graphics, false},
+        {1, 101, 0, kMemRegionCore, kMemRegionPhysics, false},
+        {2, 100, kCpu, kMemRegionCore, kMemRegionScripts, false},
+        {1, 7, 0, kMemRegionCore, kMemRegionCore, false},
+        {4, kNone, 0, kMemRegionCore, kMemRegionNone, false},
+    };
+    for (const Case& c : cases)
+    {
+        ScopeRegion scope(c.scope);
+        Token token(static_cast<Qorv::Memory::EDuration>(c.duration), "Case", c.category, c.flags);
+        RegionSelection selection;
+        selection.mbFromTop = !c.fromTop;
+        SelectMemRegionCallback(token, selection);
+        const std::string where = "duration " + std::to_string(c.duration) + " category " +
+                                  std::to_string(int(c.category)) + " flags " + std::to_string(c.flags) + " scope " +
+                                  std::to_string(c.scope);
+        EXPECT_EQ(GetMemRegion(c.expected), selection.mpRegion) << where;
+        EXPECT_EQ(c.fromTop, selection.mbFromTop) << where;
+    }
+}
+
+TEST(MemoryLayout, TheEngineDefaultTokenFollowsTheScopeRegion)
+{
+    ScopeRegion scope(kMemRegionLevel);
+    void* block = Qorv::Memory::Malloc(1000, nullptr);
+    EXPECT_EQ(GetMemRegion(kMemRegionLevel), Qorv::Memory::Region::FindRegionFromMem(block));
+    Qorv::Memory::Free(block);
+    SetCurrentMemoryRegion(kMemRegionScratch);
+    block = Qorv::Memory::Malloc(1000, g_pDefaultToken_CPU);
+    EXPECT_EQ(GetMemRegion(kMemRegionScratch), Qorv::Memory::Region::FindRegionFromMem(block));
+    Qorv::Memory::Free(block);
+}
+
+TEST(MemoryLayout, BuildsTheNineRegionsOfTheGame)
+{
+    struct Case
+    {
+        EMemRegion region;
+        const char* name;
+        bool mem1;
+        uint32_t pool0Count;
+    };
+    const Case cases[] = {
+        {kMemRegionCore, "Core", false, 500},       {kMemRegionGlobal, "Global", true, 0},
+        {kMemRegionLevel, "Level", false, 75000},   {kMemRegionScratch, "Scratch", false, 25000},
+        {kMemRegionPhysics, "Physics", true, 0},    {kMemRegionScripts, "Scripts", true, 4000},
+        {kMemRegionMem1Graphics, "Mem1Graphics", true, 0}, {kMemRegionMem1Level, "Mem1Level", true, 5000},
+        {kMemRegionMem1Core, "Mem1Core", true, 0},
+    };
+    const uint32_t expectedSizes[kNumMemRegions] = {0x800000, 0x20000,  0x2880000, 0x340000, 0x3A0000,
+                                                    0x180000, 0x2F8000, 0x500000,  0x160000};
+    for (const Case& c : cases)
+    {
+        auto* region = static_cast<Qorv::Memory::StandardRegion*>(GetMemRegion(c.region));
+        ASSERT_NE(nullptr, region) << c.name;
+        EXPECT_STREQ(c.name, region->GetName());
+        EXPECT_EQ(uint32_t(c.region), region->GetIndex());
+        EXPECT_EQ(expectedSizes[c.region] * 2, region->GetSize()) << c.name;
+        EXPECT_EQ(8u, region->GetAlignment()) << c.name;
+        const uint32_t mem1 = c.mem1 ? uint32_t(Qorv::Memory::kRegionFlagMem1) : 0u;
+        const uint32_t flags = Qorv::Memory::kRegionFlagReportFailure | mem1;
+        EXPECT_EQ(flags, region->GetFlags()) << c.name;
+        EXPECT_EQ(c.pool0Count, region->GetPoolBlockCount(0)) << c.name;
+    }
+    auto* mem1Level = static_cast<Qorv::Memory::StandardRegion*>(GetMemRegion(kMemRegionMem1Level));
+    EXPECT_EQ(2000u, mem1Level->GetPoolBlockCount(3));
+}
+
+TEST(MemoryLayout, RefusesRegionsAndPoolsOutsideTheTable)
+{
+    const Qorv::Memory::MapEntry before = *GetMemRegionEntry(kMemRegionCore);
+    EXPECT_FALSE(SetupMemoryRegion(static_cast<EMemRegion>(9), 16, 4, 0));
+    EXPECT_FALSE(SetupMemoryRegion(kMemRegionNone, 16, 4, 0));
+    EXPECT_FALSE(SetupMemoryRegionMemPool(kMemRegionCore, 4, 16, 10, true));
+    EXPECT_FALSE(SetupMemoryRegionMemPool(static_cast<EMemRegion>(9), 0, 16, 10, true));
+    EXPECT_EQ(nullptr, GetMemRegionEntry(static_cast<EMemRegion>(9)));
+    EXPECT_EQ(0, std::memcmp(&before, GetMemRegionEntry(kMemRegionCore), sizeof(before)));
+
+    EXPECT_TRUE(SetupMemoryRegion(kMemRegionCore, before.muSize, before.muAlignment, before.muFlags));
+    EXPECT_TRUE(SetupMemoryRegionMemPool(kMemRegionCore, 3, before.maPools[3].muBlockSize,
+                                         before.maPools[3].muBlockCount, before.maPools[3].mbEnabled));
+}
+
+TEST(MemoryLayout, ASecondInitMemoryManagerChangesNothing)
+{
+    ScopeRegion scope(kMemRegionLevel);
+    Qorv::Memory::Region* core = GetMemRegion(kMemRegionCore);
+    const uint32_t regions = Qorv::Memory::Region::GetNumRegions();
+    InitMemoryManager();
+    EXPECT_EQ(kMemRegionLevel, GetCurrentMemoryRegion());
+    EXPECT_EQ(core, GetMemRegion(kMemRegionCore));
+    EXPECT_EQ(regions, Qorv::Memory::Region::GetNumRegions());
+}

@@ -1,0 +1,225 @@
+// The loading and error screens drawn by the OpenGL backend (offscreen
+// driver), compared with reference images in images/. A missing reference is
+// written from the current drawing (or all of them with
+// QORV_UPDATE_REFERENCE_IMAGES=1) and the test then reports it.
+#include "engine/core/system/Kernel.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gui/SpriteBank.h"
+#include "engine/gui/SpriteDefinition.h"
+#include "framework/screen/CLoadingScreen.h"
+#include "framework/screen/CSystemErrorScreen.h"
+#include "framework/screen/HomeMenu.h"
+#include "platform/GpuBackend.h"
+#include "platform/gx/Gx.h"
+#include "platform/gx/PngFile.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+
+// The screen is driven by hand here: the kernel's monitor thread, running in
+// this process since the game's start-up test, must not call it meanwhile.
+static void initScreenByHand()
+{
+    CSystemErrorScreen::Init();
+    Qorv::Kernel::RegisterPlatformSystemMonitor(nullptr);
+}
+
+namespace Gx = Qorv::Gx;
+
+namespace {
+
+std::string referencePath(const char* name)
+{
+    std::string path = __FILE__;
+    return path.substr(0, path.find_last_of('/')) + "/images/" + name;
+}
+
+std::vector<uint8_t> lastFrame()
+{
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    context->_acquire();
+    EXPECT_TRUE(context->ReadLastFrame(pixels.data(), width, height));
+    context->_release();
+    return pixels;
+}
+
+// Pixels whose colour differs by more than 24 in a channel; at most 0.5 % may.
+void expectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
+{
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    const std::string path = referencePath(name);
+    std::vector<uint8_t> reference;
+    unsigned int refWidth = 0, refHeight = 0;
+    const bool update = std::getenv("QORV_UPDATE_REFERENCE_IMAGES") != nullptr;
+    if (update || !Qorv::Platform::ReadPng(path.c_str(), reference, refWidth, refHeight))
+    {
+        ASSERT_TRUE(Qorv::Platform::WritePng(path.c_str(), pixels.data(), width, height));
+        ADD_FAILURE() << "wrote the reference image " << path << "; check it and run again";
+        return;
+    }
+    ASSERT_EQ(width, refWidth);
+    ASSERT_EQ(height, refHeight);
+    size_t different = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        for (size_t c = 0; c < 3; ++c)
+        {
+            if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 24)
+            {
+                ++different;
+                break;
+            }
+        }
+    }
+    EXPECT_LE(different, pixels.size() / 4 / 200) << name;
+}
+
+// A horizontal blue-to-purple gradient, a green bar and four flip-book colours.
+struct SLoadingArt {
+    std::vector<uint8_t> mBackground;
+    uint8_t mauBar[4] = {40, 220, 80, 255};
+    uint8_t mauFrames[4][4] = {{255, 200, 0, 255}, {255, 0, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
+    Gx::TexObj mTextures[6];
+    Qorv::SpriteDefinition mDefinitions[9] = {};
+    Qorv::SpriteBank mBank;
+
+    SLoadingArt()
+    {
+        for (unsigned y = 0; y < 48; ++y)
+            for (unsigned x = 0; x < 64; ++x)
+                mBackground.insert(mBackground.end(), {uint8_t(x * 3), 0, uint8_t(120 + y), 255});
+        Gx::InitTexObj(mTextures[0], mBackground.data(), 64, 48);
+        Gx::InitTexObj(mTextures[1], mauBar, 1, 1);
+        mDefinitions[0] = {&mTextures[0], 0.0f, 0.0f, 1.0f, 1.0f};
+        mDefinitions[1] = {&mTextures[1], 0.0f, 0.0f, 1.0f, 1.0f};
+        for (int i = 0; i < 4; ++i)
+        {
+            Gx::InitTexObj(mTextures[2 + i], mauFrames[i], 1, 1);
+            mDefinitions[5 + i] = {&mTextures[2 + i], 0.0f, 0.0f, 1.0f, 1.0f};
+        }
+        mBank.SetDefinitions(mDefinitions, 9);
+    }
+};
+
+int gPercent = 0;
+int progress()
+{
+    return gPercent;
+}
+
+struct SystemScreenImageTest : testing::Test {
+    static void SetUpTestSuite()
+    {
+        Qorv::Platform::ConfigureVideo(true, true);
+        Qorv::RenderContext::Create();
+    }
+    static void TearDownTestSuite()
+    {
+        Qorv::Platform::GpuShutdown();
+        Qorv::Platform::ConfigureVideo(false, true);
+    }
+    void SetUp() override
+    {
+        if (!Qorv::RenderContext::smpCurrent->IsSetUp())
+            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    }
+};
+
+} // namespace
+
+TEST_F(SystemScreenImageTest, TheLoadingScreenShowsItsPictureBarAndFlipBook)
+{
+    QorvTest::ManualClock clock;
+    HomeMenu::Init(1, true, true);
+    SLoadingArt art;
+    CLoadingScreen::SSettings& s = CLoadingScreen::sSettings;
+    s = CLoadingScreen::SSettings();
+    s.mpSpriteBank = &art.mBank;
+    s.miBarX = 120;
+    s.miBarY = 400;
+    s.miBarWidth = 400;
+    s.miBarHeight = 16;
+    s.miFlipBookStart = 5;
+    s.miFlipBookCount = 4;
+    s.miFlipBookRefreshMs = 100;
+    s.miFlipBookX = 560;
+    s.miFlipBookY = 24;
+    s.miFlipBookWidth = 48;
+    s.miFlipBookHeight = 48;
+    gPercent = 50;
+    CLoadingScreen::SetProgressSource(&progress);
+    CLoadingScreen::_initPicture();
+    clock.Advance(0.15); // the flip book shows its second frame
+    CLoadingScreen::_pictureStep();
+    const std::vector<uint8_t> pixels = lastFrame();
+    CLoadingScreen::Destroy();
+    CLoadingScreen::SetProgressSource(nullptr);
+    for (Gx::TexObj& texture : art.mTextures)
+        Gx::ReleaseTexObj(texture);
+
+    const auto at = [&pixels](int x, int y) { return pixels.data() + (y * 640 + x) * 4; };
+    EXPECT_GT(at(300, 408)[1], 200); // inside the bar at 50 %: 120 to 320
+    EXPECT_LT(at(330, 408)[1], 50);  // past it, the background
+    EXPECT_EQ(255, at(580, 40)[0]);  // flip-book frame 1 is red
+    EXPECT_EQ(0, at(580, 40)[1]);
+    expectLikeReference("loading_screen.png", pixels);
+}
+
+TEST_F(SystemScreenImageTest, TheErrorScreenDrawnByTheMonitorThreadShowsItsMessageInWhiteOnBlack)
+{
+    CSystemErrorScreen::SetMessageBlock(nullptr, 0);
+    CSystemErrorScreen::SetLanguage("BRI");
+    initScreenByHand();
+    // The GPU context follows the render context to the drawing thread and back.
+    std::thread monitor([] {
+        CSystemErrorScreen::_systemMonitorCallback(2);
+        CSystemErrorScreen::_systemMonitorCallback(0);
+    });
+    monitor.join();
+    const std::vector<uint8_t> pixels = lastFrame();
+
+    size_t white = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        white += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] > 200;
+    EXPECT_GT(white, 1000u);
+    EXPECT_EQ(0, pixels[(10 * 640 + 10) * 4]); // the top-left corner is black
+    expectLikeReference("error_screen.png", pixels);
+}
+
+TEST_F(SystemScreenImageTest, ATextureChangedInMemoryIsUploadedAgainAtItsNextUse)
+{
+    uint8_t pixel[4] = {255, 0, 0, 255};
+    Gx::TexObj texture;
+    Gx::InitTexObj(texture, pixel, 1, 1);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    std::vector<uint8_t> seen;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 1)
+            pixel[1] = 255; // changed without telling: the old upload stays
+        if (pass == 2)
+            Gx::InvalidateTexObj(texture);
+        context->BeginFrame();
+        Gx::SetOrthographic(0.0f, 480.0f, 0.0f, 640.0f, 0.0f, 1.0f);
+        Gx::SetZMode(false, false);
+        Gx::SetBlendMode(Gx::kBlendNone);
+        Gx::SetTexture(&texture);
+        Gx::DrawRect(0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, white);
+        context->EndFrame();
+        context->SwapBuffers();
+        seen.push_back(lastFrame()[(240 * 640 + 320) * 4 + 1]);
+    }
+    Gx::ReleaseTexObj(texture);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255}), seen);
+}

@@ -1,0 +1,213 @@
+#include "engine/core/memory/Region.h"
+#include "framework/script/Lua.h"
+#include "framework/main/MemoryLayout.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LuaTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts)); }
+    void TearDown() override
+    {
+        Lua::SetReportErrors(true);
+        Lua::Shutdown();
+    }
+
+    static lua_State* L() { return Lua::GetLuaState(); }
+    static int Run(const char* text) { return Lua::LoadBuffer(text, static_cast<int>(std::string(text).size())); }
+    static double Global(const char* name)
+    {
+        lua_getglobal(L(), name);
+        const double value = lua_tonumber(L(), -1);
+        lua_pop(L(), 1);
+        return value;
+    }
+    static std::string GlobalText(const char* name)
+    {
+        lua_getglobal(L(), name);
+        const char* text = lua_tostring(L(), -1);
+        std::string value = text ? text : "(nil)";
+        lua_pop(L(), 1);
+        return value;
+    }
+};
+
+TEST_F(LuaTest, StateAllocatesFromTheScriptsRegion)
+{
+    void* ud = nullptr;
+    lua_Alloc alloc = lua_getallocf(L(), &ud);
+    void* block = alloc(ud, nullptr, 0, 64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Qorv::Memory::Region::FindRegionFromMem(block), GetMemRegion(kMemRegionScripts));
+    alloc(ud, block, 64, 0);
+}
+
+TEST_F(LuaTest, ShutdownForgetsTheStateAndCallsWithoutOneFail)
+{
+    Lua::Shutdown();
+    EXPECT_EQ(Lua::GetLuaState(), nullptr);
+    EXPECT_EQ(Lua::CallFunction("f"), Lua::kStatusNoState);
+    EXPECT_EQ(Run("x = 1"), Lua::kStatusNoState);
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+}
+
+TEST_F(LuaTest, OnlyTheAllowedLibrariesAreOpen)
+{
+    EXPECT_EQ(Run("assert(table.insert and string.format and core.rand and core.print)"), 0);
+    EXPECT_EQ(Run("assert(io == nil and os == nil and math == nil and debug == nil)"), 0);
+    EXPECT_EQ(Run("assert(dofile == nil and loadfile == nil)"), 0);
+}
+
+TEST_F(LuaTest, LoadBufferReportsCompileAndRunErrorsWithoutRunning)
+{
+    Lua::SetReportErrors(false);
+    EXPECT_EQ(Run("ran = 1 x = = 2"), LUA_ERRSYNTAX);
+    EXPECT_EQ(Global("ran"), 0.0);
+    EXPECT_EQ(Run("ran = 2 error('boom')"), LUA_ERRRUN);
+    EXPECT_EQ(Global("ran"), 2.0);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaTest, CallFunctionPassesEachArgumentKind)
+{
+    ASSERT_EQ(Run("function f(a, b, c) got = tostring(a) .. ',' .. tostring(b) .. ',' .. tostring(c) end"), 0);
+    struct SCase
+    {
+        int (*call)();
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {[] { return Lua::CallFunction("f"); }, "nil,nil,nil"},
+        {[] { return Lua::CallFunction("f", "a"); }, "a,nil,nil"},
+        {[] { return Lua::CallFunction("f", "a", 1.5f); }, "a,1.5,nil"},
+        {[] { return Lua::CallFunction("f", "a", 1.5f, -2.0f); }, "a,1.5,-2"},
+        {[] { return Lua::CallFunction("f", "a", "b"); }, "a,b,nil"},
+        {[] { return Lua::CallFunction("f", 0.25f); }, "0.25,nil,nil"},
+        {[] { return Lua::CallFunction("f", 7); }, "7,nil,nil"},
+        {[] { return Lua::CallFunction("f", 7, -8); }, "7,-8,nil"},
+        {[] { return Lua::CallFunction("f", static_cast<const char*>(nullptr)); }, "nil,nil,nil"},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(c.call(), 0) << c.expected;
+        EXPECT_EQ(GlobalText("got"), c.expected);
+    }
+}
+
+TEST_F(LuaTest, CallFunctionOfAMissingGlobalRunsNothing)
+{
+    EXPECT_EQ(Lua::CallFunction("missing"), Lua::kStatusNotFound);
+    EXPECT_EQ(Lua::CallFunction(nullptr), Lua::kStatusNotFound);
+    EXPECT_FALSE(Lua::PushFunctionAndVerify("missing"));
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaTest, StackStaysBalancedOverManyCallsWithErrors)
+{
+    Lua::SetReportErrors(false);
+    ASSERT_EQ(Run("n = 0 function ok(x) n = n + 1 return 1, 2, 3 end "
+                  "function bad(x) error('no') end notfunction = 5"),
+              0);
+    const int top = lua_gettop(L());
+    for (int i = 0; i < 1000; ++i)
+    {
+        switch (i % 4)
+        {
+        case 0:
+            EXPECT_EQ(Lua::CallFunction("ok", i), 0);
+            break;
+        case 1:
+            EXPECT_EQ(Lua::CallFunction("bad", "x"), LUA_ERRRUN);
+            break;
+        case 2:
+            EXPECT_EQ(Lua::CallFunction("nothere", 1.0f), Lua::kStatusNotFound);
+            break;
+        default:
+            EXPECT_EQ(Lua::CallFunction("notfunction"), LUA_ERRRUN);
+            break;
+        }
+    }
+    EXPECT_EQ(lua_gettop(L()), top);
+    EXPECT_EQ(Global("n"), 250.0);
+}
+
+TEST_F(LuaTest, DoCallRunsAPushedFunctionAndDropsItsResult)
+{
+    ASSERT_EQ(Run("function add(a, b) sum = a + b return sum end"), 0);
+    ASSERT_TRUE(Lua::PushFunctionAndVerify("add"));
+    lua_pushnumber(L(), 2);
+    lua_pushnumber(L(), 3);
+    EXPECT_EQ(Lua::DoCall(2), 0);
+    EXPECT_EQ(Global("sum"), 5.0);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+int libValue(lua_State* state)
+{
+    lua_pushnumber(state, 42);
+    return 1;
+}
+
+TEST_F(LuaTest, LoadLibCreatesOrExtendsATable)
+{
+    const luaL_Reg first[] = {{"value", libValue}, {nullptr, nullptr}};
+    const luaL_Reg second[] = {{"other", libValue}, {nullptr, nullptr}};
+    Lua::LoadLib(first, "test");
+    Lua::LoadLib(second, "test");
+    EXPECT_EQ(Run("a = test.value() b = test.other()"), 0);
+    EXPECT_EQ(Global("a"), 42.0);
+    EXPECT_EQ(Global("b"), 42.0);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaTest, CollectGarbageFreesUnreachableScriptData)
+{
+    ASSERT_EQ(Run("t = {} for i = 1, 2000 do t[i] = {i} end t = nil"), 0);
+    const int before = lua_gc(L(), LUA_GCCOUNT, 0);
+    Lua::CollectGarbage();
+    EXPECT_LT(lua_gc(L(), LUA_GCCOUNT, 0), before);
+}
+
+TEST_F(LuaTest, CoreRandStaysWithinItsBounds)
+{
+    ASSERT_EQ(Run("same, low, high, other = true, false, false, false "
+                  "for i = 1, 200 do "
+                  "  if core.rand(3, 3) ~= 3 then same = false end "
+                  "  local r = core.rand(0, 1) "
+                  "  if r == 0 then low = true elseif r == 1 then high = true else other = true end "
+                  "end "
+                  "reversed = core.rand(5, 2)"),
+              0);
+    EXPECT_EQ(Run("assert(same and low and high and not other)"), 0);
+    EXPECT_EQ(Global("reversed"), 5.0);
+}
+
+TEST_F(LuaTest, CoreMathFunctions)
+{
+    ASSERT_EQ(Run("s, c = core.math_sin_cos(90) f = core.math_floor(-1.5) g = core.math_floor(2.7) "
+                  "n = select('#', core.math_sin_cos())"),
+              0);
+    EXPECT_NEAR(Global("s"), 1.0, 1e-6);
+    EXPECT_NEAR(Global("c"), 0.0, 1e-6);
+    EXPECT_EQ(Global("f"), -2.0);
+    EXPECT_EQ(Global("g"), 2.0);
+    EXPECT_EQ(Global("n"), 0.0);
+}
+
+TEST_F(LuaTest, CorePrintAcceptsOnlyNumbersAndStrings)
+{
+    Lua::SetReportErrors(false);
+    EXPECT_EQ(Run("r = tostring(core.print(1, 'a'))"), 0);
+    EXPECT_EQ(GlobalText("r"), "true");
+    EXPECT_EQ(Run("core.print({})"), LUA_ERRRUN);
+    EXPECT_EQ(Run("core.print(1, nil)"), LUA_ERRRUN);
+}
+
+} // namespace

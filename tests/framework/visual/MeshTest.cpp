@@ -1,0 +1,296 @@
+#include "tests/framework/visual/VisualTestSupport.h"
+
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/PropertyAnim.h"
+#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "framework/visual/CDynamicShadow.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "framework/visual/CRenderWorld.h"
+#include "framework/visual/CVisualObject.h"
+#include "framework/visual/FadeSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace QorvTest {
+
+namespace {
+
+class MeshTest : public VisualTest
+{
+protected:
+    CMesh* MakeMesh(CMeshArchetype* archetype)
+    {
+        CMesh* mesh = static_cast<CMesh*>(archetype->MakeVisual());
+        mMeshes.push_back(mesh);
+        return mesh;
+    }
+    void TearDown() override
+    {
+        for (CMesh* mesh : mMeshes)
+            CVisual::DestroyObject(mesh);
+        VisualTest::TearDown();
+    }
+    std::vector<CMesh*> mMeshes;
+};
+
+TEST_F(MeshTest, LodFollowsDepthAlongTheViewDirection)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0], &mModels[1], &mModels[2]});
+    archetype->mafLodDistance[1] = 50.0f;
+    archetype->mafLodDistance[2] = 100.0f;
+    CMesh* mesh = MakeMesh(archetype);
+    ASSERT_NE(mesh, nullptr);
+    mesh->mauViewFlags[0] = CRenderable::kViewVisible;
+    // The camera looks down +z from the origin; x offsets change the distance but not the depth.
+    const struct
+    {
+        float depth;
+        unsigned int lod;
+    } cases[] = {{40.0f, 0}, {70.0f, 1}, {150.0f, 2}, {-5.0f, 0}, {50.0f, 0}, {100.0f, 1}};
+    const Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    for (const auto& c : cases) {
+        mesh->SetPos(Qorv::Vector3(500.0f, 0.0f, c.depth));
+        mesh->PostCull(camera);
+        EXPECT_EQ(mesh->GetGfxObject()->muActiveLod, c.lod) << "depth " << c.depth;
+    }
+    const unsigned int prepared = mesh->GetGfxObject()->GetActiveObject()->GetSkinningPrepareCount();
+    mesh->mauViewFlags[0] = 0;
+    mesh->SetPos(Qorv::Vector3(0, 0, 150.0f));
+    mesh->PostCull(camera);
+    EXPECT_EQ(mesh->GetGfxObject()->muActiveLod, 1u) << "a mesh not visible in the view keeps its LOD";
+    EXPECT_EQ(mesh->GetGfxObject()->GetActiveObject()->GetSkinningPrepareCount(), prepared);
+}
+
+TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0], &mModels[1]});
+    archetype->mafLodDistance[1] = 10.0f;
+    CMesh* mesh = MakeMesh(archetype);
+    mesh->CreateDynamicShadow();
+    mesh->mauViewFlags[0] = CRenderable::kViewVisible;
+    mesh->SetPos(Qorv::Vector3(0, 0, 20));
+    mesh->PostCull(Qorv::Camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1)));
+    EXPECT_FALSE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[0]));
+    EXPECT_TRUE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[1]));
+}
+
+TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
+{
+    Qorv::PropertyAnim scrolling;
+    Qorv::PropertyAnim other;
+    Qorv::ShaderData uv(Qorv::ShaderData::kIdUVAnimSingleTexture, &scrolling);
+    Qorv::ShaderData plain(1, &other);
+    const Qorv::Mesh rigid{};
+    const Qorv::MeshInstance instances[] = {{&rigid, &uv, 0}, {&rigid, &plain, 0}};
+    ASSERT_TRUE(mModels[1].Get()->SetMeshInstances(instances, 2));
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0], &mModels[1]}));
+    mesh->SetShaderAnimTimeScale(3.0f);
+    mesh->SetShaderAnimTimePercent(0.25f);
+    EXPECT_EQ(scrolling.mfTimeScale, 3.0f);
+    EXPECT_EQ(scrolling.GetAnimTimePercent(), 0.25f);
+    EXPECT_EQ(other.mfTimeScale, 1.0f);
+    EXPECT_EQ(other.GetAnimTimePercent(), 0.0f);
+}
+
+TEST_F(MeshTest, LodCountStopsAtTheFirstMissingAsset)
+{
+    EXPECT_EQ(MakeMeshArchetype({&mModels[0], nullptr, &mModels[2]})->muLodCount, 1u);
+    EXPECT_EQ(MakeMeshArchetype({&mModels[0], &mModels[1]})->muLodCount, 2u);
+    EXPECT_EQ(MakeMeshArchetype({nullptr, &mModels[1]})->muLodCount, 0u);
+}
+
+TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
+{
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    mesh->CreateShadowBlob();
+    const struct
+    {
+        unsigned char alpha;
+        float fade;
+        bool drawn;
+        bool blended;
+        unsigned char drawnAlpha;
+    } cases[] = {
+        {200, 0.5f, true, true, 127}, {255, -1.0f, true, false, 255}, {255, 1.0f, true, false, 255},
+        {100, 1.0f, true, true, 100}, {255, 0.0f, false, false, 255}, {255, 0.999f, true, true, 254},
+    };
+    for (const auto& c : cases) {
+        Qorv::GfxObject* gfx = mesh->GetGfxObject();
+        const unsigned int renders = gfx->muRenders;
+        const unsigned int blobs = mesh->GetShadowBlob()->muDraws;
+        mesh->SetAlpha(c.alpha);
+        mesh->GetFadeStates()[0].mfCurrent = c.fade;
+        mesh->Render();
+        const Qorv::RenderObject* drawn = gfx->GetActiveObject();
+        EXPECT_EQ(gfx->muRenders - renders, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
+        EXPECT_EQ(mesh->GetShadowBlob()->muDraws - blobs, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
+        EXPECT_EQ((drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend) != 0, c.blended);
+        EXPECT_EQ(drawn->muAlpha, c.drawnAlpha) << int(c.alpha) << " " << c.fade;
+    }
+}
+
+TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
+{
+    FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
+    FadeSystem::sSettings.mfFadeTime = 1.0f;
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    mesh->Enable();
+    Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    auto frame = [this, &camera](float dt) {
+        mpWorld->PreRenderUpdate(dt);
+        mpWorld->Cull(0, camera);
+        mpWorld->Render(0, camera);
+    };
+    mesh->SetPos(Qorv::Vector3(0, 0, 40));
+    frame(0.0f);
+    const Qorv::RenderObject* drawn = mesh->GetGfxObject()->GetActiveObject();
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 1u);
+    EXPECT_FALSE(drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend);
+    mesh->SetPos(Qorv::Vector3(0, 0, 60));
+    frame(0.0f);
+    frame(0.5f);
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 3u);
+    EXPECT_EQ(drawn->muAlpha, 127);
+    EXPECT_TRUE(drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend);
+    frame(0.5f);
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 3u) << "faded out: culled, not drawn";
+    EXPECT_FALSE(mesh->muRenderFlags & CRenderable::kRenderVisible);
+    mesh->Disable();
+}
+
+TEST_F(MeshTest, DisabledFadeIgnoresTheFadeStateAndTheViewIsTheOneNowDrawn)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0]});
+    archetype->mFadeParams.muFlags |= FadeObjectParams::kFlagDisableFade;
+    CMesh* faded = MakeMesh(archetype);
+    EXPECT_TRUE(faded->muRenderFlags & CRenderable::kRenderNoFade);
+    EXPECT_EQ(faded->GetFadeStates()[1].mfCurrent, 1.0f);
+    faded->GetFadeStates()[0].mfCurrent = 0.0f;
+    faded->Render();
+    EXPECT_EQ(faded->GetGfxObject()->muRenders, 1u);
+
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    mesh->GetFadeStates()[0].mfCurrent = 0.0f;
+    mesh->GetFadeStates()[1].mfCurrent = 1.0f;
+    RenderSys::uCurrentView = 1;
+    mesh->Render();
+    EXPECT_EQ(mesh->GetGfxObject()->muRenders, 1u);
+}
+
+TEST_F(MeshTest, MatrixRowsComeFromRotationAndScale)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0]});
+    archetype->mScale = Qorv::Vector3(2, 2, 2);
+    CMesh* mesh = MakeMesh(archetype);
+    Qorv::Quat quarter;
+    Qorv::QuatFromAxisAngle(quarter, Qorv::Vector3(0, 1, 0), 1.5707963f);
+    mesh->SetPosRot(Qorv::Vector3(1, 2, 3), quarter);
+    mesh->SetVisualScale(Qorv::Vector3(1, 0.5f, 1));
+    Qorv::Matrix4 m;
+    mesh->GetMatrix(m);
+    // Row 0 is the rotated x axis, (0, 0, -1), times 2; row 1 the y axis times 1.
+    EXPECT_NEAR(m(0, 2), -2.0f, 1e-5f);
+    EXPECT_NEAR(m(1, 1), 1.0f, 1e-5f);
+    EXPECT_NEAR(m(2, 0), 2.0f, 1e-5f);
+    EXPECT_EQ(m(3, 0), 1.0f);
+    EXPECT_EQ(m(3, 2), 3.0f);
+    EXPECT_EQ(m(3, 3), 1.0f);
+
+    Qorv::Matrix4 replacement = Qorv::Matrix4::IDENTITY;
+    replacement(3, 1) = 9.0f;
+    mesh->SetMatrix(replacement);
+    Qorv::Quat rot;
+    mesh->GetProvidedRot(rot);
+    EXPECT_EQ(rot.y, quarter.y) << "SetMatrix keeps the rotation given before";
+    Qorv::Vector3 pos;
+    mesh->GetProvidedPos(pos);
+    EXPECT_EQ(pos.y, 9.0f);
+}
+
+TEST_F(MeshTest, BlobAndDynamicShadowExcludeEachOther)
+{
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    mesh->CreateShadowBlob();
+    ASSERT_NE(mesh->GetShadowBlob(), nullptr);
+    mesh->CreateDynamicShadow();
+    EXPECT_EQ(mesh->GetShadowBlob(), nullptr);
+    ASSERT_NE(mesh->GetDynamicShadow(), nullptr);
+    EXPECT_TRUE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->GetActiveObject()));
+    mesh->CreateShadowBlob();
+    EXPECT_EQ(mesh->GetShadowBlob(), nullptr);
+    mesh->SetAlpha(51);
+    EXPECT_NEAR(mesh->GetDynamicShadow()->GetAlphaMod(), 0.2f, 1e-6f);
+
+    CDynamicShadow::sbSupported = false;
+    CMesh* unsupported = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    unsupported->CreateShadowBlob();
+    unsupported->CreateDynamicShadow();
+    CDynamicShadow::sbSupported = true;
+    EXPECT_EQ(unsupported->GetDynamicShadow(), nullptr);
+    EXPECT_NE(unsupported->GetShadowBlob(), nullptr) << "the mesh keeps its blob";
+}
+
+TEST_F(MeshTest, HidingABoneHidesItsMeshesInEveryLod)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0], &mModels[1]});
+    CMesh* mesh = MakeMesh(archetype);
+    auto hidden = [mesh](unsigned int lod, unsigned int instance) {
+        return (mesh->GetGfxObject()->mapLods[lod]->GetMeshInstances()[instance].GetFlags() &
+                Qorv::MeshInstance::kFlagHidden) != 0;
+    };
+    mesh->HideMeshesAttachedToBone(12); // transform 2: only the skinned instance uses it
+    for (unsigned int lod = 0; lod < 2; ++lod) {
+        EXPECT_FALSE(hidden(lod, 0));
+        EXPECT_TRUE(hidden(lod, 1));
+    }
+    EXPECT_FALSE(archetype->mapLodAssets[0]->GetMeshInstances()[1].GetFlags() & Qorv::MeshInstance::kFlagHidden)
+        << "the asset itself is untouched";
+    mesh->HideMeshesAttachedToBone(11);
+    EXPECT_TRUE(hidden(1, 0));
+    mesh->ShowMeshesAttachedToBone(12);
+    EXPECT_FALSE(hidden(0, 1));
+    mesh->HideMeshesAttachedToBone(99);
+    EXPECT_EQ(mesh->GetBoneIndex(11), 1);
+    EXPECT_LT(mesh->GetBoneIndex(99), 0);
+}
+
+TEST_F(MeshTest, EnablingRegistersWithTheRenderWorld)
+{
+    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    EXPECT_FALSE(mpWorld->IsRegistered(mesh));
+    mesh->Enable();
+    EXPECT_EQ(mpWorld->GetCount(1), 1u);
+    mesh->Disable();
+    EXPECT_FALSE(mpWorld->IsRegistered(mesh));
+    mesh->Enable();
+    CVisual::DestroyObject(mesh);
+    mMeshes.clear();
+    EXPECT_EQ(mpWorld->GetCount(1), 0u) << "destroying an enabled visual unregisters it first";
+}
+
+TEST_F(MeshTest, VisualObjectAnswersForItsMesh)
+{
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0]});
+    CVisualObject* object = archetype->MakeVisualObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetAs(&CMesh::s_ClassInfo), object->GetVisual());
+    EXPECT_EQ(object->GetAs(&CPlacedLocatable::s_ClassInfo), object);
+    EXPECT_EQ(object->GetVisual()->GetAs(&CLocatable::s_ClassInfo), nullptr);
+    object->SetControlPos(Qorv::Vector3(4, 5, 6));
+    Qorv::Vector3 pos;
+    object->GetProvidedPos(pos);
+    EXPECT_EQ(pos, Qorv::Vector3(4, 5, 6));
+    delete object;
+}
+
+} // namespace
+
+} // namespace QorvTest

@@ -1,0 +1,203 @@
+#include "tests/framework/visual/VisualTestSupport.h"
+
+#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/render/Sphere.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "framework/visual/CRenderWorld.h"
+#include "framework/visual/CVisual.h"
+#include "framework/visual/CVisualArchetype.h"
+#include "framework/visual/CVisualObject.h"
+#include "framework/visual/FadeState.h"
+#include "framework/visual/FadeSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace QorvTest {
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class LoggingVisual : public CVisual
+{
+public:
+    ~LoggingVisual() override { gCalls.push_back("destroy"); }
+
+protected:
+    void _onEnable() override { gCalls.push_back("enable"); }
+    void _onDisable() override { gCalls.push_back("disable"); }
+};
+
+// A renderable at a fixed place with settable fade parameters.
+class FadeProbe : public CVisual
+{
+public:
+    bool GetBoundingSphere(Qorv::Sphere& sphere) const override
+    {
+        sphere.mCenter = mCenter;
+        sphere.mfRadius = 2.0f;
+        return mbHasSphere;
+    }
+    bool GetFadeData(FadeState** states, const FadeObjectParams** params) override
+    {
+        *states = maStates;
+        *params = &mParams;
+        return true;
+    }
+    void PostCull(const Qorv::Camera&) override { ++muPostCulls; }
+
+    Qorv::Vector3 mCenter;
+    bool mbHasSphere = true;
+    FadeState maStates[2];
+    FadeObjectParams mParams;
+    unsigned int muPostCulls = 0;
+
+protected:
+    void _onEnable() override {}
+    void _onDisable() override {}
+};
+
+class TestVisualArchetype : public CVisualArchetype
+{
+public:
+    CVisual* MakeVisual() const override { return mbMakes ? new LoggingVisual() : nullptr; }
+    bool mbMakes = true;
+};
+
+using VisualLifeTest = VisualTest;
+
+TEST_F(VisualLifeTest, EnableAndDisableRunOnlyOnAChange)
+{
+    gCalls.clear();
+    LoggingVisual* visual = new LoggingVisual();
+    visual->Disable();
+    visual->Enable();
+    visual->Enable();
+    visual->Disable();
+    visual->Disable();
+    visual->Enable();
+    CVisual::DestroyObject(visual);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"enable", "disable", "enable", "disable", "destroy"}));
+    gCalls.clear();
+    CVisual::DestroyObject(new LoggingVisual());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"destroy"}));
+}
+
+TEST_F(VisualLifeTest, ArchetypeFlagsComeFromTheScratchOfTheObjectJustRead)
+{
+    CVisualArchetype::sbUseObjectSizeRatio = true;
+    CVisualArchetype::sbDisableCull = true;
+    TestVisualArchetype* first = new TestVisualArchetype();
+    first->PostStuff();
+    CVisualArchetype::sbUseObjectSizeRatio = false;
+    CVisualArchetype::sbDisableFade = true;
+    CVisualArchetype::sbDisableCull = false;
+    TestVisualArchetype* second = new TestVisualArchetype();
+    second->mFadeParams.muFlags = 0x01;
+    second->PostStuff();
+    EXPECT_EQ(first->GetFadeParams().muFlags, 0x80 | 0x20);
+    EXPECT_EQ(second->GetFadeParams().muFlags, 0x40 | 0x01) << "bit 6 set, bit 5 clear, other bits kept";
+    EXPECT_FALSE(CVisualArchetype::sbDisableFade) << "the scratch is consumed";
+}
+
+TEST_F(VisualLifeTest, VisualObjectLinksOnlyWithAnArchetypeThatMakesAVisual)
+{
+    TestVisualArchetype archetype;
+    CVisualObject* object = new CVisualObject();
+    object->PostStuff();
+    CVisualObject::spArchetypeRef = nullptr;
+    (void)object;
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::PurgeDeadObjects();
+    EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty()) << "no archetype: link fails";
+
+    archetype.mbMakes = false;
+    CVisualObject::spArchetypeRef = &archetype;
+    CVisualObject* refused = new CVisualObject();
+    refused->PostStuff();
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::PurgeDeadObjects();
+    EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty());
+    EXPECT_EQ(archetype.MakeVisualObject(), nullptr);
+
+    gCalls.clear();
+    archetype.mbMakes = true;
+    CVisualObject::spArchetypeRef = &archetype;
+    CVisualObject* shown = new CVisualObject();
+    shown->PostStuff();
+    CGameObject::LinkAllPlacedObjects();
+    ASSERT_FALSE(CGameObject::GetPlacedList()->IsEmpty());
+    ASSERT_NE(shown->GetVisual(), nullptr);
+    EXPECT_EQ(CVisualObject::spArchetypeRef, nullptr) << "the reference is consumed by the object it belongs to";
+}
+
+TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
+{
+    FadeProbe probe;
+    probe.Enable();
+    mpWorld->RegisterObject(&probe);
+    FadeSystem::sSettings.mfDefaultCullDistance = 100.0f;
+    FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
+    const Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    struct SExpect
+    {
+        float z;
+        float ownFade;
+        float ownCull;
+        uint8_t flags;
+        bool visible;
+    };
+    const SExpect table[] = {
+        {40.0f, 0, 0, 0, true},
+        {150.0f, 0, 0, 0, false},
+        {60.0f, 70.0f, 0, 0, true},
+        {150.0f, 160.0f, 200.0f, 0, true},
+        {150.0f, 80.0f, 40.0f, FadeObjectParams::kFlagUseObjectSizeRatio, false},
+        {150.0f, 160.0f, 80.0f, FadeObjectParams::kFlagUseObjectSizeRatio, true},
+        {-30.0f, 0, 0, 0, false},
+    };
+    for (const SExpect& c : table) {
+        probe.mCenter = Qorv::Vector3(0, 0, c.z);
+        probe.mParams.mfFadeDistance = c.ownFade;
+        probe.mParams.mfCullDistance = c.ownCull;
+        probe.mParams.muFlags = c.flags;
+        probe.maStates[0] = FadeState();
+        mpWorld->Cull(0, camera);
+        EXPECT_EQ((probe.mauViewFlags[0] & CRenderable::kViewVisible) != 0, c.visible) << "z " << c.z;
+        EXPECT_EQ((probe.muRenderFlags & CRenderable::kRenderVisible) != 0, c.visible) << "z " << c.z;
+    }
+    EXPECT_EQ(probe.muPostCulls, 7u) << "PostCull runs visible or not";
+    EXPECT_TRUE(probe.mauViewFlags[0] & CRenderable::kViewOutsideFrustum);
+    mpWorld->UnRegisterObject(&probe);
+}
+
+TEST_F(VisualLifeTest, ZeroDistancesEverywhereNeverFadeNorCull)
+{
+    FadeProbe probe;
+    const Qorv::Vector3 camera(0, 0, 0);
+    probe.mCenter = Qorv::Vector3(0, 0, 1.0e6f);
+    EXPECT_EQ(FadeSystem::ComputeFade(probe, 0, camera), 1.0f);
+    probe.mbHasSphere = false;
+    probe.maStates[1] = FadeState{0.0f, 0.0f};
+    EXPECT_EQ(FadeSystem::ComputeFade(probe, 1, camera), 1.0f) << "no bounding sphere: fully shown";
+    EXPECT_EQ(probe.maStates[1].mfTarget, 1.0f);
+}
+
+TEST_F(VisualLifeTest, FadeRampsAtTheFadeRateAndLeavesUncomputedViewsAlone)
+{
+    FadeSystem::sSettings.mfFadeTime = 0.5f;
+    FadeState states[2] = {{1.0f, 0.0f}, {-1.0f, 0.0f}};
+    FadeSystem::UpdateFade(states, 0.25f);
+    EXPECT_FLOAT_EQ(states[0].mfCurrent, 0.5f);
+    EXPECT_EQ(states[1].mfCurrent, -1.0f);
+    FadeSystem::UpdateFade(states, 1.0f);
+    EXPECT_EQ(states[0].mfCurrent, 0.0f);
+}
+
+} // namespace
+
+} // namespace QorvTest

@@ -1,0 +1,75 @@
+#include "tests/framework/visual/VisualTestSupport.h"
+
+#include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/render/TransformHierarchy.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "framework/visual/CRenderWorld.h"
+#include "framework/visual/FadeSystem.h"
+
+namespace QorvTest {
+
+namespace {
+
+const int kBones[] = {10, 11, 12};
+const int kSkinTransforms[] = {0, 2};
+const Qorv::Mesh kRigidMesh{};
+const Qorv::Mesh kSkinnedMesh{Qorv::Mesh::kFlagSkinned, kSkinTransforms, 2};
+
+} // namespace
+
+std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds)
+{
+    std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
+    const Qorv::Animation::SKey keys[2] = {{0.0f, {}, {}}, {seconds, {}, {}}};
+    animation->AddTrack(keys, 2);
+    return animation;
+}
+
+TestModel::TestModel() : mpObject(new Qorv::RenderObject())
+{
+    static Qorv::TransformHierarchy skeleton(kBones, 3);
+    mpObject->SetHierarchy(&skeleton);
+    const Qorv::MeshInstance instances[] = {{&kRigidMesh, nullptr, 1}, {&kSkinnedMesh, nullptr, 0}};
+    mpObject->SetMeshInstances(instances, 2);
+    Qorv::Sphere sphere;
+    sphere.mfRadius = 1.0f;
+    mpObject->SetLocalBoundingSphere(sphere);
+}
+
+TestModel::~TestModel()
+{
+    delete mpObject;
+}
+
+void VisualTest::SetUp()
+{
+    ObjectModelTest::SetUp();
+    mpSavedWorld = CRenderWorld::spCurrent;
+    mpWorld = new CRenderWorld();
+    CRenderWorld::spCurrent = mpWorld;
+    FadeSystem::sSettings = FadeSystem::SWorldSettings();
+    RenderSys::uCurrentView = 0;
+}
+
+void VisualTest::TearDown()
+{
+    delete mpWorld; // the archetypes are placed: the purge deletes them
+    CRenderWorld::spCurrent = mpSavedWorld;
+    ObjectModelTest::TearDown();
+}
+
+CMeshArchetype* VisualTest::MakeMeshArchetype(std::vector<const TestModel*> lods)
+{
+    CMeshArchetype* archetype = new CMeshArchetype();
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    for (size_t i = 0; i < lods.size() && i < 3; ++i)
+        CMeshArchetype::sScratch.mapLodAssets[i] = lods[i] ? lods[i]->Get() : nullptr;
+    archetype->PostStuff();
+    return archetype;
+}
+
+} // namespace QorvTest

@@ -1,0 +1,50 @@
+#pragma once
+// Small models for the visual tests: render objects with a skeleton, a mesh
+// archetype over them, and a fixture that keeps a render world current.
+#include "tests/framework/object/ObjectTestSupport.h"
+
+#include <memory>
+#include <vector>
+
+namespace Qorv {
+class Animation;
+class RenderObject;
+class TransformHierarchy;
+} // namespace Qorv
+
+class CMeshArchetype;
+class CRenderWorld;
+
+namespace QorvTest {
+
+// A model asset: bones 10, 11 and 12, one rigid instance on bone 11 and one
+// skinned instance bound to bones 10 and 12; bounding radius 1.
+class TestModel
+{
+public:
+    TestModel();
+    ~TestModel();
+    Qorv::RenderObject* Get() const { return mpObject; }
+
+private:
+    Qorv::RenderObject* mpObject;
+};
+
+// An animation of one two-key track that lasts the given seconds.
+std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds);
+
+class VisualTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An archetype (not placed) whose LOD assets are the given models.
+    CMeshArchetype* MakeMeshArchetype(std::vector<const TestModel*> lods);
+
+    TestModel mModels[3];
+    CRenderWorld* mpWorld = nullptr;
+    CRenderWorld* mpSavedWorld = nullptr; // the game's, while the test uses its own
+};
+
+} // namespace QorvTest

@@ -1,0 +1,47 @@
+#include "engine/ai/AIAgent.h"
+#include "engine/ai/AgentManager.h"
+#include "engine/ai/AgentPerceive.h"
+#include "engine/ai/ProcessParameters.h"
+#include "game/ai/AIManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qorv::AgentPerceive;
+using Qorv::ProcessParameters;
+
+class CountedPerceive : public AgentPerceive
+{
+public:
+    CountedPerceive() : AgentPerceive(250, 1) {}
+    uint32_t Execute(ProcessParameters&, float timeLeft) override
+    {
+        ++runs;
+        budget = timeLeft;
+        return 1;
+    }
+    int runs = 0;
+    float budget = 0.0f;
+};
+
+} // namespace
+
+TEST(AIManager, PollsItsAgentsOncePerTickWithAThirdOfTheThreeMillisecondBudget)
+{
+    AIManager::Poll(0.0333667f); // nothing to run before Init
+    AIManager::Init();
+    ASSERT_NE(nullptr, AIManager::GetAgentManager());
+    CountedPerceive perceive;
+    Qorv::AIAgent agent;
+    agent.SetPerceive(perceive);
+    agent.Enable(AIManager::GetAgentManager());
+    AIManager::Poll(0.0333667f);
+    AIManager::Poll(0.0333667f);
+    EXPECT_EQ(2, perceive.runs);
+    EXPECT_GT(perceive.budget, 0.0f);
+    EXPECT_LE(perceive.budget, AIManager::kBudgetSeconds / 3.0f);
+    agent.Disable();
+    AIManager::Init(); // a second Init purges what is left
+    EXPECT_EQ(0u, AIManager::GetAgentManager()->GetPerceiveManager().GetCount());
+}

@@ -1,0 +1,205 @@
+// The demo disc's levels run through the frame loop with a manual clock. The
+// start-up level's splash clip, intro cutscene and welcome conversation come
+// in order, and only then does it ask for the second level. In the second
+// level a scripted walker passes through the trigger zone and onto the
+// pickup: the zone reports the enter and the leave to the level script, the
+// pickup is granted through "GBL_OnPickup", and the animated decoration
+// advances with the drawn frames.
+#include "tests/framework/main/GameTestSupport.h"
+
+#include "engine/core/io/FileIO.h"
+#include "engine/core/text/Language.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/gfx/anim/AnimNode.h"
+#include "engine/gfx/anim/AnimTree.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "framework/physics/CBasePickup.h"
+#include "framework/media/CCutscene.h"
+#include "framework/physics/CDecorationAnimated.h"
+#include "framework/object/CLocatable.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/object/CPlacedLocatable.h"
+#include "framework/physics/CTriggerZone.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/main/Game.h"
+#include "framework/script/Lua.h"
+#include "framework/media/VideoManager.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kTick = 0.0333667;
+
+// The script's printed steps, in order.
+std::vector<std::string> scriptLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Lua: ", 0) == 0)
+            lines.push_back(line.substr(5));
+    return lines;
+}
+
+CNamedObject* find(const char* name)
+{
+    return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+}
+
+class DemoDiscTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        QorvTest::ResetGameState();
+        VideoManager::Flush();
+        Qorv::SetCurrentLanguage("ENG");
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        // Other tests of this process may have shut these down: set up as at game start.
+        if (!Qorv::StringTableManager::IsInitialised())
+        {
+            ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+        }
+        ConversationManager::Shutdown();
+        ConversationManager::Init("CONV", "ENG", 0, 3);
+        ConversationManager::SetButtonSource(nullptr);
+        ConversationManager::EnableSubtitles(true);
+    }
+    void TearDown() override
+    {
+        VideoManager::Flush();
+        QorvTest::UnloadLevel();
+    }
+    // One frame a tick long; without a render context the video is drawn here.
+    void Frame()
+    {
+        mClock.Advance(kTick);
+        Game::Run();
+        if (!Qorv::RenderContext::smpCurrent)
+            VideoManager::Render();
+    }
+
+    QorvTest::ManualClock mClock;
+};
+
+TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Startup.stream", nullptr, false);
+    bool videoPlayed = false;
+    auto inLevel2 = [] {
+        return std::strcmp(Game::sszStreamFile, "Level2.stream") == 0 && !Game::IsLevelQueuedForLoad();
+    };
+    for (int frame = 0; frame < 60 && !inLevel2(); ++frame)
+    {
+        Frame();
+        videoPlayed = videoPlayed || VideoManager::IsPlaying();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_STREQ("Level2.stream", Game::sszStreamFile) << log;
+    EXPECT_TRUE(Game::IsLevelPresent()) << log;
+    EXPECT_TRUE(videoPlayed);
+    EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
+    // The cutscene starts at the first tick, which may come before or after the
+    // clip (it holds the simulation); its events wait until the clip is over.
+    std::vector<std::string> lines = scriptLines(log);
+    const std::vector<std::string> start = {"Startup.stream: playing cutscene Intro", "Intro cutscene: start"};
+    auto started = std::search(lines.begin(), lines.end(), start.begin(), start.end());
+    ASSERT_NE(lines.end(), started) << log;
+    EXPECT_LT(std::distance(lines.begin(), started), 4);
+    lines.erase(started, started + 2);
+    const std::vector<std::string> expected = {
+        "Startup.stream: GBL_SetUpLevel",
+        "Startup.stream: queueing video splash",
+        "Startup.stream: video splash done",
+        "Intro cutscene: title",
+        "Intro cutscene: boom",
+        "Intro cutscene: end",
+        "Startup.stream: conversation DemoWelcome line 1",
+        "Startup.stream: conversation DemoWelcome line 2",
+        "Startup.stream: conversation DemoWelcome done",
+        "Startup.stream: requesting Level2.stream",
+        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
+    };
+    EXPECT_EQ(expected, lines) << log;
+}
+
+TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Startup.stream", nullptr, false);
+    Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
+    ASSERT_TRUE(Game::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    const char* play = "game.cutscene_play('Intro') game.cutscene_skip_to_next_keyframe()";
+    ASSERT_EQ(0, Lua::LoadBuffer(play, int(std::strlen(play))));
+    CCutscene* cutscene = CCutscene::GetActiveCutscene();
+    ASSERT_NE(nullptr, cutscene);
+    EXPECT_FALSE(cutscene->CutsceneHasEnded());
+    const char* end = "game.cutscene_skip_to_end()";
+    ASSERT_EQ(0, Lua::LoadBuffer(end, int(std::strlen(end))));
+    EXPECT_TRUE(cutscene->CutsceneHasEnded());
+    ASSERT_EQ(0, Lua::LoadBuffer(end, int(std::strlen(end)))); // none playing: nothing
+    const std::vector<std::string> lines = scriptLines(testing::internal::GetCapturedStderr());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ("Intro cutscene: start", lines[lines.size() - 3]);
+    EXPECT_EQ("Intro cutscene: end", lines[lines.size() - 2]);
+    EXPECT_EQ("Startup.stream: conversation DemoWelcome line 1", lines.back()); // the end script ran
+}
+
+TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    ASSERT_TRUE(Game::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    auto* gate = static_cast<CTriggerZone*>(find("Gate"));
+    ASSERT_NE(nullptr, gate);
+    EXPECT_NE(nullptr, find("Coin"));
+    ASSERT_NE(nullptr, find("Walker"));
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> expected = {
+        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
+        "Level2.stream: Walker entered Gate, 1 inside",
+        "Level2.stream: player 0 picked up pickup Coin",
+        "Level2.stream: Walker left Gate, 0 inside",
+    };
+    EXPECT_EQ(expected, scriptLines(log)) << log;
+    EXPECT_EQ(0u, gate->GetOccupantCount());
+    EXPECT_EQ(nullptr, find("Coin")) << "a granted pickup is removed after its tick";
+    Qorv::Vector3 pos;
+    static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")))->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+}
+
+TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    auto* beacon = static_cast<CDecorationAnimated*>(find("Beacon"));
+    ASSERT_NE(nullptr, beacon) << log;
+    ASSERT_NE(nullptr, beacon->GetAnimTree());
+    EXPECT_TRUE(beacon->IsEnabled());
+    ASSERT_NE(nullptr, Game::GetUpdateManager());
+    Game::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
+    EXPECT_FLOAT_EQ(0.005f, beacon->GetAnimTree()->GetRootNode()->GetTime());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "tests/framework/motion/MotionTestSupport.h"
+
+#include "engine/core/math/Matrix4.h"
+#include "engine/gfx/view/CViewFade.h"
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/view/FullscreenFade.h"
+#include "engine/gfx/anim/Spline.h"
+#include "engine/gfx/view/ViewFadeManager.h"
+#include "framework/visual/CCameraShakeManager.h"
+#include "framework/motion/CForceRotateController.h"
+#include "framework/motion/CSplineFollow.h"
+#include "framework/main/Game.h"
+#include "game/world/CGameModeMain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using QorvTest::TestLocatable;
+
+class GameModeMainMotionTest : public QorvTest::MotionTest
+{
+};
+
+TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheMotionPass)
+{
+    ASSERT_TRUE(TUpdateListClient<CSplineFollow>::UpdateListInit(30));
+    Qorv::Spline line;
+    const Qorv::Vector3 points[] = {{0, 0, 0}, {10, 0, 0}};
+    ASSERT_TRUE(line.SetControlPoints(points, 2));
+    auto* follower = new CSplineFollow();
+    follower->SetSpline(&line);
+    CSplineFollow::sScratch = {0, false};
+    CPlacedLocatable::sMatrix = Qorv::Matrix4::IDENTITY;
+    ASSERT_EQ(follower->PostStuff(), 0u);
+    follower->Enable();
+
+    TestLocatable spun;
+    auto* spin = new CForceRotateController(&spun, Qorv::Vector3(0, 1, 0), 90.0f);
+    spin->HandleAttachment();
+
+    CGameMode* previous = Game::GetGameMode();
+    auto* mode = new CGameModeMain();
+    mode->PreCollideUpdate(0.5f);
+    Game::SetGameMode(previous);
+    delete mode;
+
+    Qorv::Vector3 pos;
+    follower->GetPos(pos);
+    EXPECT_FLOAT_EQ(pos.x, 5.0f);
+    EXPECT_NEAR(spin->GetAngle(), 3.14159265f / 4, 1e-5f);
+    TUpdateListClient<CSplineFollow>::UpdateListShutdown(); // the follower loses its slot, then goes
+}
+
+TEST_F(GameModeMainMotionTest, TheModeOwnsTheCameraShakesAndHoldsFadesWhilePaused)
+{
+    CGameMode* previous = Game::GetGameMode();
+    auto* mode = new CGameModeMain();
+    mode->Init();
+    EXPECT_NE(nullptr, CCameraShakeManager::Instance());
+    Qorv::FullscreenFade::Fade(Qorv::Color(0, 0, 0, 255), 1.0f, nullptr);
+    mode->EnteringPauseMode();
+    EXPECT_TRUE(ViewFadeManager::GetFade(nullptr)->IsSuspended());
+    mode->ExitingPauseMode();
+    EXPECT_FALSE(ViewFadeManager::GetFade(nullptr)->IsSuspended());
+    mode->DeInit();
+    EXPECT_EQ(nullptr, CCameraShakeManager::Instance());
+    ViewFadeManager::Flush();
+    Game::SetGameMode(previous);
+    delete mode;
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// The simulated millisecond clock runs with the main game mode's ticks and
+// stands still while the simulation is paused.
+#include "tests/framework/main/GameTestSupport.h"
+#include "framework/main/Game.h"
+#include "game/world/CGameModeMain.h"
+#include "framework/hooks/CGameTimer.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+TEST(GameTimerInTheFrame, AdvancesWithSimulationTicksOnlyWhileTheSimulationRuns)
+{
+    QorvTest::ManualClock clock;
+    QorvTest::StartGameOnce();
+    QorvTest::ResetGameState();
+    auto* mode = new CGameModeMain();
+    CGameTimer::Reset();
+
+    clock.Advance(2 * 0.0333667 + 0.001);
+    Game::Run();
+    const uint32_t afterTwoTicks = CGameTimer::suGameTimerLowerOrderMilliseconds;
+    EXPECT_EQ(66u, afterTwoTicks);
+
+    Game::SetSimPause(true);
+    for (int frame = 0; frame < 10; ++frame) {
+        clock.Advance(0.0333667);
+        Game::Run();
+    }
+    EXPECT_EQ(afterTwoTicks, CGameTimer::suGameTimerLowerOrderMilliseconds);
+    Game::SetSimPause(false);
+
+    Game::SetGameMode(nullptr);
+    delete mode;
+    QorvTest::ResetGameState();
+}

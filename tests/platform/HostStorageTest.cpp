@@ -1,0 +1,254 @@
+#include "platform/HostStorage.h"
+#include "tests/support/StorageScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qorv::Platform;
+
+namespace {
+
+class HostStorage : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(kStorageOk, StorageInit()); }
+
+    // Replaces a file through a handle, as the save paths do.
+    int Replace(const char* name, const std::string& bytes)
+    {
+        SStorageFile file;
+        const int created = StorageCreate(name);
+        if (created != kStorageOk && created != kStorageExists)
+            return created;
+        const int opened = StorageOpen(name, kStorageOpenReadWrite, &file);
+        if (opened != kStorageOk)
+            return opened;
+        const int written = StorageWrite(&file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        const int closed = StorageClose(&file);
+        return written < 0 ? written : closed;
+    }
+
+    QorvTest::StorageScratch mScratch;
+};
+
+struct SCompletion {
+    std::atomic<int> miCalls{0};
+    std::atomic<int> miResult{0};
+};
+
+void recordCompletion(int result, void* user)
+{
+    auto* completion = static_cast<SCompletion*>(user);
+    completion->miResult = result;
+    ++completion->miCalls;
+}
+
+mode_t permissions(const std::string& path)
+{
+    struct stat status = {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 0777;
+}
+
+} // namespace
+
+TEST_F(HostStorage, CreatesAnOwnerOnlyDirectoryAndFilesAndReadsBackWhatWasWritten)
+{
+    EXPECT_EQ(0700u, permissions(mScratch.Home()));
+    EXPECT_EQ(kStorageOk, StorageCreate("Slot0"));
+    EXPECT_EQ(kStorageExists, StorageCreate("Slot0"));
+    EXPECT_EQ(0600u, permissions(mScratch.Home() + "/Slot0"));
+    ASSERT_EQ(kStorageOk, Replace("Slot0", "first"));
+    ASSERT_EQ(kStorageOk, Replace("Slot0", "second, longer"));
+    ASSERT_EQ(kStorageOk, Replace("Slot0", "third"));
+    EXPECT_EQ("third", mScratch.Read("Slot0")); // the file is what was written, nothing of the longer one stays
+
+    SStorageFile file;
+    ASSERT_EQ(kStorageOk, StorageOpen("Slot0", kStorageOpenRead, &file));
+    char buffer[16] = {};
+    EXPECT_EQ(5, StorageRead(&file, buffer, sizeof(buffer)));
+    EXPECT_EQ(0, StorageRead(&file, buffer, sizeof(buffer)));
+    EXPECT_EQ(kStorageAccess, StorageWrite(&file, "x", 1));
+    EXPECT_EQ(kStorageOk, StorageClose(&file));
+    EXPECT_EQ(std::vector<std::string>{"Slot0"}, mScratch.Files());
+}
+
+TEST_F(HostStorage, AnswersMissingFilesBadNamesAndCallsBeforeInitWithTheirCodes)
+{
+    SStorageFile file;
+    EXPECT_EQ(kStorageNoFile, StorageOpen("Slot3", kStorageOpenRead, &file));
+    EXPECT_EQ(kStorageNoFile, StorageOpen("Slot3", kStorageOpenReadWrite, &file));
+    EXPECT_FALSE(StorageExists("Slot3"));
+    for (const char* name : {"", "../Slot0", "a/b", ".hidden", "/etc/passwd", "name with blank",
+                             "0123456789012345678901234567890123"})
+    {
+        EXPECT_EQ(kStorageInvalid, StorageCreate(name)) << name;
+        EXPECT_EQ(kStorageInvalid, StorageOpen(name, kStorageOpenRead, &file)) << name;
+    }
+    EXPECT_EQ(kStorageInvalid, StorageRead(&file, nullptr, 0)); // never opened
+    EXPECT_TRUE(mScratch.Files().empty());
+
+    StorageShutdown();
+    char home[256];
+    EXPECT_EQ(kStorageNotReady, StorageGetHomeDir(home, sizeof(home)));
+    EXPECT_EQ(kStorageNotReady, StorageCreate("Slot0"));
+}
+
+// Whatever fails while a file is replaced, the old file stays whole. A commit
+// cut after the temporary file is flushed leaves that file aside, as a crash
+// would, and the old save in place.
+TEST_F(HostStorage, AFailedOrInterruptedWriteLeavesTheOldFileWhole)
+{
+    const struct {
+        EStorageFault meFault;
+        int miResult;
+    } cases[] = {
+        {kFaultWriteFails, kStorageCorrupt},
+        {kFaultWriteShort, kStorageOk}, // the short count is the write's answer; close keeps the old file
+        {kFaultCrashBeforeRename, kStorageFatal},
+        {kFaultBusy, kStorageBusy},
+    };
+    for (const auto& c : cases)
+    {
+        mScratch.Write("Slot1", "the old save");
+        StorageSetFault(c.meFault);
+        EXPECT_EQ(c.miResult, Replace("Slot1", "a brand new save that is longer")) << c.meFault;
+        StorageSetFault(kFaultNone);
+        EXPECT_EQ("the old save", mScratch.Read("Slot1")) << c.meFault;
+    }
+    ASSERT_EQ(kStorageOk, Replace("Slot1", "recovered"));
+    EXPECT_EQ("recovered", mScratch.Read("Slot1"));
+}
+
+TEST_F(HostStorage, OpeningForWritingAndClosingWithoutWritingKeepsTheFile)
+{
+    mScratch.Write("metadata", "kept");
+    SStorageFile file;
+    ASSERT_EQ(kStorageOk, StorageOpen("metadata", kStorageOpenReadWrite, &file));
+    EXPECT_EQ(kStorageOk, StorageClose(&file));
+    EXPECT_EQ("kept", mScratch.Read("metadata"));
+    EXPECT_EQ(std::vector<std::string>{"metadata"}, mScratch.Files());
+}
+
+TEST_F(HostStorage, RunsOneAsynchronousOperationAtATimeAndCommitsTheWriteAtClose)
+{
+    StorageSetManualCompletion(true);
+    mScratch.Write("Slot2", "old");
+    SStorageFile writer, reader;
+    ASSERT_EQ(kStorageOk, StorageOpen("Slot2", kStorageOpenReadWrite, &writer));
+    ASSERT_EQ(kStorageOk, StorageOpen("Slot2", kStorageOpenRead, &reader));
+    SCompletion written, read;
+    const std::string data = "new save";
+    ASSERT_EQ(kStorageOk, StorageWriteAsync(&writer, data.data(), 8, recordCompletion, &written));
+    char buffer[8];
+    EXPECT_EQ(kStorageBusy, StorageReadAsync(&reader, buffer, 3, recordCompletion, &read));
+    EXPECT_EQ(0, written.miCalls.load());
+
+    EXPECT_TRUE(StorageRunPending());
+    EXPECT_FALSE(StorageRunPending());
+    EXPECT_EQ(1, written.miCalls.load());
+    EXPECT_EQ(8, written.miResult.load());
+    EXPECT_EQ("old", mScratch.Read("Slot2")); // not replaced before close
+
+    ASSERT_EQ(kStorageOk, StorageReadAsync(&reader, buffer, 8, recordCompletion, &read));
+    StorageRunPending();
+    EXPECT_EQ(3, read.miResult.load()); // the open reader still sees the old file
+    EXPECT_EQ(kStorageOk, StorageClose(&reader));
+    EXPECT_EQ(kStorageOk, StorageClose(&writer));
+    EXPECT_EQ("new save", mScratch.Read("Slot2"));
+}
+
+TEST_F(HostStorage, TheWorkerThreadCompletesAnAsynchronousWrite)
+{
+    mScratch.Write("Slot5", "");
+    SStorageFile file;
+    ASSERT_EQ(kStorageOk, StorageOpen("Slot5", kStorageOpenWrite, &file));
+    SCompletion done;
+    const std::string data(100000, 'q');
+    ASSERT_EQ(kStorageOk, StorageWriteAsync(&file, data.data(), 100000, recordCompletion, &done));
+    StorageWaitIdle();
+    EXPECT_EQ(1, done.miCalls.load());
+    EXPECT_EQ(100000, done.miResult.load());
+    EXPECT_EQ(kStorageOk, StorageClose(&file));
+    EXPECT_EQ(data, mScratch.Read("Slot5"));
+}
+
+// A process killed while it replaces a file over and over leaves one whole
+// version of it: never a mix, never a cut file.
+TEST_F(HostStorage, AProcessKilledDuringWritesLeavesTheOldOrTheNewFile)
+{
+    const std::string first(256 * 1024, 'A');
+    const std::string second(200 * 1024, 'B');
+    ASSERT_EQ(kStorageOk, Replace("Slot4", first));
+    int pipeEnds[2];
+    ASSERT_EQ(0, ::pipe(pipeEnds));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(pipeEnds[0]);
+        for (unsigned int round = 0;; ++round)
+        {
+            Replace("Slot4", round % 2 ? first : second);
+            if (::write(pipeEnds[1], "w", 1) != 1)
+                ::_exit(1);
+        }
+    }
+    ::close(pipeEnds[1]);
+    char token;
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(1, ::read(pipeEnds[0], &token, 1));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(pipeEnds[0]);
+
+    const std::string left = mScratch.Read("Slot4");
+    EXPECT_TRUE(left == first || left == second) << "a file of " << left.size() << " bytes";
+}
+
+TEST(HostStorageHome, DefaultsToTheTitleDirectoryUnderTheDataHome)
+{
+    QorvTest::StorageScratch scratch;
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string oldXdg = savedXdg ? savedXdg : "", oldHome = savedHome ? savedHome : "";
+    const std::string base = scratch.Home() + "-base";
+
+    const struct {
+        const char* mpXdg;
+        const char* mpHome;
+        std::string mExpected;
+    } cases[] = {
+        {"/xdg", "/home", "/qorv/RAZI00000"},
+        {"relative/ignored", "/home", "/.local/share/qorv/RAZI00000"},
+        {nullptr, "/home", "/.local/share/qorv/RAZI00000"},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.mpXdg && c.mpXdg[0] == '/')
+            ::setenv("XDG_DATA_HOME", (base + c.mpXdg).c_str(), 1);
+        else if (c.mpXdg)
+            ::setenv("XDG_DATA_HOME", c.mpXdg, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", (base + c.mpHome).c_str(), 1);
+        StorageSetHomeDirectory(nullptr, "RAZI00000");
+        ASSERT_EQ(kStorageOk, StorageInit());
+        char home[512];
+        ASSERT_EQ(kStorageOk, StorageGetHomeDir(home, sizeof(home)));
+        const std::string prefix = base + (c.mpXdg && c.mpXdg[0] == '/' ? c.mpXdg : c.mpHome);
+        EXPECT_EQ(prefix + c.mExpected, home);
+        StorageShutdown();
+    }
+    oldXdg.empty() ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    oldHome.empty() ? ::unsetenv("HOME") : ::setenv("HOME", oldHome.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
