@@ -3,6 +3,8 @@
 //
 // A call that leaves off an argument that is not optional is a script error;
 // a null or unknown object makes the call do nothing (and return 0).
+#include "framework/script/game/LuaLibGameHud.h"
+
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudMeter.h"
 #include "framework/hud/CHudMultiSwitch.h"
@@ -39,10 +41,6 @@ bool allGiven(void** args, int count)
             return false;
     return true;
 }
-
-} // namespace
-
-namespace LuaLibGameHud {
 
 int hudTextShowHide(lua_State* state)
 {
@@ -280,5 +278,37 @@ int hudMultiSwitchSetState(lua_State* state)
         multiSwitch->SetState(scriptState >= 1 ? static_cast<unsigned>(scriptState - 1) : ~0u);
     return 0;
 }
+
+} // namespace
+
+namespace LuaLibGameHud {
+
+const LuaLibGame::SFunction kFunctions[] = {
+    {"hud_text_show_hide", hudTextShowHide, LuaLibGame::kSectionHud},
+    {"set_hud_text", setHudText, LuaLibGame::kSectionHud},
+    {"set_hud_text_numeric", setHudTextNumeric, LuaLibGame::kSectionHud},
+    {"set_hud_text_position", setHudTextPosition, LuaLibGame::kSectionHud},
+    {"hud_text_set_color", hudTextSetColor, LuaLibGame::kSectionHud},
+    {"hud_text_teleport_home", hudTextTeleportHome, LuaLibGame::kSectionHud},
+    {"hud_text_set_flash_params", hudTextSetFlashParams, LuaLibGame::kSectionHud},
+    {"hud_timedisplay_set_limits", hudTimedisplaySetLimits, LuaLibGame::kSectionHud},
+    {"hud_timedisplay_set_simple_timer", hudTimedisplaySetSimpleTimer, LuaLibGame::kSectionHud},
+    {"hud_timer_start", hudTimerStart, LuaLibGame::kSectionHud},
+    {"hud_timer_stop", hudTimerStop, LuaLibGame::kSectionHud},
+    {"hud_timer_reset", hudTimerReset, LuaLibGame::kSectionHud},
+    {"hud_timer_query", hudTimerQuery, LuaLibGame::kSectionHud},
+    {"hud_timer_set_limits", hudTimerSetLimits, LuaLibGame::kSectionHud},
+    {"hud_sprite_show_hide", hudSpriteShowHide, LuaLibGame::kSectionHud},
+    {"hud_sprite_set_color", hudSpriteSetColor, LuaLibGame::kSectionHud},
+    {"hud_sprite_flash", hudSpriteFlash, LuaLibGame::kSectionHud},
+    {"hud_sprite_teleport_home", hudSpriteTeleportHome, LuaLibGame::kSectionHud},
+    {"hud_meter_stop", hudMeterStop, LuaLibGame::kSectionHud},
+    {"hud_meter_set_progress", hudMeterSetProgress, LuaLibGame::kSectionHud},
+    {"hud_meter_set_progress_in_time", hudMeterSetProgressInTime, LuaLibGame::kSectionHud},
+    {"hud_meter_get_progress", hudMeterGetProgress, LuaLibGame::kSectionHud},
+    {"hud_multi_switch_set_state", hudMultiSwitchSetState, LuaLibGame::kSectionHud},
+};
+
+const unsigned int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 } // namespace LuaLibGameHud

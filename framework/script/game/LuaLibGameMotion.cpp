@@ -5,6 +5,8 @@
 //
 // Like the media functions, these refuse a call that leaves off an argument
 // that is not optional: a script error, not a silent no-op.
+#include "framework/script/game/LuaLibGameMotion.h"
+
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/media/CCutscene.h"
 #include "framework/media/CCutsceneAttachController.h"
@@ -144,10 +146,6 @@ void twoLocatables(lua_State* state, const char* name, CLocatable*& a, CLocatabl
     a = locatable(args[0]);
     b = locatable(args[1]);
 }
-
-} // namespace
-
-namespace LuaLibGameMotion {
 
 int teleportToObject(lua_State* state)
 {
@@ -527,5 +525,44 @@ int cutsceneAttachToTransform(lua_State* state)
         attach(new CCutsceneAttachController(object, cutscene, static_cast<unsigned int>(*static_cast<int*>(args[1]))));
     return 0;
 }
+
+} // namespace
+
+namespace LuaLibGameMotion {
+
+const LuaLibGame::SFunction kFunctions[] = {
+    {"teleport_to_object", teleportToObject, LuaLibGame::kSectionPlacement},
+    {"set_object_rot", setObjectRot, LuaLibGame::kSectionPlacement},
+    {"teleport_to_pos", teleportToPos, LuaLibGame::kSectionPlacement},
+    {"stop_object_motion", stopObjectMotion, LuaLibGame::kSectionPlacement},
+    {"object_set_rotation", objectSetRotation, LuaLibGame::kSectionMotion},
+    {"object_get_rotation", objectGetRotation, LuaLibGame::kSectionMotion},
+    {"object_rotate", objectRotate, LuaLibGame::kSectionMotion},
+    {"attach_to_object", attachToObject, LuaLibGame::kSectionMotion},
+    {"attach_to_bone", attachToBone, LuaLibGame::kSectionMotion},
+    {"attach_to_object_offset", attachToObjectOffset, LuaLibGame::kSectionMotion},
+    {"spline_follow_set_path_time", splineFollowSetPathTime, LuaLibGame::kSectionMotion},
+    {"spline_follow_set_reverse", splineFollowSetReverse, LuaLibGame::kSectionMotion},
+    {"spline_follow_set_providing_rotation", splineFollowSetProvidingRotation, LuaLibGame::kSectionMotion},
+    {"attach_to_objects_addpos", attachToObjectsAddpos, LuaLibGame::kSectionMotion},
+    {"track_closest_point_on_line", trackClosestPointOnLine, LuaLibGame::kSectionMotion},
+    {"move_to_pos", moveToPos, LuaLibGame::kSectionMotion},
+    {"move_to_pos_in_time", moveToPosInTime, LuaLibGame::kSectionMotion},
+    {"move_to_pos_damped", moveToPosDamped, LuaLibGame::kSectionMotion},
+    {"move_to_pos_speed_control", moveToPosSpeedControl, LuaLibGame::kSectionMotion},
+    {"move_to_rotation", moveToRotation, LuaLibGame::kSectionMotion},
+    {"arc_to_pos", arcToPos, LuaLibGame::kSectionMotion},
+    {"wait", waitInPlace, LuaLibGame::kSectionMotion},
+    {"force_face_to_object", forceFaceToObject, LuaLibGame::kSectionMotion},
+    {"control_rotation", controlRotation, LuaLibGame::kSectionMotion},
+    {"get_object_pos", getObjectPos, LuaLibGame::kSectionQueries},
+    {"get_object_rot", getObjectRot, LuaLibGame::kSectionQueries},
+    {"dist_between_objects", distBetweenObjects, LuaLibGame::kSectionQueries},
+    {"dist_between_objects_xz", distBetweenObjectsXz, LuaLibGame::kSectionQueries},
+    {"trigger_zone_count_objects", triggerZoneCountObjects, LuaLibGame::kSectionQueries},
+    {"cutscene_attach_to_transform", cutsceneAttachToTransform, LuaLibGame::kSectionCutsceneAttach},
+};
+
+const unsigned int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 } // namespace LuaLibGameMotion

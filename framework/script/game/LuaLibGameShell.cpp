@@ -3,6 +3,8 @@
 //
 // Like the media functions, these refuse a call that leaves off an argument
 // that is not optional: a script error, not a silent no-op.
+#include "framework/script/game/LuaLibGameShell.h"
+
 #include "framework/control/CPadSimple.h"
 #include "framework/main/CSaveData.h"
 #include "framework/hud/CTextWindow.h"
@@ -42,10 +44,6 @@ CPadSimple* padArgument(lua_State* state, const char* name, unsigned& index)
     index = value >= 0.0f && value < 4294967296.0f ? static_cast<unsigned>(value) : ~0u;
     return static_cast<CPadSimple*>(args[0]);
 }
-
-} // namespace
-
-namespace LuaLibGameShell {
 
 int getShellInteger(lua_State* state)
 {
@@ -211,5 +209,33 @@ int setTogglebuttonTextDirect(lua_State* state)
     CToggleButton::SetDisplayString(reinterpret_cast<const unsigned short*>(label));
     return 0;
 }
+
+} // namespace
+
+namespace LuaLibGameShell {
+
+const LuaLibGame::SFunction kFunctions[] = {
+    {"get_shell_integer", getShellInteger, LuaLibGame::kSectionShell},
+    {"set_shell_integer", setShellInteger, LuaLibGame::kSectionShell},
+    {"set_shell_text_from_tag", setShellTextFromTag, LuaLibGame::kSectionShell},
+    {"set_shell_text_direct", setShellTextDirect, LuaLibGame::kSectionShell},
+    {"shell_gotopage", shellGotoPage, LuaLibGame::kSectionShell},
+    {"new_game", newGame, LuaLibGame::kSectionShell},
+    {"save_game", LuaLibGame::DoNothing, LuaLibGame::kSectionShell},
+    {"load_game", LuaLibGame::DoNothing, LuaLibGame::kSectionShell},
+    {"wii_new", wiiNew, LuaLibGame::kSectionShell},
+    {"wii_save", wiiSave, LuaLibGame::kSectionShell},
+    {"wii_load", wiiLoad, LuaLibGame::kSectionShell},
+    {"delete_game", deleteGame, LuaLibGame::kSectionShell},
+    {"initial_autosave_flow", initialAutosaveFlow, LuaLibGame::kSectionShell},
+    {"gui_text_window_show", guiTextWindowShow, LuaLibGame::kSectionTextWindow},
+    {"gui_text_window_hide", guiTextWindowHide, LuaLibGame::kSectionTextWindow},
+    {"pad_get_analog", padGetAnalog, LuaLibGame::kSectionPad},
+    {"button_state", buttonState, LuaLibGame::kSectionPad},
+    {"set_togglebutton_text", setTogglebuttonText, LuaLibGame::kSectionToggleButtons},
+    {"set_togglebutton_text_direct", setTogglebuttonTextDirect, LuaLibGame::kSectionToggleButtons},
+};
+
+const unsigned int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 } // namespace LuaLibGameShell

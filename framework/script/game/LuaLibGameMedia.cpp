@@ -3,6 +3,8 @@
 //
 // Unlike the older functions of the table, these refuse a call that leaves off
 // an argument that is not optional: a script error, not a silent no-op.
+#include "framework/script/game/LuaLibGameMedia.h"
+
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CCutscene.h"
@@ -31,15 +33,6 @@ CCutscene* playingCutscene()
 {
     CCutscene* cutscene = CCutscene::GetActiveCutscene();
     return cutscene && !cutscene->CutsceneHasEnded() ? cutscene : nullptr;
-}
-
-} // namespace
-
-namespace LuaLibGameMedia {
-
-int doNothing(lua_State*)
-{
-    return 0;
 }
 
 int pauseGame(lua_State* state)
@@ -240,5 +233,36 @@ int loadIniFile(lua_State* state)
     ReadIniFile(getOnlyTextArgument(state, "load_ini_file"), false);
     return 0;
 }
+
+} // namespace
+
+namespace LuaLibGameMedia {
+
+const LuaLibGame::SFunction kFunctions[] = {
+    {"get_last_parsed_ini_file", getLastParsedIniFile, LuaLibGame::kSectionGameControl},
+    {"load_ini_file", loadIniFile, LuaLibGame::kSectionGameControl},
+    {"pause_game", pauseGame, LuaLibGame::kSectionGameControl},
+    {"set_net_game_stream", setNetGameStream, LuaLibGame::kSectionVideo},
+    {"queue_video", queueVideo, LuaLibGame::kSectionVideo},
+    {"cutscene_play", cutscenePlay, LuaLibGame::kSectionCutscenes},
+    {"cutscene_skip_to_next_keyframe", cutsceneSkipToNextKeyframe, LuaLibGame::kSectionCutscenes},
+    {"cutscene_skip_to_end", cutsceneSkipToEnd, LuaLibGame::kSectionCutscenes},
+    {"play_conversation", playConversation, LuaLibGame::kSectionCutscenes},
+    {"trigger_conversation", triggerConversation, LuaLibGame::kSectionCutscenes},
+    {"advance_conversation", advanceConversation, LuaLibGame::kSectionCutscenes},
+    {"skip_conversation", skipConversation, LuaLibGame::kSectionCutscenes},
+    {"clear_conversation_queue", clearConversationQueue, LuaLibGame::kSectionCutscenes},
+    {"abort_conversation", abortConversation, LuaLibGame::kSectionCutscenes},
+    {"get_current_conversation_line", getCurrentConversationLine, LuaLibGame::kSectionCutscenes},
+    {"set_conversation_line_times", setConversationLineTimes, LuaLibGame::kSectionCutscenes},
+    {"set_conversation_line_script", setConversationLineScript, LuaLibGame::kSectionCutscenes},
+    {"conversation_subtitles_enable", conversationSubtitlesEnable, LuaLibGame::kSectionCutscenes},
+    {"conversation_subtitles_are_enabled", conversationSubtitlesAreEnabled, LuaLibGame::kSectionCutscenes},
+    {"conversation_hide_text", conversationHideText, LuaLibGame::kSectionCutscenes},
+    {"attach_conversation", attachConversation, LuaLibGame::kSectionCutscenes},
+    {"set_conversation_location", setConversationLocation, LuaLibGame::kSectionCutscenes},
+};
+
+const unsigned int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 } // namespace LuaLibGameMedia

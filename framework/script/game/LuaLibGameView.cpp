@@ -5,6 +5,8 @@
 // no registered view or camera does nothing (camera_get_fov then answers the
 // default 80 degrees). Like the media functions, these refuse a call that
 // leaves off an argument that is not optional.
+#include "framework/script/game/LuaLibGameView.h"
+
 #include "framework/visual/CCameraShake.h"
 #include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -45,10 +47,6 @@ CCamera* cameraOf(void* arg)
     const int index = LuaArgInt(arg, -1);
     return index < 0 ? nullptr : CameraManager::GetCamera(static_cast<unsigned int>(index));
 }
-
-} // namespace
-
-namespace LuaLibGameView {
 
 int playFireAndForget(lua_State* state)
 {
@@ -193,5 +191,29 @@ int fullscreenFadeTo(lua_State* state)
     Qorv::FullscreenFade::Fade(LuaArgColor(&args[1]), LuaArgFloat(args[0]), LuaArgCompletionAgent(args[5]));
     return 0;
 }
+
+} // namespace
+
+namespace LuaLibGameView {
+
+const LuaLibGame::SFunction kFunctions[] = {
+    {"play_fire_and_forget", playFireAndForget, LuaLibGame::kSectionView},
+    {"turn_on_dsp_effect", turnOnDspEffect, LuaLibGame::kSectionView},
+    {"turn_off_dsp_effect", turnOffDspEffect, LuaLibGame::kSectionView},
+    {"view_set_camera", viewSetCamera, LuaLibGame::kSectionView},
+    {"view_handoff_camera", viewHandoffCamera, LuaLibGame::kSectionView},
+    {"view_get_pos", viewGetPos, LuaLibGame::kSectionView},
+    {"camera_get_fov", cameraGetFov, LuaLibGame::kSectionView},
+    {"camera_set_fov", cameraSetFov, LuaLibGame::kSectionView},
+    {"start_camera_shake", startCameraShake, LuaLibGame::kSectionView},
+    {"stop_camera_shake", stopCameraShake, LuaLibGame::kSectionView},
+    {"debug_overlay_print", LuaLibGame::DoNothing, LuaLibGame::kSectionScreen},
+    {"fullscreen_fade", fullscreenFade, LuaLibGame::kSectionScreen},
+    {"fullscreen_fade_to", fullscreenFadeTo, LuaLibGame::kSectionScreen},
+    {"register_debug_menu_function", LuaLibGame::DoNothing, LuaLibGame::kSectionScreen},
+    {"unregister_debug_menu_function", LuaLibGame::DoNothing, LuaLibGame::kSectionScreen},
+};
+
+const unsigned int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 } // namespace LuaLibGameView

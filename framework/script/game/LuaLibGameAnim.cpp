@@ -5,6 +5,8 @@
 // argument that is not optional: a script error, not a silent no-op. Numbers
 // the table treats as flags or indices are unpacked with the INT tag, which
 // truncates toward zero exactly as those functions need.
+#include "framework/script/game/LuaLibGameAnim.h"
+
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/physics/CBasePickup.h"
@@ -47,10 +49,6 @@ void setCompletionScript(lua_State* state, const char* name, CAnimObject* object
 {
     object->SetCompletionAgent(anim, new CAgentLuaCall(function, addressedName(state, name)), true);
 }
-
-} // namespace
-
-namespace LuaLibGameAnim {
 
 // Only the low byte of the alpha counts: 256 is transparent again.
 int objectSetAlpha(lua_State* state)
@@ -190,5 +188,32 @@ int pickupSetDetectable(lua_State* state)
         pickup->SetDetectable(LuaArgBool(args[1]));
     return 0;
 }
+
+} // namespace
+
+namespace LuaLibGameAnim {
+
+const LuaLibGame::SFunction kFunctions[] = {
+    {"object_set_material_color", LuaLibGame::DoNothing, LuaLibGame::kSectionLook},
+    {"animob_set_material_color", LuaLibGame::DoNothing, LuaLibGame::kSectionLook},
+    {"object_set_alpha", objectSetAlpha, LuaLibGame::kSectionLook},
+    {"reverse_shader_anim_time_scale", reverseShaderAnimTimeScale, LuaLibGame::kSectionLook},
+    {"set_shader_anim_time_scale", setShaderAnimTimeScale, LuaLibGame::kSectionLook},
+    {"set_shader_anim_time_percent", setShaderAnimTimePercent, LuaLibGame::kSectionLook},
+    {"show_meshes_attached_to_bone", showMeshesAttachedToBone, LuaLibGame::kSectionAnimation},
+    {"hide_meshes_attached_to_bone", hideMeshesAttachedToBone, LuaLibGame::kSectionAnimation},
+    {"animob_request_anim", animobRequestAnim, LuaLibGame::kSectionAnimation},
+    {"animob_queue_anim", animobQueueAnim, LuaLibGame::kSectionAnimation},
+    {"animob_request_sub_animblend", animobRequestSubAnimblend, LuaLibGame::kSectionAnimation},
+    {"animob_set_anim_completion_message", animobSetAnimCompletionMessage, LuaLibGame::kSectionAnimation},
+    {"animob_set_anim_duration", animobSetAnimDuration, LuaLibGame::kSectionAnimation},
+    {"animob_set_anim_looping", animobSetAnimLooping, LuaLibGame::kSectionAnimation},
+    {"animob_set_animpause", animobSetAnimpause, LuaLibGame::kSectionAnimation},
+    {"animob_set_anim_time_percent", animobSetAnimTimePercent, LuaLibGame::kSectionAnimation},
+    {"animob_get_cur_anim", animobGetCurAnim, LuaLibGame::kSectionAnimation},
+    {"pickup_set_detectable", pickupSetDetectable, LuaLibGame::kSectionPickup},
+};
+
+const unsigned int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 } // namespace LuaLibGameAnim
