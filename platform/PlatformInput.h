@@ -25,6 +25,9 @@ namespace PlatformInput {
 constexpr int kRemoteChannels = 4;
 constexpr int kPadPorts = 4;
 constexpr int kMaxRemoteSamples = 16;
+// Full deflection of the pad's sticks in raw units: the radii of their circles.
+constexpr int kPadStickRadius = 56;
+constexpr int kPadSubStickRadius = 44;
 
 // Remote button bits (the stick unit's C and Z share the field).
 enum : uint32_t {
@@ -130,7 +133,7 @@ void SetRemoteTuning(int channel, const float pairs[4][2]);
 void ControlMotor(int channel, bool on);
 
 void ReadPads(SPadStatus status[kPadPorts]);
-// Clamps both sticks of every entry to their circles (radius 56 main, 44 C).
+// Clamps both sticks of every entry to their circles (kPadStickRadius main, kPadSubStickRadius C).
 void ClampPadCircles(SPadStatus status[kPadPorts]);
 // Bit 31 = port 0.
 void ResetPads(uint32_t mask);

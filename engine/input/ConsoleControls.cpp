@@ -1,6 +1,7 @@
 #include "engine/input/ConsoleControls.h"
 
 #include "engine/input/ConsoleController.h"
+#include "engine/input/Controls.h"
 #include "engine/input/InputStopWatch.h"
 #include "engine/input/VibrationDevice.h"
 #include "platform/PlatformInput.h"
@@ -22,11 +23,20 @@ struct SInfoQuery {
     InputStopWatch mTimer;
 };
 
-ConsoleController sRemoteControllerArray[4];
-ConsoleController sPadControllerArray[4];
+constexpr int kRemotes = PlatformInput::kRemoteChannels;
+constexpr int kPads = PlatformInput::kPadPorts;
+static_assert(kFirstPad == kRemotes && kFirstPad + kPads == kPhysicalControllers, "remotes, then pads");
+
+// A pressed button or a stick at full deflection.
+constexpr int16_t kFullScale = 127;
+// Accelerations (g), the pointer distance and the roll (radians) in 1/4096 units.
+constexpr float kMotionScale = 4096.0f;
+
+ConsoleController sRemoteControllerArray[kRemotes];
+ConsoleController sPadControllerArray[kPads];
 SRemoteSample sSamples[PlatformInput::kMaxRemoteSamples];
 SPadStatus sPadStatus[PlatformInput::kPadPorts];
-SInfoQuery sQueries[4];
+SInfoQuery sQueries[kRemotes];
 void (*spConnectionCallback)(int, bool) = nullptr;
 std::atomic<uint32_t> suConnecting{0};
 std::atomic<uint32_t> suDisconnecting{0};
@@ -45,12 +55,12 @@ int16_t ToInput(float value)
 
 int16_t Button(uint32_t buttons, uint32_t bit)
 {
-    return (buttons & bit) ? 127 : 0;
+    return (buttons & bit) ? kFullScale : 0;
 }
 
 void OnInfoDone(int channel, int32_t)
 {
-    if (channel >= 0 && channel < 4)
+    if (channel >= 0 && channel < kRemotes)
         sQueries[channel].mbActive = false;
 }
 
@@ -68,7 +78,7 @@ void StartInfoQuery(int channel)
 // Runs in the remote library's context: it only sets bits.
 void OnRemoteConnect(int channel, int32_t result)
 {
-    if (channel < 0 || channel >= 4)
+    if (channel < 0 || channel >= kRemotes)
         return;
     (result == PlatformInput::kRemoteOk ? suConnecting : suDisconnecting).fetch_or(1u << channel);
 }
@@ -82,10 +92,12 @@ void ReadPadInputs(ConsoleController& pad, const SPadStatus& status)
     };
     for (int i = 0; i < 12; ++i)
         pad._setInput(i, Button(status.muButtons, kBits[i]));
-    pad._setInput(12, ToInput(float(status.miStickX) * 127.0f / 56.0f));
-    pad._setInput(13, ToInput(float(status.miStickY) * -127.0f / 56.0f));
-    pad._setInput(14, ToInput(float(status.miSubStickX) * 127.0f / 44.0f));
-    pad._setInput(15, ToInput(float(status.miSubStickY) * -127.0f / 44.0f));
+    const float stick = float(PlatformInput::kPadStickRadius);
+    const float subStick = float(PlatformInput::kPadSubStickRadius);
+    pad._setInput(12, ToInput(float(status.miStickX) * float(kFullScale) / stick));
+    pad._setInput(13, ToInput(float(status.miStickY) * -float(kFullScale) / stick));
+    pad._setInput(14, ToInput(float(status.miSubStickX) * float(kFullScale) / subStick));
+    pad._setInput(15, ToInput(float(status.miSubStickY) * -float(kFullScale) / subStick));
 }
 
 void PollPads()
@@ -93,7 +105,7 @@ void PollPads()
     PlatformInput::ReadPads(sPadStatus);
     PlatformInput::ClampPadCircles(sPadStatus);
     uint32_t resetMask = 0;
-    for (int port = 0; port < 4; ++port)
+    for (int port = 0; port < kPads; ++port)
     {
         ConsoleController& pad = sPadControllerArray[port];
         switch (sPadStatus[port].miError)
@@ -126,7 +138,7 @@ void ReadRemoteInputs(ConsoleController& remote, int count)
     for (int i = 0; i < 11; ++i)
         remote._setInput(i, Button(newest.muButtons, kBits[i]));
     for (int axis = 0; axis < 3; ++axis)
-        remote._setInput(11 + axis, ToInput(newest.mfAccel[axis] * 4096.0f));
+        remote._setInput(11 + axis, ToInput(newest.mfAccel[axis] * kMotionScale));
     float sum[2] = {0.0f, 0.0f};
     for (int i = 0; i < count; ++i)
         for (int axis = 0; axis < 2; ++axis)
@@ -136,9 +148,9 @@ void ReadRemoteInputs(ConsoleController& remote, int count)
         const float mean = sum[axis] / float(count);
         remote._setInput(14 + axis, ToInput((mean < -1.0f ? -1.0f : (mean > 1.0f ? 1.0f : mean)) * 32767.0f));
     }
-    remote._setInput(16, ToInput(newest.mfDistance * 4096.0f));
+    remote._setInput(16, ToInput(newest.mfDistance * kMotionScale));
     const float roll = float(std::atan2(double(newest.mfHorizon[1]), double(newest.mfHorizon[0])));
-    remote._setInput(17, ToInput(roll * 4096.0f));
+    remote._setInput(17, ToInput(roll * kMotionScale));
     remote._setPointerValidity(newest.miPointerValid);
 }
 
@@ -147,10 +159,10 @@ void ReadStickUnitInputs(ConsoleController& remote)
     const SRemoteSample& newest = sSamples[0];
     remote._setInput(18, Button(newest.muButtons, PlatformInput::kUnitC));
     remote._setInput(19, Button(newest.muButtons, PlatformInput::kUnitZ));
-    remote._setInput(20, ToInput(newest.mfStick[0] * 127.0f));
-    remote._setInput(21, ToInput(-newest.mfStick[1] * 127.0f));
+    remote._setInput(20, ToInput(newest.mfStick[0] * float(kFullScale)));
+    remote._setInput(21, ToInput(-newest.mfStick[1] * float(kFullScale)));
     for (int axis = 0; axis < 3; ++axis)
-        remote._setInput(22 + axis, ToInput(newest.mfUnitAccel[axis] * 4096.0f));
+        remote._setInput(22 + axis, ToInput(newest.mfUnitAccel[axis] * kMotionScale));
 }
 
 void ClearStickUnitInputs(ConsoleController& remote)
@@ -179,7 +191,7 @@ void ReportConnections()
         return;
     const uint32_t connecting = suConnecting.exchange(0);
     const uint32_t disconnecting = suDisconnecting.exchange(0);
-    for (int channel = 0; channel < 4; ++channel)
+    for (int channel = 0; channel < kRemotes; ++channel)
     {
         const uint32_t bit = 1u << channel;
         if ((connecting & bit) != (disconnecting & bit))
@@ -231,7 +243,7 @@ void PollRemote(int channel)
 void console_controls_init(const InitData*)
 {
     PlatformInput::Init();
-    for (int port = 0; port < 4; ++port)
+    for (int port = 0; port < kPads; ++port)
     {
         sPadControllerArray[port].SetControllerType(kControllerTypePad);
         sPadControllerArray[port].ClearValues();
@@ -244,7 +256,7 @@ void console_controls_init(const InitData*)
     }
     console_controls_set_params(SParamsConsoleControllers());
     StartVibrationService();
-    for (int channel = 0; channel < 4; ++channel)
+    for (int channel = 0; channel < kRemotes; ++channel)
     {
         StartInfoQuery(channel);
         sQueries[channel].mTimer.Stop();
@@ -258,16 +270,16 @@ void console_controls_update()
     PlatformInput::BeginPoll();
     PollPads();
     ReportConnections();
-    for (int channel = 0; channel < 4; ++channel)
+    for (int channel = 0; channel < kRemotes; ++channel)
         PollRemote(channel);
 }
 
 ConsoleController* console_controls_request(int index)
 {
-    if (index >= 0 && index < 4)
+    if (index >= 0 && index < kRemotes)
         return &sRemoteControllerArray[index];
-    if (index >= 4 && index < 8)
-        return &sPadControllerArray[index - 4];
+    if (index >= kFirstPad && index < kFirstPad + kPads)
+        return &sPadControllerArray[index - kFirstPad];
     return nullptr;
 }
 
@@ -279,7 +291,7 @@ void console_controls_set_params(const SParamsConsoleControllers& params)
         {params.mfDistance[0], params.mfDistance[1]},
         {params.mfAcceleration[0], params.mfAcceleration[1]},
     };
-    for (int channel = 0; channel < 4; ++channel)
+    for (int channel = 0; channel < kRemotes; ++channel)
         PlatformInput::SetRemoteTuning(channel, pairs);
 }
 

@@ -24,6 +24,7 @@ struct InitData {
 
 constexpr int kConfigurationCount = 16;
 constexpr int kPhysicalControllers = 8;
+constexpr int kFirstPad = 4; // the physical index of pad port 0
 constexpr int kUnionSource = 8;
 constexpr int kNoSource = -2;
 

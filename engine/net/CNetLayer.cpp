@@ -16,12 +16,12 @@ namespace {
 
 // Bounds the work of one Receive when a peer floods us.
 constexpr uint32_t kMaxDatagramsPerReceive = 1024;
-constexpr uint32_t kControlSize = CPacket::kHeaderSize + 2;
+constexpr uint32_t kControlSize = CPacket::kHeaderSize + CNetSession::kControlPayload;
 
 bool isControl(const CPacket& packet, uint8_t code)
 {
     return packet.GetType() == CNetSession::kSessionPacketType && packet.GetSize() >= kControlSize &&
-           packet.GetByte(16) == code;
+           packet.GetByte(CNetSession::kControlCodeOffset) == code;
 }
 
 } // namespace
@@ -244,12 +244,12 @@ void CNetLayer::_sendControl(uint8_t code, uint16_t destination, uint16_t sequen
 {
     if (destination == muLocalId)
         return; // our own link acknowledges itself
-    CPacket packet(CNetSession::kSessionPacketType, 2);
+    CPacket packet(CNetSession::kSessionPacketType, CNetSession::kControlPayload);
     packet.SetDestination(destination);
     packet.SetSender(muLocalId);
     packet.SetDelivery(kPacketUnreliable);
     packet.SetSequence(sequence);
-    packet.SetByte(16, code);
+    packet.SetByte(CNetSession::kControlCodeOffset, code);
     Send(packet, false);
 }
 

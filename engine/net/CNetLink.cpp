@@ -29,8 +29,10 @@ uint8_t slotFlags(const CPacket& packet)
 
 bool isTurnSent(const CPacket& packet, unsigned turn)
 {
-    return packet.GetType() == CNetSession::kSessionPacketType && packet.GetByte(16) == CNetSession::kCodeTurnSent &&
-           packet.GetSize() >= CPacket::kHeaderSize + 2 && packet.GetByte(17) == (turn & 0xFF);
+    return packet.GetType() == CNetSession::kSessionPacketType &&
+           packet.GetByte(CNetSession::kControlCodeOffset) == CNetSession::kCodeTurnSent &&
+           packet.GetSize() >= CPacket::kHeaderSize + CNetSession::kControlPayload &&
+           packet.GetByte(CNetSession::kControlArgumentOffset) == (turn & 0xFF);
 }
 
 // True when a turn byte lies after the given turn (modulo 256).

@@ -19,7 +19,6 @@ Memory::Token& sessionToken()
     return token;
 }
 
-constexpr uint32_t kControlPayload = 2;
 
 } // namespace
 
@@ -95,7 +94,7 @@ void CNetSession::_sayHello(NetTransport* transport, uint16_t localId, uint16_t 
     hello.SetDestination(hostId);
     hello.SetSender(localId);
     hello.SetDelivery(kPacketUnreliable);
-    hello.SetByte(16, kCodeHello);
+    hello.SetByte(kControlCodeOffset, kCodeHello);
     mpLayer->Send(hello, false);
 }
 
@@ -142,8 +141,8 @@ bool CNetSession::_sendControl(uint8_t code, uint8_t argument, uint16_t flags, u
     CPacket packet(kSessionPacketType, kControlPayload);
     packet.SetDestination(destination);
     packet.SetFlags(flags);
-    packet.SetByte(16, code);
-    packet.SetByte(17, argument);
+    packet.SetByte(kControlCodeOffset, code);
+    packet.SetByte(kControlArgumentOffset, argument);
     return Send(packet, kPacketReliable, 0);
 }
 
@@ -201,8 +200,8 @@ void CNetSession::ReceivePacket(const CPacket& packet)
         std::fprintf(stderr, "CNetSession: dropped a control packet of size %u from %u\n", packet.GetSize(), sender);
         return;
     }
-    const uint8_t argument = packet.GetByte(17);
-    switch (packet.GetByte(16))
+    const uint8_t argument = packet.GetByte(kControlArgumentOffset);
+    switch (packet.GetByte(kControlCodeOffset))
     {
     case kCodeHello: _onHello(sender); break;
     case kCodeEnumeratePlayer: _onEnumerate(sender, argument); break;

@@ -30,6 +30,10 @@ class CNetSession : public CPacketReceiver
 public:
     static constexpr unsigned kMaxPlayers = 4;
     static constexpr uint8_t kSessionPacketType = 1;
+    // A control packet's payload: the code, then one argument byte.
+    static constexpr uint32_t kControlPayload = 2;
+    static constexpr uint32_t kControlCodeOffset = CPacket::kHeaderSize;
+    static constexpr uint32_t kControlArgumentOffset = CPacket::kHeaderSize + 1;
     enum ECode : uint8_t
     {
         kCodeAck = 0,

@@ -22,6 +22,18 @@ public:
     static constexpr uint32_t kMaxSize = 256;
     static constexpr uint16_t kEveryPlayer = 0xFFFF;
     static constexpr uint16_t kNoSequence = 0xFFFF;
+    // Byte offsets of the header fields.
+    enum : uint32_t
+    {
+        kOffsetType = 0,
+        kOffsetDestination = 2,
+        kOffsetSender = 4,
+        kOffsetDelivery = 6,
+        kOffsetTurn = 7,
+        kOffsetFlags = 10,
+        kOffsetSize = 12,
+        kOffsetSequence = 14,
+    };
     enum : uint16_t
     {
         kFlagAtTurn = 0x1,          // executed at a turn on every machine
@@ -37,21 +49,21 @@ public:
     // 16 <= size <= 256 and the header's size field equals size.
     bool Assign(const uint8_t* bytes, uint32_t size);
 
-    uint8_t GetType() const { return maBytes[0]; }
-    void SetType(uint8_t type) { maBytes[0] = type; }
-    uint16_t GetDestination() const { return _get16(2); }
-    void SetDestination(uint16_t id) { _set16(2, id); }
-    uint16_t GetSender() const { return _get16(4); }
-    void SetSender(uint16_t id) { _set16(4, id); }
-    uint8_t GetDelivery() const { return maBytes[6]; }
-    void SetDelivery(uint8_t delivery) { maBytes[6] = delivery; }
-    uint8_t GetTurn() const { return maBytes[7]; }
-    void SetTurn(uint8_t turn) { maBytes[7] = turn; }
-    uint16_t GetFlags() const { return _get16(10); }
-    void SetFlags(uint16_t flags) { _set16(10, flags); }
-    uint16_t GetSize() const { return _get16(12); }
-    uint16_t GetSequence() const { return _get16(14); }
-    void SetSequence(uint16_t sequence) { _set16(14, sequence); }
+    uint8_t GetType() const { return maBytes[kOffsetType]; }
+    void SetType(uint8_t type) { maBytes[kOffsetType] = type; }
+    uint16_t GetDestination() const { return _get16(kOffsetDestination); }
+    void SetDestination(uint16_t id) { _set16(kOffsetDestination, id); }
+    uint16_t GetSender() const { return _get16(kOffsetSender); }
+    void SetSender(uint16_t id) { _set16(kOffsetSender, id); }
+    uint8_t GetDelivery() const { return maBytes[kOffsetDelivery]; }
+    void SetDelivery(uint8_t delivery) { maBytes[kOffsetDelivery] = delivery; }
+    uint8_t GetTurn() const { return maBytes[kOffsetTurn]; }
+    void SetTurn(uint8_t turn) { maBytes[kOffsetTurn] = turn; }
+    uint16_t GetFlags() const { return _get16(kOffsetFlags); }
+    void SetFlags(uint16_t flags) { _set16(kOffsetFlags, flags); }
+    uint16_t GetSize() const { return _get16(kOffsetSize); }
+    uint16_t GetSequence() const { return _get16(kOffsetSequence); }
+    void SetSequence(uint16_t sequence) { _set16(kOffsetSequence, sequence); }
     uint32_t GetPayloadSize() const { return GetSize() - kHeaderSize; }
 
     // Bytes at absolute offsets; reads past the size give 0, writes past the

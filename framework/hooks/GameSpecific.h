@@ -2,6 +2,7 @@
 // The game's hooks into the framework: start-up parameters and sizes, the
 // steps around level loads, flushes and drawing, and the network reactions.
 // Every member is static; the framework calls them by name.
+#include "engine/core/system/TimeSync.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
 
@@ -26,7 +27,7 @@ public:
 
     // Sizes and rates
     static unsigned int GetSimTickCap() { return 2; }
-    static float GetGameFrameLength() { return 0.0333667f; }
+    static float GetGameFrameLength() { return Qorv::TimeSync::kGameTickLength; }
     static float GetPhysicsFrameLength() { return 0.0f; }
     static void GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views)
     {

@@ -79,7 +79,7 @@ Qorv::SystemTime guLastSystemTime;
 Qorv::TimeSync Game::sTimeSync;
 Qorv::TimeSync* Game::spGameSimTimeSync = &Game::sTimeSync;
 float Game::sfTimeScale = 1.0f;
-float Game::sfLastSimTime = 0.0333667f; // the game frame length
+float Game::sfLastSimTime = Qorv::TimeSync::kGameTickLength;
 float Game::sfLastRunTime = 0.0f;
 float Game::sfElapsedFrameTime = 0.0f;
 Qorv::Memory::Token Game::GameTempToken(Qorv::Memory::kTemporary, "GameTemp", Qorv::Memory::kCategoryNone, 0);

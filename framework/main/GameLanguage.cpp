@@ -15,7 +15,8 @@ namespace {
 
 const Qorv::InjectedBlockImage<GameLanguage::kBlockSize> sLanguageBlock = {
     {'B', 'L', 'O', 'C', 'K', '4'},
-    {"LanguageIdentifierStrings", 1, 1, {0, 0}, {0, 0, 0, GameLanguage::kBlockSize}, {0, 0, 0, 19}},
+    {"LanguageIdentifierStrings", Qorv::kInjectedBlockVersion, 1, {0, 0}, {0, 0, 0, GameLanguage::kBlockSize},
+     {0, 0, 0, 19}},
     "BRI|FRE|ITA|GER|SPA",
 };
 Qorv::InjectedBlockRegistrant sLanguageBlockRegistrant(&sLanguageBlock.header);

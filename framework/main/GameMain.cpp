@@ -26,8 +26,6 @@ bool g_bIsServer = false;
 
 namespace {
 
-const char* const kStartupStream = "Startup.stream";
-
 // Closing the window presses the power button: the kernel runs the
 // pre-shutdown path and asks the loop to end.
 void runFrames(long frameLimit)
@@ -103,7 +101,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     }
     Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
-    RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? 1.777778f : 1.333333f);
+    RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide
+                                                                          : RenderSys::kAspectRatioStandard);
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
     {
         std::fprintf(stderr, "qorv: the disc directory \"%s\" cannot be read\n", sCommandLine.GetDiscDirectory());

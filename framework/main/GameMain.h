@@ -5,5 +5,8 @@
 extern bool g_b2Player; // two-player session
 extern bool g_bIsServer; // this side serves the two-player session
 
+// The stream queued first when the ini names none.
+constexpr char kStartupStream[] = "Startup.stream";
+
 // Returns the process exit code.
 int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory);

@@ -23,7 +23,7 @@ using Qorv::CallTrace::Record;
 
 namespace {
 
-constexpr float kNetTurnLength = 0.0333667f;
+constexpr float kNetTurnLength = Qorv::TimeSync::kGameTickLength;
 constexpr unsigned kNetTicksPerTurn = 5;
 const char16_t kUnknownText[1] = {0};
 
@@ -42,7 +42,7 @@ public:
             return;
         }
         // A machine asks only for its own player; the manager checks the slot.
-        const uint16_t player = packet.GetU16(16);
+        const uint16_t player = packet.GetU16(NetGame::kPickupPlayerOffset);
         if (player != packet.GetSender())
         {
             std::fprintf(stderr, "NetGame: dropped a pickup request for player %u from player %u\n", player,
@@ -51,7 +51,7 @@ public:
         }
         CPickupManager* manager = CPickupManager::spInstance;
         if (manager)
-            manager->OnPickupRequested(packet.GetU16(18), player);
+            manager->OnPickupRequested(packet.GetU16(NetGame::kPickupSlotOffset), player);
     }
 };
 
@@ -374,8 +374,8 @@ void NetGame::RequestPickup(unsigned slot, unsigned player)
     Qorv::CPacket packet(kPickupPacketType, kPickupPacketSize - Qorv::CPacket::kHeaderSize);
     packet.SetDestination(Qorv::CPacket::kEveryPlayer);
     packet.SetFlags(Qorv::CPacket::kFlagAtTurn);
-    packet.SetU16(16, static_cast<uint16_t>(player));
-    packet.SetU16(18, static_cast<uint16_t>(slot));
+    packet.SetU16(kPickupPlayerOffset, static_cast<uint16_t>(player));
+    packet.SetU16(kPickupSlotOffset, static_cast<uint16_t>(slot));
     if (!m.mpSession->Send(packet, Qorv::kPacketReliable, 0))
         std::fprintf(stderr, "NetGame: the pickup request for slot %u could not be sent\n", slot);
 }

@@ -11,6 +11,8 @@
 // endpoint of its loopback network (SetLobbyService); without one the lobby
 // gives its fixed answers and the session connects nowhere.
 // Main thread only.
+#include "engine/net/CPacket.h"
+
 #include <cstdint>
 
 namespace Qorv {
@@ -35,6 +37,9 @@ public:
     static constexpr uint8_t kPickupPacketType = 3;
     static constexpr uint8_t kGamePacketType = 4;
     static constexpr uint32_t kPickupPacketSize = 20;
+    // A pickup request's payload: the requesting player, then the slot (u16 each).
+    static constexpr uint32_t kPickupPlayerOffset = Qorv::CPacket::kHeaderSize;
+    static constexpr uint32_t kPickupSlotOffset = Qorv::CPacket::kHeaderSize + 2;
 
     // Start-up (from Game::Init): the session with a receiver table of packetTypes.
     static void Init(const char* productId, unsigned int packetTypes);

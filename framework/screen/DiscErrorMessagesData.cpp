@@ -158,13 +158,12 @@ constexpr void putBigEndian(uint8_t (&field)[4], uint32_t value)
 constexpr Qorv::InjectedBlockImage<kBlockBytes> buildImage()
 {
     Qorv::InjectedBlockImage<kBlockBytes> image{};
-    const char marker[] = "BLOCK4";
-    for (size_t i = 0; i + 1 < sizeof(marker); ++i)
-        image.marker[i] = marker[i];
+    for (size_t i = 0; i + 1 < sizeof(Qorv::kInjectedBlockMarker); ++i)
+        image.marker[i] = Qorv::kInjectedBlockMarker[i];
     const char name[] = "DiscErrorMessages";
     for (size_t i = 0; i + 1 < sizeof(name); ++i)
         image.header.name[i] = name[i];
-    image.header.version = 1;
+    image.header.version = Qorv::kInjectedBlockVersion;
     image.header.filled = 1;
     putBigEndian(image.header.capacity, kBlockBytes);
     putBigEndian(image.header.size, kBlockBytes);

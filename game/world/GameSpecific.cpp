@@ -4,6 +4,7 @@
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/io/SaveDataManager.h"
 #include "framework/physics/CBasePickup.h"
+#include "framework/main/GameMain.h"
 #include "framework/net/CLobbyView.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/motion/CSplineFollow.h"
@@ -65,7 +66,7 @@ bool GameSpecific::IsSavingEnabled()
 
 const char* GameSpecific::GetLoadingScreenFilename()
 {
-    if (std::strcmp(Game::GetCurrentStreamFilename(), "Startup.stream") == 0)
+    if (std::strcmp(Game::GetCurrentStreamFilename(), kStartupStream) == 0)
         return "";
     return "loading_screen0.stream";
 }

@@ -172,8 +172,8 @@ void ClampPadCircles(SPadStatus status[kPadPorts])
 {
     for (int i = 0; i < kPadPorts; ++i)
     {
-        ClampStick(status[i].miStickX, status[i].miStickY, 56);
-        ClampStick(status[i].miSubStickX, status[i].miSubStickY, 44);
+        ClampStick(status[i].miStickX, status[i].miStickY, kPadStickRadius);
+        ClampStick(status[i].miSubStickX, status[i].miSubStickY, kPadSubStickRadius);
     }
 }
 

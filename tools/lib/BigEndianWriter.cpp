@@ -1,5 +1,7 @@
 #include "tools/lib/BigEndianWriter.h"
 
+#include "engine/core/property/PropertyStream.h"
+
 #include <cstring>
 
 namespace Qorv {
@@ -52,8 +54,9 @@ BigEndianWriter& BigEndianWriter::Text(const std::string& text)
 
 BigEndianWriter& BigEndianWriter::Name32(const std::string& name)
 {
-    uint8_t field[32] = {};
-    std::memcpy(field, name.data(), name.size() < 31 ? name.size() : 31);
+    uint8_t field[PropertyStream::kNameFieldSize] = {};
+    const size_t kept = sizeof field - 1;
+    std::memcpy(field, name.data(), name.size() < kept ? name.size() : kept);
     return Bytes(field, sizeof field);
 }
 

@@ -1,5 +1,7 @@
 #include "tools/lib/DiscBuilder.h"
 
+#include "engine/core/property/PropertyList.h"
+
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -196,8 +198,9 @@ void AddObject(StreamWriter& writer, const json& object)
 
 void CheckName(const std::string& name, const char* what)
 {
-    if (name.size() > 31)
-        Fail(std::string(what) + " \"" + name + "\" is longer than 31 characters");
+    if (name.size() > PropertyList::kNameLength)
+        Fail(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(PropertyList::kNameLength) +
+             " characters");
 }
 
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)

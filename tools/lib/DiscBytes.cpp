@@ -1,5 +1,7 @@
 #include "tools/lib/DiscBytes.h"
 
+#include "engine/core/property/PropertyStream.h"
+
 #include <cstring>
 
 namespace Qorv {
@@ -38,9 +40,10 @@ void DiscBytes::PutBytes(const void* data, size_t size)
 
 void DiscBytes::PutName(const std::string& name)
 {
-    size_t used = name.size() < 32 ? name.size() : 32;
+    const size_t field = PropertyStream::kNameFieldSize;
+    size_t used = name.size() < field ? name.size() : field;
     PutBytes(name.data(), used);
-    PutZeros(32 - used);
+    PutZeros(field - used);
 }
 
 void DiscBytes::PatchU32(size_t offset, uint32_t value)

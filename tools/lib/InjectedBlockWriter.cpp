@@ -2,14 +2,13 @@
 
 #include "tools/lib/BigEndianWriter.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace Qorv {
 namespace Tools {
 
 namespace {
-
-const char kMarker[kInjectedMarkerSize] = {'B', 'L', 'O', 'C', 'K', '4'};
 
 uint32_t _readBigEndian32(const uint8_t* bytes)
 {
@@ -29,8 +28,10 @@ std::vector<uint8_t> MakeInjectedBlock(const std::string& name, const std::vecto
 {
     if (data.size() > capacity)
         return {};
+    char marker[kInjectedBlockMarkerSize] = {};
+    std::memcpy(marker, kInjectedBlockMarker, sizeof kInjectedBlockMarker - 1);
     BigEndianWriter writer;
-    writer.Bytes(kMarker, sizeof kMarker).Name32(name).U8(1).U8(filled ? 1 : 0).U16(0).U32(capacity);
+    writer.Bytes(marker, sizeof marker).Name32(name).U8(kInjectedBlockVersion).U8(filled ? 1 : 0).U16(0).U32(capacity);
     writer.U32(static_cast<uint32_t>(data.size())).Bytes(data.data(), data.size());
     std::vector<uint8_t> image = writer.Data();
     image.resize(image.size() + (capacity - data.size()), 0);
@@ -39,19 +40,19 @@ std::vector<uint8_t> MakeInjectedBlock(const std::string& name, const std::vecto
 
 bool FillInjectedBlock(std::vector<uint8_t>& image, const std::string& name, const std::vector<uint8_t>& data)
 {
-    const size_t headerEnd = kInjectedMarkerSize + kInjectedHeaderSize;
+    const size_t headerEnd = kInjectedBlockMarkerSize + kInjectedBlockHeaderSize;
     for (size_t at = 0; at + headerEnd <= image.size(); ++at) {
-        if (std::memcmp(&image[at], "BLOCK4", 6) != 0)
+        if (std::memcmp(&image[at], kInjectedBlockMarker, sizeof kInjectedBlockMarker - 1) != 0)
             continue;
-        uint8_t* header = &image[at + kInjectedMarkerSize];
-        if (std::strncmp(reinterpret_cast<const char*>(header), name.c_str(), 32) != 0)
+        uint8_t* header = &image[at + kInjectedBlockMarkerSize];
+        if (std::strncmp(reinterpret_cast<const char*>(header), name.c_str(), kInjectedBlockNameSize) != 0)
             continue;
-        uint32_t capacity = _readBigEndian32(header + 36);
+        uint32_t capacity = _readBigEndian32(header + offsetof(InjectedBlock, capacity));
         if (data.size() > capacity || at + headerEnd + capacity > image.size())
             return false;
-        header[33] = 1;
-        _writeBigEndian32(header + 40, static_cast<uint32_t>(data.size()));
-        std::memcpy(header + kInjectedHeaderSize, data.data(), data.size());
+        header[offsetof(InjectedBlock, filled)] = 1;
+        _writeBigEndian32(header + offsetof(InjectedBlock, size), static_cast<uint32_t>(data.size()));
+        std::memcpy(header + kInjectedBlockHeaderSize, data.data(), data.size());
         return true;
     }
     return false;

@@ -2,6 +2,8 @@
 // Images of the data blocks compiled into the program: a 16-byte marker that
 // begins with "BLOCK4", a 32-byte name, the byte 1, the filled flag, two zero
 // bytes, the capacity and the data size (big-endian u32) and the data space.
+#include "engine/core/io/InjectedBlockRegistrar.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,9 +11,6 @@
 
 namespace Qorv {
 namespace Tools {
-
-constexpr size_t kInjectedMarkerSize = 16;
-constexpr size_t kInjectedHeaderSize = 44;
 
 // Null when data does not fit the capacity.
 std::vector<uint8_t> MakeInjectedBlock(const std::string& name, const std::vector<uint8_t>& data, uint32_t capacity,

@@ -11,31 +11,31 @@ PropertyListBuilder::SItem& PropertyListBuilder::_add(const std::string& name, u
 
 PropertyListBuilder& PropertyListBuilder::Float(const std::string& name, float value)
 {
-    _add(name, kPropFloat).value.PutF32(value);
+    _add(name, kPropertyTypeFloat).value.PutF32(value);
     return *this;
 }
 
 PropertyListBuilder& PropertyListBuilder::Int(const std::string& name, int32_t value)
 {
-    _add(name, kPropInt).value.PutS32(value);
+    _add(name, kPropertyTypeInt).value.PutS32(value);
     return *this;
 }
 
 PropertyListBuilder& PropertyListBuilder::Bool(const std::string& name, uint32_t value)
 {
-    _add(name, kPropBool).value.PutU32(value);
+    _add(name, kPropertyTypeBool).value.PutU32(value);
     return *this;
 }
 
 PropertyListBuilder& PropertyListBuilder::Enum(const std::string& name, int32_t value)
 {
-    _add(name, kPropEnum).value.PutS32(value);
+    _add(name, kPropertyTypeEnum).value.PutS32(value);
     return *this;
 }
 
 PropertyListBuilder& PropertyListBuilder::Vector(const std::string& name, float x, float y, float z)
 {
-    DiscBytes& value = _add(name, kPropVector).value;
+    DiscBytes& value = _add(name, kPropertyTypeVector).value;
     value.PutF32(x);
     value.PutF32(y);
     value.PutF32(z);
@@ -44,7 +44,7 @@ PropertyListBuilder& PropertyListBuilder::Vector(const std::string& name, float 
 
 PropertyListBuilder& PropertyListBuilder::Matrix(const std::string& name, const float rows[4][3])
 {
-    DiscBytes& value = _add(name, kPropMatrix).value;
+    DiscBytes& value = _add(name, kPropertyTypeMatrix).value;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 3; ++column)
             value.PutF32(rows[row][column]);
@@ -53,7 +53,7 @@ PropertyListBuilder& PropertyListBuilder::Matrix(const std::string& name, const 
 
 PropertyListBuilder& PropertyListBuilder::String(const std::string& name, const std::string& text)
 {
-    DiscBytes& value = _add(name, kPropString).value;
+    DiscBytes& value = _add(name, kPropertyTypeString).value;
     value.PutU32(static_cast<uint32_t>(text.size()));
     value.PutBytes(text.data(), text.size());
     return *this;
@@ -61,13 +61,13 @@ PropertyListBuilder& PropertyListBuilder::String(const std::string& name, const 
 
 PropertyListBuilder& PropertyListBuilder::Texture(const std::string& name, uint32_t handle)
 {
-    _add(name, kPropTexture).value.PutU32(handle);
+    _add(name, kPropertyTypeTexture).value.PutU32(handle);
     return *this;
 }
 
 PropertyListBuilder& PropertyListBuilder::Color(const std::string& name, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    DiscBytes& value = _add(name, kPropColor).value;
+    DiscBytes& value = _add(name, kPropertyTypeColor).value;
     value.PutU8(r);
     value.PutU8(g);
     value.PutU8(b);
@@ -77,13 +77,13 @@ PropertyListBuilder& PropertyListBuilder::Color(const std::string& name, uint8_t
 
 PropertyListBuilder& PropertyListBuilder::Asset(const std::string& name, uint64_t id)
 {
-    _add(name, kPropAsset).value.PutU64(id);
+    _add(name, kPropertyTypeAsset).value.PutU64(id);
     return *this;
 }
 
 PropertyListBuilder& PropertyListBuilder::Instance(const std::string& name, uint64_t id)
 {
-    _add(name, kPropInstance).value.PutU64(id);
+    _add(name, kPropertyTypeInstance).value.PutU64(id);
     return *this;
 }
 

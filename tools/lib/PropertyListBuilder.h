@@ -1,6 +1,7 @@
 #pragma once
 // Builds one serialised property list: a u32 item count, then per item a
 // 32-byte name, a u32 type id and the value in its type's encoding.
+#include "engine/core/property/PropertyTypeIds.h"
 #include "tools/lib/DiscBytes.h"
 
 #include <cstdint>
@@ -9,21 +10,6 @@
 
 namespace Qorv {
 namespace Tools {
-
-// Property type ids as they appear in level data.
-enum EPropertyTypeId : uint32_t {
-    kPropFloat = 0,
-    kPropInt = 1,
-    kPropBool = 2,
-    kPropEnum = 3,
-    kPropVector = 4,
-    kPropMatrix = 5,
-    kPropString = 6,
-    kPropTexture = 256,
-    kPropColor = 257,
-    kPropAsset = 512,
-    kPropInstance = 513,
-};
 
 class PropertyListBuilder {
 public:

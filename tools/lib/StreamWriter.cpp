@@ -86,9 +86,9 @@ std::vector<uint8_t> StreamWriter::Assemble(const std::vector<uint8_t>& assetChu
     std::vector<uint8_t> assets = Compress(assetChunk);
     std::vector<uint8_t> instances = Compress(instanceChunk);
     DiscBytes out;
-    out.PutU32(static_cast<uint32_t>(12 + assetChunk.size() + instanceChunk.size()));
+    out.PutU32(static_cast<uint32_t>(StreamHandler::kHeaderProgress + assetChunk.size() + instanceChunk.size()));
     out.PutU32(version);
-    out.PutZeros(32);
+    out.PutZeros(StreamHandler::kHeaderUnusedSize);
     out.PutU32(static_cast<uint32_t>(assets.size()));
     out.PutBytes(assets);
     out.PutU32(static_cast<uint32_t>(instances.size()));

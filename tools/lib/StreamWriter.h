@@ -5,6 +5,7 @@
 // The progress total in the header is the work the loader counts: 12 for the
 // header plus the inflated size of both chunks, so a loading bar that follows
 // it ends at exactly 100 %.
+#include "engine/core/asset/StreamHandler.h"
 #include "tools/lib/PropertyListBuilder.h"
 
 #include <cstdint>
@@ -32,8 +33,6 @@ struct SObjectRecord {
 
 class StreamWriter {
 public:
-    static constexpr uint32_t kVersion = 4;
-
     // An asset record. declaredSize overrides the size field, for records whose
     // size disagrees with their payload.
     void AddAsset(uint64_t id, const std::string& type, const std::vector<uint8_t>& payload);
@@ -52,11 +51,12 @@ public:
     std::vector<uint8_t> BuildInstanceChunk() const;
 
     // The whole file.
-    std::vector<uint8_t> Build(uint32_t version = kVersion) const;
+    std::vector<uint8_t> Build(uint32_t version = StreamHandler::kVersion) const;
 
     // Puts a file together from inflated chunks.
     static std::vector<uint8_t> Assemble(const std::vector<uint8_t>& assetChunk,
-                                         const std::vector<uint8_t>& instanceChunk, uint32_t version = kVersion);
+                                         const std::vector<uint8_t>& instanceChunk,
+                                         uint32_t version = StreamHandler::kVersion);
     // One zlib stream (with header and checksum) of the bytes.
     static std::vector<uint8_t> Compress(const std::vector<uint8_t>& bytes);
 

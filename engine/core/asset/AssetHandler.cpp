@@ -6,6 +6,7 @@
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
+#include "engine/core/property/PropertyStream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@ namespace Qorv {
 
 namespace {
 
-constexpr unsigned int kNameSize = 32;
+constexpr unsigned int kNameSize = PropertyStream::kNameFieldSize;
 
 AssetHandler::HandlerDesc* gpHandlers = nullptr;
 

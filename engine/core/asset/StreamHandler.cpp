@@ -71,7 +71,7 @@ bool StreamHandler::LoadStream(const char* path, bool store, bool progress)
 bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* path)
 {
     uint32_t total = 0, version = 0;
-    uint8_t unused[32];
+    uint8_t unused[kHeaderUnusedSize];
     if (!data.ReadU32(total)) {
         std::fprintf(stderr, "StreamHandler: \"%s\" has no header\n", path);
         return false;

@@ -20,6 +20,10 @@ class StreamHandler
 {
 public:
     static constexpr uint32_t kVersion = 4;
+    static constexpr unsigned int kHeaderUnusedSize = 32;
+    // The load progress the header counts: 4 for each word and 4 for the
+    // unused bytes, so a file's total is this plus its inflated chunks.
+    static constexpr uint32_t kHeaderProgress = 12;
     static constexpr uint32_t kMaxObjects = 10000;
     static constexpr unsigned int kMaxStoredChunks = 2;
     static constexpr unsigned int kReadAheadBufferSize = 65536;

@@ -7,10 +7,17 @@
 
 namespace Qorv {
 
+// The marker's first characters; its other bytes are zero.
+constexpr char kInjectedBlockMarker[] = "BLOCK4";
+constexpr unsigned int kInjectedBlockMarkerSize = 16;
+constexpr unsigned int kInjectedBlockNameSize = 32;
+constexpr unsigned int kInjectedBlockHeaderSize = 44;
+constexpr uint8_t kInjectedBlockVersion = 1;
+
 struct InjectedBlock
 {
-    char name[32];       // NUL-padded
-    uint8_t version;     // 1
+    char name[kInjectedBlockNameSize]; // NUL-padded
+    uint8_t version;     // kInjectedBlockVersion
     uint8_t filled;      // nonzero when the block holds data
     uint8_t zero[2];
     uint8_t capacity[4]; // bytes of data space
@@ -21,13 +28,13 @@ struct InjectedBlock
     uint32_t GetSize() const;
     const uint8_t* GetData() const { return reinterpret_cast<const uint8_t*>(this) + sizeof(InjectedBlock); }
 };
-static_assert(sizeof(InjectedBlock) == 44, "the block header is 44 bytes");
+static_assert(sizeof(InjectedBlock) == kInjectedBlockHeaderSize, "the block header is 44 bytes");
 
 // A block with its marker and data space, for definitions in the program.
 template <unsigned int N>
 struct InjectedBlockImage
 {
-    char marker[16];
+    char marker[kInjectedBlockMarkerSize];
     InjectedBlock header;
     uint8_t data[N];
 };

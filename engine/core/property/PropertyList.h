@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/InlineList.h"
+#include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
 
@@ -16,7 +17,7 @@ class PropertyList
 {
 public:
     // Names compare in this many characters (fields in files are 32 bytes).
-    static constexpr unsigned int kNameLength = 31;
+    static constexpr unsigned int kNameLength = PropertyStream::kNameFieldSize - 1;
 
     PropertyList() = default;
     ~PropertyList(); // Clear

@@ -12,6 +12,9 @@ namespace Qorv {
 
 class TimeSync {
 public:
+    // The game's tick: one frame at the NTSC rate of 29.97 Hz.
+    static constexpr float kGameTickLength = 0.0333667f;
+
     TimeSync();
 
     void Init(float tickLength, unsigned int ticksPerTurn, bool keepPendingTicks);

@@ -8,7 +8,7 @@
 #include "engine/gfx/device/RenderContext.h"
 
 const RenderSys::SFrameHooks* RenderSys::spHooks = nullptr;
-float RenderSys::sfScreenAspectRatio = 16.0f / 9.0f;
+float RenderSys::sfScreenAspectRatio = RenderSys::kAspectRatioWide;
 bool RenderSys::sbStandardRendering = true;
 float RenderSys::sfPixelScaleX = 1.0f;
 float RenderSys::sfPixelScaleY = 1.0f;

@@ -25,6 +25,10 @@ public:
     static void FillScreen(const Qorv::Color& colour);
     static void Flush(bool full);
 
+    // The screen aspect ratios of the standard (4:3) and wide-screen (16:9) settings.
+    static constexpr float kAspectRatioStandard = 1.333333f;
+    static constexpr float kAspectRatioWide = 1.777778f;
+
     static void SetScreenAspectRatio(float ratio) { sfScreenAspectRatio = ratio; }
     static float GetScreenAspectRatio() { return sfScreenAspectRatio; }
     static void GetLogicalPixelScale(float& x, float& y);

@@ -18,6 +18,7 @@
 // screen's while the main thread loads).
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/StopWatch.h"
+#include "engine/core/system/TimeSync.h"
 #include "platform/gx/Gx.h"
 
 #include <cstdint>
@@ -84,7 +85,7 @@ private:
 
     VideoKit::Movie* mpMovie = nullptr;
     FileSource* mpSource = nullptr;
-    float mfFrameTime = 0.0333667f;
+    float mfFrameTime = TimeSync::kGameTickLength;
     float mfFrameTimeAccum = 0.0f;
     StopWatch mTimeTick;
     bool mbStopDeferred = false;

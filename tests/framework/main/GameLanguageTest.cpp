@@ -35,7 +35,7 @@ struct SHiddenBuiltInBlock
 {
     std::vector<uint8_t> image = Qorv::Tools::MakeInjectedBlock("LanguageIdentifierStrings", {}, 20, false);
     Qorv::InjectedBlockRegistrant registrant{
-        reinterpret_cast<const Qorv::InjectedBlock*>(image.data() + Qorv::Tools::kInjectedMarkerSize)};
+        reinterpret_cast<const Qorv::InjectedBlock*>(image.data() + Qorv::kInjectedBlockMarkerSize)};
 };
 
 } // namespace

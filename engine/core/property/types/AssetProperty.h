@@ -4,6 +4,7 @@
 // the texture). In data: the asset's 64-bit id. Asset references resolve while
 // the object is read, because the asset chunk is complete by then; an id that
 // is not loaded leaves null.
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/ReferenceProperty.h"
 #include "engine/core/property/types/ReferencePropertyLocalStorage.h"
 
@@ -13,7 +14,7 @@ class PropertyDescriptor;
 
 namespace Game {
 
-class AssetProperty : public ReferenceProperty<AssetProperty, 512>
+class AssetProperty : public ReferenceProperty<AssetProperty, kPropertyTypeAsset>
 {
 public:
     bool Read(void* object, SerialData* data) override;

@@ -2,11 +2,12 @@
 // Type 2: a one-byte field holding 0 or 1; a u32 in data, any nonzero value
 // true, written as 0 or 1.
 #include "engine/core/property/PropertyLocalStorage.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/ValueProperty.h"
 
 namespace Qorv {
 
-class BoolProperty : public ValueProperty<BoolProperty, bool, 2>
+class BoolProperty : public ValueProperty<BoolProperty, bool, kPropertyTypeBool>
 {
 public:
     static bool DefaultValue() { return false; }

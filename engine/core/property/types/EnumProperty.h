@@ -1,6 +1,7 @@
 #pragma once
 // Type 3: a signed 32-bit field holding the enumeration value itself; one
 // 4-byte signed integer in data, not compared with any value list.
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/IntProperty.h"
 
 namespace Qorv {
@@ -8,7 +9,7 @@ namespace Qorv {
 class EnumProperty : public IntProperty
 {
 public:
-    static constexpr uint32_t kTypeId = 3;
+    static constexpr uint32_t kTypeId = kPropertyTypeEnum;
     // ToString needs room for any 32-bit value and its sign.
     static constexpr unsigned int kTextSize = 12;
 

@@ -1,11 +1,12 @@
 #pragma once
 // Type 0: a 32-bit float field; one 4-byte float in data.
 #include "engine/core/property/PropertyLocalStorage.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/ValueProperty.h"
 
 namespace Qorv {
 
-class FloatProperty : public ValueProperty<FloatProperty, float, 0>
+class FloatProperty : public ValueProperty<FloatProperty, float, kPropertyTypeFloat>
 {
 public:
     static float DefaultValue() { return 0.0f; }

@@ -3,6 +3,7 @@
 // in data: the object's 64-bit unique id. Reading only notes the reference
 // with the instance linker; the field is filled when the level links its
 // objects (null for an id that no object carries).
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/ReferenceProperty.h"
 #include "engine/core/property/types/ReferencePropertyLocalStorage.h"
 
@@ -12,7 +13,7 @@ class PropertyDescriptor;
 
 namespace Game {
 
-class InstanceProperty : public ReferenceProperty<InstanceProperty, 513>
+class InstanceProperty : public ReferenceProperty<InstanceProperty, kPropertyTypeInstance>
 {
 public:
     bool Read(void* object, SerialData* data) override;

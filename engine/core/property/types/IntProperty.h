@@ -1,11 +1,12 @@
 #pragma once
 // Type 1: a signed 32-bit field; one 4-byte signed integer in data.
 #include "engine/core/property/PropertyLocalStorage.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/ValueProperty.h"
 
 namespace Qorv {
 
-class IntProperty : public ValueProperty<IntProperty, int32_t, 1>
+class IntProperty : public ValueProperty<IntProperty, int32_t, kPropertyTypeInt>
 {
 public:
     static int32_t DefaultValue() { return 0; }

@@ -2,13 +2,14 @@
 // Type 5: a Matrix4 field; in data 4 rows of 3 floats (columns 0-2). The
 // fourth column is not stored and reads back as (0, 0, 0, 1).
 #include "engine/core/property/PropertyLocalStorage.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/ValueProperty.h"
 
 namespace Qorv {
 
 struct Matrix4;
 
-class MatrixProperty : public ValueProperty<MatrixProperty, Matrix4, 5>
+class MatrixProperty : public ValueProperty<MatrixProperty, Matrix4, kPropertyTypeMatrix>
 {
 public:
     static constexpr unsigned int kMinTextSize = 24;

@@ -7,13 +7,14 @@
 // of its bytes are consumed and dropped, so data can never overrun the field
 // nor put later items out of step.
 #include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyTypeIds.h"
 
 namespace Qorv {
 
 class StringProperty : public Property
 {
 public:
-    static constexpr uint32_t kTypeId = 6;
+    static constexpr uint32_t kTypeId = kPropertyTypeString;
     static constexpr unsigned int kDefaultCapacity = 32;
 
     uint32_t GetType() const override { return kTypeId; }

@@ -1,13 +1,14 @@
 #pragma once
 // Type 4: a Vector3 field; three 4-byte floats x, y, z in data.
 #include "engine/core/property/PropertyLocalStorage.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/ValueProperty.h"
 
 namespace Qorv {
 
 struct Vector3;
 
-class VectorProperty : public ValueProperty<VectorProperty, Vector3, 4>
+class VectorProperty : public ValueProperty<VectorProperty, Vector3, kPropertyTypeVector>
 {
 public:
     static constexpr unsigned int kMinTextSize = 6;

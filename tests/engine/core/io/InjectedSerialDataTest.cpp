@@ -13,7 +13,7 @@ namespace {
 
 const InjectedBlock* _header(const std::vector<uint8_t>& image)
 {
-    return reinterpret_cast<const InjectedBlock*>(image.data() + Tools::kInjectedMarkerSize);
+    return reinterpret_cast<const InjectedBlock*>(image.data() + kInjectedBlockMarkerSize);
 }
 
 } // namespace
