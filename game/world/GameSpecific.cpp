@@ -8,6 +8,7 @@
 #include "framework/menu/CScriptMenu.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/script/Lua.h"
+#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
 #include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
@@ -65,7 +66,7 @@ bool GameSpecific::IsSavingEnabled()
 
 const char* GameSpecific::GetLoadingScreenFilename()
 {
-    if (std::strcmp(Game::GetCurrentStreamFilename(), "Startup.stream") == 0)
+    if (std::strcmp(GameState::GetCurrentStreamFilename(), "Startup.stream") == 0)
         return "";
     return "loading_screen0.stream";
 }
