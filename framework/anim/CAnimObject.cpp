@@ -8,7 +8,7 @@
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 #include <strings.h>
 
@@ -230,7 +230,7 @@ Qorv::AnimNode* CAnimObject::GetAnimNode(int index) const
 // The cull runs after this, so visibility is the previous frame's.
 void CAnimObject::EarlyUpdate(float dt)
 {
-    if (!mpStateMachine || Game::IsPaused() || Game::IsSimPaused())
+    if (!mpStateMachine || GameState::IsPaused() || GameState::IsSimPaused())
         return;
     mpStateMachine->Update(dt);
     if ((muOptions & kOptionPoseOnlyWhenVisible) && !(muRenderFlags & kRenderVisible))

@@ -6,7 +6,7 @@
 #include "engine/gfx/view/CView.h"
 #include "engine/gfx/view/CameraManager.h"
 #include "engine/gfx/view/ViewManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 CGameModeNull* CGameModeNull::spNull = nullptr;
 
@@ -29,7 +29,7 @@ Qorv::PropertyObjectFactory::ClassInfo CGameModeNull_ClassInfo("CGameModeNull", 
 CGameModeNull::CGameModeNull()
 {
     spNull = this;
-    Game::SetGameMode(this);
+    GameState::SetGameMode(this);
 }
 
 CGameModeNull::~CGameModeNull()

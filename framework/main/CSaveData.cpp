@@ -6,6 +6,7 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/text/UString.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/media/VideoManager.h"
 #include "framework/hooks/GameSpecific.h"
 
@@ -309,7 +310,7 @@ void CSaveData::InternalDisableAutosave()
 
 bool CSaveData::_isGameBusy()
 {
-    return Game::SysUtilsActive() || VideoManager::IsPlaying() || !Game::IsLevelPresent() ||
+    return GameState::SysUtilsActive() || VideoManager::IsPlaying() || !GameState::IsLevelPresent() ||
            Game::IsLevelQueuedForLoad();
 }
 

@@ -30,7 +30,6 @@
 #include "engine/core/asset/TextResource.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
-#include "engine/core/system/TimeSync.h"
 #include "engine/gfx/view/CameraManager.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderSys.h"
@@ -51,6 +50,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/main/CSaveData.h"
+#include "framework/main/GameState.h"
 #include "framework/screen/CSystemErrorScreen.h"
 #include "framework/control/CoreControls.h"
 #include "framework/update/CUpdateManager.h"
@@ -76,30 +76,7 @@ using Qorv::CallTrace::Record;
 
 Qorv::SystemTime guLastSystemTime;
 
-Qorv::TimeSync Game::sTimeSync;
-Qorv::TimeSync* Game::spGameSimTimeSync = &Game::sTimeSync;
-float Game::sfTimeScale = 1.0f;
-float Game::sfLastSimTime = Qorv::TimeSync::kGameTickLength;
-float Game::sfLastRunTime = 0.0f;
-float Game::sfElapsedFrameTime = 0.0f;
 Qorv::Memory::Token Game::GameTempToken(Qorv::Memory::kTemporary, "GameTemp", Qorv::Memory::kCategoryNone, 0);
-bool Game::sbDiscMode = false;
-CUpdateManager* Game::spUpdateManager = nullptr;
-CGameMode* Game::spGameMode = nullptr;
-Qorv::Controls::Controller* Game::spPad = nullptr;
-uint32_t Game::suPauseFlags = 0;
-uint32_t Game::suSimPauseRequestCount = 0;
-bool Game::sbPauseDisabled = false;
-bool Game::sbPausedDueToError = false;
-bool Game::sbPausedPriorToError = false;
-bool Game::sbReadyForRender = false;
-bool Game::sbSysUtilsActive = false;
-int Game::seLevelChangeRequest = Game::kLevelChangeNone;
-bool Game::sbLevelChangeRequestMultiplayer = false;
-bool Game::sbLevelPresent = false;
-char Game::sszStreamFile[64] = {};
-bool Game::sbExitRequested = false;
-int (*Game::spDriveStatusSource)() = nullptr;
 
 namespace {
 
@@ -192,10 +169,10 @@ bool initObjectServices(const Game::InitializationParameters& params)
     Record("SoundManager::Init", static_cast<int>(GameSpecific::GetSoundPoolSize()));
     SoundManager::Init(GameSpecific::GetSoundPoolSize());
     Record("new CUpdateManager");
-    Game::spUpdateManager = new CUpdateManager();
+    GameState::SetUpdateManager(new CUpdateManager());
     Record("MotionManager::Init", static_cast<int>(GameSpecific::GetNumUpdatePhases()));
     MotionManager::Init(GameSpecific::GetNumUpdatePhases());
-    if (!CObjectRegistry::spCurrentManager || !Game::spUpdateManager)
+    if (!CObjectRegistry::spCurrentManager || !GameState::GetUpdateManager())
     {
         std::fprintf(stderr, "Game::Init: out of memory for the object registry or the update manager\n");
         return false;
@@ -206,11 +183,12 @@ bool initObjectServices(const Game::InitializationParameters& params)
 void createSystemPad(const Game::InitializationParameters& params)
 {
     Record("new Controls::Controller", params.miConsoleController, static_cast<int>(params.muControllerConfiguration));
-    Game::spPad = new Qorv::Controls::Controller;
-    if (!Game::spPad)
+    auto* pad = new Qorv::Controls::Controller;
+    GameState::SetSystemPad(pad);
+    if (!pad)
         return;
-    Game::spPad->SetConsoleController(params.miConsoleController);
-    Game::spPad->SetConfiguration(params.muControllerConfiguration);
+    pad->SetConsoleController(params.miConsoleController);
+    pad->SetConfiguration(params.muControllerConfiguration);
 }
 
 void initViewsAndHome(const Game::InitializationParameters& params)
@@ -241,7 +219,7 @@ Game::InitializationParameters::InitializationParameters()
 
 bool Game::InitSysCore(bool discMode)
 {
-    sbDiscMode = discMode;
+    GameState::SetDiscMode(discMode);
     Record("Kernel::Init");
     Qorv::Kernel::Init();
     Qorv::Kernel::RegisterPlatformPreShutdown(Game::_platformPreShutdown);
@@ -253,7 +231,7 @@ bool Game::InitSysCore(bool discMode)
     Qorv::CoreMem::Init();
     Record("FileIO::Init");
     Qorv::FileIO::Init(discMode ? Qorv::FileIO::kDeviceModeDisc : Qorv::FileIO::kDeviceModeHost, nullptr);
-    spDriveStatusSource = Qorv::Platform::DiscGetDriveStatus;
+    GameState::SetDriveStatusSource(Qorv::Platform::DiscGetDriveStatus);
     return true;
 }
 

@@ -3,19 +3,15 @@
 // requests, and the three ways of stopping the simulation (the player's pause,
 // the simulation pause with its request count, and the pause while another
 // thread holds the render context). Everything runs on the main thread.
+// The state that the rest of the framework reads lives in GameState.
 #include <cstdint>
 
-class CGameMode;
-class CUpdateManager;
 namespace Qorv {
 class Camera;
 class SystemTime;
 class TimeSync;
 namespace Memory {
 class Token;
-}
-namespace Controls {
-class Controller;
 }
 } // namespace Qorv
 
@@ -33,39 +29,28 @@ public:
         bool mbHomeMenuSaving;
     };
 
-    enum : uint32_t { kPauseFlagPaused = 0x1, kPauseFlagSimPaused = 0x2 };
     enum ELevelChangeRequest : int { kLevelChangeNone = 0, kLevelChangeFull = 2, kLevelChangeInstances = 4 };
 
     // Start-up (once each, in this order)
     static bool InitSysCore(bool discMode);
     static bool Init(); // false only when a start-up allocation failed
     static void InitAssetHandlers(); // the asset manager and every asset type's handler (part of Init)
-    static bool IsDiscMode() { return sbDiscMode; }
     static void _platformPreShutdown(); // before the program ends; may run on another thread
 
     // Frame
     static void Run();
-    static float GetLastFrameTime() { return sfLastSimTime; }
-    static float GetLastRunTime() { return sfLastRunTime; }
-    static float GetElapsedFrameTime() { return sfElapsedFrameTime; }
-    static void SetTimeScale(float scale);
-    static float GetTimeScale() { return sfTimeScale; }
-    static void SetTimeSync(Qorv::TimeSync* clock);
-    static Qorv::TimeSync* GetTimeSync() { return spGameSimTimeSync; }
-    static bool IsExitRequested() { return sbExitRequested; }
+    static void SetTimeScale(float scale); // also sets the physics poll granularity
+    static void SetTimeSync(Qorv::TimeSync* clock); // paused or resumed to match the pause flags
 
     // Pausing
     static void SetPause(bool pause);
     static void TogglePause();
-    static bool IsPaused() { return (suPauseFlags & kPauseFlagPaused) != 0; }
-    static bool IsSimPaused() { return (suPauseFlags & kPauseFlagSimPaused) != 0; }
     static void SetSimPause(bool pause);
     static void PushSimPauseRequest();
     static void PopSimPauseRequest();
-    static bool IsPausedDueToError() { return sbPausedDueToError; }
-    static void SetReadyForRender(bool ready) { sbReadyForRender = ready; }
+    static bool IsPausedDueToError();
+    static void ClearErrorPause(); // forgets an error pause without resuming anything (tests)
     static void SysUtilsActivationChange(bool active);
-    static bool SysUtilsActive() { return sbSysUtilsActive; }
     static bool IsWideScreen();
 
     // Render hooks, called by the render system
@@ -84,19 +69,12 @@ public:
     // Loads the language overlay of the stream (when the disc has one), then the stream.
     // False when either failed.
     static bool LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress);
-    static bool IsLevelQueuedForLoad() { return seLevelChangeRequest == kLevelChangeFull; }
-    static bool IsLevelPresent() { return sbLevelPresent; }
-    static const char* GetCurrentStreamFilename() { return sszStreamFile; }
+    static bool IsLevelQueuedForLoad();
+    static ELevelChangeRequest GetLevelChangeRequest();
+    static bool IsLevelChangeMultiplayer(); // the pending or last request was for a network game
+    static void CancelLevelChangeRequest(); // drops a pending request (tests standing in for the load)
+    static void ClearFallbackLevel(); // a failed load then falls back to no level
     static void _doLevelChange();
-
-    // Accessors
-    static CUpdateManager* GetUpdateManager() { return spUpdateManager; }
-    static Qorv::Controls::Controller* GetSystemPad() { return spPad; }
-    static CGameMode* GetGameMode() { return spGameMode; }
-    static void SetGameMode(CGameMode* mode) { spGameMode = mode; }
-
-    // Reports whether the disc can be read (0 ready); null means always ready.
-    static int (*spDriveStatusSource)();
 
     // The level-stream reader; tests replace it to load levels without a disc.
     struct SStreamLoader {
@@ -104,37 +82,10 @@ public:
         bool (*mpReloadInstances)();
         void (*mpClearStoredInstances)();
     };
-    static SStreamLoader sStreamLoader;
     static const SStreamLoader kDefaultStreamLoader;
+    static void SetStreamLoader(const SStreamLoader& loader);
 
-    static Qorv::TimeSync sTimeSync;
-    static Qorv::TimeSync* spGameSimTimeSync;
-    static float sfTimeScale;
-    static float sfLastSimTime;
-    static float sfLastRunTime;
-    static float sfElapsedFrameTime;
-    static Qorv::Memory::Token GameTempToken;
-    static bool sbDiscMode;
-    static CUpdateManager* spUpdateManager;
-    static CGameMode* spGameMode;
-    static Qorv::Controls::Controller* spPad;
-    static uint32_t suPauseFlags;
-    static uint32_t suSimPauseRequestCount;
-    static bool sbPauseDisabled;
-    static bool sbPausedDueToError;
-    static bool sbPausedPriorToError;
-    static bool sbReadyForRender;
-    static bool sbSysUtilsActive;
-    static int seLevelChangeRequest;
-    static bool sbLevelChangeRequestMultiplayer;
-    static bool sbLevelPresent;
-    static char sszStreamFile[64];
-    static char sszLastGoodStream[64]; // the last level that loaded; the fallback of a failed load
-    static bool sbLevelChangeInProgress;
-    static bool sbLastLoadFailed;
-    static bool sbSkipLoadingScreen;     // the current load found no loading screen
-    static bool sbShutdownLoadingScreen; // the loading screen must be destroyed after the load
-    static bool sbExitRequested;
+    static Qorv::Memory::Token GameTempToken; // the id registries' memory while a level loads
 
 private:
     static void _update();

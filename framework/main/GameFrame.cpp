@@ -32,6 +32,7 @@
 #include "framework/hud/CHudManager.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/main/CSaveData.h"
+#include "framework/main/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/screen/HomeMenu.h"
@@ -46,9 +47,17 @@ constexpr int kDriveReady = 0;
 
 constexpr unsigned int kRemoteCount = 4;
 
+// The pause while another thread holds the render context.
+struct SErrorPause {
+    bool mbActive = false;
+    bool mbPausedBefore = false; // the player had paused before it began
+};
+SErrorPause sErrorPause;
+
 int driveStatus()
 {
-    return Game::spDriveStatusSource ? Game::spDriveStatusSource() : kDriveReady;
+    const GameState::DriveStatusSource source = GameState::GetDriveStatusSource();
+    return source ? source() : kDriveReady;
 }
 
 constexpr int kHomeInput = 9;
@@ -85,7 +94,7 @@ void Game::Run()
     Qorv::Memory::Update();
     Qorv::FileIO::AsynchLoader::Update();
     _doLevelChange();
-    NetGame::Update(sfLastRunTime); // the previous frame's run time
+    NetGame::Update(GameState::GetLastRunTime()); // the previous frame's run time
     _update();
     _renderStep();
     CGameObject::MaintainDefferedLists();
@@ -94,9 +103,9 @@ void Game::Run()
 void Game::_update()
 {
     _levelRunningUpdate();
-    Qorv::ScreenManager::Instance().Update(sfLastRunTime);
+    Qorv::ScreenManager::Instance().Update(GameState::GetLastRunTime());
     CHudManager::Instance().Update();
-    VideoManager::Update(sfElapsedFrameTime);
+    VideoManager::Update(GameState::GetElapsedFrameTime());
     CSaveData::Update();
     Qorv::Streaming::Pump();
 }
@@ -106,41 +115,42 @@ void Game::_levelRunningUpdate()
     Qorv::SystemTime now, elapsed;
     Qorv::SystemTime::GetSystemTime(now);
     Qorv::SystemTime::Subtract(elapsed, now, guLastSystemTime);
-    sfElapsedFrameTime = elapsed.GetSeconds();
+    GameState::SetElapsedFrameTime(elapsed.GetSeconds());
     guLastSystemTime = now;
 
     Qorv::Controls::Update();
-    if (spPad)
-        spPad->Update();
+    if (Qorv::Controls::Controller* pad = GameState::GetSystemPad())
+        pad->Update();
 
-    Qorv::TimeSync& clock = *spGameSimTimeSync;
+    Qorv::TimeSync& clock = *GameState::GetTimeSync();
     clock._updateTimer();
     unsigned int ticks = clock.muPendingTicks;
     if (!clock.mbKeepPendingTicks)
         clock.muPendingTicks = 0;
-    const float dt = sfTimeScale * clock.mfTickLength;
-    sfLastSimTime = static_cast<float>(ticks) * dt;
+    const float dt = GameState::GetTimeScale() * clock.mfTickLength;
+    GameState::SetLastFrameTime(static_cast<float>(ticks) * dt);
 
-    const bool stopped = IsPaused() || IsSimPaused();
+    const bool stopped = GameState::IsPaused() || GameState::IsSimPaused();
     if (stopped || ticks > 0)
     {
         Qorv::CallTrace::Record("GameSpecific::ControlsUpdate");
         GameSpecific::ControlsUpdate();
     }
-    if (spGameMode)
-        spGameMode->SystemTickUpdate();
+    if (CGameMode* mode = GameState::GetGameMode())
+        mode->SystemTickUpdate();
 
     // The run time follows the same lead rule as the simulation; the time scale
     // enters through dt and once more here.
     const uint32_t runTicks =
         Qorv::TimeSync::TakeTicks(clock.mfRunAccumulator, clock.mfTickLength, clock.muLeadAllowance);
-    sfLastRunTime = sfTimeScale * (static_cast<float>(runTicks) * dt);
+    const float runTime = GameState::GetTimeScale() * (static_cast<float>(runTicks) * dt);
+    GameState::SetLastRunTime(runTime);
 
     if (!NetGame::InMultiplayerGame() && ticks > 1 && ticks > GameSpecific::GetSimTickCap())
         ticks = GameSpecific::GetSimTickCap();
 
     if (stopped)
-        SoundManager::Update(sfLastRunTime);
+        SoundManager::Update(runTime);
     else
     {
         for (unsigned int i = 0; i < ticks; ++i)
@@ -150,12 +160,12 @@ void Game::_levelRunningUpdate()
                 break;
             _runTick(i, dt);
         }
-        sbReadyForRender = true;
+        GameState::SetReadyForRender(true);
     }
-    ViewFadeManager::Update(sfLastRunTime);
-    ConversationManager::Update(sfLastRunTime);
-    if (spGameMode)
-        spGameMode->GameRunUpdate(sfLastRunTime);
+    ViewFadeManager::Update(runTime);
+    ConversationManager::Update(runTime);
+    if (CGameMode* mode = GameState::GetGameMode())
+        mode->GameRunUpdate(runTime);
 }
 
 void Game::_runTick(unsigned int index, float dt)
@@ -168,14 +178,14 @@ void Game::_runTick(unsigned int index, float dt)
         GameSpecific::ControlsUpdate();
     }
     RenderSys::EarlyUpdate(dt);
-    const bool modeRuns = spGameMode && SoundManager::IsInitialized();
+    const bool modeRuns = GameState::GetGameMode() && SoundManager::IsInitialized();
     if (modeRuns)
-        spGameMode->PreCollideUpdate(dt);
+        GameState::GetGameMode()->PreCollideUpdate(dt);
     CDynamicShadow::PrePhysicsUpdate(dt);
     PhysicsManager::Poll(dt);
     TriggerPhantomShape::ProcessDeferredLeaves();
     if (modeRuns)
-        spGameMode->PostCollideUpdate(dt);
+        GameState::GetGameMode()->PostCollideUpdate(dt);
     CameraManager::ManageCameras(dt);
     ViewManager::ManageViews(dt);
     CGameObject::LockEnableDisable(false);
@@ -193,26 +203,27 @@ void Game::_renderStep()
         _enterErrorPause();
         return;
     }
-    if (sbPausedDueToError && driveStatus() == kDriveReady)
+    if (sErrorPause.mbActive && driveStatus() == kDriveReady)
     {
-        sbPausedDueToError = false;
+        sErrorPause.mbActive = false;
         VideoManager::Resume();
-        if (!sbPausedPriorToError)
+        if (!sErrorPause.mbPausedBefore)
             SetPause(false);
-        sbPausedPriorToError = false;
+        sErrorPause.mbPausedBefore = false;
     }
-    RenderSys::WallClockUpdate(sfElapsedFrameTime);
-    if (sfLastRunTime != 0.0f && !IsLevelQueuedForLoad())
+    RenderSys::WallClockUpdate(GameState::GetElapsedFrameTime());
+    const float runTime = GameState::GetLastRunTime();
+    if (runTime != 0.0f && !IsLevelQueuedForLoad())
     {
         CGameObject::LockEnableDisable(true);
-        ShellControls::PreRenderUpdate(sfLastRunTime);
-        RenderSys::PreRenderUpdate(sfLastRunTime);
+        ShellControls::PreRenderUpdate(runTime);
+        RenderSys::PreRenderUpdate(runTime);
         if (CRenderWorld::spCurrent)
-            CRenderWorld::spCurrent->PreRenderUpdate(sfLastRunTime);
-        if (spUpdateManager)
-            spUpdateManager->PerFrameUpdate(sfLastRunTime);
+            CRenderWorld::spCurrent->PreRenderUpdate(runTime);
+        if (CUpdateManager* updates = GameState::GetUpdateManager())
+            updates->PerFrameUpdate(runTime);
         RenderSys::Render();
-        Qorv::SaveDataManager::Update(sfLastRunTime);
+        Qorv::SaveDataManager::Update(runTime);
         CGameObject::LockEnableDisable(false);
     }
     context->_release();
@@ -222,13 +233,23 @@ void Game::_renderStep()
 // this thread gets the picture back and the disc is readable.
 void Game::_enterErrorPause()
 {
-    if (sbPausedDueToError)
+    if (sErrorPause.mbActive)
         return;
     VideoManager::Pause();
     Qorv::Controls::vibration_clear();
-    sbPausedPriorToError = IsPaused();
+    sErrorPause.mbPausedBefore = GameState::IsPaused();
     SetPause(true);
-    sbPausedDueToError = true;
+    sErrorPause.mbActive = true;
+}
+
+bool Game::IsPausedDueToError()
+{
+    return sErrorPause.mbActive;
+}
+
+void Game::ClearErrorPause()
+{
+    sErrorPause = SErrorPause();
 }
 
 void Game::_updateHomeMenu()
@@ -276,26 +297,26 @@ void Game::_serveHomeMenu()
     else if (result == 1 || result == 2)
     {
         // Returning to the system menu and restarting both end this program.
-        sbExitRequested = true;
+        GameState::SetExitRequested(true);
     }
 }
 
 void Game::PreRender()
 {
-    if (spGameMode)
-        spGameMode->PreRender();
+    if (CGameMode* mode = GameState::GetGameMode())
+        mode->PreRender();
 }
 
 void Game::PerCameraPreRender(int viewContextId, Qorv::Camera* camera)
 {
-    if (spGameMode)
-        spGameMode->PerCameraPreRender(viewContextId, camera);
+    if (CGameMode* mode = GameState::GetGameMode())
+        mode->PerCameraPreRender(viewContextId, camera);
 }
 
 void Game::Render()
 {
-    if (spGameMode)
-        spGameMode->Render();
+    if (CGameMode* mode = GameState::GetGameMode())
+        mode->Render();
 }
 
 void Game::EndRender()
@@ -304,7 +325,7 @@ void Game::EndRender()
     {
         CHudManager::Instance().Render(CHudManager::kLayer0);
         Qorv::ScreenManager::Instance().Render();
-        if (!sbReadyForRender)
+        if (!GameState::IsReadyForRender())
             RenderSys::FillScreen(Qorv::Color(0, 0, 0, 255));
         Qorv::Shell::Manager::Render();
         Qorv::Shell::Manager::Clear();

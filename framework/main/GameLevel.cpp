@@ -33,6 +33,7 @@
 #include "framework/media/CCutscene.h"
 #include "framework/effect/CEffect.h"
 #include "framework/main/CGameMode.h"
+#include "framework/main/GameState.h"
 #include "framework/object/CGameObject.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/visual/CLightingStrategy.h"
@@ -53,6 +54,10 @@
 
 using Qorv::CallTrace::Record;
 
+const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::LoadStream,
+                                                        Qorv::StreamHandler::ReloadInstanceChunks,
+                                                        Qorv::StreamHandler::ClearStoredInstanceChunks};
+
 namespace {
 
 constexpr unsigned int kGameTicksPerFrameMax = 8;
@@ -66,50 +71,82 @@ void copyName(char* out, unsigned int size, const char* name)
 // time, so nothing would ever be drawn.
 void restartGameClock()
 {
-    Game::sTimeSync.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
-    Game::sTimeSync.Reset();
-    Game::sTimeSync.StartClock();
+    Qorv::TimeSync& clock = GameState::GetGameClock();
+    clock.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
+    clock.Reset();
+    clock.StartClock();
 }
+
+struct SLevelChange {
+    Game::ELevelChangeRequest meRequest = Game::kLevelChangeNone;
+    bool mbMultiplayer = false;
+    bool mbInProgress = false;            // a level is being flushed or loaded
+    bool mbSkipLoadingScreen = false;     // the current load found no loading screen
+    bool mbShutdownLoadingScreen = false; // the loading screen must be destroyed after the load
+    char mszLastGoodStream[64] = {};      // the last level that loaded; the fallback of a failed load
+};
+SLevelChange sLevelChange;
+Game::SStreamLoader sStreamLoader = Game::kDefaultStreamLoader;
 
 } // namespace
 
-const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::LoadStream,
-                                                        Qorv::StreamHandler::ReloadInstanceChunks,
-                                                        Qorv::StreamHandler::ClearStoredInstanceChunks};
-Game::SStreamLoader Game::sStreamLoader = Game::kDefaultStreamLoader;
-char Game::sszLastGoodStream[64] = {};
-bool Game::sbLevelChangeInProgress = false;
-bool Game::sbLastLoadFailed = false;
-bool Game::sbSkipLoadingScreen = false;
-bool Game::sbShutdownLoadingScreen = false;
+void Game::SetStreamLoader(const SStreamLoader& loader)
+{
+    sStreamLoader = loader;
+}
+
+bool Game::IsLevelQueuedForLoad()
+{
+    return sLevelChange.meRequest == kLevelChangeFull;
+}
+
+Game::ELevelChangeRequest Game::GetLevelChangeRequest()
+{
+    return sLevelChange.meRequest;
+}
+
+bool Game::IsLevelChangeMultiplayer()
+{
+    return sLevelChange.mbMultiplayer;
+}
+
+void Game::CancelLevelChangeRequest()
+{
+    sLevelChange.meRequest = kLevelChangeNone;
+}
+
+void Game::ClearFallbackLevel()
+{
+    sLevelChange.mszLastGoodStream[0] = '\0';
+}
 
 void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer)
 {
-    if (sbLevelChangeInProgress)
+    if (sLevelChange.mbInProgress)
     {
         std::fprintf(stderr, "Game: request to load \"%s\" during a level change is dropped\n",
                      streamName ? streamName : "");
         return;
     }
     SetPause(false);
-    copyName(sszStreamFile, sizeof(sszStreamFile), streamName);
-    seLevelChangeRequest = kLevelChangeFull;
-    sbLevelChangeRequestMultiplayer = multiplayer;
+    GameState::SetCurrentStreamFilename(streamName);
+    sLevelChange.meRequest = kLevelChangeFull;
+    sLevelChange.mbMultiplayer = multiplayer;
     SoundManager::PauseAllSound();
     CLoadingScreen::SetFileName(loadingScreen);
 }
 
 void Game::RequestReloadInstances(bool multiplayer)
 {
-    if (sbLevelChangeInProgress)
+    if (sLevelChange.mbInProgress)
     {
         std::fprintf(stderr, "Game: request to reload the instances during a level change is dropped\n");
         return;
     }
-    if (IsPaused())
+    if (GameState::IsPaused())
         TogglePause();
-    sbLevelChangeRequestMultiplayer = multiplayer;
-    seLevelChangeRequest = kLevelChangeInstances;
+    sLevelChange.mbMultiplayer = multiplayer;
+    sLevelChange.meRequest = kLevelChangeInstances;
 }
 
 bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress)
@@ -130,19 +167,19 @@ bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstan
 
 void Game::_doLevelChange()
 {
-    if (seLevelChangeRequest == kLevelChangeNone)
+    if (sLevelChange.meRequest == kLevelChangeNone)
         return;
-    const bool full = seLevelChangeRequest != kLevelChangeInstances;
-    sbLevelChangeInProgress = true;
+    const bool full = sLevelChange.meRequest != kLevelChangeInstances;
+    sLevelChange.mbInProgress = true;
     _flushLevel(full);
     const bool loaded = _doLoadLevel(full);
-    sbLevelChangeInProgress = false;
-    seLevelChangeRequest = kLevelChangeNone;
-    sbLastLoadFailed = !loaded;
+    sLevelChange.mbInProgress = false;
+    sLevelChange.meRequest = kLevelChangeNone;
+    const char* stream = GameState::GetCurrentStreamFilename();
     if (loaded)
     {
-        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", sszStreamFile, full ? "full load" : "instance reload");
-        copyName(sszLastGoodStream, sizeof(sszLastGoodStream), sszStreamFile);
+        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", stream, full ? "full load" : "instance reload");
+        copyName(sLevelChange.mszLastGoodStream, sizeof(sLevelChange.mszLastGoodStream), stream);
     }
     else
         _onLoadFailed(full);
@@ -150,29 +187,31 @@ void Game::_doLevelChange()
 
 void Game::_onLoadFailed(bool full)
 {
-    std::fprintf(stderr, "Game: level \"%s\" failed to load (%s); it is flushed and not presented\n", sszStreamFile,
+    const char* stream = GameState::GetCurrentStreamFilename();
+    std::fprintf(stderr, "Game: level \"%s\" failed to load (%s); it is flushed and not presented\n", stream,
                  full ? "full load" : "instance reload");
-    sbLevelChangeInProgress = true;
+    sLevelChange.mbInProgress = true;
     _flushLevel(true);
-    sbLevelChangeInProgress = false;
+    sLevelChange.mbInProgress = false;
     restartGameClock();
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
-    const bool retry = !full || std::strcmp(sszLastGoodStream, sszStreamFile) != 0;
-    if (sszLastGoodStream[0] == '\0' || !retry)
+    const char* lastGood = sLevelChange.mszLastGoodStream;
+    const bool retry = !full || std::strcmp(lastGood, stream) != 0;
+    if (lastGood[0] == '\0' || !retry)
     {
         std::fprintf(stderr, "Game: no level to fall back to; running without a level\n");
         return;
     }
-    std::fprintf(stderr, "Game: falling back to \"%s\"\n", sszLastGoodStream);
-    char fallback[sizeof(sszLastGoodStream)];
-    copyName(fallback, sizeof(fallback), sszLastGoodStream);
+    std::fprintf(stderr, "Game: falling back to \"%s\"\n", lastGood);
+    char fallback[sizeof(sLevelChange.mszLastGoodStream)];
+    copyName(fallback, sizeof(fallback), lastGood);
     RequestLoadLevel(fallback, nullptr, false);
 }
 
 void Game::_flushLevel(bool full)
 {
     Record("Game::_flushLevel", full ? 1 : 0);
-    sbLevelPresent = false;
+    GameState::SetLevelPresent(false);
     Record("vibration_clear");
     Qorv::Controls::vibration_clear();
     Record("DisableEventSending");
@@ -193,25 +232,25 @@ void Game::_flushLevel(bool full)
     ShellControls::Shutdown();
     Record("Shell::Manager::Shutdown");
     Qorv::Shell::Manager::Shutdown();
-    if (!sbLevelChangeRequestMultiplayer)
+    if (!sLevelChange.mbMultiplayer)
     {
         Record("NetGame::Flush");
         NetGame::Flush();
     }
     Record("CHudManager::Stop");
     CHudManager::Instance().Stop();
-    if (spGameMode)
+    if (CGameMode* mode = GameState::GetGameMode())
     {
         Record("CGameMode::DeInit");
-        spGameMode->DeInit();
+        mode->DeInit();
     }
     _flushObjects();
     if (full)
         _flushAssets();
     _flushServices(full);
-    suPauseFlags = 0;
-    suSimPauseRequestCount = 0;
-    sbReadyForRender = false;
+    GameState::SetPauseFlags(0);
+    GameState::SetSimPauseRequestCount(0);
+    GameState::SetReadyForRender(false);
 }
 
 void Game::_flushObjects()
@@ -222,11 +261,11 @@ void Game::_flushObjects()
     MotionManager::Flush();
     Record("CGameObject::PurgeAllManagedObjects");
     CGameObject::PurgeAllManagedObjects();
-    if (spGameMode)
+    if (CGameMode* mode = GameState::GetGameMode())
     {
         Record("delete CGameMode");
-        delete spGameMode;
-        spGameMode = nullptr;
+        delete mode;
+        GameState::SetGameMode(nullptr);
     }
     Record("CEffect::PurgeFireAndForgets");
     CEffect::PurgeFireAndForgets();
@@ -292,12 +331,13 @@ bool Game::_doLoadLevel(bool full)
     Record("GameSpecific::PreLoadStream", full ? 1 : 0);
     GameSpecific::PreLoadStream(full);
     ok = _loadLevelStreams(full) && ok;
-    if (ok && !spGameMode)
-        std::fprintf(stderr, "Game: level \"%s\" created no game mode\n", sszStreamFile);
-    if (!ok || !spGameMode)
+    CGameMode* mode = GameState::GetGameMode();
+    if (ok && !mode)
+        std::fprintf(stderr, "Game: level \"%s\" created no game mode\n", GameState::GetCurrentStreamFilename());
+    if (!ok || !mode)
     {
         _shutdownLevelRegistries();
-        if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+        if (full && !sLevelChange.mbSkipLoadingScreen && sLevelChange.mbShutdownLoadingScreen)
             CLoadingScreen::Destroy();
         return false;
     }
@@ -320,9 +360,10 @@ bool Game::_loadLevelStreams(bool full)
         Record("StreamHandler::ReloadInstanceChunks");
         return sStreamLoader.mpReloadInstances();
     }
-    const bool ok = LoadStreamAndLocalizedStream(sszStreamFile, true, true);
+    const char* stream = GameState::GetCurrentStreamFilename();
+    const bool ok = LoadStreamAndLocalizedStream(stream, true, true);
     if (!ok)
-        std::fprintf(stderr, "Game: the level stream \"%s\" is missing or broken\n", sszStreamFile);
+        std::fprintf(stderr, "Game: the level stream \"%s\" is missing or broken\n", stream);
     return ok;
 }
 
@@ -354,10 +395,11 @@ void Game::_linkAndInitLevel()
     CGameObject::LockEnableDisable(true);
     Record("CGameObject::LinkAllPlacedObjects");
     CGameObject::LinkAllPlacedObjects();
+    CGameMode* mode = GameState::GetGameMode();
     Record("CGameMode::Link");
-    spGameMode->Link();
+    mode->Link();
     Record("CGameMode::Init");
-    spGameMode->Init();
+    mode->Init();
     if (CRenderWorld::spCurrent)
     {
         Record("CRenderWorld::Link");
@@ -382,13 +424,13 @@ void Game::_finishLoad(bool full)
     Record("ConversationManager::PostInit");
     ConversationManager::PostInit();
     Record("CGameMode::PostObjectInit");
-    spGameMode->PostObjectInit();
+    GameState::GetGameMode()->PostObjectInit();
     Record("ScreenManager::SetControllerConfig");
     Qorv::ScreenManager& screens = Qorv::ScreenManager::Instance();
     screens.SetConsoleController(0);
     screens.SetControllerConfig(Qorv::UserInputControllerConfig{{0, 0, 1, 8, 1, 11, 10}});
     restartGameClock();
-    if (full && !sbSkipLoadingScreen && sbShutdownLoadingScreen)
+    if (full && !sLevelChange.mbSkipLoadingScreen && sLevelChange.mbShutdownLoadingScreen)
     {
         Record("CLoadingScreen::Destroy");
         CLoadingScreen::Destroy();
@@ -399,7 +441,7 @@ void Game::_finishLoad(bool full)
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
     GameSpecific::PostLevelLoad(full);
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
-    sbLevelPresent = true;
+    GameState::SetLevelPresent(true);
     Record("CGameObject::MaintainDefferedLists");
     CGameObject::MaintainDefferedLists();
 }
@@ -414,13 +456,13 @@ void Game::_initLoadingScreen()
         CLoadingScreen::ClearFileName();
     else
         copyName(name, sizeof(name), GameSpecific::GetLoadingScreenFilename());
-    sbShutdownLoadingScreen = name[0] != '\0';
-    sbSkipLoadingScreen = true;
-    if (!sbShutdownLoadingScreen)
+    sLevelChange.mbShutdownLoadingScreen = name[0] != '\0';
+    sLevelChange.mbSkipLoadingScreen = true;
+    if (!sLevelChange.mbShutdownLoadingScreen)
         return;
     if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, name, false, nullptr))
         return;
-    sbSkipLoadingScreen = false;
+    sLevelChange.mbSkipLoadingScreen = false;
     Record("SetCurrentMemoryRegion", kMemRegionScratch);
     SetCurrentMemoryRegion(kMemRegionScratch);
     _initLevelRegistries();
@@ -440,7 +482,7 @@ void Game::_initLoadingScreen()
     {
         std::fprintf(stderr, "Game: the loading screen \"%s\" did not load; none is shown\n", name);
         CLoadingScreen::Destroy();
-        sbSkipLoadingScreen = true;
+        sLevelChange.mbSkipLoadingScreen = true;
         return;
     }
     Record("CLoadingScreen::Init");

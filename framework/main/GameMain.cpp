@@ -7,6 +7,7 @@
 #include "engine/gfx/device/RenderSys.h"
 #include "framework/main/CCommandLine.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/main/GameLanguage.h"
 #include "framework/main/GameRandom.h"
 #include "framework/media/VideoManager.h"
@@ -34,7 +35,7 @@ void runFrames(long frameLimit)
     {
         if (Qorv::Platform::PumpEvents())
             Qorv::Platform::SystemPressPowerButton();
-        if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || Game::IsExitRequested())
+        if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())
             return;
         Game::Run();
     }

@@ -9,6 +9,7 @@
 #include "engine/gfx/device/RenderSys.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/CSaveData.h"
+#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
 #include "framework/hooks/GameSpecific.h"
 
@@ -18,82 +19,87 @@
 void Game::SetPause(bool pause)
 {
     NetGame::SetPause(pause);
-    if (pause == IsPaused())
+    if (pause == GameState::IsPaused())
         return;
+    CGameMode* mode = GameState::GetGameMode();
     if (pause)
     {
-        suPauseFlags |= kPauseFlagPaused;
-        spGameSimTimeSync->PauseClock();
-        if (spGameMode)
-            spGameMode->EnteringPauseMode();
+        GameState::SetPauseFlags(GameState::GetPauseFlags() | GameState::kPauseFlagPaused);
+        GameState::GetTimeSync()->PauseClock();
+        if (mode)
+            mode->EnteringPauseMode();
         return;
     }
-    suPauseFlags &= ~kPauseFlagPaused;
-    if (spGameMode)
-        spGameMode->ExitingPauseMode();
-    if (!IsSimPaused())
-        spGameSimTimeSync->StartClock();
+    GameState::SetPauseFlags(GameState::GetPauseFlags() & ~GameState::kPauseFlagPaused);
+    if (mode)
+        mode->ExitingPauseMode();
+    if (!GameState::IsSimPaused())
+        GameState::GetTimeSync()->StartClock();
 }
 
 void Game::TogglePause()
 {
-    SetPause(!IsPaused());
+    SetPause(!GameState::IsPaused());
 }
 
 void Game::SetSimPause(bool pause)
 {
-    if (pause == IsSimPaused())
+    if (pause == GameState::IsSimPaused())
         return;
+    CGameMode* mode = GameState::GetGameMode();
     if (pause)
     {
-        suPauseFlags |= kPauseFlagSimPaused;
-        if (!IsPaused())
-            spGameSimTimeSync->PauseClock();
-        if (spGameMode)
-            spGameMode->EnteringSimPauseMode();
+        GameState::SetPauseFlags(GameState::GetPauseFlags() | GameState::kPauseFlagSimPaused);
+        if (!GameState::IsPaused())
+            GameState::GetTimeSync()->PauseClock();
+        if (mode)
+            mode->EnteringSimPauseMode();
         return;
     }
-    suPauseFlags &= ~kPauseFlagSimPaused;
-    if (!IsPaused())
-        spGameSimTimeSync->StartClock();
-    if (spGameMode)
-        spGameMode->ExitingSimPauseMode();
+    GameState::SetPauseFlags(GameState::GetPauseFlags() & ~GameState::kPauseFlagSimPaused);
+    if (!GameState::IsPaused())
+        GameState::GetTimeSync()->StartClock();
+    if (mode)
+        mode->ExitingSimPauseMode();
 }
 
 void Game::PushSimPauseRequest()
 {
-    ++suSimPauseRequestCount;
-    if (suSimPauseRequestCount != 0)
+    const uint32_t requests = GameState::GetSimPauseRequestCount() + 1;
+    GameState::SetSimPauseRequestCount(requests);
+    if (requests != 0)
         SetSimPause(true);
 }
 
 void Game::PopSimPauseRequest()
 {
-    if (suSimPauseRequestCount == 0)
+    const uint32_t requests = GameState::GetSimPauseRequestCount();
+    if (requests == 0)
         return;
-    if (--suSimPauseRequestCount == 0)
+    GameState::SetSimPauseRequestCount(requests - 1);
+    if (requests == 1)
         SetSimPause(false);
 }
 
 void Game::SetTimeScale(float scale)
 {
-    sfTimeScale = scale;
+    GameState::SetTimeScale(scale);
     PhysicsManager::SetPollTimeGranularity(std::min(scale, 1.0f) * GameSpecific::GetPhysicsFrameLength());
 }
 
 void Game::SetTimeSync(Qorv::TimeSync* clock)
 {
     assert(clock);
-    if (suPauseFlags & (kPauseFlagPaused | kPauseFlagSimPaused))
+    if (GameState::GetPauseFlags() & (GameState::kPauseFlagPaused | GameState::kPauseFlagSimPaused))
         clock->PauseClock();
     else
         clock->ResumeClock();
-    spGameSimTimeSync = clock;
+    GameState::SetTimeSync(clock);
 }
 
 void Game::SysUtilsActivationChange(bool active)
 {
-    sbSysUtilsActive = active;
+    GameState::SetSysUtilsActive(active);
     if (CSaveData::IsAutosaving())
         return;
     const Qorv::Color colour(0, 0, 0, active ? 255 : 0);

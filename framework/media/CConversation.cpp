@@ -29,7 +29,7 @@
 #include "framework/hud/CTextWindow.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/hooks/CGameTimer.h"
 
 #include <cstdio>
@@ -459,7 +459,7 @@ void CConversation::SetControlPos(const Qorv::Vector3& pos)
 {
     mPosition = pos;
     if (mpSound)
-        mpSound->MoveToPos(pos, Game::GetLastFrameTime());
+        mpSound->MoveToPos(pos, GameState::GetLastFrameTime());
     CAudioStream* streams[2] = {mpStream, mpPreloader ? mpPreloader->GetCurrentStream() : nullptr};
     for (CAudioStream* stream : streams) {
         if (!stream)
@@ -520,9 +520,9 @@ void CConversation::Trigger()
 {
     muCurrentLine = 0;
     mbTriggered = true;
-    if (mbSuspendGameplay && !mbSuspendedGameplay && Game::GetGameMode()) {
+    if (mbSuspendGameplay && !mbSuspendedGameplay && GameState::GetGameMode()) {
         mbSuspendedGameplay = true;
-        Game::GetGameMode()->BeginSuspendGameplay();
+        GameState::GetGameMode()->BeginSuspendGameplay();
     }
     if (mbFadeOnStart) {
         Qorv::FullscreenFade::Fade(mFadeColor, mfFadeOutDuration,
@@ -681,8 +681,8 @@ void CConversation::Kill()
         // The switch stays off: a later trigger of this conversation leaves gameplay running.
         mbSuspendedGameplay = false;
         mbSuspendGameplay = false;
-        if (Game::GetGameMode())
-            Game::GetGameMode()->EndSuspendGameplay();
+        if (GameState::GetGameMode())
+            GameState::GetGameMode()->EndSuspendGameplay();
     }
     mbAborted = false;
     mbStarted = false;

@@ -14,7 +14,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 #include <cstdio>
 
@@ -110,7 +110,7 @@ void CCutscene::Play(bool suspendGameplay)
     if (spActiveCutscene == this || !mpPose)
         return;
     mbHeld = false;
-    CGameMode* mode = Game::GetGameMode();
+    CGameMode* mode = GameState::GetGameMode();
     if (mode)
         mode->BeginCutscene();
     spActiveCutscene = this;
@@ -165,7 +165,7 @@ void CCutscene::EndCutscene(bool runEndScript)
         return;
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
-    CGameMode* mode = Game::GetGameMode();
+    CGameMode* mode = GameState::GetGameMode();
     if ((muFlags & kFlagSuspendGameplay) && mode)
         mode->EndSuspendGameplay();
     muFlags |= kFlagEnded;

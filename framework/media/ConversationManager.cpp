@@ -11,7 +11,7 @@
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/hooks/CGameTimer.h"
 
 #include <cstdio>
@@ -53,7 +53,7 @@ void destroy(T*& object)
 
 const Qorv::Controls::Controller::SButton* systemPadButton(unsigned int button)
 {
-    Qorv::Controls::Controller* pad = Game::GetSystemPad();
+    Qorv::Controls::Controller* pad = GameState::GetSystemPad();
     return pad ? &pad->Button(static_cast<int>(button)) : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -206,7 +207,7 @@ void VideoManager::_restore()
 
 bool VideoManager::_skipPressed()
 {
-    const Qorv::Controls::Controller* pad = Game::GetSystemPad();
+    const Qorv::Controls::Controller* pad = GameState::GetSystemPad();
     if (!pad)
         return false;
     if (siSkipButton == -1)

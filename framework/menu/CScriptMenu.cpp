@@ -13,7 +13,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
@@ -203,7 +203,7 @@ void CScriptMenu::Flush()
 void CScriptMenu::UpdateMenu(float)
 {
     mController.Update();
-    if (Game::SysUtilsActive() || !mpFocused)
+    if (GameState::SysUtilsActive() || !mpFocused)
         return;
     if (pressedNow(mController, kButtonNext))
         _moveFocus(true);

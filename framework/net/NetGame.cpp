@@ -13,6 +13,7 @@
 #include "engine/core/system/TimeSync.h"
 #include "framework/physics/CPickupManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 
@@ -154,7 +155,7 @@ void NetGame::Init(const char* productId, unsigned int packetTypes)
     m.meState = kStateOffline;
     m.mNetClock.Init(kNetTurnLength, kNetTicksPerTurn, true);
     m.mNetClock.Reset();
-    m.mpNormalClock = Game::GetTimeSync();
+    m.mpNormalClock = GameState::GetTimeSync();
     delete m.mpSession;
     m.mpSession = new Qorv::CNetSession(packetTypes, &m.mNetClock, &m.mMessageClient);
     if (!m.mpSession)
@@ -343,8 +344,8 @@ void NetGame::OnLevelLoadComplete()
     SMachine& m = machine();
     if (m.meState == kStateLoadingLevel)
         _changeState(kStateInGame);
-    else if (Game::GetTimeSync())
-        Game::GetTimeSync()->StartClock();
+    else if (GameState::GetTimeSync())
+        GameState::GetTimeSync()->StartClock();
 }
 
 void NetGame::SetPause(bool paused)
@@ -442,7 +443,7 @@ void NetGame::PerTickUpdate()
         m.mpSession->AdvanceTurn();
     else
     {
-        Qorv::TimeSync* clock = Game::GetTimeSync();
+        Qorv::TimeSync* clock = GameState::GetTimeSync();
         if (clock && clock->mbKeepPendingTicks && clock->muPendingTicks)
             --clock->muPendingTicks;
     }
@@ -608,13 +609,13 @@ NetGame::SMachine* NetGame::SwapMachine(SMachine* next)
         if (!next)
             return nullptr;
         next->mbOnHeap = true;
-        next->mpNormalClock = Game::GetTimeSync();
+        next->mpNormalClock = GameState::GetTimeSync();
     }
     previous->mpLobby = Qorv::CLobby::ExchangeInstance(next->mpLobby);
     if (next->meState == kStateInGame)
-        Game::spGameSimTimeSync = &next->mNetClock;
+        GameState::SetTimeSync(&next->mNetClock);
     else if (next->mpNormalClock)
-        Game::spGameSimTimeSync = next->mpNormalClock;
+        GameState::SetTimeSync(next->mpNormalClock);
     spMachine = next;
     return previous;
 }

@@ -14,7 +14,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisual.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 CRuntimeTypeInfo CDecorationAnimated::s_ClassInfo("CDecorationAnimated");
 
@@ -114,7 +114,7 @@ void CDecorationAnimated::_onDisable()
 
 void CDecorationAnimated::PreRenderUpdate(float dt)
 {
-    if (Game::IsPaused() || Game::IsSimPaused() || !mpTree)
+    if (GameState::IsPaused() || GameState::IsSimPaused() || !mpTree)
         return;
     mpTree->AddTime(dt);
     mpTree->Update();

@@ -3,7 +3,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/CView.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ CCameraShakeManager::CCameraShakeManager()
 
 CCameraShakeManager::~CCameraShakeManager()
 {
-    if (CUpdateManager* updates = Game::GetUpdateManager())
+    if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->DeactivateObject(this);
 }
 
@@ -60,7 +60,7 @@ void CCameraShakeManager::Init()
     spCameraShakeManager = new CCameraShakeManager();
     if (!spCameraShakeManager)
         return;
-    if (CUpdateManager* updates = Game::GetUpdateManager())
+    if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->ActivateObject(spCameraShakeManager);
     CView::SetShakeSource(&CCameraShakeManager::GetAngles);
 }

@@ -8,7 +8,7 @@
 #include "framework/physics/CPickupManager.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/motion/MotionManager.h"
 #include "game/ai/AIManager.h"
 #include "framework/hooks/CGameTimer.h"
@@ -34,7 +34,7 @@ Qorv::PropertyObjectFactory::ClassInfo CGameModeMain_ClassInfo("CGameModeMain", 
 // Made while a level loads, after the physics world's filter exists.
 CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 {
-    Game::SetGameMode(this);
+    GameState::SetGameMode(this);
     QexPhysics::Init();
     ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
     ISect::SetGroundFindMaxDistance(40.0f);
@@ -72,7 +72,7 @@ void CGameModeMain::PreCollideUpdate(float dt)
 {
     CGameTimer::Advance(dt);
     TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
-    if (CUpdateManager* updates = Game::GetUpdateManager())
+    if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->PreCollideUpdate(dt);
     MotionManager::UpdatePass(0, dt);
 }
@@ -81,7 +81,7 @@ void CGameModeMain::PostCollideUpdate(float dt)
 {
     if (dt == 0.0f)
         return;
-    if (CUpdateManager* updates = Game::GetUpdateManager())
+    if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->PostCollideUpdate(dt);
     AIManager::Poll(dt);
     if (mpPickupManager)

@@ -9,6 +9,7 @@
 #include "framework/menu/CScriptMenu.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/script/Lua.h"
+#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
 #include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
@@ -66,7 +67,7 @@ bool GameSpecific::IsSavingEnabled()
 
 const char* GameSpecific::GetLoadingScreenFilename()
 {
-    if (std::strcmp(Game::GetCurrentStreamFilename(), kStartupStream) == 0)
+    if (std::strcmp(GameState::GetCurrentStreamFilename(), kStartupStream) == 0)
         return "";
     return "loading_screen0.stream";
 }

@@ -9,6 +9,7 @@
 #include "engine/effects/EffectsManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "tests/support/ManualClock.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::sszLastGoodStream[0] = '\0';
+        Game::ClearFallbackLevel();
         mLoader.mLevels["One.stream"].mOnLoad = [this] {
             mpArchetype = new QorvTest::TestEffectArchetype("Lingering", 1.0f);
             ASSERT_EQ(mpArchetype->PostStuff(), 0u); // placed: the flush deletes it
@@ -37,7 +38,7 @@ protected:
         testing::internal::CaptureStderr();
         Game::_doLevelChange();
         testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(Game::IsLevelPresent()) << stream;
+        ASSERT_TRUE(GameState::IsLevelPresent()) << stream;
     }
 
     QorvTest::TestEffectArchetype* mpArchetype = nullptr;

@@ -11,6 +11,7 @@
 #include "framework/media/CCutsceneData.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
@@ -28,8 +29,8 @@ namespace {
 // The stream makes the level's game mode, which a level flush would delete.
 void DeleteStreamGameMode()
 {
-    delete Game::GetGameMode();
-    Game::SetGameMode(nullptr);
+    delete GameState::GetGameMode();
+    GameState::SetGameMode(nullptr);
 }
 
 // The handlers as the game's start-up registers them.
@@ -127,7 +128,7 @@ TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
     EXPECT_STREQ("LOCAL/BRI/Startup.stream", localised);
     EXPECT_TRUE(Qorv::StreamHandler::LoadStream(localised, false, true));
     EXPECT_TRUE(Qorv::StreamHandler::LoadStream("Startup.stream", true, false));
-    EXPECT_NE(nullptr, Game::GetGameMode());
+    EXPECT_NE(nullptr, GameState::GetGameMode());
     DeleteStreamGameMode();
     Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
     EXPECT_EQ(2u, tables->GetTableCount(false));

@@ -6,6 +6,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/script/CLuaScript.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
@@ -68,7 +69,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::sszLastGoodStream[0] = '\0';
+        Game::ClearFallbackLevel();
     }
     void TearDown() override
     {
@@ -94,8 +95,8 @@ TEST_F(LevelStreamTest, AStreamLoadsItsGameModeScriptsAndObjects)
 {
     Write("Level.stream", scriptedLevel(true).Build());
     const std::string log = Load("Level.stream");
-    ASSERT_TRUE(Game::IsLevelPresent()) << log;
-    EXPECT_EQ(Game::GetGameMode(), CGameModeNull::spNull);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    EXPECT_EQ(GameState::GetGameMode(), CGameModeNull::spNull);
     EXPECT_EQ(scriptNumber("base"), 42.0);
     EXPECT_EQ(scriptNumber("setups"), 1.0);
     const CGameObject::ObjectList* placed = CGameObject::GetPlacedList();
@@ -109,10 +110,10 @@ TEST_F(LevelStreamTest, AnInstanceReloadRunsTheKeptScriptsInAFreshState)
 {
     Write("Level.stream", scriptedLevel(true).Build());
     Load("Level.stream");
-    ASSERT_TRUE(Game::IsLevelPresent());
+    ASSERT_TRUE(GameState::IsLevelPresent());
     Game::RequestReloadInstances(false);
     const std::string log = Change();
-    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_EQ(scriptNumber("base"), 42.0);
     EXPECT_EQ(scriptNumber("setups"), 1.0); // a fresh state, set up once
     EXPECT_EQ(CGameObject::GetPlacedList()->GetCount(), 1u);
@@ -135,7 +136,7 @@ TEST_F(LevelStreamTest, AnObjectGroupCollectsTheObjectsAttachedToItInTheLevel)
     stream.AddObject(13, "CLuaScript", "Callback").List("CLuaScript", PropertyListBuilder().String("Function", "F"));
     Write("Group.stream", stream.Build());
     const std::string log = Load("Group.stream");
-    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_EQ(scriptNumber("members"), 2.0);
     lua_getglobal(Lua::GetLuaState(), "found");
     EXPECT_TRUE(lua_toboolean(Lua::GetLuaState(), -1));
@@ -155,8 +156,8 @@ TEST_F(LevelStreamTest, BrokenMissingAndModelessStreamsAreFailedLoads)
     {
         const std::string log = Load(name);
         EXPECT_NE(log.find("failed to load"), std::string::npos) << name << "\n" << log;
-        EXPECT_FALSE(Game::IsLevelPresent()) << name;
-        EXPECT_EQ(Game::GetGameMode(), nullptr) << name;
+        EXPECT_FALSE(GameState::IsLevelPresent()) << name;
+        EXPECT_EQ(GameState::GetGameMode(), nullptr) << name;
         EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty()) << name;
         EXPECT_FALSE(Game::IsLevelQueuedForLoad()) << name; // no level loaded before: nothing to fall back to
     }

@@ -2,6 +2,7 @@
 
 #include "tests/framework/main/GameTestSupport.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 namespace QorvTest {
 
@@ -10,12 +11,12 @@ FakeStreamLoader* FakeStreamLoader::spCurrent = nullptr;
 FakeStreamLoader::FakeStreamLoader()
 {
     spCurrent = this;
-    Game::sStreamLoader = {&_load, &_reload, &_clear};
+    Game::SetStreamLoader({&_load, &_reload, &_clear});
 }
 
 FakeStreamLoader::~FakeStreamLoader()
 {
-    Game::sStreamLoader = Game::kDefaultStreamLoader;
+    Game::SetStreamLoader(Game::kDefaultStreamLoader);
     spCurrent = nullptr;
 }
 
@@ -26,7 +27,7 @@ bool FakeStreamLoader::_run(const std::string& name)
         return false;
     const SFakeLevel& level = found->second;
     if (level.mbMakesGameMode)
-        Game::SetGameMode(new RecordingGameMode());
+        GameState::SetGameMode(new RecordingGameMode());
     if (level.mOnLoad)
         level.mOnLoad();
     return level.mbLoads;

@@ -4,7 +4,7 @@
 #include "engine/gfx/view/CameraManager.h"
 #include "engine/gfx/view/ViewManager.h"
 #include "framework/main/CGameModeNull.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@ TEST(CGameModeNull, BecomesTheGameModeAndLooksThroughCameraZeroUntilDeleted)
     QorvTest::StartGameOnce();
     CGameMode* mode = CreateGameModeNull();
     ASSERT_NE(nullptr, mode);
-    EXPECT_EQ(mode, Game::GetGameMode());
+    EXPECT_EQ(mode, GameState::GetGameMode());
     EXPECT_EQ(mode, CGameModeNull::spNull);
     mode->Init();
     ASSERT_NE(nullptr, ViewManager::GetView(0));
     EXPECT_NE(nullptr, CameraManager::GetCamera(0));
     EXPECT_EQ(CameraManager::GetCamera(0), ViewManager::GetView(0)->GetCamera());
     delete mode;
-    Game::SetGameMode(nullptr);
+    GameState::SetGameMode(nullptr);
     EXPECT_EQ(nullptr, ViewManager::GetView(0));
     EXPECT_EQ(nullptr, CameraManager::GetCamera(0));
     EXPECT_EQ(nullptr, CGameModeNull::spNull);

@@ -2,6 +2,7 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/hooks/GameSpecific.h"
 #include "platform/HostStorage.h"
 #include "tests/support/StorageScratch.h"
@@ -105,7 +106,7 @@ protected:
         mData = std::make_unique<CRecordingSaveData>();
         CSaveData::Init();
         ResetLevelState();
-        Game::sbLevelPresent = true;
+        GameState::SetLevelPresent(true);
     }
     void TearDown() override
     {
@@ -119,10 +120,10 @@ protected:
 
     static void ResetLevelState()
     {
-        Game::seLevelChangeRequest = Game::kLevelChangeNone;
-        Game::sszStreamFile[0] = '\0';
-        Game::sbLevelPresent = false;
-        Game::sbSysUtilsActive = false;
+        Game::CancelLevelChangeRequest();
+        GameState::SetCurrentStreamFilename("");
+        GameState::SetLevelPresent(false);
+        GameState::SetSysUtilsActive(false);
     }
 
     // The storage worker's part, then the next frame's storage update.
@@ -134,7 +135,7 @@ protected:
 
     static std::string RequestedStream()
     {
-        return Game::seLevelChangeRequest == Game::kLevelChangeFull ? Game::sszStreamFile : "";
+        return Game::IsLevelQueuedForLoad() ? GameState::GetCurrentStreamFilename() : "";
     }
 
     // Autosave on or off with no hook recorded.
@@ -204,7 +205,7 @@ TEST_F(SaveFlows, ASuccessfulLoadTakesTheSlotForAutosaveAndRequestsTheSavedStrea
     EXPECT_FALSE(CSaveData::IsBufferHeld());
 
     ResetLevelState();
-    Game::sbLevelPresent = true;
+    GameState::SetLevelPresent(true);
     CSaveData::SetAutoLoadStream(false);
     EXPECT_EQ(1, CSaveData::Load(3));
     Complete();
@@ -386,14 +387,14 @@ TEST_F(SaveFlows, SavingDisabledRefusesSavesBeforeAnyEncoding)
 TEST_F(SaveFlows, LosingTheMediaWhileTheGameIsBusyDisablesAutosaveOnceItIsNot)
 {
     SetAutosave(true, 2);
-    Game::sbLevelPresent = false; // loading
+    GameState::SetLevelPresent(false); // loading
     CSaveData::InternalDisableAutosave();
     EXPECT_EQ(CSaveData::kQueuedDisableAutosave, CSaveData::GetQueuedAction());
     EXPECT_TRUE(CSaveData::IsAutosaveEnabled());
     CSaveData::Update();
     EXPECT_TRUE(CSaveData::IsAutosaveEnabled());
 
-    Game::sbLevelPresent = true;
+    GameState::SetLevelPresent(true);
     CSaveData::Update();
     EXPECT_FALSE(CSaveData::IsAutosaveEnabled());
     EXPECT_EQ(CSaveData::kQueuedNone, CSaveData::GetQueuedAction());

@@ -7,6 +7,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "framework/main/MemoryLayout.h"
 #include "tests/support/DiscScratch.h"
@@ -48,7 +49,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::sszLastGoodStream[0] = '\0';
+        Game::ClearFallbackLevel();
         mLoader.mLevels["One.stream"].mOnLoad = [] {
             QorvTest::MakePlaced("placed");
             runScript("function GBL_SetUpLevel() setup = true end");
@@ -73,7 +74,7 @@ protected:
     {
         Game::RequestLoadLevel(stream, nullptr, false);
         Change();
-        ASSERT_TRUE(Game::IsLevelPresent()) << stream;
+        ASSERT_TRUE(GameState::IsLevelPresent()) << stream;
     }
 
     std::vector<std::string> mSteps; // the trace of the last change
@@ -155,7 +156,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "CGameObject::MaintainDefferedLists",
     };
     EXPECT_EQ(mSteps, expected);
-    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_TRUE(scriptFlag("setup")); // the level's script ran its set-up callback
     const Qorv::UserInputControllerConfig& input = Qorv::ScreenManager::Instance().GetControllerConfig();
     EXPECT_EQ(std::vector<uint32_t>(input.muValues, input.muValues + 7), (std::vector<uint32_t>{0, 0, 1, 8, 1, 11, 10}));
@@ -175,7 +176,7 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "StreamHandler::ReloadInstanceChunks"), 1);
     EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");
     EXPECT_EQ(mLoader.mReads, (std::vector<std::string>{"One.stream", "reload"}));
-    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
     EXPECT_TRUE(scriptFlag("setup"));
 }
@@ -200,13 +201,13 @@ TEST_F(GameLevelTest, RequestsPostedDuringAChangeAreDroppedAndLogged)
     const std::string log = Change();
     EXPECT_NE(log.find("request to reload the instances during a level change is dropped"), std::string::npos);
     EXPECT_NE(log.find("request to load \"Two.stream\" during a level change is dropped"), std::string::npos);
-    EXPECT_EQ(Game::seLevelChangeRequest, Game::kLevelChangeNone);
-    EXPECT_STREQ(Game::GetCurrentStreamFilename(), "One.stream");
+    EXPECT_EQ(Game::GetLevelChangeRequest(), Game::kLevelChangeNone);
+    EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream");
     // Outside a change the same script request is kept for the next frame.
     EXPECT_EQ(Lua::CallFunction("GBL_SetUpLevel"), 0);
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
     Change();
-    EXPECT_STREQ(Game::GetCurrentStreamFilename(), "Two.stream");
+    EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "Two.stream");
 }
 
 TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
@@ -220,15 +221,15 @@ TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
         Game::RequestLoadLevel(stream, nullptr, false);
         const std::string log = Change();
         EXPECT_NE(log.find("failed to load"), std::string::npos) << stream;
-        EXPECT_FALSE(Game::IsLevelPresent()) << stream;
-        EXPECT_EQ(Game::GetGameMode(), nullptr) << stream;
+        EXPECT_FALSE(GameState::IsLevelPresent()) << stream;
+        EXPECT_EQ(GameState::GetGameMode(), nullptr) << stream;
         EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty()) << stream;
         EXPECT_EQ(Lua::GetLuaState(), nullptr) << stream;
         // The last level that loaded is requested for the next frame.
         EXPECT_TRUE(Game::IsLevelQueuedForLoad()) << stream;
-        EXPECT_STREQ(Game::GetCurrentStreamFilename(), "One.stream") << stream;
+        EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream") << stream;
         Change();
-        EXPECT_TRUE(Game::IsLevelPresent()) << stream;
+        EXPECT_TRUE(GameState::IsLevelPresent()) << stream;
     }
 }
 
@@ -240,7 +241,7 @@ TEST_F(GameLevelTest, AFailedReloadFallsBackToAFullLoad)
     EXPECT_NE(Change().find("failed to load"), std::string::npos);
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
     Change();
-    EXPECT_TRUE(Game::IsLevelPresent());
+    EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_EQ(mLoader.mReads.back(), "One.stream");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace {
 
 struct GamePauseTest : QorvTest::GameFrameFixture {
-    const Qorv::TimeSync& gameClock() const { return Game::sTimeSync; }
+    const Qorv::TimeSync& gameClock() const { return GameState::GetGameClock(); }
 
     void frame()
     {
@@ -68,7 +69,7 @@ TEST_F(GamePauseTest, TheClockStaysPausedUntilBothPausesEnd)
     Game::SetPause(false);
     EXPECT_TRUE(gameClock().mbPaused);
     clock.Advance(3.0);
-    Game::sTimeSync.mfSimAccumulator = 0.02f;
+    GameState::GetGameClock().mfSimAccumulator = 0.02f;
     Game::SetSimPause(false);
     EXPECT_FALSE(gameClock().mbPaused);
     EXPECT_TRUE(gameClock().mbRunning);
@@ -88,27 +89,27 @@ TEST_F(GamePauseTest, RepeatingAPauseStateChangesNothing)
     Game::SetPause(true);
     EXPECT_EQ(1, mode.Count("EnteringPause"));
     Game::TogglePause();
-    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_FALSE(GameState::IsPaused());
 }
 
 TEST_F(GamePauseTest, TheSimulationRunsAgainOnlyWhenTheLastRequestPops)
 {
     Game::PopSimPauseRequest(); // nothing outstanding: no effect
-    EXPECT_EQ(0u, Game::suSimPauseRequestCount);
+    EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
     EXPECT_TRUE(mode.mCalls.empty());
     Game::PushSimPauseRequest();
     Game::PushSimPauseRequest();
     Game::PopSimPauseRequest();
-    EXPECT_TRUE(Game::IsSimPaused());
+    EXPECT_TRUE(GameState::IsSimPaused());
     Game::PopSimPauseRequest();
-    EXPECT_FALSE(Game::IsSimPaused());
+    EXPECT_FALSE(GameState::IsSimPaused());
     EXPECT_EQ(1, mode.Count("EnteringSimPause"));
     EXPECT_EQ(1, mode.Count("ExitingSimPause"));
 }
 
 TEST_F(GamePauseTest, AHeldRenderContextPausesOnceUntilTheDiscIsReadable)
 {
-    Game::spDriveStatusSource = driveStatus;
+    GameState::SetDriveStatusSource(driveStatus);
     gDriveStatus = 0;
     {
         ContextHolder holder;
@@ -116,16 +117,16 @@ TEST_F(GamePauseTest, AHeldRenderContextPausesOnceUntilTheDiscIsReadable)
             frame();
         EXPECT_EQ(1, mode.Count("EnteringPause"));
         EXPECT_TRUE(Game::IsPausedDueToError());
-        EXPECT_TRUE(Game::IsPaused());
+        EXPECT_TRUE(GameState::IsPaused());
         gDriveStatus = 1; // no disc
     }
     frame();
     EXPECT_TRUE(Game::IsPausedDueToError());
-    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_TRUE(GameState::IsPaused());
     gDriveStatus = 0;
     frame();
     EXPECT_FALSE(Game::IsPausedDueToError());
-    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_FALSE(GameState::IsPaused());
     EXPECT_EQ(1, mode.Count("ExitingPause"));
 }
 
@@ -139,7 +140,7 @@ TEST_F(GamePauseTest, AGamePausedBeforeTheErrorStaysPausedAfterIt)
     }
     frame();
     EXPECT_FALSE(Game::IsPausedDueToError());
-    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_TRUE(GameState::IsPaused());
     EXPECT_EQ(0, mode.Count("ExitingPause"));
 }
 
@@ -151,24 +152,24 @@ TEST_F(GamePauseTest, SwitchingClocksCarriesThePauseState)
     Game::SetSimPause(true);
     Game::SetTimeSync(&netClock);
     EXPECT_TRUE(netClock.mbPaused);
-    EXPECT_EQ(&netClock, Game::GetTimeSync());
+    EXPECT_EQ(&netClock, GameState::GetTimeSync());
     Game::SetSimPause(false);
     netClock.mfRunAccumulator = 0.5f;
-    Game::SetTimeSync(&Game::sTimeSync);
-    EXPECT_FALSE(Game::sTimeSync.mbPaused);
-    EXPECT_EQ(0.0f, Game::sTimeSync.mfRunAccumulator);
+    Game::SetTimeSync(&GameState::GetGameClock());
+    EXPECT_FALSE(GameState::GetGameClock().mbPaused);
+    EXPECT_EQ(0.0f, GameState::GetGameClock().mfRunAccumulator);
 }
 
 TEST_F(GamePauseTest, SystemUtilitiesFadeTheScreenUnlessAutosaving)
 {
     Game::SysUtilsActivationChange(true);
-    EXPECT_TRUE(Game::SysUtilsActive());
+    EXPECT_TRUE(GameState::SysUtilsActive());
     EXPECT_EQ(Qorv::Color(0, 0, 0, 255), Qorv::FullscreenFade::GetTargetColor());
     Game::SysUtilsActivationChange(false);
     EXPECT_EQ(Qorv::Color(0, 0, 0, 0), Qorv::FullscreenFade::GetTargetColor());
     CSaveData::sbAutosaving = true;
     Game::SysUtilsActivationChange(true);
     CSaveData::sbAutosaving = false;
-    EXPECT_TRUE(Game::SysUtilsActive());
+    EXPECT_TRUE(GameState::SysUtilsActive());
     EXPECT_EQ(Qorv::Color(0, 0, 0, 0), Qorv::FullscreenFade::GetTargetColor());
 }

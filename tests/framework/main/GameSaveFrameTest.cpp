@@ -2,6 +2,7 @@
 
 #include "engine/core/io/SaveDataManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "platform/HostStorage.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/StorageScratch.h"
@@ -27,7 +28,7 @@ TEST(GameSaveFrame, TheFrameLoopFinishesACompletedSave)
     QorvTest::ResetGameState();
     QorvTest::ManualClock clock;
     QorvTest::RecordingGameMode mode;
-    Game::SetGameMode(&mode);
+    GameState::SetGameMode(&mode);
     QorvTest::StorageScratch scratch;
     Qorv::Platform::StorageSetManualCompletion(true);
     Qorv::SaveDataManager::InitStruct init = {5, 4, 8};

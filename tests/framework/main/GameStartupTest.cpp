@@ -6,6 +6,7 @@
 #include "framework/hud/CHudManager.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/hooks/GameSpecific.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,8 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "GameSpecific::PostInit",
     };
     EXPECT_EQ(expected, startup.mSteps);
-    EXPECT_NE(nullptr, Game::GetUpdateManager());
-    EXPECT_NE(nullptr, Game::GetSystemPad());
+    EXPECT_NE(nullptr, GameState::GetUpdateManager());
+    EXPECT_NE(nullptr, GameState::GetSystemPad());
     EXPECT_NE(nullptr, CRenderWorld::spCurrent) << "the render system keeps one world for the run";
 }
 
@@ -115,11 +116,11 @@ TEST(GameStartup, InitializationParametersDefaultAndAsTheGameSetsThem)
 
 TEST(GameSpecificHooks, ChooseTheLoadingScreenByTheCurrentStream)
 {
-    std::strcpy(Game::sszStreamFile, "Startup.stream");
+    GameState::SetCurrentStreamFilename("Startup.stream");
     EXPECT_STREQ("", GameSpecific::GetLoadingScreenFilename());
-    std::strcpy(Game::sszStreamFile, "startup.stream"); // names compare exactly
+    GameState::SetCurrentStreamFilename("startup.stream"); // names compare exactly
     EXPECT_STREQ("loading_screen0.stream", GameSpecific::GetLoadingScreenFilename());
-    std::strcpy(Game::sszStreamFile, "");
+    GameState::SetCurrentStreamFilename("");
     EXPECT_STREQ("loading_screen0.stream", GameSpecific::GetLoadingScreenFilename());
 }
 
@@ -136,8 +137,8 @@ TEST(GameSpecificHooks, ANetworkMessageThatCannotBeShownReleasesItsHold)
     QorvTest::ResetGameState();
     const int lastAnswer = Qorv::MessageDialog::GetLastYesNoResult();
     GameSpecific::JoinFailed(true);
-    EXPECT_EQ(0u, Game::suSimPauseRequestCount);
-    EXPECT_FALSE(Game::IsSimPaused());
+    EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
+    EXPECT_FALSE(GameState::IsSimPaused());
     Qorv::MessageDialog::Dismiss(lastAnswer); // the message it put up, answered as before
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/system/SystemTime.h"
 #include "engine/core/system/TimeSync.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@ const SGameStartup& StartGameOnce()
     if (sbStarted)
         return sStartup;
     sbStarted = true;
-    sStartup.mbServicesNullBefore = !Game::GetUpdateManager() && !Game::GetSystemPad() && !Game::GetGameMode();
+    sStartup.mbServicesNullBefore =
+        !GameState::GetUpdateManager() && !GameState::GetSystemPad() && !GameState::GetGameMode();
     Qorv::CallTrace::Enable(true);
     Game::InitSysCore(false);
     sStartup.mbInitSucceeded = Game::Init();
@@ -53,21 +55,20 @@ int RecordingGameMode::Count(const char* call) const
 
 void ResetGameState()
 {
-    Game::spGameMode = nullptr;
-    Game::suPauseFlags = 0;
-    Game::suSimPauseRequestCount = 0;
-    Game::sbPausedDueToError = false;
-    Game::sbPausedPriorToError = false;
-    Game::sbReadyForRender = false;
-    Game::seLevelChangeRequest = Game::kLevelChangeNone;
-    Game::sfTimeScale = 1.0f;
-    Game::sfLastRunTime = 0.0f;
-    Game::spDriveStatusSource = nullptr;
-    Game::spGameSimTimeSync = &Game::sTimeSync;
+    GameState::SetGameMode(nullptr);
+    GameState::SetPauseFlags(0);
+    GameState::SetSimPauseRequestCount(0);
+    Game::ClearErrorPause();
+    GameState::SetReadyForRender(false);
+    Game::CancelLevelChangeRequest();
+    GameState::SetTimeScale(1.0f);
+    GameState::SetLastRunTime(0.0f);
+    GameState::SetDriveStatusSource(nullptr);
+    GameState::SetTimeSync(&GameState::GetGameClock());
     NetGame::ClearForcedSessionState();
-    Game::sTimeSync = Qorv::TimeSync();
-    Game::sTimeSync.Init(0.0333667f, 8, false);
-    Game::sTimeSync.StartClock();
+    GameState::GetGameClock() = Qorv::TimeSync();
+    GameState::GetGameClock().Init(0.0333667f, 8, false);
+    GameState::GetGameClock().StartClock();
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
 }
 
@@ -83,14 +84,14 @@ void UnloadLevel()
     Game::RequestLoadLevel("none.stream", nullptr, false);
     DoLevelChange();
     ResetGameState();
-    Game::sbLevelPresent = false;
+    GameState::SetLevelPresent(false);
 }
 
 void GameFrameFixture::SetUp()
 {
     StartGameOnce();
     ResetGameState();
-    Game::SetGameMode(&mode);
+    GameState::SetGameMode(&mode);
 }
 
 } // namespace QorvTest

@@ -11,7 +11,7 @@
 #include "framework/hud/CTextWindow.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/hooks/CGameTimer.h"
 
 #include <string>
@@ -294,8 +294,8 @@ TEST_F(ConversationManagerTest, SubtitlesShowSpeakerAndLineUnlessSwitchedOff)
 TEST_F(ConversationManagerTest, GameplayIsSuspendedOnlyTheFirstTimeAndSingleUseRunsOnce)
 {
     CountingGameMode mode;
-    CGameMode* previous = Game::GetGameMode();
-    Game::SetGameMode(&mode);
+    CGameMode* previous = GameState::GetGameMode();
+    GameState::SetGameMode(&mode);
     CConversation* once = MakePlaced("Once", {{"Single Use", "1"}, {"Queue Type", "2"}, {"Advance Type", "0"}});
     CConversation* twice = MakePlaced("Twice", {{"Queue Type", "2"}, {"Advance Type", "0"}});
     Load({{"Once", 1}, {"Twice", 1}});
@@ -311,7 +311,7 @@ TEST_F(ConversationManagerTest, GameplayIsSuspendedOnlyTheFirstTimeAndSingleUseR
     EXPECT_EQ(once, ConversationManager::GetCurrentConversation());
     ConversationManager::KillConversation();
     EXPECT_FALSE(ConversationManager::TriggerConversation(once));
-    Game::SetGameMode(previous);
+    GameState::SetGameMode(previous);
 }
 
 TEST_F(ConversationManagerTest, AbortEndsAtTheNextAdvanceWithoutShowingAnotherLine)

@@ -8,7 +8,7 @@
 #include "framework/media/CCutsceneData.h"
 #include "framework/main/CGameMode.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "tools/lib/AssetPayloads.h"
 
@@ -81,8 +81,8 @@ protected:
     {
         ObjectModelTest::SetUp();
         gLog.clear();
-        mpPreviousMode = Game::GetGameMode();
-        Game::SetGameMode(&mMode);
+        mpPreviousMode = GameState::GetGameMode();
+        GameState::SetGameMode(&mMode);
         if (!CUpdateManager::spCurrent)
             new CUpdateManager();
         CScriptCallSeam::SetCaller(RecordScript);
@@ -92,7 +92,7 @@ protected:
     {
         CCutscene::Flush();
         CScriptCallSeam::SetCaller(nullptr);
-        Game::SetGameMode(mpPreviousMode);
+        GameState::SetGameMode(mpPreviousMode);
         ObjectModelTest::TearDown();
         for (CCutsceneData* data : mData)
             delete data;

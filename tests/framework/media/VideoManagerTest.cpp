@@ -10,6 +10,7 @@
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/screen/HomeMenu.h"
 #include "framework/media/VideoManager.h"
 #include "platform/GpuBackend.h"
@@ -114,7 +115,7 @@ struct VideoManagerTest : testing::Test {
         clock.Advance(kFrame);
         Input::Remote(0).mLive.muButtons = buttons;
         Qorv::Controls::Update();
-        if (Qorv::Controls::Controller* pad = Game::GetSystemPad())
+        if (Qorv::Controls::Controller* pad = GameState::GetSystemPad())
             pad->Update();
         VideoManager::Update(kFrame);
         Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
@@ -123,7 +124,7 @@ struct VideoManagerTest : testing::Test {
         VideoManager::Render();
         if (context)
             context->_release();
-        maxRequests = std::max(maxRequests, Game::suSimPauseRequestCount);
+        maxRequests = std::max(maxRequests, GameState::GetSimPauseRequestCount());
     }
 
     static bool restored()
@@ -131,7 +132,8 @@ struct VideoManagerTest : testing::Test {
         for (int category = 0; category < SoundManager::kCategoryCount; ++category)
             if (SoundManager::IsDucked(static_cast<SoundManager::ESoundCategory>(category)))
                 return false;
-        return Game::suSimPauseRequestCount == 0 && !Game::IsSimPaused() && RenderSys::IsStandardRenderingEnabled();
+        return GameState::GetSimPauseRequestCount() == 0 && !GameState::IsSimPaused() &&
+               RenderSys::IsStandardRenderingEnabled();
     }
 };
 
@@ -147,7 +149,7 @@ TEST_F(VideoManagerTest, TwoVideosPlayBackToBackUnderOneSimulationPauseRequest)
 
     frame();
     ASSERT_TRUE(VideoManager::GetPlayer()->IsPlaying());
-    EXPECT_EQ(1u, Game::suSimPauseRequestCount);
+    EXPECT_EQ(1u, GameState::GetSimPauseRequestCount());
     EXPECT_TRUE(SoundManager::IsDucked(SoundManager::ESoundCategory(5)));
     EXPECT_EQ(0.0f, SoundManager::GetDuckScale(SoundManager::ESoundCategory(0)));
     EXPECT_FALSE(RenderSys::IsStandardRenderingEnabled());
@@ -156,7 +158,7 @@ TEST_F(VideoManagerTest, TwoVideosPlayBackToBackUnderOneSimulationPauseRequest)
     {
         frame();
         ++frames;
-        EXPECT_TRUE(Game::IsSimPaused() || runs > 0) << "frame " << frames;
+        EXPECT_TRUE(GameState::IsSimPaused() || runs > 0) << "frame " << frames;
         if (firstRuns == 1 && runs == 0)
         {
             EXPECT_EQ(4, VideoManager::GetPlayer()->GetFrameCount()); // the second follows at once
@@ -225,7 +227,7 @@ TEST_F(VideoManagerTest, TheSkipButtonSkipsWhenReleased)
     for (uint32_t bit = 1; bit < 0x8000 && !held; bit <<= 1)
     {
         frame(bit);
-        if (Game::GetSystemPad()->Value(0) != 0)
+        if (GameState::GetSystemPad()->Value(0) != 0)
             held = bit;
     }
     ASSERT_NE(0u, held);
@@ -335,7 +337,7 @@ TEST_F(VideoManagerTest, FlushRestoresEverythingAndDropsTheAgentsUnrun)
     VideoManager::Queue("clip", nullptr, -1.0f, new CountingAgent(queuedRuns, queuedDeleted), -1, -1);
     frame();
     frame();
-    ASSERT_TRUE(Game::IsSimPaused());
+    ASSERT_TRUE(GameState::IsSimPaused());
     VideoManager::Flush();
     EXPECT_TRUE(restored());
     EXPECT_FALSE(VideoManager::IsPlaying());
@@ -395,7 +397,7 @@ struct VideoOnScreenTest : VideoManagerTest {
 TEST_F(VideoOnScreenTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
 {
     QorvTest::RecordingGameMode mode;
-    Game::SetGameMode(&mode);
+    GameState::SetGameMode(&mode);
     put("MPEG/clip.mkv", makeClip(6));
     VideoManager::Queue("clip", nullptr, -1.0f, agent(), -1, -1);
     int frames = 0;
@@ -405,7 +407,7 @@ TEST_F(VideoOnScreenTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
         Game::Run();
         if (frames > 0 && runs == 0)
         {
-            EXPECT_TRUE(Game::IsSimPaused()) << frames;
+            EXPECT_TRUE(GameState::IsSimPaused()) << frames;
             const int shown = VideoManager::GetPlayer()->GetCurrentFrame();
             EXPECT_TRUE(screenShowsFrame(shown - 1)) << "frame " << shown;
         }
@@ -413,7 +415,7 @@ TEST_F(VideoOnScreenTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
     EXPECT_EQ(1, runs);
     EXPECT_LE(frames, 10);
     EXPECT_TRUE(restored());
-    Game::SetGameMode(nullptr);
+    GameState::SetGameMode(nullptr);
 }
 
 } // namespace
@@ -425,7 +427,7 @@ namespace {
 TEST_F(VideoManagerTest, HomeWaitsOnlyForASkippableVideoInItsSkipDelay)
 {
     QorvTest::RecordingGameMode mode;
-    Game::SetGameMode(&mode);
+    GameState::SetGameMode(&mode);
     HomeMenu::Init(1, true, true);
     put("MPEG/long.mkv", makeClip(150));
     const struct {
@@ -448,9 +450,9 @@ TEST_F(VideoManagerTest, HomeWaitsOnlyForASkippableVideoInItsSkipDelay)
         HomeMenu::Stop();
         VideoManager::Flush();
         QorvTest::ResetGameState();
-        Game::SetGameMode(&mode);
+        GameState::SetGameMode(&mode);
     }
-    Game::SetGameMode(nullptr);
+    GameState::SetGameMode(nullptr);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/control/CoreControls.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "framework/menu/TextMenuEntry.h"
 
@@ -58,7 +58,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::sbSysUtilsActive = false;
+        GameState::SetSysUtilsActive(false);
         InputFixture::SetUp();
         CoreControls::Init();
         mpPad = &ConnectPad(3); // physical controller 7
@@ -145,10 +145,10 @@ TEST_F(ScriptMenuTest, TheScriptsEntriesAreLaidOutDownFromTheStartHeight)
 
 TEST_F(ScriptMenuTest, FocusWrapsAtBothEndsAndAHeldButtonActivatesOnce)
 {
-    Game::sbSysUtilsActive = true;
+    GameState::SetSysUtilsActive(true);
     Hold(PI::kPadUp | PI::kPadA);
     EXPECT_TRUE(Focused(0)) << "nothing moves while the system utilities are active";
-    Game::sbSysUtilsActive = false;
+    GameState::SetSysUtilsActive(false);
     Hold(0);
     Hold(PI::kPadUp);
     EXPECT_TRUE(Focused(2)) << "previous from the first is the last";

@@ -20,6 +20,7 @@
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CPickupManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/main/GameRandom.h"
 #include "framework/net/NetGame.h"
 #include "framework/hooks/SIniData.h"
@@ -166,7 +167,7 @@ protected:
             {
                 On(i);
                 NetGame::Update(kFrame);
-                Qorv::TimeSync& clock = *Game::GetTimeSync();
+                Qorv::TimeSync& clock = *GameState::GetTimeSync();
                 clock._updateTimer();
                 const unsigned ticks = clock.muPendingTicks ? clock.muPendingTicks : 1;
                 if (!clock.mbKeepPendingTicks)
@@ -193,7 +194,7 @@ protected:
             if (NetGame::GetState() == NetGame::kStateLoadingLevel)
                 NetGame::OnLevelLoadComplete();
         }
-        Game::seLevelChangeRequest = Game::kLevelChangeNone;
+        Game::CancelLevelChangeRequest();
         On(0);
     }
     NetGame::ENetState StateOf(size_t index)
@@ -280,14 +281,14 @@ TEST_F(NetGameTest, AHostAloneRunsOnTheNetworkClockAndLeavingBringsBackTheRunnin
     Frames(1);
     ASSERT_EQ(NetGame::kStateLoadingLevel, NetGame::GetState());
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
-    EXPECT_STREQ("current.stream", Game::GetCurrentStreamFilename());
-    EXPECT_TRUE(Game::sbLevelChangeRequestMultiplayer);
+    EXPECT_STREQ("current.stream", GameState::GetCurrentStreamFilename());
+    EXPECT_TRUE(Game::IsLevelChangeMultiplayer());
 
     FinishLevelLoads();
     ASSERT_EQ(NetGame::kStateInGame, NetGame::GetState());
     EXPECT_TRUE(NetGame::InMultiplayerGame());
-    Qorv::TimeSync* netClock = Game::GetTimeSync();
-    EXPECT_NE(&Game::sTimeSync, netClock);
+    Qorv::TimeSync* netClock = GameState::GetTimeSync();
+    EXPECT_NE(&GameState::GetGameClock(), netClock);
     EXPECT_TRUE(netClock->mbPaused) << "paused until the session starts";
     Frames(3);
     EXPECT_TRUE(NetGame::GetNetSession()->IsStarted());
@@ -297,15 +298,15 @@ TEST_F(NetGameTest, AHostAloneRunsOnTheNetworkClockAndLeavingBringsBackTheRunnin
     EXPECT_TRUE(NetGame::IsLocalPlayer(0));
     EXPECT_FALSE(NetGame::IsLocalPlayer(1));
 
-    Game::sTimeSync.StopClock();
+    GameState::GetGameClock().StopClock();
     NetGame::QueueLeaveGame();
     EXPECT_EQ(NetGame::kStateInGame, NetGame::GetState()) << "leaving waits for the next update";
     NetGame::Update(kFrame);
     EXPECT_EQ(NetGame::kStateBrowsing, NetGame::GetState());
     EXPECT_FALSE(NetGame::InMultiplayerGame());
-    EXPECT_EQ(&Game::sTimeSync, Game::GetTimeSync());
-    EXPECT_TRUE(Game::sTimeSync.mbRunning);
-    EXPECT_FALSE(Game::sTimeSync.mbPaused);
+    EXPECT_EQ(&GameState::GetGameClock(), GameState::GetTimeSync());
+    EXPECT_TRUE(GameState::GetGameClock().mbRunning);
+    EXPECT_FALSE(GameState::GetGameClock().mbPaused);
     EXPECT_FALSE(NetGame::GetNetSession()->IsStarted());
 }
 
@@ -330,8 +331,8 @@ TEST_F(NetGameTest, ASessionThatNeverStartsTimesOutOnceFifteenSecondsAfterEnteri
     EXPECT_EQ(1, calls("GameSpecific::NetworkGameTimeout"));
     // The game's reaction: offline, back to the lobby level.
     EXPECT_EQ(NetGame::kStateOffline, NetGame::GetState());
-    EXPECT_STREQ("lobby.stream", Game::GetCurrentStreamFilename());
-    EXPECT_EQ(&Game::sTimeSync, Game::GetTimeSync());
+    EXPECT_STREQ("lobby.stream", GameState::GetCurrentStreamFilename());
+    EXPECT_EQ(&GameState::GetGameClock(), GameState::GetTimeSync());
 }
 
 TEST_F(NetGameTest, TheLevelStreamKeepsSixtyThreeCharacters)

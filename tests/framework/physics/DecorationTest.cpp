@@ -21,7 +21,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/World.h"
 
@@ -177,11 +177,11 @@ protected:
         mpUpdates = std::make_unique<CUpdateManager>();
         mAnimation.SetDuration(2.0f);
         mArchetype.mpAnimation = &mAnimation;
-        Game::suPauseFlags = 0;
+        GameState::SetPauseFlags(0);
     }
     void TearDown() override
     {
-        Game::suPauseFlags = 0;
+        GameState::SetPauseFlags(0);
         DecorationTest::TearDown();
         mpUpdates.reset();
         CUpdateManager::spCurrent = mpSavedUpdates;
@@ -213,13 +213,13 @@ TEST_F(DecorationAnimatedTest, TheLoopingTreeAdvancesOncePerDrawnFrameWhileEnabl
     mpUpdates->PerFrameUpdate(1.0f);
     EXPECT_FLOAT_EQ(0.5f, tree->GetRootNode()->GetTime()) << "the animation loops";
 
-    for (uint32_t pause : {Game::kPauseFlagPaused, Game::kPauseFlagSimPaused})
+    for (uint32_t pause : {GameState::kPauseFlagPaused, GameState::kPauseFlagSimPaused})
     {
-        Game::suPauseFlags = pause;
+        GameState::SetPauseFlags(pause);
         mpUpdates->PerFrameUpdate(0.25f);
         EXPECT_FLOAT_EQ(0.5f, tree->GetRootNode()->GetTime()) << pause;
     }
-    Game::suPauseFlags = 0;
+    GameState::SetPauseFlags(0);
     decoration->Disable();
     mpUpdates->PerFrameUpdate(0.25f);
     EXPECT_FLOAT_EQ(0.5f, tree->GetRootNode()->GetTime());

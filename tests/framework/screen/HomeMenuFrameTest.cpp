@@ -1,6 +1,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/screen/HomeMenu.h"
 #include "platform/PlatformInput.h"
 
@@ -25,7 +26,7 @@ struct HomeMenuFrameTest : QorvTest::GameFrameFixture {
         Input::SetRemoteConnected(0, false);
         HomeMenu::Stop();
         GameFrameFixture::TearDown();
-        Game::sbExitRequested = false;
+        GameState::SetExitRequested(false);
     }
 
     void frame(uint32_t buttons)
@@ -43,7 +44,7 @@ TEST_F(HomeMenuFrameTest, HomeOpensTheMenuOverAHeldSimulationAndLeavingItResumes
     frame(Input::kRemoteHome); // the frame's poll sees HOME
     frame(Input::kRemoteHome); // the next frame opens the menu
     ASSERT_TRUE(HomeMenu::m_bActive);
-    EXPECT_TRUE(Game::IsSimPaused());
+    EXPECT_TRUE(GameState::IsSimPaused());
     const int gameRuns = mode.Count("GameRun");
     frame(Input::kRemoteHome); // still held: the menu stays
     frame(0);
@@ -51,8 +52,8 @@ TEST_F(HomeMenuFrameTest, HomeOpensTheMenuOverAHeldSimulationAndLeavingItResumes
     EXPECT_EQ(gameRuns, mode.Count("GameRun")); // nothing of the game runs meanwhile
     frame(Input::kRemoteB);
     EXPECT_FALSE(HomeMenu::m_bActive);
-    EXPECT_FALSE(Game::IsSimPaused());
-    EXPECT_FALSE(Game::IsExitRequested());
+    EXPECT_FALSE(GameState::IsSimPaused());
+    EXPECT_FALSE(GameState::IsExitRequested());
 }
 
 TEST_F(HomeMenuFrameTest, ChoosingTheSystemMenuOrARestartEndsTheProgram)
@@ -60,7 +61,7 @@ TEST_F(HomeMenuFrameTest, ChoosingTheSystemMenuOrARestartEndsTheProgram)
     for (int entry = 1; entry <= 2; ++entry)
     {
         QorvTest::ResetGameState();
-        Game::sbExitRequested = false;
+        GameState::SetExitRequested(false);
         frame(Input::kRemoteHome);
         frame(Input::kRemoteHome);
         ASSERT_TRUE(HomeMenu::m_bActive) << entry;
@@ -71,7 +72,7 @@ TEST_F(HomeMenuFrameTest, ChoosingTheSystemMenuOrARestartEndsTheProgram)
             frame(0);
         }
         frame(Input::kRemoteA);
-        EXPECT_TRUE(Game::IsExitRequested()) << entry;
+        EXPECT_TRUE(GameState::IsExitRequested()) << entry;
         HomeMenu::Stop();
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "game/world/CGameModeMain.h"
 #include "tests/support/ManualClock.h"
 
@@ -203,16 +204,16 @@ TEST(UpdateManagerInTheFrame, TicksRunThePreAndPostPassesAndTheFrameRunsThePerFr
     QorvTest::ManualClock clock;
     QorvTest::StartGameOnce();
     QorvTest::ResetGameState();
-    ASSERT_NE(nullptr, Game::GetUpdateManager());
+    ASSERT_NE(nullptr, GameState::GetUpdateManager());
     auto* mode = new CGameModeMain();
     Strings log;
     LoggingUpdater updater("u", &log);
-    Game::GetUpdateManager()->ActivateObject(&updater);
+    GameState::GetUpdateManager()->ActivateObject(&updater);
 
     clock.Advance(2 * 0.0333667 + 0.001);
     Game::Run();
-    Game::GetUpdateManager()->DeactivateObject(&updater);
-    Game::SetGameMode(nullptr);
+    GameState::GetUpdateManager()->DeactivateObject(&updater);
+    GameState::SetGameMode(nullptr);
     delete mode;
     QorvTest::ResetGameState();
 
@@ -225,12 +226,12 @@ TEST(UpdateManagerInTheFrame, NoPostCollisionPassForAZeroTick)
     auto* mode = new CGameModeMain();
     Strings log;
     LoggingUpdater updater("u", &log);
-    Game::GetUpdateManager()->ActivateObject(&updater);
+    GameState::GetUpdateManager()->ActivateObject(&updater);
     mode->PreCollideUpdate(0.0f);
     mode->PostCollideUpdate(0.0f);
     mode->PostCollideUpdate(0.1f);
-    Game::GetUpdateManager()->DeactivateObject(&updater);
-    Game::SetGameMode(nullptr);
+    GameState::GetUpdateManager()->DeactivateObject(&updater);
+    GameState::SetGameMode(nullptr);
     delete mode;
     EXPECT_EQ((Strings{"u:pre", "u:post"}), log);
 }

@@ -25,6 +25,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "framework/media/VideoManager.h"
 #include "tests/support/ManualClock.h"
@@ -101,7 +102,8 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
     Game::RequestLoadLevel("Startup.stream", nullptr, false);
     bool videoPlayed = false;
     auto inLevel2 = [] {
-        return std::strcmp(Game::sszStreamFile, "Level2.stream") == 0 && !Game::IsLevelQueuedForLoad();
+        return std::strcmp(GameState::GetCurrentStreamFilename(), "Level2.stream") == 0 &&
+               !Game::IsLevelQueuedForLoad();
     };
     for (int frame = 0; frame < 60 && !inLevel2(); ++frame)
     {
@@ -109,8 +111,8 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
         videoPlayed = videoPlayed || VideoManager::IsPlaying();
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_STREQ("Level2.stream", Game::sszStreamFile) << log;
-    EXPECT_TRUE(Game::IsLevelPresent()) << log;
+    ASSERT_STREQ("Level2.stream", GameState::GetCurrentStreamFilename()) << log;
+    EXPECT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_TRUE(videoPlayed);
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
     // The cutscene starts at the first tick, which may come before or after the
@@ -142,7 +144,7 @@ TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Startup.stream", nullptr, false);
     Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
-    ASSERT_TRUE(Game::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
     const char* play = "game.cutscene_play('Intro') game.cutscene_skip_to_next_keyframe()";
     ASSERT_EQ(0, Lua::LoadBuffer(play, int(std::strlen(play))));
     CCutscene* cutscene = CCutscene::GetActiveCutscene();
@@ -164,7 +166,7 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     Game::_doLevelChange();
-    ASSERT_TRUE(Game::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
     auto* gate = static_cast<CTriggerZone*>(find("Gate"));
     ASSERT_NE(nullptr, gate);
     EXPECT_NE(nullptr, find("Coin"));
@@ -192,13 +194,13 @@ TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     Game::_doLevelChange();
     const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(Game::IsLevelPresent()) << log;
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     auto* beacon = static_cast<CDecorationAnimated*>(find("Beacon"));
     ASSERT_NE(nullptr, beacon) << log;
     ASSERT_NE(nullptr, beacon->GetAnimTree());
     EXPECT_TRUE(beacon->IsEnabled());
-    ASSERT_NE(nullptr, Game::GetUpdateManager());
-    Game::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
+    ASSERT_NE(nullptr, GameState::GetUpdateManager());
+    GameState::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
     EXPECT_FLOAT_EQ(0.005f, beacon->GetAnimTree()->GetRootNode()->GetTime());
 }
 

@@ -9,7 +9,7 @@
 #include "framework/visual/CCameraShakeManager.h"
 #include "framework/motion/CForceRotateController.h"
 #include "framework/motion/CSplineFollow.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "game/world/CGameModeMain.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +39,10 @@ TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheM
     auto* spin = new CForceRotateController(&spun, Qorv::Vector3(0, 1, 0), 90.0f);
     spin->HandleAttachment();
 
-    CGameMode* previous = Game::GetGameMode();
+    CGameMode* previous = GameState::GetGameMode();
     auto* mode = new CGameModeMain();
     mode->PreCollideUpdate(0.5f);
-    Game::SetGameMode(previous);
+    GameState::SetGameMode(previous);
     delete mode;
 
     Qorv::Vector3 pos;
@@ -54,7 +54,7 @@ TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheM
 
 TEST_F(GameModeMainMotionTest, TheModeOwnsTheCameraShakesAndHoldsFadesWhilePaused)
 {
-    CGameMode* previous = Game::GetGameMode();
+    CGameMode* previous = GameState::GetGameMode();
     auto* mode = new CGameModeMain();
     mode->Init();
     EXPECT_NE(nullptr, CCameraShakeManager::Instance());
@@ -66,7 +66,7 @@ TEST_F(GameModeMainMotionTest, TheModeOwnsTheCameraShakesAndHoldsFadesWhilePause
     mode->DeInit();
     EXPECT_EQ(nullptr, CCameraShakeManager::Instance());
     ViewFadeManager::Flush();
-    Game::SetGameMode(previous);
+    GameState::SetGameMode(previous);
     delete mode;
 }
 

@@ -2,6 +2,7 @@
 // stands still while the simulation is paused.
 #include "tests/framework/main/GameTestSupport.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "game/world/CGameModeMain.h"
 #include "framework/hooks/CGameTimer.h"
 #include "tests/support/ManualClock.h"
@@ -29,7 +30,7 @@ TEST(GameTimerInTheFrame, AdvancesWithSimulationTicksOnlyWhileTheSimulationRuns)
     EXPECT_EQ(afterTwoTicks, CGameTimer::suGameTimerLowerOrderMilliseconds);
     Game::SetSimPause(false);
 
-    Game::SetGameMode(nullptr);
+    GameState::SetGameMode(nullptr);
     delete mode;
     QorvTest::ResetGameState();
 }

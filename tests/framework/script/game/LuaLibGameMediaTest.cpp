@@ -3,7 +3,7 @@
 #include "tests/framework/media/ConversationTestSupport.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
-#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
 #include "framework/media/VideoManager.h"
@@ -191,9 +191,9 @@ TEST_F(LuaLibGameMediaTest, SkipQueueAndSubtitleFunctions)
 TEST_F(LuaLibGameMediaTest, GameControlFunctions)
 {
     ASSERT_EQ(0, Run("game.pause_game(true)"));
-    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_TRUE(GameState::IsPaused());
     ASSERT_EQ(0, Run("game.pause_game(false)"));
-    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_FALSE(GameState::IsPaused());
     VideoManager::Flush();
     ASSERT_EQ(0, Run("game.queue_video('clip', -1, 'clip_done')"));
     EXPECT_TRUE(VideoManager::IsPlaying()); // queued

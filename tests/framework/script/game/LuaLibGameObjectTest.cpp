@@ -6,6 +6,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/main/Game.h"
+#include "framework/main/GameState.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
 #include "tests/framework/object/ObjectTestSupport.h"
@@ -38,7 +39,7 @@ protected:
         ObjectModelTest::TearDown();
         mpManager.reset();
         CUpdateManager::spCurrent = mpSaved;
-        Game::seLevelChangeRequest = Game::kLevelChangeNone;
+        Game::CancelLevelChangeRequest();
     }
     static int Run(const char* text) { return Lua::LoadBuffer(text, int(std::strlen(text))); }
     static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
@@ -126,9 +127,9 @@ TEST_F(LuaLibGameObjectTest, LevelFunctionsPostRequests)
 {
     ASSERT_EQ(Run("game.load_level('Next.stream')"), 0);
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
-    EXPECT_STREQ(Game::GetCurrentStreamFilename(), "Next.stream");
+    EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "Next.stream");
     ASSERT_EQ(Run("game.reset_level()"), 0);
-    EXPECT_EQ(Game::seLevelChangeRequest, Game::kLevelChangeInstances);
+    EXPECT_EQ(Game::GetLevelChangeRequest(), Game::kLevelChangeInstances);
 }
 
 // Makes test objects that say when they are destroyed.
