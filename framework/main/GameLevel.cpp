@@ -6,6 +6,8 @@
 // A load that fails (the stream is missing or broken, or it made no game mode)
 // is reported and never presented as a loaded level: whatever it created is
 // flushed again, and the last level that loaded is requested for the next frame.
+//
+// Warnings raised during a change are counted and summed up in one line at its end.
 #include "framework/main/Game.h"
 
 #include "engine/collision/PhysicsManager.h"
@@ -47,6 +49,7 @@
 #include "framework/net/NetGame.h"
 #include "framework/media/VideoManager.h"
 #include "framework/hooks/GameSpecific.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -71,6 +74,14 @@ void restartGameClock()
     Game::sTimeSync.StartClock();
 }
 
+// The warnings of one level change, summed up once it is over.
+void reportLoadWarnings(const char* streamName)
+{
+    const unsigned int warnings = Qorv::Log::GetWarningCount();
+    if (warnings != 0)
+        Qorv::Log::Info("Game", "level \"%s\": %u warning%s", streamName, warnings, warnings == 1 ? "" : "s");
+}
+
 } // namespace
 
 const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::LoadStream,
@@ -87,8 +98,8 @@ void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, b
 {
     if (sbLevelChangeInProgress)
     {
-        std::fprintf(stderr, "Game: request to load \"%s\" during a level change is dropped\n",
-                     streamName ? streamName : "");
+        Qorv::Log::Warning("Game", "request to load \"%s\" during a level change is dropped",
+                           streamName ? streamName : "");
         return;
     }
     SetPause(false);
@@ -103,7 +114,7 @@ void Game::RequestReloadInstances(bool multiplayer)
 {
     if (sbLevelChangeInProgress)
     {
-        std::fprintf(stderr, "Game: request to reload the instances during a level change is dropped\n");
+        Qorv::Log::Warning("Game", "request to reload the instances during a level change is dropped");
         return;
     }
     if (IsPaused())
@@ -133,6 +144,10 @@ void Game::_doLevelChange()
     if (seLevelChangeRequest == kLevelChangeNone)
         return;
     const bool full = seLevelChangeRequest != kLevelChangeInstances;
+    Qorv::Log::ResetWarningCount();
+    // A failed load requests the fallback level, which replaces the name.
+    char streamName[sizeof(sszStreamFile)];
+    copyName(streamName, sizeof(streamName), sszStreamFile);
     sbLevelChangeInProgress = true;
     _flushLevel(full);
     const bool loaded = _doLoadLevel(full);
@@ -141,17 +156,18 @@ void Game::_doLevelChange()
     sbLastLoadFailed = !loaded;
     if (loaded)
     {
-        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", sszStreamFile, full ? "full load" : "instance reload");
+        Qorv::Log::Info("Game", "level \"%s\" loaded (%s)", sszStreamFile, full ? "full load" : "instance reload");
         copyName(sszLastGoodStream, sizeof(sszLastGoodStream), sszStreamFile);
     }
     else
         _onLoadFailed(full);
+    reportLoadWarnings(streamName);
 }
 
 void Game::_onLoadFailed(bool full)
 {
-    std::fprintf(stderr, "Game: level \"%s\" failed to load (%s); it is flushed and not presented\n", sszStreamFile,
-                 full ? "full load" : "instance reload");
+    Qorv::Log::Error("Game", "level \"%s\" failed to load (%s); it is flushed and not presented", sszStreamFile,
+                     full ? "full load" : "instance reload");
     sbLevelChangeInProgress = true;
     _flushLevel(true);
     sbLevelChangeInProgress = false;
@@ -160,10 +176,10 @@ void Game::_onLoadFailed(bool full)
     const bool retry = !full || std::strcmp(sszLastGoodStream, sszStreamFile) != 0;
     if (sszLastGoodStream[0] == '\0' || !retry)
     {
-        std::fprintf(stderr, "Game: no level to fall back to; running without a level\n");
+        Qorv::Log::Warning("Game", "no level to fall back to; running without a level");
         return;
     }
-    std::fprintf(stderr, "Game: falling back to \"%s\"\n", sszLastGoodStream);
+    Qorv::Log::Info("Game", "falling back to \"%s\"", sszLastGoodStream);
     char fallback[sizeof(sszLastGoodStream)];
     copyName(fallback, sizeof(fallback), sszLastGoodStream);
     RequestLoadLevel(fallback, nullptr, false);
@@ -293,7 +309,7 @@ bool Game::_doLoadLevel(bool full)
     GameSpecific::PreLoadStream(full);
     ok = _loadLevelStreams(full) && ok;
     if (ok && !spGameMode)
-        std::fprintf(stderr, "Game: level \"%s\" created no game mode\n", sszStreamFile);
+        Qorv::Log::Error("Game", "level \"%s\" created no game mode", sszStreamFile);
     if (!ok || !spGameMode)
     {
         _shutdownLevelRegistries();
@@ -322,7 +338,7 @@ bool Game::_loadLevelStreams(bool full)
     }
     const bool ok = LoadStreamAndLocalizedStream(sszStreamFile, true, true);
     if (!ok)
-        std::fprintf(stderr, "Game: the level stream \"%s\" is missing or broken\n", sszStreamFile);
+        Qorv::Log::Error("Game", "the level stream \"%s\" is missing or broken", sszStreamFile);
     return ok;
 }
 
@@ -438,7 +454,7 @@ void Game::_initLoadingScreen()
     _shutdownLevelRegistries();
     if (!linked)
     {
-        std::fprintf(stderr, "Game: the loading screen \"%s\" did not load; none is shown\n", name);
+        Qorv::Log::Warning("Game", "the loading screen \"%s\" did not load; none is shown", name);
         CLoadingScreen::Destroy();
         sbSkipLoadingScreen = true;
         return;
