@@ -1,5 +1,6 @@
 #include "platform/GpuBackend.h"
 
+#include "platform/Log.h"
 #include "platform/PlatformInputSdl.h"
 #include "platform/gx/GlBackend.h"
 #include "platform/gx/Gx.h"
@@ -54,13 +55,13 @@ bool createWindow()
                                        kWindowHeight, SDL_WINDOW_OPENGL);
     if (!gVideo.mpWindow)
     {
-        std::fprintf(stderr, "GpuStartup: no window: %s\n", SDL_GetError());
+        Log::Error("GpuStartup", "no window: %s", SDL_GetError());
         return false;
     }
     gVideo.mpContext = SDL_GL_CreateContext(gVideo.mpWindow);
     if (!gVideo.mpContext)
     {
-        std::fprintf(stderr, "GpuStartup: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        Log::Error("GpuStartup", "no OpenGL 3.3 core context: %s", SDL_GetError());
         return false;
     }
     SDL_GL_SetSwapInterval(gVideo.mbHeadless ? 0 : 1);
@@ -83,7 +84,7 @@ bool GpuStartup()
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     {
-        std::fprintf(stderr, "GpuStartup: video did not start: %s\n", SDL_GetError());
+        Log::Error("GpuStartup", "video did not start: %s", SDL_GetError());
         return false;
     }
     // A start after a shutdown takes up the window, context and backend it left.
@@ -98,8 +99,8 @@ bool GpuStartup()
         return false;
     Gx::SetBackend(gVideo.mpBackend);
     gVideo.mbUp = true;
-    std::fprintf(stderr, "Video: %s driver, OpenGL %s\n", SDL_GetCurrentVideoDriver(),
-                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Log::Info("Video", "%s driver, OpenGL %s", SDL_GetCurrentVideoDriver(),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     GpuSwap();
     return true;
 }

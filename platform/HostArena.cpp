@@ -1,8 +1,9 @@
 #include "platform/HostArena.h"
 
+#include "platform/Log.h"
+
 #include <sys/mman.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -32,7 +33,7 @@ void MapArenas()
                            -1, 0);
         if (block == MAP_FAILED)
         {
-            std::fprintf(stderr, "HostArena: cannot map %zu bytes for arena %d\n", kArenaSizes[i], i);
+            Log::Error("HostArena", "cannot map %zu bytes for arena %d", kArenaSizes[i], i);
             std::abort();
         }
         sArenas[i].low = static_cast<uint8_t*>(block);

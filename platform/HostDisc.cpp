@@ -1,10 +1,11 @@
 #include "platform/HostDisc.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -99,7 +100,7 @@ void _addChildren(SDiscIndex& index, int parent, const fs::path& hostDir, int de
         entry.size = static_cast<uint32_t>(size);
         std::string key = _lower(entry.hostPath);
         if (index.byLowerPath.count(key)) {
-            std::fprintf(stderr, "HostDisc: '%s' differs from another entry only in letter case; ignored\n",
+            Log::Warning("HostDisc", "'%s' differs from another entry only in letter case; ignored",
                          entry.hostPath.c_str());
             continue;
         }
@@ -170,7 +171,7 @@ bool DiscSetRoot(const char* directory)
     index.root.clear();
     std::error_code ec;
     if (!directory || !fs::is_directory(directory, ec)) {
-        std::fprintf(stderr, "HostDisc: '%s' is not a directory\n", directory ? directory : "(null)");
+        Log::Error("HostDisc", "'%s' is not a directory", directory ? directory : "(null)");
         return false;
     }
     index.root = directory;

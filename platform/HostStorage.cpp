@@ -1,4 +1,5 @@
 #include "platform/HostStorage.h"
+#include "platform/Log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -308,7 +309,7 @@ void StorageSetHomeDirectory(const char* directory, const char* title)
     if (directory && directory[0])
     {
         if (std::strlen(directory) >= kPathCapacity)
-            std::fprintf(stderr, "Storage: save directory path is too long (%zu characters)\n", std::strlen(directory));
+            Log::Warning("Storage", "save directory path is too long (%zu characters)", std::strlen(directory));
         std::snprintf(sState.mszHome, sizeof(sState.mszHome), "%s", directory);
         return;
     }
@@ -326,13 +327,13 @@ int StorageInit()
     if (!makeDirectories(path))
     {
         const int result = resultFromErrno(errno);
-        std::fprintf(stderr, "Storage: cannot create \"%s\": %s\n", sState.mszHome, std::strerror(errno));
+        Log::Error("Storage", "cannot create \"%s\": %s", sState.mszHome, std::strerror(errno));
         return result;
     }
     sState.miDirectory = ::open(sState.mszHome, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sState.miDirectory < 0)
     {
-        std::fprintf(stderr, "Storage: cannot open \"%s\": %s\n", sState.mszHome, std::strerror(errno));
+        Log::Error("Storage", "cannot open \"%s\": %s", sState.mszHome, std::strerror(errno));
         return resultFromErrno(errno);
     }
     return kStorageOk;

@@ -5,8 +5,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/ai/PerceiveEmpty.h"
 #include "engine/ai/ResponseEmpty.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -76,7 +75,7 @@ bool AIAgent::_exchange(ProcessManager& manager, Process* current, Process* next
     if (current && !mpManager->RemoveFromManager(manager, current, this))
         return false;
     if (!mpManager->AddToManager(manager, next, this))
-        std::fprintf(stderr, "AIAgent: process %p is not scheduled: the addition queue is full\n",
+        Log::Warning("AIAgent", "process %p is not scheduled: the addition queue is full",
                      static_cast<void*>(next));
     return true;
 }
@@ -107,7 +106,7 @@ bool AIAgent::SetBehavior(AgentBehavior& behavior)
     AgentBehavior* current = GetBehavior();
     if (mpManager && !_exchange(mpManager->GetBehaviorManager(), current, &behavior))
     {
-        std::fprintf(stderr, "AIAgent: behaviour not changed: the removal queue is full\n");
+        Log::Warning("AIAgent", "behaviour not changed: the removal queue is full");
         return false;
     }
     // Counted up before the old one is let go, so that setting the current
@@ -124,7 +123,7 @@ bool AIAgent::PushBehavior(AgentBehavior& behavior)
     AgentBehavior* current = GetBehavior();
     if (current && !current->IsReplaceable() && muBehaviorCount >= kStackCapacity)
     {
-        std::fprintf(stderr, "AIAgent: behaviour stack full and its top is not replaceable\n");
+        Log::Warning("AIAgent", "behaviour stack full and its top is not replaceable");
         return false;
     }
     if (mpManager && !_exchange(mpManager->GetBehaviorManager(), current, &behavior))
@@ -145,7 +144,7 @@ void AIAgent::_release(AgentBehavior* behavior)
         return;
     if (mbBehaviorRemovalLost)
     {
-        std::fprintf(stderr, "AIAgent: behaviour %p kept alive: it may still be scheduled\n",
+        Log::Warning("AIAgent", "behaviour %p kept alive: it may still be scheduled",
                      static_cast<void*>(behavior));
         return;
     }

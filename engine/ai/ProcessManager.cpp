@@ -3,8 +3,7 @@
 #include "engine/ai/Process.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/system/StopWatch.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -14,7 +13,7 @@ bool ProcessManager::AddProcess(Process* process, void* data)
 {
     if (muAddCount >= kCapacity)
     {
-        std::fprintf(stderr, "ProcessManager: addition refused, %u additions already queued\n", kCapacity);
+        Log::Warning("ProcessManager", "addition refused, %u additions already queued", kCapacity);
         return false;
     }
     maAdd[muAddCount++] = {process, data};
@@ -35,7 +34,7 @@ bool ProcessManager::RemoveProcess(Process* process, void* data)
     }
     if (muRemoveCount >= kCapacity && mbUpdating)
     {
-        std::fprintf(stderr, "ProcessManager: removal refused, %u removals already queued\n", kCapacity);
+        Log::Warning("ProcessManager", "removal refused, %u removals already queued", kCapacity);
         return false;
     }
     ProcessParameters entry;
@@ -99,7 +98,7 @@ void ProcessManager::_insert(Process* process, void* data)
 {
     if (muCount >= kCapacity)
     {
-        std::fprintf(stderr, "ProcessManager: schedule full (%u entries), process not added\n", kCapacity);
+        Log::Warning("ProcessManager", "schedule full (%u entries), process not added", kCapacity);
         return;
     }
     const uint32_t frequency = process ? process->GetFrequency() : 0;

@@ -1,6 +1,5 @@
 #include "engine/collision/PhysicsManager.h"
 
-#include <cstdio>
 #include <new>
 
 #include "engine/collision/CGameRigidBody.h"
@@ -8,6 +7,7 @@
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "platform/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BorderListener.h"
 #include "platform/physics/GroupFilter.h"
@@ -46,7 +46,7 @@ void PhysicsManager::Init(float pollGranularity)
         if (memory)
             gpFilter = new (memory) Qorv::PhysicsKit::GroupFilter();
         else
-            std::fprintf(stderr, "PhysicsManager: no memory for the collision filter\n");
+            Qorv::Log::Error("PhysicsManager", "no memory for the collision filter");
     }
     SetPollTimeGranularity(pollGranularity);
 }
@@ -131,7 +131,7 @@ bool PhysicsManager::AddEntity(CGameRigidBody* body)
         return false;
     if (!gpWorld)
     {
-        std::fprintf(stderr, "PhysicsManager: a body was added while no physics world exists\n");
+        Qorv::Log::Warning("PhysicsManager", "a body was added while no physics world exists");
         return false;
     }
     return gpWorld->AddBody(body->GetKitBody());

@@ -1,11 +1,11 @@
 #include "engine/collision/TriggerPhantomShape.h"
 
-#include <cstdio>
 #include <new>
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/SBodyEnterData.h"
+#include "platform/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 
@@ -47,7 +47,7 @@ void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second)
     void* memory = Qorv::Memory::Malloc(sizeof(SLeaveRecord), &sTriggerEventRecordToken, 4);
     if (!memory)
     {
-        std::fprintf(stderr, "TriggerPhantomShape: no memory for a leave record; the leave is reported at once\n");
+        Qorv::Log::Warning("TriggerPhantomShape", "no memory for a leave record; the leave is reported at once");
         if (second)
             second->BodyLeave(first);
         if (first)
@@ -108,7 +108,7 @@ void TriggerPhantomShape::OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overla
     }
     if (miOverlapCount == miOverlapCapacity && !_grow())
     {
-        std::fprintf(stderr, "TriggerPhantomShape: no memory for an overlap entry; the enter is not reported\n");
+        Qorv::Log::Error("TriggerPhantomShape", "no memory for an overlap entry; the enter is not reported");
         return;
     }
     mpOverlaps[miOverlapCount++] = SOverlap{1, overlap.other};

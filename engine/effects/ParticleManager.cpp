@@ -1,11 +1,10 @@
 #include "engine/effects/ParticleManager.h"
 
-#include <cstdio>
-
 #include "engine/core/math/AxisAlignedBox.h"
 #include "engine/core/math/Random.h"
 #include "engine/effects/ParticleParams.h"
 #include "engine/effects/SfxParams.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -71,7 +70,7 @@ int32_t ParticleManager::AddSystemInstance(ParticleSystem* system, const Vector3
         record.miHandle = static_cast<int32_t>(index);
         return record.miHandle;
     }
-    std::fprintf(stderr, "ParticleManager: all %u shared-system instances are in use\n", kMaxInstances);
+    Log::Warning("ParticleManager", "all %u shared-system instances are in use", kMaxInstances);
     return -1;
 }
 

@@ -2,8 +2,7 @@
 
 #include "engine/gui/HudElement.h"
 #include "engine/gui/SpriteRenderer.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -15,7 +14,7 @@ bool Hud::AddElement(HudElement* element)
         return true;
     if (muCount == kMaxElements)
     {
-        std::fprintf(stderr, "Hud: full at %u elements\n", kMaxElements);
+        Log::Warning("Hud", "full at %u elements", kMaxElements);
         return false;
     }
     mapElements[muCount++] = element;

@@ -3,8 +3,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gui/HudSprite.h"
 #include "engine/gui/HudText.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -66,7 +65,7 @@ bool HudElement::_addAtom(T* atom, T** atoms, unsigned& count, unsigned capacity
         return true;
     if (count == capacity)
     {
-        std::fprintf(stderr, "HudElement: full at %u %s\n", capacity, kind);
+        Log::Warning("HudElement", "full at %u %s", capacity, kind);
         return false;
     }
     atoms[count++] = atom;

@@ -1,6 +1,6 @@
 #include "engine/gui/HudManager.h"
 
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -24,7 +24,7 @@ bool HudManager::Add(Hud* hud)
         return false;
     if (muCount == kMaxHuds)
     {
-        std::fprintf(stderr, "HudManager: full at %u HUDs\n", kMaxHuds);
+        Log::Warning("HudManager", "full at %u HUDs", kMaxHuds);
         return false;
     }
     mapHuds[muCount++] = hud;

@@ -7,8 +7,7 @@
 #include "engine/net/NetTransport.h"
 #include "engine/core/system/SystemTime.h"
 #include "platform/HostTime.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -50,7 +49,7 @@ void CNetLayer::RegisterLink(CNetLink* link, unsigned id)
 {
     if (id >= muMaxPlayers || !link)
     {
-        std::fprintf(stderr, "CNetLayer: link for player %u refused (players 0-%u)\n", id, muMaxPlayers - 1);
+        Log::Warning("CNetLayer", "link for player %u refused (players 0-%u)", id, muMaxPlayers - 1);
         return;
     }
     mapLinks[id] = link;
@@ -73,7 +72,7 @@ bool CNetLayer::RegisterPacketHandler(unsigned type, CPacketReceiver* receiver)
 {
     if (type >= muReceiverCount)
     {
-        std::fprintf(stderr, "CNetLayer: packet type %u beyond the %u receivers\n", type, muReceiverCount);
+        Log::Warning("CNetLayer", "packet type %u beyond the %u receivers", type, muReceiverCount);
         return false;
     }
     mapReceivers[type] = receiver;
@@ -256,7 +255,7 @@ void CNetLayer::_sendControl(uint8_t code, uint16_t destination, uint16_t sequen
 void CNetLayer::_drop(const char* why, uint16_t source, uint32_t value)
 {
     ++muDropped;
-    std::fprintf(stderr, "CNetLayer: dropped a packet from %u: %s (%u)\n", source, why, value);
+    Log::Warning("CNetLayer", "dropped a packet from %u: %s (%u)", source, why, value);
 }
 
 } // namespace Qorv

@@ -5,8 +5,8 @@
 #include "engine/net/CNetLayer.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/TimeSync.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <new>
 
 namespace Qorv {
@@ -38,7 +38,7 @@ CNetSession::CNetSession(unsigned numPacketTypes, TimeSync* clock, CMessageClien
     if (layer)
         mpLayer = new (layer) CNetLayer(this, mapReceivers, muReceiverCount, kMaxPlayers);
     if (!mapReceivers || !mpLayer)
-        std::fprintf(stderr, "CNetSession: out of memory for the receiver table or the net layer\n");
+        Log::Error("CNetSession", "out of memory for the receiver table or the net layer");
     else
         mpLayer->Init(false, false);
 }
@@ -84,7 +84,7 @@ void CNetSession::_sayHello(NetTransport* transport, uint16_t localId, uint16_t 
         return;
     if (localId >= kMaxPlayers || hostId >= kMaxPlayers)
     {
-        std::fprintf(stderr, "CNetSession: player %u or host %u beyond the %u players\n", localId, hostId, kMaxPlayers);
+        Log::Warning("CNetSession", "player %u or host %u beyond the %u players", localId, hostId, kMaxPlayers);
         return;
     }
     mpLayer->SetTransport(transport);
@@ -112,7 +112,7 @@ bool CNetSession::Send(CPacket& packet, EPacketSend mode, unsigned excludeMask)
     const uint16_t destination = packet.GetDestination();
     if (destination != CPacket::kEveryPlayer && (destination >= kMaxPlayers || !mapClients[destination]))
     {
-        std::fprintf(stderr, "CNetSession: no player %u to send to\n", destination);
+        Log::Warning("CNetSession", "no player %u to send to", destination);
         return false;
     }
     for (unsigned id = 0; id < kMaxPlayers; ++id)
@@ -179,7 +179,7 @@ CClient* CNetSession::_createClient(uint16_t id)
     CClient* client = new CClient(mpLayer, id, mapReceivers, kDepth, resendBase);
     if (!client)
     {
-        std::fprintf(stderr, "CNetSession: out of memory for the client of player %u\n", id);
+        Log::Error("CNetSession", "out of memory for the client of player %u", id);
         return nullptr;
     }
     client->SetIds(mpLayer->GetLocalId(), id);
@@ -197,7 +197,7 @@ void CNetSession::ReceivePacket(const CPacket& packet)
     const uint16_t sender = packet.GetSender();
     if (packet.GetSize() < CPacket::kHeaderSize + kControlPayload || sender >= kMaxPlayers)
     {
-        std::fprintf(stderr, "CNetSession: dropped a control packet of size %u from %u\n", packet.GetSize(), sender);
+        Log::Warning("CNetSession", "dropped a control packet of size %u from %u", packet.GetSize(), sender);
         return;
     }
     const uint8_t argument = packet.GetByte(kControlArgumentOffset);
@@ -233,12 +233,12 @@ void CNetSession::_onEnumerate(uint16_t sender, uint16_t player)
 {
     if (sender != muHostId)
     {
-        std::fprintf(stderr, "CNetSession: enumeration from %u, who is not the host\n", sender);
+        Log::Warning("CNetSession", "enumeration from %u, who is not the host", sender);
         return;
     }
     if (player >= kMaxPlayers)
     {
-        std::fprintf(stderr, "CNetSession: enumerated player %u beyond the %u players\n", player, kMaxPlayers);
+        Log::Warning("CNetSession", "enumerated player %u beyond the %u players", player, kMaxPlayers);
         return;
     }
     mbEnumerated = true;

@@ -1,8 +1,8 @@
 #include "engine/net/LobbyService.h"
 
 #include "engine/net/LoopbackNetwork.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace Qorv {
@@ -100,7 +100,7 @@ bool LobbyService::SetExtraInfo(uint16_t host, const void* info, unsigned size)
         size = 0;
     if (size > kMaxExtraInfo)
     {
-        std::fprintf(stderr, "LobbyService: extra information of %u bytes cut to %u\n", size, kMaxExtraInfo);
+        Log::Warning("LobbyService", "extra information of %u bytes cut to %u", size, kMaxExtraInfo);
         size = kMaxExtraInfo;
     }
     if (size)

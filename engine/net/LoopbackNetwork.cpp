@@ -1,8 +1,8 @@
 #include "engine/net/LoopbackNetwork.h"
 
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -57,7 +57,7 @@ LoopbackNetwork::LoopbackNetwork()
     mpEndpoints = static_cast<Endpoint*>(Memory::Malloc(sizeof(Endpoint) * kPlayers, &loopbackToken()));
     if (!mpQueues || !mpEndpoints)
     {
-        std::fprintf(stderr, "LoopbackNetwork: out of memory for the queues\n");
+        Log::Error("LoopbackNetwork", "out of memory for the queues");
         Memory::Free(mpQueues);
         Memory::Free(mpEndpoints);
         mpQueues = nullptr;
@@ -111,7 +111,7 @@ bool LoopbackNetwork::_post(uint16_t source, uint16_t destination, const uint8_t
     SQueue& queue = mpQueues[destination];
     if (queue.muCount >= kQueueLength)
     {
-        std::fprintf(stderr, "LoopbackNetwork: queue of player %u full, datagram lost\n", destination);
+        Log::Warning("LoopbackNetwork", "queue of player %u full, datagram lost", destination);
         return false;
     }
     SDatagram& item = queue.maItems[(queue.muHead + queue.muCount++) % kQueueLength];

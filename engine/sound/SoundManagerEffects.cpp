@@ -2,8 +2,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundManager.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vec
         return;
     if (suFireAndForgetCount == kMaxFireAndForget)
     {
-        std::fprintf(stderr, "SoundManager: %u fire-and-forget sounds are playing; one skipped\n", kMaxFireAndForget);
+        Qorv::Log::Warning("SoundManager", "%u fire-and-forget sounds are playing; one skipped", kMaxFireAndForget);
         return;
     }
     auto* sound = new Qorv::CSound();

@@ -7,8 +7,8 @@
 #include "framework/anim/CAdditiveAnimList.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 CRuntimeTypeInfo CAnimObjectArchetype::s_ClassInfo("CAnimObjectArchetype");
@@ -40,8 +40,8 @@ void CAnimObjectArchetype::InitPropertyList()
         sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, kSlotLabels[slot][1], &saSlots[slot].mpAnim);
     }
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CAnimObjectArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CAnimObjectArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 
 CAnimObjectArchetype::CAnimObjectArchetype(unsigned int extra) : miCapacity(static_cast<int>(kSlots + extra))

@@ -1,6 +1,5 @@
 #include "framework/effect/CEffect.h"
 
-#include <cstdio>
 #include <new>
 
 #include "engine/effects/EffectInstance.h"
@@ -10,6 +9,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/FadeSystem.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CEffect::s_ClassInfo("CEffect");
 unsigned int CEffect::suEffectCount = 0;
@@ -89,7 +89,7 @@ void CEffect::_list()
     muFlags |= kFlagFireAndForget;
     // Unlisted, it still destroys itself once its instance has ended; only the flush cannot reach it.
     if (!spFireAndForgetList || !spFireAndForgetList->PushBack(this))
-        std::fprintf(stderr, "CEffect: no list node for a fire-and-forget effect\n");
+        Qorv::Log::Warning("CEffect", "no list node for a fire-and-forget effect");
 }
 
 void CEffect::SetFireAndForget(bool on)

@@ -1,7 +1,6 @@
 #include "framework/effect/CEffectArchetype.h"
 
 #include <cstddef>
-#include <cstdio>
 
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
@@ -14,6 +13,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/level/ObjectReference.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CEffectArchetype::s_ClassInfo("CEffectArchetype");
 
@@ -36,8 +36,8 @@ void CEffectArchetype::InitPropertyList()
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Emitter Sound",
                                  offsetof(CEffectArchetype, mpEmitterSound));
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CEffectArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CEffectArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop
 
@@ -47,7 +47,7 @@ CEffectArchetype::CEffectArchetype()
     if (Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance())
         mpEffectDefinition = manager->AllocateEffectDef();
     if (!mpEffectDefinition)
-        std::fprintf(stderr, "CEffectArchetype: no effect definition could be had\n");
+        Qorv::Log::Error("CEffectArchetype", "no effect definition could be had");
 }
 
 CEffectArchetype::~CEffectArchetype()
@@ -94,7 +94,7 @@ uint32_t CEffectArchetype::_onLink()
     // Level data may name an object of any class: only a sound archetype counts.
     mpEmitterSound = ObjectReferenceAs<CSoundArchetype>(mpEmitterSound);
     if (mpEmitterSound && mpEmitterSound->miSoundType == kSoundTypeFireAndForget) {
-        std::fprintf(stderr, "CEffectArchetype \"%s\": its emitter sound is a fire-and-forget sound\n", GetName());
+        Qorv::Log::Warning("CEffectArchetype", "\"%s\": its emitter sound is a fire-and-forget sound", GetName());
         return static_cast<uint32_t>(-1);
     }
     return 0;

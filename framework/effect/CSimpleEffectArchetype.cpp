@@ -1,7 +1,6 @@
 #include "framework/effect/CSimpleEffectArchetype.h"
 
 #include <cstddef>
-#include <cstdio>
 
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
@@ -12,6 +11,7 @@
 #include "engine/effects/EffectDefinition.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CSimpleEffectArchetype::s_ClassInfo("CSimpleEffectArchetype");
 CSimpleEffectArchetype::SStaging CSimpleEffectArchetype::sStaging;
@@ -53,8 +53,8 @@ void CSimpleEffectArchetype::InitPropertyList()
     for (int i = 0; i < 4; ++i)
         sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, scales[i], &s.maScaleCurve[i]);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CSimpleEffectArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CSimpleEffectArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop
 
@@ -103,8 +103,8 @@ uint32_t CSimpleEffectArchetype::_onPostStuff()
 {
     Qorv::EffectComponent* component = mpEffectDefinition ? mpEffectDefinition->GetComponent(0) : nullptr;
     if (!component) {
-        std::fprintf(stderr, "CSimpleEffectArchetype \"%s\": builds no effect of its own; it is dropped\n",
-                     GetName());
+        Qorv::Log::Warning("CSimpleEffectArchetype", "\"%s\": builds no effect of its own; it is dropped",
+                           GetName());
         return static_cast<uint32_t>(-1);
     }
     Qorv::SfxParams& common = component->mCommon;

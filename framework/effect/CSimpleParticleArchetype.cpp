@@ -1,7 +1,5 @@
 #include "framework/effect/CSimpleParticleArchetype.h"
 
-#include <cstdio>
-
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
@@ -13,6 +11,7 @@
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CSimpleParticleArchetype::s_ClassInfo("CSimpleParticleArchetype");
 CSimpleParticleArchetype::SStaging CSimpleParticleArchetype::sStaging;
@@ -99,8 +98,8 @@ void CSimpleParticleArchetype::InitPropertyList()
     for (const auto& p : properties)
         sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CSimpleParticleArchetype: a property type is not registered or a name repeats; not "
-                     "all properties are read\n");
+        Qorv::Log::Warning("CSimpleParticleArchetype", "a property type is not registered or a name repeats; not "
+                           "all properties are read");
 }
 
 CSimpleParticleArchetype::~CSimpleParticleArchetype() = default;
@@ -149,13 +148,13 @@ uint32_t CSimpleParticleArchetype::_onPostStuff()
         return result;
     _nameDefinition();
     if (!_emitterIsValid()) {
-        std::fprintf(stderr, "CSimpleParticleArchetype \"%s\": emission rate %g (range %g) or lifespan %g (range %g) "
-                     "is not valid\n", GetName(), sStaging.mfEmissionRate, sStaging.mfEmissionRateRange,
-                     sStaging.mfEmitterLifespan, sStaging.mfEmitterLifespanRange);
+        Qorv::Log::Warning("CSimpleParticleArchetype", "\"%s\": emission rate %g (range %g) or lifespan %g (range %g) "
+                           "is not valid", GetName(), sStaging.mfEmissionRate, sStaging.mfEmissionRateRange,
+                           sStaging.mfEmitterLifespan, sStaging.mfEmitterLifespanRange);
         return static_cast<uint32_t>(-1);
     }
     if (!sStaging.mpParticleTexture) {
-        std::fprintf(stderr, "CSimpleParticleArchetype \"%s\": no \"Particle Texture\"\n", GetName());
+        Qorv::Log::Warning("CSimpleParticleArchetype", "\"%s\": no \"Particle Texture\"", GetName());
         return static_cast<uint32_t>(-1);
     }
     _copyParticleParams();

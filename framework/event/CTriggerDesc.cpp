@@ -1,8 +1,8 @@
 #include "framework/event/CTriggerDesc.h"
 
 #include "engine/core/containers/StringHash.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -28,8 +28,8 @@ CTriggerDesc::CTriggerDesc(const char* name, Qorv::EventHandler handler, const C
         return;
     if (suEntriesUsed == kMaxDescriptions)
     {
-        std::fprintf(stderr, "CTriggerDesc: table full (%u), trigger \"%s\" is not registered\n", kMaxDescriptions,
-                     mpName);
+        Qorv::Log::Warning("CTriggerDesc", "table full (%u), trigger \"%s\" is not registered", kMaxDescriptions,
+                           mpName);
         return;
     }
     STriggerEntry& entry = saEntries[suEntriesUsed++];

@@ -2,8 +2,8 @@
 
 #include "engine/core/containers/BinTree.h"
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -251,8 +251,8 @@ bool RegisterForEvent(uint64_t id, EventHandler handler, void* data)
     if (!back)
     {
         Memory::Free(record);
-        std::fprintf(stderr, "Events: no memory to register a receiver for event 0x%llx\n",
-                     static_cast<unsigned long long>(id));
+        Log::Error("Events", "no memory to register a receiver for event 0x%llx",
+                   static_cast<unsigned long long>(id));
         return false;
     }
     SReceiverEntry* head = nullptr;
@@ -334,7 +334,7 @@ bool RegisterScriptCallback(uint64_t id, const char* functionName)
     char* copy = entry && functionName ? copyName(functionName) : nullptr;
     if (!entry || (functionName && !copy))
     {
-        std::fprintf(stderr, "Events: no memory for script callback \"%s\"\n", functionName ? functionName : "");
+        Log::Error("Events", "no memory for script callback \"%s\"", functionName ? functionName : "");
         return false;
     }
     Memory::Free(entry->mpCallback);

@@ -11,9 +11,9 @@
 #include "framework/hud/CHudManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
+#include "platform/Log.h"
 
 #include <cstddef>
-#include <cstdio>
 
 CRuntimeTypeInfo CHudElement::s_ClassInfo("CHudElement");
 Qorv::PropertyList CHudElement::sPropertyList;
@@ -107,7 +107,7 @@ uint32_t CHudElement::_onInit()
         return static_cast<uint32_t>(-1);
     if (miLayer != CHudManager::kLayer0 && miLayer != CHudManager::kLayer1)
     {
-        std::fprintf(stderr, "CHudElement \"%s\": HUD layer %d is not 0 or 1; using layer 0\n", GetName(), miLayer);
+        Qorv::Log::Warning("CHudElement", "\"%s\": HUD layer %d is not 0 or 1; using layer 0", GetName(), miLayer);
         miLayer = CHudManager::kLayer0;
     }
     mpHudElement->SetPosition(mfX, mfY);

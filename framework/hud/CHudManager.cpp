@@ -3,8 +3,7 @@
 #include "engine/gui/Hud.h"
 #include "engine/gui/HudManager.h"
 #include "engine/gui/SpriteRenderer.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 void CHudManager::Init()
 {
@@ -30,7 +29,7 @@ bool CHudManager::InitializeHud(EHudLayer layer, unsigned int maxSprites)
     hud.mpRenderer = new Qorv::SpriteRenderer("Hud", maxSprites, false);
     if (!hud.mpHud || !hud.mpRenderer)
     {
-        std::fprintf(stderr, "CHudManager: no memory for layer %u\n", static_cast<unsigned>(layer));
+        Qorv::Log::Error("CHudManager", "no memory for layer %u", static_cast<unsigned>(layer));
         delete hud.mpHud;
         delete hud.mpRenderer;
         hud.mpHud = nullptr;

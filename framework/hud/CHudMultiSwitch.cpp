@@ -5,9 +5,9 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 #include <cstddef>
-#include <cstdio>
 
 CRuntimeTypeInfo CHudMultiSwitch::s_ClassInfo("CHudMultiSwitch");
 Qorv::PropertyList CHudMultiSwitch::sPropertyList;
@@ -73,7 +73,7 @@ void CHudMultiSwitch::_onEnable()
     CHudSprite::_onEnable();
     if (miState < 0 || miState >= static_cast<int>(kMaxStates))
     {
-        std::fprintf(stderr, "CHudMultiSwitch \"%s\": starting state %d is not 0 to 15; using 0\n", GetName(), miState);
+        Qorv::Log::Warning("CHudMultiSwitch", "\"%s\": starting state %d is not 0 to 15; using 0", GetName(), miState);
         miState = 0;
     }
     SetIndex(static_cast<unsigned>(maiIndices[miState]));
@@ -83,7 +83,7 @@ void CHudMultiSwitch::SetState(unsigned state)
 {
     if (state >= kMaxStates)
     {
-        std::fprintf(stderr, "CHudMultiSwitch \"%s\": state %u is not 0 to 15\n", GetName(), state);
+        Qorv::Log::Warning("CHudMultiSwitch", "\"%s\": state %u is not 0 to 15", GetName(), state);
         return;
     }
     if (static_cast<int>(state) == miState)

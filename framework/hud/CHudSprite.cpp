@@ -17,10 +17,10 @@
 #include "framework/hud/CHudElement.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
+#include "platform/Log.h"
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 CRuntimeTypeInfo CHudSprite::s_ClassInfo("CHudSprite");
 Qorv::PropertyList CHudSprite::sPropertyList;
@@ -137,8 +137,8 @@ uint32_t CHudSprite::_onPostStuff()
         StartFlashing(static_cast<EFlashType>(meFlashType));
     if (mfFlashPeriod > 0.0f)
         return 0;
-    std::fprintf(stderr, "CHudSprite \"%s\": flash period %g is not above 0\n", GetName(),
-                 static_cast<double>(mfFlashPeriod));
+    Qorv::Log::Warning("CHudSprite", "\"%s\": flash period %g is not above 0", GetName(),
+                       static_cast<double>(mfFlashPeriod));
     return static_cast<uint32_t>(-1);
 }
 
@@ -150,7 +150,7 @@ uint32_t CHudSprite::_onLink()
     mElement.SetFromLoaded(mpElementRef);
     if (mpBank && mElement.Get())
         return 0;
-    std::fprintf(stderr, "CHudSprite \"%s\": needs a sprite bank and an element\n", GetName());
+    Qorv::Log::Warning("CHudSprite", "\"%s\": needs a sprite bank and an element", GetName());
     return static_cast<uint32_t>(-1);
 }
 

@@ -18,10 +18,10 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/update/CUpdateManager.h"
+#include "platform/Log.h"
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 namespace {
 
@@ -149,7 +149,7 @@ uint32_t CHudText::_onLink()
     mFlashParams.SetFromLoaded(mpFlashParamsRef);
     if (mElement.Get())
         return 0;
-    std::fprintf(stderr, "CHudText \"%s\": needs an element\n", GetName());
+    Qorv::Log::Warning("CHudText", "\"%s\": needs an element", GetName());
     return static_cast<uint32_t>(-1);
 }
 

@@ -4,8 +4,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 void* CAssetAttachment::spAttachedAsset = nullptr;
 
@@ -23,6 +22,6 @@ void CAssetAttachment::InitPropertyList()
     using Qorv::Game::AssetProperty;
     sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Attached Asset", &spAttachedAsset);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CAssetAttachment: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CAssetAttachment", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }

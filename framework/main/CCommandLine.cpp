@@ -1,5 +1,7 @@
 #include "framework/main/CCommandLine.h"
 
+#include "platform/Log.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -108,11 +110,13 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpSaveDirectory;
     else if (std::strcmp(arg, "--screenshot") == 0)
         pathTarget = &mpScreenshotPath;
+    else if (std::strcmp(arg, "--log-level") == 0)
+        pathTarget = &mpLogLevel;
     else if (std::strcmp(arg, "--frames") != 0)
         return true;
     if (index + 1 >= argc)
     {
-        std::fprintf(stderr, "qorv: %s needs a value\n", arg);
+        Qorv::Log::Error("qorv", "%s needs a value", arg);
         result = kError;
         return false;
     }
@@ -127,7 +131,7 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
     const long frames = std::strtol(value, &end, 10);
     if (errno != 0 || end == value || *end != '\0' || frames < 0)
     {
-        std::fprintf(stderr, "qorv: --frames takes a whole number of frames, not \"%s\"\n", value);
+        Qorv::Log::Error("qorv", "--frames takes a whole number of frames, not \"%s\"", value);
         result = kError;
         return false;
     }
@@ -149,6 +153,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --input FILE       play a scripted input file instead of the host devices\n"
                "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
                "  --screenshot FILE  write the last frame as a PNG file at exit\n"
+               "  --log-level LEVEL  debug output down to error, warning, info or debug (default: info, or $QORV_LOG)\n"
                "  --help             print the options\n",
                out);
 }

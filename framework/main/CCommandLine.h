@@ -2,7 +2,7 @@
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
 // options ("--disc DIR", "--frames N", "--headless", "--input FILE",
-// "--save-dir DIR", "--screenshot FILE", "--help").
+// "--save-dir DIR", "--screenshot FILE", "--log-level LEVEL", "--help").
 #include <cstdio>
 
 class CCommandLine {
@@ -26,6 +26,7 @@ public:
     const char* GetInputScript() const { return mpInputScript; } // null: the host devices
     const char* GetSaveDirectory() const { return mpSaveDirectory; } // null: the default
     const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
+    const char* GetLogLevel() const { return mpLogLevel; } // as given, checked by the log; null: not given
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);
@@ -40,5 +41,6 @@ private:
     const char* mpInputScript = nullptr;
     const char* mpSaveDirectory = nullptr;
     const char* mpScreenshotPath = nullptr;
+    const char* mpLogLevel = nullptr;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

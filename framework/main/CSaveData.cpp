@@ -9,6 +9,7 @@
 #include "framework/main/GameState.h"
 #include "framework/media/VideoManager.h"
 #include "framework/hooks/GameSpecific.h"
+#include "platform/Log.h"
 
 #include <climits>
 #include <cstdio>
@@ -320,7 +321,7 @@ bool CSaveData::_allocateBuffer(unsigned int size)
     spBuffer = static_cast<unsigned char*>(Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kBufferAlignment));
     suBufferSize = spBuffer ? size : 0;
     if (!spBuffer)
-        std::fprintf(stderr, "CSaveData: no memory for a save buffer of %u bytes\n", size);
+        Qorv::Log::Error("CSaveData", "no memory for a save buffer of %u bytes", size);
     return spBuffer != nullptr;
 }
 
@@ -339,7 +340,7 @@ bool CSaveData::_encodeAndSave(unsigned int slot)
     suFlowSlot = slot;
     if (static_cast<int>(slot) == kNoSlot)
     {
-        std::fprintf(stderr, "CSaveData: no slot to save to\n");
+        Qorv::Log::Warning("CSaveData", "no slot to save to");
         return false;
     }
     const unsigned int size = spCurrent->GetSizeOfSaveBuffer();
@@ -348,8 +349,8 @@ bool CSaveData::_encodeAndSave(unsigned int slot)
     unsigned int encoded = size;
     if (!spCurrent->SaveAsBinary(slot, spBuffer, encoded) || encoded > size)
     {
-        std::fprintf(stderr, "CSaveData: the record for slot %u could not be encoded (%u of %u bytes)\n", slot,
-                     encoded, size);
+        Qorv::Log::Error("CSaveData", "the record for slot %u could not be encoded (%u of %u bytes)", slot,
+                         encoded, size);
         return false;
     }
     char title[kTextSize] = {};

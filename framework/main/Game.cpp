@@ -68,9 +68,8 @@
 #include "platform/HostDisc.h"
 #include "platform/HostThread.h"
 #include "platform/HostTime.h"
+#include "platform/Log.h"
 #include "platform/PlatformInput.h"
-
-#include <cstdio>
 
 using Qorv::CallTrace::Record;
 
@@ -174,7 +173,7 @@ bool initObjectServices(const Game::InitializationParameters& params)
     MotionManager::Init(GameSpecific::GetNumUpdatePhases());
     if (!CObjectRegistry::spCurrentManager || !GameState::GetUpdateManager())
     {
-        std::fprintf(stderr, "Game::Init: out of memory for the object registry or the update manager\n");
+        Qorv::Log::Error("Game", "Init: out of memory for the object registry or the update manager");
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 // A load that fails (the stream is missing or broken, or it made no game mode)
 // is reported and never presented as a loaded level: whatever it created is
 // flushed again, and the last level that loaded is requested for the next frame.
+//
+// Warnings raised during a change are counted and summed up in one line at its end.
 #include "framework/main/Game.h"
 
 #include "engine/collision/PhysicsManager.h"
@@ -48,6 +50,7 @@
 #include "framework/net/NetGame.h"
 #include "framework/media/VideoManager.h"
 #include "framework/hooks/GameSpecific.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,6 +91,14 @@ struct SLevelChange {
 SLevelChange sLevelChange;
 Game::SStreamLoader sStreamLoader = Game::kDefaultStreamLoader;
 
+// The warnings of one level change, summed up once it is over.
+void reportLoadWarnings(const char* streamName)
+{
+    const unsigned int warnings = Qorv::Log::GetWarningCount();
+    if (warnings != 0)
+        Qorv::Log::Info("Game", "level \"%s\": %u warning%s", streamName, warnings, warnings == 1 ? "" : "s");
+}
+
 } // namespace
 
 void Game::SetStreamLoader(const SStreamLoader& loader)
@@ -124,8 +135,8 @@ void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, b
 {
     if (sLevelChange.mbInProgress)
     {
-        std::fprintf(stderr, "Game: request to load \"%s\" during a level change is dropped\n",
-                     streamName ? streamName : "");
+        Qorv::Log::Warning("Game", "request to load \"%s\" during a level change is dropped",
+                           streamName ? streamName : "");
         return;
     }
     SetPause(false);
@@ -140,7 +151,7 @@ void Game::RequestReloadInstances(bool multiplayer)
 {
     if (sLevelChange.mbInProgress)
     {
-        std::fprintf(stderr, "Game: request to reload the instances during a level change is dropped\n");
+        Qorv::Log::Warning("Game", "request to reload the instances during a level change is dropped");
         return;
     }
     if (GameState::IsPaused())
@@ -170,6 +181,10 @@ void Game::_doLevelChange()
     if (sLevelChange.meRequest == kLevelChangeNone)
         return;
     const bool full = sLevelChange.meRequest != kLevelChangeInstances;
+    Qorv::Log::ResetWarningCount();
+    // A failed load requests the fallback level, which replaces the name.
+    char streamName[sizeof(sLevelChange.mszLastGoodStream)];
+    copyName(streamName, sizeof(streamName), GameState::GetCurrentStreamFilename());
     sLevelChange.mbInProgress = true;
     _flushLevel(full);
     const bool loaded = _doLoadLevel(full);
@@ -178,18 +193,19 @@ void Game::_doLevelChange()
     const char* stream = GameState::GetCurrentStreamFilename();
     if (loaded)
     {
-        std::fprintf(stderr, "Game: level \"%s\" loaded (%s)\n", stream, full ? "full load" : "instance reload");
+        Qorv::Log::Info("Game", "level \"%s\" loaded (%s)", stream, full ? "full load" : "instance reload");
         copyName(sLevelChange.mszLastGoodStream, sizeof(sLevelChange.mszLastGoodStream), stream);
     }
     else
         _onLoadFailed(full);
+    reportLoadWarnings(streamName);
 }
 
 void Game::_onLoadFailed(bool full)
 {
     const char* stream = GameState::GetCurrentStreamFilename();
-    std::fprintf(stderr, "Game: level \"%s\" failed to load (%s); it is flushed and not presented\n", stream,
-                 full ? "full load" : "instance reload");
+    Qorv::Log::Error("Game", "level \"%s\" failed to load (%s); it is flushed and not presented", stream,
+                     full ? "full load" : "instance reload");
     sLevelChange.mbInProgress = true;
     _flushLevel(true);
     sLevelChange.mbInProgress = false;
@@ -199,10 +215,10 @@ void Game::_onLoadFailed(bool full)
     const bool retry = !full || std::strcmp(lastGood, stream) != 0;
     if (lastGood[0] == '\0' || !retry)
     {
-        std::fprintf(stderr, "Game: no level to fall back to; running without a level\n");
+        Qorv::Log::Warning("Game", "no level to fall back to; running without a level");
         return;
     }
-    std::fprintf(stderr, "Game: falling back to \"%s\"\n", lastGood);
+    Qorv::Log::Info("Game", "falling back to \"%s\"", lastGood);
     char fallback[sizeof(sLevelChange.mszLastGoodStream)];
     copyName(fallback, sizeof(fallback), lastGood);
     RequestLoadLevel(fallback, nullptr, false);
@@ -333,7 +349,7 @@ bool Game::_doLoadLevel(bool full)
     ok = _loadLevelStreams(full) && ok;
     CGameMode* mode = GameState::GetGameMode();
     if (ok && !mode)
-        std::fprintf(stderr, "Game: level \"%s\" created no game mode\n", GameState::GetCurrentStreamFilename());
+        Qorv::Log::Error("Game", "level \"%s\" created no game mode", GameState::GetCurrentStreamFilename());
     if (!ok || !mode)
     {
         _shutdownLevelRegistries();
@@ -363,7 +379,7 @@ bool Game::_loadLevelStreams(bool full)
     const char* stream = GameState::GetCurrentStreamFilename();
     const bool ok = LoadStreamAndLocalizedStream(stream, true, true);
     if (!ok)
-        std::fprintf(stderr, "Game: the level stream \"%s\" is missing or broken\n", stream);
+        Qorv::Log::Error("Game", "the level stream \"%s\" is missing or broken", stream);
     return ok;
 }
 
@@ -480,7 +496,7 @@ void Game::_initLoadingScreen()
     _shutdownLevelRegistries();
     if (!linked)
     {
-        std::fprintf(stderr, "Game: the loading screen \"%s\" did not load; none is shown\n", name);
+        Qorv::Log::Warning("Game", "the loading screen \"%s\" did not load; none is shown", name);
         CLoadingScreen::Destroy();
         sLevelChange.mbSkipLoadingScreen = true;
         return;

@@ -16,10 +16,12 @@
 #include "platform/GpuBackend.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
+#include "platform/Log.h"
 #include "platform/PlatformInput.h"
 #include "platform/gx/PngFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 bool g_b2Player = false;
@@ -69,7 +71,7 @@ bool writeScreenshot(const char* path)
     Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
     if (!context || !context->IsSetUp())
     {
-        std::fprintf(stderr, "qorv: no screenshot: video is not running\n");
+        Qorv::Log::Error("qorv", "no screenshot: video is not running");
         return false;
     }
     unsigned int width, height;
@@ -92,12 +94,13 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         CCommandLine::PrintUsage(parsed == CCommandLine::kHelp ? stdout : stderr);
         return parsed == CCommandLine::kHelp ? 0 : 2;
     }
+    Qorv::Log::ConfigureLevel(sCommandLine.GetLogLevel(), std::getenv(Qorv::Log::kEnvironmentVariable));
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();
 
     if (sCommandLine.GetInputScript() && !Qorv::PlatformInput::LoadScript(sCommandLine.GetInputScript()))
     {
-        std::fprintf(stderr, "qorv: %s\n", Qorv::PlatformInput::LastScriptError());
+        Qorv::Log::Error("qorv", "%s", Qorv::PlatformInput::LastScriptError());
         return 2;
     }
     Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
@@ -106,7 +109,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
                                                                           : RenderSys::kAspectRatioStandard);
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
     {
-        std::fprintf(stderr, "qorv: the disc directory \"%s\" cannot be read\n", sCommandLine.GetDiscDirectory());
+        Qorv::Log::Error("qorv", "the disc directory \"%s\" cannot be read", sCommandLine.GetDiscDirectory());
         return 1;
     }
     Game::InitSysCore(sCommandLine.IsDiscMode());

@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
 #include "framework/main/ParamSection.h"
+#include "platform/Log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -193,14 +194,14 @@ bool IniParser::readNextSection()
         if (strcasecmp(mpSections[i]->getName(), name) == 0)
             return mpSections[i]->parse(this);
     }
-    std::fprintf(stderr, "IniParser: %s: unknown section [%s]\n", mszFile, name);
+    Qorv::Log::Warning("IniParser", "%s: unknown section [%s]", mszFile, name);
     return false;
 }
 
 void IniParser::printError(const char* message)
 {
     if (sbReportErrors)
-        std::fprintf(stderr, "IniParser: %s:%u:%u: %s\n", mszFile, muLine, muColumn, message);
+        Qorv::Log::Warning("IniParser", "%s:%u:%u: %s", mszFile, muLine, muColumn, message);
 }
 
 void IniParser::SetErrorReporting(bool on)

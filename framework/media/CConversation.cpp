@@ -31,6 +31,7 @@
 #include "framework/event/EventRegistry.h"
 #include "framework/main/GameState.h"
 #include "framework/hooks/CGameTimer.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -288,7 +289,7 @@ uint32_t CConversation::_onInit()
     if (result != 0)
         return result;
     if (!macSubtitleWindow[0]) {
-        std::fprintf(stderr, "CConversation %s: no subtitle window\n", GetName());
+        Qorv::Log::Warning("CConversation", "%s: no subtitle window", GetName());
         return static_cast<uint32_t>(-1);
     }
     mpSubtitleWindow = findWindow(macSubtitleWindow);
@@ -322,7 +323,7 @@ bool CConversation::_readLines(Qorv::SerialData& data, uint32_t bytesLeft)
         return false;
     bytesLeft -= 4;
     if (count > bytesLeft / 8) {
-        std::fprintf(stderr, "CConversation %s: %u lines cannot fit in %u bytes\n", GetName(), count, bytesLeft);
+        Qorv::Log::Error("CConversation", "%s: %u lines cannot fit in %u bytes", GetName(), count, bytesLeft);
         return false;
     }
     if (count == 0)
@@ -337,7 +338,7 @@ bool CConversation::_readLines(Qorv::SerialData& data, uint32_t bytesLeft)
         line.mpLineTag = line.mpSpeakerTag ? readTag(data, bytesLeft) : nullptr;
         if (!line.mpLineTag) {
             Qorv::Memory::Free(line.mpSpeakerTag);
-            std::fprintf(stderr, "CConversation %s: line %u is damaged\n", GetName(), i);
+            Qorv::Log::Error("CConversation", "%s: line %u is damaged", GetName(), i);
             return false;
         }
         line.mfLineTime = ComputeLineTime(line.mpLineTag);

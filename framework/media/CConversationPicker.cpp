@@ -12,8 +12,7 @@
 #include "framework/media/CConversation.h"
 #include "framework/level/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ uint32_t CConversationPicker::_onLink()
         return result;
     const int count = GetAttachedCount(muUid);
     if (count <= 0) {
-        std::fprintf(stderr, "CConversationPicker %s: no conversation attached\n", GetName());
+        Qorv::Log::Warning("CConversationPicker", "%s: no conversation attached", GetName());
         return static_cast<uint32_t>(-1);
     }
     void** objects = static_cast<void**>(Qorv::Memory::Malloc(sizeof(void*) * count, &sConversationPickerToken));
@@ -103,8 +102,8 @@ uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int 
 {
     _release();
     if (count <= 0 || miCreationOrder < kConversationPickRandom || miCreationOrder > kConversationPickShuffle) {
-        std::fprintf(stderr, "CConversationPicker %s: %d conversations, creation order %d\n", GetName(), count,
-                     miCreationOrder);
+        Qorv::Log::Warning("CConversationPicker", "%s: %d conversations, creation order %d", GetName(), count,
+                           miCreationOrder);
         return static_cast<uint32_t>(-1);
     }
     mpConversations = static_cast<CConversation**>(
@@ -114,7 +113,7 @@ uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int 
     for (int i = 0; i < count; ++i) {
         void* conversation = objects[i] ? objects[i]->GetAs(&CConversation::s_ClassInfo) : nullptr;
         if (!conversation) {
-            std::fprintf(stderr, "CConversationPicker %s: attachment %d is not a conversation\n", GetName(), i);
+            Qorv::Log::Warning("CConversationPicker", "%s: attachment %d is not a conversation", GetName(), i);
             _release();
             return static_cast<uint32_t>(-1);
         }

@@ -15,6 +15,7 @@
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/main/GameState.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 
@@ -49,8 +50,8 @@ void CCutscene::InitPropertyList()
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Duration", &sfDuration);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Skippable", &sbSkippable);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CCutscene: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CCutscene", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 
 CCutscene::~CCutscene()
@@ -92,8 +93,8 @@ uint32_t CCutscene::_onInit()
     if (result != 0)
         return result;
     if (!mpKeyframeData || !mpAnimation || mpAnimation->GetNumTracks() < kMinTracks) {
-        std::fprintf(stderr, "CCutscene: %s needs cutscene data and an animation of at least %u tracks\n",
-                     GetName(), kMinTracks);
+        Qorv::Log::Warning("CCutscene", "%s needs cutscene data and an animation of at least %u tracks",
+                           GetName(), kMinTracks);
         return static_cast<uint32_t>(-1);
     }
     SetName(mpKeyframeData->GetName());
@@ -247,8 +248,8 @@ void CCutscene::_callScript(const char* format, const char* event, uint32_t numb
                                              static_cast<int>(number))
                              : std::snprintf(name, sizeof name, format, mpKeyframeData->GetName());
     if (length < 0 || static_cast<size_t>(length) >= sizeof name) {
-        std::fprintf(stderr, "CCutscene: script name for %s is longer than %zu characters\n",
-                     mpKeyframeData->GetName(), sizeof name - 1);
+        Qorv::Log::Warning("CCutscene", "script name for %s is longer than %zu characters",
+                           mpKeyframeData->GetName(), sizeof name - 1);
         return;
     }
     // Without arguments; a missing function is no error.

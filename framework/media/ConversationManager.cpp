@@ -13,6 +13,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/main/GameState.h"
 #include "framework/hooks/CGameTimer.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -145,7 +146,7 @@ bool ConversationManager::QueueLoad(const char* groupName)
         std::snprintf(slot, kGroupNameSize, "%s", groupName);
         return true;
     }
-    std::fprintf(stderr, "ConversationManager: load queue full, group %s dropped\n", groupName);
+    Qorv::Log::Warning("ConversationManager", "load queue full, group %s dropped", groupName);
     return false;
 }
 
@@ -155,7 +156,7 @@ void ConversationManager::PostLoadStream()
         if (!slot[0])
             break;
         if (!_load(slot))
-            std::fprintf(stderr, "ConversationManager: conversation group %s not loaded\n", slot);
+            Qorv::Log::Warning("ConversationManager", "conversation group %s not loaded", slot);
     }
 }
 
@@ -199,7 +200,7 @@ bool ConversationManager::_loadEntries(Qorv::SerialData& file, uint32_t size, co
         return false;
     // Each conversation takes at least 8 bytes.
     if (count > (size - 4) / 8) {
-        std::fprintf(stderr, "ConversationManager: %s.cnv claims %u conversations in %u bytes\n", groupName, count, size);
+        Qorv::Log::Error("ConversationManager", "%s.cnv claims %u conversations in %u bytes", groupName, count, size);
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -213,7 +214,7 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
 {
     uint32_t length = 0;
     if (size - file.GetPosition() < 4 || !file.ReadU32(length) || length > size - file.GetPosition()) {
-        std::fprintf(stderr, "ConversationManager: %s.cnv: bad name length at %u\n", groupName, file.GetPosition());
+        Qorv::Log::Error("ConversationManager", "%s.cnv: bad name length at %u", groupName, file.GetPosition());
         return false;
     }
     // Names count up to 31 characters; the rest of a longer one is read and dropped.
@@ -247,7 +248,7 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
     if (!conversation) {
         // Another kind of object holds the name: its lines are read into a scratch
         // conversation and dropped, so the entries after it stay in step.
-        std::fprintf(stderr, "ConversationManager: %s.cnv: %s is not a conversation\n", groupName, name);
+        Qorv::Log::Warning("ConversationManager", "%s.cnv: %s is not a conversation", groupName, name);
         CConversation* scratch = new CConversation();
         const bool ok = scratch && scratch->Read(file, size - file.GetPosition());
         delete scratch;
@@ -255,7 +256,7 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
     }
     if (!conversation->Read(file, size - file.GetPosition()) ||
         !spConversationHash->Add(conversation->GetName(), conversation, false)) {
-        std::fprintf(stderr, "ConversationManager: %s.cnv: conversation %s not loaded\n", groupName, name);
+        Qorv::Log::Warning("ConversationManager", "%s.cnv: conversation %s not loaded", groupName, name);
         if (created)
             delete conversation;
         return false;
@@ -323,7 +324,7 @@ bool ConversationManager::AddFadeWait(CConversation* conversation)
             return true;
         }
     }
-    std::fprintf(stderr, "ConversationManager: no fade slot left for %s\n", conversation->GetName());
+    Qorv::Log::Warning("ConversationManager", "no fade slot left for %s", conversation->GetName());
     return false;
 }
 
@@ -500,7 +501,7 @@ bool ConversationManager::HandleQueueType(CConversation* conversation, EConversa
         return false;
     }
     if (!QueueHasRoom()) {
-        std::fprintf(stderr, "ConversationManager: queue full, %s dropped\n", conversation->GetName());
+        Qorv::Log::Warning("ConversationManager", "queue full, %s dropped", conversation->GetName());
         return false;
     }
     _pushHead(conversation);

@@ -13,6 +13,7 @@
 #include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -97,12 +98,12 @@ void VideoManager::Queue(const char* name, const char* language, float skipDelay
     SEntry* entry = new SEntry();
     if (!entry)
     {
-        std::fprintf(stderr, "VideoManager: no memory to queue \"%s\"; its agent is dropped\n", name ? name : "");
+        Qorv::Log::Error("VideoManager", "no memory to queue \"%s\"; its agent is dropped", name ? name : "");
         delete agent;
         return;
     }
     if (name && std::strlen(name) > kMaxNameLength)
-        std::fprintf(stderr, "VideoManager: video name \"%s\" is cut to %u characters\n", name, kMaxNameLength);
+        Qorv::Log::Warning("VideoManager", "video name \"%s\" is cut to %u characters", name, kMaxNameLength);
     std::snprintf(entry->mszName, sizeof(entry->mszName), "%s", name ? name : "");
     std::snprintf(entry->mszLanguage, sizeof(entry->mszLanguage), "%s", language ? language : "");
     entry->mpAgent = agent;
@@ -124,7 +125,7 @@ void VideoManager::Update(float dt)
                           (readError && ++spCurrent->muReadRetries > kMaxReadRetries)))
         {
             // Retrying a broken file would hold the game in it for ever: it ends instead.
-            std::fprintf(stderr, "VideoManager: \"%s\" cannot be played; it ends here\n", spCurrent->mszName);
+            Qorv::Log::Error("VideoManager", "\"%s\" cannot be played; it ends here", spCurrent->mszName);
             _endCurrent(kAgentBeforeRestore);
         }
         else if (spCurrent)
@@ -162,7 +163,7 @@ bool VideoManager::_startNext()
     char path[Qorv::FileIO::kMaxPath];
     if (!findVideo(entry->mszName, language, path))
     {
-        std::fprintf(stderr, "VideoManager: no video \"%s\" for language \"%s\"\n", entry->mszName, language);
+        Qorv::Log::Warning("VideoManager", "no video \"%s\" for language \"%s\"", entry->mszName, language);
         runAndDelete(entry->mpAgent);
         delete entry;
         return false;

@@ -1,6 +1,6 @@
 #include "framework/menu/CDebugMenu.h"
 
-#include <cstdio>
+#include "platform/Log.h"
 
 CDebugMenu::CDebugMenu()
 {
@@ -11,7 +11,7 @@ CDebugMenuOption* CDebugMenu::AddOption(uint32_t type, const char* title)
 {
     if (muFreeCount == 0 || muCount == kMaxOptions)
     {
-        std::fprintf(stderr, "CDebugMenu: no room for option \"%s\" (%u options)\n", title ? title : "", kMaxOptions);
+        Qorv::Log::Warning("CDebugMenu", "no room for option \"%s\" (%u options)", title ? title : "", kMaxOptions);
         return nullptr;
     }
     CDebugMenuOption* option = &maPool[mauFree[--muFreeCount]];

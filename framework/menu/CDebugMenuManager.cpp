@@ -1,8 +1,8 @@
 #include "framework/menu/CDebugMenuManager.h"
 
 #include "framework/menu/CDebugMenu.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <new>
 
 CDebugMenuManager::CDebugMenuManager(unsigned menus)
@@ -13,7 +13,7 @@ CDebugMenuManager::CDebugMenuManager(unsigned menus)
     mpuFree = static_cast<unsigned*>(Qorv::Memory::Malloc(sizeof(unsigned) * menus, &Qorv::Memory::DefaultToken));
     if (!block || !mpuFree)
     {
-        std::fprintf(stderr, "CDebugMenuManager: out of memory for %u menus\n", menus);
+        Qorv::Log::Error("CDebugMenuManager", "out of memory for %u menus", menus);
         Qorv::Memory::Free(block);
         Qorv::Memory::Free(mpuFree);
         mpuFree = nullptr;
@@ -41,7 +41,7 @@ CDebugMenu* CDebugMenuManager::AllocMenu()
 {
     if (muFreeCount == 0)
     {
-        std::fprintf(stderr, "CDebugMenuManager: all %u menus are in use\n", muMenus);
+        Qorv::Log::Warning("CDebugMenuManager", "all %u menus are in use", muMenus);
         return nullptr;
     }
     CDebugMenu* menu = &mpMenus[mpuFree[--muFreeCount]];

@@ -11,10 +11,10 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/gfx/anim/Spline.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 CRuntimeTypeInfo CSplineFollow::s_ClassInfo("CSplineFollow");
 CSplineFollow::SScratch CSplineFollow::sScratch = {0, false};
@@ -55,8 +55,8 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Travel Time", offsetof(CSplineFollow, mfTravel));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CSplineFollow: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CSplineFollow", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop
 

@@ -5,14 +5,13 @@
 #include "framework/object/CLocatable.h"
 #include "framework/motion/CMotionController.h"
 #include "framework/motion/MotionManager.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 bool MotionFollowLeader(CMotionController& controller, CLocatableListener& listener, CLocatable* leader)
 {
     if (!leader)
     {
-        std::fprintf(stderr, "Motion controller: no leader to follow\n");
+        Qorv::Log::Warning("Motion controller", "no leader to follow");
         controller.Kill();
         return false;
     }

@@ -6,8 +6,8 @@
 #include "engine/core/memory/Memory.h"
 #include "framework/object/CLocatable.h"
 #include "framework/motion/CMotionController.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -108,7 +108,7 @@ ObjectNode* findOrCreateNode(CLocatable* locatable)
     void* block = Qorv::Memory::Malloc(sizeof(ObjectNode), &Qorv::Memory::DefaultToken, alignof(ObjectNode));
     if (!block)
     {
-        std::fprintf(stderr, "MotionManager: no memory for an object node\n");
+        Qorv::Log::Error("MotionManager", "no memory for an object node");
         return nullptr;
     }
     std::memset(block, 0, sizeof(ObjectNode));
@@ -116,7 +116,7 @@ ObjectNode* findOrCreateNode(CLocatable* locatable)
     node->mpLocatable = locatable;
     if (!spObjectNodeTable->Add(locatable, node, false))
     {
-        std::fprintf(stderr, "MotionManager: no memory for an object-table entry\n");
+        Qorv::Log::Error("MotionManager", "no memory for an object-table entry");
         Qorv::Memory::Free(node);
         return nullptr;
     }
@@ -217,7 +217,7 @@ bool recordParent(ObjectNode* child, ObjectNode* parent, CMotionController* c)
     }
     if (!target)
     {
-        std::fprintf(stderr, "MotionManager: object node full; a dependency is refused\n");
+        Qorv::Log::Warning("MotionManager", "object node full; a dependency is refused");
         return false;
     }
     target->mpParent = parent;
@@ -278,7 +278,7 @@ void MotionManager::Init(unsigned int phases)
         void* table = Qorv::Memory::Malloc(sizeof(NodeTable), &Qorv::Memory::DefaultToken, 16);
         if (!lists || !table)
         {
-            std::fprintf(stderr, "MotionManager: no memory to start\n");
+            Qorv::Log::Error("MotionManager", "no memory to start");
             Qorv::Memory::Free(lists);
             Qorv::Memory::Free(table);
             return;
@@ -339,7 +339,7 @@ void MotionManager::AddMotionController(CMotionController* controller)
             return;
         }
     }
-    std::fprintf(stderr, "MotionManager: object node full; a controller is not recorded\n");
+    Qorv::Log::Warning("MotionManager", "object node full; a controller is not recorded");
 }
 
 bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLocatable* parent)
@@ -352,7 +352,7 @@ bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLoc
     ++suVisitStamp;
     if (parent == child || (childNode && parentNode && reaches(childNode, parentNode, 0)))
     {
-        std::fprintf(stderr, "MotionManager: a motion dependency would make a cycle; refused\n");
+        Qorv::Log::Warning("MotionManager", "a motion dependency would make a cycle; refused");
         return false;
     }
     const int parentPhase = parent->GetPhaseUpdatedIn();

@@ -11,6 +11,7 @@
 #include "engine/gui/Text.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 
@@ -117,7 +118,7 @@ uint32_t CLobbyView::_onInit()
     }
     if (!spController || !_createTexts())
     {
-        std::fprintf(stderr, "CLobbyView: out of memory for its controller, renderer or texts\n");
+        Qorv::Log::Error("CLobbyView", "out of memory for its controller, renderer or texts");
         _destroyTexts();
         return static_cast<uint32_t>(-1);
     }

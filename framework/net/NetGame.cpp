@@ -16,8 +16,8 @@
 #include "framework/main/GameState.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 using Qorv::CallTrace::Record;
@@ -38,16 +38,16 @@ public:
             return;
         if (packet.GetSize() < NetGame::kPickupPacketSize)
         {
-            std::fprintf(stderr, "NetGame: dropped a pickup request of %u bytes from %u\n", packet.GetSize(),
-                         packet.GetSender());
+            Qorv::Log::Warning("NetGame", "dropped a pickup request of %u bytes from %u", packet.GetSize(),
+                               packet.GetSender());
             return;
         }
         // A machine asks only for its own player; the manager checks the slot.
         const uint16_t player = packet.GetU16(NetGame::kPickupPlayerOffset);
         if (player != packet.GetSender())
         {
-            std::fprintf(stderr, "NetGame: dropped a pickup request for player %u from player %u\n", player,
-                         packet.GetSender());
+            Qorv::Log::Warning("NetGame", "dropped a pickup request for player %u from player %u", player,
+                               packet.GetSender());
             return;
         }
         CPickupManager* manager = CPickupManager::spInstance;
@@ -160,7 +160,7 @@ void NetGame::Init(const char* productId, unsigned int packetTypes)
     m.mpSession = new Qorv::CNetSession(packetTypes, &m.mNetClock, &m.mMessageClient);
     if (!m.mpSession)
     {
-        std::fprintf(stderr, "NetGame: out of memory for the session\n");
+        Qorv::Log::Error("NetGame", "out of memory for the session");
         return;
     }
     m.mpSession->RegisterPacketHandler(kPickupPacketType, &m.mReceiver);
@@ -229,7 +229,7 @@ bool NetGame::_changeState(ENetState state)
     const bool stepped = _lobbyStep(previous, state);
     if (!stepped)
     {
-        std::fprintf(stderr, "NetGame: the lobby refused the step into state %d\n", static_cast<int>(state));
+        Qorv::Log::Warning("NetGame", "the lobby refused the step into state %d", static_cast<int>(state));
         m.mbQueuedFlush = true;
         Record("GameSpecific::NetworkLost");
         GameSpecific::NetworkLost(0);
@@ -378,7 +378,7 @@ void NetGame::RequestPickup(unsigned slot, unsigned player)
     packet.SetU16(kPickupPlayerOffset, static_cast<uint16_t>(player));
     packet.SetU16(kPickupSlotOffset, static_cast<uint16_t>(slot));
     if (!m.mpSession->Send(packet, Qorv::kPacketReliable, 0))
-        std::fprintf(stderr, "NetGame: the pickup request for slot %u could not be sent\n", slot);
+        Qorv::Log::Warning("NetGame", "the pickup request for slot %u could not be sent", slot);
 }
 
 // ---- frame and tick
@@ -406,7 +406,7 @@ void NetGame::Update(float dt)
         int code = 0;
         if (m.meState != kStateOffline && layer && (layer->NetworkIsInErrorState(&code) || !layer->NetworkIsPresent()))
         {
-            std::fprintf(stderr, "NetGame: the network is lost (code %d)\n", code);
+            Qorv::Log::Warning("NetGame", "the network is lost (code %d)", code);
             _changeState(kStateOffline);
             Record("GameSpecific::NetworkLost");
             GameSpecific::NetworkLost(code);

@@ -11,8 +11,8 @@
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -177,7 +177,7 @@ bool CGameObject::AddListener(CGameObjectListener* listener)
 {
     if (mListeners.PushBack(listener))
         return true;
-    std::fprintf(stderr, "CGameObject: no list node for a destruction listener of %s\n", GetDebugName());
+    Qorv::Log::Warning("CGameObject", "no list node for a destruction listener of %s", GetDebugName());
     return false;
 }
 
@@ -329,7 +329,7 @@ void CGameObject::InitGlobalLists()
     spGameObjectNodePool = makeInToken<NodePool>(nodes, &Qorv::Memory::DefaultToken);
     if (!spGameObjectNodePool || spGameObjectNodePool->GetCapacity() != nodes)
     {
-        std::fprintf(stderr, "CGameObject: no memory for the pool of %u object list nodes\n", nodes);
+        Qorv::Log::Error("CGameObject", "no memory for the pool of %u object list nodes", nodes);
         return;
     }
     spPlacedObList = makeInToken<ObjectList>(spGameObjectNodePool);
@@ -340,15 +340,15 @@ void CGameObject::InitGlobalLists()
     spPurgeObList = makeInToken<ObjectList>(spGameObjectNodePool);
     if (!spPlacedObList || !spToBeEnabledList || !spToBeDisabledList || !spManagedObList || !spDeadObList ||
         !spPurgeObList)
-        std::fprintf(stderr, "CGameObject: no memory for the object lists\n");
+        Qorv::Log::Error("CGameObject", "no memory for the object lists");
 }
 
 bool CGameObject::_append(ObjectList* list, CGameObject* object, const char* listName)
 {
     if (list && list->PushBack(object))
         return true;
-    std::fprintf(stderr, "CGameObject: %s is not added to the %s list: %s\n", object->GetDebugName(), listName,
-                 list ? "all object list nodes are in use" : "the object lists are not initialised");
+    Qorv::Log::Warning("CGameObject", "%s is not added to the %s list: %s", object->GetDebugName(), listName,
+                       list ? "all object list nodes are in use" : "the object lists are not initialised");
     return false;
 }
 
@@ -558,7 +558,7 @@ void CGameObject::LinkAllPlacedObjects()
         CObjectStreamLink::LinkObject(object);
         if (object->_onLink() == 0)
             continue;
-        std::fprintf(stderr, "CGameObject: %s failed to link and is destroyed\n", object->GetDebugName());
+        Qorv::Log::Error("CGameObject", "%s failed to link and is destroyed", object->GetDebugName());
         object->_notifyListeners();
         // Objects linked after it must find nothing under its id, not freed memory.
         const uint64_t id = object->GetUniqueID();
@@ -583,7 +583,7 @@ void CGameObject::InitAllPlacedObjects()
         sbInitObjectsFromStream = true;
         if (object->_doInit() == 0)
             continue;
-        std::fprintf(stderr, "CGameObject: %s failed to initialise and is destroyed\n", object->GetDebugName());
+        Qorv::Log::Error("CGameObject", "%s failed to initialise and is destroyed", object->GetDebugName());
         object->DeInit();
         delete object;
     }

@@ -1,8 +1,7 @@
 #include "framework/object/CGameObjectHandleTable.h"
 
 #include "engine/core/memory/Memory.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ uint32_t CGameObjectHandleTable::Acquire(CGameObject* object)
     if (slot == 0)
     {
         if (!sbFullReported)
-            std::fprintf(stderr, "CGameObjectHandleTable: no free handle (%u objects live)\n", suLive);
+            Qorv::Log::Warning("CGameObjectHandleTable", "no free handle (%u objects live)", suLive);
         sbFullReported = true;
         return 0;
     }

@@ -3,8 +3,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/CTriggerDesc.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CGroup::s_ClassInfo("CGroup");
 
@@ -38,7 +37,7 @@ bool CGroup::AddObject(CGameObject* object)
         return false;
     if (!mMembers.PushBack(object))
     {
-        std::fprintf(stderr, "CGroup: no list node to add %s\n", object->GetDebugName());
+        Qorv::Log::Warning("CGroup", "no list node to add %s", object->GetDebugName());
         return false;
     }
     if (!object->AddListener(this))

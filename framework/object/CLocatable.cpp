@@ -6,8 +6,7 @@
 #include "framework/object/CLocatableListener.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/motion/MotionManager.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CLocatable::s_ClassInfo("CLocatable");
 
@@ -85,7 +84,7 @@ bool CLocatable::AddLocatableListener(CLocatableListener* listener)
 {
     if (mListeners.PushBack(listener))
         return true;
-    std::fprintf(stderr, "CLocatable: no list node for a listener\n");
+    Qorv::Log::Warning("CLocatable", "no list node for a listener");
     return false;
 }
 

@@ -5,8 +5,7 @@
 #include "framework/object/CLocatableBundleArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CLocatableBundle::s_ClassInfo("CLocatableBundle");
 
@@ -101,8 +100,8 @@ void CLocatableBundle::_fire()
         return;
     mbFired = true;
     if (suFireNesting >= kMaxFireNesting)
-        std::fprintf(stderr, "CLocatableBundle %s: bundles nested %u deep; its parts are not fired\n", GetName(),
-                     suFireNesting);
+        Qorv::Log::Warning("CLocatableBundle", "%s: bundles nested %u deep; its parts are not fired", GetName(),
+                           suFireNesting);
     else
     {
         ++suFireNesting;

@@ -11,6 +11,7 @@
 #include "framework/object/CLocatableBundle.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/level/ObjectReference.h"
+#include "platform/Log.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -55,8 +56,8 @@ void CLocatableBundleArchetype::InitPropertyList()
         sPropertyList.AddNewProperty(InstanceProperty::kTypeId, labels[2], part + offsetof(SPart, mpArchetype));
     }
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CLocatableBundleArchetype: a property type is not registered or a name repeats; not "
-                     "all properties are read\n");
+        Qorv::Log::Warning("CLocatableBundleArchetype", "a property type is not registered or a name repeats; not "
+                           "all properties are read");
 }
 #pragma GCC diagnostic pop
 
@@ -127,7 +128,7 @@ uint32_t CLocatableBundleArchetype::_onLink()
         part.mpArchetype = ObjectReferenceAs<CObjectArchetype>(part.mpArchetype);
         part.muArchetypeHandle = part.mpArchetype ? part.mpArchetype->GetHandle() : 0;
         if (!part.mpArchetype)
-            std::fprintf(stderr, "CLocatableBundleArchetype %s: part %u names no archetype\n", GetName(), i);
+            Qorv::Log::Warning("CLocatableBundleArchetype", "%s: part %u names no archetype", GetName(), i);
         any = any || part.mpArchetype;
     }
     return any ? 0 : static_cast<uint32_t>(-1);

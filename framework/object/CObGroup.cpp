@@ -7,8 +7,7 @@
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/script/GameLua.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ CObGroup* CObGroup::CreateObjectGroup(const char* name)
     CObGroup* group = new CObGroup();
     if (!group)
     {
-        std::fprintf(stderr, "CObGroup: no memory for the group %s\n", name ? name : "");
+        Qorv::Log::Error("CObGroup", "no memory for the group %s", name ? name : "");
         return nullptr;
     }
     group->SetName(name);
@@ -145,8 +144,8 @@ uint32_t CObGroup::_onLink()
         return result;
     const int total = CGameObject::GetAttachedCount(GetUniqueID());
     if (total > kMaxAttached)
-        std::fprintf(stderr, "CObGroup: %s has %d attached objects; the first %d are members\n", GetName(), total,
-                     kMaxAttached);
+        Qorv::Log::Warning("CObGroup", "%s has %d attached objects; the first %d are members", GetName(), total,
+                           kMaxAttached);
     void* attached[kMaxAttached];
     const int count = CGameObject::GetAttachedList(GetUniqueID(), attached, kMaxAttached);
     for (int i = 0; i < count; ++i)

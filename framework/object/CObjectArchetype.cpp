@@ -3,8 +3,7 @@
 #include "framework/object/CLocatable.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CObjectArchetype::s_ClassInfo("CObjectArchetype");
 uint32_t CObjectArchetype::suObjectCounter = 0;
@@ -44,7 +43,7 @@ CGameObject* CObjectArchetype::MakeObject()
         named->GenerateName(GetName(), suObjectCounter++);
     if (object->Init() != 0)
     {
-        std::fprintf(stderr, "CObjectArchetype %s: the new object failed to initialise\n", GetName());
+        Qorv::Log::Error("CObjectArchetype", "%s: the new object failed to initialise", GetName());
         delete object;
         return nullptr;
     }

@@ -3,8 +3,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/containers/StringHash.h"
 #include "framework/object/CNamedObject.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -63,7 +63,7 @@ bool CObjectRegistry::AddObject(CNamedObject* object)
     auto* entry = static_cast<SEntry*>(Qorv::Memory::Malloc(sizeof(SEntry), &sRegistryToken, alignof(SEntry)));
     if (!entry)
     {
-        std::fprintf(stderr, "CObjectRegistry: no memory to register \"%s\"\n", object->GetName());
+        Qorv::Log::Error("CObjectRegistry", "no memory to register \"%s\"", object->GetName());
         return false;
     }
     const uint32_t bucket = BucketOf(object->GetName());

@@ -6,8 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo COrientedBox::s_ClassInfo("COrientedBox");
 Qorv::Matrix4 COrientedBox::sMatrix = Qorv::Matrix4::IDENTITY;
@@ -28,8 +27,8 @@ void COrientedBox::InitPropertyList()
     using Qorv::MatrixProperty;
     sPropertyList.AddNewPropertyAt(MatrixProperty::kTypeId, "Matrix", &sMatrix);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "COrientedBox: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("COrientedBox", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 
 COrientedBox::~COrientedBox() = default;
@@ -57,7 +56,7 @@ uint32_t COrientedBox::_onPostStuff()
     }
     // A flat box keeps a zero axis where its matrix has one, instead of an
     // axis divided by zero.
-    std::fprintf(stderr, "COrientedBox: %s is placed with a zero axis\n", GetName());
+    Qorv::Log::Warning("COrientedBox", "%s is placed with a zero axis", GetName());
     const float lengths[3] = {scale.x, scale.y, scale.z};
     mBox.mCenter = Qorv::Vector3(sMatrix(3, 0), sMatrix(3, 1), sMatrix(3, 2));
     mBox.mHalfExtents = scale * 0.5f;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
@@ -30,6 +29,7 @@
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/level/ObjectReference.h"
+#include "platform/Log.h"
 #include "platform/physics/GroupFilter.h"
 
 CRuntimeTypeInfo CBasePickup::s_ClassInfo("CBasePickup");
@@ -122,7 +122,7 @@ uint32_t CBasePickup::_onLink()
     mpArchetype = ObjectReferenceAs<CBasePickupArchetype>(mpArchetype);
     if (mpArchetype)
         return 0;
-    std::fprintf(stderr, "CBasePickup \"%s\": no pickup archetype\n", GetName());
+    Qorv::Log::Warning("CBasePickup", "\"%s\": no pickup archetype", GetName());
     return static_cast<uint32_t>(-1);
 }
 
@@ -140,7 +140,7 @@ uint32_t CBasePickup::_onInit()
     mpVisual = mpArchetype->mpVisualArchetype->MakeVisual();
     if (!mpVisual)
     {
-        std::fprintf(stderr, "CBasePickup \"%s\": its visual archetype made no visual\n", GetName());
+        Qorv::Log::Warning("CBasePickup", "\"%s\": its visual archetype made no visual", GetName());
         return static_cast<uint32_t>(-1);
     }
     Qorv::Vector3 scale;
@@ -398,7 +398,7 @@ void CBasePickup::_makeIdleEffect()
     if (!mpIdleEffect)
     {
         CVisual::DestroyObject(visual);
-        std::fprintf(stderr, "CBasePickup \"%s\": its idle effect could not be made\n", GetName());
+        Qorv::Log::Warning("CBasePickup", "\"%s\": its idle effect could not be made", GetName());
         return;
     }
     mpIdleEffect->SetFireAndForget(false);
@@ -446,7 +446,7 @@ void CBasePickup::InitPropertyList()
                                  offsetof(CBasePickup, mpArchetype));
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CBasePickup: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CBasePickup", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
@@ -18,6 +17,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/level/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CBasePickupArchetype::s_ClassInfo("CBasePickupArchetype");
 
@@ -68,7 +68,7 @@ uint32_t CBasePickupArchetype::_onLink()
     mpPickupEffect = ObjectReferenceAs<CEffectArchetype>(mpPickupEffect);
     if (mpDetectParams)
         return 0;
-    std::fprintf(stderr, "CBasePickupArchetype \"%s\": no \"Physics Body Params - Player Detect\"\n", GetName());
+    Qorv::Log::Warning("CBasePickupArchetype", "\"%s\": no \"Physics Body Params - Player Detect\"", GetName());
     return static_cast<uint32_t>(-1);
 }
 
@@ -99,7 +99,7 @@ void CBasePickupArchetype::InitPropertyList()
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
                                  offsetof(CBasePickupArchetype, mpPickupEffect));
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CBasePickupArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CBasePickupArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/Property.h"
@@ -18,6 +17,7 @@
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/level/ObjectReference.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CDecoration::s_ClassInfo("CDecoration");
 unsigned int CDecoration::suCollisionLayer = 0;
@@ -90,7 +90,7 @@ uint32_t CDecoration::_onLink()
     mpArchetype = ObjectReferenceAs<CDecorationArchetype>(mpArchetype);
     if (mpArchetype)
         return 0;
-    std::fprintf(stderr, "CDecoration \"%s\": no decoration archetype\n", GetName());
+    Qorv::Log::Warning("CDecoration", "\"%s\": no decoration archetype", GetName());
     return static_cast<uint32_t>(-1);
 }
 
@@ -117,7 +117,7 @@ uint32_t CDecoration::_onInit()
     mpVisual = mpArchetype->mpVisualArchetype->MakeVisual();
     if (!mpVisual)
     {
-        std::fprintf(stderr, "CDecoration \"%s\": its visual archetype made no visual\n", GetName());
+        Qorv::Log::Warning("CDecoration", "\"%s\": its visual archetype made no visual", GetName());
         return static_cast<uint32_t>(-1);
     }
     if (sbInitObjectsFromStream)
@@ -201,7 +201,7 @@ void CDecoration::InitPropertyList()
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
                                  offsetof(CDecoration, mpArchetype));
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CDecoration: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CDecoration", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop

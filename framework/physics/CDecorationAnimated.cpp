@@ -1,7 +1,6 @@
 #include "framework/physics/CDecorationAnimated.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/asset/AssetManager.h"
@@ -15,6 +14,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisual.h"
 #include "framework/main/GameState.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CDecorationAnimated::s_ClassInfo("CDecorationAnimated");
 
@@ -77,7 +77,7 @@ uint32_t CDecorationAnimated::_onInit()
     CMesh* mesh = static_cast<CMesh*>(GetVisual() ? GetVisual()->GetAs(&CMesh::s_ClassInfo) : nullptr);
     if (!mesh)
     {
-        std::fprintf(stderr, "CDecorationAnimated \"%s\": its visual is no mesh\n", GetName());
+        Qorv::Log::Warning("CDecorationAnimated", "\"%s\": its visual is no mesh", GetName());
         return static_cast<uint32_t>(-1);
     }
     const auto* animation = static_cast<const Qorv::Animation*>(GetArchetype()->GetAnimation());
@@ -85,8 +85,8 @@ uint32_t CDecorationAnimated::_onInit()
         return 0;
     if (!IsAnimationAsset(animation))
     {
-        std::fprintf(stderr, "CDecorationAnimated \"%s\": its \"Animation\" is no animation; it stays still\n",
-                     GetName());
+        Qorv::Log::Warning("CDecorationAnimated", "\"%s\": its \"Animation\" is no animation; it stays still",
+                           GetName());
         return 0;
     }
     mpTree = new Qorv::AnimTree(mesh->GetGfxObject(), kWorkingPoses);

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
@@ -15,6 +14,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/level/ObjectReference.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CDecorationArchetype::s_ClassInfo("CDecorationArchetype");
 
@@ -58,7 +58,7 @@ uint32_t CDecorationArchetype::_onPostStuff()
         return result;
     if (mpCollisionMesh)
         return 0;
-    std::fprintf(stderr, "CDecorationArchetype \"%s\": no \"Collision Mesh\"\n", GetName());
+    Qorv::Log::Warning("CDecorationArchetype", "\"%s\": no \"Collision Mesh\"", GetName());
     return static_cast<uint32_t>(-1);
 }
 
@@ -70,7 +70,7 @@ uint32_t CDecorationArchetype::_onLink()
     mpVisualArchetype = ObjectReferenceAs<CVisualArchetype>(mpVisualArchetype);
     if (mpVisualArchetype)
         return 0;
-    std::fprintf(stderr, "CDecorationArchetype \"%s\": no \"Visual Archetype\"\n", GetName());
+    Qorv::Log::Warning("CDecorationArchetype", "\"%s\": no \"Visual Archetype\"", GetName());
     return static_cast<uint32_t>(-1);
 }
 
@@ -93,7 +93,7 @@ void CDecorationArchetype::InitPropertyList()
     sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Always Fixed",
                                  offsetof(CDecorationArchetype, mbAlwaysFixed));
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CDecorationArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CDecorationArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
@@ -14,6 +13,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 
@@ -123,7 +123,7 @@ bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
     case kShapeBox:
     case kShapeCollisionMesh:
         if (muShapeKind == kShapeCollisionMesh && mpCollisionMesh)
-            std::fprintf(stderr, "CPhysicsParams \"%s\": shape kind %u is built as a box\n", GetName(), muShapeKind);
+            Qorv::Log::Warning("CPhysicsParams", "\"%s\": shape kind %u is built as a box", GetName(), muShapeKind);
         desc.shape = Shape::CreateBox(
             Qorv::PhysicsKit::Vec3{mDimensions.x * 0.5f, mDimensions.y * 0.5f, mDimensions.z * 0.5f});
         break;
@@ -158,7 +158,7 @@ void CPhysicsParams::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Radius", &sStaging.mfCylinderRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Height", &sStaging.mfCylinderHeight);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CPhysicsParams: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CPhysicsParams", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 #pragma GCC diagnostic pop

@@ -1,10 +1,10 @@
 #include "framework/physics/CPickupManager.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "framework/physics/CBasePickup.h"
 #include "framework/main/GameRandom.h"
+#include "platform/Log.h"
 
 CPickupManager* CPickupManager::spInstance = nullptr;
 CPickupManager::INetLink* CPickupManager::spNetLink = nullptr;
@@ -29,7 +29,7 @@ CPickupManager* CPickupManager::Create()
     {
         spInstance = new CPickupManager();
         if (!spInstance)
-            std::fprintf(stderr, "CPickupManager: no memory for the pickup manager\n");
+            Qorv::Log::Error("CPickupManager", "no memory for the pickup manager");
     }
     return spInstance;
 }
@@ -49,8 +49,8 @@ void CPickupManager::RegisterPickup(CBasePickup* pickup)
         pickup->_setManagerSlot(i);
         return;
     }
-    std::fprintf(stderr, "CPickupManager: all %d slots are taken; pickup \"%s\" gets none\n", kSlotCount,
-                 pickup->GetName());
+    Qorv::Log::Warning("CPickupManager", "all %d slots are taken; pickup \"%s\" gets none", kSlotCount,
+                       pickup->GetName());
 }
 
 void CPickupManager::UnregisterPickup(CBasePickup* pickup)
@@ -71,8 +71,8 @@ bool CPickupManager::RequestPickup(CBasePickup* pickup, uint32_t player)
     {
         if (InNetworkedGame())
         {
-            std::fprintf(stderr, "CPickupManager: pickup \"%s\" holds no slot and cannot be asked for\n",
-                         pickup->GetName());
+            Qorv::Log::Warning("CPickupManager", "pickup \"%s\" holds no slot and cannot be asked for",
+                               pickup->GetName());
             return false;
         }
         pickup->OnPickupRequested();
@@ -92,7 +92,7 @@ bool CPickupManager::OnPickupRequested(uint32_t slot, uint32_t player)
 {
     if (slot >= static_cast<uint32_t>(kSlotCount) || !spNetLink || !spNetLink->IsPlayerInSession(player))
     {
-        std::fprintf(stderr, "CPickupManager: request for slot %u by player %u refused\n", slot, player);
+        Qorv::Log::Warning("CPickupManager", "request for slot %u by player %u refused", slot, player);
         return false;
     }
     SSlot& entry = maSlots[slot];

@@ -12,9 +12,9 @@
 #include "engine/gui/SpriteRenderer.h"
 #include "framework/screen/HomeMenu.h"
 #include "framework/media/VideoManager.h"
+#include "platform/Log.h"
 #include "platform/PlatformInput.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -93,8 +93,8 @@ bool CLoadingScreen::OnTextureDictionaryLoaded(unsigned int handle)
 {
     if (suDictionaryCount >= kMaxTextureDictionaries)
     {
-        std::fprintf(stderr, "CLoadingScreen: texture dictionary %u is one more than the %u a loading screen keeps\n",
-                     handle, kMaxTextureDictionaries);
+        Qorv::Log::Warning("CLoadingScreen", "texture dictionary %u is one more than the %u a loading screen keeps",
+                           handle, kMaxTextureDictionaries);
         return false;
     }
     gaDictionaries[suDictionaryCount++] = handle;
@@ -110,7 +110,7 @@ bool CLoadingScreen::Link()
 {
     if (sSettings.miStyle == kStylePicture && !sSettings.mpSpriteBank)
     {
-        std::fprintf(stderr, "CLoadingScreen: \"%s\" names no sprite bank; the picture shows nothing\n", sszFileName);
+        Qorv::Log::Warning("CLoadingScreen", "\"%s\" names no sprite bank; the picture shows nothing", sszFileName);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "framework/screen/CSystemFont.h"
 #include "framework/screen/DiscErrorMessagesData.h"
+#include "platform/Log.h"
 #include "platform/gx/Gx.h"
 
 #include <cstdio>
@@ -109,7 +110,7 @@ unsigned CSystemErrorScreen::suPreviousStatus = 0;
 void CSystemErrorScreen::Init()
 {
     if (!CSystemFont::Init())
-        std::fprintf(stderr, "CSystemErrorScreen: no memory for the font\n");
+        Qorv::Log::Error("CSystemErrorScreen", "no memory for the font");
     suPreviousStatus = 0;
     if (!_readEntries())
         suLanguageCount = 0;
@@ -147,7 +148,7 @@ bool CSystemErrorScreen::_readEntries()
         suLanguageCount = i + 1;
     }
     if (!reader.mbOk)
-        std::fprintf(stderr, "CSystemErrorScreen: the message block ends inside its language entries\n");
+        Qorv::Log::Error("CSystemErrorScreen", "the message block ends inside its language entries");
     return reader.mbOk;
 }
 
@@ -188,8 +189,8 @@ bool CSystemErrorScreen::_loadTable(uint32_t offset)
     }
     if (!reader.mbOk || (!data))
     {
-        std::fprintf(stderr, "CSystemErrorScreen: the %s table at %u runs past the message block\n",
-                     gState.mszLanguage, offset);
+        Qorv::Log::Error("CSystemErrorScreen", "the %s table at %u runs past the message block",
+                         gState.mszLanguage, offset);
         return false;
     }
     std::memcpy(gState.maTexts, texts, sizeof(texts));

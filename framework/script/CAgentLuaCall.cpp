@@ -1,6 +1,7 @@
 #include "framework/script/CAgentLuaCall.h"
 
 #include "framework/script/Lua.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@ CAgentLuaCall::CAgentLuaCall(const char* function, const char* argument)
     if (mpArgument)
         std::memcpy(mpArgument, argument, length + 1);
     else
-        std::fprintf(stderr, "CAgentLuaCall: no memory for the argument of %s (%zu bytes)\n", macFunction, length);
+        Qorv::Log::Error("CAgentLuaCall", "no memory for the argument of %s (%zu bytes)", macFunction, length);
 }
 
 CAgentLuaCall::~CAgentLuaCall()

@@ -5,10 +5,10 @@
 
 #include "framework/script/GameLua.h"
 #include "framework/script/LuaCoreLib.h"
+#include "platform/Log.h"
 
 #include <lua.hpp>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -31,29 +31,32 @@ void* luaAlloc(void*, void* block, size_t, size_t size)
 int luaPanic(lua_State* state)
 {
     const char* message = lua_tostring(state, -1);
-    std::fprintf(stderr, "Lua: unprotected error: %s\n", message ? message : "(no message)");
+    Qorv::Log::Error("Lua", "unprotected error: %s", message ? message : "(no message)");
     return 0;
 }
 
-// The host's print: the values, separated by tabs, on the debug output.
+// The host's print: the values, separated by tabs, as one line of the debug output.
 int debugPrint(lua_State* state)
 {
     const int count = lua_gettop(state);
-    std::fputs("Lua: ", stderr);
+    luaL_Buffer line;
+    luaL_buffinit(state, &line);
     for (int i = 1; i <= count; ++i)
     {
+        // The separator goes in first: adding to the buffer may push onto the
+        // stack, and luaL_addvalue takes the value from the top.
+        if (i > 1)
+            luaL_addchar(&line, '\t');
         lua_getglobal(state, "tostring");
         lua_pushvalue(state, i);
         lua_call(state, 1, 1);
-        const char* text = lua_tostring(state, -1);
-        if (!text)
+        if (!lua_isstring(state, -1))
             return luaL_error(state, "'tostring' must return a string to 'print'");
-        if (i > 1)
-            std::fputc('\t', stderr);
-        std::fputs(text, stderr);
-        lua_pop(state, 1);
+        luaL_addvalue(&line);
     }
-    std::fputc('\n', stderr);
+    luaL_pushresult(&line);
+    Qorv::Log::Info("Lua", "%s", lua_tostring(state, -1));
+    lua_pop(state, 1);
     return 0;
 }
 
@@ -144,14 +147,14 @@ bool Lua::Init(unsigned int category)
     lua_State* state = lua_newstate(&luaAlloc, nullptr);
     if (!state)
     {
-        std::fprintf(stderr, "Lua: no memory for a script state (category %u)\n", category);
+        Qorv::Log::Error("Lua", "no memory for a script state (category %u)", category);
         return false;
     }
     lua_atpanic(state, &luaPanic);
     const int status = lua_cpcall(state, &openState, nullptr);
     if (status != 0)
     {
-        std::fprintf(stderr, "Lua: the script libraries could not be opened (status %d)\n", status);
+        Qorv::Log::Error("Lua", "the script libraries could not be opened (status %d)", status);
         lua_close(state);
         return false;
     }
@@ -310,6 +313,6 @@ void Lua::_reportError(const char* where, int status)
 {
     const char* message = lua_tostring(spState, -1);
     if (sbReportErrors)
-        std::fprintf(stderr, "Lua: error %d in %s: %s\n", status, where, message ? message : "(no message)");
+        Qorv::Log::Error("Lua", "error %d in %s: %s", status, where, message ? message : "(no message)");
     lua_pop(spState, 1);
 }

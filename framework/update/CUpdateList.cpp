@@ -1,8 +1,8 @@
 #include "framework/update/CUpdateList.h"
 
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -51,7 +51,7 @@ bool CUpdateList::_allocate(unsigned int slots, UpdateFunction* functions, unsig
     mbOwnsObjects = ownObjects;
     if (!mpFunctions || !mpEnabledBits || (ownObjects && !mpObjects))
     {
-        std::fprintf(stderr, "CUpdateList: no memory for %u slots and %u functions\n", slots, count);
+        Qorv::Log::Error("CUpdateList", "no memory for %u slots and %u functions", slots, count);
         DeInit();
         return false;
     }

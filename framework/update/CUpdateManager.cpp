@@ -2,8 +2,7 @@
 
 #include "engine/core/memory/Memory.h"
 #include "framework/update/CUpdateObject.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ void CUpdateManager::ActivateObject(CUpdateObject* object)
         return;
     if (!mList.PushFront(object))
     {
-        std::fprintf(stderr, "CUpdateManager: all %u update nodes are in use; an activated object is not updated\n",
-                     kMaxListed);
+        Qorv::Log::Warning("CUpdateManager", "all %u update nodes are in use; an activated object is not updated",
+                           kMaxListed);
         return;
     }
     object->muUpdateFlags |= CUpdateObject::kListed;

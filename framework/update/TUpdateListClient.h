@@ -5,9 +5,9 @@
 // records which slots are taken. Main thread only.
 #include "engine/core/memory/Memory.h"
 #include "framework/update/CUpdateList.h"
+#include "platform/Log.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -64,7 +64,7 @@ bool TUpdateListClient<T>::UpdateListInit(unsigned int slots)
     CUpdateList* made = list ? new (list) CUpdateList(slots, functions, 1) : nullptr;
     if (!made || !mask || !owners || made->GetSlotCount() != slots)
     {
-        std::fprintf(stderr, "Update list: no memory for %u slots\n", slots);
+        Qorv::Log::Error("Update list", "no memory for %u slots", slots);
         if (made)
             made->~CUpdateList();
         Qorv::Memory::Free(list);
@@ -126,7 +126,7 @@ bool TUpdateListClient<T>::_claimUpdateSlot(T* object)
         miSlot = static_cast<int>(slot);
         return true;
     }
-    std::fprintf(stderr, "Update list: all %u slots are taken\n", spList->GetSlotCount());
+    Qorv::Log::Warning("Update list", "all %u slots are taken", spList->GetSlotCount());
     return false;
 }
 

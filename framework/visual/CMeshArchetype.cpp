@@ -10,8 +10,7 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CMeshArchetype::s_ClassInfo("CMeshArchetype");
 CMeshArchetype::SScratch CMeshArchetype::sScratch;
@@ -51,8 +50,8 @@ void CMeshArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD2 Start Dist", &s.mfLod2Distance);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials", &s.mbShareMaterials);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CMeshArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CMeshArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 
 CMeshArchetype::CMeshArchetype()

@@ -1,6 +1,5 @@
 #include "framework/visual/CRenderWorld.h"
 
-#include <cstdio>
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/gfx/view/Camera.h"
@@ -8,6 +7,7 @@
 #include "engine/gfx/render/Sphere.h"
 #include "framework/visual/CRenderable.h"
 #include "framework/visual/FadeSystem.h"
+#include "platform/Log.h"
 
 #include <cstring>
 
@@ -32,7 +32,7 @@ bool CRenderWorld::RegisterObject(CRenderable* renderable)
         return renderable != nullptr;
     const int phase = renderable->GetRenderPhase();
     if (phase < 0 || phase >= static_cast<int>(kNumPhases)) {
-        std::fprintf(stderr, "CRenderWorld: render phase %d is out of range\n", phase);
+        Qorv::Log::Warning("CRenderWorld", "render phase %d is out of range", phase);
         return false;
     }
     CRenderable**& list = mapLists[phase];
@@ -40,7 +40,7 @@ bool CRenderWorld::RegisterObject(CRenderable* renderable)
         list = static_cast<CRenderable**>(
             Qorv::Memory::Malloc(sizeof(CRenderable*) * kPhaseCapacity, &Qorv::Memory::NewToken, 16));
     if (!list || mauCount[phase] >= kPhaseCapacity) {
-        std::fprintf(stderr, "CRenderWorld: no room in render phase %d (%u objects)\n", phase, mauCount[phase]);
+        Qorv::Log::Warning("CRenderWorld", "no room in render phase %d (%u objects)", phase, mauCount[phase]);
         return false;
     }
     list[mauCount[phase]++] = renderable;

@@ -8,8 +8,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualObject.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CVisualArchetype::s_ClassInfo("CVisualArchetype");
 bool CVisualArchetype::sbUseObjectSizeRatio = false;
@@ -42,8 +41,8 @@ void CVisualArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Disable Cull", &sbDisableCull);
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Cull Distance", &sfCullDistance);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CVisualArchetype: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CVisualArchetype", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 
 const CRuntimeTypeInfo* CVisualArchetype::GetClassID() const

@@ -8,8 +8,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CVisualArchetype* CVisualObject::spArchetypeRef = nullptr;
 
@@ -27,8 +26,8 @@ void CVisualObject::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     sPropertyList.AddNewPropertyAt(InstanceProperty::kTypeId, "Archetype Ref", &spArchetypeRef);
     if (!sPropertyList.AllAdded())
-        std::fprintf(stderr, "CVisualObject: a property type is not registered or a name repeats; not all "
-                     "properties are read\n");
+        Qorv::Log::Warning("CVisualObject", "a property type is not registered or a name repeats; not all "
+                           "properties are read");
 }
 
 CVisualObject::~CVisualObject()

@@ -1,8 +1,7 @@
 #include "game/ai/AIManager.h"
 
 #include "engine/ai/AgentManager.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 Qorv::AgentManager* AIManager::spAgentManager = nullptr;
 
@@ -12,7 +11,7 @@ void AIManager::Init()
         spAgentManager = new Qorv::AgentManager;
     if (!spAgentManager)
     {
-        std::fprintf(stderr, "AIManager: no memory for the agent manager\n");
+        Qorv::Log::Error("AIManager", "no memory for the agent manager");
         return;
     }
     spAgentManager->PurgeAll();

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
@@ -15,6 +14,7 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 CRuntimeTypeInfo CScriptedBody::s_ClassInfo("CScriptedBody");
 
@@ -66,8 +66,8 @@ uint32_t CScriptedBody::_onInit()
         return result;
     if (miLayer < 0 || miLayer >= kLayerCount || !(mfRadius > 0.0f))
     {
-        std::fprintf(stderr, "CScriptedBody \"%s\": layer %d or radius %g is out of range\n", GetName(),
-                     static_cast<int>(miLayer), static_cast<double>(mfRadius));
+        Qorv::Log::Warning("CScriptedBody", "\"%s\": layer %d or radius %g is out of range", GetName(),
+                           static_cast<int>(miLayer), static_cast<double>(mfRadius));
         return static_cast<uint32_t>(-1);
     }
     CPhysicsParams params;

@@ -7,6 +7,7 @@
 #include "framework/main/IniParser.h"
 #include "framework/main/ParamSection.h"
 #include "framework/hooks/SIniData.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,7 +92,7 @@ bool ReadIniFile(const char* fileName, bool force)
         return false;
     if (!parser.parse(fileName))
     {
-        std::fprintf(stderr, "ReadIniFile: %s did not parse\n", fileName);
+        Qorv::Log::Error("ReadIniFile", "%s did not parse", fileName);
         if (!force)
             return false;
     }

@@ -1,10 +1,10 @@
 #include "platform/gx/GlBackend.h"
+#include "platform/Log.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +58,7 @@ GLuint compile(GLenum kind, const char* source)
     {
         char log[512];
         glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "GlBackend: shader does not compile: %s\n", log);
+        Log::Error("GlBackend", "shader does not compile: %s", log);
     }
     return shader;
 }
@@ -308,7 +308,7 @@ Backend* CreateGlBackend(unsigned int frameWidth, unsigned int frameHeight)
     GlBackend* backend = new GlBackend(frameWidth, frameHeight);
     if (!backend->Create())
     {
-        std::fprintf(stderr, "GlBackend: the drawing resources could not be created\n");
+        Log::Error("GlBackend", "the drawing resources could not be created");
         delete backend;
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "platform/gx/Gx.h"
+#include "platform/Log.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 
 namespace Qorv {
@@ -70,7 +70,7 @@ uint32_t* reserve(ECommand kind, uint32_t payloadWords)
     if (!gFifo.mpWords || total + 1 > gFifo.muCapacity)
     {
         if (gFifo.mpWords)
-            std::fprintf(stderr, "Gx: command %u of %u words exceeds the FIFO of %u words\n",
+            Log::Warning("Gx", "command %u of %u words exceeds the FIFO of %u words",
                          static_cast<unsigned>(kind), total, gFifo.muCapacity);
         return nullptr;
     }
@@ -81,7 +81,7 @@ uint32_t* reserve(ECommand kind, uint32_t payloadWords)
         at = place(total);
         if (!at && gFifo.mbBreakPtEnabled)
         {
-            std::fprintf(stderr, "Gx: the FIFO is full behind a breakpoint; the breakpoint is dropped\n");
+            Log::Warning("Gx", "the FIFO is full behind a breakpoint; the breakpoint is dropped");
             gFifo.mbBreakPtEnabled = false;
             run();
             at = place(total);
@@ -89,7 +89,7 @@ uint32_t* reserve(ECommand kind, uint32_t payloadWords)
     }
     if (!at)
     {
-        std::fprintf(stderr, "Gx: no room for command %u while the FIFO runs; dropped\n",
+        Log::Warning("Gx", "no room for command %u while the FIFO runs; dropped",
                      static_cast<unsigned>(kind));
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #include "platform/gx/PngFile.h"
+#include "platform/Log.h"
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace Qorv {
@@ -18,7 +18,7 @@ bool WritePng(const char* path, const uint8_t* rgba, unsigned int width, unsigne
     image.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&image, path, 0, rgba, 0, nullptr))
     {
-        std::fprintf(stderr, "WritePng: \"%s\" not written: %s\n", path, image.message);
+        Log::Error("WritePng", "\"%s\" not written: %s", path, image.message);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 //   <frame> <device> <input> <value>
 // applied to the device state before the poll of that frame. The format is
 // described in README.md ("Scripted input").
+#include "platform/Log.h"
 #include "platform/PlatformInput.h"
 #include "platform/input/InputBackends.h"
 
@@ -143,7 +144,7 @@ bool Fail(const char* name, int line, const char* message)
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%s:%d: %s", name, line, message);
     sError = buffer;
-    std::fprintf(stderr, "input script: %s\n", buffer);
+    Log::Error("input script", "%s", buffer);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/video/Movie.h"
+#include "platform/Log.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -163,7 +164,7 @@ struct Movie::Impl {
         if (!mbFailed)
         {
             meFailure = mReader.mbSourceFailed ? kFrameReadError : kFrameError;
-            std::fprintf(stderr, "VideoKit: %s%s\n", what, mReader.mbSourceFailed ? " (the source failed)" : "");
+            Log::Error("VideoKit", "%s%s", what, mReader.mbSourceFailed ? " (the source failed)" : "");
         }
         mbFailed = true;
         return meFailure;

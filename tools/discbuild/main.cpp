@@ -1,4 +1,5 @@
 // Builds a disc directory from the readable sources of a data directory.
+#include "platform/Log.h"
 #include "tools/lib/DiscBuilder.h"
 
 #include <cstdio>
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     }
     std::string error;
     if (!Qorv::Tools::DiscBuilder::Build(argv[1], argv[2], error)) {
-        std::fprintf(stderr, "qorv_discbuild: %s\n", error.c_str());
+        Qorv::Log::Error("qorv_discbuild", "%s", error.c_str());
         return 1;
     }
     return 0;

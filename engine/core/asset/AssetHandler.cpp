@@ -7,8 +7,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/property/PropertyStream.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -45,7 +45,7 @@ bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int si
     inStep = payload.Finish();
     if (loaded && !overrun && left == 0) {
         if (!AssetManager::Instance()->RegisterAsset(id, asset, handler)) {
-            std::fprintf(stderr, "AssetHandler: duplicate asset id 0x%016llx (%s); the first stays\n",
+            Log::Warning("AssetHandler", "duplicate asset id 0x%016llx (%s); the first stays",
                          static_cast<unsigned long long>(id), type);
             Destroy(handler, asset);
         }
@@ -53,10 +53,10 @@ bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int si
     }
     Destroy(handler, asset);
     if (!loaded)
-        std::fprintf(stderr, "AssetHandler: %s asset 0x%016llx failed to load (size %u)\n", type,
-                     static_cast<unsigned long long>(id), size);
+        Log::Error("AssetHandler", "%s asset 0x%016llx failed to load (size %u)", type,
+                   static_cast<unsigned long long>(id), size);
     else
-        std::fprintf(stderr, "AssetHandler: %s asset 0x%016llx: payload of %u bytes, handler read %u%s\n", type,
+        Log::Warning("AssetHandler", "%s asset 0x%016llx: payload of %u bytes, handler read %u%s", type,
                      static_cast<unsigned long long>(id), size, size - left, overrun ? " and wanted more" : "");
     return false;
 }
@@ -67,7 +67,7 @@ void AssetHandler::RegisterHandler(HandlerDesc& desc)
 {
     void* raw = Memory::Malloc(sizeof(HandlerDesc), HandlerToken(), alignof(HandlerDesc));
     if (!raw) {
-        std::fprintf(stderr, "AssetHandler: no memory to register \"%s\"\n", desc.mpTypeName);
+        Log::Error("AssetHandler", "no memory to register \"%s\"", desc.mpTypeName);
         return;
     }
     HandlerDesc* node = new (raw) HandlerDesc(desc);
@@ -97,7 +97,7 @@ bool AssetHandler::HandleAssetChunk(SerialData& data)
     for (;;) {
         uint64_t id = 0;
         if (!data.ReadU64(id)) {
-            std::fprintf(stderr, "AssetHandler: asset chunk ends without its end marker\n");
+            Log::Error("AssetHandler", "asset chunk ends without its end marker");
             return false;
         }
         LoadProgress::AddProgress(8);
@@ -106,8 +106,8 @@ bool AssetHandler::HandleAssetChunk(SerialData& data)
         char type[kNameSize];
         uint32_t size = 0;
         if (!data.ReadBytes(type, kNameSize) || !data.ReadU32(size)) {
-            std::fprintf(stderr, "AssetHandler: asset chunk cut short in the record of 0x%016llx\n",
-                         static_cast<unsigned long long>(id));
+            Log::Error("AssetHandler", "asset chunk cut short in the record of 0x%016llx",
+                       static_cast<unsigned long long>(id));
             return false;
         }
         type[kNameSize - 1] = '\0';
@@ -120,8 +120,8 @@ bool AssetHandler::HandleAssetChunk(SerialData& data)
         }
         LoadProgress::AddProgress(kNameSize + 4 + size);
         if (!inStep) {
-            std::fprintf(stderr, "AssetHandler: asset chunk cut short in the payload of 0x%016llx (%u bytes)\n",
-                         static_cast<unsigned long long>(id), size);
+            Log::Error("AssetHandler", "asset chunk cut short in the payload of 0x%016llx (%u bytes)",
+                       static_cast<unsigned long long>(id), size);
             return false;
         }
     }

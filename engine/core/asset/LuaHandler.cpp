@@ -4,8 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -33,7 +32,7 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
     asset = nullptr;
     uint32_t unused = 0;
     if (size < 4 || !data.ReadU32(unused)) {
-        std::fprintf(stderr, "LuaHandler: script payload of %u bytes is shorter than its header\n", size);
+        Log::Error("LuaHandler", "script payload of %u bytes is shorter than its header", size);
         return false;
     }
     asset = SerialText::ReadTerminated(data, size - 4, 1, LuaToken());

@@ -15,6 +15,7 @@
 #include "engine/core/asset/UidList.h"
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/io/ZipSerialData.h"
+#include "platform/Log.h"
 
 #include <climits>
 #include <cstdio>
@@ -51,7 +52,7 @@ bool StreamHandler::LoadStream(const char* path, bool store, bool progress)
     SimpleFileSerialData file;
     Status status;
     if (!path || !file.Open(path, SimpleFileSerialData::kRead, &status)) {
-        std::fprintf(stderr, "StreamHandler: cannot open \"%s\" (detail %u)\n", path ? path : "", status.Detail());
+        Log::Error("StreamHandler", "cannot open \"%s\" (detail %u)", path ? path : "", status.Detail());
         return false;
     }
     bool loaded = false;
@@ -73,7 +74,7 @@ bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* pat
     uint32_t total = 0, version = 0;
     uint8_t unused[kHeaderUnusedSize];
     if (!data.ReadU32(total)) {
-        std::fprintf(stderr, "StreamHandler: \"%s\" has no header\n", path);
+        Log::Error("StreamHandler", "\"%s\" has no header", path);
         return false;
     }
     if (progress)
@@ -82,11 +83,11 @@ bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* pat
     bool haveVersion = data.ReadU32(version);
     LoadProgress::AddProgress(4);
     if (!haveVersion || version != kVersion) {
-        std::fprintf(stderr, "StreamHandler: \"%s\" has version %u, not %u\n", path, version, kVersion);
+        Log::Error("StreamHandler", "\"%s\" has version %u, not %u", path, version, kVersion);
         return false;
     }
     if (!data.ReadBytes(unused, sizeof unused)) {
-        std::fprintf(stderr, "StreamHandler: \"%s\" has a short header\n", path);
+        Log::Error("StreamHandler", "\"%s\" has a short header", path);
         return false;
     }
     LoadProgress::AddProgress(4);
@@ -97,7 +98,7 @@ bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
 {
     uint32_t size = 0;
     if (!data.ReadU32(size) || size == 0) {
-        std::fprintf(stderr, "StreamHandler: \"%s\" has no asset chunk\n", path);
+        Log::Error("StreamHandler", "\"%s\" has no asset chunk", path);
         return false;
     }
     // Destroying the zip stream drains the rest of the chunk, so the parent
@@ -105,7 +106,7 @@ bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
     ZipSerialData zip(&data, size);
     bool intact = SkipFirstWord(zip) && AssetHandler::HandleAssetChunk(zip);
     if (!intact)
-        std::fprintf(stderr, "StreamHandler: \"%s\" has a damaged asset chunk\n", path);
+        Log::Error("StreamHandler", "\"%s\" has a damaged asset chunk", path);
     return intact;
 }
 
@@ -113,7 +114,7 @@ bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char*
 {
     uint32_t size = 0;
     if (!data.ReadU32(size) || size == 0) {
-        std::fprintf(stderr, "StreamHandler: \"%s\" has no instance chunk\n", path);
+        Log::Error("StreamHandler", "\"%s\" has no instance chunk", path);
         return false;
     }
     if (store)
@@ -121,21 +122,21 @@ bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char*
     ZipSerialData zip(&data, size);
     bool read = SkipFirstWord(zip) && HandlePropertyObjectChunk(zip);
     if (!read)
-        std::fprintf(stderr, "StreamHandler: \"%s\": reading the placed objects failed\n", path);
+        Log::Error("StreamHandler", "\"%s\": reading the placed objects failed", path);
     return read;
 }
 
 bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char* path)
 {
     if (guStored >= kMaxStoredChunks) {
-        std::fprintf(stderr, "StreamHandler: \"%s\": %u instance chunks are already stored\n", path, guStored);
+        Log::Warning("StreamHandler", "\"%s\": %u instance chunks are already stored", path, guStored);
         return false;
     }
     // Read with a buffer that grows with the data, so a damaged size cannot
     // ask for more memory than the file holds.
     void* copy = SerialText::ReadTerminated(data, size, 1, StreamToken());
     if (!copy) {
-        std::fprintf(stderr, "StreamHandler: \"%s\": instance chunk of %u bytes is cut short\n", path, size);
+        Log::Error("StreamHandler", "\"%s\": instance chunk of %u bytes is cut short", path, size);
         return false;
     }
     SInstanceChunk& chunk = gaStored[guStored++];
@@ -143,7 +144,7 @@ bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char*
     chunk.muSize = size;
     if (_reloadInstanceChunk(chunk))
         return true;
-    std::fprintf(stderr, "StreamHandler: \"%s\": reading the placed objects failed\n", path);
+    Log::Error("StreamHandler", "\"%s\": reading the placed objects failed", path);
     Memory::Free(chunk.mpData);
     chunk = SInstanceChunk();
     --guStored;
@@ -223,7 +224,7 @@ bool StreamHandler::_readAttachedLists(SerialData& data)
         uint64_t owner = 0;
         uint32_t count = 0;
         if (!data.ReadU64(owner) || !data.ReadU32(count) || count > INT_MAX / 2) {
-            std::fprintf(stderr, "StreamHandler: attached list %u is damaged\n", i);
+            Log::Error("StreamHandler", "attached list %u is damaged", i);
             return false;
         }
         if (count) {
@@ -235,7 +236,7 @@ bool StreamHandler::_readAttachedLists(SerialData& data)
                 list->SetEntry(static_cast<int>(k), (static_cast<uint64_t>(words[2 * k]) << 32) | words[2 * k + 1]);
             Memory::Free(words);
             if (!list) {
-                std::fprintf(stderr, "StreamHandler: attached list %u of %u ids is cut short\n", i, count);
+                Log::Error("StreamHandler", "attached list %u of %u ids is cut short", i, count);
                 return false;
             }
         }
@@ -252,13 +253,13 @@ bool StreamHandler::_readObjects(SerialData& data)
         return false;
     LoadProgress::AddProgress(4);
     if (count > kMaxObjects) {
-        std::fprintf(stderr, "StreamHandler: %u objects is more than %u\n", count, kMaxObjects);
+        Log::Error("StreamHandler", "%u objects is more than %u", count, kMaxObjects);
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
         unsigned int start = data.GetPosition();
         if (!PropertyObjectFactory::ReadObject(data)) {
-            std::fprintf(stderr, "StreamHandler: object record %u of %u failed\n", i, count);
+            Log::Error("StreamHandler", "object record %u of %u failed", i, count);
             return false;
         }
         LoadProgress::AddProgress(data.GetPosition() - start);

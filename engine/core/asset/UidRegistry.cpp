@@ -1,11 +1,11 @@
 #include "engine/core/asset/UidRegistry.h"
 
 #include <cinttypes>
-#include <cstdio>
 #include <new>
 
 #include "engine/core/containers/BinTree.h"
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -52,7 +52,7 @@ void UidRegistry::Register(const uint64_t& id, void* object)
     if (!spTree)
         return;
     if (!spTree->Add(id, object, true))
-        std::fprintf(stderr, "UidRegistry: no room to register id %016" PRIx64 "\n", id);
+        Log::Warning("UidRegistry", "no room to register id %016" PRIx64, id);
 }
 
 void* UidRegistry::Lookup(const uint64_t& id)

@@ -2,8 +2,7 @@
 
 #include "engine/core/io/InjectedBlockRegistrar.h"
 #include "engine/core/system/Status.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -13,7 +12,7 @@ bool InjectedSerialData::Open(const char* name, Status* status)
     if (block && !block->filled)
         return false;
     if (!block)
-        std::fprintf(stderr, "InjectedSerialData: no block named '%s'; opening it empty\n", name ? name : "(null)");
+        Log::Warning("InjectedSerialData", "no block named '%s'; opening it empty", name ? name : "(null)");
     unsigned int size = 0;
     if (block)
         size = block->GetSize() < block->GetCapacity() ? block->GetSize() : block->GetCapacity();

@@ -1,6 +1,7 @@
 #include "engine/core/io/SaveDataManager.h"
 
 #include "platform/HostStorage.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 
@@ -282,7 +283,7 @@ bool SaveDataManager::_canStart(const char* operation)
 {
     if (seState == kStateIdle)
         return true;
-    std::fprintf(stderr, "SaveDataManager: %s refused, storage state is %d\n", operation, GetState());
+    Log::Warning("SaveDataManager", "%s refused, storage state is %d", operation, GetState());
     return false;
 }
 
@@ -346,7 +347,7 @@ int SaveDataManager::_closeFile()
 
 void SaveDataManager::_reportError(int code)
 {
-    std::fprintf(stderr, "SaveDataManager: storage error %d\n", code);
+    Log::Error("SaveDataManager", "storage error %d", code);
     if (spErrorHook)
         spErrorHook(code);
 }

@@ -2,9 +2,9 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
+#include "platform/Log.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <zlib.h>
@@ -108,7 +108,7 @@ bool ZipSerialData::_inflate(uint8_t* out, unsigned int room, unsigned int& prod
     if (result == Z_STREAM_END)
         mbEnded = true;
     else if (result != Z_OK) {
-        std::fprintf(stderr, "ZipSerialData: inflate failed (%d) after %u compressed bytes\n", result, muConsumed);
+        Log::Error("ZipSerialData", "inflate failed (%d) after %u compressed bytes", result, muConsumed);
         mbFailed = true;
         return false;
     }

@@ -4,8 +4,8 @@
 #include "engine/core/memory/StandardRegion.h"
 #include "platform/HostArena.h"
 #include "platform/HostSanitizer.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -142,7 +142,7 @@ void ReserveArenas(const InitStruct& init, uint8_t* starts[2], uint8_t* limits[2
         const uint64_t available = Platform::GetArenaHi(arenas[i]) - low;
         if (totals[i] > available)
         {
-            std::fprintf(stderr, "Memory::Init: the %s regions need %llu bytes, the arena has %llu\n",
+            Log::Warning("Memory", "Init: the %s regions need %llu bytes, the arena has %llu",
                          i == 0 ? "MEM1" : "MEM2", (unsigned long long)totals[i], (unsigned long long)available);
             totals[i] = available;
         }
@@ -163,7 +163,7 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
         entry.mpRegion = nullptr;
         if (entry.muSize < kRegionHeaderLength || uint64_t(limits[arena] - start) < entry.muSize)
         {
-            std::fprintf(stderr, "Memory::Init: region \"%.30s\" of %u bytes does not fit; it is left out\n",
+            Log::Warning("Memory", "Init: region \"%.30s\" of %u bytes does not fit; it is left out",
                          entry.macName, entry.muSize);
             continue;
         }
@@ -189,7 +189,7 @@ void Init(InitStruct& init)
     ScopedLock lock;
     if (sbInitialised)
     {
-        std::fprintf(stderr, "Memory::Init: called again; the regions stay as they are\n");
+        Log::Warning("Memory", "Init: called again; the regions stay as they are");
         return;
     }
     sInit = init;

@@ -2,8 +2,8 @@
 
 #include "engine/core/system/Semaphore.h"
 #include "platform/HostSanitizer.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace Qorv {
@@ -533,7 +533,7 @@ void StandardRegion::Free(void* block)
     // of a merged block lands in freed memory, which the sanitizer reports).
     if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
     {
-        std::fprintf(stderr, "StandardRegion::Free: block %p of region \"%s\" is not in use; ignored\n", block,
+        Log::Warning("StandardRegion", "Free: block %p of region \"%s\" is not in use; ignored", block,
                      macName);
         return;
     }

@@ -1,12 +1,12 @@
 #include "engine/core/property/PropertyListSerialize.h"
 
 #include <cinttypes>
-#include <cstdio>
 
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyStream.h"
+#include "platform/Log.h"
 
 
 namespace Qorv {
@@ -29,7 +29,7 @@ bool _consume(SerialData* data, const char* name, uint32_t type)
     Property* scratch = PropertyFactory::CreateProperty(type, true);
     if (!scratch)
     {
-        std::fprintf(stderr, "PropertyListSerialize: item \"%s\" has unknown type id %" PRIu32 "\n", name, type);
+        Log::Error("PropertyListSerialize", "item \"%s\" has unknown type id %" PRIu32, name, type);
         return false;
     }
     bool complete = scratch->Read(nullptr, data);
@@ -44,7 +44,7 @@ bool PropertyListSerialize::Read(void* object, PropertyList* list, SerialData* d
     uint32_t count = 0;
     if (!PropertyStream::ReadU32(data, count))
     {
-        std::fprintf(stderr, "PropertyListSerialize: item count missing\n");
+        Log::Error("PropertyListSerialize", "item count missing");
         return false;
     }
     for (uint32_t item = 0; item < count; ++item)
@@ -53,14 +53,14 @@ bool PropertyListSerialize::Read(void* object, PropertyList* list, SerialData* d
         uint32_t type = 0;
         if (!PropertyStream::ReadName(data, name) || !PropertyStream::ReadU32(data, type))
         {
-            std::fprintf(stderr, "PropertyListSerialize: item %" PRIu32 " of %" PRIu32 " cut short\n", item, count);
+            Log::Error("PropertyListSerialize", "item %" PRIu32 " of %" PRIu32 " cut short", item, count);
             return false;
         }
         Property* property = _target(object, list, name, type);
         bool complete = property ? property->Read(object, data) : _consume(data, name, type);
         if (!complete)
         {
-            std::fprintf(stderr, "PropertyListSerialize: value of \"%s\" cut short\n", name);
+            Log::Error("PropertyListSerialize", "value of \"%s\" cut short", name);
             return false;
         }
     }

@@ -1,7 +1,6 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 
 #include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/property/PropertyListSerialize.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -97,7 +97,7 @@ bool PropertyObjectFactory::BuildPropertyListTable()
             continue;
         if (!spListTable->mTable.Add(registrant->GetName(), registrant->GetList(), false))
         {
-            std::fprintf(stderr, "PropertyObjectFactory: no room for list \"%s\"\n", registrant->GetName());
+            Log::Warning("PropertyObjectFactory", "no room for list \"%s\"", registrant->GetName());
             FreePropertyListTable();
             return false;
         }
@@ -130,14 +130,14 @@ bool PropertyObjectFactory::ReadObject(SerialData& data)
     if (!PropertyStream::ReadU64(&data, id) || !PropertyStream::ReadName(&data, className) ||
         !PropertyStream::ReadName(&data, objectName))
     {
-        std::fprintf(stderr, "PropertyObjectFactory: object record cut short\n");
+        Log::Error("PropertyObjectFactory", "object record cut short");
         return false;
     }
     ClassInfo* info = FindClassInfo(className);
     if (!info)
     {
-        std::fprintf(stderr, "PropertyObjectFactory: object \"%s\" (id %016" PRIx64 ") has unregistered class \"%s\"\n",
-                     objectName, id, className);
+        Log::Error("PropertyObjectFactory", "object \"%s\" (id %016" PRIx64 ") has unregistered class \"%s\"",
+                   objectName, id, className);
         return false;
     }
     SetCurrentId(id);
@@ -158,7 +158,7 @@ bool PropertyObjectFactory::_stuffObject(void* object, SerialData& data, ClassIn
     uint8_t listCount = 0;
     if (!PropertyStream::ReadU8(&data, listCount))
     {
-        std::fprintf(stderr, "PropertyObjectFactory: \"%s\" has no list count\n", name);
+        Log::Error("PropertyObjectFactory", "\"%s\" has no list count", name);
         return false;
     }
     for (unsigned int i = 0; i < listCount; ++i)
@@ -166,19 +166,19 @@ bool PropertyObjectFactory::_stuffObject(void* object, SerialData& data, ClassIn
         char listName[PropertyStream::kNameFieldSize];
         if (!PropertyStream::ReadName(&data, listName))
         {
-            std::fprintf(stderr, "PropertyObjectFactory: \"%s\" list %u cut short\n", name, i);
+            Log::Error("PropertyObjectFactory", "\"%s\" list %u cut short", name, i);
             return false;
         }
         PropertyList* list = FindPropertyList(listName);
         if (!list)
         {
-            std::fprintf(stderr, "PropertyObjectFactory: \"%s\" (%s) names unknown list \"%s\"\n", name,
-                         info ? info->mpName : "?", listName);
+            Log::Error("PropertyObjectFactory", "\"%s\" (%s) names unknown list \"%s\"", name,
+                       info ? info->mpName : "?", listName);
             return false;
         }
         if (!PropertyListSerialize::Read(object, list, &data))
         {
-            std::fprintf(stderr, "PropertyObjectFactory: \"%s\" list \"%s\" is damaged\n", name, listName);
+            Log::Error("PropertyObjectFactory", "\"%s\" list \"%s\" is damaged", name, listName);
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
 #include "engine/core/text/StringTable.h"
+#include "platform/Log.h"
 
 #include <cassert>
 #include <cstdio>
@@ -107,25 +108,25 @@ bool StringTableManager::Load(const char* name, bool permanent)
     if (IsLoaded(name, permanent))
         return true;
     if (mSets[permanent ? 1 : 0].muNames >= kMaxTables) {
-        std::fprintf(stderr, "StringTableManager: cannot load \"%s\": %u tables already loaded\n", name, kMaxTables);
+        Log::Error("StringTableManager", "cannot load \"%s\": %u tables already loaded", name, kMaxTables);
         return false;
     }
     char path[kPathSize];
     if (!BuildPath(name, path)) {
-        std::fprintf(stderr, "StringTableManager: path of table \"%s\" is longer than %u characters\n", name,
+        Log::Warning("StringTableManager", "path of table \"%s\" is longer than %u characters", name,
                      kPathSize - 1);
         return false;
     }
     FileSerialData file(1024);
     Status status;
     if (!file.Open(path, FileSerialData::kRead, &status)) {
-        std::fprintf(stderr, "StringTableManager: cannot open \"%s\" (detail %u)\n", path, status.Detail());
+        Log::Error("StringTableManager", "cannot open \"%s\" (detail %u)", path, status.Detail());
         return false;
     }
     bool read = Load(&file, name, permanent);
     file.Close(nullptr);
     if (!read)
-        std::fprintf(stderr, "StringTableManager: \"%s\" is damaged or truncated\n", path);
+        Log::Error("StringTableManager", "\"%s\" is damaged or truncated", path);
     return read;
 }
 

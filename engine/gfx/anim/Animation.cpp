@@ -3,8 +3,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimationImage.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 #include <cmath>
 #include <new>
@@ -69,7 +68,7 @@ bool Animation::DecodeKeyframes()
     _clearTracks();
     if (AnimationImage::Decode(GetImage(), GetImageSize(), *this))
         return true;
-    std::fprintf(stderr, "Animation: the %u-byte image holds no keyframes\n", GetImageSize());
+    Log::Error("Animation", "the %u-byte image holds no keyframes", GetImageSize());
     _clearTracks();
     return false;
 }

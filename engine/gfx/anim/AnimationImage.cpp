@@ -3,8 +3,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/anim/Animation.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -26,7 +25,7 @@ bool DecodeTrack(MemSerialData& in, Animation& animation)
 {
     uint32_t count = 0;
     if (!in.ReadU32(count) || count > BytesLeft(in) / AnimationImage::kKeySize) {
-        std::fprintf(stderr, "AnimationImage: %u keys do not fit in the %u bytes left\n", count, BytesLeft(in));
+        Log::Warning("AnimationImage", "%u keys do not fit in the %u bytes left", count, BytesLeft(in));
         return false;
     }
     Animation::SKey* keys = nullptr;
@@ -57,7 +56,7 @@ bool AnimationImage::Decode(const uint8_t* bytes, uint32_t size, Animation& anim
     if (!in.ReadU32(tracks) || !in.ReadF32(duration))
         return false;
     if (tracks > Animation::kMaxTracks) {
-        std::fprintf(stderr, "AnimationImage: %u tracks, at most %u\n", tracks, Animation::kMaxTracks);
+        Log::Warning("AnimationImage", "%u tracks, at most %u", tracks, Animation::kMaxTracks);
         return false;
     }
     for (uint32_t t = 0; t < tracks; ++t)

@@ -2,9 +2,9 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "platform/Log.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace Qorv {
 
@@ -23,7 +23,7 @@ bool Spline::SetControlPoints(const Vector3* points, unsigned int count)
     mpPoints = static_cast<Vector3*>(Memory::Malloc(sizeof(Vector3) * count, &Memory::DefaultToken, 16));
     if (!mpPoints)
     {
-        std::fprintf(stderr, "Spline: no memory for %u control points\n", count);
+        Log::Error("Spline", "no memory for %u control points", count);
         return false;
     }
     for (unsigned int i = 0; i < count; ++i)

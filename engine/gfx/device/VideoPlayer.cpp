@@ -4,9 +4,8 @@
 #include "engine/core/system/Status.h"
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "platform/Log.h"
 #include "platform/video/Movie.h"
-
-#include <cstdio>
 
 namespace Qorv {
 
@@ -84,7 +83,7 @@ bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
     mpMovie = mpSource ? VideoKit::Movie::Open(mpSource) : nullptr;
     if (!mpMovie)
     {
-        std::fprintf(stderr, "VideoPlayer: \"%s\" cannot be opened as a movie\n", path);
+        Log::Error("VideoPlayer", "\"%s\" cannot be opened as a movie", path);
         delete mpSource;
         mpSource = nullptr;
         mbPlaying = false;
@@ -191,7 +190,7 @@ bool VideoPlayer::_preparePicture()
     mpPixels = static_cast<uint8_t*>(Memory::Malloc(bytes, videoToken(), 32));
     if (!mpPixels)
     {
-        std::fprintf(stderr, "VideoPlayer: no memory for a %ux%u picture\n", muMovieWidth, muMovieHeight);
+        Log::Error("VideoPlayer", "no memory for a %ux%u picture", muMovieWidth, muMovieHeight);
         return false;
     }
     Gx::InitTexObj(mTexture, mpPixels, muMovieWidth, muMovieHeight);
@@ -262,7 +261,7 @@ void VideoPlayer::_finish(EEnd end)
     mbComplete = end == kEndCompleted;
     meLastEnd = end;
     if (end == kEndFailed || end == kEndReadError)
-        std::fprintf(stderr, "VideoPlayer: the movie failed at frame %d of %d\n", miCurrentFrame, miFrameCount);
+        Log::Error("VideoPlayer", "the movie failed at frame %d of %d", miCurrentFrame, miFrameCount);
 }
 
 void VideoPlayer::_close()

@@ -3,8 +3,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/CCamera.h"
 #include "engine/gfx/view/CameraManager.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 CView::ShakeSource CView::spShakeSource = nullptr;
 
@@ -50,7 +49,7 @@ void CView::HandoffCamera(unsigned int cameraId, float seconds, unsigned int fla
     CCamera* camera = CameraManager::GetCamera(cameraId);
     if (!camera)
     {
-        std::fprintf(stderr, "CView: no camera %u to hand off to\n", cameraId);
+        Qorv::Log::Warning("CView", "no camera %u to hand off to", cameraId);
         return;
     }
     if (muFlags & kFlagHandoff)

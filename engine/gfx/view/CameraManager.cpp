@@ -3,8 +3,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/CCamera.h"
 #include "engine/gfx/view/ViewManager.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 unsigned int CameraManager::suMaxCameras = 0;
@@ -57,7 +57,7 @@ bool CameraManager::RegisterCamera(unsigned int index, CCamera* camera)
 {
     if (index >= suMaxCameras)
     {
-        std::fprintf(stderr, "CameraManager: camera %u is beyond the %u cameras\n", index, suMaxCameras);
+        Qorv::Log::Warning("CameraManager", "camera %u is beyond the %u cameras", index, suMaxCameras);
         return false;
     }
     // A replaced camera must not stay current in a view: its creator may delete it.

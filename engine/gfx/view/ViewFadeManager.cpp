@@ -4,8 +4,7 @@
 #include "engine/gfx/view/CViewFade.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FullscreenEffects.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 unsigned int ViewFadeManager::suCount = 0;
 bool ViewFadeManager::sbInitialized = false;
@@ -52,7 +51,7 @@ void ViewFadeManager::_fade(CView* view, const Qorv::Color* from, const Qorv::Co
     }
     if (suCount == kMaxFades)
     {
-        std::fprintf(stderr, "ViewFadeManager: all %u fade records are in use; fade dropped\n", kMaxFades);
+        Qorv::Log::Warning("ViewFadeManager", "all %u fade records are in use; fade dropped", kMaxFades);
         if (agent)
             agent->Do(nullptr);
         delete agent;

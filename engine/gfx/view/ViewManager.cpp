@@ -2,8 +2,8 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/CView.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <cstring>
 
 unsigned int ViewManager::suMaxViews = 0;
@@ -50,7 +50,7 @@ bool ViewManager::RegisterView(unsigned int index, CView* view)
 {
     if (index >= suMaxViews)
     {
-        std::fprintf(stderr, "ViewManager: view %u is beyond the %u views\n", index, suMaxViews);
+        Qorv::Log::Warning("ViewManager", "view %u is beyond the %u views", index, suMaxViews);
         return false;
     }
     if (sapViews[index] && sapViews[index] != view)
@@ -79,7 +79,7 @@ void ViewManager::SetViewCamera(unsigned int view, unsigned int camera)
     CView* target = GetView(view);
     if (!target)
     {
-        std::fprintf(stderr, "ViewManager: no view %u to look through camera %u\n", view, camera);
+        Qorv::Log::Warning("ViewManager", "no view %u to look through camera %u", view, camera);
         return;
     }
     target->SetCamera(camera);

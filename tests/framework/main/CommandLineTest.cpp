@@ -68,9 +68,10 @@ TEST(CommandLine, ComparesTheProgramNameToo)
 TEST(CommandLine, ReadsTheHostOptions)
 {
     const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server",
-                          "--save-dir", "/tmp/saves", "--screenshot", "/tmp/last.png"};
+                          "--save-dir", "/tmp/saves", "--screenshot", "/tmp/last.png", "--log-level", "debug"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(11, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(13, argv));
+    EXPECT_STREQ("debug", line.GetLogLevel());
     EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
     EXPECT_STREQ("/data/disc", line.GetDiscDirectory());
     EXPECT_STREQ("/tmp/saves", line.GetSaveDirectory());
@@ -86,6 +87,7 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_FALSE(defaults.IsHeadless());
     EXPECT_EQ(nullptr, defaults.GetSaveDirectory());
     EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
+    EXPECT_EQ(nullptr, defaults.GetLogLevel());
 }
 
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
@@ -93,6 +95,7 @@ TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
     const std::vector<std::vector<const char*>> bad = {
         {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
         {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--save-dir"}, {"qorv", "--screenshot"},
+        {"qorv", "--log-level"},
     };
     for (const auto& args : bad)
     {

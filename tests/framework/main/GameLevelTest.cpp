@@ -11,6 +11,7 @@
 #include "framework/script/Lua.h"
 #include "framework/main/MemoryLayout.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 
 #include <lua.hpp>
@@ -230,6 +231,42 @@ TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
         EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream") << stream;
         Change();
         EXPECT_TRUE(GameState::IsLevelPresent()) << stream;
+    }
+}
+
+TEST_F(GameLevelTest, EachLevelChangeSumsUpItsOwnWarningsInOneLine)
+{
+    mLoader.mLevels["One.stream"].mOnLoad = [] {
+        Qorv::Log::Warning("Test", "first");
+        Qorv::Log::Warning("Test", "second");
+    };
+    mLoader.mLevels["Broken.stream"].mbLoads = false;
+    mLoader.mLevels["Broken.stream"].mOnLoad = [] { Qorv::Log::Warning("Test", "broken"); };
+    auto summaries = [](const QorvTest::LogCapture& capture) {
+        std::vector<std::string> lines;
+        for (const std::string& text : capture.Texts(Qorv::Log::kInfo))
+            if (text.find("warning") != std::string::npos)
+                lines.push_back(text);
+        return lines;
+    };
+    {
+        QorvTest::LogCapture capture;
+        Qorv::Log::Warning("Test", "before the change");
+        Load("One.stream");
+        EXPECT_EQ(summaries(capture), (std::vector<std::string>{"Game: level \"One.stream\": 2 warnings"}));
+        EXPECT_EQ(capture.Texts(Qorv::Log::kInfo).back(), "Game: level \"One.stream\": 2 warnings");
+    }
+    {
+        QorvTest::LogCapture capture;
+        Load("Two.stream");
+        EXPECT_TRUE(summaries(capture).empty());
+    }
+    {
+        // The summary names the level that failed, not the one it falls back to.
+        QorvTest::LogCapture capture;
+        Game::RequestLoadLevel("Broken.stream", nullptr, false);
+        Change();
+        EXPECT_EQ(summaries(capture), (std::vector<std::string>{"Game: level \"Broken.stream\": 1 warning"}));
     }
 }
 

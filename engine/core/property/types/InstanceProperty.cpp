@@ -2,8 +2,7 @@
 
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/property/PropertyStream.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace Qorv {
 namespace Game {
@@ -15,7 +14,7 @@ bool InstanceProperty::Read(void* object, SerialData* data)
         return false;
     void** field = static_cast<void**>(_fieldAddress(object));
     if (!InstancePropertyLinker::RegisterForLink(object, id, field))
-        std::fprintf(stderr, "InstanceProperty: reference \"%s\" to 0x%016llx cannot be linked\n", GetName(),
+        Log::Warning("InstanceProperty", "reference \"%s\" to 0x%016llx cannot be linked", GetName(),
                      static_cast<unsigned long long>(id));
     return true;
 }

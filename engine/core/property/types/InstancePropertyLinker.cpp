@@ -3,8 +3,8 @@
 #include "engine/core/containers/BinTree.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "platform/Log.h"
 
-#include <cstdio>
 #include <new>
 
 namespace Qorv {
@@ -58,7 +58,7 @@ void InstancePropertyLinker::Init(Memory::Token* token, Resolver resolver)
     void* raw = Memory::Malloc(sizeof(SLinker), token, alignof(SLinker));
     gpLinker = raw ? new (raw) SLinker(token, resolver) : nullptr;
     if (!gpLinker)
-        std::fprintf(stderr, "InstancePropertyLinker: no memory to start\n");
+        Log::Error("InstancePropertyLinker", "no memory to start");
 }
 
 void InstancePropertyLinker::Shutdown()
