@@ -11,7 +11,9 @@
 
 #include <cstdio>
 
-CRuntimeTypeInfo CVisualArchetype::s_ClassInfo("CVisualArchetype");
+QORV_DEFINE_RUNTIME_CLASS(CVisualArchetype)
+QORV_DEFINE_GETAS(CVisualArchetype, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CVisualArchetype)
 bool CVisualArchetype::sbUseObjectSizeRatio = false;
 bool CVisualArchetype::sbDisableFade = false;
 bool CVisualArchetype::sbDisableCull = false;
@@ -19,9 +21,6 @@ float CVisualArchetype::sfFadeDistance = 0.0f;
 float CVisualArchetype::sfCullDistance = 0.0f;
 
 namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyListRegistrant sRegistrant("CVisualArchetype", CVisualArchetype::InitPropertyList, &sPropertyList);
 
 void SetBit(uint8_t& flags, uint8_t bit, bool on)
 {
@@ -44,16 +43,6 @@ void CVisualArchetype::InitPropertyList()
     if (!sPropertyList.AllAdded())
         std::fprintf(stderr, "CVisualArchetype: a property type is not registered or a name repeats; not all "
                      "properties are read\n");
-}
-
-const CRuntimeTypeInfo* CVisualArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CVisualArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
 }
 
 CLocatable* CVisualArchetype::MakeLocatable()
