@@ -11,7 +11,8 @@
 
 #include <cstring>
 
-CRuntimeTypeInfo CAnimObjectArchetype::s_ClassInfo("CAnimObjectArchetype");
+QORV_REGISTER_PLACEABLE(CAnimObjectArchetype, CMeshArchetype)
+QORV_REGISTER_PROPERTY_LIST(CAnimObjectArchetype)
 CAnimObjectArchetype::SSlot CAnimObjectArchetype::saSlots[kSlots];
 
 namespace {
@@ -23,12 +24,6 @@ const char* const kSlotLabels[CAnimObjectArchetype::kSlots][2] = {
     {"Refname 9", "Anim 9"},   {"Refname 10", "Anim 10"}, {"Refname 11", "Anim 11"},
     {"Sub Refname 0", "Sub Anim 0"}, {"Sub Refname 1", "Sub Anim 1"},
 };
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CAnimObjectArchetype", CAnimObjectArchetype::CreateOb,
-                                                  CAnimObjectArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CAnimObjectArchetype", CAnimObjectArchetype::InitPropertyList,
-                                         &sPropertyList);
 
 } // namespace
 
@@ -66,16 +61,6 @@ CAnimObjectArchetype::~CAnimObjectArchetype()
     Qorv::Memory::Free(mppNames);
     Qorv::Memory::Free(mpKinds);
     delete mpList;
-}
-
-const CRuntimeTypeInfo* CAnimObjectArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CAnimObjectArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CMeshArchetype::GetAs(classInfo);
 }
 
 CVisual* CAnimObjectArchetype::MakeVisual() const

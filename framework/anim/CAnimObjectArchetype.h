@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/visual/CMeshArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class Animation;
@@ -23,8 +24,7 @@ public:
     CAnimObjectArchetype() : CAnimObjectArchetype(0) {}
     explicit CAnimObjectArchetype(unsigned int extra); // room for extra entries added in code
     ~CAnimObjectArchetype() override;
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CAnimObjectArchetype)
 
     // A new anim object; null when it fails to initialise.
     CVisual* MakeVisual() const override;
@@ -41,10 +41,6 @@ public:
     const int* GetKinds() const { return mpKinds; }
     unsigned int GetCount() const;
 
-    static void* CreateOb() { return CGameObject::CreateObOf<CAnimObjectArchetype>(); }
-    static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CAnimObjectArchetype>(object); }
-
-    static CRuntimeTypeInfo s_ClassInfo;
     // The slots of the archetype being loaded: "Refname 0"/"Anim 0" to
     // "Refname 11"/"Anim 11", then "Sub Refname 0"/"Sub Anim 0" and 1.
     struct SSlot
@@ -53,7 +49,7 @@ public:
         Qorv::Animation* mpAnim;
     };
     static SSlot saSlots[kSlots];
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CAnimObjectArchetype)
 
 protected:
     uint32_t _onPostStuff() override;

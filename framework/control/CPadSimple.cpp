@@ -7,13 +7,7 @@
 
 using Qorv::Controls::Controller;
 
-CRuntimeTypeInfo CPadSimple::s_ClassInfo("CPadSimple");
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sPadSimpleClass("CPadSimple", CPadSimple::CreateOb, CPadSimple::StaticPostStuff);
-
-} // namespace
+QORV_REGISTER_PLACEABLE(CPadSimple, CNamedObject)
 
 CPadSimple::CPadSimple() : mpController(new Controller)
 {
@@ -26,26 +20,6 @@ CPadSimple::CPadSimple() : mpController(new Controller)
 CPadSimple::~CPadSimple()
 {
     delete mpController;
-}
-
-const CRuntimeTypeInfo* CPadSimple::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CPadSimple::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CPadSimple::CreateOb()
-{
-    return CreateObOf<CPadSimple>();
-}
-
-bool CPadSimple::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CPadSimple>(object);
 }
 
 void CPadSimple::_onEnable()

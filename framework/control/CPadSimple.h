@@ -6,6 +6,7 @@
 // The script functions "button_state" and "pad_get_analog" read it.
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 namespace Controls {
@@ -17,9 +18,8 @@ class CPadSimple : public CNamedObject, public CUpdateObject
 {
 public:
     CPadSimple();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CPadSimple)
     ~CPadSimple() override;
-    void* GetAs(const void* classInfo) override;
 
     // Pre-collide pass: updates the controller.
     void PreCollideUpdate(float dt) override;
@@ -30,11 +30,6 @@ public:
     float GetAnalogValue(unsigned i) const;
 
     Qorv::Controls::Controller* GetController() const { return mpController; }
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     void _onEnable() override;

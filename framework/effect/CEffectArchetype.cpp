@@ -15,12 +15,11 @@
 #include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CEffectArchetype::s_ClassInfo("CEffectArchetype");
+QORV_DEFINE_RUNTIME_CLASS(CEffectArchetype)
+QORV_DEFINE_GETAS(CEffectArchetype, CVisualArchetype)
+QORV_REGISTER_PROPERTY_LIST(CEffectArchetype)
 
 namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyListRegistrant sRegistrant("CEffectArchetype", CEffectArchetype::InitPropertyList, &sPropertyList);
 
 constexpr int kSoundTypeFireAndForget = 0;
 
@@ -55,16 +54,6 @@ CEffectArchetype::~CEffectArchetype()
     Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance();
     if (manager && mpEffectDefinition)
         manager->FreeEffectDef(mpEffectDefinition);
-}
-
-const CRuntimeTypeInfo* CEffectArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CEffectArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CVisualArchetype::GetAs(classInfo);
 }
 
 CVisual* CEffectArchetype::MakeVisual() const

@@ -8,6 +8,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class EffectDefinition;
@@ -19,9 +20,8 @@ class CEffectArchetype : public CVisualArchetype
 {
 public:
     CEffectArchetype();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CEffectArchetype)
     ~CEffectArchetype() override;
-    void* GetAs(const void* classInfo) override;
 
     // A new disabled CEffect of this archetype; null when none could be allocated.
     CVisual* MakeVisual() const override;
@@ -32,8 +32,7 @@ public:
     // concrete archetypes call it once the definition is filled.
     void RegisterDefinitionName();
 
-    static CRuntimeTypeInfo s_ClassInfo;
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CEffectArchetype)
 
     Qorv::Vector3 mOffset;                     // "Offset" of the simple archetypes
     bool mbIsInstanciable = false;             // "Is Instanciable"

@@ -13,18 +13,9 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CSimpleEffectArchetype::s_ClassInfo("CSimpleEffectArchetype");
+QORV_REGISTER_PLACEABLE(CSimpleEffectArchetype, CEffectArchetype)
+QORV_REGISTER_PROPERTY_LIST(CSimpleEffectArchetype)
 CSimpleEffectArchetype::SStaging CSimpleEffectArchetype::sStaging;
-
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CSimpleEffectArchetype", CSimpleEffectArchetype::CreateOb,
-                                                  CSimpleEffectArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CSimpleEffectArchetype", CSimpleEffectArchetype::InitPropertyList,
-                                         &sPropertyList);
-
-} // namespace
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -59,26 +50,6 @@ void CSimpleEffectArchetype::InitPropertyList()
 #pragma GCC diagnostic pop
 
 CSimpleEffectArchetype::~CSimpleEffectArchetype() = default;
-
-const CRuntimeTypeInfo* CSimpleEffectArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CSimpleEffectArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CEffectArchetype::GetAs(classInfo);
-}
-
-void* CSimpleEffectArchetype::CreateOb()
-{
-    return CreateObOf<CSimpleEffectArchetype>();
-}
-
-bool CSimpleEffectArchetype::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CSimpleEffectArchetype>(object);
-}
 
 bool CSimpleEffectArchetype::_makeSingleComponent(Qorv::EffectType type)
 {

@@ -11,6 +11,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/device/Color.h"
 #include "framework/effect/CEffectArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 enum EffectType : int32_t;
@@ -19,12 +20,8 @@ enum EffectType : int32_t;
 class CSimpleEffectArchetype : public CEffectArchetype
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CSimpleEffectArchetype)
     ~CSimpleEffectArchetype() override;
-    void* GetAs(const void* classInfo) override;
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
 
     struct SStaging
     {
@@ -39,8 +36,7 @@ public:
     };
     static SStaging sStaging;
 
-    static CRuntimeTypeInfo s_ClassInfo;
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CSimpleEffectArchetype)
 
 protected:
     // Writes the shared properties into the first component's common

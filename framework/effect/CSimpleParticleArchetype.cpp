@@ -13,16 +13,11 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CSimpleParticleArchetype::s_ClassInfo("CSimpleParticleArchetype");
+QORV_REGISTER_PLACEABLE(CSimpleParticleArchetype, CSimpleEffectArchetype)
+QORV_REGISTER_PROPERTY_LIST(CSimpleParticleArchetype)
 CSimpleParticleArchetype::SStaging CSimpleParticleArchetype::sStaging;
 
 namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CSimpleParticleArchetype", CSimpleParticleArchetype::CreateOb,
-                                                  CSimpleParticleArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CSimpleParticleArchetype", CSimpleParticleArchetype::InitPropertyList,
-                                         &sPropertyList);
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
@@ -103,26 +98,6 @@ void CSimpleParticleArchetype::InitPropertyList()
 }
 
 CSimpleParticleArchetype::~CSimpleParticleArchetype() = default;
-
-const CRuntimeTypeInfo* CSimpleParticleArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CSimpleParticleArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CSimpleEffectArchetype::GetAs(classInfo);
-}
-
-void* CSimpleParticleArchetype::CreateOb()
-{
-    return CreateObOf<CSimpleParticleArchetype>();
-}
-
-bool CSimpleParticleArchetype::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CSimpleParticleArchetype>(object);
-}
 
 bool CSimpleParticleArchetype::_emitterIsValid() const
 {

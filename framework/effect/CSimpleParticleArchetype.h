@@ -9,6 +9,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/effect/CSimpleEffectArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class Raster;
@@ -17,12 +18,8 @@ class Raster;
 class CSimpleParticleArchetype : public CSimpleEffectArchetype
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CSimpleParticleArchetype)
     ~CSimpleParticleArchetype() override;
-    void* GetAs(const void* classInfo) override;
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
 
     struct SStaging
     {
@@ -62,8 +59,7 @@ public:
     };
     static SStaging sStaging;
 
-    static CRuntimeTypeInfo s_ClassInfo;
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CSimpleParticleArchetype)
 
 protected:
     // 0, or -1 when the emitter settings are invalid or the raster is missing.

@@ -15,18 +15,9 @@
 
 #include <cstddef>
 
-CRuntimeTypeInfo CHudElement::s_ClassInfo("CHudElement");
-Qorv::PropertyList CHudElement::sPropertyList;
+QORV_REGISTER_PLACEABLE(CHudElement, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CHudElement)
 CHudElement::SInitData CHudElement::sInitData;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sHudElementClass("CHudElement", CHudElement::CreateOb,
-                                                        CHudElement::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudElementList("CHudElement", CHudElement::InitPropertyList,
-                                             &CHudElement::sPropertyList);
-
-} // namespace
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -57,26 +48,6 @@ CHudElement::~CHudElement()
     if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(GetLayer())))
         hud->RemoveElement(mpHudElement);
     delete mpHudElement;
-}
-
-const CRuntimeTypeInfo* CHudElement::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudElement::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CHudElement::CreateOb()
-{
-    return CreateObOf<CHudElement>();
-}
-
-bool CHudElement::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudElement>(object);
 }
 
 void CHudElement::SetPosition(float x, float y)

@@ -6,6 +6,7 @@
 // override the per-frame and the pre-render updates.
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class HudElement;
@@ -18,8 +19,7 @@ public:
     CHudElement();
     ~CHudElement() override; // shuts the HUD element down and takes it off its layer
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudElement)
     // Once per drawn frame while enabled: runs the pre-render update, which does nothing
     // here and drives derived elements such as script menus.
     void PerFrameUpdate(float runTime) override { PreRenderUpdate(runTime); }
@@ -33,11 +33,7 @@ public:
     float GetY() const { return mfY; }
     unsigned int GetLayer() const { return static_cast<unsigned int>(miLayer); }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudElement)
 
     // "X Position" and "Y Position" of the record being read, in logical units. A record that
     // leaves one out takes the previous element's value.

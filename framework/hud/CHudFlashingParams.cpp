@@ -9,17 +9,8 @@
 
 #include <cstddef>
 
-CRuntimeTypeInfo CHudFlashingParams::s_ClassInfo("CHudFlashingParams");
-Qorv::PropertyList CHudFlashingParams::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sFlashingParamsClass("CHudFlashingParams", CHudFlashingParams::CreateOb,
-                                                            CHudFlashingParams::StaticPostStuff);
-Qorv::PropertyListRegistrant sFlashingParamsList("CHudFlashingParams", CHudFlashingParams::InitPropertyList,
-                                                 &CHudFlashingParams::sPropertyList);
-
-} // namespace
+QORV_REGISTER_PLACEABLE(CHudFlashingParams, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CHudFlashingParams)
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -35,22 +26,3 @@ void CHudFlashingParams::InitPropertyList()
 }
 #pragma GCC diagnostic pop
 
-const CRuntimeTypeInfo* CHudFlashingParams::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudFlashingParams::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CHudFlashingParams::CreateOb()
-{
-    return CreateObOf<CHudFlashingParams>();
-}
-
-bool CHudFlashingParams::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudFlashingParams>(object);
-}

@@ -3,6 +3,7 @@
 // until stopped), how long each of its two colours lasts, and the colours.
 #include "engine/gfx/device/Color.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -13,14 +14,9 @@ class CHudFlashingParams : public CNamedObject
 public:
     CHudFlashingParams() = default;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudFlashingParams)
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudFlashingParams)
 
     float mfDuration = 0.0f; // seconds; negative flashes until stopped
     float mfPeriod = 0.0f;   // seconds each colour lasts

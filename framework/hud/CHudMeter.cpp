@@ -11,16 +11,13 @@
 #include <cmath>
 #include <cstddef>
 
-CRuntimeTypeInfo CHudMeter::s_ClassInfo("CHudMeter");
-Qorv::PropertyList CHudMeter::sPropertyList;
+QORV_REGISTER_PLACEABLE(CHudMeter, CHudSprite)
+QORV_REGISTER_PROPERTY_LIST(CHudMeter)
 
 namespace {
 
 constexpr float kRadiansPerDegree = 0.01745329f;
 constexpr float kCapReach = 0.985f; // caps sit just inside the fill's end
-
-Qorv::PropertyObjectFactory::ClassInfo sHudMeterClass("CHudMeter", CHudMeter::CreateOb, CHudMeter::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudMeterList("CHudMeter", CHudMeter::InitPropertyList, &CHudMeter::sPropertyList);
 
 } // namespace
 
@@ -48,26 +45,6 @@ CHudMeter::CHudMeter()
 CHudMeter::~CHudMeter()
 {
     delete mpAgent;
-}
-
-const CRuntimeTypeInfo* CHudMeter::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudMeter::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CHudSprite::GetAs(classInfo);
-}
-
-void* CHudMeter::CreateOb()
-{
-    return CreateObOf<CHudMeter>();
-}
-
-bool CHudMeter::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudMeter>(object);
 }
 
 uint32_t CHudMeter::_onLink()

@@ -5,6 +5,7 @@
 // time and then run a completion agent once (pre-collision step).
 #include "engine/collision/DampedFloat.h"
 #include "framework/hud/CHudSprite.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class Agent;
@@ -16,8 +17,7 @@ public:
     CHudMeter();
     ~CHudMeter() override; // frees a kept agent
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudMeter)
     void PreCollideUpdate(float dt) override;
 
     void SetMeterProgress(float progress); // snaps, unclamped
@@ -40,11 +40,7 @@ public:
     }
     void SetFlashBackground(bool flash) { mbFlashBackground = flash; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudMeter)
 
 protected:
     uint32_t _onLink() override;

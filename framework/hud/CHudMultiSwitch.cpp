@@ -9,15 +9,10 @@
 
 #include <cstddef>
 
-CRuntimeTypeInfo CHudMultiSwitch::s_ClassInfo("CHudMultiSwitch");
-Qorv::PropertyList CHudMultiSwitch::sPropertyList;
+QORV_REGISTER_PLACEABLE(CHudMultiSwitch, CHudSprite)
+QORV_REGISTER_PROPERTY_LIST(CHudMultiSwitch)
 
 namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sHudMultiSwitchClass("CHudMultiSwitch", CHudMultiSwitch::CreateOb,
-                                                            CHudMultiSwitch::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudMultiSwitchList("CHudMultiSwitch", CHudMultiSwitch::InitPropertyList,
-                                                 &CHudMultiSwitch::sPropertyList);
 
 const char* const kStateIndexNames[CHudMultiSwitch::kMaxStates] = {
     "Sprite Index 1st State",  "Sprite Index 2nd State",  "Sprite Index 3rd State",  "Sprite Index 4th State",
@@ -46,26 +41,6 @@ CHudMultiSwitch::CHudMultiSwitch()
 {
     for (unsigned i = 0; i < kMaxStates; ++i)
         maiIndices[i] = static_cast<int>(i);
-}
-
-const CRuntimeTypeInfo* CHudMultiSwitch::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudMultiSwitch::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CHudSprite::GetAs(classInfo);
-}
-
-void* CHudMultiSwitch::CreateOb()
-{
-    return CreateObOf<CHudMultiSwitch>();
-}
-
-bool CHudMultiSwitch::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudMultiSwitch>(object);
 }
 
 void CHudMultiSwitch::_onEnable()

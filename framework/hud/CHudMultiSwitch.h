@@ -1,6 +1,7 @@
 #pragma once
 // A HUD image with up to 16 states, each showing its own bank definition.
 #include "framework/hud/CHudSprite.h"
+#include "framework/object/PlaceableClass.h"
 
 class CHudMultiSwitch : public CHudSprite
 {
@@ -9,8 +10,7 @@ public:
 
     CHudMultiSwitch();
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudMultiSwitch)
 
     // 0-based; a state of 16 or more is refused (logged) and changes nothing.
     void SetState(unsigned state);
@@ -21,11 +21,7 @@ public:
             maiIndices[state] = index;
     }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudMultiSwitch)
 
 protected:
     void _onEnable() override;

@@ -22,17 +22,13 @@
 #include <cmath>
 #include <cstddef>
 
-CRuntimeTypeInfo CHudSprite::s_ClassInfo("CHudSprite");
-Qorv::PropertyList CHudSprite::sPropertyList;
+QORV_REGISTER_PLACEABLE(CHudSprite, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CHudSprite)
 bool CHudSprite::sbFlashAtStart = false;
 
 namespace {
 
 constexpr float kRadiansPerDegree = 0.01745329f;
-
-Qorv::PropertyObjectFactory::ClassInfo sHudSpriteClass("CHudSprite", CHudSprite::CreateOb,
-                                                       CHudSprite::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudSpriteList("CHudSprite", CHudSprite::InitPropertyList, &CHudSprite::sPropertyList);
 
 uint8_t blend(float w, uint8_t a, uint8_t b)
 {
@@ -100,26 +96,6 @@ CHudSprite::~CHudSprite()
         CUpdateManager::spCurrent->DeactivateObject(this);
     if (Qorv::HudElement* element = mAtom.GetElement())
         element->RemoveSprite(&mAtom);
-}
-
-const CRuntimeTypeInfo* CHudSprite::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudSprite::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CHudSprite::CreateOb()
-{
-    return CreateObOf<CHudSprite>();
-}
-
-bool CHudSprite::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudSprite>(object);
 }
 
 uint32_t CHudSprite::_onPostStuff()

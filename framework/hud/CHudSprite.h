@@ -9,6 +9,7 @@
 #include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -25,8 +26,7 @@ public:
     CHudSprite();
     ~CHudSprite() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudSprite)
     void PerFrameUpdate(float dt) override; // flashing, then the size
     virtual void SetVisible(bool visible);  // applied at once when attached
 
@@ -65,11 +65,7 @@ public:
     Qorv::HudSprite& GetAtom() { return mAtom; }
     const Qorv::HudSprite& GetAtom() const { return mAtom; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudSprite)
     static bool sbFlashAtStart; // "Flash at Start" of the record being read
 
 protected:

@@ -9,16 +9,8 @@
 
 #include <cstddef>
 
-CRuntimeTypeInfo CHudSwitch::s_ClassInfo("CHudSwitch");
-Qorv::PropertyList CHudSwitch::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sHudSwitchClass("CHudSwitch", CHudSwitch::CreateOb,
-                                                       CHudSwitch::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudSwitchList("CHudSwitch", CHudSwitch::InitPropertyList, &CHudSwitch::sPropertyList);
-
-} // namespace
+QORV_REGISTER_PLACEABLE(CHudSwitch, CHudSprite)
+QORV_REGISTER_PROPERTY_LIST(CHudSwitch)
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -30,26 +22,6 @@ void CHudSwitch::InitPropertyList()
     sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Start On", offsetof(CHudSwitch, mbStartOn));
 }
 #pragma GCC diagnostic pop
-
-const CRuntimeTypeInfo* CHudSwitch::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudSwitch::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CHudSprite::GetAs(classInfo);
-}
-
-void* CHudSwitch::CreateOb()
-{
-    return CreateObOf<CHudSwitch>();
-}
-
-bool CHudSwitch::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudSwitch>(object);
-}
 
 void CHudSwitch::_onEnable()
 {

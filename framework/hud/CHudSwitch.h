@@ -2,23 +2,19 @@
 // A HUD image with an off and an on definition. It turns on once (at enable
 // when "Start On", or by TurnOn) and never back off.
 #include "framework/hud/CHudSprite.h"
+#include "framework/object/PlaceableClass.h"
 
 class CHudSwitch : public CHudSprite
 {
 public:
     CHudSwitch() = default;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudSwitch)
 
     void TurnOn();
     bool IsOn() const { return mbOn; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudSwitch)
 
 protected:
     void _onEnable() override;

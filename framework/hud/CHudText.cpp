@@ -42,18 +42,11 @@ bool isNumericCharacter(char c)
 
 } // namespace
 
-CRuntimeTypeInfo CHudText::s_ClassInfo("CHudText");
-Qorv::PropertyList CHudText::sPropertyList;
+QORV_REGISTER_PLACEABLE(CHudText, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CHudText)
 CHudText::SInitData CHudText::sInitData;
 CTriggerDesc CHudText::sFlashStartTrigger("FlashStart", &flashStartTrigger, &CHudText::s_ClassInfo);
 CTriggerDesc CHudText::sFlashStopTrigger("FlashStop", &flashStopTrigger, &CHudText::s_ClassInfo);
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sHudTextClass("CHudText", CHudText::CreateOb, CHudText::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudTextList("CHudText", CHudText::InitPropertyList, &CHudText::sPropertyList);
-
-} // namespace
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -92,26 +85,6 @@ CHudText::~CHudText()
         CUpdateManager::spCurrent->DeactivateObject(this);
     if (Qorv::HudElement* element = mAtom.GetElement())
         element->RemoveText(&mAtom);
-}
-
-const CRuntimeTypeInfo* CHudText::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudText::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CHudText::CreateOb()
-{
-    return CreateObOf<CHudText>();
-}
-
-bool CHudText::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudText>(object);
 }
 
 // The shared record keeps the authored values: a text that leaves a position or height

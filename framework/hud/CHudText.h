@@ -9,6 +9,7 @@
 #include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -27,8 +28,7 @@ public:
     CHudText();
     ~CHudText() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudText)
     void PerFrameUpdate(float dt) override; // the flashing step
 
     void SetPosition(float x, float y); // the home position and the atom's offset; pixels
@@ -54,11 +54,7 @@ public:
     Qorv::HudText& GetAtom() { return mAtom; }
     const Qorv::HudText& GetAtom() const { return mAtom; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudText)
     static CTriggerDesc sFlashStartTrigger;
     static CTriggerDesc sFlashStopTrigger;
 

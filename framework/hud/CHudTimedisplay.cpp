@@ -12,17 +12,8 @@
 #include <cstddef>
 #include <cstdio>
 
-CRuntimeTypeInfo CHudTimedisplay::s_ClassInfo("CHudTimedisplay");
-Qorv::PropertyList CHudTimedisplay::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sHudTimedisplayClass("CHudTimedisplay", CHudTimedisplay::CreateOb,
-                                                            CHudTimedisplay::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudTimedisplayList("CHudTimedisplay", CHudTimedisplay::InitPropertyList,
-                                                 &CHudTimedisplay::sPropertyList);
-
-} // namespace
+QORV_REGISTER_PLACEABLE(CHudTimedisplay, CHudText)
+QORV_REGISTER_PROPERTY_LIST(CHudTimedisplay)
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -41,26 +32,6 @@ CHudTimedisplay::CHudTimedisplay() : mfUpper(FLT_MAX), mfLower(-FLT_MAX), mfFlas
 CHudTimedisplay::~CHudTimedisplay()
 {
     CGameObject::DestroyObject(GetTimer());
-}
-
-const CRuntimeTypeInfo* CHudTimedisplay::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudTimedisplay::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CHudText::GetAs(classInfo);
-}
-
-void* CHudTimedisplay::CreateOb()
-{
-    return CreateObOf<CHudTimedisplay>();
-}
-
-bool CHudTimedisplay::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudTimedisplay>(object);
 }
 
 void CHudTimedisplay::SetLimits(float lower, float upper)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/hud/CHudText.h"
+#include "framework/object/PlaceableClass.h"
 
 class CSimpleTimer;
 
@@ -15,8 +16,7 @@ public:
     CHudTimedisplay();
     ~CHudTimedisplay() override; // destroys the bound timer when it still exists
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudTimedisplay)
     void PerFrameUpdate(float dt) override;
 
     void SetLimits(float lower, float upper);
@@ -28,11 +28,7 @@ public:
     float GetTime() const { return mfTime; }
     void SetFlashThreshold(float seconds) { mfFlashThreshold = seconds; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudTimedisplay)
 
 private:
     void _refresh();

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdio>
 
-CRuntimeTypeInfo CHudTimer::s_ClassInfo("CHudTimer");
-Qorv::PropertyList CHudTimer::sPropertyList;
+QORV_REGISTER_PLACEABLE(CHudTimer, CHudText)
+QORV_REGISTER_PROPERTY_LIST(CHudTimer)
 
 namespace {
 
@@ -26,9 +26,6 @@ int truncToInt(float value)
     constexpr float kLimit = 2000000000.0f;
     return static_cast<int>(value < -kLimit ? -kLimit : (value > kLimit ? kLimit : value));
 }
-
-Qorv::PropertyObjectFactory::ClassInfo sHudTimerClass("CHudTimer", CHudTimer::CreateOb, CHudTimer::StaticPostStuff);
-Qorv::PropertyListRegistrant sHudTimerList("CHudTimer", CHudTimer::InitPropertyList, &CHudTimer::sPropertyList);
 
 } // namespace
 
@@ -45,26 +42,6 @@ void CHudTimer::InitPropertyList()
 CHudTimer::CHudTimer() : mfWarningTime(-FLT_MAX), mfUpper(FLT_MAX), mfLower(-FLT_MAX)
 {
     Reset(0.0f);
-}
-
-const CRuntimeTypeInfo* CHudTimer::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CHudTimer::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CHudText::GetAs(classInfo);
-}
-
-void* CHudTimer::CreateOb()
-{
-    return CreateObOf<CHudTimer>();
-}
-
-bool CHudTimer::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CHudTimer>(object);
 }
 
 void CHudTimer::Reset(float seconds)

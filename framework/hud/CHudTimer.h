@@ -3,6 +3,7 @@
 // step, clamped to its limits, printed in one of four formats. With flashing
 // parameters set at its last reset it flashes while below its warning time.
 #include "framework/hud/CHudText.h"
+#include "framework/object/PlaceableClass.h"
 
 class CHudTimer : public CHudText
 {
@@ -17,8 +18,7 @@ public:
 
     CHudTimer();
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CHudTimer)
     void PreCollideUpdate(float dt) override;
 
     void Reset(float seconds); // stops; the warning flash is armed when flashing parameters are set now
@@ -34,11 +34,7 @@ public:
     }
     int GetDirection() const { return miDirection; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CHudTimer)
 
 private:
     void _refresh();

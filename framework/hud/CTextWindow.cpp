@@ -4,33 +4,11 @@
 #include "engine/core/text/StringTableManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
-CRuntimeTypeInfo CTextWindow::s_ClassInfo("CTextWindow");
-Qorv::PropertyObjectFactory::ClassInfo CTextWindow_ClassInfo("CTextWindow", &CTextWindow::CreateOb,
-                                                             &CTextWindow::StaticPostStuff);
+QORV_REGISTER_PLACEABLE(CTextWindow, CNamedObject)
 
 CTextWindow::CTextWindow()
 {
     maText[0] = 0;
-}
-
-const CRuntimeTypeInfo* CTextWindow::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CTextWindow::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CTextWindow::CreateOb()
-{
-    return CreateObOf<CTextWindow>();
-}
-
-bool CTextWindow::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CTextWindow>(object);
 }
 
 void CTextWindow::SetText(const unsigned short* text)

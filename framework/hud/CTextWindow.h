@@ -2,6 +2,7 @@
 // A named window that shows one UCS-2 text. Drawing joins with the 2D
 // interface; the window keeps its text and whether it is shown.
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CTextWindow : public CNamedObject
 {
@@ -10,8 +11,7 @@ public:
 
     CTextWindow();
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CTextWindow)
 
     // Copies at most 511 characters; null clears the text.
     void SetText(const unsigned short* text);
@@ -22,11 +22,6 @@ public:
 
     bool IsShown() const { return mbShown; }
     const unsigned short* GetText() const { return maText; }
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 private:
     unsigned short maText[kTextCapacity];

@@ -8,14 +8,8 @@
 
 void* CAssetAttachment::spAttachedAsset = nullptr;
 
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CAssetAttachment", CAssetAttachment::CreateOb,
-                                                  CAssetAttachment::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CAssetAttachment", CAssetAttachment::InitPropertyList, &sPropertyList);
-
-} // namespace
+QORV_REGISTER_CLASS(CAssetAttachment, CAssetAttachment::CreateOb, CAssetAttachment::StaticPostStuff)
+QORV_REGISTER_PROPERTY_LIST(CAssetAttachment)
 
 void CAssetAttachment::InitPropertyList()
 {

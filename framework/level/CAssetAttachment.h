@@ -1,6 +1,8 @@
 #pragma once
 // A stream record that names one asset ("Attached Asset") and makes no
 // object: reading its property is all it does.
+#include "framework/object/PlaceableClass.h"
+
 class CAssetAttachment
 {
 public:
@@ -9,5 +11,5 @@ public:
     static bool StaticPostStuff(void*) { return true; }
 
     static void* spAttachedAsset; // "Attached Asset" of the record just read
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CAssetAttachment)
 };

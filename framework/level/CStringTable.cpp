@@ -8,16 +8,8 @@
 #include <cstdio>
 
 char CStringTable::sacTableName[CStringTable::kNameSize] = {};
-Qorv::PropertyList CStringTable::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo CStringTable_ClassInfo("CStringTable", CStringTable::CreateOb,
-                                                              CStringTable::PostStuff);
-Qorv::PropertyListRegistrant CStringTable_Registrant("CStringTable", CStringTable::InitPropertyList,
-                                                     &CStringTable::sPropertyList);
-
-} // namespace
+QORV_REGISTER_CLASS(CStringTable, CStringTable::CreateOb, CStringTable::PostStuff)
+QORV_REGISTER_PROPERTY_LIST(CStringTable)
 
 void CStringTable::InitPropertyList()
 {

@@ -4,6 +4,7 @@
 // Data-only: nothing is created; the "Table Name" property fills a class-wide
 // record that the post-stuff step consumes at once.
 #include "engine/core/property/PropertyList.h"
+#include "framework/object/PlaceableClass.h"
 
 class CStringTable
 {
@@ -15,9 +16,7 @@ public:
     // Loads the table named by the record just read into the level set; false
     // with an empty name or when the table cannot be loaded.
     static bool PostStuff(void* object);
-    static void InitPropertyList();
-
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CStringTable)
 
 private:
     static char sacTableName[kNameSize];

@@ -7,6 +7,7 @@
 #include "engine/gfx/view/CameraManager.h"
 #include "engine/gfx/view/ViewManager.h"
 #include "framework/main/GameState.h"
+#include "framework/object/PlaceableClass.h"
 
 CGameModeNull* CGameModeNull::spNull = nullptr;
 
@@ -22,9 +23,9 @@ bool postStuff(void*)
     return true;
 }
 
-Qorv::PropertyObjectFactory::ClassInfo CGameModeNull_ClassInfo("CGameModeNull", createOb, postStuff);
-
 } // namespace
+
+QORV_REGISTER_CLASS(CGameModeNull, createOb, postStuff)
 
 CGameModeNull::CGameModeNull()
 {

@@ -178,12 +178,10 @@ CTextWindow* findWindow(const char* name)
 
 } // namespace
 
-CRuntimeTypeInfo CConversation::s_ClassInfo("CConversation");
+QORV_DEFINE_RUNTIME_CLASS(CConversation)
+QORV_REGISTER_PLACEABLE_FACTORY(CConversation)
+QORV_REGISTER_PROPERTY_LIST_OF(CConversation, sConversationList)
 EventDefinition CConversation::sConversationEndEvent("ConversationEnd", CConversation::s_ClassInfo);
-Qorv::PropertyObjectFactory::ClassInfo CConversation_ClassInfo("CConversation", &CConversation::CreateOb,
-                                                               &CConversation::StaticPostStuff);
-Qorv::PropertyListRegistrant CConversation_Registrant("CConversation", &CConversation::InitPropertyList,
-                                                      &sConversationList);
 
 void CConversation::InitPropertyList()
 {
@@ -214,16 +212,6 @@ void CConversation::InitPropertyList()
     sConversationList.AddNewPropertyAt(ColorProperty::kTypeId, "Fade Color", &sScratch.mFadeColor);
 }
 
-void* CConversation::CreateOb()
-{
-    return CreateObOf<CConversation>();
-}
-
-bool CConversation::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CConversation>(object);
-}
-
 CConversation::CConversation()
 {
     resetScratch();
@@ -237,11 +225,6 @@ CConversation::~CConversation()
     delete mpPreloader;
     delete mpLocator;
     delete mpLineAdvanceAgent;
-}
-
-const CRuntimeTypeInfo* CConversation::GetClassID() const
-{
-    return &s_ClassInfo;
 }
 
 void* CConversation::GetAs(const void* classInfo)

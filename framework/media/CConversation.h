@@ -13,6 +13,7 @@
 #include "framework/object/CLocatable.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/event/EventDefinition.h"
+#include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
 
@@ -45,8 +46,7 @@ public:
     CConversation();
     ~CConversation() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CConversation)
 
     // Reads one conversation body; every length is checked against bytesLeft (the
     // bytes of the file after the current position). False on damaged data.
@@ -116,12 +116,9 @@ public:
     void _onEndFadeOutDone();
 
     static void InitPropertyList();
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
     // The computed time of a line: 0.06 s per character of its text.
     static float ComputeLineTime(const char* lineTag);
 
-    static CRuntimeTypeInfo s_ClassInfo;
     static EventDefinition sConversationEndEvent;
 
 protected:

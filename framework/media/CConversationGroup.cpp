@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "framework/media/ConversationManager.h"
+#include "framework/object/PlaceableClass.h"
 
 #include <cstdio>
 
@@ -21,10 +22,8 @@ void* createNothing()
 
 } // namespace
 
-Qorv::PropertyObjectFactory::ClassInfo CConversationGroup_ClassInfo("CConversationGroup", createNothing,
-                                                                    CConversationGroup::PostStuff);
-Qorv::PropertyListRegistrant CConversationGroup_Registrant("CConversationGroup", CConversationGroup::InitPropertyList,
-                                                           &sGroupList);
+QORV_REGISTER_CLASS(CConversationGroup, createNothing, CConversationGroup::PostStuff)
+QORV_REGISTER_PROPERTY_LIST_OF(CConversationGroup, sGroupList)
 
 void CConversationGroup::InitPropertyList()
 {

@@ -18,12 +18,8 @@ const char* const kRatioNames[CConversationManagerParams::kCategoryCount] = {
 
 } // namespace
 
-CRuntimeTypeInfo CConversationManagerParams::s_ClassInfo("CConversationManagerParams");
-Qorv::PropertyObjectFactory::ClassInfo CConversationManagerParams_ClassInfo(
-    "CConversationManagerParams", &CConversationManagerParams::CreateOb, &CConversationManagerParams::StaticPostStuff);
-Qorv::PropertyListRegistrant CConversationManagerParams_Registrant("CConversationManagerParams",
-                                                                   &CConversationManagerParams::InitPropertyList,
-                                                                   &sParamsList);
+QORV_REGISTER_PLACEABLE(CConversationManagerParams, CGameObject)
+QORV_REGISTER_PROPERTY_LIST_OF(CConversationManagerParams, sParamsList)
 
 void CConversationManagerParams::InitPropertyList()
 {
@@ -33,16 +29,6 @@ void CConversationManagerParams::InitPropertyList()
         if (!created)
             return;
     }
-}
-
-void* CConversationManagerParams::CreateOb()
-{
-    return CreateObOf<CConversationManagerParams>();
-}
-
-bool CConversationManagerParams::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CConversationManagerParams>(object);
 }
 
 CConversationManagerParams::CConversationManagerParams()
@@ -56,16 +42,6 @@ CConversationManagerParams::CConversationManagerParams()
 CConversationManagerParams::~CConversationManagerParams()
 {
     ConversationManager::ForgetParams(this);
-}
-
-const CRuntimeTypeInfo* CConversationManagerParams::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CConversationManagerParams::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CGameObject::GetAs(classInfo);
 }
 
 void CConversationManagerParams::SetRatio(unsigned int category, float ratio)

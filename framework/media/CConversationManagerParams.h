@@ -3,6 +3,7 @@
 // conversation leaves its own ratio negative. The first object of a level
 // becomes the conversation manager's parameters.
 #include "framework/object/CGameObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CConversationManagerParams : public CGameObject
 {
@@ -12,17 +13,12 @@ public:
     CConversationManagerParams();
     ~CConversationManagerParams() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CConversationManagerParams)
 
     float GetRatio(unsigned int category) const { return category < kCategoryCount ? mafRatio[category] : 1.0f; }
     void SetRatio(unsigned int category, float ratio);
 
     static void InitPropertyList();
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     uint32_t _onPostStuff() override;

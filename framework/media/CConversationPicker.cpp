@@ -22,12 +22,10 @@ Qorv::PropertyList sPickerList;
 
 } // namespace
 
-CRuntimeTypeInfo CConversationPicker::s_ClassInfo("CConversationPicker");
-Qorv::PropertyObjectFactory::ClassInfo CConversationPicker_ClassInfo("CConversationPicker",
-                                                                     &CConversationPicker::CreateOb,
-                                                                     &CConversationPicker::StaticPostStuff);
-Qorv::PropertyListRegistrant CConversationPicker_Registrant("CConversationPicker",
-                                                            &CConversationPicker::InitPropertyList, &sPickerList);
+QORV_DEFINE_RUNTIME_CLASS(CConversationPicker)
+QORV_DEFINE_GETAS(CConversationPicker, CNamedObject)
+QORV_REGISTER_CLASS(CConversationPicker, CConversationPicker::CreateOb, CConversationPicker::StaticPostStuff)
+QORV_REGISTER_PROPERTY_LIST_OF(CConversationPicker, sPickerList)
 
 void CConversationPicker::InitPropertyList()
 {
@@ -57,16 +55,6 @@ void CConversationPicker::_release()
     Qorv::Memory::Free(mpConversations);
     mpConversations = nullptr;
     muCount = 0;
-}
-
-const CRuntimeTypeInfo* CConversationPicker::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CConversationPicker::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
 }
 
 uint32_t CConversationPicker::_onPostStuff()

@@ -2,6 +2,7 @@
 // Picks one of the conversations attached to it in the level, in random,
 // looping or shuffled order. The mission code plays what it picks.
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
 
@@ -24,8 +25,7 @@ public:
     CConversationPicker() = default;
     ~CConversationPicker() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CConversationPicker)
 
     // The conversation at the current index; then the order moves on. Null before a link succeeded.
     CConversation* PickConversation();
@@ -37,10 +37,6 @@ public:
     unsigned int GetCount() const { return muCount; }
 
     static void InitPropertyList();
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     uint32_t _onPostStuff() override;

@@ -19,7 +19,8 @@
 
 #include <cstdio>
 
-CRuntimeTypeInfo CCutscene::s_ClassInfo("CCutscene");
+QORV_REGISTER_PLACEABLE(CCutscene, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CCutscene)
 bool CCutscene::sbSkippable = true;
 Qorv::Animation* CCutscene::spAnimation = nullptr;
 CCutsceneData* CCutscene::spKeyframeData = nullptr;
@@ -30,10 +31,6 @@ namespace {
 
 constexpr unsigned int kMinTracks = 3;
 constexpr size_t kScriptNameSize = 256;
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CCutscene", CCutscene::CreateOb, CCutscene::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CCutscene", CCutscene::InitPropertyList, &sPropertyList);
 
 } // namespace
 
@@ -59,16 +56,6 @@ CCutscene::~CCutscene()
     delete mpPose;
     if (spActiveCutscene == this)
         spActiveCutscene = nullptr;
-}
-
-const CRuntimeTypeInfo* CCutscene::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CCutscene::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
 }
 
 uint32_t CCutscene::_onPostStuff()

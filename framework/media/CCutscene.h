@@ -12,6 +12,7 @@
 
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class AnimPose;
@@ -33,9 +34,8 @@ public:
     };
 
     CCutscene();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CCutscene)
     ~CCutscene() override;
-    void* GetAs(const void* classInfo) override;
 
     void Play(bool suspendGameplay);
     // Nothing when this cutscene is not the one playing.
@@ -62,16 +62,12 @@ public:
     static void Flush();
     static CCutscene* GetActiveCutscene() { return spActiveCutscene; }
 
-    static void* CreateOb() { return CGameObject::CreateObOf<CCutscene>(); }
-    static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CCutscene>(object); }
-
-    static CRuntimeTypeInfo s_ClassInfo;
     // The properties of the cutscene being loaded, taken over by its post-stuff step.
     static bool sbSkippable;                   // "Skippable"
     static Qorv::Animation* spAnimation;       // "Animation"
     static CCutsceneData* spKeyframeData;      // "Keyframe Data"
     static float sfDuration;                   // "Duration"
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CCutscene)
 
     Qorv::Animation* mpAnimation = nullptr;   // an asset
     CCutsceneData* mpKeyframeData = nullptr; // an asset

@@ -24,17 +24,12 @@
 #include <cstdio>
 #include <new>
 
-CRuntimeTypeInfo CScriptMenu::s_ClassInfo("CScriptMenu");
+QORV_REGISTER_PLACEABLE(CScriptMenu, CHudElement)
+QORV_REGISTER_PROPERTY_LIST(CScriptMenu)
 EventDefinition CScriptMenu::sDisableEvent("Disable", CScriptMenu::s_ClassInfo);
 CScriptMenu::SSettings CScriptMenu::sScratch;
-Qorv::PropertyList CScriptMenu::sPropertyList;
 
 namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo CScriptMenu_ClassInfo("CScriptMenu", CScriptMenu::CreateOb,
-                                                             CScriptMenu::StaticPostStuff);
-Qorv::PropertyListRegistrant CScriptMenu_Registrant("CScriptMenu", CScriptMenu::InitPropertyList,
-                                                    &CScriptMenu::sPropertyList);
 
 bool pressedNow(const Qorv::Controls::Controller& controller, int button)
 {
@@ -100,16 +95,6 @@ CScriptMenu::CScriptMenu() = default;
 CScriptMenu::~CScriptMenu()
 {
     Flush();
-}
-
-const CRuntimeTypeInfo* CScriptMenu::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CScriptMenu::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CHudElement::GetAs(classInfo);
 }
 
 // The property values are shared by every placed menu: take them now.
@@ -227,12 +212,3 @@ void CScriptMenu::_moveFocus(bool forward)
     mpFocused->GainFocus();
 }
 
-void* CScriptMenu::CreateOb()
-{
-    return CreateObOf<CScriptMenu>();
-}
-
-bool CScriptMenu::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CScriptMenu>(object);
-}

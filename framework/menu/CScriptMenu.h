@@ -10,6 +10,7 @@
 #include "engine/core/containers/InlineList.h"
 #include "engine/gfx/device/Color.h"
 #include "framework/hud/CHudElement.h"
+#include "framework/object/PlaceableClass.h"
 
 class EventDefinition;
 class MenuEntry;
@@ -36,8 +37,7 @@ public:
     CScriptMenu();
     ~CScriptMenu() override; // Flush, then the entry list
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CScriptMenu)
     void PreRenderUpdate(float dt) override { UpdateMenu(dt); }
 
     // Appends the entry (the menu owns it) and lays out every entry from the
@@ -58,11 +58,7 @@ public:
     MenuEntry* GetFocusedEntry() const { return mpFocused; }
     Qorv::Controls::Controller& GetController() { return mController; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList; // its own, not the HUD element's it inherits
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CScriptMenu)
     static EventDefinition sDisableEvent;
 
 protected:

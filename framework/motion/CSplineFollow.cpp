@@ -16,19 +16,14 @@
 #include <cmath>
 #include <cstddef>
 
-CRuntimeTypeInfo CSplineFollow::s_ClassInfo("CSplineFollow");
+QORV_REGISTER_PLACEABLE(CSplineFollow, CPlacedLocatable)
+QORV_REGISTER_PROPERTY_LIST(CSplineFollow)
 CSplineFollow::SScratch CSplineFollow::sScratch = {0, false};
-Qorv::PropertyList CSplineFollow::sPropertyList;
 
 namespace {
 
 constexpr float kFirstParameter = 0.0001f;
 constexpr float kLastParameter = 0.9999f;
-
-Qorv::PropertyObjectFactory::ClassInfo sSplineFollowClass("CSplineFollow", CSplineFollow::CreateOb,
-                                                          CSplineFollow::StaticPostStuff);
-Qorv::PropertyListRegistrant sSplineFollowList("CSplineFollow", CSplineFollow::InitPropertyList,
-                                               &CSplineFollow::sPropertyList);
 
 } // namespace
 
@@ -68,26 +63,6 @@ CSplineFollow::CSplineFollow()
 CSplineFollow::~CSplineFollow()
 {
     StopSplineFollow();
-}
-
-const CRuntimeTypeInfo* CSplineFollow::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CSplineFollow::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
-}
-
-void* CSplineFollow::CreateOb()
-{
-    return CreateObOf<CSplineFollow>();
-}
-
-bool CSplineFollow::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CSplineFollow>(object);
 }
 
 void CSplineFollow::SetTiming(float startDelay, float easeIn, float travel, float easeOut)

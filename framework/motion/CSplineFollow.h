@@ -14,6 +14,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/update/TUpdateListClient.h"
+#include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
 
@@ -58,8 +59,7 @@ public:
     CSplineFollow();
     ~CSplineFollow() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CSplineFollow)
     bool IsProvidingOrientation() const override { return (muFlags & kFlagProvidingRotation) != 0; }
 
     virtual void SetPathTime(float seconds) { mfPathTime = seconds; }
@@ -89,12 +89,8 @@ public:
     float GetProgressTarget() const { return mProgress.GetTarget(); }
     float GetPathTime() const { return mfPathTime; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
     // Fills the "CSplineFollow" list; run once at start-up by the registrar.
-    static void InitPropertyList();
-    static CRuntimeTypeInfo s_ClassInfo;
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CSplineFollow)
 
 protected:
     uint32_t _onPostStuff() override;

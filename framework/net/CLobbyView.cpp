@@ -15,17 +15,13 @@
 
 #include <cstdio>
 
-CRuntimeTypeInfo CLobbyView::s_ClassInfo("CLobbyView");
+QORV_REGISTER_PLACEABLE(CLobbyView, CGameObject)
+QORV_REGISTER_PROPERTY_LIST(CLobbyView)
 char CLobbyView::sacFontName[CLobbyView::kFontNameLength + 1] = {};
 Qorv::Controls::Controller* CLobbyView::spController = nullptr;
 CLobbyView* CLobbyView::spView = nullptr;
 
 namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo CLobbyView_ClassInfo("CLobbyView", CLobbyView::CreateOb,
-                                                            CLobbyView::StaticPostStuff);
-Qorv::PropertyListRegistrant CLobbyView_Registrant("CLobbyView", CLobbyView::InitPropertyList, &sPropertyList);
 
 const char* const kStatusTexts[] = {"Single Player", "Server", "Browsing", "Joining",
                                     "Joined",        "Waiting", "Ready",   "In MP Game"};
@@ -72,16 +68,6 @@ CLobbyView::~CLobbyView()
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
     _destroyTexts();
-}
-
-const CRuntimeTypeInfo* CLobbyView::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CLobbyView::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CGameObject::GetAs(classInfo);
 }
 
 void CLobbyView::SetFontName(const char* name)
@@ -248,12 +234,3 @@ void CLobbyView::RenderAll()
         spView->mpRenderer->RenderSprites(false, nullptr);
 }
 
-void* CLobbyView::CreateOb()
-{
-    return CreateObOf<CLobbyView>();
-}
-
-bool CLobbyView::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CLobbyView>(object);
-}

@@ -7,6 +7,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/update/CUpdateObject.h"
 #include "framework/net/NetGame.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class SpriteRenderer;
@@ -28,8 +29,7 @@ public:
     CLobbyView();
     ~CLobbyView() override; // removes and deletes the texts and the renderer
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CLobbyView)
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}
 
@@ -44,10 +44,7 @@ public:
     const Qorv::Text* GetListLine(unsigned i) const { return i < kListLines ? mapLines[i] : nullptr; }
     static Qorv::Controls::Controller* GetController() { return spController; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CLobbyView)
 
 protected:
     uint32_t _onPostStuff() override;

@@ -5,6 +5,7 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "framework/object/CGameObjectHandleTable.h"
 #include "framework/object/CGameObjectListener.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/level/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/CTriggerDesc.h"
@@ -54,10 +55,9 @@ bool sbPurging = false;
 } // namespace
 
 // Level data may place bare game objects.
-Qorv::PropertyObjectFactory::ClassInfo CGameObject_ClassInfo("CGameObject", &CGameObject::CreateOb,
-                                                             &CGameObject::StaticPostStuff);
+QORV_REGISTER_PLACEABLE_FACTORY(CGameObject)
 
-CRuntimeTypeInfo CGameObject::s_ClassInfo("CGameObject");
+QORV_DEFINE_RUNTIME_CLASS(CGameObject)
 CTriggerDesc CGameObject::sUserEnableTrigger("UserEnable", &userEnableTrigger, &CGameObject::s_ClassInfo);
 CTriggerDesc CGameObject::sUserDisableTrigger("UserDisable", &userDisableTrigger, &CGameObject::s_ClassInfo);
 CTriggerDesc CGameObject::sDespawnTrigger("Despawn", &despawnTrigger, &CGameObject::s_ClassInfo);
@@ -110,11 +110,6 @@ void CGameObject::operator delete(void* block)
     Qorv::Memory::Free(block);
 }
 
-const CRuntimeTypeInfo* CGameObject::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
 void* CGameObject::GetAs(const void* classInfo)
 {
     return classInfo == &s_ClassInfo ? this : nullptr;
@@ -126,16 +121,6 @@ void CGameObject::DeInit()
     Qorv::UnregisterAllEventsForReceiver(this);
     _notifyListeners();
     muFlags |= kFlagDead;
-}
-
-void* CGameObject::CreateOb()
-{
-    return CreateObOf<CGameObject>();
-}
-
-bool CGameObject::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CGameObject>(object);
 }
 
 uint32_t CGameObject::PostStuff()

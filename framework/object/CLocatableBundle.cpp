@@ -7,7 +7,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CLocatableBundle::s_ClassInfo("CLocatableBundle");
+QORV_REGISTER_PLACEABLE(CLocatableBundle, CPlacedLocatable)
 
 namespace {
 
@@ -16,32 +16,10 @@ constexpr unsigned int kMaxFireNesting = 8;
 unsigned int suFireNesting = 0;
 
 // Made at run time by its archetype; no property list of its own.
-Qorv::PropertyObjectFactory::ClassInfo sBundleClass("CLocatableBundle", CLocatableBundle::CreateOb,
-                                                    CLocatableBundle::StaticPostStuff);
 
 } // namespace
 
 CLocatableBundle::~CLocatableBundle() = default;
-
-const CRuntimeTypeInfo* CLocatableBundle::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CLocatableBundle::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
-}
-
-void* CLocatableBundle::CreateOb()
-{
-    return CreateObOf<CLocatableBundle>();
-}
-
-bool CLocatableBundle::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CLocatableBundle>(object);
-}
 
 void CLocatableBundle::SetArchetype(CObjectArchetype& archetype)
 {

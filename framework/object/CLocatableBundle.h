@@ -7,6 +7,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CLocatableBundleArchetype;
 
@@ -16,9 +17,8 @@ public:
     CLocatableBundle() = default;
     ~CLocatableBundle() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CLocatableBundle)
     void SetArchetype(CObjectArchetype& archetype) override;
-    void* GetAs(const void* classInfo) override;
 
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
     void GetProvidedRot(Qorv::Quat& rot) const override { rot = mRotation; }
@@ -34,10 +34,6 @@ public:
     // Stores the pose; fires at once when the delay is 0 or less, else after it.
     void Fire(const Qorv::Vector3& pos, const Qorv::Quat& rot);
     const CLocatableBundleArchetype* GetBundleArchetype() const { return mpArchetype; }
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     uint32_t _onInit() override;

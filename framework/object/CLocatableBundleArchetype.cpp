@@ -16,20 +16,13 @@
 #include <cstddef>
 #include <cstdio>
 
-CRuntimeTypeInfo CLocatableBundleArchetype::s_ClassInfo("CLocatableBundleArchetype");
+QORV_REGISTER_PLACEABLE(CLocatableBundleArchetype, CObjectArchetype)
+QORV_REGISTER_PROPERTY_LIST(CLocatableBundleArchetype)
 float CLocatableBundleArchetype::sfaPartYaw[CLocatableBundleArchetype::kMaxParts] = {};
-Qorv::PropertyList CLocatableBundleArchetype::sPropertyList;
 
 namespace {
 
 constexpr unsigned int kLabelSize = 32;
-
-Qorv::PropertyObjectFactory::ClassInfo sBundleArchetypeClass("CLocatableBundleArchetype",
-                                                             CLocatableBundleArchetype::CreateOb,
-                                                             CLocatableBundleArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sBundleArchetypeList("CLocatableBundleArchetype",
-                                                  CLocatableBundleArchetype::InitPropertyList,
-                                                  &CLocatableBundleArchetype::sPropertyList);
 
 // Properties keep their names without copying them.
 char saPartLabels[CLocatableBundleArchetype::kMaxParts][3][kLabelSize];
@@ -68,26 +61,6 @@ CLocatableBundleArchetype::CLocatableBundleArchetype()
 }
 
 CLocatableBundleArchetype::~CLocatableBundleArchetype() = default;
-
-const CRuntimeTypeInfo* CLocatableBundleArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CLocatableBundleArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CObjectArchetype::GetAs(classInfo);
-}
-
-void* CLocatableBundleArchetype::CreateOb()
-{
-    return CreateObOf<CLocatableBundleArchetype>();
-}
-
-bool CLocatableBundleArchetype::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CLocatableBundleArchetype>(object);
-}
 
 void CLocatableBundleArchetype::SetPart(unsigned int index, const Qorv::Vector3& offset, CObjectArchetype* archetype)
 {

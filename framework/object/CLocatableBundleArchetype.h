@@ -4,6 +4,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CObjectArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -29,8 +30,7 @@ public:
     CLocatableBundleArchetype();
     ~CLocatableBundleArchetype() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CLocatableBundleArchetype)
 
     // Out-of-range parts are ignored / give null.
     void SetPart(unsigned int index, const Qorv::Vector3& offset, CObjectArchetype* archetype);
@@ -40,12 +40,8 @@ public:
     void SetDelay(float seconds) { mfDelay = seconds; }
     float GetDelay() const { return mfDelay; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
     // Fills the "CLocatableBundleArchetype" list; run once at start-up by the registrar.
-    static void InitPropertyList();
-    static CRuntimeTypeInfo s_ClassInfo;
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CLocatableBundleArchetype)
 
 protected:
     uint32_t _onPostStuff() override;

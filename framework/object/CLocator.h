@@ -4,25 +4,20 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/object/PlaceableClass.h"
 
 class CLocator : public CPlacedLocatable
 {
 public:
     CLocator() = default;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CLocator)
     ~CLocator() override;
-    void* GetAs(const void* classInfo) override;
 
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
     void GetProvidedRot(Qorv::Quat& rot) const override { rot = mRotation; }
     void SetControlPos(const Qorv::Vector3& pos) override { mPosition = pos; }
     void SetControlRot(const Qorv::Quat& rot) override { mRotation = rot; }
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     uint32_t _onPostStuff() override;

@@ -16,10 +16,10 @@ Qorv::PropertyList sNamedObjectList;
 
 } // namespace
 
-CRuntimeTypeInfo CNamedObject::s_ClassInfo("CNamedObject");
+QORV_DEFINE_RUNTIME_CLASS(CNamedObject)
+QORV_DEFINE_GETAS(CNamedObject, CGameObject)
+QORV_REGISTER_PROPERTY_LIST_OF(CNamedObject, sNamedObjectList)
 bool CNamedObject::sbStartEnabled = false;
-Qorv::PropertyListRegistrant CNamedObject_Registrant("CNamedObject", &CNamedObject::InitPropertyList,
-                                                     &sNamedObjectList);
 
 void CNamedObject::InitPropertyList()
 {
@@ -35,16 +35,6 @@ CNamedObject::~CNamedObject()
 {
     if (CObjectRegistry::spCurrentManager)
         CObjectRegistry::spCurrentManager->RemoveObject(this);
-}
-
-const CRuntimeTypeInfo* CNamedObject::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CNamedObject::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CGameObject::GetAs(classInfo);
 }
 
 // The registry keys on this very field: a registered object is re-registered

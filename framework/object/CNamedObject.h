@@ -2,6 +2,7 @@
 // A game object with a name of at most 31 characters, registered in the
 // object registry under that name while it is placed.
 #include "framework/object/CGameObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CNamedObject : public CGameObject
 {
@@ -10,9 +11,8 @@ public:
 
     CNamedObject();
 
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CNamedObject)
     ~CNamedObject() override;
-    void* GetAs(const void* classInfo) override;
     const char* GetDebugName() const override { return macName; }
     // Copies at most 31 characters; null gives the empty name.
     virtual void SetName(const char* name);
@@ -24,7 +24,6 @@ public:
     // Fills the "CNamedObject" property list: "Start Enabled" into sbStartEnabled.
     static void InitPropertyList();
 
-    static CRuntimeTypeInfo s_ClassInfo;
     // The "Start Enabled" value of the object being loaded (one byte shared by all).
     static bool sbStartEnabled;
 

@@ -13,22 +13,16 @@ namespace {
 
 constexpr int kMaxAttached = 256;
 
-Qorv::PropertyObjectFactory::ClassInfo CObGroup_ClassInfo("CObGroup", CObGroup::CreateOb, CObGroup::StaticPostStuff);
-
 } // namespace
 
-CRuntimeTypeInfo CObGroup::s_ClassInfo("CObGroup");
+QORV_DEFINE_RUNTIME_CLASS(CObGroup)
+QORV_REGISTER_PLACEABLE_FACTORY(CObGroup)
 EventDefinition CObGroup::sLastObjectRemovedEvent("LastObjectRemoved", CObGroup::s_ClassInfo);
 
 CObGroup::~CObGroup()
 {
     Qorv::UnregisterAllReceiversForEvent(MakeEventID(sLastObjectRemovedEvent));
     mGroupListeners.Clear();
-}
-
-const CRuntimeTypeInfo* CObGroup::GetClassID() const
-{
-    return &s_ClassInfo;
 }
 
 void* CObGroup::GetAs(const void* classInfo)
@@ -123,16 +117,6 @@ CObGroup* CObGroup::CreateObjectGroup(const char* name)
     CGameObject::ManageObject(group);
     group->Init();
     return group;
-}
-
-void* CObGroup::CreateOb()
-{
-    return CreateObOf<CObGroup>();
-}
-
-bool CObGroup::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CObGroup>(object);
 }
 
 // The members are the objects attached to the group in the level data; entries

@@ -6,6 +6,7 @@
 #include "engine/core/containers/LinkedList.h"
 #include "framework/object/CGroup.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CObGroupListener;
 class EventDefinition;
@@ -16,8 +17,7 @@ public:
     CObGroup() = default;
     ~CObGroup() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CObGroup)
 
     bool AddObject(CGameObject* object) override;
     void RemoveObject(CGameObject* object) override;
@@ -33,10 +33,6 @@ public:
     // A managed, initialised, registered group; null when no memory was left.
     static CObGroup* CreateObjectGroup(const char* name);
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
     static EventDefinition sLastObjectRemovedEvent;
 
 protected:

@@ -8,17 +8,9 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo COrientedBox::s_ClassInfo("COrientedBox");
+QORV_REGISTER_PLACEABLE(COrientedBox, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(COrientedBox)
 Qorv::Matrix4 COrientedBox::sMatrix = Qorv::Matrix4::IDENTITY;
-
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("COrientedBox", COrientedBox::CreateOb,
-                                                  COrientedBox::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("COrientedBox", COrientedBox::InitPropertyList, &sPropertyList);
-
-} // namespace
 
 COrientedBox::COrientedBox() = default;
 
@@ -32,16 +24,6 @@ void COrientedBox::InitPropertyList()
 }
 
 COrientedBox::~COrientedBox() = default;
-
-const CRuntimeTypeInfo* COrientedBox::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* COrientedBox::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
 
 uint32_t COrientedBox::_onPostStuff()
 {

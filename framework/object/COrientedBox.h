@@ -4,23 +4,19 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/OrientedBox.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class COrientedBox : public CNamedObject
 {
 public:
     COrientedBox();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(COrientedBox)
     ~COrientedBox() override;
-    void* GetAs(const void* classInfo) override;
 
     const Qorv::OrientedBox& GetBox() const { return mBox; }
 
-    static void* CreateOb() { return CGameObject::CreateObOf<COrientedBox>(); }
-    static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<COrientedBox>(object); }
-
-    static CRuntimeTypeInfo s_ClassInfo;
     static Qorv::Matrix4 sMatrix; // "Matrix" of the box being loaded
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(COrientedBox)
 
 protected:
     uint32_t _onPostStuff() override;

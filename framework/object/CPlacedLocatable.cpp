@@ -15,10 +15,9 @@ Qorv::PropertyList sPlacedLocatableList;
 
 } // namespace
 
-CRuntimeTypeInfo CPlacedLocatable::s_ClassInfo("CPlacedLocatable");
+QORV_DEFINE_RUNTIME_CLASS(CPlacedLocatable)
+QORV_REGISTER_PROPERTY_LIST_OF(CPlacedLocatable, sPlacedLocatableList)
 Qorv::Matrix4 CPlacedLocatable::sMatrix;
-Qorv::PropertyListRegistrant CPlacedLocatable_Registrant("CPlacedLocatable", &CPlacedLocatable::InitPropertyList,
-                                                         &sPlacedLocatableList);
 
 void CPlacedLocatable::InitPropertyList()
 {
@@ -26,11 +25,6 @@ void CPlacedLocatable::InitPropertyList()
 }
 
 CPlacedLocatable::~CPlacedLocatable() = default;
-
-const CRuntimeTypeInfo* CPlacedLocatable::GetClassID() const
-{
-    return &s_ClassInfo;
-}
 
 void* CPlacedLocatable::GetAs(const void* classInfo)
 {

@@ -6,6 +6,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 struct Quat;
@@ -15,9 +16,8 @@ struct Vector3;
 class CPlacedLocatable : public CNamedObject, public CLocatable
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CPlacedLocatable)
     ~CPlacedLocatable() override;
-    void* GetAs(const void* classInfo) override;
 
     static void StuffedMatrixCopy(Qorv::Matrix4& out);
     // Splits the placement matrix; always true.
@@ -26,7 +26,6 @@ public:
     // Fills the "CPlacedLocatable" property list: "Matrix" into sMatrix.
     static void InitPropertyList();
 
-    static CRuntimeTypeInfo s_ClassInfo;
     // The "Matrix" value of the object being loaded or initialised.
     static Qorv::Matrix4 sMatrix;
 

@@ -32,19 +32,15 @@
 #include "platform/Log.h"
 #include "platform/physics/GroupFilter.h"
 
-CRuntimeTypeInfo CBasePickup::s_ClassInfo("CBasePickup");
+QORV_REGISTER_PLACEABLE(CBasePickup, CPlacedLocatable)
+QORV_REGISTER_PROPERTY_LIST(CBasePickup)
 EventDefinition CBasePickup::sOnPickupEvent("OnPickup", CBasePickup::s_ClassInfo);
 unsigned int CBasePickup::suPlayerDetectPhysicsLayer = 0;
 unsigned int CBasePickup::suDynamicPhysicsLayer = 0;
 uint16_t CBasePickup::suCollisionGroup = 0;
 bool CBasePickup::sbAutoPlaceOnGround = false;
 
-Qorv::PropertyList CBasePickup::sPropertyList;
-
 namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sPickupClass("CBasePickup", CBasePickup::CreateOb, CBasePickup::StaticPostStuff);
-Qorv::PropertyListRegistrant sPickupList("CBasePickup", CBasePickup::InitPropertyList, &CBasePickup::sPropertyList);
 
 constexpr float kGroundSearchDown = 40.0f;
 constexpr float kStillSpeedSquared = 0.01f;
@@ -67,29 +63,9 @@ CBasePickup::~CBasePickup()
     Qorv::UnregisterAllReceiversForEvent(GetOnPickupEventID());
 }
 
-const CRuntimeTypeInfo* CBasePickup::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
 void CBasePickup::SetArchetype(CObjectArchetype& archetype)
 {
     mpArchetype = static_cast<CBasePickupArchetype*>(&archetype);
-}
-
-void* CBasePickup::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
-}
-
-void* CBasePickup::CreateOb()
-{
-    return CreateObOf<CBasePickup>();
-}
-
-bool CBasePickup::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CBasePickup>(object);
 }
 
 uint64_t CBasePickup::GetOnPickupEventID() const

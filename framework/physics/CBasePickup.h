@@ -16,6 +16,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -43,11 +44,10 @@ public:
     };
 
     CBasePickup();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CBasePickup)
     ~CBasePickup() override;
     // Stored as given (no type check), as the level data does.
     void SetArchetype(CObjectArchetype& archetype) override;
-    void* GetAs(const void* classInfo) override;
 
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float runTime) override {}
@@ -81,10 +81,6 @@ public:
     CPhysicsBody* GetDynamicBody() const { return mpDynamicBody; }
     uint64_t GetOnPickupEventID() const;
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
     static EventDefinition sOnPickupEvent;
     static unsigned int suPlayerDetectPhysicsLayer;
     static unsigned int suDynamicPhysicsLayer;
@@ -92,8 +88,7 @@ public:
     static bool sbAutoPlaceOnGround; // "Auto Place On Ground" of the object being read
 
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CBasePickup)
 
     CBasePickupArchetype* mpArchetype = nullptr; // "Pickup Archetype"
     Qorv::Vector3 mVelocity;                     // initial velocity of the dynamic body

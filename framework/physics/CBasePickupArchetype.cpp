@@ -19,40 +19,10 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CBasePickupArchetype::s_ClassInfo("CBasePickupArchetype");
+QORV_REGISTER_PLACEABLE(CBasePickupArchetype, CObjectArchetype)
+QORV_REGISTER_PROPERTY_LIST(CBasePickupArchetype)
 
 CBasePickupArchetype::~CBasePickupArchetype() = default;
-
-Qorv::PropertyList CBasePickupArchetype::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sPickupArchetypeClass("CBasePickupArchetype", CBasePickupArchetype::CreateOb,
-                                                             CBasePickupArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sPickupArchetypeList("CBasePickupArchetype", CBasePickupArchetype::InitPropertyList,
-                                                  &CBasePickupArchetype::sPropertyList);
-
-} // namespace
-
-const CRuntimeTypeInfo* CBasePickupArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CBasePickupArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CObjectArchetype::GetAs(classInfo);
-}
-
-void* CBasePickupArchetype::CreateOb()
-{
-    return CreateObOf<CBasePickupArchetype>();
-}
-
-bool CBasePickupArchetype::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CBasePickupArchetype>(object);
-}
 
 uint32_t CBasePickupArchetype::_onLink()
 {

@@ -2,6 +2,7 @@
 // Settings shared by pickups: visual, the two body descriptions, decay, and
 // what is shown and played while it lies there and when it is picked up.
 #include "framework/object/CObjectArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -15,18 +16,11 @@ class CVisualArchetype;
 class CBasePickupArchetype : public CObjectArchetype
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CBasePickupArchetype)
     ~CBasePickupArchetype() override;
-    void* GetAs(const void* classInfo) override;
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CBasePickupArchetype)
 
     CVisualArchetype* mpVisualArchetype = nullptr; // "Visual Archetype"
     CPhysicsParams* mpDetectParams = nullptr;      // "Physics Body Params - Player Detect" (required)

@@ -19,16 +19,12 @@
 #include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CDecoration::s_ClassInfo("CDecoration");
+QORV_DEFINE_RUNTIME_CLASS(CDecoration)
+QORV_REGISTER_PLACEABLE_FACTORY(CDecoration)
+QORV_REGISTER_PROPERTY_LIST(CDecoration)
 unsigned int CDecoration::suCollisionLayer = 0;
 
-Qorv::PropertyList CDecoration::sPropertyList;
-
 namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sDecorationClass("CDecoration", CDecoration::CreateOb,
-                                                        CDecoration::StaticPostStuff);
-Qorv::PropertyListRegistrant sDecorationList("CDecoration", CDecoration::InitPropertyList, &CDecoration::sPropertyList);
 
 constexpr float kDecorationFriction = 0.5f;
 
@@ -49,11 +45,6 @@ CDecoration::~CDecoration()
     mpVisual = nullptr;
 }
 
-const CRuntimeTypeInfo* CDecoration::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
 void CDecoration::SetArchetype(CObjectArchetype& archetype)
 {
     mpArchetype = static_cast<CDecorationArchetype*>(archetype.GetAs(&CDecorationArchetype::s_ClassInfo));
@@ -65,16 +56,6 @@ void* CDecoration::GetAs(const void* classInfo)
         return this;
     void* found = CPlacedLocatable::GetAs(classInfo);
     return found || !mpVisual ? found : mpVisual->GetAs(classInfo);
-}
-
-void* CDecoration::CreateOb()
-{
-    return CreateObOf<CDecoration>();
-}
-
-bool CDecoration::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CDecoration>(object);
 }
 
 uint32_t CDecoration::_onPostStuff()

@@ -10,6 +10,7 @@
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -25,11 +26,10 @@ class CDecoration : public CPlacedLocatable, public CRigidBodyOwner
 {
 public:
     CDecoration();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CDecoration)
     ~CDecoration() override;
     // Null when the archetype is no decoration archetype.
     void SetArchetype(CObjectArchetype& archetype) override;
-    void* GetAs(const void* classInfo) override;
 
     void GetProvidedPos(Qorv::Vector3& pos) const override;
     void GetProvidedRot(Qorv::Quat& rot) const override;
@@ -44,15 +44,10 @@ public:
     CVisual* GetVisual() const { return mpVisual; }
     bool IsActive() const { return mbActive; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
     static unsigned int suCollisionLayer; // the game's physics set-up sets it
 
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CDecoration)
 
     CDecorationArchetype* mpArchetype = nullptr; // "Decoration Archetype Ref"
 

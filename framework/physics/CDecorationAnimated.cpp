@@ -16,13 +16,11 @@
 #include "framework/main/GameState.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CDecorationAnimated::s_ClassInfo("CDecorationAnimated");
+QORV_REGISTER_PLACEABLE(CDecorationAnimated, CDecoration)
 
 namespace {
 
 // Read with the "CDecoration" property list: the records carry that list.
-Qorv::PropertyObjectFactory::ClassInfo sDecorationAnimatedClass("CDecorationAnimated", CDecorationAnimated::CreateOb,
-                                                                CDecorationAnimated::StaticPostStuff);
 
 constexpr unsigned int kWorkingPoses = 2;
 
@@ -47,26 +45,6 @@ CDecorationAnimated::~CDecorationAnimated()
 {
     delete mpTree;
     mpTree = nullptr;
-}
-
-const CRuntimeTypeInfo* CDecorationAnimated::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CDecorationAnimated::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CDecoration::GetAs(classInfo);
-}
-
-void* CDecorationAnimated::CreateOb()
-{
-    return CreateObOf<CDecorationAnimated>();
-}
-
-bool CDecorationAnimated::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CDecorationAnimated>(object);
 }
 
 uint32_t CDecorationAnimated::_onInit()

@@ -7,6 +7,7 @@
 
 #include "framework/physics/CDecoration.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class AnimTree;
@@ -16,20 +17,14 @@ class CDecorationAnimated : public CDecoration, public CUpdateObject
 {
 public:
     CDecorationAnimated();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CDecorationAnimated)
     ~CDecorationAnimated() override;
-    void* GetAs(const void* classInfo) override;
 
     // Advances the tree by dt and updates it, unless the game or its simulation is paused.
     void PreRenderUpdate(float dt);
     void PerFrameUpdate(float runTime) override { PreRenderUpdate(runTime); }
 
     Qorv::AnimTree* GetAnimTree() const { return mpTree; }
-
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     void _onEnable() override;

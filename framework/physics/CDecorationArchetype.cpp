@@ -16,40 +16,10 @@
 #include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CDecorationArchetype::s_ClassInfo("CDecorationArchetype");
+QORV_REGISTER_PLACEABLE(CDecorationArchetype, CObjectArchetype)
+QORV_REGISTER_PROPERTY_LIST(CDecorationArchetype)
 
 CDecorationArchetype::~CDecorationArchetype() = default;
-
-Qorv::PropertyList CDecorationArchetype::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sDecorationArchetypeClass("CDecorationArchetype", CDecorationArchetype::CreateOb,
-                                                                 CDecorationArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sDecorationArchetypeList("CDecorationArchetype", CDecorationArchetype::InitPropertyList,
-                                                      &CDecorationArchetype::sPropertyList);
-
-} // namespace
-
-const CRuntimeTypeInfo* CDecorationArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CDecorationArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CObjectArchetype::GetAs(classInfo);
-}
-
-void* CDecorationArchetype::CreateOb()
-{
-    return CreateObOf<CDecorationArchetype>();
-}
-
-bool CDecorationArchetype::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CDecorationArchetype>(object);
-}
 
 uint32_t CDecorationArchetype::_onPostStuff()
 {

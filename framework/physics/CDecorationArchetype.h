@@ -2,6 +2,7 @@
 // Template of decorations: the visual archetype, the collision mesh, an
 // optional animation and whether the body is always fixed.
 #include "framework/object/CObjectArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -12,20 +13,13 @@ class CVisualArchetype;
 class CDecorationArchetype : public CObjectArchetype
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CDecorationArchetype)
     ~CDecorationArchetype() override;
-    void* GetAs(const void* classInfo) override;
 
     const void* GetAnimation() const { return mpAnimation; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
-
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CDecorationArchetype)
 
     CVisualArchetype* mpVisualArchetype = nullptr; // "Visual Archetype"
     const void* mpCollisionMesh = nullptr;         // "Collision Mesh" asset

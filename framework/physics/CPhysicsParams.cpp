@@ -17,43 +17,13 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 
-CRuntimeTypeInfo CPhysicsParams::s_ClassInfo("CPhysicsParams");
+QORV_REGISTER_PLACEABLE(CPhysicsParams, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CPhysicsParams)
 CPhysicsParams::SStaging CPhysicsParams::sStaging = {false, false, 0, Qorv::Vector3(), 0.0f, 0.0f, 0.0f};
-
-Qorv::PropertyList CPhysicsParams::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sPhysicsParamsClass("CPhysicsParams", CPhysicsParams::CreateOb,
-                                                           CPhysicsParams::StaticPostStuff);
-Qorv::PropertyListRegistrant sPhysicsParamsList("CPhysicsParams", CPhysicsParams::InitPropertyList,
-                                                &CPhysicsParams::sPropertyList);
-
-} // namespace
 
 CPhysicsParams::CPhysicsParams() = default;
 
 CPhysicsParams::~CPhysicsParams() = default;
-
-const CRuntimeTypeInfo* CPhysicsParams::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CPhysicsParams::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CPhysicsParams::CreateOb()
-{
-    return CreateObOf<CPhysicsParams>();
-}
-
-bool CPhysicsParams::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CPhysicsParams>(object);
-}
 
 uint32_t CPhysicsParams::_onPostStuff()
 {

@@ -8,6 +8,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -51,23 +52,17 @@ public:
     };
 
     CPhysicsParams();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CPhysicsParams)
     ~CPhysicsParams() override;
-    void* GetAs(const void* classInfo) override;
 
     // Fills shape, mass, motion and inertia of a body description; the description
     // holds one reference to the new shape (the caller releases it). False without a shape.
     bool SetupShape(Qorv::PhysicsKit::BodyDesc& desc) const;
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
     static SStaging sStaging;
 
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CPhysicsParams)
 
     uint32_t muShapeKind = kShapeBox;
     float mfMass = 1.0f;

@@ -20,18 +20,12 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 
-CRuntimeTypeInfo CTriggerZone::s_ClassInfo("CTriggerZone");
+QORV_REGISTER_PLACEABLE(CTriggerZone, CPlacedLocatable)
+QORV_REGISTER_PROPERTY_LIST(CTriggerZone)
 EventDefinition CTriggerZone::sEnterEvent("Enter", CTriggerZone::s_ClassInfo);
 EventDefinition CTriggerZone::sLeaveEvent("Leave", CTriggerZone::s_ClassInfo);
 
-Qorv::PropertyList CTriggerZone::sPropertyList;
-
 namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneClass("CTriggerZone", CTriggerZone::CreateOb,
-                                                         CTriggerZone::StaticPostStuff);
-Qorv::PropertyListRegistrant sTriggerZoneList("CTriggerZone", CTriggerZone::InitPropertyList,
-                                              &CTriggerZone::sPropertyList);
 
 Qorv::PhysicsKit::Shape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& dimensions)
 {
@@ -69,32 +63,12 @@ CTriggerZone::~CTriggerZone()
     Qorv::UnregisterAllReceiversForEvent(GetLeaveEventID());
 }
 
-const CRuntimeTypeInfo* CTriggerZone::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
 void CTriggerZone::SetArchetype(CObjectArchetype& archetype)
 {
     CTriggerZoneArchetype& zone = static_cast<CTriggerZoneArchetype&>(archetype);
     mDimensions = zone.mDimensions;
     meMotionType = zone.meMotionType;
     meShape = zone.meShape;
-}
-
-void* CTriggerZone::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
-}
-
-void* CTriggerZone::CreateOb()
-{
-    return CreateObOf<CTriggerZone>();
-}
-
-bool CTriggerZone::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CTriggerZone>(object);
 }
 
 uint64_t CTriggerZone::GetEnterEventID() const

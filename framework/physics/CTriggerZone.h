@@ -13,6 +13,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -40,10 +41,9 @@ public:
     CTriggerZone(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& dimensions,
                  ETriggerZoneType shape, uint32_t collisionLayer, ETriggerZoneMotionType motion);
 
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CTriggerZone)
     ~CTriggerZone() override;
     void SetArchetype(CObjectArchetype& archetype) override;
-    void* GetAs(const void* classInfo) override;
 
     void GetProvidedPos(Qorv::Vector3& pos) const override;
     void GetProvidedRot(Qorv::Quat& rot) const override;
@@ -69,16 +69,11 @@ public:
     uint64_t GetEnterEventID() const;
     uint64_t GetLeaveEventID() const;
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
     static EventDefinition sEnterEvent;
     static EventDefinition sLeaveEvent;
 
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CTriggerZone)
 
     // Editor properties "Shape" and "Motion Type"; dimensions from the archetype or the placement scale.
     ETriggerZoneType meShape = kTriggerZoneBox;

@@ -10,29 +10,10 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/VectorProperty.h"
 
-Qorv::PropertyList CTriggerZoneArchetype::sPropertyList;
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sTriggerZoneArchetypeClass("CTriggerZoneArchetype",
-                                                                  CTriggerZoneArchetype::CreateOb,
-                                                                  CTriggerZoneArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sTriggerZoneArchetypeList("CTriggerZoneArchetype", CTriggerZoneArchetype::InitPropertyList,
-                                                       &CTriggerZoneArchetype::sPropertyList);
-
-} // namespace
+QORV_REGISTER_PLACEABLE_FACTORY(CTriggerZoneArchetype)
+QORV_REGISTER_PROPERTY_LIST(CTriggerZoneArchetype)
 
 CTriggerZoneArchetype::~CTriggerZoneArchetype() = default;
-
-void* CTriggerZoneArchetype::CreateOb()
-{
-    return CreateObOf<CTriggerZoneArchetype>();
-}
-
-bool CTriggerZoneArchetype::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CTriggerZoneArchetype>(object);
-}
 
 CGameObject* CTriggerZoneArchetype::_makeObject()
 {

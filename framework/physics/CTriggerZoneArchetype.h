@@ -3,6 +3,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/physics/CTriggerZone.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -13,12 +14,10 @@ class CTriggerZoneArchetype : public CObjectArchetype
 public:
     ~CTriggerZoneArchetype() override;
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
+    QORV_PLACEABLE_FACTORY(CTriggerZoneArchetype)
 
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CTriggerZoneArchetype)
 
     // Editor properties "Shape", "Dimensions", "Motion Type".
     ETriggerZoneType meShape = kTriggerZoneBox;

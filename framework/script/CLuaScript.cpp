@@ -8,17 +8,9 @@
 
 #include <cstdio>
 
-CRuntimeTypeInfo CLuaScript::s_ClassInfo("CLuaScript");
+QORV_REGISTER_PLACEABLE(CLuaScript, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CLuaScript)
 char CLuaScript::sacFunction[CLuaScript::kFunctionLength + 1] = {};
-
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo CLuaScript_ClassInfo("CLuaScript", CLuaScript::CreateOb,
-                                                            CLuaScript::StaticPostStuff);
-Qorv::PropertyListRegistrant CLuaScript_Registrant("CLuaScript", CLuaScript::InitPropertyList, &sPropertyList);
-
-} // namespace
 
 void CLuaScript::InitPropertyList()
 {
@@ -43,27 +35,8 @@ CLuaScript::CLuaScript()
 
 CLuaScript::~CLuaScript() = default;
 
-const CRuntimeTypeInfo* CLuaScript::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CLuaScript::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
 void CLuaScript::SetFunction(const char* function)
 {
     std::snprintf(macFunction, sizeof(macFunction), "%s", function ? function : "");
 }
 
-void* CLuaScript::CreateOb()
-{
-    return CreateObOf<CLuaScript>();
-}
-
-bool CLuaScript::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CLuaScript>(object);
-}

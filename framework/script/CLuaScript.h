@@ -2,6 +2,7 @@
 // A named object that stands for one global script function, so that level
 // data and scripts can refer to a function as an object.
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CLuaScript : public CNamedObject
 {
@@ -11,18 +12,13 @@ public:
     CLuaScript();
     ~CLuaScript() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CLuaScript)
 
     // Copies at most 63 characters; null gives the empty name.
     void SetFunction(const char* function);
     const char* GetFunction() const { return macFunction; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CLuaScript)
 
 protected:
     uint32_t _onPostStuff() override;

@@ -10,16 +10,8 @@
 
 void* CLuaScriptModule::spScript = nullptr;
 
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo CLuaScriptModule_ClassInfo("CLuaScriptModule",
-                                                                  CLuaScriptModule::CreateScriptModule,
-                                                                  CLuaScriptModule::PostStuff);
-Qorv::PropertyListRegistrant CLuaScriptModule_Registrant("CLuaScriptModule", CLuaScriptModule::InitPropertyList,
-                                                         &sPropertyList);
-
-} // namespace
+QORV_REGISTER_CLASS(CLuaScriptModule, CLuaScriptModule::CreateScriptModule, CLuaScriptModule::PostStuff)
+QORV_REGISTER_PROPERTY_LIST(CLuaScriptModule)
 
 void* CLuaScriptModule::CreateScriptModule()
 {

@@ -4,12 +4,14 @@
 // the level's scripts define their functions before its objects are linked and
 // initialised. A record whose asset is missing runs nothing and does not stop
 // the load.
+#include "framework/object/PlaceableClass.h"
+
 class CLuaScriptModule
 {
 public:
     static void* CreateScriptModule(); // creates nothing: null
     static bool PostStuff(void* object); // runs the record's script; true either way
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CLuaScriptModule)
 
     static void* spScript; // "Script": the text of the record being read, or null
 };

@@ -10,41 +10,12 @@
 
 #include <cstddef>
 
-Qorv::PropertyList CDSPEffectParams::sPropertyList;
-CRuntimeTypeInfo CDSPEffectParams::s_ClassInfo("CDSPEffectParams");
-
-namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sDSPEffectParamsClass("CDSPEffectParams", CDSPEffectParams::CreateOb,
-                                                             CDSPEffectParams::StaticPostStuff);
-Qorv::PropertyListRegistrant sDSPEffectParamsList("CDSPEffectParams", CDSPEffectParams::InitPropertyList,
-                                                  &CDSPEffectParams::sPropertyList);
-
-} // namespace
+QORV_REGISTER_PLACEABLE(CDSPEffectParams, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CDSPEffectParams)
 
 CDSPEffectParams::~CDSPEffectParams()
 {
     SoundManager::ForgetDSPEffect(&mSettings);
-}
-
-const CRuntimeTypeInfo* CDSPEffectParams::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CDSPEffectParams::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CDSPEffectParams::CreateOb()
-{
-    return CreateObOf<CDSPEffectParams>();
-}
-
-bool CDSPEffectParams::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CDSPEffectParams>(object);
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

@@ -5,6 +5,7 @@
 // it, or when a script passes it to "turn_on_dsp_effect".
 #include "engine/sound/SDSPEffectSettings.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -15,8 +16,7 @@ class CDSPEffectParams : public CNamedObject
 public:
     ~CDSPEffectParams() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CDSPEffectParams)
 
     const SDSPEffectSettings* GetSettings() const { return &mSettings; }
     // The setting the sound manager works with; null for no parameters.
@@ -25,11 +25,7 @@ public:
         return params ? params->GetSettings() : nullptr;
     }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CDSPEffectParams)
 
     // "Effect Type", "Wet volume", "Delay for echo/delay effect",
     // "Feedback for echo/delay effect", "Fade in time", "Fade out time".

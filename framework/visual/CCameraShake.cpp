@@ -10,39 +10,14 @@
 
 #include <cstddef>
 
-Qorv::PropertyList CCameraShake::sPropertyList;
-CRuntimeTypeInfo CCameraShake::s_ClassInfo("CCameraShake");
+QORV_REGISTER_PLACEABLE(CCameraShake, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CCameraShake)
 
 namespace {
 
 constexpr float kRadiansPerDegree = 0.01745329f;
 
-Qorv::PropertyObjectFactory::ClassInfo sCameraShakeClass("CCameraShake", CCameraShake::CreateOb,
-                                                         CCameraShake::StaticPostStuff);
-Qorv::PropertyListRegistrant sCameraShakeList("CCameraShake", CCameraShake::InitPropertyList,
-                                              &CCameraShake::sPropertyList);
-
 } // namespace
-
-const CRuntimeTypeInfo* CCameraShake::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CCameraShake::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
-
-void* CCameraShake::CreateOb()
-{
-    return CreateObOf<CCameraShake>();
-}
-
-bool CCameraShake::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CCameraShake>(object);
-}
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push

@@ -4,6 +4,7 @@
 // to the camera-shake manager; the object keeps no handle of the shakes it
 // started, so Stop ramps down every running shake.
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -14,18 +15,13 @@ class CCameraShake : public CNamedObject
 public:
     static constexpr float kContinuousHold = 7200.0f; // s: a hold of 0 or less shakes until stopped
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_PLACEABLE_CLASS(CCameraShake)
 
     // Scales the three displacements; nothing without a manager.
     void Start(float scale);
     void Stop();
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
-    static CRuntimeTypeInfo s_ClassInfo;
+    QORV_CLASS_PROPERTY_LIST(CCameraShake)
 
     int miPriority = 0;
     float mfRampUp = 0.0f;   // s

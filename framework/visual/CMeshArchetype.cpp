@@ -12,17 +12,9 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CMeshArchetype::s_ClassInfo("CMeshArchetype");
+QORV_REGISTER_PLACEABLE(CMeshArchetype, CVisualArchetype)
+QORV_REGISTER_PROPERTY_LIST(CMeshArchetype)
 CMeshArchetype::SScratch CMeshArchetype::sScratch;
-
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CMeshArchetype", CMeshArchetype::CreateOb,
-                                                  CMeshArchetype::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CMeshArchetype", CMeshArchetype::InitPropertyList, &sPropertyList);
-
-} // namespace
 
 void CMeshArchetype::InitPropertyList()
 {
@@ -60,16 +52,6 @@ CMeshArchetype::CMeshArchetype()
 }
 
 CMeshArchetype::~CMeshArchetype() = default;
-
-const CRuntimeTypeInfo* CMeshArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CMeshArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CVisualArchetype::GetAs(classInfo);
-}
 
 CVisual* CMeshArchetype::MakeVisual() const
 {

@@ -4,6 +4,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class RenderObject;
@@ -23,17 +24,12 @@ public:
     };
 
     CMeshArchetype();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CMeshArchetype)
     ~CMeshArchetype() override;
-    void* GetAs(const void* classInfo) override;
 
     // A new mesh built from the archetype; null when it fails to initialise.
     CVisual* MakeVisual() const override;
 
-    static void* CreateOb() { return CGameObject::CreateObOf<CMeshArchetype>(); }
-    static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CMeshArchetype>(object); }
-
-    static CRuntimeTypeInfo s_ClassInfo;
     // The properties of the archetype being loaded, taken over (and reset)
     // by its post-stuff step.
     struct SScratch
@@ -55,7 +51,7 @@ public:
         float mfLod2Distance = 2000.0f;                          // "LOD2 Start Dist"
     };
     static SScratch sScratch;
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CMeshArchetype)
 
     Qorv::Vector3 mScale = Qorv::Vector3(1.0f, 1.0f, 1.0f);
     CMesh::ELODScheme meLODScheme = CMesh::kLODSchemeViewDepth;

@@ -10,7 +10,9 @@
 #include "framework/visual/CVisualObject.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CVisualArchetype::s_ClassInfo("CVisualArchetype");
+QORV_DEFINE_RUNTIME_CLASS(CVisualArchetype)
+QORV_DEFINE_GETAS(CVisualArchetype, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CVisualArchetype)
 bool CVisualArchetype::sbUseObjectSizeRatio = false;
 bool CVisualArchetype::sbDisableFade = false;
 bool CVisualArchetype::sbDisableCull = false;
@@ -18,9 +20,6 @@ float CVisualArchetype::sfFadeDistance = 0.0f;
 float CVisualArchetype::sfCullDistance = 0.0f;
 
 namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyListRegistrant sRegistrant("CVisualArchetype", CVisualArchetype::InitPropertyList, &sPropertyList);
 
 void SetBit(uint8_t& flags, uint8_t bit, bool on)
 {
@@ -43,16 +42,6 @@ void CVisualArchetype::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CVisualArchetype", "a property type is not registered or a name repeats; not all "
                            "properties are read");
-}
-
-const CRuntimeTypeInfo* CVisualArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CVisualArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
 }
 
 CLocatable* CVisualArchetype::MakeLocatable()

@@ -3,6 +3,7 @@
 // (MakeVisual) and carries their distance-fade and distance-cull settings.
 #include "framework/object/CNamedObject.h"
 #include "framework/visual/FadeObjectParams.h"
+#include "framework/object/PlaceableClass.h"
 
 class CLocatable;
 class CVisual;
@@ -11,9 +12,8 @@ class CVisualObject;
 class CVisualArchetype : public CNamedObject
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CVisualArchetype)
     ~CVisualArchetype() override;
-    void* GetAs(const void* classInfo) override;
 
     virtual CLocatable* MakeLocatable(); // MakeVisual: a visual is a locatable
     // A new disabled visual; null when none could be made.
@@ -27,14 +27,13 @@ public:
     // The object registered under the name, or null; no type check.
     static CNamedObject* GetArchetype(const char* name);
 
-    static CRuntimeTypeInfo s_ClassInfo;
     // The three flags of the archetype being loaded.
     static bool sbUseObjectSizeRatio; // "Use Object Size Ratio"
     static bool sbDisableFade;        // "Disable Fade"
     static bool sbDisableCull;        // "Disable Cull"
     static float sfFadeDistance;      // "Fade Distance"
     static float sfCullDistance;      // "Cull Distance"
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CVisualArchetype)
 
     FadeObjectParams mFadeParams;
 

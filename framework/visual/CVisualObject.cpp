@@ -12,14 +12,8 @@
 
 CVisualArchetype* CVisualObject::spArchetypeRef = nullptr;
 
-namespace {
-
-Qorv::PropertyList sPropertyList;
-Qorv::PropertyObjectFactory::ClassInfo sClassInfo("CVisualObject", CVisualObject::CreateOb,
-                                                  CVisualObject::StaticPostStuff);
-Qorv::PropertyListRegistrant sRegistrant("CVisualObject", CVisualObject::InitPropertyList, &sPropertyList);
-
-} // namespace
+QORV_REGISTER_PLACEABLE_FACTORY(CVisualObject)
+QORV_REGISTER_PROPERTY_LIST(CVisualObject)
 
 void CVisualObject::InitPropertyList()
 {

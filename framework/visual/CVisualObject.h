@@ -3,6 +3,7 @@
 // placed, rotated and scaled by the level. It follows its own enable state
 // and answers type queries for the class of its visual too.
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/object/PlaceableClass.h"
 
 class CVisual;
 class CVisualArchetype;
@@ -23,12 +24,11 @@ public:
     void SetControlRot(const Qorv::Quat& rot) override;
     void SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot) override;
 
-    static void* CreateOb() { return CGameObject::CreateObOf<CVisualObject>(); }
-    static bool StaticPostStuff(void* object) { return CGameObject::StaticPostStuffOf<CVisualObject>(object); }
+    QORV_PLACEABLE_FACTORY(CVisualObject)
 
     // "Archetype Ref" of the object being linked.
     static CVisualArchetype* spArchetypeRef;
-    static void InitPropertyList();
+    QORV_CLASS_PROPERTY_LIST(CVisualObject)
 
 protected:
     void _onEnable() override;

@@ -10,6 +10,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/main/GameState.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/PlaceableClass.h"
 #include "game/ai/AIManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/world/QexPhysics.h"
@@ -26,10 +27,10 @@ bool postStuff(void*)
     return true;
 }
 
-// Level streams that play make this game mode by name.
-Qorv::PropertyObjectFactory::ClassInfo CGameModeMain_ClassInfo("CGameModeMain", createOb, postStuff);
-
 } // namespace
+
+// Level streams that play make this game mode by name.
+QORV_REGISTER_CLASS(CGameModeMain, createOb, postStuff)
 
 // Made while a level loads, after the physics world's filter exists.
 CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())

@@ -16,16 +16,10 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CScriptedBody::s_ClassInfo("CScriptedBody");
-
-Qorv::PropertyList CScriptedBody::sPropertyList;
+QORV_REGISTER_PLACEABLE(CScriptedBody, CPlacedLocatable)
+QORV_REGISTER_PROPERTY_LIST(CScriptedBody)
 
 namespace {
-
-Qorv::PropertyObjectFactory::ClassInfo sScriptedBodyClass("CScriptedBody", CScriptedBody::CreateOb,
-                                                          CScriptedBody::StaticPostStuff);
-Qorv::PropertyListRegistrant sScriptedBodyList("CScriptedBody", CScriptedBody::InitPropertyList,
-                                               &CScriptedBody::sPropertyList);
 
 constexpr int32_t kLayerCount = 32;
 
@@ -37,26 +31,6 @@ CScriptedBody::~CScriptedBody()
 {
     delete mpBody; // leaves the world first
     mpBody = nullptr;
-}
-
-const CRuntimeTypeInfo* CScriptedBody::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CScriptedBody::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CPlacedLocatable::GetAs(classInfo);
-}
-
-void* CScriptedBody::CreateOb()
-{
-    return CreateObOf<CScriptedBody>();
-}
-
-bool CScriptedBody::StaticPostStuff(void* object)
-{
-    return StaticPostStuffOf<CScriptedBody>(object);
 }
 
 uint32_t CScriptedBody::_onInit()

@@ -9,6 +9,7 @@
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class PropertyList;
@@ -24,9 +25,8 @@ public:
     static constexpr uint32_t kDefaultLayer = 8;
 
     CScriptedBody();
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_PLACEABLE_CLASS(CScriptedBody)
     ~CScriptedBody() override;
-    void* GetAs(const void* classInfo) override;
 
     void GetProvidedPos(Qorv::Vector3& pos) const override;
     void GetProvidedRot(Qorv::Quat& rot) const override;
@@ -37,14 +37,8 @@ public:
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerScripted; }
     CPhysicsBody* GetPhysicsBody() const { return mpBody; }
 
-    static void* CreateOb();
-    static bool StaticPostStuff(void* object);
-
-    static CRuntimeTypeInfo s_ClassInfo;
-
     // Fills the class's property list (the registrar calls it once per run).
-    static void InitPropertyList();
-    static Qorv::PropertyList sPropertyList;
+    QORV_CLASS_PROPERTY_LIST(CScriptedBody)
 
     float mfRadius = 0.5f;              // "Radius"
     int32_t miLayer = kDefaultLayer;    // "Collision Layer", 0 to 31
