@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr unsigned int kPacketTypes = 29;
+constexpr unsigned int kHudLayer1Sprites = 32;
+constexpr unsigned int kHudSprites = 512; // every other layer
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
 constexpr unsigned int kSplineFollowerSlots = 30;
@@ -39,6 +42,72 @@ void GameSpecific::GetInitializationParameters(Game::InitializationParameters& p
     params.miConsoleController = 0;
     params.muControllerConfiguration = 0;
     params.miVideoSkipButton = 1;
+}
+
+void GameSpecific::InitProductIDAndRating()
+{
+}
+
+const char* GameSpecific::GetProductID()
+{
+    return "RAZI00000";
+}
+
+unsigned int GameSpecific::GetPacketTypeCount()
+{
+    return kPacketTypes;
+}
+
+bool GameSpecific::AreButtonsSwapped()
+{
+    return false;
+}
+
+unsigned int GameSpecific::GetSimTickCap()
+{
+    return 2;
+}
+
+float GameSpecific::GetGameFrameLength()
+{
+    return 0.0333667f;
+}
+
+float GameSpecific::GetPhysicsFrameLength()
+{
+    return 0.0f;
+}
+
+void GameSpecific::GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views)
+{
+    cameras = 100;
+    views = 2;
+}
+
+unsigned int GameSpecific::GetNumUpdatePhases()
+{
+    return 1;
+}
+
+unsigned int GameSpecific::GetHudLayerMaxSprites(CHudManager::EHudLayer layer)
+{
+    return layer == CHudManager::kLayer1 ? kHudLayer1Sprites : kHudSprites;
+}
+
+void GameSpecific::GetConversationButtons(unsigned int& skipLine, unsigned int& skipConversation)
+{
+    skipLine = 0;
+    skipConversation = 3;
+}
+
+unsigned int GameSpecific::GetMaxGameObjectNodes()
+{
+    return 15500;
+}
+
+unsigned int GameSpecific::GetSoundPoolSize()
+{
+    return 0;
 }
 
 void GameSpecific::PostInit()
@@ -68,6 +137,14 @@ const char* GameSpecific::GetLoadingScreenFilename()
     if (std::strcmp(Game::GetCurrentStreamFilename(), "Startup.stream") == 0)
         return "";
     return "loading_screen0.stream";
+}
+
+void GameSpecific::OnLoadingScreenInit()
+{
+}
+
+void GameSpecific::OnLoadingScreenDone()
+{
 }
 
 void GameSpecific::PreLoadStream(bool)
@@ -115,6 +192,10 @@ void GameSpecific::NetworkGameTimeout()
     NetGame::Flush();
     if (!showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer"))
         Game::RequestLoadLevel("lobby.stream", nullptr, false);
+}
+
+void GameSpecific::OnNetworkGameStart()
+{
 }
 
 void GameSpecific::NetworkLost(int)

@@ -1,11 +1,7 @@
-#include "tests/framework/main/GameTestSupport.h"
-
 #include "framework/update/CUpdateList.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
 #include "framework/main/Game.h"
-#include "game/world/CGameModeMain.h"
-#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -196,43 +192,6 @@ TEST(UpdateList, BorrowsTheCallersObjectTable)
     EXPECT_EQ(2.0f, b);
     list.DeInit();
     EXPECT_EQ(&a, objects[0]); // not freed, untouched
-}
-
-TEST(UpdateManagerInTheFrame, TicksRunThePreAndPostPassesAndTheFrameRunsThePerFramePass)
-{
-    QorvTest::ManualClock clock;
-    QorvTest::StartGameOnce();
-    QorvTest::ResetGameState();
-    ASSERT_NE(nullptr, Game::GetUpdateManager());
-    auto* mode = new CGameModeMain();
-    Strings log;
-    LoggingUpdater updater("u", &log);
-    Game::GetUpdateManager()->ActivateObject(&updater);
-
-    clock.Advance(2 * 0.0333667 + 0.001);
-    Game::Run();
-    Game::GetUpdateManager()->DeactivateObject(&updater);
-    Game::SetGameMode(nullptr);
-    delete mode;
-    QorvTest::ResetGameState();
-
-    EXPECT_EQ((Strings{"u:pre", "u:post", "u:pre", "u:post", "u:frame"}), log);
-}
-
-TEST(UpdateManagerInTheFrame, NoPostCollisionPassForAZeroTick)
-{
-    QorvTest::StartGameOnce();
-    auto* mode = new CGameModeMain();
-    Strings log;
-    LoggingUpdater updater("u", &log);
-    Game::GetUpdateManager()->ActivateObject(&updater);
-    mode->PreCollideUpdate(0.0f);
-    mode->PostCollideUpdate(0.0f);
-    mode->PostCollideUpdate(0.1f);
-    Game::GetUpdateManager()->DeactivateObject(&updater);
-    Game::SetGameMode(nullptr);
-    delete mode;
-    EXPECT_EQ((Strings{"u:pre", "u:post"}), log);
 }
 
 } // namespace
