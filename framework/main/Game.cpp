@@ -13,6 +13,7 @@
 #include "engine/core/io/Streaming.h"
 #include "engine/core/system/SysUtils.h"
 #include "engine/input/Controls.h"
+#include "engine/input/InputDevices.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/containers/LinkedList.h"
@@ -68,7 +69,6 @@
 #include "platform/HostDisc.h"
 #include "platform/HostThread.h"
 #include "platform/HostTime.h"
-#include "platform/PlatformInput.h"
 
 #include <cstdio>
 
@@ -326,6 +326,5 @@ void Game::_platformPreShutdown()
     while (SoundManager::InCriticalRegion())
         Qorv::Platform::ThreadSleep(5);
     Qorv::Sound::StopAllHwVoices();
-    for (int port = 0; port < Qorv::PlatformInput::kPadPorts; ++port)
-        Qorv::PlatformInput::RecalibratePads(0x80000000u >> port);
+    Qorv::Controls::RecalibratePads();
 }

@@ -11,6 +11,8 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionFilter.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/sound/SoundManager.h"
@@ -30,7 +32,6 @@
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/level/ObjectReference.h"
-#include "platform/physics/GroupFilter.h"
 
 CRuntimeTypeInfo CBasePickup::s_ClassInfo("CBasePickup");
 EventDefinition CBasePickup::sOnPickupEvent("OnPickup", CBasePickup::s_ClassInfo);
@@ -320,7 +321,7 @@ void CBasePickup::PreCollideUpdate(float dt)
     if (mpDynamicBody)
         _settle(dt);
     else if (mpDetectBody && mpDetectBody->GetRigidBody() &&
-             mpDetectBody->GetRigidBody()->GetMotionKind() == Qorv::PhysicsKit::MotionKind::Keyframed)
+             mpDetectBody->GetRigidBody()->GetMotionKind() == RigidBodyMotion::Keyframed)
         mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
     muPickupFlags &= ~kFlagControlled;
 }
