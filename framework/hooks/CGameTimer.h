@@ -1,7 +1,8 @@
 #pragma once
 // Simulated time in milliseconds: advanced by the main game mode with each
 // simulation step, so it stands still while the simulation is paused.
-// Conversations time their lines with it. Main thread only.
+// Conversations time their lines with it. Main thread only. The game defines
+// it; the framework only reads the time.
 #include <cstdint>
 
 class CGameTimer

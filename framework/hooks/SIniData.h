@@ -1,6 +1,6 @@
 #pragma once
-// The game's system ini data. It holds its defaults until a script reads an
-// ini file, so at start-up main sees an empty stream name and seed 0.
+// The game's system ini data, defined by the game. It holds its defaults until
+// a script reads an ini file, so at start-up main sees an empty stream name and seed 0.
 #include <cstdint>
 
 struct SIniData {

@@ -13,6 +13,7 @@
 #include "engine/core/io/Streaming.h"
 #include "engine/core/system/SysUtils.h"
 #include "engine/input/Controls.h"
+#include "engine/input/InputDevices.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/containers/LinkedList.h"
@@ -69,7 +70,6 @@
 #include "platform/HostThread.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
-#include "platform/PlatformInput.h"
 
 using Qorv::CallTrace::Record;
 
@@ -303,6 +303,5 @@ void Game::_platformPreShutdown()
     while (SoundManager::InCriticalRegion())
         Qorv::Platform::ThreadSleep(5);
     Qorv::Sound::StopAllHwVoices();
-    for (int port = 0; port < Qorv::PlatformInput::kPadPorts; ++port)
-        Qorv::PlatformInput::RecalibratePads(0x80000000u >> port);
+    Qorv::Controls::RecalibratePads();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/text/Language.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderSys.h"
+#include "engine/input/InputDevices.h"
 #include "framework/main/CCommandLine.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
@@ -17,7 +18,6 @@
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
 #include "platform/Log.h"
-#include "platform/PlatformInput.h"
 #include "platform/gx/PngFile.h"
 
 #include <cstdio>
@@ -98,9 +98,9 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();
 
-    if (sCommandLine.GetInputScript() && !Qorv::PlatformInput::LoadScript(sCommandLine.GetInputScript()))
+    if (sCommandLine.GetInputScript() && !Qorv::Controls::LoadInputScript(sCommandLine.GetInputScript()))
     {
-        Qorv::Log::Error("qorv", "%s", Qorv::PlatformInput::LastScriptError());
+        Qorv::Log::Error("qorv", "%s", Qorv::Controls::InputScriptError());
         return 2;
     }
     Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());

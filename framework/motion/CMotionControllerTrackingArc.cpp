@@ -1,11 +1,11 @@
 #include "framework/motion/CMotionControllerTrackingArc.h"
 
-#include "game/world/CGameOid.h"
+#include "framework/motion/CTrackingTarget.h"
 
 CMotionControllerTrackingArc::CMotionControllerTrackingArc(CLocatable* controlled, const Qorv::Vector3& start,
                                                            const Qorv::Vector3& end,
                                                            const Qorv::Vector3& acceleration, float apexHeight,
-                                                           CGameOid* tracked)
+                                                           CTrackingTarget* tracked)
     : CMotionControllerArc(controlled, start, end, acceleration, apexHeight), mpTracked(tracked)
 {
 }

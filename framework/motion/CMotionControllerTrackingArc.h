@@ -4,16 +4,16 @@
 // watched; its owner keeps it alive for the flight.
 #include "framework/motion/CMotionControllerArc.h"
 
-class CGameOid;
+class CTrackingTarget;
 
 class CMotionControllerTrackingArc : public CMotionControllerArc
 {
 public:
     CMotionControllerTrackingArc(CLocatable* controlled, const Qorv::Vector3& start, const Qorv::Vector3& end,
-                                 const Qorv::Vector3& acceleration, float apexHeight, CGameOid* tracked);
+                                 const Qorv::Vector3& acceleration, float apexHeight, CTrackingTarget* tracked);
 
     bool Stuff(float dt) override;
 
 private:
-    CGameOid* mpTracked;
+    CTrackingTarget* mpTracked;
 };

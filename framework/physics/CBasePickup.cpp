@@ -10,6 +10,8 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionFilter.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/sound/SoundManager.h"
@@ -30,7 +32,6 @@
 #include "framework/event/EventRegistry.h"
 #include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
-#include "platform/physics/GroupFilter.h"
 
 QORV_REGISTER_PLACEABLE(CBasePickup, CPlacedLocatable)
 QORV_REGISTER_PROPERTY_LIST(CBasePickup)
@@ -296,7 +297,7 @@ void CBasePickup::PreCollideUpdate(float dt)
     if (mpDynamicBody)
         _settle(dt);
     else if (mpDetectBody && mpDetectBody->GetRigidBody() &&
-             mpDetectBody->GetRigidBody()->GetMotionKind() == Qorv::PhysicsKit::MotionKind::Keyframed)
+             mpDetectBody->GetRigidBody()->GetMotionKind() == RigidBodyMotion::Keyframed)
         mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
     muPickupFlags &= ~kFlagControlled;
 }

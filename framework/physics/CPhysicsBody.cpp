@@ -1,27 +1,21 @@
 #include "framework/physics/CPhysicsBody.h"
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsManager.h"
-#include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "platform/physics/Body.h"
-#include "platform/physics/Shape.h"
 
 namespace {
 
 // Wraps the shape in a bounding volume whose trigger child reports to the owner.
-Qorv::PhysicsKit::Shape* MakeTriggerVolume(Qorv::PhysicsKit::Shape* shape, CRigidBodyOwner* owner)
+CollisionShape* MakeTriggerVolume(CollisionShape* shape, CRigidBodyOwner* owner)
 {
-    TriggerPhantomShape* trigger = new TriggerPhantomShape(owner);
-    if (!trigger)
-        return shape;
-    Qorv::PhysicsKit::Shape* volume = Qorv::PhysicsKit::Shape::CreateBoundingVolume(shape, trigger->GetKitShape());
-    trigger->RemoveReference();
+    CollisionShape* volume = CollisionShapes::CreateTriggerVolume(shape, owner);
     if (!volume)
         return shape;
-    shape->RemoveReference();
+    CollisionShapes::Release(shape);
     return volume;
 }
 
@@ -37,7 +31,7 @@ bool CPhysicsBody::SetupPhysicsBody(const CPhysicsParams* params, uint32_t layer
 {
     if (!params || mpBody)
         return false;
-    Qorv::PhysicsKit::BodyDesc desc;
+    RigidBodyDesc desc;
     if (!params->SetupShape(desc))
         return false;
     if (!(params->muFlags & CPhysicsParams::kFlagSolid))
@@ -45,17 +39,17 @@ bool CPhysicsBody::SetupPhysicsBody(const CPhysicsParams* params, uint32_t layer
     desc.friction = params->mfFriction;
     desc.restitution = params->mfElasticity;
     desc.angularDamping = params->mfAngularDamping;
-    desc.filterInfo = Qorv::PhysicsKit::CalcFilterInfo(layer, systemGroup);
+    desc.filterInfo = CollisionShapes::FilterInfo(layer, systemGroup);
     muFlags = options & (kOptionFixedOnly | kOptionKeyframedOnly);
     if (muFlags & kOptionFixedOnly)
-        desc.motion = Qorv::PhysicsKit::MotionKind::Fixed;
+        desc.motion = RigidBodyMotion::Fixed;
     else if (muFlags & kOptionKeyframedOnly)
-        desc.motion = Qorv::PhysicsKit::MotionKind::Keyframed;
+        desc.motion = RigidBodyMotion::Keyframed;
     mpBody = CGameRigidBody::Create(desc, owner);
-    desc.shape->RemoveReference();
+    CollisionShapes::Release(desc.shape);
     if (!mpBody)
         return false;
-    mbDynamic = desc.motion == Qorv::PhysicsKit::MotionKind::Dynamic;
+    mbDynamic = desc.motion == RigidBodyMotion::Dynamic;
     if (muFlags == 0)
         ChangeMotionType(params->muMotionType);
     return true;
@@ -121,7 +115,7 @@ void CPhysicsBody::UpdateBody(const Qorv::Vector3& pos, const Qorv::Quat& rot, f
     if (!mpBody || !mpBody->IsInWorld() || !(dt > 0.0f))
         return;
     mpBody->ApplyHardKeyFrame(pos, rot, 1.0f / dt);
-    if (mpBody->GetMotionKind() == Qorv::PhysicsKit::MotionKind::Keyframed)
+    if (mpBody->GetMotionKind() == RigidBodyMotion::Keyframed)
         mpBody->SetPositionAndRotation(pos, rot);
 }
 
@@ -132,20 +126,20 @@ void CPhysicsBody::ChangeMotionType(uint32_t motionType)
     switch (motionType)
     {
     case CPhysicsParams::kMotionFixed:
-        mpBody->SetMotionKind(Qorv::PhysicsKit::MotionKind::Fixed);
+        mpBody->SetMotionKind(RigidBodyMotion::Fixed);
         mbDynamic = false;
         break;
     case CPhysicsParams::kMotionKeyframed:
     case CPhysicsParams::kMotionKeyframed2:
         if (muFlags & kOptionFixedOnly)
             return;
-        mpBody->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed);
+        mpBody->SetMotionKind(RigidBodyMotion::Keyframed);
         mbDynamic = false;
         break;
     case CPhysicsParams::kMotionDynamic:
         if (muFlags & kOptionFixedOnly)
             return;
-        mpBody->SetMotionKind(Qorv::PhysicsKit::MotionKind::Dynamic);
+        mpBody->SetMotionKind(RigidBodyMotion::Dynamic);
         mbDynamic = true;
         break;
     default:

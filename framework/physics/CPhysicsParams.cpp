@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/collision/CollisionShapes.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
@@ -14,8 +15,6 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
-#include "platform/physics/Body.h"
-#include "platform/physics/Shape.h"
 
 QORV_REGISTER_PLACEABLE(CPhysicsParams, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CPhysicsParams)
@@ -57,51 +56,43 @@ uint32_t CPhysicsParams::_onPostStuff()
     return 0;
 }
 
-bool CPhysicsParams::SetupShape(Qorv::PhysicsKit::BodyDesc& desc) const
+bool CPhysicsParams::SetupShape(RigidBodyDesc& desc) const
 {
     if (!_setupShape(desc))
         return false;
     if (mOffset != Qorv::Vector3::ZERO)
-    {
-        Qorv::PhysicsKit::Shape* shape = desc.shape;
-        const Qorv::PhysicsKit::Vec3 offset{mOffset.x, mOffset.y, mOffset.z};
-        const Qorv::PhysicsKit::Rotation identity;
-        desc.shape = Qorv::PhysicsKit::Shape::CreateCompound(&shape, &offset, &identity, 1);
-        shape->RemoveReference();
-    }
+        desc.shape = CollisionShapes::CreateOffset(desc.shape, mOffset);
     if (mfInertiaRadius > 0.0f)
     {
         const float i = mfMass * mfInertiaRadius * mfInertiaRadius;
-        desc.inertiaDiagonal = Qorv::PhysicsKit::Vec3{i, i, i};
+        desc.inertiaDiagonal = {i, i, i};
     }
     return true;
 }
 
 // Collision meshes come with the collision-object service; until then they are
 // built as boxes of the dimensions, as a mesh kind without a mesh is.
-bool CPhysicsParams::_setupShape(Qorv::PhysicsKit::BodyDesc& desc) const
+bool CPhysicsParams::_setupShape(RigidBodyDesc& desc) const
 {
-    using Qorv::PhysicsKit::Shape;
     switch (muShapeKind)
     {
     case kShapeSphere:
-        desc.shape = Shape::CreateSphere(mDimensions.x);
+        desc.shape = CollisionShapes::CreateSphere(mDimensions.x);
         break;
     case kShapeCylinder:
-        desc.shape = Shape::CreateCylinder(mDimensions.x, mDimensions.y);
+        desc.shape = CollisionShapes::CreateCylinder(mDimensions.x, mDimensions.y);
         break;
     case kShapeBox:
     case kShapeCollisionMesh:
         if (muShapeKind == kShapeCollisionMesh && mpCollisionMesh)
             Qorv::Log::Warning("CPhysicsParams", "\"%s\": shape kind %u is built as a box", GetName(), muShapeKind);
-        desc.shape = Shape::CreateBox(
-            Qorv::PhysicsKit::Vec3{mDimensions.x * 0.5f, mDimensions.y * 0.5f, mDimensions.z * 0.5f});
+        desc.shape = CollisionShapes::CreateBox(mDimensions * 0.5f);
         break;
     default:
         return false;
     }
     desc.mass = mfMass;
-    desc.motion = Qorv::PhysicsKit::MotionKind::Dynamic;
+    desc.motion = RigidBodyMotion::Dynamic;
     return desc.shape != nullptr;
 }
 

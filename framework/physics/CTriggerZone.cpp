@@ -10,15 +10,14 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
-#include "engine/collision/TriggerPhantomShape.h"
+#include "engine/collision/CollisionShapes.h"
+#include "engine/collision/PhysicsKitConvert.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZoneArchetype.h"
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
-#include "platform/physics/Body.h"
-#include "platform/physics/Shape.h"
 
 QORV_REGISTER_PLACEABLE(CTriggerZone, CPlacedLocatable)
 QORV_REGISTER_PROPERTY_LIST(CTriggerZone)
@@ -27,17 +26,14 @@ EventDefinition CTriggerZone::sLeaveEvent("Leave", CTriggerZone::s_ClassInfo);
 
 namespace {
 
-Qorv::PhysicsKit::Shape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& dimensions)
+CollisionShape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& dimensions)
 {
-    using Qorv::PhysicsKit::Shape;
     switch (shape)
     {
     case kTriggerZoneBox:
-        return Shape::CreateBox(
-            Qorv::PhysicsKit::Vec3{dimensions.x * 0.5f, dimensions.y * 0.5f, dimensions.z * 0.5f},
-            Qorv::PhysicsKit::kDefaultConvexRadius);
+        return CollisionShapes::CreateBox(dimensions * 0.5f);
     case kTriggerZoneSphere:
-        return Shape::CreateSphere(dimensions.x);
+        return CollisionShapes::CreateSphere(dimensions.x);
     default:
         return nullptr;
     }
@@ -119,26 +115,21 @@ void CTriggerZone::_createPhantom(const Qorv::Vector3& pos, const Qorv::Quat& ro
         mpPhantom->Release(); // leaves the world first
         mpPhantom = nullptr;
     }
-    Qorv::PhysicsKit::Shape* bounding = MakeBoundingShape(meShape, mDimensions);
+    CollisionShape* bounding = MakeBoundingShape(meShape, mDimensions);
     if (!bounding)
         return; // no volume: the zone never reports anything
-    TriggerPhantomShape* trigger = new TriggerPhantomShape(this);
-    Qorv::PhysicsKit::Shape* volume =
-        trigger ? Qorv::PhysicsKit::Shape::CreateBoundingVolume(bounding, trigger->GetKitShape()) : nullptr;
-    bounding->RemoveReference();
-    if (trigger)
-        trigger->RemoveReference();
+    CollisionShape* volume = CollisionShapes::CreateTriggerVolume(bounding, this);
+    CollisionShapes::Release(bounding);
     if (!volume)
         return;
-    Qorv::PhysicsKit::BodyDesc desc;
+    RigidBodyDesc desc;
     desc.shape = volume;
-    desc.position = Qorv::PhysicsKit::Vec3{pos.x, pos.y, pos.z};
-    desc.rotation = Qorv::PhysicsKit::Rotation{rot.x, rot.y, rot.z, rot.w};
-    desc.filterInfo = Qorv::PhysicsKit::CalcFilterInfo(layer ? layer : GetDefaultCollisionLayer(), 0);
-    desc.motion = meMotionType == kTriggerZoneFixed ? Qorv::PhysicsKit::MotionKind::Fixed
-                                                    : Qorv::PhysicsKit::MotionKind::Keyframed;
+    desc.position = ToKit(pos);
+    desc.rotation = ToKit(rot);
+    desc.filterInfo = CollisionShapes::FilterInfo(layer ? layer : GetDefaultCollisionLayer(), 0);
+    desc.motion = meMotionType == kTriggerZoneFixed ? RigidBodyMotion::Fixed : RigidBodyMotion::Keyframed;
     mpPhantom = CGameRigidBody::Create(desc, this);
-    volume->RemoveReference();
+    CollisionShapes::Release(volume);
     if (mpPhantom && IsEnabled())
         PhysicsManager::AddEntity(mpPhantom);
 }

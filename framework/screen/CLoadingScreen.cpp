@@ -10,10 +10,10 @@
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteRenderer.h"
+#include "engine/input/InputDevices.h"
 #include "framework/screen/HomeMenu.h"
 #include "framework/media/VideoManager.h"
 #include "platform/Log.h"
-#include "platform/PlatformInput.h"
 
 #include <cstring>
 
@@ -42,14 +42,6 @@ unsigned systemStatus()
 float frameScale(int value, unsigned frame, float logical)
 {
     return static_cast<float>(value) / logical * static_cast<float>(frame);
-}
-
-bool countsForHome(const Qorv::PlatformInput::SRemoteSample& sample)
-{
-    const int32_t type = sample.miDeviceType;
-    const bool knownType = (type >= 0 && type <= 2) || type == 251 || type == 252 || type == 255;
-    return sample.miError == Qorv::PlatformInput::kRemoteOk && knownType &&
-           (sample.muButtons & Qorv::PlatformInput::kRemoteHome) != 0;
 }
 
 void drawFrame(Qorv::SpriteRenderer* renderer)
@@ -177,12 +169,9 @@ void CLoadingScreen::_initPicture()
 
 void CLoadingScreen::_testForHomeButton()
 {
-    for (int channel = 0; channel < Qorv::PlatformInput::kRemoteChannels; ++channel)
+    for (int channel = 0; channel < Qorv::Controls::kRemoteChannels; ++channel)
     {
-        Qorv::PlatformInput::SRemoteSample samples[Qorv::PlatformInput::kMaxRemoteSamples];
-        const int count = Qorv::PlatformInput::ReadRemote(channel, samples, Qorv::PlatformInput::kMaxRemoteSamples);
-        // The newest sample comes first.
-        if (count > 0 && countsForHome(samples[0]))
+        if (Qorv::Controls::IsRemoteHomeDown(channel))
         {
             // The menu cannot open during a load; the icon says so.
             if (HomeMenu::m_IconState == HomeMenu::kIconHidden)

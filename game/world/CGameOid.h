@@ -1,15 +1,16 @@
 #pragma once
 // Least game actor: a placed locatable with a tracking point. The actors of the
 // game world replace it.
+#include "framework/motion/CTrackingTarget.h"
 #include "framework/object/CPlacedLocatable.h"
 
 namespace Qorv {
 struct Vector3;
 }
 
-class CGameOid : public CPlacedLocatable
+class CGameOid : public CPlacedLocatable, public CTrackingTarget
 {
 public:
     // Where the actor is aimed at; its position unless an actor says otherwise.
-    virtual void GetTrackingPos(Qorv::Vector3& out) const;
+    void GetTrackingPos(Qorv::Vector3& out) const override;
 };

@@ -3,6 +3,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/core/system/TimeSync.h"
 #include "framework/physics/CBasePickup.h"
 #include "framework/main/GameMain.h"
 #include "framework/net/CLobbyView.h"
@@ -18,6 +19,9 @@
 
 namespace {
 
+constexpr unsigned int kPacketTypes = 29;
+constexpr unsigned int kHudLayer1Sprites = 32;
+constexpr unsigned int kHudSprites = 512; // every other layer
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
 constexpr unsigned int kSplineFollowerSlots = 30;
@@ -41,6 +45,72 @@ void GameSpecific::GetInitializationParameters(Game::InitializationParameters& p
     params.miConsoleController = 0;
     params.muControllerConfiguration = 0;
     params.miVideoSkipButton = 1;
+}
+
+void GameSpecific::InitProductIDAndRating()
+{
+}
+
+const char* GameSpecific::GetProductID()
+{
+    return "RAZI00000";
+}
+
+unsigned int GameSpecific::GetPacketTypeCount()
+{
+    return kPacketTypes;
+}
+
+bool GameSpecific::AreButtonsSwapped()
+{
+    return false;
+}
+
+unsigned int GameSpecific::GetSimTickCap()
+{
+    return 2;
+}
+
+float GameSpecific::GetGameFrameLength()
+{
+    return Qorv::TimeSync::kGameTickLength;
+}
+
+float GameSpecific::GetPhysicsFrameLength()
+{
+    return 0.0f;
+}
+
+void GameSpecific::GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views)
+{
+    cameras = 100;
+    views = 2;
+}
+
+unsigned int GameSpecific::GetNumUpdatePhases()
+{
+    return 1;
+}
+
+unsigned int GameSpecific::GetHudLayerMaxSprites(CHudManager::EHudLayer layer)
+{
+    return layer == CHudManager::kLayer1 ? kHudLayer1Sprites : kHudSprites;
+}
+
+void GameSpecific::GetConversationButtons(unsigned int& skipLine, unsigned int& skipConversation)
+{
+    skipLine = 0;
+    skipConversation = 3;
+}
+
+unsigned int GameSpecific::GetMaxGameObjectNodes()
+{
+    return 15500;
+}
+
+unsigned int GameSpecific::GetSoundPoolSize()
+{
+    return 0;
 }
 
 void GameSpecific::PostInit()
@@ -70,6 +140,14 @@ const char* GameSpecific::GetLoadingScreenFilename()
     if (std::strcmp(GameState::GetCurrentStreamFilename(), kStartupStream) == 0)
         return "";
     return "loading_screen0.stream";
+}
+
+void GameSpecific::OnLoadingScreenInit()
+{
+}
+
+void GameSpecific::OnLoadingScreenDone()
+{
 }
 
 void GameSpecific::PreLoadStream(bool)
@@ -117,6 +195,10 @@ void GameSpecific::NetworkGameTimeout()
     NetGame::Flush();
     if (!showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer"))
         Game::RequestLoadLevel("lobby.stream", nullptr, false);
+}
+
+void GameSpecific::OnNetworkGameStart()
+{
 }
 
 void GameSpecific::NetworkLost(int)

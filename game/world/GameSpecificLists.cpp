@@ -17,6 +17,7 @@ using GlobalNode = Qorv::LinkedList<void>::Node;
 
 } // namespace
 
+// A pool of 5000 nodes that overflows to the heap, on the token "GlobalLinkedListPool".
 Qorv::AllocatorBase* GameSpecific::GetGlobalLinkedListAllocator()
 {
     static Qorv::AllocatorBase* spAllocator = nullptr;

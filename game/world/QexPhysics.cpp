@@ -1,8 +1,8 @@
 #include "game/world/QexPhysics.h"
 
 #include "engine/collision/PhysicsManager.h"
+#include "engine/collision/CollisionFilter.h"
 #include "framework/physics/CDecoration.h"
-#include "platform/physics/GroupFilter.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void QexPhysics::Init()
         ApplyCollisionLayers(*PhysicsManager::gpFilter);
 }
 
-void QexPhysics::ApplyCollisionLayers(Qorv::PhysicsKit::GroupFilter& filter)
+void QexPhysics::ApplyCollisionLayers(CollisionFilter& filter)
 {
     for (uint32_t layer = 1; layer <= 30; ++layer)
         filter.DisableCollisionsUsingBitfield(1u << layer, kLayersOneToThirty);

@@ -1,3 +1,8 @@
+// The game's ini files: one section, "QEX". The system keys fill g_IniData
+// (start-up stream, shell streams, seed), the platform keys the video and
+// dither modes, and "inifile1".."inifile6" the debug menu's list of ini files
+// (63 characters each; name 0 is "qex_settings.ini"). Absolute paths and ".."
+// are refused.
 #include "framework/hooks/ReadIniFile.h"
 
 #include "engine/core/io/FileIO.h"

@@ -6,7 +6,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "tests/support/TestMemory.h"
 
-// The framework's tests run on the game's own layout, set up as at start-up.
+// The framework's tests run on the test game's layout, set up as at start-up.
 // The property types are registered here too, as the game does before any class
 // fills its property list: lists are filled once per run, by whichever test
 // comes first, and must never be filled without the reference or graphics types.

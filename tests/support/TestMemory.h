@@ -2,7 +2,7 @@
 // Every test executable runs on real memory regions, as the game does, so that
 // token allocations are freed and the allocator is exercised by every test.
 // The default layout below serves any test directory; a directory that needs
-// another layout (the framework: the game's own) defines InitTestMemory itself.
+// another layout (the framework, the game: a game's own) defines InitTestMemory itself.
 namespace Qorv {
 namespace Memory {
 class Region;

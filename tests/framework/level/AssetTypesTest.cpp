@@ -1,12 +1,8 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/io/FileIO.h"
-#include "engine/core/text/Language.h"
 #include "engine/core/io/MemSerialData.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/asset/StreamHandler.h"
-#include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/media/CCutsceneData.h"
 #include "framework/main/CGameMode.h"
@@ -25,13 +21,6 @@ using Qorv::AssetManager;
 using Qorv::Tools::StreamWriter;
 
 namespace {
-
-// The stream makes the level's game mode, which a level flush would delete.
-void DeleteStreamGameMode()
-{
-    delete GameState::GetGameMode();
-    GameState::SetGameMode(nullptr);
-}
 
 // The handlers as the game's start-up registers them.
 void RegisterEngineHandlersOnce()
@@ -111,38 +100,4 @@ TEST_F(AssetTypesTest, CutsceneEventsNamingAMissingTextAreRejected)
     EXPECT_FALSE(ReadChunk(writer));
     EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr));
     EXPECT_TRUE(AssetManager::Instance()->FindObject(2, nullptr, nullptr));
-}
-
-TEST_F(AssetTypesTest, TheDemoDiscStartupStreamLoadsWithItsTables)
-{
-    Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
-    Qorv::SetCurrentLanguage("BRI");
-    const bool ownTables = !Qorv::StringTableManager::IsInitialised(); // the game may have made them
-    ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
-    Qorv::StringTableManager::Instance()->Clear(false);
-
-    char localised[64];
-    EXPECT_FALSE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, 24)); // no room for the end
-    ASSERT_TRUE(Qorv::StreamHandler::GetLocalisedPath("Startup.stream", localised, sizeof localised));
-    EXPECT_STREQ("LOCAL/BRI/Startup.stream", localised);
-    EXPECT_TRUE(Qorv::StreamHandler::LoadStream(localised, false, true));
-    EXPECT_TRUE(Qorv::StreamHandler::LoadStream("Startup.stream", true, false));
-    EXPECT_NE(nullptr, GameState::GetGameMode());
-    DeleteStreamGameMode();
-    Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
-    EXPECT_EQ(2u, tables->GetTableCount(false));
-    const unsigned short* title = tables->Lookup("FE_PressStart");
-    std::u16string text;
-    while (*title)
-        text.push_back(static_cast<char16_t>(*title++));
-    EXPECT_EQ(u"Press START", text);
-    EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
-    EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
-    DeleteStreamGameMode();
-
-    Qorv::StringTableManager::Instance()->Clear(false);
-    if (ownTables)
-        Qorv::StringTableManager::Shutdown();
-    Qorv::SetCurrentLanguage("ENG");
 }

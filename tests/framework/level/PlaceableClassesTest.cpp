@@ -12,17 +12,17 @@ using namespace Qorv;
 
 namespace {
 
-// Every class that level data may name. The framework and game libraries are
+// Every framework class that level data may name. The framework library is
 // linked whole, so each of these registers itself before main even though
 // nothing refers to it; add a class here when it becomes placeable.
 const std::vector<std::string> kPlaceableClasses = {
-    "CStringTable",  "CGameObject",   "CLocator",           "CGameModeNull",       "CGameModeMain",
+    "CStringTable",  "CGameObject",   "CLocator",           "CGameModeNull",
     "CObGroup",      "CLuaScript",    "CLuaScriptModule",   "CLobbyView",          "CScriptMenu",
     "CConversation", "CConversationGroup", "CConversationPicker", "CConversationManagerParams", "CTextWindow",
     "CSplineFollow", "CLocatableBundle", "CLocatableBundleArchetype", "CVisualObject", "CMeshArchetype",
     "CAnimObjectArchetype", "CCutscene", "COrientedBox", "CAssetAttachment", "CPhysicsParams", "CTriggerZone",
     "CTriggerZoneArchetype", "CDecoration", "CDecorationAnimated", "CDecorationArchetype", "CBasePickup",
-    "CBasePickupArchetype", "CPadSimple", "CScriptedBody", "CCameraShake", "CDSPEffectParams", "CHudElement",
+    "CBasePickupArchetype", "CPadSimple", "CCameraShake", "CDSPEffectParams", "CHudElement",
     "CHudFlashingParams", "CHudSprite", "CHudText", "CHudMeter", "CHudTimer", "CHudTimedisplay", "CHudSwitch",
     "CHudMultiSwitch", "CSimpleEffectArchetype", "CSimpleParticleArchetype"};
 

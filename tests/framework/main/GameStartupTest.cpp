@@ -1,8 +1,5 @@
 #include "tests/framework/main/GameTestSupport.h"
 
-#include "engine/core/system/MessageDialog.h"
-#include "framework/physics/CBasePickup.h"
-#include "framework/physics/CDecoration.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/main/Game.h"
@@ -10,8 +7,6 @@
 #include "framework/hooks/GameSpecific.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
 {
@@ -55,15 +50,15 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "Streaming::Init",
         "StringTableManager::Init",
         "CSystemErrorScreen::Init",
-        "ConversationManager::Init(0,3)",
+        "ConversationManager::Init(1,2)",
         "lib_2d_init",
         "CHudManager::Init",
-        "CHudManager::InitializeHud(0,512)",
-        "CHudManager::InitializeHud(1,32)",
+        "CHudManager::InitializeHud(0,256)",
+        "CHudManager::InitializeHud(1,64)",
         "GameSpecific::InitProductIDAndRating",
         "MessageDialog::Init",
         "StringDialog::Init",
-        "NetGame::Init(29)",
+        "NetGame::Init(8)",
         "CoreControls::Init",
         "lib_gui_init",
         "ScreenManager::Init",
@@ -71,13 +66,13 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
         "CGameObject::InitGlobalLists",
         "CEffect::InitGlobalLists",
         "new CObjectRegistry",
-        "VideoManager::Init(1)",
+        "VideoManager::Init(2)",
         "SoundManager::Init(0)",
         "new CUpdateManager",
         "MotionManager::Init(1)",
         "new Controls::Controller(0,0)",
         "ViewManager::Init(2)",
-        "CameraManager::Init(100)",
+        "CameraManager::Init(16)",
         "PointerManager::Init",
         "EnableFPUExceptions",
         "HomeMenu::Init(1)",
@@ -92,9 +87,8 @@ TEST(GameStartup, RunsEveryServiceInTheFixedOrderWithTheGamesCounts)
 TEST(GameStartup, LeavesTheServicesSetUpAsTheGameAsked)
 {
     QorvTest::StartGameOnce();
-    EXPECT_EQ(512u, CHudManager::Instance().GetMaxSprites(CHudManager::kLayer0));
-    EXPECT_EQ(32u, CHudManager::Instance().GetMaxSprites(CHudManager::kLayer1));
-    EXPECT_EQ(12u, CDecoration::suCollisionLayer); // the game's physics settings ran last
+    EXPECT_EQ(256u, CHudManager::Instance().GetMaxSprites(CHudManager::kLayer0));
+    EXPECT_EQ(64u, CHudManager::Instance().GetMaxSprites(CHudManager::kLayer1));
 }
 
 TEST(GameStartup, InitializationParametersDefaultAndAsTheGameSetsThem)
@@ -109,52 +103,7 @@ TEST(GameStartup, InitializationParametersDefaultAndAsTheGameSetsThem)
     Game::InitializationParameters game;
     game.miVideoSkipButton = 7;
     GameSpecific::GetInitializationParameters(game);
-    EXPECT_EQ(1, game.miVideoSkipButton);
+    EXPECT_EQ(2, game.miVideoSkipButton); // the test game's
     EXPECT_EQ(0, game.miConsoleController);
     EXPECT_EQ(1, game.miHomeMenuFallbackLanguage);
-}
-
-TEST(GameSpecificHooks, ChooseTheLoadingScreenByTheCurrentStream)
-{
-    GameState::SetCurrentStreamFilename("Startup.stream");
-    EXPECT_STREQ("", GameSpecific::GetLoadingScreenFilename());
-    GameState::SetCurrentStreamFilename("startup.stream"); // names compare exactly
-    EXPECT_STREQ("loading_screen0.stream", GameSpecific::GetLoadingScreenFilename());
-    GameState::SetCurrentStreamFilename("");
-    EXPECT_STREQ("loading_screen0.stream", GameSpecific::GetLoadingScreenFilename());
-}
-
-TEST(GameSpecificHooks, SetThePickupLayersBeforeALoad)
-{
-    CBasePickup::suPlayerDetectPhysicsLayer = CBasePickup::suDynamicPhysicsLayer = 0;
-    GameSpecific::PreLoadStream(true);
-    EXPECT_EQ(15u, CBasePickup::suPlayerDetectPhysicsLayer);
-    EXPECT_EQ(27u, CBasePickup::suDynamicPhysicsLayer);
-}
-
-TEST(GameSpecificHooks, ANetworkMessageThatCannotBeShownReleasesItsHold)
-{
-    QorvTest::ResetGameState();
-    const int lastAnswer = Qorv::MessageDialog::GetLastYesNoResult();
-    GameSpecific::JoinFailed(true);
-    EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
-    EXPECT_FALSE(GameState::IsSimPaused());
-    Qorv::MessageDialog::Dismiss(lastAnswer); // the message it put up, answered as before
-}
-
-TEST(GameSpecificHooks, GiveTheGamesSizesAndRates)
-{
-    unsigned int cameras = 0, views = 0, skipLine = 9, skipConversation = 9;
-    GameSpecific::GetMaxCamerasAndViews(cameras, views);
-    GameSpecific::GetConversationButtons(skipLine, skipConversation);
-    EXPECT_EQ(100u, cameras);
-    EXPECT_EQ(2u, views);
-    EXPECT_EQ(0u, skipLine);
-    EXPECT_EQ(3u, skipConversation);
-    EXPECT_EQ(2u, GameSpecific::GetSimTickCap());
-    EXPECT_FLOAT_EQ(0.0333667f, GameSpecific::GetGameFrameLength());
-    EXPECT_EQ(0.0f, GameSpecific::GetPhysicsFrameLength());
-    EXPECT_EQ(15500u, GameSpecific::GetMaxGameObjectNodes());
-    EXPECT_STREQ("RAZI00000", GameSpecific::GetProductID());
-    EXPECT_FALSE(GameSpecific::AreButtonsSwapped());
 }

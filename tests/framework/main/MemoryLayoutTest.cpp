@@ -85,41 +85,6 @@ TEST(MemoryLayout, TheEngineDefaultTokenFollowsTheScopeRegion)
     Qorv::Memory::Free(block);
 }
 
-TEST(MemoryLayout, BuildsTheNineRegionsOfTheGame)
-{
-    struct Case
-    {
-        EMemRegion region;
-        const char* name;
-        bool mem1;
-        uint32_t pool0Count;
-    };
-    const Case cases[] = {
-        {kMemRegionCore, "Core", false, 500},       {kMemRegionGlobal, "Global", true, 0},
-        {kMemRegionLevel, "Level", false, 75000},   {kMemRegionScratch, "Scratch", false, 25000},
-        {kMemRegionPhysics, "Physics", true, 0},    {kMemRegionScripts, "Scripts", true, 4000},
-        {kMemRegionMem1Graphics, "Mem1Graphics", true, 0}, {kMemRegionMem1Level, "Mem1Level", true, 5000},
-        {kMemRegionMem1Core, "Mem1Core", true, 0},
-    };
-    const uint32_t expectedSizes[kNumMemRegions] = {0x800000, 0x20000,  0x2880000, 0x340000, 0x3A0000,
-                                                    0x180000, 0x2F8000, 0x500000,  0x160000};
-    for (const Case& c : cases)
-    {
-        auto* region = static_cast<Qorv::Memory::StandardRegion*>(GetMemRegion(c.region));
-        ASSERT_NE(nullptr, region) << c.name;
-        EXPECT_STREQ(c.name, region->GetName());
-        EXPECT_EQ(uint32_t(c.region), region->GetIndex());
-        EXPECT_EQ(expectedSizes[c.region] * 2, region->GetSize()) << c.name;
-        EXPECT_EQ(8u, region->GetAlignment()) << c.name;
-        const uint32_t mem1 = c.mem1 ? uint32_t(Qorv::Memory::kRegionFlagMem1) : 0u;
-        const uint32_t flags = Qorv::Memory::kRegionFlagReportFailure | mem1;
-        EXPECT_EQ(flags, region->GetFlags()) << c.name;
-        EXPECT_EQ(c.pool0Count, region->GetPoolBlockCount(0)) << c.name;
-    }
-    auto* mem1Level = static_cast<Qorv::Memory::StandardRegion*>(GetMemRegion(kMemRegionMem1Level));
-    EXPECT_EQ(2000u, mem1Level->GetPoolBlockCount(3));
-}
-
 TEST(MemoryLayout, RefusesRegionsAndPoolsOutsideTheTable)
 {
     const Qorv::Memory::MapEntry before = *GetMemRegionEntry(kMemRegionCore);

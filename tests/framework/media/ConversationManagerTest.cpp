@@ -93,17 +93,6 @@ TEST_F(ConversationManagerTest, TimedLinesAdvanceOnSimulatedMillisecondsOnly)
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
 }
 
-TEST_F(ConversationManagerTest, GameTimerCarriesFractionsOfAMillisecond)
-{
-    CGameTimer::Reset();
-    for (int i = 0; i < 3; ++i)
-        CGameTimer::Advance(0.0333667f);
-    EXPECT_EQ(100u, CGameTimer::suGameTimerLowerOrderMilliseconds);
-    CGameTimer::Advance(-1.0f);
-    CGameTimer::Advance(0.0f);
-    EXPECT_EQ(100u, CGameTimer::suGameTimerLowerOrderMilliseconds);
-}
-
 TEST_F(ConversationManagerTest, SoundLineWhoseSoundNeverEndsAdvancesAfterFiveLineTimes)
 {
     AddSound("S_1");

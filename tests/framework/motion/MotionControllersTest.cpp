@@ -17,7 +17,7 @@
 #include "framework/motion/CMoveToPosController.h"
 #include "framework/motion/CMoveToPosDampedController.h"
 #include "framework/motion/CTrackClosestPointOnLineController.h"
-#include "game/world/CGameOid.h"
+#include "framework/motion/CTrackingTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST_F(MotionControllersTest, ATranslatedArcShiftsItsPath)
     expectNear(b.mPos, a.mPos + Vector3(0, 0, 7));
 }
 
-class MovingTarget : public CGameOid
+class MovingTarget final : public CTrackingTarget
 {
 public:
     void GetTrackingPos(Vector3& out) const override { out = mTrack; }

@@ -328,11 +328,7 @@ TEST_F(NetGameTest, ASessionThatNeverStartsTimesOutOnceFifteenSecondsAfterEnteri
     EXPECT_EQ(1, calls("GameSpecific::NetworkGameTimeout"));
     for (int i = 0; i < 40; ++i)
         NetGame::Update(0.5f);
-    EXPECT_EQ(1, calls("GameSpecific::NetworkGameTimeout"));
-    // The game's reaction: offline, back to the lobby level.
-    EXPECT_EQ(NetGame::kStateOffline, NetGame::GetState());
-    EXPECT_STREQ("lobby.stream", GameState::GetCurrentStreamFilename());
-    EXPECT_EQ(&GameState::GetGameClock(), GameState::GetTimeSync());
+    EXPECT_EQ(1, calls("GameSpecific::NetworkGameTimeout")); // how to react is the game's choice
 }
 
 TEST_F(NetGameTest, TheLevelStreamKeepsSixtyThreeCharacters)

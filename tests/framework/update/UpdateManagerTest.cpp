@@ -1,12 +1,7 @@
-#include "tests/framework/main/GameTestSupport.h"
-
 #include "framework/update/CUpdateList.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
-#include "game/world/CGameModeMain.h"
-#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -197,43 +192,6 @@ TEST(UpdateList, BorrowsTheCallersObjectTable)
     EXPECT_EQ(2.0f, b);
     list.DeInit();
     EXPECT_EQ(&a, objects[0]); // not freed, untouched
-}
-
-TEST(UpdateManagerInTheFrame, TicksRunThePreAndPostPassesAndTheFrameRunsThePerFramePass)
-{
-    QorvTest::ManualClock clock;
-    QorvTest::StartGameOnce();
-    QorvTest::ResetGameState();
-    ASSERT_NE(nullptr, GameState::GetUpdateManager());
-    auto* mode = new CGameModeMain();
-    Strings log;
-    LoggingUpdater updater("u", &log);
-    GameState::GetUpdateManager()->ActivateObject(&updater);
-
-    clock.Advance(2 * 0.0333667 + 0.001);
-    Game::Run();
-    GameState::GetUpdateManager()->DeactivateObject(&updater);
-    GameState::SetGameMode(nullptr);
-    delete mode;
-    QorvTest::ResetGameState();
-
-    EXPECT_EQ((Strings{"u:pre", "u:post", "u:pre", "u:post", "u:frame"}), log);
-}
-
-TEST(UpdateManagerInTheFrame, NoPostCollisionPassForAZeroTick)
-{
-    QorvTest::StartGameOnce();
-    auto* mode = new CGameModeMain();
-    Strings log;
-    LoggingUpdater updater("u", &log);
-    GameState::GetUpdateManager()->ActivateObject(&updater);
-    mode->PreCollideUpdate(0.0f);
-    mode->PostCollideUpdate(0.0f);
-    mode->PostCollideUpdate(0.1f);
-    GameState::GetUpdateManager()->DeactivateObject(&updater);
-    GameState::SetGameMode(nullptr);
-    delete mode;
-    EXPECT_EQ((Strings{"u:pre", "u:post"}), log);
 }
 
 } // namespace

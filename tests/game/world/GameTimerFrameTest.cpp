@@ -34,3 +34,14 @@ TEST(GameTimerInTheFrame, AdvancesWithSimulationTicksOnlyWhileTheSimulationRuns)
     delete mode;
     QorvTest::ResetGameState();
 }
+
+TEST(GameTimer, CarriesFractionsOfAMillisecond)
+{
+    CGameTimer::Reset();
+    for (int i = 0; i < 3; ++i)
+        CGameTimer::Advance(0.0333667f);
+    EXPECT_EQ(100u, CGameTimer::suGameTimerLowerOrderMilliseconds);
+    CGameTimer::Advance(-1.0f);
+    CGameTimer::Advance(0.0f);
+    EXPECT_EQ(100u, CGameTimer::suGameTimerLowerOrderMilliseconds);
+}

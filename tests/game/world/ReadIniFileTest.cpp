@@ -4,7 +4,10 @@
 #include "framework/main/IniParser.h"
 #include "framework/hooks/ReadIniFile.h"
 #include "framework/hooks/SIniData.h"
+#include "framework/script/Lua.h"
+#include "framework/script/LuaLibGame.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/framework/script/ScriptTestSupport.h"
 #include "tools/lib/IniWriter.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,20 @@ TEST_F(ReadIniFileTest, LongStreamNamesAreCutToTheirFields)
     EXPECT_EQ(longName.substr(0, 63), g_IniData.mszWideShellStreamFile);
     EXPECT_EQ(longName.substr(0, 63), DebugMenu_GetIniFile(0));
     DebugMenu_SetIniFile(0, "qex_settings.ini");
+}
+
+// A script's read goes through the game's reader: a path off the disc is refused
+// and the last file read stays the one reported.
+TEST_F(ReadIniFileTest, AScriptsReadFillsTheSystemData)
+{
+    Write("level.ini", "[QEX]\nsrandnum = 42\n");
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    ASSERT_EQ(0, LuaLibGame::Init());
+    EXPECT_EQ(0, QorvTest::RunScript("game.load_ini_file('level.ini'); game.load_ini_file('../level.ini'); "
+                                     "name = game.get_last_parsed_ini_file()"));
+    EXPECT_EQ("level.ini", QorvTest::GlobalText("name"));
+    EXPECT_EQ(42u, g_IniData.muSrandNum);
+    Lua::Shutdown();
 }
 
 } // namespace

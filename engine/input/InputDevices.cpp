@@ -1,0 +1,41 @@
+#include "engine/input/InputDevices.h"
+
+#include "platform/PlatformInput.h"
+
+#include <cstdint>
+
+namespace Qorv {
+namespace Controls {
+
+static_assert(kRemoteChannels == PlatformInput::kRemoteChannels, "one channel per remote");
+
+bool IsRemoteHomeDown(int channel)
+{
+    PlatformInput::SRemoteSample samples[PlatformInput::kMaxRemoteSamples];
+    if (PlatformInput::ReadRemote(channel, samples, PlatformInput::kMaxRemoteSamples) <= 0)
+        return false;
+    const PlatformInput::SRemoteSample& newest = samples[0];
+    const int32_t type = newest.miDeviceType;
+    const bool knownType = (type >= 0 && type <= 2) || type == 251 || type == 252 || type == 255;
+    return newest.miError == PlatformInput::kRemoteOk && knownType &&
+           (newest.muButtons & PlatformInput::kRemoteHome) != 0;
+}
+
+bool LoadInputScript(const char* path)
+{
+    return PlatformInput::LoadScript(path);
+}
+
+const char* InputScriptError()
+{
+    return PlatformInput::LastScriptError();
+}
+
+void RecalibratePads()
+{
+    for (int port = 0; port < PlatformInput::kPadPorts; ++port)
+        PlatformInput::RecalibratePads(0x80000000u >> port);
+}
+
+} // namespace Controls
+} // namespace Qorv

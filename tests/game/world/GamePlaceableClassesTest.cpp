@@ -1,0 +1,21 @@
+#include "engine/core/property/PropertyObjectFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The game's own placeable classes register beside the framework's, once each.
+TEST(GamePlaceableClasses, AreRegisteredOnce)
+{
+    for (const std::string name : {"CGameModeMain", "CScriptedBody", "CGameModeNull"})
+    {
+        int count = 0;
+        for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
+            count += name == info->GetName();
+        EXPECT_EQ(1, count) << name;
+    }
+}
+
+} // namespace
