@@ -55,8 +55,8 @@ CHudElement::~CHudElement()
         return;
     mpHudElement->Shutdown();
     if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(GetLayer())))
-        hud->RemoveElement(mpHudElement);
-    delete mpHudElement;
+        hud->RemoveElement(mpHudElement.get());
+    mpHudElement.reset();
 }
 
 const CRuntimeTypeInfo* CHudElement::GetClassID() const
@@ -113,7 +113,7 @@ uint32_t CHudElement::_onInit()
     mpHudElement->SetPosition(mfX, mfY);
     mpHudElement->SetAlignment(static_cast<unsigned>(miXAlignment), static_cast<unsigned>(miYAlignment));
     if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(miLayer)))
-        hud->AddElement(mpHudElement);
+        hud->AddElement(mpHudElement.get());
     mpHudElement->Hide();
     return 0;
 }

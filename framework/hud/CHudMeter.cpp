@@ -45,10 +45,7 @@ CHudMeter::CHudMeter()
     mProgress.Snap(1.0f);
 }
 
-CHudMeter::~CHudMeter()
-{
-    delete mpAgent;
-}
+CHudMeter::~CHudMeter() = default;
 
 const CRuntimeTypeInfo* CHudMeter::GetClassID() const
 {
@@ -102,15 +99,13 @@ void CHudMeter::SetMeterProgressInTime(float target, float seconds, Qorv::Agent*
     if (seconds <= 0.0f)
         mProgress.Snap(target);
     mbMoving = true;
-    if (agent != mpAgent)
-        delete mpAgent;
-    mpAgent = agent;
+    if (agent != mpAgent.get())
+        mpAgent.reset(agent);
 }
 
 void CHudMeter::StopMeterProgressIfMoving()
 {
-    delete mpAgent;
-    mpAgent = nullptr;
+    mpAgent.reset();
     mProgress.Snap(mProgress.GetValue());
     mbMoving = false;
 }
@@ -140,13 +135,9 @@ void CHudMeter::PreCollideUpdate(float dt)
     if (!arrived)
         return;
     mbMoving = false;
-    Qorv::Agent* agent = mpAgent;
-    mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> agent = std::move(mpAgent);
     if (agent)
-    {
         agent->Do(this);
-        delete agent;
-    }
 }
 
 void CHudMeter::_handleSize()

@@ -6,6 +6,8 @@
 #include "engine/collision/DampedFloat.h"
 #include "framework/hud/CHudSprite.h"
 
+#include <memory>
+
 namespace Qorv {
 class Agent;
 }
@@ -67,5 +69,5 @@ private:
     CHudRef<CHudSprite> mBackground;
     CHudRef<CHudSprite> mLeftCap;
     CHudRef<CHudSprite> mRightCap;
-    Qorv::Agent* mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpAgent;
 };

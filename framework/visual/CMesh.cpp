@@ -38,12 +38,7 @@ bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 
 CMesh::CMesh() = default;
 
-CMesh::~CMesh()
-{
-    delete mpGfxObject;
-    delete mpShadowBlob;
-    delete mpDynamicShadow;
-}
+CMesh::~CMesh() = default;
 
 const CRuntimeTypeInfo* CMesh::GetClassID() const
 {
@@ -82,8 +77,7 @@ bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int
     Qorv::GfxObject* gfx = new Qorv::GfxObject();
     if (!gfx)
         return false;
-    delete mpGfxObject;
-    mpGfxObject = gfx;
+    mpGfxObject.reset(gfx);
     gfx->SetMatrix(&mMatrix);
     meLODScheme = scheme;
     if (count > Qorv::GfxObject::kMaxLods)
@@ -243,7 +237,7 @@ void CMesh::_setFlagsOnMeshesAttachedToBone(Qorv::RenderObject* object, int bone
 void CMesh::CreateShadowBlob()
 {
     if (!mpShadowBlob && !mpDynamicShadow)
-        mpShadowBlob = new CShadowBlob();
+        mpShadowBlob.reset(new CShadowBlob());
 }
 
 void CMesh::SetShadowBlobAltitudeAndNormal(float altitude, Qorv::Vector3& normal)
@@ -275,11 +269,10 @@ void CMesh::CreateDynamicShadow()
     if (!mpGfxObject)
         return;
     if (!mpDynamicShadow && CDynamicShadow::PlatformIsSupported())
-        mpDynamicShadow = new CDynamicShadow();
+        mpDynamicShadow.reset(new CDynamicShadow());
     if (!mpDynamicShadow)
         return;
-    delete mpShadowBlob;
-    mpShadowBlob = nullptr;
+    mpShadowBlob.reset();
     mpDynamicShadow->Initialize(128, 120);
     mpDynamicShadow->AddShadowCaster(mpGfxObject->GetActiveObject());
     mpDynamicShadow->SetFrameSkip(0);

@@ -11,7 +11,6 @@ GfxObject::~GfxObject()
         delete object;
         object = nullptr;
     }
-    delete mpLights;
 }
 
 void GfxObject::SetMatrix(Matrix4* matrix)
@@ -54,14 +53,13 @@ void GfxObject::SetBlendEnabled(bool on, unsigned char alpha)
 LightList* GfxObject::GetOrCreateLightList()
 {
     if (!mpLights)
-        mpLights = new LightList();
-    return mpLights;
+        mpLights.reset(new LightList());
+    return mpLights.get();
 }
 
 void GfxObject::FreeLightList()
 {
-    delete mpLights;
-    mpLights = nullptr;
+    mpLights.reset();
 }
 
 } // namespace Qorv

@@ -21,6 +21,7 @@
 #include "platform/gx/Gx.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Qorv {
 
@@ -83,7 +84,7 @@ private:
     int miEndFrame = -1;
 
     VideoKit::Movie* mpMovie = nullptr;
-    FileSource* mpSource = nullptr;
+    std::unique_ptr<FileSource> mpSource;
     float mfFrameTime = 0.0333667f;
     float mfFrameTimeAccum = 0.0f;
     StopWatch mTimeTick;
