@@ -23,10 +23,7 @@ CPadSimple::CPadSimple() : mpController(new Controller)
     mpController->SetConfiguration(0);
 }
 
-CPadSimple::~CPadSimple()
-{
-    delete mpController;
-}
+CPadSimple::~CPadSimple() = default;
 
 const CRuntimeTypeInfo* CPadSimple::GetClassID() const
 {

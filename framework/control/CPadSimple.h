@@ -7,6 +7,8 @@
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
 
+#include <memory>
+
 namespace Qorv {
 namespace Controls {
 class Controller;
@@ -29,7 +31,7 @@ public:
     // Virtual button 14 + i over 127: 0 is stick x, 1 stick y (-1..1).
     float GetAnalogValue(unsigned i) const;
 
-    Qorv::Controls::Controller* GetController() const { return mpController; }
+    Qorv::Controls::Controller* GetController() const { return mpController.get(); }
 
     static void* CreateOb();
     static bool StaticPostStuff(void* object);
@@ -41,5 +43,5 @@ protected:
     void _onDisable() override;
 
 private:
-    Qorv::Controls::Controller* mpController;
+    std::unique_ptr<Qorv::Controls::Controller> mpController;
 };

@@ -4,6 +4,7 @@
 #include "framework/object/CNamedObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class CConversation;
 
@@ -21,7 +22,7 @@ enum EConversationPickerOrder : int
 class CConversationPicker : public CNamedObject
 {
 public:
-    CConversationPicker() = default;
+    CConversationPicker();
     ~CConversationPicker() override;
 
     const CRuntimeTypeInfo* GetClassID() const override;
@@ -52,6 +53,6 @@ private:
     CConversation** mpConversations = nullptr;
     unsigned int muCount = 0;
     int miCreationOrder = kConversationPickRandom;
-    Qorv::MathListPicker* mpPicker = nullptr;
+    std::unique_ptr<Qorv::MathListPicker> mpPicker;
     uint64_t muUid = 0;
 };

@@ -42,8 +42,7 @@ CDecoration::~CDecoration()
     {
         if (mbActive)
             mpBody->Remove();
-        delete mpBody;
-        mpBody = nullptr;
+        mpBody.reset();
     }
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
@@ -107,7 +106,7 @@ uint32_t CDecoration::_onInit()
     params.mfFriction = kDecorationFriction;
     params.muMotionType = CPhysicsParams::kMotionKeyframed2;
     params.mpCollisionMesh = mpArchetype->mpCollisionMesh;
-    mpBody = new CPhysicsBody();
+    mpBody.reset(new CPhysicsBody());
     if (!mpBody || !mpBody->SetupPhysicsBody(&params, suCollisionLayer, 0, this,
                                              mpArchetype->mbAlwaysFixed ? CPhysicsBody::kOptionFixedOnly
                                                                         : CPhysicsBody::kOptionKeyframedOnly))
