@@ -27,7 +27,7 @@ public:
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
-    GfxObject() = default;
+    GfxObject();
     virtual ~GfxObject();
     GfxObject(const GfxObject&) = delete;
     GfxObject& operator=(const GfxObject&) = delete;
@@ -55,9 +55,9 @@ public:
     void FreeLightList();
     LightList* GetLightList() const { return mpLights.get(); }
 
-    RenderObject* GetActiveObject() const { return mapLods[muActiveLod]; }
+    RenderObject* GetActiveObject() const { return mapLods[muActiveLod].get(); }
 
-    RenderObject* mapLods[kMaxLods] = {};
+    std::unique_ptr<RenderObject> mapLods[kMaxLods];
     unsigned int muActiveLod = 0;
 
     // What the renderer was asked to do; read by tests and debug views.
