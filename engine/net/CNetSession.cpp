@@ -45,11 +45,9 @@ CNetSession::CNetSession(unsigned numPacketTypes, TimeSync* clock, CMessageClien
 
 CNetSession::~CNetSession()
 {
-    for (CClient*& client : mapClients)
-    {
-        delete client;
-        client = nullptr;
-    }
+    // The clients go before the layer they send through.
+    for (std::unique_ptr<CClient>& client : mapClients)
+        client.reset();
     if (mpLayer)
     {
         mpLayer->~CNetLayer();
@@ -117,7 +115,7 @@ bool CNetSession::Send(CPacket& packet, EPacketSend mode, unsigned excludeMask)
     }
     for (unsigned id = 0; id < kMaxPlayers; ++id)
     {
-        CClient* client = mapClients[id];
+        CClient* client = mapClients[id].get();
         const bool wanted = destination == CPacket::kEveryPlayer ? !(excludeMask & (1u << id)) : destination == id;
         if (!client || !wanted)
             continue;
@@ -183,7 +181,7 @@ CClient* CNetSession::_createClient(uint16_t id)
         return nullptr;
     }
     client->SetIds(mpLayer->GetLocalId(), id);
-    mapClients[id] = client;
+    mapClients[id].reset(client);
     ++muClientCount;
     if (id == mpLayer->GetLocalId())
         mpLocalClient = client;
@@ -294,7 +292,7 @@ void CNetSession::_receiveAndUpdateLinks()
     if (!mpLayer)
         return;
     mpLayer->Receive();
-    for (CClient* client : mapClients)
+    for (const std::unique_ptr<CClient>& client : mapClients)
         if (client)
             client->GetLink().Update();
     if (mbStarted && !mbTurnCompleteSent)
@@ -314,7 +312,7 @@ void CNetSession::Update()
 
 void CNetSession::_pollTurnComplete()
 {
-    for (CClient* client : mapClients)
+    for (const std::unique_ptr<CClient>& client : mapClients)
         if (client && !client->GetLink().IsTurnReady(muFirstBufferedTurn))
             return;
     if (_broadcastControl(kCodeTurnComplete, muFirstBufferedTurn, 0))
@@ -323,7 +321,7 @@ void CNetSession::_pollTurnComplete()
 
 void CNetSession::_executeBufferedTurn()
 {
-    for (CClient* client : mapClients)
+    for (const std::unique_ptr<CClient>& client : mapClients)
         if (client)
             client->GetLink().ProcessPacketsForTurn(muCurrentTurn);
     for (unsigned i = 0; i < kDepth; ++i)
@@ -444,11 +442,8 @@ void CNetSession::ResetSession()
         if (muClientCount > 1)
             mpLayer->Disconnect();
     }
-    for (CClient*& client : mapClients)
-    {
-        delete client;
-        client = nullptr;
-    }
+    for (std::unique_ptr<CClient>& client : mapClients)
+        client.reset();
     muClientCount = 0;
     mpLocalClient = nullptr;
     mbHost = mbEnumerated = mbStarted = mbResyncing = mbTurnCompleteSent = false;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Qorv {
 
@@ -78,7 +79,7 @@ public:
     void ConnectAsGuest(NetTransport* transport, uint16_t localId, uint16_t hostId);
 
     CNetLayer* GetNetLayer() const { return mpLayer; }
-    CClient* GetClient(unsigned id) const { return id < kMaxPlayers ? mapClients[id] : nullptr; }
+    CClient* GetClient(unsigned id) const { return id < kMaxPlayers ? mapClients[id].get() : nullptr; }
     CClient* GetLocalClient() const { return mpLocalClient; }
     unsigned GetClientCount() const { return muClientCount; }
     bool IsHost() const { return mbHost; }
@@ -119,7 +120,7 @@ private:
     unsigned muReceiverCount;
     CNetLayer* mpLayer = nullptr;
     CClient* mpLocalClient = nullptr;
-    CClient* mapClients[kMaxPlayers] = {};
+    std::unique_ptr<CClient> mapClients[kMaxPlayers];
     unsigned muClientCount = 0;
     TimeSync* mpClock;
     bool mbHost = false;

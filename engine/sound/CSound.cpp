@@ -4,16 +4,13 @@
 
 namespace Qorv {
 
-CSound::~CSound()
-{
-    delete mpCompletionAgent;
-}
+CSound::CSound() = default;
+CSound::~CSound() = default;
 
 void CSound::SetCompletionAgent(Agent* agent)
 {
-    if (agent != mpCompletionAgent)
-        delete mpCompletionAgent;
-    mpCompletionAgent = agent;
+    if (agent != mpCompletionAgent.get())
+        mpCompletionAgent.reset(agent);
 }
 
 void CSound::Finish()
@@ -21,11 +18,9 @@ void CSound::Finish()
     if (!mbPlaying)
         return;
     mbPlaying = false;
-    Agent* agent = mpCompletionAgent;
-    mpCompletionAgent = nullptr;
+    std::unique_ptr<Agent> agent = std::move(mpCompletionAgent);
     if (agent)
         agent->Do(this);
-    delete agent;
 }
 
 } // namespace Qorv

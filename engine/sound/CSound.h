@@ -4,6 +4,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
 
+#include <memory>
+
 class CSoundArchetype;
 
 namespace Qorv {
@@ -14,7 +16,7 @@ class CSound {
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
-    CSound() = default;
+    CSound();
     ~CSound();
     CSound(const CSound&) = delete;
     CSound& operator=(const CSound&) = delete;
@@ -43,7 +45,7 @@ public:
     float GetVolumeScale() const { return mfVolumeScale; }
 
 private:
-    Agent* mpCompletionAgent = nullptr;
+    std::unique_ptr<Agent> mpCompletionAgent;
     CSoundArchetype* mpArchetype = nullptr; // not owned
     Vector3 mPosition{0.0f, 0.0f, 0.0f};
     Vector3 mVelocity{0.0f, 0.0f, 0.0f};

@@ -14,6 +14,8 @@
 
 CRuntimeTypeInfo CAnimObject::s_ClassInfo("CAnimObject");
 
+CAnimObject::CAnimObject() = default;
+
 CAnimObject::~CAnimObject()
 {
     _destroyAnimStateMachine();
@@ -60,7 +62,7 @@ void CAnimObject::_createAnimStateMachine(const CAnimObjectArchetype& archetype)
         delete machine;
         return;
     }
-    mpStateMachine = machine;
+    mpStateMachine.reset(machine);
     machine->RequestAnimState(0, 0.0f);
     if (machine->GetTree())
         machine->GetTree()->muInstanceId = _generateInstanceId();
@@ -68,8 +70,7 @@ void CAnimObject::_createAnimStateMachine(const CAnimObjectArchetype& archetype)
 
 void CAnimObject::_destroyAnimStateMachine()
 {
-    delete mpStateMachine;
-    mpStateMachine = nullptr;
+    mpStateMachine.reset();
     if (CAnimEventHandler::HasInstance())
         CAnimEventHandler::Instance()->InvalidateInstanceId(_generateInstanceId());
 }

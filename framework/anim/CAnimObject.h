@@ -4,6 +4,7 @@
 // addressed by reference name, matched ignoring case. Without a state
 // machine (an archetype with no animation) every request is ignored.
 #include <cstdint>
+#include <memory>
 
 #include "framework/visual/CMesh.h"
 
@@ -25,7 +26,7 @@ public:
         kOptionPoseOnlyWhenVisible = 0x1, // pose only when visible in some view last frame
     };
 
-    CAnimObject() = default;
+    CAnimObject();
     ~CAnimObject() override;
     const CRuntimeTypeInfo* GetClassID() const override;
     void* GetAs(const void* classInfo) override;
@@ -68,7 +69,7 @@ public:
     void EarlyUpdate(float dt) override;
     void PreRenderUpdate(float dt) override { CMesh::PreRenderUpdate(dt); }
 
-    CAnimStateMachine* GetStateMachine() const { return mpStateMachine; }
+    CAnimStateMachine* GetStateMachine() const { return mpStateMachine.get(); }
     int GetAnimCount() const { return miAnimCount; }
 
     uint32_t muOptions = 0;
@@ -84,7 +85,7 @@ private:
     void _destroyAnimStateMachine();
     bool _inRange(int index) const { return index >= 0 && index < miAnimCount; }
 
-    CAnimStateMachine* mpStateMachine = nullptr;
+    std::unique_ptr<CAnimStateMachine> mpStateMachine;
     const CAnimObjectArchetype* mpAnimArchetype = nullptr;
     int miAnimCount = 0;
 };

@@ -42,7 +42,7 @@ void CAnimObjectArchetype::InitPropertyList()
 CAnimObjectArchetype::CAnimObjectArchetype(unsigned int extra) : miCapacity(static_cast<int>(kSlots + extra))
 {
     const size_t count = static_cast<size_t>(miCapacity);
-    mpList = new CAdditiveAnimList(static_cast<unsigned int>(count));
+    mpList.reset(new CAdditiveAnimList(static_cast<unsigned int>(count)));
     mpKinds = static_cast<int*>(Qorv::Memory::Malloc(sizeof(int) * count, &Qorv::Memory::NewToken, 8));
     mppNames = static_cast<char**>(Qorv::Memory::Malloc(sizeof(char*) * count, &Qorv::Memory::NewToken, 8));
     if (!mpList || !mpKinds || !mppNames) {
@@ -60,7 +60,6 @@ CAnimObjectArchetype::~CAnimObjectArchetype()
         Qorv::Memory::Free(mppNames[i]);
     Qorv::Memory::Free(mppNames);
     Qorv::Memory::Free(mpKinds);
-    delete mpList;
 }
 
 CVisual* CAnimObjectArchetype::MakeVisual() const

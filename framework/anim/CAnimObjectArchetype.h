@@ -3,6 +3,7 @@
 // sub-animation slots read from the level, plus any number that a derived
 // archetype adds in code. Entries are numbered in the order they are added.
 #include <cstdint>
+#include <memory>
 
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/object/PlaceableClass.h"
@@ -37,7 +38,7 @@ public:
     const char* GetRefName(int index) const;
     bool IsStateAnim(int index) const;
     int GetCapacity() const { return miCapacity; }
-    const CAdditiveAnimList* GetList() const { return mpList; }
+    const CAdditiveAnimList* GetList() const { return mpList.get(); }
     const int* GetKinds() const { return mpKinds; }
     unsigned int GetCount() const;
 
@@ -58,7 +59,7 @@ private:
     void _storeEntry(unsigned int index, const char* name, int kind);
 
     int miCapacity;
-    CAdditiveAnimList* mpList = nullptr;
+    std::unique_ptr<CAdditiveAnimList> mpList;
     int* mpKinds = nullptr;
     char** mppNames = nullptr;
 };

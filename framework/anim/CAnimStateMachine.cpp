@@ -33,7 +33,7 @@ bool IsStateKind(int kind)
 CAnimStateMachine::~CAnimStateMachine()
 {
     if (mpTree) {
-        delete mpTree;
+        mpTree.reset();
         for (int i = 0; i < miNodeCount; ++i)
             if (mpCompletions[i].mbOwned)
                 delete mpCompletions[i].mpAgent;
@@ -49,7 +49,7 @@ bool CAnimStateMachine::CreateTree(Qorv::GfxObject* object, const CAdditiveAnimL
 {
     if (mpTree || !object || object->GetNumLods() == 0 || !object->mapLods[0] || !object->mapLods[0]->GetHierarchy())
         return true;
-    mpTree = new Qorv::AnimTree(object, 4);
+    mpTree.reset(new Qorv::AnimTree(object, 4));
     mpTransition = static_cast<Qorv::AnimTransition*>(
         Qorv::Memory::Malloc(sizeof(Qorv::AnimTransition), &Qorv::Memory::NewToken, 8));
     if (!mpTree || !mpTransition || !_allocateArrays(static_cast<int>(list.GetCount())))
@@ -87,7 +87,7 @@ bool CAnimStateMachine::_buildNodes(Qorv::GfxObject* object, const CAdditiveAnim
         mpKinds[i] = kind;
         Qorv::AnimNode* node = nullptr;
         if (kind == kKindRagDoll) {
-            node = Qorv::AnimNodeRagDoll::CreateRagDollNode(mpTree, object, 0);
+            node = Qorv::AnimNodeRagDoll::CreateRagDollNode(mpTree.get(), object, 0);
         } else {
             const CAdditiveAnimList::SEntry* entry = list.GetEntry(static_cast<unsigned int>(i));
             node = mpTree->CreateStandardLeafNode(static_cast<Qorv::Animation*>(entry ? entry->mpData : nullptr), 0);

@@ -10,6 +10,7 @@
 // Indices are list-entry indices; one outside 0 to node count - 1 is ignored
 // unless a method says otherwise. Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/memory/Memory.h"
 #include "framework/visual/CVisual.h"
@@ -73,7 +74,7 @@ public:
     bool IsDone() const { return muDone == 1; }
     int GetNodeCount() const { return miNodeCount; }
     Qorv::AnimNode* GetNode(int index) const { return _valid(index) ? mppNodes[index] : nullptr; }
-    Qorv::AnimTree* GetTree() const { return mpTree; }
+    Qorv::AnimTree* GetTree() const { return mpTree.get(); }
     unsigned int GetQueueCount() const { return muQueueCount; }
     int GetQueuedState(unsigned int i) const { return i < muQueueCount ? maQueue[i].miState : -1; }
 
@@ -102,7 +103,7 @@ private:
     SRequest maQueue[kQueueSize];
     uint32_t muDone = 0;
     int miNodeCount = 0;
-    Qorv::AnimTree* mpTree = nullptr;
+    std::unique_ptr<Qorv::AnimTree> mpTree;
     Qorv::AnimNode** mppNodes = nullptr;
     Qorv::AnimNodeTransition* mpTransitionNode = nullptr;
     Qorv::AnimNodeMultiSubBlend* mpSubBlendNode = nullptr;

@@ -17,10 +17,7 @@ CPadSimple::CPadSimple() : mpController(new Controller)
     mpController->SetConfiguration(0);
 }
 
-CPadSimple::~CPadSimple()
-{
-    delete mpController;
-}
+CPadSimple::~CPadSimple() = default;
 
 void CPadSimple::_onEnable()
 {

@@ -8,6 +8,8 @@
 #include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
 
+#include <memory>
+
 namespace Qorv {
 namespace Controls {
 class Controller;
@@ -29,12 +31,12 @@ public:
     // Virtual button 14 + i over 127: 0 is stick x, 1 stick y (-1..1).
     float GetAnalogValue(unsigned i) const;
 
-    Qorv::Controls::Controller* GetController() const { return mpController; }
+    Qorv::Controls::Controller* GetController() const { return mpController.get(); }
 
 protected:
     void _onEnable() override;
     void _onDisable() override;
 
 private:
-    Qorv::Controls::Controller* mpController;
+    std::unique_ptr<Qorv::Controls::Controller> mpController;
 };

@@ -3,29 +3,29 @@
 // holder deletes the agent, whether it ran or not.
 #include "engine/core/system/Agent.h"
 
+#include <memory>
+
 class CCompletionAgent
 {
 public:
     CCompletionAgent() = default;
-    ~CCompletionAgent() { delete mpAgent; }
     CCompletionAgent(const CCompletionAgent&) = delete;
     CCompletionAgent& operator=(const CCompletionAgent&) = delete;
 
     // Takes ownership; a previous agent is deleted.
     void Set(Qorv::Agent* agent)
     {
-        if (agent == mpAgent)
+        if (agent == mpAgent.get())
             return;
-        delete mpAgent;
-        mpAgent = agent;
+        mpAgent.reset(agent);
     }
     void Run(void* context)
     {
         if (mpAgent)
             mpAgent->Do(context);
     }
-    Qorv::Agent* Get() const { return mpAgent; }
+    Qorv::Agent* Get() const { return mpAgent.get(); }
 
 private:
-    Qorv::Agent* mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpAgent;
 };

@@ -46,8 +46,8 @@ CHudElement::~CHudElement()
         return;
     mpHudElement->Shutdown();
     if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(GetLayer())))
-        hud->RemoveElement(mpHudElement);
-    delete mpHudElement;
+        hud->RemoveElement(mpHudElement.get());
+    mpHudElement.reset();
 }
 
 void CHudElement::SetPosition(float x, float y)
@@ -84,7 +84,7 @@ uint32_t CHudElement::_onInit()
     mpHudElement->SetPosition(mfX, mfY);
     mpHudElement->SetAlignment(static_cast<unsigned>(miXAlignment), static_cast<unsigned>(miYAlignment));
     if (Qorv::Hud* hud = CHudManager::Instance().GetHud(static_cast<CHudManager::EHudLayer>(miLayer)))
-        hud->AddElement(mpHudElement);
+        hud->AddElement(mpHudElement.get());
     mpHudElement->Hide();
     return 0;
 }

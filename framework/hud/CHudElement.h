@@ -8,6 +8,8 @@
 #include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
 
+#include <memory>
+
 namespace Qorv {
 class HudElement;
 class PropertyList;
@@ -28,7 +30,7 @@ public:
     // Pixels, not scaled; moves the engine element at once.
     void SetPosition(float x, float y);
 
-    Qorv::HudElement* GetHudElement() const { return mpHudElement; }
+    Qorv::HudElement* GetHudElement() const { return mpHudElement.get(); }
     float GetX() const { return mfX; }
     float GetY() const { return mfY; }
     unsigned int GetLayer() const { return static_cast<unsigned int>(miLayer); }
@@ -51,7 +53,7 @@ protected:
     void _onDisable() override;
 
 private:
-    Qorv::HudElement* mpHudElement;
+    std::unique_ptr<Qorv::HudElement> mpHudElement;
     float mfX = 0.0f;
     float mfY = 0.0f;
     int miXAlignment = 0; // "X Alignment"

@@ -42,10 +42,7 @@ CHudMeter::CHudMeter()
     mProgress.Snap(1.0f);
 }
 
-CHudMeter::~CHudMeter()
-{
-    delete mpAgent;
-}
+CHudMeter::~CHudMeter() = default;
 
 uint32_t CHudMeter::_onLink()
 {
@@ -79,15 +76,13 @@ void CHudMeter::SetMeterProgressInTime(float target, float seconds, Qorv::Agent*
     if (seconds <= 0.0f)
         mProgress.Snap(target);
     mbMoving = true;
-    if (agent != mpAgent)
-        delete mpAgent;
-    mpAgent = agent;
+    if (agent != mpAgent.get())
+        mpAgent.reset(agent);
 }
 
 void CHudMeter::StopMeterProgressIfMoving()
 {
-    delete mpAgent;
-    mpAgent = nullptr;
+    mpAgent.reset();
     mProgress.Snap(mProgress.GetValue());
     mbMoving = false;
 }
@@ -117,13 +112,9 @@ void CHudMeter::PreCollideUpdate(float dt)
     if (!arrived)
         return;
     mbMoving = false;
-    Qorv::Agent* agent = mpAgent;
-    mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> agent = std::move(mpAgent);
     if (agent)
-    {
         agent->Do(this);
-        delete agent;
-    }
 }
 
 void CHudMeter::_handleSize()

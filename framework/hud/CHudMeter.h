@@ -7,6 +7,8 @@
 #include "framework/hud/CHudSprite.h"
 #include "framework/object/PlaceableClass.h"
 
+#include <memory>
+
 namespace Qorv {
 class Agent;
 }
@@ -63,5 +65,5 @@ private:
     CHudRef<CHudSprite> mBackground;
     CHudRef<CHudSprite> mLeftCap;
     CHudRef<CHudSprite> mRightCap;
-    Qorv::Agent* mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpAgent;
 };

@@ -222,9 +222,6 @@ CConversation::~CConversation()
     ConversationManager::Forget(this);
     _stopCurrentAudio();
     _freeLines();
-    delete mpPreloader;
-    delete mpLocator;
-    delete mpLineAdvanceAgent;
 }
 
 void* CConversation::GetAs(const void* classInfo)
@@ -387,9 +384,8 @@ void CConversation::SetLineTimes(unsigned int count, const float* times)
 
 void CConversation::SetLineAdvanceAgent(Qorv::Agent* agent)
 {
-    if (agent != mpLineAdvanceAgent)
-        delete mpLineAdvanceAgent;
-    mpLineAdvanceAgent = agent;
+    if (agent != mpLineAdvanceAgent.get())
+        mpLineAdvanceAgent.reset(agent);
 }
 
 void CConversation::SetCompletionCallback(const char* name)
@@ -467,11 +463,11 @@ void CConversation::AttachTo(CLocatable* target)
 
 void CConversation::SetLocation(const Qorv::Vector3& position)
 {
-    delete mpLocator;
-    mpLocator = new CLocator();
+    mpLocator.reset(); // gives its object handle back before the new locator takes one
+    mpLocator.reset(new CLocator());
     if (mpLocator)
         mpLocator->SetControlPos(position);
-    AttachTo(mpLocator);
+    AttachTo(mpLocator.get());
 }
 
 void CConversation::Preload()
@@ -479,8 +475,7 @@ void CConversation::Preload()
     mbPreloadTriggered = false;
     if (!GetLineStreamArch(0))
         return;
-    delete mpPreloader;
-    mpPreloader = new CConversationStreamPreloader();
+    mpPreloader.reset(new CConversationStreamPreloader());
     if (!mpPreloader)
         return;
     for (unsigned int i = 0; i < muLineCount; ++i)
@@ -658,8 +653,7 @@ void CConversation::Kill()
     _stopCurrentAudio();
     if (mpPreloader) {
         mpPreloader->Shutdown();
-        delete mpPreloader;
-        mpPreloader = nullptr;
+        mpPreloader.reset();
     }
     if (mbSuspendedGameplay) {
         // The switch stays off: a later trigger of this conversation leaves gameplay running.

@@ -16,6 +16,7 @@
 #include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
+#include <memory>
 
 class CAudioStream;
 class CConversationStreamPreloader;
@@ -105,7 +106,7 @@ public:
     CTextWindow* GetSubtitleWindow() const { return mpSubtitleWindow; }
     Qorv::CSound* GetCurrentSound() const { return mpSound; }
     CAudioStream* GetCurrentStream() const { return mpStream; }
-    CConversationStreamPreloader* GetPreloader() const { return mpPreloader; }
+    CConversationStreamPreloader* GetPreloader() const { return mpPreloader.get(); }
     uint64_t GetEndEventId() const { return MakeEventID(sConversationEndEvent); }
 
     // Continues a fade step that waits on simulated time; false when none waits.
@@ -150,11 +151,11 @@ private:
     SConversationLine* mpLines = nullptr;
     unsigned int muLineCount = 0;
     unsigned int muCurrentLine = 0;
-    Qorv::Agent* mpLineAdvanceAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpLineAdvanceAgent;
     Qorv::CSound* mpSound = nullptr;
     CAudioStream* mpStream = nullptr;
-    CConversationStreamPreloader* mpPreloader = nullptr;
-    CLocator* mpLocator = nullptr;
+    std::unique_ptr<CConversationStreamPreloader> mpPreloader;
+    std::unique_ptr<CLocator> mpLocator;
 
     char macSubtitleWindow[kScriptNameSize] = {};
     char macCommandWindow[kScriptNameSize] = {};

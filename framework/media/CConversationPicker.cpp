@@ -43,6 +43,8 @@ bool CConversationPicker::StaticPostStuff(void* object)
     return StaticPostStuffOf<CConversationPicker>(object);
 }
 
+CConversationPicker::CConversationPicker() = default;
+
 CConversationPicker::~CConversationPicker()
 {
     _release();
@@ -50,8 +52,7 @@ CConversationPicker::~CConversationPicker()
 
 void CConversationPicker::_release()
 {
-    delete mpPicker;
-    mpPicker = nullptr;
+    mpPicker.reset();
     Qorv::Memory::Free(mpConversations);
     mpConversations = nullptr;
     muCount = 0;
@@ -109,11 +110,11 @@ uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int 
     }
     muCount = static_cast<unsigned int>(count);
     if (miCreationOrder == kConversationPickRandom)
-        mpPicker = new Qorv::RandomListPicker();
+        mpPicker.reset(new Qorv::RandomListPicker());
     else if (miCreationOrder == kConversationPickLoop)
-        mpPicker = new Qorv::LoopListPicker();
+        mpPicker.reset(new Qorv::LoopListPicker());
     else
-        mpPicker = new Qorv::ShuffleListPicker();
+        mpPicker.reset(new Qorv::ShuffleListPicker());
     if (!mpPicker || !mpPicker->SetSize(muCount)) {
         _release();
         return static_cast<uint32_t>(-1);

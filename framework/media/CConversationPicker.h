@@ -5,6 +5,7 @@
 #include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
+#include <memory>
 
 class CConversation;
 
@@ -22,7 +23,7 @@ enum EConversationPickerOrder : int
 class CConversationPicker : public CNamedObject
 {
 public:
-    CConversationPicker() = default;
+    CConversationPicker();
     ~CConversationPicker() override;
 
     QORV_PLACEABLE_CLASS(CConversationPicker)
@@ -48,6 +49,6 @@ private:
     CConversation** mpConversations = nullptr;
     unsigned int muCount = 0;
     int miCreationOrder = kConversationPickRandom;
-    Qorv::MathListPicker* mpPicker = nullptr;
+    std::unique_ptr<Qorv::MathListPicker> mpPicker;
     uint64_t muUid = 0;
 };

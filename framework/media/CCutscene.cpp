@@ -53,7 +53,6 @@ void CCutscene::InitPropertyList()
 
 CCutscene::~CCutscene()
 {
-    delete mpPose;
     if (spActiveCutscene == this)
         spActiveCutscene = nullptr;
 }
@@ -87,8 +86,7 @@ uint32_t CCutscene::_onInit()
     SetName(mpKeyframeData->GetName());
     const float duration = mfRate;
     mfRate = duration > 0.0f ? mpAnimation->GetDuration() / duration : 1.0f;
-    delete mpPose;
-    mpPose = Qorv::AnimPose::Create(1, mpAnimation->GetNumTracks());
+    mpPose.reset(Qorv::AnimPose::Create(1, mpAnimation->GetNumTracks()));
     mfTime = 0.0f;
     return mpPose ? 0 : static_cast<uint32_t>(-1);
 }

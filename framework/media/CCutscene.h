@@ -9,6 +9,7 @@
 // time; the first tick after Play also fires events at the start time.
 // At most one cutscene plays at a time. Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "framework/object/CNamedObject.h"
 #include "framework/update/CUpdateObject.h"
@@ -81,7 +82,7 @@ private:
     void _fireEvents();
     void _callScript(const char* format, const char* event = nullptr, uint32_t number = 0);
 
-    Qorv::AnimPose* mpPose = nullptr;
+    std::unique_ptr<Qorv::AnimPose> mpPose;
     float mfTime = 0.0f;
     float mfPreviousTime = 0.0f;
     uint32_t muFlags = kFlagSuspendGameplay;

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 struct VideoManager::SEntry {
     QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
@@ -26,7 +27,7 @@ struct VideoManager::SEntry {
     Qorv::ListNode mNode;
     char mszName[kMaxNameLength + 1] = {};
     char mszLanguage[4] = {}; // empty: the current language
-    Qorv::Agent* mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpAgent;
     float mfSkipDelay = -1.0f;
     bool mbSkippable = false;
     int miLoopBegin = -1;
@@ -47,15 +48,11 @@ Qorv::InlineList& queue()
     return sQueue;
 }
 
-void runAndDelete(Qorv::Agent*& agent)
+void runAndDelete(std::unique_ptr<Qorv::Agent>& agent)
 {
-    Qorv::Agent* run = agent;
-    agent = nullptr;
+    std::unique_ptr<Qorv::Agent> run = std::move(agent);
     if (run)
-    {
         run->Do(nullptr);
-        delete run;
-    }
 }
 
 bool fileExists(const char* path)
@@ -106,7 +103,7 @@ void VideoManager::Queue(const char* name, const char* language, float skipDelay
         Qorv::Log::Warning("VideoManager", "video name \"%s\" is cut to %u characters", name, kMaxNameLength);
     std::snprintf(entry->mszName, sizeof(entry->mszName), "%s", name ? name : "");
     std::snprintf(entry->mszLanguage, sizeof(entry->mszLanguage), "%s", language ? language : "");
-    entry->mpAgent = agent;
+    entry->mpAgent.reset(agent);
     entry->mfSkipDelay = entry->mfInitialSkipDelay = skipDelay;
     entry->mbSkippable = skipDelay >= 0.0f;
     entry->miLoopBegin = loopBegin;
@@ -186,16 +183,13 @@ void VideoManager::_endCurrent(EAgent agentMode)
     spCurrent = nullptr;
     if (!entry)
         return;
-    Qorv::Agent* agent = entry->mpAgent;
-    entry->mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> agent = std::move(entry->mpAgent);
     delete entry;
     if (agentMode == kAgentBeforeRestore)
         runAndDelete(agent);
     _restore();
     if (agentMode == kAgentAfterRestore)
         runAndDelete(agent);
-    else if (agentMode == kAgentDropped)
-        delete agent;
 }
 
 void VideoManager::_restore()
@@ -255,7 +249,6 @@ void VideoManager::Flush()
     while (Qorv::ListNode* node = queue().PopFront())
     {
         SEntry* entry = static_cast<SEntry*>(node->GetData());
-        delete entry->mpAgent;
         delete entry;
     }
 }

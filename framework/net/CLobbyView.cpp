@@ -116,12 +116,12 @@ uint32_t CLobbyView::_onInit()
 bool CLobbyView::_createTexts()
 {
     const Qorv::SpriteBank* font = Qorv::SpriteBankManager::Instance().GetBankByName(macFontName);
-    mpRenderer = new Qorv::SpriteRenderer("CLobbyView", kRendererSprites, true);
+    mpRenderer.reset(new Qorv::SpriteRenderer("CLobbyView", kRendererSprites, true));
     if (!mpRenderer)
         return false;
     struct SLayout
     {
-        Qorv::Text** mppText;
+        std::unique_ptr<Qorv::Text>* mppText;
         float mfX, mfY, mfLineHeight;
     };
     const SLayout layouts[] = {
@@ -132,14 +132,14 @@ bool CLobbyView::_createTexts()
     for (const SLayout& layout : layouts)
     {
         Qorv::Text* text = new Qorv::Text();
-        *layout.mppText = text;
+        layout.mppText->reset(text);
         if (!text || !text->ReserveBufferLength(kTextLength))
             return false;
         text->SetSpriteBank(font);
         text->SetPosition(layout.mfX, layout.mfY);
         text->SetLineHeight(layout.mfLineHeight);
         text->SetColor(Qorv::Color(255, 255, 255, 255));
-        if (!text->AddToRenderer(mpRenderer))
+        if (!text->AddToRenderer(mpRenderer.get()))
             return false;
     }
     return true;
@@ -147,16 +147,15 @@ bool CLobbyView::_createTexts()
 
 void CLobbyView::_destroyTexts()
 {
-    Qorv::Text** texts[] = {&mpTitle, &mpStatus, &mapLines[0], &mapLines[1], &mapLines[2], &mapLines[3]};
-    for (Qorv::Text** text : texts)
+    std::unique_ptr<Qorv::Text>* texts[] = {&mpTitle,     &mpStatus,    &mapLines[0],
+                                            &mapLines[1], &mapLines[2], &mapLines[3]};
+    for (std::unique_ptr<Qorv::Text>* text : texts)
     {
         if (*text)
             (*text)->RemoveFromRenderer();
-        delete *text;
-        *text = nullptr;
+        text->reset();
     }
-    delete mpRenderer;
-    mpRenderer = nullptr;
+    mpRenderer.reset();
 }
 
 void CLobbyView::_onEnable()
@@ -204,7 +203,7 @@ void CLobbyView::_handleButtons()
 
 void CLobbyView::_showLists()
 {
-    for (Qorv::Text* text : mapLines)
+    for (const std::unique_ptr<Qorv::Text>& text : mapLines)
         if (text)
             text->SetFlags(Qorv::Text::kFlagHidden);
     const NetGame::ENetState state = NetGame::GetState();

@@ -9,6 +9,8 @@
 #include "framework/net/NetGame.h"
 #include "framework/object/PlaceableClass.h"
 
+#include <memory>
+
 namespace Qorv {
 class SpriteRenderer;
 class Text;
@@ -39,9 +41,9 @@ public:
 
     void SetFontName(const char* name); // at most 63 characters
     const char* GetFontName() const { return macFontName; }
-    const Qorv::Text* GetTitle() const { return mpTitle; }
-    const Qorv::Text* GetStatus() const { return mpStatus; }
-    const Qorv::Text* GetListLine(unsigned i) const { return i < kListLines ? mapLines[i] : nullptr; }
+    const Qorv::Text* GetTitle() const { return mpTitle.get(); }
+    const Qorv::Text* GetStatus() const { return mpStatus.get(); }
+    const Qorv::Text* GetListLine(unsigned i) const { return i < kListLines ? mapLines[i].get() : nullptr; }
     static Qorv::Controls::Controller* GetController() { return spController; }
 
     QORV_CLASS_PROPERTY_LIST(CLobbyView)
@@ -63,8 +65,8 @@ private:
     static CLobbyView* spView;
 
     char macFontName[kFontNameLength + 1];
-    Qorv::SpriteRenderer* mpRenderer = nullptr;
-    Qorv::Text* mpTitle = nullptr;
-    Qorv::Text* mpStatus = nullptr;
-    Qorv::Text* mapLines[kListLines] = {};
+    std::unique_ptr<Qorv::SpriteRenderer> mpRenderer;
+    std::unique_ptr<Qorv::Text> mpTitle;
+    std::unique_ptr<Qorv::Text> mpStatus;
+    std::unique_ptr<Qorv::Text> mapLines[kListLines];
 };

@@ -6,10 +6,8 @@
 
 CRuntimeTypeInfo CSimpleTimer::s_ClassInfo("CSimpleTimer");
 
-CSimpleTimer::~CSimpleTimer()
-{
-    delete mpAgent;
-}
+CSimpleTimer::CSimpleTimer() = default;
+CSimpleTimer::~CSimpleTimer() = default;
 
 const CRuntimeTypeInfo* CSimpleTimer::GetClassID() const
 {
@@ -41,10 +39,9 @@ void CSimpleTimer::Start(float duration, bool keep, bool repeat)
 
 void CSimpleTimer::SetAgent(Qorv::Agent* agent)
 {
-    if (agent == mpAgent)
+    if (agent == mpAgent.get())
         return;
-    delete mpAgent;
-    mpAgent = agent;
+    mpAgent.reset(agent);
 }
 
 void CSimpleTimer::PreCollideUpdate(float dt)

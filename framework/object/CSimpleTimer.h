@@ -6,6 +6,8 @@
 #include "framework/object/CGameObject.h"
 #include "framework/update/CUpdateObject.h"
 
+#include <memory>
+
 namespace Qorv {
 class Agent;
 }
@@ -13,7 +15,7 @@ class Agent;
 class CSimpleTimer : public CGameObject, public CUpdateObject
 {
 public:
-    CSimpleTimer() = default;
+    CSimpleTimer();
     ~CSimpleTimer() override; // frees the agent
 
     const CRuntimeTypeInfo* GetClassID() const override;
@@ -37,7 +39,7 @@ public:
     static CRuntimeTypeInfo s_ClassInfo;
 
 private:
-    Qorv::Agent* mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpAgent;
     float mfTimeLeft = -1.0f;
     float mfDuration = -1.0f;
     bool mbKeep = true;

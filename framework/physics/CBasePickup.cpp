@@ -175,7 +175,7 @@ void CBasePickup::_makeDetectBody()
 {
     if (mpDetectBody || !mpArchetype)
         return;
-    mpDetectBody = new CPhysicsBody();
+    mpDetectBody.reset(new CPhysicsBody());
     if (!mpDetectBody || !mpDetectBody->SetupPhysicsBody(mpArchetype->mpDetectParams, suPlayerDetectPhysicsLayer,
                                                          suCollisionGroup, this, CPhysicsBody::kOptionKeyframedOnly))
     {
@@ -194,7 +194,7 @@ void CBasePickup::_makeDynamicBody()
 {
     if (mpDynamicBody || !mpArchetype || !mpArchetype->mpDynamicParams)
         return;
-    mpDynamicBody = new CPhysicsBody();
+    mpDynamicBody.reset(new CPhysicsBody());
     if (!mpDynamicBody ||
         !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer, suCollisionGroup, this,
                                          0))
@@ -209,11 +209,9 @@ void CBasePickup::_makeDynamicBody()
     muRestTicks = 0;
 }
 
-void CBasePickup::_destroyBody(CPhysicsBody*& body)
+void CBasePickup::_destroyBody(std::unique_ptr<CPhysicsBody>& body)
 {
-    CPhysicsBody* doomed = body;
-    body = nullptr; // a report raised by the removal sees no body
-    delete doomed;
+    body.reset(); // clears the member first: a report raised by the removal sees no body
 }
 
 void CBasePickup::SetPhysicallySimulated(bool on)

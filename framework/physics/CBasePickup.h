@@ -10,6 +10,7 @@
 // shows its idle effect, which moves, is enabled and disabled with it. Game
 // collectibles derive from it.
 #include <cstdint>
+#include <memory>
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/math/Quat.h"
@@ -77,8 +78,8 @@ public:
     CVisual* GetVisual() const { return mpVisual; }
     CEffect* GetIdleEffect() const { return mpIdleEffect; }
     uint32_t GetRestTicks() const { return muRestTicks; }
-    CPhysicsBody* GetDetectBody() const { return mpDetectBody; }
-    CPhysicsBody* GetDynamicBody() const { return mpDynamicBody; }
+    CPhysicsBody* GetDetectBody() const { return mpDetectBody.get(); }
+    CPhysicsBody* GetDynamicBody() const { return mpDynamicBody.get(); }
     uint64_t GetOnPickupEventID() const;
 
     static EventDefinition sOnPickupEvent;
@@ -106,7 +107,7 @@ private:
     void _setManagerSlot(int slot) { miManagerSlot = slot; }
     void _makeDetectBody();
     void _makeDynamicBody();
-    void _destroyBody(CPhysicsBody*& body);
+    void _destroyBody(std::unique_ptr<CPhysicsBody>& body);
     void _settle(float dt);
     void _callScripts(int player);
     void _makeIdleEffect();
@@ -116,8 +117,8 @@ private:
     Qorv::Quat mRotation; // the visual's, as of the last enable
     CVisual* mpVisual = nullptr;
     CEffect* mpIdleEffect = nullptr; // owned; null when the archetype names none
-    CPhysicsBody* mpDetectBody = nullptr;
-    CPhysicsBody* mpDynamicBody = nullptr;
+    std::unique_ptr<CPhysicsBody> mpDetectBody;
+    std::unique_ptr<CPhysicsBody> mpDynamicBody;
     uint32_t muPickupFlags = kFlagDetectable;
     float mfDecayTimeLeft = 0.0f;
     int miManagerSlot = -1;

@@ -38,8 +38,7 @@ CDecoration::~CDecoration()
     {
         if (mbActive)
             mpBody->Remove();
-        delete mpBody;
-        mpBody = nullptr;
+        mpBody.reset();
     }
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
@@ -88,7 +87,7 @@ uint32_t CDecoration::_onInit()
     params.mfFriction = kDecorationFriction;
     params.muMotionType = CPhysicsParams::kMotionKeyframed2;
     params.mpCollisionMesh = mpArchetype->mpCollisionMesh;
-    mpBody = new CPhysicsBody();
+    mpBody.reset(new CPhysicsBody());
     if (!mpBody || !mpBody->SetupPhysicsBody(&params, suCollisionLayer, 0, this,
                                              mpArchetype->mbAlwaysFixed ? CPhysicsBody::kOptionFixedOnly
                                                                         : CPhysicsBody::kOptionKeyframedOnly))

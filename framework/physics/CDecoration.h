@@ -7,6 +7,7 @@
 // which the visual provides. Type queries that the decoration does not answer
 // go to its visual (a decoration answers for its mesh).
 #include <cstdint>
+#include <memory>
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "framework/object/CPlacedLocatable.h"
@@ -40,7 +41,7 @@ public:
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerDecoration; }
 
     CDecorationArchetype* GetArchetype() const { return mpArchetype; }
-    CPhysicsBody* GetPhysicsBody() const { return mpBody; }
+    CPhysicsBody* GetPhysicsBody() const { return mpBody.get(); }
     CVisual* GetVisual() const { return mpVisual; }
     bool IsActive() const { return mbActive; }
 
@@ -59,7 +60,7 @@ protected:
     uint32_t _onLink() override;
 
 private:
-    CPhysicsBody* mpBody = nullptr;
+    std::unique_ptr<CPhysicsBody> mpBody;
     CVisual* mpVisual = nullptr;
     bool mbActive = false;
 };

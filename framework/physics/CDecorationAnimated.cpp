@@ -41,11 +41,7 @@ bool IsAnimationAsset(const void* asset)
 
 CDecorationAnimated::CDecorationAnimated() = default;
 
-CDecorationAnimated::~CDecorationAnimated()
-{
-    delete mpTree;
-    mpTree = nullptr;
-}
+CDecorationAnimated::~CDecorationAnimated() = default;
 
 uint32_t CDecorationAnimated::_onInit()
 {
@@ -67,7 +63,7 @@ uint32_t CDecorationAnimated::_onInit()
                            GetName());
         return 0;
     }
-    mpTree = new Qorv::AnimTree(mesh->GetGfxObject(), kWorkingPoses);
+    mpTree.reset(new Qorv::AnimTree(mesh->GetGfxObject(), kWorkingPoses));
     if (!mpTree)
         return 0;
     mpTree->SetRootNode(mpTree->CreateStandardLeafNode(animation, Qorv::AnimNode::FLAG_LOOP));

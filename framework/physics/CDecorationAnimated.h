@@ -4,6 +4,7 @@
 // an update object, active while it is enabled, whose per-frame update is
 // PreRenderUpdate. Nothing moves while the game or its simulation is paused.
 #include <cstdint>
+#include <memory>
 
 #include "framework/physics/CDecoration.h"
 #include "framework/update/CUpdateObject.h"
@@ -24,7 +25,7 @@ public:
     void PreRenderUpdate(float dt);
     void PerFrameUpdate(float runTime) override { PreRenderUpdate(runTime); }
 
-    Qorv::AnimTree* GetAnimTree() const { return mpTree; }
+    Qorv::AnimTree* GetAnimTree() const { return mpTree.get(); }
 
 protected:
     void _onEnable() override;
@@ -32,5 +33,5 @@ protected:
     uint32_t _onInit() override;
 
 private:
-    Qorv::AnimTree* mpTree = nullptr;
+    std::unique_ptr<Qorv::AnimTree> mpTree;
 };

@@ -6,12 +6,8 @@
 
 CRuntimeTypeInfo CAudioStream::s_ClassInfo("CAudioStream");
 
-CAudioStream::~CAudioStream()
-{
-    delete mpEvent;
-    delete mpStartAgent;
-    delete mpCompletionAgent;
-}
+CAudioStream::CAudioStream() = default;
+CAudioStream::~CAudioStream() = default;
 
 const CRuntimeTypeInfo* CAudioStream::GetClassID() const
 {
@@ -23,11 +19,10 @@ void* CAudioStream::GetAs(const void* classInfo)
     return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
 }
 
-void CAudioStream::_replace(Qorv::Agent*& slot, Qorv::Agent* agent)
+void CAudioStream::_replace(std::unique_ptr<Qorv::Agent>& slot, Qorv::Agent* agent)
 {
-    if (slot != agent)
-        delete slot;
-    slot = agent;
+    if (slot.get() != agent)
+        slot.reset(agent);
 }
 
 void CAudioStream::SetStartAgent(Qorv::Agent* agent)
@@ -71,7 +66,7 @@ void CAudioStream::Finish()
 void CAudioStream::_onEnable()
 {
     if (!mpEvent)
-        mpEvent = new Qorv::Sound::Event();
+        mpEvent.reset(new Qorv::Sound::Event());
     if (!mpEvent)
         return;
     mpEvent->SetPos(mLocation);
@@ -83,6 +78,5 @@ void CAudioStream::_onEnable()
 void CAudioStream::_onDisable()
 {
     mbPlaying = false;
-    delete mpEvent;
-    mpEvent = nullptr;
+    mpEvent.reset();
 }

@@ -7,6 +7,7 @@
 #include "framework/object/CNamedObject.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Qorv {
 class Agent;
@@ -31,7 +32,7 @@ public:
         uint32_t muStartOffset; // cleared before each play
     };
 
-    CAudioStream() = default;
+    CAudioStream();
     ~CAudioStream() override;
 
     const CRuntimeTypeInfo* GetClassID() const override;
@@ -48,7 +49,7 @@ public:
     void Started();
     void Finish();
 
-    Qorv::Sound::Event* GetSoundEvent() const { return mpEvent; }
+    Qorv::Sound::Event* GetSoundEvent() const { return mpEvent.get(); }
     bool IsPlaying() const { return mbPlaying; }
 
     Qorv::Vector3 mLocation{0.0f, 0.0f, 0.0f};
@@ -62,11 +63,11 @@ protected:
     void _onDisable() override;
 
 private:
-    static void _replace(Qorv::Agent*& slot, Qorv::Agent* agent);
+    static void _replace(std::unique_ptr<Qorv::Agent>& slot, Qorv::Agent* agent);
 
     SFileInfo mFileInfo = {};
-    Qorv::Sound::Event* mpEvent = nullptr;
-    Qorv::Agent* mpStartAgent = nullptr;
-    Qorv::Agent* mpCompletionAgent = nullptr;
+    std::unique_ptr<Qorv::Sound::Event> mpEvent;
+    std::unique_ptr<Qorv::Agent> mpStartAgent;
+    std::unique_ptr<Qorv::Agent> mpCompletionAgent;
     bool mbPlaying = false;
 };

@@ -38,12 +38,7 @@ bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 
 CMesh::CMesh() = default;
 
-CMesh::~CMesh()
-{
-    delete mpGfxObject;
-    delete mpShadowBlob;
-    delete mpDynamicShadow;
-}
+CMesh::~CMesh() = default;
 
 const CRuntimeTypeInfo* CMesh::GetClassID() const
 {
@@ -70,7 +65,7 @@ uint32_t CMesh::Init(const CMeshArchetype& archetype)
         return static_cast<uint32_t>(-1);
     if (CRenderWorld::spCurrent)
         muMaxPointLights = static_cast<uint8_t>(CRenderWorld::spCurrent->miMaxPointLights);
-    for (Qorv::RenderObject* object : mpGfxObject->mapLods)
+    for (const std::unique_ptr<Qorv::RenderObject>& object : mpGfxObject->mapLods)
         if (object && object->ShadersUseSpecular())
             muMeshFlags |= kMeshSpecular;
     mpGfxObject->SetFlags(archetype.muGfxFlags);
@@ -82,8 +77,7 @@ bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int
     Qorv::GfxObject* gfx = new Qorv::GfxObject();
     if (!gfx)
         return false;
-    delete mpGfxObject;
-    mpGfxObject = gfx;
+    mpGfxObject.reset(gfx);
     gfx->SetMatrix(&mMatrix);
     meLODScheme = scheme;
     if (count > Qorv::GfxObject::kMaxLods)
@@ -213,13 +207,13 @@ void CMesh::SetTransformHierarchy(unsigned int lod, Qorv::TransformHierarchy* hi
 void CMesh::HideMeshesAttachedToBone(int boneId)
 {
     for (unsigned int lod = 0; mpGfxObject && lod < Qorv::GfxObject::kMaxLods; ++lod)
-        _setFlagsOnMeshesAttachedToBone(mpGfxObject->mapLods[lod], boneId, true);
+        _setFlagsOnMeshesAttachedToBone(mpGfxObject->mapLods[lod].get(), boneId, true);
 }
 
 void CMesh::ShowMeshesAttachedToBone(int boneId)
 {
     for (unsigned int lod = 0; mpGfxObject && lod < Qorv::GfxObject::kMaxLods; ++lod)
-        _setFlagsOnMeshesAttachedToBone(mpGfxObject->mapLods[lod], boneId, false);
+        _setFlagsOnMeshesAttachedToBone(mpGfxObject->mapLods[lod].get(), boneId, false);
 }
 
 void CMesh::_setFlagsOnMeshesAttachedToBone(Qorv::RenderObject* object, int boneId, bool hide)
@@ -243,7 +237,7 @@ void CMesh::_setFlagsOnMeshesAttachedToBone(Qorv::RenderObject* object, int bone
 void CMesh::CreateShadowBlob()
 {
     if (!mpShadowBlob && !mpDynamicShadow)
-        mpShadowBlob = new CShadowBlob();
+        mpShadowBlob.reset(new CShadowBlob());
 }
 
 void CMesh::SetShadowBlobAltitudeAndNormal(float altitude, Qorv::Vector3& normal)
@@ -275,11 +269,10 @@ void CMesh::CreateDynamicShadow()
     if (!mpGfxObject)
         return;
     if (!mpDynamicShadow && CDynamicShadow::PlatformIsSupported())
-        mpDynamicShadow = new CDynamicShadow();
+        mpDynamicShadow.reset(new CDynamicShadow());
     if (!mpDynamicShadow)
         return;
-    delete mpShadowBlob;
-    mpShadowBlob = nullptr;
+    mpShadowBlob.reset();
     mpDynamicShadow->Initialize(128, 120);
     mpDynamicShadow->AddShadowCaster(mpGfxObject->GetActiveObject());
     mpDynamicShadow->SetFrameSkip(0);
@@ -288,7 +281,7 @@ void CMesh::CreateDynamicShadow()
 void CMesh::_walkShaderAnims(void (*apply)(void* anim, float value), float value)
 {
     for (unsigned int lod = 0; mpGfxObject && lod < Qorv::GfxObject::kMaxLods; ++lod) {
-        const Qorv::RenderObject* object = mpGfxObject->mapLods[lod];
+        const Qorv::RenderObject* object = mpGfxObject->mapLods[lod].get();
         for (unsigned int i = 0; object && i < object->GetNumMeshInstances(); ++i) {
             const Qorv::ShaderData* shader = object->GetMeshInstances()[i].mpShaderData;
             if (shader && shader->GetId() == Qorv::ShaderData::kIdUVAnimSingleTexture && shader->GetPropertyAnim())
@@ -331,7 +324,7 @@ void CMesh::PostCull(const Qorv::Camera& camera)
         if (chosen != mpGfxObject->muActiveLod) {
             if (mpDynamicShadow) {
                 mpDynamicShadow->RemoveShadowCaster(mpGfxObject->GetActiveObject());
-                mpDynamicShadow->AddShadowCaster(mpGfxObject->mapLods[chosen]);
+                mpDynamicShadow->AddShadowCaster(mpGfxObject->mapLods[chosen].get());
             }
             mpGfxObject->SetActiveLod(chosen);
         }

@@ -5,6 +5,7 @@
 // turns its distance fade and its alpha into a blend setting, and carries an
 // optional shadow blob or dynamic shadow (never both).
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
@@ -97,9 +98,9 @@ public:
     bool GetBoundingSphere(Qorv::Sphere& sphere) const override;
     bool GetFadeData(FadeState** states, const FadeObjectParams** params) override;
 
-    Qorv::GfxObject* GetGfxObject() const { return mpGfxObject; }
-    CShadowBlob* GetShadowBlob() const { return mpShadowBlob; }
-    CDynamicShadow* GetDynamicShadow() const { return mpDynamicShadow; }
+    Qorv::GfxObject* GetGfxObject() const { return mpGfxObject.get(); }
+    CShadowBlob* GetShadowBlob() const { return mpShadowBlob.get(); }
+    CDynamicShadow* GetDynamicShadow() const { return mpDynamicShadow.get(); }
     const CMeshArchetype* GetArchetype() const { return mpArchetype; }
     FadeState* GetFadeStates() { return maFadeStates; }
     uint8_t GetMeshFlags() const { return muMeshFlags; }
@@ -120,9 +121,9 @@ private:
     Qorv::Matrix4 mMatrix = Qorv::Matrix4::IDENTITY;
     Qorv::Quat mRotation;
     Qorv::Vector3 mVisualScale = Qorv::Vector3(1.0f, 1.0f, 1.0f);
-    Qorv::GfxObject* mpGfxObject = nullptr;
-    CShadowBlob* mpShadowBlob = nullptr;
-    CDynamicShadow* mpDynamicShadow = nullptr;
+    std::unique_ptr<Qorv::GfxObject> mpGfxObject;
+    std::unique_ptr<CShadowBlob> mpShadowBlob;
+    std::unique_ptr<CDynamicShadow> mpDynamicShadow;
     ELODScheme meLODScheme = kLODSchemeViewDepth;
     float mfShaderAnimTimeScale = 1.0f;
     const CMeshArchetype* mpArchetype = nullptr;

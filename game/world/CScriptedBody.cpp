@@ -29,8 +29,7 @@ CScriptedBody::CScriptedBody() = default;
 
 CScriptedBody::~CScriptedBody()
 {
-    delete mpBody; // leaves the world first
-    mpBody = nullptr;
+    mpBody.reset(); // leaves the world first
 }
 
 uint32_t CScriptedBody::_onInit()
@@ -48,7 +47,7 @@ uint32_t CScriptedBody::_onInit()
     params.muShapeKind = CPhysicsParams::kShapeSphere;
     params.mDimensions = Qorv::Vector3(mfRadius, 0.0f, 0.0f);
     params.muFlags = CPhysicsParams::kFlagSolid;
-    mpBody = new CPhysicsBody();
+    mpBody.reset(new CPhysicsBody());
     if (!mpBody || !mpBody->SetupPhysicsBody(&params, static_cast<uint32_t>(miLayer), 0, this,
                                              CPhysicsBody::kOptionKeyframedOnly))
         return static_cast<uint32_t>(-1);

@@ -6,6 +6,7 @@
 // answers to. Control of its pose moves the body (a jump, no velocity), so
 // trigger volumes see it enter and leave.
 #include <cstdint>
+#include <memory>
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "framework/object/CPlacedLocatable.h"
@@ -35,7 +36,7 @@ public:
     void SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot) override;
 
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerScripted; }
-    CPhysicsBody* GetPhysicsBody() const { return mpBody; }
+    CPhysicsBody* GetPhysicsBody() const { return mpBody.get(); }
 
     // Fills the class's property list (the registrar calls it once per run).
     QORV_CLASS_PROPERTY_LIST(CScriptedBody)
@@ -52,5 +53,5 @@ private:
     // An owner kind of its own, outside the ones the framework reacts to.
     static constexpr int kRigidBodyOwnerScripted = 12;
 
-    CPhysicsBody* mpBody = nullptr;
+    std::unique_ptr<CPhysicsBody> mpBody;
 };

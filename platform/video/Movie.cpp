@@ -279,13 +279,15 @@ Movie* Movie::Open(Source* source)
         delete impl;
         return nullptr;
     }
-    movie->mpImpl = impl;
+    movie->mpImpl.reset(impl);
     return movie;
 }
 
+Movie::Movie() = default;
+Movie::~Movie() = default;
+
 void Movie::Close()
 {
-    delete mpImpl;
     delete this;
 }
 

@@ -8,6 +8,7 @@
 //
 // One thread at a time per movie. Frame indices are 0-based here.
 #include <cstdint>
+#include <memory>
 
 namespace Qorv {
 namespace VideoKit {
@@ -52,10 +53,10 @@ public:
     bool Seek(int index);
 
 private:
-    Movie() = default;
-    ~Movie() = default;
+    Movie();
+    ~Movie();
     struct Impl;
-    Impl* mpImpl = nullptr;
+    std::unique_ptr<Impl> mpImpl;
 };
 
 } // namespace VideoKit

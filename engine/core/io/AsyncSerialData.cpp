@@ -68,7 +68,7 @@ bool AsyncSerialData::Init(unsigned int bufferSize, unsigned int bufferCount)
     mpDataReady = ready ? new (ready) Semaphore(0, 0x7FFFFFFF, 0) : nullptr;
     mpSpaceFree = space ? new (space) Semaphore(0, 0x7FFFFFFF, 0) : nullptr;
     ok = ok && mpDataReady && mpSpaceFree;
-    mpWorker = ok ? Thread::Create(&sAsyncToken, _workerMain, this, kWorkerStackSize) : nullptr;
+    mpWorker.reset(ok ? Thread::Create(&sAsyncToken, _workerMain, this, kWorkerStackSize) : nullptr);
     if (!mpWorker) {
         Shutdown();
         return false;
@@ -85,8 +85,7 @@ void AsyncSerialData::Shutdown()
     if (mpWorker) {
         mpSpaceFree->Signal();
         mpWorker->WaitForCompletion();
-        delete mpWorker;
-        mpWorker = nullptr;
+        mpWorker.reset();
     }
     for (unsigned int i = 0; mpBuffers && i < muBufferCount; ++i) {
         Memory::Free(mpBuffers[i].data);

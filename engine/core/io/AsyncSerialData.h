@@ -9,6 +9,7 @@
 #include "engine/core/io/SerialData.h"
 
 #include <atomic>
+#include <memory>
 
 namespace Qorv {
 
@@ -51,7 +52,7 @@ private:
     unsigned int muCurrent = 0;
     Semaphore* mpDataReady = nullptr;
     Semaphore* mpSpaceFree = nullptr;
-    Thread* mpWorker = nullptr;
+    std::unique_ptr<Thread> mpWorker;
 };
 
 } // namespace Qorv

@@ -11,11 +11,7 @@ AnimTree::AnimTree(GfxObject* object, unsigned int) : mpObject(object)
 {
 }
 
-AnimTree::~AnimTree()
-{
-    for (unsigned int i = 0; i < muNodeCount; ++i)
-        delete mapNodes[i];
-}
+AnimTree::~AnimTree() = default;
 
 void AnimTree::AddTime(float dt)
 {
@@ -38,7 +34,7 @@ AnimNode* AnimTree::AdoptNode(AnimNode* node)
         delete node;
         return nullptr;
     }
-    mapNodes[muNodeCount++] = node;
+    mapNodes[muNodeCount++].reset(node);
     return node;
 }
 

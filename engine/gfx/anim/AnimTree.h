@@ -4,6 +4,7 @@
 // AddTime advances the nodes (end callbacks run inside it); Pose composes
 // the pose and applies it, after the pre-compose callback.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/memory/Memory.h"
 
@@ -50,7 +51,7 @@ public:
 
 private:
     GfxObject* mpObject;
-    AnimNode* mapNodes[kMaxNodes] = {};
+    std::unique_ptr<AnimNode> mapNodes[kMaxNodes];
     unsigned int muNodeCount = 0;
     AnimNode* mpRoot = nullptr;
     void (*mpPreCompose)(AnimTree*, void*) = nullptr;

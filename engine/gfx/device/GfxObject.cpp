@@ -5,19 +5,13 @@
 
 namespace Qorv {
 
-GfxObject::~GfxObject()
-{
-    for (RenderObject*& object : mapLods) {
-        delete object;
-        object = nullptr;
-    }
-    delete mpLights;
-}
+GfxObject::GfxObject() = default;
+GfxObject::~GfxObject() = default;
 
 void GfxObject::SetMatrix(Matrix4* matrix)
 {
     mpMatrix = matrix;
-    for (RenderObject* object : mapLods)
+    for (const std::unique_ptr<RenderObject>& object : mapLods)
         if (object)
             object->mpMatrix = matrix;
 }
@@ -26,9 +20,8 @@ void GfxObject::SetObjectForLod(unsigned int lod, RenderObject* object)
 {
     if (lod >= kMaxLods)
         return;
-    if (mapLods[lod] != object)
-        delete mapLods[lod];
-    mapLods[lod] = object;
+    if (mapLods[lod].get() != object)
+        mapLods[lod].reset(object);
     if (object)
         object->mpMatrix = mpMatrix;
 }
@@ -41,7 +34,7 @@ void GfxObject::SetActiveLod(unsigned int lod)
 
 void GfxObject::SetBlendEnabled(bool on, unsigned char alpha)
 {
-    RenderObject* object = mapLods[muActiveLod];
+    RenderObject* object = mapLods[muActiveLod].get();
     if (!object)
         return;
     if (on)
@@ -54,14 +47,13 @@ void GfxObject::SetBlendEnabled(bool on, unsigned char alpha)
 LightList* GfxObject::GetOrCreateLightList()
 {
     if (!mpLights)
-        mpLights = new LightList();
-    return mpLights;
+        mpLights.reset(new LightList());
+    return mpLights.get();
 }
 
 void GfxObject::FreeLightList()
 {
-    delete mpLights;
-    mpLights = nullptr;
+    mpLights.reset();
 }
 
 } // namespace Qorv

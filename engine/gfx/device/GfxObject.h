@@ -2,6 +2,7 @@
 // A graphics object: up to three levels of detail of one model, each a render
 // object, drawn at one world matrix. Owns its render objects.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/memory/Memory.h"
 
@@ -26,7 +27,7 @@ public:
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
-    GfxObject() = default;
+    GfxObject();
     virtual ~GfxObject();
     GfxObject(const GfxObject&) = delete;
     GfxObject& operator=(const GfxObject&) = delete;
@@ -52,11 +53,11 @@ public:
     void SetBlendEnabled(bool on, unsigned char alpha);
     LightList* GetOrCreateLightList(); // null when memory runs out
     void FreeLightList();
-    LightList* GetLightList() const { return mpLights; }
+    LightList* GetLightList() const { return mpLights.get(); }
 
-    RenderObject* GetActiveObject() const { return mapLods[muActiveLod]; }
+    RenderObject* GetActiveObject() const { return mapLods[muActiveLod].get(); }
 
-    RenderObject* mapLods[kMaxLods] = {};
+    std::unique_ptr<RenderObject> mapLods[kMaxLods];
     unsigned int muActiveLod = 0;
 
     // What the renderer was asked to do; read by tests and debug views.
@@ -68,7 +69,7 @@ private:
     Matrix4* mpMatrix = nullptr;
     unsigned int muNumLods = 0;
     unsigned int muFlags = 0;
-    LightList* mpLights = nullptr;
+    std::unique_ptr<LightList> mpLights;
     bool mbFogForcedOff = false;
 };
 

@@ -77,15 +77,14 @@ bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
     mTimeTick.Clear();
     Status status;
     FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, 0, &status);
-    mpSource = file ? new FileSource(file) : nullptr;
+    mpSource.reset(file ? new FileSource(file) : nullptr);
     if (!mpSource && file)
         FileIO::Close(file, nullptr);
-    mpMovie = mpSource ? VideoKit::Movie::Open(mpSource) : nullptr;
+    mpMovie = mpSource ? VideoKit::Movie::Open(mpSource.get()) : nullptr;
     if (!mpMovie)
     {
         Log::Error("VideoPlayer", "\"%s\" cannot be opened as a movie", path);
-        delete mpSource;
-        mpSource = nullptr;
+        mpSource.reset();
         mbPlaying = false;
         return false;
     }
@@ -269,8 +268,7 @@ void VideoPlayer::_close()
     if (mpMovie)
         mpMovie->Close();
     mpMovie = nullptr;
-    delete mpSource;
-    mpSource = nullptr;
+    mpSource.reset();
     mTimeTick.Stop();
     mbPlaying = false;
     mbPaused = false;

@@ -22,6 +22,7 @@
 #include "platform/gx/Gx.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Qorv {
 
@@ -84,7 +85,7 @@ private:
     int miEndFrame = -1;
 
     VideoKit::Movie* mpMovie = nullptr;
-    FileSource* mpSource = nullptr;
+    std::unique_ptr<FileSource> mpSource;
     float mfFrameTime = TimeSync::kGameTickLength;
     float mfFrameTimeAccum = 0.0f;
     StopWatch mTimeTick;

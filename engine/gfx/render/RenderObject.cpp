@@ -11,10 +11,11 @@
 
 namespace Qorv {
 
+RenderObject::RenderObject() = default;
+
 RenderObject::~RenderObject()
 {
     Memory::Free(mpInstances);
-    delete mpOwnedHierarchy;
 }
 
 RenderObject* RenderObject::Clone(RenderObject* source, unsigned int options)
@@ -41,7 +42,7 @@ RenderObject* RenderObject::Clone(RenderObject* source, unsigned int options)
             delete clone;
             return nullptr;
         }
-        clone->mpOwnedHierarchy = copy;
+        clone->mpOwnedHierarchy.reset(copy);
         hierarchy = copy;
     }
     clone->mpHierarchy = hierarchy;

@@ -4,6 +4,7 @@
 // of its file); meshes draw per-instance clones of them (Clone).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/gfx/device/GfxBlobResource.h"
 #include "engine/gfx/render/Sphere.h"
@@ -29,7 +30,7 @@ public:
         kRenderFlagBlend = 0x1000,
     };
 
-    RenderObject() = default;
+    RenderObject();
     ~RenderObject() override;
 
     // A per-instance copy of source; what the options do not share is copied.
@@ -65,7 +66,7 @@ public:
 
 private:
     TransformHierarchy* mpHierarchy = nullptr;
-    TransformHierarchy* mpOwnedHierarchy = nullptr;
+    std::unique_ptr<TransformHierarchy> mpOwnedHierarchy;
     MeshInstance* mpInstances = nullptr;
     unsigned int muInstanceCount = 0;
     Sphere mLocalSphere;

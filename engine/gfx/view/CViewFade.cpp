@@ -5,6 +5,11 @@
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/device/RenderContext.h"
 
+CViewFade::~CViewFade()
+{
+    Shutdown();
+}
+
 bool CViewFade::Init(CView* view, const Qorv::Color* from, const Qorv::Color& to, float seconds, Qorv::Agent* agent)
 {
     if (from)
@@ -12,8 +17,7 @@ bool CViewFade::Init(CView* view, const Qorv::Color* from, const Qorv::Color& to
     else
         mColour.Fade(to, seconds);
     ++muStarts;
-    delete mpAgent;
-    mpAgent = agent;
+    mpAgent.reset(agent);
     mpView = view;
     mbSuspended = false;
     if (seconds <= 0.0f)
@@ -32,16 +36,13 @@ void CViewFade::Reset()
 // during the call and only kept if the record was not started again.
 void CViewFade::_tellAgent()
 {
-    Qorv::Agent* agent = mpAgent;
-    if (!agent)
+    if (!mpAgent)
         return;
     const unsigned int starts = muStarts;
-    mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> agent = std::move(mpAgent);
     agent->Do(nullptr);
     if (muStarts == starts && !mpAgent)
-        mpAgent = agent;
-    else
-        delete agent;
+        mpAgent = std::move(agent);
 }
 
 void CViewFade::Update(float dt)
@@ -78,7 +79,6 @@ void CViewFade::Render() const
 
 void CViewFade::Shutdown()
 {
-    delete mpAgent;
-    mpAgent = nullptr;
+    mpAgent.reset();
     mbSuspended = false;
 }

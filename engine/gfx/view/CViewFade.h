@@ -7,6 +7,8 @@
 #include "engine/gfx/device/CColorInterpolator.h"
 #include "engine/gfx/device/Color.h"
 
+#include <memory>
+
 class CView;
 namespace Qorv {
 class Agent;
@@ -15,7 +17,7 @@ class Agent;
 class CViewFade {
 public:
     CViewFade() = default;
-    ~CViewFade() { Shutdown(); }
+    ~CViewFade();
     CViewFade(const CViewFade&) = delete;
     CViewFade& operator=(const CViewFade&) = delete;
 
@@ -42,7 +44,7 @@ private:
     void _tellAgent();
 
     CView* mpView = nullptr; // not owned
-    Qorv::Agent* mpAgent = nullptr;
+    std::unique_ptr<Qorv::Agent> mpAgent;
     CColorInterpolator mColour;
     unsigned int muStarts = 0; // counts Init calls, so an agent that restarts its record is noticed
     bool mbSuspended = false;

@@ -1,6 +1,7 @@
 // The conversation manager: timing in simulated milliseconds, the queue,
 // skip buttons, script advances, ducking, subtitles, fades and level flushes.
 #include "tests/framework/media/ConversationTestSupport.h"
+#include "engine/core/system/Agent.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/media/CConversation.h"
@@ -41,6 +42,18 @@ void countEvent(Qorv::Event&, void* data)
 {
     ++*static_cast<int*>(data);
 }
+
+class CountingAgent : public Qorv::Agent
+{
+public:
+    CountingAgent(int* runs, int* deleted) : mpRuns(runs), mpDeleted(deleted) {}
+    ~CountingAgent() override { ++*mpDeleted; }
+    void Do(void*) override { ++*mpRuns; }
+
+private:
+    int* mpRuns;
+    int* mpDeleted;
+};
 
 class ConversationManagerTest : public ConversationTest
 {
@@ -91,6 +104,34 @@ TEST_F(ConversationManagerTest, TimedLinesAdvanceOnSimulatedMillisecondsOnly)
     EXPECT_EQ(a, ConversationManager::GetCurrentConversation());
     Advance(1);
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
+}
+
+TEST_F(ConversationManagerTest, TheLineAdvanceAgentRunsFromTheSecondLineAndIsFreedOnlyWhenReplaced)
+{
+    CConversation* a = Load({{"A", 3}})[0];
+    const float times[] = {1.0f, 1.0f, 1.0f};
+    a->SetLineTimes(3, times);
+    int oldRuns = 0, oldDeleted = 0, runs = 0, deleted = 0;
+    a->SetLineAdvanceAgent(new CountingAgent(&oldRuns, &oldDeleted));
+    auto* agent = new CountingAgent(&runs, &deleted);
+    a->SetLineAdvanceAgent(agent);
+    a->SetLineAdvanceAgent(agent); // the same agent again stays
+    EXPECT_EQ(1, oldDeleted);
+    EXPECT_EQ(0, deleted);
+    ASSERT_TRUE(Trigger("A", kConversationAdvanceTimed));
+    Frame();
+    Frame();
+    EXPECT_EQ(0, runs);
+    Advance(1000);
+    EXPECT_EQ(1, runs);
+    Advance(1000);
+    Advance(1000); // the end runs no agent
+    EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
+    EXPECT_EQ(2, runs);
+    EXPECT_EQ(0, oldRuns);
+    EXPECT_EQ(0, deleted);
+    a->SetLineAdvanceAgent(nullptr);
+    EXPECT_EQ(1, deleted);
 }
 
 TEST_F(ConversationManagerTest, SoundLineWhoseSoundNeverEndsAdvancesAfterFiveLineTimes)

@@ -78,8 +78,8 @@ TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
     mesh->mauViewFlags[0] = CRenderable::kViewVisible;
     mesh->SetPos(Qorv::Vector3(0, 0, 20));
     mesh->PostCull(Qorv::Camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1)));
-    EXPECT_FALSE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[0]));
-    EXPECT_TRUE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[1]));
+    EXPECT_FALSE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[0].get()));
+    EXPECT_TRUE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[1].get()));
 }
 
 TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
