@@ -1,7 +1,7 @@
 // Every benchmark runs on the game's own memory layout, set up as at start-up
 // and with the Level region as the scope, as while a level runs.
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -168,8 +168,8 @@ void BM_PlainLoopMatrixMult(benchmark::State& state)
         benchmark::DoNotOptimize(a);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
-                out[4 * r + c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] +
-                                 a[4 * r + 3] * b[12 + c];
+                out[4 * r + c] =
+                    a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
         benchmark::DoNotOptimize(out);
     }
 }
@@ -234,8 +234,7 @@ void BM_PooledListPushPop(benchmark::State& state)
         for (int i = 0; i < 1000; ++i)
             list.PushBack(&value);
         while (list.PopFront())
-        {
-        }
+        {}
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }

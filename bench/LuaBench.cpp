@@ -1,10 +1,10 @@
 // Script calls both ways, each beside the same work done with the raw Lua C
 // API: 100,000 argument unpackings of mixed tags, and 100,000 calls from native
 // code into a script function.
+#include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
-#include "framework/main/MemoryLayout.h"
-#include "framework/hooks/GameSpecific.h"
 
 #include <lua.hpp>
 

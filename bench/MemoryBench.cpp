@@ -3,8 +3,8 @@
 // the bare region (no lock, no region selection) shows what the lock costs.
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/StandardRegion.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +72,8 @@ Qorv::Memory::StandardRegion* GetBareRegion()
     if (!spRegion)
     {
         const uint32_t size = 0x2880000 * 2;
-        Qorv::Memory::MemPoolEntry pools[4] = {{true, 16, 75000}, {true, 32, 33000}, {true, 48, 19000}, {true, 64, 15000}};
+        Qorv::Memory::MemPoolEntry pools[4] = {
+            {true, 16, 75000}, {true, 32, 33000}, {true, 48, 19000}, {true, 64, 15000}};
         spRegion = new (std::aligned_alloc(64, size)) Qorv::Memory::StandardRegion();
         spRegion->Init(size, 8, pools, 0, "Bare", "");
     }

@@ -3,17 +3,17 @@
 // of the 33.37 ms frame ("frame_share"), beside the same Stuff calls made from a
 // plain vector; and the cost of registering a 50-deep attachment chain.
 #include "engine/core/containers/LinkedList.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
+#include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 #include "framework/motion/CForceAttachController.h"
 #include "framework/motion/CForceRotateController.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/CMotionControllerWait.h"
 #include "framework/motion/CMoveToPosController.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/motion/MotionManager.h"
-#include "framework/hooks/GameSpecific.h"
+#include "framework/object/CLocatable.h"
 
 #include <benchmark/benchmark.h>
 

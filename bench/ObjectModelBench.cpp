@@ -4,11 +4,11 @@
 // 0.03 %), beside the same calls made from a plain vector.
 #include "engine/core/containers/LinkedList.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/main/MemoryLayout.h"
 #include "framework/object/CGameObject.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
-#include "framework/hooks/GameSpecific.h"
 
 #include <benchmark/benchmark.h>
 

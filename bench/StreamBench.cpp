@@ -4,12 +4,12 @@
 #include "engine/core/io/AsyncSerialData.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/FileSerialData.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/io/SimpleFileSerialData.h"
 #include "engine/core/io/ZipSerialData.h"
-#include "framework/main/MemoryLayout.h"
+#include "engine/core/memory/Memory.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/ZlibWriter.h"
 
@@ -35,7 +35,8 @@ struct SStreamBenchData
         // it compresses to roughly a third like real level chunks.
         std::vector<uint8_t> plain(kPlainSize);
         uint32_t state = 0x12345678;
-        for (size_t i = 0; i < plain.size(); ++i) {
+        for (size_t i = 0; i < plain.size(); ++i)
+        {
             state ^= state << 13, state ^= state >> 17, state ^= state << 5;
             plain[i] = (i % 16 < 5) ? uint8_t(state) : uint8_t(i / 16);
         }
@@ -70,14 +71,16 @@ void BM_PlainInflateInMemory(benchmark::State& state)
 {
     const std::vector<uint8_t>& compressed = _data().compressed;
     std::vector<uint8_t> out(kRequest);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         z_stream z = {};
         inflateInit(&z);
         z.next_in = const_cast<Bytef*>(compressed.data());
         z.avail_in = static_cast<uInt>(compressed.size());
         size_t total = 0;
         int result = Z_OK;
-        while (result == Z_OK) {
+        while (result == Z_OK)
+        {
             z.next_out = out.data();
             z.avail_out = kRequest;
             result = inflate(&z, Z_NO_FLUSH);
@@ -94,7 +97,8 @@ void BM_PlainInflateInMemory(benchmark::State& state)
 void BM_ZipOverMemory(benchmark::State& state)
 {
     std::vector<uint8_t>& compressed = _data().compressed;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Qorv::MemSerialData parent;
         parent.Open(compressed.data(), static_cast<unsigned int>(compressed.size()), nullptr);
         Qorv::ZipSerialData zip(&parent, static_cast<unsigned int>(compressed.size()));
@@ -109,11 +113,14 @@ template <class TFile>
 void _drainZippedFile(benchmark::State& state, TFile& file, unsigned int size, bool readAhead)
 {
     file.Open("level.z", TFile::kRead, nullptr);
-    if (readAhead) {
+    if (readAhead)
+    {
         Qorv::AsyncSerialData ahead(&file, kRequest, 2);
         Qorv::ZipSerialData zip(&ahead, size);
         _drain(state, zip);
-    } else {
+    }
+    else
+    {
         Qorv::ZipSerialData zip(&file, size);
         _drain(state, zip);
     }
@@ -123,7 +130,8 @@ void _drainZippedFile(benchmark::State& state, TFile& file, unsigned int size, b
 void BM_ZipOverBufferedFile(benchmark::State& state)
 {
     unsigned int size = static_cast<unsigned int>(_data().compressed.size());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Qorv::FileSerialData file(kRequest);
         _drainZippedFile(state, file, size, false);
     }
@@ -133,7 +141,8 @@ void BM_ZipOverBufferedFile(benchmark::State& state)
 void BM_ZipOverUnbufferedFile(benchmark::State& state)
 {
     unsigned int size = static_cast<unsigned int>(_data().compressed.size());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Qorv::SimpleFileSerialData file;
         _drainZippedFile(state, file, size, false);
     }
@@ -144,7 +153,8 @@ void BM_ZipOverUnbufferedFile(benchmark::State& state)
 void BM_ZipOverReadAheadFile(benchmark::State& state)
 {
     unsigned int size = static_cast<unsigned int>(_data().compressed.size());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Qorv::FileSerialData file(kRequest);
         _drainZippedFile(state, file, size, true);
     }
@@ -158,4 +168,3 @@ BENCHMARK(BM_ZipOverMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZipOverBufferedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZipOverUnbufferedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZipOverReadAheadFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-

@@ -3,21 +3,21 @@
 // through the read-ahead, zip and object readers; beside it, plain zlib
 // inflation of the same two chunks as the baseline.
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/property/CoreProperties.h"
-#include "engine/core/io/FileIO.h"
-#include "engine/core/property/GameProperties.h"
 #include "engine/core/asset/LuaHandler.h"
+#include "engine/core/asset/StreamHandler.h"
+#include "engine/core/asset/TextResource.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/GameProperties.h"
+#include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/Property.h"
-#include "engine/core/asset/StreamHandler.h"
-#include "engine/core/asset/TextResource.h"
-#include "engine/core/asset/UidListManager.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -33,7 +33,8 @@
 
 namespace {
 
-struct SBenchThing {
+struct SBenchThing
+{
     float mfValues[4];
     int miCount;
     void* mpAsset;
@@ -52,14 +53,16 @@ void* CreateThing()
 
 void InitList()
 {
-    const struct {
+    const struct
+    {
         uint32_t type;
         const char* name;
         size_t offset;
     } fields[] = {{0, "A", offsetof(SBenchThing, mfValues)},      {0, "B", offsetof(SBenchThing, mfValues) + 4},
                   {0, "C", offsetof(SBenchThing, mfValues) + 8},  {1, "Count", offsetof(SBenchThing, miCount)},
                   {512, "Asset", offsetof(SBenchThing, mpAsset)}, {513, "Link", offsetof(SBenchThing, mpLink)}};
-    for (const auto& field : fields) {
+    for (const auto& field : fields)
+    {
         Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(field.type, false);
         if (!property)
             continue;
@@ -72,7 +75,8 @@ void InitList()
 Qorv::PropertyObjectFactory::ClassInfo gInfo("CBenchThing", CreateThing, nullptr);
 Qorv::PropertyListRegistrant gRegistrant("CBenchThing", InitList, &gList);
 
-struct SLevel {
+struct SLevel
+{
     std::vector<uint8_t> file;
     std::vector<uint8_t> assetChunk;
     std::vector<uint8_t> instanceChunk;
@@ -95,7 +99,8 @@ const SLevel& Level()
             writer.AddAsset(id, id % 2 ? "TEXT" : "LUA",
                             id % 2 ? Qorv::Tools::AssetPayloads::Text(std::string(2000 + id, 'a' + id % 26))
                                    : Qorv::Tools::AssetPayloads::Lua("-- script " + std::to_string(id)));
-        for (uint64_t id = 1; id <= 10000; ++id) {
+        for (uint64_t id = 1; id <= 10000; ++id)
+        {
             Qorv::Tools::PropertyListBuilder values, links, extra;
             values.Float("A", id * 0.5f).Float("B", 1.0f).Float("C", -2.0f).Int("Count", static_cast<int>(id));
             links.Asset("Asset", 1 + id % 200).Instance("Link", 1000000 + (id + 1) % 10000);
@@ -124,7 +129,8 @@ const SLevel& Level()
 void BM_LoadStream10000Objects(benchmark::State& state)
 {
     const SLevel& level = Level();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken);
         Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
         if (!Qorv::StreamHandler::LoadStream("Bench.stream", false, false))
@@ -145,7 +151,8 @@ void BM_InflateSameChunks(benchmark::State& state)
     std::vector<uint8_t> assets = Qorv::Tools::StreamWriter::Compress(level.assetChunk);
     std::vector<uint8_t> instances = Qorv::Tools::StreamWriter::Compress(level.instanceChunk);
     std::vector<uint8_t> out(level.assetChunk.size() + level.instanceChunk.size());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         uLongf size = static_cast<uLongf>(level.assetChunk.size());
         uncompress(out.data(), &size, assets.data(), static_cast<uLong>(assets.size()));
         uLongf size2 = static_cast<uLongf>(level.instanceChunk.size());

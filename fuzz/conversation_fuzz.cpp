@@ -2,13 +2,13 @@
 // manager, then flushes them. The first input byte picks raw bytes or a valid
 // file with the input's bytes written over it. Nothing may crash, leak or read
 // out of bounds, whatever the bytes.
-#include "engine/core/io/FileIO.h"
 #include "engine/core/containers/LinkedList.h"
+#include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/hooks/GameSpecific.h"
+#include "framework/media/ConversationManager.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/media/ConversationManager.h"
-#include "framework/hooks/GameSpecific.h"
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/DiscWriter.h"
 
@@ -53,11 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     std::vector<uint8_t> bytes;
-    if (data[0] & 1) {
+    if (data[0] & 1)
+    {
         bytes = Template();
         for (size_t i = 1; i + 1 < size; i += 2)
             bytes[data[i] % bytes.size()] = data[i + 1];
-    } else {
+    }
+    else
+    {
         bytes.assign(data + 1, data + size);
     }
     if (!Qorv::Tools::WriteDiscFile(gRoot, "CONV/ENG/Fuzz.cnv", bytes))

@@ -6,9 +6,9 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/anim/AnimationImage.h"
-#include "framework/media/CCutsceneData.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/media/CCutsceneData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::vector<uint8_t> block(data + 1, data + size);
     const unsigned int blockSize = static_cast<unsigned int>(block.size());
-    if (data[0] & 1) {
+    if (data[0] & 1)
+    {
         Qorv::Animation animation;
         Qorv::AnimationImage::Decode(block.data(), blockSize, animation);
         return 0;
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Qorv::MemSerialData stream;
     stream.Open(block.data(), blockSize, nullptr);
     CCutsceneData* cutscene = new CCutsceneData();
-    if (cutscene && cutscene->Read(stream)) {
+    if (cutscene && cutscene->Read(stream))
+    {
         for (uint32_t i = 0; i < cutscene->GetEventCount(); ++i)
             if (cutscene->GetEvent(i).muString >= cutscene->GetStringCount())
                 std::abort();

@@ -4,8 +4,8 @@
 #include "framework/main/ParamSection.h"
 
 #include "engine/core/memory/Memory.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,8 @@
 
 namespace {
 
-class BytesSource : public Qorv::VideoKit::Source {
+class BytesSource : public Qorv::VideoKit::Source
+{
 public:
     BytesSource(const uint8_t* data, size_t size) : mpData(data), muSize(size) {}
     long Read(void* destination, uint32_t count, uint64_t offset) override
@@ -42,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int i = 0; i < 64 && movie->DecodeNext(pixels.data()) == Qorv::VideoKit::kFrameDecoded; ++i)
-        {
-        }
+        {}
         if (!movie->Seek(0))
             break;
     }

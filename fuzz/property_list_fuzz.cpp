@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/core/property/CoreProperties.h"
-#include "engine/core/math/Matrix4.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListSerialize.h"
 #include "engine/core/property/types/StringProperty.h"
-#include "engine/core/math/Vector3.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ Qorv::PropertyList* _buildList()
         const char* mpName;
         size_t muOffset;
     } fields[] = {
-        {0, "Float", offsetof(SRecord, mfFloat)},   {1, "Int", offsetof(SRecord, miInt)},
-        {2, "Bool", offsetof(SRecord, mbBool)},     {3, "Enum", offsetof(SRecord, miEnum)},
-        {4, "Vector", offsetof(SRecord, mVector)},  {5, "Matrix", offsetof(SRecord, mMatrix)},
-        {6, "Short", offsetof(SRecord, macShort)},  {6, "Name", offsetof(SRecord, macName)},
+        {0, "Float", offsetof(SRecord, mfFloat)},  {1, "Int", offsetof(SRecord, miInt)},
+        {2, "Bool", offsetof(SRecord, mbBool)},    {3, "Enum", offsetof(SRecord, miEnum)},
+        {4, "Vector", offsetof(SRecord, mVector)}, {5, "Matrix", offsetof(SRecord, mMatrix)},
+        {6, "Short", offsetof(SRecord, macShort)}, {6, "Name", offsetof(SRecord, macName)},
     };
     Qorv::PropertyFactory::Init();
     Qorv::CoreProperties::Init();

@@ -5,17 +5,17 @@
 // or read out of bounds, whatever the bytes.
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/property/CoreProperties.h"
-#include "engine/core/io/FileIO.h"
-#include "engine/core/property/GameProperties.h"
-#include "engine/core/io/MemSerialData.h"
-#include "engine/core/memory/Memory.h"
-#include "engine/core/property/PropertyFactory.h"
-#include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/asset/StreamHandler.h"
-#include "engine/core/text/StringTableManager.h"
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/GameProperties.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/Game.h"
 #include "tools/lib/AssetPayloads.h"
@@ -98,26 +98,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken);
     Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
-    switch (data[0] & 3) {
-    case 0:
-        LoadFile(std::vector<uint8_t>(data + 1, data + size));
-        break;
-    case 1: {
-        // Overwrite the template at positions and values the input picks.
-        std::vector<uint8_t> file = Template();
-        for (size_t i = 1; i + 2 < size; i += 3)
-            file[((data[i] << 8) | data[i + 1]) % file.size()] = data[i + 2];
-        if (size > 1 && (data[1] & 0x80))
-            file.resize(file.size() * data[size - 1] / 255);
-        LoadFile(file);
-        break;
-    }
-    case 2:
-        ReadChunk(data + 1, size - 1, true);
-        break;
-    default:
-        ReadChunk(data + 1, size - 1, false);
-        break;
+    switch (data[0] & 3)
+    {
+        case 0:
+            LoadFile(std::vector<uint8_t>(data + 1, data + size));
+            break;
+        case 1:
+        {
+            // Overwrite the template at positions and values the input picks.
+            std::vector<uint8_t> file = Template();
+            for (size_t i = 1; i + 2 < size; i += 3)
+                file[((data[i] << 8) | data[i + 1]) % file.size()] = data[i + 2];
+            if (size > 1 && (data[1] & 0x80))
+                file.resize(file.size() * data[size - 1] / 255);
+            LoadFile(file);
+            break;
+        }
+        case 2:
+            ReadChunk(data + 1, size - 1, true);
+            break;
+        default:
+            ReadChunk(data + 1, size - 1, false);
+            break;
     }
     Qorv::StreamHandler::ClearStoredInstanceChunks();
     Qorv::UidListManager::Shutdown();

@@ -5,8 +5,8 @@
 #include "engine/core/io/ZipSerialData.h"
 
 #include "engine/core/memory/Memory.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Qorv::ZipSerialData zip(&parent, declared);
         unsigned int step = 1 + ((control >> 1) & 15) * 997;
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 64; ++i)
+        {
             unsigned int elementSize = 1u << (i & 3);
             unsigned int got = zip._read(out.data(), elementSize, step / elementSize + 1, nullptr);
             if (got == 0)

@@ -1,5 +1,4 @@
 #include "platform/EnableFPUExceptions.h"
 
 void EnableFPUExceptions(bool)
-{
-}
+{}

@@ -24,7 +24,8 @@ constexpr int kWindowHeight = 720;
 constexpr unsigned int kFrameWidth = 640;
 constexpr unsigned int kFrameHeight = 480;
 
-struct SVideo {
+struct SVideo
+{
     bool mbEnabled = false;
     bool mbHeadless = false;
     bool mbUp = false;

@@ -20,7 +20,7 @@ void GpuShutdown(); // releases the context; the process is expected to end soon
 void GpuMakeCurrent();
 void GpuReleaseCurrent();
 void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha); // the window itself, not the frame
-void GpuSwap(); // shows the last display copy in the window
+void GpuSwap();                                                         // shows the last display copy in the window
 // Retraces per shown frame (a window only; headless runs never wait for a retrace).
 void GpuSetFlipInterval(unsigned int retraces);
 void GpuGetFrameSize(unsigned int& width, unsigned int& height); // the frame the engine draws (640 x 480)

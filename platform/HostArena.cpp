@@ -29,8 +29,8 @@ void MapArenas()
 {
     for (int i = 0; i < 2; ++i)
     {
-        void* block = mmap(nullptr, kArenaSizes[i], PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                           -1, 0);
+        void* block =
+            mmap(nullptr, kArenaSizes[i], PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (block == MAP_FAILED)
         {
             Log::Error("HostArena", "cannot map %zu bytes for arena %d", kArenaSizes[i], i);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <mutex>
 #include <string>
+#include <strings.h>
 
 namespace Qorv {
 namespace Platform {
@@ -58,7 +58,8 @@ std::string _setting(const char* key)
         return std::string();
     std::string value;
     char line[256];
-    while (std::fgets(line, sizeof line, file)) {
+    while (std::fgets(line, sizeof line, file))
+    {
         std::string text(line);
         size_t eq = text.find('=');
         if (eq != std::string::npos && _trim(text.substr(0, eq)) == key)
@@ -75,7 +76,8 @@ int _parseLanguage(const std::string& text)
         return -1;
     if (std::isdigit(static_cast<unsigned char>(text[0])))
         return std::atoi(text.c_str());
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
+    {
         if (strncasecmp(text.c_str(), kLanguageCodes[i], 3) == 0 && text.size() == 3)
             return i;
     }
@@ -105,7 +107,8 @@ void ConfigGetTitleCode(char out[5])
         std::lock_guard<std::mutex> lock(_config().mutex);
         code = _config().titleOverride;
     }
-    if (code.empty()) {
+    if (code.empty())
+    {
         const char* env = std::getenv("QORV_TITLE_CODE");
         code = env ? _trim(env) : _setting("titlecode");
     }

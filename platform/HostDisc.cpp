@@ -82,7 +82,8 @@ void _addChildren(SDiscIndex& index, int parent, const fs::path& hostDir, int de
         items.push_back(*it);
     std::sort(items.begin(), items.end(),
               [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
-    for (const fs::directory_entry& item : items) {
+    for (const fs::directory_entry& item : items)
+    {
         fs::file_status st = item.symlink_status(ec);
         if (ec || fs::is_symlink(st))
             continue; // a link could lead out of the root
@@ -99,7 +100,8 @@ void _addChildren(SDiscIndex& index, int parent, const fs::path& hostDir, int de
         entry.isDir = isDir;
         entry.size = static_cast<uint32_t>(size);
         std::string key = _lower(entry.hostPath);
-        if (index.byLowerPath.count(key)) {
+        if (index.byLowerPath.count(key))
+        {
             Log::Warning("HostDisc", "'%s' differs from another entry only in letter case; ignored",
                          entry.hostPath.c_str());
             continue;
@@ -120,8 +122,10 @@ bool _confinedKey(const char* path, std::string& key)
         return false;
     key.clear();
     std::string part;
-    for (const char* p = path;; ++p) {
-        if (*p == '/' || *p == '\0') {
+    for (const char* p = path;; ++p)
+    {
+        if (*p == '/' || *p == '\0')
+        {
             if (part == "..")
                 return false;
             if (!part.empty() && part != ".")
@@ -129,7 +133,9 @@ bool _confinedKey(const char* path, std::string& key)
             part.clear();
             if (*p == '\0')
                 break;
-        } else {
+        }
+        else
+        {
             part += *p;
         }
     }
@@ -144,7 +150,8 @@ bool _validEntry(const SDiscIndex& index, int entry)
 void _workerMain()
 {
     SDiscWorker& worker = _worker();
-    for (;;) {
+    for (;;)
+    {
         SDiscCommand* command = nullptr;
         {
             std::unique_lock<std::mutex> lock(worker.mutex);
@@ -170,7 +177,8 @@ bool DiscSetRoot(const char* directory)
     index.byLowerPath.clear();
     index.root.clear();
     std::error_code ec;
-    if (!directory || !fs::is_directory(directory, ec)) {
+    if (!directory || !fs::is_directory(directory, ec))
+    {
         Log::Error("HostDisc", "'%s' is not a directory", directory ? directory : "(null)");
         return false;
     }
@@ -261,7 +269,8 @@ long DiscRead(int descriptor, void* destination, uint32_t count, uint32_t offset
     if (sbReadFailure.load() || descriptor < 0)
         return -1;
     uint32_t done = 0;
-    while (done < count) {
+    while (done < count)
+    {
         ssize_t got = ::pread(descriptor, static_cast<char*>(destination) + done, count - done,
                               static_cast<off_t>(offset) + done);
         if (got < 0 && errno == EINTR)
@@ -282,7 +291,8 @@ bool DiscReadAsync(SDiscCommand* command)
         return false;
     SDiscWorker& worker = _worker();
     std::lock_guard<std::mutex> lock(worker.mutex);
-    if (!worker.started) {
+    if (!worker.started)
+    {
         std::thread(_workerMain).detach();
         worker.started = true;
     }

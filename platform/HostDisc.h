@@ -10,7 +10,8 @@ namespace Qorv {
 namespace Platform {
 
 // Drive states, as the console's drive reports them.
-enum EDiscDriveStatus : int {
+enum EDiscDriveStatus : int
+{
     kDriveFatal = -1,
     kDriveIdle = 0,
     kDriveBusy = 1,
@@ -27,7 +28,8 @@ enum EDiscDriveStatus : int {
 };
 
 // States of an asynchronous read command.
-enum EDiscCommandState : int {
+enum EDiscCommandState : int
+{
     kCommandFatal = -1,
     kCommandDone = 0,
     kCommandBusy = 1,
@@ -36,7 +38,8 @@ enum EDiscCommandState : int {
 };
 
 // One asynchronous read. Owned by the caller; must outlive the command.
-struct SDiscCommand {
+struct SDiscCommand
+{
     std::atomic<int> state{kCommandDone};
     int descriptor = -1;
     void* destination = nullptr;

@@ -20,7 +20,8 @@ namespace {
 
 constexpr unsigned int kPathCapacity = 4096;
 
-struct SStorageState {
+struct SStorageState
+{
     int miDirectory = -1;
     char mszHome[kPathCapacity] = {};
 };
@@ -30,7 +31,8 @@ std::atomic<int> siFault{kFaultNone};
 
 // One asynchronous operation at a time, run by a worker thread started on
 // first use, or by StorageRunPending in manual mode.
-struct SJob {
+struct SJob
+{
     SStorageFile* mpFile = nullptr;
     void* mpBuffer = nullptr;
     const void* mpData = nullptr;
@@ -40,7 +42,8 @@ struct SJob {
     void* mpUser = nullptr;
 };
 
-struct SWorker {
+struct SWorker
+{
     std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mIdle;
@@ -70,23 +73,23 @@ int resultFromErrno(int error)
 {
     switch (error)
     {
-    case ENOENT:
-        return kStorageNoFile;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return kStorageAccess;
-    case ENOSPC:
-    case EDQUOT:
-        return kStorageNoSpace;
-    case EIO:
-        return kStorageCorrupt;
-    case EEXIST:
-        return kStorageExists;
-    case EBUSY:
-        return kStorageBusy;
-    default:
-        return kStorageFatal;
+        case ENOENT:
+            return kStorageNoFile;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return kStorageAccess;
+        case ENOSPC:
+        case EDQUOT:
+            return kStorageNoSpace;
+        case EIO:
+            return kStorageCorrupt;
+        case EEXIST:
+            return kStorageExists;
+        case EBUSY:
+            return kStorageBusy;
+        default:
+            return kStorageFatal;
     }
 }
 

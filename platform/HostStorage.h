@@ -18,7 +18,8 @@ namespace Qorv {
 namespace Platform {
 
 // Results: 0 or a byte count for success, these negative codes for failure.
-enum EStorageResult : int {
+enum EStorageResult : int
+{
     kStorageOk = 0,
     kStorageAccess = -1,         // permission denied, or a handle used against its mode
     kStorageBusy = -3,           // the device or the worker is busy
@@ -32,7 +33,8 @@ enum EStorageResult : int {
     kStorageFatal = -128,        // anything else
 };
 
-enum EStorageOpenMode : int {
+enum EStorageOpenMode : int
+{
     kStorageOpenRead = 1,
     kStorageOpenWrite = 2,
     kStorageOpenReadWrite = 3, // as kStorageOpenWrite: the file is replaced at close
@@ -42,7 +44,8 @@ constexpr unsigned int kStorageMaxName = 32;
 
 // An open file. Plain data owned by the caller; valid from a successful
 // StorageOpen to StorageClose.
-struct SStorageFile {
+struct SStorageFile
+{
     int miDescriptor = -1; // the file read, or the temporary file written
     int miMode = 0;
     bool mbWritten = false; // something was written: close replaces the file
@@ -84,7 +87,8 @@ int StorageReadAsync(SStorageFile* file, void* buffer, uint32_t size, StorageCal
 int StorageWriteAsync(SStorageFile* file, const void* data, uint32_t size, StorageCallback callback, void* user);
 
 // Test seams.
-enum EStorageFault : int {
+enum EStorageFault : int
+{
     kFaultNone,
     kFaultBusy,              // every call answers kStorageBusy
     kFaultWriteFails,        // writes fail with kStorageCorrupt, nothing written

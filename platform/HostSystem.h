@@ -8,7 +8,8 @@
 namespace Qorv {
 namespace Platform {
 
-enum EHostExit : int {
+enum EHostExit : int
+{
     kHostExitNone = 0,
     kHostExitPowerOff = 1,
     kHostExitRestart = 2,

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 
-
 namespace Qorv {
 namespace Platform {
 

@@ -8,7 +8,7 @@
 namespace Qorv {
 namespace Platform {
 
-constexpr uint32_t kBusClock = 243000000u;        // Hz
+constexpr uint32_t kBusClock = 243000000u;          // Hz
 constexpr uint32_t kTicksPerSecond = kBusClock / 4; // 60,750,000
 
 using TickSource = uint64_t (*)();
@@ -18,7 +18,6 @@ uint32_t GetBusClock();
 
 // Replaces the host clock; null restores it. Not for use while other threads read the time.
 void SetTickSource(TickSource source);
-
 
 } // namespace Platform
 } // namespace Qorv

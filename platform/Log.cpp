@@ -21,12 +21,12 @@ const char* marker(ELevel level)
 {
     switch (level)
     {
-    case kError:
-        return "error: ";
-    case kWarning:
-        return "warning: ";
-    default:
-        return "";
+        case kError:
+            return "error: ";
+        case kWarning:
+            return "warning: ";
+        default:
+            return "";
     }
 }
 
@@ -56,8 +56,8 @@ void PrintV(ELevel level, const char* channel, const char* format, va_list args)
         channel = "";
     // Most lines fit the stack; a long one (a script's print) goes to the heap.
     char stackLine[1024];
-    int prefixLength = std::snprintf(stackLine, sizeof(stackLine), "%s%s%s", channel, channel[0] ? ": " : "",
-                                     marker(level));
+    int prefixLength =
+        std::snprintf(stackLine, sizeof(stackLine), "%s%s%s", channel, channel[0] ? ": " : "", marker(level));
     if (prefixLength < 0 || prefixLength >= static_cast<int>(sizeof(stackLine)) / 2)
         prefixLength = 0; // a channel this long is a mistake; keep the message
     stackLine[prefixLength] = '\0';

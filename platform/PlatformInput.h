@@ -30,7 +30,8 @@ constexpr int kPadStickRadius = 56;
 constexpr int kPadSubStickRadius = 44;
 
 // Remote button bits (the stick unit's C and Z share the field).
-enum : uint32_t {
+enum : uint32_t
+{
     kRemoteLeft = 0x0001,
     kRemoteRight = 0x0002,
     kRemoteDown = 0x0004,
@@ -47,7 +48,8 @@ enum : uint32_t {
 };
 
 // Pad button bits.
-enum : uint32_t {
+enum : uint32_t
+{
     kPadLeft = 0x0001,
     kPadRight = 0x0002,
     kPadDown = 0x0004,
@@ -63,7 +65,8 @@ enum : uint32_t {
 };
 
 // Error codes of a remote read or probe.
-enum : int32_t {
+enum : int32_t
+{
     kRemoteOk = 0,
     kRemoteNoController = -1,
     kRemoteCommunicationError = -2,
@@ -75,7 +78,8 @@ enum : int32_t {
 };
 
 // Device types of a remote sample.
-enum : int32_t {
+enum : int32_t
+{
     kDevicePlainRemote = 0,
     kDeviceStickUnit = 1,
     kDeviceClassic = 2,
@@ -83,10 +87,17 @@ enum : int32_t {
 };
 
 // Error codes of a pad status entry.
-enum : int8_t { kPadOk = 0, kPadNoController = -1, kPadNotReady = -2, kPadTransferError = -3 };
+enum : int8_t
+{
+    kPadOk = 0,
+    kPadNoController = -1,
+    kPadNotReady = -2,
+    kPadTransferError = -3
+};
 
 // One remote sample, as the remote library delivers it.
-struct SRemoteSample {
+struct SRemoteSample
+{
     uint32_t muButtons = 0;
     float mfAccel[3] = {0.0f, 0.0f, 0.0f};     // remote acceleration, in g
     float mfPointer[2] = {0.0f, 0.0f};         // -1..1, -1 = left or top
@@ -100,7 +111,8 @@ struct SRemoteSample {
 };
 
 // One pad status entry. Sticks are raw pad units, up positive.
-struct SPadStatus {
+struct SPadStatus
+{
     uint16_t muButtons = 0;
     int8_t miStickX = 0;
     int8_t miStickY = 0;
@@ -142,7 +154,12 @@ void RecalibratePads(uint32_t mask);
 
 // --- Backend selection --------------------------------------------------
 
-enum EBackend { kBackendHost, kBackendScripted, kBackendManual };
+enum EBackend
+{
+    kBackendHost,
+    kBackendScripted,
+    kBackendManual
+};
 
 // Resets every device: host and scripted start with remote 0 connected with
 // its stick unit, manual with nothing connected.
@@ -162,14 +179,16 @@ uint32_t ScriptFrame();
 
 // --- Device state (written by the backends and by tests) ----------------
 
-struct SRemoteDevice {
+struct SRemoteDevice
+{
     bool mbConnected = false;
     int32_t miError = kRemoteOk; // reported while connected
     int32_t miBattery = 4;       // 0-4
     SRemoteSample mLive;         // the newest sample
 };
 
-struct SPadDevice {
+struct SPadDevice
+{
     bool mbConnected = false;
     int8_t miError = kPadOk; // reported while connected
     SPadStatus mLive;

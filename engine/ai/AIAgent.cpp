@@ -2,9 +2,9 @@
 
 #include "engine/ai/AgentManager.h"
 #include "engine/ai/BehaviorEmpty.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/ai/PerceiveEmpty.h"
 #include "engine/ai/ResponseEmpty.h"
+#include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
 
 namespace Qorv {
@@ -75,8 +75,7 @@ bool AIAgent::_exchange(ProcessManager& manager, Process* current, Process* next
     if (current && !mpManager->RemoveFromManager(manager, current, this))
         return false;
     if (!mpManager->AddToManager(manager, next, this))
-        Log::Warning("AIAgent", "process %p is not scheduled: the addition queue is full",
-                     static_cast<void*>(next));
+        Log::Warning("AIAgent", "process %p is not scheduled: the addition queue is full", static_cast<void*>(next));
     return true;
 }
 
@@ -144,8 +143,7 @@ void AIAgent::_release(AgentBehavior* behavior)
         return;
     if (mbBehaviorRemovalLost)
     {
-        Log::Warning("AIAgent", "behaviour %p kept alive: it may still be scheduled",
-                     static_cast<void*>(behavior));
+        Log::Warning("AIAgent", "behaviour %p kept alive: it may still be scheduled", static_cast<void*>(behavior));
         return;
     }
     delete behavior;

@@ -12,8 +12,7 @@ class AgentBehavior : public Process
 public:
     AgentBehavior(uint32_t firstParameter, uint32_t frequency, bool replaceable = false)
         : Process(firstParameter, frequency), mbReplaceable(replaceable)
-    {
-    }
+    {}
 
     void AddReference() { ++muReferences; }
     // True when the last reference went: the caller deletes the behaviour.

@@ -21,9 +21,11 @@ uint32_t Process::Execute(ProcessParameters&, float)
     return 1;
 }
 
-void Process::Start(ProcessParameters&) {}
+void Process::Start(ProcessParameters&)
+{}
 
-void Process::Stop(ProcessParameters&) {}
+void Process::Stop(ProcessParameters&)
+{}
 
 void* Process::operator new(size_t size) noexcept
 {

@@ -18,8 +18,8 @@ public:
     uint32_t muFrequency = 0;
     uint32_t muPhase = 0;
     Process* mpProcess = nullptr;
-    void* mpData = nullptr;       // the owner given when scheduled (an agent)
-    float mfSinceLastRun = 0.0f;  // seconds
+    void* mpData = nullptr;        // the owner given when scheduled (an agent)
+    float mfSinceLastRun = 0.0f;   // seconds
     float mfSinceScheduled = 0.0f; // seconds
 };
 

@@ -1,8 +1,8 @@
 #include "engine/collision/CollisionMeshHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/asset/OpaqueAsset.h"
+#include "engine/core/memory/Memory.h"
 
 namespace {
 

@@ -49,16 +49,16 @@ float DampedFloat::_phaseLength(EPhase phase) const
 {
     switch (phase)
     {
-    case kHold:
-        return mfHold;
-    case kAccelerate:
-        return mfAccel;
-    case kCruise:
-        return mfCruise;
-    case kDecelerate:
-        return mfDecel;
-    default:
-        return 0.0f;
+        case kHold:
+            return mfHold;
+        case kAccelerate:
+            return mfAccel;
+        case kCruise:
+            return mfCruise;
+        case kDecelerate:
+            return mfDecel;
+        default:
+            return 0.0f;
     }
 }
 
@@ -66,16 +66,16 @@ float DampedFloat::_rateAt(EPhase phase, float time) const
 {
     switch (phase)
     {
-    case kHold:
-        return mfStartRate;
-    case kAccelerate:
-        return mfStartRate + (mfCruiseRate - mfStartRate) * (time / mfAccel);
-    case kCruise:
-        return mfCruiseRate;
-    case kDecelerate:
-        return mfCruiseRate * (1.0f - time / mfDecel);
-    default:
-        return 0.0f;
+        case kHold:
+            return mfStartRate;
+        case kAccelerate:
+            return mfStartRate + (mfCruiseRate - mfStartRate) * (time / mfAccel);
+        case kCruise:
+            return mfCruiseRate;
+        case kDecelerate:
+            return mfCruiseRate * (1.0f - time / mfDecel);
+        default:
+            return 0.0f;
     }
 }
 

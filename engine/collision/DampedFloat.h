@@ -2,9 +2,17 @@
 // A float that approaches its target through timed phases: hold the current
 // rate, accelerate, cruise, decelerate to rest on the target. The cruise rate
 // is planned so that the four phases end exactly on the target.
-class DampedFloat {
+class DampedFloat
+{
 public:
-    enum EPhase { kHold = 0, kAccelerate = 1, kCruise = 2, kDecelerate = 3, kDone = 4 };
+    enum EPhase
+    {
+        kHold = 0,
+        kAccelerate = 1,
+        kCruise = 2,
+        kDecelerate = 3,
+        kDone = 4
+    };
 
     // Times in seconds; a negative decel takes accel's value. Replans from the
     // current value and rate; times adding up to 0 or less snap to the target.

@@ -13,7 +13,7 @@ class CGameRigidBody;
 
 struct SBodyEnterData
 {
-    CGameRigidBody* mpBody = nullptr;               // the other party, null when it is no game body
-    Qorv::PhysicsKit::Shape* mpShape = nullptr;     // its root shape
-    uint32_t muShapeKey = 0xFFFFFFFFu;              // the part that touched; 0xFFFFFFFF: the whole shape
+    CGameRigidBody* mpBody = nullptr;           // the other party, null when it is no game body
+    Qorv::PhysicsKit::Shape* mpShape = nullptr; // its root shape
+    uint32_t muShapeKey = 0xFFFFFFFFu;          // the part that touched; 0xFFFFFFFF: the whole shape
 };

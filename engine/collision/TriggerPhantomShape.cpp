@@ -61,8 +61,7 @@ void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second)
 
 TriggerPhantomShape::TriggerPhantomShape(CRigidBodyOwner* owner)
     : mpOwner(owner), mpShape(Qorv::PhysicsKit::Shape::CreateTrigger(this))
-{
-}
+{}
 
 TriggerPhantomShape::~TriggerPhantomShape()
 {

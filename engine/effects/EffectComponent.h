@@ -38,7 +38,7 @@ public:
     int GetRefCount() const { return miRefCount; }
 
     SfxParams mCommon;
-    ParticleParams mParticle; // type 0
+    ParticleParams mParticle;   // type 0
     int32_t miArchetypeId = -1; // the archetype that filled it; shared systems are found by it
 
 private:

@@ -40,8 +40,8 @@ bool EffectDefinition::SetComponentCount(unsigned int count)
     _dropComponents();
     if (count == 0)
         return true;
-    mapComponents = static_cast<EffectComponent**>(
-        Memory::Malloc(sizeof(EffectComponent*) * count, &sComponentArrayToken, 16));
+    mapComponents =
+        static_cast<EffectComponent**>(Memory::Malloc(sizeof(EffectComponent*) * count, &sComponentArrayToken, 16));
     if (!mapComponents)
         return false;
     std::memset(mapComponents, 0, sizeof(EffectComponent*) * count);

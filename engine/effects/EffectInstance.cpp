@@ -27,7 +27,8 @@ Sphere Merge(const Sphere& a, const Sphere& b)
 // Drops the components that have left the timed-effect pool.
 void DropEnded(FixedArrayBase<TimedEffect*>& effects)
 {
-    for (int32_t i = 0; i < effects.GetCount();) {
+    for (int32_t i = 0; i < effects.GetCount();)
+    {
         if (TimedEffect::DoesExist(effects[i]))
             ++i;
         else
@@ -51,9 +52,11 @@ void EffectInstance::RemoveEffects()
 void EffectInstance::KillEffects()
 {
     ParticleManager* particles = ParticleManager::GetInstance();
-    for (int32_t i = 0; i < mParticles.GetCount();) {
+    for (int32_t i = 0; i < mParticles.GetCount();)
+    {
         ParticleSysInst& entry = mParticles[i];
-        if (entry.mpSystem && entry.mpSystem->IsShared()) {
+        if (entry.mpSystem && entry.mpSystem->IsShared())
+        {
             if (particles)
                 particles->RemoveSystem(entry);
             mParticles.RemoveAt(i);
@@ -69,8 +72,10 @@ void EffectInstance::KillEffects()
 bool EffectInstance::DropFinished(bool particles, bool timed)
 {
     ParticleManager* manager = ParticleManager::GetInstance();
-    for (int32_t i = 0; particles && i < mParticles.GetCount();) {
-        if (mParticles[i].mpSystem && !mParticles[i].mpSystem->IsDead()) {
+    for (int32_t i = 0; particles && i < mParticles.GetCount();)
+    {
+        if (mParticles[i].mpSystem && !mParticles[i].mpSystem->IsDead())
+        {
             ++i;
             continue;
         }
@@ -78,7 +83,8 @@ bool EffectInstance::DropFinished(bool particles, bool timed)
             manager->RemoveSystem(mParticles[i]);
         mParticles.RemoveAt(i);
     }
-    if (timed) {
+    if (timed)
+    {
         DropEnded(mSprites);
         DropEnded(mGeometry);
     }
@@ -90,7 +96,8 @@ void EffectInstance::UpdateBounds()
     bool have = false;
     Sphere sphere;
     ParticleManager* manager = ParticleManager::GetInstance();
-    if (mParticles.GetCount() > 0 && manager) {
+    if (mParticles.GetCount() > 0 && manager)
+    {
         AxisAlignedBox box;
         for (int32_t i = 0; i < mParticles.GetCount(); ++i)
             manager->GetBoundingBox(mParticles[i], box);
@@ -100,7 +107,8 @@ void EffectInstance::UpdateBounds()
     }
     const FixedArrayBase<TimedEffect*>* lists[2] = {&mSprites, &mGeometry};
     for (const FixedArrayBase<TimedEffect*>* list : lists)
-        for (int32_t i = 0; i < list->GetCount(); ++i) {
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+        {
             Sphere one;
             one.mCenter = (*list)[i]->GetPosition();
             one.mfRadius = kSpriteRadius;

@@ -14,9 +14,11 @@ uint32_t After(uint32_t id)
 uint32_t EffectMap::Add(EffectInstance* instance)
 {
     uint32_t id = muNextId;
-    for (unsigned int tried = 0; tried < kBucketCount; ++tried, id = After(id)) {
+    for (unsigned int tried = 0; tried < kBucketCount; ++tried, id = After(id))
+    {
         SSlot* bucket = maSlots[id % kBucketCount];
-        for (unsigned int i = 0; i < kSlotsPerBucket; ++i) {
+        for (unsigned int i = 0; i < kSlotsPerBucket; ++i)
+        {
             if (bucket[i].muId != 0)
                 continue;
             bucket[i].muId = id;
@@ -35,7 +37,8 @@ void EffectMap::Remove(uint32_t id)
         return;
     SSlot* bucket = maSlots[id % kBucketCount];
     for (unsigned int i = 0; i < kSlotsPerBucket; ++i)
-        if (bucket[i].muId == id) {
+        if (bucket[i].muId == id)
+        {
             bucket[i] = SSlot();
             return;
         }

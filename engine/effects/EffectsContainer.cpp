@@ -15,8 +15,10 @@ EffectDefinition* EffectsContainer::create()
 {
     const int start = miLastTaken < 0 ? 0 : (miLastTaken + 1) % kSlotCount;
     int slot = start;
-    do {
-        if (maSlots[slot].miSlot == -1) {
+    do
+    {
+        if (maSlots[slot].miSlot == -1)
+        {
             EffectDefinition& definition = maSlots[slot];
             definition.clear();
             definition.miSlot = slot;
@@ -31,7 +33,8 @@ EffectDefinition* EffectsContainer::create()
 
 void EffectsContainer::release(int slot)
 {
-    for (EffectDefinition& definition : maSlots) {
+    for (EffectDefinition& definition : maSlots)
+    {
         if (definition.miSlot == -1 || (slot != -1 && definition.miSlot != slot))
             continue;
         definition.release();

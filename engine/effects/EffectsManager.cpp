@@ -39,7 +39,8 @@ EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ?
     mpInstances = static_cast<EffectInstance*>(Memory::Malloc(sizeof(EffectInstance) * kMaxInstances, nullptr, 16));
     if (!mpInstances)
         return;
-    for (uint32_t i = 0; i < kMaxInstances; ++i) {
+    for (uint32_t i = 0; i < kMaxInstances; ++i)
+    {
         new (&mpInstances[i]) EffectInstance();
         mpInstances[i].muPoolIndex = i;
         mauFreeStack[i] = i; // the last record is taken first
@@ -52,8 +53,8 @@ EffectsManager::~EffectsManager()
     ParticleManager::DestroyInstance();
     TimedEffect::RemoveAll();
     mContainer.release(-1);
-    while (mActive.PopFront()) {
-    }
+    while (mActive.PopFront())
+    {}
     Memory::Free(mpInstances);
 }
 
@@ -86,7 +87,8 @@ uint32_t EffectsManager::AddEffect(int effectId, const Vector3& position)
     instance.mVelocity = Vector3();
     mActive.PushBack(&instance.mNode);
     _addComponents(instance, *definition);
-    if (instance.IsEmpty()) {
+    if (instance.IsEmpty())
+    {
         RemoveEffect(id);
         return 0;
     }
@@ -96,48 +98,55 @@ uint32_t EffectsManager::AddEffect(int effectId, const Vector3& position)
 void EffectsManager::_addComponents(EffectInstance& instance, const EffectDefinition& definition)
 {
     ParticleManager* particles = ParticleManager::GetInstance();
-    for (unsigned int i = 0; i < definition.GetComponentCount(); ++i) {
+    for (unsigned int i = 0; i < definition.GetComponentCount(); ++i)
+    {
         EffectComponent* component = definition.GetComponent(i);
         if (!component)
             continue;
-        switch (component->GetEffectType()) {
-        case kEffectParticleSystem: {
-            if (!particles)
-                break;
-            if (component->mParticle.muAlternativeParticle != 0)
-                component->mParticle.miParticleType = ParticleParams::kParticleAlternative;
-            const bool shared = component->mCommon.mbSharedSystem != 0;
-            ParticleSysInst entry;
-            entry.mpSystem = shared ? particles->FindSysByArchID(component->miArchetypeId) : nullptr;
-            const bool built = entry.mpSystem == nullptr;
-            if (built)
-                entry.mpSystem = particles->AddSystem(component->mCommon, component->mParticle, component->miArchetypeId);
-            if (entry.mpSystem && shared) {
-                entry.miHandle = particles->AddSystemInstance(entry.mpSystem, instance.mPosition);
-                if (entry.miHandle < 0) {
-                    // Without a record of its own the instance must not own a system others may share.
-                    if (built)
-                        particles->RemoveSystem(entry);
+        switch (component->GetEffectType())
+        {
+            case kEffectParticleSystem:
+            {
+                if (!particles)
                     break;
+                if (component->mParticle.muAlternativeParticle != 0)
+                    component->mParticle.miParticleType = ParticleParams::kParticleAlternative;
+                const bool shared = component->mCommon.mbSharedSystem != 0;
+                ParticleSysInst entry;
+                entry.mpSystem = shared ? particles->FindSysByArchID(component->miArchetypeId) : nullptr;
+                const bool built = entry.mpSystem == nullptr;
+                if (built)
+                    entry.mpSystem =
+                        particles->AddSystem(component->mCommon, component->mParticle, component->miArchetypeId);
+                if (entry.mpSystem && shared)
+                {
+                    entry.miHandle = particles->AddSystemInstance(entry.mpSystem, instance.mPosition);
+                    if (entry.miHandle < 0)
+                    {
+                        // Without a record of its own the instance must not own a system others may share.
+                        if (built)
+                            particles->RemoveSystem(entry);
+                        break;
+                    }
                 }
-            }
-            if (entry.mpSystem && !instance.AddParticleSystem(entry))
-                particles->RemoveSystem(entry);
-            break;
-        }
-        case kEffectSprite:
-        case kEffectGeometry: {
-            TimedEffect* effect = TimedEffect::Add(component->mCommon);
-            if (!effect)
+                if (entry.mpSystem && !instance.AddParticleSystem(entry))
+                    particles->RemoveSystem(entry);
                 break;
-            const bool added = component->GetEffectType() == kEffectSprite ? instance.AddSprite(effect)
-                                                                           : instance.AddGeometry(effect);
-            if (!added)
-                TimedEffect::Remove(effect);
-            break;
-        }
-        default:
-            break;
+            }
+            case kEffectSprite:
+            case kEffectGeometry:
+            {
+                TimedEffect* effect = TimedEffect::Add(component->mCommon);
+                if (!effect)
+                    break;
+                const bool added = component->GetEffectType() == kEffectSprite ? instance.AddSprite(effect)
+                                                                               : instance.AddGeometry(effect);
+                if (!added)
+                    TimedEffect::Remove(effect);
+                break;
+            }
+            default:
+                break;
         }
     }
 }
@@ -211,7 +220,8 @@ void EffectsManager::SetEffectPosRot(uint32_t id, const Vector3& position, const
 void EffectsManager::_applyTransform(EffectInstance& instance)
 {
     ParticleManager* particles = ParticleManager::GetInstance();
-    for (unsigned int i = 0; i < instance.GetParticleSystemCount() && particles; ++i) {
+    for (unsigned int i = 0; i < instance.GetParticleSystemCount() && particles; ++i)
+    {
         const ParticleSysInst& entry = instance.GetParticleSystem(i);
         entry.mpSystem->SetEmitterVelocity(instance.mVelocity);
         entry.mpSystem->SetOrientation(instance.mOrientation);
@@ -270,8 +280,10 @@ void EffectsManager::UpdateEffects(float dt)
     ParticleManager* particles = ParticleManager::GetInstance();
     const bool particlesEnded = particles && particles->Update(dt);
     const bool timedEnded = TimedEffect::Update(dt);
-    if (particlesEnded || timedEnded) {
-        for (ListNode* node = mActive.GetHead(); node;) {
+    if (particlesEnded || timedEnded)
+    {
+        for (ListNode* node = mActive.GetHead(); node;)
+        {
             ListNode* next = node->GetNext();
             EffectInstance& instance = *static_cast<EffectInstance*>(node->GetData());
             if (instance.DropFinished(particlesEnded, timedEnded))
@@ -288,7 +300,8 @@ void EffectsManager::RenderEffects(Camera*, unsigned int view)
     if (view >= muViews)
         return;
     ParticleManager* particles = ParticleManager::GetInstance();
-    for (ListNode* node = mActive.GetHead(); node; node = node->GetNext()) {
+    for (ListNode* node = mActive.GetHead(); node; node = node->GetNext())
+    {
         EffectInstance& instance = *static_cast<EffectInstance*>(node->GetData());
         const bool visible = _visibleBit(instance.muPoolIndex, view);
         for (unsigned int i = 0; particles && i < instance.GetParticleSystemCount(); ++i)

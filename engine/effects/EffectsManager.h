@@ -49,7 +49,7 @@ public:
     uint32_t AddEffect(int effectId, const Vector3& position);
     // 1 when the instance was live and is now removed with all of its components, else 0.
     int RemoveEffect(uint32_t id);
-    int EnableEffect(uint32_t id); // 1 when found
+    int EnableEffect(uint32_t id);    // 1 when found
     int DisableEmission(uint32_t id); // 1 when found live
     int EnableEmission(uint32_t id);
     void SetEffectPosRot(uint32_t id, const Vector3& position, const Quat& rotation);

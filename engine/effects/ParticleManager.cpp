@@ -45,7 +45,8 @@ ParticleSystem* ParticleManager::AddSystem(const SfxParams& common, const Partic
     if (particle.miParticleType != ParticleParams::kParticleSprite &&
         particle.miParticleType != ParticleParams::kParticleStreak)
         return nullptr;
-    const float rate = particle.mfEmissionRate - particle.mfEmissionRateRange + frand(2.0f * particle.mfEmissionRateRange);
+    const float rate =
+        particle.mfEmissionRate - particle.mfEmissionRateRange + frand(2.0f * particle.mfEmissionRateRange);
     const float lifespan =
         particle.mfEmitterLifespan - particle.mfEmitterLifespanRange + frand(2.0f * particle.mfEmitterLifespanRange);
     ParticleSystem* system = &maSystems[mauFreeSlots[--muFreeCount]];
@@ -58,7 +59,8 @@ int32_t ParticleManager::AddSystemInstance(ParticleSystem* system, const Vector3
 {
     if (!system)
         return -1;
-    for (unsigned int tried = 0; tried < kMaxInstances; ++tried) {
+    for (unsigned int tried = 0; tried < kMaxInstances; ++tried)
+    {
         const unsigned int index = (muSearchCursor + tried) % kMaxInstances;
         SInstanceRecord& record = maInstances[index];
         if (record.miHandle != -1)
@@ -87,9 +89,11 @@ void ParticleManager::RemoveSystem(const ParticleSysInst& inst)
     ParticleSystem* system = inst.mpSystem;
     if (!system)
         return;
-    if (inst.miHandle >= 0 && inst.miHandle < static_cast<int32_t>(kMaxInstances)) {
+    if (inst.miHandle >= 0 && inst.miHandle < static_cast<int32_t>(kMaxInstances))
+    {
         SInstanceRecord& record = maInstances[inst.miHandle];
-        if (record.mpSystem == system) {
+        if (record.mpSystem == system)
+        {
             record.miHandle = -1;
             record.mpSystem = nullptr;
         }
@@ -101,7 +105,8 @@ void ParticleManager::RemoveSystem(const ParticleSysInst& inst)
 
 void ParticleManager::_destroySystem(ParticleSystem* system)
 {
-    for (unsigned int i = 0; i < muLiveCount; ++i) {
+    for (unsigned int i = 0; i < muLiveCount; ++i)
+    {
         if (mapLive[i] != system)
             continue;
         for (unsigned int j = i + 1; j < muLiveCount; ++j)
@@ -207,11 +212,13 @@ void ParticleManager::GetBoundingBox(const ParticleSysInst& inst, AxisAlignedBox
 bool ParticleManager::Update(float dt)
 {
     bool finished = false;
-    for (unsigned int i = 0; i < muLiveCount; ++i) {
+    for (unsigned int i = 0; i < muLiveCount; ++i)
+    {
         ParticleSystem* system = mapLive[i];
         if (system->IsDead())
             continue;
-        if (!system->Update(dt, _anyInstanceEnabled(*system))) {
+        if (!system->Update(dt, _anyInstanceEnabled(*system)))
+        {
             system->MarkDead();
             finished = true;
         }

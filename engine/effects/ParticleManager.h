@@ -6,8 +6,8 @@
 // are marked dead by Update and stay until the effects manager removes them.
 #include <cstdint>
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/effects/ParticleSystem.h"
 
 namespace Qorv {

@@ -36,7 +36,7 @@ public:
     // Advances the emitter; false once the system has finished. Ages only
     // while one of its instances is enabled.
     bool Update(float dt, bool anyInstanceEnabled);
-    void Kill();       // emission stops for good; live particles run out
+    void Kill(); // emission stops for good; live particles run out
     void MarkDead() { mbDead = true; }
 
     void SetEmitting(bool on) { mbEmitting = on && !mbKilled; }

@@ -5,7 +5,8 @@ namespace Qorv {
 void SfxParams::Clear()
 {
     for (int curve = 0; curve < 4; ++curve)
-        for (int point = 0; point < 4; ++point) {
+        for (int point = 0; point < 4; ++point)
+        {
             mafColorCurves[curve][point] = 1.0f;
             mafScaleCurves[curve][point] = 1.0f;
         }

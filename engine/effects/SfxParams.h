@@ -29,12 +29,12 @@ struct SfxParams
     float mafScaleCurves[4][4];
     float mfSpeed;
     float mfMovementFrequency;
-    float mfRotationSpeed;      // turns per second
+    float mfRotationSpeed; // turns per second
     float mfRotationSpeedRange;
-    float mfLifetime;           // seconds; negative: unlimited
+    float mfLifetime; // seconds; negative: unlimited
     float mfScaleLow;
     float mfScaleHigh;
-    uint8_t mbSharedSystem;     // every instance of the component uses one particle system
+    uint8_t mbSharedSystem; // every instance of the component uses one particle system
 };
 
 } // namespace Qorv

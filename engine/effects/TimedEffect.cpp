@@ -17,7 +17,8 @@ TimedEffect* Pool()
 TimedEffect* TimedEffect::Add(const SfxParams& common)
 {
     TimedEffect* pool = Pool();
-    for (unsigned int i = 0; i < kPoolSize; ++i) {
+    for (unsigned int i = 0; i < kPoolSize; ++i)
+    {
         TimedEffect& effect = pool[i];
         if (effect.mbLive)
             continue;
@@ -45,13 +46,15 @@ bool TimedEffect::Update(float dt)
 {
     bool finished = false;
     TimedEffect* pool = Pool();
-    for (unsigned int i = 0; i < kPoolSize; ++i) {
+    for (unsigned int i = 0; i < kPoolSize; ++i)
+    {
         TimedEffect& effect = pool[i];
         if (!effect.mbLive)
             continue;
         if (effect.mbEnabled)
             effect.mfAge += dt;
-        if (effect.mbKilled || (effect.mfLifetime >= 0.0f && effect.mfAge >= effect.mfLifetime)) {
+        if (effect.mbKilled || (effect.mfLifetime >= 0.0f && effect.mfAge >= effect.mfLifetime))
+        {
             effect.mbLive = false;
             finished = true;
         }

@@ -10,7 +10,8 @@ namespace Qorv {
 class HudElement;
 class SpriteRenderer;
 
-class Hud {
+class Hud
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 

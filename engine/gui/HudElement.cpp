@@ -127,20 +127,34 @@ void HudElement::GetAnchor(float& x, float& y) const
 {
     switch (muXAlignment)
     {
-    case 0: x = mfLeft + mfX; break;
-    case 1: x = mfX + (mfLeft + mfRight) * 0.5f; break;
-    case 2: x = mfRight + mfX; break;
-    default: x = 0.0f; break;
+        case 0:
+            x = mfLeft + mfX;
+            break;
+        case 1:
+            x = mfX + (mfLeft + mfRight) * 0.5f;
+            break;
+        case 2:
+            x = mfRight + mfX;
+            break;
+        default:
+            x = 0.0f;
+            break;
     }
     switch (muYAlignment)
     {
-    case 0: y = mfBottom + mfY; break;
-    case 1: y = mfY + (mfTop + mfBottom) * 0.5f; break;
-    case 2: y = mfTop + mfY; break;
-    default: // an unknown y alignment loses both coordinates
-        x = 0.0f;
-        y = 0.0f;
-        break;
+        case 0:
+            y = mfBottom + mfY;
+            break;
+        case 1:
+            y = mfY + (mfTop + mfBottom) * 0.5f;
+            break;
+        case 2:
+            y = mfTop + mfY;
+            break;
+        default: // an unknown y alignment loses both coordinates
+            x = 0.0f;
+            y = 0.0f;
+            break;
     }
 }
 

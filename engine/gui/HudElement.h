@@ -11,14 +11,15 @@ class HudSprite;
 class HudText;
 class SpriteRenderer;
 
-class HudElement {
+class HudElement
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
     static constexpr unsigned kMaxTexts = 64;
     static constexpr unsigned kMaxSprites = 64;
 
-    HudElement(); // the screen rectangle is the frame buffer's
+    HudElement();  // the screen rectangle is the frame buffer's
     ~HudElement(); // releases and detaches every atom
     HudElement(const HudElement&) = delete;
     HudElement& operator=(const HudElement&) = delete;

@@ -6,13 +6,14 @@ namespace Qorv {
 
 class Hud;
 
-class HudManager {
+class HudManager
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
     static constexpr unsigned kMaxHuds = 8;
 
-    static HudManager* Open(); // creates the registry once and returns it
+    static HudManager* Open();     // creates the registry once and returns it
     static HudManager* Instance(); // null before Open
 
     void Reset() { muCount = 0; }

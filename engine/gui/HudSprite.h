@@ -13,7 +13,8 @@ class HudElement;
 class SpriteBank;
 class SpriteRenderer;
 
-class HudSprite {
+class HudSprite
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 

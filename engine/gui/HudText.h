@@ -14,12 +14,16 @@ class HudElement;
 class SpriteBank;
 class SpriteRenderer;
 
-class HudText {
+class HudText
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
     static constexpr unsigned kMaxLength = 287; // characters; the terminator makes 288
-    enum : unsigned { kFlagHidden = 0x1 };
+    enum : unsigned
+    {
+        kFlagHidden = 0x1
+    };
 
     HudText();
     ~HudText(); // leaves its element

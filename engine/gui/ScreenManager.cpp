@@ -9,15 +9,12 @@ ScreenManager& ScreenManager::Instance()
 }
 
 void ScreenManager::Init()
-{
-}
+{}
 
 void ScreenManager::Update(float)
-{
-}
+{}
 
 void ScreenManager::Render()
-{
-}
+{}
 
 } // namespace Qorv

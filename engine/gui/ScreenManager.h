@@ -6,11 +6,13 @@
 namespace Qorv {
 
 // How the screens read their controller: seven values in this field order.
-struct UserInputControllerConfig {
+struct UserInputControllerConfig
+{
     uint32_t muValues[7];
 };
 
-class ScreenManager {
+class ScreenManager
+{
 public:
     static ScreenManager& Instance();
     static void Init();

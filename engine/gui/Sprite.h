@@ -10,13 +10,29 @@ namespace Qorv {
 
 struct SpriteDefinition;
 
-class Sprite {
+class Sprite
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
-    enum SpriteXAlignment { kAlignLeft, kAlignCentreX, kAlignRight };
-    enum SpriteYAlignment { kAlignBottom, kAlignCentreY, kAlignTop };
-    enum : unsigned { kFlagHFlip = 0x1, kFlagVFlip = 0x2, kFlagHidden = 0x4 };
+    enum SpriteXAlignment
+    {
+        kAlignLeft,
+        kAlignCentreX,
+        kAlignRight
+    };
+    enum SpriteYAlignment
+    {
+        kAlignBottom,
+        kAlignCentreY,
+        kAlignTop
+    };
+    enum : unsigned
+    {
+        kFlagHFlip = 0x1,
+        kFlagVFlip = 0x2,
+        kFlagHidden = 0x4
+    };
 
     void SetFlags(unsigned flags) { muFlags |= flags; }
     void ClearFlags(unsigned flags) { muFlags &= ~flags; }

@@ -6,7 +6,8 @@ namespace Qorv {
 class Sprite;
 struct SpriteDefinition;
 
-class SpriteBank {
+class SpriteBank
+{
 public:
     void SetDefinitions(const SpriteDefinition* definitions, unsigned count);
     // Null when the bank has no such definition.

@@ -9,8 +9,7 @@ SpriteBankManager& SpriteBankManager::Instance()
 }
 
 void SpriteBankManager::DestroyAllBanks()
-{
-}
+{}
 
 SpriteBank* SpriteBankManager::GetBankByName(const char*) const
 {

@@ -4,7 +4,8 @@ namespace Qorv {
 
 class SpriteBank;
 
-class SpriteBankManager {
+class SpriteBankManager
+{
 public:
     static constexpr unsigned kBankSlots = 32;
 

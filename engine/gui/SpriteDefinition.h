@@ -5,7 +5,8 @@ namespace Gx {
 struct TexObj;
 }
 
-struct SpriteDefinition {
+struct SpriteDefinition
+{
     const Gx::TexObj* mpTexture; // null: a flat rectangle
     float mfU0, mfV0, mfU1, mfV1;
     // The frame's inclusive texel rectangle in its texture.

@@ -12,12 +12,10 @@
 namespace Qorv {
 
 SpriteRenderer::SpriteRenderer(const char* name, unsigned capacity, bool)
-    : mpName(name),
-      mpSprites(static_cast<Sprite**>(
-          Memory::Malloc(sizeof(Sprite*) * (capacity ? capacity : 1), &Memory::DefaultToken))),
+    : mpName(name), mpSprites(static_cast<Sprite**>(
+                        Memory::Malloc(sizeof(Sprite*) * (capacity ? capacity : 1), &Memory::DefaultToken))),
       muCapacity(mpSprites ? capacity : 0)
-{
-}
+{}
 
 SpriteRenderer::~SpriteRenderer()
 {

@@ -9,7 +9,8 @@ struct Color;
 class Raster;
 class Sprite;
 
-class SpriteRenderer {
+class SpriteRenderer
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 

@@ -30,7 +30,8 @@ bool Text::ReserveBufferLength(unsigned length)
     if (mpRenderer || length <= muCapacity)
         return length <= muCapacity;
     auto* sprites = static_cast<Sprite*>(Memory::Malloc(sizeof(Sprite) * length, &Memory::DefaultToken));
-    auto* string = static_cast<unsigned short*>(Memory::Malloc(sizeof(unsigned short) * (length + 1), &Memory::DefaultToken));
+    auto* string =
+        static_cast<unsigned short*>(Memory::Malloc(sizeof(unsigned short) * (length + 1), &Memory::DefaultToken));
     if (!sprites || !string)
     {
         Memory::Free(sprites);

@@ -13,11 +13,15 @@ class Sprite;
 class SpriteBank;
 class SpriteRenderer;
 
-class Text {
+class Text
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
-    enum : unsigned { kFlagHidden = 0x1 };
+    enum : unsigned
+    {
+        kFlagHidden = 0x1
+    };
 
     Text() = default;
     ~Text(); // removes it from its renderer

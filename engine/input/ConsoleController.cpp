@@ -1,8 +1,8 @@
 #include "engine/input/ConsoleController.h"
 
+#include "engine/core/system/Mutex.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/InputClock.h"
-#include "engine/core/system/Mutex.h"
 #include "engine/input/VibrationDevice.h"
 #include "platform/PlatformInput.h"
 
@@ -12,7 +12,8 @@ namespace {
 
 // Holds the vibration mutex for a scope; before the service exists there is
 // no second thread to guard against.
-class VibrationLock {
+class VibrationLock
+{
 public:
     VibrationLock() : mpMutex(_vibrationMutex())
     {

@@ -23,22 +23,25 @@
 namespace Qorv {
 namespace Controls {
 
-enum EConsoleControllerType : int {
+enum EConsoleControllerType : int
+{
     kControllerTypeNone = -1,
     kControllerTypeRemote = 0,
     kControllerTypePad = 1,
 };
 
 // Physical status values.
-enum : int {
-    kStatusNone = 0,         // unbound, or no configuration
+enum : int
+{
+    kStatusNone = 0, // unbound, or no configuration
     kStatusDisconnected = 2,
-    kStatusError = 3,        // not ready or an unknown error
-    kStatusHeld = 4,         // connected, no fresh data: values held
-    kStatusFresh = 5,        // connected with fresh data
+    kStatusError = 3, // not ready or an unknown error
+    kStatusHeld = 4,  // connected, no fresh data: values held
+    kStatusFresh = 5, // connected with fresh data
 };
 
-class ConsoleController {
+class ConsoleController
+{
 public:
     static constexpr int kInputCount = 25;
 

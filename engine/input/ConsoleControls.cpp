@@ -17,7 +17,8 @@ namespace {
 using PlatformInput::SPadStatus;
 using PlatformInput::SRemoteSample;
 
-struct SInfoQuery {
+struct SInfoQuery
+{
     int32_t miBattery = 4; // 0-4, from the last completed query
     std::atomic<bool> mbActive{false};
     InputStopWatch mTimer;
@@ -110,16 +111,20 @@ void PollPads()
         ConsoleController& pad = sPadControllerArray[port];
         switch (sPadStatus[port].miError)
         {
-        case PlatformInput::kPadOk:
-            pad._setStatus(kStatusFresh);
-            ReadPadInputs(pad, sPadStatus[port]);
-            break;
-        case PlatformInput::kPadNoController:
-            pad._setStatus(kStatusDisconnected);
-            resetMask |= 0x80000000u >> port;
-            break;
-        case PlatformInput::kPadTransferError: pad._setStatus(kStatusHeld); break;
-        default: pad._setStatus(kStatusError); break;
+            case PlatformInput::kPadOk:
+                pad._setStatus(kStatusFresh);
+                ReadPadInputs(pad, sPadStatus[port]);
+                break;
+            case PlatformInput::kPadNoController:
+                pad._setStatus(kStatusDisconnected);
+                resetMask |= 0x80000000u >> port;
+                break;
+            case PlatformInput::kPadTransferError:
+                pad._setStatus(kStatusHeld);
+                break;
+            default:
+                pad._setStatus(kStatusError);
+                break;
         }
     }
     if (resetMask)
@@ -129,10 +134,9 @@ void PollPads()
 void ReadRemoteInputs(ConsoleController& remote, int count)
 {
     static const uint32_t kBits[11] = {
-        PlatformInput::kRemoteLeft, PlatformInput::kRemoteRight, PlatformInput::kRemoteDown,
-        PlatformInput::kRemoteUp,   PlatformInput::kRemote1,     PlatformInput::kRemote2,
-        PlatformInput::kRemoteA,    PlatformInput::kRemoteB,     PlatformInput::kRemoteMinus,
-        PlatformInput::kRemoteHome, PlatformInput::kRemotePlus,
+        PlatformInput::kRemoteLeft,  PlatformInput::kRemoteRight, PlatformInput::kRemoteDown, PlatformInput::kRemoteUp,
+        PlatformInput::kRemote1,     PlatformInput::kRemote2,     PlatformInput::kRemoteA,    PlatformInput::kRemoteB,
+        PlatformInput::kRemoteMinus, PlatformInput::kRemoteHome,  PlatformInput::kRemotePlus,
     };
     const SRemoteSample& newest = sSamples[0];
     for (int i = 0; i < 11; ++i)
@@ -175,13 +179,17 @@ int RemoteStatusOf(int32_t error)
 {
     switch (error)
     {
-    case PlatformInput::kRemoteOk: return kStatusFresh;
-    case PlatformInput::kRemoteNoController: return kStatusDisconnected;
-    case PlatformInput::kRemoteCommunicationError:
-    case PlatformInput::kRemoteTransferError:
-    case PlatformInput::kRemoteBusy:
-    case PlatformInput::kRemoteNotReady: return kStatusHeld;
-    default: return kStatusError;
+        case PlatformInput::kRemoteOk:
+            return kStatusFresh;
+        case PlatformInput::kRemoteNoController:
+            return kStatusDisconnected;
+        case PlatformInput::kRemoteCommunicationError:
+        case PlatformInput::kRemoteTransferError:
+        case PlatformInput::kRemoteBusy:
+        case PlatformInput::kRemoteNotReady:
+            return kStatusHeld;
+        default:
+            return kStatusError;
     }
 }
 

@@ -11,7 +11,8 @@ class ConsoleController;
 struct InitData;
 
 // Sensor tuning of the remotes: a play radius and a sensitivity each.
-struct SParamsConsoleControllers {
+struct SParamsConsoleControllers
+{
     float mfPosition[2] = {0.0f, 1.0f};
     float mfHorizon[2] = {0.0f, 1.0f};
     float mfDistance[2] = {0.0f, 1.0f};

@@ -1,9 +1,9 @@
 #include "engine/input/ControlConfiguration.h"
 
+#include "engine/core/memory/Memory.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/Controls.h"
-#include "engine/core/memory/Memory.h"
 
 #include <cmath>
 
@@ -55,28 +55,39 @@ float ControlConfiguration::_valueOf(int physical, const ButtonTranslation& reco
     float smallest, largest, unmasked;
     switch (record.muType)
     {
-    case kButtonDigital:
-    case kButtonAxis:
-    case kButtonMotion:
-    case kButtonPointer: return controller->AnalogValue(input);
-    case kButtonNegated: return -controller->AnalogValue(input);
-    case kButtonPositiveHalf: {
-        const float value = controller->AnalogValue(input);
-        return value >= 0.0f ? value : 0.0f;
-    }
-    case kButtonNegativeHalf: {
-        const float value = -controller->AnalogValue(input);
-        return value >= 0.0f ? value : 0.0f;
-    }
-    case kButtonAllOf: ScanMask(*controller, record.muInput, smallest, largest, unmasked); return smallest;
-    case kButtonAnyOf: ScanMask(*controller, record.muInput, smallest, largest, unmasked); return largest;
-    case kButtonExactly: {
-        ScanMask(*controller, record.muInput, smallest, largest, unmasked);
-        const float value = smallest - unmasked;
-        return value > 0.0f ? value : 0.0f;
-    }
-    case kButtonInverted: return 1.0f - controller->AnalogValue(input);
-    default: return 0.0f;
+        case kButtonDigital:
+        case kButtonAxis:
+        case kButtonMotion:
+        case kButtonPointer:
+            return controller->AnalogValue(input);
+        case kButtonNegated:
+            return -controller->AnalogValue(input);
+        case kButtonPositiveHalf:
+        {
+            const float value = controller->AnalogValue(input);
+            return value >= 0.0f ? value : 0.0f;
+        }
+        case kButtonNegativeHalf:
+        {
+            const float value = -controller->AnalogValue(input);
+            return value >= 0.0f ? value : 0.0f;
+        }
+        case kButtonAllOf:
+            ScanMask(*controller, record.muInput, smallest, largest, unmasked);
+            return smallest;
+        case kButtonAnyOf:
+            ScanMask(*controller, record.muInput, smallest, largest, unmasked);
+            return largest;
+        case kButtonExactly:
+        {
+            ScanMask(*controller, record.muInput, smallest, largest, unmasked);
+            const float value = smallest - unmasked;
+            return value > 0.0f ? value : 0.0f;
+        }
+        case kButtonInverted:
+            return 1.0f - controller->AnalogValue(input);
+        default:
+            return 0.0f;
     }
 }
 

@@ -8,7 +8,8 @@ namespace Qorv {
 namespace Controls {
 
 // How one record turns the physical state into a value v in -1..1.
-enum EQorvButtonType : uint8_t {
+enum EQorvButtonType : uint8_t
+{
     kButtonEnd = 0,          // ends the table
     kButtonDigital = 1,      // the input (a button)
     kButtonAxis = 2,         // the input (a stick)
@@ -25,13 +26,15 @@ enum EQorvButtonType : uint8_t {
 
 // One record of a table. input is an input number 0-24, or for types 8-10 a
 // mask over the inputs (bit i = input i).
-struct ButtonTranslation {
+struct ButtonTranslation
+{
     uint32_t muInput;
     uint16_t muVirtualButton; // 0-127
     uint8_t muType;           // EQorvButtonType
 };
 
-class ControlConfiguration {
+class ControlConfiguration
+{
 public:
     static constexpr int kMaxRecords = 128;
 

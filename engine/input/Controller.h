@@ -3,8 +3,8 @@
 // all of them) and to one control configuration, it recomputes 128 virtual
 // buttons (-127..127) each time it is updated. Callers read the button
 // records directly.
-#include "engine/input/InputStopWatch.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/input/InputStopWatch.h"
 
 namespace Qorv {
 namespace Controls {
@@ -12,13 +12,15 @@ namespace Controls {
 class PointerDevice;
 class VibrationDevice;
 
-class Controller {
+class Controller
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
     static constexpr int kButtonCount = 128;
 
-    struct SButton {
+    struct SButton
+    {
         int miValue;        // -127..127
         int miPrevious;     // value before the last evaluation
         float mfEdgeTime;   // s: last press, release or reversal

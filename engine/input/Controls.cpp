@@ -1,9 +1,9 @@
 #include "engine/input/Controls.h"
 
+#include "engine/core/memory/Memory.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/ControlConfiguration.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/input/VibrationDevice.h"
 

@@ -19,8 +19,8 @@ class ControlConfiguration;
 struct ButtonTranslation;
 
 // Carries nothing that is read.
-struct InitData {
-};
+struct InitData
+{};
 
 constexpr int kConfigurationCount = 16;
 constexpr int kPhysicalControllers = 8;

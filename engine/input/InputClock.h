@@ -5,7 +5,8 @@
 namespace Qorv {
 namespace Controls {
 
-class InputClock {
+class InputClock
+{
 public:
     using Source = double (*)();
 

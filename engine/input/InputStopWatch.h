@@ -3,7 +3,8 @@
 namespace Qorv {
 namespace Controls {
 
-class InputStopWatch {
+class InputStopWatch
+{
 public:
     // Accumulated time to 0; while running the lap restarts now.
     void Clear();

@@ -10,9 +10,11 @@
 namespace Qorv {
 namespace Controls {
 
-class PointerDevice {
+class PointerDevice
+{
 public:
-    enum EState : int {
+    enum EState : int
+    {
         kCannotPoint = 1, // enabling was asked for but the controller cannot point
         kDisabled = 2,
         kEnabled = 3,

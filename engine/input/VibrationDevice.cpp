@@ -1,11 +1,11 @@
 #include "engine/input/VibrationDevice.h"
 
-#include "engine/input/ConsoleController.h"
-#include "engine/input/ConsoleControls.h"
-#include "engine/input/Controls.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Mutex.h"
 #include "engine/core/system/Thread.h"
+#include "engine/input/ConsoleController.h"
+#include "engine/input/ConsoleControls.h"
+#include "engine/input/Controls.h"
 
 #include <atomic>
 #include <cstdlib>

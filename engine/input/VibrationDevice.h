@@ -19,19 +19,22 @@ namespace Qorv {
 class Mutex;
 namespace Controls {
 
-class VibrationDevice {
+class VibrationDevice
+{
 public:
     // Arrays of entries are referenced while they play, not copied.
-    struct ADSRSequenceEntry {
+    struct ADSRSequenceEntry
+    {
         uint32_t muPriority;
-        uint32_t muDuration; // ms; passed on and ignored
+        uint32_t muDuration;   // ms; passed on and ignored
         int32_t miRepeatCount; // below 1 ends the sequence
         float mfStrength;
         ADSR mEnvelope;
         float mfGap; // s after each repetition
     };
 
-    enum EStatus : int {
+    enum EStatus : int
+    {
         kNeverEnabled = 0,
         kUnsupported = 1, // enabling was asked for but the controller cannot vibrate
         kDisabled = 2,

@@ -1,7 +1,7 @@
 #include "engine/net/CAvailableGames.h"
 
-#include "engine/net/LobbyService.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/net/LobbyService.h"
 
 namespace Qorv {
 

@@ -16,8 +16,7 @@ Memory::Token& clientToken()
 
 CClient::CClient(CNetLayer* layer, unsigned short id, CPacketReceiver**, unsigned turnDelay, unsigned resendBase)
     : mLink(layer, turnDelay, resendBase), muId(id)
-{
-}
+{}
 
 void CClient::SetIds(unsigned short own, unsigned short peer)
 {

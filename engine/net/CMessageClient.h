@@ -11,7 +11,7 @@ struct SMessage
         kPlayerJoined = 1, // value: player id
         kPlayerLeft = 2,   // value: player id
         kGameStarted = 3,
-        kPauseState = 4,   // value: 0 nobody, 1 only the local player, 2 only others, 3 both
+        kPauseState = 4, // value: 0 nobody, 1 only the local player, 2 only others, 3 both
     };
 
     uint8_t muZero = 0;

@@ -1,11 +1,11 @@
 #include "engine/net/CNetLayer.h"
 
+#include "engine/core/system/SystemTime.h"
 #include "engine/net/CNetLink.h"
 #include "engine/net/CNetSession.h"
 #include "engine/net/CPacket.h"
 #include "engine/net/CPacketReceiver.h"
 #include "engine/net/NetTransport.h"
-#include "engine/core/system/SystemTime.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
 
@@ -28,8 +28,7 @@ bool isControl(const CPacket& packet, uint8_t code)
 CNetLayer::CNetLayer(CNetSession* session, CPacketReceiver** receivers, unsigned receiverCount, unsigned maxPlayers)
     : mpSession(session), mapReceivers(receivers), muReceiverCount(receivers ? receiverCount : 0),
       muMaxPlayers(maxPlayers < kMaxPlayers ? maxPlayers : kMaxPlayers)
-{
-}
+{}
 
 bool CNetLayer::NetworkIsPresent() const
 {
@@ -188,23 +187,23 @@ void CNetLayer::_routeReliable(const CPacket& packet, uint16_t source)
     CNetLink* link = mapLinks[source];
     switch (link->Deliver(packet))
     {
-    case CNetLink::kDeliverAccepted:
-    {
-        _sendControl(CNetSession::kCodeAck, source, packet.GetSequence());
-        uint16_t missing = 0;
-        if (link->GetMissingHead(&missing))
-            _sendControl(CNetSession::kCodeResendRequest, source, missing);
-        break;
-    }
-    case CNetLink::kDeliverDuplicate:
-        _sendControl(CNetSession::kCodeAck, source, packet.GetSequence()); // our acknowledgement was lost
-        break;
-    case CNetLink::kDeliverOutOfWindow:
-        _drop("sequence number outside the receive window", source, packet.GetSequence());
-        break;
-    case CNetLink::kDeliverRejected:
-        _drop("packet rejected by the link", source, packet.GetSender());
-        break;
+        case CNetLink::kDeliverAccepted:
+        {
+            _sendControl(CNetSession::kCodeAck, source, packet.GetSequence());
+            uint16_t missing = 0;
+            if (link->GetMissingHead(&missing))
+                _sendControl(CNetSession::kCodeResendRequest, source, missing);
+            break;
+        }
+        case CNetLink::kDeliverDuplicate:
+            _sendControl(CNetSession::kCodeAck, source, packet.GetSequence()); // our acknowledgement was lost
+            break;
+        case CNetLink::kDeliverOutOfWindow:
+            _drop("sequence number outside the receive window", source, packet.GetSequence());
+            break;
+        case CNetLink::kDeliverRejected:
+            _drop("packet rejected by the link", source, packet.GetSender());
+            break;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "engine/net/CNetLink.h"
 
+#include "engine/core/memory/Memory.h"
 #include "engine/net/CNetLayer.h"
 #include "engine/net/CNetSession.h"
-#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 
@@ -46,8 +46,7 @@ bool isLaterTurn(uint8_t packetTurn, unsigned turn)
 
 CNetLink::CNetLink(CNetLayer* layer, unsigned turnDelay, unsigned resendBase)
     : mpLayer(layer), muTurnDelay(turnDelay), muResendBase(resendBase)
-{
-}
+{}
 
 CNetLink::~CNetLink()
 {

@@ -28,7 +28,7 @@ public:
         kSlotAtTurn = 2,
         kSlotHoldUntilReady = 4, // held after a gap while the net layer is not ready
         kSlotHandedOver = 8,
-        kSlotAtOnce = 16,        // handed over at once even when executed at a turn
+        kSlotAtOnce = 16, // handed over at once even when executed at a turn
     };
     enum EDeliver
     {

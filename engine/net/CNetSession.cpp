@@ -1,10 +1,10 @@
 #include "engine/net/CNetSession.h"
 
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/TimeSync.h"
 #include "engine/net/CClient.h"
 #include "engine/net/CMessageClient.h"
 #include "engine/net/CNetLayer.h"
-#include "engine/core/memory/Memory.h"
-#include "engine/core/system/TimeSync.h"
 #include "platform/Log.h"
 
 #include <new>
@@ -19,15 +19,14 @@ Memory::Token& sessionToken()
     return token;
 }
 
-
 } // namespace
 
 CNetSession::CNetSession(unsigned numPacketTypes, TimeSync* clock, CMessageClient* client)
     : mpMessageClient(client), mpClock(clock)
 {
     muReceiverCount = numPacketTypes > kSessionPacketType ? numPacketTypes : kSessionPacketType + 1;
-    mapReceivers = static_cast<CPacketReceiver**>(
-        Memory::Malloc(sizeof(CPacketReceiver*) * muReceiverCount, &sessionToken()));
+    mapReceivers =
+        static_cast<CPacketReceiver**>(Memory::Malloc(sizeof(CPacketReceiver*) * muReceiverCount, &sessionToken()));
     if (!mapReceivers)
         muReceiverCount = 0;
     for (unsigned i = 0; i < muReceiverCount; ++i)
@@ -201,15 +200,32 @@ void CNetSession::ReceivePacket(const CPacket& packet)
     const uint8_t argument = packet.GetByte(kControlArgumentOffset);
     switch (packet.GetByte(kControlCodeOffset))
     {
-    case kCodeHello: _onHello(sender); break;
-    case kCodeEnumeratePlayer: _onEnumerate(sender, argument); break;
-    case kCodeReady: _onReady(sender); break;
-    case kCodeStartGame: _onStart(); break;
-    case kCodePlayerLeft: _tell(SMessage::kPlayerLeft, sender); break;
-    case kCodeTurnComplete: _onTurnComplete(sender, argument); break;
-    case kCodePause: _onPause(sender, true); break;
-    case kCodeResume: _onPause(sender, false); break;
-    default: break; // turn-sent markers, transport codes and unknown codes
+        case kCodeHello:
+            _onHello(sender);
+            break;
+        case kCodeEnumeratePlayer:
+            _onEnumerate(sender, argument);
+            break;
+        case kCodeReady:
+            _onReady(sender);
+            break;
+        case kCodeStartGame:
+            _onStart();
+            break;
+        case kCodePlayerLeft:
+            _tell(SMessage::kPlayerLeft, sender);
+            break;
+        case kCodeTurnComplete:
+            _onTurnComplete(sender, argument);
+            break;
+        case kCodePause:
+            _onPause(sender, true);
+            break;
+        case kCodeResume:
+            _onPause(sender, false);
+            break;
+        default:
+            break; // turn-sent markers, transport codes and unknown codes
     }
 }
 

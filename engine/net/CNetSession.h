@@ -10,9 +10,9 @@
 // Every field a peer sends is checked before it indexes anything: player ids
 // beyond the four players and short control packets are dropped and logged.
 // Main thread only.
+#include "engine/core/system/StopWatch.h"
 #include "engine/net/CPacket.h"
 #include "engine/net/CPacketReceiver.h"
-#include "engine/core/system/StopWatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,8 +62,8 @@ public:
     // client whose bit is not in excludeMask. False when a link's send buffer
     // is full: copies before it have gone, that link's sequence is restored.
     bool Send(CPacket& packet, EPacketSend mode, unsigned excludeMask);
-    void Pump();   // every simulation tick
-    void Update(); // every frame
+    void Pump();        // every simulation tick
+    void Update();      // every frame
     bool AdvanceTurn(); // every tick of a network game: whether a turn was executed
 
     void Ready();

@@ -36,9 +36,9 @@ public:
     };
     enum : uint16_t
     {
-        kFlagAtTurn = 0x1,          // executed at a turn on every machine
-        kFlagHoldUntilReady = 0x2,  // added to an at-turn packet sent before the game started
-        kFlagHandOverAtOnce = 0x4,  // likewise
+        kFlagAtTurn = 0x1,         // executed at a turn on every machine
+        kFlagHoldUntilReady = 0x2, // added to an at-turn packet sent before the game started
+        kFlagHandOverAtOnce = 0x4, // likewise
     };
 
     CPacket() : CPacket(0, 0) {}

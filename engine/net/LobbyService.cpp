@@ -20,8 +20,7 @@ unsigned countBits(unsigned mask)
 } // namespace
 
 LobbyService::LobbyService(LoopbackNetwork* network) : mpNetwork(network)
-{
-}
+{}
 
 NetTransport* LobbyService::GetTransport(uint16_t player) const
 {

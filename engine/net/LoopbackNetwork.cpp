@@ -101,8 +101,7 @@ uint32_t LoopbackNetwork::GetQueued(uint16_t player) const
     return mpQueues && player < kPlayers ? mpQueues[player].muCount : 0;
 }
 
-bool LoopbackNetwork::_post(uint16_t source, uint16_t destination, const uint8_t* bytes, uint32_t size,
-                            bool filtered)
+bool LoopbackNetwork::_post(uint16_t source, uint16_t destination, const uint8_t* bytes, uint32_t size, bool filtered)
 {
     if (!mpQueues || destination >= kPlayers || (!bytes && size))
         return false;

@@ -5,7 +5,8 @@
 // is no active button and SetDisplayString does nothing.
 #include "engine/core/memory/Memory.h"
 
-class CToggleButton {
+class CToggleButton
+{
 public:
     QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
 

@@ -7,13 +7,20 @@
 namespace Qorv {
 namespace Shell {
 
-class Chunk {
+class Chunk
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 
     static constexpr unsigned int kMaxPages = 32;
     static constexpr unsigned int kNameSize = 32; // characters with the terminator
-    enum EQueuedMode : int { kQueueNone = -1, kQueueForward = 0, kQueueReset = 1, kQueueBack = 2 };
+    enum EQueuedMode : int
+    {
+        kQueueNone = -1,
+        kQueueForward = 0,
+        kQueueReset = 1,
+        kQueueBack = 2
+    };
 
     Chunk() = default;
     // A chunk that is the shell state's current chunk stops being it.

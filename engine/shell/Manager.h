@@ -4,7 +4,8 @@
 namespace Qorv {
 namespace Shell {
 
-class Manager {
+class Manager
+{
 public:
     static void Init();
     static void SetDisplayScale(float x, float y);

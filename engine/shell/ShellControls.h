@@ -1,7 +1,8 @@
 #pragma once
 // Feeds controller input to the shell menus.
 
-class ShellControls {
+class ShellControls
+{
 public:
     static void Init();
     static void Shutdown();

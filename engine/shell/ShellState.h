@@ -6,7 +6,8 @@ namespace Shell {
 
 class Chunk;
 
-class ShellState {
+class ShellState
+{
 public:
     static Chunk* GetCurrentChunk() { return spCurrentChunk; }
     static void SetCurrentChunk(Chunk* chunk) { spCurrentChunk = chunk; }

@@ -4,11 +4,12 @@
 namespace Qorv {
 namespace Shell {
 
-class Variable {
+class Variable
+{
 public:
     static constexpr unsigned int kMaxVariables = 128;
-    static constexpr unsigned int kNameSize = 32;   // characters with the terminator
-    static constexpr unsigned int kTextSize = 256;  // UCS-2 characters with the terminator
+    static constexpr unsigned int kNameSize = 32;  // characters with the terminator
+    static constexpr unsigned int kTextSize = 256; // UCS-2 characters with the terminator
 
     // Forgets every variable.
     static void Init();

@@ -1,8 +1,8 @@
 #pragma once
 // A playing sound made from a sound archetype. Its completion agent (owned)
 // runs once when the sound ends.
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 
 #include <memory>
 
@@ -12,7 +12,8 @@ namespace Qorv {
 
 class Agent;
 
-class CSound {
+class CSound
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 

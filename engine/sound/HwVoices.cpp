@@ -4,8 +4,7 @@ namespace Qorv {
 namespace Sound {
 
 void StopAllHwVoices()
-{
-}
+{}
 
 } // namespace Sound
 } // namespace Qorv

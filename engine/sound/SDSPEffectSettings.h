@@ -5,10 +5,10 @@
 
 struct SDSPEffectSettings
 {
-    uint32_t muType = 0;      // 0 none, 1-5 reverb presets, 6 and 9 delay presets, 7 and 8 free delays
-    float mfWet = 1.0f;       // effect volume
-    float mfDelay = 1.0f;     // echo/delay effects
-    float mfFeedback = 1.0f;  // echo/delay effects
-    float mfFadeIn = 0.5f;    // s
-    float mfFadeOut = 0.5f;   // s
+    uint32_t muType = 0;     // 0 none, 1-5 reverb presets, 6 and 9 delay presets, 7 and 8 free delays
+    float mfWet = 1.0f;      // effect volume
+    float mfDelay = 1.0f;    // echo/delay effects
+    float mfFeedback = 1.0f; // echo/delay effects
+    float mfFadeIn = 0.5f;   // s
+    float mfFadeOut = 0.5f;  // s
 };

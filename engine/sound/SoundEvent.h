@@ -1,12 +1,13 @@
 #pragma once
 // A voice allocated for a stream: where it plays and whether it only loads.
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 namespace Sound {
 
-class Event {
+class Event
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 

@@ -19,8 +19,7 @@ void SoundManager::Init(unsigned int)
 }
 
 void SoundManager::PerTickUpdate(float)
-{
-}
+{}
 
 void SoundManager::Update(float)
 {
@@ -33,12 +32,10 @@ bool SoundManager::InCriticalRegion()
 }
 
 void SoundManager::PauseAllSound()
-{
-}
+{}
 
 void SoundManager::ResumeAllSound()
-{
-}
+{}
 
 void SoundManager::Reset(bool)
 {

@@ -14,10 +14,14 @@ class CSound;
 struct Vector3;
 } // namespace Qorv
 
-class SoundManager {
+class SoundManager
+{
 public:
     // Sound categories 0 to 5.
-    enum ESoundCategory : int { kCategoryCount = 6 };
+    enum ESoundCategory : int
+    {
+        kCategoryCount = 6
+    };
 
     static void Init(unsigned int poolSize);
     static bool IsInitialized() { return sbInitialized; }
@@ -59,9 +63,9 @@ public:
     {
         float mfMix = 0.0f;
         uint32_t muType = 0;
-        float mfControl1 = 0.0f; // delay
-        float mfControl2 = 0.0f; // feedback
-        float mfFadeTime = 0.0f; // s
+        float mfControl1 = 0.0f;    // delay
+        float mfControl2 = 0.0f;    // feedback
+        float mfFadeTime = 0.0f;    // s
         unsigned int muChanges = 0; // times the device was told
     };
     static void TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner);

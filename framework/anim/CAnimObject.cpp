@@ -6,9 +6,9 @@
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
-#include "framework/visual/CDynamicShadow.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/main/GameState.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CDynamicShadow.h"
 
 #include <strings.h>
 
@@ -58,7 +58,8 @@ void CAnimObject::_createAnimStateMachine(const CAnimObjectArchetype& archetype)
     CAnimStateMachine* machine = new CAnimStateMachine();
     if (!machine)
         return;
-    if (!machine->CreateTree(GetGfxObject(), *archetype.GetList(), archetype.GetKinds())) {
+    if (!machine->CreateTree(GetGfxObject(), *archetype.GetList(), archetype.GetKinds()))
+    {
         delete machine;
         return;
     }

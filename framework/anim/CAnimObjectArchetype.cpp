@@ -1,9 +1,9 @@
 #include "framework/anim/CAnimObjectArchetype.h"
 
-#include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
 #include "framework/anim/CAdditiveAnimList.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -18,10 +18,10 @@ CAnimObjectArchetype::SSlot CAnimObjectArchetype::saSlots[kSlots];
 namespace {
 
 const char* const kSlotLabels[CAnimObjectArchetype::kSlots][2] = {
-    {"Refname 0", "Anim 0"},   {"Refname 1", "Anim 1"},   {"Refname 2", "Anim 2"},
-    {"Refname 3", "Anim 3"},   {"Refname 4", "Anim 4"},   {"Refname 5", "Anim 5"},
-    {"Refname 6", "Anim 6"},   {"Refname 7", "Anim 7"},   {"Refname 8", "Anim 8"},
-    {"Refname 9", "Anim 9"},   {"Refname 10", "Anim 10"}, {"Refname 11", "Anim 11"},
+    {"Refname 0", "Anim 0"},         {"Refname 1", "Anim 1"},         {"Refname 2", "Anim 2"},
+    {"Refname 3", "Anim 3"},         {"Refname 4", "Anim 4"},         {"Refname 5", "Anim 5"},
+    {"Refname 6", "Anim 6"},         {"Refname 7", "Anim 7"},         {"Refname 8", "Anim 8"},
+    {"Refname 9", "Anim 9"},         {"Refname 10", "Anim 10"},       {"Refname 11", "Anim 11"},
     {"Sub Refname 0", "Sub Anim 0"}, {"Sub Refname 1", "Sub Anim 1"},
 };
 
@@ -30,13 +30,14 @@ const char* const kSlotLabels[CAnimObjectArchetype::kSlots][2] = {
 void CAnimObjectArchetype::InitPropertyList()
 {
     using Qorv::Game::AssetProperty;
-    for (unsigned int slot = 0; slot < kSlots; ++slot) {
+    for (unsigned int slot = 0; slot < kSlots; ++slot)
+    {
         sPropertyList.AddNewStringPropertyAt(kSlotLabels[slot][0], saSlots[slot].macName, kNameSize);
         sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, kSlotLabels[slot][1], &saSlots[slot].mpAnim);
     }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CAnimObjectArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                                   "properties are read");
 }
 
 CAnimObjectArchetype::CAnimObjectArchetype(unsigned int extra) : miCapacity(static_cast<int>(kSlots + extra))
@@ -45,7 +46,8 @@ CAnimObjectArchetype::CAnimObjectArchetype(unsigned int extra) : miCapacity(stat
     mpList.reset(new CAdditiveAnimList(static_cast<unsigned int>(count)));
     mpKinds = static_cast<int*>(Qorv::Memory::Malloc(sizeof(int) * count, &Qorv::Memory::NewToken, 8));
     mppNames = static_cast<char**>(Qorv::Memory::Malloc(sizeof(char*) * count, &Qorv::Memory::NewToken, 8));
-    if (!mpList || !mpKinds || !mppNames) {
+    if (!mpList || !mpKinds || !mppNames)
+    {
         // Without its tables the archetype holds no entry.
         miCapacity = 0;
         return;
@@ -65,7 +67,8 @@ CAnimObjectArchetype::~CAnimObjectArchetype()
 CVisual* CAnimObjectArchetype::MakeVisual() const
 {
     CAnimObject* object = new CAnimObject();
-    if (object && object->Init(*this) != 0) {
+    if (object && object->Init(*this) != 0)
+    {
         delete object;
         object = nullptr;
     }
@@ -120,7 +123,8 @@ uint32_t CAnimObjectArchetype::_onPostStuff()
     const uint32_t result = CMeshArchetype::_onPostStuff();
     if (result != 0)
         return result;
-    for (unsigned int slot = 0; slot < kSlots; ++slot) {
+    for (unsigned int slot = 0; slot < kSlots; ++slot)
+    {
         SSlot& s = saSlots[slot];
         s.macName[kNameSize - 1] = '\0';
         if (s.macName[0] != '\0')

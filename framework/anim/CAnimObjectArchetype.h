@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/visual/CMeshArchetype.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/visual/CMeshArchetype.h"
 
 namespace Qorv {
 class Animation;

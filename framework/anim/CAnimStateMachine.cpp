@@ -32,7 +32,8 @@ bool IsStateKind(int kind)
 
 CAnimStateMachine::~CAnimStateMachine()
 {
-    if (mpTree) {
+    if (mpTree)
+    {
         mpTree.reset();
         for (int i = 0; i < miNodeCount; ++i)
             if (mpCompletions[i].mbOwned)
@@ -68,7 +69,8 @@ bool CAnimStateMachine::_allocateArrays(int count)
     mpCompletions = AllocArray<SCompletion>(count);
     if (!mppNodes || !mpChildIndex || !mpKinds || !mpCompletions)
         return false;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         mppNodes[i] = nullptr;
         mpChildIndex[i] = -1;
         mpKinds[i] = 0;
@@ -82,13 +84,17 @@ bool CAnimStateMachine::_buildNodes(Qorv::GfxObject* object, const CAdditiveAnim
 {
     int states = 0;
     int subs = 0;
-    for (int i = 0; i < miNodeCount; ++i) {
+    for (int i = 0; i < miNodeCount; ++i)
+    {
         const int kind = kinds ? kinds[i] : kKindState;
         mpKinds[i] = kind;
         Qorv::AnimNode* node = nullptr;
-        if (kind == kKindRagDoll) {
+        if (kind == kKindRagDoll)
+        {
             node = Qorv::AnimNodeRagDoll::CreateRagDollNode(mpTree.get(), object, 0);
-        } else {
+        }
+        else
+        {
             const CAdditiveAnimList::SEntry* entry = list.GetEntry(static_cast<unsigned int>(i));
             node = mpTree->CreateStandardLeafNode(static_cast<Qorv::Animation*>(entry ? entry->mpData : nullptr), 0);
             if (node)
@@ -111,7 +117,8 @@ bool CAnimStateMachine::_buildRoot()
 {
     int states = 0;
     int subs = 0;
-    for (int i = 0; i < miNodeCount; ++i) {
+    for (int i = 0; i < miNodeCount; ++i)
+    {
         if (IsStateKind(mpKinds[i]))
             ++states;
         else if (mpKinds[i] == kKindSub)
@@ -126,7 +133,8 @@ bool CAnimStateMachine::_buildRoot()
             children[n++] = mppNodes[i];
     mpTransitionNode = mpTree->CreateTransitionTreeNode(static_cast<unsigned int>(states), children);
     Qorv::AnimNode* root = mpTransitionNode;
-    if (mpTransitionNode && subs > 0) {
+    if (mpTransitionNode && subs > 0)
+    {
         n = 0;
         children[n++] = mpTransitionNode;
         for (int i = 0; i < miNodeCount; ++i)
@@ -144,7 +152,8 @@ void CAnimStateMachine::Update(float dt)
 {
     if (!mpTree)
         return;
-    if (muDone == 1 && muQueueCount > 0) {
+    if (muDone == 1 && muQueueCount > 0)
+    {
         const SRequest next = maQueue[0];
         --muQueueCount;
         for (unsigned int i = 0; i < muQueueCount; ++i)
@@ -191,11 +200,14 @@ void CAnimStateMachine::_requestAnimState(int state, float blendTime)
         return;
     muDone = 0;
     const unsigned int child = static_cast<unsigned int>(mpChildIndex[state]);
-    if (state != miCurrent) {
+    if (state != miCurrent)
+    {
         miCurrent = state;
         mpTransition->mfBlendTime = blendTime;
         mpTransitionNode->GotoState(child, mpTransition);
-    } else if (!(mppNodes[state]->GetFlags() & Qorv::AnimNode::FLAG_LOOP)) {
+    }
+    else if (!(mppNodes[state]->GetFlags() & Qorv::AnimNode::FLAG_LOOP))
+    {
         mpTransition->mfBlendTime = blendTime;
         mpTransitionNode->GotoState(child, mpTransition);
     }
@@ -279,7 +291,8 @@ float CAnimStateMachine::GetAnimTimePercentage(int index) const
 
 void CAnimStateMachine::SetAnimCompletionAgent(int index, Qorv::Agent* agent, bool owned)
 {
-    if (!_valid(index)) {
+    if (!_valid(index))
+    {
         if (owned)
             delete agent; // the receiver owns it, even when it refuses it
         return;

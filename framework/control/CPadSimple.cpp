@@ -1,7 +1,7 @@
 #include "framework/control/CPadSimple.h"
 
-#include "engine/input/Controller.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/input/Controller.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
 
@@ -40,8 +40,7 @@ void CPadSimple::PreCollideUpdate(float)
 }
 
 void CPadSimple::PerFrameUpdate(float)
-{
-}
+{}
 
 int CPadSimple::GetButtonState(unsigned i) const
 {

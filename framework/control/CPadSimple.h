@@ -5,8 +5,8 @@
 // is enabled the update manager's pre-collide pass updates its controller.
 // The script functions "button_state" and "pad_get_analog" read it.
 #include "framework/object/CNamedObject.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 #include <memory>
 

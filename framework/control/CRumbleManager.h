@@ -4,19 +4,28 @@
 // no motor: the camera-shake manager shapes its shakes with it.
 
 // A higher value is more important.
-enum eRumblePriority : int {
+enum eRumblePriority : int
+{
     eRumblePriorityLow = 0,
     eRumblePriorityMedium = 1,
     eRumblePriorityHigh = 2,
 };
 
-class CRumbleManager {
+class CRumbleManager
+{
 public:
     static constexpr unsigned short kModifiers = 6;
 
-    enum EPhase : int { kFree = 0, kRampUp = 1, kHold = 2, kRampDown = 3 };
+    enum EPhase : int
+    {
+        kFree = 0,
+        kRampUp = 1,
+        kHold = 2,
+        kRampDown = 3
+    };
 
-    struct sRumbleModifier {
+    struct sRumbleModifier
+    {
         EPhase mePhase;
         eRumblePriority mePriority;
         float mfStrength; // at most 1

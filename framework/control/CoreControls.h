@@ -20,7 +20,8 @@ struct ButtonTranslation;
 }
 } // namespace Qorv
 
-class CoreControls {
+class CoreControls
+{
 public:
     static void Init();
     static const Qorv::Controls::ButtonTranslation* RemoteTable();

@@ -8,7 +8,8 @@ class Sprite;
 class SpriteRenderer;
 } // namespace Qorv
 
-class PointerManager {
+class PointerManager
+{
 public:
     static constexpr int kControllers = 8;
     static constexpr unsigned kSlots = 4;

@@ -6,8 +6,8 @@
 #include "engine/effects/EffectsManager.h"
 #include "engine/gfx/render/Sphere.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/visual/CRenderWorld.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CRenderWorld.h"
 #include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
 
@@ -71,7 +71,8 @@ void CEffect::PurgeFireAndForgets()
     if (!spFireAndForgetList)
         return;
     using List = Qorv::LinkedList<CEffect>;
-    for (List::Node* node = spFireAndForgetList->GetHead(); node;) {
+    for (List::Node* node = spFireAndForgetList->GetHead(); node;)
+    {
         List::Node* next = List::GetNext(node); // the destructor unlinks the effect
         CVisual::DestroyObject(node->data);
         node = next;
@@ -96,7 +97,8 @@ void CEffect::SetFireAndForget(bool on)
 {
     if (on == IsFireAndForget())
         return;
-    if (on) {
+    if (on)
+    {
         _list();
         return;
     }
@@ -186,12 +188,16 @@ void CEffect::Kill()
 void CEffect::PreRenderUpdate(float dt)
 {
     Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance();
-    if (manager && manager->mEffectMap.GetEffectInstance(muInstanceId)) {
+    if (manager && manager->mEffectMap.GetEffectInstance(muInstanceId))
+    {
         manager->SetEffectPosRot(muInstanceId, mPosition, mRotation);
         manager->SetEffectWasRendered(muInstanceId, (muRenderFlags & kRenderVisible) != 0);
-    } else {
+    }
+    else
+    {
         muInstanceId = 0;
-        if (IsFireAndForget()) {
+        if (IsFireAndForget())
+        {
             CVisual::DestroyObject(this);
             return;
         }
@@ -208,7 +214,8 @@ void CEffect::Render()
     if (!manager)
         return;
     unsigned int alpha = muAlpha;
-    if (!(muRenderFlags & kRenderNoFade)) {
+    if (!(muRenderFlags & kRenderNoFade))
+    {
         const float current = maFadeStates[_currentView()].mfCurrent;
         const float fade = current == -1.0f ? 1.0f : current;
         const unsigned int faded = static_cast<unsigned int>(static_cast<int>(fade * 255.0f)) & 0xFFu;

@@ -2,17 +2,17 @@
 
 #include <cstddef>
 
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectsManager.h"
 #include "framework/effect/CEffect.h"
+#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CEffectArchetype)
@@ -36,7 +36,7 @@ void CEffectArchetype::InitPropertyList()
                                  offsetof(CEffectArchetype, mpEmitterSound));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CEffectArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                               "properties are read");
 }
 #pragma GCC diagnostic pop
 
@@ -82,7 +82,8 @@ uint32_t CEffectArchetype::_onLink()
         first->mCommon.mbSharedSystem = mbIsInstanciable ? 1 : 0;
     // Level data may name an object of any class: only a sound archetype counts.
     mpEmitterSound = ObjectReferenceAs<CSoundArchetype>(mpEmitterSound);
-    if (mpEmitterSound && mpEmitterSound->miSoundType == kSoundTypeFireAndForget) {
+    if (mpEmitterSound && mpEmitterSound->miSoundType == kSoundTypeFireAndForget)
+    {
         Qorv::Log::Warning("CEffectArchetype", "\"%s\": its emitter sound is a fire-and-forget sound", GetName());
         return static_cast<uint32_t>(-1);
     }

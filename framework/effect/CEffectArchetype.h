@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
-#include "framework/visual/CVisualArchetype.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/visual/CVisualArchetype.h"
 
 namespace Qorv {
 class EffectDefinition;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
@@ -45,7 +45,7 @@ void CSimpleEffectArchetype::InitPropertyList()
         sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, scales[i], &s.maScaleCurve[i]);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSimpleEffectArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                                     "properties are read");
 }
 #pragma GCC diagnostic pop
 
@@ -73,9 +73,9 @@ void CSimpleEffectArchetype::_nameDefinition()
 uint32_t CSimpleEffectArchetype::_onPostStuff()
 {
     Qorv::EffectComponent* component = mpEffectDefinition ? mpEffectDefinition->GetComponent(0) : nullptr;
-    if (!component) {
-        Qorv::Log::Warning("CSimpleEffectArchetype", "\"%s\": builds no effect of its own; it is dropped",
-                           GetName());
+    if (!component)
+    {
+        Qorv::Log::Warning("CSimpleEffectArchetype", "\"%s\": builds no effect of its own; it is dropped", GetName());
         return static_cast<uint32_t>(-1);
     }
     Qorv::SfxParams& common = component->mCommon;
@@ -89,7 +89,8 @@ uint32_t CSimpleEffectArchetype::_onPostStuff()
     common.mfRotationSpeed = s.mfRotationSpeed;
     common.mfRotationSpeedRange = s.mfRotationSpeedRandomness;
     common.mfLifetime = s.mfLifetime;
-    for (int point = 0; point < 4; ++point) {
+    for (int point = 0; point < 4; ++point)
+    {
         const Qorv::Color& c = s.maColorCurve[point];
         common.mafColorCurves[Qorv::SfxParams::kCurveRed][point] = c.r / 255.0f;
         common.mafColorCurves[Qorv::SfxParams::kCurveGreen][point] = c.g / 255.0f;

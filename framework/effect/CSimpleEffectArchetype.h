@@ -30,7 +30,9 @@ public:
         float mfRotationSpeed = 0.0f;           // "Rotation Speed"
         float mfRotationSpeedRandomness = 0.0f; // "Rotation Speed Randomness"
         float mfLifetime = 0.0f;                // "Lifetime"
-        Qorv::Color maColorCurve[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+        Qorv::Color maColorCurve[4] = {{255, 255, 255, 255},
+                                       {255, 255, 255, 255},
+                                       {255, 255, 255, 255},
                                        {255, 255, 255, 255}}; // "Color Curve 0" to "3"
         Qorv::Vector3 maScaleCurve[4];                        // "Scale Curve Coefficient 0" to "3"
     };

@@ -1,12 +1,12 @@
 #include "framework/effect/CSimpleParticleArchetype.h"
 
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrant.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
@@ -94,7 +94,7 @@ void CSimpleParticleArchetype::InitPropertyList()
         sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSimpleParticleArchetype", "a property type is not registered or a name repeats; not "
-                           "all properties are read");
+                                                       "all properties are read");
 }
 
 CSimpleParticleArchetype::~CSimpleParticleArchetype() = default;
@@ -122,13 +122,17 @@ uint32_t CSimpleParticleArchetype::_onPostStuff()
     if (result != 0)
         return result;
     _nameDefinition();
-    if (!_emitterIsValid()) {
-        Qorv::Log::Warning("CSimpleParticleArchetype", "\"%s\": emission rate %g (range %g) or lifespan %g (range %g) "
-                           "is not valid", GetName(), sStaging.mfEmissionRate, sStaging.mfEmissionRateRange,
-                           sStaging.mfEmitterLifespan, sStaging.mfEmitterLifespanRange);
+    if (!_emitterIsValid())
+    {
+        Qorv::Log::Warning("CSimpleParticleArchetype",
+                           "\"%s\": emission rate %g (range %g) or lifespan %g (range %g) "
+                           "is not valid",
+                           GetName(), sStaging.mfEmissionRate, sStaging.mfEmissionRateRange, sStaging.mfEmitterLifespan,
+                           sStaging.mfEmitterLifespanRange);
         return static_cast<uint32_t>(-1);
     }
-    if (!sStaging.mpParticleTexture) {
+    if (!sStaging.mpParticleTexture)
+    {
         Qorv::Log::Warning("CSimpleParticleArchetype", "\"%s\": no \"Particle Texture\"", GetName());
         return static_cast<uint32_t>(-1);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A completion agent that calls a native function with the user data it was
 // made with.
-#include "engine/core/system/Agent.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/Agent.h"
 
 class CSimpleCallbackAgent : public Qorv::Agent
 {

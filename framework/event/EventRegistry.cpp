@@ -251,8 +251,7 @@ bool RegisterForEvent(uint64_t id, EventHandler handler, void* data)
     if (!back)
     {
         Memory::Free(record);
-        Log::Error("Events", "no memory to register a receiver for event 0x%llx",
-                   static_cast<unsigned long long>(id));
+        Log::Error("Events", "no memory to register a receiver for event 0x%llx", static_cast<unsigned long long>(id));
         return false;
     }
     SReceiverEntry* head = nullptr;

@@ -10,7 +10,8 @@ namespace Qorv {
 class AllocatorBase;
 }
 
-class GameSpecific {
+class GameSpecific
+{
 public:
     // Start-up
     static void GetInitializationParameters(Game::InitializationParameters& params);
@@ -26,7 +27,7 @@ public:
 
     // Sizes and rates
     static unsigned int GetSimTickCap();  // simulation steps per frame at most, outside network games
-    static float GetGameFrameLength();   // seconds
+    static float GetGameFrameLength();    // seconds
     static float GetPhysicsFrameLength(); // seconds; the physics poll granularity
     static void GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views);
     static unsigned int GetNumUpdatePhases();

@@ -3,8 +3,9 @@
 // a script reads an ini file, so at start-up main sees an empty stream name and seed 0.
 #include <cstdint>
 
-struct SIniData {
-    char mszStreamFile[64];             // "streamfile"
+struct SIniData
+{
+    char mszStreamFile[64];              // "streamfile"
     char mszStandardShellStreamFile[64]; // "standardshellstreamfile"
     char mszWideShellStreamFile[64];     // "wideshellstreamfile"
     bool mbSrand;                        // "srand": seed the generators from muSrandNum

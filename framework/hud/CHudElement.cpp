@@ -1,10 +1,10 @@
 #include "framework/hud/CHudElement.h"
 
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/Hud.h"
 #include "engine/gui/HudElement.h"
@@ -35,8 +35,7 @@ void CHudElement::InitPropertyList()
 #pragma GCC diagnostic pop
 
 CHudElement::CHudElement() : mpHudElement(new Qorv::HudElement())
-{
-}
+{}
 
 CHudElement::~CHudElement()
 {

@@ -5,15 +5,15 @@
 // hides it again. Sprites and texts attach their atoms to it. Derived elements
 // override the per-frame and the pre-render updates.
 #include "framework/object/CNamedObject.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 #include <memory>
 
 namespace Qorv {
 class HudElement;
 class PropertyList;
-}
+} // namespace Qorv
 
 class CHudElement : public CNamedObject, public CUpdateObject
 {

@@ -1,9 +1,9 @@
 #include "framework/hud/CHudFlashingParams.h"
 
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
@@ -25,4 +25,3 @@ void CHudFlashingParams::InitPropertyList()
     sPropertyList.AddNewProperty(ColorProperty::kTypeId, "Flash Color 1", offsetof(CHudFlashingParams, mColor1));
 }
 #pragma GCC diagnostic pop
-

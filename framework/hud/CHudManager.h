@@ -6,12 +6,19 @@
 namespace Qorv {
 class Hud;
 class SpriteRenderer;
-}
+} // namespace Qorv
 
-class CHudManager {
+class CHudManager
+{
 public:
     // kBothLayers applies Show and Hide to layers 0 and 1.
-    enum EHudLayer : unsigned int { kLayer0 = 0, kLayer1 = 1, kNumLayers = 2, kBothLayers = 2 };
+    enum EHudLayer : unsigned int
+    {
+        kLayer0 = 0,
+        kLayer1 = 1,
+        kNumLayers = 2,
+        kBothLayers = 2
+    };
 
     static void Init(); // creates the manager and opens the engine HUD registry
     static CHudManager& Instance();

@@ -1,11 +1,11 @@
 #include "framework/hud/CHudMeter.h"
 
-#include "engine/core/system/Agent.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/system/Agent.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "framework/hud/CHudMultiSwitch.h"
 
-#include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 

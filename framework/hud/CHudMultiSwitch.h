@@ -27,7 +27,7 @@ protected:
     void _onEnable() override;
 
 private:
-    int miStateCount = 0;          // "Number of States"
-    int maiIndices[kMaxStates];    // "Sprite Index 1st State" ...
-    int miState = 0;               // "Starting State", then the current state
+    int miStateCount = 0;       // "Number of States"
+    int maiIndices[kMaxStates]; // "Sprite Index 1st State" ...
+    int miState = 0;            // "Starting State", then the current state
 };

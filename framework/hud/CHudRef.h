@@ -17,10 +17,7 @@ public:
     T* Get() const { return muHandle ? Cast(CGameObject::FromHandle(muHandle)) : nullptr; }
 
 private:
-    static T* Cast(CGameObject* object)
-    {
-        return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr;
-    }
+    static T* Cast(CGameObject* object) { return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr; }
 
     uint32_t muHandle = 0;
 };

@@ -1,14 +1,14 @@
 #include "framework/hud/CHudSprite.h"
 
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/IntProperty.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrant.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/HudElement.h"
@@ -39,10 +39,14 @@ float flashWeight(int type, float f, float threshold)
 {
     switch (type)
     {
-    case CHudSprite::kFlashRamp: return f;
-    case CHudSprite::kFlashSine: return 0.5f * (1.0f + std::sin(2.0f * 3.14159265f * f));
-    case CHudSprite::kFlashSquare: return f > threshold ? 1.0f : 0.0f;
-    default: return 0.0f;
+        case CHudSprite::kFlashRamp:
+            return f;
+        case CHudSprite::kFlashSine:
+            return 0.5f * (1.0f + std::sin(2.0f * 3.14159265f * f));
+        case CHudSprite::kFlashSquare:
+            return f > threshold ? 1.0f : 0.0f;
+        default:
+            return 0.0f;
     }
 }
 

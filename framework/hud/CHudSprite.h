@@ -8,20 +8,25 @@
 #include "engine/gui/HudSprite.h"
 #include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 namespace Qorv {
 class PropertyList;
 class SpriteBank;
-}
+} // namespace Qorv
 
 class CHudElement;
 
 class CHudSprite : public CNamedObject, public CUpdateObject
 {
 public:
-    enum EFlashType : int { kFlashRamp = 0, kFlashSine = 1, kFlashSquare = 2 };
+    enum EFlashType : int
+    {
+        kFlashRamp = 0,
+        kFlashSine = 1,
+        kFlashSquare = 2
+    };
 
     CHudSprite();
     ~CHudSprite() override;
@@ -33,7 +38,7 @@ public:
     void SetBank(const Qorv::SpriteBank* bank) { mpBank = bank; }
     void SetHudElement(CHudElement* element);
     void SetLayer(unsigned layer) { miLayer = static_cast<int>(layer); }
-    void SetIndex(unsigned index); // applied at once when attached
+    void SetIndex(unsigned index);   // applied at once when attached
     void SetAlignment(int x, int y); // used when the atom is built
     void SetColor(const Qorv::Color& color);
     void SetPosition(float x, float y); // pixels, not scaled
@@ -83,35 +88,35 @@ protected:
     void _computeSize(float& width, float& height);
     void _updateFlashing(float dt);
 
-    bool mbVisible = true;     // "Start Visible"
-    int miLayer = 4;           // "Layer (Default = 4)"
-    int miIndex = 0;           // "Sprite Index"
+    bool mbVisible = true; // "Start Visible"
+    int miLayer = 4;       // "Layer (Default = 4)"
+    int miIndex = 0;       // "Sprite Index"
     Qorv::HudSprite mAtom;
-    float mfX = 0.0f;          // "X Position"
-    float mfY = 0.0f;          // "Y Position"
-    Qorv::Color mColor;        // "Color"
-    float mfRotation = 0.0f;   // "Rotation (Degrees)"
-    int miXAlignment = 0;      // "X Alignment"
-    int miYAlignment = 2;      // "Y Alignment"
-    float mfWidth = 1.0f;      // "Width"
-    float mfHeight = 1.0f;     // "Height"
+    float mfX = 0.0f;        // "X Position"
+    float mfY = 0.0f;        // "Y Position"
+    Qorv::Color mColor;      // "Color"
+    float mfRotation = 0.0f; // "Rotation (Degrees)"
+    int miXAlignment = 0;    // "X Alignment"
+    int miYAlignment = 2;    // "Y Alignment"
+    float mfWidth = 1.0f;    // "Width"
+    float mfHeight = 1.0f;   // "Height"
     bool mbOverrideSize = false;
-    float mfCentreX = 0.0f;    // "Rotation Center X"
-    float mfCentreY = 0.0f;    // "Rotation Center Y"
+    float mfCentreX = 0.0f; // "Rotation Center X"
+    float mfCentreY = 0.0f; // "Rotation Center Y"
     bool mbFlipH = false;
     bool mbFlipV = false;
     bool mbAttached = false;
-    void* mpElementRef = nullptr;                // "Attach To Element", as read
+    void* mpElementRef = nullptr; // "Attach To Element", as read
     CHudRef<CHudElement> mElement;
-    const Qorv::SpriteBank* mpBank = nullptr;    // "Sprite Bank"
+    const Qorv::SpriteBank* mpBank = nullptr; // "Sprite Bank"
     bool mbFlashing = false;
     bool mbDisableWhenDone = false;
-    int meFlashType = kFlashRamp;                // "Flash Type"
+    int meFlashType = kFlashRamp; // "Flash Type"
     float mfFlashClock = 0.0f;
-    float mfFlashDuration = 0.0f;                // "Flashing Duration (secs)"
-    float mfFlashPeriod = 0.0f;                  // "Flash Period"
+    float mfFlashDuration = 0.0f; // "Flashing Duration (secs)"
+    float mfFlashPeriod = 0.0f;   // "Flash Period"
     float mfFlashPhaseOffset = 0.0f;
     float mfFlashThreshold = 0.0f;
-    Qorv::Color mFlashColor1;                    // "Flash Color #1"
-    Qorv::Color mFlashColor2;                    // "Flash Color #2"
+    Qorv::Color mFlashColor1; // "Flash Color #1"
+    Qorv::Color mFlashColor2; // "Flash Color #2"
 };

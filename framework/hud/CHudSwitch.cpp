@@ -1,10 +1,10 @@
 #include "framework/hud/CHudSwitch.h"
 
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 #include <cstddef>

@@ -20,8 +20,8 @@ protected:
     void _onEnable() override;
 
 private:
-    int miOffIndex = 0;   // "Off Sprite Index"
-    int miOnIndex = 1;    // "On Sprite Index"
+    int miOffIndex = 0;     // "Off Sprite Index"
+    int miOnIndex = 1;      // "On Sprite Index"
     bool mbStartOn = false; // "Start On"
     bool mbOn = false;
 };

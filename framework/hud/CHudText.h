@@ -8,8 +8,8 @@
 #include "engine/gui/HudText.h"
 #include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 namespace Qorv {
 class PropertyList;
@@ -94,14 +94,14 @@ private:
     };
 
     Qorv::HudText mAtom;
-    void* mpElementRef = nullptr;       // "Attach To Element", as read
+    void* mpElementRef = nullptr; // "Attach To Element", as read
     CHudRef<CHudElement> mElement;
     bool mbAttached = false;
     float mfHomeX = 0.0f;
     float mfHomeY = 0.0f;
-    int miXAlignment = 0;               // "X Alignment"
-    int miYAlignment = 2;               // "Y Alignment"
-    void* mpFlashParamsRef = nullptr;   // "Flashing Params", as read
+    int miXAlignment = 0;             // "X Alignment"
+    int miYAlignment = 2;             // "Y Alignment"
+    void* mpFlashParamsRef = nullptr; // "Flashing Params", as read
     CHudRef<CHudFlashingParams> mFlashParams;
     SFlashState mFlash;
     bool mbHasFlashState = false; // made at the first flash

@@ -1,9 +1,9 @@
 #include "framework/hud/CHudTimedisplay.h"
 
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/CSimpleTimer.h"
 
@@ -26,8 +26,7 @@ void CHudTimedisplay::InitPropertyList()
 #pragma GCC diagnostic pop
 
 CHudTimedisplay::CHudTimedisplay() : mfUpper(FLT_MAX), mfLower(-FLT_MAX), mfFlashThreshold(-FLT_MAX)
-{
-}
+{}
 
 CHudTimedisplay::~CHudTimedisplay()
 {

@@ -24,7 +24,7 @@ public:
     // destroyed. Null binds nothing.
     void SetTimer(CSimpleTimer* timer);
     CSimpleTimer* GetTimer() const; // null when none is bound or it has gone
-    void SetTime(float seconds); // shown at once; a bound timer overrides it next frame
+    void SetTime(float seconds);    // shown at once; a bound timer overrides it next frame
     float GetTime() const { return mfTime; }
     void SetFlashThreshold(float seconds) { mfFlashThreshold = seconds; }
 

@@ -1,10 +1,10 @@
 #include "framework/hud/CHudTimer.h"
 
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 #include <cfloat>
@@ -91,34 +91,34 @@ void CHudTimer::_refresh()
     char text[64];
     switch (miFormat)
     {
-    case kFormatMinutesSeconds:
-    {
-        const int minutes = truncToInt(mfTime / 60.0f);
-        std::snprintf(text, sizeof(text), "%d:%.*f", minutes, precision,
-                      static_cast<double>(mfTime - 60.0f * static_cast<float>(minutes)));
-        text[kShortFormatLength] = '\0';
-        break;
-    }
-    case kFormatSecondsHundredths:
-    {
-        const int seconds = truncToInt(mfTime);
-        std::snprintf(text, sizeof(text), "%02i:%02i", seconds,
-                      truncToInt(100.0f * (mfTime - static_cast<float>(seconds))));
-        break;
-    }
-    case kFormatMinutesSecondsHundredths:
-    {
-        const int minutes = truncToInt(mfTime) / 60;
-        const float rest = mfTime - 60.0f * static_cast<float>(minutes);
-        const int seconds = truncToInt(rest);
-        std::snprintf(text, sizeof(text), "%02i:%02i:%02i", minutes, seconds,
-                      truncToInt(100.0f * (rest - static_cast<float>(seconds))));
-        break;
-    }
-    default: // formats without a definition print like format 0
-        std::snprintf(text, sizeof(text), "%.*f", precision, static_cast<double>(mfTime));
-        text[kShortFormatLength] = '\0';
-        break;
+        case kFormatMinutesSeconds:
+        {
+            const int minutes = truncToInt(mfTime / 60.0f);
+            std::snprintf(text, sizeof(text), "%d:%.*f", minutes, precision,
+                          static_cast<double>(mfTime - 60.0f * static_cast<float>(minutes)));
+            text[kShortFormatLength] = '\0';
+            break;
+        }
+        case kFormatSecondsHundredths:
+        {
+            const int seconds = truncToInt(mfTime);
+            std::snprintf(text, sizeof(text), "%02i:%02i", seconds,
+                          truncToInt(100.0f * (mfTime - static_cast<float>(seconds))));
+            break;
+        }
+        case kFormatMinutesSecondsHundredths:
+        {
+            const int minutes = truncToInt(mfTime) / 60;
+            const float rest = mfTime - 60.0f * static_cast<float>(minutes);
+            const int seconds = truncToInt(rest);
+            std::snprintf(text, sizeof(text), "%02i:%02i:%02i", minutes, seconds,
+                          truncToInt(100.0f * (rest - static_cast<float>(seconds))));
+            break;
+        }
+        default: // formats without a definition print like format 0
+            std::snprintf(text, sizeof(text), "%.*f", precision, static_cast<double>(mfTime));
+            text[kShortFormatLength] = '\0';
+            break;
     }
     SetTextNumeric(text);
 }

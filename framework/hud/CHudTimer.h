@@ -10,9 +10,9 @@ class CHudTimer : public CHudText
 public:
     enum EFormat : int
     {
-        kFormatSeconds = 0,       // "65.50" with the decimal precision
-        kFormatMinutesSeconds = 1, // "1:5.50"
-        kFormatSecondsHundredths = 2, // "65:50"
+        kFormatSeconds = 0,                  // "65.50" with the decimal precision
+        kFormatMinutesSeconds = 1,           // "1:5.50"
+        kFormatSecondsHundredths = 2,        // "65:50"
         kFormatMinutesSecondsHundredths = 3, // "01:05:50"
     };
 

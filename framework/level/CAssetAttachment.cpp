@@ -1,9 +1,9 @@
 #include "framework/level/CAssetAttachment.h"
 
-#include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
 #include "platform/Log.h"
 
 void* CAssetAttachment::spAttachedAsset = nullptr;
@@ -17,5 +17,5 @@ void CAssetAttachment::InitPropertyList()
     sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Attached Asset", &spAttachedAsset);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CAssetAttachment", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                               "properties are read");
 }

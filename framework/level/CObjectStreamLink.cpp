@@ -1,9 +1,9 @@
 #include "framework/level/CObjectStreamLink.h"
 
-#include "engine/core/property/InitStructRegistry.h"
-#include "engine/core/property/types/InstancePropertyLinker.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/asset/UidListManager.h"
+#include "engine/core/property/InitStructRegistry.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "framework/object/CGameObject.h"
 
 uint64_t CObjectStreamLink::GetCurrentId()

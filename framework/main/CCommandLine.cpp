@@ -33,8 +33,7 @@ void dropTrailingQuote(char* name)
 } // namespace
 
 CCommandLine::CCommandLine(const char* defaultDiscDirectory) : mpDiscDirectory(defaultDiscDirectory)
-{
-}
+{}
 
 CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
 {

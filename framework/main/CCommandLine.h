@@ -5,9 +5,15 @@
 // "--save-dir DIR", "--screenshot FILE", "--log-level LEVEL", "--help").
 #include <cstdio>
 
-class CCommandLine {
+class CCommandLine
+{
 public:
-    enum EResult { kRun, kHelp, kError };
+    enum EResult
+    {
+        kRun,
+        kHelp,
+        kError
+    };
     static constexpr unsigned int kMaxStreamName = 63;
 
     explicit CCommandLine(const char* defaultDiscDirectory);
@@ -23,10 +29,10 @@ public:
     const char* GetDiscDirectory() const { return mpDiscDirectory; }
     long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
     bool IsHeadless() const { return mbHeadless; }
-    const char* GetInputScript() const { return mpInputScript; } // null: the host devices
-    const char* GetSaveDirectory() const { return mpSaveDirectory; } // null: the default
+    const char* GetInputScript() const { return mpInputScript; }       // null: the host devices
+    const char* GetSaveDirectory() const { return mpSaveDirectory; }   // null: the default
     const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
-    const char* GetLogLevel() const { return mpLogLevel; } // as given, checked by the log; null: not given
+    const char* GetLogLevel() const { return mpLogLevel; }             // as given, checked by the log; null: not given
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);

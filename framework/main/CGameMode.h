@@ -5,7 +5,8 @@ namespace Qorv {
 class Camera;
 }
 
-class CGameMode {
+class CGameMode
+{
 public:
     virtual ~CGameMode() = default;
     virtual bool Link() { return false; } // the result is not used

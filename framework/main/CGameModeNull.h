@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-class CGameModeNull : public CGameMode {
+class CGameModeNull : public CGameMode
+{
 public:
     CGameModeNull();
     ~CGameModeNull() override;

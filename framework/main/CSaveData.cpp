@@ -1,14 +1,14 @@
 #include "framework/main/CSaveData.h"
 
+#include "engine/core/io/SaveDataManager.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/text/StringTableManager.h"
-#include "engine/core/io/SaveDataManager.h"
 #include "engine/core/text/UString.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/VideoManager.h"
-#include "framework/hooks/GameSpecific.h"
 #include "platform/Log.h"
 
 #include <climits>
@@ -273,8 +273,8 @@ void CSaveData::InitialAutosaveFlow()
     if (!spCurrent)
         return;
     const unsigned int size = spCurrent->GetSizeOfSaveBuffer();
-    auto* buffer = static_cast<unsigned char*>(
-        Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kBufferAlignment));
+    auto* buffer =
+        static_cast<unsigned char*>(Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kBufferAlignment));
     if (!buffer || size > INT_MAX)
     {
         Qorv::Memory::Free(buffer);
@@ -349,8 +349,8 @@ bool CSaveData::_encodeAndSave(unsigned int slot)
     unsigned int encoded = size;
     if (!spCurrent->SaveAsBinary(slot, spBuffer, encoded) || encoded > size)
     {
-        Qorv::Log::Error("CSaveData", "the record for slot %u could not be encoded (%u of %u bytes)", slot,
-                         encoded, size);
+        Qorv::Log::Error("CSaveData", "the record for slot %u could not be encoded (%u of %u bytes)", slot, encoded,
+                         size);
         return false;
     }
     char title[kTextSize] = {};

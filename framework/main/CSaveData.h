@@ -10,11 +10,17 @@
 // Messages to the player go through Qorv::MessageDialog; a flow that waits on
 // a message goes on when the message is dismissed.
 
-class CSaveData {
+class CSaveData
+{
 public:
     static constexpr unsigned int kTextSize = 128; // title, description and stream name buffers
     static constexpr int kNoSlot = -1;
-    enum EQueuedAction : int { kQueuedNone = 0, kQueuedDisableAutosave = 1, kQueuedAskEnableAutosave = 2 };
+    enum EQueuedAction : int
+    {
+        kQueuedNone = 0,
+        kQueuedDisableAutosave = 1,
+        kQueuedAskEnableAutosave = 2
+    };
 
     CSaveData();
     virtual ~CSaveData();

@@ -2,42 +2,42 @@
 
 #include "engine/collision/CollisionMaterialsHandler.h"
 #include "engine/collision/CollisionMeshHandler.h"
-#include "engine/gfx/anim/AnimHandler.h"
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/system/CallTrace.h"
-#include "engine/input/Controller.h"
-#include "engine/core/memory/CoreMem.h"
+#include "engine/core/asset/LuaHandler.h"
+#include "engine/core/asset/TextResource.h"
+#include "engine/core/containers/LinkedList.h"
 #include "engine/core/io/FileIO.h"
-#include "engine/core/system/Kernel.h"
-#include "engine/core/text/Language.h"
 #include "engine/core/io/Streaming.h"
-#include "engine/core/system/SysUtils.h"
-#include "engine/input/Controls.h"
-#include "engine/input/InputDevices.h"
+#include "engine/core/memory/CoreMem.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/GameProperties.h"
-#include "engine/core/containers/LinkedList.h"
-#include "engine/core/asset/LuaHandler.h"
-#include "engine/core/memory/Memory.h"
-#include "engine/core/system/MessageDialog.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/system/CallTrace.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/system/MessageDialog.h"
+#include "engine/core/system/StringDialog.h"
+#include "engine/core/system/SysUtils.h"
+#include "engine/core/system/SystemTime.h"
+#include "engine/core/text/Language.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/anim/AnimHandler.h"
+#include "engine/gfx/anim/SplineHandler.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
 #include "engine/gfx/render/RenderWorldHandler.h"
-#include "engine/gfx/anim/SplineHandler.h"
-#include "engine/core/system/StringDialog.h"
-#include "engine/core/text/StringTableManager.h"
-#include "engine/core/system/SystemTime.h"
-#include "engine/core/asset/TextResource.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/view/ViewFadeManager.h"
 #include "engine/gfx/view/ViewManager.h"
 #include "engine/gui/GuiLibraries.h"
 #include "engine/gui/ScreenManager.h"
+#include "engine/input/Controller.h"
+#include "engine/input/Controls.h"
+#include "engine/input/InputDevices.h"
 #include "engine/shell/ShellDataHandler.h"
 #include "engine/shell/Variable.h"
 #include "engine/sound/AudioMarkerHandler.h"
@@ -45,25 +45,25 @@
 #include "engine/sound/SoundBankHandler.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundRefHandler.h"
+#include "framework/control/CoreControls.h"
+#include "framework/control/PointerManager.h"
 #include "framework/effect/CEffect.h"
-#include "framework/object/CGameObject.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
-#include "framework/object/CObjectRegistry.h"
-#include "framework/visual/CRenderWorld.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/GameState.h"
-#include "framework/screen/CSystemErrorScreen.h"
-#include "framework/control/CoreControls.h"
-#include "framework/update/CUpdateManager.h"
+#include "framework/main/MemoryLayout.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/media/CutsceneDataHandler.h"
-#include "framework/screen/HomeMenu.h"
-#include "framework/main/MemoryLayout.h"
+#include "framework/media/VideoManager.h"
 #include "framework/motion/MotionManager.h"
 #include "framework/net/NetGame.h"
-#include "framework/control/PointerManager.h"
-#include "framework/media/VideoManager.h"
-#include "framework/hooks/GameSpecific.h"
+#include "framework/object/CGameObject.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/screen/CSystemErrorScreen.h"
+#include "framework/screen/HomeMenu.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CRenderWorld.h"
 #include "platform/EnableFPUExceptions.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostDisc.h"
@@ -87,7 +87,7 @@ void createRenderWorld()
 }
 
 const RenderSys::SFrameHooks kFrameHooks = {
-    Game::PreRender,  Game::PerCameraPreRender, Game::Render, [] { VideoManager::Render(); },
+    Game::PreRender, Game::PerCameraPreRender, Game::Render, [] { VideoManager::Render(); },
     Game::EndRender, createRenderWorld,
 };
 
@@ -213,8 +213,7 @@ void initViewsAndHome(const Game::InitializationParameters& params)
 Game::InitializationParameters::InitializationParameters()
     : miConsoleController(0), muControllerConfiguration(0), miVideoSkipButton(-1), miHomeMenuFallbackLanguage(1),
       mbHomeMenuOpaque(true), mbHomeMenuSaving(true)
-{
-}
+{}
 
 bool Game::InitSysCore(bool discMode)
 {
@@ -236,7 +235,8 @@ bool Game::InitSysCore(bool discMode)
 
 void Game::InitAssetHandlers()
 {
-    struct SStep {
+    struct SStep
+    {
         const char* mpName;
         void (*mpInit)();
     };

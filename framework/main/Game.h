@@ -17,9 +17,11 @@ class Token;
 
 extern Qorv::SystemTime guLastSystemTime; // platform time of the previous frame
 
-class Game {
+class Game
+{
 public:
-    struct InitializationParameters {
+    struct InitializationParameters
+    {
         InitializationParameters();
         int miConsoleController;            // physical controller of the system pad
         uint32_t muControllerConfiguration; // control configuration of the system pad
@@ -29,17 +31,22 @@ public:
         bool mbHomeMenuSaving;
     };
 
-    enum ELevelChangeRequest : int { kLevelChangeNone = 0, kLevelChangeFull = 2, kLevelChangeInstances = 4 };
+    enum ELevelChangeRequest : int
+    {
+        kLevelChangeNone = 0,
+        kLevelChangeFull = 2,
+        kLevelChangeInstances = 4
+    };
 
     // Start-up (once each, in this order)
     static bool InitSysCore(bool discMode);
-    static bool Init(); // false only when a start-up allocation failed
-    static void InitAssetHandlers(); // the asset manager and every asset type's handler (part of Init)
+    static bool Init();                 // false only when a start-up allocation failed
+    static void InitAssetHandlers();    // the asset manager and every asset type's handler (part of Init)
     static void _platformPreShutdown(); // before the program ends; may run on another thread
 
     // Frame
     static void Run();
-    static void SetTimeScale(float scale); // also sets the physics poll granularity
+    static void SetTimeScale(float scale);          // also sets the physics poll granularity
     static void SetTimeSync(Qorv::TimeSync* clock); // paused or resumed to match the pause flags
 
     // Pausing
@@ -73,11 +80,12 @@ public:
     static ELevelChangeRequest GetLevelChangeRequest();
     static bool IsLevelChangeMultiplayer(); // the pending or last request was for a network game
     static void CancelLevelChangeRequest(); // drops a pending request (tests standing in for the load)
-    static void ClearFallbackLevel(); // a failed load then falls back to no level
+    static void ClearFallbackLevel();       // a failed load then falls back to no level
     static void _doLevelChange();
 
     // The level-stream reader; tests replace it to load levels without a disc.
-    struct SStreamLoader {
+    struct SStreamLoader
+    {
         bool (*mpLoadStream)(const char* path, bool storeInstances, bool progress);
         bool (*mpReloadInstances)();
         void (*mpClearStoredInstances)();

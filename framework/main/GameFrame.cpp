@@ -3,43 +3,43 @@
 
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/io/SaveDataManager.h"
+#include "engine/core/io/Streaming.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/system/SystemTime.h"
+#include "engine/core/system/TimeSync.h"
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/view/CameraManager.h"
+#include "engine/gfx/view/ViewFadeManager.h"
+#include "engine/gfx/view/ViewManager.h"
+#include "engine/gui/ScreenManager.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/Controller.h"
 #include "engine/input/Controls.h"
-#include "engine/core/io/FileIO.h"
-#include "engine/core/system/Kernel.h"
-#include "engine/core/memory/Memory.h"
-#include "engine/core/io/Streaming.h"
 #include "engine/input/VibrationDevice.h"
-#include "engine/core/io/SaveDataManager.h"
-#include "engine/core/system/SystemTime.h"
-#include "engine/core/system/TimeSync.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/device/Color.h"
-#include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/device/RenderSys.h"
-#include "engine/gfx/view/ViewFadeManager.h"
-#include "engine/gfx/view/ViewManager.h"
-#include "engine/gui/ScreenManager.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellControls.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/visual/CDynamicShadow.h"
-#include "framework/main/CGameMode.h"
-#include "framework/object/CGameObject.h"
+#include "framework/control/PointerManager.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
-#include "framework/visual/CRenderWorld.h"
+#include "framework/main/CGameMode.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/GameState.h"
-#include "framework/update/CUpdateManager.h"
 #include "framework/media/ConversationManager.h"
-#include "framework/screen/HomeMenu.h"
-#include "framework/net/NetGame.h"
-#include "framework/control/PointerManager.h"
 #include "framework/media/VideoManager.h"
-#include "framework/hooks/GameSpecific.h"
+#include "framework/net/NetGame.h"
+#include "framework/object/CGameObject.h"
+#include "framework/screen/HomeMenu.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CDynamicShadow.h"
+#include "framework/visual/CRenderWorld.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ constexpr int kDriveReady = 0;
 constexpr unsigned int kRemoteCount = 4;
 
 // The pause while another thread holds the render context.
-struct SErrorPause {
+struct SErrorPause
+{
     bool mbActive = false;
     bool mbPausedBefore = false; // the player had paused before it began
 };

@@ -3,8 +3,8 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/InjectedBlockRegistrar.h"
 #include "engine/core/io/InjectedSerialData.h"
-#include "engine/core/text/Language.h"
 #include "engine/core/system/Status.h"
+#include "engine/core/text/Language.h"
 
 #include <cstring>
 
@@ -15,7 +15,11 @@ namespace {
 
 const Qorv::InjectedBlockImage<GameLanguage::kBlockSize> sLanguageBlock = {
     {'B', 'L', 'O', 'C', 'K', '4'},
-    {"LanguageIdentifierStrings", Qorv::kInjectedBlockVersion, 1, {0, 0}, {0, 0, 0, GameLanguage::kBlockSize},
+    {"LanguageIdentifierStrings",
+     Qorv::kInjectedBlockVersion,
+     1,
+     {0, 0},
+     {0, 0, 0, GameLanguage::kBlockSize},
      {0, 0, 0, 19}},
     "BRI|FRE|ITA|GER|SPA",
 };
@@ -37,11 +41,13 @@ void GameLanguage::_parseLanguageBuffer(char* text, unsigned int length, Qorv::S
 {
     suNumSupportedLanguages = 0;
     unsigned int start = 0;
-    for (unsigned int i = 0; text && i <= length && suNumSupportedLanguages < kMaxLanguages; ++i) {
+    for (unsigned int i = 0; text && i <= length && suNumSupportedLanguages < kMaxLanguages; ++i)
+    {
         bool end = i == length || text[i] == '\0' || _isSeparator(text[i]);
         if (!end)
             continue;
-        if (i - start == 3) {
+        if (i - start == 3)
+        {
             std::memcpy(saszSupportedLanguages[suNumSupportedLanguages], text + start, 3);
             saszSupportedLanguages[suNumSupportedLanguages++][3] = '\0';
         }
@@ -56,7 +62,8 @@ void GameLanguage::_parseLanguageBuffer(char* text, unsigned int length, Qorv::S
 void GameLanguage::_parseLanguageInjectedBlock(Qorv::Status* status)
 {
     Qorv::InjectedSerialData block;
-    if (!block.Open("LanguageIdentifierStrings", nullptr)) {
+    if (!block.Open("LanguageIdentifierStrings", nullptr))
+    {
         Qorv::Status(Qorv::Status::kFailure, 0).CopyTo(status);
         return;
     }
@@ -69,26 +76,34 @@ void GameLanguage::_parseLanguageInjectedBlock(Qorv::Status* status)
 void GameLanguage::_parseLanguageFile(const char* path, Qorv::Status* status)
 {
     Qorv::Status local;
-    if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, path, false, &local)) {
+    if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, path, false, &local))
+    {
         Qorv::Status(Qorv::Status::kFailure, local.Detail()).CopyTo(status);
         return;
     }
     Qorv::FileIO::File* file = Qorv::FileIO::Open(Qorv::FileIO::kDevice0, path, 0, &local);
-    if (!file) {
+    if (!file)
+    {
         local.CopyTo(status);
         return;
     }
     uint32_t size = Qorv::FileIO::GetSize(file, &local);
     char text[kMaxFileSize + 1];
-    if (local.Succeeded() && size <= kMaxFileSize) {
+    if (local.Succeeded() && size <= kMaxFileSize)
+    {
         uint32_t got = Qorv::FileIO::Read(file, text, size, &local);
-        if (local.Succeeded() && got == size) {
+        if (local.Succeeded() && got == size)
+        {
             text[got] = '\0';
             _parseLanguageBuffer(text, got, &local);
-        } else {
+        }
+        else
+        {
             local.SetFailure(local.Succeeded() ? 0 : local.Detail());
         }
-    } else if (local.Succeeded()) {
+    }
+    else if (local.Succeeded())
+    {
         local.SetFailure(0); // too large to be a language list
     }
     Qorv::FileIO::Close(file, nullptr);
@@ -101,7 +116,8 @@ void GameLanguage::Init()
     _parseLanguageInjectedBlock(&status);
     if (!status.Succeeded())
         _parseLanguageFile("languages.dat", &status);
-    if (!status.Succeeded()) {
+    if (!status.Succeeded())
+    {
         std::memcpy(saszSupportedLanguages[0], "ENG", 4);
         suNumSupportedLanguages = 1;
     }
@@ -110,7 +126,8 @@ void GameLanguage::Init()
 void GameLanguage::GetBestSupportedLanguage(char* code)
 {
     Qorv::GetSystemLanguage(code);
-    for (unsigned int i = 0; i < suNumSupportedLanguages; ++i) {
+    for (unsigned int i = 0; i < suNumSupportedLanguages; ++i)
+    {
         if (std::strncmp(code, saszSupportedLanguages[i], 3) == 0 && code[0] != '\0')
             return;
     }

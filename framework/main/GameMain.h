@@ -2,7 +2,7 @@
 // The program: reads the command line, starts the system core and the game,
 // queues the start-up stream and runs frames until the frame limit or until the
 // window is closed.
-extern bool g_b2Player; // two-player session
+extern bool g_b2Player;  // two-player session
 extern bool g_bIsServer; // this side serves the two-player session
 
 // The stream queued first when the ini names none.

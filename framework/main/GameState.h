@@ -16,9 +16,14 @@ class Controller;
 }
 } // namespace Qorv
 
-class GameState {
+class GameState
+{
 public:
-    enum : uint32_t { kPauseFlagPaused = 0x1, kPauseFlagSimPaused = 0x2 };
+    enum : uint32_t
+    {
+        kPauseFlagPaused = 0x1,
+        kPauseFlagSimPaused = 0x2
+    };
     using DriveStatusSource = int (*)(); // 0 when the disc can be read
 
     // Pausing: the player's pause and the simulation pause (see Game::SetPause,
@@ -32,7 +37,7 @@ public:
 
     // Clock
     static Qorv::TimeSync& GetGameClock(); // the game's own clock; a network game runs on the session's
-    static Qorv::TimeSync* GetTimeSync() { return spTimeSync; } // the clock the simulation runs on
+    static Qorv::TimeSync* GetTimeSync() { return spTimeSync; }            // the clock the simulation runs on
     static void SetTimeSync(Qorv::TimeSync* clock) { spTimeSync = clock; } // its pause state is the caller's
     static float GetTimeScale() { return sfTimeScale; }
     static void SetTimeScale(float scale) { sfTimeScale = scale; }
@@ -45,7 +50,7 @@ public:
 
     // Level
     static const char* GetCurrentStreamFilename() { return sszStreamFile; } // the loaded or requested level
-    static void SetCurrentStreamFilename(const char* name); // null: none; longer names are cut
+    static void SetCurrentStreamFilename(const char* name);                 // null: none; longer names are cut
     static bool IsLevelPresent() { return sbLevelPresent; }
     static void SetLevelPresent(bool present) { sbLevelPresent = present; }
 

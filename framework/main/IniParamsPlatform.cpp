@@ -24,7 +24,8 @@ const char* const kDefaultDitherMatrix = "-4 0 -3 1 2 -2 3 -1 -3 1 -4 0 3 -1 2 -
 template <unsigned int N>
 const char* _nameOf(const SModeName (&table)[N], int value, const char* fallback)
 {
-    for (const SModeName& mode : table) {
+    for (const SModeName& mode : table)
+    {
         if (mode.value == value)
             return mode.name;
     }
@@ -36,8 +37,10 @@ void _storeMatch(const SModeName (&table)[N], const char* text, int& target)
 {
     if (!text)
         return;
-    for (const SModeName& mode : table) {
-        if (strcasecmp(mode.name, text) == 0) {
+    for (const SModeName& mode : table)
+    {
+        if (strcasecmp(mode.name, text) == 0)
+        {
             target = mode.value;
             return;
         }

@@ -12,8 +12,8 @@ struct SPlatformInitData
     char* mpszDitherMat = nullptr;
 };
 
-extern int g_iVideoMode;   // "16_1555" 0, "16_4444" 1, "16_565" 2, "32_8888" 3
-extern int giDitherMode;   // "off" 0, "on" 1, "dynamic" -1
+extern int g_iVideoMode; // "16_1555" 0, "16_4444" 1, "16_565" 2, "32_8888" 3
+extern int giDitherMode; // "off" 0, "on" 1, "dynamic" -1
 extern bool gbDitherDebug;
 
 // Registers the keys with defaults from the current values; null data does nothing.

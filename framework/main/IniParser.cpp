@@ -36,8 +36,7 @@ bool _isSpecial(char c)
 } // namespace
 
 IniParser::IniParser(void* user) : mpUser(user)
-{
-}
+{}
 
 IniParser::~IniParser()
 {
@@ -46,7 +45,8 @@ IniParser::~IniParser()
 
 bool IniParser::addSection(ParamSection* section)
 {
-    if (muSectionCount == muSectionCapacity) {
+    if (muSectionCount == muSectionCapacity)
+    {
         unsigned int capacity = muSectionCapacity ? muSectionCapacity * 2 : 4;
         void* grown = Qorv::Memory::Realloc(mpSections, sizeof(ParamSection*) * capacity, &sIniToken);
         if (!grown)
@@ -86,7 +86,8 @@ bool IniParser::readFileToBuffer(const char* file)
     if (ok)
         ok = Qorv::FileIO::Read(handle, g_pBuffer, size, &status) == size && status.Succeeded();
     Qorv::FileIO::Close(handle, nullptr);
-    if (!ok) {
+    if (!ok)
+    {
         g_sBufferSize = g_sBufferPos = 0;
         return false;
     }
@@ -98,10 +99,13 @@ bool IniParser::readFileToBuffer(const char* file)
 
 void IniParser::_advance()
 {
-    if (g_pBuffer[g_sBufferPos] == '\n') {
+    if (g_pBuffer[g_sBufferPos] == '\n')
+    {
         ++muLine;
         muColumn = 0;
-    } else {
+    }
+    else
+    {
         ++muColumn;
     }
     ++g_sBufferPos;
@@ -109,14 +113,20 @@ void IniParser::_advance()
 
 void IniParser::_skipBlanksAndComments()
 {
-    while (g_sBufferPos < g_sBufferSize) {
+    while (g_sBufferPos < g_sBufferSize)
+    {
         char c = g_pBuffer[g_sBufferPos];
-        if (c == '#') {
+        if (c == '#')
+        {
             while (g_sBufferPos < g_sBufferSize && g_pBuffer[g_sBufferPos] != '\n')
                 _advance();
-        } else if (_isBlank(c)) {
+        }
+        else if (_isBlank(c))
+        {
             _advance();
-        } else {
+        }
+        else
+        {
             return;
         }
     }
@@ -131,20 +141,27 @@ bool IniParser::nextToken()
         return false;
     unsigned int length = 0;
     char c = g_pBuffer[g_sBufferPos];
-    if (_isSpecial(c)) {
+    if (_isSpecial(c))
+    {
         mszToken[length++] = c;
         _advance();
-    } else if (c == '"') {
+    }
+    else if (c == '"')
+    {
         mbQuoted = true;
         _advance();
-        while (g_sBufferPos < g_sBufferSize && g_pBuffer[g_sBufferPos] != '"' && length < kMaxToken) {
+        while (g_sBufferPos < g_sBufferSize && g_pBuffer[g_sBufferPos] != '"' && length < kMaxToken)
+        {
             mszToken[length++] = g_pBuffer[g_sBufferPos];
             _advance();
         }
         if (g_sBufferPos < g_sBufferSize && g_pBuffer[g_sBufferPos] == '"')
             _advance();
-    } else {
-        while (g_sBufferPos < g_sBufferSize && length < kMaxToken) {
+    }
+    else
+    {
+        while (g_sBufferPos < g_sBufferSize && length < kMaxToken)
+        {
             c = g_pBuffer[g_sBufferPos];
             if (_isBlank(c) || _isSpecial(c) || c == '#')
                 break;
@@ -169,12 +186,15 @@ bool IniParser::parse()
     if (g_sBufferSize == 0)
         return false;
     nextToken();
-    while (mbHaveToken) {
-        if (!isSpecialToken('[')) {
+    while (mbHaveToken)
+    {
+        if (!isSpecialToken('['))
+        {
             printError("expecting '['");
             return false;
         }
-        if (!readNextSection()) {
+        if (!readNextSection())
+        {
             printError("failed to read section");
             return false;
         }
@@ -190,7 +210,8 @@ bool IniParser::readNextSection()
     std::memcpy(name, mszToken, sizeof name);
     if (!nextToken() || !isSpecialToken(']'))
         return false;
-    for (unsigned int i = 0; i < muSectionCount; ++i) {
+    for (unsigned int i = 0; i < muSectionCount; ++i)
+    {
         if (strcasecmp(mpSections[i]->getName(), name) == 0)
             return mpSections[i]->parse(this);
     }

@@ -63,14 +63,14 @@ EMemRegion SelectByCategory(uint32_t category)
 {
     switch (category)
     {
-    case Qorv::Memory::kCategoryGraphics:
-        return kMemRegionMem1Graphics;
-    case Qorv::Memory::kCategoryPhysics:
-        return kMemRegionPhysics;
-    case Qorv::Memory::kCategoryScripts:
-        return kMemRegionScripts;
-    default:
-        return kMemRegionNone;
+        case Qorv::Memory::kCategoryGraphics:
+            return kMemRegionMem1Graphics;
+        case Qorv::Memory::kCategoryPhysics:
+            return kMemRegionPhysics;
+        case Qorv::Memory::kCategoryScripts:
+            return kMemRegionScripts;
+        default:
+            return kMemRegionNone;
     }
 }
 
@@ -140,21 +140,21 @@ void SelectMemRegionCallback(Token& token, Qorv::Memory::RegionSelection& select
     {
         switch (duration)
         {
-        case Qorv::Memory::kPermanent:
-            region = cpu ? kMemRegionMem1Core : kMemRegionCore;
-            break;
-        case Qorv::Memory::kScope:
-            region = SelectScope(cpu);
-            break;
-        case Qorv::Memory::kTemporary:
-            region = kMemRegionScratch;
-            selection.mbFromTop = true;
-            break;
-        case Qorv::Memory::kTransient:
-            region = kMemRegionScratch;
-            break;
-        default:
-            break;
+            case Qorv::Memory::kPermanent:
+                region = cpu ? kMemRegionMem1Core : kMemRegionCore;
+                break;
+            case Qorv::Memory::kScope:
+                region = SelectScope(cpu);
+                break;
+            case Qorv::Memory::kTemporary:
+                region = kMemRegionScratch;
+                selection.mbFromTop = true;
+                break;
+            case Qorv::Memory::kTransient:
+                region = kMemRegionScratch;
+                break;
+            default:
+                break;
         }
     }
     if (IsValidRegion(region))

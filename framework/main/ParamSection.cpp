@@ -141,7 +141,8 @@ private:
 
 ParamSection::ParamSection(int reserve)
 {
-    if (reserve > 0) {
+    if (reserve > 0)
+    {
         mpParams = static_cast<Param**>(Qorv::Memory::Malloc(sizeof(Param*) * reserve, &sParamToken, 8));
         muCapacity = mpParams ? static_cast<unsigned int>(reserve) : 0;
     }
@@ -149,7 +150,8 @@ ParamSection::ParamSection(int reserve)
 
 ParamSection::~ParamSection()
 {
-    for (unsigned int i = 0; i < muCount; ++i) {
+    for (unsigned int i = 0; i < muCount; ++i)
+    {
         mpParams[i]->destroy();
         delete mpParams[i];
     }
@@ -160,10 +162,12 @@ bool ParamSection::_add(Param* param)
 {
     if (!param)
         return false;
-    if (muCount == muCapacity) {
+    if (muCount == muCapacity)
+    {
         unsigned int capacity = muCapacity ? muCapacity * 2 : 8;
         void* grown = Qorv::Memory::Realloc(mpParams, sizeof(Param*) * capacity, &sParamToken);
-        if (!grown) {
+        if (!grown)
+        {
             param->destroy();
             delete param;
             return false;
@@ -177,7 +181,8 @@ bool ParamSection::_add(Param* param)
 
 ParamSection::Param* ParamSection::_find(const char* key) const
 {
-    for (unsigned int i = 0; i < muCount; ++i) {
+    for (unsigned int i = 0; i < muCount; ++i)
+    {
         if (strcasecmp(mpParams[i]->getKey(), key) == 0)
             return mpParams[i];
     }
@@ -207,7 +212,8 @@ bool ParamSection::addStringParam(const char* key, char** target, const char* de
 
 bool ParamSection::parse(IniParser* parser)
 {
-    while (parser->nextToken()) {
+    while (parser->nextToken())
+    {
         if (parser->isSpecialToken('['))
             return true;
         char key[IniParser::kMaxToken + 1];

@@ -1,36 +1,36 @@
 #include "framework/media/CConversation.h"
 
-#include "engine/core/system/Agent.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/io/SerialData.h"
+#include "engine/core/math/Quat.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/math/Quat.h"
-#include "engine/core/io/SerialData.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/StringProperty.h"
+#include "engine/core/system/Agent.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/view/FullscreenFade.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/sound/CAudioStream.h"
-#include "framework/media/CConversationStreamPreloader.h"
 #include "framework/event/CGameEvent.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/hud/CTextWindow.h"
 #include "framework/main/CGameMode.h"
+#include "framework/main/GameState.h"
+#include "framework/media/CConversationStreamPreloader.h"
+#include "framework/media/ConversationManager.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/CScriptCallSeam.h"
+#include "framework/sound/CAudioStream.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "framework/hud/CTextWindow.h"
-#include "framework/media/ConversationManager.h"
-#include "framework/event/EventRegistry.h"
-#include "framework/main/GameState.h"
-#include "framework/hooks/CGameTimer.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -132,7 +132,8 @@ char* readTag(Qorv::SerialData& data, uint32_t& bytesLeft)
     char* text = static_cast<char*>(Qorv::Memory::Malloc(length + 1ul, &Qorv::Memory::DefaultToken));
     if (!text)
         return nullptr;
-    if (length && !data.ReadBytes(text, length)) {
+    if (length && !data.ReadBytes(text, length))
+    {
         Qorv::Memory::Free(text);
         return nullptr;
     }
@@ -268,7 +269,8 @@ uint32_t CConversation::_onInit()
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
-    if (!macSubtitleWindow[0]) {
+    if (!macSubtitleWindow[0])
+    {
         Qorv::Log::Warning("CConversation", "%s: no subtitle window", GetName());
         return static_cast<uint32_t>(-1);
     }
@@ -285,7 +287,8 @@ float CConversation::ComputeLineTime(const char* lineTag)
 bool CConversation::Read(Qorv::SerialData& data, uint32_t bytesLeft)
 {
     _freeLines();
-    if (!_readLines(data, bytesLeft)) {
+    if (!_readLines(data, bytesLeft))
+    {
         _freeLines();
         return false;
     }
@@ -302,7 +305,8 @@ bool CConversation::_readLines(Qorv::SerialData& data, uint32_t bytesLeft)
     if (bytesLeft < 4 || !data.ReadU32(count))
         return false;
     bytesLeft -= 4;
-    if (count > bytesLeft / 8) {
+    if (count > bytesLeft / 8)
+    {
         Qorv::Log::Error("CConversation", "%s: %u lines cannot fit in %u bytes", GetName(), count, bytesLeft);
         return false;
     }
@@ -312,11 +316,13 @@ bool CConversation::_readLines(Qorv::SerialData& data, uint32_t bytesLeft)
         Qorv::Memory::Malloc(sizeof(SConversationLine) * count, &Qorv::Memory::DefaultToken));
     if (!mpLines)
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         SConversationLine& line = mpLines[i];
         line.mpSpeakerTag = readTag(data, bytesLeft);
         line.mpLineTag = line.mpSpeakerTag ? readTag(data, bytesLeft) : nullptr;
-        if (!line.mpLineTag) {
+        if (!line.mpLineTag)
+        {
             Qorv::Memory::Free(line.mpSpeakerTag);
             Qorv::Log::Error("CConversation", "%s: line %u is damaged", GetName(), i);
             return false;
@@ -329,7 +335,8 @@ bool CConversation::_readLines(Qorv::SerialData& data, uint32_t bytesLeft)
 
 void CConversation::_freeLines()
 {
-    for (unsigned int i = 0; i < muLineCount; ++i) {
+    for (unsigned int i = 0; i < muLineCount; ++i)
+    {
         Qorv::Memory::Free(mpLines[i].mpSpeakerTag);
         Qorv::Memory::Free(mpLines[i].mpLineTag);
     }
@@ -441,7 +448,8 @@ void CConversation::SetControlPos(const Qorv::Vector3& pos)
     if (mpSound)
         mpSound->MoveToPos(pos, GameState::GetLastFrameTime());
     CAudioStream* streams[2] = {mpStream, mpPreloader ? mpPreloader->GetCurrentStream() : nullptr};
-    for (CAudioStream* stream : streams) {
+    for (CAudioStream* stream : streams)
+    {
         if (!stream)
             continue;
         stream->mLocation = pos;
@@ -489,7 +497,8 @@ void CConversation::Update()
         return;
     if (mpPreloader)
         mpPreloader->Update();
-    if (!mbPreloadTriggered && (!mpPreloader || mpPreloader->IsCurrentReady())) {
+    if (!mbPreloadTriggered && (!mpPreloader || mpPreloader->IsCurrentReady()))
+    {
         mbPreloadTriggered = true;
         Trigger();
     }
@@ -499,11 +508,13 @@ void CConversation::Trigger()
 {
     muCurrentLine = 0;
     mbTriggered = true;
-    if (mbSuspendGameplay && !mbSuspendedGameplay && GameState::GetGameMode()) {
+    if (mbSuspendGameplay && !mbSuspendedGameplay && GameState::GetGameMode())
+    {
         mbSuspendedGameplay = true;
         GameState::GetGameMode()->BeginSuspendGameplay();
     }
-    if (mbFadeOnStart) {
+    if (mbFadeOnStart)
+    {
         Qorv::FullscreenFade::Fade(mFadeColor, mfFadeOutDuration,
                                    new CConvFadeAgent(GetHandle(), &CConversation::_onStartFadeOutDone));
         return;
@@ -550,7 +561,8 @@ void CConversation::_fadeBackIn(bool starting)
 
 void CConversation::_startFadeWait(EFadeWait wait)
 {
-    if (!ConversationManager::AddFadeWait(this)) {
+    if (!ConversationManager::AddFadeWait(this))
+    {
         _fadeBackIn(wait == kFadeWaitStart);
         return;
     }
@@ -577,19 +589,24 @@ void CConversation::_updateWindow()
     const SConversationLine* line = GetLine(muCurrentLine);
     if (!line)
         return;
-    if (CSoundArchetype* archetype = GetLineSoundArch(muCurrentLine)) {
+    if (CSoundArchetype* archetype = GetLineSoundArch(muCurrentLine))
+    {
         mpSound = SoundManager::CreatePersistent(archetype);
-        if (mpSound) {
+        if (mpSound)
+        {
             mpSound->SetCompletionAgent(new CConvSoundCompleteAgent(GetHandle()));
             mpSound->MoveToPos(mPosition, 0.0f);
             mpSound->Play();
         }
     }
-    if (mbPreload) {
+    if (mbPreload)
+    {
         // The preloader started the first stream itself once it was ready.
         if (mpPreloader && muCurrentLine > 0)
             mpPreloader->Advance();
-    } else {
+    }
+    else
+    {
         _playLineStream(muCurrentLine);
     }
     if (!mbShowTextBox)
@@ -601,10 +618,13 @@ void CConversation::_updateWindow()
     appendText(subtitle, n, kSeparator);
     appendText(subtitle, n, lookupText(line->mpLineTag));
     subtitle[n] = 0;
-    if (ConversationManager::SubtitlesAreEnabled() && mpSubtitleWindow) {
+    if (ConversationManager::SubtitlesAreEnabled() && mpSubtitleWindow)
+    {
         mpSubtitleWindow->SetText(subtitle);
         mpSubtitleWindow->Show(-1.0f);
-    } else {
+    }
+    else
+    {
         HideTextWindow();
     }
     if (mpCommandWindow)
@@ -635,7 +655,8 @@ void CConversation::_advanceLine()
 {
     _stopCurrentAudio();
     ++muCurrentLine;
-    if (muCurrentLine < muLineCount && !mbAborted) {
+    if (muCurrentLine < muLineCount && !mbAborted)
+    {
         if (mpLineAdvanceAgent)
             mpLineAdvanceAgent->Do(this);
         _updateWindow();
@@ -651,11 +672,13 @@ void CConversation::Kill()
     if (mpCommandWindow)
         mpCommandWindow->Hide();
     _stopCurrentAudio();
-    if (mpPreloader) {
+    if (mpPreloader)
+    {
         mpPreloader->Shutdown();
         mpPreloader.reset();
     }
-    if (mbSuspendedGameplay) {
+    if (mbSuspendedGameplay)
+    {
         // The switch stays off: a later trigger of this conversation leaves gameplay running.
         mbSuspendedGameplay = false;
         mbSuspendGameplay = false;
@@ -680,7 +703,8 @@ void CConversation::_endEffects()
     CGameEvent event(this, id);
     const char* callback = nullptr;
     Qorv::SendEvent(id, event, &callback);
-    if (callback) {
+    if (callback)
+    {
         const CScriptCallSeam::SArg argument = CScriptCallSeam::SArg::Object(this);
         CScriptCallSeam::Call(callback, &argument, 1);
     }

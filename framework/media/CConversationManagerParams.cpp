@@ -1,11 +1,11 @@
 #include "framework/media/CConversationManagerParams.h"
 
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/object/CRuntimeTypeInfo.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "framework/media/ConversationManager.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ namespace {
 float safScratch[CConversationManagerParams::kCategoryCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 Qorv::PropertyList sParamsList;
 
-const char* const kRatioNames[CConversationManagerParams::kCategoryCount] = {
-    "GUI", "Effects (Positional)", "Music", "Voice", "Effects (Non-positional)"};
+const char* const kRatioNames[CConversationManagerParams::kCategoryCount] = {"GUI", "Effects (Positional)", "Music",
+                                                                             "Voice", "Effects (Non-positional)"};
 
 } // namespace
 
@@ -23,7 +23,8 @@ QORV_REGISTER_PROPERTY_LIST_OF(CConversationManagerParams, sParamsList)
 
 void CConversationManagerParams::InitPropertyList()
 {
-    for (unsigned int i = 0; i < kCategoryCount; ++i) {
+    for (unsigned int i = 0; i < kCategoryCount; ++i)
+    {
         bool created = false;
         sParamsList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, kRatioNames[i], &safScratch[i], &created);
         if (!created)
@@ -33,7 +34,8 @@ void CConversationManagerParams::InitPropertyList()
 
 CConversationManagerParams::CConversationManagerParams()
 {
-    for (unsigned int i = 0; i < kCategoryCount; ++i) {
+    for (unsigned int i = 0; i < kCategoryCount; ++i)
+    {
         mafRatio[i] = 1.0f;
         safScratch[i] = 1.0f;
     }

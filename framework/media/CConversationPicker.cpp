@@ -1,22 +1,23 @@
 #include "framework/media/CConversationPicker.h"
 
-#include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/containers/LoopListPicker.h"
+#include "engine/core/containers/RandomListPicker.h"
+#include "engine/core/containers/ShuffleListPicker.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/math/Random.h"
-#include "engine/core/containers/RandomListPicker.h"
-#include "engine/core/containers/ShuffleListPicker.h"
-#include "framework/media/CConversation.h"
+#include "engine/core/property/types/EnumProperty.h"
 #include "framework/level/CObjectStreamLink.h"
+#include "framework/media/CConversation.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
 namespace {
 
-Qorv::Memory::Token sConversationPickerToken(Qorv::Memory::kScope, "conversationPicker", Qorv::Memory::kCategoryNone, 0);
+Qorv::Memory::Token sConversationPickerToken(Qorv::Memory::kScope, "conversationPicker", Qorv::Memory::kCategoryNone,
+                                             0);
 int siCreationOrder = kConversationPickRandom; // of the picker being loaded
 Qorv::PropertyList sPickerList;
 
@@ -74,7 +75,8 @@ uint32_t CConversationPicker::_onLink()
     if (result != 0)
         return result;
     const int count = GetAttachedCount(muUid);
-    if (count <= 0) {
+    if (count <= 0)
+    {
         Qorv::Log::Warning("CConversationPicker", "%s: no conversation attached", GetName());
         return static_cast<uint32_t>(-1);
     }
@@ -90,7 +92,8 @@ uint32_t CConversationPicker::_onLink()
 uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int count)
 {
     _release();
-    if (count <= 0 || miCreationOrder < kConversationPickRandom || miCreationOrder > kConversationPickShuffle) {
+    if (count <= 0 || miCreationOrder < kConversationPickRandom || miCreationOrder > kConversationPickShuffle)
+    {
         Qorv::Log::Warning("CConversationPicker", "%s: %d conversations, creation order %d", GetName(), count,
                            miCreationOrder);
         return static_cast<uint32_t>(-1);
@@ -99,9 +102,11 @@ uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int 
         Qorv::Memory::Malloc(sizeof(CConversation*) * static_cast<unsigned int>(count), &sConversationPickerToken));
     if (!mpConversations)
         return static_cast<uint32_t>(-1);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         void* conversation = objects[i] ? objects[i]->GetAs(&CConversation::s_ClassInfo) : nullptr;
-        if (!conversation) {
+        if (!conversation)
+        {
             Qorv::Log::Warning("CConversationPicker", "%s: attachment %d is not a conversation", GetName(), i);
             _release();
             return static_cast<uint32_t>(-1);
@@ -115,7 +120,8 @@ uint32_t CConversationPicker::BuildFromObjects(CGameObject* const* objects, int 
         mpPicker.reset(new Qorv::LoopListPicker());
     else
         mpPicker.reset(new Qorv::ShuffleListPicker());
-    if (!mpPicker || !mpPicker->SetSize(muCount)) {
+    if (!mpPicker || !mpPicker->SetSize(muCount))
+    {
         _release();
         return static_cast<uint32_t>(-1);
     }

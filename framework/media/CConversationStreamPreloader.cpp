@@ -3,9 +3,9 @@
 #include "engine/core/system/Agent.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/sound/CAudioStream.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
+#include "framework/sound/CAudioStream.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ CConversationStreamPreloader::~CConversationStreamPreloader()
 
 bool CConversationStreamPreloader::AddStream(CAudioStream* stream)
 {
-    if (muStreamCount == muStreamCapacity) {
+    if (muStreamCount == muStreamCapacity)
+    {
         const unsigned int capacity = muStreamCapacity ? muStreamCapacity * 2 : 8;
         auto* grown = static_cast<CAudioStream**>(
             Qorv::Memory::Malloc(sizeof(CAudioStream*) * capacity, &Qorv::Memory::DefaultToken));
@@ -100,7 +101,8 @@ void CConversationStreamPreloader::_reset(CAudioStream* stream)
 // Lines without a stream have null entries; they are passed over.
 CAudioStream* CConversationStreamPreloader::_takeNextFromList()
 {
-    while (_hasQueued()) {
+    while (_hasQueued())
+    {
         if (CAudioStream* stream = mpStreams[muTaken++])
             return stream;
     }
@@ -109,32 +111,41 @@ CAudioStream* CConversationStreamPreloader::_takeNextFromList()
 
 void CConversationStreamPreloader::Update()
 {
-    if (muState & kStreamComplete) {
+    if (muState & kStreamComplete)
+    {
         muState &= ~kStreamComplete;
         if (mpConversation)
             ConversationManager::SoundEndedCallback(mpConversation);
     }
-    if (muState & kCurrentPreloading) {
-        if (SoundManager::PreloadStream(mpCurrent)) {
+    if (muState & kCurrentPreloading)
+    {
+        if (SoundManager::PreloadStream(mpCurrent))
+        {
             muState &= ~(kCurrentPreloading | kCurrentNotReady);
             Start();
-        } else {
+        }
+        else
+        {
             muState |= kCurrentNotReady;
         }
         return;
     }
-    if (muState & kStartFailed) {
+    if (muState & kStartFailed)
+    {
         Start();
         return;
     }
-    if (!mpNext && _hasQueued()) {
+    if (!mpNext && _hasQueued())
+    {
         mpNext = _takeNextFromList();
-        if (mpNext) {
+        if (mpNext)
+        {
             _prepare(mpNext);
             muState |= kNextPreloading;
         }
     }
-    if (mpNext && (muState & kNextPreloading)) {
+    if (mpNext && (muState & kNextPreloading))
+    {
         if (SoundManager::PreloadStream(mpNext))
             muState &= ~(kNextPreloading | kNextNotReady);
         else
@@ -163,10 +174,13 @@ void CConversationStreamPreloader::Advance()
         muState |= kCurrentPreloading;
     if (nextBits & kNextNotReady)
         muState |= kCurrentNotReady;
-    if (!mpCurrent->GetSoundEvent()) {
+    if (!mpCurrent->GetSoundEvent())
+    {
         mpCurrent->Enable();
         muState |= kCurrentPreloading;
-    } else if (!(muState & kCurrentPreloading)) {
+    }
+    else if (!(muState & kCurrentPreloading))
+    {
         Start();
     }
 }

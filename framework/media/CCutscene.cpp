@@ -1,20 +1,20 @@
 #include "framework/media/CCutscene.h"
 
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/math/QuatMath.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/math/QuatMath.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/Animation.h"
-#include "framework/media/CCutsceneData.h"
 #include "framework/main/CGameMode.h"
+#include "framework/main/GameState.h"
+#include "framework/media/CCutsceneData.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/GameState.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -36,7 +36,6 @@ constexpr size_t kScriptNameSize = 256;
 
 CCutscene::CCutscene() = default;
 
-
 void CCutscene::InitPropertyList()
 {
     using Qorv::BoolProperty;
@@ -48,7 +47,7 @@ void CCutscene::InitPropertyList()
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Skippable", &sbSkippable);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CCutscene", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                        "properties are read");
 }
 
 CCutscene::~CCutscene()
@@ -78,9 +77,10 @@ uint32_t CCutscene::_onInit()
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
-    if (!mpKeyframeData || !mpAnimation || mpAnimation->GetNumTracks() < kMinTracks) {
-        Qorv::Log::Warning("CCutscene", "%s needs cutscene data and an animation of at least %u tracks",
-                           GetName(), kMinTracks);
+    if (!mpKeyframeData || !mpAnimation || mpAnimation->GetNumTracks() < kMinTracks)
+    {
+        Qorv::Log::Warning("CCutscene", "%s needs cutscene data and an animation of at least %u tracks", GetName(),
+                           kMinTracks);
         return static_cast<uint32_t>(-1);
     }
     SetName(mpKeyframeData->GetName());
@@ -132,7 +132,8 @@ void CCutscene::_fireEvents()
 {
     const bool fireAtStart = mbFireAtStart;
     mbFireAtStart = false;
-    for (uint32_t i = 0; i < mpKeyframeData->GetEventCount(); ++i) {
+    for (uint32_t i = 0; i < mpKeyframeData->GetEventCount(); ++i)
+    {
         const CCutsceneData::SEvent& event = mpKeyframeData->GetEvent(i);
         if (event.mfTime > mfTime)
             break;
@@ -166,23 +167,31 @@ void CCutscene::SkipToNextKeyframe()
 {
     const Qorv::Animation::SKey* keys = nullptr;
     unsigned int n = 0;
-    if (mpAnimation && mpKeyframeData) {
+    if (mpAnimation && mpKeyframeData)
+    {
         keys = mpAnimation->GetKeys(mpKeyframeData->GetKeyframeTrack());
         n = mpAnimation->GetNumKeys(mpKeyframeData->GetKeyframeTrack());
     }
     if (!keys || n == 0)
         return;
     unsigned int k = 0;
-    if (n == 1 || mfTime <= keys[0].mfTime) {
+    if (n == 1 || mfTime <= keys[0].mfTime)
+    {
         k = 0;
-    } else if (mfTime >= keys[n - 1].mfTime) {
+    }
+    else if (mfTime >= keys[n - 1].mfTime)
+    {
         k = n - 1;
-    } else {
+    }
+    else
+    {
         unsigned int lo = 0;
         unsigned int hi = n - 1;
-        while (lo + 1 != hi) {
+        while (lo + 1 != hi)
+        {
             const unsigned int mid = (lo + hi) / 2;
-            if (mfTime == keys[mid].mfTime) {
+            if (mfTime == keys[mid].mfTime)
+            {
                 hi = mid;
                 break;
             }
@@ -229,12 +238,13 @@ void CCutscene::_callScript(const char* format, const char* event, uint32_t numb
     if (!mpKeyframeData)
         return;
     char name[kScriptNameSize];
-    const int length = event ? std::snprintf(name, sizeof name, format, mpKeyframeData->GetName(), event,
-                                             static_cast<int>(number))
-                             : std::snprintf(name, sizeof name, format, mpKeyframeData->GetName());
-    if (length < 0 || static_cast<size_t>(length) >= sizeof name) {
-        Qorv::Log::Warning("CCutscene", "script name for %s is longer than %zu characters",
-                           mpKeyframeData->GetName(), sizeof name - 1);
+    const int length =
+        event ? std::snprintf(name, sizeof name, format, mpKeyframeData->GetName(), event, static_cast<int>(number))
+              : std::snprintf(name, sizeof name, format, mpKeyframeData->GetName());
+    if (length < 0 || static_cast<size_t>(length) >= sizeof name)
+    {
+        Qorv::Log::Warning("CCutscene", "script name for %s is longer than %zu characters", mpKeyframeData->GetName(),
+                           sizeof name - 1);
         return;
     }
     // Without arguments; a missing function is no error.

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "framework/object/CNamedObject.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 namespace Qorv {
 class AnimPose;
@@ -64,15 +64,15 @@ public:
     static CCutscene* GetActiveCutscene() { return spActiveCutscene; }
 
     // The properties of the cutscene being loaded, taken over by its post-stuff step.
-    static bool sbSkippable;                   // "Skippable"
-    static Qorv::Animation* spAnimation;       // "Animation"
-    static CCutsceneData* spKeyframeData;      // "Keyframe Data"
-    static float sfDuration;                   // "Duration"
+    static bool sbSkippable;              // "Skippable"
+    static Qorv::Animation* spAnimation;  // "Animation"
+    static CCutsceneData* spKeyframeData; // "Keyframe Data"
+    static float sfDuration;              // "Duration"
     QORV_CLASS_PROPERTY_LIST(CCutscene)
 
-    Qorv::Animation* mpAnimation = nullptr;   // an asset
+    Qorv::Animation* mpAnimation = nullptr;  // an asset
     CCutsceneData* mpKeyframeData = nullptr; // an asset
-    float mfRate = 1.0f;                      // the "Duration" until initialised, then the playback rate
+    float mfRate = 1.0f;                     // the "Duration" until initialised, then the playback rate
 
 protected:
     uint32_t _onPostStuff() override;

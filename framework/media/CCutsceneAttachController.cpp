@@ -7,8 +7,7 @@
 
 CCutsceneAttachController::CCutsceneAttachController(CLocatable* controlled, CCutscene* cutscene, unsigned int bone)
     : CMotionController(controlled), mpCutscene(cutscene), muBone(bone)
-{
-}
+{}
 
 bool CCutsceneAttachController::Stuff(float)
 {

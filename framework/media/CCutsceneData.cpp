@@ -1,8 +1,8 @@
 #include "framework/media/CCutsceneData.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 
 #include <cstring>
 
@@ -60,12 +60,14 @@ bool CCutsceneData::_readStrings(Qorv::SerialData& data)
     if (!ReadLittleU32(data, count))
         return false;
     // Grown one text at a time, so a damaged count costs no more than the data.
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         char* text = ReadLittleText(data);
         void* grown = nullptr;
         if (text)
             grown = Qorv::Memory::Realloc(mppStrings, sizeof(char*) * (i + 1), &Qorv::Memory::DefaultToken, 8);
-        if (!grown) {
+        if (!grown)
+        {
             Qorv::Memory::Free(text);
             return false;
         }
@@ -80,7 +82,8 @@ bool CCutsceneData::_readEvents(Qorv::SerialData& data)
     uint32_t count = 0;
     if (!ReadLittleU32(data, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         SEvent event;
         uint32_t timeBits = 0;
         if (!ReadLittleU32(data, event.muString) || !ReadLittleU32(data, event.muNumber) ||

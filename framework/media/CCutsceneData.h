@@ -13,10 +13,11 @@ class SerialData;
 class CCutsceneData
 {
 public:
-    struct SEvent {
+    struct SEvent
+    {
         uint32_t muString; // index into the texts
         uint32_t muNumber;
-        float mfTime;      // seconds; events are sorted by time
+        float mfTime; // seconds; events are sorted by time
     };
 
     CCutsceneData() = default;

@@ -1,18 +1,18 @@
 #include "framework/media/ConversationManager.h"
 
+#include "engine/core/containers/HashTable.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/FileSerialData.h"
-#include "engine/core/containers/HashTable.h"
-#include "engine/core/system/Kernel.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/Kernel.h"
 #include "engine/core/system/Status.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/sound/CAudioStream.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/main/GameState.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/main/GameState.h"
-#include "framework/hooks/CGameTimer.h"
+#include "framework/sound/CAudioStream.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -104,13 +104,15 @@ void ConversationManager::Init(const char* conversationsPath, const char* langua
     suSkipLineButton = skipLineButton;
     suSkipConvButton = skipConvButton;
     suPauseDepth = 0;
-    if (spConversationAdvTypeHash) {
+    if (spConversationAdvTypeHash)
+    {
         spConversationAdvTypeHash->Add("Button", kConversationAdvanceButton, false);
         spConversationAdvTypeHash->Add("Timed", kConversationAdvanceTimed, false);
         spConversationAdvTypeHash->Add("Script", kConversationAdvanceScript, false);
         spConversationAdvTypeHash->Add("Sound", kConversationAdvanceSound, false);
     }
-    if (spConversationQueueTypeHash) {
+    if (spConversationQueueTypeHash)
+    {
         spConversationQueueTypeHash->Add("Interrupt", kConversationQueueInterrupt, false);
         spConversationQueueTypeHash->Add("Push_Front", kConversationQueuePushFront, false);
         spConversationQueueTypeHash->Add("Push_Back", kConversationQueuePushBack, false);
@@ -140,7 +142,8 @@ bool ConversationManager::QueueLoad(const char* groupName)
 {
     if (!groupName || !groupName[0])
         return false;
-    for (auto& slot : saszLoadQueue) {
+    for (auto& slot : saszLoadQueue)
+    {
         if (slot[0])
             continue;
         std::snprintf(slot, kGroupNameSize, "%s", groupName);
@@ -152,7 +155,8 @@ bool ConversationManager::QueueLoad(const char* groupName)
 
 void ConversationManager::PostLoadStream()
 {
-    for (auto& slot : saszLoadQueue) {
+    for (auto& slot : saszLoadQueue)
+    {
         if (!slot[0])
             break;
         if (!_load(slot))
@@ -199,11 +203,13 @@ bool ConversationManager::_loadEntries(Qorv::SerialData& file, uint32_t size, co
     if (size < 4 || !file.ReadU32(count))
         return false;
     // Each conversation takes at least 8 bytes.
-    if (count > (size - 4) / 8) {
+    if (count > (size - 4) / 8)
+    {
         Qorv::Log::Error("ConversationManager", "%s.cnv claims %u conversations in %u bytes", groupName, count, size);
         return false;
     }
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         if (!_loadEntry(file, size, groupName))
             return false;
     }
@@ -213,7 +219,8 @@ bool ConversationManager::_loadEntries(Qorv::SerialData& file, uint32_t size, co
 bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, const char* groupName)
 {
     uint32_t length = 0;
-    if (size - file.GetPosition() < 4 || !file.ReadU32(length) || length > size - file.GetPosition()) {
+    if (size - file.GetPosition() < 4 || !file.ReadU32(length) || length > size - file.GetPosition())
+    {
         Qorv::Log::Error("ConversationManager", "%s.cnv: bad name length at %u", groupName, file.GetPosition());
         return false;
     }
@@ -222,7 +229,8 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
     const uint32_t kept = length < kMaxNameLength ? length : kMaxNameLength;
     char skipped[64];
     bool read = file.ReadBytes(name, kept);
-    for (uint32_t left = length - kept; read && left > 0;) {
+    for (uint32_t left = length - kept; read && left > 0;)
+    {
         const uint32_t chunk = left < sizeof skipped ? left : static_cast<uint32_t>(sizeof skipped);
         read = file.ReadBytes(skipped, chunk);
         left -= chunk;
@@ -234,9 +242,12 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
     bool created = false;
     CNamedObject* existing =
         CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
-    if (existing) {
+    if (existing)
+    {
         conversation = static_cast<CConversation*>(existing->GetAs(&CConversation::s_ClassInfo));
-    } else {
+    }
+    else
+    {
         conversation = new CConversation();
         if (!conversation)
             return false;
@@ -245,7 +256,8 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
             CObjectRegistry::spCurrentManager->AddObject(conversation);
         created = true;
     }
-    if (!conversation) {
+    if (!conversation)
+    {
         // Another kind of object holds the name: its lines are read into a scratch
         // conversation and dropped, so the entries after it stay in step.
         Qorv::Log::Warning("ConversationManager", "%s.cnv: %s is not a conversation", groupName, name);
@@ -255,7 +267,8 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
         return ok;
     }
     if (!conversation->Read(file, size - file.GetPosition()) ||
-        !spConversationHash->Add(conversation->GetName(), conversation, false)) {
+        !spConversationHash->Add(conversation->GetName(), conversation, false))
+    {
         Qorv::Log::Warning("ConversationManager", "%s.cnv: conversation %s not loaded", groupName, name);
         if (created)
             delete conversation;
@@ -271,23 +284,28 @@ void ConversationManager::Flush()
     suFlags &= kFlagInitialised;
     suPauseDepth = 0;
     suQueueCount = 0;
-    if (CConversation* running = spActiveConversation) {
+    if (CConversation* running = spActiveConversation)
+    {
         running->Kill();
         spActiveConversation = nullptr;
     }
     suFlags &= kFlagInitialised;
-    if (spConversationHash) {
+    if (spConversationHash)
+    {
         CConversation* created[64];
-        for (;;) {
+        for (;;)
+        {
             unsigned int n = 0;
             for (Qorv::HashTableIterator<ConversationTable> it(*spConversationHash); !it.IsDone() && n < 64;
-                 it.Advance()) {
+                 it.Advance())
+            {
                 if (!it.GetValue()->IsPlacedByLevel())
                     created[n++] = it.GetValue();
             }
             if (n == 0)
                 break;
-            for (unsigned int i = 0; i < n; ++i) {
+            for (unsigned int i = 0; i < n; ++i)
+            {
                 spConversationHash->Remove(created[i]->GetName());
                 CGameObject::DestroyObject(created[i]);
             }
@@ -302,7 +320,8 @@ void ConversationManager::Forget(CConversation* conversation)
 {
     if (!conversation)
         return;
-    if (spActiveConversation == conversation) {
+    if (spActiveConversation == conversation)
+    {
         ConversationEnded(conversation);
     }
     _removeFromQueue(conversation);
@@ -314,12 +333,15 @@ void ConversationManager::Forget(CConversation* conversation)
 
 bool ConversationManager::AddFadeWait(CConversation* conversation)
 {
-    for (uint32_t& slot : sauFadeWaits) {
+    for (uint32_t& slot : sauFadeWaits)
+    {
         if (slot == conversation->GetHandle())
             return true;
     }
-    for (uint32_t& slot : sauFadeWaits) {
-        if (slot == 0 || !CGameObject::FromHandle(slot)) {
+    for (uint32_t& slot : sauFadeWaits)
+    {
+        if (slot == 0 || !CGameObject::FromHandle(slot))
+        {
             slot = conversation->GetHandle();
             return true;
         }
@@ -330,7 +352,8 @@ bool ConversationManager::AddFadeWait(CConversation* conversation)
 
 void ConversationManager::RemoveFadeWait(CConversation* conversation)
 {
-    for (uint32_t& slot : sauFadeWaits) {
+    for (uint32_t& slot : sauFadeWaits)
+    {
         if (slot == conversation->GetHandle())
             slot = 0;
     }
@@ -338,7 +361,8 @@ void ConversationManager::RemoveFadeWait(CConversation* conversation)
 
 void ConversationManager::_pollFadeWaits()
 {
-    for (uint32_t slot : sauFadeWaits) {
+    for (uint32_t slot : sauFadeWaits)
+    {
         if (slot == 0)
             continue;
         CGameObject* object = CGameObject::FromHandle(slot);
@@ -371,15 +395,21 @@ bool ConversationManager::_pressedThisFrame(unsigned int button)
 void ConversationManager::Update(float)
 {
     _pollFadeWaits();
-    if (suFlags & kFlagStartPending) {
+    if (suFlags & kFlagStartPending)
+    {
         CConversation* pending = spActiveConversation;
-        if (!pending) {
+        if (!pending)
+        {
             suFlags &= ~kFlagStartPending;
-        } else if (pending->IsStarted() && !pending->IsPaused()) {
+        }
+        else if (pending->IsStarted() && !pending->IsPaused())
+        {
             suFlags &= ~kFlagStartPending;
             InitConvByAdvanceType(pending);
             DuckSounds(pending);
-        } else {
+        }
+        else
+        {
             pending->Update();
             return;
         }
@@ -396,31 +426,35 @@ void ConversationManager::_updateActive()
     conversation->Update();
     if (spActiveConversation != conversation || !conversation->IsStarted() || conversation->IsPaused())
         return;
-    switch (conversation->GetAdvanceType()) {
-    case kConversationAdvanceScript:
-        if ((suFlags & kFlagSoundEnded) && sbAdvanceLineCalled) {
-            suFlags &= ~kFlagSoundEnded;
-            sbAdvanceLineCalled = false;
-            conversation->SkipLine();
-        }
-        break;
-    case kConversationAdvanceTimed:
-        if (_waitOver()) {
-            conversation->SkipLine();
-            if (spActiveConversation)
-                _startWait(lineMilliseconds(spActiveConversation, 1.0f));
-        }
-        break;
-    case kConversationAdvanceSound:
-        if ((suFlags & kFlagSoundEnded) || _waitOver()) {
-            conversation->SkipLine();
-            suFlags &= ~kFlagSoundEnded;
-            if (spActiveConversation)
-                _startWait(lineMilliseconds(spActiveConversation, 5.0f));
-        }
-        break;
-    default:
-        break;
+    switch (conversation->GetAdvanceType())
+    {
+        case kConversationAdvanceScript:
+            if ((suFlags & kFlagSoundEnded) && sbAdvanceLineCalled)
+            {
+                suFlags &= ~kFlagSoundEnded;
+                sbAdvanceLineCalled = false;
+                conversation->SkipLine();
+            }
+            break;
+        case kConversationAdvanceTimed:
+            if (_waitOver())
+            {
+                conversation->SkipLine();
+                if (spActiveConversation)
+                    _startWait(lineMilliseconds(spActiveConversation, 1.0f));
+            }
+            break;
+        case kConversationAdvanceSound:
+            if ((suFlags & kFlagSoundEnded) || _waitOver())
+            {
+                conversation->SkipLine();
+                suFlags &= ~kFlagSoundEnded;
+                if (spActiveConversation)
+                    _startWait(lineMilliseconds(spActiveConversation, 5.0f));
+            }
+            break;
+        default:
+            break;
     }
     if (spActiveConversation == conversation)
         _checkButtons(conversation);
@@ -436,7 +470,8 @@ void ConversationManager::_checkButtons(CConversation* conversation)
 
 void ConversationManager::_startNextQueued()
 {
-    while (suQueueCount > 0) {
+    while (suQueueCount > 0)
+    {
         CConversation* next = _popHead();
         if (next->IsSingleUse() && next->IsTriggered())
             continue;
@@ -465,7 +500,8 @@ CConversation* ConversationManager::_popHead()
 void ConversationManager::_removeFromQueue(CConversation* conversation)
 {
     unsigned int kept = 0;
-    for (unsigned int i = 0; i < suQueueCount; ++i) {
+    for (unsigned int i = 0; i < suQueueCount; ++i)
+    {
         if (spQueue[i] != conversation)
             spQueue[kept++] = spQueue[i];
     }
@@ -483,24 +519,27 @@ bool ConversationManager::TriggerConversation(CConversation* conversation)
 // A full queue reports false: the conversation was not queued.
 bool ConversationManager::HandleQueueType(CConversation* conversation, EConversationQueueType queue)
 {
-    switch (queue) {
-    case kConversationQueueInterrupt:
-        if (spActiveConversation) {
-            spActiveConversation->Kill();
-            spActiveConversation = nullptr;
-        }
-        break;
-    case kConversationQueuePushFront:
-    case kConversationQueuePushBack:
-        break;
-    case kConversationQueueSkipIfBusy:
-        if (spActiveConversation || suQueueCount > 0)
+    switch (queue)
+    {
+        case kConversationQueueInterrupt:
+            if (spActiveConversation)
+            {
+                spActiveConversation->Kill();
+                spActiveConversation = nullptr;
+            }
+            break;
+        case kConversationQueuePushFront:
+        case kConversationQueuePushBack:
+            break;
+        case kConversationQueueSkipIfBusy:
+            if (spActiveConversation || suQueueCount > 0)
+                return false;
+            break;
+        default:
             return false;
-        break;
-    default:
-        return false;
     }
-    if (!QueueHasRoom()) {
+    if (!QueueHasRoom())
+    {
         Qorv::Log::Warning("ConversationManager", "queue full, %s dropped", conversation->GetName());
         return false;
     }
@@ -546,7 +585,8 @@ void ConversationManager::InitConv(CConversation* conversation)
     if (spActiveConversation != conversation)
         return;
     CAudioStream* stream = conversation->GetLineStreamArch(0);
-    if (stream && !sbStreamPriorityLocked) {
+    if (stream && !sbStreamPriorityLocked)
+    {
         SoundManager::LockStreamPriorityLevel(stream->muPriority);
         sbStreamPriorityLocked = true;
     }
@@ -555,16 +595,17 @@ void ConversationManager::InitConv(CConversation* conversation)
 
 void ConversationManager::InitConvByAdvanceType(CConversation* conversation)
 {
-    switch (conversation->GetAdvanceType()) {
-    case kConversationAdvanceTimed:
-        _startWait(lineMilliseconds(conversation, 1.0f));
-        break;
-    case kConversationAdvanceSound:
-        suFlags &= ~kFlagSoundEnded;
-        _startWait(lineMilliseconds(conversation, 5.0f));
-        break;
-    default:
-        break;
+    switch (conversation->GetAdvanceType())
+    {
+        case kConversationAdvanceTimed:
+            _startWait(lineMilliseconds(conversation, 1.0f));
+            break;
+        case kConversationAdvanceSound:
+            suFlags &= ~kFlagSoundEnded;
+            _startWait(lineMilliseconds(conversation, 5.0f));
+            break;
+        default:
+            break;
     }
 }
 
@@ -572,7 +613,8 @@ void ConversationManager::DuckSounds(CConversation* conversation)
 {
     if (!conversation->IsDucking())
         return;
-    for (unsigned int category = 0; category < kCategoryCount; ++category) {
+    for (unsigned int category = 0; category < kCategoryCount; ++category)
+    {
         float ratio = conversation->GetDuckRatio(category);
         if (ratio < 0.0f)
             ratio = spParams ? spParams->GetRatio(category) : 1.0f;
@@ -585,7 +627,8 @@ void ConversationManager::DuckSounds(CConversation* conversation)
 // ducking switch changed while it ran.
 void ConversationManager::UnduckSounds(CConversation*)
 {
-    for (unsigned int category = 0; category < kCategoryCount; ++category) {
+    for (unsigned int category = 0; category < kCategoryCount; ++category)
+    {
         if (suSoundCategoryDucked & (1u << category))
             SoundManager::UnduckVolumeScale(static_cast<SoundManager::ESoundCategory>(category));
     }
@@ -603,7 +646,8 @@ void ConversationManager::ConversationEnded(CConversation* conversation)
     UnduckSounds(conversation);
     spActiveConversation = nullptr;
     suFlags &= ~(kFlagStartPending | kFlagSoundEnded);
-    if (sbStreamPriorityLocked) {
+    if (sbStreamPriorityLocked)
+    {
         SoundManager::UnlockStreamPriorityLevel();
         sbStreamPriorityLocked = false;
     }
@@ -621,7 +665,8 @@ void ConversationManager::AdvanceConversation(const char* name, bool force)
     if (!conversation || !name || std::strcmp(conversation->GetName(), name) != 0)
         return;
     if (conversation->GetAdvanceType() == kConversationAdvanceScript && !force && conversation->HasSound() &&
-        !(suFlags & kFlagSoundEnded)) {
+        !(suFlags & kFlagSoundEnded))
+    {
         sbAdvanceLineCalled = true;
         return;
     }
@@ -633,7 +678,8 @@ void ConversationManager::AdvanceConversation(const char* name, bool force)
 
 void ConversationManager::KillConversation()
 {
-    if (CConversation* running = spActiveConversation) {
+    if (CConversation* running = spActiveConversation)
+    {
         running->Kill();
         spActiveConversation = nullptr;
         suFlags &= ~kFlagStartPending;

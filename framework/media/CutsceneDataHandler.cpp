@@ -17,7 +17,8 @@ void CutsceneDataHandler::Init()
 bool CutsceneDataHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int, void*& asset)
 {
     CCutsceneData* cutscene = new CCutsceneData();
-    if (cutscene && !cutscene->Read(data)) {
+    if (cutscene && !cutscene->Read(data))
+    {
         delete cutscene;
         cutscene = nullptr;
     }

@@ -1,15 +1,15 @@
 #include "framework/media/VideoManager.h"
 
-#include "engine/core/system/Agent.h"
-#include "engine/input/Controller.h"
-#include "engine/core/io/FileIO.h"
 #include "engine/core/containers/InlineList.h"
-#include "engine/core/text/Language.h"
 #include "engine/core/containers/ListNode.h"
+#include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/Agent.h"
+#include "engine/core/text/Language.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/device/VideoPlayer.h"
+#include "engine/input/Controller.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
@@ -19,7 +19,8 @@
 #include <cstring>
 #include <memory>
 
-struct VideoManager::SEntry {
+struct VideoManager::SEntry
+{
     QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
 
     SEntry() : mNode(this) {}

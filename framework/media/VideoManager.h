@@ -18,7 +18,8 @@ class Agent;
 class VideoPlayer;
 } // namespace Qorv
 
-class VideoManager {
+class VideoManager
+{
 public:
     static constexpr const char* kExtension = "MKV";
     static constexpr unsigned int kMaxNameLength = 63;
@@ -49,7 +50,12 @@ public:
 
 private:
     struct SEntry;
-    enum EAgent { kAgentBeforeRestore, kAgentAfterRestore, kAgentDropped };
+    enum EAgent
+    {
+        kAgentBeforeRestore,
+        kAgentAfterRestore,
+        kAgentDropped
+    };
 
     static bool _startNext();
     static void _endCurrent(EAgent agentMode);

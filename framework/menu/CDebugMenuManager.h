@@ -17,7 +17,7 @@ public:
     CDebugMenuManager(const CDebugMenuManager&) = delete;
     CDebugMenuManager& operator=(const CDebugMenuManager&) = delete;
 
-    CDebugMenu* AllocMenu(); // null when the pool is empty (logged)
+    CDebugMenu* AllocMenu();         // null when the pool is empty (logged)
     void FreeMenu(CDebugMenu* menu); // ignores menus not of this pool
     bool PushMenu(CDebugMenu* menu); // false when null or 32 are open
     CDebugMenu* PopMenu();           // null when none is open

@@ -11,7 +11,12 @@ class CDebugMenuOption
 {
 public:
     static constexpr unsigned kTitleSize = 64; // bytes, terminator included
-    enum : uint32_t { kTypePlain = 0, kTypeSubMenu = 1, kTypeSelection = 2 };
+    enum : uint32_t
+    {
+        kTypePlain = 0,
+        kTypeSubMenu = 1,
+        kTypeSelection = 2
+    };
 
     CDebugMenuOption() = default;
 

@@ -5,19 +5,19 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/StringProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
+#include "engine/core/property/types/StringProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/event/CGameEvent.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/main/GameState.h"
+#include "framework/menu/TextMenuEntry.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
-#include "framework/menu/TextMenuEntry.h"
 
 #include <lua.hpp>
 
@@ -45,8 +45,8 @@ int addMenuItemText(lua_State* state)
     CScriptMenu* menu = static_cast<CScriptMenu*>(args[0]);
     if (!menu || !args[1] || !args[2] || !args[3])
         return 0;
-    TextMenuEntry* entry = new TextMenuEntry(menu, static_cast<const char*>(args[1]),
-                                             static_cast<const char*>(args[2]), static_cast<const char*>(args[3]));
+    TextMenuEntry* entry = new TextMenuEntry(menu, static_cast<const char*>(args[1]), static_cast<const char*>(args[2]),
+                                             static_cast<const char*>(args[3]));
     if (entry)
         menu->AddMenuEntry(entry);
     return 0;
@@ -211,4 +211,3 @@ void CScriptMenu::_moveFocus(bool forward)
     mpFocused = entry;
     mpFocused->GainFocus();
 }
-

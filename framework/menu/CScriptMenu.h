@@ -6,9 +6,9 @@
 // configuration 2, wrapping at both ends, and runs the focused entry's script
 // function when button 0 goes down. The owner calls PreRenderUpdate once per
 // frame; each call reads the controller, so presses are seen between calls.
-#include "engine/input/Controller.h"
 #include "engine/core/containers/InlineList.h"
 #include "engine/gfx/device/Color.h"
+#include "engine/input/Controller.h"
 #include "framework/hud/CHudElement.h"
 #include "framework/object/PlaceableClass.h"
 
@@ -19,7 +19,12 @@ class CScriptMenu : public CHudElement
 {
 public:
     static constexpr unsigned kFontNameLength = 31;
-    enum : int { kButtonActivate = 0, kButtonPrevious = 10, kButtonNext = 11 };
+    enum : int
+    {
+        kButtonActivate = 0,
+        kButtonPrevious = 10,
+        kButtonNext = 11
+    };
     static constexpr int kPhysicalController = 7;
     static constexpr unsigned kConfiguration = 2;
 

@@ -2,14 +2,13 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/object/CLocatable.h"
 
 CForceAddPosController::CForceAddPosController(CLocatable* controlled, CLocatable* first, CLocatable* second,
                                                bool alsoRotation)
     : CMotionController(controlled), mpFirst(first), mpSecond(second), mbAlsoRotation(alsoRotation)
-{
-}
+{}
 
 bool CForceAddPosController::Stuff(float)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Places a locatable at the sum of two leaders' positions (and, when asked, at
 // the product of their rotations). Runs until killed.
-#include "framework/object/CLocatableListener.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatableListener.h"
 
 class CForceAddPosController : public CMotionController, public CLocatableListener
 {

@@ -2,8 +2,8 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
-#include "framework/visual/CMesh.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/visual/CMesh.h"
 
 #include <cmath>
 

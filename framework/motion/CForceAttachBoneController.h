@@ -5,8 +5,8 @@
 // mesh is destroyed or the controller is killed.
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatableListener.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatableListener.h"
 
 class CMesh;
 

@@ -2,13 +2,12 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/object/CLocatable.h"
 
 CForceAttachController::CForceAttachController(CLocatable* controlled, CLocatable* leader, bool withRotation)
     : CMotionController(controlled), mpLeader(leader), mbWithRotation(withRotation)
-{
-}
+{}
 
 bool CForceAttachController::Stuff(float)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Glues a locatable to a leader's position (and rotation, when asked). Runs
 // until killed; a teleport of the leader is passed on as a teleport.
-#include "framework/object/CLocatableListener.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatableListener.h"
 
 class CForceAttachController : public CMotionController, public CLocatableListener
 {

@@ -1,8 +1,8 @@
 #include "framework/motion/CForceAttachOffsetController.h"
 
 #include "engine/core/math/QuatMath.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/object/CLocatable.h"
 
 CForceAttachOffsetController::CForceAttachOffsetController(CLocatable* controlled, CLocatable* leader,
                                                            const Qorv::Vector3& worldOffset,
@@ -20,8 +20,7 @@ CForceAttachOffsetController::CForceAttachOffsetController(CLocatable* controlle
                                                            const Qorv::Quat& rotationOffset)
     : CMotionController(controlled), mpLeader(leader), mWorldOffset(worldOffset), mLocalOffset(localOffset),
       mRotationOffset(rotationOffset), mbWithRotation(withRotation)
-{
-}
+{}
 
 void CForceAttachOffsetController::_pose(Qorv::Vector3& pos, Qorv::Quat& rot) const
 {

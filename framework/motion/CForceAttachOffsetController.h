@@ -4,8 +4,8 @@
 // rotation offset. Runs until killed.
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatableListener.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatableListener.h"
 
 class CForceAttachOffsetController : public CMotionController, public CLocatableListener
 {
@@ -15,8 +15,7 @@ public:
                                  const Qorv::Vector3& localOffset, bool withRotation,
                                  const Qorv::Vector3& rotationOffset);
     CForceAttachOffsetController(CLocatable* controlled, CLocatable* leader, const Qorv::Vector3& worldOffset,
-                                 const Qorv::Vector3& localOffset, bool withRotation,
-                                 const Qorv::Quat& rotationOffset);
+                                 const Qorv::Vector3& localOffset, bool withRotation, const Qorv::Quat& rotationOffset);
 
     bool DoesControlPos() const override { return true; }
     bool DoesControlRot() const override { return mbWithRotation; }

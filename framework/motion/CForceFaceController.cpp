@@ -3,16 +3,15 @@
 #include "engine/collision/MathUtil.h"
 #include "engine/core/math/MathTrig.h"
 #include "engine/core/math/Quat.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/object/CLocatable.h"
 
 #include <cmath>
 
 CForceFaceController::CForceFaceController(CLocatable* controlled, CLocatable* leader, const Qorv::Vector3& up,
                                            bool flat, float turnRate)
     : CMotionController(controlled), mpLeader(leader), mUp(up), mbFlat(flat), mfTurnRate(turnRate)
-{
-}
+{}
 
 bool CForceFaceController::Stuff(float dt)
 {

@@ -3,8 +3,8 @@
 // second); the flat flag keeps it turning about the up axis only. Runs until
 // killed.
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatableListener.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatableListener.h"
 
 class CForceFaceController : public CMotionController, public CLocatableListener
 {

@@ -1,12 +1,12 @@
 #include "framework/motion/CForceInterpRotationController.h"
 
 #include "engine/core/math/QuatMath.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/object/CLocatable.h"
 
 CForceInterpRotationController::CForceInterpRotationController(CLocatable* controlled, const Qorv::Vector3& goal,
-                                                               float duration, float cruise, float accel,
-                                                               float decel, float hold)
+                                                               float duration, float cruise, float accel, float decel,
+                                                               float hold)
     : CMotionController(controlled), mfDuration(duration)
 {
     if (controlled)

@@ -1,13 +1,12 @@
 #include "framework/motion/CMotionController.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatable.h"
+#include "engine/core/memory/Memory.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/CLocatable.h"
 
 CMotionController::CMotionController(CLocatable* controlled) : mpControlled(controlled)
-{
-}
+{}
 
 void* CMotionController::operator new(std::size_t size) noexcept
 {

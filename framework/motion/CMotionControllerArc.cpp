@@ -11,9 +11,8 @@ constexpr float kApexClearance = 0.05f;
 
 } // namespace
 
-CMotionControllerArc::CMotionControllerArc(CLocatable* controlled, const Qorv::Vector3& start,
-                                           const Qorv::Vector3& end, const Qorv::Vector3& acceleration,
-                                           float apexHeight)
+CMotionControllerArc::CMotionControllerArc(CLocatable* controlled, const Qorv::Vector3& start, const Qorv::Vector3& end,
+                                           const Qorv::Vector3& acceleration, float apexHeight)
     : CMotionController(controlled), mfApexHeight(apexHeight), mAcceleration(acceleration), mStart(start), mEnd(end)
 {
     const float ay = acceleration.y;

@@ -4,8 +4,7 @@
 
 CMotionControllerWait::CMotionControllerWait(CLocatable* controlled, const Qorv::Vector3& position, float duration)
     : CMotionController(controlled), mfDuration(duration), mPosition(position)
-{
-}
+{}
 
 bool CMotionControllerWait::Stuff(float dt)
 {

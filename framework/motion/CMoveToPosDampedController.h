@@ -11,8 +11,8 @@ class CMoveToPosDampedController : public CMotionController
 {
 public:
     // Easing times in the order of DampedFloat::SetDamping: cruise, accel, decel, hold.
-    CMoveToPosDampedController(CLocatable* controlled, const Qorv::Vector3& destination, float duration,
-                               float cruise, float accel, float decel, float hold);
+    CMoveToPosDampedController(CLocatable* controlled, const Qorv::Vector3& destination, float duration, float cruise,
+                               float accel, float decel, float hold);
 
     bool DoesControlPos() const override { return true; }
     bool DoesControlRot() const override { return false; }

@@ -1,14 +1,14 @@
 #include "framework/motion/CSplineFollow.h"
 
 #include "engine/collision/MathUtil.h"
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/gfx/anim/Spline.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
@@ -51,7 +51,7 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSplineFollow", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                            "properties are read");
 }
 #pragma GCC diagnostic pop
 
@@ -79,17 +79,17 @@ uint32_t CSplineFollow::_onPostStuff()
         return result;
     switch (sScratch.meAlignToTangent)
     {
-    case kAlignNone:
-        muFlags &= ~(kFlagProvidingRotation | kFlagKeepForwardTangent);
-        break;
-    case kAlignTravel:
-        muFlags = (muFlags | kFlagProvidingRotation) & ~kFlagKeepForwardTangent;
-        break;
-    case kAlignForward:
-        muFlags |= kFlagProvidingRotation | kFlagKeepForwardTangent;
-        break;
-    default:
-        break;
+        case kAlignNone:
+            muFlags &= ~(kFlagProvidingRotation | kFlagKeepForwardTangent);
+            break;
+        case kAlignTravel:
+            muFlags = (muFlags | kFlagProvidingRotation) & ~kFlagKeepForwardTangent;
+            break;
+        case kAlignForward:
+            muFlags |= kFlagProvidingRotation | kFlagKeepForwardTangent;
+            break;
+        default:
+            break;
     }
     if (sScratch.mbStartInReverse)
         muFlags |= kFlagReverse;

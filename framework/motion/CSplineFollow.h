@@ -13,8 +13,8 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
-#include "framework/update/TUpdateListClient.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/TUpdateListClient.h"
 
 #include <cstdint>
 

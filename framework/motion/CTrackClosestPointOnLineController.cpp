@@ -1,15 +1,13 @@
 #include "framework/motion/CTrackClosestPointOnLineController.h"
 
 #include "engine/collision/MathUtil.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/MotionHelpers.h"
+#include "framework/object/CLocatable.h"
 
 CTrackClosestPointOnLineController::CTrackClosestPointOnLineController(CLocatable* controlled, CLocatable* leader,
-                                                                       const Qorv::Vector3& a,
-                                                                       const Qorv::Vector3& b)
+                                                                       const Qorv::Vector3& a, const Qorv::Vector3& b)
     : CMotionController(controlled), mpLeader(leader), mA(a), mB(b)
-{
-}
+{}
 
 void CTrackClosestPointOnLineController::_point(Qorv::Vector3& out) const
 {

@@ -2,8 +2,8 @@
 // Holds a locatable on the point of a segment nearest to a leader. Runs until
 // killed; a teleport of the leader is passed on as a teleport.
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatableListener.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatableListener.h"
 
 class CTrackClosestPointOnLineController : public CMotionController, public CLocatableListener
 {

@@ -2,9 +2,9 @@
 
 #include "engine/core/math/MathTrig.h"
 #include "engine/core/math/Quat.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/CMotionController.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/CLocatable.h"
 #include "platform/Log.h"
 
 bool MotionFollowLeader(CMotionController& controller, CLocatableListener& listener, CLocatable* leader)

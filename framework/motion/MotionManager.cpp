@@ -4,8 +4,8 @@
 #include "engine/core/containers/InlineList.h"
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/memory/Memory.h"
-#include "framework/object/CLocatable.h"
 #include "framework/motion/CMotionController.h"
+#include "framework/object/CLocatable.h"
 #include "platform/Log.h"
 
 #include <cstring>
@@ -365,8 +365,8 @@ bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLoc
     }
     parentNode = findOrCreateNode(parent);
     childNode = findOrCreateNode(child);
-    void* block = Qorv::Memory::Malloc(sizeof(MotionDependencyNode), &Qorv::Memory::DefaultToken,
-                                       alignof(MotionDependencyNode));
+    void* block =
+        Qorv::Memory::Malloc(sizeof(MotionDependencyNode), &Qorv::Memory::DefaultToken, alignof(MotionDependencyNode));
     if (!parentNode || !childNode || !block || !recordParent(childNode, parentNode, controller))
     {
         Qorv::Memory::Free(block);

@@ -1,6 +1,5 @@
 #include "framework/net/CLobbyView.h"
 
-#include "engine/input/Controller.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -9,6 +8,7 @@
 #include "engine/gui/SpriteBankManager.h"
 #include "engine/gui/SpriteRenderer.h"
 #include "engine/gui/Text.h"
+#include "engine/input/Controller.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
 #include "platform/Log.h"
@@ -23,8 +23,8 @@ CLobbyView* CLobbyView::spView = nullptr;
 
 namespace {
 
-const char* const kStatusTexts[] = {"Single Player", "Server", "Browsing", "Joining",
-                                    "Joined",        "Waiting", "Ready",   "In MP Game"};
+const char* const kStatusTexts[] = {"Single Player", "Server",  "Browsing", "Joining",
+                                    "Joined",        "Waiting", "Ready",    "In MP Game"};
 
 // An ASCII text into a UCS-2 buffer of kTextLength + 1 units.
 void toWide(const char* text, unsigned short* out)
@@ -125,9 +125,8 @@ bool CLobbyView::_createTexts()
         float mfX, mfY, mfLineHeight;
     };
     const SLayout layouts[] = {
-        {&mpTitle, 20.0f, 20.0f, 32.0f},        {&mpStatus, 100.0f, 240.0f, 24.0f},
-        {&mapLines[0], 24.0f, 40.0f, 24.0f},    {&mapLines[1], 24.0f, 64.0f, 24.0f},
-        {&mapLines[2], 24.0f, 88.0f, 24.0f},    {&mapLines[3], 24.0f, 112.0f, 24.0f},
+        {&mpTitle, 20.0f, 20.0f, 32.0f},     {&mpStatus, 100.0f, 240.0f, 24.0f},  {&mapLines[0], 24.0f, 40.0f, 24.0f},
+        {&mapLines[1], 24.0f, 64.0f, 24.0f}, {&mapLines[2], 24.0f, 88.0f, 24.0f}, {&mapLines[3], 24.0f, 112.0f, 24.0f},
     };
     for (const SLayout& layout : layouts)
     {
@@ -208,8 +207,8 @@ void CLobbyView::_showLists()
             text->SetFlags(Qorv::Text::kFlagHidden);
     const NetGame::ENetState state = NetGame::GetState();
     const bool games = state == NetGame::kStateBrowsing;
-    const bool players = state == NetGame::kStateHosting || state == NetGame::kStateJoining ||
-                         state == NetGame::kStateJoined;
+    const bool players =
+        state == NetGame::kStateHosting || state == NetGame::kStateJoining || state == NetGame::kStateJoined;
     if (!games && !players)
         return;
     unsigned short line[kTextLength + 1];
@@ -232,4 +231,3 @@ void CLobbyView::RenderAll()
     if (spView && spView->IsEnabled() && spView->mpRenderer)
         spView->mpRenderer->RenderSprites(false, nullptr);
 }
-

@@ -4,10 +4,10 @@
 // (B), and join the first game or start the hosted game (A). It draws into its
 // own sprite renderer with the font bank named by its one property; the game
 // draws it after the frame (RenderAll).
-#include "framework/object/CGameObject.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/net/NetGame.h"
+#include "framework/object/CGameObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 #include <memory>
 
@@ -26,7 +26,12 @@ public:
     static constexpr unsigned kListLines = 4;
     static constexpr unsigned kTextLength = 32; // characters per text
     static constexpr unsigned kRendererSprites = 192;
-    enum : int { kButtonA = 0, kButtonB = 1, kButton2 = 3 };
+    enum : int
+    {
+        kButtonA = 0,
+        kButtonB = 1,
+        kButton2 = 3
+    };
 
     CLobbyView();
     ~CLobbyView() override; // removes and deletes the texts and the renderer

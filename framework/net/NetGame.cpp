@@ -1,5 +1,8 @@
 #include "framework/net/NetGame.h"
 
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/CallTrace.h"
+#include "engine/core/system/TimeSync.h"
 #include "engine/net/CAvailableGames.h"
 #include "engine/net/CLobby.h"
 #include "engine/net/CMessageClient.h"
@@ -7,15 +10,12 @@
 #include "engine/net/CNetSession.h"
 #include "engine/net/CPacket.h"
 #include "engine/net/CPacketReceiver.h"
-#include "engine/core/system/CallTrace.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/net/NetLibrary.h"
-#include "engine/core/system/TimeSync.h"
-#include "framework/physics/CPickupManager.h"
-#include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
+#include "framework/main/Game.h"
+#include "framework/main/GameState.h"
+#include "framework/physics/CPickupManager.h"
 #include "platform/Log.h"
 
 #include <cstring>
@@ -243,22 +243,25 @@ bool NetGame::_lobbyStep(ENetState previous, ENetState state)
     Qorv::CLobby* lobby = m.mpLobby;
     switch (state)
     {
-    case kStateHosting: return lobby && lobby->BecomeParent(m.muMaxPlayers);
-    case kStateBrowsing:
-        if (!lobby)
-            return false;
-        if (previous == kStateMovingToGameRoom)
-            lobby->Leave();
-        return lobby->BecomeChild();
-    case kStateMovingToGameRoom: return lobby && lobby->MoveToGameRoom();
-    case kStateLoadingLevel:
-        if (!lobby || !lobby->RebuildNetwork())
-            return false;
-        m.muExpectedPlayers = lobby->GetTransport() ? lobby->GetNumberOfPlayers() : 0;
-        _connectSession();
-        Game::RequestLoadLevel(m.mszLevelStream, nullptr, true);
-        return true;
-    default: return true;
+        case kStateHosting:
+            return lobby && lobby->BecomeParent(m.muMaxPlayers);
+        case kStateBrowsing:
+            if (!lobby)
+                return false;
+            if (previous == kStateMovingToGameRoom)
+                lobby->Leave();
+            return lobby->BecomeChild();
+        case kStateMovingToGameRoom:
+            return lobby && lobby->MoveToGameRoom();
+        case kStateLoadingLevel:
+            if (!lobby || !lobby->RebuildNetwork())
+                return false;
+            m.muExpectedPlayers = lobby->GetTransport() ? lobby->GetNumberOfPlayers() : 0;
+            _connectSession();
+            Game::RequestLoadLevel(m.mszLevelStream, nullptr, true);
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -304,8 +307,7 @@ bool NetGame::StartServer(unsigned maxPlayers, unsigned minPlayers)
 bool NetGame::RequestJoin(int index)
 {
     SMachine& m = machine();
-    if (m.meState != kStateBrowsing || !m.mpGames || index < 0 ||
-        static_cast<unsigned>(index) >= m.mpGames->GetCount())
+    if (m.meState != kStateBrowsing || !m.mpGames || index < 0 || static_cast<unsigned>(index) >= m.mpGames->GetCount())
         return false;
     const void* info = nullptr;
     unsigned size = 0;
@@ -459,35 +461,36 @@ void NetGame::_pollLobby()
         return;
     switch (m.meState)
     {
-    case kStateBrowsing:
-        if (m.mpGames)
-            m.mpGames->Populate();
-        break;
-    case kStateJoining:
-        if (lobby->GetState() == Qorv::CLobby::kStateJoined)
-            _changeState(kStateJoined);
-        else if (lobby->GetState() == Qorv::CLobby::kStateConnectionLost)
-        {
-            const bool full = lobby->GetReply() == 2;
-            Record("GameSpecific::JoinFailed", full ? 1 : 0);
-            GameSpecific::JoinFailed(full);
-            _changeState(kStateBrowsing);
-        }
-        break;
-    case kStateJoined:
-    case kStateMovingToGameRoom:
-        if (lobby->GetState() == Qorv::CLobby::kStateConnectionLost)
-        {
-            Record("GameSpecific::NetworkGameLost");
-            GameSpecific::NetworkGameLost();
-            _changeState(kStateBrowsing);
-        }
-        else if (m.meState == kStateJoined && lobby->ReadyToStart())
-            _changeState(kStateMovingToGameRoom);
-        else if (m.meState == kStateMovingToGameRoom && lobby->AllPlayersInGameRoom())
-            _changeState(kStateLoadingLevel);
-        break;
-    default: break;
+        case kStateBrowsing:
+            if (m.mpGames)
+                m.mpGames->Populate();
+            break;
+        case kStateJoining:
+            if (lobby->GetState() == Qorv::CLobby::kStateJoined)
+                _changeState(kStateJoined);
+            else if (lobby->GetState() == Qorv::CLobby::kStateConnectionLost)
+            {
+                const bool full = lobby->GetReply() == 2;
+                Record("GameSpecific::JoinFailed", full ? 1 : 0);
+                GameSpecific::JoinFailed(full);
+                _changeState(kStateBrowsing);
+            }
+            break;
+        case kStateJoined:
+        case kStateMovingToGameRoom:
+            if (lobby->GetState() == Qorv::CLobby::kStateConnectionLost)
+            {
+                Record("GameSpecific::NetworkGameLost");
+                GameSpecific::NetworkGameLost();
+                _changeState(kStateBrowsing);
+            }
+            else if (m.meState == kStateJoined && lobby->ReadyToStart())
+                _changeState(kStateMovingToGameRoom);
+            else if (m.meState == kStateMovingToGameRoom && lobby->AllPlayersInGameRoom())
+                _changeState(kStateLoadingLevel);
+            break;
+        default:
+            break;
     }
 }
 

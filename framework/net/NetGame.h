@@ -20,9 +20,11 @@ class CNetSession;
 class LobbyService;
 } // namespace Qorv
 
-class NetGame {
+class NetGame
+{
 public:
-    enum ENetState : int {
+    enum ENetState : int
+    {
         kStateOffline = 0,
         kStateHosting = 1,
         kStateBrowsing = 2,
@@ -32,7 +34,7 @@ public:
         kStateLoadingLevel = 6,
         kStateInGame = 7,
     };
-    static constexpr float kStartTimeout = 15.0f;     // s from entering the game to the session's start
+    static constexpr float kStartTimeout = 15.0f;      // s from entering the game to the session's start
     static constexpr unsigned kLevelStreamLength = 63; // characters kept of the level stream name
     static constexpr uint8_t kPickupPacketType = 3;
     static constexpr uint8_t kGamePacketType = 4;
@@ -54,10 +56,10 @@ public:
     // Requests; each returns whether the lobby step succeeded
     static bool StartBrowsing();
     static bool StartServer(unsigned maxPlayers, unsigned minPlayers);
-    static bool RequestJoin(int index);  // only while browsing, index among the games found
-    static bool StartGame();             // only while hosting, with enough players
+    static bool RequestJoin(int index); // only while browsing, index among the games found
+    static bool StartGame();            // only while hosting, with enough players
     static void QueueLeaveGame();
-    static void Flush();                 // clears both queues and goes offline at once
+    static void Flush();                          // clears both queues and goes offline at once
     static void SetLevelStream(const char* name); // at most 63 characters
     static const char* GetLevelStream();
     static void RequestPickup(unsigned slot, unsigned player);

@@ -1,17 +1,17 @@
 #include "framework/object/CGameObject.h"
 
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/asset/UidRegistry.h"
-#include "framework/object/CGameObjectHandleTable.h"
-#include "framework/object/CGameObjectListener.h"
-#include "framework/object/PlaceableClass.h"
-#include "framework/level/CObjectStreamLink.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/level/CObjectStreamLink.h"
+#include "framework/object/CGameObjectHandleTable.h"
+#include "framework/object/CGameObjectListener.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "platform/Log.h"
 
 #include <new>
@@ -64,8 +64,8 @@ CTriggerDesc CGameObject::sDespawnTrigger("Despawn", &despawnTrigger, &CGameObje
 
 Qorv::Memory::Token CGameObject::sMemToken(Qorv::Memory::kScope, "Game Object", Qorv::Memory::kCategoryNone,
                                            Qorv::Memory::kTokenFlagCPU);
-Qorv::Memory::Token CGameObject::sScratchMemToken(Qorv::Memory::kTemporary, "Game Object",
-                                                  Qorv::Memory::kCategoryNone, 0);
+Qorv::Memory::Token CGameObject::sScratchMemToken(Qorv::Memory::kTemporary, "Game Object", Qorv::Memory::kCategoryNone,
+                                                  0);
 uint32_t CGameObject::suGameObCount = 0;
 bool CGameObject::sbInitObjectsFromStream = false;
 

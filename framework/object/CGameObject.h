@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/memory/AllocationList.h"
 #include "engine/core/containers/LinkedList.h"
+#include "engine/core/memory/AllocationList.h"
 
 namespace Qorv {
 namespace Memory {
@@ -202,7 +202,7 @@ private:
     static ObjectList* spToBeDisabledList;
     static ObjectList* spManagedObList;
     static ObjectList* spDeadObList;
-    static ObjectList* spPurgeObList; // objects a purge has taken and is about to delete
+    static ObjectList* spPurgeObList;                           // objects a purge has taken and is about to delete
     static Qorv::LinkedListIterator<CGameObject>* spPlacedWalk; // the link or init walk, when running
     static bool sbEnableDisableLocked;
     static bool sbDestructLocked;

@@ -15,8 +15,8 @@ struct SSlot
 Qorv::Memory::Token sHandleToken(Qorv::Memory::kPermanent, "Game Object Handles", Qorv::Memory::kCategoryNone, 0);
 
 SSlot* spSlots = nullptr;
-uint32_t suNeverUsed = 1;   // slots from here up have never held an object
-uint16_t suFreeHead = 0;    // oldest freed slot
+uint32_t suNeverUsed = 1; // slots from here up have never held an object
+uint16_t suFreeHead = 0;  // oldest freed slot
 uint16_t suFreeTail = 0;
 bool sbFullReported = false;
 

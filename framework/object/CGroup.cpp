@@ -1,8 +1,8 @@
 #include "framework/object/CGroup.h"
 
+#include "framework/event/CTriggerDesc.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/event/CTriggerDesc.h"
 #include "platform/Log.h"
 
 CRuntimeTypeInfo CGroup::s_ClassInfo("CGroup");

@@ -2,10 +2,10 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "framework/motion/MotionManager.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CLocatableListener.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/motion/MotionManager.h"
 #include "platform/Log.h"
 
 CRuntimeTypeInfo CLocatable::s_ClassInfo("CLocatable");

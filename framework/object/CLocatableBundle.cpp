@@ -1,7 +1,7 @@
 #include "framework/object/CLocatableBundle.h"
 
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CLocatableBundleArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"

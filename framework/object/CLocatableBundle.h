@@ -6,8 +6,8 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 class CLocatableBundleArchetype;
 

@@ -1,16 +1,16 @@
 #include "framework/object/CLocatableBundleArchetype.h"
 
 #include "engine/collision/MathUtil.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
+#include "framework/level/ObjectReference.h"
 #include "framework/object/CLocatableBundle.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
 #include <cstddef>
@@ -50,7 +50,7 @@ void CLocatableBundleArchetype::InitPropertyList()
     }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CLocatableBundleArchetype", "a property type is not registered or a name repeats; not "
-                           "all properties are read");
+                                                        "all properties are read");
 }
 #pragma GCC diagnostic pop
 

@@ -1,10 +1,10 @@
 #include "framework/object/CNamedObject.h"
 
-#include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
-#include "framework/object/CObjectRegistry.h"
+#include "engine/core/property/types/BoolProperty.h"
 #include "framework/level/CObjectStreamLink.h"
+#include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 #include <cstdio>

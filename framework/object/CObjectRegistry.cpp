@@ -1,7 +1,7 @@
 #include "framework/object/CObjectRegistry.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/containers/StringHash.h"
+#include "engine/core/memory/Memory.h"
 #include "framework/object/CNamedObject.h"
 #include "platform/Log.h"
 

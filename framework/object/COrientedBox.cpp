@@ -1,10 +1,10 @@
 #include "framework/object/COrientedBox.h"
 
 #include "engine/core/math/MatrixMath.h"
-#include "engine/core/property/types/MatrixProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/MatrixProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
@@ -20,7 +20,7 @@ void COrientedBox::InitPropertyList()
     sPropertyList.AddNewPropertyAt(MatrixProperty::kTypeId, "Matrix", &sMatrix);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("COrientedBox", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                           "properties are read");
 }
 
 COrientedBox::~COrientedBox() = default;
@@ -32,7 +32,8 @@ uint32_t COrientedBox::_onPostStuff()
         return result;
     Qorv::Vector3 scale;
     Qorv::MatrixExtractScale(scale, sMatrix);
-    if (scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f) {
+    if (scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f)
+    {
         Qorv::MatrixToOrientedBox(mBox, sMatrix);
         return 0;
     }
@@ -42,7 +43,8 @@ uint32_t COrientedBox::_onPostStuff()
     const float lengths[3] = {scale.x, scale.y, scale.z};
     mBox.mCenter = Qorv::Vector3(sMatrix(3, 0), sMatrix(3, 1), sMatrix(3, 2));
     mBox.mHalfExtents = scale * 0.5f;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const float inverse = lengths[i] > 0.0f ? 1.0f / lengths[i] : 0.0f;
         mBox.mAxes[i] = Qorv::Vector3(sMatrix(i, 0), sMatrix(i, 1), sMatrix(i, 2)) * inverse;
     }

@@ -1,11 +1,11 @@
 #include "framework/object/CPlacedLocatable.h"
 
-#include "engine/core/property/types/MatrixProperty.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/types/MatrixProperty.h"
 #include "framework/level/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 

@@ -3,34 +3,34 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
-#include "engine/core/property/Property.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrant.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionFilter.h"
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/physics/CBasePickupArchetype.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/event/CGameEvent.h"
+#include "framework/event/EventDefinition.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/level/CObjectStreamLink.h"
+#include "framework/level/ObjectReference.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CBasePickupArchetype.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CPickupManager.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "framework/event/EventDefinition.h"
-#include "framework/event/EventRegistry.h"
-#include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CBasePickup, CPlacedLocatable)
@@ -195,9 +195,8 @@ void CBasePickup::_makeDynamicBody()
     if (mpDynamicBody || !mpArchetype || !mpArchetype->mpDynamicParams)
         return;
     mpDynamicBody.reset(new CPhysicsBody());
-    if (!mpDynamicBody ||
-        !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer, suCollisionGroup, this,
-                                         0))
+    if (!mpDynamicBody || !mpDynamicBody->SetupPhysicsBody(mpArchetype->mpDynamicParams, suDynamicPhysicsLayer,
+                                                           suCollisionGroup, this, 0))
     {
         _destroyBody(mpDynamicBody);
         return;
@@ -422,6 +421,6 @@ void CBasePickup::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CBasePickup", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                          "properties are read");
 }
 #pragma GCC diagnostic pop

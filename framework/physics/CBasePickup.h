@@ -16,8 +16,8 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"
-#include "framework/update/CUpdateObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
 
 namespace Qorv {
 class PropertyList;
@@ -36,10 +36,10 @@ class CBasePickup : public CPlacedLocatable, public CRigidBodyOwner, public CUpd
 public:
     enum : uint32_t
     {
-        kFlagControlled = 0x1,  // moved by control this tick
-        kFlagSimulated = 0x2,   // physically simulated
+        kFlagControlled = 0x1, // moved by control this tick
+        kFlagSimulated = 0x2,  // physically simulated
         kFlagDetectable = 0x4,
-        kFlagRequested = 0x10,  // asked for already
+        kFlagRequested = 0x10, // asked for already
         kFlagDecays = 0x20,
         kFlagFromStream = 0x80, // placed in the level
     };
@@ -67,10 +67,10 @@ public:
     void BodyEnter(CRigidBodyOwner* other) override;
     bool OnOutsideCollisionWorld(CGameRigidBody* body) override;
 
-    virtual void OnPickupRequested();                        // disables the pickup
+    virtual void OnPickupRequested();                           // disables the pickup
     virtual uint32_t GetPlayerId(CRigidBodyOwner* other) const; // this machine's player, whoever touched
     virtual void OnPickup(int player, bool isLocal);
-    virtual void OnRemoveFromWorld();                          // marks it for death
+    virtual void OnRemoveFromWorld(); // marks it for death
 
     uint32_t GetPickupFlags() const { return muPickupFlags; }
     int GetManagerSlot() const { return miManagerSlot; }

@@ -3,20 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/physics/CBasePickup.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/physics/CPhysicsParams.h"
-#include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/visual/CVisualArchetype.h"
 #include "framework/level/ObjectReference.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CBasePickup.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CBasePickupArchetype, CObjectArchetype)
@@ -70,6 +70,6 @@ void CBasePickupArchetype::InitPropertyList()
                                  offsetof(CBasePickupArchetype, mpPickupEffect));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CBasePickupArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                                   "properties are read");
 }
 #pragma GCC diagnostic pop

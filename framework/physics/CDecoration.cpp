@@ -3,20 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/math/Quat.h"
-#include "engine/core/math/Vector3.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "framework/level/ObjectReference.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CDecorationArchetype.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "framework/level/ObjectReference.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CDecoration)
@@ -182,6 +182,6 @@ void CDecoration::InitPropertyList()
                                  offsetof(CDecoration, mpArchetype));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CDecoration", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                          "properties are read");
 }
 #pragma GCC diagnostic pop

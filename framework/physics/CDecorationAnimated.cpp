@@ -8,12 +8,12 @@
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
-#include "framework/physics/CDecorationArchetype.h"
-#include "framework/visual/CMesh.h"
-#include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/update/CUpdateManager.h"
-#include "framework/visual/CVisual.h"
 #include "framework/main/GameState.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CDecorationArchetype.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CVisual.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CDecorationAnimated, CDecoration)

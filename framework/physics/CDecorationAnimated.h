@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/object/PlaceableClass.h"
 #include "framework/physics/CDecoration.h"
 #include "framework/update/CUpdateObject.h"
-#include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
 class AnimTree;

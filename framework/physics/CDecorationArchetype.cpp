@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/physics/CDecoration.h"
-#include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/visual/CVisualArchetype.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/level/ObjectReference.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CDecoration.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CDecorationArchetype, CObjectArchetype)
@@ -64,6 +64,6 @@ void CDecorationArchetype::InitPropertyList()
                                  offsetof(CDecorationArchetype, mbAlwaysFixed));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CDecorationArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                                   "properties are read");
 }
 #pragma GCC diagnostic pop

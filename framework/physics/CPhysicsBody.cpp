@@ -125,25 +125,25 @@ void CPhysicsBody::ChangeMotionType(uint32_t motionType)
         return;
     switch (motionType)
     {
-    case CPhysicsParams::kMotionFixed:
-        mpBody->SetMotionKind(RigidBodyMotion::Fixed);
-        mbDynamic = false;
-        break;
-    case CPhysicsParams::kMotionKeyframed:
-    case CPhysicsParams::kMotionKeyframed2:
-        if (muFlags & kOptionFixedOnly)
-            return;
-        mpBody->SetMotionKind(RigidBodyMotion::Keyframed);
-        mbDynamic = false;
-        break;
-    case CPhysicsParams::kMotionDynamic:
-        if (muFlags & kOptionFixedOnly)
-            return;
-        mpBody->SetMotionKind(RigidBodyMotion::Dynamic);
-        mbDynamic = true;
-        break;
-    default:
-        break;
+        case CPhysicsParams::kMotionFixed:
+            mpBody->SetMotionKind(RigidBodyMotion::Fixed);
+            mbDynamic = false;
+            break;
+        case CPhysicsParams::kMotionKeyframed:
+        case CPhysicsParams::kMotionKeyframed2:
+            if (muFlags & kOptionFixedOnly)
+                return;
+            mpBody->SetMotionKind(RigidBodyMotion::Keyframed);
+            mbDynamic = false;
+            break;
+        case CPhysicsParams::kMotionDynamic:
+            if (muFlags & kOptionFixedOnly)
+                return;
+            mpBody->SetMotionKind(RigidBodyMotion::Dynamic);
+            mbDynamic = true;
+            break;
+        default:
+            break;
     }
 }
 

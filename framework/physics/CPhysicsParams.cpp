@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "engine/collision/CollisionShapes.h"
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
@@ -32,23 +32,23 @@ uint32_t CPhysicsParams::_onPostStuff()
     muFlags = 0;
     switch (sStaging.muShape)
     {
-    case kShapeSphere:
-        muShapeKind = kShapeSphere;
-        mDimensions = Qorv::Vector3(sStaging.mfSphereRadius, 0.0f, 0.0f);
-        break;
-    case kShapeBox:
-        muShapeKind = kShapeBox;
-        mDimensions = sStaging.mBoxSize;
-        break;
-    case kShapeCollisionMesh:
-        muShapeKind = kShapeCollisionMesh;
-        break;
-    case kShapeCylinder:
-        muShapeKind = kShapeCylinder;
-        mDimensions = Qorv::Vector3(sStaging.mfCylinderRadius, sStaging.mfCylinderHeight, 0.0f);
-        break;
-    default:
-        break;
+        case kShapeSphere:
+            muShapeKind = kShapeSphere;
+            mDimensions = Qorv::Vector3(sStaging.mfSphereRadius, 0.0f, 0.0f);
+            break;
+        case kShapeBox:
+            muShapeKind = kShapeBox;
+            mDimensions = sStaging.mBoxSize;
+            break;
+        case kShapeCollisionMesh:
+            muShapeKind = kShapeCollisionMesh;
+            break;
+        case kShapeCylinder:
+            muShapeKind = kShapeCylinder;
+            mDimensions = Qorv::Vector3(sStaging.mfCylinderRadius, sStaging.mfCylinderHeight, 0.0f);
+            break;
+        default:
+            break;
     }
     if (sStaging.mbSolid)
         muFlags |= kFlagSolid;
@@ -76,20 +76,20 @@ bool CPhysicsParams::_setupShape(RigidBodyDesc& desc) const
 {
     switch (muShapeKind)
     {
-    case kShapeSphere:
-        desc.shape = CollisionShapes::CreateSphere(mDimensions.x);
-        break;
-    case kShapeCylinder:
-        desc.shape = CollisionShapes::CreateCylinder(mDimensions.x, mDimensions.y);
-        break;
-    case kShapeBox:
-    case kShapeCollisionMesh:
-        if (muShapeKind == kShapeCollisionMesh && mpCollisionMesh)
-            Qorv::Log::Warning("CPhysicsParams", "\"%s\": shape kind %u is built as a box", GetName(), muShapeKind);
-        desc.shape = CollisionShapes::CreateBox(mDimensions * 0.5f);
-        break;
-    default:
-        return false;
+        case kShapeSphere:
+            desc.shape = CollisionShapes::CreateSphere(mDimensions.x);
+            break;
+        case kShapeCylinder:
+            desc.shape = CollisionShapes::CreateCylinder(mDimensions.x, mDimensions.y);
+            break;
+        case kShapeBox:
+        case kShapeCollisionMesh:
+            if (muShapeKind == kShapeCollisionMesh && mpCollisionMesh)
+                Qorv::Log::Warning("CPhysicsParams", "\"%s\": shape kind %u is built as a box", GetName(), muShapeKind);
+            desc.shape = CollisionShapes::CreateBox(mDimensions * 0.5f);
+            break;
+        default:
+            return false;
     }
     desc.mass = mfMass;
     desc.motion = RigidBodyMotion::Dynamic;
@@ -120,6 +120,6 @@ void CPhysicsParams::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Height", &sStaging.mfCylinderHeight);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CPhysicsParams", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                             "properties are read");
 }
 #pragma GCC diagnostic pop

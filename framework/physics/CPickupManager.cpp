@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "framework/physics/CBasePickup.h"
 #include "framework/main/GameRandom.h"
+#include "framework/physics/CBasePickup.h"
 #include "platform/Log.h"
 
 CPickupManager* CPickupManager::spInstance = nullptr;

@@ -3,21 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/EnumProperty.h"
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionShapes.h"
+#include "engine/collision/PhysicsKitConvert.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/collision/CGameRigidBody.h"
-#include "engine/collision/PhysicsManager.h"
-#include "engine/collision/CollisionShapes.h"
-#include "engine/collision/PhysicsKitConvert.h"
-#include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/script/CScriptCallSeam.h"
-#include "framework/physics/CTriggerEvent.h"
-#include "framework/physics/CTriggerZoneArchetype.h"
+#include "engine/core/property/types/EnumProperty.h"
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CTriggerEvent.h"
+#include "framework/physics/CTriggerZoneArchetype.h"
+#include "framework/script/CScriptCallSeam.h"
 
 QORV_REGISTER_PLACEABLE(CTriggerZone, CPlacedLocatable)
 QORV_REGISTER_PROPERTY_LIST(CTriggerZone)
@@ -30,12 +30,12 @@ CollisionShape* MakeBoundingShape(ETriggerZoneType shape, const Qorv::Vector3& d
 {
     switch (shape)
     {
-    case kTriggerZoneBox:
-        return CollisionShapes::CreateBox(dimensions * 0.5f);
-    case kTriggerZoneSphere:
-        return CollisionShapes::CreateSphere(dimensions.x);
-    default:
-        return nullptr;
+        case kTriggerZoneBox:
+            return CollisionShapes::CreateBox(dimensions * 0.5f);
+        case kTriggerZoneSphere:
+            return CollisionShapes::CreateSphere(dimensions.x);
+        default:
+            return nullptr;
     }
 }
 

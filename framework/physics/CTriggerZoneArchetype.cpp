@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
 
 QORV_REGISTER_PLACEABLE_FACTORY(CTriggerZoneArchetype)

@@ -2,8 +2,8 @@
 // Template of trigger zones: shape, dimensions and motion type.
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CObjectArchetype.h"
-#include "framework/physics/CTriggerZone.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/physics/CTriggerZone.h"
 
 namespace Qorv {
 class PropertyList;

@@ -1,18 +1,18 @@
 #include "framework/screen/CLoadingScreen.h"
 
-#include "engine/core/system/KernelEvent.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/KernelEvent.h"
 #include "engine/core/system/StopWatch.h"
 #include "engine/core/system/Thread.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteRenderer.h"
 #include "engine/input/InputDevices.h"
-#include "framework/screen/HomeMenu.h"
 #include "framework/media/VideoManager.h"
+#include "framework/screen/HomeMenu.h"
 #include "platform/Log.h"
 
 #include <cstring>

@@ -17,14 +17,20 @@ class SpriteRenderer;
 class Thread;
 } // namespace Qorv
 
-class CLoadingScreen {
+class CLoadingScreen
+{
 public:
-    enum EStyle { kStylePicture = 0, kStyleVideo = 1 };
+    enum EStyle
+    {
+        kStylePicture = 0,
+        kStyleVideo = 1
+    };
     static constexpr unsigned kMaxTextureDictionaries = 4;
     static constexpr unsigned kWakeMilliseconds = 50;
 
     // The class-wide properties, in a 640 x 480 frame.
-    struct SSettings {
+    struct SSettings
+    {
         int miStyle = kStylePicture;
         char mszVideoName[32] = {};
         Qorv::SpriteBank* mpSpriteBank = nullptr; // the object the "Sprite Bank" instance resolves to

@@ -21,12 +21,14 @@ const char* const kFallbackText = "*** SYSTEM ERROR *** (actual error text is no
 // The keys of the statuses 1, 2 and 4.
 const char* const kStatusKeys[3] = {"WII_DISC_01", "WII_DISC_03", "WII_NAND_08"};
 
-struct SEntry {
+struct SEntry
+{
     char mszCode[4];
     uint32_t muOffset;
 };
 
-struct SState {
+struct SState
+{
     const uint8_t* mpBlock = nullptr; // null: the built-in block
     uint32_t muBlockSize = 0;
     SEntry maEntries[CSystemErrorScreen::kMaxLanguages] = {};
@@ -48,7 +50,8 @@ const uint8_t* blockData(uint32_t& size)
 }
 
 // Bounds-checked big-endian reads over the block.
-struct SReader {
+struct SReader
+{
     const uint8_t* mpData;
     uint32_t muSize;
     uint32_t muAt;
@@ -87,10 +90,14 @@ int statusIndex(unsigned int status)
 {
     switch (status)
     {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    default: return -1;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 4:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -189,8 +196,8 @@ bool CSystemErrorScreen::_loadTable(uint32_t offset)
     }
     if (!reader.mbOk || (!data))
     {
-        Qorv::Log::Error("CSystemErrorScreen", "the %s table at %u runs past the message block",
-                         gState.mszLanguage, offset);
+        Qorv::Log::Error("CSystemErrorScreen", "the %s table at %u runs past the message block", gState.mszLanguage,
+                         offset);
         return false;
     }
     std::memcpy(gState.maTexts, texts, sizeof(texts));
@@ -247,7 +254,7 @@ void CSystemErrorScreen::Render(unsigned int status)
     context->BeginFrame();
     Qorv::FullscreenEffects::BeginOrthographic();
     Qorv::FullscreenEffects::RenderScreenQuadUntextured(0.0f, 0.0f, static_cast<float>(width),
-                                                       static_cast<float>(height), nullptr);
+                                                        static_cast<float>(height), nullptr);
     _drawString(kTextX, kTextY, GetText(status));
     Qorv::FullscreenEffects::EndOrthographic();
     context->EndFrame();

@@ -7,7 +7,8 @@
 // table per language, and is drawn with the program's own bitmap font.
 #include <cstdint>
 
-class CSystemErrorScreen {
+class CSystemErrorScreen
+{
 public:
     static constexpr unsigned kMaxLanguages = 5;
     static constexpr unsigned kMaxText = 512; // characters of a message, terminator included

@@ -59,20 +59,32 @@ const uint8_t kAscii[95][7] = {
     {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},
 };
 
-enum EAccent : uint8_t { kNone, kGrave, kAcute, kCircumflex, kTilde, kDiaeresis, kRing, kCedilla };
+enum EAccent : uint8_t
+{
+    kNone,
+    kGrave,
+    kAcute,
+    kCircumflex,
+    kTilde,
+    kDiaeresis,
+    kRing,
+    kCedilla
+};
 
-const uint8_t kAccentRows[8][2] = {{0, 0}, {0x08, 0x04}, {0x02, 0x04}, {0x04, 0x0A},
+const uint8_t kAccentRows[8][2] = {{0, 0},       {0x08, 0x04}, {0x02, 0x04}, {0x04, 0x0A},
                                    {0x05, 0x0A}, {0x00, 0x0A}, {0x04, 0x0A}, {0, 0}};
 
 // Latin-1 0xC0-0xFF as a base character and an accent.
 const char kLatinBase[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPBaaaaaaaceeeeiiiidnooooo/ouuuuypy";
 const uint8_t kLatinAccent[64] = {
-    kGrave, kAcute, kCircumflex, kTilde, kDiaeresis, kRing,  kNone,  kCedilla, kGrave, kAcute, kCircumflex,
-    kDiaeresis, kGrave, kAcute, kCircumflex, kDiaeresis, kNone, kTilde, kGrave, kAcute, kCircumflex, kTilde,
-    kDiaeresis, kNone, kNone, kGrave, kAcute, kCircumflex, kDiaeresis, kAcute, kNone, kNone, kGrave,
-    kAcute, kCircumflex, kTilde, kDiaeresis, kRing, kNone, kCedilla, kGrave, kAcute, kCircumflex, kDiaeresis,
-    kGrave, kAcute, kCircumflex, kDiaeresis, kNone, kTilde, kGrave, kAcute, kCircumflex, kTilde, kDiaeresis,
-    kNone, kNone, kGrave, kAcute, kCircumflex, kDiaeresis, kAcute, kNone, kDiaeresis,
+    kGrave, kAcute, kCircumflex, kTilde,      kDiaeresis,  kRing,  kNone,       kCedilla,
+    kGrave, kAcute, kCircumflex, kDiaeresis,  kGrave,      kAcute, kCircumflex, kDiaeresis,
+    kNone,  kTilde, kGrave,      kAcute,      kCircumflex, kTilde, kDiaeresis,  kNone,
+    kNone,  kGrave, kAcute,      kCircumflex, kDiaeresis,  kAcute, kNone,       kNone,
+    kGrave, kAcute, kCircumflex, kTilde,      kDiaeresis,  kRing,  kNone,       kCedilla,
+    kGrave, kAcute, kCircumflex, kDiaeresis,  kGrave,      kAcute, kCircumflex, kDiaeresis,
+    kNone,  kTilde, kGrave,      kAcute,      kCircumflex, kTilde, kDiaeresis,  kNone,
+    kNone,  kGrave, kAcute,      kCircumflex, kDiaeresis,  kAcute, kNone,       kDiaeresis,
 };
 
 const uint8_t kDotlessI[7] = {0x00, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E};
@@ -86,7 +98,8 @@ Qorv::Memory::Token gFontToken(Qorv::Memory::kPermanent, "DiscErrorScreenAsset",
 uint8_t* gpSheet = nullptr;
 Qorv::Gx::TexObj gTexture;
 
-struct SGlyph {
+struct SGlyph
+{
     const uint8_t* mpRows; // 7 rows, drawn from cell row 2
     EAccent meAccent;
     bool mbLowerAccent; // a lower-case letter: the accent sits in its empty top rows
@@ -98,13 +111,20 @@ SGlyph glyphOf(uint8_t code)
         return {kAscii[code - 0x20], kNone, false};
     switch (code)
     {
-    case 0xA1: return {kInvertedExclamation, kNone, false};
-    case 0xBF: return {kInvertedQuestion, kNone, false};
-    case 0xB0: return {kDegree, kNone, false};
-    case 0xAB: return {kAscii['<' - 0x20], kNone, false};
-    case 0xBB: return {kAscii['>' - 0x20], kNone, false};
-    case 0xDF: return {kSharpS, kNone, false};
-    default: break;
+        case 0xA1:
+            return {kInvertedExclamation, kNone, false};
+        case 0xBF:
+            return {kInvertedQuestion, kNone, false};
+        case 0xB0:
+            return {kDegree, kNone, false};
+        case 0xAB:
+            return {kAscii['<' - 0x20], kNone, false};
+        case 0xBB:
+            return {kAscii['>' - 0x20], kNone, false};
+        case 0xDF:
+            return {kSharpS, kNone, false};
+        default:
+            break;
     }
     if (code < 0xC0)
         return {nullptr, kNone, false};
@@ -197,13 +217,23 @@ uint8_t CSystemFont::ToAnsi(uint32_t codePoint)
         return static_cast<uint8_t>(codePoint);
     switch (codePoint)
     {
-    case 0x2018: case 0x2019: return '\'';
-    case 0x201C: case 0x201D: return '"';
-    case 0x2013: case 0x2014: return '-';
-    case 0x2026: return '.';
-    case 0x0152: return 'O';
-    case 0x0153: return 'o';
-    default: return '?';
+        case 0x2018:
+        case 0x2019:
+            return '\'';
+        case 0x201C:
+        case 0x201D:
+            return '"';
+        case 0x2013:
+        case 0x2014:
+            return '-';
+        case 0x2026:
+            return '.';
+        case 0x0152:
+            return 'O';
+        case 0x0153:
+            return 'o';
+        default:
+            return '?';
     }
 }
 

@@ -12,7 +12,8 @@ struct TexObj;
 }
 } // namespace Qorv
 
-class CSystemFont {
+class CSystemFont
+{
 public:
     static constexpr unsigned kCellWidth = 6;
     static constexpr unsigned kCellHeight = 10;

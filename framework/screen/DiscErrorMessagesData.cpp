@@ -6,28 +6,32 @@
 
 namespace {
 
-struct SText {
+struct SText
+{
     const char* mpKey;
     const char16_t* mpText;
 };
 
 constexpr unsigned kKeys = 8;
 
-struct SLanguage {
+struct SLanguage
+{
     const char* mpCode;
     SText maTexts[kKeys];
 };
 
 #define QORV_TITLE_KEYS                                                                                                \
     {"MS_GameName", u"Qexoid"}, {"MS_GameName_Comment", u"Brovane"}, {"MS_FullGameName", u"Qexoid Brovane"},           \
-        {"MS_Developer", u"Qorv developers"}, {"MS_Publisher", u"Qorv"}
+        {"MS_Developer", u"Qorv developers"},                                                                          \
+    {                                                                                                                  \
+        "MS_Publisher", u"Qorv"                                                                                        \
+    }
 
 constexpr SLanguage kLanguages[] = {
     {"BRI",
      {QORV_TITLE_KEYS,
       {"WII_DISC_01", u"Please insert the Qexoid Game Disc."},
-      {"WII_DISC_03",
-       u"The Game Disc could not be read. Please read the Wii Operations Manual for more information."},
+      {"WII_DISC_03", u"The Game Disc could not be read. Please read the Wii Operations Manual for more information."},
       {"WII_NAND_08", u"The Wii System Memory has been corrupted. Refer to the Wii Operations Manual for further "
                       u"instructions."}}},
     {"FRE",
@@ -96,7 +100,8 @@ constexpr size_t blockSize()
     return size;
 }
 
-struct SBlock {
+struct SBlock
+{
     uint8_t mau[blockSize()];
 };
 

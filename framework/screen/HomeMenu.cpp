@@ -1,12 +1,12 @@
 #include "framework/screen/HomeMenu.h"
 
-#include "engine/input/ConsoleController.h"
-#include "engine/input/ConsoleControls.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/FullscreenEffects.h"
-#include "framework/screen/CSystemFont.h"
+#include "engine/input/ConsoleController.h"
+#include "engine/input/ConsoleControls.h"
 #include "framework/main/Game.h"
+#include "framework/screen/CSystemFont.h"
 #include "platform/gx/Gx.h"
 
 #include <cstring>

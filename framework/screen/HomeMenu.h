@@ -8,14 +8,29 @@
 // and 2 for a restart.
 #include "engine/core/system/StopWatch.h"
 
-class HomeMenu {
+class HomeMenu
+{
 public:
-    enum EIconState { kIconFadingIn = 0, kIconShown = 1, kIconFadingOut = 2, kIconHidden = 3 };
-    enum EResult { kResultClosed = -2, kResultOpen = -1, kResultGame = 0, kResultSystemMenu = 1, kResultRestart = 2 };
+    enum EIconState
+    {
+        kIconFadingIn = 0,
+        kIconShown = 1,
+        kIconFadingOut = 2,
+        kIconHidden = 3
+    };
+    enum EResult
+    {
+        kResultClosed = -2,
+        kResultOpen = -1,
+        kResultGame = 0,
+        kResultSystemMenu = 1,
+        kResultRestart = 2
+    };
     static constexpr int kEntryCount = 3;
 
     // This frame's presses on any remote.
-    struct SInput {
+    struct SInput
+    {
         bool mbUp, mbDown, mbSelect, mbBack;
     };
 

@@ -2,8 +2,8 @@
 // A completion agent that calls a global script function with one text
 // argument. Both texts are copied, so the agent may outlive the script values
 // it was made from. A missing function does nothing.
-#include "engine/core/system/Agent.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/Agent.h"
 
 class CAgentLuaCall : public Qorv::Agent
 {

@@ -39,4 +39,3 @@ void CLuaScript::SetFunction(const char* function)
 {
     std::snprintf(macFunction, sizeof(macFunction), "%s", function ? function : "");
 }
-

@@ -1,9 +1,9 @@
 #include "framework/script/CLuaScriptModule.h"
 
-#include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
 #include "framework/script/Lua.h"
 
 #include <cstring>

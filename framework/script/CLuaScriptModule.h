@@ -9,7 +9,7 @@
 class CLuaScriptModule
 {
 public:
-    static void* CreateScriptModule(); // creates nothing: null
+    static void* CreateScriptModule();   // creates nothing: null
     static bool PostStuff(void* object); // runs the record's script; true either way
     QORV_CLASS_PROPERTY_LIST(CLuaScriptModule)
 

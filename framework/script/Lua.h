@@ -21,8 +21,8 @@ public:
     enum : int
     {
         kStatusOk = 0,
-        kStatusNotFound = -2,  // the global function does not exist
-        kStatusNoState = -3,   // no level state is open
+        kStatusNotFound = -2, // the global function does not exist
+        kStatusNoState = -3,  // no level state is open
     };
 
     // One value handed to a script function.

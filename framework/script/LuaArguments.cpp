@@ -1,9 +1,9 @@
 #include "framework/script/LuaArguments.h"
 
-#include "framework/script/CAgentLuaCall.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/script/CAgentLuaCall.h"
 #include "framework/script/GameLua.h"
 
 #include <lua.hpp>
@@ -69,8 +69,8 @@ void* unpackNumbers(lua_State* state, const char* functionName, int index, unsig
     }
     const unsigned int slots = static_cast<unsigned int>(count) + (vector ? 1u : 0u);
     if (slots > kLuaArgumentBufferSize / sizeof(float))
-        luaL_error(state, "%s: argument %d has %d elements, too many for the argument buffer", functionName,
-                   stackIndex, count);
+        luaL_error(state, "%s: argument %d has %d elements, too many for the argument buffer", functionName, stackIndex,
+                   count);
     float* values = reinterpret_cast<float*>(claim(state, functionName, index, offset, slots * sizeof(float)));
     for (int i = 0; i < count; ++i)
     {

@@ -28,8 +28,7 @@ constexpr unsigned int kLuaArgumentBufferSize = 256;
 
 // For i < count: out[i] is the unpacked argument i + 1, or null when the script passed
 // fewer. The function name and required count only document the call. Always 1.
-int getArguments(lua_State* state, const char* functionName, int required, int count, const void** tags,
-                 void** out);
+int getArguments(lua_State* state, const char* functionName, int required, int count, const void** tags, void** out);
 // One argument (index from 0) by its tag; offset is the next free byte of the buffer.
 void* getOneArgument(lua_State* state, const char* functionName, int index, const void* tag, unsigned int& offset);
 

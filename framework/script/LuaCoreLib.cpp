@@ -69,11 +69,8 @@ int coreFloor(lua_State* state)
 }
 
 const luaL_Reg corelib[] = {
-    {"print", corePrint},
-    {"rand", coreRand},
-    {"math_sin_cos", coreSinCos},
-    {"math_floor", coreFloor},
-    {nullptr, nullptr},
+    {"print", corePrint},      {"rand", coreRand}, {"math_sin_cos", coreSinCos},
+    {"math_floor", coreFloor}, {nullptr, nullptr},
 };
 
 } // namespace

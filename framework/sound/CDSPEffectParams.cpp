@@ -1,10 +1,10 @@
 #include "framework/sound/CDSPEffectParams.h"
 
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 

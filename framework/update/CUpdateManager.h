@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/memory/AllocationList.h"
 #include "engine/core/containers/LinkedList.h"
+#include "engine/core/memory/AllocationList.h"
 
 class CUpdateObject;
 

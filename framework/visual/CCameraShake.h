@@ -24,10 +24,10 @@ public:
     QORV_CLASS_PROPERTY_LIST(CCameraShake)
 
     int miPriority = 0;
-    float mfRampUp = 0.0f;   // s
-    float mfHold = 0.0f;     // s; 0 or less = continuous
-    float mfRampDown = 0.0f; // s
-    float mfPitch = 0.0f;    // degrees as read; radians after post-load
+    float mfRampUp = 0.0f;         // s
+    float mfHold = 0.0f;           // s; 0 or less = continuous
+    float mfRampDown = 0.0f;       // s
+    float mfPitch = 0.0f;          // degrees as read; radians after post-load
     float mfPitchFrequency = 0.0f; // Hz
     float mfYaw = 0.0f;
     float mfYawFrequency = 0.0f;

@@ -2,8 +2,8 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/CView.h"
-#include "framework/update/CUpdateManager.h"
 #include "framework/main/GameState.h"
+#include "framework/update/CUpdateManager.h"
 
 #include <cmath>
 
@@ -79,8 +79,13 @@ int CCameraShakeManager::AddModifier(eRumblePriority, float rampUp, float hold, 
     const int slot = mEnvelopes.AddModifier(eRumblePriorityLow, rampUp, hold, rampDown, 1.0f);
     if (slot < 0 || slot >= static_cast<int>(CRumbleManager::kModifiers))
         return slot;
-    maShakes[slot] = SShake{atMost(pitch, kMaxPitchYaw), pitchFrequency, atMost(yaw, kMaxPitchYaw), yawFrequency,
-                            atMost(roll, kMaxRoll),      rollFrequency,  0.0f};
+    maShakes[slot] = SShake{atMost(pitch, kMaxPitchYaw),
+                            pitchFrequency,
+                            atMost(yaw, kMaxPitchYaw),
+                            yawFrequency,
+                            atMost(roll, kMaxRoll),
+                            rollFrequency,
+                            0.0f};
     return slot;
 }
 

@@ -12,7 +12,7 @@
 class CCameraShakeManager : public CUpdateObject
 {
 public:
-    static constexpr float kDefaultFrequency = 5.0f; // Hz
+    static constexpr float kDefaultFrequency = 5.0f;   // Hz
     static constexpr float kMaxPitchYaw = 0.08726645f; // 5 degrees, radians
     static constexpr float kMaxRoll = 0.7853981f;      // 45 degrees, radians
 

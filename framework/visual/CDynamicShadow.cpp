@@ -3,13 +3,13 @@
 bool CDynamicShadow::sbSupported = true;
 
 void CDynamicShadow::PrePhysicsUpdate(float)
-{
-}
+{}
 
 bool CDynamicShadow::AddShadowCaster(Qorv::RenderObject* caster)
 {
     for (Qorv::RenderObject*& slot : mapCasters)
-        if (!slot) {
+        if (!slot)
+        {
             slot = caster;
             return true;
         }

@@ -2,7 +2,6 @@
 
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/VectorMath.h"
-#include "engine/gfx/view/Camera.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/LightList.h"
 #include "engine/gfx/render/Mesh.h"
@@ -12,11 +11,12 @@
 #include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/Sphere.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/view/Camera.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/FadeSystem.h"
 
 CRuntimeTypeInfo CMesh::s_ClassInfo("CMesh");
@@ -85,7 +85,8 @@ bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int
     gfx->SetNumLods(count);
     const bool shareMaterials =
         !mpArchetype || (mpArchetype->muRenderFlags & CMeshArchetype::kRenderShareMaterials) != 0;
-    for (unsigned int i = 0; i < count && objects; ++i) {
+    for (unsigned int i = 0; i < count && objects; ++i)
+    {
         unsigned int options = Qorv::RenderObject::kCloneShareMeshes;
         if (shareMaterials)
             options |= Qorv::RenderObject::kCloneShareShaders;
@@ -98,7 +99,8 @@ bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int
             clone->mpScale = &mVisualScale;
         gfx->SetObjectForLod(i, clone);
     }
-    if (mpArchetype) {
+    if (mpArchetype)
+    {
         if (!(mpArchetype->muRenderFlags & CMeshArchetype::kRenderFogEnabled))
             gfx->ForceFogOff(true);
         if ((mpArchetype->muRenderFlags & CMeshArchetype::kRenderDynamicShadow) && !mpDynamicShadow)
@@ -109,7 +111,8 @@ bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int
     for (unsigned int i = 1; i < count && skeleton; ++i)
         if (gfx->mapLods[i])
             gfx->mapLods[i]->SetHierarchy(skeleton);
-    if (mpArchetype) {
+    if (mpArchetype)
+    {
         if (mpArchetype->muRenderFlags & CMeshArchetype::kRenderDisableLighting)
             muMeshFlags &= static_cast<uint8_t>(~kMeshLit);
         else
@@ -224,7 +227,8 @@ void CMesh::_setFlagsOnMeshesAttachedToBone(Qorv::RenderObject* object, int bone
     if (transform < 0)
         return;
     Qorv::MeshInstance* instances = object->GetMeshInstances();
-    for (unsigned int i = 0; i < object->GetNumMeshInstances(); ++i) {
+    for (unsigned int i = 0; i < object->GetNumMeshInstances(); ++i)
+    {
         if (!InstanceUsesTransform(instances[i], transform))
             continue;
         if (hide)
@@ -280,9 +284,11 @@ void CMesh::CreateDynamicShadow()
 
 void CMesh::_walkShaderAnims(void (*apply)(void* anim, float value), float value)
 {
-    for (unsigned int lod = 0; mpGfxObject && lod < Qorv::GfxObject::kMaxLods; ++lod) {
+    for (unsigned int lod = 0; mpGfxObject && lod < Qorv::GfxObject::kMaxLods; ++lod)
+    {
         const Qorv::RenderObject* object = mpGfxObject->mapLods[lod].get();
-        for (unsigned int i = 0; object && i < object->GetNumMeshInstances(); ++i) {
+        for (unsigned int i = 0; object && i < object->GetNumMeshInstances(); ++i)
+        {
             const Qorv::ShaderData* shader = object->GetMeshInstances()[i].mpShaderData;
             if (shader && shader->GetId() == Qorv::ShaderData::kIdUVAnimSingleTexture && shader->GetPropertyAnim())
                 apply(shader->GetPropertyAnim(), value);
@@ -313,7 +319,8 @@ void CMesh::PostCull(const Qorv::Camera& camera)
     const unsigned int view = _currentView();
     if (!mpGfxObject || !(mauViewFlags[view] & kViewVisible))
         return;
-    if (meLODScheme == kLODSchemeViewDepth && mpGfxObject->GetNumLods() > 1 && mpArchetype) {
+    if (meLODScheme == kLODSchemeViewDepth && mpGfxObject->GetNumLods() > 1 && mpArchetype)
+    {
         Qorv::Vector3 pos;
         GetProvidedPos(pos);
         const float depth = Qorv::Dot(pos - camera.GetPosition(), camera.GetAt());
@@ -321,8 +328,10 @@ void CMesh::PostCull(const Qorv::Camera& camera)
         for (unsigned int i = 1; i < mpArchetype->muLodCount && i < CMeshArchetype::kMaxLods; ++i)
             if (mpArchetype->mafLodDistance[i] < depth)
                 chosen = i;
-        if (chosen != mpGfxObject->muActiveLod) {
-            if (mpDynamicShadow) {
+        if (chosen != mpGfxObject->muActiveLod)
+        {
+            if (mpDynamicShadow)
+            {
                 mpDynamicShadow->RemoveShadowCaster(mpGfxObject->GetActiveObject());
                 mpDynamicShadow->AddShadowCaster(mpGfxObject->mapLods[chosen].get());
             }
@@ -344,7 +353,8 @@ void CMesh::Render()
     if (!mpGfxObject)
         return;
     CLightingStrategy* lighting = CLightingStrategy::smpCurrent;
-    if (lighting && lighting->IsObjectLightingEnabled()) {
+    if (lighting && lighting->IsObjectLightingEnabled())
+    {
         Qorv::LightList* list = (muMeshFlags & kMeshLit) ? mpGfxObject->GetOrCreateLightList() : nullptr;
         if (list)
             lighting->FindLightsForObject(this, *list);
@@ -352,20 +362,23 @@ void CMesh::Render()
             mpGfxObject->FreeLightList();
     }
     unsigned int alpha = muAlpha;
-    if (!(muRenderFlags & kRenderNoFade)) {
+    if (!(muRenderFlags & kRenderNoFade))
+    {
         const unsigned int view = _currentView();
         const float fade = maFadeStates[view].mfCurrent == -1.0f ? 1.0f : maFadeStates[view].mfCurrent;
         const unsigned int faded = static_cast<unsigned int>(255.0f * fade);
         if (faded < alpha)
             alpha = faded;
     }
-    if (alpha == 0) {
+    if (alpha == 0)
+    {
         mpGfxObject->SetBlendEnabled(false, 255);
         return;
     }
     mpGfxObject->SetBlendEnabled(alpha < 255, alpha < 255 ? static_cast<unsigned char>(alpha) : 255);
     mpGfxObject->Render();
-    if (mpShadowBlob) {
+    if (mpShadowBlob)
+    {
         Qorv::Vector3 pos;
         GetProvidedPos(pos);
         mpShadowBlob->AddToRenderList(pos, Qorv::Vector3(mMatrix(2, 0), mMatrix(2, 1), mMatrix(2, 2)));

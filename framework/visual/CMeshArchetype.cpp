@@ -1,12 +1,12 @@
 #include "framework/visual/CMeshArchetype.h"
 
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrant.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -21,8 +21,8 @@ void CMeshArchetype::InitPropertyList()
     using Qorv::BoolProperty;
     using Qorv::EnumProperty;
     using Qorv::FloatProperty;
-    using Qorv::Game::AssetProperty;
     using Qorv::VectorProperty;
+    using Qorv::Game::AssetProperty;
     SScratch& s = sScratch;
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Color", &s.mbUseConstantColor);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Constant Alpha", &s.mbUseConstantAlpha);
@@ -43,7 +43,7 @@ void CMeshArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials", &s.mbShareMaterials);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CMeshArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                             "properties are read");
 }
 
 CMeshArchetype::CMeshArchetype()
@@ -56,7 +56,8 @@ CMeshArchetype::~CMeshArchetype() = default;
 CVisual* CMeshArchetype::MakeVisual() const
 {
     CMesh* mesh = new CMesh();
-    if (mesh && mesh->Init(*this) != 0) {
+    if (mesh && mesh->Init(*this) != 0)
+    {
         delete mesh;
         mesh = nullptr;
     }

@@ -2,9 +2,9 @@
 
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/EffectsManager.h"
-#include "engine/gfx/view/Camera.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/render/Sphere.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/visual/CRenderable.h"
 #include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
@@ -31,7 +31,8 @@ bool CRenderWorld::RegisterObject(CRenderable* renderable)
     if (!renderable || IsRegistered(renderable))
         return renderable != nullptr;
     const int phase = renderable->GetRenderPhase();
-    if (phase < 0 || phase >= static_cast<int>(kNumPhases)) {
+    if (phase < 0 || phase >= static_cast<int>(kNumPhases))
+    {
         Qorv::Log::Warning("CRenderWorld", "render phase %d is out of range", phase);
         return false;
     }
@@ -39,7 +40,8 @@ bool CRenderWorld::RegisterObject(CRenderable* renderable)
     if (!list)
         list = static_cast<CRenderable**>(
             Qorv::Memory::Malloc(sizeof(CRenderable*) * kPhaseCapacity, &Qorv::Memory::NewToken, 16));
-    if (!list || mauCount[phase] >= kPhaseCapacity) {
+    if (!list || mauCount[phase] >= kPhaseCapacity)
+    {
         Qorv::Log::Warning("CRenderWorld", "no room in render phase %d (%u objects)", phase, mauCount[phase]);
         return false;
     }
@@ -51,7 +53,8 @@ void CRenderWorld::UnRegisterObject(CRenderable* renderable)
 {
     for (unsigned int phase = 0; phase < kNumPhases; ++phase)
         for (unsigned int i = 0; i < mauCount[phase]; ++i)
-            if (mapLists[phase][i] == renderable) {
+            if (mapLists[phase][i] == renderable)
+            {
                 std::memmove(&mapLists[phase][i], &mapLists[phase][i + 1],
                              sizeof(CRenderable*) * (mauCount[phase] - i - 1));
                 --mauCount[phase];
@@ -74,7 +77,8 @@ template <class Call>
 void CRenderWorld::_forEach(Call call)
 {
     for (unsigned int phase = 0; phase < kNumPhases; ++phase)
-        for (unsigned int i = 0; i < mauCount[phase]; ++i) {
+        for (unsigned int i = 0; i < mauCount[phase]; ++i)
+        {
             CRenderable* renderable = mapLists[phase][i];
             call(*renderable);
             if (i < mauCount[phase] && mapLists[phase][i] != renderable)
@@ -111,12 +115,17 @@ void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camer
     // The frustum here is the half-space in front of the camera.
     const bool outside = !(r.muRenderFlags & CRenderable::kRenderNoFrustumTest) && r.GetBoundingSphere(sphere) &&
                          Qorv::Dot(sphere.mCenter - camera.GetPosition(), camera.GetAt()) < -sphere.mfRadius;
-    if (outside) {
+    if (outside)
+    {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewOutsideFrustum) & ~CRenderable::kViewVisible);
-    } else if (FadeSystem::ComputeFade(r, view, camera.GetPosition()) != 0.0f) {
+    }
+    else if (FadeSystem::ComputeFade(r, view, camera.GetPosition()) != 0.0f)
+    {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewVisible) & ~CRenderable::kViewOutsideFrustum);
         r.muRenderFlags |= CRenderable::kRenderVisible;
-    } else {
+    }
+    else
+    {
         viewFlags &= static_cast<uint8_t>(~(CRenderable::kViewVisible | CRenderable::kViewOutsideFrustum));
     }
     RenderSys::uCurrentView = view;
@@ -129,7 +138,8 @@ void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
         return;
     RenderSys::uCurrentView = view;
     _forEach([view, &camera](CRenderable& r) {
-        if (r.mauViewFlags[view] & CRenderable::kViewVisible) {
+        if (r.mauViewFlags[view] & CRenderable::kViewVisible)
+        {
             r.PerCameraPreRender(camera);
             r.Render();
         }

@@ -1,7 +1,7 @@
 #pragma once
 // A soft round shadow drawn on the ground under an object.
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 
 class CShadowBlob
 {

@@ -1,9 +1,9 @@
 #include "framework/visual/CVisualArchetype.h"
 
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CVisual.h"
@@ -41,7 +41,7 @@ void CVisualArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Cull Distance", &sfCullDistance);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CVisualArchetype", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                               "properties are read");
 }
 
 CLocatable* CVisualArchetype::MakeLocatable()

@@ -2,8 +2,8 @@
 // A named kind of visual read from the level: it makes visuals of one kind
 // (MakeVisual) and carries their distance-fade and distance-cull settings.
 #include "framework/object/CNamedObject.h"
-#include "framework/visual/FadeObjectParams.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/visual/FadeObjectParams.h"
 
 class CLocatable;
 class CVisual;

@@ -1,11 +1,11 @@
 #include "framework/visual/CVisualObject.h"
 
-#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/math/Quat.h"
-#include "engine/core/math/Vector3.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
@@ -21,7 +21,7 @@ void CVisualObject::InitPropertyList()
     sPropertyList.AddNewPropertyAt(InstanceProperty::kTypeId, "Archetype Ref", &spArchetypeRef);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CVisualObject", "a property type is not registered or a name repeats; not all "
-                           "properties are read");
+                                            "properties are read");
 }
 
 CVisualObject::~CVisualObject()

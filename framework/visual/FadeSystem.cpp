@@ -30,7 +30,8 @@ void FadeSystem::InitVisual(CRenderable* renderable)
     const FadeObjectParams* params = nullptr;
     if (!renderable || !renderable->GetFadeData(&states, &params) || !params)
         return;
-    if (params->muFlags & FadeObjectParams::kFlagDisableFade) {
+    if (params->muFlags & FadeObjectParams::kFlagDisableFade)
+    {
         renderable->muRenderFlags |= CRenderable::kRenderNoFade;
         for (unsigned int view = 0; view < CRenderable::kNumViews && states; ++view)
             states[view].mfCurrent = states[view].mfTarget = 1.0f;
@@ -45,7 +46,8 @@ void FadeSystem::UpdateFade(FadeState* states, float dt)
         return;
     const float rate = sSettings.mfFadeTime > 0.0f ? 1.0f / sSettings.mfFadeTime : 0.0f;
     const float step = rate * dt;
-    for (unsigned int view = 0; view < CRenderable::kNumViews; ++view) {
+    for (unsigned int view = 0; view < CRenderable::kNumViews; ++view)
+    {
         FadeState& state = states[view];
         if (state.mfCurrent < 0.0f)
             continue;
@@ -76,22 +78,26 @@ float FadeSystem::ComputeFade(CRenderable& renderable, unsigned int view, const 
         return 1.0f;
     FadeState& state = states[view];
     Qorv::Sphere sphere;
-    if (!renderable.GetBoundingSphere(sphere)) {
+    if (!renderable.GetBoundingSphere(sphere))
+    {
         state.mfCurrent = state.mfTarget = 1.0f;
         return 1.0f;
     }
     const float d = Qorv::VectorLength(sphere.mCenter - cameraPos);
-    if (sSettings.mfDefaultCullDistance > 0.0f && !(renderable.muRenderFlags & CRenderable::kRenderNoDistanceCull)) {
+    if (sSettings.mfDefaultCullDistance > 0.0f && !(renderable.muRenderFlags & CRenderable::kRenderNoDistanceCull))
+    {
         const float cull =
             DistanceInEffect(params->mfCullDistance, sSettings.mfDefaultCullDistance, *params, sphere.mfRadius);
-        if (d > cull) {
+        if (d > cull)
+        {
             // Dropped at once, without a fade.
             state.mfTarget = 0.0f;
             state.mfCurrent = 0.0f;
             return 0.0f;
         }
     }
-    if (!(renderable.muRenderFlags & CRenderable::kRenderNoFade)) {
+    if (!(renderable.muRenderFlags & CRenderable::kRenderNoFade))
+    {
         const float fade =
             DistanceInEffect(params->mfFadeDistance, sSettings.mfDefaultFadeDistance, *params, sphere.mfRadius);
         if (fade > 0.0f)

@@ -18,7 +18,7 @@ public:
         float mfDefaultFadeDistance = 0.0f;
         float mfDefaultCullDistance = 0.0f;
         bool mbDefaultUseSizeRatio = false;
-        float mfFadeTime = 0.5f;                      // seconds of a full fade
+        float mfFadeTime = 0.5f; // seconds of a full fade
         float mafViewFadeMultiplier[2] = {1.0f, 1.0f};
     };
 

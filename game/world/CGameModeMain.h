@@ -6,7 +6,8 @@
 
 class CPickupManager;
 
-class CGameModeMain : public CGameMode {
+class CGameModeMain : public CGameMode
+{
 public:
     CGameModeMain();
     ~CGameModeMain() override;

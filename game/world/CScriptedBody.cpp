@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/math/Quat.h"
-#include "engine/core/math/Vector3.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CScriptedBody, CPlacedLocatable)
@@ -48,8 +48,8 @@ uint32_t CScriptedBody::_onInit()
     params.mDimensions = Qorv::Vector3(mfRadius, 0.0f, 0.0f);
     params.muFlags = CPhysicsParams::kFlagSolid;
     mpBody.reset(new CPhysicsBody());
-    if (!mpBody || !mpBody->SetupPhysicsBody(&params, static_cast<uint32_t>(miLayer), 0, this,
-                                             CPhysicsBody::kOptionKeyframedOnly))
+    if (!mpBody ||
+        !mpBody->SetupPhysicsBody(&params, static_cast<uint32_t>(miLayer), 0, this, CPhysicsBody::kOptionKeyframedOnly))
         return static_cast<uint32_t>(-1);
     Qorv::Vector3 position;
     Qorv::Vector3 scale;

@@ -41,8 +41,8 @@ public:
     // Fills the class's property list (the registrar calls it once per run).
     QORV_CLASS_PROPERTY_LIST(CScriptedBody)
 
-    float mfRadius = 0.5f;              // "Radius"
-    int32_t miLayer = kDefaultLayer;    // "Collision Layer", 0 to 31
+    float mfRadius = 0.5f;           // "Radius"
+    int32_t miLayer = kDefaultLayer; // "Collision Layer", 0 to 31
 
 protected:
     void _onEnable() override;

@@ -1,17 +1,17 @@
 #include "framework/hooks/GameSpecific.h"
 
 #include "engine/collision/PhysicsManager.h"
-#include "engine/core/system/MessageDialog.h"
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
-#include "framework/physics/CBasePickup.h"
 #include "framework/main/GameMain.h"
-#include "framework/net/CLobbyView.h"
+#include "framework/main/GameState.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/motion/CSplineFollow.h"
-#include "framework/script/Lua.h"
-#include "framework/main/GameState.h"
+#include "framework/net/CLobbyView.h"
 #include "framework/net/NetGame.h"
+#include "framework/physics/CBasePickup.h"
+#include "framework/script/Lua.h"
 #include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
 
@@ -48,8 +48,7 @@ void GameSpecific::GetInitializationParameters(Game::InitializationParameters& p
 }
 
 void GameSpecific::InitProductIDAndRating()
-{
-}
+{}
 
 const char* GameSpecific::GetProductID()
 {
@@ -122,8 +121,7 @@ void GameSpecific::PostInit()
 }
 
 void GameSpecific::ControlsUpdate()
-{
-}
+{}
 
 void GameSpecific::PostRender()
 {
@@ -143,12 +141,10 @@ const char* GameSpecific::GetLoadingScreenFilename()
 }
 
 void GameSpecific::OnLoadingScreenInit()
-{
-}
+{}
 
 void GameSpecific::OnLoadingScreenDone()
-{
-}
+{}
 
 void GameSpecific::PreLoadStream(bool)
 {
@@ -159,16 +155,13 @@ void GameSpecific::PreLoadStream(bool)
 }
 
 void GameSpecific::PostLoadStream(bool)
-{
-}
+{}
 
 void GameSpecific::PreInitPlacedObjects()
-{
-}
+{}
 
 void GameSpecific::PostInitPlacedObjects()
-{
-}
+{}
 
 // The level's script sets the level up once its objects are initialised.
 void GameSpecific::PostLevelLoad(bool)
@@ -177,8 +170,7 @@ void GameSpecific::PostLevelLoad(bool)
 }
 
 void GameSpecific::FlushLevel(bool)
-{
-}
+{}
 
 void GameSpecific::JoinFailed(bool full)
 {
@@ -198,8 +190,7 @@ void GameSpecific::NetworkGameTimeout()
 }
 
 void GameSpecific::OnNetworkGameStart()
-{
-}
+{}
 
 void GameSpecific::NetworkLost(int)
 {

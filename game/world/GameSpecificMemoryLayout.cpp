@@ -1,5 +1,5 @@
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 
 #include "engine/core/memory/Memory.h"
 

@@ -1,7 +1,7 @@
 #include "game/world/QexPhysics.h"
 
-#include "engine/collision/PhysicsManager.h"
 #include "engine/collision/CollisionFilter.h"
+#include "engine/collision/PhysicsManager.h"
 #include "framework/physics/CDecoration.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "engine/collision/CollisionFilter.h"
 
-class QexPhysics {
+class QexPhysics
+{
 public:
     // Layers of the framework's classes; the layer table goes into the shared filter when it exists.
     static void Init();

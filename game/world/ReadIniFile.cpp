@@ -7,11 +7,11 @@
 
 #include "engine/core/io/FileIO.h"
 #include "engine/core/system/Status.h"
+#include "framework/hooks/SIniData.h"
 #include "framework/main/GameMain.h"
 #include "framework/main/IniParamsPlatform.h"
 #include "framework/main/IniParser.h"
 #include "framework/main/ParamSection.h"
-#include "framework/hooks/SIniData.h"
 #include "platform/Log.h"
 
 #include <cstdio>

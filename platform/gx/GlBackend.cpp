@@ -42,7 +42,8 @@ void main()
 }
 )";
 
-struct STextureEntry {
+struct STextureEntry
+{
     GLuint muName;
     uint32_t muVersion;
 };
@@ -87,7 +88,8 @@ GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint
     return frame;
 }
 
-class GlBackend final : public Backend {
+class GlBackend final : public Backend
+{
 public:
     GlBackend(unsigned int width, unsigned int height) : muWidth(width), muHeight(height) {}
 
@@ -123,37 +125,37 @@ public:
         glUseProgram(muProgram);
         switch (command.meKind)
         {
-        case kCmdSetCopyClear:
-            std::memcpy(mauClear, command.mauColor, 4);
-            break;
-        case kCmdSetViewport:
-            _setViewport(command.mafValues);
-            break;
-        case kCmdSetProjection:
-            glUniformMatrix4fv(miProjection, 1, GL_FALSE, command.mafValues);
-            break;
-        case kCmdSetBlendMode:
-            _setBlend(command.muValue);
-            break;
-        case kCmdSetZMode:
-            (command.muValue & 1u) ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask((command.muValue & 2u) ? GL_TRUE : GL_FALSE);
-            break;
-        case kCmdSetTexture:
-            _bindTexture(command.mpTexture);
-            break;
-        case kCmdDrawQuad:
-            _drawQuad(command.maVertices);
-            break;
-        case kCmdCopyDisp:
-            _copyDisplay(command.muValue != 0);
-            break;
-        case kCmdReleaseTexture:
-            _release(command.muSerial);
-            break;
-        default:
-            break;
+            case kCmdSetCopyClear:
+                std::memcpy(mauClear, command.mauColor, 4);
+                break;
+            case kCmdSetViewport:
+                _setViewport(command.mafValues);
+                break;
+            case kCmdSetProjection:
+                glUniformMatrix4fv(miProjection, 1, GL_FALSE, command.mafValues);
+                break;
+            case kCmdSetBlendMode:
+                _setBlend(command.muValue);
+                break;
+            case kCmdSetZMode:
+                (command.muValue & 1u) ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDepthMask((command.muValue & 2u) ? GL_TRUE : GL_FALSE);
+                break;
+            case kCmdSetTexture:
+                _bindTexture(command.mpTexture);
+                break;
+            case kCmdDrawQuad:
+                _drawQuad(command.maVertices);
+                break;
+            case kCmdCopyDisp:
+                _copyDisplay(command.muValue != 0);
+                break;
+            case kCmdReleaseTexture:
+                _release(command.muSerial);
+                break;
+            default:
+                break;
         }
     }
 

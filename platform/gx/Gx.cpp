@@ -13,7 +13,8 @@ namespace {
 // words) followed by its payload, never split by the end of the ring: a wrap
 // marker sends execution back to the start. Execution stops where a
 // breakpoint is enabled until it is moved or disabled.
-struct SFifo {
+struct SFifo
+{
     uint32_t* mpWords = nullptr;
     uint32_t muCapacity = 0; // words
     uint32_t muRead = 0;
@@ -70,8 +71,8 @@ uint32_t* reserve(ECommand kind, uint32_t payloadWords)
     if (!gFifo.mpWords || total + 1 > gFifo.muCapacity)
     {
         if (gFifo.mpWords)
-            Log::Warning("Gx", "command %u of %u words exceeds the FIFO of %u words",
-                         static_cast<unsigned>(kind), total, gFifo.muCapacity);
+            Log::Warning("Gx", "command %u of %u words exceeds the FIFO of %u words", static_cast<unsigned>(kind),
+                         total, gFifo.muCapacity);
         return nullptr;
     }
     uint32_t* at = place(total);
@@ -89,8 +90,7 @@ uint32_t* reserve(ECommand kind, uint32_t payloadWords)
     }
     if (!at)
     {
-        Log::Warning("Gx", "no room for command %u while the FIFO runs; dropped",
-                     static_cast<unsigned>(kind));
+        Log::Warning("Gx", "no room for command %u while the FIFO runs; dropped", static_cast<unsigned>(kind));
         return nullptr;
     }
     at[0] = header(kind, payloadWords);
@@ -99,14 +99,16 @@ uint32_t* reserve(ECommand kind, uint32_t payloadWords)
     return at + kHeaderWords;
 }
 
-template <typename T> void put(uint32_t*& at, const T& value)
+template <typename T>
+void put(uint32_t*& at, const T& value)
 {
     static_assert(sizeof(T) % 4 == 0, "FIFO payloads are whole words");
     std::memcpy(at, &value, sizeof(T));
     at += sizeof(T) / 4;
 }
 
-template <typename T> void take(const uint32_t*& at, T& value)
+template <typename T>
+void take(const uint32_t*& at, T& value)
 {
     std::memcpy(&value, at, sizeof(T));
     at += sizeof(T) / 4;
@@ -129,28 +131,28 @@ void decode(ECommand kind, const uint32_t* at, Command& command)
     command.meKind = kind;
     switch (kind)
     {
-    case kCmdSetCopyClear:
-        std::memcpy(command.mauColor, at, 4);
-        break;
-    case kCmdSetViewport:
-        std::memcpy(command.mafValues, at, 4 * sizeof(float));
-        break;
-    case kCmdSetProjection:
-        std::memcpy(command.mafValues, at, 16 * sizeof(float));
-        break;
-    case kCmdSetTexture:
-        std::memcpy(&command.mpTexture, at, sizeof(command.mpTexture));
-        break;
-    case kCmdDrawQuad:
-        for (Vertex& vertex : command.maVertices)
-            decodeVertex(at, vertex);
-        break;
-    case kCmdReleaseTexture:
-        command.muSerial = at[0];
-        break;
-    default:
-        command.muValue = at[0];
-        break;
+        case kCmdSetCopyClear:
+            std::memcpy(command.mauColor, at, 4);
+            break;
+        case kCmdSetViewport:
+            std::memcpy(command.mafValues, at, 4 * sizeof(float));
+            break;
+        case kCmdSetProjection:
+            std::memcpy(command.mafValues, at, 16 * sizeof(float));
+            break;
+        case kCmdSetTexture:
+            std::memcpy(&command.mpTexture, at, sizeof(command.mpTexture));
+            break;
+        case kCmdDrawQuad:
+            for (Vertex& vertex : command.maVertices)
+                decodeVertex(at, vertex);
+            break;
+        case kCmdReleaseTexture:
+            command.muSerial = at[0];
+            break;
+        default:
+            command.muValue = at[0];
+            break;
     }
 }
 
@@ -370,8 +372,8 @@ void DrawQuad(const Vertex vertices[4])
 
 void DrawRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const uint8_t rgba[4])
 {
-    Vertex quad[4] = {{x0, y0, 0.0f, u0, v0, {}}, {x1, y0, 0.0f, u1, v0, {}},
-                      {x1, y1, 0.0f, u1, v1, {}}, {x0, y1, 0.0f, u0, v1, {}}};
+    Vertex quad[4] = {
+        {x0, y0, 0.0f, u0, v0, {}}, {x1, y0, 0.0f, u1, v0, {}}, {x1, y1, 0.0f, u1, v1, {}}, {x0, y1, 0.0f, u0, v1, {}}};
     for (Vertex& v : quad)
         std::memcpy(v.mauColor, rgba, 4);
     DrawQuad(quad);

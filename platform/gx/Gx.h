@@ -27,7 +27,8 @@ class Backend;
 
 // An RGBA8 texture in engine memory; the caller owns the pixels, which must
 // stay valid until the texture is released or changed.
-struct TexObj {
+struct TexObj
+{
     const uint8_t* mpPixels = nullptr;
     uint16_t muWidth = 0;
     uint16_t muHeight = 0;
@@ -35,18 +36,21 @@ struct TexObj {
     uint32_t muVersion = 0; // bumped by InvalidateTexObj
 };
 
-struct Vertex {
+struct Vertex
+{
     float mfX, mfY, mfZ;
     float mfU, mfV;
     uint8_t mauColor[4]; // r, g, b, a
 };
 
-enum EBlendMode : uint32_t {
+enum EBlendMode : uint32_t
+{
     kBlendNone = 0,  // source replaces the frame
     kBlendAlpha = 1, // source alpha over the frame
 };
 
-enum ECommand : uint32_t {
+enum ECommand : uint32_t
+{
     kCmdSetCopyClear = 1,
     kCmdSetViewport,
     kCmdSetProjection,
@@ -60,17 +64,19 @@ enum ECommand : uint32_t {
 };
 
 // One decoded command, as a backend receives it.
-struct Command {
+struct Command
+{
     ECommand meKind;
-    uint8_t mauColor[4];    // copy clear
-    float mafValues[16];    // viewport x, y, w, h; projection (column-major 4x4)
-    uint32_t muValue;       // blend mode; z test (bit 0) and z write (bit 1); token; clear flag
+    uint8_t mauColor[4];     // copy clear
+    float mafValues[16];     // viewport x, y, w, h; projection (column-major 4x4)
+    uint32_t muValue;        // blend mode; z test (bit 0) and z write (bit 1); token; clear flag
     const TexObj* mpTexture; // set texture (null: untextured)
-    uint32_t muSerial;      // release texture
-    Vertex maVertices[4];   // draw quad, in drawing order around the quad
+    uint32_t muSerial;       // release texture
+    Vertex maVertices[4];    // draw quad, in drawing order around the quad
 };
 
-class Backend {
+class Backend
+{
 public:
     virtual ~Backend() = default;
     virtual void Execute(const Command& command) = 0;

@@ -10,7 +10,8 @@ namespace Qorv {
 namespace PlatformInput {
 namespace {
 
-struct SRemoteChannel {
+struct SRemoteChannel
+{
     SRemoteDevice mDevice;
     SRemoteSample mEarlier[kMaxRemoteSamples - 1]; // oldest first
     int miEarlierCount = 0;

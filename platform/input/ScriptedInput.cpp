@@ -20,7 +20,8 @@ namespace Qorv {
 namespace PlatformInput {
 namespace {
 
-enum EField {
+enum EField
+{
     kFieldButton,
     kFieldAccel,
     kFieldPointer,
@@ -38,44 +39,58 @@ enum EField {
     kFieldPadSubStick,
 };
 
-struct SFieldName {
+struct SFieldName
+{
     const char* mpName;
     EField meField;
     uint32_t muParam; // button bit or axis
 };
 
 const SFieldName kRemoteFields[] = {
-    {"left", kFieldButton, kRemoteLeft},     {"right", kFieldButton, kRemoteRight},
-    {"down", kFieldButton, kRemoteDown},     {"up", kFieldButton, kRemoteUp},
-    {"1", kFieldButton, kRemote1},           {"2", kFieldButton, kRemote2},
-    {"a", kFieldButton, kRemoteA},           {"b", kFieldButton, kRemoteB},
-    {"minus", kFieldButton, kRemoteMinus},   {"home", kFieldButton, kRemoteHome},
-    {"plus", kFieldButton, kRemotePlus},     {"c", kFieldButton, kUnitC},
-    {"z", kFieldButton, kUnitZ},             {"accel.x", kFieldAccel, 0},
-    {"accel.y", kFieldAccel, 1},             {"accel.z", kFieldAccel, 2},
-    {"pointer.x", kFieldPointer, 0},         {"pointer.y", kFieldPointer, 1},
-    {"pointer.valid", kFieldPointerValid, 0}, {"dist", kFieldDistance, 0},
-    {"roll", kFieldRoll, 0},                 {"stick.x", kFieldStick, 0},
-    {"stick.y", kFieldStick, 1},             {"unit.accel.x", kFieldUnitAccel, 0},
-    {"unit.accel.y", kFieldUnitAccel, 1},    {"unit.accel.z", kFieldUnitAccel, 2},
-    {"connect", kFieldConnect, 0},           {"unit", kFieldUnit, 0},
-    {"error", kFieldError, 0},               {"battery", kFieldBattery, 0},
+    {"left", kFieldButton, kRemoteLeft},
+    {"right", kFieldButton, kRemoteRight},
+    {"down", kFieldButton, kRemoteDown},
+    {"up", kFieldButton, kRemoteUp},
+    {"1", kFieldButton, kRemote1},
+    {"2", kFieldButton, kRemote2},
+    {"a", kFieldButton, kRemoteA},
+    {"b", kFieldButton, kRemoteB},
+    {"minus", kFieldButton, kRemoteMinus},
+    {"home", kFieldButton, kRemoteHome},
+    {"plus", kFieldButton, kRemotePlus},
+    {"c", kFieldButton, kUnitC},
+    {"z", kFieldButton, kUnitZ},
+    {"accel.x", kFieldAccel, 0},
+    {"accel.y", kFieldAccel, 1},
+    {"accel.z", kFieldAccel, 2},
+    {"pointer.x", kFieldPointer, 0},
+    {"pointer.y", kFieldPointer, 1},
+    {"pointer.valid", kFieldPointerValid, 0},
+    {"dist", kFieldDistance, 0},
+    {"roll", kFieldRoll, 0},
+    {"stick.x", kFieldStick, 0},
+    {"stick.y", kFieldStick, 1},
+    {"unit.accel.x", kFieldUnitAccel, 0},
+    {"unit.accel.y", kFieldUnitAccel, 1},
+    {"unit.accel.z", kFieldUnitAccel, 2},
+    {"connect", kFieldConnect, 0},
+    {"unit", kFieldUnit, 0},
+    {"error", kFieldError, 0},
+    {"battery", kFieldBattery, 0},
     {"sample", kFieldSample, 0},
 };
 
 const SFieldName kPadFields[] = {
-    {"left", kFieldButton, kPadLeft},   {"right", kFieldButton, kPadRight},
-    {"down", kFieldButton, kPadDown},   {"up", kFieldButton, kPadUp},
-    {"z", kFieldButton, kPadZ},         {"r", kFieldButton, kPadR},
-    {"l", kFieldButton, kPadL},         {"a", kFieldButton, kPadA},
-    {"b", kFieldButton, kPadB},         {"x", kFieldButton, kPadX},
-    {"y", kFieldButton, kPadY},         {"start", kFieldButton, kPadStart},
-    {"stick.x", kFieldPadStick, 0},     {"stick.y", kFieldPadStick, 1},
-    {"cstick.x", kFieldPadSubStick, 0}, {"cstick.y", kFieldPadSubStick, 1},
-    {"connect", kFieldConnect, 0},      {"error", kFieldError, 0},
+    {"left", kFieldButton, kPadLeft},   {"right", kFieldButton, kPadRight}, {"down", kFieldButton, kPadDown},
+    {"up", kFieldButton, kPadUp},       {"z", kFieldButton, kPadZ},         {"r", kFieldButton, kPadR},
+    {"l", kFieldButton, kPadL},         {"a", kFieldButton, kPadA},         {"b", kFieldButton, kPadB},
+    {"x", kFieldButton, kPadX},         {"y", kFieldButton, kPadY},         {"start", kFieldButton, kPadStart},
+    {"stick.x", kFieldPadStick, 0},     {"stick.y", kFieldPadStick, 1},     {"cstick.x", kFieldPadSubStick, 0},
+    {"cstick.y", kFieldPadSubStick, 1}, {"connect", kFieldConnect, 0},      {"error", kFieldError, 0},
 };
 
-struct SEvent {
+struct SEvent
+{
     uint32_t muFrame;
     bool mbPad;
     int miIndex;
@@ -122,20 +137,20 @@ const char* CheckValue(const SFieldName& field, float value)
         return "value is not a finite number";
     switch (field.meField)
     {
-    case kFieldButton:
-    case kFieldConnect:
-    case kFieldUnit:
-        return (value == 0.0f || value == 1.0f) ? nullptr : "value must be 0 or 1";
-    case kFieldBattery:
-        return (IsWhole(value) && value >= 0.0f && value <= 4.0f) ? nullptr : "battery must be 0 to 4";
-    case kFieldPadStick:
-    case kFieldPadSubStick:
-        return (IsWhole(value) && value >= -128.0f && value <= 127.0f) ? nullptr : "pad stick must be -128 to 127";
-    case kFieldError:
-    case kFieldPointerValid:
-        return (IsWhole(value) && std::fabs(value) <= 1000.0f) ? nullptr : "value must be a small whole number";
-    default:
-        return nullptr;
+        case kFieldButton:
+        case kFieldConnect:
+        case kFieldUnit:
+            return (value == 0.0f || value == 1.0f) ? nullptr : "value must be 0 or 1";
+        case kFieldBattery:
+            return (IsWhole(value) && value >= 0.0f && value <= 4.0f) ? nullptr : "battery must be 0 to 4";
+        case kFieldPadStick:
+        case kFieldPadSubStick:
+            return (IsWhole(value) && value >= -128.0f && value <= 127.0f) ? nullptr : "pad stick must be -128 to 127";
+        case kFieldError:
+        case kFieldPointerValid:
+            return (IsWhole(value) && std::fabs(value) <= 1000.0f) ? nullptr : "value must be a small whole number";
+        default:
+            return nullptr;
     }
 }
 
@@ -152,8 +167,8 @@ bool ParseLine(const std::string& line, const char* name, int lineNumber, std::v
 {
     char frameText[32], deviceText[32], fieldText[32], valueText[64], extra[2];
     const std::string body = line.substr(0, line.find('#'));
-    const int count = std::sscanf(body.c_str(), "%31s %31s %31s %63s %1s", frameText, deviceText, fieldText,
-                                  valueText, extra);
+    const int count =
+        std::sscanf(body.c_str(), "%31s %31s %31s %63s %1s", frameText, deviceText, fieldText, valueText, extra);
     if (count <= 0)
         return true;
     if (count != 4)
@@ -184,28 +199,49 @@ void ApplyRemote(int channel, const SFieldName& field, float value)
     SRemoteSample& live = remote.mLive;
     switch (field.meField)
     {
-    case kFieldButton:
-        live.muButtons = value != 0.0f ? (live.muButtons | field.muParam) : (live.muButtons & ~field.muParam);
-        break;
-    case kFieldAccel: live.mfAccel[field.muParam] = value; break;
-    case kFieldPointer: live.mfPointer[field.muParam] = value; break;
-    case kFieldPointerValid: live.miPointerValid = int32_t(value); break;
-    case kFieldDistance: live.mfDistance = value; break;
-    case kFieldRoll:
-        live.mfHorizon[0] = float(std::cos(double(value)));
-        live.mfHorizon[1] = float(std::sin(double(value)));
-        break;
-    case kFieldStick: live.mfStick[field.muParam] = value; break;
-    case kFieldUnitAccel: live.mfUnitAccel[field.muParam] = value; break;
-    case kFieldConnect:
-        if ((value != 0.0f) != remote.mbConnected)
-            SetRemoteConnected(channel, value != 0.0f);
-        break;
-    case kFieldUnit: live.miDeviceType = value != 0.0f ? kDeviceStickUnit : kDevicePlainRemote; break;
-    case kFieldError: remote.miError = int32_t(value); break;
-    case kFieldBattery: remote.miBattery = int32_t(value); break;
-    case kFieldSample: AddRemoteSample(channel); break;
-    default: break;
+        case kFieldButton:
+            live.muButtons = value != 0.0f ? (live.muButtons | field.muParam) : (live.muButtons & ~field.muParam);
+            break;
+        case kFieldAccel:
+            live.mfAccel[field.muParam] = value;
+            break;
+        case kFieldPointer:
+            live.mfPointer[field.muParam] = value;
+            break;
+        case kFieldPointerValid:
+            live.miPointerValid = int32_t(value);
+            break;
+        case kFieldDistance:
+            live.mfDistance = value;
+            break;
+        case kFieldRoll:
+            live.mfHorizon[0] = float(std::cos(double(value)));
+            live.mfHorizon[1] = float(std::sin(double(value)));
+            break;
+        case kFieldStick:
+            live.mfStick[field.muParam] = value;
+            break;
+        case kFieldUnitAccel:
+            live.mfUnitAccel[field.muParam] = value;
+            break;
+        case kFieldConnect:
+            if ((value != 0.0f) != remote.mbConnected)
+                SetRemoteConnected(channel, value != 0.0f);
+            break;
+        case kFieldUnit:
+            live.miDeviceType = value != 0.0f ? kDeviceStickUnit : kDevicePlainRemote;
+            break;
+        case kFieldError:
+            remote.miError = int32_t(value);
+            break;
+        case kFieldBattery:
+            remote.miBattery = int32_t(value);
+            break;
+        case kFieldSample:
+            AddRemoteSample(channel);
+            break;
+        default:
+            break;
     }
 }
 
@@ -214,19 +250,24 @@ void ApplyPad(int port, const SFieldName& field, float value)
     SPadDevice& pad = Pad(port);
     switch (field.meField)
     {
-    case kFieldButton:
-        pad.mLive.muButtons = uint16_t(value != 0.0f ? (pad.mLive.muButtons | field.muParam)
-                                                     : (pad.mLive.muButtons & ~field.muParam));
-        break;
-    case kFieldPadStick:
-        (field.muParam == 0 ? pad.mLive.miStickX : pad.mLive.miStickY) = int8_t(value);
-        break;
-    case kFieldPadSubStick:
-        (field.muParam == 0 ? pad.mLive.miSubStickX : pad.mLive.miSubStickY) = int8_t(value);
-        break;
-    case kFieldConnect: pad.mbConnected = value != 0.0f; break;
-    case kFieldError: pad.miError = int8_t(value); break;
-    default: break;
+        case kFieldButton:
+            pad.mLive.muButtons = uint16_t(value != 0.0f ? (pad.mLive.muButtons | field.muParam)
+                                                         : (pad.mLive.muButtons & ~field.muParam));
+            break;
+        case kFieldPadStick:
+            (field.muParam == 0 ? pad.mLive.miStickX : pad.mLive.miStickY) = int8_t(value);
+            break;
+        case kFieldPadSubStick:
+            (field.muParam == 0 ? pad.mLive.miSubStickX : pad.mLive.miSubStickY) = int8_t(value);
+            break;
+        case kFieldConnect:
+            pad.mbConnected = value != 0.0f;
+            break;
+        case kFieldError:
+            pad.miError = int8_t(value);
+            break;
+        default:
+            break;
     }
 }
 

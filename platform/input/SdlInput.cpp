@@ -16,21 +16,23 @@ namespace {
 constexpr int kControllerSlots = 7; // remotes 1-3, then pads 0-3
 constexpr float kShakeG = 2.5f;
 
-struct SKeyBinding {
+struct SKeyBinding
+{
     SDL_Scancode meKey;
     uint32_t muButton;
 };
 
 const SKeyBinding kKeyButtons[] = {
-    {SDL_SCANCODE_LEFT, kRemoteLeft},   {SDL_SCANCODE_RIGHT, kRemoteRight}, {SDL_SCANCODE_DOWN, kRemoteDown},
-    {SDL_SCANCODE_UP, kRemoteUp},       {SDL_SCANCODE_1, kRemote1},         {SDL_SCANCODE_2, kRemote2},
-    {SDL_SCANCODE_RETURN, kRemoteA},    {SDL_SCANCODE_BACKSPACE, kRemoteB}, {SDL_SCANCODE_TAB, kRemoteMinus},
-    {SDL_SCANCODE_M, kRemoteMinus},     {SDL_SCANCODE_ESCAPE, kRemotePlus}, {SDL_SCANCODE_P, kRemotePlus},
-    {SDL_SCANCODE_HOME, kRemoteHome},   {SDL_SCANCODE_H, kRemoteHome},      {SDL_SCANCODE_LSHIFT, kUnitC},
+    {SDL_SCANCODE_LEFT, kRemoteLeft}, {SDL_SCANCODE_RIGHT, kRemoteRight}, {SDL_SCANCODE_DOWN, kRemoteDown},
+    {SDL_SCANCODE_UP, kRemoteUp},     {SDL_SCANCODE_1, kRemote1},         {SDL_SCANCODE_2, kRemote2},
+    {SDL_SCANCODE_RETURN, kRemoteA},  {SDL_SCANCODE_BACKSPACE, kRemoteB}, {SDL_SCANCODE_TAB, kRemoteMinus},
+    {SDL_SCANCODE_M, kRemoteMinus},   {SDL_SCANCODE_ESCAPE, kRemotePlus}, {SDL_SCANCODE_P, kRemotePlus},
+    {SDL_SCANCODE_HOME, kRemoteHome}, {SDL_SCANCODE_H, kRemoteHome},      {SDL_SCANCODE_LSHIFT, kUnitC},
     {SDL_SCANCODE_SPACE, kUnitZ},
 };
 
-struct SPadBinding {
+struct SPadBinding
+{
     SDL_GameControllerButton meButton;
     uint32_t muRemote;
     uint32_t muPad;
@@ -52,7 +54,8 @@ const SPadBinding kControllerButtons[] = {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kUnitZ, kPadZ},
 };
 
-struct SControllerSlot {
+struct SControllerSlot
+{
     SDL_GameController* mpController = nullptr;
     SDL_JoystickID miId = -1;
 };
@@ -226,10 +229,14 @@ int32_t BatteryOf(SDL_GameController* controller)
 {
     switch (SDL_JoystickCurrentPowerLevel(SDL_GameControllerGetJoystick(controller)))
     {
-    case SDL_JOYSTICK_POWER_EMPTY: return 0;
-    case SDL_JOYSTICK_POWER_LOW: return 1;
-    case SDL_JOYSTICK_POWER_MEDIUM: return 2;
-    default: return 4;
+        case SDL_JOYSTICK_POWER_EMPTY:
+            return 0;
+        case SDL_JOYSTICK_POWER_LOW:
+            return 1;
+        case SDL_JOYSTICK_POWER_MEDIUM:
+            return 2;
+        default:
+            return 4;
     }
 }
 
@@ -246,43 +253,44 @@ void HandleSdlEvent(const SDL_Event& event)
         return;
     switch (event.type)
     {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (event.key.keysym.scancode < SDL_NUM_SCANCODES)
-            sKeys[event.key.keysym.scancode] = event.type == SDL_KEYDOWN;
-        UpdateKeyboardRemote();
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-            suMouseButtons |= MouseButton(event.button.button);
-        else
-            suMouseButtons &= ~MouseButton(event.button.button);
-        UpdateKeyboardRemote();
-        break;
-    case SDL_MOUSEMOTION:
-        MovePointer(int(event.motion.windowID), event.motion.x, event.motion.y);
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE)
-            Remote(0).mLive.miPointerValid = 0;
-        break;
-    case SDL_CONTROLLERDEVICEADDED:
-        OpenController(event.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        CloseController(event.cdevice.which);
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION: {
-        const int slot = SlotOf(event.cbutton.which);
-        if (slot >= 0)
-            UpdateController(slot);
-        break;
-    }
-    default:
-        break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.keysym.scancode < SDL_NUM_SCANCODES)
+                sKeys[event.key.keysym.scancode] = event.type == SDL_KEYDOWN;
+            UpdateKeyboardRemote();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                suMouseButtons |= MouseButton(event.button.button);
+            else
+                suMouseButtons &= ~MouseButton(event.button.button);
+            UpdateKeyboardRemote();
+            break;
+        case SDL_MOUSEMOTION:
+            MovePointer(int(event.motion.windowID), event.motion.x, event.motion.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+                Remote(0).mLive.miPointerValid = 0;
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        {
+            const int slot = SlotOf(event.cbutton.which);
+            if (slot >= 0)
+                UpdateController(slot);
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -16,23 +16,23 @@ void BodyImpl::ApplyMotionToLib()
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     switch (motion)
     {
-    case MotionKind::Dynamic:
-        rigid->setCollisionFlags(flags);
-        rigid->setMassProps(mass, inertia);
-        rigid->updateInertiaTensor();
-        rigid->setActivationState(ACTIVE_TAG);
-        break;
-    case MotionKind::Keyframed:
-        rigid->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rigid->setMassProps(0.0f, btVector3(0, 0, 0));
-        rigid->setActivationState(DISABLE_DEACTIVATION);
-        break;
-    case MotionKind::Fixed:
-        rigid->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-        rigid->setMassProps(0.0f, btVector3(0, 0, 0));
-        rigid->setLinearVelocity(btVector3(0, 0, 0));
-        rigid->setAngularVelocity(btVector3(0, 0, 0));
-        break;
+        case MotionKind::Dynamic:
+            rigid->setCollisionFlags(flags);
+            rigid->setMassProps(mass, inertia);
+            rigid->updateInertiaTensor();
+            rigid->setActivationState(ACTIVE_TAG);
+            break;
+        case MotionKind::Keyframed:
+            rigid->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid->setMassProps(0.0f, btVector3(0, 0, 0));
+            rigid->setActivationState(DISABLE_DEACTIVATION);
+            break;
+        case MotionKind::Fixed:
+            rigid->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            rigid->setMassProps(0.0f, btVector3(0, 0, 0));
+            rigid->setLinearVelocity(btVector3(0, 0, 0));
+            rigid->setAngularVelocity(btVector3(0, 0, 0));
+            break;
     }
 }
 
@@ -211,8 +211,8 @@ void Body::ApplyHardKeyFrame(const Vec3& position, const Rotation& rotation, flo
         return;
     const btTransform& now = Impl(this)->rigid->getWorldTransform();
     btVector3 linear, angular;
-    btTransformUtil::calculateVelocityQuaternion(now.getOrigin(), ToLib(position), now.getRotation(),
-                                                 ToLib(rotation), 1.0f / invDt, linear, angular);
+    btTransformUtil::calculateVelocityQuaternion(now.getOrigin(), ToLib(position), now.getRotation(), ToLib(rotation),
+                                                 1.0f / invDt, linear, angular);
     Activate();
     SetLinearVelocity(FromLib(linear));
     SetAngularVelocity(FromLib(angular));

@@ -24,8 +24,8 @@ struct BodyDesc
     Vec3 position;
     Rotation rotation;
     MotionKind motion = MotionKind::Fixed;
-    float mass = 0.0f;     // dynamic bodies only; 0 is taken as 1
-    Vec3 inertiaDiagonal;  // all zero: computed from the shape and mass
+    float mass = 0.0f;    // dynamic bodies only; 0 is taken as 1
+    Vec3 inertiaDiagonal; // all zero: computed from the shape and mass
     uint32_t filterInfo = 0;
     float friction = 0.5f;
     float restitution = 0.0f;

@@ -19,8 +19,8 @@ struct ContactPoint
     Body* bodyB = nullptr;
     uint32_t shapeKeyA = kInvalidShapeKey;
     uint32_t shapeKeyB = kInvalidShapeKey;
-    Vec3 position;    // on body B, world space
-    Vec3 normalOnB;   // world space, from B towards A
+    Vec3 position;         // on body B, world space
+    Vec3 normalOnB;        // world space, from B towards A
     float distance = 0.0f; // negative when penetrating
 };
 

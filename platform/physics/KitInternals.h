@@ -152,11 +152,10 @@ struct OverlapEvent
 class LibWorld : public btDiscreteDynamicsWorld
 {
 public:
-    LibWorld(WorldImpl* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-             btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    LibWorld(WorldImpl* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* configuration)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), mpOwner(owner)
-    {
-    }
+    {}
     void solveConstraints(btContactSolverInfo& solverInfo) override;
 
 private:

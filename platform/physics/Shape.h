@@ -60,9 +60,9 @@ public:
     Vec3 GetBoxHalfExtents() const; // zero for other kinds
     // Resizes a box in place; bodies built on it see the new size at their next step.
     void SetBoxHalfExtents(const Vec3& halfExtents);
-    float GetSphereRadius() const; // zero for other kinds
-    Shape* GetBoundingShape() const; // bounding volumes only, else null
-    Shape* GetChildShape() const;    // bounding volumes only, else null
+    float GetSphereRadius() const;               // zero for other kinds
+    Shape* GetBoundingShape() const;             // bounding volumes only, else null
+    Shape* GetChildShape() const;                // bounding volumes only, else null
     TriggerListener* GetTriggerListener() const; // triggers only, else null
     int GetChildCount() const;                   // compounds only, else 0
     Shape* GetCompoundChild(uint32_t shapeKey) const;

@@ -28,8 +28,8 @@ struct WorldDesc
 
 struct RayHit
 {
-    Vec3 point;            // from + (to - from) * fraction
-    Vec3 normal;           // world space
+    Vec3 point;  // from + (to - from) * fraction
+    Vec3 normal; // world space
     float fraction = 1.0f;
     Body* body = nullptr;
     uint32_t shapeKey = kInvalidShapeKey;

@@ -16,7 +16,8 @@ namespace {
 
 // A seekable in-memory output, so the muxer can go back and write its index
 // and duration.
-struct SMemoryOut {
+struct SMemoryOut
+{
     std::vector<uint8_t>* mpBytes;
     int64_t miPos = 0;
 };
@@ -46,7 +47,8 @@ int64_t seekOut(void* opaque, int64_t offset, int whence)
     return pos;
 }
 
-struct SEncoder {
+struct SEncoder
+{
     AVFormatContext* mpFormat = nullptr;
     AVCodecContext* mpCodec = nullptr;
     AVFrame* mpFrame = nullptr;
@@ -88,7 +90,8 @@ struct SEncoder {
 
 } // namespace
 
-struct ClipEncoder::SState {
+struct ClipEncoder::SState
+{
     ClipFormat mFormat;
     SMemoryOut mOut;
     SEncoder mEncoder;
@@ -96,7 +99,8 @@ struct ClipEncoder::SState {
     bool mbReady = false; // opened, and no step has failed since
 };
 
-ClipEncoder::ClipEncoder() : mpState(nullptr) {}
+ClipEncoder::ClipEncoder() : mpState(nullptr)
+{}
 
 ClipEncoder::~ClipEncoder()
 {
@@ -151,7 +155,6 @@ bool ClipEncoder::Open(const ClipFormat& format, std::vector<uint8_t>& out, std:
     mpState->mbReady = true;
     return true;
 }
-
 
 bool ClipEncoder::AddFrame(const uint8_t* rgb, std::string& error)
 {

@@ -12,15 +12,17 @@
 namespace Qorv {
 namespace VideoKit {
 
-struct ClipFormat {
-    int miWidth = 0;  // even
-    int miHeight = 0; // even
+struct ClipFormat
+{
+    int miWidth = 0;    // even
+    int miHeight = 0;   // even
     int miRateNum = 30; // frames per second = num / den
     int miRateDen = 1;
     int miKeyInterval = 12; // frames between key frames
 };
 
-class ClipEncoder {
+class ClipEncoder
+{
 public:
     ClipEncoder();
     ~ClipEncoder();

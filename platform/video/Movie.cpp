@@ -20,7 +20,8 @@ namespace {
 constexpr int kIoBufferSize = 32 * 1024;
 
 // Byte position of one demuxer in its source.
-struct SReader {
+struct SReader
+{
     Source* mpSource = nullptr;
     uint64_t muPos = 0;
     bool mbSourceFailed = false;
@@ -71,8 +72,8 @@ void closeFormat(AVFormatContext*& format)
 AVFormatContext* openFormat(SReader& reader)
 {
     uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    AVIOContext* io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, &reader, readPacket, nullptr, seekSource)
-                             : nullptr;
+    AVIOContext* io =
+        buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, &reader, readPacket, nullptr, seekSource) : nullptr;
     AVFormatContext* format = io ? avformat_alloc_context() : nullptr;
     if (!format)
     {
@@ -127,7 +128,8 @@ int countFrames(Source* source, int streamIndex, int64_t& firstPts)
 
 } // namespace
 
-struct Movie::Impl {
+struct Movie::Impl
+{
     SReader mReader;
     AVFormatContext* mpFormat = nullptr;
     AVCodecContext* mpCodec = nullptr;
@@ -141,7 +143,7 @@ struct Movie::Impl {
     int miStream = -1;
     MovieInfo mInfo;
     int64_t miFirstPts = 0;
-    double mfFrameTicks = 1.0;            // stream time-base ticks per frame
+    double mfFrameTicks = 1.0;             // stream time-base ticks per frame
     int64_t miSkipBefore = AV_NOPTS_VALUE; // frames before this time stamp are dropped after a seek
     bool mbDemuxEnded = false;
     bool mbFailed = false;

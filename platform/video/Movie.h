@@ -14,7 +14,8 @@ namespace Qorv {
 namespace VideoKit {
 
 // Where a movie is read from; owned by the caller, outlives the movie.
-class Source {
+class Source
+{
 public:
     virtual ~Source() = default;
     // Up to count bytes at offset: bytes read, 0 at the end, -1 on failure.
@@ -22,7 +23,8 @@ public:
     virtual uint64_t GetSize() const = 0;
 };
 
-struct MovieInfo {
+struct MovieInfo
+{
     uint16_t muWidth = 0;
     uint16_t muHeight = 0;
     int miRateNum = 0; // frames per second = num / den
@@ -33,9 +35,16 @@ struct MovieInfo {
 
 // kFrameReadError: the source failed to deliver bytes (the disc may come
 // back); kFrameError: the data does not decode.
-enum EFrameResult { kFrameDecoded, kFrameEnd, kFrameError, kFrameReadError };
+enum EFrameResult
+{
+    kFrameDecoded,
+    kFrameEnd,
+    kFrameError,
+    kFrameReadError
+};
 
-class Movie {
+class Movie
+{
 public:
     static constexpr uint16_t kMaxSide = 2048;
 

@@ -2,8 +2,8 @@
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/gfx/device/GfxProperties.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 #include "tests/support/TestMemory.h"
 
 // The framework's tests run on the test game's layout, set up as at start-up.

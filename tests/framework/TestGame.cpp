@@ -22,14 +22,10 @@ struct RegionSpec
 
 // Roomy regions: the tests load levels and fill pools, never against a budget.
 const RegionSpec kRegions[kNumMemRegions] = {
-    {kMemRegionCore, 0x1000000, false, true},
-    {kMemRegionGlobal, 0x40000, true, false},
-    {kMemRegionLevel, 0x5000000, false, true},
-    {kMemRegionScratch, 0x800000, false, true},
-    {kMemRegionPhysics, 0x800000, true, false},
-    {kMemRegionScripts, 0x400000, true, true},
-    {kMemRegionMem1Graphics, 0x600000, true, false},
-    {kMemRegionMem1Level, 0xA00000, true, true},
+    {kMemRegionCore, 0x1000000, false, true},        {kMemRegionGlobal, 0x40000, true, false},
+    {kMemRegionLevel, 0x5000000, false, true},       {kMemRegionScratch, 0x800000, false, true},
+    {kMemRegionPhysics, 0x800000, true, false},      {kMemRegionScripts, 0x400000, true, true},
+    {kMemRegionMem1Graphics, 0x600000, true, false}, {kMemRegionMem1Level, 0xA00000, true, true},
     {kMemRegionMem1Core, 0x300000, true, false},
 };
 constexpr unsigned int kPoolBlockSizes[Qorv::Memory::kMaxPoolsPerRegion] = {16, 32, 48, 64};
@@ -59,11 +55,22 @@ void GameSpecific::SetupMemoryLayout()
     }
 }
 
-void GameSpecific::PostInit() {}
-void GameSpecific::InitProductIDAndRating() {}
-const char* GameSpecific::GetProductID() { return "TEST00001"; }
-unsigned int GameSpecific::GetPacketTypeCount() { return 8; }
-bool GameSpecific::AreButtonsSwapped() { return false; }
+void GameSpecific::PostInit()
+{}
+void GameSpecific::InitProductIDAndRating()
+{}
+const char* GameSpecific::GetProductID()
+{
+    return "TEST00001";
+}
+unsigned int GameSpecific::GetPacketTypeCount()
+{
+    return 8;
+}
+bool GameSpecific::AreButtonsSwapped()
+{
+    return false;
+}
 
 Qorv::AllocatorBase* GameSpecific::GetGlobalLinkedListAllocator()
 {
@@ -72,9 +79,18 @@ Qorv::AllocatorBase* GameSpecific::GetGlobalLinkedListAllocator()
 }
 
 // The frame the framework's tests count their ticks in.
-unsigned int GameSpecific::GetSimTickCap() { return 2; }
-float GameSpecific::GetGameFrameLength() { return 0.0333667f; }
-float GameSpecific::GetPhysicsFrameLength() { return 0.0f; }
+unsigned int GameSpecific::GetSimTickCap()
+{
+    return 2;
+}
+float GameSpecific::GetGameFrameLength()
+{
+    return 0.0333667f;
+}
+float GameSpecific::GetPhysicsFrameLength()
+{
+    return 0.0f;
+}
 
 void GameSpecific::GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views)
 {
@@ -82,7 +98,10 @@ void GameSpecific::GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& vi
     views = 2;
 }
 
-unsigned int GameSpecific::GetNumUpdatePhases() { return 1; }
+unsigned int GameSpecific::GetNumUpdatePhases()
+{
+    return 1;
+}
 
 unsigned int GameSpecific::GetHudLayerMaxSprites(CHudManager::EHudLayer layer)
 {
@@ -95,20 +114,40 @@ void GameSpecific::GetConversationButtons(unsigned int& skipLine, unsigned int& 
     skipConversation = 2;
 }
 
-unsigned int GameSpecific::GetMaxGameObjectNodes() { return 4000; }
-unsigned int GameSpecific::GetSoundPoolSize() { return 0; }
+unsigned int GameSpecific::GetMaxGameObjectNodes()
+{
+    return 4000;
+}
+unsigned int GameSpecific::GetSoundPoolSize()
+{
+    return 0;
+}
 
-void GameSpecific::ControlsUpdate() {}
-void GameSpecific::PostRender() {}
-bool GameSpecific::IsSavingEnabled() { return Qorv::SaveDataManager::SavingIsEnabled(); }
+void GameSpecific::ControlsUpdate()
+{}
+void GameSpecific::PostRender()
+{}
+bool GameSpecific::IsSavingEnabled()
+{
+    return Qorv::SaveDataManager::SavingIsEnabled();
+}
 
-const char* GameSpecific::GetLoadingScreenFilename() { return ""; }
-void GameSpecific::OnLoadingScreenInit() {}
-void GameSpecific::OnLoadingScreenDone() {}
-void GameSpecific::PreLoadStream(bool) {}
-void GameSpecific::PostLoadStream(bool) {}
-void GameSpecific::PreInitPlacedObjects() {}
-void GameSpecific::PostInitPlacedObjects() {}
+const char* GameSpecific::GetLoadingScreenFilename()
+{
+    return "";
+}
+void GameSpecific::OnLoadingScreenInit()
+{}
+void GameSpecific::OnLoadingScreenDone()
+{}
+void GameSpecific::PreLoadStream(bool)
+{}
+void GameSpecific::PostLoadStream(bool)
+{}
+void GameSpecific::PreInitPlacedObjects()
+{}
+void GameSpecific::PostInitPlacedObjects()
+{}
 
 // As a game would: the level's script sets the level up.
 void GameSpecific::PostLevelLoad(bool)
@@ -116,11 +155,18 @@ void GameSpecific::PostLevelLoad(bool)
     Lua::CallFunction("GBL_SetUpLevel");
 }
 
-void GameSpecific::FlushLevel(bool) {}
+void GameSpecific::FlushLevel(bool)
+{}
 
-void GameSpecific::JoinFailed(bool) {}
-void GameSpecific::NetworkGameLost() {}
-void GameSpecific::NetworkGameTimeout() {}
-void GameSpecific::NetworkLost(int) {}
-void GameSpecific::OnNetworkGameStart() {}
-void GameSpecific::PlayerLeft(unsigned short) {}
+void GameSpecific::JoinFailed(bool)
+{}
+void GameSpecific::NetworkGameLost()
+{}
+void GameSpecific::NetworkGameTimeout()
+{}
+void GameSpecific::NetworkLost(int)
+{}
+void GameSpecific::OnNetworkGameStart()
+{}
+void GameSpecific::PlayerLeft(unsigned short)
+{}

@@ -36,5 +36,4 @@ const char* DebugMenu_GetIniFile(int)
 }
 
 void DebugMenu_SetIniFile(int, const char*)
-{
-}
+{}

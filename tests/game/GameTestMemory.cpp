@@ -2,8 +2,8 @@
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/gfx/device/GfxProperties.h"
-#include "framework/main/MemoryLayout.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
 #include "tests/support/TestMemory.h"
 
 // The game's tests run on the game's own layout, set up as at start-up.

@@ -10,7 +10,8 @@ namespace Gx = Qorv::Gx;
 
 namespace {
 
-struct GxFifoTest : testing::Test {
+struct GxFifoTest : testing::Test
+{
     std::vector<uint32_t> mFifo;
 
     void Use(size_t bytes)

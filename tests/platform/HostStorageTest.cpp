@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,7 +16,8 @@ using namespace Qorv::Platform;
 
 namespace {
 
-class HostStorage : public testing::Test {
+class HostStorage : public testing::Test
+{
 protected:
     void SetUp() override { ASSERT_EQ(kStorageOk, StorageInit()); }
 
@@ -38,7 +39,8 @@ protected:
     QorvTest::StorageScratch mScratch;
 };
 
-struct SCompletion {
+struct SCompletion
+{
     std::atomic<int> miCalls{0};
     std::atomic<int> miResult{0};
 };
@@ -86,8 +88,8 @@ TEST_F(HostStorage, AnswersMissingFilesBadNamesAndCallsBeforeInitWithTheirCodes)
     EXPECT_EQ(kStorageNoFile, StorageOpen("Slot3", kStorageOpenRead, &file));
     EXPECT_EQ(kStorageNoFile, StorageOpen("Slot3", kStorageOpenReadWrite, &file));
     EXPECT_FALSE(StorageExists("Slot3"));
-    for (const char* name : {"", "../Slot0", "a/b", ".hidden", "/etc/passwd", "name with blank",
-                             "0123456789012345678901234567890123"})
+    for (const char* name :
+         {"", "../Slot0", "a/b", ".hidden", "/etc/passwd", "name with blank", "0123456789012345678901234567890123"})
     {
         EXPECT_EQ(kStorageInvalid, StorageCreate(name)) << name;
         EXPECT_EQ(kStorageInvalid, StorageOpen(name, kStorageOpenRead, &file)) << name;
@@ -106,7 +108,8 @@ TEST_F(HostStorage, AnswersMissingFilesBadNamesAndCallsBeforeInitWithTheirCodes)
 // would, and the old save in place.
 TEST_F(HostStorage, AFailedOrInterruptedWriteLeavesTheOldFileWhole)
 {
-    const struct {
+    const struct
+    {
         EStorageFault meFault;
         int miResult;
     } cases[] = {
@@ -221,7 +224,8 @@ TEST(HostStorageHome, DefaultsToTheTitleDirectoryUnderTheDataHome)
     const std::string oldXdg = savedXdg ? savedXdg : "", oldHome = savedHome ? savedHome : "";
     const std::string base = scratch.Home() + "-base";
 
-    const struct {
+    const struct
+    {
         const char* mpXdg;
         const char* mpHome;
         std::string mExpected;

@@ -12,7 +12,8 @@ using namespace Qorv;
 
 namespace {
 
-class LogTest : public testing::Test {
+class LogTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -52,7 +53,8 @@ TEST_F(LogTest, LinesBelowTheChosenLevelAreDroppedButWarningsAreStillCounted)
 
 TEST_F(LogTest, AStandardErrorLineIsTheChannelAMarkerForProblemsAndTheMessage)
 {
-    struct SCase {
+    struct SCase
+    {
         Log::ELevel meLevel;
         const char* mpChannel;
         const char* mpExpected;
@@ -80,25 +82,22 @@ TEST_F(LogTest, AStandardErrorLineIsTheChannelAMarkerForProblemsAndTheMessage)
 
 TEST_F(LogTest, TheOptionWinsOverTheEnvironmentAndUnknownValuesAreReportedAndIgnored)
 {
-    struct SCase {
+    struct SCase
+    {
         const char* mpOption;
         const char* mpEnvironment;
         Log::ELevel meExpected;
         const char* mpReported; // the value named in a report, or null
     } const kCases[] = {
-        {nullptr, nullptr, Log::kInfo, nullptr},
-        {"", "", Log::kInfo, nullptr},
-        {nullptr, "debug", Log::kDebug, nullptr},
-        {"error", "debug", Log::kError, nullptr},
-        {"Warning", nullptr, Log::kWarning, nullptr},
-        {"verbose", "warning", Log::kWarning, "\"verbose\""},
-        {"verbose", nullptr, Log::kInfo, "\"verbose\""},
-        {"info", "loud", Log::kInfo, "\"loud\""},
+        {nullptr, nullptr, Log::kInfo, nullptr},         {"", "", Log::kInfo, nullptr},
+        {nullptr, "debug", Log::kDebug, nullptr},        {"error", "debug", Log::kError, nullptr},
+        {"Warning", nullptr, Log::kWarning, nullptr},    {"verbose", "warning", Log::kWarning, "\"verbose\""},
+        {"verbose", nullptr, Log::kInfo, "\"verbose\""}, {"info", "loud", Log::kInfo, "\"loud\""},
     };
     for (const SCase& c : kCases)
     {
-        const std::string name = std::string(c.mpOption ? c.mpOption : "(none)") + " / " +
-                                 (c.mpEnvironment ? c.mpEnvironment : "(none)");
+        const std::string name =
+            std::string(c.mpOption ? c.mpOption : "(none)") + " / " + (c.mpEnvironment ? c.mpEnvironment : "(none)");
         Log::SetLevel(Log::kDebug);
         QorvTest::LogCapture capture;
         Log::ConfigureLevel(c.mpOption, c.mpEnvironment);

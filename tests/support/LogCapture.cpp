@@ -3,8 +3,7 @@
 namespace QorvTest {
 
 LogCapture::LogCapture() : mpPrevious(Qorv::Log::SetSink(this))
-{
-}
+{}
 
 LogCapture::~LogCapture()
 {

@@ -8,9 +8,11 @@
 
 namespace QorvTest {
 
-class LogCapture : public Qorv::Log::Sink {
+class LogCapture : public Qorv::Log::Sink
+{
 public:
-    struct SLine {
+    struct SLine
+    {
         Qorv::Log::ELevel meLevel;
         std::string mChannel;
         std::string mMessage;

@@ -5,7 +5,8 @@
 
 namespace QorvTest {
 
-class ManualClock {
+class ManualClock
+{
 public:
     ManualClock();
     ~ManualClock();

@@ -3,12 +3,12 @@
 // loopback network, a game receiver that logs the packets it executes and a
 // message client that logs what the session tells the game. Time comes from
 // a ManualClock the test owns.
+#include "engine/core/math/Random.h"
+#include "engine/core/system/TimeSync.h"
 #include "engine/net/CMessageClient.h"
 #include "engine/net/CNetSession.h"
 #include "engine/net/CPacketReceiver.h"
 #include "engine/net/LoopbackNetwork.h"
-#include "engine/core/math/Random.h"
-#include "engine/core/system/TimeSync.h"
 #include "tests/support/ManualClock.h"
 
 #include <cstdint>
@@ -23,9 +23,9 @@ constexpr unsigned kPacketTypes = 5;
 struct ExecutedPacket
 {
     uint16_t muSender;
-    uint8_t muTurn;        // turn byte of the packet
+    uint8_t muTurn;          // turn byte of the packet
     uint8_t muFirstBuffered; // session's first buffered turn when it ran
-    uint32_t muValue;      // payload
+    uint32_t muValue;        // payload
     bool operator==(const ExecutedPacket& o) const
     {
         return muSender == o.muSender && muTurn == o.muTurn && muFirstBuffered == o.muFirstBuffered &&

@@ -7,7 +7,8 @@
 
 namespace QorvTest {
 
-class RecordingGxBackend : public Qorv::Gx::Backend {
+class RecordingGxBackend : public Qorv::Gx::Backend
+{
 public:
     // What was recorded before goes to the previous backend.
     RecordingGxBackend() : mpPrevious(Qorv::Gx::GetBackend())

@@ -7,7 +7,8 @@
 
 namespace QorvTest {
 
-class StorageScratch {
+class StorageScratch
+{
 public:
     StorageScratch();
     ~StorageScratch();

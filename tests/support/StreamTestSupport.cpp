@@ -1,15 +1,15 @@
 #include "tests/support/StreamTestSupport.h"
 
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/property/CoreProperties.h"
-#include "engine/core/property/GameProperties.h"
 #include "engine/core/asset/LoadProgress.h"
-#include "engine/core/memory/Memory.h"
-#include "engine/core/property/PropertyFactory.h"
-#include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/GameProperties.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyListRegistrar.h"
 
 namespace QorvTest {
 

@@ -1,5 +1,5 @@
-#include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBuilder.h"
+#include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 #include "tools/lib/VideoClipWriter.h"
@@ -52,7 +52,8 @@ TEST(DiscBuilder, StreamSourceEncodesLikeTheWriterForEveryPropertyType)
 
 TEST(DiscBuilder, BadSourcesFailWithAMessage)
 {
-    const struct {
+    const struct
+    {
         const char* json;
         const char* messagePart;
     } cases[] = {
@@ -60,11 +61,13 @@ TEST(DiscBuilder, BadSourcesFailWithAMessage)
         {R"({"assets": [{"id": 0, "type": "TEXT", "text": ""}]})", "id 0"},
         {R"({"assets": [{"id": 1, "type": "AN_ASSET_TYPE_NAME_LONGER_THAN_31", "blob": ""}]})", "31"},
         {R"({"objects": [{"id": 1, "class": "C", "lists": [{"name": "C", "properties": [
-              {"name": "x", "type": "quaternion", "value": 0}]}]}]})", "quaternion"},
+              {"name": "x", "type": "quaternion", "value": 0}]}]}]})",
+         "quaternion"},
         {R"({"objects": [{"class": "C"}]})", "\"id\""},
         {R"({"assets": [{"id": "12z", "type": "TEXT", "text": ""}]})", "id"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         std::vector<uint8_t> out;
         std::string error;
         EXPECT_FALSE(DiscBuilder::BuildStream(c.json, ".", out, error)) << c.json;
@@ -85,7 +88,8 @@ TEST(DiscBuilder, TableSourcesInBothFormsEncodeUcs2)
 
 TEST(DiscBuilder, Utf8OutsideTheBasicPlaneOrMalformedBecomesReplacement)
 {
-    EXPECT_EQ(u"a\u20ACb", TableWriter::Utf8ToUcs2("a\xE2\x82\xAC" "b"));
+    EXPECT_EQ(u"a\u20ACb", TableWriter::Utf8ToUcs2("a\xE2\x82\xAC"
+                                                   "b"));
     EXPECT_EQ(u"\uFFFD", TableWriter::Utf8ToUcs2("\xF0\x9F\x98\x80"));
     EXPECT_EQ(u"\uFFFD\uFFFDx", TableWriter::Utf8ToUcs2("\xE2\x82x")); // one per bad byte
     EXPECT_EQ(u"\uFFFD", TableWriter::Utf8ToUcs2("\xC3"));

@@ -10,9 +10,11 @@ std::vector<uint8_t> WriteAnimationImage(const std::vector<std::vector<SAnimKey>
     DiscBytes out;
     out.PutU32(static_cast<uint32_t>(tracks.size()));
     out.PutF32(duration);
-    for (const std::vector<SAnimKey>& keys : tracks) {
+    for (const std::vector<SAnimKey>& keys : tracks)
+    {
         out.PutU32(static_cast<uint32_t>(keys.size()));
-        for (const SAnimKey& key : keys) {
+        for (const SAnimKey& key : keys)
+        {
             out.PutF32(key.time);
             for (float value : key.position)
                 out.PutF32(value);

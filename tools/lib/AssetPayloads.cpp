@@ -54,7 +54,8 @@ std::vector<uint8_t> TextureDictionary(const std::vector<std::string>& textureNa
 {
     DiscBytes out;
     out.PutU32(static_cast<uint32_t>(textureNames.size()));
-    for (const std::string& name : textureNames) {
+    for (const std::string& name : textureNames)
+    {
         out.PutU32(static_cast<uint32_t>(name.size()));
         out.PutBytes(name.data(), name.size());
     }
@@ -65,10 +66,12 @@ std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vecto
 {
     DiscBytes out;
     out.PutU32(track ? 1 : 0);
-    if (track) {
+    if (track)
+    {
         out.PutU32(1);
         out.PutU32(static_cast<uint32_t>(track->size()));
-        for (const SAnimEvent& event : *track) {
+        for (const SAnimEvent& event : *track)
+        {
             out.PutF32(event.time);
             out.PutU32(event.value);
             out.PutU32(static_cast<uint32_t>(event.name.size()));
@@ -89,7 +92,8 @@ std::vector<uint8_t> CutsceneData(const std::string& name, uint32_t keyframeTrac
     for (const std::string& text : strings)
         PutLittleText(out, text);
     PutLittleU32(out, static_cast<uint32_t>(events.size()));
-    for (const SCutsceneEvent& event : events) {
+    for (const SCutsceneEvent& event : events)
+    {
         PutLittleU32(out, event.stringIndex);
         PutLittleU32(out, event.number);
         uint32_t bits;

@@ -23,7 +23,8 @@ std::vector<uint8_t> Blob(const std::vector<uint8_t>& bytes);
 // name length and the name.
 std::vector<uint8_t> TextureDictionary(const std::vector<std::string>& textureNames);
 
-struct SAnimEvent {
+struct SAnimEvent
+{
     float time;
     uint32_t value;
     std::string name;
@@ -33,7 +34,8 @@ struct SAnimEvent {
 // the animation image (a blob).
 std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vector<uint8_t>& animation);
 
-struct SCutsceneEvent {
+struct SCutsceneEvent
+{
     uint32_t stringIndex;
     uint32_t number;
     float time;

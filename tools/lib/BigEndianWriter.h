@@ -20,7 +20,7 @@ public:
     BigEndianWriter& F32(float value);
     BigEndianWriter& U64(uint64_t value);
     BigEndianWriter& Bytes(const void* data, size_t size);
-    BigEndianWriter& Text(const std::string& text); // the characters, no terminator
+    BigEndianWriter& Text(const std::string& text);   // the characters, no terminator
     BigEndianWriter& Name32(const std::string& name); // cut at 31 characters
 
     const std::vector<uint8_t>& Data() const { return mData; }

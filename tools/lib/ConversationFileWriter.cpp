@@ -18,10 +18,12 @@ std::vector<uint8_t> MakeConversationFile(const std::vector<SConversationSource>
 {
     BigEndianWriter out;
     out.U32(static_cast<uint32_t>(conversations.size()));
-    for (const SConversationSource& conversation : conversations) {
+    for (const SConversationSource& conversation : conversations)
+    {
         writeString(out, conversation.name);
         out.U32(static_cast<uint32_t>(conversation.lines.size()));
-        for (const SConversationLineSource& line : conversation.lines) {
+        for (const SConversationLineSource& line : conversation.lines)
+        {
             writeString(out, line.speakerTag);
             writeString(out, line.lineTag);
         }

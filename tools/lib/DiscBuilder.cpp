@@ -25,7 +25,8 @@ using json = nlohmann::json;
 
 // Thrown only inside this file and caught at each entry point, so a bad source
 // gives one message and no partial output.
-struct SSourceError {
+struct SSourceError
+{
     std::string message;
 };
 
@@ -45,7 +46,8 @@ uint64_t ParseId(const json& value)
 {
     if (value.is_number_unsigned() || value.is_number_integer())
         return value.get<uint64_t>();
-    if (value.is_string()) {
+    if (value.is_string())
+    {
         const std::string text = value.get<std::string>();
         size_t used = 0;
         uint64_t id = std::stoull(text, &used, 0);
@@ -119,7 +121,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return ParseHex(asset.at("raw"));
     if (type == "TEXT")
         return AssetPayloads::Text(Need(asset, "text").get<std::string>());
-    if (type == "LUA") {
+    if (type == "LUA")
+    {
         if (asset.contains("file"))
             return AssetPayloads::Lua(ReadFile(baseDir / asset.at("file").get<std::string>()));
         return AssetPayloads::Lua(Need(asset, "source").get<std::string>());
@@ -128,7 +131,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
     if (type == "ANIM")
         return AnimPayload(asset);
-    if (type == "TEXTUREDICT") {
+    if (type == "TEXTUREDICT")
+    {
         std::vector<std::string> names;
         for (const json& name : asset.value("textures", json::array()))
             names.push_back(name.get<std::string>());
@@ -161,13 +165,15 @@ void AddProperty(PropertyListBuilder& list, const json& property)
         list.Enum(name, value.get<int32_t>());
     else if (type == "vector")
         list.Vector(name, Float(value.at(0)), Float(value.at(1)), Float(value.at(2)));
-    else if (type == "matrix") {
+    else if (type == "matrix")
+    {
         float rows[4][3];
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 3; ++column)
                 rows[row][column] = Float(value.at(row).at(column));
         list.Matrix(name, rows);
-    } else if (type == "string")
+    }
+    else if (type == "string")
         list.String(name, value.get<std::string>());
     else if (type == "texture")
         list.Texture(name, value.get<uint32_t>());
@@ -186,7 +192,8 @@ void AddObject(StreamWriter& writer, const json& object)
 {
     SObjectRecord& record = writer.AddObject(ParseId(Need(object, "id")), Need(object, "class").get<std::string>(),
                                              object.value("name", std::string()));
-    for (const json& list : object.value("lists", json::array())) {
+    for (const json& list : object.value("lists", json::array()))
+    {
         PropertyListBuilder properties;
         for (const json& property : list.value("properties", json::array()))
             AddProperty(properties, property);
@@ -206,7 +213,8 @@ void CheckName(const std::string& name, const char* what)
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
 {
     StreamWriter writer;
-    for (const json& asset : source.value("assets", json::array())) {
+    for (const json& asset : source.value("assets", json::array()))
+    {
         const std::string type = Need(asset, "type").get<std::string>();
         CheckName(type, "asset type");
         uint64_t id = ParseId(Need(asset, "id"));
@@ -214,13 +222,15 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
             Fail("asset id 0 ends the asset chunk and cannot be used");
         writer.AddAsset(id, type, AssetPayload(asset, type, baseDir));
     }
-    for (const json& list : source.value("attached", json::array())) {
+    for (const json& list : source.value("attached", json::array()))
+    {
         std::vector<uint64_t> ids;
         for (const json& id : Need(list, "ids"))
             ids.push_back(ParseId(id));
         writer.AddAttachedList(ParseId(Need(list, "owner")), ids);
     }
-    for (const json& object : source.value("objects", json::array())) {
+    for (const json& object : source.value("objects", json::array()))
+    {
         CheckName(Need(object, "class").get<std::string>(), "class name");
         CheckName(object.value("name", std::string()), "object name");
         AddObject(writer, object);
@@ -231,7 +241,8 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
 std::vector<uint8_t> ConversationsFromJson(const json& source)
 {
     std::vector<SConversationSource> conversations;
-    for (const json& conversation : Need(source, "conversations")) {
+    for (const json& conversation : Need(source, "conversations"))
+    {
         SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
         CheckName(built.name, "conversation name");
         for (const json& line : Need(conversation, "lines"))
@@ -245,10 +256,13 @@ std::vector<uint8_t> TableFromJson(const json& source)
 {
     TableWriter writer;
     const json& entries = Need(source, "entries");
-    if (entries.is_object()) {
+    if (entries.is_object())
+    {
         for (auto it = entries.begin(); it != entries.end(); ++it)
             writer.AddUtf8(it.key(), it.value().get<std::string>());
-    } else {
+    }
+    else
+    {
         for (const json& entry : entries)
             writer.AddUtf8(entry.at(0).get<std::string>(), entry.at(1).get<std::string>());
     }
@@ -309,7 +323,8 @@ void BuildOne(const fs::path& source, const fs::path& target)
         WriteFile(out, StreamFromJson(ParseJson(ReadFile(source)), source.parent_path()));
     else if (EndsWith(name, ".tbl.json"))
         WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
-    else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua")) {
+    else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua"))
+    {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
@@ -322,12 +337,17 @@ void BuildOne(const fs::path& source, const fs::path& target)
 template <typename Convert>
 bool runConversion(std::vector<uint8_t>& out, std::string& error, Convert convert)
 {
-    try {
+    try
+    {
         out = convert();
         return true;
-    } catch (const SSourceError& failure) {
+    }
+    catch (const SSourceError& failure)
+    {
         error = failure.message;
-    } catch (const std::exception& failure) {
+    }
+    catch (const std::exception& failure)
+    {
         error = failure.what();
     }
     return false;
@@ -352,18 +372,24 @@ bool DiscBuilder::BuildTable(const std::string& jsonText, std::vector<uint8_t>& 
 bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir, std::string& error)
 {
     fs::path current;
-    try {
+    try
+    {
         fs::create_directories(discDir);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceDir)) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceDir))
+        {
             if (!entry.is_regular_file() || entry.path().filename().string().front() == '.')
                 continue;
             current = entry.path();
             BuildOne(current, fs::path(discDir) / fs::relative(current, sourceDir));
         }
         return true;
-    } catch (const SSourceError& failure) {
+    }
+    catch (const SSourceError& failure)
+    {
         error = current.string() + ": " + failure.message;
-    } catch (const std::exception& failure) {
+    }
+    catch (const std::exception& failure)
+    {
         error = current.string() + ": " + failure.what();
     }
     return false;

@@ -40,7 +40,8 @@
 namespace Qorv {
 namespace Tools {
 
-class DiscBuilder {
+class DiscBuilder
+{
 public:
     // Builds the whole disc; false with a message naming the file on the
     // first failure.

@@ -8,7 +8,8 @@
 namespace Qorv {
 namespace Tools {
 
-class DiscBytes {
+class DiscBytes
+{
 public:
     void PutU8(uint8_t value) { mBytes.push_back(value); }
     void PutU16(uint16_t value);

@@ -13,7 +13,8 @@ namespace Tools {
 
 using StringTableEntries = std::vector<std::pair<std::string, std::u16string>>;
 
-struct SDiscErrorLanguage {
+struct SDiscErrorLanguage
+{
     std::string mCode; // three letters
     StringTableEntries mEntries;
 };

@@ -41,7 +41,8 @@ std::vector<uint8_t> MakeInjectedBlock(const std::string& name, const std::vecto
 bool FillInjectedBlock(std::vector<uint8_t>& image, const std::string& name, const std::vector<uint8_t>& data)
 {
     const size_t headerEnd = kInjectedBlockMarkerSize + kInjectedBlockHeaderSize;
-    for (size_t at = 0; at + headerEnd <= image.size(); ++at) {
+    for (size_t at = 0; at + headerEnd <= image.size(); ++at)
+    {
         if (std::memcmp(&image[at], kInjectedBlockMarker, sizeof kInjectedBlockMarker - 1) != 0)
             continue;
         uint8_t* header = &image[at + kInjectedBlockMarkerSize];

@@ -13,8 +13,7 @@ void InputScriptWriter::Comment(const std::string& text)
 void InputScriptWriter::Add(uint32_t frame, const std::string& device, const std::string& input, float value)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "%u %s %s %.9g\n", unsigned(frame), device.c_str(), input.c_str(),
-                  double(value));
+    std::snprintf(line, sizeof line, "%u %s %s %.9g\n", unsigned(frame), device.c_str(), input.c_str(), double(value));
     mText += line;
 }
 

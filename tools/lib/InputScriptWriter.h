@@ -8,7 +8,8 @@
 namespace Qorv {
 namespace Tools {
 
-class InputScriptWriter {
+class InputScriptWriter
+{
 public:
     // A comment line.
     void Comment(const std::string& text);

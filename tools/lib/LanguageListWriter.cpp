@@ -6,7 +6,8 @@ namespace Tools {
 std::string MakeLanguageList(const std::vector<std::string>& codes, char separator)
 {
     std::string text;
-    for (const std::string& code : codes) {
+    for (const std::string& code : codes)
+    {
         if (!text.empty())
             text += separator;
         text += code;

@@ -96,7 +96,8 @@ PropertyListBuilder& PropertyListBuilder::Raw(const std::string& name, uint32_t 
 void PropertyListBuilder::Encode(DiscBytes& out) const
 {
     out.PutU32(static_cast<uint32_t>(mItems.size()));
-    for (const SItem& item : mItems) {
+    for (const SItem& item : mItems)
+    {
         out.PutName(item.name);
         out.PutU32(item.type);
         out.PutBytes(item.value.Bytes());

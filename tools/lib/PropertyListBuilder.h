@@ -11,7 +11,8 @@
 namespace Qorv {
 namespace Tools {
 
-class PropertyListBuilder {
+class PropertyListBuilder
+{
 public:
     PropertyListBuilder& Float(const std::string& name, float value);
     PropertyListBuilder& Int(const std::string& name, int32_t value);
@@ -33,7 +34,8 @@ public:
     void Encode(DiscBytes& out) const;
 
 private:
-    struct SItem {
+    struct SItem
+    {
         std::string name;
         uint32_t type;
         DiscBytes value;

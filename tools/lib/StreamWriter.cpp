@@ -35,7 +35,8 @@ std::vector<uint8_t> StreamWriter::BuildAssetChunk() const
 {
     DiscBytes out;
     out.PutU32(0);
-    for (const SAsset& asset : mAssets) {
+    for (const SAsset& asset : mAssets)
+    {
         out.PutU64(asset.id);
         out.PutName(asset.type);
         out.PutU32(asset.declaredSize);
@@ -52,7 +53,8 @@ void StreamWriter::EncodeObject(const SObjectRecord& object, DiscBytes& out)
     out.PutName(object.className);
     out.PutName(object.name);
     out.PutU8(static_cast<uint8_t>(object.lists.size()));
-    for (const auto& list : object.lists) {
+    for (const auto& list : object.lists)
+    {
         out.PutName(list.first);
         list.second.Encode(out);
     }
@@ -63,7 +65,8 @@ std::vector<uint8_t> StreamWriter::BuildInstanceChunk() const
     DiscBytes out;
     out.PutU32(0);
     out.PutU32(static_cast<uint32_t>(mAttached.size()));
-    for (const SAttached& list : mAttached) {
+    for (const SAttached& list : mAttached)
+    {
         out.PutU64(list.owner);
         out.PutU32(static_cast<uint32_t>(list.ids.size()));
         for (uint64_t id : list.ids)

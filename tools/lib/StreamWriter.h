@@ -18,7 +18,8 @@ namespace Tools {
 
 // One placed object: id, class, name and its property lists, one per class of
 // its hierarchy that has properties.
-struct SObjectRecord {
+struct SObjectRecord
+{
     uint64_t id = 0;
     std::string className;
     std::string name;
@@ -31,7 +32,8 @@ struct SObjectRecord {
     }
 };
 
-class StreamWriter {
+class StreamWriter
+{
 public:
     // An asset record. declaredSize overrides the size field, for records whose
     // size disagrees with their payload.
@@ -44,7 +46,11 @@ public:
     // Leaves the id-0 terminator off the asset chunk (a damaged chunk).
     void OmitAssetTerminator() { mbTerminateAssets = false; }
     // Writes this count instead of the number of objects added.
-    void OverrideObjectCount(uint32_t count) { mbOverrideCount = true; muObjectCount = count; }
+    void OverrideObjectCount(uint32_t count)
+    {
+        mbOverrideCount = true;
+        muObjectCount = count;
+    }
 
     // The inflated chunks, starting with their unused first word.
     std::vector<uint8_t> BuildAssetChunk() const;
@@ -64,13 +70,15 @@ public:
     static void EncodeObject(const SObjectRecord& object, DiscBytes& out);
 
 private:
-    struct SAsset {
+    struct SAsset
+    {
         uint64_t id;
         std::string type;
         std::vector<uint8_t> payload;
         uint32_t declaredSize;
     };
-    struct SAttached {
+    struct SAttached
+    {
         uint64_t owner;
         std::vector<uint64_t> ids;
     };

@@ -10,7 +10,8 @@
 namespace Qorv {
 namespace Tools {
 
-class TableWriter {
+class TableWriter
+{
 public:
     // Entries are written in the order added; duplicates and empty tags or
     // texts are written as given (the reader decides what they mean).

@@ -11,7 +11,8 @@
 namespace Qorv {
 namespace Tools {
 
-struct SVideoClipDesc {
+struct SVideoClipDesc
+{
     int miWidth = 32;  // even, at most 2048
     int miHeight = 32; // even, at most 2048
     int miFrameCount = 8;
@@ -20,7 +21,8 @@ struct SVideoClipDesc {
     int miKeyInterval = 12; // frames between key frames
 };
 
-class VideoClipWriter {
+class VideoClipWriter
+{
 public:
     // False with a message when the description is out of range or the
     // encoder fails.

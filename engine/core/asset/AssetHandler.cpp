@@ -1,12 +1,12 @@
 #include "engine/core/asset/AssetHandler.h"
 
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/io/BoundedSerialData.h"
-#include "engine/core/system/Kernel.h"
 #include "engine/core/asset/LoadProgress.h"
-#include "engine/core/memory/Memory.h"
+#include "engine/core/io/BoundedSerialData.h"
 #include "engine/core/io/SerialData.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyStream.h"
+#include "engine/core/system/Kernel.h"
 #include "platform/Log.h"
 
 #include <cstring>
@@ -34,8 +34,8 @@ void Destroy(AssetHandler::HandlerDesc* handler, void* asset)
 
 // Loads one payload through a view bounded to its size. False when the record
 // is damaged; the stream stands after the payload unless the parent ran dry.
-bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int size,
-                AssetHandler::HandlerDesc* handler, bool& inStep)
+bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int size, AssetHandler::HandlerDesc* handler,
+                bool& inStep)
 {
     BoundedSerialData payload(&data, size);
     void* asset = nullptr;
@@ -43,8 +43,10 @@ bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int si
     unsigned int left = payload.GetRemaining();
     bool overrun = payload.WasOverrun();
     inStep = payload.Finish();
-    if (loaded && !overrun && left == 0) {
-        if (!AssetManager::Instance()->RegisterAsset(id, asset, handler)) {
+    if (loaded && !overrun && left == 0)
+    {
+        if (!AssetManager::Instance()->RegisterAsset(id, asset, handler))
+        {
             Log::Warning("AssetHandler", "duplicate asset id 0x%016llx (%s); the first stays",
                          static_cast<unsigned long long>(id), type);
             Destroy(handler, asset);
@@ -66,7 +68,8 @@ bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int si
 void AssetHandler::RegisterHandler(HandlerDesc& desc)
 {
     void* raw = Memory::Malloc(sizeof(HandlerDesc), HandlerToken(), alignof(HandlerDesc));
-    if (!raw) {
+    if (!raw)
+    {
         Log::Error("AssetHandler", "no memory to register \"%s\"", desc.mpTypeName);
         return;
     }
@@ -85,7 +88,8 @@ AssetHandler::HandlerDesc* AssetHandler::FindHandler(const char* typeName)
 
 void AssetHandler::ClearHandlers()
 {
-    while (HandlerDesc* handler = gpHandlers) {
+    while (HandlerDesc* handler = gpHandlers)
+    {
         gpHandlers = handler->mpNext;
         Memory::Free(handler);
     }
@@ -94,9 +98,11 @@ void AssetHandler::ClearHandlers()
 bool AssetHandler::HandleAssetChunk(SerialData& data)
 {
     bool intact = true;
-    for (;;) {
+    for (;;)
+    {
         uint64_t id = 0;
-        if (!data.ReadU64(id)) {
+        if (!data.ReadU64(id))
+        {
             Log::Error("AssetHandler", "asset chunk ends without its end marker");
             return false;
         }
@@ -105,21 +111,26 @@ bool AssetHandler::HandleAssetChunk(SerialData& data)
             return intact;
         char type[kNameSize];
         uint32_t size = 0;
-        if (!data.ReadBytes(type, kNameSize) || !data.ReadU32(size)) {
+        if (!data.ReadBytes(type, kNameSize) || !data.ReadU32(size))
+        {
             Log::Error("AssetHandler", "asset chunk cut short in the record of 0x%016llx",
                        static_cast<unsigned long long>(id));
             return false;
         }
         type[kNameSize - 1] = '\0';
         bool inStep = true;
-        if (HandlerDesc* handler = FindHandler(type)) {
+        if (HandlerDesc* handler = FindHandler(type))
+        {
             intact = LoadRecord(data, id, type, size, handler, inStep) && intact;
             Kernel::Update();
-        } else {
+        }
+        else
+        {
             inStep = BoundedSerialData(&data, size).Finish();
         }
         LoadProgress::AddProgress(kNameSize + 4 + size);
-        if (!inStep) {
+        if (!inStep)
+        {
             Log::Error("AssetHandler", "asset chunk cut short in the payload of 0x%016llx (%u bytes)",
                        static_cast<unsigned long long>(id), size);
             return false;

@@ -25,7 +25,8 @@ public:
     using ResolveFn = void (*)(void* asset, void* field);
     using DestroyFn = void (*)(void* asset);
 
-    struct HandlerDesc {
+    struct HandlerDesc
+    {
         const char* mpTypeName = nullptr; // a literal; at most 31 characters count
         LoadFn mpLoad = nullptr;
         ResolveFn mpResolve = nullptr;

@@ -20,8 +20,7 @@ Memory::Token* AssetToken()
 } // namespace
 
 AssetManager::AssetManager() : mTree(AssetToken())
-{
-}
+{}
 
 AssetManager::~AssetManager()
 {
@@ -70,8 +69,10 @@ bool AssetManager::FindObject(const uint64_t& id, void** asset, AssetHandler::Ha
 
 bool AssetManager::FindID(const void* asset, uint64_t* id) const
 {
-    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance()) {
-        if (it.GetValue().mpAsset == asset) {
+    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance())
+    {
+        if (it.GetValue().mpAsset == asset)
+        {
             if (id)
                 *id = it.GetKey();
             return true;
@@ -82,7 +83,8 @@ bool AssetManager::FindID(const void* asset, uint64_t* id) const
 
 void AssetManager::DestroyAll()
 {
-    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance()) {
+    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance())
+    {
         const SEntry& entry = it.GetValue();
         if (entry.mpHandler && entry.mpHandler->mpDestroy)
             entry.mpHandler->mpDestroy(entry.mpAsset);

@@ -33,7 +33,8 @@ private:
     AssetManager(const AssetManager&) = delete;
     AssetManager& operator=(const AssetManager&) = delete;
 
-    struct SEntry {
+    struct SEntry
+    {
         void* mpAsset;
         AssetHandler::HandlerDesc* mpHandler;
     };

@@ -1,9 +1,9 @@
 #include "engine/core/asset/LuaHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
 
 namespace Qorv {
@@ -31,7 +31,8 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
 {
     asset = nullptr;
     uint32_t unused = 0;
-    if (size < 4 || !data.ReadU32(unused)) {
+    if (size < 4 || !data.ReadU32(unused))
+    {
         Log::Error("LuaHandler", "script payload of %u bytes is shorter than its header", size);
         return false;
     }

@@ -1,8 +1,8 @@
 #include "engine/core/asset/OpaqueAsset.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 
 #include <new>
 
@@ -15,7 +15,8 @@ OpaqueAsset* OpaqueAsset::Read(SerialData& data, Memory::Token* token)
         return nullptr;
     uint8_t* bytes = static_cast<uint8_t*>(SerialText::ReadTerminated(data, size, 1, token));
     void* raw = bytes ? Memory::Malloc(sizeof(OpaqueAsset), token, alignof(OpaqueAsset)) : nullptr;
-    if (!raw) {
+    if (!raw)
+    {
         Memory::Free(bytes);
         return nullptr;
     }

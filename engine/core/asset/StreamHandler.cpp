@@ -1,20 +1,20 @@
 #include "engine/core/asset/StreamHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/io/AsyncSerialData.h"
-#include "engine/core/io/FileIO.h"
-#include "engine/core/system/Kernel.h"
-#include "engine/core/text/Language.h"
 #include "engine/core/asset/LoadProgress.h"
-#include "engine/core/io/MemSerialData.h"
-#include "engine/core/memory/Memory.h"
-#include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/io/SerialText.h"
-#include "engine/core/io/SimpleFileSerialData.h"
-#include "engine/core/system/Status.h"
 #include "engine/core/asset/UidList.h"
 #include "engine/core/asset/UidListManager.h"
+#include "engine/core/io/AsyncSerialData.h"
+#include "engine/core/io/FileIO.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/io/SerialText.h"
+#include "engine/core/io/SimpleFileSerialData.h"
 #include "engine/core/io/ZipSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/system/Status.h"
+#include "engine/core/text/Language.h"
 #include "platform/Log.h"
 
 #include <climits>
@@ -51,7 +51,8 @@ bool StreamHandler::LoadStream(const char* path, bool store, bool progress)
         LoadProgress::Init();
     SimpleFileSerialData file;
     Status status;
-    if (!path || !file.Open(path, SimpleFileSerialData::kRead, &status)) {
+    if (!path || !file.Open(path, SimpleFileSerialData::kRead, &status))
+    {
         Log::Error("StreamHandler", "cannot open \"%s\" (detail %u)", path ? path : "", status.Detail());
         return false;
     }
@@ -73,7 +74,8 @@ bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* pat
 {
     uint32_t total = 0, version = 0;
     uint8_t unused[kHeaderUnusedSize];
-    if (!data.ReadU32(total)) {
+    if (!data.ReadU32(total))
+    {
         Log::Error("StreamHandler", "\"%s\" has no header", path);
         return false;
     }
@@ -82,11 +84,13 @@ bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* pat
     LoadProgress::AddProgress(4);
     bool haveVersion = data.ReadU32(version);
     LoadProgress::AddProgress(4);
-    if (!haveVersion || version != kVersion) {
+    if (!haveVersion || version != kVersion)
+    {
         Log::Error("StreamHandler", "\"%s\" has version %u, not %u", path, version, kVersion);
         return false;
     }
-    if (!data.ReadBytes(unused, sizeof unused)) {
+    if (!data.ReadBytes(unused, sizeof unused))
+    {
         Log::Error("StreamHandler", "\"%s\" has a short header", path);
         return false;
     }
@@ -97,7 +101,8 @@ bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* pat
 bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
 {
     uint32_t size = 0;
-    if (!data.ReadU32(size) || size == 0) {
+    if (!data.ReadU32(size) || size == 0)
+    {
         Log::Error("StreamHandler", "\"%s\" has no asset chunk", path);
         return false;
     }
@@ -113,7 +118,8 @@ bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
 bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char* path)
 {
     uint32_t size = 0;
-    if (!data.ReadU32(size) || size == 0) {
+    if (!data.ReadU32(size) || size == 0)
+    {
         Log::Error("StreamHandler", "\"%s\" has no instance chunk", path);
         return false;
     }
@@ -128,14 +134,16 @@ bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char*
 
 bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char* path)
 {
-    if (guStored >= kMaxStoredChunks) {
+    if (guStored >= kMaxStoredChunks)
+    {
         Log::Warning("StreamHandler", "\"%s\": %u instance chunks are already stored", path, guStored);
         return false;
     }
     // Read with a buffer that grows with the data, so a damaged size cannot
     // ask for more memory than the file holds.
     void* copy = SerialText::ReadTerminated(data, size, 1, StreamToken());
-    if (!copy) {
+    if (!copy)
+    {
         Log::Error("StreamHandler", "\"%s\": instance chunk of %u bytes is cut short", path, size);
         return false;
     }
@@ -175,7 +183,8 @@ bool StreamHandler::GetLocalisedPath(const char* name, char* out, unsigned int s
     if (!name || !out || size == 0)
         return false;
     int length = std::snprintf(out, size, "LOCAL/%s/%s", GetCurrentLanguage(), name);
-    if (length < 0 || static_cast<unsigned int>(length) >= size) {
+    if (length < 0 || static_cast<unsigned int>(length) >= size)
+    {
         out[0] = '\0';
         return false;
     }
@@ -193,7 +202,8 @@ bool StreamHandler::ReloadInstanceChunks()
 
 void StreamHandler::ClearStoredInstanceChunks()
 {
-    for (unsigned int i = 0; i < guStored; ++i) {
+    for (unsigned int i = 0; i < guStored; ++i)
+    {
         Memory::Free(gaStored[i].mpData);
         gaStored[i] = SInstanceChunk();
     }
@@ -220,14 +230,17 @@ bool StreamHandler::_readAttachedLists(SerialData& data)
     if (!data.ReadU32(lists))
         return false;
     LoadProgress::AddProgress(4);
-    for (uint32_t i = 0; i < lists; ++i) {
+    for (uint32_t i = 0; i < lists; ++i)
+    {
         uint64_t owner = 0;
         uint32_t count = 0;
-        if (!data.ReadU64(owner) || !data.ReadU32(count) || count > INT_MAX / 2) {
+        if (!data.ReadU64(owner) || !data.ReadU32(count) || count > INT_MAX / 2)
+        {
             Log::Error("StreamHandler", "attached list %u is damaged", i);
             return false;
         }
-        if (count) {
+        if (count)
+        {
             // The ids arrive first, so a damaged count fails on the data it
             // does not have instead of allocating for it.
             auto* words = static_cast<uint32_t*>(SerialText::ReadTerminated(data, count * 2, 4, StreamToken()));
@@ -235,7 +248,8 @@ bool StreamHandler::_readAttachedLists(SerialData& data)
             for (uint32_t k = 0; list && k < count; ++k)
                 list->SetEntry(static_cast<int>(k), (static_cast<uint64_t>(words[2 * k]) << 32) | words[2 * k + 1]);
             Memory::Free(words);
-            if (!list) {
+            if (!list)
+            {
                 Log::Error("StreamHandler", "attached list %u of %u ids is cut short", i, count);
                 return false;
             }
@@ -252,13 +266,16 @@ bool StreamHandler::_readObjects(SerialData& data)
     if (!data.ReadU32(count))
         return false;
     LoadProgress::AddProgress(4);
-    if (count > kMaxObjects) {
+    if (count > kMaxObjects)
+    {
         Log::Error("StreamHandler", "%u objects is more than %u", count, kMaxObjects);
         return false;
     }
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         unsigned int start = data.GetPosition();
-        if (!PropertyObjectFactory::ReadObject(data)) {
+        if (!PropertyObjectFactory::ReadObject(data))
+        {
             Log::Error("StreamHandler", "object record %u of %u failed", i, count);
             return false;
         }

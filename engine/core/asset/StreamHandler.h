@@ -28,7 +28,8 @@ public:
     static constexpr unsigned int kMaxStoredChunks = 2;
     static constexpr unsigned int kReadAheadBufferSize = 65536;
 
-    struct SInstanceChunk {
+    struct SInstanceChunk
+    {
         void* mpData = nullptr;
         uint32_t muSize = 0;
     };

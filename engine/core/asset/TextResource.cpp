@@ -1,8 +1,8 @@
 #include "engine/core/asset/TextResource.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 

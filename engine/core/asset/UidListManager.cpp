@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "engine/core/asset/UidList.h"
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/InlineList.h"
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/memory/Memory.h"
-#include "engine/core/asset/UidList.h"
-#include "engine/core/asset/UidRegistry.h"
 
 namespace Qorv {
 

@@ -9,7 +9,8 @@
 namespace Qorv {
 
 template <class K, class V, class Compare = BasicCompare<K>>
-class BinTree : public BinTreeBase {
+class BinTree : public BinTreeBase
+{
 public:
     struct Entry : EntryBase
     {
@@ -86,7 +87,8 @@ private:
 
 // Visits the keys in ascending order. The tree must not change meanwhile.
 template <class K, class V, class Compare = BasicCompare<K>>
-class BinTreeIterator {
+class BinTreeIterator
+{
 public:
     using Tree = BinTree<K, V, Compare>;
     using Entry = typename Tree::Entry;

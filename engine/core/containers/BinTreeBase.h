@@ -10,7 +10,8 @@ namespace Memory {
 class Token;
 }
 
-class BinTreeBase {
+class BinTreeBase
+{
 public:
     struct EntryBase
     {

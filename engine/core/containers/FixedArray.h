@@ -6,7 +6,8 @@
 namespace Qorv {
 
 template <class T>
-class FixedArrayBase {
+class FixedArrayBase
+{
 public:
     FixedArrayBase(const FixedArrayBase&) = delete;
     FixedArrayBase& operator=(const FixedArrayBase&) = delete;
@@ -46,7 +47,8 @@ protected:
 };
 
 template <class T, int32_t N>
-class FixedArray : public FixedArrayBase<T> {
+class FixedArray : public FixedArrayBase<T>
+{
 public:
     FixedArray() : FixedArrayBase<T>(mStorage, N) {}
 

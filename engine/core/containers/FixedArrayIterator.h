@@ -7,7 +7,8 @@
 namespace Qorv {
 
 template <class T>
-class FixedArrayBaseIterator {
+class FixedArrayBaseIterator
+{
 public:
     explicit FixedArrayBaseIterator(FixedArrayBase<T>& array) : mArray(array) {}
     virtual ~FixedArrayBaseIterator() = default;
@@ -33,7 +34,8 @@ protected:
 };
 
 template <class T>
-class FixedArrayIterator : public FixedArrayBaseIterator<T> {
+class FixedArrayIterator : public FixedArrayBaseIterator<T>
+{
 public:
     explicit FixedArrayIterator(FixedArrayBase<T>& array) : FixedArrayBaseIterator<T>(array) { Reset(); }
 
@@ -46,7 +48,8 @@ protected:
 };
 
 template <class T>
-class FixedArrayReverseIterator : public FixedArrayBaseIterator<T> {
+class FixedArrayReverseIterator : public FixedArrayBaseIterator<T>
+{
 public:
     explicit FixedArrayReverseIterator(FixedArrayBase<T>& array) : FixedArrayBaseIterator<T>(array) { Reset(); }
 

@@ -9,10 +9,15 @@
 
 namespace Qorv {
 
-enum EGrowthScheme : uint32_t { kGrowDouble = 0, kGrowStep = 1 };
+enum EGrowthScheme : uint32_t
+{
+    kGrowDouble = 0,
+    kGrowStep = 1
+};
 
 template <class T>
-class GrowableArrayContiguous {
+class GrowableArrayContiguous
+{
     static_assert(std::is_trivially_copyable<T>::value, "elements are moved by memcpy");
 
 public:
@@ -73,8 +78,8 @@ private:
         T* data = nullptr;
         if (capacity > 0)
         {
-            data = static_cast<T*>(Memory::Malloc(sizeof(T) * static_cast<unsigned long>(capacity), mpToken,
-                                                  muAlignment));
+            data =
+                static_cast<T*>(Memory::Malloc(sizeof(T) * static_cast<unsigned long>(capacity), mpToken, muAlignment));
             if (!data)
                 return false;
             if (miCount > 0)

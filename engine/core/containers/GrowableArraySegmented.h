@@ -9,7 +9,8 @@
 namespace Qorv {
 
 template <class T>
-class GrowableArraySegmented {
+class GrowableArraySegmented
+{
 public:
     struct Segment
     {

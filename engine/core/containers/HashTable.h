@@ -15,7 +15,8 @@ namespace Qorv {
 
 template <class K, class V, uint32_t N, class Compare = BasicCompare<K>, class Hash = BasicHash<K>,
           class EntryAllocator = HashTableEntryAllocator<HashTableEntry<K, V>>>
-class HashTable {
+class HashTable
+{
 public:
     using Entry = HashTableEntry<K, V>;
     static constexpr uint32_t kBuckets = N;
@@ -119,7 +120,8 @@ private:
 // Visits every entry by bucket, then chain order (newest first). No removal
 // during the walk.
 template <class Table>
-class HashTableIterator {
+class HashTableIterator
+{
 public:
     using Entry = typename Table::Entry;
 

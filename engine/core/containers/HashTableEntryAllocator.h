@@ -5,7 +5,8 @@
 namespace Qorv {
 
 template <class EntryT>
-class HashTableEntryAllocator {
+class HashTableEntryAllocator
+{
 public:
     explicit HashTableEntryAllocator(Memory::Token* token) : mpToken(token) {}
     void* GetEntry() { return Memory::Malloc(sizeof(EntryT), mpToken, alignof(EntryT)); }

@@ -6,7 +6,8 @@
 namespace Qorv {
 
 template <class EntryT, uint32_t M>
-class HashTableEntryPool {
+class HashTableEntryPool
+{
 public:
     HashTableEntryPool()
     {

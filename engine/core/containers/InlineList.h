@@ -7,7 +7,8 @@ namespace Qorv {
 
 class ListNode;
 
-class InlineList {
+class InlineList
+{
 public:
     using LessFn = bool (*)(const void* a, const void* b);
 

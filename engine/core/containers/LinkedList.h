@@ -2,8 +2,8 @@
 // Doubly linked list of data pointers whose nodes come from a node allocator:
 // the global pool unless the list is given a pool of its own. When the
 // allocator yields no node a push links nothing and changes nothing.
-#include "engine/core/memory/AllocationList.h"
 #include "engine/core/containers/LinkedListBase.h"
+#include "engine/core/memory/AllocationList.h"
 #include "engine/core/memory/SharedAllocationListAllocator.h"
 
 #include <new>
@@ -11,7 +11,8 @@
 namespace Qorv {
 
 template <class T>
-class LinkedList : public LinkedListBase {
+class LinkedList : public LinkedListBase
+{
 public:
     struct Node : NodeBase
     {
@@ -22,8 +23,7 @@ public:
     // Own allocator over a shared pool.
     explicit LinkedList(AllocationList<Node>* pool)
         : LinkedListBase(new SharedAllocationListAllocator<Node>(pool)), mbOwnsAllocator(true)
-    {
-    }
+    {}
     ~LinkedList()
     {
         Clear();
@@ -110,7 +110,8 @@ private:
 // Walks a LinkedList; the iterator's own Remove may take out any element,
 // including the current one, during the walk.
 template <class T>
-class LinkedListIterator {
+class LinkedListIterator
+{
 public:
     using Node = typename LinkedList<T>::Node;
 

@@ -11,7 +11,8 @@ class AllocatorBase;
 // set once at start-up by LinkedList<void>::Init.
 extern AllocatorBase* gpGlobalNodePoolAllocator;
 
-class LinkedListBase {
+class LinkedListBase
+{
 public:
     struct NodeBase
     {

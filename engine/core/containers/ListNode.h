@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class ListNode {
+class ListNode
+{
 public:
     ListNode() = default;
     explicit ListNode(void* data) : mpData(data) {}

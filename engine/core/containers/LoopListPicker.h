@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class LoopListPicker : public MathListPicker {
+class LoopListPicker : public MathListPicker
+{
 public:
     unsigned int GetNext() override;
 };

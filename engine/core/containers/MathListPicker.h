@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class MathListPicker {
+class MathListPicker
+{
 public:
     QORV_TOKEN_NEW(&Memory::DefaultToken)
 

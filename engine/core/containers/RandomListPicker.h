@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class RandomListPicker : public MathListPicker {
+class RandomListPicker : public MathListPicker
+{
 public:
     unsigned int GetNext() override;
     unsigned int Reset() override { return GetNext(); }

@@ -1,7 +1,7 @@
 #include "engine/core/containers/ShuffleListPicker.h"
 
-#include "engine/core/memory/CoreMem.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/memory/CoreMem.h"
 
 namespace Qorv {
 
@@ -15,14 +15,16 @@ void ShuffleListPicker::Shuffle(unsigned int* order, unsigned int n)
     if (!order || n == 0)
         return;
     const unsigned int last = order[n - 1];
-    for (unsigned int i = 0; i < n; ++i) {
+    for (unsigned int i = 0; i < n; ++i)
+    {
         const unsigned int a = urand(n);
         const unsigned int b = urand(n);
         const unsigned int swap = order[a];
         order[a] = order[b];
         order[b] = swap;
     }
-    if (order[0] == last) {
+    if (order[0] == last)
+    {
         order[0] = order[n / 2];
         order[n / 2] = last;
     }
@@ -52,7 +54,8 @@ unsigned int ShuffleListPicker::GetNext()
 {
     if (!mpOrder)
         return 0;
-    if (++muPosition >= muSize) {
+    if (++muPosition >= muSize)
+    {
         muPosition = 0;
         Shuffle(mpOrder, muSize);
     }

@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class ShuffleListPicker : public MathListPicker {
+class ShuffleListPicker : public MathListPicker
+{
 public:
     ~ShuffleListPicker() override;
 

@@ -29,7 +29,6 @@ struct BasicHash
 
 template <>
 struct BasicHash<const char*> : StringHash
-{
-};
+{};
 
 } // namespace Qorv

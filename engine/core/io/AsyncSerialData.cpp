@@ -51,13 +51,15 @@ bool AsyncSerialData::Init(unsigned int bufferSize, unsigned int bufferCount)
     mbStop.store(false);
     mbRunning = true; // from here on Shutdown frees whatever was taken
     void* records = Memory::Malloc(sizeof(SBuffer) * bufferCount, &sAsyncToken, 8);
-    if (!records) {
+    if (!records)
+    {
         Shutdown();
         return false;
     }
     mpBuffers = static_cast<SBuffer*>(records);
     bool ok = true;
-    for (unsigned int i = 0; i < bufferCount; ++i) {
+    for (unsigned int i = 0; i < bufferCount; ++i)
+    {
         SBuffer* buffer = new (&mpBuffers[i]) SBuffer;
         buffer->data = static_cast<uint8_t*>(Memory::Malloc(bufferSize, &sAsyncToken, 64));
         buffer->size = bufferSize;
@@ -69,7 +71,8 @@ bool AsyncSerialData::Init(unsigned int bufferSize, unsigned int bufferCount)
     mpSpaceFree = space ? new (space) Semaphore(0, 0x7FFFFFFF, 0) : nullptr;
     ok = ok && mpDataReady && mpSpaceFree;
     mpWorker.reset(ok ? Thread::Create(&sAsyncToken, _workerMain, this, kWorkerStackSize) : nullptr);
-    if (!mpWorker) {
+    if (!mpWorker)
+    {
         Shutdown();
         return false;
     }
@@ -82,19 +85,23 @@ void AsyncSerialData::Shutdown()
     if (!mbRunning)
         return;
     mbStop.store(true);
-    if (mpWorker) {
+    if (mpWorker)
+    {
         mpSpaceFree->Signal();
         mpWorker->WaitForCompletion();
         mpWorker.reset();
     }
-    for (unsigned int i = 0; mpBuffers && i < muBufferCount; ++i) {
+    for (unsigned int i = 0; mpBuffers && i < muBufferCount; ++i)
+    {
         Memory::Free(mpBuffers[i].data);
         mpBuffers[i].~SBuffer();
     }
     Memory::Free(mpBuffers);
     mpBuffers = nullptr;
-    for (Semaphore** semaphore : {&mpDataReady, &mpSpaceFree}) {
-        if (*semaphore) {
+    for (Semaphore** semaphore : {&mpDataReady, &mpSpaceFree})
+    {
+        if (*semaphore)
+        {
             (*semaphore)->~Semaphore();
             Memory::Free(*semaphore);
             *semaphore = nullptr;
@@ -112,13 +119,16 @@ int AsyncSerialData::_workerMain(void* self)
 void AsyncSerialData::_work()
 {
     unsigned int index = 0;
-    while (!mbStop.load()) {
+    while (!mbStop.load())
+    {
         SBuffer& buffer = mpBuffers[index];
-        if (!buffer.mutex.Lock(0)) {
+        if (!buffer.mutex.Lock(0))
+        {
             std::this_thread::yield(); // the consumer is copying out of it
             continue;
         }
-        if (buffer.filled != 0) {
+        if (buffer.filled != 0)
+        {
             buffer.mutex.Unlock();
             // The consumer may have found this record locked and be waiting.
             mpDataReady->Signal();
@@ -142,10 +152,13 @@ void AsyncSerialData::_work()
 unsigned int AsyncSerialData::_getAsyncData(uint8_t* destination, unsigned int bytes)
 {
     unsigned int delivered = 0;
-    while (delivered < bytes) {
+    while (delivered < bytes)
+    {
         SBuffer& buffer = mpBuffers[muCurrent];
-        if (buffer.mutex.Lock(0)) {
-            if (buffer.filled > 0) {
+        if (buffer.mutex.Lock(0))
+        {
+            if (buffer.filled > 0)
+            {
                 unsigned int available = buffer.filled - buffer.readPos;
                 unsigned int n = available < bytes - delivered ? available : bytes - delivered;
                 std::memcpy(destination + delivered, buffer.data + buffer.readPos, n);
@@ -155,7 +168,8 @@ unsigned int AsyncSerialData::_getAsyncData(uint8_t* destination, unsigned int b
                 if (drained)
                     buffer.filled = buffer.readPos = 0;
                 buffer.mutex.Unlock();
-                if (drained) {
+                if (drained)
+                {
                     muCurrent = (muCurrent + 1) % muBufferCount;
                     mpSpaceFree->Signal();
                 }
@@ -172,8 +186,7 @@ unsigned int AsyncSerialData::_getAsyncData(uint8_t* destination, unsigned int b
 }
 
 void AsyncSerialData::Seek(SeekPosition, int, Status*)
-{
-}
+{}
 
 unsigned int AsyncSerialData::_write(const void*, unsigned int, unsigned int, Status* status)
 {
@@ -184,7 +197,8 @@ unsigned int AsyncSerialData::_write(const void*, unsigned int, unsigned int, St
 unsigned int AsyncSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
     uint64_t wanted = uint64_t(elementSize) * count;
-    if (!mbRunning || !mpWorker || wanted == 0 || wanted > 0x7FFFFFFFu) {
+    if (!mbRunning || !mpWorker || wanted == 0 || wanted > 0x7FFFFFFFu)
+    {
         Status(Status::kFailure, 0).CopyTo(status);
         return 0;
     }

@@ -12,11 +12,13 @@ BoundedSerialData::BoundedSerialData(SerialData* parent, unsigned int size) : mp
 bool BoundedSerialData::Finish()
 {
     uint8_t scratch[512];
-    while (GetRemaining() > 0) {
+    while (GetRemaining() > 0)
+    {
         unsigned int piece = GetRemaining() < sizeof scratch ? GetRemaining() : sizeof scratch;
         unsigned int got = mpParent->_read(scratch, 1, piece, nullptr);
         muConsumed += got;
-        if (got != piece) {
+        if (got != piece)
+        {
             mbOverrun = true;
             return false;
         }
@@ -35,10 +37,10 @@ unsigned int BoundedSerialData::_write(const void*, unsigned int, unsigned int, 
     return 0;
 }
 
-unsigned int BoundedSerialData::_read(void* destination, unsigned int elementSize, unsigned int count,
-                                      Status* status)
+unsigned int BoundedSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (elementSize == 0) {
+    if (elementSize == 0)
+    {
         Status(Status::kFailure, kDetailNoData).CopyTo(status);
         return 0;
     }

@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-struct DateAndTime {
+struct DateAndTime
+{
     uint32_t muYear = 0;
     uint32_t muMonth = 0;
     uint32_t muDay = 0;

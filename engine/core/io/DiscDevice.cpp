@@ -47,22 +47,24 @@ void _onAsyncDone(Platform::SDiscCommand*, void* user)
 void _settleAsync(DiscDevice::FileInfo* info)
 {
     Platform::DiscCancel(&info->command);
-    while (info->command.state.load() == Platform::kCommandBusy || info->command.state.load() == Platform::kCommandWaiting)
+    while (info->command.state.load() == Platform::kCommandBusy ||
+           info->command.state.load() == Platform::kCommandWaiting)
         std::this_thread::yield();
 }
 
 } // namespace
 
 DiscDevice::DiscDevice(unsigned int maxFiles, unsigned int maxDirs) : muMaxFiles(maxFiles), muMaxDirs(maxDirs)
-{
-}
+{}
 
 bool DiscDevice::Init(Status* status)
 {
-    if (!mpFiles) {
+    if (!mpFiles)
+    {
         void* files = Memory::Malloc(sizeof(FileInfo) * muMaxFiles, &sFileIOToken, 32);
         void* dirs = Memory::Malloc(sizeof(DirInfo) * muMaxDirs, &sFileIOToken, 4);
-        if (!files || !dirs) {
+        if (!files || !dirs)
+        {
             Memory::Free(files);
             Memory::Free(dirs);
             Status(Status::kFailure, kDetailNoFileHandle).CopyTo(status);
@@ -70,7 +72,8 @@ bool DiscDevice::Init(Status* status)
         }
         mpFiles = static_cast<FileInfo*>(files);
         mpDirs = static_cast<DirInfo*>(dirs);
-        for (unsigned int i = 0; i < muMaxFiles; ++i) {
+        for (unsigned int i = 0; i < muMaxFiles; ++i)
+        {
             FileInfo* info = new (&mpFiles[i]) FileInfo;
             uintptr_t base = reinterpret_cast<uintptr_t>(info->cacheStorage);
             info->cache = info->cacheStorage + ((32 - (base & 31)) & 31);
@@ -92,7 +95,8 @@ unsigned int DiscDevice::GetDeviceSpecificFileNameLength(const char* name)
 
 bool DiscDevice::GetDeviceSpecificFileName(const char* name, char* out, unsigned int capacity, Status* status)
 {
-    if (!name || !out || GetDeviceSpecificFileNameLength(name) >= capacity) {
+    if (!name || !out || GetDeviceSpecificFileNameLength(name) >= capacity)
+    {
         Status(Status::kFailure, kDetailNotFound).CopyTo(status);
         return false;
     }
@@ -104,17 +108,20 @@ File* DiscDevice::Open(const char* path, uint32_t, Status* status)
 {
     std::lock_guard<std::mutex> lock(mPoolMutex);
     FileInfo* info = nullptr;
-    for (unsigned int i = 0; i < muMaxFiles && !info; ++i) {
+    for (unsigned int i = 0; i < muMaxFiles && !info; ++i)
+    {
         if (!mpFiles[i].open)
             info = &mpFiles[i];
     }
-    if (!info) {
+    if (!info)
+    {
         Status(Status::kFailure, kDetailNoFileHandle).CopyTo(status);
         return nullptr;
     }
     int entry = Platform::DiscLookup(path);
     int descriptor = entry < 0 || Platform::DiscEntryIsDir(entry) ? -1 : Platform::DiscOpen(entry);
-    if (descriptor < 0) {
+    if (descriptor < 0)
+    {
         Status(Status::kFailure, kDetailNotFound).CopyTo(status);
         return nullptr;
     }
@@ -186,9 +193,11 @@ uint32_t DiscDevice::Read(File* file, void* buffer, uint32_t count, Status* stat
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint32_t start = info->position;
     uint32_t delivered = 0;
-    for (;;) {
+    for (;;)
+    {
         uint32_t windowEnd = info->windowStart + info->windowLength;
-        if (count > 0 && info->position >= info->windowStart && info->position < windowEnd) {
+        if (count > 0 && info->position >= info->windowStart && info->position < windowEnd)
+        {
             uint32_t n = windowEnd - info->position < count ? windowEnd - info->position : count;
             std::memcpy(out, info->cache + (info->position - info->windowStart), n);
             info->position += n, out += n, count -= n, delivered += n;
@@ -200,14 +209,17 @@ uint32_t DiscDevice::Read(File* file, void* buffer, uint32_t count, Status* stat
         if (count > capped)
             count = capped;
         bool direct = (reinterpret_cast<uintptr_t>(out) & 31) == 0 && (count & 31) == 0 && (info->position & 3) == 0;
-        if (direct) {
+        if (direct)
+        {
             long got = Platform::DiscRead(info->descriptor, out, count, info->position);
             if (got <= 0)
                 break;
             // Never report bytes past the end of the file as delivered.
             uint32_t n = static_cast<uint32_t>(got) < left ? static_cast<uint32_t>(got) : left;
             info->position += n, out += n, count -= n, delivered += n;
-        } else if (!_fillCache(info, status)) {
+        }
+        else if (!_fillCache(info, status))
+        {
             break;
         }
     }
@@ -234,7 +246,8 @@ void DiscDevice::ReadAsync(File* file, void* buffer, uint32_t count, Status* sta
     info->command.done = _onAsyncDone;
     info->command.user = info;
     info->asyncCompleted.store(false);
-    if (!Platform::DiscReadAsync(&info->command)) {
+    if (!Platform::DiscReadAsync(&info->command))
+    {
         Status(Status::kFailure, kDetailReadFailed).CopyTo(status);
         return;
     }
@@ -258,15 +271,16 @@ uint32_t DiscDevice::GetAsyncStatus(File* file, Status*)
     FileInfo* info = static_cast<FileInfo*>(file);
     if (!info->asyncIssued)
         return kAsyncNotIssued;
-    switch (info->command.state.load()) {
-    case Platform::kCommandDone:
-        return kAsyncDone;
-    case Platform::kCommandFatal:
-        return kAsyncFailed;
-    case Platform::kCommandCanceled:
-        return kAsyncCanceled;
-    default:
-        return kAsyncBusy;
+    switch (info->command.state.load())
+    {
+        case Platform::kCommandDone:
+            return kAsyncDone;
+        case Platform::kCommandFatal:
+            return kAsyncFailed;
+        case Platform::kCommandCanceled:
+            return kAsyncCanceled;
+        default:
+            return kAsyncBusy;
     }
 }
 
@@ -274,16 +288,19 @@ Dir* DiscDevice::OpenDir(const char* path, Status* status)
 {
     std::lock_guard<std::mutex> lock(mPoolMutex);
     DirInfo* info = nullptr;
-    for (unsigned int i = 0; i < muMaxDirs && !info; ++i) {
+    for (unsigned int i = 0; i < muMaxDirs && !info; ++i)
+    {
         if (!mpDirs[i].inUse)
             info = &mpDirs[i];
     }
-    if (!info) {
+    if (!info)
+    {
         Status(Status::kFailure, kDetailNoDirHandle).CopyTo(status);
         return nullptr;
     }
     int entry = Platform::DiscLookup(path);
-    if (entry < 0 || !Platform::DiscEntryIsDir(entry)) {
+    if (entry < 0 || !Platform::DiscEntryIsDir(entry))
+    {
         Status(Status::kFailure, kDetailNotFound).CopyTo(status);
         return nullptr;
     }
@@ -298,7 +315,8 @@ void DiscDevice::CloseDir(Dir* dir, Status*)
 {
     DirInfo* info = static_cast<DirInfo*>(dir);
     std::lock_guard<std::mutex> lock(mPoolMutex);
-    if (info->inUse) {
+    if (info->inUse)
+    {
         info->inUse = false;
         --muOpenDirs;
     }
@@ -308,7 +326,8 @@ bool DiscDevice::ReadDir(Dir* dir, DirEntry* entry, Status* status)
 {
     DirInfo* info = static_cast<DirInfo*>(dir);
     int child = info->inUse ? Platform::DiscDirChild(info->entry, info->cursor) : -1;
-    if (child < 0 || !entry) {
+    if (child < 0 || !entry)
+    {
         Status(Status::kFailure, kDetailNotFound).CopyTo(status);
         return false;
     }

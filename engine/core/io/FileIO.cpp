@@ -23,11 +23,13 @@ DiscDevice& _disc()
 
 bool _checkFile(File* file, Status* status)
 {
-    if (!file) {
+    if (!file)
+    {
         Status(Status::kFailure, kDetailNullHandle).CopyTo(status);
         return false;
     }
-    if (!file->GetDevice()) {
+    if (!file->GetDevice())
+    {
         Status(Status::kFailure, kDetailNoDevice).CopyTo(status);
         return false;
     }
@@ -37,11 +39,13 @@ bool _checkFile(File* file, Status* status)
 
 bool _checkDir(Dir* dir, Status* status)
 {
-    if (!dir) {
+    if (!dir)
+    {
         Status(Status::kFailure, kDetailNullHandle).CopyTo(status);
         return false;
     }
-    if (!dir->GetDevice()) {
+    if (!dir->GetDevice())
+    {
         Status(Status::kFailure, kDetailNoDevice).CopyTo(status);
         return false;
     }
@@ -55,7 +59,8 @@ Device* _devicePath(DeviceId id, const char* path, char (&local)[kMaxPath], Stat
     Device* device = GetDeviceFromId(id, status);
     if (!device)
         return nullptr;
-    if (!path || std::strlen(path) >= kMaxPath) {
+    if (!path || std::strlen(path) >= kMaxPath)
+    {
         Status(Status::kFailure, kDetailNotFound).CopyTo(status);
         return nullptr;
     }
@@ -69,7 +74,8 @@ Device* _devicePath(DeviceId id, const char* path, char (&local)[kMaxPath], Stat
 
 bool Init(DeviceMode, Status* status)
 {
-    if (!sbInitialised) {
+    if (!sbInitialised)
+    {
         if (!_disc().Init(status))
             return false;
         RegisterDevice(kDevice0, &_disc(), nullptr);
@@ -82,11 +88,13 @@ bool Init(DeviceMode, Status* status)
 
 bool RegisterDevice(DeviceId id, Device* device, Status* status)
 {
-    if (id >= kMaxDevices) {
+    if (id >= kMaxDevices)
+    {
         Status(Status::kFailure, kDetailNoDevice).CopyTo(status);
         return false;
     }
-    if (spDevices[id]) {
+    if (spDevices[id])
+    {
         Status(Status::kFailure, kDetailDeviceTaken).CopyTo(status);
         return false;
     }
@@ -221,7 +229,8 @@ void CorrectFileSeparators(char* path)
         return;
     char* out = path;
     char previous = '\0';
-    for (const char* in = path; *in; ++in) {
+    for (const char* in = path; *in; ++in)
+    {
         char c = *in == '\\' ? '/' : *in;
         if (!(c == '/' && previous == '/'))
             *out++ = c;
@@ -232,8 +241,7 @@ void CorrectFileSeparators(char* path)
 
 namespace AsynchLoader {
 void Update()
-{
-}
+{}
 } // namespace AsynchLoader
 
 } // namespace FileIO

@@ -20,25 +20,46 @@ class Device;
 class File;
 class Dir;
 
-enum DeviceId : uint32_t { kDevice0 = 0, kDevice1 = 1, kMaxDevices = 5 };
-enum SeekPosition : uint32_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
-enum DeviceMode : uint32_t { kDeviceModeHost = 0, kDeviceModeDisc = 1 };
+enum DeviceId : uint32_t
+{
+    kDevice0 = 0,
+    kDevice1 = 1,
+    kMaxDevices = 5
+};
+enum SeekPosition : uint32_t
+{
+    kSeekStart = 0,
+    kSeekCurrent = 1,
+    kSeekEnd = 2
+};
+enum DeviceMode : uint32_t
+{
+    kDeviceModeHost = 0,
+    kDeviceModeDisc = 1
+};
 // Access words of Open as the serial data streams pass them (the disc only reads).
-enum OpenFlags : uint32_t { kOpenFlagsRead = 17, kOpenFlagsWrite = 22, kOpenFlagsReadWrite = 26 };
+enum OpenFlags : uint32_t
+{
+    kOpenFlagsRead = 17,
+    kOpenFlagsWrite = 22,
+    kOpenFlagsReadWrite = 26
+};
 
 // Failure details of the file functions.
-enum EFileDetail : uint32_t {
+enum EFileDetail : uint32_t
+{
     kDetailNullHandle = 2,
     kDetailNoDevice = 3,
     kDetailDeviceTaken = 4,
-    kDetailReadFailed = 5,  // the host read failed
-    kDetailNotFound = 6,    // cannot open or find the path; end of a listing; unsupported on the disc
+    kDetailReadFailed = 5, // the host read failed
+    kDetailNotFound = 6,   // cannot open or find the path; end of a listing; unsupported on the disc
     kDetailNoFileHandle = 7,
     kDetailNoDirHandle = 8,
 };
 
 // Progress of an asynchronous read.
-enum EAsyncStatus : uint32_t {
+enum EAsyncStatus : uint32_t
+{
     kAsyncDone = 0,
     kAsyncBusy = 1,
     kAsyncFailed = 2,

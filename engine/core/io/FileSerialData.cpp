@@ -37,7 +37,8 @@ void FileSerialData::_reset()
 
 bool FileSerialData::Open(const char* path, AccessMode mode, Status* status)
 {
-    if (mbOpen) {
+    if (mbOpen)
+    {
         Status(Status::kFailure, kDetailFileOpen).CopyTo(status);
         return false;
     }
@@ -46,7 +47,8 @@ bool FileSerialData::Open(const char* path, AccessMode mode, Status* status)
                                       : FileIO::kOpenFlagsReadWrite;
     Status local;
     FileIO::File* file = muBufferSize ? FileIO::Open(FileIO::kDevice0, path, flags, &local) : nullptr;
-    if (!file) {
+    if (!file)
+    {
         if (!muBufferSize)
             local.SetFailure(kDetailReadFailed);
         local.CopyTo(status);
@@ -111,7 +113,8 @@ bool FileSerialData::_readFile(void* destination, unsigned int bytes, unsigned i
 {
     Status local;
     got = FileIO::Read(mpFile, destination, bytes, &local);
-    if (!local.Succeeded()) {
+    if (!local.Succeeded())
+    {
         Status(Status::kFailure, kDetailReadFailed).CopyTo(status);
         return false;
     }
@@ -122,7 +125,8 @@ bool FileSerialData::_writeFile(const void* source, unsigned int bytes, Status* 
 {
     Status local;
     unsigned int written = FileIO::Write(mpFile, source, bytes, &local);
-    if (!local.Succeeded() || written != bytes) {
+    if (!local.Succeeded() || written != bytes)
+    {
         Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
         return false;
     }
@@ -139,17 +143,20 @@ unsigned int FileSerialData::_readBytes(uint8_t* out, unsigned int bytes, Status
     if (done == bytes)
         return done;
     unsigned int got = 0;
-    if (bytes > muBufferSize) {
+    if (bytes > muBufferSize)
+    {
         // Large request: bring the destination to a 4-byte boundary, then read directly.
         unsigned int lead = (4 - (reinterpret_cast<uintptr_t>(out + done) & 3)) & 3;
         lead = lead < bytes - done ? lead : bytes - done;
         uint8_t temp[4];
-        if (lead) {
+        if (lead)
+        {
             failed = !_readFile(temp, lead, got, status);
             std::memcpy(out + done, temp, got);
             done += got;
         }
-        if (!failed && got == lead) {
+        if (!failed && got == lead)
+        {
             failed = !_readFile(out + done, bytes - done, got, status);
             done += got;
         }
@@ -188,12 +195,15 @@ unsigned int FileSerialData::_read(void* destination, unsigned int elementSize, 
 
 bool FileSerialData::_writeReversed(const uint8_t* source, unsigned int elementSize, unsigned int count, Status* status)
 {
-    while (count > 0) {
+    while (count > 0)
+    {
         unsigned int fit = (muBufferSize - muIndex) / elementSize;
-        if (fit == 0) {
+        if (fit == 0)
+        {
             if (!Flush(status))
                 return false;
-            if (muBufferSize < elementSize) {
+            if (muBufferSize < elementSize)
+            {
                 Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
                 return false;
             }
@@ -216,21 +226,29 @@ unsigned int FileSerialData::_write(const void* source, unsigned int elementSize
         return 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
     bool ok = true;
-    if (_needsReversal(elementSize)) {
+    if (_needsReversal(elementSize))
+    {
         ok = _writeReversed(bytes, elementSize, count, status);
-    } else if (total > muBufferSize) {
+    }
+    else if (total > muBufferSize)
+    {
         ok = Flush(status) && _writeFile(bytes, total, status);
         muBufferStart += ok ? total : 0;
-    } else if (total > muBufferSize - muIndex) {
+    }
+    else if (total > muBufferSize - muIndex)
+    {
         unsigned int top = muBufferSize - muIndex;
         std::memcpy(mpBuffer + muIndex, bytes, top);
         muIndex = muBufferSize;
         ok = Flush(status);
-        if (ok) {
+        if (ok)
+        {
             std::memcpy(mpBuffer, bytes + top, total - top);
             muIndex = total - top;
         }
-    } else {
+    }
+    else
+    {
         std::memcpy(mpBuffer + muIndex, bytes, total);
         muIndex += total;
     }

@@ -14,7 +14,12 @@ class File;
 class FileSerialData : public SerialData
 {
 public:
-    enum AccessMode : uint32_t { kRead = 0, kWrite = 1, kReadWrite = 2 }; // kReadWrite behaves as kWrite
+    enum AccessMode : uint32_t
+    {
+        kRead = 0,
+        kWrite = 1,
+        kReadWrite = 2
+    }; // kReadWrite behaves as kWrite
 
     explicit FileSerialData(unsigned int bufferSize);
     ~FileSerialData() override;
@@ -40,10 +45,10 @@ private:
     bool mbOpen = false;
     uint32_t meMode = kRead;
     FileIO::File* mpFile = nullptr;
-    unsigned int muPosition = 0;     // logical position
-    unsigned int muBufferStart = 0;  // file position of the buffer's first byte
-    unsigned int muValid = 0;        // bytes valid in the buffer (read mode)
-    unsigned int muIndex = 0;        // read index, or bytes buffered for writing
+    unsigned int muPosition = 0;    // logical position
+    unsigned int muBufferStart = 0; // file position of the buffer's first byte
+    unsigned int muValid = 0;       // bytes valid in the buffer (read mode)
+    unsigned int muIndex = 0;       // read index, or bytes buffered for writing
     unsigned int muBufferSize;
     uint8_t* mpBuffer = nullptr;
 };

@@ -42,7 +42,8 @@ InjectedBlockRegistrant* InjectedBlockRegistrar::GetRegistrationList()
 
 const InjectedBlock* InjectedBlockRegistrar::Find(const char* name)
 {
-    for (InjectedBlockRegistrant* r = spHead; r; r = r->mpNext) {
+    for (InjectedBlockRegistrant* r = spHead; r; r = r->mpNext)
+    {
         if (std::strncmp(r->mpBlock->name, name, sizeof r->mpBlock->name) == 0)
             return r->mpBlock;
     }
@@ -57,8 +58,10 @@ void InjectedBlockRegistrar::_add(InjectedBlockRegistrant* registrant)
 
 void InjectedBlockRegistrar::_remove(InjectedBlockRegistrant* registrant)
 {
-    for (InjectedBlockRegistrant** link = &spHead; *link; link = &(*link)->mpNext) {
-        if (*link == registrant) {
+    for (InjectedBlockRegistrant** link = &spHead; *link; link = &(*link)->mpNext)
+    {
+        if (*link == registrant)
+        {
             *link = registrant->mpNext;
             return;
         }

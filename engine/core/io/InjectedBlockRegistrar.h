@@ -17,8 +17,8 @@ constexpr uint8_t kInjectedBlockVersion = 1;
 struct InjectedBlock
 {
     char name[kInjectedBlockNameSize]; // NUL-padded
-    uint8_t version;     // kInjectedBlockVersion
-    uint8_t filled;      // nonzero when the block holds data
+    uint8_t version;                   // kInjectedBlockVersion
+    uint8_t filled;                    // nonzero when the block holds data
     uint8_t zero[2];
     uint8_t capacity[4]; // bytes of data space
     uint8_t size[4];     // bytes of data

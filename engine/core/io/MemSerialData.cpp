@@ -8,7 +8,8 @@ namespace Qorv {
 
 bool MemSerialData::Open(void* block, unsigned int size, Status* status)
 {
-    if (mbOpen) {
+    if (mbOpen)
+    {
         Status(Status::kFailure, kDetailWrongMode).CopyTo(status);
         return false;
     }
@@ -22,7 +23,8 @@ bool MemSerialData::Open(void* block, unsigned int size, Status* status)
 
 bool MemSerialData::Close(Status* status)
 {
-    if (!mbOpen) {
+    if (!mbOpen)
+    {
         Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
         return false;
     }
@@ -43,7 +45,8 @@ void MemSerialData::Seek(SeekPosition from, int offset, Status* status)
         target = muPosition + int64_t(offset);
     else if (mbOpen && from == kSeekEnd && offset <= 0 && -int64_t(offset) < size)
         target = size + offset;
-    if (target < 0) {
+    if (target < 0)
+    {
         Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
         return;
     }
@@ -53,12 +56,14 @@ void MemSerialData::Seek(SeekPosition from, int offset, Status* status)
 
 unsigned int MemSerialData::_write(const void* source, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (!mbOpen) {
+    if (!mbOpen)
+    {
         Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
         return 0;
     }
     uint64_t bytes = uint64_t(elementSize) * count;
-    if (bytes == 0 || bytes > muSize - muPosition) {
+    if (bytes == 0 || bytes > muSize - muPosition)
+    {
         Status(Status::kFailure, kDetailNoData).CopyTo(status);
         return 0;
     }
@@ -71,13 +76,15 @@ unsigned int MemSerialData::_write(const void* source, unsigned int elementSize,
 
 unsigned int MemSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
-    if (!mbOpen) {
+    if (!mbOpen)
+    {
         Status(Status::kFailure, kDetailNotOpen).CopyTo(status);
         return 0;
     }
     unsigned int available = elementSize ? (muSize - muPosition) / elementSize : 0;
     unsigned int elements = count < available ? count : available;
-    if (elements == 0) {
+    if (elements == 0)
+    {
         Status(Status::kFailure, kDetailNoData).CopyTo(status);
         return 0;
     }

@@ -13,14 +13,22 @@
 
 namespace Qorv {
 
-class SaveDataManager {
+class SaveDataManager
+{
 public:
-    struct InitStruct {
+    struct InitStruct
+    {
         int miNumSaveSlots;
         int miSaveBufferSize;
         int miNumBannerIcons;
     };
-    enum EState : int { kStateNone = 0, kStateIdle = 1, kStateReading = 2, kStateWriting = 3 };
+    enum EState : int
+    {
+        kStateNone = 0,
+        kStateIdle = 1,
+        kStateReading = 2,
+        kStateWriting = 3
+    };
     static constexpr unsigned int kMaxSlots = 8;
 
     // Stores the values and opens the storage directory; failures go to the
@@ -105,7 +113,11 @@ private:
     static void* spFinishUser;
     static void (*spErrorHook)(int);
     // Written by the storage worker's callback, read by Update.
-    enum : unsigned int { kOperationBusy = 0x1, kOperationTransfer = 0x2 };
+    enum : unsigned int
+    {
+        kOperationBusy = 0x1,
+        kOperationTransfer = 0x2
+    };
     static std::atomic<unsigned int> suOperationFlags;
     static std::atomic<bool> sbOperationComplete;
     static std::atomic<bool> sbOperationSucceeded;

@@ -20,8 +20,7 @@ SerialData::ByteOrder _hostOrder()
 } // namespace
 
 SerialData::SerialData() : meHostOrder(_hostOrder()), meDataOrder(kBigEndian)
-{
-}
+{}
 
 SerialData::~SerialData() = default;
 
@@ -41,7 +40,8 @@ bool SerialData::_checkAccess(bool open, bool modeFits, Status* status)
 bool SerialData::_checkTransferSize(unsigned int elementSize, unsigned int count, unsigned int& bytes, Status* status)
 {
     uint64_t wanted = uint64_t(elementSize) * count;
-    if (wanted == 0 || wanted > 0x7FFFFFFFu) {
+    if (wanted == 0 || wanted > 0x7FFFFFFFu)
+    {
         Status(Status::kFailure, kDetailNoData).CopyTo(status);
         return false;
     }

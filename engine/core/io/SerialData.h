@@ -20,13 +20,24 @@ class Status;
 class SerialData
 {
 public:
-    enum ByteOrder : uint32_t { kLittleEndian = 0, kBigEndian = 1, kHostOrder = 2 };
-    enum SeekPosition : uint32_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
-    enum EStreamDetail : uint32_t {
-        kDetailNoData = 0,     // a memory stream moved no data
-        kDetailNotOpen = 1,    // not open; a memory seek outside the block
-        kDetailWrongMode = 2,  // the operation does not suit the access mode; memory stream opened twice
-        kDetailFileOpen = 3,   // a file stream opened twice
+    enum ByteOrder : uint32_t
+    {
+        kLittleEndian = 0,
+        kBigEndian = 1,
+        kHostOrder = 2
+    };
+    enum SeekPosition : uint32_t
+    {
+        kSeekStart = 0,
+        kSeekCurrent = 1,
+        kSeekEnd = 2
+    };
+    enum EStreamDetail : uint32_t
+    {
+        kDetailNoData = 0,    // a memory stream moved no data
+        kDetailNotOpen = 1,   // not open; a memory seek outside the block
+        kDetailWrongMode = 2, // the operation does not suit the access mode; memory stream opened twice
+        kDetailFileOpen = 3,  // a file stream opened twice
         kDetailWriteFailed = 4,
         kDetailReadFailed = 5,
     };

@@ -1,7 +1,7 @@
 #include "engine/core/io/SerialText.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
+#include "engine/core/memory/Memory.h"
 
 #include <cstring>
 
@@ -13,12 +13,14 @@ void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize,
     size_t capacity = count < 4096 ? count : 4096;
     uint8_t* buffer = static_cast<uint8_t*>(Memory::Malloc((capacity + 1) * elementSize, token, 4));
     size_t done = 0;
-    while (buffer) {
+    while (buffer)
+    {
         unsigned int piece = static_cast<unsigned int>(capacity - done);
         if (piece && data._read(buffer + done * elementSize, elementSize, piece, nullptr) != piece)
             break;
         done = capacity;
-        if (done == count) {
+        if (done == count)
+        {
             std::memset(buffer + done * elementSize, 0, elementSize);
             return buffer;
         }

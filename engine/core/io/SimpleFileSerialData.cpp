@@ -22,7 +22,8 @@ SimpleFileSerialData::~SimpleFileSerialData()
 
 bool SimpleFileSerialData::Open(const char* path, AccessMode mode, Status* status)
 {
-    if (mbOpen) {
+    if (mbOpen)
+    {
         Status(Status::kFailure, kDetailFileOpen).CopyTo(status);
         return false;
     }
@@ -31,7 +32,8 @@ bool SimpleFileSerialData::Open(const char* path, AccessMode mode, Status* statu
                            : mode == kWrite ? FileIO::kOpenFlagsWrite
                                             : FileIO::kOpenFlagsReadWrite;
     FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, flags, &local);
-    if (!file) {
+    if (!file)
+    {
         local.CopyTo(status);
         return false;
     }
@@ -79,14 +81,16 @@ void SimpleFileSerialData::Seek(SeekPosition from, int offset, Status* status)
     muPosition = FileIO::GetPosition(mpFile, nullptr);
 }
 
-unsigned int SimpleFileSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
+unsigned int SimpleFileSerialData::_read(void* destination, unsigned int elementSize, unsigned int count,
+                                         Status* status)
 {
     unsigned int wanted = 0;
     if (!_checkAccess(mbOpen, meMode == kRead, status) || !_checkTransferSize(elementSize, count, wanted, status))
         return 0;
     Status local;
     unsigned int got = FileIO::Read(mpFile, destination, wanted, &local);
-    if (!local.Succeeded()) {
+    if (!local.Succeeded())
+    {
         Status(Status::kFailure, kDetailReadFailed).CopyTo(status);
         return 0;
     }
@@ -97,7 +101,8 @@ unsigned int SimpleFileSerialData::_read(void* destination, unsigned int element
     return elements;
 }
 
-unsigned int SimpleFileSerialData::_write(const void* source, unsigned int elementSize, unsigned int count, Status* status)
+unsigned int SimpleFileSerialData::_write(const void* source, unsigned int elementSize, unsigned int count,
+                                          Status* status)
 {
     unsigned int wanted = 0;
     if (!_checkAccess(mbOpen, meMode == kWrite, status) || !_checkTransferSize(elementSize, count, wanted, status))
@@ -105,9 +110,11 @@ unsigned int SimpleFileSerialData::_write(const void* source, unsigned int eleme
     // Reversal happens in a copy: the caller's source stays as it was.
     const void* data = source;
     void* copy = nullptr;
-    if (_needsReversal(elementSize)) {
+    if (_needsReversal(elementSize))
+    {
         copy = Memory::Malloc(wanted, &sSimpleFileToken, 4);
-        if (!copy) {
+        if (!copy)
+        {
             Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
             return 0;
         }
@@ -118,7 +125,8 @@ unsigned int SimpleFileSerialData::_write(const void* source, unsigned int eleme
     Status local;
     unsigned int written = FileIO::Write(mpFile, data, wanted, &local);
     Memory::Free(copy);
-    if (!local.Succeeded()) {
+    if (!local.Succeeded())
+    {
         Status(Status::kFailure, kDetailWriteFailed).CopyTo(status);
         return 0;
     }

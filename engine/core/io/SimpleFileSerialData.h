@@ -12,7 +12,12 @@ class File;
 class SimpleFileSerialData : public SerialData
 {
 public:
-    enum AccessMode : uint32_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+    enum AccessMode : uint32_t
+    {
+        kRead = 0,
+        kWrite = 1,
+        kReadWrite = 2
+    };
 
     SimpleFileSerialData() = default;
     ~SimpleFileSerialData() override;

@@ -50,8 +50,7 @@ void _releaseHead()
 } // namespace
 
 void Init()
-{
-}
+{}
 
 bool Enqueue(void* destination, FileIO::File* file, uint32_t fileOffset, uint32_t byteCount, void (*callback)(void*),
              void* argument)
@@ -75,12 +74,14 @@ void Pump()
 {
     if (!spHead)
         return;
-    if (!spCurrentFile) {
+    if (!spCurrentFile)
+    {
         _startHead(); // a failed or refused start is retried on the next frame
         return;
     }
     uint32_t progress = FileIO::GetAsyncStatus(spCurrentFile, nullptr);
-    if (progress == FileIO::kAsyncFailed) {
+    if (progress == FileIO::kAsyncFailed)
+    {
         spCurrentFile = nullptr;
         return;
     }
@@ -98,7 +99,8 @@ void Pump()
 
 void Reset()
 {
-    if (spCurrentFile) {
+    if (spCurrentFile)
+    {
         FileIO::CancelAsyncOperation(spCurrentFile, nullptr);
         while (FileIO::GetAsyncStatus(spCurrentFile, nullptr) == FileIO::kAsyncBusy)
             std::this_thread::yield();

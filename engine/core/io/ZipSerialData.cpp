@@ -36,7 +36,8 @@ ZipSerialData::ZipSerialData(SerialData* parent, unsigned int compressedSize)
     void* stream = Memory::Malloc(sizeof(z_stream), &sZipBufferToken, 8);
     mpInput = static_cast<uint8_t*>(Memory::Malloc(kInputSize, &sZipBufferToken, 32));
     mpOutput = static_cast<uint8_t*>(Memory::Malloc(kOutputSize, &sZipBufferToken, 32));
-    if (!stream || !mpInput || !mpOutput || !parent) {
+    if (!stream || !mpInput || !mpOutput || !parent)
+    {
         Memory::Free(stream);
         mbFailed = true;
         return;
@@ -45,7 +46,8 @@ ZipSerialData::ZipSerialData(SerialData* parent, unsigned int compressedSize)
     std::memset(mpStream, 0, sizeof(z_stream));
     mpStream->zalloc = _zlibAlloc;
     mpStream->zfree = _zlibFree;
-    if (inflateInit(mpStream) != Z_OK) {
+    if (inflateInit(mpStream) != Z_OK)
+    {
         Memory::Free(mpStream);
         mpStream = nullptr;
         mbFailed = true;
@@ -54,18 +56,23 @@ ZipSerialData::ZipSerialData(SerialData* parent, unsigned int compressedSize)
 
 ZipSerialData::~ZipSerialData()
 {
-    if (mpParent && muCompressedSize) {
-        while (muConsumed < muCompressedSize && mpInput) {
+    if (mpParent && muCompressedSize)
+    {
+        while (muConsumed < muCompressedSize && mpInput)
+        {
             unsigned int want = muCompressedSize - muConsumed < kInputSize ? muCompressedSize - muConsumed : kInputSize;
             unsigned int got = mpParent->_read(mpInput, 1, want, nullptr);
             if (got == 0)
                 break;
             muConsumed += got;
         }
-    } else if (mpParent && mpStream && mpStream->avail_in) {
+    }
+    else if (mpParent && mpStream && mpStream->avail_in)
+    {
         mpParent->Seek(kSeekCurrent, -static_cast<int>(mpStream->avail_in), nullptr);
     }
-    if (mpStream) {
+    if (mpStream)
+    {
         inflateEnd(mpStream);
         Memory::Free(mpStream);
     }
@@ -74,8 +81,7 @@ ZipSerialData::~ZipSerialData()
 }
 
 void ZipSerialData::Seek(SeekPosition, int, Status*)
-{
-}
+{}
 
 unsigned int ZipSerialData::_write(const void*, unsigned int, unsigned int, Status* status)
 {
@@ -107,7 +113,8 @@ bool ZipSerialData::_inflate(uint8_t* out, unsigned int room, unsigned int& prod
     produced = room - mpStream->avail_out;
     if (result == Z_STREAM_END)
         mbEnded = true;
-    else if (result != Z_OK) {
+    else if (result != Z_OK)
+    {
         Log::Error("ZipSerialData", "inflate failed (%d) after %u compressed bytes", result, muConsumed);
         mbFailed = true;
         return false;
@@ -121,8 +128,10 @@ bool ZipSerialData::_inflate(uint8_t* out, unsigned int room, unsigned int& prod
 long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
 {
     unsigned int delivered = 0;
-    while (delivered < bytes) {
-        if (muOutLeft == 0) {
+    while (delivered < bytes)
+    {
+        if (muOutLeft == 0)
+        {
             if (mbEnded || (mbNeedInput && !_fillInput()))
                 break;
             // Large requests inflate straight into the caller's memory.
@@ -131,7 +140,8 @@ long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
             unsigned int produced = 0;
             if (!_inflate(direct ? destination + delivered : mpOutput, direct ? rest : kOutputSize, produced))
                 return -1;
-            if (direct) {
+            if (direct)
+            {
                 delivered += produced;
                 continue;
             }
@@ -150,12 +160,14 @@ long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
 unsigned int ZipSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
     uint64_t wanted = uint64_t(elementSize) * count;
-    if (mbFailed || !mpStream || wanted == 0 || wanted > 0x7FFFFFFFu) {
+    if (mbFailed || !mpStream || wanted == 0 || wanted > 0x7FFFFFFFu)
+    {
         Status(Status::kFailure, 0).CopyTo(status);
         return 0;
     }
     long got = _readZipBuffer(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted));
-    if (got < 0) {
+    if (got < 0)
+    {
         Status(Status::kFailure, 0).CopyTo(status);
         return 0;
     }

@@ -4,14 +4,12 @@ namespace Qorv {
 namespace Controls {
 
 ADSRController::ADSRController(const ADSR& envelope)
-    : mfAttackEnd(envelope.mfAttack),
-      mfDecayEnd(envelope.mfAttack + envelope.mfDecay),
+    : mfAttackEnd(envelope.mfAttack), mfDecayEnd(envelope.mfAttack + envelope.mfDecay),
       mfSustainLevel(envelope.mfSustainLevel),
       mfSustainEnd(envelope.mfSustainTime < 0.0f ? -1.0f
                                                  : envelope.mfAttack + envelope.mfDecay + envelope.mfSustainTime),
       mfReleaseRate(envelope.mfRelease > 0.0f ? -envelope.mfSustainLevel / envelope.mfRelease : 0.0f)
-{
-}
+{}
 
 void ADSRController::Start()
 {

@@ -5,7 +5,8 @@
 namespace Qorv {
 namespace Controls {
 
-struct ADSR {
+struct ADSR
+{
     float mfAttack = 0.0f;       // s
     float mfDecay = 0.0f;        // s
     float mfSustainLevel = 0.0f; // 0..1
@@ -13,9 +14,17 @@ struct ADSR {
     float mfRelease = 0.0f;      // s
 };
 
-class ADSRController {
+class ADSRController
+{
 public:
-    enum EState { kOff = 0, kAttack = 1, kDecay = 2, kSustain = 3, kRelease = 4 };
+    enum EState
+    {
+        kOff = 0,
+        kAttack = 1,
+        kDecay = 2,
+        kSustain = 3,
+        kRelease = 4
+    };
 
     ADSRController() = default;
     explicit ADSRController(const ADSR& envelope);

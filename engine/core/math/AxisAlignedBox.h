@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class AxisAlignedBox {
+class AxisAlignedBox
+{
 public:
     AxisAlignedBox() = default;
 

@@ -62,8 +62,7 @@ void MatrixFrustum(Matrix4& m, float left, float right, float bottom, float top,
 {
     float w = right - left, h = top - bottom, d = zFar - zNear;
     m = Matrix4(2 * zNear / w, 0, 0, 0, 0, 2 * zNear / h, 0, 0, (right + left) / w, (top + bottom) / h,
-                flag ? -zFar / d : -(zFar + zNear) / d, -1, 0, 0,
-                flag ? -zFar * zNear / d : -2 * zFar * zNear / d, 0);
+                flag ? -zFar / d : -(zFar + zNear) / d, -1, 0, 0, flag ? -zFar * zNear / d : -2 * zFar * zNear / d, 0);
 }
 
 void MatrixParallel(Matrix4& m, float fov, float aspect, float zNear, float zFar, bool flag)

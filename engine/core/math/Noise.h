@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class Noise {
+class Noise
+{
 public:
     static const uint32_t sPrimes[16][3];
 

@@ -119,10 +119,9 @@ void QuatFromMatrix(Quat& q, const Matrix4& m)
 void QuatToMatrix(Matrix4& m, const Quat& q)
 {
     float x = q.x, y = q.y, z = q.z, w = q.w;
-    m = Matrix4(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-                2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-                2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
-                0, 0, 0, 1);
+    m = Matrix4(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0, 2 * (x * y - z * w),
+                1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0, 2 * (x * z + y * w), 2 * (y * z - x * w),
+                1 - 2 * (x * x + y * y), 0, 0, 0, 0, 1);
 }
 
 void MatrixBreakdown(Vector3& translation, Vector3& scale, Quat& rotation, const Matrix4& m)

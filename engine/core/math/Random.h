@@ -5,15 +5,16 @@
 
 namespace Qorv {
 
-class Random {
+class Random
+{
 public:
     constexpr explicit Random(uint32_t seed) : muState(seed) {}
 
     void SetSeed(uint32_t seed) { muState = seed; }
     uint32_t GetState() const { return muState; }
 
-    float frand1();            // [0, 1]; exactly 1.0 for the 128 largest states
-    float frand(float scale);  // [0, scale]
+    float frand1();             // [0, 1]; exactly 1.0 for the 128 largest states
+    float frand(float scale);   // [0, scale]
     uint32_t urand(uint32_t n); // [0, n-1] for n below 2^24
 
 private:

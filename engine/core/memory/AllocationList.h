@@ -8,7 +8,8 @@
 namespace Qorv {
 
 template <class NodeT>
-class AllocationList {
+class AllocationList
+{
 public:
     // The node array and the free-index stack come from token. A pool whose
     // memory could not be allocated has capacity 0 and hands out nothing.
@@ -45,10 +46,7 @@ public:
         return &mpNodes[mpFree[--muFreeCount]];
     }
     // node must come from this pool (see Owns).
-    void Release(void* node)
-    {
-        mpFree[muFreeCount++] = static_cast<uint32_t>(static_cast<NodeT*>(node) - mpNodes);
-    }
+    void Release(void* node) { mpFree[muFreeCount++] = static_cast<uint32_t>(static_cast<NodeT*>(node) - mpNodes); }
     bool Owns(const void* node) const
     {
         const NodeT* n = static_cast<const NodeT*>(node);

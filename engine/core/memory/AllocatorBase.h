@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class AllocatorBase {
+class AllocatorBase
+{
 public:
     virtual ~AllocatorBase() = default;
     virtual void* _Allocate() = 0;
@@ -19,7 +20,8 @@ public:
 
 // Typed base: one allocator class per node type.
 template <class NodeT>
-class Allocator : public AllocatorBase {
+class Allocator : public AllocatorBase
+{
 public:
     using Node = NodeT;
 };

@@ -28,7 +28,7 @@ public:
     // Installs the engine's hooks: allocations from the "Core" token.
     static void Init();
 
-    static void* MyCoreMalloc(unsigned long size);                                      // pointer alignment
+    static void* MyCoreMalloc(unsigned long size);                                     // pointer alignment
     static void* MyCoreMallocFileLine(unsigned long size, const char* file, int line); // alignment 16
     static void MyCoreFree(void* block);
 };

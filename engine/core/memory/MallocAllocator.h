@@ -6,7 +6,8 @@
 namespace Qorv {
 
 template <class NodeT>
-class MallocAllocator : public Allocator<NodeT> {
+class MallocAllocator : public Allocator<NodeT>
+{
 public:
     explicit MallocAllocator(Memory::Token* token) : mpToken(token) {}
     void* _Allocate() override { return Memory::Malloc(sizeof(NodeT), mpToken, alignof(NodeT)); }

@@ -7,12 +7,12 @@
 namespace Qorv {
 
 template <class NodeT>
-class MallocBackedSharedAllocationListAllocator : public Allocator<NodeT> {
+class MallocBackedSharedAllocationListAllocator : public Allocator<NodeT>
+{
 public:
     MallocBackedSharedAllocationListAllocator(AllocationList<NodeT>* pool, Memory::Token* token)
         : mpPool(pool), mHeap(token)
-    {
-    }
+    {}
     void* _Allocate() override
     {
         void* node = mpPool->Allocate();

@@ -1,7 +1,7 @@
 #include "engine/core/memory/Memory.h"
 
-#include "engine/core/system/Semaphore.h"
 #include "engine/core/memory/StandardRegion.h"
+#include "engine/core/system/Semaphore.h"
 #include "platform/HostArena.h"
 #include "platform/HostSanitizer.h"
 #include "platform/Log.h"
@@ -116,12 +116,10 @@ Region* SelectRegion(Token*& token, bool* fromTop)
 }
 
 void InitVolatileMemory()
-{
-}
+{}
 
 void UpdateVolatileMemory()
-{
-}
+{}
 
 // Takes the arena space for every region of the table; returns the start of
 // each arena's block (MEM1 first) and the end of what was taken.
@@ -142,8 +140,8 @@ void ReserveArenas(const InitStruct& init, uint8_t* starts[2], uint8_t* limits[2
         const uint64_t available = Platform::GetArenaHi(arenas[i]) - low;
         if (totals[i] > available)
         {
-            Log::Warning("Memory", "Init: the %s regions need %llu bytes, the arena has %llu",
-                         i == 0 ? "MEM1" : "MEM2", (unsigned long long)totals[i], (unsigned long long)available);
+            Log::Warning("Memory", "Init: the %s regions need %llu bytes, the arena has %llu", i == 0 ? "MEM1" : "MEM2",
+                         (unsigned long long)totals[i], (unsigned long long)available);
             totals[i] = available;
         }
         starts[i] = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(low), kMinAlignment));
@@ -163,8 +161,8 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
         entry.mpRegion = nullptr;
         if (entry.muSize < kRegionHeaderLength || uint64_t(limits[arena] - start) < entry.muSize)
         {
-            Log::Warning("Memory", "Init: region \"%.30s\" of %u bytes does not fit; it is left out",
-                         entry.macName, entry.muSize);
+            Log::Warning("Memory", "Init: region \"%.30s\" of %u bytes does not fit; it is left out", entry.macName,
+                         entry.muSize);
             continue;
         }
         StandardRegion* region = new (start) StandardRegion();

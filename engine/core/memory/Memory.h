@@ -94,7 +94,7 @@ extern Token CoreToken;        // "Core" {transient, no category, no flags}: the
 struct MemPoolEntry
 {
     bool mbEnabled = false;
-    uint32_t muBlockSize = 0;  // bytes
+    uint32_t muBlockSize = 0; // bytes
     uint32_t muBlockCount = 0;
 };
 
@@ -191,7 +191,7 @@ void FastMemCopy(void* destination, const void* source, unsigned long size);
 // The operators are noexcept, so a failed allocation gives null and runs no
 // constructor.
 #define QORV_TOKEN_NEW(classToken)                                                                                     \
-    static void* operator new(std::size_t size) noexcept                                                              \
+    static void* operator new(std::size_t size) noexcept                                                               \
     {                                                                                                                  \
         return ::Qorv::Memory::Malloc(size, classToken, 16);                                                           \
     }                                                                                                                  \
@@ -207,9 +207,25 @@ void FastMemCopy(void* destination, const void* source, unsigned long size);
     {                                                                                                                  \
         return ::Qorv::Memory::Malloc(size, token, 16);                                                                \
     }                                                                                                                  \
-    static void* operator new(std::size_t, void* where) noexcept { return where; }                                     \
-    static void operator delete(void* block) { ::Qorv::Memory::Free(block); }                                          \
-    static void operator delete[](void* block) { ::Qorv::Memory::Free(block); }                                        \
-    static void operator delete(void* block, ::Qorv::Memory::Token*) { ::Qorv::Memory::Free(block); }                  \
-    static void operator delete[](void* block, ::Qorv::Memory::Token*) { ::Qorv::Memory::Free(block); }                \
-    static void operator delete(void*, void*) {}
+    static void* operator new(std::size_t, void* where) noexcept                                                       \
+    {                                                                                                                  \
+        return where;                                                                                                  \
+    }                                                                                                                  \
+    static void operator delete(void* block)                                                                           \
+    {                                                                                                                  \
+        ::Qorv::Memory::Free(block);                                                                                   \
+    }                                                                                                                  \
+    static void operator delete[](void* block)                                                                         \
+    {                                                                                                                  \
+        ::Qorv::Memory::Free(block);                                                                                   \
+    }                                                                                                                  \
+    static void operator delete(void* block, ::Qorv::Memory::Token*)                                                   \
+    {                                                                                                                  \
+        ::Qorv::Memory::Free(block);                                                                                   \
+    }                                                                                                                  \
+    static void operator delete[](void* block, ::Qorv::Memory::Token*)                                                 \
+    {                                                                                                                  \
+        ::Qorv::Memory::Free(block);                                                                                   \
+    }                                                                                                                  \
+    static void operator delete(void*, void*)                                                                          \
+    {}

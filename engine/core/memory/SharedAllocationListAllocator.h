@@ -6,7 +6,8 @@
 namespace Qorv {
 
 template <class NodeT>
-class SharedAllocationListAllocator : public Allocator<NodeT> {
+class SharedAllocationListAllocator : public Allocator<NodeT>
+{
 public:
     explicit SharedAllocationListAllocator(AllocationList<NodeT>* pool) : mpPool(pool) {}
     void* _Allocate() override { return mpPool->Allocate(); }

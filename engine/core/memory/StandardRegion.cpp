@@ -19,7 +19,7 @@ struct StandardRegion::BlockHeader
 
 struct StandardRegion::PoolRecord
 {
-    uint32_t uBase; // first block
+    uint32_t uBase;     // first block
     uint32_t uFreeList; // each free block's first word links to the next
     uint32_t uNext;     // next pool record
     uint32_t uCount;
@@ -533,8 +533,7 @@ void StandardRegion::Free(void* block)
     // of a merged block lands in freed memory, which the sanitizer reports).
     if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
     {
-        Log::Warning("StandardRegion", "Free: block %p of region \"%s\" is not in use; ignored", block,
-                     macName);
+        Log::Warning("StandardRegion", "Free: block %p of region \"%s\" is not in use; ignored", block, macName);
         return;
     }
     --muNumUsedBlocks;

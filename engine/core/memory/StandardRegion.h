@@ -114,8 +114,8 @@ private:
     uint32_t muFreeTail = 0;
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
-    uint32_t muIndexFirst = 0;  // offset of the lowest free block per chunk
-    uint32_t muIndexTree = 0;   // offset of the max tree (at least the largest payload + 1; 0 is empty)
+    uint32_t muIndexFirst = 0; // offset of the lowest free block per chunk
+    uint32_t muIndexTree = 0;  // offset of the max tree (at least the largest payload + 1; 0 is empty)
     uint32_t muIndexChunks = 0;
     uint32_t muIndexLeaves = 0; // power of two
     uint32_t muCursor = 0;

@@ -1,20 +1,20 @@
 #include "engine/core/property/CoreProperties.h"
 
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/RangePropertyDescriptor.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/BoolPropertyDescriptor.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/EnumPropertyDescriptor.h"
-#include "engine/core/math/Matrix4.h"
 #include "engine/core/property/types/MatrixProperty.h"
 #include "engine/core/property/types/MatrixPropertyDescriptor.h"
-#include "engine/core/property/PropertyFactory.h"
-#include "engine/core/property/RangePropertyDescriptor.h"
-#include "engine/core/system/Status.h"
 #include "engine/core/property/types/StringPropertyDescriptor.h"
 #include "engine/core/property/types/StringPropertyLocalStorage.h"
-#include "engine/core/math/Vector3.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/core/property/types/VectorPropertyDescriptor.h"
+#include "engine/core/system/Status.h"
 
 namespace Qorv {
 
@@ -190,8 +190,8 @@ void CoreProperties::Init(Status* status)
     static const SType kTypes[] = {
         {FloatProperty::kTypeId, "QORV_PROPTYPE_FLOAT", CreateFloatProperty, DestroyFloatProperty,
          CreateFloatPropertyDescriptor, DestroyFloatPropertyDescriptor},
-        {IntProperty::kTypeId, "QORV_PROPTYPE_INT", CreateIntProperty, DestroyIntProperty,
-         CreateIntPropertyDescriptor, DestroyIntPropertyDescriptor},
+        {IntProperty::kTypeId, "QORV_PROPTYPE_INT", CreateIntProperty, DestroyIntProperty, CreateIntPropertyDescriptor,
+         DestroyIntPropertyDescriptor},
         {BoolProperty::kTypeId, "QORV_PROPTYPE_BOOL", CreateBoolProperty, DestroyBoolProperty,
          CreateBoolPropertyDescriptor, DestroyBoolPropertyDescriptor},
         {EnumProperty::kTypeId, "QORV_PROPTYPE_ENUM", CreateEnumProperty, DestroyEnumProperty,

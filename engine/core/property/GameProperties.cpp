@@ -1,11 +1,11 @@
 #include "engine/core/property/GameProperties.h"
 
+#include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/AssetPropertyDescriptor.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyDescriptor.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
-#include "engine/core/property/PropertyFactory.h"
 
 namespace Qorv {
 
@@ -14,10 +14,9 @@ void GameProperties::Init()
     PropertyFactory::RegisterPropertyType(Game::AssetProperty::kTypeId, "QORV_PROPTYPE_ASSET",
                                           Game::CreateAssetProperty, Game::DestroyAssetProperty,
                                           Game::CreateAssetPropertyDescriptor, Game::DestroyAssetPropertyDescriptor);
-    PropertyFactory::RegisterPropertyType(Game::InstanceProperty::kTypeId, "QORV_PROPTYPE_INSTANCE",
-                                          Game::CreateInstanceProperty, Game::DestroyInstanceProperty,
-                                          Game::CreateInstancePropertyDescriptor,
-                                          Game::DestroyInstancePropertyDescriptor);
+    PropertyFactory::RegisterPropertyType(
+        Game::InstanceProperty::kTypeId, "QORV_PROPTYPE_INSTANCE", Game::CreateInstanceProperty,
+        Game::DestroyInstanceProperty, Game::CreateInstancePropertyDescriptor, Game::DestroyInstancePropertyDescriptor);
     InstancePropertyLinker::InstallRegistryHooks();
 }
 

@@ -23,8 +23,8 @@ public:
     // A local-storage property starts from its type's default.
     Property* CreateProperty(bool localStorage) override
     {
-        Property* property = localStorage ? static_cast<Property*>(new TLocalStorage())
-                                          : static_cast<Property*>(new TProperty());
+        Property* property =
+            localStorage ? static_cast<Property*>(new TLocalStorage()) : static_cast<Property*>(new TProperty());
         if (property)
             property->SetName(GetName());
         return property;

@@ -15,8 +15,7 @@ void Property::operator delete(void* block)
 }
 
 Property::Property() : mListNode(this), mpName(""), muLocation(0), muAddressMode(0)
-{
-}
+{}
 
 Property::~Property() = default;
 

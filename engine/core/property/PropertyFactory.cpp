@@ -5,9 +5,9 @@
 
 #include "engine/core/containers/InlineList.h"
 #include "engine/core/containers/ListNode.h"
-#include "engine/core/property/PropertyMemory.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyDescriptor.h"
+#include "engine/core/property/PropertyMemory.h"
 #include "engine/core/system/Status.h"
 
 namespace Qorv {

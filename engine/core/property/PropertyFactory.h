@@ -26,9 +26,8 @@ public:
 
     // Appends an entry (a repeated id is appended too; lookups find the earliest). False when
     // the entry cannot be allocated.
-    static bool RegisterPropertyType(uint32_t id, const char* name, CreatePropertyFn create,
-                                     DestroyPropertyFn destroy, CreateDescriptorFn createDescriptor,
-                                     DestroyDescriptorFn destroyDescriptor);
+    static bool RegisterPropertyType(uint32_t id, const char* name, CreatePropertyFn create, DestroyPropertyFn destroy,
+                                     CreateDescriptorFn createDescriptor, DestroyDescriptorFn destroyDescriptor);
 
     // A new property of the type (local-storage class when the flag is set), unnamed, location
     // 0, offset mode. Null when the id is not registered or allocation fails.

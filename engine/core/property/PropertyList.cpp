@@ -22,8 +22,7 @@ bool PropertyList::AddProperty(Property* property)
     return true;
 }
 
-Property* PropertyList::_addNew(uint32_t type, const char* name, unsigned int offset, void* address,
-                                bool* created)
+Property* PropertyList::_addNew(uint32_t type, const char* name, unsigned int offset, void* address, bool* created)
 {
     Property* property = PropertyFactory::CreateProperty(type, false);
     if (created)

@@ -8,7 +8,6 @@
 #include "engine/core/property/PropertyStream.h"
 #include "platform/Log.h"
 
-
 namespace Qorv {
 
 namespace {

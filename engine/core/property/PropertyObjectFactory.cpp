@@ -4,13 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/HashTable.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/property/PropertyListSerialize.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "platform/Log.h"
 
 namespace Qorv {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/PropertyDescriptor.h"
 #include "engine/core/property/PropertyLocalStorage.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/IntProperty.h"
 
 namespace Qorv {
 

@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class Agent {
+class Agent
+{
 public:
     virtual ~Agent() = default;
     virtual void Do(void* context) = 0;

@@ -5,7 +5,8 @@ namespace CallTrace {
 
 namespace {
 
-struct SEntry {
+struct SEntry
+{
     const char* mpStep;
     int maArgs[2];
 };

@@ -1,8 +1,8 @@
 #include "engine/core/system/Kernel.h"
 
-#include "engine/core/system/KernelEvent.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/KernelEvent.h"
 #include "engine/core/system/Thread.h"
 #include "platform/HostDisc.h"
 #include "platform/HostSystem.h"
@@ -32,10 +32,12 @@ Thread* spMonitorThread = nullptr;
 
 void Kernel::Init()
 {
-    if (!spMonitorThread) {
+    if (!spMonitorThread)
+    {
         sbStopMonitor.store(false);
         spMonitorThread = Thread::Create(&sKernelToken, _systemMonitorMain, nullptr, kMonitorStackSize);
-        if (spMonitorThread) {
+        if (spMonitorThread)
+        {
             spMonitorThread->Start();
             spMonitorThread->SetPriority(Thread::kPriorityHighest);
         }
@@ -48,7 +50,8 @@ void Kernel::Shutdown()
 {
     Platform::SystemRestoreSignalHandlers();
     Platform::SystemSetButtonCallbacks(nullptr, nullptr);
-    if (spMonitorThread) {
+    if (spMonitorThread)
+    {
         sbStopMonitor.store(true);
         spMonitorThread->WaitForCompletion();
         delete spMonitorThread;
@@ -65,8 +68,7 @@ void Kernel::Shutdown()
 }
 
 void Kernel::Update()
-{
-}
+{}
 
 Kernel::ESystemStatus Kernel::GetSystemStatus()
 {
@@ -125,8 +127,7 @@ void Kernel::RegisterPlatformSystemMonitor(void (*callback)(ESystemStatus))
 }
 
 void Kernel::RegisterPowerModeChangeCallback(void (*)(int))
-{
-}
+{}
 
 void Kernel::PowerdownPlatform()
 {
@@ -162,21 +163,22 @@ void Kernel::_updateStatusFromDrive(int drive)
 {
     if (suStatus.load() == kStatusNANDCorrupt)
         return;
-    switch (drive) {
-    case Platform::kDriveIdle:
-    case Platform::kDriveBusy:
-    case Platform::kDrivePausing:
-        suStatus.store(kStatusNormal);
-        break;
-    case Platform::kDriveNoDisc:
-    case Platform::kDriveWrongDisc:
-        suStatus.store(kStatusNoDisc);
-        break;
-    case Platform::kDriveRetry:
-        suStatus.store(kStatusRetry);
-        break;
-    default:
-        break; // every other drive state leaves the status as it was
+    switch (drive)
+    {
+        case Platform::kDriveIdle:
+        case Platform::kDriveBusy:
+        case Platform::kDrivePausing:
+            suStatus.store(kStatusNormal);
+            break;
+        case Platform::kDriveNoDisc:
+        case Platform::kDriveWrongDisc:
+            suStatus.store(kStatusNoDisc);
+            break;
+        case Platform::kDriveRetry:
+            suStatus.store(kStatusRetry);
+            break;
+        default:
+            break; // every other drive state leaves the status as it was
     }
 }
 
@@ -198,7 +200,8 @@ void Kernel::MonitorStep()
 
 int Kernel::_systemMonitorMain(void*)
 {
-    while (!sbStopMonitor.load()) {
+    while (!sbStopMonitor.load())
+    {
         MonitorStep();
         spMonitorThread->Sleep(Thread::kSleepMilliseconds, kMonitorPeriodMs);
     }

@@ -13,13 +13,20 @@ namespace Qorv {
 class Kernel
 {
 public:
-    enum ESystemStatus : uint32_t {
+    enum ESystemStatus : uint32_t
+    {
         kStatusNormal = 0,
         kStatusNoDisc = 1,     // no disc, or the wrong one
         kStatusRetry = 2,      // a disc read must be retried
         kStatusNANDCorrupt = 4 // final: the drive is no longer watched, the buttons are ignored
     };
-    enum EExitRequest : uint32_t { kExitNone = 0, kExitPowerOff = 1, kExitRestart = 2, kExitReturnToMenu = 3 };
+    enum EExitRequest : uint32_t
+    {
+        kExitNone = 0,
+        kExitPowerOff = 1,
+        kExitRestart = 2,
+        kExitReturnToMenu = 3
+    };
 
     // Starts the monitor thread once and installs the button callbacks: the
     // host's window close, SIGINT and SIGTERM press power.

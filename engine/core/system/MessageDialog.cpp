@@ -38,8 +38,7 @@ void MessageDialog::SetFinishHook(void (*hook)(void*), void* argument)
 }
 
 void MessageDialog::Update()
-{
-}
+{}
 
 bool MessageDialog::ShowMessage(char* text, bool, bool, bool)
 {

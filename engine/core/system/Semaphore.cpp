@@ -2,10 +2,8 @@
 
 namespace Qorv {
 
-Semaphore::Semaphore(unsigned int initialCount, unsigned int, unsigned int)
-    : mSemaphore(initialCount), mbValid(true)
-{
-}
+Semaphore::Semaphore(unsigned int initialCount, unsigned int, unsigned int) : mSemaphore(initialCount), mbValid(true)
+{}
 
 bool Semaphore::Wait()
 {

@@ -5,9 +5,14 @@
 
 namespace Qorv {
 
-class Status {
+class Status
+{
 public:
-    enum StatusCode : uint32_t { kFailure = 0, kSuccess = 1 };
+    enum StatusCode : uint32_t
+    {
+        kFailure = 0,
+        kSuccess = 1
+    };
 
     Status() = default;
     Status(uint32_t code, uint32_t detail) : muCode(code), muDetail(detail) {}

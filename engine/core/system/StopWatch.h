@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-class StopWatch {
+class StopWatch
+{
 public:
     void Clear();
     void Start(); // no effect while running: the first start stands

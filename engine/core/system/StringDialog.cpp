@@ -30,7 +30,6 @@ void StringDialog::SetFinishHook(void (*hook)(void*), void* argument)
 }
 
 void StringDialog::Update()
-{
-}
+{}
 
 } // namespace Qorv

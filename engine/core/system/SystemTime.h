@@ -5,7 +5,8 @@
 
 namespace Qorv {
 
-class SystemTime {
+class SystemTime
+{
 public:
     SystemTime() = default;
     SystemTime(uint32_t high, uint32_t low) : muHigh(high), muLow(low) {}

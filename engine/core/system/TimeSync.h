@@ -10,7 +10,8 @@
 
 namespace Qorv {
 
-class TimeSync {
+class TimeSync
+{
 public:
     // The game's tick: one frame at the NTSC rate of 29.97 Hz.
     static constexpr float kGameTickLength = 0.0333667f;

@@ -39,13 +39,15 @@ void GetSystemLanguage(char* out)
 {
     int language = Platform::ConfigGetLanguage();
     out[0] = '\0';
-    if (language == 1) {
+    if (language == 1)
+    {
         char title[5];
         Platform::ConfigGetTitleCode(title);
         std::strcpy(out, std::strncmp(title, "RVKP", 4) == 0 ? "BRI" : "ENG");
         return;
     }
-    for (const SLanguageMapping& mapping : saLanguageMapping) {
+    for (const SLanguageMapping& mapping : saLanguageMapping)
+    {
         if (mapping.consoleLanguage == language)
             std::strcpy(out, mapping.code);
     }

@@ -1,8 +1,8 @@
 #include "engine/core/text/StringTable.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringTableEntry.h"
 
 #include <cstring>
@@ -25,8 +25,7 @@ size_t TextLength(const unsigned short* text)
 } // namespace
 
 StringTable::StringTable(Memory::Token* token) : mpToken(token), mHashAllocator(token), mHash(&mHashAllocator)
-{
-}
+{}
 
 StringTable::~StringTable()
 {
@@ -56,7 +55,8 @@ StringTableEntry* StringTable::_find(const char* tag) const
 
 bool StringTable::_addOrReplace(char* tag, unsigned short* text)
 {
-    if (StringTableEntry* entry = _find(tag)) {
+    if (StringTableEntry* entry = _find(tag))
+    {
         Memory::Free(entry->mpText);
         entry->mpText = text;
         Memory::Free(tag);
@@ -65,7 +65,8 @@ bool StringTable::_addOrReplace(char* tag, unsigned short* text)
     void* raw = Memory::Malloc(sizeof(StringTableEntry), mpToken, 4);
     StringTableEntry* entry = raw ? new (raw) StringTableEntry(tag, text) : nullptr;
     // The hash keeps the tag pointer, which lives as long as the entry.
-    if (!entry || !mHash.Add(entry->mpTag, entry, false)) {
+    if (!entry || !mHash.Add(entry->mpTag, entry, false))
+    {
         Memory::Free(raw);
         Memory::Free(tag);
         Memory::Free(text);
@@ -80,7 +81,8 @@ bool StringTable::Read(SerialData* data)
     uint32_t count = 0;
     if (!data || !data->ReadU32(count))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         uint32_t tagLength = 0;
         if (!data->ReadU32(tagLength))
             return false;
@@ -88,21 +90,26 @@ bool StringTable::Read(SerialData* data)
         if (tagLength)
             tag = static_cast<char*>(SerialText::ReadTerminated(*data, tagLength, 1, mpToken));
         uint32_t textLength = 0;
-        if ((tagLength && !tag) || !data->ReadU32(textLength)) {
+        if ((tagLength && !tag) || !data->ReadU32(textLength))
+        {
             Memory::Free(tag);
             return false;
         }
         unsigned short* text = nullptr;
         if (textLength)
             text = static_cast<unsigned short*>(SerialText::ReadTerminated(*data, textLength, 2, mpToken));
-        if (textLength && !text) {
+        if (textLength && !text)
+        {
             Memory::Free(tag);
             return false;
         }
-        if (tag && text) {
+        if (tag && text)
+        {
             if (!_addOrReplace(tag, text))
                 return false;
-        } else {
+        }
+        else
+        {
             Memory::Free(tag);
             Memory::Free(text);
         }
@@ -118,7 +125,8 @@ bool StringTable::Set(const char* tag, const unsigned short* text)
     size_t textBytes = (TextLength(text) + 1) * sizeof(unsigned short);
     char* tagCopy = static_cast<char*>(Memory::Malloc(tagBytes, mpToken, 4));
     unsigned short* textCopy = static_cast<unsigned short*>(Memory::Malloc(textBytes, mpToken, 4));
-    if (!tagCopy || !textCopy) {
+    if (!tagCopy || !textCopy)
+    {
         Memory::Free(tagCopy);
         Memory::Free(textCopy);
         return false;

@@ -2,9 +2,9 @@
 
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/FileSerialData.h"
-#include "engine/core/text/Language.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
+#include "engine/core/text/Language.h"
 #include "engine/core/text/StringTable.h"
 #include "platform/Log.h"
 
@@ -59,7 +59,8 @@ bool StringTableManager::Init(Memory::Token* token, const char* root)
     manager->mSets[0].mpTable = NewTable(token);
     manager->mSets[1].mpTable = NewTable(token);
     spInstance = manager;
-    if (!manager->mSets[0].mpTable || !manager->mSets[1].mpTable) {
+    if (!manager->mSets[0].mpTable || !manager->mSets[1].mpTable)
+    {
         Shutdown();
         return false;
     }
@@ -107,19 +108,21 @@ bool StringTableManager::Load(const char* name, bool permanent)
         return false;
     if (IsLoaded(name, permanent))
         return true;
-    if (mSets[permanent ? 1 : 0].muNames >= kMaxTables) {
+    if (mSets[permanent ? 1 : 0].muNames >= kMaxTables)
+    {
         Log::Error("StringTableManager", "cannot load \"%s\": %u tables already loaded", name, kMaxTables);
         return false;
     }
     char path[kPathSize];
-    if (!BuildPath(name, path)) {
-        Log::Warning("StringTableManager", "path of table \"%s\" is longer than %u characters", name,
-                     kPathSize - 1);
+    if (!BuildPath(name, path))
+    {
+        Log::Warning("StringTableManager", "path of table \"%s\" is longer than %u characters", name, kPathSize - 1);
         return false;
     }
     FileSerialData file(1024);
     Status status;
-    if (!file.Open(path, FileSerialData::kRead, &status)) {
+    if (!file.Open(path, FileSerialData::kRead, &status))
+    {
         Log::Error("StringTableManager", "cannot open \"%s\" (detail %u)", path, status.Detail());
         return false;
     }
@@ -138,7 +141,8 @@ bool StringTableManager::Load(SerialData* data, const char* name, bool permanent
         return false;
     if (!set.mpTable->Read(data))
         return false;
-    if (name && !known) {
+    if (name && !known)
+    {
         std::strncpy(set.maNames[set.muNames], name, kNameSize - 1);
         set.maNames[set.muNames][kNameSize - 1] = '\0';
         ++set.muNames;

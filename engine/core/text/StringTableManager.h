@@ -54,7 +54,8 @@ public:
     bool BuildPath(const char* name, char (&path)[kPathSize]) const;
 
 private:
-    struct SSet {
+    struct SSet
+    {
         StringTable* mpTable = nullptr;
         char maNames[kMaxTables][kNameSize] = {};
         unsigned int muNames = 0;

@@ -1,8 +1,8 @@
 #include "engine/gfx/anim/AnimEventTrack.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 
@@ -50,7 +50,8 @@ bool AnimEventTrack::Read(SerialData& data)
     Memory::Free(mpEvents);
     mpEvents = nullptr;
     muCount = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         SEvent event;
         uint32_t nameLength = 0;
         if (!data.ReadF32(event.mfTime) || !data.ReadU32(event.muValue) || !data.ReadU32(nameLength))

@@ -29,7 +29,8 @@ public:
     static void operator delete(void* block);
 
 private:
-    struct SEvent {
+    struct SEvent
+    {
         float mfTime;
         uint32_t muValue;
     };

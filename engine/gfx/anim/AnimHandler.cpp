@@ -26,13 +26,15 @@ bool AnimHandler::HandleAssetFn(SerialData& data, unsigned int, void*& asset)
     AnimEventTrack* track = hasTrack ? AnimEventTrack::Create() : nullptr;
     // A track that cannot be read leaves the stream out of step: fail the
     // record rather than read the animation from the wrong place.
-    if (hasTrack && (!track || !track->Read(data))) {
+    if (hasTrack && (!track || !track->Read(data)))
+    {
         if (track)
             track->RemoveRef();
         return false;
     }
     Animation* animation = AnimFile::Read(data, nullptr);
-    if (!animation) {
+    if (!animation)
+    {
         if (track)
             track->RemoveRef();
         return false;
@@ -45,7 +47,8 @@ bool AnimHandler::HandleAssetFn(SerialData& data, unsigned int, void*& asset)
 void AnimHandler::DestroyAssetFn(void* asset)
 {
     Animation* animation = static_cast<Animation*>(asset);
-    if (AnimEventTrack* track = animation->GetEventTrack()) {
+    if (AnimEventTrack* track = animation->GetEventTrack())
+    {
         track->RemoveRef();
         animation->SetEventTrack(nullptr);
     }

@@ -15,8 +15,7 @@ constexpr unsigned int kMaxEndsPerStep = 8;
 
 AnimNode::AnimNode(const Animation* animation)
     : mpAnimation(animation), mfDuration(animation ? animation->GetDuration() : 0.0f)
-{
-}
+{}
 
 void AnimNode::SetPercentage(float fraction)
 {
@@ -48,7 +47,8 @@ void AnimNode::AddTime(float dt)
     mfTime += dt * mfScale;
     if (mfTime < mfDuration)
         return;
-    if (!(muFlags & FLAG_LOOP)) {
+    if (!(muFlags & FLAG_LOOP))
+    {
         // A one-shot node holds at its end and reports that end once.
         mfTime = mfDuration;
         if (before < mfDuration && mpEndCallback)

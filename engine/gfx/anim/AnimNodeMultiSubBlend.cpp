@@ -23,10 +23,13 @@ void AnimNodeMultiSubBlend::RequestSubBlend(unsigned int sub, float weight, floa
         return;
     SSub& entry = maSubs[sub];
     entry.mfTarget = weight;
-    if (blendTime <= 0.0f) {
+    if (blendTime <= 0.0f)
+    {
         entry.mfWeight = weight;
         entry.mfRate = 0.0f;
-    } else {
+    }
+    else
+    {
         entry.mfRate = std::fabs(weight - entry.mfWeight) / blendTime;
     }
 }
@@ -50,7 +53,8 @@ void AnimNodeMultiSubBlend::AddTime(float dt)
 {
     if (muCount > 0 && mapChildren[0])
         mapChildren[0]->AddTime(dt);
-    for (unsigned int j = 0; j + 1 < muCount; ++j) {
+    for (unsigned int j = 0; j + 1 < muCount; ++j)
+    {
         SSub& entry = maSubs[j];
         const float step = entry.mfRate * dt;
         if (entry.mfRate <= 0.0f || std::fabs(entry.mfTarget - entry.mfWeight) <= step)

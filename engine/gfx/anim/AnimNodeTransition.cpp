@@ -45,7 +45,8 @@ void AnimNodeTransition::AddTime(float dt)
 {
     if (muCount == 0)
         return;
-    if (miPrevious >= 0 && mfForcedWeight < 0.0f) {
+    if (miPrevious >= 0 && mfForcedWeight < 0.0f)
+    {
         mfBlendElapsed += dt;
         if (mfBlendElapsed >= mfBlendTime)
             miPrevious = -1;

@@ -12,7 +12,8 @@ AnimPose* AnimPose::Create(unsigned int, unsigned int resultCount)
     if (!pose || resultCount == 0)
         return pose;
     pose->mpResults = static_cast<SResult*>(Memory::Malloc(sizeof(SResult) * resultCount, &Memory::NewToken, 16));
-    if (!pose->mpResults) {
+    if (!pose->mpResults)
+    {
         delete pose;
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The result of evaluating an animation: per track a position and a rotation.
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 
 namespace Qorv {
 

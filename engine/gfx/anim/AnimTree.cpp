@@ -8,8 +8,7 @@ namespace Qorv {
 
 // Poses are not composed yet, so there is no pose pool to size.
 AnimTree::AnimTree(GfxObject* object, unsigned int) : mpObject(object)
-{
-}
+{}
 
 AnimTree::~AnimTree() = default;
 
@@ -30,7 +29,8 @@ AnimNode* AnimTree::AdoptNode(AnimNode* node)
 {
     if (!node)
         return nullptr;
-    if (muNodeCount >= kMaxNodes) {
+    if (muNodeCount >= kMaxNodes)
+    {
         delete node;
         return nullptr;
     }

@@ -27,7 +27,8 @@ void EvaluateTrack(const Animation::SKey* keys, unsigned int count, float time, 
 {
     if (count == 0)
         return;
-    if (time <= keys[0].mfTime || count == 1) {
+    if (time <= keys[0].mfTime || count == 1)
+    {
         out.mPosition = keys[0].mPosition;
         out.mRotation = keys[0].mRotation;
         return;
@@ -35,7 +36,8 @@ void EvaluateTrack(const Animation::SKey* keys, unsigned int count, float time, 
     unsigned int next = 1;
     while (next < count && keys[next].mfTime < time)
         ++next;
-    if (next == count) {
+    if (next == count)
+    {
         out.mPosition = keys[count - 1].mPosition;
         out.mRotation = keys[count - 1].mRotation;
         return;
@@ -81,7 +83,8 @@ bool Animation::AddTrack(const SKey* keys, unsigned int count)
         if (keys[i].mfTime < keys[i - 1].mfTime)
             return false;
     SKey* copy = nullptr;
-    if (count > 0) {
+    if (count > 0)
+    {
         copy = static_cast<SKey*>(Memory::Malloc(sizeof(SKey) * count, &Memory::NewToken, 16));
         if (!copy)
             return false;

@@ -24,18 +24,21 @@ bool DecodeKey(MemSerialData& in, Animation::SKey& key)
 bool DecodeTrack(MemSerialData& in, Animation& animation)
 {
     uint32_t count = 0;
-    if (!in.ReadU32(count) || count > BytesLeft(in) / AnimationImage::kKeySize) {
+    if (!in.ReadU32(count) || count > BytesLeft(in) / AnimationImage::kKeySize)
+    {
         Log::Warning("AnimationImage", "%u keys do not fit in the %u bytes left", count, BytesLeft(in));
         return false;
     }
     Animation::SKey* keys = nullptr;
-    if (count > 0) {
+    if (count > 0)
+    {
         keys = static_cast<Animation::SKey*>(Memory::Malloc(sizeof(Animation::SKey) * count, &Memory::NewToken, 16));
         if (!keys)
             return false;
     }
     bool ok = true;
-    for (uint32_t i = 0; i < count && ok; ++i) {
+    for (uint32_t i = 0; i < count && ok; ++i)
+    {
         keys[i] = Animation::SKey();
         ok = DecodeKey(in, keys[i]);
     }
@@ -55,7 +58,8 @@ bool AnimationImage::Decode(const uint8_t* bytes, uint32_t size, Animation& anim
     float duration = 0.0f;
     if (!in.ReadU32(tracks) || !in.ReadF32(duration))
         return false;
-    if (tracks > Animation::kMaxTracks) {
+    if (tracks > Animation::kMaxTracks)
+    {
         Log::Warning("AnimationImage", "%u tracks, at most %u", tracks, Animation::kMaxTracks);
         return false;
     }

@@ -1,7 +1,7 @@
 #include "engine/gfx/anim/Spline.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
 
 #include <cmath>

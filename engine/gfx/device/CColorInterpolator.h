@@ -5,7 +5,8 @@
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FloatColor.h"
 
-class CColorInterpolator {
+class CColorInterpolator
+{
 public:
     CColorInterpolator() = default;
     CColorInterpolator(const CColorInterpolator& other) { *this = other; }

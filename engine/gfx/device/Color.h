@@ -4,7 +4,8 @@
 
 namespace Qorv {
 
-struct Color {
+struct Color
+{
     Color() = default;
     Color(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) : r(red), g(green), b(blue), a(alpha) {}
     bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }

@@ -1,7 +1,7 @@
 #include "engine/gfx/device/ColorProperty.h"
 
-#include "engine/core/property/PropertyStream.h"
 #include "engine/core/io/SerialData.h"
+#include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
 

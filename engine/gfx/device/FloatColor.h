@@ -2,7 +2,8 @@
 // An RGBA colour, one float per channel, 0 to 1.
 namespace Qorv {
 
-struct FloatColor {
+struct FloatColor
+{
     constexpr FloatColor() = default;
     constexpr FloatColor(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
 

@@ -4,7 +4,8 @@
 // while it is open. The render context applies the value at its next swap.
 namespace Qorv {
 
-class FrameSync {
+class FrameSync
+{
 public:
     static unsigned GetFlipRetraceInterval() { return suFlipRetraceInterval; }
     static void SetFlipRetraceInterval(unsigned interval) { suFlipRetraceInterval = interval ? interval : 1; }

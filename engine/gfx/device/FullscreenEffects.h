@@ -6,7 +6,8 @@ namespace Qorv {
 
 struct Color;
 
-class FullscreenEffects {
+class FullscreenEffects
+{
 public:
     // Whole-frame viewport and pixel projection; depth test and writes off,
     // alpha blending on, no texture.

@@ -1,8 +1,8 @@
 #include "engine/gfx/device/GfxBlobResource.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
 
 namespace Qorv {
@@ -48,7 +48,8 @@ bool GfxBlobResource::ReadImage(SerialData& data)
 
 GfxBlobResource* GfxBlobResource::ReadNew(GfxBlobResource* fresh, SerialData& data, Status* status)
 {
-    if (fresh && !fresh->ReadImage(data)) {
+    if (fresh && !fresh->ReadImage(data))
+    {
         delete fresh;
         fresh = nullptr;
     }

@@ -16,7 +16,8 @@ namespace Qorv {
 
 struct Color;
 
-class RenderContext {
+class RenderContext
+{
 public:
     static RenderContext* smpCurrent; // null until the graphics system starts
 

@@ -3,7 +3,8 @@
 // change. Only the holder of the render context calls them.
 namespace Qorv {
 
-class RenderInternals {
+class RenderInternals
+{
 public:
     static void EnableDepthTest(bool enable);
     static void EnableDepthWrite(bool enable);

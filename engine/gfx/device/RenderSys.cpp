@@ -58,13 +58,12 @@ void RenderSys::FillScreen(const Qorv::Color& colour)
     Qorv::RenderContext::GetFrameBufferDimensions(width, height);
     Qorv::FullscreenEffects::BeginOrthographic();
     Qorv::FullscreenEffects::RenderScreenQuadUntextured(0.0f, 0.0f, static_cast<float>(width),
-                                                       static_cast<float>(height), &colour);
+                                                        static_cast<float>(height), &colour);
     Qorv::FullscreenEffects::EndOrthographic();
 }
 
 void RenderSys::Flush(bool)
-{
-}
+{}
 
 void RenderSys::GetLogicalPixelScale(float& x, float& y)
 {
@@ -79,13 +78,10 @@ void RenderSys::SetLogicalPixelScale(float x, float y)
 }
 
 void RenderSys::WallClockUpdate(float)
-{
-}
+{}
 
 void RenderSys::PreRenderUpdate(float)
-{
-}
+{}
 
 void RenderSys::EarlyUpdate(float)
-{
-}
+{}

@@ -7,9 +7,11 @@ class Camera;
 struct Color;
 } // namespace Qorv
 
-class RenderSys {
+class RenderSys
+{
 public:
-    struct SFrameHooks {
+    struct SFrameHooks
+    {
         void (*mpPreRender)();
         void (*mpPerCameraPreRender)(int viewContextId, Qorv::Camera* camera);
         void (*mpRender)();

@@ -26,7 +26,8 @@ Memory::Token* videoToken()
 
 // A movie file on the disc, read through the file functions so that the
 // path stays confined to the disc root.
-class VideoPlayer::FileSource : public VideoKit::Source {
+class VideoPlayer::FileSource : public VideoKit::Source
+{
 public:
     QORV_TOKEN_NEW(videoToken())
 
@@ -66,8 +67,7 @@ VideoPlayer::~VideoPlayer()
 
 // Nothing to prepare: the picture is made by the first Render of a movie.
 void VideoPlayer::Init()
-{
-}
+{}
 
 bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
 {

@@ -30,13 +30,21 @@ namespace VideoKit {
 class Movie;
 }
 
-class VideoPlayer {
+class VideoPlayer
+{
 public:
     QORV_TOKEN_NEW(&Memory::NewToken)
 
     // How the last movie ended: kEndReadError when the disc failed to deliver
     // (worth a retry), kEndFailed when its data does not decode (not worth one).
-    enum EEnd { kEndNone = 0, kEndCompleted, kEndStopped, kEndReadError, kEndFailed };
+    enum EEnd
+    {
+        kEndNone = 0,
+        kEndCompleted,
+        kEndStopped,
+        kEndReadError,
+        kEndFailed
+    };
 
     VideoPlayer();
     ~VideoPlayer(); // closes the movie

@@ -16,16 +16,15 @@ public:
     MeshInstance() = default;
     MeshInstance(const Mesh* mesh, ShaderData* shader, int transformIndex)
         : mpMesh(mesh), mpShaderData(shader), miTransformIndex(transformIndex)
-    {
-    }
+    {}
 
     int GetTransformIndex() const { return miTransformIndex; }
     void SetFlags(unsigned int flags) { muFlags |= flags; }
     void ClearFlags(unsigned int flags) { muFlags &= ~flags; }
     unsigned int GetFlags() const { return muFlags; }
 
-    const Mesh* mpMesh = nullptr;         // not owned
-    ShaderData* mpShaderData = nullptr;   // not owned
+    const Mesh* mpMesh = nullptr;       // not owned
+    ShaderData* mpShaderData = nullptr; // not owned
 
 private:
     int miTransformIndex = 0;

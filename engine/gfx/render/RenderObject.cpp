@@ -1,9 +1,9 @@
 #include "engine/gfx/render/RenderObject.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 
@@ -27,7 +27,8 @@ RenderObject* RenderObject::Clone(RenderObject* source, unsigned int options)
         return nullptr;
     // Mesh records and materials are shared by pointer either way; the
     // instances carry per-object flags and are always copied.
-    if (!clone->SetMeshInstances(source->mpInstances, source->muInstanceCount)) {
+    if (!clone->SetMeshInstances(source->mpInstances, source->muInstanceCount))
+    {
         delete clone;
         return nullptr;
     }
@@ -36,9 +37,11 @@ RenderObject* RenderObject::Clone(RenderObject* source, unsigned int options)
     clone->mpMatrix = source->mpMatrix;
     clone->mpScale = source->mpScale;
     TransformHierarchy* hierarchy = source->mpHierarchy;
-    if (hierarchy && !(options & kCloneShareHierarchy)) {
+    if (hierarchy && !(options & kCloneShareHierarchy))
+    {
         TransformHierarchy* copy = new TransformHierarchy(*hierarchy);
-        if (!copy) {
+        if (!copy)
+        {
             delete clone;
             return nullptr;
         }
@@ -68,7 +71,8 @@ void RenderObject::ComputeWorldMatrix(unsigned int, Matrix4& out) const
 bool RenderObject::SetMeshInstances(const MeshInstance* instances, unsigned int count)
 {
     MeshInstance* copy = nullptr;
-    if (count > 0) {
+    if (count > 0)
+    {
         copy = static_cast<MeshInstance*>(Memory::Malloc(sizeof(MeshInstance) * count, &Memory::NewToken, 16));
         if (!copy)
             return false;

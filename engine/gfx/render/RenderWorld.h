@@ -5,7 +5,6 @@
 namespace Qorv {
 
 class RenderWorld : public GfxBlobResource
-{
-};
+{};
 
 } // namespace Qorv

@@ -8,7 +8,8 @@ namespace Qorv {
 unsigned int RasterDictionaryFile::Read(SerialData& data, Status* status)
 {
     RasterManager* manager = RasterManager::GetInstance();
-    if (!manager) {
+    if (!manager)
+    {
         Status(Status::kFailure, 0).CopyTo(status);
         return 0;
     }

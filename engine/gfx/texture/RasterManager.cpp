@@ -1,8 +1,8 @@
 #include "engine/gfx/texture/RasterManager.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
 #include "engine/gfx/texture/Raster.h"
 
@@ -23,7 +23,8 @@ Memory::Token* RasterToken()
 
 } // namespace
 
-struct RasterManager::SDictionary {
+struct RasterManager::SDictionary
+{
     unsigned int muHandle;
     uint32_t muCount;
     char** mpNames;
@@ -33,7 +34,8 @@ struct RasterManager::SDictionary {
 
 RasterManager* RasterManager::GetInstance()
 {
-    if (!spInstance) {
+    if (!spInstance)
+    {
         void* raw = Memory::Malloc(sizeof(RasterManager), RasterToken(), alignof(RasterManager));
         spInstance = raw ? new (raw) RasterManager() : nullptr;
     }
@@ -51,7 +53,8 @@ void RasterManager::DestroyInstance()
 
 RasterManager::~RasterManager()
 {
-    while (SDictionary* dictionary = mpDictionaries) {
+    while (SDictionary* dictionary = mpDictionaries)
+    {
         mpDictionaries = dictionary->mpNext;
         _freeDictionary(dictionary);
     }
@@ -76,7 +79,8 @@ unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
     if (!dictionary)
         return 0;
     *dictionary = SDictionary{muNextHandle, 0, nullptr, nullptr, nullptr};
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         uint32_t length = 0;
         char* name = nullptr;
         if (data.ReadU32(length))
@@ -84,7 +88,8 @@ unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
         void* names = nullptr;
         if (name)
             names = Memory::Realloc(dictionary->mpNames, sizeof(char*) * (i + 1), RasterToken(), 8);
-        if (!names) {
+        if (!names)
+        {
             Memory::Free(name);
             _freeDictionary(dictionary);
             return 0;
@@ -93,7 +98,8 @@ unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
         dictionary->mpNames[dictionary->muCount++] = name;
     }
     dictionary->mpRasters = static_cast<Raster*>(Memory::Malloc(sizeof(Raster) * (count + 1), RasterToken(), 8));
-    if (!dictionary->mpRasters) {
+    if (!dictionary->mpRasters)
+    {
         _freeDictionary(dictionary);
         return 0;
     }
@@ -108,8 +114,10 @@ unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
 
 void RasterManager::RemoveRef(unsigned int handle, Status* status)
 {
-    for (SDictionary** link = &mpDictionaries; *link; link = &(*link)->mpNext) {
-        if ((*link)->muHandle == handle) {
+    for (SDictionary** link = &mpDictionaries; *link; link = &(*link)->mpNext)
+    {
+        if ((*link)->muHandle == handle)
+        {
             SDictionary* dictionary = *link;
             *link = dictionary->mpNext;
             _freeDictionary(dictionary);
@@ -122,9 +130,12 @@ void RasterManager::RemoveRef(unsigned int handle, Status* status)
 
 Raster* RasterManager::FindRaster(const char* name, Status* status)
 {
-    for (SDictionary* dictionary = mpDictionaries; name && dictionary; dictionary = dictionary->mpNext) {
-        for (uint32_t i = 0; i < dictionary->muCount; ++i) {
-            if (std::strcmp(dictionary->mpNames[i], name) == 0) {
+    for (SDictionary* dictionary = mpDictionaries; name && dictionary; dictionary = dictionary->mpNext)
+    {
+        for (uint32_t i = 0; i < dictionary->muCount; ++i)
+        {
+            if (std::strcmp(dictionary->mpNames[i], name) == 0)
+            {
                 Status(Status::kSuccess, 0).CopyTo(status);
                 return &dictionary->mpRasters[i];
             }

@@ -1,8 +1,8 @@
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SerialText.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 

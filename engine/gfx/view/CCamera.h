@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-class CCamera {
+class CCamera
+{
 public:
     virtual ~CCamera() = default;
     // Computes this tick's camera data.

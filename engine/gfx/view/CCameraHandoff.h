@@ -7,10 +7,11 @@
 
 class CCamera;
 
-class CCameraHandoff {
+class CCameraHandoff
+{
 public:
-    static constexpr unsigned int kFlagEaseInOut = 0x1;   // t becomes 0.5 * (1 - cos(pi * t))
-    static constexpr unsigned int kFlagKeepOldLive = 0x2; // blend from the live old camera
+    static constexpr unsigned int kFlagEaseInOut = 0x1;        // t becomes 0.5 * (1 - cos(pi * t))
+    static constexpr unsigned int kFlagKeepOldLive = 0x2;      // blend from the live old camera
     static constexpr unsigned int kFlagInterrupt = 0x10000000; // replaces a running hand-off
 
     CCameraHandoff() = default;
@@ -19,8 +20,8 @@ public:
     CCameraHandoff& operator=(const CCameraHandoff&) = delete;
 
     // viewData is the view's camera data now: the blend's starting point.
-    virtual void StartCameraHandoff(unsigned int context, float seconds, unsigned int flags, CCamera* from,
-                                    CCamera* to, const SCameraData& viewData, void* userData);
+    virtual void StartCameraHandoff(unsigned int context, float seconds, unsigned int flags, CCamera* from, CCamera* to,
+                                    const SCameraData& viewData, void* userData);
     // False once the blend has finished; the output then holds the new camera's data.
     virtual bool UpdateCameraHandoff(float dt);
     // nextFlags: 0 for a plain end, else the flags of the hand-off that follows at once.

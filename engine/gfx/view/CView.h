@@ -14,7 +14,8 @@
 
 class CCamera;
 
-class CView {
+class CView
+{
 public:
     static constexpr unsigned int kNoContext = 0xFFFFFFFF;
     static constexpr uint32_t kFlagHandoff = 0x1;       // a hand-off is running

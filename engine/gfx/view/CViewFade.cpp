@@ -1,9 +1,9 @@
 #include "engine/gfx/view/CViewFade.h"
 
 #include "engine/core/system/Agent.h"
-#include "engine/gfx/view/CView.h"
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/view/CView.h"
 
 CViewFade::~CViewFade()
 {

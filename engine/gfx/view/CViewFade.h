@@ -14,7 +14,8 @@ namespace Qorv {
 class Agent;
 }
 
-class CViewFade {
+class CViewFade
+{
 public:
     CViewFade() = default;
     ~CViewFade();

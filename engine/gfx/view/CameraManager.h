@@ -7,7 +7,8 @@
 
 class CCamera;
 
-class CameraManager {
+class CameraManager
+{
 public:
     static void Init(unsigned int maxCameras);
     // Manage(dt) on every active camera, in slot order.

@@ -10,7 +10,8 @@ class Agent;
 
 namespace Qorv {
 
-class FullscreenFade {
+class FullscreenFade
+{
 public:
     // From the screen's current fade colour (transparent black at first) to the colour.
     static void Fade(const Color& colour, float seconds, Agent* agent);

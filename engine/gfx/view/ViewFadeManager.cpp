@@ -1,9 +1,9 @@
 #include "engine/gfx/view/ViewFadeManager.h"
 
 #include "engine/core/system/Agent.h"
-#include "engine/gfx/view/CViewFade.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FullscreenEffects.h"
+#include "engine/gfx/view/CViewFade.h"
 #include "platform/Log.h"
 
 unsigned int ViewFadeManager::suCount = 0;

@@ -10,7 +10,8 @@ class Agent;
 struct Color;
 } // namespace Qorv
 
-class ViewFadeManager {
+class ViewFadeManager
+{
 public:
     static constexpr unsigned int kMaxFades = 10;
 

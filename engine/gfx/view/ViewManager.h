@@ -5,7 +5,8 @@
 class CCamera;
 class CView;
 
-class ViewManager {
+class ViewManager
+{
 public:
     static void Init(unsigned int maxViews);
     static void ManageViews(float dt);

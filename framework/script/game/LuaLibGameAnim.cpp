@@ -7,12 +7,12 @@
 // truncates toward zero exactly as those functions need.
 #include "framework/script/game/LuaLibGameAnim.h"
 
-#include "framework/script/CAgentLuaCall.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/physics/CBasePickup.h"
-#include "framework/visual/CMesh.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/physics/CBasePickup.h"
+#include "framework/script/CAgentLuaCall.h"
 #include "framework/script/LuaArguments.h"
+#include "framework/visual/CMesh.h"
 
 #include <lua.hpp>
 

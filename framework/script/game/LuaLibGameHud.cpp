@@ -19,7 +19,6 @@
 
 #include <lua.hpp>
 
-
 namespace {
 
 // The object and two FLOATs form.
@@ -215,8 +214,7 @@ int hudSpriteFlash(lua_State* state)
     if (!sprite)
         return 0;
     if (allGiven(args + 2, 4))
-        sprite->SetFlashParams(LuaArgFloat(args[2]), LuaArgFloat(args[3]), LuaArgFloat(args[4]),
-                               LuaArgFloat(args[5]));
+        sprite->SetFlashParams(LuaArgFloat(args[2]), LuaArgFloat(args[3]), LuaArgFloat(args[4]), LuaArgFloat(args[5]));
     if (allGiven(args + 6, 8))
         sprite->SetFlashColors(LuaArgColor(args + 6, 0), LuaArgColor(args + 10, 0));
     sprite->StartFlashing(static_cast<CHudSprite::EFlashType>(LuaArgInt(args[1])));

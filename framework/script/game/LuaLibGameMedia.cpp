@@ -5,17 +5,17 @@
 // an argument that is not optional: a script error, not a silent no-op.
 #include "framework/script/game/LuaLibGameMedia.h"
 
-#include "framework/script/CAgentLuaCall.h"
-#include "framework/media/CConversation.h"
-#include "framework/media/CCutscene.h"
-#include "framework/object/CLocatable.h"
 #include "framework/hud/CTextWindow.h"
-#include "framework/media/ConversationManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/IniParser.h"
-#include "framework/script/LuaArguments.h"
-#include "framework/net/NetGame.h"
+#include "framework/media/CConversation.h"
+#include "framework/media/CCutscene.h"
+#include "framework/media/ConversationManager.h"
 #include "framework/media/VideoManager.h"
+#include "framework/net/NetGame.h"
+#include "framework/object/CLocatable.h"
+#include "framework/script/CAgentLuaCall.h"
+#include "framework/script/LuaArguments.h"
 
 #include "engine/core/math/Vector3.h"
 #include "framework/hooks/ReadIniFile.h"
@@ -91,7 +91,7 @@ int playConversation(lua_State* state)
 int triggerConversation(lua_State* state)
 {
     const void* tags[] = {LuaArgType_STRING, &CTextWindow::s_ClassInfo, LuaArgType_STRING,
-                          LuaArgType_STRING, LuaArgType_FLOAT,        LuaArgType_STRING};
+                          LuaArgType_STRING, LuaArgType_FLOAT,          LuaArgType_STRING};
     void* args[6];
     getRequiredArguments(state, "trigger_conversation", 5, 6, tags, args);
     if (std::strcmp(LuaArgText(args[2]), "Sound") == 0)

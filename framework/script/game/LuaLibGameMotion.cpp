@@ -7,10 +7,8 @@
 // that is not optional: a script error, not a silent no-op.
 #include "framework/script/game/LuaLibGameMotion.h"
 
-#include "framework/script/CAgentLuaCall.h"
 #include "framework/media/CCutscene.h"
 #include "framework/media/CCutsceneAttachController.h"
-#include "framework/object/CFloatControl.h"
 #include "framework/motion/CForceAddPosController.h"
 #include "framework/motion/CForceAttachBoneController.h"
 #include "framework/motion/CForceAttachController.h"
@@ -18,18 +16,20 @@
 #include "framework/motion/CForceFaceController.h"
 #include "framework/motion/CForceInterpRotationController.h"
 #include "framework/motion/CForceRotateController.h"
-#include "framework/object/CLocatable.h"
-#include "framework/visual/CMesh.h"
 #include "framework/motion/CMotionControllerArc.h"
 #include "framework/motion/CMotionControllerWait.h"
 #include "framework/motion/CMoveToPosController.h"
 #include "framework/motion/CMoveToPosDampedController.h"
-#include "framework/object/CNamedObject.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/motion/CTrackClosestPointOnLineController.h"
-#include "framework/physics/CTriggerZone.h"
-#include "framework/script/LuaArguments.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/CFloatControl.h"
+#include "framework/object/CLocatable.h"
+#include "framework/object/CNamedObject.h"
+#include "framework/physics/CTriggerZone.h"
+#include "framework/script/CAgentLuaCall.h"
+#include "framework/script/LuaArguments.h"
+#include "framework/visual/CMesh.h"
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
@@ -324,11 +324,10 @@ int trackClosestPointOnLine(lua_State* state)
 }
 
 // The object, destination and one number of the move functions, with an optional completion script.
-CLocatable* moveArguments(lua_State* state, const char* name, Qorv::Vector3& destination, float& value,
-                          void*& function)
+CLocatable* moveArguments(lua_State* state, const char* name, Qorv::Vector3& destination, float& value, void*& function)
 {
-    const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
-                          LuaArgType_FLOAT,         LuaArgType_STRING};
+    const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT,
+                          LuaArgType_FLOAT,         LuaArgType_FLOAT, LuaArgType_STRING};
     void* args[6];
     getRequiredArguments(state, name, 5, 6, tags, args);
     destination = vector(args + 1);
@@ -377,7 +376,7 @@ int moveToPosDamped(lua_State* state)
 // The float control's value is the speed.
 int moveToPosSpeedControl(lua_State* state)
 {
-    const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
+    const void* tags[] = {&CLocatable::s_ClassInfo,    LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           &CFloatControl::s_ClassInfo, LuaArgType_STRING};
     void* args[6];
     getRequiredArguments(state, "move_to_pos_speed_control", 5, 6, tags, args);
@@ -390,7 +389,7 @@ int moveToPosSpeedControl(lua_State* state)
 
 int moveToRotation(lua_State* state)
 {
-    const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
+    const void* tags[] = {&CLocatable::s_ClassInfo, LuaArgType_FLOAT,  LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_FLOAT,
                           LuaArgType_FLOAT,         LuaArgType_FLOAT};
     void* args[10];

@@ -6,12 +6,12 @@
 #include "framework/script/game/LuaLibGameShell.h"
 
 #include "framework/control/CPadSimple.h"
-#include "framework/main/CSaveData.h"
 #include "framework/hud/CTextWindow.h"
+#include "framework/main/CSaveData.h"
 #include "framework/script/LuaArguments.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/core/text/UString.h"
 #include "engine/shell/CToggleButton.h"

@@ -7,17 +7,17 @@
 // leaves off an argument that is not optional.
 #include "framework/script/game/LuaLibGameView.h"
 
-#include "framework/visual/CCameraShake.h"
+#include "framework/script/LuaArguments.h"
 #include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "framework/script/LuaArguments.h"
+#include "framework/visual/CCameraShake.h"
 
 #include "engine/core/math/Vector3.h"
+#include "engine/gfx/device/Color.h"
 #include "engine/gfx/view/CCamera.h"
 #include "engine/gfx/view/CCameraHandoff.h"
 #include "engine/gfx/view/CView.h"
 #include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/device/Color.h"
 #include "engine/gfx/view/FullscreenFade.h"
 #include "engine/gfx/view/ViewManager.h"
 #include "engine/sound/SoundManager.h"

@@ -178,8 +178,7 @@ class Saboteur : public AgentPerceive
 public:
     Saboteur(ProcessManager& manager, AIAgent& agent, AgentBehavior& next)
         : AgentPerceive(250, 1), mManager(manager), mAgent(agent), mNext(next)
-    {
-    }
+    {}
     uint32_t Execute(ProcessParameters&, float) override
     {
         for (int& slot : maData)

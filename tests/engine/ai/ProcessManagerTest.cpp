@@ -1,5 +1,5 @@
-#include "engine/ai/Process.h"
 #include "engine/ai/ProcessManager.h"
+#include "engine/ai/Process.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
 #include "tests/support/ManualClock.h"
@@ -20,8 +20,7 @@ class Recorder : public Process
 public:
     Recorder(uint32_t frequency, std::vector<int>* log = nullptr, int id = 0, double cost = 0.0)
         : Process(250, frequency), mpLog(log), miId(id), mfCost(cost)
-    {
-    }
+    {}
     uint32_t Execute(ProcessParameters& entry, float timeLeft) override
     {
         ranFrames.push_back(muFrame);

@@ -26,7 +26,8 @@ TEST(DampedFloat, StartsAtRestOnZero)
 
 TEST(DampedFloat, FollowsTheAccelerateCruiseDecelerateProfile)
 {
-    struct SCase {
+    struct SCase
+    {
         float mfTime;
         float mfValue;
         float mfRate;
@@ -64,7 +65,7 @@ TEST(DampedFloat, TimesAddingUpToZeroOrLessSnapToTheTarget)
 {
     DampedFloat value;
     value.SetTarget(4.0f);
-    EXPECT_EQ(4.0f, value.GetValue()); // no times set: snaps at once
+    EXPECT_EQ(4.0f, value.GetValue());         // no times set: snaps at once
     value.SetDamping(0.0f, -1.0f, 0.5f, 0.0f); // -1 + 0.5 < 0
     value.SetTarget(-3.0f);
     EXPECT_EQ(-3.0f, value.GetValue());

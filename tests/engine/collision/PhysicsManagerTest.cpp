@@ -66,10 +66,13 @@ TEST_F(PhysicsManagerTest, PollStepsByTheTickOrByWholeGranules)
         float dt;
         float moved; // by a keyframed body at 1 unit per second
     };
-    const Case cases[] = {{0.0f, 0.0333667f, 0.0333667f}, {0.01f, 0.0333667f, 0.03f}, {0.1f, 0.0333667f, 0.0f},
-                          {0.0f, 0.0f, 0.0f},             {0.0f, -1.0f, 0.0f}};
-    CGameRigidBody* body = Make(Qorv::PhysicsKit::Shape::CreateSphere(0.5f), Qorv::PhysicsKit::MotionKind::Keyframed,
-                                Qorv::Vector3());
+    const Case cases[] = {{0.0f, 0.0333667f, 0.0333667f},
+                          {0.01f, 0.0333667f, 0.03f},
+                          {0.1f, 0.0333667f, 0.0f},
+                          {0.0f, 0.0f, 0.0f},
+                          {0.0f, -1.0f, 0.0f}};
+    CGameRigidBody* body =
+        Make(Qorv::PhysicsKit::Shape::CreateSphere(0.5f), Qorv::PhysicsKit::MotionKind::Keyframed, Qorv::Vector3());
     body->SetLinearVelocity(Qorv::Vector3(1, 0, 0));
     for (const Case& c : cases)
     {

@@ -24,7 +24,7 @@ using Qorv::EffectsManager;
 struct SComponent
 {
     Qorv::EffectType type;
-    float lifetime;        // particles' lifetime, or the run of a sprite or geometry component
+    float lifetime;         // particles' lifetime, or the run of a sprite or geometry component
     float lifespan = -1.0f; // emitter; -1 endless
     bool shared = false;
     int archetypeId = -1;
@@ -43,7 +43,8 @@ protected:
         EXPECT_NE(definition, nullptr);
         definition->SetComponentCount(static_cast<unsigned int>(components.size()));
         unsigned int index = 0;
-        for (const SComponent& c : components) {
+        for (const SComponent& c : components)
+        {
             EffectComponent* component = new EffectComponent();
             component->SetEffectType(c.type);
             component->mCommon.mfLifetime = c.lifetime;

@@ -6,11 +6,11 @@
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/anim/Animation.h"
-#include "engine/gfx/texture/Raster.h"
-#include "engine/gfx/texture/RasterManager.h"
+#include "engine/gfx/anim/SplineHandler.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
 #include "engine/gfx/render/RenderWorldHandler.h"
-#include "engine/gfx/anim/SplineHandler.h"
+#include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "tests/support/StreamTestSupport.h"
@@ -50,7 +50,8 @@ T* Find(uint64_t id)
     return AssetManager::Instance()->FindObject(id, &asset, nullptr) ? static_cast<T*>(asset) : nullptr;
 }
 
-struct GraphicsHandlersTest : testing::Test {
+struct GraphicsHandlersTest : testing::Test
+{
     static void SetUpTestSuite()
     {
         Qorv::RenderObjectHandler::Init();
@@ -88,17 +89,21 @@ TEST_F(GraphicsHandlersTest, TextureReferencesResolveToTheNamedTextureOrNull)
     ASSERT_NE(nullptr, property);
     Qorv::Raster* field = nullptr;
     property->SetAddress(&field);
-    for (uint64_t id : {2ull, 3ull}) {
+    for (uint64_t id : {2ull, 3ull})
+    {
         Qorv::Tools::DiscBytes value;
         value.PutU64(id);
         Qorv::MemSerialData data;
         data.Open(value.Bytes().data(), 8, nullptr);
         field = reinterpret_cast<Qorv::Raster*>(&field); // anything but null
         ASSERT_TRUE(property->Read(nullptr, &data));
-        if (id == 2) {
+        if (id == 2)
+        {
             ASSERT_NE(nullptr, field);
             EXPECT_STREQ("rock", field->GetName());
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(nullptr, field);
         }
     }

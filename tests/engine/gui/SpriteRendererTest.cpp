@@ -1,7 +1,7 @@
+#include "engine/gui/SpriteRenderer.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
-#include "engine/gui/SpriteRenderer.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"
 

@@ -10,8 +10,8 @@ namespace PI = Qorv::PlatformInput;
 
 namespace {
 
-class ConsoleControlsTest : public InputFixture {
-};
+class ConsoleControlsTest : public InputFixture
+{};
 
 std::vector<std::pair<int, bool>>& Calls()
 {
@@ -42,11 +42,12 @@ TEST_F(ConsoleControlsTest, RemoteWithStickUnitConvertsEveryInputWithItsScale)
 
     const ConsoleController& remote = Physical(0);
     EXPECT_EQ(remote.Status(), kStatusFresh);
-    const struct {
+    const struct
+    {
         int input;
         int expected;
-    } cases[] = {{6, 127}, {7, 0}, {9, 127}, {11, 6144}, {12, -32768}, {16, 1024},
-                 {17, 6433}, {18, 0}, {19, 127}, {20, 63}, {21, -127}, {24, 2048}};
+    } cases[] = {{6, 127},   {7, 0},  {9, 127},  {11, 6144}, {12, -32768}, {16, 1024},
+                 {17, 6433}, {18, 0}, {19, 127}, {20, 63},   {21, -127},   {24, 2048}};
     for (const auto& c : cases)
         EXPECT_EQ(remote.Input(c.input), c.expected) << "input " << c.input;
     EXPECT_FLOAT_EQ(remote.AnalogValue(11), 1.5f);
@@ -95,7 +96,8 @@ TEST_F(ConsoleControlsTest, PointerMeanIsClampedToTheScreen)
 
 TEST_F(ConsoleControlsTest, RemoteErrorCodesMapToStatusesAndHoldOrClearTheInputs)
 {
-    const struct {
+    const struct
+    {
         int32_t error;
         int status;
         bool held;
@@ -136,15 +138,15 @@ TEST_F(ConsoleControlsTest, UnpluggedRemoteReadsZeroWithStatusDisconnected)
 
 TEST_F(ConsoleControlsTest, PadSticksReachFullScaleAtTheirCirclesAndNeverBeyond)
 {
-    const struct {
+    const struct
+    {
         int8_t x, y, cx, cy;
         int16_t inX, inY, inCX, inCY;
     } cases[] = {
-        {56, 0, 44, 0, 127, 0, 127, 0},
-        {127, 0, -128, 0, 127, 0, -127, 0},         // beyond the circle
-        {0, 56, 0, -44, 0, -127, 0, 127},           // up is negative
-        {28, 0, 22, 0, 63, 0, 63, 0},               // truncated
-        {100, 100, 100, 100, 88, -88, 89, -89},     // clamped onto the circle
+        {56, 0, 44, 0, 127, 0, 127, 0},         {127, 0, -128, 0, 127, 0, -127, 0}, // beyond the circle
+        {0, 56, 0, -44, 0, -127, 0, 127},                                           // up is negative
+        {28, 0, 22, 0, 63, 0, 63, 0},                                               // truncated
+        {100, 100, 100, 100, 88, -88, 89, -89},                                     // clamped onto the circle
     };
     PI::SPadStatus& live = ConnectPad(0);
     for (const auto& c : cases)

@@ -12,7 +12,8 @@ namespace {
 // Remote inputs used below.
 constexpr uint32_t kA = 6, kB = 7, kAccelX = 11, kAccelY = 12, kStickX = 20, kC = 18;
 
-class ControllerTest : public InputFixture {
+class ControllerTest : public InputFixture
+{
 protected:
     // Binds a controller to a physical index with a table in slot 0.
     void Bind(Controller& controller, const ButtonTranslation* table, int source)
@@ -36,7 +37,8 @@ protected:
 TEST_F(ControllerTest, LargestMagnitudeWinsAndTheEarlierRecordKeepsATie)
 {
     const ButtonTranslation table[] = {{kAccelX, 0, 3}, {kAccelY, 0, 3}, {0, 0, 0}};
-    const struct {
+    const struct
+    {
         float first, second;
         int expected;
     } cases[] = {{0.5f, -0.8f, -101}, {0.5f, -0.5f, 63}, {-0.5f, 0.5f, -63}, {0.0f, 0.25f, 31}};
@@ -55,14 +57,21 @@ TEST_F(ControllerTest, LargestMagnitudeWinsAndTheEarlierRecordKeepsATie)
 TEST_F(ControllerTest, TypesTurnInputsIntoValues)
 {
     const ButtonTranslation table[] = {
-        {kStickX, 0, 2},  {kStickX, 1, 4}, {kStickX, 2, 6}, {kStickX, 3, 7}, {kA, 4, 1},
-        {kA, 5, 11},      {(1u << kA) | (1u << kB), 6, 8},  {(1u << kA) | (1u << kB), 7, 9},
+        {kStickX, 0, 2},
+        {kStickX, 1, 4},
+        {kStickX, 2, 6},
+        {kStickX, 3, 7},
+        {kA, 4, 1},
+        {kA, 5, 11},
+        {(1u << kA) | (1u << kB), 6, 8},
+        {(1u << kA) | (1u << kB), 7, 9},
         {0, 0, 0},
     };
     PI::SRemoteSample& live = ConnectRemote(0);
     Controller controller;
     Bind(controller, table, 0);
-    const struct {
+    const struct
+    {
         float stick;
         uint32_t buttons;
         int values[8];
@@ -84,7 +93,8 @@ TEST_F(ControllerTest, TypesTurnInputsIntoValues)
 TEST_F(ControllerTest, ExactlyTypeNeedsTheMaskedButtonsAndNothingElse)
 {
     const ButtonTranslation table[] = {{(1u << kA) | (1u << kB), 0, 10}, {0, 0, 0}};
-    const struct {
+    const struct
+    {
         uint32_t buttons;
         int expected;
     } cases[] = {

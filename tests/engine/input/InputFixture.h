@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-class InputFixture : public ::testing::Test {
+class InputFixture : public ::testing::Test
+{
 protected:
     static double& Clock()
     {

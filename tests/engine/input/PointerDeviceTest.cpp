@@ -9,7 +9,8 @@ namespace PI = Qorv::PlatformInput;
 
 namespace {
 
-class PointerDeviceTest : public InputFixture {
+class PointerDeviceTest : public InputFixture
+{
 protected:
     // An enabled pointer on remote 0 whose raw point is at (x, 0).
     PointerDevice* EnabledAt(float x)
@@ -79,15 +80,14 @@ TEST_F(PointerDeviceTest, PadsCannotPoint)
 
 TEST_F(PointerDeviceTest, PositionMapsTheScreenRectangle)
 {
-    const struct {
+    const struct
+    {
         int left, top, width, height;
         float x, y;
         int px, py;
     } cases[] = {
-        {0, 0, 0, 0, 0.0f, 0.0f, 0, 0},
-        {0, 0, 640, 480, 0.0f, 0.0f, 320, 240},
-        {0, 0, 640, 480, -1.0f, -1.0f, 0, 0},
-        {0, 0, 640, 480, 1.0f, 1.0f, 640, 480},
+        {0, 0, 0, 0, 0.0f, 0.0f, 0, 0},         {0, 0, 640, 480, 0.0f, 0.0f, 320, 240},
+        {0, 0, 640, 480, -1.0f, -1.0f, 0, 0},   {0, 0, 640, 480, 1.0f, 1.0f, 640, 480},
         {10, 20, 100, 50, 0.5f, -0.5f, 85, 33},
     };
     for (const auto& c : cases)

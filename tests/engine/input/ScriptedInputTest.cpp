@@ -11,7 +11,8 @@ namespace PI = Qorv::PlatformInput;
 
 namespace {
 
-class ScriptedInputTest : public InputFixture {
+class ScriptedInputTest : public InputFixture
+{
 protected:
     // Loads a script and restarts the input system on it: the poll of Init is
     // frame 0.
@@ -98,7 +99,8 @@ TEST_F(ScriptedInputTest, ScriptFileIsLoadedAndNamed)
 
 TEST_F(ScriptedInputTest, MalformedScriptsAreRefusedWithTheLine)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         const char* message;
     } cases[] = {

@@ -13,7 +13,8 @@ namespace PI = Qorv::PlatformInput;
 
 namespace {
 
-struct SSwitch {
+struct SSwitch
+{
     int miChannel;
     bool mbOn;
     double mdTime;
@@ -25,7 +26,8 @@ std::vector<SSwitch>& Switches()
     return sSwitches;
 }
 
-class VibrationTest : public InputFixture {
+class VibrationTest : public InputFixture
+{
 protected:
     static void Record(int channel, bool on) { Switches().push_back({channel, on, Clock()}); }
 
@@ -89,7 +91,8 @@ TEST_F(VibrationTest, OneShotFollowsItsEnvelopeAndEndsAfterItsLength)
     ASSERT_EQ(device->GetStatus(), VibrationDevice::kVibrating);
     EXPECT_FLOAT_EQ(device->GetStrength(), 0.0f);
 
-    const struct {
+    const struct
+    {
         double time;
         float strength;
     } timeline[] = {{0.0625, 0.5f}, {0.125, 1.0f}, {0.1875, 0.75f}, {0.25, 0.5f},
@@ -183,7 +186,8 @@ TEST_F(VibrationTest, NegativeSustainTimeHoldsUntilTheShortenedLengthHasPassed)
 
 TEST_F(VibrationTest, StrengthsBecomeOnAndOffTimes)
 {
-    const struct {
+    const struct
+    {
         float strength;
         float on, off;
     } cases[] = {{0.5f, 0.025f, 0.025f}, {0.1f, 0.01f, 0.09f}, {0.95f, 0.19f, 0.01f},
@@ -202,7 +206,8 @@ TEST_F(VibrationTest, StrengthsBecomeOnAndOffTimes)
 TEST_F(VibrationTest, MotorPatternsFollowTheStrength)
 {
     ConsoleController* remote = console_controls_request(0);
-    const struct {
+    const struct
+    {
         float strength;
         int milliseconds;
         std::vector<std::pair<int, bool>> switches;

@@ -1,8 +1,8 @@
+#include "engine/core/system/TimeSync.h"
 #include "engine/net/CClient.h"
 #include "engine/net/CNetLayer.h"
 #include "engine/net/CNetSession.h"
 #include "engine/net/CPacket.h"
-#include "engine/core/system/TimeSync.h"
 #include "tests/support/NetTestMachine.h"
 
 #include <gtest/gtest.h>
@@ -178,15 +178,14 @@ namespace {
 struct HostilePacket
 {
     const char* what;
-    unsigned target;   // machine receiving it
-    uint16_t source;   // who the transport says sent it
+    unsigned target; // machine receiving it
+    uint16_t source; // who the transport says sent it
     std::vector<uint8_t> bytes;
     bool peerKeepsPlaying; // the real peer's sequence is untouched
 };
 
-std::vector<uint8_t> datagram(uint8_t type, uint16_t destination, uint16_t sender, uint8_t delivery,
-                              uint16_t sequence, uint16_t declaredSize, uint32_t actualSize, uint8_t code = 0,
-                              uint8_t argument = 0)
+std::vector<uint8_t> datagram(uint8_t type, uint16_t destination, uint16_t sender, uint8_t delivery, uint16_t sequence,
+                              uint16_t declaredSize, uint32_t actualSize, uint8_t code = 0, uint8_t argument = 0)
 {
     std::vector<uint8_t> b(actualSize, 0);
     auto put16 = [&](size_t at, uint16_t v) {
@@ -235,12 +234,10 @@ TEST(NetSession, MalformedAndHostilePacketsAreDroppedWithoutEffect)
         {"pause from a player without a link", 0, 3, datagram(control, 0, 3, 1, 0, 18, 18, 9), true},
         {"hello from a player without a link, reliable", 0, 3, datagram(control, 0, 3, 1, 0, 18, 18, 2), true},
         {"hello to a machine that is not the host", 1, 2, datagram(control, 1, 2, 0, 0xFFFF, 18, 18, 2), true},
-        {"enumeration from a player who is not the host", 0, 1, datagram(control, 0, 1, 0, 0xFFFF, 18, 18, 3, 3),
-         true},
+        {"enumeration from a player who is not the host", 0, 1, datagram(control, 0, 1, 0, 0xFFFF, 18, 18, 3, 3), true},
         {"enumeration of player 200", 1, 0, datagram(control, 1, 0, 1, 2, 18, 18, 3, 200), false},
         {"control packet without its code", 0, 1, datagram(control, 0, 1, 1, 0, 16, 16), false},
-        {"turn complete far outside the buffered turns", 0, 1, datagram(control, 0, 1, 1, 0, 18, 18, 8, 100),
-         false},
+        {"turn complete far outside the buffered turns", 0, 1, datagram(control, 0, 1, 1, 0, 18, 18, 8, 100), false},
     };
     for (const HostilePacket& c : cases)
     {

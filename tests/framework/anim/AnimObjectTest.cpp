@@ -11,8 +11,8 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
-#include "framework/visual/CDynamicShadow.h"
 #include "framework/main/Game.h"
+#include "framework/visual/CDynamicShadow.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +206,8 @@ TEST_F(AnimTest, QueuedStatesPlayEachAfterTheEndOfThePrevious)
     machine->QueueRequestAnimState(1, 0.0f);
     machine->QueueRequestAnimState(2, 0.0f);
     const int expected[] = {0, 0, 0, 1, 1, 2, 2, 2, 2};
-    for (int step : expected) {
+    for (int step : expected)
+    {
         EXPECT_EQ(machine->GetCurAnim(), step);
         machine->Update(0.5f);
     }

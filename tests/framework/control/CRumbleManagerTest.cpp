@@ -7,7 +7,8 @@ TEST(CRumbleManagerTest, EnvelopeRampsHoldsAndFrees)
     CRumbleManager rumble;
     const int slot = rumble.AddModifier(eRumblePriorityMedium, 0.5f, 1.0f, 0.5f, 2.0f);
     ASSERT_EQ(slot, 0);
-    const struct {
+    const struct
+    {
         float dt;
         float value;
     } steps[] = {{0.25f, 0.5f}, {0.25f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.25f, 0.5f}, {0.25f, 0.0f}};

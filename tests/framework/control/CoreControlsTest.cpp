@@ -3,8 +3,8 @@
 #include "engine/input/ControlConfiguration.h"
 #include "engine/input/Controller.h"
 #include "framework/control/CPadSimple.h"
-#include "framework/update/CUpdateManager.h"
 #include "framework/control/CoreControls.h"
+#include "framework/update/CUpdateManager.h"
 
 using namespace Qorv;
 using namespace Qorv::Controls;
@@ -12,7 +12,8 @@ namespace PI = Qorv::PlatformInput;
 
 namespace {
 
-class CoreControlsTest : public InputFixture {
+class CoreControlsTest : public InputFixture
+{
 protected:
     void SetUp() override
     {
@@ -25,11 +26,12 @@ protected:
 
 TEST_F(CoreControlsTest, RemoteMapReadsButtonsAndTheStick)
 {
-    const struct {
+    const struct
+    {
         uint32_t button;
         int virtualButton;
-    } cases[] = {{PI::kRemoteA, 0}, {PI::kRemoteB, 1},     {PI::kRemote1, 2},    {PI::kRemote2, 3},
-                 {PI::kUnitC, 4},   {PI::kUnitZ, 5},       {PI::kRemoteLeft, 8}, {PI::kRemoteRight, 9},
+    } cases[] = {{PI::kRemoteA, 0},   {PI::kRemoteB, 1},     {PI::kRemote1, 2},      {PI::kRemote2, 3},
+                 {PI::kUnitC, 4},     {PI::kUnitZ, 5},       {PI::kRemoteLeft, 8},   {PI::kRemoteRight, 9},
                  {PI::kRemoteUp, 10}, {PI::kRemoteDown, 11}, {PI::kRemoteMinus, 12}, {PI::kRemotePlus, 13}};
     PI::SRemoteSample& live = ConnectRemote(0);
     Controller controller;
@@ -57,8 +59,8 @@ TEST_F(CoreControlsTest, DebugConfigurationReadsExactlyLikeThePadConfiguration)
     pad.SetConsoleController(4);
     debug.SetConfiguration(2);
     debug.SetConsoleController(4);
-    const uint32_t buttons[] = {PI::kPadA, PI::kPadX, PI::kPadB, PI::kPadY, PI::kPadL, PI::kPadR, PI::kPadZ,
-                                PI::kPadStart, PI::kPadUp};
+    const uint32_t buttons[] = {PI::kPadA, PI::kPadX, PI::kPadB,     PI::kPadY, PI::kPadL,
+                                PI::kPadR, PI::kPadZ, PI::kPadStart, PI::kPadUp};
     for (uint32_t button : buttons)
     {
         live.muButtons = uint16_t(button);

@@ -1,6 +1,6 @@
+#include "framework/control/PointerManager.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteRenderer.h"
-#include "framework/control/PointerManager.h"
 
 #include <gtest/gtest.h>
 

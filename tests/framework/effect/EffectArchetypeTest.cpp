@@ -2,8 +2,8 @@
 // registration, the particle archetype's definition, the validation of its
 // emitter, the staging record that carries omitted values over, and effects
 // made from a loaded archetype.
-#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/core/property/PropertyFixture.h"
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/InitStructRegistry.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectsManager.h"
@@ -28,6 +27,7 @@
 #include "framework/effect/CSimpleEffectArchetype.h"
 #include "framework/effect/CSimpleParticleArchetype.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 #include "tools/lib/StreamWriter.h"
 
 namespace QorvTest {
@@ -57,7 +57,8 @@ protected:
             {"CEffectArchetype", CEffectArchetype::InitPropertyList},
             {"CSimpleEffectArchetype", CSimpleEffectArchetype::InitPropertyList},
             {"CSimpleParticleArchetype", CSimpleParticleArchetype::InitPropertyList}};
-        for (const auto& [name, init] : lists) {
+        for (const auto& [name, init] : lists)
+        {
             Qorv::PropertyList* list = PropertyObjectFactory::FindPropertyList(name);
             ASSERT_NE(list, nullptr) << name;
             list->Clear();
@@ -79,7 +80,10 @@ protected:
         Qorv::UidRegistry::Shutdown();
     }
     template <class T>
-    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
+    static T* Read(const SObjectRecord& record)
+    {
+        return QorvTest::ReadObjectRecordAs<T>(record);
+    }
     // A particle archetype record with a valid emitter and the given extra properties.
     SObjectRecord Particle(uint64_t id, const char* name, PropertyListBuilder particle,
                            PropertyListBuilder common = PropertyListBuilder())
@@ -192,16 +196,17 @@ TEST_F(EffectArchetypeTest, AnInvalidEmitterOrAMissingRasterDropsTheArchetype)
         {10.0f, 0.0f, 2.0f, 2.0f, false},   {10.0f, 0.0f, 2.0f, 1.5f, true},  {10.0f, 0.0f, 2.0f, -0.5f, false},
     };
     uint64_t id = 0x700000010ull;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::string name = "Case" + std::to_string(id);
         const unsigned int before = mpManager->GetActiveCount();
-        auto* archetype = Read<CSimpleParticleArchetype>(Particle(id++, name.c_str(),
-                                                                  PropertyListBuilder()
-                                                                      .Float("Emission Rate", c.rate)
-                                                                      .Float("Emission Rate Range", c.rateRange)
-                                                                      .Float("Emitter Lifespan", c.lifespan)
-                                                                      .Float("Emitter Lifespan Range",
-                                                                             c.lifespanRange)));
+        auto* archetype =
+            Read<CSimpleParticleArchetype>(Particle(id++, name.c_str(),
+                                                    PropertyListBuilder()
+                                                        .Float("Emission Rate", c.rate)
+                                                        .Float("Emission Rate Range", c.rateRange)
+                                                        .Float("Emitter Lifespan", c.lifespan)
+                                                        .Float("Emitter Lifespan Range", c.lifespanRange)));
         EXPECT_EQ(archetype != nullptr, c.kept) << "rate " << c.rate << " range " << c.rateRange << " lifespan "
                                                 << c.lifespan << " range " << c.lifespanRange;
         EXPECT_EQ(mpManager->GetEffectID(name.c_str()) != -1, c.kept) << "a dropped archetype frees its definition";
@@ -242,12 +247,14 @@ TEST_F(EffectArchetypeTest, FacingModesMapToTheParticleFacing)
         int expected;
     } cases[] = {{0, true, 0}, {0, false, 2}, {1, false, 0}, {2, true, 1}, {3, false, 2}, {7, false, 0}};
     uint64_t id = 0x700000200ull;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::string name = "Facing" + std::to_string(id);
-        auto* archetype = Read<CSimpleParticleArchetype>(Particle(
-            id++, name.c_str(),
-            PropertyListBuilder().Float("Emission Rate", 1.0f).Enum("Facing Mode", c.mode).Bool("Camera Facing",
-                                                                                                 c.cameraFacing)));
+        auto* archetype = Read<CSimpleParticleArchetype>(Particle(id++, name.c_str(),
+                                                                  PropertyListBuilder()
+                                                                      .Float("Emission Rate", 1.0f)
+                                                                      .Enum("Facing Mode", c.mode)
+                                                                      .Bool("Camera Facing", c.cameraFacing)));
         ASSERT_NE(archetype, nullptr);
         EXPECT_EQ(Component(archetype)->mParticle.muFacingMode, c.expected) << "mode " << c.mode;
     }

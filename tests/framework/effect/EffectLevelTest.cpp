@@ -1,8 +1,8 @@
 // Effects across a level change: the flush destroys the fire-and-forget
 // effects that outlived their level, after the level's archetypes are gone.
 #include "tests/framework/effect/EffectTestSupport.h"
-#include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/level/LevelTestSupport.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,7 @@ protected:
         };
         mLoader.mLevels["Two.stream"];
     }
-    void TearDown() override
-    {
-        QorvTest::UnloadLevel();
-    }
+    void TearDown() override { QorvTest::UnloadLevel(); }
     void Load(const char* stream)
     {
         Game::RequestLoadLevel(stream, nullptr, false);
@@ -50,7 +47,8 @@ TEST_F(EffectLevelTest, TheFlushDestroysFireAndForgetEffectsRunningOrNot)
 {
     Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance();
     ASSERT_NE(effects, nullptr) << "start-up makes the effects service";
-    for (bool running : {true, false}) {
+    for (bool running : {true, false})
+    {
         Load("One.stream");
         ASSERT_NE(mpArchetype, nullptr);
         const unsigned int before = CEffect::GetEffectCount();

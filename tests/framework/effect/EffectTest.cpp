@@ -6,8 +6,6 @@
 
 #include <vector>
 
-#include "tests/framework/effect/EffectTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/effects/EffectComponent.h"
@@ -15,11 +13,13 @@
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/ParticleManager.h"
-#include "engine/gfx/view/Camera.h"
 #include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/effect/CEffect.h"
-#include "framework/visual/CRenderWorld.h"
 #include "framework/sound/CSoundArchetype.h"
+#include "framework/visual/CRenderWorld.h"
+#include "tests/framework/effect/EffectTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
 
 namespace QorvTest {
 
@@ -62,10 +62,7 @@ protected:
     {
         return mpManager->mEffectMap.GetEffectInstance(effect->GetInstanceId());
     }
-    bool Emitting(const CEffect* effect) const
-    {
-        return Instance(effect)->GetParticleSystem(0).mpSystem->IsEmitting();
-    }
+    bool Emitting(const CEffect* effect) const { return Instance(effect)->GetParticleSystem(0).mpSystem->IsEmitting(); }
     // One rendered frame of view 0 (the pre-render update ends instances).
     void Frame(float dt = 0.25f)
     {
@@ -167,7 +164,8 @@ TEST_F(EffectTest, RenderingPassesTheFadedAlphaAndAZeroAlphaHidesTheEffectInThat
         {-1.0f, 200, 0, 200}, {0.5f, 255, 0, 127}, {0.25f, 100, 1, 63},
         {1.0f, 255, 1, 255},  {1.0f, 0, 0, 0},     {1.0f, 0, 1, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         effect->SetAlpha(c.alpha);
         effect->GetFadeStates()[c.view].mfCurrent = c.fade;
         mpManager->SetEffectVisible(id, c.view, true);
@@ -264,15 +262,19 @@ TEST_F(EffectTest, TheArchetypeSharesItsFirstComponentOnRequestAndRefusesAFireAn
         bool instanciable;
         void* sound;
         uint32_t result;
-    } cases[] = {{true, nullptr, 0u}, {false, &looping, 0u}, {true, &once, static_cast<uint32_t>(-1)},
+    } cases[] = {{true, nullptr, 0u},
+                 {false, &looping, 0u},
+                 {true, &once, static_cast<uint32_t>(-1)},
                  {false, mpBrief, 0u}}; // an object of another class is no sound
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         TestEffectArchetype archetype("Linked", 1.0f);
         archetype.mbIsInstanciable = c.instanciable;
         archetype.mpEmitterSound = static_cast<CSoundArchetype*>(c.sound); // the linker stores any object
         EXPECT_EQ(archetype.Link(), c.result) << "instanciable " << c.instanciable;
         EXPECT_EQ(archetype.GetEffectDefinition()->GetComponent(0)->mCommon.mbSharedSystem, c.instanciable ? 1 : 0);
-        if (c.sound == mpBrief) {
+        if (c.sound == mpBrief)
+        {
             EXPECT_EQ(archetype.mpEmitterSound, nullptr);
         }
     }

@@ -1,9 +1,9 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
+#include "framework/event/CTriggerDesc.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/event/CTriggerDesc.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,14 @@ void locatableTrigger(Qorv::Event& event, void* target)
 }
 
 void otherHandler(Qorv::Event&, void*)
-{
-}
+{}
 
 // Static like the program's own descriptions: the table keeps pointers to them.
 CTriggerDesc sMoveTrigger("TestMoveToOne", &locatableTrigger, &CLocatable::s_ClassInfo);
 CTriggerDesc sDuplicate("TestMoveToOne", &otherHandler, &CLocatable::s_ClassInfo);
 
 class TriggerDescTest : public QorvTest::ObjectModelTest
-{
-};
+{};
 
 TEST_F(TriggerDescTest, FirstDescriptionOfANameKeepsItAndBucketsAreTheLowFiveBitsOfTheNameHash)
 {

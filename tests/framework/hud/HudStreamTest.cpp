@@ -56,7 +56,10 @@ protected:
         QorvTest::StopObjectRecords();
     }
     template <class T>
-    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
+    static T* Read(const SObjectRecord& record)
+    {
+        return QorvTest::ReadObjectRecordAs<T>(record);
+    }
     static void LinkAndInit() { QorvTest::LinkAndInitPlacedObjects(); }
     static PropertyListBuilder Enabled() { return PropertyListBuilder().Bool("Start Enabled", 1); }
 };
@@ -64,14 +67,17 @@ protected:
 TEST_F(HudStreamTest, EachClassListsItsEditorLabelsWithTheirTypesInOrder)
 {
     std::vector<Label> multiSwitch = {{"Number of States", kInt}};
-    const char* ordinals[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th",
+    const char* ordinals[] = {"1st", "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",
                               "9th", "10th", "11th", "12th", "13th", "14th", "15th", "16th"};
     for (const char* ordinal : ordinals)
         multiSwitch.emplace_back(std::string("Sprite Index ") + ordinal + " State", kInt);
     multiSwitch.emplace_back("Starting State", kInt);
     const std::vector<std::pair<Qorv::PropertyList*, std::vector<Label>>> cases = {
         {&CHudElement::sPropertyList,
-         {{"X Position", kFloat}, {"Y Position", kFloat}, {"X Alignment", kEnum}, {"Y Alignment", kEnum},
+         {{"X Position", kFloat},
+          {"Y Position", kFloat},
+          {"X Alignment", kEnum},
+          {"Y Alignment", kEnum},
           {"HUD Layer", kEnum}}},
         {&CHudFlashingParams::sPropertyList,
          {{"Flashing Duration", kFloat}, {"Period", kFloat}, {"Flash Color 0", kColor}, {"Flash Color 1", kColor}}},

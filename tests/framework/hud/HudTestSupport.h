@@ -55,8 +55,8 @@ protected:
     // An initialised, enabled element on a layer with its alignments.
     CHudElement* Element(const char* name, unsigned layer = 0, unsigned xAlignment = 0, unsigned yAlignment = 2);
 
-    void Frame(float dt);  // per-frame pass, deferred lists, HUD update
-    void Tick(float dt);   // pre-collision pass, deferred lists
+    void Frame(float dt); // per-frame pass, deferred lists, HUD update
+    void Tick(float dt);  // pre-collision pass, deferred lists
 
     Qorv::SpriteBank mBank;
     Qorv::SpriteDefinition maDefinitions[kDefinitions] = {};

@@ -4,9 +4,9 @@
 
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/HudElement.h"
+#include "framework/event/CTriggerDesc.h"
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudText.h"
-#include "framework/event/CTriggerDesc.h"
 
 #include <string>
 
@@ -102,8 +102,11 @@ TEST_F(HudTextTest, InitDataIsInheritedByTheNextRecordAndScaledOnce)
 {
     SetTexts({{"HUD_A", "Alpha"}});
     RenderSys::SetLogicalPixelScale(2.0f, 3.0f);
-    CHudText* first = Placed({{"X Position", "10"}, {"Y Position", "5"}, {"Text Height", "8"},
-                              {"Text Tag", "HUD_A"}, {"Layer (Default = 6)", "6"}});
+    CHudText* first = Placed({{"X Position", "10"},
+                              {"Y Position", "5"},
+                              {"Text Height", "8"},
+                              {"Text Tag", "HUD_A"},
+                              {"Layer (Default = 6)", "6"}});
     CHudText* second = Placed({{"Y Position", "1"}});
     EXPECT_EQ(20.0f, first->GetHomeX());
     EXPECT_EQ(15.0f, first->GetHomeY());

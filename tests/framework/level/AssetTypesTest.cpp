@@ -1,13 +1,13 @@
-#include "tests/framework/object/ObjectTestSupport.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/io/MemSerialData.h"
 #include "engine/core/asset/StreamHandler.h"
+#include "engine/core/io/MemSerialData.h"
 #include "engine/gfx/texture/RasterManager.h"
-#include "framework/media/CCutsceneData.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
+#include "framework/media/CCutsceneData.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
@@ -41,7 +41,8 @@ bool ReadChunk(const StreamWriter& writer)
 }
 
 // Streams that place objects leave them to the object model's purge, before their assets go.
-struct AssetTypesTest : QorvTest::ObjectModelTest {
+struct AssetTypesTest : QorvTest::ObjectModelTest
+{
     void SetUp() override
     {
         ObjectModelTest::SetUp();
@@ -71,8 +72,8 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, {4}));
     writer.AddAsset(id++, "SPLINE", Payloads::Blob({}));
     writer.AddAsset(id++, "TEXTUREREF", Payloads::TextureRef("t"));
-    for (const char* type : {"COLLISIONMESH", "COLLISIONMATERIALS", "SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA",
-                             "SOUNDBANK"})
+    for (const char* type :
+         {"COLLISIONMESH", "COLLISIONMATERIALS", "SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA", "SOUNDBANK"})
         writer.AddAsset(id++, type, Payloads::Blob({5, 6, 7}));
     writer.AddAsset(id++, "CUTSCENEDATA",
                     Payloads::CutsceneData("Intro", 2, {"Boom", "Fade"}, {{0, 3, 0.5f}, {1, 4, 2.0f}}));

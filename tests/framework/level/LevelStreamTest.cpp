@@ -3,10 +3,10 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "framework/main/CGameModeNull.h"
-#include "framework/object/CGameObject.h"
-#include "framework/script/CLuaScript.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
+#include "framework/object/CGameObject.h"
+#include "framework/script/CLuaScript.h"
 #include "framework/script/Lua.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
@@ -71,10 +71,7 @@ protected:
         QorvTest::ResetGameState();
         Game::ClearFallbackLevel();
     }
-    void TearDown() override
-    {
-        QorvTest::UnloadLevel();
-    }
+    void TearDown() override { QorvTest::UnloadLevel(); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         mDisc.Write(name, bytes);

@@ -1,8 +1,8 @@
 #include "tests/framework/level/LevelTestSupport.h"
 
-#include "tests/framework/main/GameTestSupport.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 namespace QorvTest {
 

@@ -1,24 +1,24 @@
 #pragma once
 // Placed objects built from stream records written with the data tools, read
 // and brought up the way a level load does.
-#include "tests/engine/core/property/PropertyFixture.h"
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/InitStructRegistry.h"
-#include "engine/core/property/types/InstanceProperty.h"
-#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/property/InitStructRegistry.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/types/StringProperty.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CGameObject.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // stream records: their property lists, the fields the records fill, shared
 // scratch values kept per object, references resolved at link, and trigger
 // zones sized by their placement.
-#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 
 #include "engine/collision/CGameRigidBody.h"
@@ -11,25 +11,25 @@
 #include "engine/collision/ISect.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/math/Matrix4.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/asset/UidRegistry.h"
+#include "framework/control/CPadSimple.h"
+#include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CBasePickupArchetype.h"
 #include "framework/physics/CDecoration.h"
 #include "framework/physics/CDecorationArchetype.h"
-#include "framework/visual/CMesh.h"
 #include "framework/physics/CPhysicsBody.h"
-#include "engine/core/math/Matrix4.h"
-#include "framework/object/CObjectRegistry.h"
-#include "framework/control/CPadSimple.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CPickupManager.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/physics/CTriggerZoneArchetype.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMesh.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "tools/lib/AssetPayloads.h"
@@ -71,7 +71,10 @@ protected:
         QorvTest::StopObjectRecords();
     }
     template <class T>
-    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
+    static T* Read(const SObjectRecord& record)
+    {
+        return QorvTest::ReadObjectRecordAs<T>(record);
+    }
     static void LinkAndInit() { QorvTest::LinkAndInitPlacedObjects(); }
 };
 
@@ -203,10 +206,8 @@ TEST_F(PlaceableClassLoadingTest, PlacedZonesTakeTheirPlacementScaleAsDimensions
 TEST_F(PlaceableClassLoadingTest, ZoneArchetypeFieldsLandAndPassToTheZonesItMakes)
 {
     SObjectRecord record{0x600000020ull, "CTriggerZoneArchetype", "Sensor", {}};
-    record.List("CTriggerZoneArchetype", PropertyListBuilder()
-                                             .Enum("Shape", 1)
-                                             .Vector("Dimensions", 3.0f, 0.0f, 0.0f)
-                                             .Enum("Motion Type", 1));
+    record.List("CTriggerZoneArchetype",
+                PropertyListBuilder().Enum("Shape", 1).Vector("Dimensions", 3.0f, 0.0f, 0.0f).Enum("Motion Type", 1));
     auto* archetype = Read<CTriggerZoneArchetype>(record);
     ASSERT_NE(archetype, nullptr);
     EXPECT_EQ(archetype->meShape, kTriggerZoneSphere);
@@ -237,9 +238,8 @@ TEST_F(PlaceableClassLoadingTest, DecorationAndPickupReferencesResolveAtLinkAndT
                                                 .Instance("Pickup Effect", 0x6000000ffull));
     records.push_back(pickupType);
     SObjectRecord decorationType{0x600000034ull, "CDecorationArchetype", "Rock Type", {}};
-    decorationType.List("CDecorationArchetype", PropertyListBuilder()
-                                                    .Instance("Visual Archetype", 0x600000032ull)
-                                                    .Bool("Always Fixed", 1));
+    decorationType.List("CDecorationArchetype",
+                        PropertyListBuilder().Instance("Visual Archetype", 0x600000032ull).Bool("Always Fixed", 1));
     records.push_back(decorationType);
     SObjectRecord decoration{0x600000035ull, "CDecoration", "Rock", {}};
     decoration.List("CDecoration", PropertyListBuilder().Instance("Decoration Archetype Ref", 0x600000034ull));

@@ -1,9 +1,9 @@
-#include "engine/core/system/MessageDialog.h"
-#include "engine/core/io/SaveDataManager.h"
 #include "framework/main/CSaveData.h"
+#include "engine/core/io/SaveDataManager.h"
+#include "engine/core/system/MessageDialog.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
-#include "framework/hooks/GameSpecific.h"
 #include "platform/HostStorage.h"
 #include "tests/support/StorageScratch.h"
 
@@ -33,7 +33,8 @@ std::string makeRecord(const char* stream)
     return record;
 }
 
-class CRecordingSaveData : public CSaveData {
+class CRecordingSaveData : public CSaveData
+{
 public:
     void OnAutosaveStart() override { mCalls.push_back("AutosaveStart"); }
     void OnAutosaveComplete() override { mCalls.push_back("AutosaveComplete"); }
@@ -75,8 +76,8 @@ public:
     unsigned int GetMaxSlotNumber() override { return 4; }
     void OnSaveFinished(unsigned int slot, bool succeeded) override
     {
-        mCalls.push_back("SaveFinished(" + std::to_string(static_cast<int>(slot)) + "," +
-                         std::to_string(succeeded) + ")");
+        mCalls.push_back("SaveFinished(" + std::to_string(static_cast<int>(slot)) + "," + std::to_string(succeeded) +
+                         ")");
         if (mOnSaveFinished)
             mOnSaveFinished(slot);
     }
@@ -96,7 +97,8 @@ const char16_t* testText(const char* tag)
     return nullptr;
 }
 
-class SaveFlows : public testing::Test {
+class SaveFlows : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -155,7 +157,8 @@ using Calls = std::vector<std::string>;
 
 TEST_F(SaveFlows, AutosaveThatCannotRunCallsStartAndCompleteAtOnceAndTouchesNoStorage)
 {
-    const struct {
+    const struct
+    {
         const char* mpWhy;
         std::function<void()> mSetUp;
         int miResult;
@@ -274,7 +277,8 @@ TEST_F(SaveFlows, EnablingAutosaveThatIsAlreadyOnOnlyChangesTheSlot)
 // request without a slot saves to the first usable slot, never to "none".
 TEST_F(SaveFlows, AutosaveTurnsOnAfterItsFirstSaveSucceeded)
 {
-    const struct {
+    const struct
+    {
         unsigned int muSlot;
         EStorageFault meFault;
         bool mbOn;

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct SCase {
+struct SCase
+{
     const char* mpName;
     std::vector<const char*> mArgs; // without the program name
     std::string mStream;
@@ -26,8 +27,12 @@ const SCase kCases[] = {
     {"quoted name in one argument", {"-stream", "\"Solo\"", "-client"}, "Solo", false, true, false},
     {"plain name", {"-stream", "Town.stream", "-server"}, "Town.stream", false, true, true},
     {"-stream consumes -server", {"-stream", "-server"}, "-server", false, false, false},
-    {"unclosed quote consumes the rest", {"-stream", "\"a", "-server", "-forcedisc"}, "a -server -forcedisc", false,
-     false, false},
+    {"unclosed quote consumes the rest",
+     {"-stream", "\"a", "-server", "-forcedisc"},
+     "a -server -forcedisc",
+     false,
+     false,
+     false},
     {"-ini consumes its file", {"-ini", "-server", "-client"}, "", false, true, false},
     {"trailing -ini is ignored", {"-client", "-ini"}, "", false, true, false},
     {"trailing -stream is ignored", {"-server", "-stream"}, "", false, true, true},
@@ -67,8 +72,9 @@ TEST(CommandLine, ComparesTheProgramNameToo)
 
 TEST(CommandLine, ReadsTheHostOptions)
 {
-    const char* argv[] = {"qorv", "--disc", "/data/disc", "--frames", "300", "--headless", "-server",
-                          "--save-dir", "/tmp/saves", "--screenshot", "/tmp/last.png", "--log-level", "debug"};
+    const char* argv[] = {"qorv",          "--disc",      "/data/disc", "--frames",   "300",
+                          "--headless",    "-server",     "--save-dir", "/tmp/saves", "--screenshot",
+                          "/tmp/last.png", "--log-level", "debug"};
     CCommandLine line("/default");
     EXPECT_EQ(CCommandLine::kRun, line.Parse(13, argv));
     EXPECT_STREQ("debug", line.GetLogLevel());
@@ -93,9 +99,8 @@ TEST(CommandLine, ReadsTheHostOptions)
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
-        {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
-        {"qorv", "--frames", "5x"}, {"qorv", "--disc"}, {"qorv", "--save-dir"}, {"qorv", "--screenshot"},
-        {"qorv", "--log-level"},
+        {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"}, {"qorv", "--frames", "5x"},
+        {"qorv", "--disc"},   {"qorv", "--save-dir"},      {"qorv", "--screenshot"},   {"qorv", "--log-level"},
     };
     for (const auto& args : bad)
     {

@@ -1,5 +1,5 @@
-#include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/level/LevelTestSupport.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/system/TimeSync.h"
@@ -13,7 +13,8 @@ namespace {
 
 constexpr float kTick = 0.0333667f;
 
-struct GameFrameTest : QorvTest::GameFrameFixture {
+struct GameFrameTest : QorvTest::GameFrameFixture
+{
     void SetUp() override
     {
         GameFrameFixture::SetUp();
@@ -65,7 +66,7 @@ TEST_F(GameFrameTest, PendingTicksBeyondTheCapAreReportedButNotRun)
     EXPECT_EQ(2, frame(5 * kTick + 0.001));
     EXPECT_NEAR(5 * kTick, GameState::GetLastFrameTime(), 1e-6f);
     EXPECT_EQ(2, mode.Count("PostCollide"));
-    EXPECT_EQ(2, controlsUpdates()); // once for the frame, once more from the second tick
+    EXPECT_EQ(2, controlsUpdates());                         // once for the frame, once more from the second tick
     EXPECT_EQ(0u, GameState::GetGameClock().muPendingTicks); // the game clock does not keep them
 }
 

@@ -63,7 +63,8 @@ TEST(GameLanguage, ListTextKeepsExactlyThreeCharacterPiecesUpToFive)
         {"ab|abcd", {}},
         {"", {}},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         Qorv::Status status;
         GameLanguage::_parseLanguageBuffer(c.text.data(), static_cast<unsigned int>(c.text.size()), &status);
         EXPECT_EQ(c.codes, _supported()) << c.text;

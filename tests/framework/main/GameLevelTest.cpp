@@ -1,15 +1,15 @@
-#include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/level/LevelTestSupport.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/gui/ScreenManager.h"
-#include "framework/object/CGameObject.h"
-#include "framework/screen/CLoadingScreen.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
-#include "framework/script/Lua.h"
 #include "framework/main/MemoryLayout.h"
+#include "framework/object/CGameObject.h"
+#include "framework/screen/CLoadingScreen.h"
+#include "framework/script/Lua.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
@@ -160,7 +160,8 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
     EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_TRUE(scriptFlag("setup")); // the level's script ran its set-up callback
     const Qorv::UserInputControllerConfig& input = Qorv::ScreenManager::Instance().GetControllerConfig();
-    EXPECT_EQ(std::vector<uint32_t>(input.muValues, input.muValues + 7), (std::vector<uint32_t>{0, 0, 1, 8, 1, 11, 10}));
+    EXPECT_EQ(std::vector<uint32_t>(input.muValues, input.muValues + 7),
+              (std::vector<uint32_t>{0, 0, 1, 8, 1, 11, 10}));
     EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
 }
 
@@ -170,9 +171,9 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     Game::RequestReloadInstances(false);
     Change();
     const std::vector<std::string>& steps = mSteps;
-    for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll",
-                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown", "PhysicsManager::Init",
-                             "LoadStream"})
+    for (const char* kept :
+         {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll", "StringTableManager::Clear(0)",
+          "PhysicsManager::Shutdown", "PhysicsManager::Init", "LoadStream"})
         EXPECT_EQ(std::count(steps.begin(), steps.end(), kept), 0) << kept;
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "StreamHandler::ReloadInstanceChunks"), 1);
     EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");

@@ -2,8 +2,8 @@
 
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/view/FullscreenFade.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/view/FullscreenFade.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
@@ -15,7 +15,8 @@
 
 namespace {
 
-struct GamePauseTest : QorvTest::GameFrameFixture {
+struct GamePauseTest : QorvTest::GameFrameFixture
+{
     const Qorv::TimeSync& gameClock() const { return GameState::GetGameClock(); }
 
     void frame()
@@ -26,7 +27,8 @@ struct GamePauseTest : QorvTest::GameFrameFixture {
 };
 
 // Holds the render context on another thread, as the error screen does.
-class ContextHolder {
+class ContextHolder
+{
 public:
     ContextHolder()
     {
@@ -75,8 +77,7 @@ TEST_F(GamePauseTest, TheClockStaysPausedUntilBothPausesEnd)
     EXPECT_TRUE(gameClock().mbRunning);
     EXPECT_EQ(0.0f, gameClock().mfSimAccumulator); // restarted from now
     EXPECT_EQ(clock.Ticks(), gameClock().mReferenceTime.Ticks());
-    const std::vector<std::string> expected = {"EnteringPause", "EnteringSimPause", "ExitingPause",
-                                               "ExitingSimPause"};
+    const std::vector<std::string> expected = {"EnteringPause", "EnteringSimPause", "ExitingPause", "ExitingSimPause"};
     EXPECT_EQ(expected, mode.mCalls);
 }
 

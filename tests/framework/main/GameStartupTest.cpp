@@ -1,10 +1,10 @@
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
-#include "framework/visual/CRenderWorld.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
-#include "framework/hooks/GameSpecific.h"
+#include "framework/visual/CRenderWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,8 @@
 
 namespace QorvTest {
 
-struct SGameStartup {
+struct SGameStartup
+{
     bool mbServicesNullBefore = false; // update manager, system pad and game mode before Init
     bool mbInitSucceeded = false;
     std::vector<std::string> mSteps; // "Name" or "Name(a)" or "Name(a,b)"
@@ -23,7 +24,8 @@ const SGameStartup& StartGameOnce();
 // The recorded steps of the call trace, formatted like SGameStartup::mSteps.
 std::vector<std::string> TraceSteps();
 
-class RecordingGameMode : public CGameMode {
+class RecordingGameMode : public CGameMode
+{
 public:
     void SystemTickUpdate() override { mCalls.push_back("SystemTick"); }
     void PreCollideUpdate(float dt) override
@@ -61,7 +63,8 @@ std::string DoLevelChange();
 void UnloadLevel();
 
 // The started game run frame by frame on a manual clock, with a recording game mode.
-struct GameFrameFixture : testing::Test {
+struct GameFrameFixture : testing::Test
+{
     ManualClock clock;
     RecordingGameMode mode;
 

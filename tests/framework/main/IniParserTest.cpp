@@ -71,21 +71,22 @@ TEST(IniParser, ValuesEndAtACommentAndKeysMayTouchTheirValues)
 TEST(IniParser, BadTextFailsTheParse)
 {
     const char* cases[] = {
-        "",                              // empty
-        "count = 1\n",                   // text before the first '['
-        "[QEX\ncount = 1\n",             // header without ']'
-        "[]\n",                          // header without a name
-        "[Nowhere]\nx = 1\n",            // unknown section
-        "[QEX]\ncount = 11\n",           // above the maximum
-        "[QEX]\ncount = ten\n",          // not a number
-        "[QEX]\ncount = -1\n",           // wraps past the maximum
-        "[QEX]\nflag = 1\n",             // bools are words
-        "[QEX]\ncount 3\n",              // no '='
-        "[QEX]\nunknown = 1\nstray\n",   // an unknown key at the end without '='
-        "[QEX]\ncount =\n",              // no value
-        "[QEX]\ncount = [\n",            // a bracket is no value
+        "",                            // empty
+        "count = 1\n",                 // text before the first '['
+        "[QEX\ncount = 1\n",           // header without ']'
+        "[]\n",                        // header without a name
+        "[Nowhere]\nx = 1\n",          // unknown section
+        "[QEX]\ncount = 11\n",         // above the maximum
+        "[QEX]\ncount = ten\n",        // not a number
+        "[QEX]\ncount = -1\n",         // wraps past the maximum
+        "[QEX]\nflag = 1\n",           // bools are words
+        "[QEX]\ncount 3\n",            // no '='
+        "[QEX]\nunknown = 1\nstray\n", // an unknown key at the end without '='
+        "[QEX]\ncount =\n",            // no value
+        "[QEX]\ncount = [\n",          // a bracket is no value
     };
-    for (const char* text : cases) {
+    for (const char* text : cases)
+    {
         SIniFixture ini;
         EXPECT_FALSE(ini.Parse(text)) << text;
     }

@@ -1,13 +1,13 @@
 // Conversation files: paths per language, lines into placed and bare
 // conversations, and damaged files that fail cleanly.
-#include "tests/framework/media/ConversationTestSupport.h"
-#include "framework/media/CConversation.h"
-#include "framework/object/CObjectRegistry.h"
-#include "framework/hud/CTextWindow.h"
-#include "framework/media/ConversationManager.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
+#include "framework/hud/CTextWindow.h"
+#include "framework/media/CConversation.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/object/CObjectRegistry.h"
+#include "tests/framework/media/ConversationTestSupport.h"
 #include "tools/lib/BigEndianWriter.h"
 
 #include <cstring>
@@ -100,7 +100,8 @@ TEST_F(ConversationFileTest, DamagedFilesFailWithoutReadingPastTheEnd)
         good(w, 2).U32(3).Text("Ba");
         cases.push_back({"truncated name", w.Data()});
     }
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_TRUE(LoadBytes(c.bytes)) << c.what; // what came before the damage stays
         EXPECT_EQ(nullptr, ConversationManager::GetConversationByName("Bad")) << c.what;
         EXPECT_EQ(nullptr, CObjectRegistry::spCurrentManager->GetObjectByName("Bad")) << c.what;

@@ -1,19 +1,19 @@
 // The conversation manager: timing in simulated milliseconds, the queue,
 // skip buttons, script advances, ducking, subtitles, fades and level flushes.
-#include "tests/framework/media/ConversationTestSupport.h"
+#include "framework/media/ConversationManager.h"
 #include "engine/core/system/Agent.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundManager.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/hud/CTextWindow.h"
+#include "framework/main/CGameMode.h"
+#include "framework/main/GameState.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
-#include "framework/main/CGameMode.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "framework/hud/CTextWindow.h"
-#include "framework/media/ConversationManager.h"
-#include "framework/event/EventRegistry.h"
-#include "framework/main/GameState.h"
-#include "framework/hooks/CGameTimer.h"
+#include "tests/framework/media/ConversationTestSupport.h"
 
 #include <string>
 
@@ -329,7 +329,8 @@ TEST_F(ConversationManagerTest, GameplayIsSuspendedOnlyTheFirstTimeAndSingleUseR
     CConversation* once = MakePlaced("Once", {{"Single Use", "1"}, {"Queue Type", "2"}, {"Advance Type", "0"}});
     CConversation* twice = MakePlaced("Twice", {{"Queue Type", "2"}, {"Advance Type", "0"}});
     Load({{"Once", 1}, {"Twice", 1}});
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 2; ++run)
+    {
         EXPECT_TRUE(ConversationManager::TriggerConversation(twice));
         Frame();
         ConversationManager::KillConversation();
@@ -430,8 +431,8 @@ TEST_F(ConversationManagerTest, KillingAConversationThatIsNotRunningLeavesTheRun
 
 TEST_F(ConversationManagerTest, NamesOfAdvanceAndQueueTypes)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"Button", 0}, {"Timed", 1}, {"Script", 2}, {"Sound", 3}, {"button", -1}, {"", -1}};
+    const std::pair<const char*, int> cases[] = {{"Button", 0}, {"Timed", 1},   {"Script", 2},
+                                                 {"Sound", 3},  {"button", -1}, {"", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(c.second, ConversationManager::GetAdvanceType(c.first)) << c.first;
     EXPECT_EQ(2, ConversationManager::GetQueueType("Push_Back"));

@@ -1,7 +1,7 @@
 // Conversation pickers: orders, and links that must fail.
-#include "tests/framework/object/ObjectTestSupport.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationPicker.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 
 using namespace QorvTest;
 
@@ -36,9 +36,9 @@ TEST_F(ConversationPickerTest, LoopOrderPicksTheAttachedConversationsInTurn)
     std::vector<CConversation*> picks;
     for (int i = 0; i < 4; ++i)
         picks.push_back(picker.PickConversation());
-    EXPECT_EQ((std::vector<CConversation*>{maConversations[0], maConversations[1], maConversations[0],
-                                           maConversations[1]}),
-              picks);
+    EXPECT_EQ(
+        (std::vector<CConversation*>{maConversations[0], maConversations[1], maConversations[0], maConversations[1]}),
+        picks);
 }
 
 TEST_F(ConversationPickerTest, ShuffleOrderPicksEachOfThreeOnceAndTheFourthDiffersFromTheThird)
@@ -47,7 +47,8 @@ TEST_F(ConversationPickerTest, ShuffleOrderPicksEachOfThreeOnceAndTheFourthDiffe
     picker.SetCreationOrder(kConversationPickShuffle);
     CGameObject* objects[] = {maConversations[0], maConversations[1], maConversations[2]};
     ASSERT_EQ(0u, picker.BuildFromObjects(objects, 3));
-    for (int cycle = 0; cycle < 20; ++cycle) {
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
         CConversation* picks[3] = {picker.PickConversation(), picker.PickConversation(), picker.PickConversation()};
         EXPECT_TRUE(picks[0] != picks[1] && picks[1] != picks[2] && picks[0] != picks[2]) << "cycle " << cycle;
         CConversation* fourth = picker.PickConversation();

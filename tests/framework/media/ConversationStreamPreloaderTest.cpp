@@ -1,12 +1,12 @@
 // Preload conversations: the first stream must be ready before the
 // conversation starts, and each later stream loads one line ahead.
-#include "tests/framework/media/ConversationTestSupport.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/sound/CAudioStream.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationStreamPreloader.h"
-#include "framework/object/CObjectRegistry.h"
 #include "framework/media/ConversationManager.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/sound/CAudioStream.h"
+#include "tests/framework/media/ConversationTestSupport.h"
 
 using namespace QorvTest;
 
@@ -19,7 +19,8 @@ protected:
     {
         ConversationTest::SetUp();
         const char* names[] = {"P_1", "P_2", "P_3"};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             maStreams[i] = new CAudioStream();
             maStreams[i]->SetName(names[i]);
             maStreams[i]->muPriority = 5;

@@ -5,13 +5,13 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "framework/object/CObjectRegistry.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/media/CConversation.h"
-#include "framework/script/CScriptCallSeam.h"
-#include "framework/media/ConversationManager.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/media/CConversation.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/script/CScriptCallSeam.h"
 #include "tools/lib/TableWriter.h"
 
 namespace QorvTest {
@@ -81,7 +81,8 @@ bool ConversationTest::LoadGroup(const std::string& group,
     if (!ConversationManager::QueueLoad(group.c_str()))
         return false;
     ConversationManager::PostLoadStream();
-    for (const auto& conversation : conversations) {
+    for (const auto& conversation : conversations)
+    {
         if (!ConversationManager::GetConversationByName(conversation.name.c_str()))
             return false;
     }
@@ -91,7 +92,8 @@ bool ConversationTest::LoadGroup(const std::string& group,
 std::vector<CConversation*> ConversationTest::Load(const std::vector<std::pair<std::string, unsigned int>>& specs)
 {
     std::vector<Qorv::Tools::SConversationSource> sources;
-    for (const auto& spec : specs) {
+    for (const auto& spec : specs)
+    {
         Qorv::Tools::SConversationSource source{spec.first, {}};
         for (unsigned int i = 1; i <= spec.second; ++i)
             source.lines.push_back({"SPK", spec.first + "_" + std::to_string(i)});
@@ -105,22 +107,23 @@ std::vector<CConversation*> ConversationTest::Load(const std::vector<std::pair<s
 }
 
 CConversation* ConversationTest::MakePlaced(const std::string& name,
-                                           const std::map<std::string, std::string>& properties)
+                                            const std::map<std::string, std::string>& properties)
 {
     Qorv::PropertyList* list = nullptr;
-    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant()) {
+    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
+    {
         if (std::string(r->GetName()) == "CConversation")
             list = r->GetList();
     }
     EXPECT_NE(nullptr, list);
     auto* conversation = static_cast<CConversation*>(CConversation::CreateOb());
     std::map<std::string, std::string> values = {
-        {"Allow Conv Skip", "1"}, {"Allow Line Skip", "0"},      {"Suspend Gameplay", "1"},
-        {"Single Use", "0"},      {"Show Text Box", "1"},         {"Duck Sounds", "0"},
-        {"Fade Out/In On Start", "0"}, {"Fade Out/In On End", "0"}};
+        {"Allow Conv Skip", "1"}, {"Allow Line Skip", "0"}, {"Suspend Gameplay", "1"},     {"Single Use", "0"},
+        {"Show Text Box", "1"},   {"Duck Sounds", "0"},     {"Fade Out/In On Start", "0"}, {"Fade Out/In On End", "0"}};
     for (const auto& entry : properties)
         values[entry.first] = entry.second;
-    for (const auto& entry : values) {
+    for (const auto& entry : values)
+    {
         Qorv::Property* property = list ? list->FindProperty(entry.first.c_str()) : nullptr;
         EXPECT_NE(nullptr, property) << entry.first;
         if (property)

@@ -3,8 +3,8 @@
 // conversation files, string tables with the line texts, sound switched on,
 // the conversation manager initialised and the skip buttons read from a fake
 // pad. Time moves only through Advance (simulated milliseconds).
-#include "tests/framework/object/ObjectTestSupport.h"
 #include "engine/input/Controller.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/ConversationFileWriter.h"
 

@@ -3,13 +3,13 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/gfx/anim/Animation.h"
-#include "framework/media/CCutscene.h"
-#include "framework/script/CScriptCallSeam.h"
-#include "framework/media/CCutsceneData.h"
 #include "framework/main/CGameMode.h"
-#include "framework/update/CUpdateManager.h"
 #include "framework/main/GameState.h"
+#include "framework/media/CCutscene.h"
+#include "framework/media/CCutsceneData.h"
+#include "framework/script/CScriptCallSeam.h"
 #include "framework/script/Lua.h"
+#include "framework/update/CUpdateManager.h"
 #include "tools/lib/AssetPayloads.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ CCutsceneData* ReadData(std::vector<uint8_t> payload)
     if (!stream.Open(payload.data(), static_cast<unsigned int>(payload.size()), nullptr))
         return nullptr;
     CCutsceneData* data = new CCutsceneData();
-    if (!data->Read(stream)) {
+    if (!data->Read(stream))
+    {
         delete data;
         return nullptr;
     }
@@ -61,7 +62,8 @@ CCutsceneData* ReadData(std::vector<uint8_t> payload)
 std::unique_ptr<Qorv::Animation> SceneAnimation(float seconds, std::vector<float> skipPoints, unsigned int tracks = 3)
 {
     std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
-    for (unsigned int t = 0; t < tracks; ++t) {
+    for (unsigned int t = 0; t < tracks; ++t)
+    {
         std::vector<Qorv::Animation::SKey> keys;
         if (t == 2)
             for (float time : skipPoints)
@@ -221,7 +223,8 @@ TEST_F(CutsceneTest, SkipGoesToTheNextKeyAndFiresNothingItself)
         float from;
         float to;
     } cases[] = {{0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}, {2.0f, 2.0f}, {2.5f, 3.0f}, {3.9f, 4.0f}, {4.5f, 4.0f}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         cutscene->Play(false);
         cutscene->EndCutscene(false);
         cutscene->Play(false);

@@ -1,18 +1,18 @@
 #include "tests/framework/main/GameTestSupport.h"
 
-#include "engine/core/system/Agent.h"
-#include "engine/input/Controller.h"
-#include "engine/input/Controls.h"
 #include "engine/core/io/FileIO.h"
+#include "engine/core/system/Agent.h"
 #include "engine/core/text/Language.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/device/VideoPlayer.h"
+#include "engine/input/Controller.h"
+#include "engine/input/Controls.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
-#include "framework/screen/HomeMenu.h"
 #include "framework/media/VideoManager.h"
+#include "framework/screen/HomeMenu.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostDisc.h"
 #include "platform/PlatformInput.h"
@@ -44,7 +44,8 @@ std::vector<uint8_t> makeClip(int frames, int side = 32)
 }
 
 // Counts its runs and notes its deletion.
-struct CountingAgent : Qorv::Agent {
+struct CountingAgent : Qorv::Agent
+{
     CountingAgent(int& runs, bool& deleted) : miRuns(runs), mbDeleted(deleted) {}
     ~CountingAgent() override { mbDeleted = true; }
     void Do(void*) override { ++miRuns; }
@@ -75,7 +76,8 @@ bool screenShowsFrame(int index)
     return true;
 }
 
-struct VideoManagerTest : testing::Test {
+struct VideoManagerTest : testing::Test
+{
     QorvTest::ManualClock clock;
     DiscScratch disc;
     int runs = 0;
@@ -177,7 +179,8 @@ TEST_F(VideoManagerTest, TwoVideosPlayBackToBackUnderOneSimulationPauseRequest)
 TEST_F(VideoManagerTest, ASkipDelayHoldsOffTheSkipAndANegativeOneNeverEnds)
 {
     put("MPEG/long.mkv", makeClip(150));
-    const struct {
+    const struct
+    {
         float delay;
         bool skippable;
     } cases[] = {{2.0f, true}, {-1.0f, false}};
@@ -373,7 +376,8 @@ TEST_F(VideoManagerTest, TheDemoDiscIntroPlaysToItsEnd)
 namespace {
 
 // Drawn by the OpenGL backend (offscreen driver), read back from the frame.
-struct VideoOnScreenTest : VideoManagerTest {
+struct VideoOnScreenTest : VideoManagerTest
+{
     static void SetUpTestSuite()
     {
         Qorv::Platform::ConfigureVideo(true, true);
@@ -430,7 +434,8 @@ TEST_F(VideoManagerTest, HomeWaitsOnlyForASkippableVideoInItsSkipDelay)
     GameState::SetGameMode(&mode);
     HomeMenu::Init(1, true, true);
     put("MPEG/long.mkv", makeClip(150));
-    const struct {
+    const struct
+    {
         float delay;
         bool opens;
     } cases[] = {{2.0f, false}, {-1.0f, true}};

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "tests/framework/main/GameTestSupport.h"
 #include "engine/core/text/StringTable.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gui/HudElement.h"
-#include "framework/object/CGameObject.h"
-#include "framework/menu/CScriptMenu.h"
 #include "framework/control/CoreControls.h"
 #include "framework/main/GameState.h"
-#include "framework/script/Lua.h"
+#include "framework/menu/CScriptMenu.h"
 #include "framework/menu/TextMenuEntry.h"
+#include "framework/object/CGameObject.h"
+#include "framework/script/Lua.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 namespace PI = Qorv::PlatformInput;
 

@@ -1,9 +1,9 @@
-#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/object/CLocatableBundleArchetype.h"
 #include "framework/motion/CSplineFollow.h"
+#include "framework/object/CLocatableBundleArchetype.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,10 @@ protected:
         ObjectModelTest::TearDown();
     }
     template <class T>
-    static T* Read(const SObjectRecord& record) { return QorvTest::ReadObjectRecordAs<T>(record); }
+    static T* Read(const SObjectRecord& record)
+    {
+        return QorvTest::ReadObjectRecordAs<T>(record);
+    }
 };
 
 TEST_F(MotionClassLoadingTest, TheMotionClassesAreRegisteredByName)

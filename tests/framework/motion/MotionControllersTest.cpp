@@ -1,7 +1,6 @@
 #include "tests/framework/motion/MotionTestSupport.h"
 
 #include "engine/core/math/QuatMath.h"
-#include "framework/object/CFloatControl.h"
 #include "framework/motion/CForceAddPosController.h"
 #include "framework/motion/CForceAttachBoneController.h"
 #include "framework/motion/CForceAttachController.h"
@@ -9,8 +8,6 @@
 #include "framework/motion/CForceFaceController.h"
 #include "framework/motion/CForceInterpRotationController.h"
 #include "framework/motion/CForceRotateController.h"
-#include "framework/object/CLocatableListener.h"
-#include "framework/visual/CMesh.h"
 #include "framework/motion/CMotionControllerArc.h"
 #include "framework/motion/CMotionControllerTrackingArc.h"
 #include "framework/motion/CMotionControllerWait.h"
@@ -18,6 +15,9 @@
 #include "framework/motion/CMoveToPosDampedController.h"
 #include "framework/motion/CTrackClosestPointOnLineController.h"
 #include "framework/motion/CTrackingTarget.h"
+#include "framework/object/CFloatControl.h"
+#include "framework/object/CLocatableListener.h"
+#include "framework/visual/CMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,7 @@ Quat yaw(float angle)
 }
 
 class MotionControllersTest : public QorvTest::MotionTest
-{
-};
+{};
 
 // --- ballistic arc --------------------------------------------------------
 
@@ -149,8 +148,7 @@ TEST_F(MotionControllersTest, ATrackingArcLandsWhereItsTargetIsAtTheEndOfTheFlig
     TestLocatable thing;
     auto* target = new MovingTarget();
     target->mTrack = Vector3(4, 0, 0);
-    auto* arc = new CMotionControllerTrackingArc(&thing, Vector3(), Vector3(4, 0, 0), Vector3(0, -10, 0), 1.0f,
-                                                 target);
+    auto* arc = new CMotionControllerTrackingArc(&thing, Vector3(), Vector3(4, 0, 0), Vector3(0, -10, 0), 1.0f, target);
     arc->HandleAttachment();
     const float flight = arc->GetFlightTime();
     Run(3, kTick);
@@ -446,8 +444,7 @@ TEST_F(MotionControllersTest, AddPositionSumsItsLeaders)
 TEST_F(MotionControllersTest, TrackingALineHoldsTheClosestPointOfTheSegment)
 {
     TestLocatable thing, leader;
-    (new CTrackClosestPointOnLineController(&thing, &leader, Vector3(0, 0, 0), Vector3(10, 0, 0)))
-        ->HandleAttachment();
+    (new CTrackClosestPointOnLineController(&thing, &leader, Vector3(0, 0, 0), Vector3(10, 0, 0)))->HandleAttachment();
     const struct
     {
         Vector3 leader, expected;

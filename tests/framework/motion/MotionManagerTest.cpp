@@ -22,8 +22,7 @@ class LogController : public CMotionController
 public:
     LogController(CLocatable* controlled, const char* name, bool pos, bool rot)
         : CMotionController(controlled), mName(name), mbPos(pos), mbRot(rot)
-    {
-    }
+    {}
     ~LogController() override { gLog.push_back(mName + ":deleted"); }
 
     bool DoesControlPos() const override { return mbPos; }

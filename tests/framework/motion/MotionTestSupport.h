@@ -3,12 +3,12 @@
 // agent that counts its runs, and a fixture with a running motion manager.
 #include "tests/framework/object/ObjectTestSupport.h"
 
-#include "engine/core/system/Agent.h"
 #include "engine/core/containers/InlineList.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatable.h"
+#include "engine/core/system/Agent.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/CLocatable.h"
 
 #include <cmath>
 #include <vector>

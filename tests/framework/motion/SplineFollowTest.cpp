@@ -79,8 +79,6 @@ protected:
     Qorv::Spline mLine;
 };
 
-
-
 TEST_F(SplineFollowTest, CompletionModesStopTurnBackOrLoop)
 {
     CSplineFollow* stop = Make(CSplineFollow::kCompletionStop);

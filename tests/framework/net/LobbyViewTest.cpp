@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "tests/framework/main/GameTestSupport.h"
+#include "engine/gui/Text.h"
 #include "engine/input/Controller.h"
 #include "engine/net/LobbyService.h"
 #include "engine/net/LoopbackNetwork.h"
-#include "engine/gui/Text.h"
-#include "framework/net/CLobbyView.h"
 #include "framework/control/CoreControls.h"
-#include "framework/main/Game.h"
-#include "framework/net/NetGame.h"
 #include "framework/hooks/SIniData.h"
+#include "framework/main/Game.h"
+#include "framework/net/CLobbyView.h"
+#include "framework/net/NetGame.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 namespace PI = Qorv::PlatformInput;
 
@@ -85,8 +85,8 @@ protected:
 
 TEST(LobbyViewStatus, EveryStateHasItsStatusText)
 {
-    const char* expected[] = {"Single Player", "Server", "Browsing", "Joining",
-                              "Joined",        "Waiting", "Ready",   "In MP Game"};
+    const char* expected[] = {"Single Player", "Server",  "Browsing", "Joining",
+                              "Joined",        "Waiting", "Ready",    "In MP Game"};
     for (int state = 0; state < 8; ++state)
         EXPECT_STREQ(expected[state], CLobbyView::GetStatusText(static_cast<NetGame::ENetState>(state))) << state;
     EXPECT_STREQ("", CLobbyView::GetStatusText(static_cast<NetGame::ENetState>(8)));

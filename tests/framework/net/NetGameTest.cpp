@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/main/GameTestSupport.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/system/CallTrace.h"
+#include "engine/core/system/MessageDialog.h"
+#include "engine/core/system/TimeSync.h"
 #include "engine/net/CNetLayer.h"
 #include "engine/net/CNetSession.h"
 #include "engine/net/CPacket.h"
-#include "engine/core/system/CallTrace.h"
 #include "engine/net/LobbyService.h"
-#include "engine/core/system/MessageDialog.h"
 #include "engine/net/LoopbackNetwork.h"
-#include "engine/core/math/Random.h"
-#include "engine/core/system/TimeSync.h"
+#include "framework/hooks/SIniData.h"
+#include "framework/main/Game.h"
+#include "framework/main/GameRandom.h"
+#include "framework/main/GameState.h"
+#include "framework/net/NetGame.h"
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CPickupManager.h"
-#include "framework/main/Game.h"
-#include "framework/main/GameState.h"
-#include "framework/main/GameRandom.h"
-#include "framework/net/NetGame.h"
-#include "framework/hooks/SIniData.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"
 
 namespace {
@@ -121,7 +121,7 @@ protected:
         for (SMachine& machine : maMachines)
             NetGame::DestroyMachine(machine.mpNet);
         CPickupManager::spInstance = mpSavedPickups;
-        gNetRandom = mSavedNetRandom; // the machines' draws stay with the machines
+        gNetRandom = mSavedNetRandom;                // the machines' draws stay with the machines
         Qorv::MessageDialog::Dismiss(miSavedAnswer); // a lost or refused game puts up a message
         g_IniData.mbAllowOnePlayerMP = false;
         Qorv::CallTrace::Enable(false);
@@ -436,9 +436,9 @@ TEST_F(NetGameTest, PickupRequestsTravelAsPacketsAndBothMachinesGrantTheSameWinn
     ASSERT_FALSE(sent.empty());
     const std::vector<uint8_t>& bytes = sent[0].maBytes;
     ASSERT_EQ(20u, bytes.size());
-    EXPECT_EQ(3, bytes[0]);                               // packet type
-    EXPECT_EQ(20, bytes[12] << 8 | bytes[13]);            // size
-    EXPECT_EQ(1, (bytes[10] << 8 | bytes[11]) & 1);       // executed at its turn
+    EXPECT_EQ(3, bytes[0]);                                  // packet type
+    EXPECT_EQ(20, bytes[12] << 8 | bytes[13]);               // size
+    EXPECT_EQ(1, (bytes[10] << 8 | bytes[11]) & 1);          // executed at its turn
     EXPECT_EQ(sent[0].muSource, bytes[16] << 8 | bytes[17]); // the requesting player
     EXPECT_EQ(pickups[0]->GetManagerSlot(), bytes[18] << 8 | bytes[19]);
 
@@ -472,10 +472,10 @@ TEST_F(NetGameTest, ShortOrForgedPickupRequestsFromAPeerAreDropped)
         uint16_t slot;
         uint32_t requests;
     } cases[] = {
-        {2, 1, 1, slot, 0},  // no slot field
-        {4, 1, 0, slot, 0},  // player 1 asks for player 0
-        {4, 1, 1, 300, 0},   // beyond the slot table
-        {4, 1, 1, slot, 1},  // a proper request
+        {2, 1, 1, slot, 0}, // no slot field
+        {4, 1, 0, slot, 0}, // player 1 asks for player 0
+        {4, 1, 1, 300, 0},  // beyond the slot table
+        {4, 1, 1, slot, 1}, // a proper request
     };
     for (const auto& c : cases)
     {

@@ -1,9 +1,9 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
-#include "framework/object/CGameObjectListener.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/event/EventDefinition.h"
+#include "framework/object/CGameObjectListener.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 class GameObjectTest : public QorvTest::ObjectModelTest
-{
-};
+{};
 
 // Counts destruction notices; may remove another listener when told.
 class CountingListener : public CGameObjectListener
@@ -46,8 +45,7 @@ struct SRequestCase
 };
 
 class GameObjectRequestTest : public QorvTest::ObjectModelTest, public testing::WithParamInterface<SRequestCase>
-{
-};
+{};
 
 TEST_P(GameObjectRequestTest, LockedRequestsCancelTheOppositeRequestAndTheLastOneWins)
 {
@@ -334,8 +332,7 @@ TEST_F(GameObjectTest, ExhaustedNodePoolFailsPostStuffAndQueuesNothing)
     CGameObject::ObjectList filler(const_cast<CGameObject::NodePool*>(CGameObject::GetNodePool()));
     TestObject dummy("dummy");
     while (filler.PushBack(&dummy))
-    {
-    }
+    {}
     testing::internal::CaptureStderr();
     auto* placed = new TestObject("late");
     EXPECT_FALSE(CGameObject::StaticPostStuffOf<TestObject>(placed));

@@ -1,7 +1,7 @@
+#include "framework/event/EventRegistry.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CObGroupListener.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/event/EventRegistry.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "tests/framework/object/ObjectTestSupport.h"

@@ -49,8 +49,7 @@ public:
 };
 
 class LocatableTest : public QorvTest::ObjectModelTest
-{
-};
+{};
 
 using Strings = std::vector<std::string>;
 

@@ -56,11 +56,16 @@ protected:
     {
         switch (meMakes)
         {
-        case EMakes::kNamed: return new TestNamed(0);
-        case EMakes::kFailingNamed: return new TestNamed(9);
-        case EMakes::kPlain: return new QorvTest::TestObject("plain");
-        case EMakes::kLocator: return new CLocator();
-        default: return nullptr;
+            case EMakes::kNamed:
+                return new TestNamed(0);
+            case EMakes::kFailingNamed:
+                return new TestNamed(9);
+            case EMakes::kPlain:
+                return new QorvTest::TestObject("plain");
+            case EMakes::kLocator:
+                return new CLocator();
+            default:
+                return nullptr;
         }
     }
 

@@ -1,9 +1,9 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/containers/LinkedList.h"
-#include "framework/object/CObjectRegistry.h"
-#include "framework/main/GameRandom.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/GameRandom.h"
+#include "framework/object/CObjectRegistry.h"
 
 namespace QorvTest {
 

@@ -1,9 +1,9 @@
-#include "framework/script/CAgentLuaCall.h"
-#include "framework/object/CFloatControl.h"
 #include "framework/event/CSimpleCallbackAgent.h"
+#include "framework/object/CFloatControl.h"
 #include "framework/object/CSimpleTimer.h"
-#include "framework/update/CUpdateManager.h"
+#include "framework/script/CAgentLuaCall.h"
 #include "framework/script/Lua.h"
+#include "framework/update/CUpdateManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include <lua.hpp>

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/AssetHandler.h"
@@ -14,16 +13,17 @@
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
+#include "framework/main/GameState.h"
 #include "framework/physics/CDecoration.h"
 #include "framework/physics/CDecorationAnimated.h"
 #include "framework/physics/CDecorationArchetype.h"
-#include "framework/visual/CMesh.h"
-#include "framework/visual/CMeshArchetype.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/main/GameState.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/World.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 
 using namespace QorvTest;
 
@@ -152,10 +152,7 @@ TEST_F(DecorationTest, MissingArchetypePartsFailTheirSteps)
 class PlainVisualArchetype : public CVisualArchetype
 {
 public:
-    CVisual* MakeVisual() const override
-    {
-        return new PlainVisual();
-    }
+    CVisual* MakeVisual() const override { return new PlainVisual(); }
 
 private:
     class PlainVisual : public CVisual

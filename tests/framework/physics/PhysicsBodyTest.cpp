@@ -1,7 +1,6 @@
 // Physics params and the bodies built from them.
 #include <gtest/gtest.h>
 
-#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "framework/physics/CBasePickup.h"
@@ -11,6 +10,7 @@
 #include "platform/physics/GroupFilter.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 
 using namespace QorvTest;
 using Qorv::PhysicsKit::MotionKind;

@@ -3,8 +3,8 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
-#include "framework/visual/CMeshArchetype.h"
 #include "framework/script/CScriptCallSeam.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 
@@ -80,8 +80,7 @@ void Walker::MoveTo(const Qorv::Vector3& pos)
 }
 
 PlainOwner::PlainOwner(const Qorv::Vector3& pos) : mpBody(MakeBody(this, pos, false, 0))
-{
-}
+{}
 
 PlainOwner::~PlainOwner()
 {

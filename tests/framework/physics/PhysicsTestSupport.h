@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/object/ObjectTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CNamedObject.h"
+#include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
 
 class CGameRigidBody;
 class CMeshArchetype;

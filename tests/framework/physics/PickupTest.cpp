@@ -4,28 +4,28 @@
 
 #include <memory>
 
-#include "tests/framework/effect/EffectTestSupport.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
+#include "engine/sound/CSound.h"
+#include "engine/sound/SoundManager.h"
+#include "framework/effect/CEffect.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/main/GameRandom.h"
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CBasePickupArchetype.h"
-#include "framework/effect/CEffect.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CPickupManager.h"
-#include "framework/visual/CRenderWorld.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "engine/sound/CSound.h"
-#include "engine/sound/SoundManager.h"
-#include "framework/visual/CMeshArchetype.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
-#include "framework/event/EventRegistry.h"
-#include "framework/main/GameRandom.h"
+#include "tests/framework/effect/EffectTestSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 
 using namespace QorvTest;
 

@@ -2,16 +2,16 @@
 // enabling, destruction, keyframed motion.
 #include <gtest/gtest.h>
 
-#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/physics/CTriggerZoneArchetype.h"
-#include "framework/event/EventRegistry.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 
 using namespace QorvTest;
 

@@ -11,7 +11,8 @@ namespace {
 
 namespace Input = Qorv::PlatformInput;
 
-struct HomeMenuFrameTest : QorvTest::GameFrameFixture {
+struct HomeMenuFrameTest : QorvTest::GameFrameFixture
+{
     void SetUp() override
     {
         GameFrameFixture::SetUp();

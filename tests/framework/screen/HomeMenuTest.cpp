@@ -1,12 +1,13 @@
-#include "engine/gfx/device/FrameSync.h"
 #include "framework/screen/HomeMenu.h"
+#include "engine/gfx/device/FrameSync.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct HomeMenuTest : testing::Test {
+struct HomeMenuTest : testing::Test
+{
     QorvTest::ManualClock clock;
 
     void SetUp() override
@@ -28,15 +29,15 @@ struct HomeMenuTest : testing::Test {
 
 TEST_F(HomeMenuTest, TheIconFadesInShowsAndFadesOutOnItsTimer)
 {
-    struct SCase {
+    struct SCase
+    {
         double mfAt;
         int miAlpha;
         int miState;
     };
     const SCase cases[] = {
-        {0.0, 0, HomeMenu::kIconFadingIn},    {0.125, 127, HomeMenu::kIconFadingIn},
-        {0.25, 255, HomeMenu::kIconShown},    {1.0, 255, HomeMenu::kIconShown},
-        {1.375, 127, HomeMenu::kIconFadingOut}, {1.5, 0, HomeMenu::kIconHidden},
+        {0.0, 0, HomeMenu::kIconFadingIn}, {0.125, 127, HomeMenu::kIconFadingIn},  {0.25, 255, HomeMenu::kIconShown},
+        {1.0, 255, HomeMenu::kIconShown},  {1.375, 127, HomeMenu::kIconFadingOut}, {1.5, 0, HomeMenu::kIconHidden},
         {3.0, 0, HomeMenu::kIconHidden},
     };
     HomeMenu::DisplayIcon();
@@ -103,7 +104,8 @@ TEST_F(HomeMenuTest, UpdateOfAClosedOrUninitialisedMenuReportsClosed)
 
 TEST_F(HomeMenuTest, TheMenuReturnsTheChosenEntryOrZeroWhenLeft)
 {
-    struct SCase {
+    struct SCase
+    {
         const char* mpName;
         std::vector<HomeMenu::SInput> mSteps;
         int miResult;

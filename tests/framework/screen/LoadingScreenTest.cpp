@@ -1,12 +1,12 @@
-#include "tests/engine/core/property/PropertyFixture.h"
-#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/screen/HomeMenu.h"
 #include "platform/PlatformInput.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/AssetPayloads.h"
@@ -33,7 +33,8 @@ unsigned status()
     return gStatus;
 }
 
-struct LoadingScreenTest : testing::Test {
+struct LoadingScreenTest : testing::Test
+{
     QorvTest::ManualClock clock;
     Qorv::SpriteDefinition mDefinitions[10] = {};
     Qorv::SpriteBank mBank;
@@ -77,10 +78,7 @@ struct LoadingScreenTest : testing::Test {
     }
 
     // Sets the screen up as Init does, without its thread.
-    void startWithoutThread()
-    {
-        CLoadingScreen::_initPicture();
-    }
+    void startWithoutThread() { CLoadingScreen::_initPicture(); }
 };
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-
 // The screen is driven by hand here: the kernel's monitor thread, running in
 // this process since the game's start-up test, must not call it meanwhile.
 static void initScreenByHand()
@@ -30,7 +29,8 @@ namespace {
 
 const char* const kFallback = "*** SYSTEM ERROR *** (actual error text is not available)";
 
-struct SystemErrorScreenTest : testing::Test {
+struct SystemErrorScreenTest : testing::Test
+{
     std::vector<uint8_t> mBlock;
 
     void SetUp() override
@@ -73,7 +73,8 @@ struct SystemErrorScreenTest : testing::Test {
 
 TEST_F(SystemErrorScreenTest, EachStatusShowsItsMessageAndAnyOtherTheFallbackText)
 {
-    struct SCase {
+    struct SCase
+    {
         unsigned muStatus;
         const char* mpText;
     };
@@ -96,7 +97,9 @@ TEST_F(SystemErrorScreenTest, TheLanguageIsMatchedWithoutCaseAndALanguageWithout
     EXPECT_STREQ("Veuillez ins\xE9rer le disque de jeu Qexoid.", CSystemErrorScreen::GetText(1));
     CSystemErrorScreen::SetLanguage("GER");
     CSystemErrorScreen::ReInit();
-    EXPECT_NE(std::string::npos, std::string(CSystemErrorScreen::GetText(4)).find("besch\xE4" "digt"));
+    EXPECT_NE(std::string::npos, std::string(CSystemErrorScreen::GetText(4))
+                                     .find("besch\xE4"
+                                           "digt"));
     CSystemErrorScreen::SetLanguage("ENG");
     CSystemErrorScreen::ReInit();
     EXPECT_STREQ(kFallback, CSystemErrorScreen::GetText(1));
@@ -127,14 +130,20 @@ TEST_F(SystemErrorScreenTest, EveryBuiltInMessageIsDrawnWithGlyphsTheFontHas)
 
 TEST_F(SystemErrorScreenTest, TextIsConvertedToTheFontsCharacterSet)
 {
-    struct SCase {
+    struct SCase
+    {
         const char* mpUtf8;
         const char* mpAnsi;
     };
     const SCase cases[] = {
-        {"d\u2019emploi", "d'emploi"},      {"\u00e9t\u00e9 \u00fc\u00df", "\xe9t\xe9 \xfc\xdf"},
-        {"\u2026\u2014", ".-"},           {"\u4e2d", "?"},
-        {"\xc3", "?"},                     {"a\x80" "b", "a?b"},
+        {"d\u2019emploi", "d'emploi"},
+        {"\u00e9t\u00e9 \u00fc\u00df", "\xe9t\xe9 \xfc\xdf"},
+        {"\u2026\u2014", ".-"},
+        {"\u4e2d", "?"},
+        {"\xc3", "?"},
+        {"a\x80"
+         "b",
+         "a?b"},
     };
     for (const SCase& c : cases)
     {
@@ -159,9 +168,10 @@ TEST_F(SystemErrorScreenTest, TheBuiltInBlockPutsTheFirstTableAfterFiveLanguageE
 
 TEST_F(SystemErrorScreenTest, BrokenBlocksGiveTheFallbackTextAndNeverReadPastTheirEnd)
 {
-    const std::vector<uint8_t> good = Qorv::Tools::WriteDiscErrorMessages(
-        {SDiscErrorLanguage{"BRI", {{"WII_DISC_01", u"Insert the disc."}}}});
-    struct SCase {
+    const std::vector<uint8_t> good =
+        Qorv::Tools::WriteDiscErrorMessages({SDiscErrorLanguage{"BRI", {{"WII_DISC_01", u"Insert the disc."}}}});
+    struct SCase
+    {
         const char* mpName;
         std::vector<uint8_t> mBlock;
         unsigned muLanguages;

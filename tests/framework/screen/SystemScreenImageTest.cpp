@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-
 // The screen is driven by hand here: the kernel's monitor thread, running in
 // this process since the game's start-up test, must not call it meanwhile.
 static void initScreenByHand()
@@ -85,7 +84,8 @@ void expectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
 }
 
 // A horizontal blue-to-purple gradient, a green bar and four flip-book colours.
-struct SLoadingArt {
+struct SLoadingArt
+{
     std::vector<uint8_t> mBackground;
     uint8_t mauBar[4] = {40, 220, 80, 255};
     uint8_t mauFrames[4][4] = {{255, 200, 0, 255}, {255, 0, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
@@ -117,7 +117,8 @@ int progress()
     return gPercent;
 }
 
-struct SystemScreenImageTest : testing::Test {
+struct SystemScreenImageTest : testing::Test
+{
     static void SetUpTestSuite()
     {
         Qorv::Platform::ConfigureVideo(true, true);

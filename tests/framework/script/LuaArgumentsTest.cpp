@@ -1,8 +1,8 @@
+#include "framework/script/LuaArguments.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CSimpleTimer.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaArguments.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include <lua.hpp>
@@ -134,16 +134,11 @@ TEST_F(LuaArgumentsTest, WrongTypesAreScriptErrors)
         const char* call;
     };
     const SCase cases[] = {
-        {LuaArgType_STRING, "probe(5)"},
-        {LuaArgType_FLOAT, "probe('x')"},
-        {LuaArgType_INT, "probe({})"},
-        {LuaArgType_BOOL, "probe(1)"},
-        {LuaArgType_BOOL, "probe(nil)"},
-        {LuaArgType_TABLE, "probe(1)"},
-        {LuaArgType_TABLE, "probe({1, 'x'})"},
-        {LuaArgType_VECTOR, "probe({1, {}})"},
-        {&CObGroup::s_ClassInfo, "probe(nil)"},
-        {&CObGroup::s_ClassInfo, "probe({})"},
+        {LuaArgType_STRING, "probe(5)"},        {LuaArgType_FLOAT, "probe('x')"},
+        {LuaArgType_INT, "probe({})"},          {LuaArgType_BOOL, "probe(1)"},
+        {LuaArgType_BOOL, "probe(nil)"},        {LuaArgType_TABLE, "probe(1)"},
+        {LuaArgType_TABLE, "probe({1, 'x'})"},  {LuaArgType_VECTOR, "probe({1, {}})"},
+        {&CObGroup::s_ClassInfo, "probe(nil)"}, {&CObGroup::s_ClassInfo, "probe({})"},
     };
     for (const SCase& c : cases)
     {

@@ -1,5 +1,5 @@
-#include "engine/core/memory/Region.h"
 #include "framework/script/Lua.h"
+#include "engine/core/memory/Region.h"
 #include "framework/main/MemoryLayout.h"
 
 #include <lua.hpp>
@@ -120,18 +120,18 @@ TEST_F(LuaTest, StackStaysBalancedOverManyCallsWithErrors)
     {
         switch (i % 4)
         {
-        case 0:
-            EXPECT_EQ(Lua::CallFunction("ok", i), 0);
-            break;
-        case 1:
-            EXPECT_EQ(Lua::CallFunction("bad", "x"), LUA_ERRRUN);
-            break;
-        case 2:
-            EXPECT_EQ(Lua::CallFunction("nothere", 1.0f), Lua::kStatusNotFound);
-            break;
-        default:
-            EXPECT_EQ(Lua::CallFunction("notfunction"), LUA_ERRRUN);
-            break;
+            case 0:
+                EXPECT_EQ(Lua::CallFunction("ok", i), 0);
+                break;
+            case 1:
+                EXPECT_EQ(Lua::CallFunction("bad", "x"), LUA_ERRRUN);
+                break;
+            case 2:
+                EXPECT_EQ(Lua::CallFunction("nothere", 1.0f), Lua::kStatusNotFound);
+                break;
+            default:
+                EXPECT_EQ(Lua::CallFunction("notfunction"), LUA_ERRRUN);
+                break;
         }
     }
     EXPECT_EQ(lua_gettop(L()), top);

@@ -5,8 +5,8 @@
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/sound/CDSPEffectParams.h"
 
@@ -89,7 +89,7 @@ TEST_F(DSPEffectTest, AThirdEffectForgetsTheOneInForceBeforeIt)
     EXPECT_EQ(2u, SoundManager::GetDSPEffectStackDepth());
     SoundManager::TurnOffDSPEffect(&mY, &mZoneC);
     EXPECT_EQ(&mY, SoundManager::GetDSPEffectInForce()); // back to Y/B, the top of the stack
-    SoundManager::TurnOffDSPEffect(&mX, &mZoneA); // not in force: only leaves the stack
+    SoundManager::TurnOffDSPEffect(&mX, &mZoneA);        // not in force: only leaves the stack
     EXPECT_EQ(0u, SoundManager::GetDSPEffectStackDepth());
     EXPECT_EQ(&mY, SoundManager::GetDSPEffectInForce());
 }
@@ -114,9 +114,12 @@ TEST_F(DSPEffectTest, PlacedParamsReadTheirPropertiesActOnlyWhenEnabledAndAreFor
     }
     ASSERT_NE(nullptr, list);
     auto* params = static_cast<CDSPEffectParams*>(CDSPEffectParams::CreateOb());
-    const std::map<std::string, std::string> values = {
-        {"Effect Type", "7"},  {"Wet volume", "0.4"},    {"Delay for echo/delay effect", "0.2"},
-        {"Feedback for echo/delay effect", "0.6"}, {"Fade in time", "1.5"}, {"Fade out time", "2.5"}};
+    const std::map<std::string, std::string> values = {{"Effect Type", "7"},
+                                                       {"Wet volume", "0.4"},
+                                                       {"Delay for echo/delay effect", "0.2"},
+                                                       {"Feedback for echo/delay effect", "0.6"},
+                                                       {"Fade in time", "1.5"},
+                                                       {"Fade out time", "2.5"}};
     for (const auto& entry : values)
     {
         Qorv::Property* property = list->FindProperty(entry.first.c_str());

@@ -1,7 +1,7 @@
+#include "framework/main/Game.h"
 #include "framework/update/CUpdateList.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
-#include "framework/main/Game.h"
 
 #include <gtest/gtest.h>
 

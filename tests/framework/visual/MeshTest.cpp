@@ -2,14 +2,14 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
-#include "engine/gfx/view/Camera.h"
 #include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/PropertyAnim.h"
-#include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
@@ -56,7 +56,8 @@ TEST_F(MeshTest, LodFollowsDepthAlongTheViewDirection)
         unsigned int lod;
     } cases[] = {{40.0f, 0}, {70.0f, 1}, {150.0f, 2}, {-5.0f, 0}, {50.0f, 0}, {100.0f, 1}};
     const Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         mesh->SetPos(Qorv::Vector3(500.0f, 0.0f, c.depth));
         mesh->PostCull(camera);
         EXPECT_EQ(mesh->GetGfxObject()->muActiveLod, c.lod) << "depth " << c.depth;
@@ -122,7 +123,8 @@ TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
         {200, 0.5f, true, true, 127}, {255, -1.0f, true, false, 255}, {255, 1.0f, true, false, 255},
         {100, 1.0f, true, true, 100}, {255, 0.0f, false, false, 255}, {255, 0.999f, true, true, 254},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Qorv::GfxObject* gfx = mesh->GetGfxObject();
         const unsigned int renders = gfx->muRenders;
         const unsigned int blobs = mesh->GetShadowBlob()->muDraws;
@@ -247,7 +249,8 @@ TEST_F(MeshTest, HidingABoneHidesItsMeshesInEveryLod)
                 Qorv::MeshInstance::kFlagHidden) != 0;
     };
     mesh->HideMeshesAttachedToBone(12); // transform 2: only the skinned instance uses it
-    for (unsigned int lod = 0; lod < 2; ++lod) {
+    for (unsigned int lod = 0; lod < 2; ++lod)
+    {
         EXPECT_FALSE(hidden(lod, 0));
         EXPECT_TRUE(hidden(lod, 1));
     }

@@ -1,7 +1,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
-#include "engine/gfx/view/Camera.h"
 #include "engine/gfx/render/Sphere.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -160,7 +160,8 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
         {150.0f, 160.0f, 80.0f, FadeObjectParams::kFlagUseObjectSizeRatio, true},
         {-30.0f, 0, 0, 0, false},
     };
-    for (const SExpect& c : table) {
+    for (const SExpect& c : table)
+    {
         probe.mCenter = Qorv::Vector3(0, 0, c.z);
         probe.mParams.mfFadeDistance = c.ownFade;
         probe.mParams.mfCullDistance = c.ownCull;

@@ -1,8 +1,8 @@
+#include "game/ai/AIManager.h"
 #include "engine/ai/AIAgent.h"
 #include "engine/ai/AgentManager.h"
 #include "engine/ai/AgentPerceive.h"
 #include "engine/ai/ProcessParameters.h"
-#include "game/ai/AIManager.h"
 
 #include <gtest/gtest.h>
 

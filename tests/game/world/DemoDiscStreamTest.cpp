@@ -31,7 +31,8 @@ void DeleteStreamGameMode()
 
 // The handlers as the game's start-up registers them; placed objects are
 // purged by the object model before their assets go.
-struct DemoDiscStreamTest : QorvTest::ObjectModelTest {
+struct DemoDiscStreamTest : QorvTest::ObjectModelTest
+{
     void SetUp() override
     {
         ObjectModelTest::SetUp();

@@ -1,15 +1,15 @@
 #include "tests/framework/motion/MotionTestSupport.h"
 
 #include "engine/core/math/Matrix4.h"
-#include "engine/gfx/view/CViewFade.h"
-#include "engine/gfx/device/Color.h"
-#include "engine/gfx/view/FullscreenFade.h"
 #include "engine/gfx/anim/Spline.h"
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/view/CViewFade.h"
+#include "engine/gfx/view/FullscreenFade.h"
 #include "engine/gfx/view/ViewFadeManager.h"
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/main/GameState.h"
 #include "framework/motion/CForceRotateController.h"
 #include "framework/motion/CSplineFollow.h"
-#include "framework/main/GameState.h"
+#include "framework/visual/CCameraShakeManager.h"
 #include "game/world/CGameModeMain.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,7 @@ namespace {
 using QorvTest::TestLocatable;
 
 class GameModeMainMotionTest : public QorvTest::MotionTest
-{
-};
+{};
 
 TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheMotionPass)
 {

@@ -23,10 +23,10 @@ TEST(GameStartupWithTheGame, HandsTheGamesCountsToTheServices)
 {
     const QorvTest::SGameStartup& startup = QorvTest::StartGameOnce();
     ASSERT_TRUE(startup.mbInitSucceeded);
-    for (const char* step : {"ConversationManager::Init(0,3)", "CHudManager::InitializeHud(0,512)",
-                             "CHudManager::InitializeHud(1,32)", "NetGame::Init(29)", "VideoManager::Init(1)",
-                             "SoundManager::Init(0)", "MotionManager::Init(1)", "ViewManager::Init(2)",
-                             "CameraManager::Init(100)"})
+    for (const char* step :
+         {"ConversationManager::Init(0,3)", "CHudManager::InitializeHud(0,512)", "CHudManager::InitializeHud(1,32)",
+          "NetGame::Init(29)", "VideoManager::Init(1)", "SoundManager::Init(0)", "MotionManager::Init(1)",
+          "ViewManager::Init(2)", "CameraManager::Init(100)"})
         EXPECT_NE(startup.mSteps.end(), std::find(startup.mSteps.begin(), startup.mSteps.end(), step)) << step;
     EXPECT_EQ(512u, CHudManager::Instance().GetMaxSprites(CHudManager::kLayer0));
     EXPECT_EQ(32u, CHudManager::Instance().GetMaxSprites(CHudManager::kLayer1));
@@ -117,10 +117,14 @@ TEST(GameMemoryLayout, BuildsTheNineRegionsOfTheGame)
         uint32_t pool0Count;
     };
     const Case cases[] = {
-        {kMemRegionCore, "Core", false, 500},       {kMemRegionGlobal, "Global", true, 0},
-        {kMemRegionLevel, "Level", false, 75000},   {kMemRegionScratch, "Scratch", false, 25000},
-        {kMemRegionPhysics, "Physics", true, 0},    {kMemRegionScripts, "Scripts", true, 4000},
-        {kMemRegionMem1Graphics, "Mem1Graphics", true, 0}, {kMemRegionMem1Level, "Mem1Level", true, 5000},
+        {kMemRegionCore, "Core", false, 500},
+        {kMemRegionGlobal, "Global", true, 0},
+        {kMemRegionLevel, "Level", false, 75000},
+        {kMemRegionScratch, "Scratch", false, 25000},
+        {kMemRegionPhysics, "Physics", true, 0},
+        {kMemRegionScripts, "Scripts", true, 4000},
+        {kMemRegionMem1Graphics, "Mem1Graphics", true, 0},
+        {kMemRegionMem1Level, "Mem1Level", true, 5000},
         {kMemRegionMem1Core, "Mem1Core", true, 0},
     };
     const uint32_t expectedSizes[kNumMemRegions] = {0x800000, 0x20000,  0x2880000, 0x340000, 0x3A0000,

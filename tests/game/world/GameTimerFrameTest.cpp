@@ -1,10 +1,10 @@
 // The simulated millisecond clock runs with the main game mode's ticks and
 // stands still while the simulation is paused.
-#include "tests/framework/main/GameTestSupport.h"
+#include "framework/hooks/CGameTimer.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "game/world/CGameModeMain.h"
-#include "framework/hooks/CGameTimer.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,8 @@ TEST(GameTimerInTheFrame, AdvancesWithSimulationTicksOnlyWhileTheSimulationRuns)
     EXPECT_EQ(66u, afterTwoTicks);
 
     Game::SetSimPause(true);
-    for (int frame = 0; frame < 10; ++frame) {
+    for (int frame = 0; frame < 10; ++frame)
+    {
         clock.Advance(0.0333667);
         Game::Run();
     }

@@ -16,9 +16,9 @@ TEST(QexPhysicsTest, TheLayerTableDecidesWhichLayersMeet)
         bool meet;
     };
     const Case cases[] = {
-        {7, 1, true},   {7, 2, false},  {1, 11, true},  {1, 4, false},  {11, 11, true}, {21, 22, true},
+        {7, 1, true},    {7, 2, false},  {1, 11, true},  {1, 4, false},  {11, 11, true}, {21, 22, true},
         {21, 21, false}, {22, 3, false}, {15, 8, true},  {15, 1, false}, {27, 12, true}, {12, 1, false},
-        {0, 22, true},  {31, 21, true}, {31, 31, true}, {0, 0, true},   {30, 16, true}, {29, 29, false},
+        {0, 22, true},   {31, 21, true}, {31, 31, true}, {0, 0, true},   {30, 16, true}, {29, 29, false},
     };
     for (const Case& c : cases)
     {

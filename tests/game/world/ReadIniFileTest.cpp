@@ -1,13 +1,13 @@
 // The game's ini reader: section "QEX" from a file on the disc.
+#include "framework/hooks/ReadIniFile.h"
+#include "framework/hooks/SIniData.h"
 #include "framework/main/GameMain.h"
 #include "framework/main/IniParamsPlatform.h"
 #include "framework/main/IniParser.h"
-#include "framework/hooks/ReadIniFile.h"
-#include "framework/hooks/SIniData.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
-#include "tests/support/DiscScratch.h"
 #include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/support/DiscScratch.h"
 #include "tools/lib/IniWriter.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ TEST_F(ReadIniFileTest, ASecondReadKeepsWhatTheFirstLeftExceptTheSystemKeys)
     ASSERT_TRUE(ReadIniFile("second.ini", false));
     EXPECT_STREQ("A.stream", g_IniData.mszStreamFile); // an empty stream name leaves the last one
     EXPECT_EQ(0u, g_IniData.muSrandNum);               // system keys start from their fixed defaults
-    EXPECT_TRUE(g_IniData.mbAllowOnePlayerMP);        // game keys start from their current values
+    EXPECT_TRUE(g_IniData.mbAllowOnePlayerMP);         // game keys start from their current values
     EXPECT_TRUE(g_IniData.mbCreate);
     EXPECT_STREQ("second.ini", g_szLastParsedIniFile);
 }

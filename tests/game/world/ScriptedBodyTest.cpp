@@ -2,7 +2,6 @@
 // the world while enabled, and control of its pose seen by trigger zones.
 #include <gtest/gtest.h>
 
-#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "framework/physics/CPhysicsBody.h"
@@ -10,14 +9,14 @@
 #include "game/world/CScriptedBody.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 
 using namespace QorvTest;
 
 namespace {
 
 class ScriptedBodyTest : public PhysicsObjectTest
-{
-};
+{};
 
 TEST_F(ScriptedBodyTest, ItsKeyframedSphereIsInTheWorldWhileEnabledAndControlMovesItThroughAZone)
 {
@@ -30,8 +29,8 @@ TEST_F(ScriptedBodyTest, ItsKeyframedSphereIsInTheWorldWhileEnabledAndControlMov
     EXPECT_FLOAT_EQ(0.25f, body->GetShape()->GetSphereRadius());
     EXPECT_FALSE(walker->GetPhysicsBody()->IsAdded());
 
-    CTriggerZone* zone = new CTriggerZone(Qorv::Vector3(4, 0, 0), Qorv::Quat(), Qorv::Vector3(2, 2, 2),
-                                          kTriggerZoneBox, 0, kTriggerZoneFixed);
+    CTriggerZone* zone = new CTriggerZone(Qorv::Vector3(4, 0, 0), Qorv::Quat(), Qorv::Vector3(2, 2, 2), kTriggerZoneBox,
+                                          0, kTriggerZoneFixed);
     zone->Enable();
     walker->Enable();
     EXPECT_TRUE(walker->GetPhysicsBody()->IsAdded());

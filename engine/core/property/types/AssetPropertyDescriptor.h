@@ -1,8 +1,8 @@
 #pragma once
 // Descriptor of the asset-reference type: no fields beyond the base; every
 // init string is rejected.
-#include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/PlainPropertyDescriptor.h"
+#include "engine/core/property/types/AssetProperty.h"
 
 namespace Qorv {
 namespace Game {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/PropertyMemory.h"
+#include "engine/core/property/types/EnumProperty.h"
 
 namespace Qorv {
 

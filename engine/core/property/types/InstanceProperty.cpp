@@ -1,7 +1,7 @@
 #include "engine/core/property/types/InstanceProperty.h"
 
-#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/property/PropertyStream.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "platform/Log.h"
 
 namespace Qorv {

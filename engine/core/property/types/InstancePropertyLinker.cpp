@@ -1,8 +1,8 @@
 #include "engine/core/property/types/InstancePropertyLinker.h"
 
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/BinTree.h"
 #include "engine/core/memory/Memory.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "platform/Log.h"
 
 #include <new>
@@ -11,13 +11,15 @@ namespace Qorv {
 
 namespace {
 
-struct SLinkRecord {
+struct SLinkRecord
+{
     uint64_t muId;
     void** mppField;
     SLinkRecord* mpNext;
 };
 
-struct SLinkEntry {
+struct SLinkEntry
+{
     void* mpObject;
     SLinkRecord* mpRecords;
     SLinkEntry* mpNext;
@@ -25,7 +27,8 @@ struct SLinkEntry {
 
 using EntryTree = BinTree<void*, SLinkEntry*>;
 
-struct SLinker {
+struct SLinker
+{
     Memory::Token* mpToken;
     InstancePropertyLinker::Resolver mpResolver;
     EntryTree mTree;
@@ -33,8 +36,7 @@ struct SLinker {
 
     SLinker(Memory::Token* token, InstancePropertyLinker::Resolver resolver)
         : mpToken(token), mpResolver(resolver), mTree(token)
-    {
-    }
+    {}
 };
 
 SLinker* gpLinker = nullptr;
@@ -65,9 +67,11 @@ void InstancePropertyLinker::Shutdown()
 {
     if (!gpLinker)
         return;
-    while (SLinkEntry* entry = gpLinker->mpEntries) {
+    while (SLinkEntry* entry = gpLinker->mpEntries)
+    {
         gpLinker->mpEntries = entry->mpNext;
-        while (SLinkRecord* record = entry->mpRecords) {
+        while (SLinkRecord* record = entry->mpRecords)
+        {
             entry->mpRecords = record->mpNext;
             Memory::Free(record);
         }
@@ -88,9 +92,11 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
     if (!gpLinker)
         return false;
     SLinkEntry* entry = nullptr;
-    if (!gpLinker->mTree.Find(object, entry)) {
+    if (!gpLinker->mTree.Find(object, entry))
+    {
         entry = static_cast<SLinkEntry*>(Memory::Malloc(sizeof(SLinkEntry), gpLinker->mpToken, 8));
-        if (!entry || !gpLinker->mTree.Add(object, entry, false)) {
+        if (!entry || !gpLinker->mTree.Add(object, entry, false))
+        {
             Memory::Free(entry);
             return false;
         }

@@ -2,8 +2,8 @@
 // Descriptor of the matrix type: no fields; every init string is accepted. A
 // local-storage property starts from the identity.
 #include "engine/core/math/Matrix4.h" // the local-storage form holds one
-#include "engine/core/property/types/MatrixProperty.h"
 #include "engine/core/property/PlainPropertyDescriptor.h"
+#include "engine/core/property/types/MatrixProperty.h"
 
 namespace Qorv {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/core/property/PropertyStream.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
 

@@ -13,7 +13,8 @@ void DestroyInt(void* asset)
     gDestroyed.push_back(*static_cast<int*>(asset));
 }
 
-struct AssetManagerTest : testing::Test {
+struct AssetManagerTest : testing::Test
+{
     void SetUp() override
     {
         gDestroyed.clear();

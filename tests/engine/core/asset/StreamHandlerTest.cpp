@@ -1,21 +1,21 @@
+#include "engine/core/asset/StreamHandler.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
-#include "engine/core/property/GameProperties.h"
-#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/core/asset/LuaHandler.h"
+#include "engine/core/asset/TextResource.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/io/SerialData.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/property/GameProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/io/SerialData.h"
-#include "engine/core/asset/StreamHandler.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/property/types/StringProperty.h"
-#include "engine/core/asset/TextResource.h"
-#include "engine/core/asset/UidListManager.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
@@ -29,15 +29,16 @@
 #include <vector>
 
 using Qorv::StreamHandler;
-using Qorv::Tools::AssetPayloads::Lua;
-using Qorv::Tools::AssetPayloads::Text;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::StreamWriter;
+using Qorv::Tools::AssetPayloads::Lua;
+using Qorv::Tools::AssetPayloads::Text;
 
 namespace {
 
 // A placeable class of the tests: one field per kind of property.
-struct SThing {
+struct SThing
+{
     float mfSpeed = -1.0f;
     char macLabel[32] = "unset";
     void* mpText = nullptr;    // asset reference
@@ -98,7 +99,8 @@ bool LoadCounted(Qorv::SerialData& data, unsigned int, void*& asset)
     if (!data.ReadU32(count))
         return false;
     std::string* bytes = new std::string(count, '\0');
-    if (count && !data.ReadBytes(&(*bytes)[0], count)) {
+    if (count && !data.ReadBytes(&(*bytes)[0], count))
+    {
         delete bytes;
         return false;
     }
@@ -140,7 +142,8 @@ SThing* FindThing(uint64_t id)
     return static_cast<SThing*>(Qorv::UidRegistry::Lookup(id));
 }
 
-struct StreamHandlerTest : testing::Test {
+struct StreamHandlerTest : testing::Test
+{
     void SetUp() override
     {
         RegisterHandlersOnce();
@@ -211,9 +214,9 @@ TEST_F(StreamHandlerTest, LoadsAssetsListsAndObjectsAndLinksReferences)
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(2.5f, first->mfSpeed);
     EXPECT_STREQ("one", first->macLabel);
-    EXPECT_EQ(text, first->mpText);           // asset references resolve while reading
-    EXPECT_EQ(nullptr, second->mpText);       // an asset that is not loaded stays null
-    EXPECT_EQ(-1.0f, second->mfSpeed);        // items not in the record keep the defaults
+    EXPECT_EQ(text, first->mpText);     // asset references resolve while reading
+    EXPECT_EQ(nullptr, second->mpText); // an asset that is not loaded stays null
+    EXPECT_EQ(-1.0f, second->mfSpeed);  // items not in the record keep the defaults
     EXPECT_EQ(10u, first->muId);
     EXPECT_EQ(1, first->miPostStuffs);
 
@@ -271,7 +274,8 @@ TEST_F(StreamHandlerTest, StoredChunksRecreateTheObjectsOnEveryReload)
 
 TEST_F(StreamHandlerTest, ObjectCountLimitIsCheckedBeforeTheFirstObject)
 {
-    for (uint32_t count : {10000u, 10001u}) {
+    for (uint32_t count : {10000u, 10001u})
+    {
         StreamWriter writer;
         writer.AddAttachedList(1, {2});
         for (uint32_t i = 0; i < count; ++i)
@@ -309,7 +313,8 @@ TEST_F(StreamHandlerTest, BrokenAssetChunksFailTheLoadWithoutLeavingStep)
     std::vector<uint8_t> cutShort(payload.begin(), payload.end() - 2);
     std::vector<uint8_t> padded = payload;
     padded.insert(padded.end(), {9, 9, 9});
-    for (const std::vector<uint8_t>* record : {&cutShort, &padded}) {
+    for (const std::vector<uint8_t>* record : {&cutShort, &padded})
+    {
         StreamWriter writer;
         writer.AddAsset(5, "COUNTED", *record);
         writer.AddAsset(7, "COUNTED", Counted("after"));
@@ -356,7 +361,8 @@ TEST_F(StreamHandlerTest, DamagedFilesFailCleanly)
         return chunk.Bytes();
     }());
 
-    const struct {
+    const struct
+    {
         const char* what;
         std::vector<uint8_t> bytes;
     } cases[] = {
@@ -377,7 +383,8 @@ TEST_F(StreamHandlerTest, DamagedFilesFailCleanly)
         {"text size beyond the data", hugeText.Build()},
         {"attached list longer than the data", hugeList},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_FALSE(Load(c.bytes)) << c.what;
         QorvTest::StopLevelScope();
         QorvTest::StartLevelScope();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/property/InitStructRegistry.h"
-#include "engine/core/property/types/InstancePropertyLinker.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/asset/UidList.h"
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/InitStructRegistry.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
 
 using namespace Qorv;
 

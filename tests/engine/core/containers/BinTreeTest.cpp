@@ -1,6 +1,6 @@
 #include "engine/core/containers/BinTree.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/memory/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ using Tree = Qorv::BinTree<unsigned long long, int>;
 using Iterator = Qorv::BinTreeIterator<unsigned long long, int>;
 
 // Exposes the shape so tests can check ordering links and depth.
-class ProbeTree : public Tree {
+class ProbeTree : public Tree
+{
 public:
     ProbeTree() : Tree(&sTreeToken) {}
     int Depth() const { return _depth(mpRoot); }

@@ -92,8 +92,8 @@ TEST(HashTable, ChainsReturnTheNewestOrLastReplacedEntryFirst)
 TEST(HashTable, AnEmptyEntryPoolFailsTheAddAndLeavesTheTableUnchanged)
 {
     using Pool = Qorv::HashTableEntryPool<Entry, 2>;
-    using PooledTable = Qorv::HashTable<const char*, int, 4, Qorv::BasicCompare<const char*>,
-                                        Qorv::BasicHash<const char*>, Pool>;
+    using PooledTable =
+        Qorv::HashTable<const char*, int, 4, Qorv::BasicCompare<const char*>, Qorv::BasicHash<const char*>, Pool>;
     Pool pool;
     {
         PooledTable table(&pool);

@@ -25,11 +25,13 @@ TEST(ListPickerTest, ShufflePicksEachOncePerCycleAndNeverRepeatsAcrossCycles)
     ASSERT_TRUE(picker.SetSize(3));
     unsigned int previous = picker.GetCurrent();
     std::set<unsigned int> cycle = {previous};
-    for (int pick = 1; pick < 300; ++pick) {
+    for (int pick = 1; pick < 300; ++pick)
+    {
         const unsigned int next = picker.GetNext();
         ASSERT_LT(next, 3u);
         ASSERT_NE(previous, next) << "pick " << pick; // within a cycle and across its boundary
-        if (pick % 3 == 0) {
+        if (pick % 3 == 0)
+        {
             ASSERT_EQ(3u, cycle.size()) << "cycle ending at pick " << pick;
             cycle.clear();
         }
@@ -40,7 +42,8 @@ TEST(ListPickerTest, ShufflePicksEachOncePerCycleAndNeverRepeatsAcrossCycles)
 
 TEST(ListPickerTest, ShuffleKeepsTheLastEntryOutOfTheFirstPlace)
 {
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 100; ++round)
+    {
         unsigned int order[5] = {0, 1, 2, 3, 4};
         Qorv::ShuffleListPicker::Shuffle(order, 5);
         EXPECT_NE(4u, order[0]);

@@ -2,8 +2,8 @@
 
 #include "engine/core/io/FileSerialData.h"
 #include "engine/core/io/MemSerialData.h"
-#include "engine/core/system/Status.h"
 #include "engine/core/io/ZipSerialData.h"
+#include "engine/core/system/Status.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/ZlibWriter.h"
 
@@ -13,7 +13,8 @@ using namespace Qorv;
 
 TEST(AsyncSerialData, ReadsAParentLargerThanAllItsBuffers)
 {
-    for (size_t size : {size_t(5 * 1024 + 300), size_t(8 * 1024), size_t(0), size_t(1)}) {
+    for (size_t size : {size_t(5 * 1024 + 300), size_t(8 * 1024), size_t(0), size_t(1)})
+    {
         std::vector<uint8_t> data = PatternBytes(size, 3);
         MemSerialData parent;
         parent.Open(data.data(), static_cast<unsigned int>(data.size()), nullptr);
@@ -22,7 +23,8 @@ TEST(AsyncSerialData, ReadsAParentLargerThanAllItsBuffers)
         unsigned int at = 0;
         unsigned int step = 1;
         Status status;
-        while (at < size) {
+        while (at < size)
+        {
             unsigned int got = stream._read(out.data() + at, 1, step, &status);
             ASSERT_GT(got, 0u);
             at += got;

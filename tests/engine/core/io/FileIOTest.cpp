@@ -41,7 +41,8 @@ protected:
 TEST_F(FileIOTest, NinthOpenFailsWithDetail7AndAClosedHandleIsReused)
 {
     FileIO::File* files[8];
-    for (FileIO::File*& file : files) {
+    for (FileIO::File*& file : files)
+    {
         file = Open("five.bin");
         ASSERT_NE(nullptr, file);
     }
@@ -74,15 +75,23 @@ TEST_F(FileIOTest, PathsAreCaseInsensitiveAndConfinedToTheRoot)
         const char* path;
         bool opens;
     } cases[] = {
-        {"levels/start.stream", true},   {"LEVELS\\START.stream", true}, {"./Levels//Start.stream", true},
-        {"/five.bin", false},            {"../five.bin", false},         {"Levels/../five.bin", false},
-        {"Levels\\..\\five.bin", false}, {"link.txt", false},            {"Levels", false},
+        {"levels/start.stream", true},
+        {"LEVELS\\START.stream", true},
+        {"./Levels//Start.stream", true},
+        {"/five.bin", false},
+        {"../five.bin", false},
+        {"Levels/../five.bin", false},
+        {"Levels\\..\\five.bin", false},
+        {"link.txt", false},
+        {"Levels", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Status status;
         FileIO::File* file = Open(c.path, &status);
         EXPECT_EQ(c.opens, file != nullptr) << c.path;
-        if (!c.opens) {
+        if (!c.opens)
+        {
             EXPECT_EQ(6u, status.Detail()) << c.path;
         }
         FileIO::Close(file, nullptr);
@@ -142,13 +151,14 @@ TEST_F(FileIOTest, SeeksClampIntoTheFile)
         int offset;
         uint32_t expected;
     } cases[] = {
-        {FileIO::kSeekStart, 100, 40}, {FileIO::kSeekStart, -5, 0},  {FileIO::kSeekCurrent, -30, 0},
-        {FileIO::kSeekEnd, 0, 40},     {FileIO::kSeekEnd, -4, 36},   {FileIO::kSeekEnd, 4, 40},
+        {FileIO::kSeekStart, 100, 40}, {FileIO::kSeekStart, -5, 0},   {FileIO::kSeekCurrent, -30, 0},
+        {FileIO::kSeekEnd, 0, 40},     {FileIO::kSeekEnd, -4, 36},    {FileIO::kSeekEnd, 4, 40},
         {FileIO::kSeekStart, 12, 12},  {FileIO::kSeekCurrent, 8, 18},
     };
     FileIO::File* file = Open("forty.bin");
     FileIO::Seek(file, FileIO::kSeekStart, 10, nullptr);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         if (c.from == FileIO::kSeekCurrent)
             FileIO::Seek(file, FileIO::kSeekStart, 10, nullptr);
         FileIO::Seek(file, c.from, c.offset, nullptr);

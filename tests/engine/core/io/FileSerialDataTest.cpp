@@ -67,7 +67,8 @@ TEST_F(FileSerialDataTest, BigEndianElementsReadCorrectlyOnThisHost)
 {
     FileSerialData buffered(8);
     SimpleFileSerialData simple;
-    for (SerialData* stream : {static_cast<SerialData*>(&buffered), static_cast<SerialData*>(&simple)}) {
+    for (SerialData* stream : {static_cast<SerialData*>(&buffered), static_cast<SerialData*>(&simple)})
+    {
         if (stream == &buffered)
             buffered.Open("record.bin", FileSerialData::kRead, nullptr);
         else

@@ -17,13 +17,16 @@ TEST(MemSerialData, SeeksAreAsymmetricAtTheEnd)
         bool ok;
         unsigned int position;
     } cases[] = {
-        {SerialData::kSeekStart, 9, true, 9},  {SerialData::kSeekStart, 10, false, 4}, {SerialData::kSeekStart, -1, false, 4},
-        {SerialData::kSeekEnd, 0, true, 10},   {SerialData::kSeekEnd, -10, false, 4},  {SerialData::kSeekEnd, -9, true, 1},
-        {SerialData::kSeekEnd, 1, false, 4},   {SerialData::kSeekCurrent, 5, true, 9}, {SerialData::kSeekCurrent, 6, false, 4},
-        {SerialData::kSeekCurrent, -4, true, 0}, {SerialData::kSeekCurrent, -5, false, 4},
+        {SerialData::kSeekStart, 9, true, 9},     {SerialData::kSeekStart, 10, false, 4},
+        {SerialData::kSeekStart, -1, false, 4},   {SerialData::kSeekEnd, 0, true, 10},
+        {SerialData::kSeekEnd, -10, false, 4},    {SerialData::kSeekEnd, -9, true, 1},
+        {SerialData::kSeekEnd, 1, false, 4},      {SerialData::kSeekCurrent, 5, true, 9},
+        {SerialData::kSeekCurrent, 6, false, 4},  {SerialData::kSeekCurrent, -4, true, 0},
+        {SerialData::kSeekCurrent, -5, false, 4},
     };
     uint8_t block[10] = {};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         MemSerialData stream;
         stream.Open(block, sizeof block, nullptr);
         stream.Seek(SerialData::kSeekStart, 4, nullptr);
@@ -66,8 +69,10 @@ TEST(MemSerialData, ReversesEachElementWhenTheDataOrderIsNotTheHosts)
         {4, {4, 3, 2, 1, 8, 7, 6, 5}},
         {8, {8, 7, 6, 5, 4, 3, 2, 1}},
     };
-    for (const auto& c : cases) {
-        for (SerialData::ByteOrder order : {SerialData::kBigEndian, SerialData::kLittleEndian, SerialData::kHostOrder}) {
+    for (const auto& c : cases)
+    {
+        for (SerialData::ByteOrder order : {SerialData::kBigEndian, SerialData::kLittleEndian, SerialData::kHostOrder})
+        {
             uint8_t block[8];
             std::memcpy(block, bytes, 8);
             MemSerialData stream;

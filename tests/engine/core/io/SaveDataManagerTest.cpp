@@ -15,10 +15,11 @@ using namespace Qorv::Platform;
 
 namespace {
 
-struct SHookLog {
+struct SHookLog
+{
     int miFinishes = 0;
-    std::vector<bool> mSucceeded;    // LastActionSucceeded() seen by each finish
-    std::vector<int> mStatesInHook;  // GetState() seen by each finish
+    std::vector<bool> mSucceeded;   // LastActionSucceeded() seen by each finish
+    std::vector<int> mStatesInHook; // GetState() seen by each finish
     std::vector<int> mErrors;
 };
 
@@ -37,7 +38,8 @@ void onError(int code)
     gpLog->mErrors.push_back(code);
 }
 
-class SaveStorage : public testing::Test {
+class SaveStorage : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -131,18 +133,16 @@ TEST_F(SaveStorage, ABlockingSaveCallsTheFinishHookBeforeItReturns)
 // latest, and leaves the slot's previous save whole.
 TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
 {
-    const struct {
+    const struct
+    {
         bool mbAsync;
         EStorageFault meFault;
         bool mbSaveReturns;
         int miError;
     } cases[] = {
-        {true, kFaultWriteFails, true, kStorageCorrupt},
-        {true, kFaultWriteShort, true, kStorageShortTransfer},
-        {true, kFaultCrashBeforeRename, true, kStorageFatal},
-        {false, kFaultWriteFails, false, kStorageCorrupt},
-        {false, kFaultWriteShort, false, kStorageShortTransfer},
-        {false, kFaultCrashBeforeRename, false, kStorageFatal},
+        {true, kFaultWriteFails, true, kStorageCorrupt},         {true, kFaultWriteShort, true, kStorageShortTransfer},
+        {true, kFaultCrashBeforeRename, true, kStorageFatal},    {false, kFaultWriteFails, false, kStorageCorrupt},
+        {false, kFaultWriteShort, false, kStorageShortTransfer}, {false, kFaultCrashBeforeRename, false, kStorageFatal},
     };
     for (const auto& c : cases)
     {

@@ -29,7 +29,8 @@ TEST(Streaming, PumpRunsEachChunksCallbackInQueueOrder)
     int firstCalls = 0, secondCalls = 0;
     ASSERT_TRUE(Streaming::Enqueue(first.data(), file, 0, 1024, _countCall, &firstCalls));
     ASSERT_TRUE(Streaming::Enqueue(second.data(), file, 4096, 2048, _countCall, &secondCalls));
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         if (i >= 6)
             EXPECT_FALSE(Streaming::Enqueue(first.data(), file, 0, 4, nullptr, nullptr));
         else
@@ -38,7 +39,8 @@ TEST(Streaming, PumpRunsEachChunksCallbackInQueueOrder)
     Streaming::Reset();
     ASSERT_TRUE(Streaming::Enqueue(first.data(), file, 0, 1024, _countCall, &firstCalls));
     ASSERT_TRUE(Streaming::Enqueue(second.data(), file, 4096, 2048, _countCall, &secondCalls));
-    while (secondCalls == 0) {
+    while (secondCalls == 0)
+    {
         Streaming::Pump();
         EXPECT_LE(secondCalls, firstCalls);
         std::this_thread::yield();

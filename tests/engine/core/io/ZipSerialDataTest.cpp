@@ -1,8 +1,8 @@
 #include "engine/core/io/ZipSerialData.h"
 
 #include "engine/core/io/MemSerialData.h"
-#include "engine/core/system/Status.h"
 #include "engine/core/memory/StandardRegion.h"
+#include "engine/core/system/Status.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/TestMemory.h"
 #include "tools/lib/BigEndianWriter.h"
@@ -47,7 +47,8 @@ TEST(ZipSerialData, InflatesInPiecesOfAnySize)
     ZipSerialData zip(&parent, fixture.CompressedSize());
     std::vector<uint8_t> out(fixture.plain.size());
     unsigned int at = 0;
-    for (unsigned int size : {1u, 100u, 16384u, 3u, 40000u, 20000u, 23512u}) {
+    for (unsigned int size : {1u, 100u, 16384u, 3u, 40000u, 20000u, 23512u})
+    {
         Status status;
         EXPECT_EQ(size, zip._read(out.data() + at, 1, size, &status));
         EXPECT_TRUE(status.Succeeded());
@@ -61,7 +62,8 @@ TEST(ZipSerialData, InflatesInPiecesOfAnySize)
 TEST(ZipSerialData, StopsAtTheCompressedSizeAndLeavesTheParentRightAfterIt)
 {
     SZipFixture fixture(50000);
-    for (unsigned int readFirst : {0u, 10u, 50000u}) {
+    for (unsigned int readFirst : {0u, 10u, 50000u})
+    {
         MemSerialData parent;
         parent.Open(fixture.image.data(), static_cast<unsigned int>(fixture.image.size()), nullptr);
         {
@@ -126,7 +128,8 @@ TEST(ZipSerialData, TruncatedDataEndsTheReadWithoutHanging)
 {
     SZipFixture fixture(200000);
     std::vector<uint8_t> cut(fixture.compressed.begin(), fixture.compressed.begin() + fixture.compressed.size() / 2);
-    for (unsigned int declared : {0u, fixture.CompressedSize()}) {
+    for (unsigned int declared : {0u, fixture.CompressedSize()})
+    {
         MemSerialData parent;
         parent.Open(cut.data(), static_cast<unsigned int>(cut.size()), nullptr);
         ZipSerialData zip(&parent, declared);

@@ -1,7 +1,7 @@
-#include "engine/core/memory/CoreMem.h"
 #include "engine/core/memory/Memory.h"
-#include "engine/core/system/Semaphore.h"
+#include "engine/core/memory/CoreMem.h"
 #include "engine/core/memory/StandardRegion.h"
+#include "engine/core/system/Semaphore.h"
 #include "engine/core/system/Thread.h"
 #include "tests/support/TestMemory.h"
 
@@ -62,8 +62,8 @@ TEST(Memory, SelectsTheRegionOnEveryCallThroughTheCallback)
         ETestRegion region;
     };
     const Case cases[] = {
-        {nullptr, kTestRegionMem2},        {&DefaultToken, kTestRegionMem2},    {&gPermanent, kTestRegionMem2},
-        {&gScope, kTestRegionMem2},        {&gTemporary, kTestRegionScratch},   {&gTransient, kTestRegionScratch},
+        {nullptr, kTestRegionMem2}, {&DefaultToken, kTestRegionMem2},  {&gPermanent, kTestRegionMem2},
+        {&gScope, kTestRegionMem2}, {&gTemporary, kTestRegionScratch}, {&gTransient, kTestRegionScratch},
         {&gCpu, kTestRegionMem1},
     };
     for (const Case& c : cases)

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/core/property/PropertyFixture.h"
+#include "engine/core/property/RangePropertyDescriptor.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/BoolPropertyDescriptor.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/EnumPropertyDescriptor.h"
 #include "engine/core/property/types/MatrixPropertyDescriptor.h"
-#include "engine/core/property/RangePropertyDescriptor.h"
 #include "engine/core/property/types/StringPropertyDescriptor.h"
 #include "engine/core/property/types/StringPropertyLocalStorage.h"
 #include "engine/core/property/types/VectorPropertyDescriptor.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 
 using namespace Qorv;
 
@@ -32,9 +32,9 @@ TEST_F(PropertyDescriptorTest, NumberDescriptorsTakeDefaultAndRange)
         bool mbResult;
         float mfMin, mfDefault, mfMax;
     } cases[] = {
-        {"DEFAULT(2.5)", true, 0, 2.5f, 0},      {"RANGE(-1, 0.5, 1)", true, -1, 0.5f, 1},
-        {"DEFAULT(1, 2)", false, 0, 0, 0},       {"RANGE(1, 2)", false, 0, 0, 0},
-        {"SOMETHING(1, 2, 3)", true, 0, 0, 0},   {"a,b,c,d,e,f,g,h,i", true, 0, 0, 0},
+        {"DEFAULT(2.5)", true, 0, 2.5f, 0},    {"RANGE(-1, 0.5, 1)", true, -1, 0.5f, 1},
+        {"DEFAULT(1, 2)", false, 0, 0, 0},     {"RANGE(1, 2)", false, 0, 0, 0},
+        {"SOMETHING(1, 2, 3)", true, 0, 0, 0}, {"a,b,c,d,e,f,g,h,i", true, 0, 0, 0},
     };
     for (const SCase& c : cases)
     {
@@ -57,8 +57,8 @@ TEST_F(PropertyDescriptorTest, BoolDescriptorAcceptsOnlyItsForms)
         const char* mpText;
         bool mbResult;
         bool mbDefault;
-    } cases[] = {{"DEFAULT(true)", true, true}, {"DEFAULT(1)", true, true}, {"DEFAULT(yes)", true, false},
-                 {"DEFAULT(1, 2)", false, false}, {"1", true, true},        {"true", true, true},
+    } cases[] = {{"DEFAULT(true)", true, true},   {"DEFAULT(1)", true, true}, {"DEFAULT(yes)", true, false},
+                 {"DEFAULT(1, 2)", false, false}, {"1", true, true},          {"true", true, true},
                  {"maybe", false, false}};
     for (const SCase& c : cases)
     {

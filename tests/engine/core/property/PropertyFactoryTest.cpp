@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/core/property/PropertyFixture.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/core/system/Status.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 
 using namespace Qorv;
 
@@ -51,7 +51,7 @@ TEST(PropertyFactoryTest, InitAndTheEngineTypesReportSuccess)
     Status types;
     CoreProperties::Init(&types);
     EXPECT_TRUE(types.Succeeded());
-    const char* names[] = {"QORV_PROPTYPE_FLOAT", "QORV_PROPTYPE_INT",    "QORV_PROPTYPE_BOOL",  "QORV_PROPTYPE_ENUM",
+    const char* names[] = {"QORV_PROPTYPE_FLOAT",  "QORV_PROPTYPE_INT",    "QORV_PROPTYPE_BOOL",  "QORV_PROPTYPE_ENUM",
                            "QORV_PROPTYPE_VECTOR", "QORV_PROPTYPE_MATRIX", "QORV_PROPTYPE_STRING"};
     for (uint32_t id = 0; id < 7; ++id)
     {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/property/CoreProperties.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "tools/lib/DiscBytes.h"

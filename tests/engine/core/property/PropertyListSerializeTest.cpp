@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "tests/engine/core/property/PropertyFixture.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListSerialize.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListSerialize.h"
 #include "engine/core/property/types/StringProperty.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 
 using namespace Qorv;
 using Qorv::Tools::PropertyListBuilder;
@@ -150,8 +150,7 @@ TEST_F(PropertyListSerializeTest, DataCutAnywhereFailsTheList)
 
 TEST_F(PropertyListSerializeTest, AnUnknownTypeIdFailsTheListAndReadsNothingAfterIt)
 {
-    ByteStream data(
-        Encode(PropertyListBuilder().Float("Speed", 4.0f).Raw("Odd", 77, {0, 0, 0, 1}).Int("Count", 3)));
+    ByteStream data(Encode(PropertyListBuilder().Float("Speed", 4.0f).Raw("Odd", 77, {0, 0, 0, 1}).Int("Count", 3)));
     EXPECT_FALSE(PropertyListSerialize::Read(&mThing, &mList, &data.Get()));
     EXPECT_EQ(mThing.mfSpeed, 4.0f); // items before it stay applied
     EXPECT_EQ(mThing.miCount, -1);

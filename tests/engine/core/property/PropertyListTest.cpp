@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "tests/engine/core/property/PropertyFixture.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyList.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/StringProperty.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 
 using namespace Qorv;
 

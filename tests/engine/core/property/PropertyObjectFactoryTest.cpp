@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/core/property/PropertyFixture.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/types/StringProperty.h"
-#include "engine/core/asset/UidRegistry.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 #include "tools/lib/StreamWriter.h"
 
 using namespace Qorv;
@@ -133,10 +133,10 @@ void InitShared(PropertyList& list, int32_t* field)
     property->SetAddress(field);
     list.AddProperty(property);
 }
-PropertyListRegistrant CTestSharedOld_Registrant("CTestShared", [] { InitShared(sSharedOldList, &siSharedOld); },
-                                                 &sSharedOldList);
-PropertyListRegistrant CTestSharedNew_Registrant("CTestShared", [] { InitShared(sSharedNewList, &siSharedNew); },
-                                                 &sSharedNewList);
+PropertyListRegistrant CTestSharedOld_Registrant(
+    "CTestShared", [] { InitShared(sSharedOldList, &siSharedOld); }, &sSharedOldList);
+PropertyListRegistrant CTestSharedNew_Registrant(
+    "CTestShared", [] { InitShared(sSharedNewList, &siSharedNew); }, &sSharedNewList);
 
 std::vector<uint8_t> Record(const SObjectRecord& record)
 {

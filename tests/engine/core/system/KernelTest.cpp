@@ -5,8 +5,8 @@
 
 #include <condition_variable>
 #include <csignal>
-#include <mutex>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,14 +52,15 @@ TEST_F(KernelTest, DriveStatesLatchIntoTheSystemStatus)
         int drive;
         Kernel::ESystemStatus expected;
     } steps[] = {
-        {Platform::kDriveNoDisc, Kernel::kStatusNoDisc},     {Platform::kDriveCoverOpen, Kernel::kStatusNoDisc},
-        {Platform::kDriveBusy, Kernel::kStatusNormal},        {Platform::kDriveRetry, Kernel::kStatusRetry},
-        {Platform::kDriveFatal, Kernel::kStatusRetry},        {Platform::kDrivePausing, Kernel::kStatusNormal},
-        {Platform::kDriveWrongDisc, Kernel::kStatusNoDisc},   {99, Kernel::kStatusNoDisc},
+        {Platform::kDriveNoDisc, Kernel::kStatusNoDisc},    {Platform::kDriveCoverOpen, Kernel::kStatusNoDisc},
+        {Platform::kDriveBusy, Kernel::kStatusNormal},      {Platform::kDriveRetry, Kernel::kStatusRetry},
+        {Platform::kDriveFatal, Kernel::kStatusRetry},      {Platform::kDrivePausing, Kernel::kStatusNormal},
+        {Platform::kDriveWrongDisc, Kernel::kStatusNoDisc}, {99, Kernel::kStatusNoDisc},
         {Platform::kDriveIdle, Kernel::kStatusNormal},
     };
     Kernel::RegisterPlatformSystemMonitor(_monitor);
-    for (const auto& step : steps) {
+    for (const auto& step : steps)
+    {
         Platform::DiscSetDriveStatus(step.drive);
         Kernel::MonitorStep();
         EXPECT_EQ(step.expected, Kernel::GetSystemStatus()) << "drive " << step.drive;

@@ -1,5 +1,5 @@
-#include "engine/core/system/StopWatch.h"
 #include "engine/core/system/SystemTime.h"
+#include "engine/core/system/StopWatch.h"
 #include "platform/HostTime.h"
 #include "tests/support/ManualClock.h"
 

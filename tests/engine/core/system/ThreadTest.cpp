@@ -1,7 +1,7 @@
+#include "engine/core/system/Thread.h"
 #include "engine/core/system/KernelEvent.h"
 #include "engine/core/system/Mutex.h"
 #include "engine/core/system/Semaphore.h"
-#include "engine/core/system/Thread.h"
 #include "platform/HostThread.h"
 
 #include <gtest/gtest.h>

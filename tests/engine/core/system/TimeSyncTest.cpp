@@ -9,7 +9,8 @@ namespace {
 
 constexpr float kTick = 0.0333667f;
 
-struct TimeSyncTest : testing::Test {
+struct TimeSyncTest : testing::Test
+{
     QorvTest::ManualClock clock;
     TimeSync sync;
 

@@ -1,7 +1,7 @@
 #include "engine/core/text/Language.h"
 
-#include "engine/core/text/ErrorFrameText.h"
 #include "engine/core/system/MessageDialog.h"
+#include "engine/core/text/ErrorFrameText.h"
 #include "platform/HostConfig.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/DiscWriter.h"
@@ -30,10 +30,11 @@ TEST(Language, ConsoleLanguageMapsToItsCode)
         const char* title;
         const char* code;
     } cases[] = {
-        {1, "RVKP", "BRI"}, {1, "RVKE", "ENG"}, {0, "RVKP", "JPN"}, {3, nullptr, "FRE"},
-        {6, nullptr, "DUT"}, {7, nullptr, ""},    {12, nullptr, ""},
+        {1, "RVKP", "BRI"},  {1, "RVKE", "ENG"}, {0, "RVKP", "JPN"}, {3, nullptr, "FRE"},
+        {6, nullptr, "DUT"}, {7, nullptr, ""},   {12, nullptr, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Platform::ConfigSetLanguageOverride(c.language);
         Platform::ConfigSetTitleCodeOverride(c.title);
         char code[4] = "xxx";
@@ -78,7 +79,8 @@ TEST(ErrorFrameText, CommitRotatesThroughThreeBuffers)
     EXPECT_STREQ("disc error", ErrorFrameText::GetBufferText(first));
     std::string longText(2000, 'x');
     ErrorFrameText::AddString(longText.c_str());
-    EXPECT_EQ(ErrorFrameText::kBufferChars - 1, std::strlen(ErrorFrameText::GetBufferText(ErrorFrameText::GetFillingBuffer())));
+    EXPECT_EQ(ErrorFrameText::kBufferChars - 1,
+              std::strlen(ErrorFrameText::GetBufferText(ErrorFrameText::GetFillingBuffer())));
     ErrorFrameText::CommitStrings();
     ErrorFrameText::CommitStrings();
     EXPECT_EQ(first, ErrorFrameText::GetFillingBuffer());

@@ -1,8 +1,8 @@
-#include "engine/core/text/Language.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/text/Language.h"
 #include "engine/core/text/StringTable.h"
-#include "engine/core/text/StringTableManager.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/TableWriter.h"
 
@@ -30,7 +30,8 @@ std::vector<uint8_t> Table(const std::string& tag, const std::u16string& text)
     return writer.Build();
 }
 
-struct StringTableManagerTest : testing::Test {
+struct StringTableManagerTest : testing::Test
+{
     void SetUp() override
     {
         Qorv::SetCurrentLanguage("FRE");

@@ -1,6 +1,6 @@
+#include "engine/core/text/StringTable.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
-#include "engine/core/text/StringTable.h"
 #include "tools/lib/DiscBytes.h"
 #include "tools/lib/TableWriter.h"
 
@@ -75,7 +75,8 @@ TEST(StringTable, DamagedImagesFailAndKeepWhatWasRead)
     std::vector<uint8_t> whole = writer.Build();
 
     // Cut at every length: never more than the entries before the cut, never a crash.
-    for (size_t cut = 0; cut < whole.size(); ++cut) {
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+    {
         Qorv::StringTable table(&Qorv::Memory::DefaultToken);
         EXPECT_FALSE(ReadImage(table, std::vector<uint8_t>(whole.begin(), whole.begin() + cut))) << cut;
         EXPECT_LE(table.GetCount(), 1u) << cut;
@@ -93,7 +94,8 @@ TEST(StringTable, DamagedImagesFailAndKeepWhatWasRead)
     hugeText.PutU8('a');
     hugeText.PutU32(huge);
     hugeText.PutU16('x');
-    for (const auto* image : {&hugeCount, &hugeTag, &hugeText}) {
+    for (const auto* image : {&hugeCount, &hugeTag, &hugeText})
+    {
         Qorv::StringTable table(&Qorv::Memory::DefaultToken);
         EXPECT_FALSE(ReadImage(table, image->Bytes()));
         EXPECT_EQ(0u, table.GetCount());

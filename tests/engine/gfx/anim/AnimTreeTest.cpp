@@ -1,9 +1,9 @@
+#include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTransition.h"
-#include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-using Qorv::AnimNode;
 using Qorv::Animation;
+using Qorv::AnimNode;
 
 void CountEnd(void* counter)
 {

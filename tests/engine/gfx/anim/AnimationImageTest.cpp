@@ -59,7 +59,8 @@ TEST(AnimationImageTest, DamagedImagesAreRefused)
         {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 6)},
         {"falling key times", Qorv::Tools::WriteAnimationImage({{late, early}})},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Qorv::Animation animation;
         EXPECT_FALSE(Qorv::AnimationImage::Decode(c.image.data(), static_cast<uint32_t>(c.image.size()), animation))
             << c.what;

@@ -1,5 +1,5 @@
-#include "engine/core/math/Vector3.h"
 #include "engine/gfx/anim/Spline.h"
+#include "engine/core/math/Vector3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Graphics objects own their level-of-detail render objects and light list.
-#include "engine/core/math/Matrix4.h"
 #include "engine/gfx/device/GfxObject.h"
+#include "engine/core/math/Matrix4.h"
 #include "engine/gfx/render/RenderObject.h"
 
 #include <gtest/gtest.h>

@@ -30,7 +30,8 @@ std::vector<uint8_t> makeClip(int frames, int rateNum = 30, int rateDen = 1, int
     return bytes;
 }
 
-struct VideoPlayerTest : testing::Test {
+struct VideoPlayerTest : testing::Test
+{
     QorvTest::ManualClock clock;
     DiscScratch disc;
     std::vector<uint32_t> fifo = std::vector<uint32_t>(4096);
@@ -198,11 +199,15 @@ TEST_F(VideoPlayerTest, DamagedFilesEndCleanly)
     for (size_t i = scrambled.size() * 6 / 10; i < scrambled.size() * 8 / 10; i += 2)
         scrambled[i] ^= 0x5A;
     std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 40);
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<uint8_t> bytes;
-    } cases[] = {{"garbage", std::vector<uint8_t>(600, 0xA7)}, {"empty", {}}, {"headerOnly", headerOnly},
-                 {"truncated", truncated}, {"scrambled", scrambled}};
+    } cases[] = {{"garbage", std::vector<uint8_t>(600, 0xA7)},
+                 {"empty", {}},
+                 {"headerOnly", headerOnly},
+                 {"truncated", truncated},
+                 {"scrambled", scrambled}};
     std::vector<std::string> opened;
     for (const auto& c : cases)
     {
@@ -226,7 +231,8 @@ TEST_F(VideoPlayerTest, DamagedFilesEndCleanly)
 
 TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
 {
-    const struct {
+    const struct
+    {
         int width, height, frames, rate;
     } cases[] = {{0, 32, 4, 30}, {33, 32, 4, 30}, {32, 4096, 4, 30}, {32, 32, 0, 30}, {32, 32, 4, 0}};
     for (const auto& c : cases)

@@ -11,12 +11,12 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
-#include "framework/physics/CBasePickup.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/visual/CVisualObject.h"
+#include "framework/physics/CBasePickup.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
+#include "framework/visual/CVisualObject.h"
 
 #include <lua.hpp>
 

@@ -1,12 +1,12 @@
 // The "game" script functions on conversations, videos, cutscenes and game
 // control, called from script against the real conversation manager.
-#include "tests/framework/media/ConversationTestSupport.h"
+#include "framework/main/GameState.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
-#include "framework/main/GameState.h"
+#include "framework/media/VideoManager.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
-#include "framework/media/VideoManager.h"
+#include "tests/framework/media/ConversationTestSupport.h"
 
 #include <lua.hpp>
 

@@ -3,9 +3,9 @@
 #include "tests/framework/motion/MotionTestSupport.h"
 
 #include "engine/core/math/QuatMath.h"
+#include "framework/motion/CSplineFollow.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/motion/CSplineFollow.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
 
@@ -178,10 +178,8 @@ TEST_F(LuaLibGameMotionTest, StoppingMotionTakesRotationBeforePosition)
         bool rotationLeft;
     };
     const Case cases[] = {
-        {"game.stop_object_motion('Box')", false, false},
-        {"game.stop_object_motion('Box', 0)", false, true},
-        {"game.stop_object_motion('Box', 1, 0)", true, false},
-        {"game.stop_object_motion('Box', 0, 0)", true, true},
+        {"game.stop_object_motion('Box')", false, false},          {"game.stop_object_motion('Box', 0)", false, true},
+        {"game.stop_object_motion('Box', 1, 0)", true, false},     {"game.stop_object_motion('Box', 0, 0)", true, true},
         {"game.control_rotation('Box', 0, 0, 0, 90)", true, true},
     };
     for (const Case& c : cases)

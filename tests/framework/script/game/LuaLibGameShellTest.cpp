@@ -1,21 +1,21 @@
 // The "game" script functions on shell variables, save flows, text windows and
 // pads, called from script against the real services.
-#include "tests/framework/media/ConversationTestSupport.h"
+#include "engine/core/io/SaveDataManager.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/Controls.h"
 #include "engine/input/InputClock.h"
-#include "engine/core/io/SaveDataManager.h"
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Variable.h"
 #include "framework/control/CPadSimple.h"
-#include "framework/main/CSaveData.h"
-#include "framework/hud/CTextWindow.h"
 #include "framework/control/CoreControls.h"
+#include "framework/hud/CTextWindow.h"
+#include "framework/main/CSaveData.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
 #include "platform/HostStorage.h"
 #include "platform/PlatformInput.h"
+#include "tests/framework/media/ConversationTestSupport.h"
 
 #include <lua.hpp>
 
@@ -35,7 +35,8 @@ namespace {
 constexpr unsigned int kRecordSize = 16;
 
 // Records which slots the flows encode; decoding always succeeds.
-class CSlotSaveData : public CSaveData {
+class CSlotSaveData : public CSaveData
+{
 public:
     unsigned int GetSizeOfSaveBuffer() override { return kRecordSize; }
     bool SaveAsBinary(unsigned int slot, unsigned char* buffer, unsigned int& size) override

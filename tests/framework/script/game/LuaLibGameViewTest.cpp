@@ -15,13 +15,13 @@
 #include "engine/shell/Variable.h"
 #include "engine/sound/CSound.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/visual/CCameraShake.h"
-#include "framework/visual/CCameraShakeManager.h"
-#include "framework/sound/CDSPEffectParams.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/sound/CSoundArchetype.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
+#include "framework/sound/CDSPEffectParams.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/visual/CCameraShake.h"
+#include "framework/visual/CCameraShakeManager.h"
 
 #include <lua.hpp>
 
@@ -107,18 +107,30 @@ protected:
 TEST_F(LuaLibGameViewTest, MissingAndWrongTypedArgumentsAreScriptErrors)
 {
     const char* calls[] = {
-        "game.play_fire_and_forget()",          "game.play_fire_and_forget('Boom', 'x')",
-        "game.turn_on_dsp_effect()",            "game.view_set_camera(0)",
-        "game.view_set_camera('a', 0)",         "game.view_handoff_camera(0, 1)",
-        "game.view_handoff_camera(0, 1, 1, 5)", "game.view_get_pos()",
-        "game.camera_get_fov()",                "game.camera_get_fov('zero')",
-        "game.camera_set_fov(0)",               "game.start_camera_shake()",
-        "game.start_camera_shake('S', 'long')", "game.stop_camera_shake()",
-        "game.fullscreen_fade()",               "game.fullscreen_fade(1, 'red')",
-        "game.fullscreen_fade(1, 0, 0, 0, 255, 'done')", "game.fullscreen_fade_to(1, 0, 0, 0)",
-        "game.fullscreen_fade_to(1, 0, 0, 0, 0, 7)", "game.shell_gotopage()",
-        "game.shell_gotopage(3)",               "game.set_togglebutton_text()",
-        "game.set_togglebutton_text_direct({})", "game.load_ini_file()",
+        "game.play_fire_and_forget()",
+        "game.play_fire_and_forget('Boom', 'x')",
+        "game.turn_on_dsp_effect()",
+        "game.view_set_camera(0)",
+        "game.view_set_camera('a', 0)",
+        "game.view_handoff_camera(0, 1)",
+        "game.view_handoff_camera(0, 1, 1, 5)",
+        "game.view_get_pos()",
+        "game.camera_get_fov()",
+        "game.camera_get_fov('zero')",
+        "game.camera_set_fov(0)",
+        "game.start_camera_shake()",
+        "game.start_camera_shake('S', 'long')",
+        "game.stop_camera_shake()",
+        "game.fullscreen_fade()",
+        "game.fullscreen_fade(1, 'red')",
+        "game.fullscreen_fade(1, 0, 0, 0, 255, 'done')",
+        "game.fullscreen_fade_to(1, 0, 0, 0)",
+        "game.fullscreen_fade_to(1, 0, 0, 0, 0, 7)",
+        "game.shell_gotopage()",
+        "game.shell_gotopage(3)",
+        "game.set_togglebutton_text()",
+        "game.set_togglebutton_text_direct({})",
+        "game.load_ini_file()",
         "game.load_ini_file(true)",
     };
     for (const char* call : calls)
@@ -141,9 +153,9 @@ TEST_F(LuaLibGameViewTest, NumbersThatNameNoViewOrCameraDoNothing)
     EXPECT_EQ(80.0, Number("a"));
     EXPECT_EQ(80.0, Number("b"));
     EXPECT_EQ(80.0, Number("c"));
-    const char* calls[] = {"game.camera_set_fov(-1, 10)", "game.camera_set_fov(100, 10)",
-                           "game.view_set_camera(1, 1)",  "game.view_set_camera(-1, 1)",
-                           "game.view_set_camera(0, 57)", "game.view_set_camera(0, -3)",
+    const char* calls[] = {"game.camera_set_fov(-1, 10)",        "game.camera_set_fov(100, 10)",
+                           "game.view_set_camera(1, 1)",         "game.view_set_camera(-1, 1)",
+                           "game.view_set_camera(0, 57)",        "game.view_set_camera(0, -3)",
                            "game.view_handoff_camera(0, 57, 1)", "game.view_handoff_camera(9, 1, 1)"};
     for (const char* call : calls)
         EXPECT_EQ(0, Run(call)) << call;

@@ -12,8 +12,7 @@ using namespace Qorv::Memory;
 // This executable starts without regions: the memory system is taken through
 // its start-up by the test itself.
 void InitTestMemory()
-{
-}
+{}
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "tests/engine/core/property/PropertyFixture.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
-#include "engine/core/math/Matrix4.h"
 #include "engine/core/property/types/MatrixProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/core/property/types/StringPropertyLocalStorage.h"
-#include "engine/core/math/Vector3.h"
 #include "engine/core/property/types/VectorProperty.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 
 using namespace Qorv;
 using Qorv::Tools::DiscBytes;
@@ -155,7 +155,11 @@ TEST_F(PropertyTypesTest, LocalStorageStartsFromTheTypeDefaultAndIgnoresTheObjec
     {
         uint32_t muType;
         const char* mpText;
-    } cases[] = {{0, "0.000000"}, {1, "0"}, {2, "0"}, {3, "0"}, {4, "0.000000 0.000000 0.000000"},
+    } cases[] = {{0, "0.000000"},
+                 {1, "0"},
+                 {2, "0"},
+                 {3, "0"},
+                 {4, "0.000000 0.000000 0.000000"},
                  {5, "1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 "
                      "0.000000 0.000000"},
                  {6, ""}};

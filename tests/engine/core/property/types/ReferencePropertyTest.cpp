@@ -1,10 +1,10 @@
 #include "engine/core/asset/AssetManager.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
-#include "engine/core/io/MemSerialData.h"
-#include "engine/core/property/PropertyFactory.h"
-#include "engine/core/asset/UidRegistry.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/DiscBytes.h"
 
@@ -14,7 +14,8 @@
 
 namespace {
 
-struct ReferencePropertyTest : testing::Test {
+struct ReferencePropertyTest : testing::Test
+{
     void SetUp() override { QorvTest::StartLevelScope(); }
     void TearDown() override { QorvTest::StopLevelScope(); }
 
