@@ -8,11 +8,13 @@
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/main/GameState.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/visual/CDynamicShadow.h"
 
 #include <strings.h>
 
-CRuntimeTypeInfo CAnimObject::s_ClassInfo("CAnimObject");
+QORV_DEFINE_RUNTIME_CLASS(CAnimObject)
+QORV_DEFINE_GETAS(CAnimObject, CMesh)
 
 CAnimObject::CAnimObject() = default;
 
@@ -20,16 +22,6 @@ CAnimObject::~CAnimObject()
 {
     _destroyAnimStateMachine();
     mpListener = nullptr;
-}
-
-const CRuntimeTypeInfo* CAnimObject::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CAnimObject::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CMesh::GetAs(classInfo);
 }
 
 uint32_t CAnimObject::Init(const CAnimObjectArchetype& archetype)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/object/PlaceableClass.h"
 #include "framework/visual/CMesh.h"
 
 namespace Qorv {
@@ -28,8 +29,7 @@ public:
 
     CAnimObject();
     ~CAnimObject() override;
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_RUNTIME_CLASS(CAnimObject)
 
     // CMesh::Init, then the state machine; 0, or the mesh's failure.
     uint32_t Init(const CAnimObjectArchetype& archetype);
@@ -74,8 +74,6 @@ public:
 
     uint32_t muOptions = 0;
     CAnimEventListener* mpListener = nullptr; // not owned
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     virtual uintptr_t _generateInstanceId() { return reinterpret_cast<uintptr_t>(this); }

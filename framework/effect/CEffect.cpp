@@ -7,11 +7,13 @@
 #include "engine/gfx/render/Sphere.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CEffect::s_ClassInfo("CEffect");
+QORV_DEFINE_RUNTIME_CLASS(CEffect)
+QORV_DEFINE_GETAS(CEffect, CVisual)
 unsigned int CEffect::suEffectCount = 0;
 Qorv::LinkedList<CEffect>* CEffect::spFireAndForgetList = nullptr;
 
@@ -30,16 +32,6 @@ CEffect::~CEffect()
     if (IsEnabled() && muInstanceId != 0 && manager)
         manager->RemoveEffect(muInstanceId);
     --suEffectCount;
-}
-
-const CRuntimeTypeInfo* CEffect::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CEffect::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CVisual::GetAs(classInfo);
 }
 
 uint32_t CEffect::Init(const CEffectArchetype& archetype)

@@ -14,6 +14,7 @@
 #include "engine/core/containers/LinkedList.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/FadeState.h"
 
@@ -32,8 +33,7 @@ public:
 
     CEffect();
     ~CEffect() override;
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_RUNTIME_CLASS(CEffect)
 
     // Records the archetype; 0.
     uint32_t Init(const CEffectArchetype& archetype);
@@ -83,8 +83,6 @@ public:
     static void PurgeFireAndForgets();
     static unsigned int GetFireAndForgetCount();
     static unsigned int GetEffectCount() { return suEffectCount; }
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     void _onEnable() override;

@@ -5,6 +5,7 @@
 #include "engine/core/io/InjectedSerialData.h"
 #include "engine/core/system/Status.h"
 #include "engine/core/text/Language.h"
+#include "engine/core/text/LanguageListFormat.h"
 
 #include <cstring>
 
@@ -13,21 +14,39 @@ unsigned int GameLanguage::suNumSupportedLanguages = 0;
 
 namespace {
 
-const Qorv::InjectedBlockImage<GameLanguage::kBlockSize> sLanguageBlock = {
-    {'B', 'L', 'O', 'C', 'K', '4'},
-    {"LanguageIdentifierStrings",
-     Qorv::kInjectedBlockVersion,
-     1,
-     {0, 0},
-     {0, 0, 0, GameLanguage::kBlockSize},
-     {0, 0, 0, 19}},
-    "BRI|FRE|ITA|GER|SPA",
+constexpr const char* kBuiltInLanguages[] = {"BRI", "FRE", "ITA", "GER", "SPA"};
+
+struct SLanguageText
+{
+    uint8_t mau[GameLanguage::kBlockSize];
+    uint32_t muSize;
 };
+
+// The built-in codes joined by the list separator.
+constexpr SLanguageText builtInLanguageText()
+{
+    SLanguageText text{};
+    for (const char* code : kBuiltInLanguages)
+    {
+        if (text.muSize)
+            text.mau[text.muSize++] = static_cast<uint8_t>(Qorv::kLanguageListSeparator);
+        for (unsigned int i = 0; i < Qorv::kLanguageCodeLength; ++i)
+            text.mau[text.muSize++] = static_cast<uint8_t>(code[i]);
+    }
+    return text;
+}
+
+constexpr SLanguageText kBuiltInText = builtInLanguageText();
+static_assert(kBuiltInText.muSize < GameLanguage::kBlockSize, "the built-in list keeps a terminator");
+
+constexpr Qorv::InjectedBlockImage<GameLanguage::kBlockSize> sLanguageBlock =
+    Qorv::MakeInjectedBlockImage<GameLanguage::kBlockSize>(Qorv::kLanguageListBlockName, kBuiltInText.mau,
+                                                           kBuiltInText.muSize);
 Qorv::InjectedBlockRegistrant sLanguageBlockRegistrant(&sLanguageBlock.header);
 
 bool _isSeparator(char c)
 {
-    return std::strchr("|,;:/\\_ \r\n", c) != nullptr && c != '\0';
+    return c != '\0' && std::strchr(Qorv::kLanguageListSeparators, c) != nullptr;
 }
 
 } // namespace
@@ -46,10 +65,10 @@ void GameLanguage::_parseLanguageBuffer(char* text, unsigned int length, Qorv::S
         bool end = i == length || text[i] == '\0' || _isSeparator(text[i]);
         if (!end)
             continue;
-        if (i - start == 3)
+        if (i - start == Qorv::kLanguageCodeLength)
         {
-            std::memcpy(saszSupportedLanguages[suNumSupportedLanguages], text + start, 3);
-            saszSupportedLanguages[suNumSupportedLanguages++][3] = '\0';
+            std::memcpy(saszSupportedLanguages[suNumSupportedLanguages], text + start, Qorv::kLanguageCodeLength);
+            saszSupportedLanguages[suNumSupportedLanguages++][Qorv::kLanguageCodeLength] = '\0';
         }
         if (i < length && text[i] == '\0')
             break;
@@ -62,7 +81,7 @@ void GameLanguage::_parseLanguageBuffer(char* text, unsigned int length, Qorv::S
 void GameLanguage::_parseLanguageInjectedBlock(Qorv::Status* status)
 {
     Qorv::InjectedSerialData block;
-    if (!block.Open("LanguageIdentifierStrings", nullptr))
+    if (!block.Open(Qorv::kLanguageListBlockName, nullptr))
     {
         Qorv::Status(Qorv::Status::kFailure, 0).CopyTo(status);
         return;
@@ -115,7 +134,7 @@ void GameLanguage::Init()
     Qorv::Status status;
     _parseLanguageInjectedBlock(&status);
     if (!status.Succeeded())
-        _parseLanguageFile("languages.dat", &status);
+        _parseLanguageFile(Qorv::kLanguageListFileName, &status);
     if (!status.Succeeded())
     {
         std::memcpy(saszSupportedLanguages[0], "ENG", 4);

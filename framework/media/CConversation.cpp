@@ -1,5 +1,6 @@
 #include "framework/media/CConversation.h"
 
+#include "engine/core/asset/ConversationFileFormat.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/memory/Memory.h"
@@ -298,14 +299,14 @@ bool CConversation::Read(Qorv::SerialData& data, uint32_t bytesLeft)
     return true;
 }
 
-// Each line takes at least 8 bytes, which bounds the count before anything is allocated.
+// The least size of a line bounds the count before anything is allocated.
 bool CConversation::_readLines(Qorv::SerialData& data, uint32_t bytesLeft)
 {
     uint32_t count = 0;
     if (bytesLeft < 4 || !data.ReadU32(count))
         return false;
     bytesLeft -= 4;
-    if (count > bytesLeft / 8)
+    if (count > bytesLeft / Qorv::kConversationLineMinSize)
     {
         Qorv::Log::Error("CConversation", "%s: %u lines cannot fit in %u bytes", GetName(), count, bytesLeft);
         return false;

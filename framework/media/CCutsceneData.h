@@ -1,8 +1,10 @@
 #pragma once
 // The data of one cutscene: its name, the track whose keyframes are the skip
 // points, a table of texts and the timed events that call scripts. Read from a
-// "CUTSCENEDATA" asset, whose fields are little-endian inside the big-endian
-// stream. Owns every text and array.
+// "CUTSCENEDATA" asset (engine/core/asset/CutsceneDataFormat.h). Owns every
+// text and array.
+#include "engine/core/asset/CutsceneDataFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,7 +46,7 @@ private:
     bool _readEvents(Qorv::SerialData& data);
 
     char* mpName = nullptr;
-    uint32_t muKeyframeTrack = 1;
+    uint32_t muKeyframeTrack = Qorv::kCutsceneDataDefaultKeyframeTrack;
     uint32_t muStringCount = 0;
     char** mppStrings = nullptr;
     uint32_t muEventCount = 0;

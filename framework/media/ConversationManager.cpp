@@ -1,5 +1,6 @@
 #include "framework/media/ConversationManager.h"
 
+#include "engine/core/asset/ConversationFileFormat.h"
 #include "engine/core/containers/HashTable.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/FileSerialData.h"
@@ -32,7 +33,6 @@ ConversationTable* spConversationHash = nullptr;
 NameTable* spConversationAdvTypeHash = nullptr;
 NameTable* spConversationQueueTypeHash = nullptr;
 
-constexpr uint32_t kMaxNameLength = 31;
 constexpr unsigned int kFadeWaitSlots = 8;
 
 template <class T, class... Args>
@@ -174,8 +174,8 @@ void ConversationManager::PostInit()
 
 bool ConversationManager::BuildPath(const char* groupName, char (&path)[kPathSize])
 {
-    const int length =
-        std::snprintf(path, kPathSize, "%s\\%s\\%s.cnv", sszConversationsPath, sszLanguage, groupName ? groupName : "");
+    const int length = std::snprintf(path, kPathSize, "%s\\%s\\%s%s", sszConversationsPath, sszLanguage,
+                                     groupName ? groupName : "", Qorv::kConversationFileExtension);
     Qorv::FileIO::CorrectFileSeparators(path);
     return length >= 0 && static_cast<unsigned int>(length) < kPathSize;
 }
@@ -202,8 +202,7 @@ bool ConversationManager::_loadEntries(Qorv::SerialData& file, uint32_t size, co
     uint32_t count = 0;
     if (size < 4 || !file.ReadU32(count))
         return false;
-    // Each conversation takes at least 8 bytes.
-    if (count > (size - 4) / 8)
+    if (count > (size - 4) / Qorv::kConversationMinSize)
     {
         Qorv::Log::Error("ConversationManager", "%s.cnv claims %u conversations in %u bytes", groupName, count, size);
         return false;
@@ -224,9 +223,9 @@ bool ConversationManager::_loadEntry(Qorv::SerialData& file, uint32_t size, cons
         Qorv::Log::Error("ConversationManager", "%s.cnv: bad name length at %u", groupName, file.GetPosition());
         return false;
     }
-    // Names count up to 31 characters; the rest of a longer one is read and dropped.
-    char name[kMaxNameLength + 1] = {};
-    const uint32_t kept = length < kMaxNameLength ? length : kMaxNameLength;
+    // The rest of a name longer than counts is read and dropped.
+    char name[Qorv::kConversationNameLength + 1] = {};
+    const uint32_t kept = length < Qorv::kConversationNameLength ? length : Qorv::kConversationNameLength;
     char skipped[64];
     bool read = file.ReadBytes(name, kept);
     for (uint32_t left = length - kept; read && left > 0;)

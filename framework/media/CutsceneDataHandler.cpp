@@ -1,12 +1,13 @@
 #include "framework/media/CutsceneDataHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
+#include "engine/core/asset/CutsceneDataFormat.h"
 #include "framework/media/CCutsceneData.h"
 
 void CutsceneDataHandler::Init()
 {
     Qorv::AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "CUTSCENEDATA";
+    desc.mpTypeName = Qorv::kCutsceneDataTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     desc.muFlags = 1;

@@ -1,13 +1,9 @@
 #include "framework/object/CGameObjectListener.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 
-CRuntimeTypeInfo CGameObjectListener::s_ClassInfo("CGameObjectListener");
-
-const CRuntimeTypeInfo* CGameObjectListener::GetClassID() const
-{
-    return &s_ClassInfo;
-}
+QORV_DEFINE_RUNTIME_CLASS(CGameObjectListener)
 
 void* CGameObjectListener::GetAs(const void* classInfo)
 {

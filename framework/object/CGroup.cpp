@@ -3,19 +3,16 @@
 #include "framework/event/CTriggerDesc.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CGroup::s_ClassInfo("CGroup");
+QORV_DEFINE_RUNTIME_CLASS(CGroup)
+QORV_DEFINE_GETAS(CGroup, CGameObjectListener)
 
 CGroup::~CGroup()
 {
     while (CGameObject* object = mMembers.PopFront())
         object->RemoveListener(this);
-}
-
-const CRuntimeTypeInfo* CGroup::GetClassID() const
-{
-    return &s_ClassInfo;
 }
 
 // An object that is a member twice is told once; every membership goes, so no
@@ -24,11 +21,6 @@ void CGroup::OnGameObjectDestroyed(CGameObject* object)
 {
     while (MemberList::Node* node = mMembers.Find(object))
         RemoveObject(node);
-}
-
-void* CGroup::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CGameObjectListener::GetAs(classInfo);
 }
 
 bool CGroup::AddObject(CGameObject* object)

@@ -4,6 +4,7 @@
 // drops it then, so a group never holds a destroyed object.
 #include "engine/core/containers/LinkedList.h"
 #include "framework/object/CGameObjectListener.h"
+#include "framework/object/PlaceableClass.h"
 
 class CGameObject;
 class CTriggerDesc;
@@ -18,9 +19,8 @@ public:
     CGroup(const CGroup&) = delete;
     CGroup& operator=(const CGroup&) = delete;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CGroup)
     void OnGameObjectDestroyed(CGameObject* object) override; // drops every membership of the object
-    void* GetAs(const void* classInfo) override;
 
     // False when no list node was left (nothing is then added).
     virtual bool AddObject(CGameObject* object);
@@ -39,8 +39,6 @@ public:
     bool IsObjectInGroup(CGameObject* object) const;
     int GetNumInGroup() const { return static_cast<int>(mMembers.GetCount()); }
     const MemberList& GetMembers() const { return mMembers; }
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     // Unlinks a membership without any notification; false for a null node.

@@ -6,9 +6,10 @@
 #include "framework/object/CGameObject.h"
 #include "framework/object/CLocatableListener.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CLocatable::s_ClassInfo("CLocatable");
+QORV_DEFINE_RUNTIME_CLASS(CLocatable)
 
 CLocatable::~CLocatable()
 {
@@ -16,11 +17,6 @@ CLocatable::~CLocatable()
         MotionManager::DestroyMotionController(this, true, true);
     while (CLocatableListener* listener = mListeners.PopFront())
         listener->OnLocatableDestroyed(this);
-}
-
-const CRuntimeTypeInfo* CLocatable::GetClassID() const
-{
-    return &s_ClassInfo;
 }
 
 void* CLocatable::GetAs(const void* classInfo)

@@ -1,13 +1,9 @@
 #include "framework/object/CObGroupListener.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 
-CRuntimeTypeInfo CObGroupListener::s_ClassInfo("CObGroupListener");
-
-const CRuntimeTypeInfo* CObGroupListener::GetClassID() const
-{
-    return &s_ClassInfo;
-}
+QORV_DEFINE_RUNTIME_CLASS(CObGroupListener)
 
 void* CObGroupListener::GetAs(const void* classInfo)
 {

@@ -3,22 +3,14 @@
 #include "framework/object/CLocatable.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "platform/Log.h"
 
-CRuntimeTypeInfo CObjectArchetype::s_ClassInfo("CObjectArchetype");
+QORV_DEFINE_RUNTIME_CLASS(CObjectArchetype)
+QORV_DEFINE_GETAS(CObjectArchetype, CNamedObject)
 uint32_t CObjectArchetype::suObjectCounter = 0;
 
 CObjectArchetype::~CObjectArchetype() = default;
-
-const CRuntimeTypeInfo* CObjectArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CObjectArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
 
 uint32_t CObjectArchetype::_onPostStuff()
 {

@@ -3,15 +3,15 @@
 // at run time. Concrete archetypes supply _makeObject; MakeObject names the
 // new object "@<archetype>_<counter in hex>" and initialises it.
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 class CLocatable;
 
 class CObjectArchetype : public CNamedObject
 {
 public:
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CObjectArchetype)
     ~CObjectArchetype() override;
-    void* GetAs(const void* classInfo) override;
 
     // An instance seen as a locatable; null when none was made or it is no locatable.
     virtual CLocatable* MakeLocatable();
@@ -23,7 +23,6 @@ public:
     // archetype makes nothing or the instance fails to initialise (it is then deleted).
     CGameObject* MakeObject();
 
-    static CRuntimeTypeInfo s_ClassInfo;
     // Advanced once for every named instance made by any archetype; never reset.
     static uint32_t suObjectCounter;
 

@@ -2,28 +2,20 @@
 
 #include "engine/core/system/Agent.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateManager.h"
 
-CRuntimeTypeInfo CSimpleTimer::s_ClassInfo("CSimpleTimer");
+QORV_DEFINE_RUNTIME_CLASS(CSimpleTimer)
+QORV_DEFINE_GETAS(CSimpleTimer, CGameObject)
 
 CSimpleTimer::CSimpleTimer() = default;
 CSimpleTimer::~CSimpleTimer() = default;
-
-const CRuntimeTypeInfo* CSimpleTimer::GetClassID() const
-{
-    return &s_ClassInfo;
-}
 
 void CSimpleTimer::DeInit()
 {
     CGameObject::DeInit();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
-}
-
-void* CSimpleTimer::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CGameObject::GetAs(classInfo);
 }
 
 void CSimpleTimer::Start(float duration, bool keep, bool repeat)

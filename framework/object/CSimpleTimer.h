@@ -4,6 +4,7 @@
 // (repeat), stays stopped (keep) or destroys itself. Made by code, never by
 // the level loader.
 #include "framework/object/CGameObject.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateObject.h"
 
 #include <memory>
@@ -18,9 +19,8 @@ public:
     CSimpleTimer();
     ~CSimpleTimer() override; // frees the agent
 
-    const CRuntimeTypeInfo* GetClassID() const override;
+    QORV_RUNTIME_CLASS(CSimpleTimer)
     void DeInit() override; // also deactivates the countdown
-    void* GetAs(const void* classInfo) override;
 
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}
@@ -35,8 +35,6 @@ public:
     // Seconds since the countdown (or its last repeat) started; -1 when not running.
     float GetTimeSinceStarted() const { return mfTimeLeft < 0.0f ? -1.0f : mfDuration - mfTimeLeft; }
     bool IsPaused() const { return mbPaused; }
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 private:
     std::unique_ptr<Qorv::Agent> mpAgent;

@@ -1,6 +1,7 @@
 #include "framework/screen/CSystemErrorScreen.h"
 
 #include "engine/core/system/Kernel.h"
+#include "engine/core/text/DiscErrorMessagesFormat.h"
 #include "engine/core/text/UString.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FullscreenEffects.h"
@@ -23,7 +24,7 @@ const char* const kStatusKeys[3] = {"WII_DISC_01", "WII_DISC_03", "WII_NAND_08"}
 
 struct SEntry
 {
-    char mszCode[4];
+    char mszCode[Qorv::kDiscErrorMessagesCodeFieldSize];
     uint32_t muOffset;
 };
 
@@ -146,12 +147,12 @@ bool CSystemErrorScreen::_readEntries()
     for (uint32_t i = 0; reader.mbOk && i < count && i < kMaxLanguages; ++i)
     {
         SEntry& entry = gState.maEntries[i];
-        const uint8_t* code = reader.Bytes(4);
+        const uint8_t* code = reader.Bytes(Qorv::kDiscErrorMessagesCodeFieldSize);
         entry.muOffset = reader.U32();
         if (!reader.mbOk)
             break;
-        std::memcpy(entry.mszCode, code, 3);
-        entry.mszCode[3] = '\0';
+        std::memcpy(entry.mszCode, code, Qorv::kLanguageCodeLength);
+        entry.mszCode[Qorv::kLanguageCodeLength] = '\0';
         suLanguageCount = i + 1;
     }
     if (!reader.mbOk)

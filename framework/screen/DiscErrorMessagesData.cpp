@@ -1,6 +1,7 @@
 #include "framework/screen/DiscErrorMessagesData.h"
 
 #include "engine/core/io/InjectedBlockRegistrar.h"
+#include "engine/core/text/DiscErrorMessagesFormat.h"
 
 #include <cstddef>
 
@@ -94,7 +95,7 @@ constexpr size_t tableSize(const SLanguage& language)
 
 constexpr size_t blockSize()
 {
-    size_t size = 4 + 8 * kLanguageCount;
+    size_t size = Qorv::kDiscErrorMessagesHeaderSize + Qorv::kDiscErrorMessagesEntrySize * kLanguageCount;
     for (const SLanguage& language : kLanguages)
         size += tableSize(language);
     return size;
@@ -135,12 +136,13 @@ constexpr SBlock build()
     SBlock block{};
     size_t at = 0;
     putU32(block, at, kLanguageCount);
-    size_t tableAt = 4 + 8 * kLanguageCount;
+    size_t tableAt = Qorv::kDiscErrorMessagesHeaderSize + Qorv::kDiscErrorMessagesEntrySize * kLanguageCount;
     for (const SLanguage& language : kLanguages)
     {
-        for (size_t i = 0; i < 3; ++i)
+        for (size_t i = 0; i < Qorv::kLanguageCodeLength; ++i)
             block.mau[at++] = static_cast<uint8_t>(language.mpCode[i]);
-        block.mau[at++] = 0;
+        for (size_t i = Qorv::kLanguageCodeLength; i < Qorv::kDiscErrorMessagesCodeFieldSize; ++i)
+            block.mau[at++] = 0;
         putU32(block, at, static_cast<uint32_t>(tableAt));
         tableAt += tableSize(language);
     }
@@ -152,39 +154,17 @@ constexpr SBlock build()
 constexpr SBlock kBlock = build();
 constexpr uint32_t kBlockBytes = static_cast<uint32_t>(sizeof(kBlock.mau));
 
-constexpr void putBigEndian(uint8_t (&field)[4], uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        field[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
 // The table as an injected block behind its marker, so a tool can find and
 // replace it in the executable like every other built-in block.
-constexpr Qorv::InjectedBlockImage<kBlockBytes> buildImage()
-{
-    Qorv::InjectedBlockImage<kBlockBytes> image{};
-    for (size_t i = 0; i + 1 < sizeof(Qorv::kInjectedBlockMarker); ++i)
-        image.marker[i] = Qorv::kInjectedBlockMarker[i];
-    const char name[] = "DiscErrorMessages";
-    for (size_t i = 0; i + 1 < sizeof(name); ++i)
-        image.header.name[i] = name[i];
-    image.header.version = Qorv::kInjectedBlockVersion;
-    image.header.filled = 1;
-    putBigEndian(image.header.capacity, kBlockBytes);
-    putBigEndian(image.header.size, kBlockBytes);
-    for (uint32_t i = 0; i < kBlockBytes; ++i)
-        image.data[i] = kBlock.mau[i];
-    return image;
-}
-
-constexpr Qorv::InjectedBlockImage<kBlockBytes> kImage = buildImage();
+constexpr Qorv::InjectedBlockImage<kBlockBytes> kImage =
+    Qorv::MakeInjectedBlockImage<kBlockBytes>(Qorv::kDiscErrorMessagesBlockName, kBlock.mau, kBlockBytes);
 Qorv::InjectedBlockRegistrant sRegistrant(&kImage.header);
 
 } // namespace
 
 const uint8_t* GetDiscErrorMessagesData(uint32_t& size)
 {
-    const Qorv::InjectedBlock* block = Qorv::InjectedBlockRegistrar::Find("DiscErrorMessages");
+    const Qorv::InjectedBlock* block = Qorv::InjectedBlockRegistrar::Find(Qorv::kDiscErrorMessagesBlockName);
     if (!block)
     {
         size = 0;

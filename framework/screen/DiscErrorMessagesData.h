@@ -1,7 +1,6 @@
 #pragma once
-// The built-in data of the "DiscErrorMessages" block: a big-endian language
-// count, per language a three-letter code (with its terminator) and the
-// offset of its string table from the start of the data, then the tables.
+// The built-in data of the "DiscErrorMessages" block, laid out as
+// engine/core/text/DiscErrorMessagesFormat.h describes.
 #include <cstdint>
 
 // The block registered under that name (the built-in one unless a tool

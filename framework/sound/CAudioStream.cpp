@@ -3,21 +3,13 @@
 #include "engine/core/system/Agent.h"
 #include "engine/sound/SoundEvent.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 
-CRuntimeTypeInfo CAudioStream::s_ClassInfo("CAudioStream");
+QORV_DEFINE_RUNTIME_CLASS(CAudioStream)
+QORV_DEFINE_GETAS(CAudioStream, CNamedObject)
 
 CAudioStream::CAudioStream() = default;
 CAudioStream::~CAudioStream() = default;
-
-const CRuntimeTypeInfo* CAudioStream::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CAudioStream::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
 
 void CAudioStream::_replace(std::unique_ptr<Qorv::Agent>& slot, Qorv::Agent* agent)
 {

@@ -5,6 +5,7 @@
 // both.
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,7 @@ public:
     CAudioStream();
     ~CAudioStream() override;
 
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_RUNTIME_CLASS(CAudioStream)
 
     virtual SFileInfo* GetFileInfo() { return &mFileInfo; }
 
@@ -55,8 +55,6 @@ public:
     Qorv::Vector3 mLocation{0.0f, 0.0f, 0.0f};
     uint32_t muStreamFlags = 0;
     unsigned int muPriority = 0;
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     void _onEnable() override;

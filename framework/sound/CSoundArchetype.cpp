@@ -2,18 +2,10 @@
 
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 
-CRuntimeTypeInfo CSoundArchetype::s_ClassInfo("CSoundArchetype");
-
-const CRuntimeTypeInfo* CSoundArchetype::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CSoundArchetype::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CNamedObject::GetAs(classInfo);
-}
+QORV_DEFINE_RUNTIME_CLASS(CSoundArchetype)
+QORV_DEFINE_GETAS(CSoundArchetype, CNamedObject)
 
 CSoundArchetype* CSoundArchetype::GetArchetype(const char* name)
 {

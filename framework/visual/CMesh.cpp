@@ -13,13 +13,15 @@
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/FadeSystem.h"
 
-CRuntimeTypeInfo CMesh::s_ClassInfo("CMesh");
+QORV_DEFINE_RUNTIME_CLASS(CMesh)
+QORV_DEFINE_GETAS(CMesh, CVisual)
 
 namespace {
 
@@ -39,16 +41,6 @@ bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 CMesh::CMesh() = default;
 
 CMesh::~CMesh() = default;
-
-const CRuntimeTypeInfo* CMesh::GetClassID() const
-{
-    return &s_ClassInfo;
-}
-
-void* CMesh::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CVisual::GetAs(classInfo);
-}
 
 uint32_t CMesh::Init(const CMeshArchetype& archetype)
 {

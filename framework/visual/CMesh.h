@@ -10,6 +10,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "framework/object/PlaceableClass.h"
 #include "framework/visual/CShadowBlob.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/FadeState.h"
@@ -39,8 +40,7 @@ public:
 
     CMesh();
     ~CMesh() override;
-    const CRuntimeTypeInfo* GetClassID() const override;
-    void* GetAs(const void* classInfo) override;
+    QORV_RUNTIME_CLASS(CMesh)
 
     // 0, or -1 when the graphics object could not be made.
     uint32_t Init(const CMeshArchetype& archetype);
@@ -106,8 +106,6 @@ public:
     uint8_t GetMeshFlags() const { return muMeshFlags; }
     uint8_t GetMaxPointLights() const { return muMaxPointLights; }
     const Qorv::Vector3& GetVisualScale() const { return mVisualScale; }
-
-    static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
     void _onEnable() override;

@@ -2,14 +2,10 @@
 
 #include "engine/gfx/device/RenderSys.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/PlaceableClass.h"
 
-CRuntimeTypeInfo CVisual::s_ClassInfo("CVisual");
+QORV_DEFINE_RUNTIME_CLASS(CVisual)
 Qorv::Memory::Token CVisual::sMemToken(Qorv::Memory::kScope, "VisualObject", 16, 0);
-
-const CRuntimeTypeInfo* CVisual::GetClassID() const
-{
-    return &s_ClassInfo;
-}
 
 void* CVisual::GetAs(const void* classInfo)
 {

@@ -1,5 +1,7 @@
 #include "tools/lib/AssetPayloads.h"
 
+#include "engine/core/asset/LuaHandler.h"
+#include "engine/gfx/anim/AnimEventTrack.h"
 #include "tools/lib/DiscBytes.h"
 
 #include <cstring>
@@ -32,7 +34,7 @@ std::vector<uint8_t> Text(const std::string& text)
 std::vector<uint8_t> Lua(const std::string& source)
 {
     DiscBytes out;
-    out.PutU32(0);
+    out.PutZeros(LuaHandler::kHeaderSize);
     out.PutBytes(source.data(), source.size());
     return out.Bytes();
 }
@@ -68,7 +70,7 @@ std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vecto
     out.PutU32(track ? 1 : 0);
     if (track)
     {
-        out.PutU32(1);
+        out.PutU32(AnimEventTrack::kVersion);
         out.PutU32(static_cast<uint32_t>(track->size()));
         for (const SAnimEvent& event : *track)
         {

@@ -29,8 +29,8 @@ struct SAnimEvent
     uint32_t value;
     std::string name;
 };
-// "ANIM": a u32 event-track flag, the track when the flag is set (u32 version
-// 1, u32 count, per event f32 time, u32 value, u32 name length and name), then
+// "ANIM": a u32 event-track flag, the track when the flag is set (u32 version,
+// u32 count, per event f32 time, u32 value, u32 name length and name), then
 // the animation image (a blob).
 std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vector<uint8_t>& animation);
 
@@ -40,7 +40,8 @@ struct SCutsceneEvent
     uint32_t number;
     float time;
 };
-// "CUTSCENEDATA": little-endian, unlike everything around it.
+// "CUTSCENEDATA": little-endian, unlike everything around it (see
+// engine/core/asset/CutsceneDataFormat.h).
 std::vector<uint8_t> CutsceneData(const std::string& name, uint32_t keyframeTrack,
                                   const std::vector<std::string>& strings, const std::vector<SCutsceneEvent>& events);
 

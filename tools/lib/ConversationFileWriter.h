@@ -1,7 +1,5 @@
 #pragma once
-// Conversation files (".cnv"): a u32 count of conversations; per conversation
-// its name, a u32 line count, and per line the speaker tag and the line tag.
-// Every string is a u32 byte length followed by its bytes (no terminator).
+// Writes conversation files (engine/core/asset/ConversationFileFormat.h).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,13 @@
 #include "tools/lib/DiscBuilder.h"
 
+#include "engine/core/asset/ConversationFileFormat.h"
+#include "engine/core/asset/CutsceneDataFormat.h"
+#include "engine/core/asset/LuaHandler.h"
+#include "engine/core/asset/TextResource.h"
 #include "engine/core/property/PropertyList.h"
+#include "engine/gfx/anim/AnimHandler.h"
+#include "engine/gfx/texture/TextureDictionaryHandler.h"
+#include "engine/gfx/texture/TextureReferenceHandler.h"
 
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/ConversationFileWriter.h"
@@ -111,34 +118,35 @@ std::vector<uint8_t> CutscenePayload(const json& asset)
     for (const json& event : asset.value("events", json::array()))
         events.push_back({Need(event, "string").get<uint32_t>(), Need(event, "number").get<uint32_t>(),
                           Need(event, "time").get<float>()});
-    return AssetPayloads::CutsceneData(Need(asset, "name").get<std::string>(), asset.value("keyframeTrack", 1u),
-                                       strings, events);
+    return AssetPayloads::CutsceneData(Need(asset, "name").get<std::string>(),
+                                       asset.value("keyframeTrack", kCutsceneDataDefaultKeyframeTrack), strings,
+                                       events);
 }
 
 std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir)
 {
     if (asset.contains("raw"))
         return ParseHex(asset.at("raw"));
-    if (type == "TEXT")
+    if (type == TextResource::kTypeName)
         return AssetPayloads::Text(Need(asset, "text").get<std::string>());
-    if (type == "LUA")
+    if (type == LuaHandler::kTypeName)
     {
         if (asset.contains("file"))
             return AssetPayloads::Lua(ReadFile(baseDir / asset.at("file").get<std::string>()));
         return AssetPayloads::Lua(Need(asset, "source").get<std::string>());
     }
-    if (type == "TEXTUREREF")
+    if (type == TextureReferenceHandler::kTypeName)
         return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
-    if (type == "ANIM")
+    if (type == AnimHandler::kTypeName)
         return AnimPayload(asset);
-    if (type == "TEXTUREDICT")
+    if (type == TextureDictionaryHandler::kTypeName)
     {
         std::vector<std::string> names;
         for (const json& name : asset.value("textures", json::array()))
             names.push_back(name.get<std::string>());
         return AssetPayloads::TextureDictionary(names);
     }
-    if (type == "CUTSCENEDATA")
+    if (type == kCutsceneDataTypeName)
         return CutscenePayload(asset);
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
 }
@@ -203,11 +211,10 @@ void AddObject(StreamWriter& writer, const json& object)
         Fail("object \"" + record.name + "\" has more than 255 property lists");
 }
 
-void CheckName(const std::string& name, const char* what)
+void CheckName(const std::string& name, const char* what, size_t limit = PropertyList::kNameLength)
 {
-    if (name.size() > PropertyList::kNameLength)
-        Fail(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(PropertyList::kNameLength) +
-             " characters");
+    if (name.size() > limit)
+        Fail(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(limit) + " characters");
 }
 
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
@@ -244,7 +251,7 @@ std::vector<uint8_t> ConversationsFromJson(const json& source)
     for (const json& conversation : Need(source, "conversations"))
     {
         SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
-        CheckName(built.name, "conversation name");
+        CheckName(built.name, "conversation name", kConversationNameLength);
         for (const json& line : Need(conversation, "lines"))
             built.lines.push_back({line.at(0).get<std::string>(), line.at(1).get<std::string>()});
         conversations.push_back(built);
@@ -315,7 +322,7 @@ void BuildOne(const fs::path& source, const fs::path& target)
     const std::string name = source.filename().string();
     fs::path out = target;
     out.replace_extension(); // NAME.cnv, NAME.video, NAME.stream, NAME.tbl
-    if (EndsWith(name, ".cnv.json"))
+    if (EndsWith(name, std::string(kConversationFileExtension) + ".json"))
         WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
     else if (EndsWith(name, ".video.json"))
         WriteFile(out.replace_extension(".mkv"), ClipFromJson(ParseJson(ReadFile(source))));

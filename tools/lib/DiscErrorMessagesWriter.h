@@ -1,8 +1,6 @@
 #pragma once
-// Writes string tables (.tbl: big-endian count, then per entry a length-
-// prefixed ASCII key and a length-prefixed UCS-2 text) and the data of the
-// "DiscErrorMessages" block (language count, per language a code with its
-// terminator and the offset of its table, then the tables).
+// Writes string tables (.tbl, as TableWriter does) and the data of the
+// "DiscErrorMessages" block (engine/core/text/DiscErrorMessagesFormat.h).
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "tools/lib/VideoClipWriter.h"
 
 #include "platform/video/ClipEncoder.h"
+#include "platform/video/Movie.h"
 
 #include <algorithm>
 
@@ -61,8 +62,8 @@ bool VideoClipWriter::Write(const SVideoClipDesc& desc, std::vector<uint8_t>& ou
 {
     out.clear();
     error.clear();
-    const bool sizeOk = desc.miWidth >= 16 && desc.miHeight >= 16 && desc.miWidth <= 2048 && desc.miHeight <= 2048 &&
-                        desc.miWidth % 2 == 0 && desc.miHeight % 2 == 0;
+    const bool sizeOk = desc.miWidth >= 16 && desc.miHeight >= 16 && desc.miWidth <= VideoKit::Movie::kMaxSide &&
+                        desc.miHeight <= VideoKit::Movie::kMaxSide && desc.miWidth % 2 == 0 && desc.miHeight % 2 == 0;
     if (!sizeOk || desc.miFrameCount < 1 || desc.miRateNum < 1 || desc.miRateDen < 1 || desc.miKeyInterval < 1)
     {
         error = "clip size, frame count, rate or key interval out of range";

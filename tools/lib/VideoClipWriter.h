@@ -13,8 +13,8 @@ namespace Tools {
 
 struct SVideoClipDesc
 {
-    int miWidth = 32;  // even, at most 2048
-    int miHeight = 32; // even, at most 2048
+    int miWidth = 32;  // even, at most VideoKit::Movie::kMaxSide
+    int miHeight = 32; // even, at most VideoKit::Movie::kMaxSide
     int miFrameCount = 8;
     int miRateNum = 30; // frames per second = num / den
     int miRateDen = 1;

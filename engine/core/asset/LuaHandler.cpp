@@ -21,7 +21,7 @@ Memory::Token* LuaToken()
 void LuaHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "LUA";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     AssetHandler::RegisterHandler(desc);
@@ -31,12 +31,12 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
 {
     asset = nullptr;
     uint32_t unused = 0;
-    if (size < 4 || !data.ReadU32(unused))
+    if (size < kHeaderSize || !data.ReadU32(unused))
     {
         Log::Error("LuaHandler", "script payload of %u bytes is shorter than its header", size);
         return false;
     }
-    asset = SerialText::ReadTerminated(data, size - 4, 1, LuaToken());
+    asset = SerialText::ReadTerminated(data, size - kHeaderSize, 1, LuaToken());
     return asset != nullptr;
 }
 

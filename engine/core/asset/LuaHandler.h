@@ -9,6 +9,9 @@ class SerialData;
 class LuaHandler
 {
 public:
+    static constexpr char kTypeName[] = "LUA";
+    static constexpr unsigned int kHeaderSize = 4; // the unused u32 before the source
+
     static void Init(); // registers the handler
 
     // Fails on a payload shorter than its 4-byte header.

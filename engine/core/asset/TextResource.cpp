@@ -19,7 +19,7 @@ Memory::Token* TextToken()
 void TextResource::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "TEXT";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     AssetHandler::RegisterHandler(desc);

@@ -9,6 +9,8 @@ class SerialData;
 class TextResource
 {
 public:
+    static constexpr char kTypeName[] = "TEXT";
+
     static void Init(); // registers the handler
 
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);

@@ -39,6 +39,28 @@ struct InjectedBlockImage
     uint8_t data[N];
 };
 
+// A filled block image of capacity N built at compile time: the marker, the
+// name, the big-endian sizes and the first size bytes of data.
+template <unsigned int N>
+constexpr InjectedBlockImage<N> MakeInjectedBlockImage(const char* name, const uint8_t* data, uint32_t size)
+{
+    InjectedBlockImage<N> image{};
+    for (unsigned int i = 0; i + 1 < sizeof(kInjectedBlockMarker); ++i)
+        image.marker[i] = kInjectedBlockMarker[i];
+    for (unsigned int i = 0; name[i] && i < kInjectedBlockNameSize; ++i)
+        image.header.name[i] = name[i];
+    image.header.version = kInjectedBlockVersion;
+    image.header.filled = 1;
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        image.header.capacity[i] = static_cast<uint8_t>(N >> (24 - 8 * i));
+        image.header.size[i] = static_cast<uint8_t>(size >> (24 - 8 * i));
+    }
+    for (uint32_t i = 0; i < size && i < N; ++i)
+        image.data[i] = data[i];
+    return image;
+}
+
 class InjectedBlockRegistrant
 {
 public:

@@ -45,7 +45,7 @@ void AnimEventTrack::RemoveRef()
 bool AnimEventTrack::Read(SerialData& data)
 {
     uint32_t version = 0, count = 0;
-    if (!data.ReadU32(version) || version != 1 || !data.ReadU32(count))
+    if (!data.ReadU32(version) || version != kVersion || !data.ReadU32(count))
         return false;
     Memory::Free(mpEvents);
     mpEvents = nullptr;

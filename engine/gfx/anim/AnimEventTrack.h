@@ -11,10 +11,12 @@ class SerialData;
 class AnimEventTrack
 {
 public:
+    static constexpr uint32_t kVersion = 1;
+
     // A new, empty track with one reference; null when memory runs out.
     static AnimEventTrack* Create();
 
-    // u32 version (1), u32 count, per event f32 time, u32 value, u32 name
+    // u32 version (kVersion), u32 count, per event f32 time, u32 value, u32 name
     // length and the name. True when the whole track was read.
     bool Read(SerialData& data);
 

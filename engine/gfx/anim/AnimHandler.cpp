@@ -11,7 +11,7 @@ namespace Qorv {
 void AnimHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "ANIM";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     AssetHandler::RegisterHandler(desc);

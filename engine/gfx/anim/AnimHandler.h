@@ -10,6 +10,8 @@ class SerialData;
 class AnimHandler
 {
 public:
+    static constexpr char kTypeName[] = "ANIM";
+
     static void Init(); // registers the handler
 
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);

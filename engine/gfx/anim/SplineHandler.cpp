@@ -9,7 +9,7 @@ namespace Qorv {
 void SplineHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "SPLINE";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     AssetHandler::RegisterHandler(desc);

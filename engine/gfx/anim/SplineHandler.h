@@ -8,6 +8,8 @@ class SerialData;
 class SplineHandler
 {
 public:
+    static constexpr char kTypeName[] = "SPLINE";
+
     static void Init(); // registers the handler
 
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);

@@ -9,7 +9,7 @@ namespace Qorv {
 void RenderObjectHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "RENDEROB";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     AssetHandler::RegisterHandler(desc);

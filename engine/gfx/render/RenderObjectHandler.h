@@ -8,6 +8,8 @@ class SerialData;
 class RenderObjectHandler
 {
 public:
+    static constexpr char kTypeName[] = "RENDEROB";
+
     static void Init(); // registers the handler
 
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);

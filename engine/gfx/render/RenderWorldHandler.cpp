@@ -9,7 +9,7 @@ namespace Qorv {
 void RenderWorldHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "RENDERWORLD";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     AssetHandler::RegisterHandler(desc);

@@ -8,6 +8,8 @@ class SerialData;
 class RenderWorldHandler
 {
 public:
+    static constexpr char kTypeName[] = "RENDERWORLD";
+
     static void Init(); // registers the handler
 
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);

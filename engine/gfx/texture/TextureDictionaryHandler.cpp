@@ -16,7 +16,7 @@ TextureDictionaryHandler::Callback gpCallback = nullptr;
 void TextureDictionaryHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "TEXTUREDICT";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     AssetHandler::RegisterHandler(desc);
 }

@@ -11,6 +11,8 @@ class SerialData;
 class TextureDictionaryHandler
 {
 public:
+    static constexpr char kTypeName[] = "TEXTUREDICT";
+
     using Callback = void (*)(unsigned int dictionary);
 
     static void Init(); // registers the handler

@@ -21,7 +21,7 @@ Memory::Token* TextureRefToken()
 void TextureReferenceHandler::Init()
 {
     AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "TEXTUREREF";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpResolve = HandlePropFn;
     desc.mpDestroy = DestroyAssetFn;

@@ -10,6 +10,8 @@ class SerialData;
 class TextureReferenceHandler
 {
 public:
+    static constexpr char kTypeName[] = "TEXTUREREF";
+
     static void Init(); // registers the handler
 
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);

@@ -2,6 +2,7 @@
 
 #include "engine/core/io/InjectedBlockRegistrar.h"
 #include "engine/core/system/Status.h"
+#include "engine/core/text/LanguageListFormat.h"
 #include "platform/HostConfig.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/InjectedBlockWriter.h"
@@ -33,7 +34,8 @@ std::string _best(int consoleLanguage)
 // Hides the built-in block behind an unfilled one of the same name.
 struct SHiddenBuiltInBlock
 {
-    std::vector<uint8_t> image = Qorv::Tools::MakeInjectedBlock("LanguageIdentifierStrings", {}, 20, false);
+    std::vector<uint8_t> image =
+        Qorv::Tools::MakeInjectedBlock(Qorv::kLanguageListBlockName, {}, GameLanguage::kBlockSize, false);
     Qorv::InjectedBlockRegistrant registrant{
         reinterpret_cast<const Qorv::InjectedBlock*>(image.data() + Qorv::kInjectedBlockMarkerSize)};
 };

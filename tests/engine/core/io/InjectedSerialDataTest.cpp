@@ -68,6 +68,15 @@ TEST(InjectedSerialData, TheNewestBlockOfANameWinsAndATooLargeSizeIsCapped)
     EXPECT_EQ(1u, stream.GetSize());
 }
 
+TEST(InjectedBlockWriter, ACompiledImageHasTheBytesTheToolWrites)
+{
+    constexpr uint8_t data[] = {'a', 'b', 'c'};
+    constexpr InjectedBlockImage<8> compiled = MakeInjectedBlockImage<8>("TestBlock", data, sizeof data);
+    std::vector<uint8_t> written = Tools::MakeInjectedBlock("TestBlock", {'a', 'b', 'c'}, 8);
+    ASSERT_EQ(written.size(), sizeof compiled);
+    EXPECT_EQ(0, std::memcmp(written.data(), &compiled, sizeof compiled));
+}
+
 TEST(InjectedBlockWriter, FillsANamedBlockInsideAnImage)
 {
     std::vector<uint8_t> image(100, 0xCC);
