@@ -84,19 +84,25 @@ void _addChildren(SDiscIndex& index, int parent, const fs::path& hostDir, int de
               [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
     for (const fs::directory_entry& item : items)
     {
+        SEntry entry;
+        entry.name = item.path().filename().string();
+        const std::string& parentPath = index.entries[parent].hostPath;
+        entry.hostPath = parentPath.empty() ? entry.name : parentPath + "/" + entry.name;
         fs::file_status st = item.symlink_status(ec);
-        if (ec || fs::is_symlink(st))
-            continue; // a link could lead out of the root
+        if (ec)
+            continue;
+        if (fs::is_symlink(st))
+        {
+            // A link could lead out of the root.
+            Log::Warning("HostDisc", "'%s' is a symbolic link; skipped", entry.hostPath.c_str());
+            continue;
+        }
         bool isDir = fs::is_directory(st);
         if (!isDir && !fs::is_regular_file(st))
             continue;
         uintmax_t size = isDir ? 0 : item.file_size(ec);
         if (ec || size > 0xFFFFFFFFu)
             continue;
-        SEntry entry;
-        entry.name = item.path().filename().string();
-        const std::string& parentPath = index.entries[parent].hostPath;
-        entry.hostPath = parentPath.empty() ? entry.name : parentPath + "/" + entry.name;
         entry.isDir = isDir;
         entry.size = static_cast<uint32_t>(size);
         std::string key = _lower(entry.hostPath);

@@ -16,6 +16,7 @@ namespace {
 // Bounds the work of one Receive when a peer floods us.
 constexpr uint32_t kMaxDatagramsPerReceive = 1024;
 constexpr uint32_t kControlSize = CPacket::kHeaderSize + CNetSession::kControlPayload;
+constexpr uint32_t kDropSummaryInterval = 1000; // ms
 
 bool isControl(const CPacket& packet, uint8_t code)
 {
@@ -29,6 +30,11 @@ CNetLayer::CNetLayer(CNetSession* session, CPacketReceiver** receivers, unsigned
     : mpSession(session), mapReceivers(receivers), muReceiverCount(receivers ? receiverCount : 0),
       muMaxPlayers(maxPlayers < kMaxPlayers ? maxPlayers : kMaxPlayers)
 {}
+
+CNetLayer::~CNetLayer()
+{
+    _summariseDrops(true);
+}
 
 bool CNetLayer::NetworkIsPresent() const
 {
@@ -89,6 +95,7 @@ void CNetLayer::Flush()
 {
     if (mpTransport)
         mpTransport->Flush();
+    _summariseDrops(true);
 }
 
 void CNetLayer::Disconnect()
@@ -116,7 +123,7 @@ void CNetLayer::Dispatch(const CPacket& packet)
     const unsigned type = packet.GetType();
     if (type >= muReceiverCount || !mapReceivers[type])
     {
-        _drop("no receiver for packet type", packet.GetSender(), type);
+        Drop("no receiver for packet type", packet.GetSender(), type);
         return;
     }
     mapReceivers[type]->ReceivePacket(packet);
@@ -132,30 +139,31 @@ void CNetLayer::Receive()
         uint16_t source = 0xFFFF;
         const uint32_t size = mpTransport->Receive(buffer, sizeof(buffer), &source);
         if (size == 0)
-            return;
+            break;
         CPacket packet;
         if (size > CPacket::kMaxSize || !packet.Assign(buffer, size))
         {
-            _drop("malformed datagram of size", source, size);
+            Drop("malformed datagram of size", source, size);
             continue;
         }
         if (_check(packet, source))
             _route(packet, source);
     }
+    _summariseDrops(false);
 }
 
 bool CNetLayer::_check(const CPacket& packet, uint16_t source)
 {
     if (source >= muMaxPlayers)
-        _drop("datagram from unknown player", source, source);
+        Drop("datagram from unknown player", source, source);
     else if (packet.GetSender() != source)
-        _drop("sender field differs from the transport's sender", source, packet.GetSender());
+        Drop("sender field differs from the transport's sender", source, packet.GetSender());
     else if (packet.GetDestination() != muLocalId)
-        _drop("packet for another player", source, packet.GetDestination());
+        Drop("packet for another player", source, packet.GetDestination());
     else if (packet.GetDelivery() > kPacketReliable)
-        _drop("unknown delivery mode", source, packet.GetDelivery());
+        Drop("unknown delivery mode", source, packet.GetDelivery());
     else if (packet.GetType() >= muReceiverCount)
-        _drop("unknown packet type", source, packet.GetType());
+        Drop("unknown packet type", source, packet.GetType());
     else
         return true;
     return false;
@@ -167,7 +175,7 @@ void CNetLayer::_route(const CPacket& packet, uint16_t source)
     if (isControl(packet, CNetSession::kCodeAck) || isControl(packet, CNetSession::kCodeResendRequest))
     {
         if (!link)
-            _drop("acknowledgement without a link", source, packet.GetSequence());
+            Drop("acknowledgement without a link", source, packet.GetSequence());
         else if (isControl(packet, CNetSession::kCodeAck))
             link->Ack(packet.GetSequence());
         else
@@ -198,11 +206,16 @@ void CNetLayer::_routeReliable(const CPacket& packet, uint16_t source)
         case CNetLink::kDeliverDuplicate:
             _sendControl(CNetSession::kCodeAck, source, packet.GetSequence()); // our acknowledgement was lost
             break;
+        case CNetLink::kDeliverOutOfTurn:
+            // Acknowledged all the same: the sequence number is used up.
+            _sendControl(CNetSession::kCodeAck, source, packet.GetSequence());
+            Drop("packet for a turn outside the turn window", source, packet.GetTurn());
+            break;
         case CNetLink::kDeliverOutOfWindow:
-            _drop("sequence number outside the receive window", source, packet.GetSequence());
+            Drop("sequence number outside the receive window", source, packet.GetSequence());
             break;
         case CNetLink::kDeliverRejected:
-            _drop("packet rejected by the link", source, packet.GetSender());
+            Drop("packet rejected by the link", source, packet.GetSender());
             break;
     }
 }
@@ -216,12 +229,12 @@ void CNetLayer::_routeWithoutLink(const CPacket& packet, uint16_t source)
         if (isControl(packet, CNetSession::kCodeHello))
             Dispatch(packet);
         else
-            _drop("unreliable packet from a player without a link", source, packet.GetType());
+            Drop("unreliable packet from a player without a link", source, packet.GetType());
         return;
     }
     if (!isControl(packet, CNetSession::kCodeEnumeratePlayer))
     {
-        _drop("packet from a player without a link", source, packet.GetType());
+        Drop("packet from a player without a link", source, packet.GetType());
         return;
     }
     const uint16_t sequence = packet.GetSequence();
@@ -235,7 +248,7 @@ void CNetLayer::_routeWithoutLink(const CPacket& packet, uint16_t source)
     else if (behind != 0 && behind < 0x8000)
         _sendControl(CNetSession::kCodeAck, source, sequence);
     else
-        _drop("out-of-order packet from a player without a link", source, sequence);
+        Drop("out-of-order packet from a player without a link", source, sequence);
 }
 
 void CNetLayer::_sendControl(uint8_t code, uint16_t destination, uint16_t sequence)
@@ -251,10 +264,27 @@ void CNetLayer::_sendControl(uint8_t code, uint16_t destination, uint16_t sequen
     Send(packet, false);
 }
 
-void CNetLayer::_drop(const char* why, uint16_t source, uint32_t value)
+void CNetLayer::Drop(const char* why, uint16_t source, uint32_t value)
 {
     ++muDropped;
-    Log::Warning("CNetLayer", "dropped a packet from %u: %s (%u)", source, why, value);
+    if (muDropsPending++ == 0)
+        muPendingSince = GetPacketTime();
+    mpLastDropWhy = why;
+    muLastDropSource = source;
+    muLastDropValue = value;
+    _summariseDrops(false);
+}
+
+void CNetLayer::_summariseDrops(bool now)
+{
+    if (muDropsPending == 0)
+        return;
+    const uint32_t elapsed = GetPacketTime() - muPendingSince;
+    if (!now && elapsed < kDropSummaryInterval)
+        return;
+    Log::Warning("CNetLayer", "dropped %u packet%s in %u ms; the last from %u: %s (%u)", muDropsPending,
+                 muDropsPending == 1 ? "" : "s", elapsed, muLastDropSource, mpLastDropWhy, muLastDropValue);
+    muDropsPending = 0;
 }
 
 } // namespace Qorv

@@ -12,6 +12,10 @@
 //
 // Without a transport every call gives the fixed answers of a machine without
 // a network: sending succeeds and nothing ever arrives.
+//
+// Packets dropped because of what a peer sent are counted, and the count goes
+// to the log in one summary line a second at most, so a flooding peer cannot
+// flood the log.
 #include <cstdint>
 
 namespace Qorv {
@@ -28,6 +32,7 @@ public:
     static constexpr uint32_t kMaxPlayers = 4;
 
     CNetLayer(CNetSession* session, CPacketReceiver** receivers, unsigned receiverCount, unsigned maxPlayers);
+    ~CNetLayer();
     CNetLayer(const CNetLayer&) = delete;
     CNetLayer& operator=(const CNetLayer&) = delete;
 
@@ -49,6 +54,8 @@ public:
 
     // Hands a packet to the receiver of its type; unknown types are dropped.
     void Dispatch(const CPacket& packet);
+    // Counts a packet dropped for what its sender put in it (why: a literal).
+    void Drop(const char* why, uint16_t source, uint32_t value);
 
     void SetTransport(NetTransport* transport) { mpTransport = transport; }
     NetTransport* GetTransport() const { return mpTransport; }
@@ -65,7 +72,7 @@ private:
     void _routeWithoutLink(const CPacket& packet, uint16_t source);
     bool _check(const CPacket& packet, uint16_t source);
     void _sendControl(uint8_t code, uint16_t destination, uint16_t sequence);
-    void _drop(const char* why, uint16_t source, uint32_t value);
+    void _summariseDrops(bool now);
 
     CNetSession* mpSession;
     CPacketReceiver** mapReceivers;
@@ -79,6 +86,12 @@ private:
     bool mbEpochSet = false;
     uint64_t muEpochTicks = 0;
     uint32_t muDropped = 0;
+    // Drops since the last summary line, and the latest of them.
+    uint32_t muDropsPending = 0;
+    uint32_t muPendingSince = 0; // ms
+    const char* mpLastDropWhy = nullptr;
+    uint16_t muLastDropSource = 0;
+    uint32_t muLastDropValue = 0;
 };
 
 } // namespace Qorv

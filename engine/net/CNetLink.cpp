@@ -45,7 +45,7 @@ bool isLaterTurn(uint8_t packetTurn, unsigned turn)
 } // namespace
 
 CNetLink::CNetLink(CNetLayer* layer, unsigned turnDelay, unsigned resendBase)
-    : mpLayer(layer), muTurnDelay(turnDelay), muResendBase(resendBase)
+    : mpLayer(layer), muTurnDelay(turnDelay), muResendBase(resendBase), muNextTurn(static_cast<uint8_t>(turnDelay))
 {}
 
 CNetLink::~CNetLink()
@@ -158,6 +158,13 @@ CNetLink::EDeliver CNetLink::Deliver(const CPacket& packet)
     slot.muFlags = slotFlags(packet);
     if (offset >= muReceiveCount)
         muReceiveCount = offset + 1u;
+    if ((slot.muFlags & kSlotAtTurn) && !(slot.muFlags & kSlotAtOnce) &&
+        static_cast<uint8_t>(_executionTurn(packet) - muNextTurn) >= kTurnWindow)
+    {
+        // The sequence number is used up, so the ring moves on past it.
+        slot.muFlags |= kSlotHandedOver;
+        return kDeliverOutOfTurn;
+    }
     return kDeliverAccepted;
 }
 
@@ -211,11 +218,16 @@ void CNetLink::ProcessPacketsForTurn(unsigned turn)
         const uint8_t flags = slot.muFlags;
         if (!(flags & kSlotReceived) || (flags & kSlotHandedOver) || !(flags & kSlotAtTurn))
             continue;
-        if (((slot.mPacket.GetTurn() + muTurnDelay) & 0xFF) != (turn & 0xFF))
+        const uint8_t ahead = static_cast<uint8_t>(_executionTurn(slot.mPacket) - turn);
+        if (ahead != 0 && (ahead < 0x80 || (flags & kSlotAtOnce)))
             break;
         slot.muFlags |= kSlotHandedOver;
-        mpLayer->Dispatch(slot.mPacket);
+        if (ahead == 0)
+            mpLayer->Dispatch(slot.mPacket);
+        else // its turn has gone by: a peer out of order
+            mpLayer->Drop("packet for a turn already executed", muPeerId, slot.mPacket.GetTurn());
     }
+    muNextTurn = static_cast<uint8_t>(turn + 1);
     _dropHandedOver();
 }
 

@@ -5,6 +5,10 @@
 // to the packet receivers at once, or, when they are executed at a turn, when
 // that turn is executed. Main thread only.
 //
+// A packet executed at a turn must be for one of the next kTurnWindow turns
+// to execute; one for any other turn could never run and would hold up every
+// later packet of the peer, so it is taken off the ring and dropped.
+//
 // A receiver called from Update or ProcessPacketsForTurn may send packets and
 // create links, but must not delete this link (the session's reset is queued
 // by its owner, never run from a packet handler).
@@ -22,6 +26,8 @@ class CNetLink
 public:
     static constexpr uint32_t kSendSlots = 128;
     static constexpr uint32_t kReceiveSlots = 256;
+    // Peers in step are at most a few turns apart; the rest is slack.
+    static constexpr uint32_t kTurnWindow = 16;
     enum : uint8_t
     {
         kSlotReceived = 1,
@@ -36,6 +42,7 @@ public:
         kDeliverDuplicate,   // already received: the peer missed our acknowledgement
         kDeliverOutOfWindow, // not within 256 of the head
         kDeliverRejected,    // not a reliable packet from our peer
+        kDeliverOutOfTurn,   // in sequence, but for a turn outside the turn window: used up unseen
     };
 
     CNetLink(CNetLayer* layer, unsigned turnDelay, unsigned resendBase);
@@ -69,6 +76,7 @@ public:
     uint32_t GetWaitingCount() const { return muSendCount; }
     uint32_t GetReceiveCount() const { return muReceiveCount; }
     uint16_t GetHeadSequence() const { return muHeadSequence; }
+    uint8_t GetNextTurn() const { return muNextTurn; } // the next turn ProcessPacketsForTurn expects
 
     static void* operator new(size_t size) noexcept; // "Net" token; null when out of memory
     static void operator delete(void* block);
@@ -91,6 +99,7 @@ private:
     void _resendOverdue();
     void _dropAcknowledged();
     void _dropHandedOver();
+    uint8_t _executionTurn(const CPacket& packet) const { return static_cast<uint8_t>(packet.GetTurn() + muTurnDelay); }
     bool _peerHasSentTurn(unsigned turn) const;
     bool _ownTurnAcknowledged(unsigned turn) const;
     SSendSlot& _sendSlot(uint32_t i) { return maSend[(muSendHead + i) % kSendSlots]; }
@@ -111,6 +120,7 @@ private:
     uint32_t muReceiveHead = 0;
     uint32_t muReceiveCount = 0;
     uint16_t muHeadSequence = 0;
+    uint8_t muNextTurn; // packets sent in turn 0 run first, at the turn delay
 };
 
 } // namespace Qorv

@@ -189,12 +189,18 @@ CClient* CNetSession::_createClient(uint16_t id)
 
 // ---- receiving
 
+void CNetSession::_drop(const char* why, uint16_t sender, uint32_t value)
+{
+    if (mpLayer)
+        mpLayer->Drop(why, sender, value);
+}
+
 void CNetSession::ReceivePacket(const CPacket& packet)
 {
     const uint16_t sender = packet.GetSender();
     if (packet.GetSize() < CPacket::kHeaderSize + kControlPayload || sender >= kMaxPlayers)
     {
-        Log::Warning("CNetSession", "dropped a control packet of size %u from %u", packet.GetSize(), sender);
+        _drop("control packet too short or from beyond the players", sender, packet.GetSize());
         return;
     }
     const uint8_t argument = packet.GetByte(kControlArgumentOffset);
@@ -210,7 +216,10 @@ void CNetSession::ReceivePacket(const CPacket& packet)
             _onReady(sender);
             break;
         case kCodeStartGame:
-            _onStart();
+            if (sender == muHostId)
+                _onStart();
+            else
+                _drop("start of the game from a player who is not the host", sender, muHostId);
             break;
         case kCodePlayerLeft:
             _tell(SMessage::kPlayerLeft, sender);
@@ -247,12 +256,12 @@ void CNetSession::_onEnumerate(uint16_t sender, uint16_t player)
 {
     if (sender != muHostId)
     {
-        Log::Warning("CNetSession", "enumeration from %u, who is not the host", sender);
+        _drop("enumeration from a player who is not the host", sender, player);
         return;
     }
     if (player >= kMaxPlayers)
     {
-        Log::Warning("CNetSession", "enumerated player %u beyond the %u players", player, kMaxPlayers);
+        _drop("enumerated player beyond the four", sender, player);
         return;
     }
     mbEnumerated = true;

@@ -8,7 +8,9 @@
 // slow player (resync), started when the host starts the game.
 //
 // Every field a peer sends is checked before it indexes anything: player ids
-// beyond the four players and short control packets are dropped and logged.
+// beyond the four players and short control packets are dropped and counted
+// by the net layer, and so are enumerations and starts of the game from a
+// player who is not the host.
 // Main thread only.
 #include "engine/core/system/StopWatch.h"
 #include "engine/net/CPacket.h"
@@ -106,6 +108,7 @@ private:
     void _updateResyncAndPause();
     CClient* _createClient(uint16_t id);
     void _tell(uint8_t kind, uint32_t value);
+    void _drop(const char* why, uint16_t sender, uint32_t value);
     unsigned _presentMask() const;
 
     void _onHello(uint16_t sender);

@@ -23,6 +23,11 @@ bool endsWithQuote(const char* text)
     return length > 0 && text[length - 1] == '"';
 }
 
+bool isHostOption(const char* text)
+{
+    return text[0] == '-' && text[1] == '-';
+}
+
 void dropTrailingQuote(char* name)
 {
     const size_t length = std::strlen(name);
@@ -61,7 +66,8 @@ CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
 }
 
 // A name that starts with a double quote runs over the following arguments,
-// joined with blanks, up to the argument that ends with the closing quote.
+// joined with blanks, up to the argument that ends with the closing quote. A
+// quote left open ends before the first host option, which is still parsed.
 // Returns the index of the last argument consumed.
 int CCommandLine::_takeStreamName(int argc, const char* const* argv, int next)
 {
@@ -75,7 +81,7 @@ int CCommandLine::_takeStreamName(int argc, const char* const* argv, int next)
     }
     appendCut(mszStreamName, capacity, first + 1);
     bool closed = endsWithQuote(first + 1);
-    while (!closed && next + 1 < argc)
+    while (!closed && next + 1 < argc && !isHostOption(argv[next + 1]))
     {
         ++next;
         appendCut(mszStreamName, capacity, " ");

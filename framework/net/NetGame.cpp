@@ -38,21 +38,28 @@ public:
             return;
         if (packet.GetSize() < NetGame::kPickupPacketSize)
         {
-            Qorv::Log::Warning("NetGame", "dropped a pickup request of %u bytes from %u", packet.GetSize(),
-                               packet.GetSender());
+            Drop("pickup request too short", packet.GetSender(), packet.GetSize());
             return;
         }
         // A machine asks only for its own player; the manager checks the slot.
         const uint16_t player = packet.GetU16(NetGame::kPickupPlayerOffset);
         if (player != packet.GetSender())
         {
-            Qorv::Log::Warning("NetGame", "dropped a pickup request for player %u from player %u", player,
-                               packet.GetSender());
+            Drop("pickup request for another player", packet.GetSender(), player);
             return;
         }
         CPickupManager* manager = CPickupManager::spInstance;
         if (manager)
             manager->OnPickupRequested(packet.GetU16(NetGame::kPickupSlotOffset), player);
+    }
+
+private:
+    // Counted with the net layer's other drops.
+    static void Drop(const char* why, uint16_t sender, uint32_t value)
+    {
+        Qorv::CNetSession* session = NetGame::GetNetSession();
+        if (session && session->GetNetLayer())
+            session->GetNetLayer()->Drop(why, sender, value);
     }
 };
 

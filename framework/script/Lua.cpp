@@ -16,6 +16,96 @@ namespace {
 // Lua keeps doubles and pointers in its blocks: 8-byte alignment on the host.
 constexpr uint32_t kLuaAlignment = 8;
 
+const char kBinaryChunkRefused[] = "binary chunks are not allowed";
+
+// Precompiled chunks skip the compiler's checks, and a crafted one can corrupt
+// the state, so scripts are taken as text only.
+bool isBinaryChunk(const char* text, size_t length)
+{
+    return length > 0 && text[0] == LUA_SIGNATURE[0];
+}
+
+// The base library's convention: the function, or nil and the message.
+int loadResult(lua_State* state, int status)
+{
+    if (status == 0)
+        return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+int refuseBinary(lua_State* state)
+{
+    lua_pushnil(state);
+    lua_pushstring(state, kBinaryChunkRefused);
+    return 2;
+}
+
+// loadstring(text [, name])
+int loadTextString(lua_State* state)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(state, 1, &length);
+    const char* name = luaL_optstring(state, 2, text);
+    if (isBinaryChunk(text, length))
+        return refuseBinary(state);
+    return loadResult(state, luaL_loadbuffer(state, text, length, name));
+}
+
+struct SPieceReader
+{
+    bool mbFirst = true;
+    bool mbBinary = false;
+};
+
+// Calls the script's reader function (argument 1) for the next piece; slot 3
+// keeps the piece alive while the compiler reads it. A binary first piece ends
+// the chunk at once and is reported after the load.
+const char* readPiece(lua_State* state, void* data, size_t* size)
+{
+    SPieceReader* reader = static_cast<SPieceReader*>(data);
+    luaL_checkstack(state, 2, "too many nested functions");
+    lua_pushvalue(state, 1);
+    lua_call(state, 0, 1);
+    if (lua_isnil(state, -1))
+    {
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(state, -1))
+        luaL_error(state, "reader function must return a string");
+    lua_replace(state, 3);
+    const char* piece = lua_tolstring(state, 3, size);
+    if (reader->mbFirst && *size > 0)
+    {
+        reader->mbFirst = false;
+        if (isBinaryChunk(piece, *size))
+        {
+            reader->mbBinary = true;
+            *size = 0;
+            return nullptr;
+        }
+    }
+    return piece;
+}
+
+// load(reader [, name])
+int loadTextPieces(lua_State* state)
+{
+    const char* name = luaL_optstring(state, 2, "=(load)");
+    luaL_checktype(state, 1, LUA_TFUNCTION);
+    lua_settop(state, 3);
+    SPieceReader reader;
+    const int status = lua_load(state, readPiece, &reader, name);
+    if (status == 0 && reader.mbBinary)
+    {
+        lua_pop(state, 1);
+        return refuseBinary(state);
+    }
+    return loadResult(state, status);
+}
+
 int siTrampolineRef = LUA_NOREF;
 
 void* luaAlloc(void*, void* block, size_t, size_t size)
@@ -107,6 +197,16 @@ int openState(lua_State* state)
     lua_setglobal(state, "dofile");
     lua_pushnil(state);
     lua_setglobal(state, "loadfile");
+    // Chunks come in as text only.
+    lua_pushcfunction(state, loadTextString);
+    lua_setglobal(state, "loadstring");
+    lua_pushcfunction(state, loadTextPieces);
+    lua_setglobal(state, "load");
+    // Nor do compiled functions go out as bytes.
+    lua_getglobal(state, "string");
+    lua_pushnil(state);
+    lua_setfield(state, -2, "dump");
+    lua_pop(state, 1);
     lua_pushcfunction(state, debugPrint);
     lua_setglobal(state, "print");
     OpenCoreLib(state);
@@ -177,6 +277,12 @@ int Lua::LoadBuffer(const char* text, int length)
         return kStatusNoState;
     if (!text || length < 0)
         return LUA_ERRSYNTAX;
+    if (isBinaryChunk(text, static_cast<size_t>(length)))
+    {
+        if (sbReportErrors)
+            Qorv::Log::Error("Lua", "script chunk refused: %s", kBinaryChunkRefused);
+        return LUA_ERRSYNTAX;
+    }
     int status = luaL_loadbuffer(spState, text, static_cast<size_t>(length), "=script");
     if (status != 0)
     {

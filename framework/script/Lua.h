@@ -3,6 +3,8 @@
 // it. One state exists while a level is loaded (Init at the load, Shutdown at
 // the flush); its memory comes from the "LUA" token. Scripts see the base,
 // table and string libraries (without file access) and the "core" table.
+// Chunks are compiled from text only: binary chunks are refused everywhere
+// (LoadBuffer, load, loadstring) and string.dump is gone.
 //
 // Native code calls scripts by global function name and gets a status back:
 // 0 success, kStatusNotFound when the global is nil, otherwise the Lua error

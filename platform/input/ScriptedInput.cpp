@@ -143,6 +143,9 @@ const char* CheckValue(const SFieldName& field, float value)
             return (value == 0.0f || value == 1.0f) ? nullptr : "value must be 0 or 1";
         case kFieldBattery:
             return (IsWhole(value) && value >= 0.0f && value <= 4.0f) ? nullptr : "battery must be 0 to 4";
+        case kFieldStick:
+        case kFieldPointer:
+            return (value >= -1.0f && value <= 1.0f) ? nullptr : "value must be -1 to 1";
         case kFieldPadStick:
         case kFieldPadSubStick:
             return (IsWhole(value) && value >= -128.0f && value <= 127.0f) ? nullptr : "pad stick must be -128 to 127";

@@ -122,7 +122,7 @@ TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)
 TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "qorv-discbuilder-video";
+    const fs::path root = fs::temp_directory_path() / ("qorv-discbuilder-video-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "src" / "MPEG");
     std::ofstream(root / "src" / "MPEG" / "clip.video.json") << R"({ "width": 16, "height": 16, "frames": 3 })";

@@ -10,6 +10,9 @@ namespace Qorv {
 
 namespace {
 
+// The first byte of a precompiled Lua chunk.
+constexpr char kBinarySignature = '\033';
+
 Memory::Token* LuaToken()
 {
     static Memory::Token token(Memory::kScope, "LuaHandler", Memory::kCategoryScripts, 0);
@@ -36,7 +39,16 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
         Log::Error("LuaHandler", "script payload of %u bytes is shorter than its header", size);
         return false;
     }
-    asset = SerialText::ReadTerminated(data, size - kHeaderSize, 1, LuaToken());
+    char* text = static_cast<char*>(SerialText::ReadTerminated(data, size - kHeaderSize, 1, LuaToken()));
+    if (text && text[0] == kBinarySignature)
+    {
+        // Scripts are compiled on the machine that runs them; a precompiled
+        // chunk skips the compiler's checks.
+        Log::Error("LuaHandler", "script payload is a binary chunk; refused");
+        Memory::Free(text);
+        return false;
+    }
+    asset = text;
     return asset != nullptr;
 }
 

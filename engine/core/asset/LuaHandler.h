@@ -14,7 +14,7 @@ public:
 
     static void Init(); // registers the handler
 
-    // Fails on a payload shorter than its 4-byte header.
+    // Fails on a payload shorter than its 4-byte header and on a binary chunk.
     static bool HandleAssetFn(SerialData& data, unsigned int size, void*& asset);
     static void DestroyAssetFn(void* asset);
 };

@@ -264,3 +264,30 @@ TEST(NetLink, TurnIsReadyOnceThePeerSentItAndOurPacketsOfItAreAcknowledged)
     link.Ack(1);
     EXPECT_TRUE(link.IsTurnReady(5)) << "packets of later turns do not count";
 }
+
+TEST(NetLink, TurnPacketsOutsideTheTurnWindowOrOutOfTurnOrderAreDropped)
+{
+    LinkFixture f;
+    CNetLink& link = *f.mpLink;
+    // Turn delay 2: the first turn executed is 2, so turns 0 to 15 fit the window.
+    EXPECT_EQ(CNetLink::kDeliverOutOfTurn, link.Deliver(LinkFixture::incoming(0, 16, CPacket::kFlagAtTurn)));
+    EXPECT_EQ(CNetLink::kDeliverOutOfTurn, link.Deliver(LinkFixture::incoming(1, 255, CPacket::kFlagAtTurn)));
+    // Sent before the game started: handed over at once, whatever its turn.
+    EXPECT_EQ(CNetLink::kDeliverAccepted,
+              link.Deliver(LinkFixture::incoming(2, 200, CPacket::kFlagAtTurn | CPacket::kFlagHandOverAtOnce)));
+    EXPECT_EQ(CNetLink::kDeliverAccepted, link.Deliver(LinkFixture::incoming(3, 13, CPacket::kFlagAtTurn)));
+    EXPECT_EQ(CNetLink::kDeliverAccepted, link.Deliver(LinkFixture::incoming(4, 10, CPacket::kFlagAtTurn)));
+    link.Update();
+    EXPECT_EQ((std::vector<uint16_t>{2}), f.mReceiver.sequences);
+    EXPECT_EQ(3u, link.GetHeadSequence()) << "the dropped packets used up their sequence numbers";
+    for (unsigned turn = 12; turn <= 15; ++turn)
+        link.ProcessPacketsForTurn(turn);
+    // Turn 10's packet came after turn 13's: its turn had gone by when it was reached.
+    EXPECT_EQ((std::vector<uint16_t>{2, 3}), f.mReceiver.sequences);
+    EXPECT_EQ(0u, link.GetReceiveCount());
+    EXPECT_EQ(1u, f.mLayer.GetDroppedCount()) << "the out-of-order one; the layer counts refused deliveries";
+    EXPECT_EQ(16, link.GetNextTurn());
+    EXPECT_EQ(CNetLink::kDeliverAccepted, link.Deliver(LinkFixture::incoming(5, 14, CPacket::kFlagAtTurn)));
+    link.ProcessPacketsForTurn(16);
+    EXPECT_EQ((std::vector<uint16_t>{2, 3, 5}), f.mReceiver.sequences);
+}

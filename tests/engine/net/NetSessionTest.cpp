@@ -3,10 +3,13 @@
 #include "engine/net/CNetLayer.h"
 #include "engine/net/CNetSession.h"
 #include "engine/net/CPacket.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NetTestMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace QorvTest;
@@ -19,6 +22,15 @@ namespace {
 uint16_t nextSequence(NetTestMachine& machine, unsigned player)
 {
     return machine.mpSession->GetClient(player)->GetNextSequence();
+}
+
+std::vector<std::string> netWarnings(const LogCapture& log)
+{
+    std::vector<std::string> lines;
+    for (const std::string& text : log.Texts(Qorv::Log::kWarning))
+        if (text.rfind("CNetLayer: ", 0) == 0)
+            lines.push_back(text);
+    return lines;
 }
 
 } // namespace
@@ -238,6 +250,7 @@ TEST(NetSession, MalformedAndHostilePacketsAreDroppedWithoutEffect)
         {"enumeration of player 200", 1, 0, datagram(control, 1, 0, 1, 2, 18, 18, 3, 200), false},
         {"control packet without its code", 0, 1, datagram(control, 0, 1, 1, 0, 16, 16), false},
         {"turn complete far outside the buffered turns", 0, 1, datagram(control, 0, 1, 1, 0, 18, 18, 8, 100), false},
+        {"start of the game from a guest", 0, 1, datagram(control, 0, 1, 1, 0, 18, 18, 5), false},
     };
     for (const HostilePacket& c : cases)
     {
@@ -253,6 +266,7 @@ TEST(NetSession, MalformedAndHostilePacketsAreDroppedWithoutEffect)
         EXPECT_EQ(clients, target.mpSession->GetClientCount());
         EXPECT_EQ(messages, target.maMessages.size());
         EXPECT_EQ(0u, target.mpSession->GetPauseMask());
+        EXPECT_FALSE(target.mpSession->IsStarted());
         EXPECT_TRUE(target.maExecuted.empty());
         for (unsigned id = 4; id < 8; ++id)
             EXPECT_EQ(nullptr, target.mpSession->GetClient(id));
@@ -264,4 +278,102 @@ TEST(NetSession, MalformedAndHostilePacketsAreDroppedWithoutEffect)
         EXPECT_GT(game[0].muTurnsExecuted, 3u);
         EXPECT_EQ(0u, game[0].mpSession->GetPauseMask());
     }
+}
+
+TEST(NetSession, GuestStartIsIgnoredUntilTheHostStarts)
+{
+    NetTestGame game(3);
+    game.Frames(3);
+    CPacket start(CNetSession::kSessionPacketType, CNetSession::kControlPayload);
+    start.SetDestination(CPacket::kEveryPlayer);
+    start.SetByte(CNetSession::kControlCodeOffset, CNetSession::kCodeStartGame);
+    ASSERT_TRUE(game[1].mpSession->Send(start, Qorv::kPacketReliable, 0));
+    game.Frames(3);
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(game[i].mpSession->IsStarted()) << "machine " << i;
+        EXPECT_EQ(0, game[i].CountMessages(SMessage::kGameStarted)) << "machine " << i;
+    }
+    game.Start();
+    ASSERT_TRUE(game.AllStarted());
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(1, game[i].CountMessages(SMessage::kGameStarted)) << "machine " << i;
+}
+
+TEST(NetSession, PacketForAFarTurnIsDroppedAndTheGameRunsOn)
+{
+    NetTestGame game(3);
+    game.Start();
+    ASSERT_TRUE(game.AllStarted());
+    game.Frames(30);
+    // The guest puts a turn byte far from its own into a packet for the host,
+    // then a proper one behind it.
+    Qorv::CClient* toHost = game[1].mpSession->GetClient(0);
+    CPacket crafted(kGamePacketType, 4);
+    crafted.SetFlags(CPacket::kFlagAtTurn);
+    crafted.SetDestination(0);
+    crafted.SetSender(1);
+    crafted.SetDelivery(Qorv::kPacketReliable);
+    crafted.SetTurn(static_cast<uint8_t>(game[1].mpSession->GetCurrentTurn() + 128));
+    crafted.SetU16(18, 0xBAD);
+    const uint16_t sequence = toHost->GetNextSequence();
+    crafted.SetSequence(sequence);
+    toHost->SetNextSequence(static_cast<uint16_t>(sequence + 1));
+    ASSERT_TRUE(toHost->GetLink().Send(crafted));
+    ASSERT_TRUE(game[1].SendGame(0x600D));
+
+    LogCapture log;
+    const uint32_t turns = game[0].muTurnsExecuted;
+    const uint32_t dropped = game[0].mpSession->GetNetLayer()->GetDroppedCount();
+    game.Frames(120);
+    EXPECT_GT(game[0].muTurnsExecuted, turns + 8);
+    EXPECT_FALSE(game[0].mpSession->IsResyncing());
+    EXPECT_EQ(dropped + 1, game[0].mpSession->GetNetLayer()->GetDroppedCount());
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(1u, game[i].maExecuted.size()) << "machine " << i;
+        EXPECT_EQ(0x600Du, game[i].maExecuted[0].muValue) << "machine " << i;
+        EXPECT_EQ(game[0].maExecuted[0], game[i].maExecuted[0]) << "machine " << i;
+    }
+    const std::vector<std::string> lines = netWarnings(log);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("dropped 1 packet in")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("turn window")) << lines[0];
+}
+
+TEST(NetSession, DroppedDatagramsAreSummarisedOncePerSecond)
+{
+    NetTestGame game(2);
+    game.Start();
+    LogCapture log;
+    const std::vector<uint8_t> bad = datagram(200, 0, 1, 1, 0, 18, 18);
+    size_t lines = 0;
+    for (int second = 1; second <= 3; ++second)
+    {
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            for (int i = 0; i < 10; ++i)
+                ASSERT_TRUE(game.mNetwork.Inject(1, 0, bad.data(), static_cast<uint32_t>(bad.size())));
+            game.Frames(1);
+        }
+        const size_t now = netWarnings(log).size();
+        EXPECT_LE(now, lines + 1) << "second " << second;
+        lines = now;
+    }
+    game.Frames(70); // the last second's drops are summarised after it
+    EXPECT_EQ(1800u, game[0].mpSession->GetNetLayer()->GetDroppedCount());
+    const std::vector<std::string> summaries = netWarnings(log);
+    EXPECT_GE(summaries.size(), 3u);
+    EXPECT_LE(summaries.size(), 4u);
+    unsigned long summed = 0;
+    for (const std::string& line : summaries)
+    {
+        const size_t at = line.find("dropped ");
+        ASSERT_NE(std::string::npos, at) << line;
+        summed += std::strtoul(line.c_str() + at + 8, nullptr, 10);
+        EXPECT_NE(std::string::npos, line.find("unknown packet type (200)")) << line;
+    }
+    EXPECT_EQ(1800u, summed);
+    EXPECT_EQ(0u, game[1].mpSession->GetNetLayer()->GetDroppedCount());
+    EXPECT_TRUE(game.AllStarted());
 }

@@ -15,6 +15,8 @@ struct SCase
     bool mbDisc;
     bool mbTwoPlayer;
     bool mbServer;
+    long mlFrames = -1;
+    bool mbHeadless = false;
 };
 
 const std::string k63(63, 'x');
@@ -33,6 +35,14 @@ const SCase kCases[] = {
      false,
      false,
      false},
+    {"unclosed quote ends before a host option",
+     {"-stream", "\"a", "-server", "--frames", "5", "-client", "--headless"},
+     "a -server",
+     false,
+     true,
+     false,
+     5,
+     true},
     {"-ini consumes its file", {"-ini", "-server", "-client"}, "", false, true, false},
     {"trailing -ini is ignored", {"-client", "-ini"}, "", false, true, false},
     {"trailing -stream is ignored", {"-server", "-stream"}, "", false, true, true},
@@ -59,6 +69,8 @@ TEST(CommandLine, ParsesTheConsoleOptions)
         EXPECT_EQ(c.mbDisc ? "Disc Mode.\n" : "", printed) << c.mpName;
         EXPECT_EQ(c.mbTwoPlayer, line.IsTwoPlayer()) << c.mpName;
         EXPECT_EQ(c.mbServer, line.IsServer()) << c.mpName;
+        EXPECT_EQ(c.mlFrames, line.GetFrameLimit()) << c.mpName;
+        EXPECT_EQ(c.mbHeadless, line.IsHeadless()) << c.mpName;
     }
 }
 

@@ -65,6 +65,54 @@ TEST_F(LuaTest, OnlyTheAllowedLibrariesAreOpen)
     EXPECT_EQ(Run("assert(dofile == nil and loadfile == nil)"), 0);
 }
 
+// A precompiled chunk that sets ran = true, made by a stock state.
+std::string BinaryChunk()
+{
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    EXPECT_EQ(luaL_dostring(plain, "return string.dump(function() ran = true end)"), 0);
+    size_t length = 0;
+    const char* bytes = lua_tolstring(plain, -1, &length);
+    std::string chunk(bytes ? bytes : "", length);
+    lua_close(plain);
+    return chunk;
+}
+
+TEST_F(LuaTest, BinaryChunksAreRefusedAndOnlyTextCompiles)
+{
+    const std::string chunk = BinaryChunk();
+    ASSERT_EQ(chunk.compare(0, 4, LUA_SIGNATURE), 0);
+    lua_pushlstring(L(), chunk.data(), chunk.size());
+    lua_setglobal(L(), "chunk");
+    EXPECT_EQ(Run("assert(string.dump == nil and ('').dump == nil)"), 0);
+    const struct
+    {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"local f, e = loadstring(chunk) got = tostring(f) .. ' ' .. e", "nil binary chunks are not allowed"},
+        {"local f, e = loadstring(chunk, 'name') got = tostring(f) .. ' ' .. e", "nil binary chunks are not allowed"},
+        {"local n = 0 local f, e = load(function() n = n + 1 if n == 1 then return chunk end end) "
+         "got = tostring(f) .. ' ' .. e",
+         "nil binary chunks are not allowed"},
+        {"got = loadstring('return 1 + 1')()", "2"},
+        {"local parts = {'return ', '3', ' * 4'} local i = 0 "
+         "got = load(function() i = i + 1 return parts[i] end)()",
+         "12"},
+        {"local f, e = loadstring('x = = 1') got = tostring(f)", "nil"},
+        {"got = tostring(load(function() return {} end))", "nil"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Run(c.script), 0) << c.script;
+        EXPECT_EQ(GlobalText("got"), c.expected) << c.script;
+    }
+    Lua::SetReportErrors(false);
+    EXPECT_EQ(Lua::LoadBuffer(chunk.data(), static_cast<int>(chunk.size())), LUA_ERRSYNTAX);
+    EXPECT_EQ(GlobalText("ran"), "(nil)");
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(LuaTest, LoadBufferReportsCompileAndRunErrorsWithoutRunning)
 {
     Lua::SetReportErrors(false);

@@ -4,10 +4,12 @@
 #include "engine/core/system/Status.h"
 #include "platform/HostDisc.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -69,7 +71,14 @@ TEST_F(FileIOTest, AMissingPathFailsWithDetail6AndLeavesTheHandleFree)
 TEST_F(FileIOTest, PathsAreCaseInsensitiveAndConfinedToTheRoot)
 {
     std::filesystem::create_symlink("/etc/hostname", mDisc.Root() + "/link.txt");
-    mDisc.Mount();
+    std::filesystem::create_directory_symlink("..", mDisc.Root() + "/Levels/up");
+    {
+        QorvTest::LogCapture log;
+        mDisc.Mount();
+        EXPECT_EQ((std::vector<std::string>{"HostDisc: 'Levels/up' is a symbolic link; skipped",
+                                            "HostDisc: 'link.txt' is a symbolic link; skipped"}),
+                  log.Texts(Log::kWarning));
+    }
     struct
     {
         const char* path;
