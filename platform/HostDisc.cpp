@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -248,6 +249,24 @@ const char* DiscEntryName(int entry)
     SDiscIndex& index = _index();
     std::lock_guard<std::mutex> lock(index.mutex);
     return _validEntry(index, entry) ? index.entries[entry].name.c_str() : "";
+}
+
+bool DiscEntryModified(int entry, int64_t* seconds, int32_t* nanoseconds)
+{
+    SDiscIndex& index = _index();
+    std::string full;
+    {
+        std::lock_guard<std::mutex> lock(index.mutex);
+        if (!_validEntry(index, entry))
+            return false;
+        full = index.root + "/" + index.entries[entry].hostPath;
+    }
+    struct stat status;
+    if (::lstat(full.c_str(), &status) != 0)
+        return false;
+    *seconds = static_cast<int64_t>(status.st_mtim.tv_sec);
+    *nanoseconds = static_cast<int32_t>(status.st_mtim.tv_nsec);
+    return true;
 }
 
 int DiscOpen(int entry)

@@ -66,6 +66,11 @@ int DiscDirChild(int entry, int index);
 // The entry's own name as on the host ("" for the root).
 const char* DiscEntryName(int entry);
 
+// The modification time of an entry as the host has it now (seconds and
+// nanoseconds since 1970); the index keeps only what it saw when it was built.
+// False when the entry is gone from the host.
+bool DiscEntryModified(int entry, int64_t* seconds, int32_t* nanoseconds);
+
 // Opens a file entry; a descriptor, or -1.
 int DiscOpen(int entry);
 void DiscClose(int descriptor);

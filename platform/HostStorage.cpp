@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -279,6 +280,59 @@ int checkReady(const char* name)
     return fault() == kFaultBusy ? kStorageBusy : kStorageOk;
 }
 
+bool isTemporaryName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    return name[0] == '.' && length > 5 && std::strcmp(name + length - 4, ".tmp") == 0;
+}
+
+// Temporary files are writes that never committed (a crash cut them short):
+// nothing may read them.
+void removeLeftoverTemporaries()
+{
+    const int descriptor = ::dup(sState.miDirectory);
+    DIR* directory = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!directory)
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        Log::Warning("Storage", "cannot list \"%s\": %s", sState.mszHome, std::strerror(errno));
+        return;
+    }
+    ::rewinddir(directory);
+    unsigned int removed = 0;
+    while (const dirent* entry = ::readdir(directory))
+    {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        if (::unlinkat(sState.miDirectory, entry->d_name, 0) == 0)
+            ++removed;
+        else
+            Log::Warning("Storage", "cannot remove \"%s\": %s", entry->d_name, std::strerror(errno));
+    }
+    ::closedir(directory);
+    if (removed != 0)
+        Log::Info("Storage", "removed %u unfinished write%s", removed, removed == 1 ? "" : "s");
+}
+
+int closeDescriptor(int descriptor)
+{
+    const int closed = ::close(descriptor);
+    if (fault() == kFaultCloseFails)
+        return kStorageCorrupt;
+    // The descriptor is gone even when close reports an error: never retried.
+    return closed == 0 || errno == EINTR ? kStorageOk : resultFromErrno(errno);
+}
+
+int syncDirectory()
+{
+    if (::fsync(sState.miDirectory) != 0)
+        return resultFromErrno(errno);
+    return fault() == kFaultDirectorySyncFails ? kStorageCorrupt : kStorageOk;
+}
+
+// The data reach the device before the rename, and the rename before success
+// is reported: a write that reports success survives a crash.
 int commitWrite(SStorageFile* file)
 {
     char temporary[kStorageMaxName + 8];
@@ -287,7 +341,9 @@ int commitWrite(SStorageFile* file)
     int result = kStorageOk;
     if (commit && ::fsync(file->miDescriptor) != 0)
         result = resultFromErrno(errno);
-    ::close(file->miDescriptor);
+    const int closed = closeDescriptor(file->miDescriptor);
+    if (result == kStorageOk)
+        result = closed;
     if (!commit || result != kStorageOk)
     {
         ::unlinkat(sState.miDirectory, temporary, 0);
@@ -301,8 +357,10 @@ int commitWrite(SStorageFile* file)
         ::unlinkat(sState.miDirectory, temporary, 0);
         return result;
     }
-    ::fsync(sState.miDirectory); // makes the rename itself durable
-    return kStorageOk;
+    result = syncDirectory();
+    if (result != kStorageOk)
+        Log::Error("Storage", "\"%s\" was replaced but the directory could not be flushed", file->mszName);
+    return result;
 }
 
 } // namespace
@@ -339,6 +397,7 @@ int StorageInit()
         Log::Error("Storage", "cannot open \"%s\": %s", sState.mszHome, std::strerror(errno));
         return resultFromErrno(errno);
     }
+    removeLeftoverTemporaries();
     return kStorageOk;
 }
 
@@ -366,12 +425,18 @@ int StorageCreate(const char* name)
     const int ready = checkReady(name);
     if (ready != kStorageOk)
         return ready;
-    const int descriptor =
-        ::openat(sState.miDirectory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat status;
+    if (::fstatat(sState.miDirectory, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return kStorageExists;
+    if (errno != ENOENT)
+        return resultFromErrno(errno);
+    // Only the temporary file: the file itself appears when its first write commits.
+    char temporary[kStorageMaxName + 8];
+    temporaryName(name, temporary);
+    const int descriptor = ::openat(sState.miDirectory, temporary, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return resultFromErrno(errno);
-    ::close(descriptor);
-    return kStorageOk;
+    return closeDescriptor(descriptor);
 }
 
 int StorageOpen(const char* name, int mode, SStorageFile* file)
@@ -386,13 +451,15 @@ int StorageOpen(const char* name, int mode, SStorageFile* file)
         descriptor = ::openat(sState.miDirectory, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     else
     {
-        struct stat status;
-        if (::fstatat(sState.miDirectory, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return resultFromErrno(errno);
-        if (!S_ISREG(status.st_mode))
-            return kStorageAccess;
         char temporary[kStorageMaxName + 8];
         temporaryName(name, temporary);
+        struct stat status;
+        const bool present = ::fstatat(sState.miDirectory, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!present &&
+            (errno != ENOENT || ::fstatat(sState.miDirectory, temporary, &status, AT_SYMLINK_NOFOLLOW) != 0))
+            return resultFromErrno(errno); // neither there nor reserved
+        if (!S_ISREG(status.st_mode))
+            return kStorageAccess;
         descriptor =
             ::openat(sState.miDirectory, temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     }
@@ -435,7 +502,7 @@ int StorageClose(SStorageFile* file)
     if (isWriteMode(file->miMode))
         result = commitWrite(file);
     else
-        ::close(file->miDescriptor);
+        result = closeDescriptor(file->miDescriptor);
     resetHandle(file);
     return result;
 }

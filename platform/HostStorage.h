@@ -7,7 +7,11 @@
 // A file opened for writing is written to a temporary file beside it; closing
 // flushes it to the device and renames it over the old file, so a crash at any
 // moment leaves either the old or the new file, never a mix. A handle whose
-// write failed, or that wrote nothing, leaves the old file as it was.
+// write failed, or that wrote nothing, leaves the old file as it was. A new
+// file takes the same path: creating one only reserves its temporary file, and
+// the file appears when its first write is committed, so a crash before that
+// leaves no empty file to pass for a saved one. Temporary files a crash left
+// behind are removed by StorageInit.
 //
 // One asynchronous read or write runs at a time on a worker thread; its
 // callback runs there too and must only set flags (atomics) for the main
@@ -61,22 +65,26 @@ using StorageCallback = void (*)(int result, void* user);
 // home being $XDG_DATA_HOME or ~/.local/share. Takes effect at the next
 // StorageInit.
 void StorageSetHomeDirectory(const char* directory, const char* title);
-// Creates the directory (owner only) when missing and opens it.
+// Creates the directory (owner only) when missing, opens it and removes the
+// temporary files of writes that never committed.
 int StorageInit();
 // Waits for the running asynchronous operation, then closes the directory.
 void StorageShutdown();
 // The host path of the directory; kStorageNotReady before StorageInit.
 int StorageGetHomeDir(char* path, uint32_t capacity);
 
-// Creates an empty file (owner read and write); kStorageExists when present.
+// Reserves a new file (owner read and write): it can then be opened for
+// writing, and exists once that write is committed. kStorageExists when the
+// file is there already.
 int StorageCreate(const char* name);
-// The file must exist (kStorageNoFile).
+// The file must exist, or be reserved for writing (kStorageNoFile).
 int StorageOpen(const char* name, int mode, SStorageFile* file);
 // Byte count (short at the end of the file) or a negative code.
 int StorageRead(SStorageFile* file, void* buffer, uint32_t size);
 int StorageWrite(SStorageFile* file, const void* data, uint32_t size);
-// Commits a write (flush, rename over the old file). The handle is closed
-// whatever the result.
+// Commits a write (flush, close, rename over the old file, flush the
+// directory); a failure of any step is the result, and a failure before the
+// rename keeps the old file. The handle is closed whatever the result.
 int StorageClose(SStorageFile* file);
 int StorageDelete(const char* name);
 bool StorageExists(const char* name);
@@ -90,10 +98,12 @@ int StorageWriteAsync(SStorageFile* file, const void* data, uint32_t size, Stora
 enum EStorageFault : int
 {
     kFaultNone,
-    kFaultBusy,              // every call answers kStorageBusy
-    kFaultWriteFails,        // writes fail with kStorageCorrupt, nothing written
-    kFaultWriteShort,        // writes stop halfway and report the short count
-    kFaultCrashBeforeRename, // a commit stops after the temporary file is flushed, as a crash would
+    kFaultBusy,               // every call answers kStorageBusy
+    kFaultWriteFails,         // writes fail with kStorageCorrupt, nothing written
+    kFaultWriteShort,         // writes stop halfway and report the short count
+    kFaultCrashBeforeRename,  // a commit stops after the temporary file is flushed, as a crash would
+    kFaultCloseFails,         // closing a file reports an I/O error
+    kFaultDirectorySyncFails, // flushing the directory after a rename reports an I/O error
 };
 void StorageSetFault(EStorageFault fault);
 // Manual: asynchronous operations wait for StorageRunPending instead of the worker.

@@ -70,7 +70,9 @@ public:
 
     // Levels
     // Carried out at the start of the next frame; a later request replaces an earlier one.
-    // A request posted while a level is flushed or loaded is dropped (and logged).
+    // A request posted while a level is flushed or loaded is dropped (and logged), and
+    // so is one for a stream that failed to load in this run and whose file has not
+    // changed since (logged once).
     static void RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer);
     static void RequestReloadInstances(bool multiplayer);
     // Loads the language overlay of the stream (when the disc has one), then the stream.
@@ -81,6 +83,12 @@ public:
     static bool IsLevelChangeMultiplayer(); // the pending or last request was for a network game
     static void CancelLevelChangeRequest(); // drops a pending request (tests standing in for the load)
     static void ClearFallbackLevel();       // a failed load then falls back to no level
+    // A load failed and left no level and nothing to fall back to: the game
+    // has nothing to run. Cleared by the next accepted request.
+    static bool IsWithoutLevel();
+    // Forgets which streams failed to load, so that they may be requested
+    // again, and clears IsWithoutLevel (tests).
+    static void ForgetFailedLevels();
     static void _doLevelChange();
 
     // The level-stream reader; tests replace it to load levels without a disc.

@@ -6,6 +6,10 @@
 // A load that fails (the stream is missing or broken, or it made no game mode)
 // is reported and never presented as a loaded level: whatever it created is
 // flushed again, and the last level that loaded is requested for the next frame.
+// A stream that failed is not loaded again in this run until its file (or its
+// language overlay) changes: a level whose script asks for a broken level would
+// otherwise load the two in turn forever. With no level to fall back to, the
+// game is left without a level and says so (IsWithoutLevel).
 //
 // Warnings raised during a change are counted and summed up in one line at its end.
 #include "framework/main/Game.h"
@@ -19,6 +23,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/property/InitStructRegistry.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/core/system/Status.h"
 #include "engine/core/system/SystemTime.h"
 #include "engine/core/system/TimeSync.h"
 #include "engine/core/text/Language.h"
@@ -54,6 +59,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 using Qorv::CallTrace::Record;
 
@@ -64,6 +70,8 @@ const Game::SStreamLoader Game::kDefaultStreamLoader = {Qorv::StreamHandler::Loa
 namespace {
 
 constexpr unsigned int kGameTicksPerFrameMax = 8;
+constexpr unsigned int kMaxFailedLevels = 16;
+constexpr unsigned int kStreamNameSize = 64;
 
 void copyName(char* out, unsigned int size, const char* name)
 {
@@ -84,13 +92,124 @@ struct SLevelChange
 {
     Game::ELevelChangeRequest meRequest = Game::kLevelChangeNone;
     bool mbMultiplayer = false;
-    bool mbInProgress = false;            // a level is being flushed or loaded
-    bool mbSkipLoadingScreen = false;     // the current load found no loading screen
-    bool mbShutdownLoadingScreen = false; // the loading screen must be destroyed after the load
-    char mszLastGoodStream[64] = {};      // the last level that loaded; the fallback of a failed load
+    bool mbInProgress = false;                    // a level is being flushed or loaded
+    bool mbSkipLoadingScreen = false;             // the current load found no loading screen
+    bool mbShutdownLoadingScreen = false;         // the loading screen must be destroyed after the load
+    bool mbWithoutLevel = false;                  // a load failed with no level to fall back to
+    char mszLastGoodStream[kStreamNameSize] = {}; // the last level that loaded; the fallback of a failed load
 };
 SLevelChange sLevelChange;
 Game::SStreamLoader sStreamLoader = Game::kDefaultStreamLoader;
+
+void localisedPath(const char* streamName, char (&path)[Qorv::FileIO::kMaxPath])
+{
+    std::snprintf(path, sizeof(path), "LOCAL/%s/%s", Qorv::GetCurrentLanguage(), streamName);
+    Qorv::FileIO::CorrectFileSeparators(path);
+}
+
+// What the disc says of a file: cheap to take, and it changes when the file is
+// replaced or rewritten.
+struct SFileStamp
+{
+    bool mbPresent = false;
+    Qorv::FileIO::StatInfo mInfo;
+};
+
+SFileStamp stampOf(const char* path)
+{
+    SFileStamp stamp;
+    Qorv::Status status;
+    Qorv::FileIO::Stat(Qorv::FileIO::kDevice0, path, &stamp.mInfo, &status);
+    stamp.mbPresent = status.Succeeded() && stamp.mInfo.type == 0;
+    return stamp;
+}
+
+bool sameStamp(const SFileStamp& a, const SFileStamp& b)
+{
+    if (a.mbPresent != b.mbPresent)
+        return false;
+    if (!a.mbPresent)
+        return true;
+    const Qorv::DateAndTime& x = a.mInfo.modified;
+    const Qorv::DateAndTime& y = b.mInfo.modified;
+    return a.mInfo.size == b.mInfo.size && x.muYear == y.muYear && x.muMonth == y.muMonth && x.muDay == y.muDay &&
+           x.muHour == y.muHour && x.muMinute == y.muMinute && x.muSecond == y.muSecond &&
+           x.muMilliSecond == y.muMilliSecond;
+}
+
+struct SFailedLevel
+{
+    char mszStream[kStreamNameSize] = {};
+    SFileStamp mStream, mLocalised;
+    bool mbRefusalLogged = false;
+};
+
+// The streams that failed to load in this run; when full the oldest goes.
+struct SFailedLevels
+{
+    SFailedLevel maLevels[kMaxFailedLevels];
+    unsigned int muCount = 0;
+    unsigned int muNext = 0;
+
+    SFailedLevel* Find(const char* stream)
+    {
+        for (unsigned int i = 0; i < muCount; ++i)
+            if (maLevels[i].mszStream[0] != '\0' && strcasecmp(maLevels[i].mszStream, stream) == 0)
+                return &maLevels[i];
+        return nullptr;
+    }
+    void Remember(const char* stream);
+    void Forget(const char* stream)
+    {
+        if (SFailedLevel* level = Find(stream))
+            level->mszStream[0] = '\0';
+    }
+};
+SFailedLevels sFailedLevels;
+
+void stampFiles(const char* stream, SFileStamp& streamStamp, SFileStamp& localisedStamp)
+{
+    char localised[Qorv::FileIO::kMaxPath];
+    localisedPath(stream, localised);
+    streamStamp = stampOf(stream);
+    localisedStamp = stampOf(localised);
+}
+
+void SFailedLevels::Remember(const char* stream)
+{
+    SFailedLevel* level = Find(stream);
+    if (!level)
+    {
+        level = &maLevels[muNext];
+        muNext = (muNext + 1) % kMaxFailedLevels;
+        if (muCount < kMaxFailedLevels)
+            ++muCount;
+    }
+    copyName(level->mszStream, sizeof(level->mszStream), stream);
+    stampFiles(stream, level->mStream, level->mLocalised);
+    level->mbRefusalLogged = false;
+}
+
+// True when the stream failed before and neither of its files has changed since.
+bool refuseFailedLevel(const char* stream)
+{
+    SFailedLevel* level = sFailedLevels.Find(stream);
+    if (!level)
+        return false;
+    SFileStamp streamStamp, localisedStamp;
+    stampFiles(stream, streamStamp, localisedStamp);
+    if (!sameStamp(streamStamp, level->mStream) || !sameStamp(localisedStamp, level->mLocalised))
+    {
+        Qorv::Log::Info("Game", "level \"%s\" failed before but its file changed; loading it again", stream);
+        level->mszStream[0] = '\0';
+        return false;
+    }
+    if (!level->mbRefusalLogged)
+        Qorv::Log::Warning("Game", "request to load \"%s\" refused: it failed to load and its file has not changed",
+                           stream);
+    level->mbRefusalLogged = true;
+    return true;
+}
 
 // The warnings of one level change, summed up once it is over.
 void reportLoadWarnings(const char* streamName)
@@ -132,6 +251,17 @@ void Game::ClearFallbackLevel()
     sLevelChange.mszLastGoodStream[0] = '\0';
 }
 
+void Game::ForgetFailedLevels()
+{
+    sFailedLevels = SFailedLevels();
+    sLevelChange.mbWithoutLevel = false;
+}
+
+bool Game::IsWithoutLevel()
+{
+    return sLevelChange.mbWithoutLevel;
+}
+
 void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer)
 {
     if (sLevelChange.mbInProgress)
@@ -140,6 +270,9 @@ void Game::RequestLoadLevel(const char* streamName, const char* loadingScreen, b
                            streamName ? streamName : "");
         return;
     }
+    if (refuseFailedLevel(streamName ? streamName : ""))
+        return;
+    sLevelChange.mbWithoutLevel = false;
     SetPause(false);
     GameState::SetCurrentStreamFilename(streamName);
     sLevelChange.meRequest = kLevelChangeFull;
@@ -164,8 +297,7 @@ void Game::RequestReloadInstances(bool multiplayer)
 bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress)
 {
     char localised[Qorv::FileIO::kMaxPath];
-    std::snprintf(localised, sizeof(localised), "LOCAL/%s/%s", Qorv::GetCurrentLanguage(), streamName);
-    Qorv::FileIO::CorrectFileSeparators(localised);
+    localisedPath(streamName, localised);
     bool ok = true;
     // Most levels have no language overlay; only one that exists and fails counts.
     if (Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, localised, false, nullptr))
@@ -196,9 +328,15 @@ void Game::_doLevelChange()
     {
         Qorv::Log::Info("Game", "level \"%s\" loaded (%s)", stream, full ? "full load" : "instance reload");
         copyName(sLevelChange.mszLastGoodStream, sizeof(sLevelChange.mszLastGoodStream), stream);
+        sFailedLevels.Forget(stream);
     }
     else
+    {
+        // An instance reload failing says nothing about the stream's file.
+        if (full)
+            sFailedLevels.Remember(stream);
         _onLoadFailed(full);
+    }
     reportLoadWarnings(streamName);
 }
 
@@ -217,6 +355,7 @@ void Game::_onLoadFailed(bool full)
     if (lastGood[0] == '\0' || !retry)
     {
         Qorv::Log::Warning("Game", "no level to fall back to; running without a level");
+        sLevelChange.mbWithoutLevel = true;
         return;
     }
     Qorv::Log::Info("Game", "falling back to \"%s\"", lastGood);

@@ -1,6 +1,7 @@
 #include "framework/main/GameMain.h"
 
 #include "engine/core/io/FileIO.h"
+#include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/core/text/Language.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -30,17 +31,25 @@ bool g_bIsServer = false;
 namespace {
 
 // Closing the window presses the power button: the kernel runs the
-// pre-shutdown path and asks the loop to end.
-void runFrames(long frameLimit)
+// pre-shutdown path and asks the loop to end. False when the game was left
+// without a level: an empty window would only hide that.
+bool runFrames(long frameLimit)
 {
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
     {
         if (Qorv::Platform::PumpEvents())
             Qorv::Platform::SystemPressPowerButton();
         if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())
-            return;
+            return true;
         Game::Run();
+        if (Game::IsWithoutLevel())
+        {
+            Qorv::Log::Error("qorv", "no level could be loaded (\"%s\" failed, and there is none to fall back to)",
+                             GameState::GetCurrentStreamFilename());
+            return false;
+        }
     }
+    return true;
 }
 
 void chooseLanguage()
@@ -118,15 +127,16 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     if (!Game::Init())
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
-    runFrames(sCommandLine.GetFrameLimit());
-    const char* screenshot = sCommandLine.GetScreenshotPath();
+    const bool ran = runFrames(sCommandLine.GetFrameLimit());
+    const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;
     const bool screenshotFailed = screenshot && !writeScreenshot(screenshot);
 
     // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
     if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)
         Game::_platformPreShutdown();
-    VideoManager::Shutdown(); // a video still playing holds decoder state
+    VideoManager::Shutdown();          // a video still playing holds decoder state
+    Qorv::SaveDataManager::Shutdown(); // a save still being written is finished first
     Qorv::Kernel::Shutdown();
     Qorv::Platform::GpuShutdown();
-    return screenshotFailed ? 1 : 0;
+    return !ran || screenshotFailed ? 1 : 0;
 }

@@ -25,6 +25,10 @@ constexpr unsigned int kHudSprites = 512; // every other layer
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
 constexpr unsigned int kSplineFollowerSlots = 30;
+// The save storage: five slots of one 16,384-byte record each, eight banner icons.
+constexpr int kSaveSlots = 5;
+constexpr int kSaveBufferSize = 16384;
+constexpr int kSaveBannerIcons = 8;
 
 // Shows a pair of string-table messages while the simulation is held; when no
 // dialog can be shown the hold is released at once. True when shown.
@@ -118,6 +122,8 @@ void GameSpecific::PostInit()
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
     TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
     AIManager::Init();
+    Qorv::SaveDataManager::InitStruct storage = {kSaveSlots, kSaveBufferSize, kSaveBannerIcons};
+    Qorv::SaveDataManager::Init(&storage);
 }
 
 void GameSpecific::ControlsUpdate()

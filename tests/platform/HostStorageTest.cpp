@@ -65,9 +65,10 @@ TEST_F(HostStorage, CreatesAnOwnerOnlyDirectoryAndFilesAndReadsBackWhatWasWritte
 {
     EXPECT_EQ(0700u, permissions(mScratch.Home()));
     EXPECT_EQ(kStorageOk, StorageCreate("Slot0"));
+    EXPECT_FALSE(StorageExists("Slot0")); // a new file appears with its first write
+    ASSERT_EQ(kStorageOk, Replace("Slot0", "first"));
     EXPECT_EQ(kStorageExists, StorageCreate("Slot0"));
     EXPECT_EQ(0600u, permissions(mScratch.Home() + "/Slot0"));
-    ASSERT_EQ(kStorageOk, Replace("Slot0", "first"));
     ASSERT_EQ(kStorageOk, Replace("Slot0", "second, longer"));
     ASSERT_EQ(kStorageOk, Replace("Slot0", "third"));
     EXPECT_EQ("third", mScratch.Read("Slot0")); // the file is what was written, nothing of the longer one stays
@@ -117,6 +118,7 @@ TEST_F(HostStorage, AFailedOrInterruptedWriteLeavesTheOldFileWhole)
         {kFaultWriteShort, kStorageOk}, // the short count is the write's answer; close keeps the old file
         {kFaultCrashBeforeRename, kStorageFatal},
         {kFaultBusy, kStorageBusy},
+        {kFaultCloseFails, kStorageCorrupt}, // the data may not have reached the device
     };
     for (const auto& c : cases)
     {
@@ -128,6 +130,31 @@ TEST_F(HostStorage, AFailedOrInterruptedWriteLeavesTheOldFileWhole)
     }
     ASSERT_EQ(kStorageOk, Replace("Slot1", "recovered"));
     EXPECT_EQ("recovered", mScratch.Read("Slot1"));
+
+    // Past the rename the new file is in place, but without the directory
+    // flush it may not survive a crash: the write is not reported as done.
+    StorageSetFault(kFaultDirectorySyncFails);
+    EXPECT_EQ(kStorageCorrupt, Replace("Slot1", "not yet durable"));
+    StorageSetFault(kFaultNone);
+    EXPECT_EQ("not yet durable", mScratch.Read("Slot1"));
+}
+
+// A new file cut off before its first commit leaves only its temporary file,
+// which the next start removes: no empty file is left to pass for a saved one.
+TEST_F(HostStorage, ANewFileCutOffBeforeItsFirstCommitLeavesNothingAfterTheNextStart)
+{
+    StorageSetFault(kFaultCrashBeforeRename);
+    EXPECT_EQ(kStorageFatal, Replace("Slot2", "never committed"));
+    StorageSetFault(kFaultNone);
+    EXPECT_FALSE(StorageExists("Slot2"));
+    EXPECT_EQ(std::vector<std::string>{".Slot2.tmp"}, mScratch.Files());
+    mScratch.Write("Slot3", "kept");
+
+    StorageShutdown();
+    ASSERT_EQ(kStorageOk, StorageInit());
+    EXPECT_EQ(std::vector<std::string>{"Slot3"}, mScratch.Files());
+    SStorageFile file;
+    EXPECT_EQ(kStorageNoFile, StorageOpen("Slot2", kStorageOpenReadWrite, &file));
 }
 
 TEST_F(HostStorage, OpeningForWritingAndClosingWithoutWritingKeepsTheFile)

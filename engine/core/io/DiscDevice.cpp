@@ -6,11 +6,38 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <thread>
 
 namespace Qorv {
 namespace FileIO {
+
+namespace {
+
+// Calendar time in UTC; all zero when the host cannot tell.
+DateAndTime modifiedTime(int entry)
+{
+    DateAndTime out;
+    int64_t seconds = 0;
+    int32_t nanoseconds = 0;
+    if (!Platform::DiscEntryModified(entry, &seconds, &nanoseconds))
+        return out;
+    const std::time_t stamp = static_cast<std::time_t>(seconds);
+    std::tm calendar = {};
+    if (!gmtime_r(&stamp, &calendar))
+        return out;
+    out.muYear = static_cast<uint32_t>(calendar.tm_year + 1900);
+    out.muMonth = static_cast<uint32_t>(calendar.tm_mon + 1);
+    out.muDay = static_cast<uint32_t>(calendar.tm_mday);
+    out.muHour = static_cast<uint32_t>(calendar.tm_hour);
+    out.muMinute = static_cast<uint32_t>(calendar.tm_min);
+    out.muSecond = static_cast<uint32_t>(calendar.tm_sec);
+    out.muMilliSecond = static_cast<uint32_t>(nanoseconds / 1000000);
+    return out;
+}
+
+} // namespace
 
 struct DiscDevice::FileInfo : public File
 {
@@ -351,6 +378,7 @@ void DiscDevice::Stat(const char* path, StatInfo* info, Status* status)
     bool isDir = Platform::DiscEntryIsDir(entry);
     info->type = isDir ? 1 : 0;
     info->size = isDir ? 0 : Platform::DiscEntrySize(entry);
+    info->modified = modifiedTime(entry);
     Status(Status::kSuccess, 0).CopyTo(status);
 }
 

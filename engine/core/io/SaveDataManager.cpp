@@ -16,9 +16,9 @@ constexpr unsigned int kHomePathCapacity = 4096;
 // The running slot operation's file. Closed as soon as an operation fails, so
 // that finishing it later never closes it twice.
 Platform::SStorageFile sSlotFile;
-// The slot file the running save created empty; removed again if the save
-// fails, so that no empty slot passes for a saved one.
-char sszCreatedSlot[Platform::kStorageMaxName];
+// Marks the transfer callback of a read: a slot shorter than the save buffer
+// is no save rather than a storage error.
+int siReadMarker;
 
 void slotName(unsigned int slot, char (&name)[Platform::kStorageMaxName])
 {
@@ -56,6 +56,8 @@ std::atomic<bool> SaveDataManager::sbOperationComplete{false};
 std::atomic<bool> SaveDataManager::sbOperationSucceeded{false};
 std::atomic<bool> SaveDataManager::sbErrorPending{false};
 std::atomic<int> SaveDataManager::siPendingError{0};
+std::atomic<bool> SaveDataManager::sbOperationShort{false};
+std::atomic<int> SaveDataManager::siTransferred{0};
 
 void SaveDataManager::Init(InitStruct* init)
 {
@@ -73,7 +75,6 @@ void SaveDataManager::Shutdown()
 {
     Platform::StorageWaitIdle();
     _closeFile();
-    sszCreatedSlot[0] = '\0';
     seState = kStateNone;
     sbSavingEnabled = true;
     sbAsynchronousWrite = true;
@@ -89,6 +90,8 @@ void SaveDataManager::Shutdown()
     sbOperationSucceeded = false;
     sbErrorPending = false;
     siPendingError = 0;
+    sbOperationShort = false;
+    siTransferred = 0;
     Platform::StorageShutdown();
 }
 
@@ -132,16 +135,13 @@ bool SaveDataManager::Save(unsigned int slot, const char*, const char*, void* da
     }
     char name[Platform::kStorageMaxName];
     slotName(slot, name);
+    // A new slot exists only once its first write has committed.
     code = Platform::StorageCreate(name);
-    sszCreatedSlot[0] = '\0';
-    if (code == Platform::kStorageOk)
-        std::snprintf(sszCreatedSlot, sizeof(sszCreatedSlot), "%s", name);
     if (code == Platform::kStorageOk || code == Platform::kStorageExists)
         code = Platform::StorageOpen(name, Platform::kStorageOpenReadWrite, &sSlotFile);
     if (code != Platform::kStorageOk)
     {
         _reportError(code);
-        _forgetCreatedSlot(true);
         return false;
     }
     sbFileOpen = true;
@@ -160,7 +160,6 @@ bool SaveDataManager::Save(unsigned int slot, const char*, const char*, void* da
     if (code != Platform::kStorageOk)
         return _failTransferStart(code);
     _setTransferRunning(false);
-    _forgetCreatedSlot(false);
     sbLastActionSucceeded = true;
     seState = kStateIdle;
     if (spFinishHook)
@@ -192,7 +191,7 @@ bool SaveDataManager::Load(unsigned int slot, void* buffer, int size)
     }
     sbFileOpen = true;
     _beginTransfer(kStateReading, size);
-    code = Platform::StorageReadAsync(&sSlotFile, buffer, static_cast<uint32_t>(size), _onTransferDone, nullptr);
+    code = Platform::StorageReadAsync(&sSlotFile, buffer, static_cast<uint32_t>(size), _onTransferDone, &siReadMarker);
     if (code != Platform::kStorageOk)
     {
         _setTransferRunning(false);
@@ -221,13 +220,7 @@ int SaveDataManager::LoadOrCreateMetaData(void* buffer, int size)
     }
     const int created = Platform::StorageCreate(kMetaDataName);
     if (created == Platform::kStorageOk)
-    {
-        if (_writeWholeFile(kMetaDataName, buffer, size))
-            return size;
-        // No empty metadata file may stay behind to be read as valid later.
-        Platform::StorageDelete(kMetaDataName);
-        return -1;
-    }
+        return _writeWholeFile(kMetaDataName, buffer, size) ? size : -1;
     if (created != Platform::kStorageExists)
     {
         _reportError(created);
@@ -241,10 +234,10 @@ int SaveDataManager::LoadOrCreateMetaData(void* buffer, int size)
         return -1;
     }
     const int read = Platform::StorageRead(&file, buffer, static_cast<uint32_t>(size));
-    Platform::StorageClose(&file);
-    if (read < 0)
+    code = Platform::StorageClose(&file);
+    if (read < 0 || code != Platform::kStorageOk)
     {
-        _reportError(read);
+        _reportError(read < 0 ? read : code);
         return -1;
     }
     return read;
@@ -323,18 +316,13 @@ void SaveDataManager::_finishOperation()
     if (closed != Platform::kStorageOk)
         _reportError(closed);
     sbLastActionSucceeded = sbOperationSucceeded.load() && closed == Platform::kStorageOk;
-    _forgetCreatedSlot(!sbLastActionSucceeded);
+    if (sbOperationShort.exchange(false))
+        Log::Info("SaveDataManager", "Slot%d holds %d of %d bytes: no save", siLastSaveSlot, siTransferred.load(),
+                  siRequestedBytes);
     sbOperationComplete = false;
     seState = kStateIdle;
     if (spFinishHook)
         spFinishHook(spFinishUser);
-}
-
-void SaveDataManager::_forgetCreatedSlot(bool remove)
-{
-    if (remove && sszCreatedSlot[0])
-        Platform::StorageDelete(sszCreatedSlot);
-    sszCreatedSlot[0] = '\0';
 }
 
 int SaveDataManager::_closeFile()
@@ -386,12 +374,16 @@ bool SaveDataManager::_writeWholeFile(const char* name, const void* data, int si
     return true;
 }
 
-// Storage worker thread: flags only.
-void SaveDataManager::_onTransferDone(int result, void*)
+// Storage worker thread: flags only. An empty or cut slot file is what a
+// save that never completed leaves: it reads as no save, not as an error.
+void SaveDataManager::_onTransferDone(int result, void* user)
 {
     const bool succeeded = result == siRequestedBytes;
+    const bool shortRead = user == &siReadMarker && result >= 0 && !succeeded;
     _setTransferRunning(false);
-    if (!succeeded)
+    siTransferred = result;
+    sbOperationShort = shortRead;
+    if (!succeeded && !shortRead)
     {
         siPendingError = transferFailureCode(result);
         sbErrorPending = true;

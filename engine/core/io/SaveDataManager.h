@@ -52,8 +52,8 @@ public:
     // in the next Update, with LastActionSucceeded() false). A blocking write
     // that succeeds calls the finish hook before returning true.
     static bool Save(unsigned int slot, const char* title, const char* description, void* data, int size);
-    // Always asynchronous. False: the finish hook has already run (a missing
-    // slot file is not reported as an error). Refused without the hook only
+    // Always asynchronous. False: the finish hook has already run. A missing,
+    // empty or short slot file is no save: the load fails without an error. Refused without the hook only
     // when another operation runs or Init has not been called.
     static bool Load(unsigned int slot, void* buffer, int size);
     // Blocking, with a handle of their own; state and finish hook untouched.
@@ -95,7 +95,6 @@ private:
     static void _endLoadAtOnce();
     static void _finishOperation();
     static int _closeFile();
-    static void _forgetCreatedSlot(bool remove);
     static void _reportError(int code);
     static void _setTransferRunning(bool running);
     static bool _writeWholeFile(const char* name, const void* data, int size);
@@ -123,6 +122,8 @@ private:
     static std::atomic<bool> sbOperationSucceeded;
     static std::atomic<bool> sbErrorPending;
     static std::atomic<int> siPendingError;
+    static std::atomic<bool> sbOperationShort; // a read found fewer bytes than a save holds
+    static std::atomic<int> siTransferred;
 };
 
 } // namespace Qorv

@@ -139,7 +139,7 @@ TEST_F(GameFrameTest, ALevelRequestIsCarriedOutAtTheStartOfTheNextFrame)
     EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_NE(GameState::GetGameMode(), nullptr);
     EXPECT_EQ(std::string(GameState::GetCurrentStreamFilename()), loader.mReads.back());
-    Game::RequestLoadLevel("gone.stream", nullptr, false);
+    Game::RequestLoadLevel("also-gone.stream", nullptr, false);
     Game::ClearFallbackLevel();
     testing::internal::CaptureStderr();
     frame(0.02);

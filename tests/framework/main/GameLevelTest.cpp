@@ -3,6 +3,7 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/system/CallTrace.h"
+#include "engine/core/text/Language.h"
 #include "engine/gui/ScreenManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
@@ -233,6 +234,84 @@ TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
         Change();
         EXPECT_TRUE(GameState::IsLevelPresent()) << stream;
     }
+}
+
+// The start-up level's script asks for a second level that is missing, and
+// would ask again each time the start-up level comes back: after the one
+// failed attempt the start-up level stays, and the refusal is logged once.
+TEST_F(GameLevelTest, AMissingSecondLevelEndsInTheStartupLevelWithOneRefusal)
+{
+    mLoader.mLevels["Startup.stream"].mOnLoad = [] {
+        runScript("function GBL_Next() game.load_level('Level2.stream') end");
+    };
+    QorvTest::LogCapture capture;
+    Load("Startup.stream");
+    for (int round = 0; round < 4; ++round)
+    {
+        ASSERT_TRUE(GameState::IsLevelPresent()) << round;
+        EXPECT_EQ(Lua::CallFunction("GBL_Next"), 0);
+        while (Game::GetLevelChangeRequest() != Game::kLevelChangeNone)
+            Change();
+    }
+    EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "Startup.stream");
+    EXPECT_EQ(std::count(mLoader.mReads.begin(), mLoader.mReads.end(), "Level2.stream"), 1);
+    std::vector<std::string> refusals;
+    for (const std::string& text : capture.Texts(Qorv::Log::kWarning))
+        if (text.find("refused") != std::string::npos)
+            refusals.push_back(text);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Game: request to load \"Level2.stream\" refused: it failed to "
+                                                  "load and its file has not changed"}));
+    EXPECT_FALSE(Game::IsWithoutLevel());
+}
+
+// A broken level may be asked for again once its file (or its language
+// overlay) has been replaced; a later success forgets the failure.
+TEST_F(GameLevelTest, AFailedLevelIsLoadedAgainOnceItsFileChanged)
+{
+    DiscScratch disc;
+    disc.Write("Broken.stream", "broken");
+    disc.Mount();
+    mLoader.mLevels["Broken.stream"].mbLoads = false;
+    Load("One.stream");
+    Game::RequestLoadLevel("Broken.stream", nullptr, false);
+    Change();
+    Change(); // back in the fallback level
+    ASSERT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream");
+
+    const std::string overlay = std::string("LOCAL/") + Qorv::GetCurrentLanguage() + "/Broken.stream";
+    mLoader.mLevels[overlay].mbMakesGameMode = false;
+    for (const std::string& changed : {std::string("Broken.stream"), overlay})
+    {
+        Game::RequestLoadLevel("broken.STREAM", nullptr, false); // the disc ignores letter case
+        EXPECT_FALSE(Game::IsLevelQueuedForLoad()) << changed;
+        disc.Write(changed, "rebuilt, and longer");
+        disc.Mount();
+        Game::RequestLoadLevel("Broken.stream", nullptr, false);
+        EXPECT_TRUE(Game::IsLevelQueuedForLoad()) << changed;
+        Change();
+        Change();
+    }
+    mLoader.mLevels["Broken.stream"].mbLoads = true;
+    disc.Write("Broken.stream", "fixed at last");
+    disc.Mount();
+    Load("Broken.stream");
+    mLoader.mLevels["Broken.stream"].mbLoads = false;
+    Load("One.stream");
+    Game::RequestLoadLevel("Broken.stream", nullptr, false);
+    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+}
+
+// Nothing loaded before and nothing to fall back to: the game says it has no
+// level, until a request is accepted again.
+TEST_F(GameLevelTest, AFailedFirstLevelLeavesTheGameWithoutALevel)
+{
+    Game::RequestLoadLevel("Missing.stream", nullptr, false);
+    Change();
+    EXPECT_FALSE(GameState::IsLevelPresent());
+    EXPECT_FALSE(Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(Game::IsWithoutLevel());
+    Load("One.stream");
+    EXPECT_FALSE(Game::IsWithoutLevel());
 }
 
 TEST_F(GameLevelTest, EachLevelChangeSumsUpItsOwnWarningsInOneLine)

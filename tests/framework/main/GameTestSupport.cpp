@@ -6,6 +6,7 @@
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
+#include "tests/support/StorageScratch.h"
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ const SGameStartup& StartGameOnce()
     if (sbStarted)
         return sStartup;
     sbStarted = true;
+    // Start-up brings the save storage up: keep it out of the user's data home.
+    static StorageScratch sStorage;
     sStartup.mbServicesNullBefore =
         !GameState::GetUpdateManager() && !GameState::GetSystemPad() && !GameState::GetGameMode();
     Qorv::CallTrace::Enable(true);
@@ -61,6 +64,7 @@ void ResetGameState()
     Game::ClearErrorPause();
     GameState::SetReadyForRender(false);
     Game::CancelLevelChangeRequest();
+    Game::ForgetFailedLevels();
     GameState::SetTimeScale(1.0f);
     GameState::SetLastRunTime(0.0f);
     GameState::SetDriveStatusSource(nullptr);

@@ -51,7 +51,8 @@ public:
     float mfLastRunTime = -1.0f;
 };
 
-// Clears the pausing, timing and level state of Game and of the session stand-in,
+// Clears the pausing, timing and level state of Game (the streams that failed
+// to load included) and of the session stand-in,
 // and starts the game clock with the game's tick length.
 void ResetGameState();
 

@@ -128,9 +128,11 @@ TEST_F(SaveStorage, ABlockingSaveCallsTheFinishHookBeforeItReturns)
     EXPECT_EQ(1, mLog.miFinishes);
 }
 
-// A write that fails (at once or on the worker, short or cut before the
-// rename) reports a code, finishes once as failed in the next update at the
-// latest, and leaves the slot's previous save whole.
+// A write that fails (at once or on the worker, short, cut before the rename,
+// or whose close fails) reports a code, finishes once as failed in the next
+// update at the latest, and leaves the slot's previous save whole. A write
+// whose directory flush fails has replaced the slot but may not outlive a
+// crash, so it too finishes as failed.
 TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
 {
     const struct
@@ -140,9 +142,16 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
         bool mbSaveReturns;
         int miError;
     } cases[] = {
-        {true, kFaultWriteFails, true, kStorageCorrupt},         {true, kFaultWriteShort, true, kStorageShortTransfer},
-        {true, kFaultCrashBeforeRename, true, kStorageFatal},    {false, kFaultWriteFails, false, kStorageCorrupt},
-        {false, kFaultWriteShort, false, kStorageShortTransfer}, {false, kFaultCrashBeforeRename, false, kStorageFatal},
+        {true, kFaultWriteFails, true, kStorageCorrupt},
+        {true, kFaultWriteShort, true, kStorageShortTransfer},
+        {true, kFaultCrashBeforeRename, true, kStorageFatal},
+        {false, kFaultWriteFails, false, kStorageCorrupt},
+        {false, kFaultWriteShort, false, kStorageShortTransfer},
+        {false, kFaultCrashBeforeRename, false, kStorageFatal},
+        {true, kFaultCloseFails, true, kStorageCorrupt},
+        {false, kFaultCloseFails, false, kStorageCorrupt},
+        {true, kFaultDirectorySyncFails, true, kStorageCorrupt},
+        {false, kFaultDirectorySyncFails, false, kStorageCorrupt},
     };
     for (const auto& c : cases)
     {
@@ -161,7 +170,8 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
         EXPECT_EQ(std::vector<int>{c.miError}, mLog.mErrors);
         EXPECT_EQ(1, SaveDataManager::GetState());
         EXPECT_FALSE(SaveDataManager::IsOperationInProgress());
-        EXPECT_EQ("previous save", mScratch.Read("Slot1"));
+        if (c.meFault != kFaultDirectorySyncFails)
+            EXPECT_EQ("previous save", mScratch.Read("Slot1"));
     }
     // Nor does a failed save of an unused slot leave an empty file to pass for a save.
     StorageSetFault(kFaultWriteFails);
@@ -170,6 +180,31 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
     StorageSetFault(kFaultNone);
     SaveDataManager::Update(0.0f);
     EXPECT_FALSE(SaveDataManager::SlotExists(5));
+}
+
+// The program killed between writing a slot's first save and putting it in
+// place: the slot does not exist, loading it is no save rather than an error,
+// and the next start clears what the write left behind.
+TEST_F(SaveStorage, AKilledFirstSaveLeavesNoSlot)
+{
+    SaveDataManager::SetAsynchronousWrite(false);
+    StorageSetFault(kFaultCrashBeforeRename);
+    EXPECT_FALSE(SaveDataManager::Save(3, "", "", mRecord, 16));
+    SaveDataManager::Update(0.0f);
+    StorageSetFault(kFaultNone);
+    EXPECT_FALSE(SaveDataManager::SlotExists(3));
+    EXPECT_EQ(std::vector<std::string>{".Slot3.tmp"}, mScratch.Files());
+
+    mLog = SHookLog();
+    char buffer[16];
+    EXPECT_FALSE(SaveDataManager::Load(3, buffer, 16));
+    EXPECT_EQ(std::vector<bool>{false}, mLog.mSucceeded);
+    EXPECT_TRUE(mLog.mErrors.empty());
+
+    SaveDataManager::Shutdown();
+    SaveDataManager::InitStruct init = {5, 16, 8};
+    SaveDataManager::Init(&init);
+    EXPECT_TRUE(mScratch.Files().empty());
 }
 
 TEST_F(SaveStorage, BusyStorageRefusesASaveWithoutTheFinishHookAndEndsALoadAtOnce)
@@ -200,7 +235,7 @@ TEST_F(SaveStorage, LoadingAMissingSlotFinishesAsFailedWithoutAnError)
     EXPECT_FALSE(SaveDataManager::IsOperationInProgress());
 }
 
-TEST_F(SaveStorage, LoadsASavedSlotAndReportsACutOneAsFailed)
+TEST_F(SaveStorage, LoadsASavedSlotAndReadsAnEmptyOrCutOneAsNoSave)
 {
     ASSERT_TRUE(SaveDataManager::Save(6, "", "", mRecord, 16));
     Complete();
@@ -213,11 +248,17 @@ TEST_F(SaveStorage, LoadsASavedSlotAndReportsACutOneAsFailed)
     EXPECT_EQ(0, std::memcmp(buffer, mRecord, 16));
     EXPECT_EQ(6, SaveDataManager::GetLastSaveSlot());
 
-    mScratch.Write("Slot7", "cut");
-    ASSERT_TRUE(SaveDataManager::Load(7, buffer, 16));
-    Complete();
-    EXPECT_EQ((std::vector<bool>{true, true, false}), mLog.mSucceeded);
-    EXPECT_EQ(std::vector<int>{kStorageShortTransfer}, mLog.mErrors);
+    // What a save cut short leaves behind is no save, not a storage error.
+    for (const char* content : {"", "cut"})
+    {
+        mScratch.Write("Slot7", content);
+        mLog.mSucceeded.clear();
+        ASSERT_TRUE(SaveDataManager::Load(7, buffer, 16)) << '"' << content << '"';
+        Complete();
+        EXPECT_EQ(std::vector<bool>{false}, mLog.mSucceeded) << '"' << content << '"';
+        EXPECT_TRUE(mLog.mErrors.empty()) << '"' << content << '"';
+        EXPECT_EQ(1, SaveDataManager::GetState());
+    }
 }
 
 TEST_F(SaveStorage, ChecksSlotIndicesAndRefusesASecondOperation)
