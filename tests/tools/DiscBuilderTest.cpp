@@ -122,7 +122,8 @@ TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)
 TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "qorv-discbuilder-video";
+    // Per process: runs of the suite in other checkouts share the temp directory.
+    const fs::path root = fs::temp_directory_path() / ("qorv-discbuilder-video-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "src" / "MPEG");
     std::ofstream(root / "src" / "MPEG" / "clip.video.json") << R"({ "width": 16, "height": 16, "frames": 3 })";
