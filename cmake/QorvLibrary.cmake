@@ -55,7 +55,20 @@ function(qorv_test_executable target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   qorv_link_libraries(${target} ${QT_LIBS})
   target_link_libraries(${target} PRIVATE qorv_testsupport GTest::gtest GTest::gmock)
+  # Two shuffled orders, so a test that leans on what another left behind
+  # fails; AddressSanitizer also catches use of a dead stack object.
+  set(runs ${target})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=1)
-  set_tests_properties(${target} PROPERTIES LABELS "${QT_LABEL}"
-                       ENVIRONMENT "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(QORV_TSAN)
+    # One order suffices for the race checks; QORV_TSAN_FILTER picks the
+    # suites that run threads.
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${QORV_TSAN_FILTER}")
+  else()
+    add_test(NAME ${target}_shuffled2 COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=2)
+    list(APPEND runs ${target}_shuffled2)
+  endif()
+  set_tests_properties(${runs} PROPERTIES LABELS "${QT_LABEL}"
+                       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
+  set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT
+               "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

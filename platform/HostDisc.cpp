@@ -45,6 +45,7 @@ struct SDiscWorker
 {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable settled; // a command's state turned final
     std::deque<SDiscCommand*> queue;
     bool started = false;
 };
@@ -154,23 +155,42 @@ bool _validEntry(const SDiscIndex& index, int entry)
     return entry >= 0 && entry < static_cast<int>(index.entries.size());
 }
 
+bool _pending(int state)
+{
+    return state == kCommandBusy || state == kCommandWaiting;
+}
+
 void _workerMain()
 {
     SDiscWorker& worker = _worker();
     for (;;)
     {
+        SDiscCommand request;
         SDiscCommand* command = nullptr;
         {
             std::unique_lock<std::mutex> lock(worker.mutex);
             worker.wake.wait(lock, [&] { return !worker.queue.empty(); });
             command = worker.queue.front();
             worker.queue.pop_front();
+            request.descriptor = command->descriptor;
+            request.destination = command->destination;
+            request.count = command->count;
+            request.offset = command->offset;
+            request.done = command->done;
+            request.user = command->user;
             command->state.store(kCommandBusy);
         }
-        command->result = DiscRead(command->descriptor, command->destination, command->count, command->offset);
-        command->state.store(command->result < 0 ? kCommandFatal : kCommandDone);
-        if (command->done)
-            command->done(command, command->user);
+        long result = DiscRead(request.descriptor, request.destination, request.count, request.offset);
+        if (request.done)
+            request.done(result, request.user);
+        {
+            // The owner may reuse the command as soon as it sees the final
+            // state, so nothing of it is touched after this.
+            std::lock_guard<std::mutex> lock(worker.mutex);
+            command->result = result;
+            command->state.store(result < 0 ? kCommandFatal : kCommandDone);
+        }
+        worker.settled.notify_all();
     }
 }
 
@@ -309,13 +329,17 @@ long DiscRead(int descriptor, void* destination, uint32_t count, uint32_t offset
     return static_cast<long>(done);
 }
 
+bool DiscCommandPending(const SDiscCommand* command)
+{
+    return _pending(command->state.load());
+}
+
 bool DiscReadAsync(SDiscCommand* command)
 {
-    int state = command->state.load();
-    if (state == kCommandBusy || state == kCommandWaiting)
-        return false;
     SDiscWorker& worker = _worker();
     std::lock_guard<std::mutex> lock(worker.mutex);
+    if (_pending(command->state.load()))
+        return false;
     if (!worker.started)
     {
         std::thread(_workerMain).detach();
@@ -331,13 +355,23 @@ bool DiscReadAsync(SDiscCommand* command)
 bool DiscCancel(SDiscCommand* command)
 {
     SDiscWorker& worker = _worker();
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    auto it = std::find(worker.queue.begin(), worker.queue.end(), command);
-    if (it == worker.queue.end())
-        return false;
-    worker.queue.erase(it);
-    command->state.store(kCommandCanceled);
+    {
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        auto it = std::find(worker.queue.begin(), worker.queue.end(), command);
+        if (it == worker.queue.end())
+            return false;
+        worker.queue.erase(it);
+        command->state.store(kCommandCanceled);
+    }
+    worker.settled.notify_all();
     return true;
+}
+
+void DiscWait(const SDiscCommand* command)
+{
+    SDiscWorker& worker = _worker();
+    std::unique_lock<std::mutex> lock(worker.mutex);
+    worker.settled.wait(lock, [&] { return !_pending(command->state.load()); });
 }
 
 int DiscGetDriveStatus()

@@ -37,7 +37,10 @@ enum EDiscCommandState : int
     kCommandCanceled = 10,
 };
 
-// One asynchronous read. Owned by the caller; must outlive the command.
+// One asynchronous read. Owned by the caller; must outlive the command. The
+// caller fills the request fields only while the command is idle (not busy or
+// waiting): the worker copies them when it takes the command, runs the
+// callback, and touches the command no more once its state is final.
 struct SDiscCommand
 {
     std::atomic<int> state{kCommandDone};
@@ -45,8 +48,10 @@ struct SDiscCommand
     void* destination = nullptr;
     uint32_t count = 0;
     uint32_t offset = 0;
-    long result = 0;
-    void (*done)(SDiscCommand*, void*) = nullptr; // runs on the disc worker thread
+    long result = 0; // valid once the state is final
+    // Runs on the disc worker thread with the bytes read (or -1), before the
+    // state turns final.
+    void (*done)(long result, void* user) = nullptr;
     void* user = nullptr;
 };
 
@@ -77,10 +82,14 @@ void DiscClose(int descriptor);
 // Reads at an offset; bytes read (0 at the end) or -1 on failure.
 long DiscRead(int descriptor, void* destination, uint32_t count, uint32_t offset);
 
-// Queues a read on the disc worker thread. False when the command is busy.
+// True while the command is queued or being read.
+bool DiscCommandPending(const SDiscCommand* command);
+// Queues a read on the disc worker thread. False when the command is pending.
 bool DiscReadAsync(SDiscCommand* command);
 // Cancels a command that has not started; true when it was cancelled.
 bool DiscCancel(SDiscCommand* command);
+// Blocks until the command is no longer pending.
+void DiscWait(const SDiscCommand* command);
 
 int DiscGetDriveStatus();
 void DiscSetDriveStatus(int status);

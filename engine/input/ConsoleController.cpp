@@ -98,8 +98,18 @@ bool ConsoleController::EnableVib(bool on)
 
 void ConsoleController::Vibrate(unsigned, float strength)
 {
-    VibrationLock lock;
-    SetVibrationParameters(strength);
+    bool starts = false;
+    {
+        VibrationLock lock;
+        // The rumble thread sleeps while a motor is idle instead of stamping
+        // the time every tick; the pattern counts from the request as before.
+        if (!mbMotorOn && mfVibStrength == 0.0f)
+            mdMotorSwitchTime = InputClock::Now();
+        SetVibrationParameters(strength);
+        starts = mfVibStrength > 0.0f;
+    }
+    if (starts)
+        _wakeRumbleThread();
 }
 
 void ConsoleController::ClearVib()
@@ -107,10 +117,11 @@ void ConsoleController::ClearVib()
     VibrationLock lock;
     TurnMotorOff(miChannel);
     mbMotorOn = false;
+    mdMotorSwitchTime = InputClock::Now();
     SetVibrationParameters(0.0f);
 }
 
-void ConsoleController::UpdateVib()
+bool ConsoleController::UpdateVib()
 {
     VibrationLock lock;
     const double now = InputClock::Now();
@@ -123,7 +134,7 @@ void ConsoleController::UpdateVib()
             mbMotorOn = false;
         }
         else if (mfVibStrength < 1.0f)
-            return;
+            return true;
     }
     else
     {
@@ -133,9 +144,10 @@ void ConsoleController::UpdateVib()
             mbMotorOn = true;
         }
         else if (mfVibStrength > 0.0f)
-            return;
+            return true;
     }
     mdMotorSwitchTime = now;
+    return mbMotorOn || mfVibStrength > 0.0f;
 }
 
 float ConsoleController::VibStrength() const

@@ -76,7 +76,9 @@ public:
     void Vibrate(unsigned duration, float strength);
     void ClearVib();
     // One modulation step of the rumble thread.
-    void UpdateVib();
+    // Returns whether the motor still needs stepping (it is on, or a strength
+    // is set).
+    bool UpdateVib();
     float VibStrength() const;
     void VibTimes(float* onTime, float* offTime) const;
     static void TurnMotorOn(int channel);

@@ -261,6 +261,7 @@ void console_controls_init(const InitData*)
     {
         remote.SetControllerType(kControllerTypeRemote);
         remote.ClearValues();
+        remote.ClearVib();
     }
     console_controls_set_params(SParamsConsoleControllers());
     StartVibrationService();

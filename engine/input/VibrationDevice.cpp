@@ -8,7 +8,9 @@
 #include "engine/input/Controls.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 namespace Qorv {
 namespace Controls {
@@ -25,14 +27,31 @@ std::atomic<bool> sbStopRumble{false};
 bool sbRumbleThreadEnabled = true;
 bool sbExitHookRegistered = false;
 
-// The rumble thread: every 10 ms one modulation step per remote.
+// Wakes the rumble thread from its idle wait; set under sRumbleWakeMutex.
+std::mutex sRumbleWakeMutex;
+std::condition_variable sRumbleWake;
+bool sbRumbleWakePending = false;
+
+// The rumble thread: every 10 ms one modulation step per remote; while every
+// motor is off with nothing requested it waits for a request instead.
 int ServiceVibration(void*)
 {
     while (!sbStopRumble)
     {
+        {
+            std::lock_guard<std::mutex> lock(sRumbleWakeMutex);
+            sbRumbleWakePending = false; // a request from here on is seen below
+        }
+        bool rumbling = false;
         for (int channel = 0; channel < 4; ++channel)
-            console_controls_request(channel)->UpdateVib();
-        spVibrationThread->Sleep(Thread::kSleepMilliseconds, kRumblePeriodMs);
+            rumbling = console_controls_request(channel)->UpdateVib() || rumbling;
+        if (rumbling)
+        {
+            spVibrationThread->Sleep(Thread::kSleepMilliseconds, kRumblePeriodMs);
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(sRumbleWakeMutex);
+        sRumbleWake.wait(lock, [] { return sbRumbleWakePending || sbStopRumble; });
     }
     return 0;
 }
@@ -239,9 +258,19 @@ void StopVibrationService()
     if (!spVibrationThread)
         return;
     sbStopRumble = true;
+    _wakeRumbleThread();
     spVibrationThread->WaitForCompletion();
     delete spVibrationThread;
     spVibrationThread = nullptr;
+}
+
+void _wakeRumbleThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(sRumbleWakeMutex);
+        sbRumbleWakePending = true;
+    }
+    sRumbleWake.notify_one();
 }
 
 Mutex* _vibrationMutex()

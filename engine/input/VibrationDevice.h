@@ -96,6 +96,9 @@ void vibration_set_thread_enabled(bool enabled);
 // The mutex that guards the motor fields of the remotes; null before the
 // service starts.
 Mutex* _vibrationMutex();
+// Tells the rumble thread that a motor has something to do (it waits while
+// every motor is idle).
+void _wakeRumbleThread();
 
 } // namespace Controls
 } // namespace Qorv

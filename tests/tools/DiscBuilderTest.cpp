@@ -122,6 +122,7 @@ TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)
 TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
 {
     namespace fs = std::filesystem;
+    // Per process: runs of the suite in other checkouts share the temp directory.
     const fs::path root = fs::temp_directory_path() / ("qorv-discbuilder-video-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "src" / "MPEG");

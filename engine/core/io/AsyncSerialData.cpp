@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace Qorv {
 
@@ -122,11 +121,9 @@ void AsyncSerialData::_work()
     while (!mbStop.load())
     {
         SBuffer& buffer = mpBuffers[index];
-        if (!buffer.mutex.Lock(0))
-        {
-            std::this_thread::yield(); // the consumer is copying out of it
-            continue;
-        }
+        // The consumer holds a record only while it copies out of it, so
+        // waiting for the lock is short and needs no polling.
+        buffer.mutex.Lock(1);
         if (buffer.filled != 0)
         {
             buffer.mutex.Unlock();

@@ -1,10 +1,11 @@
 #pragma once
 // A read-ahead stream: a worker thread reads the parent in blocks of the
 // buffer size into a ring of buffers while the consumer inflates or parses
-// what is already there. Each buffer has its own mutex that both sides only
-// try-lock; the consumer sleeps on a semaphore the worker signals as soon as a
-// buffer fills, and the worker sleeps on one the consumer signals when it
-// drains a buffer, so neither side polls. The parent belongs to the worker
+// what is already there. Each buffer has its own mutex: the consumer only
+// try-locks it and otherwise sleeps on a semaphore the worker signals as soon
+// as a buffer fills; the worker waits for the lock (the consumer holds it only
+// while copying) and sleeps on a semaphore the consumer signals when it drains
+// a buffer, so neither side polls. The parent belongs to the worker
 // while the stream exists: shut the stream down before the parent is closed.
 #include "engine/core/io/SerialData.h"
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <thread>
 
 namespace Qorv {
 namespace FileIO {
@@ -65,18 +64,16 @@ namespace {
 
 Memory::Token sFileIOToken(Memory::kPermanent, "FileIO", Memory::kCategoryNone, 0);
 
-void _onAsyncDone(Platform::SDiscCommand*, void* user)
+void _onAsyncDone(long, void* user)
 {
     static_cast<DiscDevice::FileInfo*>(user)->asyncCompleted.store(true);
 }
 
-// Waits for a read the disc worker has already started; a queued one is cancelled.
+// Cancels a queued read and waits out one the disc worker has already started.
 void _settleAsync(DiscDevice::FileInfo* info)
 {
     Platform::DiscCancel(&info->command);
-    while (info->command.state.load() == Platform::kCommandBusy ||
-           info->command.state.load() == Platform::kCommandWaiting)
-        std::this_thread::yield();
+    Platform::DiscWait(&info->command);
 }
 
 } // namespace
@@ -266,6 +263,12 @@ uint32_t DiscDevice::Write(File*, const void*, uint32_t, Status* status)
 void DiscDevice::ReadAsync(File* file, void* buffer, uint32_t count, Status* status)
 {
     FileInfo* info = static_cast<FileInfo*>(file);
+    // The worker may still be reading into the previous request's buffer.
+    if (Platform::DiscCommandPending(&info->command))
+    {
+        Status(Status::kFailure, kDetailReadFailed).CopyTo(status);
+        return;
+    }
     info->command.descriptor = info->descriptor;
     info->command.destination = buffer;
     info->command.count = count;
@@ -286,11 +289,13 @@ void DiscDevice::WriteAsync(File*, const void*, uint32_t, Status* status)
     Status(Status::kFailure, kDetailNotFound).CopyTo(status);
 }
 
+// A queued read is cancelled; one already started is waited out, so the
+// buffer is free to reuse on return.
 void DiscDevice::CancelAsyncOperation(File* file, Status*)
 {
     FileInfo* info = static_cast<FileInfo*>(file);
-    if (info->asyncIssued && !info->asyncCompleted.load())
-        Platform::DiscCancel(&info->command);
+    if (info->asyncIssued)
+        _settleAsync(info);
 }
 
 uint32_t DiscDevice::GetAsyncStatus(File* file, Status*)

@@ -105,8 +105,11 @@ uint32_t Read(File* file, void* buffer, uint32_t count, Status* status);
 uint32_t Write(File* file, const void* buffer, uint32_t count, Status* status);
 // Starts a read at the current position; the position does not move and the
 // buffer must stay valid until GetAsyncStatus stops reporting kAsyncBusy.
+// Fails with kDetailReadFailed while the handle's previous read is pending.
 void ReadAsync(File* file, void* buffer, uint32_t count, Status* status);
 uint32_t GetAsyncStatus(File* file, Status* status);
+// Cancels a queued read and waits out one already started: on return the
+// buffer is no longer written.
 void CancelAsyncOperation(File* file, Status* status);
 
 Dir* OpenDir(DeviceId id, const char* path, Status* status);

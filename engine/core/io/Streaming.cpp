@@ -3,8 +3,6 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/system/Status.h"
 
-#include <thread>
-
 namespace Qorv {
 namespace Streaming {
 
@@ -100,11 +98,7 @@ void Pump()
 void Reset()
 {
     if (spCurrentFile)
-    {
         FileIO::CancelAsyncOperation(spCurrentFile, nullptr);
-        while (FileIO::GetAsyncStatus(spCurrentFile, nullptr) == FileIO::kAsyncBusy)
-            std::this_thread::yield();
-    }
     while (spHead)
         _releaseHead();
     spCurrentFile = nullptr;

@@ -17,7 +17,7 @@ Memory::Token gFifoToken(Memory::kPermanent, "Gfx MEM1", 2, 0);
 
 } // namespace
 
-RenderContext* RenderContext::smpCurrent = nullptr;
+std::atomic<RenderContext*> RenderContext::smpCurrent{nullptr};
 
 RenderContext* RenderContext::Create()
 {

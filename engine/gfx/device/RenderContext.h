@@ -9,6 +9,7 @@
 //
 // Drawing goes into the graphics FIFO (platform/gx); SwapBuffers runs it and
 // shows the frame.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -19,7 +20,8 @@ struct Color;
 class RenderContext
 {
 public:
-    static RenderContext* smpCurrent; // null until the graphics system starts
+    // Null until the graphics system starts; the kernel monitor thread reads it.
+    static std::atomic<RenderContext*> smpCurrent;
 
     // The one context of the program, with its command FIFO; makes it current.
     static RenderContext* Create();

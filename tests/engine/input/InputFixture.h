@@ -1,7 +1,7 @@
 #pragma once
 // A fresh input system on the manual backend with a manual clock: nothing is
-// connected, the rumble thread is not started and time moves only when a
-// test advances it.
+// connected, the rumble thread is stopped and time moves only when a test
+// advances it.
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/Controls.h"
@@ -24,9 +24,12 @@ protected:
 
     void SetUp() override
     {
+        // The game's start-up may have started the rumble thread; it would
+        // read the manual clock while the test moves it.
+        Qorv::Controls::StopVibrationService();
+        Qorv::Controls::vibration_set_thread_enabled(false);
         Clock() = 10.0;
         Qorv::Controls::InputClock::SetSource(&Now);
-        Qorv::Controls::vibration_set_thread_enabled(false);
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
         Qorv::Controls::console_controls_set_connection_callback(nullptr);
         Qorv::Controls::PointerDevice::SetDamping(0.0f, 1.0f, 99.9f, 99.9f, 0.0f);

@@ -231,6 +231,13 @@ TEST_F(VibrationTest, MotorPatternsFollowTheStrength)
     remote->Vibrate(0, 0.0f);
     const std::vector<std::pair<int, bool>> stop = {{0, false}};
     EXPECT_EQ(RunMotor(200), stop);
+
+    // An idle motor is not stepped; the pattern still counts from the request.
+    Advance(5.0);
+    remote->Vibrate(0, 0.5f);
+    const std::vector<std::pair<int, bool>> fresh = {{25, true}, {50, false}};
+    EXPECT_EQ(RunMotor(50), fresh);
+    remote->ClearVib();
 }
 
 TEST_F(VibrationTest, PadAndOwnerlessDevicesIgnoreEveryRequest)
@@ -281,10 +288,16 @@ TEST_F(VibrationTest, RumbleThreadSwitchesTheMotor)
     });
     vibration_set_thread_enabled(true);
     StartVibrationService();
-    console_controls_request(0)->Vibrate(0, 1.0f);
+    // The thread starts with nothing to do and waits; each request wakes it.
+    for (int request = 0; request < 2; ++request)
     {
-        std::unique_lock<std::mutex> lock(sLock);
-        EXPECT_TRUE(sSignal.wait_for(lock, std::chrono::seconds(5), [] { return sbOn; }));
+        console_controls_request(0)->Vibrate(0, 1.0f);
+        {
+            std::unique_lock<std::mutex> lock(sLock);
+            EXPECT_TRUE(sSignal.wait_for(lock, std::chrono::seconds(5), [] { return sbOn; })) << request;
+            sbOn = false;
+        }
+        console_controls_request(0)->ClearVib();
     }
     StopVibrationService();
     vibration_set_thread_enabled(false);

@@ -7,6 +7,7 @@
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/Hud.h"
 #include "framework/hud/CHudText.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 #include <cstring>
 
@@ -25,10 +26,12 @@ void HudTest::SetUp()
     ConversationTest::SetUp();
     mpSavedUpdates = CUpdateManager::spCurrent;
     mpUpdates.reset(new CUpdateManager());
-    CHudManager::Init();
+    // The layers are made once per run with their first size: let the game's
+    // start-up make them, as it would had any other test started it first.
+    StartGameOnce();
     CHudManager& huds = CHudManager::Instance();
-    ASSERT_TRUE(huds.InitializeHud(CHudManager::kLayer0, 512));
-    ASSERT_TRUE(huds.InitializeHud(CHudManager::kLayer1, 32));
+    ASSERT_NE(nullptr, huds.GetHud(CHudManager::kLayer0));
+    ASSERT_NE(nullptr, huds.GetHud(CHudManager::kLayer1));
     huds.Stop();
     for (unsigned layer = 0; layer < CHudManager::kNumLayers; ++layer)
     {

@@ -35,10 +35,10 @@ public:
         std::promise<void> taken;
         auto takenFuture = taken.get_future();
         mThread = std::thread([this, &taken] {
-            Qorv::RenderContext::smpCurrent->_acquire();
+            Qorv::RenderContext::smpCurrent.load()->_acquire();
             taken.set_value();
             mRelease.get_future().wait();
-            Qorv::RenderContext::smpCurrent->_release();
+            Qorv::RenderContext::smpCurrent.load()->_release();
         });
         takenFuture.wait();
     }

@@ -391,7 +391,7 @@ struct VideoOnScreenTest : VideoManagerTest
     void SetUp() override
     {
         VideoManagerTest::SetUp();
-        if (!Qorv::RenderContext::smpCurrent->IsSetUp())
+        if (!Qorv::RenderContext::smpCurrent.load()->IsSetUp())
             GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     }
 };

@@ -76,6 +76,9 @@ protected:
         return shown;
     }
 
+    // The lobby keeps a pointer to its service until the fixture flushes it.
+    Qorv::LoopbackNetwork mNetwork;
+    Qorv::LobbyService mService{&mNetwork};
     NetGame::SMachine* mpSaved = nullptr;
     PI::SRemoteSample* mpLive = nullptr;
     CLobbyView* mpView = nullptr;
@@ -130,10 +133,8 @@ TEST_F(LobbyViewTest, TheButtonsBrowseHostAndStartAndTheStatusLineFollows)
 
 TEST_F(LobbyViewTest, BrowsingListsTheGamesAndAJoinListsThePlayers)
 {
-    Qorv::LoopbackNetwork network;
-    Qorv::LobbyService service(&network);
-    service.Host(2, 4);
-    NetGame::SetLobbyService(&service, 0);
+    mService.Host(2, 4);
+    NetGame::SetLobbyService(&mService, 0);
     NetGame::PerTickUpdate(); // refreshes the games list
     Hold(0);
     ASSERT_EQ(1, ShownLines());

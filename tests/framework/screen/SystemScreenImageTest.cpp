@@ -131,7 +131,7 @@ struct SystemScreenImageTest : testing::Test
     }
     void SetUp() override
     {
-        if (!Qorv::RenderContext::smpCurrent->IsSetUp())
+        if (!Qorv::RenderContext::smpCurrent.load()->IsSetUp())
             GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     }
 };

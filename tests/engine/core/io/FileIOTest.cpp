@@ -282,3 +282,44 @@ TEST_F(FileIOTest, AsynchronousReadsReportTheirProgress)
     EXPECT_EQ(2u, FileIO::GetAsyncStatus(file, nullptr));
     FileIO::Close(file, nullptr);
 }
+
+// Reads issued back to back on one handle, and on a handle closed and taken
+// again at once: a request is refused while the previous one is pending, never
+// redirects it, and the worker is finished with a command once it reports done.
+TEST_F(FileIOTest, BackToBackAsynchronousReadsKeepTheirOwnBuffers)
+{
+    const std::vector<uint8_t> expected = PatternBytes(50000);
+    for (int round = 0; round < 200; ++round)
+    {
+        FileIO::File* file = Open("big.bin");
+        ASSERT_NE(nullptr, file);
+        const uint32_t offset = (round % 64) * 512;
+        std::vector<uint8_t> first(512, 0), second(512, 0);
+        FileIO::Seek(file, FileIO::kSeekStart, static_cast<int>(offset), nullptr);
+        Status status, again;
+        FileIO::ReadAsync(file, first.data(), 512, &status);
+        ASSERT_TRUE(status.Succeeded());
+        FileIO::ReadAsync(file, second.data(), 512, &again);
+        while (FileIO::GetAsyncStatus(file, nullptr) == FileIO::kAsyncBusy)
+            std::this_thread::yield();
+        ASSERT_EQ(0u, FileIO::GetAsyncStatus(file, nullptr));
+        EXPECT_EQ(0, std::memcmp(expected.data() + offset, first.data(), 512)) << "round " << round;
+        if (again.Succeeded())
+            EXPECT_EQ(0, std::memcmp(expected.data() + offset, second.data(), 512)) << "round " << round;
+        else
+            EXPECT_EQ(std::vector<uint8_t>(512, 0), second) << "round " << round;
+        FileIO::Close(file, nullptr);
+    }
+}
+
+TEST_F(FileIOTest, CancellingLeavesNoReadWritingTheBuffer)
+{
+    FileIO::File* file = Open("big.bin");
+    std::vector<uint8_t> buffer(32768);
+    FileIO::ReadAsync(file, buffer.data(), 32768, nullptr);
+    FileIO::CancelAsyncOperation(file, nullptr);
+    const uint32_t progress = FileIO::GetAsyncStatus(file, nullptr);
+    EXPECT_TRUE(progress == FileIO::kAsyncDone || progress == FileIO::kAsyncCanceled) << progress;
+    buffer.assign(buffer.size(), 0); // a read still running would race with this under ThreadSanitizer
+    FileIO::Close(file, nullptr);
+}

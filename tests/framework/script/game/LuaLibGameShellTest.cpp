@@ -169,8 +169,9 @@ TEST_F(LuaLibGameShellTest, TextWindowShowsTheTagAndHideDisablesIt)
 
 TEST_F(LuaLibGameShellTest, PadFunctionsReadTheVirtualButtonsAndANonPadReadsZero)
 {
-    Qorv::Controls::InputClock::SetSource(&fixedClock);
+    Qorv::Controls::StopVibrationService(); // it would read the clock source being swapped
     Qorv::Controls::vibration_set_thread_enabled(false);
+    Qorv::Controls::InputClock::SetSource(&fixedClock);
     PI::SelectBackend(PI::kBackendManual);
     Qorv::Controls::console_controls_set_connection_callback(nullptr);
     Qorv::Controls::Init(nullptr);

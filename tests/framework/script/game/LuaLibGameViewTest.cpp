@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
+        Qorv::Shell::Variable::Init();
         ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
         ASSERT_EQ(LuaLibGame::Init(), 0);
         CameraManager::Init(100);
@@ -64,6 +65,7 @@ protected:
         ViewManager::UnregisterView(0);
         Qorv::Shell::ShellState::SetCurrentChunk(nullptr);
         CToggleButton::SetActive(nullptr);
+        Qorv::Shell::Variable::Init();
         Lua::Shutdown();
         ObjectModelTest::TearDown();
     }
