@@ -74,6 +74,9 @@ void drawFrame(Qorv::SpriteRenderer* renderer)
     renderer->RenderSprites(false, nullptr);
     HomeMenu::RenderIconIfDisplayed();
     context->EndFrame();
+    // The copy colour stays set after this thread ends; the game's frames
+    // count on opaque black.
+    context->Clear(Qorv::Color(0, 0, 0, 255));
     context->SwapBuffers();
     guFramesDrawn.fetch_add(1, std::memory_order_relaxed);
 }

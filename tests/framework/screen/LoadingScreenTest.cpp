@@ -161,6 +161,7 @@ TEST_F(LoadingScreenTest, EachPassDrawsTheSpritesAndTheBarFollowsTheProgress)
     EXPECT_FLOAT_EQ(640.0f, quads[0].maVertices[2].mfX);
     EXPECT_FLOAT_EQ(164.0f, quads[1].maVertices[2].mfX);
     EXPECT_EQ(0, gpu.Of(Gx::kCmdSetCopyClear).at(0).mauColor[3]); // over transparent black
+    EXPECT_EQ(255, gpu.Of(Gx::kCmdSetCopyClear).back().mauColor[3]) << "the game's frames copy over opaque black";
     EXPECT_EQ(1u, gpu.Of(Gx::kCmdCopyDisp).size());
 }
 
