@@ -617,7 +617,10 @@ void Game::_initLoadingScreen()
     if (!sLevelChange.mbShutdownLoadingScreen)
         return;
     if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, name, false, nullptr))
+    {
+        Qorv::Log::Debug("Game", "no loading screen \"%s\" on the disc", name);
         return;
+    }
     sLevelChange.mbSkipLoadingScreen = false;
     Record("SetCurrentMemoryRegion", kMemRegionScratch);
     SetCurrentMemoryRegion(kMemRegionScratch);

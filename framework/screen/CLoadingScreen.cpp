@@ -1,6 +1,15 @@
 #include "framework/screen/CLoadingScreen.h"
 
+#include "engine/core/asset/LoadProgress.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
+#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/system/Kernel.h"
 #include "engine/core/system/KernelEvent.h"
 #include "engine/core/system/StopWatch.h"
 #include "engine/core/system/Thread.h"
@@ -15,6 +24,8 @@
 #include "framework/screen/HomeMenu.h"
 #include "platform/Log.h"
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -28,6 +39,8 @@ Qorv::Memory::Token gLoadScreenToken(Qorv::Memory::kTemporary, "LoadScreen", 0, 
 
 unsigned gaDictionaries[CLoadingScreen::kMaxTextureDictionaries];
 unsigned char gPlaceholder = 0;
+bool gbCreated = false; // the stream being loaded made a loading screen
+std::atomic<unsigned> guFramesDrawn{0};
 int (*gpProgressSource)() = nullptr;
 unsigned (*gpStatusSource)() = nullptr;
 Qorv::StopWatch gFlipTimer;
@@ -36,7 +49,14 @@ bool gbVideoPausedHere = false;
 
 unsigned systemStatus()
 {
-    return gpStatusSource ? gpStatusSource() : 0;
+    return gpStatusSource ? gpStatusSource() : Qorv::Kernel::GetSystemStatus();
+}
+
+int loadPercent()
+{
+    if (gpProgressSource)
+        return gpProgressSource();
+    return Qorv::LoadProgress::GetGoal() == 0 ? -1 : static_cast<int>(Qorv::LoadProgress::GetProgressPercentage());
 }
 
 float frameScale(int value, unsigned frame, float logical)
@@ -54,10 +74,17 @@ void drawFrame(Qorv::SpriteRenderer* renderer)
     renderer->RenderSprites(false, nullptr);
     HomeMenu::RenderIconIfDisplayed();
     context->EndFrame();
+    // The copy colour stays set after this thread ends; the game's frames
+    // count on opaque black.
+    context->Clear(Qorv::Color(0, 0, 0, 255));
     context->SwapBuffers();
+    guFramesDrawn.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace
+
+QORV_REGISTER_CLASS(CLoadingScreen, CLoadingScreen::CreateLoadingScreen, nullptr)
+QORV_REGISTER_PROPERTY_LIST(CLoadingScreen)
 
 CLoadingScreen::SSettings CLoadingScreen::sSettings;
 char CLoadingScreen::sszFileName[256] = {};
@@ -93,19 +120,56 @@ bool CLoadingScreen::OnTextureDictionaryLoaded(unsigned int handle)
     return true;
 }
 
+void CLoadingScreen::InitPropertyList()
+{
+    using Qorv::EnumProperty;
+    using Qorv::IntProperty;
+    using Qorv::Game::InstanceProperty;
+    Qorv::PropertyList& l = sPropertyList;
+    SSettings& s = sSettings;
+    l.AddNewPropertyAt(EnumProperty::kTypeId, "Load Screen Style", &s.miStyle);
+    l.AddNewStringPropertyAt("FMV Name (for FMV style)", s.mszVideoName, sizeof(s.mszVideoName));
+    l.AddNewPropertyAt(InstanceProperty::kTypeId, "Sprite Bank", &s.mpSpriteBankObject);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "Loading Bar X", &s.miBarX);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "Loading Bar Y", &s.miBarY);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "Loading Bar Width", &s.miBarWidth);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "Loading Bar Height", &s.miBarHeight);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook Start Index", &s.miFlipBookStart);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook Count", &s.miFlipBookCount);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook Refresh (ms)", &s.miFlipBookRefreshMs);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook X", &s.miFlipBookX);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook Y", &s.miFlipBookY);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook Width", &s.miFlipBookWidth);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "FlipBook Height", &s.miFlipBookHeight);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "Loop Begin Frame", &s.miLoopBegin);
+    l.AddNewPropertyAt(IntProperty::kTypeId, "Loop End Frame", &s.miLoopEnd);
+    if (!l.AllAdded())
+        Qorv::Log::Error("CLoadingScreen", "not every property of the loading screen could be registered");
+}
+
+// A stream that leaves a property out gets its default, not the value of the
+// loading screen before.
 void* CLoadingScreen::CreateLoadingScreen()
 {
+    sSettings = SSettings();
+    gbCreated = true;
     return &gPlaceholder;
 }
 
 bool CLoadingScreen::Link()
 {
-    if (sSettings.miStyle == kStylePicture && !sSettings.mpSpriteBank)
+    if (!gbCreated)
     {
-        Qorv::Log::Warning("CLoadingScreen", "\"%s\" names no sprite bank; the picture shows nothing", sszFileName);
+        Qorv::Log::Warning("CLoadingScreen", "the stream holds no \"CLoadingScreen\" record");
         return false;
     }
+    Qorv::InstancePropertyLinker::LinkObject(&gPlaceholder);
     return true;
+}
+
+unsigned CLoadingScreen::GetFramesDrawn()
+{
+    return guFramesDrawn.load(std::memory_order_relaxed);
 }
 
 void CLoadingScreen::SetProgressSource(int (*source)())
@@ -120,11 +184,14 @@ void CLoadingScreen::SetSystemStatusSource(unsigned (*source)())
 
 int CLoadingScreen::_barWidth()
 {
-    const int percent = gpProgressSource ? gpProgressSource() : -1;
+    const int percent = loadPercent();
     if (percent < 0)
         return 1;
-    const int width = sSettings.miBarWidth * percent / 100;
-    return width > 0 ? width : 1;
+    // In 64 bits: a width from data times a percentage may not fit an int.
+    const long long width = static_cast<long long>(sSettings.miBarWidth) * percent / 100;
+    if (width < 1)
+        return 1;
+    return width > INT_MAX ? INT_MAX : static_cast<int>(width);
 }
 
 void CLoadingScreen::_initPicture()
@@ -159,9 +226,10 @@ void CLoadingScreen::_initPicture()
                             frameScale(sSettings.miFlipBookY, height, 480.0f));
     spFlipBook->SetWidth(frameScale(sSettings.miFlipBookWidth, width, 640.0f));
     spFlipBook->SetHeight(frameScale(sSettings.miFlipBookHeight, height, 480.0f));
-    // A frame the bank does not have is left out rather than drawn as a white block.
+    // A picture or flip-book frame the bank does not have is left out rather
+    // than drawn as a white block; the bar is drawn plain without its sprite.
     for (Qorv::Sprite* sprite : sprites)
-        if (sprite->GetDefinition())
+        if (sprite->GetDefinition() || sprite == spBar)
             spRenderer->AddSprite(sprite);
     gFlipTimer.Clear();
     gFlipTimer.Start();
@@ -252,6 +320,8 @@ void CLoadingScreen::Init()
 {
     if (spThread)
         return;
+    Qorv::LoadProgress::Reset();
+    guFramesDrawn.store(0, std::memory_order_relaxed);
     gStyle = sSettings.miStyle;
     if (gStyle == kStylePicture)
     {
@@ -300,6 +370,8 @@ void CLoadingScreen::Destroy()
     }
     // The sprite bank object belongs to the loading-screen stream's objects.
     sSettings.mpSpriteBank = nullptr;
+    sSettings.mpSpriteBankObject = nullptr;
+    gbCreated = false;
     for (unsigned i = 0; i < suDictionaryCount; ++i)
         Qorv::RasterManager::GetInstance()->RemoveRef(gaDictionaries[i], nullptr);
     suDictionaryCount = 0;

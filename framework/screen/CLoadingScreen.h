@@ -2,11 +2,14 @@
 // The screen drawn on its own thread while a level loads: a picture with a
 // progress bar and a small flip-book animation (style 0), or a looping video
 // (style 1). Its settings are class-wide, because only one loading screen
-// exists at a time; the loading-screen stream fills them before Init.
+// exists at a time. A loading-screen stream holds one "CLoadingScreen" record
+// whose properties fill them; its object is a placeholder.
 //
 // The thread draws only while the system status is 0 (the error screen owns
 // the picture otherwise) and is joined by Destroy before anything it draws
 // with is released.
+#include "framework/object/PlaceableClass.h"
+
 #include <cstdint>
 
 namespace Qorv {
@@ -28,12 +31,15 @@ public:
     static constexpr unsigned kMaxTextureDictionaries = 4;
     static constexpr unsigned kWakeMilliseconds = 50;
 
-    // The class-wide properties, in a 640 x 480 frame.
+    // The class-wide properties, in a 640 x 480 frame, with their defaults.
     struct SSettings
     {
         int miStyle = kStylePicture;
         char mszVideoName[32] = {};
-        Qorv::SpriteBank* mpSpriteBank = nullptr; // the object the "Sprite Bank" instance resolves to
+        void* mpSpriteBankObject = nullptr; // "Sprite Bank": the stream's object that holds the bank
+        // The bank drawn from. No stream object provides one yet, so the
+        // picture is then its bar alone.
+        Qorv::SpriteBank* mpSpriteBank = nullptr;
         int miBarX = 0, miBarY = 0, miBarWidth = 0, miBarHeight = 0;
         int miFlipBookStart = 0, miFlipBookCount = 0, miFlipBookRefreshMs = 0;
         int miFlipBookX = 0, miFlipBookY = 0, miFlipBookWidth = 0, miFlipBookHeight = 0;
@@ -51,14 +57,19 @@ public:
     static unsigned GetTextureDictionaryCount() { return suDictionaryCount; }
 
     // Where the thread reads the load progress (percent; below 0 while there
-    // is no goal yet) and the system status; null sources read "no goal" and 0.
+    // is no goal yet) and the system status; null sources (the default) read
+    // the loader's progress and the kernel's status.
     static void SetProgressSource(int (*source)());
     static void SetSystemStatusSource(unsigned (*source)());
 
+    QORV_CLASS_PROPERTY_LIST(CLoadingScreen)
+
     // The class factory of the loading-screen stream's one object: a
-    // placeholder, since the settings are class-wide. Destroy drops it.
+    // placeholder, since the settings are class-wide. Each one starts from
+    // the defaults. Destroy drops it.
     static void* CreateLoadingScreen();
-    // After the stream's objects are linked: false when the picture style has no sprite bank.
+    // After the stream's objects are linked: resolves "Sprite Bank". False
+    // when the stream made no loading screen.
     static bool Link();
     static void Init();    // starts the screen for the configured style
     static void Destroy(); // stops and joins the thread, then releases everything
@@ -73,6 +84,8 @@ public:
     static unsigned GetFlipBookOffset() { return suFlipBookOffset; }
     static const Qorv::Sprite* GetBarSprite() { return spBar; }
     static const Qorv::Sprite* GetFlipBookSprite() { return spFlipBook; }
+    // Frames shown since the last Init; any thread may read it.
+    static unsigned GetFramesDrawn();
 
     static char sszFileName[256];
 

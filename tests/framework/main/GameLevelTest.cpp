@@ -2,6 +2,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
+#include "engine/core/asset/StreamHandler.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/text/Language.h"
 #include "engine/gui/ScreenManager.h"
@@ -14,6 +15,7 @@
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tools/lib/StreamWriter.h"
 
 #include <lua.hpp>
 
@@ -377,6 +379,54 @@ TEST_F(GameLevelTest, ALevelLoadsIntoTheLevelRegionAndItsLoadingScreenIntoScratc
     EXPECT_EQ(regions, (std::vector<int>{kMemRegionScratch, kMemRegionLevel}));
     // The name given with a request is used once.
     EXPECT_STREQ(CLoadingScreen::GetFileName(), "");
+}
+
+// The level comes from the fake reader; the loading-screen streams are real files.
+TEST_F(GameLevelTest, ALoadingScreenStreamThatIsMissingOrBrokenLeavesTheLoadGoingWithoutOne)
+{
+    using Qorv::Tools::PropertyListBuilder;
+    using Qorv::Tools::StreamWriter;
+    StreamWriter good;
+    good.AddObject(0x10, "CLoadingScreen", "Screen")
+        .List("CLoadingScreen", PropertyListBuilder().Int("Loading Bar Width", 321));
+    StreamWriter badRecord;
+    badRecord.AddObject(0x10, "CLoadingScreen", "Screen");
+    badRecord.AddObject(0x11, "CNoSuchClass", "Junk");
+    std::vector<uint8_t> truncated = good.Build();
+    truncated.resize(truncated.size() / 2);
+    struct SCase
+    {
+        const char* mpFile;
+        std::vector<uint8_t> mBytes; // none: not on the disc
+        bool mbShown;
+    };
+    const SCase cases[] = {{"good.stream", good.Build(), true},
+                           {"norecord.stream", StreamWriter().Build(), false},
+                           {"badrecord.stream", badRecord.Build(), false},
+                           {"truncated.stream", truncated, false},
+                           {"missing.stream", {}, false}};
+    DiscScratch disc;
+    for (const SCase& c : cases)
+        if (!c.mBytes.empty())
+            disc.Write(c.mpFile, c.mBytes);
+    disc.Mount();
+    bool runningDuringLoad = false;
+    mLoader.mLevels["Two.stream"].mOnLoad = [&runningDuringLoad] { runningDuringLoad = CLoadingScreen::IsRunning(); };
+    for (const SCase& c : cases)
+    {
+        QorvTest::SFakeLevel& screen = mLoader.mLevels[c.mpFile];
+        screen.mbMakesGameMode = false;
+        screen.mOnLoad = [&screen, &c] { screen.mbLoads = Qorv::StreamHandler::LoadStream(c.mpFile, false, false); };
+        Game::RequestLoadLevel("Two.stream", c.mpFile, false);
+        const std::string log = Change();
+        EXPECT_TRUE(GameState::IsLevelPresent()) << c.mpFile << log;
+        EXPECT_EQ(c.mbShown, runningDuringLoad) << c.mpFile << log;
+        EXPECT_FALSE(CLoadingScreen::IsRunning()) << c.mpFile;
+        const bool reported = log.find("none is shown") != std::string::npos;
+        EXPECT_EQ(!c.mbShown && !c.mBytes.empty(), reported) << c.mpFile << log;
+        if (c.mbShown)
+            EXPECT_EQ(321, CLoadingScreen::sSettings.miBarWidth);
+    }
 }
 
 } // namespace

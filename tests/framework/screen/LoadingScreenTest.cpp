@@ -1,3 +1,4 @@
+#include "engine/core/asset/LoadProgress.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/Sprite.h"
@@ -7,16 +8,23 @@
 #include "framework/screen/HomeMenu.h"
 #include "platform/PlatformInput.h"
 #include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/AssetPayloads.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+using SSettings = CLoadingScreen::SSettings;
 
 namespace {
 
@@ -85,15 +93,24 @@ struct LoadingScreenTest : testing::Test
 
 TEST_F(LoadingScreenTest, TheBarIsTheGivenShareOfItsWidthAndNeverNarrowerThanOnePixel)
 {
-    const int cases[][3] = {{-1, 400, 1}, {0, 400, 1}, {50, 400, 200}, {100, 400, 400}, {1, 50, 1}, {33, 10, 3}};
+    const int cases[][3] = {{-1, 400, 1}, {0, 400, 1}, {50, 400, 200},          {100, 400, 400},
+                            {1, 50, 1},   {33, 10, 3}, {100, INT_MAX, INT_MAX}, {50, INT_MAX, INT_MAX / 2},
+                            {50, -400, 1}};
     for (const int* c : cases)
     {
         gPercent = c[0];
         CLoadingScreen::sSettings.miBarWidth = c[1];
         EXPECT_EQ(c[2], CLoadingScreen::_barWidth()) << c[0] << " % of " << c[1];
     }
+    // Without a source of its own the bar follows the loader's progress.
     CLoadingScreen::SetProgressSource(nullptr);
-    EXPECT_EQ(1, CLoadingScreen::_barWidth());
+    CLoadingScreen::sSettings.miBarWidth = 400;
+    Qorv::LoadProgress::Reset();
+    EXPECT_EQ(1, CLoadingScreen::_barWidth()) << "no goal yet";
+    Qorv::LoadProgress::SetGoal(200);
+    Qorv::LoadProgress::AddProgress(150);
+    EXPECT_EQ(300, CLoadingScreen::_barWidth());
+    Qorv::LoadProgress::Reset();
 }
 
 TEST_F(LoadingScreenTest, ThePictureIsLaidOutInTheFrameAndItsThreadIsJoinedBeforeTheSpritesGo)
@@ -144,6 +161,7 @@ TEST_F(LoadingScreenTest, EachPassDrawsTheSpritesAndTheBarFollowsTheProgress)
     EXPECT_FLOAT_EQ(640.0f, quads[0].maVertices[2].mfX);
     EXPECT_FLOAT_EQ(164.0f, quads[1].maVertices[2].mfX);
     EXPECT_EQ(0, gpu.Of(Gx::kCmdSetCopyClear).at(0).mauColor[3]); // over transparent black
+    EXPECT_EQ(255, gpu.Of(Gx::kCmdSetCopyClear).back().mauColor[3]) << "the game's frames copy over opaque black";
     EXPECT_EQ(1u, gpu.Of(Gx::kCmdCopyDisp).size());
 }
 
@@ -205,14 +223,95 @@ TEST_F(LoadingScreenTest, TheVideoStyleStartsItsThreadEvenWithoutAVideoName)
     EXPECT_FALSE(CLoadingScreen::IsRunning());
 }
 
-TEST_F(LoadingScreenTest, APictureWithoutASpriteBankFailsItsLinkAndDrawsNoBlocks)
+TEST_F(LoadingScreenTest, APictureWithoutASpriteBankDrawsItsBarAlone)
 {
-    EXPECT_TRUE(CLoadingScreen::Link());
     CLoadingScreen::sSettings.mpSpriteBank = nullptr;
-    EXPECT_FALSE(CLoadingScreen::Link());
     CLoadingScreen::_initPicture();
     QorvTest::RecordingGxBackend gpu;
+    gPercent = 50;
     CLoadingScreen::_pictureStep();
-    EXPECT_TRUE(gpu.Of(Gx::kCmdDrawQuad).empty());
+    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
+    ASSERT_EQ(1u, quads.size()) << "no picture and no flip book drawn as white blocks";
+    EXPECT_FLOAT_EQ(64.0f, quads[0].maVertices[0].mfX);
+    EXPECT_FLOAT_EQ(264.0f, quads[0].maVertices[2].mfX);
+    EXPECT_FLOAT_EQ(412.0f, quads[0].maVertices[2].mfY);
+    EXPECT_EQ(255, quads[0].maVertices[0].mauColor[1]);
     EXPECT_EQ(1u, gpu.Of(Gx::kCmdCopyDisp).size());
+}
+
+TEST_F(LoadingScreenTest, ARecordNamesEveryPropertyWithItsType)
+{
+    using namespace QorvTest::PropertyType;
+    const std::vector<QorvTest::Label> expected = {{"Load Screen Style", kEnum}, {"FMV Name (for FMV style)", kString},
+                                                   {"Sprite Bank", kInstance},   {"Loading Bar X", kInt},
+                                                   {"Loading Bar Y", kInt},      {"Loading Bar Width", kInt},
+                                                   {"Loading Bar Height", kInt}, {"FlipBook Start Index", kInt},
+                                                   {"FlipBook Count", kInt},     {"FlipBook Refresh (ms)", kInt},
+                                                   {"FlipBook X", kInt},         {"FlipBook Y", kInt},
+                                                   {"FlipBook Width", kInt},     {"FlipBook Height", kInt},
+                                                   {"Loop Begin Frame", kInt},   {"Loop End Frame", kInt}};
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    EXPECT_EQ(expected, QorvTest::ListedLabels(CLoadingScreen::sPropertyList));
+    EXPECT_EQ(&CLoadingScreen::sPropertyList, Qorv::PropertyObjectFactory::FindPropertyList("CLoadingScreen"));
+    EXPECT_NE(nullptr, Qorv::PropertyObjectFactory::FindClassInfo("CLoadingScreen"));
+    QorvTest::StopObjectRecords();
+}
+
+TEST_F(LoadingScreenTest, ARecordConfiguresTheScreenAndTheNextRecordStartsFromTheDefaults)
+{
+    const std::pair<const char*, int SSettings::*> ints[] = {
+        {"Loading Bar X", &SSettings::miBarX},
+        {"Loading Bar Y", &SSettings::miBarY},
+        {"Loading Bar Width", &SSettings::miBarWidth},
+        {"Loading Bar Height", &SSettings::miBarHeight},
+        {"FlipBook Start Index", &SSettings::miFlipBookStart},
+        {"FlipBook Count", &SSettings::miFlipBookCount},
+        {"FlipBook Refresh (ms)", &SSettings::miFlipBookRefreshMs},
+        {"FlipBook X", &SSettings::miFlipBookX},
+        {"FlipBook Y", &SSettings::miFlipBookY},
+        {"FlipBook Width", &SSettings::miFlipBookWidth},
+        {"FlipBook Height", &SSettings::miFlipBookHeight},
+        {"Loop Begin Frame", &SSettings::miLoopBegin},
+        {"Loop End Frame", &SSettings::miLoopEnd},
+    };
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    const uint64_t kBank = 0x4C53000100000002ull;
+    int bankObject = 0;
+    Qorv::UidRegistry::Register(kBank, &bankObject);
+    PropertyListBuilder properties;
+    properties.Enum("Load Screen Style", 1).String("FMV Name (for FMV style)", std::string(40, 'v'));
+    properties.Instance("Sprite Bank", kBank);
+    for (size_t i = 0; i < std::size(ints); ++i)
+        properties.Int(ints[i].first, 100 + static_cast<int>(i));
+    SObjectRecord record;
+    record.id = 0x4C53000100000001ull;
+    record.className = "CLoadingScreen";
+    record.name = "LoadingScreen";
+    record.List("CLoadingScreen", properties);
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(record));
+    ASSERT_TRUE(CLoadingScreen::Link());
+
+    const SSettings& s = CLoadingScreen::sSettings;
+    EXPECT_EQ(CLoadingScreen::kStyleVideo, s.miStyle);
+    EXPECT_EQ(std::string(31, 'v'), s.mszVideoName) << "cut to the field";
+    EXPECT_EQ(&bankObject, s.mpSpriteBankObject);
+    for (size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(100 + static_cast<int>(i), s.*ints[i].second) << ints[i].first;
+
+    QorvTest::StopObjectRecords();
+    CLoadingScreen::Destroy();
+    EXPECT_FALSE(CLoadingScreen::Link()) << "no record since Destroy";
+    ASSERT_TRUE(QorvTest::StartObjectRecords()); // the next load
+    record.id = 0x4C53000100000003ull;
+    record.lists.clear();
+    record.List("CLoadingScreen", PropertyListBuilder().Int("Loading Bar X", 7));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(record));
+    EXPECT_TRUE(CLoadingScreen::Link());
+    EXPECT_EQ(7, s.miBarX);
+    EXPECT_EQ(CLoadingScreen::kStylePicture, s.miStyle);
+    EXPECT_STREQ("", s.mszVideoName);
+    EXPECT_EQ(nullptr, s.mpSpriteBankObject);
+    for (size_t i = 1; i < std::size(ints); ++i)
+        EXPECT_EQ(0, s.*ints[i].second) << ints[i].first;
+    QorvTest::StopObjectRecords();
 }

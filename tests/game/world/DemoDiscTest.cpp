@@ -4,9 +4,11 @@
 // level a scripted walker passes through the trigger zone and onto the
 // pickup: the zone reports the enter and the leave to the level script, the
 // pickup is granted through "GBL_OnPickup", and the animated decoration
-// advances with the drawn frames.
+// advances with the drawn frames. The second level loads behind the disc's
+// loading screen.
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
@@ -26,17 +28,22 @@
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CDecorationAnimated.h"
 #include "framework/physics/CTriggerZone.h"
+#include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
 #include "framework/update/CUpdateManager.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,6 +209,59 @@ TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
     ASSERT_NE(nullptr, GameState::GetUpdateManager());
     GameState::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
     EXPECT_FLOAT_EQ(0.005f, beacon->GetAnimTree()->GetRootNode()->GetTime());
+}
+
+// The level's own stream is read only once the loading screen has shown a
+// frame, so the frame is known to come while the level loads.
+bool gbScreenDrewBeforeLevel = false;
+
+bool loadAfterAScreenFrame(const char* path, bool store, bool progress)
+{
+    if (std::strcmp(path, "Level2.stream") == 0)
+    {
+        // A bound on the wait only, so that a screen that never draws fails the test.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (CLoadingScreen::GetFramesDrawn() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        gbScreenDrewBeforeLevel = CLoadingScreen::IsRunning() && CLoadingScreen::GetFramesDrawn() > 0;
+    }
+    return Qorv::StreamHandler::LoadStream(path, store, progress);
+}
+
+TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
+{
+    Qorv::RenderContext* const previousContext = Qorv::RenderContext::smpCurrent;
+    Qorv::RenderContext::Create();
+    QorvTest::RecordingGxBackend gpu;
+    Game::SStreamLoader loader = Game::kDefaultStreamLoader;
+    loader.mpLoadStream = &loadAfterAScreenFrame;
+    Game::SetStreamLoader(loader);
+    gbScreenDrewBeforeLevel = false;
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string log = testing::internal::GetCapturedStderr();
+    Game::SetStreamLoader(Game::kDefaultStreamLoader);
+    Qorv::RenderContext::smpCurrent = previousContext;
+
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    EXPECT_TRUE(gbScreenDrewBeforeLevel) << log;
+    EXPECT_FALSE(CLoadingScreen::IsRunning()) << "destroyed once the level is in";
+    const CLoadingScreen::SSettings& s = CLoadingScreen::sSettings;
+    EXPECT_EQ(CLoadingScreen::kStylePicture, s.miStyle);
+    const int configured[] = {s.miBarX, s.miBarY, s.miBarWidth, s.miBarHeight};
+    EXPECT_EQ((std::vector<int>{120, 420, 400, 12}), std::vector<int>(std::begin(configured), std::end(configured)));
+    const int flipBook[] = {s.miFlipBookStart, s.miFlipBookCount, s.miFlipBookRefreshMs, s.miFlipBookX,
+                            s.miFlipBookY,     s.miFlipBookWidth, s.miFlipBookHeight};
+    EXPECT_EQ((std::vector<int>{2, 4, 100, 560, 24, 48, 48}),
+              std::vector<int>(std::begin(flipBook), std::end(flipBook)));
+    // Without a sprite bank the screen is its bar, where the stream put it.
+    const std::vector<Qorv::Gx::Command> quads = gpu.Of(Qorv::Gx::kCmdDrawQuad);
+    ASSERT_FALSE(quads.empty()) << log;
+    EXPECT_FLOAT_EQ(120.0f, quads[0].maVertices[0].mfX);
+    EXPECT_FLOAT_EQ(420.0f, quads[0].maVertices[0].mfY);
+    EXPECT_FLOAT_EQ(432.0f, quads[0].maVertices[2].mfY);
+    EXPECT_EQ(std::string::npos, log.find("loading screen")) << log;
 }
 
 } // namespace
