@@ -36,7 +36,10 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
         Log::Error("LuaHandler", "script payload of %u bytes is shorter than its header", size);
         return false;
     }
-    asset = SerialText::ReadTerminated(data, size - 4, 1, LuaToken());
+    bool noMemory = false;
+    asset = SerialText::ReadTerminated(data, size - 4, 1, LuaToken(), &noMemory);
+    if (noMemory)
+        Log::Error("LuaHandler", "no memory for a script of %u bytes", size - 4);
     return asset != nullptr;
 }
 
