@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace QorvFuzz {
@@ -75,12 +76,23 @@ std::vector<uint8_t> TextBytes(const std::string& text)
 
 const std::string& ScratchDirectory(const char* harness)
 {
-    static std::map<std::string, std::string> sDirectories;
-    std::string& directory = sDirectories[harness];
+    // Removed with everything in them when the process ends.
+    struct SDirectories
+    {
+        ~SDirectories()
+        {
+            std::error_code ignored;
+            for (const auto& entry : mByHarness)
+                std::filesystem::remove_all(entry.second, ignored);
+        }
+        std::map<std::string, std::string> mByHarness;
+    };
+    static SDirectories sDirectories;
+    std::string& directory = sDirectories.mByHarness[harness];
     if (directory.empty())
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qorv-fuzz-" + harness + "-XXXXXX";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string("qorv-fuzz-") + harness + "-XXXXXX")).string();
         if (!mkdtemp(&pattern[0]))
             std::abort();
         directory = pattern;
