@@ -3,6 +3,7 @@
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/CutsceneDataFormat.h"
 #include "framework/media/CCutsceneData.h"
+#include "platform/Log.h"
 
 void CutsceneDataHandler::Init()
 {
@@ -18,7 +19,9 @@ void CutsceneDataHandler::Init()
 bool CutsceneDataHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int, void*& asset)
 {
     CCutsceneData* cutscene = new CCutsceneData();
-    if (cutscene && !cutscene->Read(data))
+    if (!cutscene)
+        Qorv::Log::Error("CutsceneDataHandler", "no memory for cutscene data");
+    else if (!cutscene->Read(data))
     {
         delete cutscene;
         cutscene = nullptr;

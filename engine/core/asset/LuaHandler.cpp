@@ -39,7 +39,10 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
         Log::Error("LuaHandler", "script payload of %u bytes is shorter than its header", size);
         return false;
     }
-    char* text = static_cast<char*>(SerialText::ReadTerminated(data, size - kHeaderSize, 1, LuaToken()));
+    bool noMemory = false;
+    char* text = static_cast<char*>(SerialText::ReadTerminated(data, size - kHeaderSize, 1, LuaToken(), &noMemory));
+    if (noMemory)
+        Log::Error("LuaHandler", "no memory for a script of %u bytes", size - kHeaderSize);
     if (text && text[0] == kBinarySignature)
     {
         // Scripts are compiled on the machine that runs them; a precompiled

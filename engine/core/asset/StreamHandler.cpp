@@ -141,10 +141,14 @@ bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char*
     }
     // Read with a buffer that grows with the data, so a damaged size cannot
     // ask for more memory than the file holds.
-    void* copy = SerialText::ReadTerminated(data, size, 1, StreamToken());
+    bool noMemory = false;
+    void* copy = SerialText::ReadTerminated(data, size, 1, StreamToken(), &noMemory);
     if (!copy)
     {
-        Log::Error("StreamHandler", "\"%s\": instance chunk of %u bytes is cut short", path, size);
+        if (noMemory)
+            Log::Error("StreamHandler", "\"%s\": no memory to keep the instance chunk of %u bytes", path, size);
+        else
+            Log::Error("StreamHandler", "\"%s\": instance chunk of %u bytes is cut short", path, size);
         return false;
     }
     SInstanceChunk& chunk = gaStored[guStored++];
@@ -243,14 +247,24 @@ bool StreamHandler::_readAttachedLists(SerialData& data)
         {
             // The ids arrive first, so a damaged count fails on the data it
             // does not have instead of allocating for it.
-            auto* words = static_cast<uint32_t*>(SerialText::ReadTerminated(data, count * 2, 4, StreamToken()));
-            UidList* list = words ? UidListManager::CreateNewList(owner, static_cast<int>(count)) : nullptr;
+            bool noMemory = false;
+            auto* words =
+                static_cast<uint32_t*>(SerialText::ReadTerminated(data, count * 2, 4, StreamToken(), &noMemory));
+            if (!words)
+            {
+                if (noMemory)
+                    Log::Error("StreamHandler", "no memory to read attached list %u of %u ids", i, count);
+                else
+                    Log::Error("StreamHandler", "attached list %u of %u ids is cut short", i, count);
+                return false;
+            }
+            UidList* list = UidListManager::CreateNewList(owner, static_cast<int>(count));
             for (uint32_t k = 0; list && k < count; ++k)
                 list->SetEntry(static_cast<int>(k), (static_cast<uint64_t>(words[2 * k]) << 32) | words[2 * k + 1]);
             Memory::Free(words);
             if (!list)
             {
-                Log::Error("StreamHandler", "attached list %u of %u ids is cut short", i, count);
+                Log::Error("StreamHandler", "no memory for attached list %u of %u ids", i, count);
                 return false;
             }
         }

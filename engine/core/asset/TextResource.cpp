@@ -3,6 +3,7 @@
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/io/SerialText.h"
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -28,7 +29,10 @@ void TextResource::Init()
 bool TextResource::HandleAssetFn(SerialData& data, unsigned int size, void*& asset)
 {
     asset = nullptr;
-    asset = SerialText::ReadTerminated(data, size, 1, TextToken());
+    bool noMemory = false;
+    asset = SerialText::ReadTerminated(data, size, 1, TextToken(), &noMemory);
+    if (noMemory)
+        Log::Error("TextResource", "no memory for a text of %u bytes", size);
     return asset != nullptr;
 }
 

@@ -8,10 +8,14 @@
 namespace Qorv {
 namespace SerialText {
 
-void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize, Memory::Token* token)
+void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize, Memory::Token* token, bool* noMemory)
 {
+    if (noMemory)
+        *noMemory = false;
     size_t capacity = count < 4096 ? count : 4096;
     uint8_t* buffer = static_cast<uint8_t*>(Memory::Malloc((capacity + 1) * elementSize, token, 4));
+    if (!buffer && noMemory)
+        *noMemory = true;
     size_t done = 0;
     while (buffer)
     {
@@ -27,7 +31,11 @@ void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize,
         capacity = count - done < done ? count : done * 2;
         void* grown = Memory::Realloc(buffer, (capacity + 1) * elementSize, token, 4);
         if (!grown)
+        {
+            if (noMemory)
+                *noMemory = true;
             break;
+        }
         buffer = static_cast<uint8_t*>(grown);
     }
     Memory::Free(buffer);

@@ -14,8 +14,10 @@ class Token;
 namespace SerialText {
 
 // count elements of elementSize bytes, then one zero element; alignment 4.
-// Null on a short read or when memory runs out. Free with Memory::Free.
-void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize, Memory::Token* token);
+// Null on a short read or when memory runs out; *noMemory (when given) tells
+// which. Free with Memory::Free.
+void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize, Memory::Token* token,
+                     bool* noMemory = nullptr);
 
 } // namespace SerialText
 } // namespace Qorv

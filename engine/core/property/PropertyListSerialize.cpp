@@ -25,10 +25,16 @@ Property* _target(void* object, PropertyList* list, const char* name, uint32_t t
 
 bool _consume(SerialData* data, const char* name, uint32_t type)
 {
+    if (!PropertyFactory::IsRegistered(type))
+    {
+        Log::Error("PropertyListSerialize", "item \"%s\" has unknown type id %" PRIu32, name, type);
+        return false;
+    }
     Property* scratch = PropertyFactory::CreateProperty(type, true);
     if (!scratch)
     {
-        Log::Error("PropertyListSerialize", "item \"%s\" has unknown type id %" PRIu32, name, type);
+        Log::Error("PropertyListSerialize", "no memory to skip item \"%s\" (%s)", name,
+                   PropertyFactory::GetTypeName(type));
         return false;
     }
     bool complete = scratch->Read(nullptr, data);

@@ -86,7 +86,10 @@ bool PropertyObjectFactory::BuildPropertyListTable()
     FreePropertyListTable();
     void* block = Memory::Malloc(sizeof(SListTable), &sListTableToken, alignof(SListTable));
     if (!block)
+    {
+        Log::Error("PropertyObjectFactory", "no memory for the table of property lists");
         return false;
+    }
     spListTable = new (block) SListTable(&sListTableToken);
     // Walking newest first without replacing: the newest registrant of a name wins.
     for (PropertyListRegistrant* registrant = PropertyListRegistrar::GetRegistrationList(); registrant;
@@ -97,7 +100,7 @@ bool PropertyObjectFactory::BuildPropertyListTable()
             continue;
         if (!spListTable->mTable.Add(registrant->GetName(), registrant->GetList(), false))
         {
-            Log::Warning("PropertyObjectFactory", "no room for list \"%s\"", registrant->GetName());
+            Log::Error("PropertyObjectFactory", "no memory to index list \"%s\"", registrant->GetName());
             FreePropertyListTable();
             return false;
         }

@@ -5,6 +5,7 @@
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/anim/AnimFile.h"
 #include "engine/gfx/anim/Animation.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -24,6 +25,8 @@ bool AnimHandler::HandleAssetFn(SerialData& data, unsigned int, void*& asset)
     if (!data.ReadU32(hasTrack))
         return false;
     AnimEventTrack* track = hasTrack ? AnimEventTrack::Create() : nullptr;
+    if (hasTrack && !track)
+        Log::Error("AnimHandler", "no memory for an event track");
     // A track that cannot be read leaves the stream out of step: fail the
     // record rather than read the animation from the wrong place.
     if (hasTrack && (!track || !track->Read(data)))

@@ -5,6 +5,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -30,7 +31,10 @@ void TextureReferenceHandler::Init()
 
 bool TextureReferenceHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset)
 {
-    asset = SerialText::ReadTerminated(data, size, 1, TextureRefToken());
+    bool noMemory = false;
+    asset = SerialText::ReadTerminated(data, size, 1, TextureRefToken(), &noMemory);
+    if (noMemory)
+        Log::Error("TextureReferenceHandler", "no memory for a texture name of %u bytes", size);
     return asset != nullptr;
 }
 

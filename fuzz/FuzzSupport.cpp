@@ -1,0 +1,142 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "engine/core/io/FileIO.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/GameProperties.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/gfx/device/GfxProperties.h"
+#include "framework/hooks/GameSpecific.h"
+#include "framework/main/MemoryLayout.h"
+#include "fuzz/Harnesses.h"
+#include "platform/Log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace QorvFuzz {
+
+void InitLikeTheGame()
+{
+    static const bool sbDone = [] {
+        GameSpecific::SetupMemoryLayout();
+        InitMemoryManager();
+        Qorv::PropertyFactory::Init();
+        Qorv::CoreProperties::Init();
+        Qorv::GameProperties::Init();
+        Qorv::GfxProperties::Init();
+        // Level data is read while the level region is the scope region.
+        SetCurrentMemoryRegion(kMemRegionLevel);
+        return true;
+    }();
+    (void)sbDone;
+}
+
+const std::vector<SHarness>& Harnesses()
+{
+    static const std::vector<SHarness> kHarnesses = {
+        {"command_line", CommandLine, CommandLineSeeds},
+        {"conversation", Conversation, ConversationSeeds},
+        {"cutscene", Cutscene, CutsceneSeeds},
+        {"gfx_property", GfxProperty, GfxPropertySeeds},
+        {"host_config", HostConfig, HostConfigSeeds},
+        {"ini", Ini, IniSeeds},
+        {"lua", Lua, LuaSeeds},
+        {"movie", Movie, MovieSeeds},
+        {"net", Net, NetSeeds},
+        {"property_list", PropertyList, PropertyListSeeds},
+        {"save", Save, SaveSeeds},
+        {"scripted_input", ScriptedInput, ScriptedInputSeeds},
+        {"stream", Stream, StreamSeeds},
+        {"string_table", StringTable, StringTableSeeds},
+        {"zip", Zip, ZipSeeds},
+    };
+    return kHarnesses;
+}
+
+const SHarness* FindHarness(const std::string& name)
+{
+    for (const SHarness& harness : Harnesses())
+        if (name == harness.mpName)
+            return &harness;
+    return nullptr;
+}
+
+std::vector<uint8_t> WithControl(uint8_t control, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> bytes(1, control);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+std::vector<uint8_t> TextBytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+const std::string& ScratchDirectory(const char* harness)
+{
+    // Removed with everything in them when the process ends.
+    struct SDirectories
+    {
+        ~SDirectories()
+        {
+            std::error_code ignored;
+            for (const auto& entry : mByHarness)
+                std::filesystem::remove_all(entry.second, ignored);
+        }
+        std::map<std::string, std::string> mByHarness;
+    };
+    static SDirectories sDirectories;
+    std::string& directory = sDirectories.mByHarness[harness];
+    if (directory.empty())
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string("qorv-fuzz-") + harness + "-XXXXXX")).string();
+        if (!mkdtemp(&pattern[0]))
+            std::abort();
+        directory = pattern;
+    }
+    return directory;
+}
+
+DiscScope::DiscScope(const std::string& root)
+{
+    Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
+    const char* previous = Qorv::FileIO::GetDiscRoot();
+    mPrevious = previous ? previous : "";
+    if (!Qorv::FileIO::SetDiscRoot(root.c_str()))
+        std::abort();
+}
+
+DiscScope::~DiscScope()
+{
+    if (!mPrevious.empty())
+        Qorv::FileIO::SetDiscRoot(mPrevious.c_str());
+}
+
+class LogWatch::Counter : public Qorv::Log::Sink
+{
+public:
+    explicit Counter(unsigned int& problems) : muProblems(problems) {}
+    void Write(Qorv::Log::ELevel level, const char*, const char*) override
+    {
+        if (level <= Qorv::Log::kWarning)
+            ++muProblems;
+    }
+
+private:
+    unsigned int& muProblems;
+};
+
+LogWatch::LogWatch() : mpCounter(new Counter(muProblems))
+{
+    mpPrevious = Qorv::Log::SetSink(mpCounter.get());
+}
+
+LogWatch::~LogWatch()
+{
+    Qorv::Log::SetSink(mpPrevious);
+}
+
+} // namespace QorvFuzz

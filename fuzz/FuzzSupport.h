@@ -1,0 +1,87 @@
+#pragma once
+// What every fuzz harness shares: the game's memory set-up, the table of
+// harness bodies and the seeds each body is started from. A body runs one
+// input and says whether the reader accepted it; the libFuzzer entry of each
+// <name>_fuzz.cpp only calls it, and the seed test calls it with every seed.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Qorv {
+namespace Log {
+class Sink;
+}
+} // namespace Qorv
+
+namespace QorvFuzz {
+
+struct SSeed
+{
+    std::string mName;
+    std::vector<uint8_t> mBytes;
+};
+
+using Body = bool (*)(const uint8_t* data, size_t size);
+using SeedMaker = std::vector<SSeed> (*)();
+
+struct SHarness
+{
+    const char* mpName; // <name> of <name>_fuzz.cpp and of fuzz/seeds/<name>/
+    Body mpBody;
+    SeedMaker mpSeeds;
+};
+
+// The memory regions as the game lays them out at start-up, with the level
+// region current, and the property types every reader expects. Once per
+// process; later calls do nothing.
+void InitLikeTheGame();
+
+const std::vector<SHarness>& Harnesses();
+// Null when there is no such harness.
+const SHarness* FindHarness(const std::string& name);
+
+// Seed helpers: a control byte in front of a payload, and text as bytes.
+std::vector<uint8_t> WithControl(uint8_t control, const std::vector<uint8_t>& payload);
+std::vector<uint8_t> TextBytes(const std::string& text);
+
+// A private directory under the temporary directory, made on first use and
+// the same for the rest of the run.
+const std::string& ScratchDirectory(const char* harness);
+
+// Makes a directory the disc for the lifetime of the object (starting the
+// file system on first use) and puts the previous disc root back after. The
+// disc indexes its files, sizes included, when it is set: write them first.
+class DiscScope
+{
+public:
+    explicit DiscScope(const std::string& root);
+    ~DiscScope();
+    DiscScope(const DiscScope&) = delete;
+    DiscScope& operator=(const DiscScope&) = delete;
+
+private:
+    std::string mPrevious;
+};
+
+// Counts the warnings and errors logged while it lives, without printing
+// them: readers report damage through the log, and a seed must raise none.
+class LogWatch
+{
+public:
+    LogWatch();
+    ~LogWatch();
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+    unsigned int Problems() const { return muProblems; }
+
+private:
+    class Counter;
+    std::unique_ptr<Counter> mpCounter;
+    Qorv::Log::Sink* mpPrevious;
+    unsigned int muProblems = 0;
+};
+
+} // namespace QorvFuzz

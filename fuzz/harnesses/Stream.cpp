@@ -1,0 +1,201 @@
+// Loads random and mutated level streams. The first input byte picks the
+// target: a whole ".stream" file through the loader (raw bytes, or a valid
+// generated level with the input's bytes written over it), or an inflated
+// asset or instance chunk straight into its reader. Nothing may crash, leak
+// or read out of bounds, whatever the bytes.
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/asset/StreamHandler.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/texture/RasterManager.h"
+#include "framework/main/Game.h"
+#include "fuzz/Harnesses.h"
+#include "tools/lib/AnimationImageWriter.h"
+#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/DiscWriter.h"
+#include "tools/lib/StreamWriter.h"
+#include "tools/lib/TableWriter.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace QorvFuzz {
+
+namespace {
+
+namespace Payloads = Qorv::Tools::AssetPayloads;
+
+enum EControl : uint8_t
+{
+    kFile = 0,
+    kMutatedFile = 1,
+    kAssetChunk = 2,
+    kInstanceChunk = 3,
+};
+
+// One valid record of every asset type the game registers.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
+{
+    static const std::vector<Payloads::SAnimEvent> events = {{0.5f, 1, "Step"}};
+    Qorv::Tools::SAnimKey start, end;
+    end.time = 1.0f;
+    end.position[0] = 1.0f;
+    const std::vector<uint8_t> keyframes = Qorv::Tools::WriteAnimationImage({{start, end}});
+    const std::vector<uint8_t> blob = Payloads::Blob({1, 2, 3, 4});
+    return {
+        {"TEXT", Payloads::Text("text")},
+        {"LUA", Payloads::Lua("x = 1")},
+        {"RENDEROB", blob},
+        {"RENDERWORLD", blob},
+        {"TEXTUREDICT", Payloads::TextureDictionary({"rock"})},
+        {"ANIM", Payloads::Anim(&events, keyframes)},
+        {"SPLINE", blob},
+        {"TEXTUREREF", Payloads::TextureRef("rock")},
+        {"COLLISIONMESH", blob},
+        {"COLLISIONMATERIALS", blob},
+        {"SOUNDREF", blob},
+        {"AUDIOMARKERDATA", blob},
+        {"SHELLDATA", blob},
+        {"SOUNDBANK", blob},
+        {"CUTSCENEDATA", Payloads::CutsceneData("C", 1, {"a"}, {{0, 1, 0.5f}})},
+    };
+}
+
+void addObjects(Qorv::Tools::StreamWriter& writer)
+{
+    writer.AddAttachedList(10, {11, 12});
+    writer.AddObject(10, "CStringTable", "Table")
+        .List("CStringTable", Qorv::Tools::PropertyListBuilder().String("Table Name", "Level"));
+}
+
+// A small valid level with a record of every asset type, for the mutations.
+const std::vector<uint8_t>& validLevel()
+{
+    static const std::vector<uint8_t> file = [] {
+        Qorv::Tools::StreamWriter writer;
+        uint64_t id = 1;
+        for (const auto& asset : everyAssetType())
+            writer.AddAsset(id++, asset.first, asset.second);
+        addObjects(writer);
+        return writer.Build();
+    }();
+    return file;
+}
+
+// The disc of the level: its string table, and the file to load.
+const std::string& discRoot()
+{
+    const std::string& root = ScratchDirectory("stream");
+    static const bool sbTable = [&root] {
+        Qorv::Tools::TableWriter table;
+        table.AddUtf8("LEVEL_NAME", "Fuzz");
+        return Qorv::Tools::WriteDiscFile(root, "LANG/ENG/Level.tbl", table.Build());
+    }();
+    if (!sbTable)
+        std::abort();
+    return root;
+}
+
+bool loadFile(const std::vector<uint8_t>& bytes)
+{
+    if (!Qorv::Tools::WriteDiscFile(discRoot(), "Fuzz.stream", bytes))
+        std::abort();
+    DiscScope disc(discRoot());
+    return Qorv::StreamHandler::LoadStream("Fuzz.stream", (bytes.size() & 1) != 0, true);
+}
+
+bool readChunk(const uint8_t* data, size_t size, bool assets)
+{
+    DiscScope disc(discRoot());
+    std::vector<uint8_t> copy(data, data + size);
+    Qorv::MemSerialData stream;
+    stream.Open(copy.empty() ? nullptr : copy.data(), static_cast<unsigned int>(copy.size()), nullptr);
+    return assets ? Qorv::AssetHandler::HandleAssetChunk(stream)
+                  : Qorv::StreamHandler::HandlePropertyObjectChunk(stream);
+}
+
+// Skips the unused first word that the writer puts in front of a chunk.
+std::vector<uint8_t> chunkBody(const std::vector<uint8_t>& chunk)
+{
+    return std::vector<uint8_t>(chunk.begin() + 4, chunk.end());
+}
+
+} // namespace
+
+bool Stream(const uint8_t* data, size_t size)
+{
+    static const bool sbReady = [] {
+        Qorv::PropertyListRegistrar::Init();
+        Game::InitAssetHandlers();
+        return true;
+    }();
+    (void)sbReady;
+    if (size < 1)
+        return false;
+    const bool ownTables = !Qorv::StringTableManager::IsInitialised();
+    if (ownTables)
+        Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
+    Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken);
+    Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
+    bool accepted = false;
+    switch (data[0] & 3)
+    {
+        case kFile:
+            accepted = loadFile(std::vector<uint8_t>(data + 1, data + size));
+            break;
+        case kMutatedFile:
+        {
+            // Overwrite the valid level at positions and values the input picks.
+            std::vector<uint8_t> file = validLevel();
+            for (size_t i = 1; i + 2 < size; i += 3)
+                file[((data[i] << 8) | data[i + 1]) % file.size()] = data[i + 2];
+            if (size > 1 && (data[1] & 0x80))
+                file.resize(file.size() * data[size - 1] / 255);
+            accepted = loadFile(file);
+            break;
+        }
+        case kAssetChunk:
+            accepted = readChunk(data + 1, size - 1, true);
+            break;
+        default:
+            accepted = readChunk(data + 1, size - 1, false);
+            break;
+    }
+    Qorv::StreamHandler::ClearStoredInstanceChunks();
+    Qorv::UidListManager::Shutdown();
+    Qorv::UidRegistry::Shutdown();
+    Qorv::AssetManager::Instance()->DestroyAll();
+    Qorv::StringTableManager::Instance()->Clear(false);
+    if (ownTables)
+        Qorv::StringTableManager::Shutdown();
+    Qorv::RasterManager::DestroyInstance();
+    return accepted;
+}
+
+std::vector<SSeed> StreamSeeds()
+{
+    std::vector<SSeed> seeds;
+    uint64_t id = 1;
+    for (const auto& asset : everyAssetType())
+    {
+        Qorv::Tools::StreamWriter writer;
+        writer.AddAsset(id++, asset.first, asset.second);
+        seeds.push_back({"asset-" + asset.first, WithControl(kFile, writer.Build())});
+    }
+    seeds.push_back({"level", WithControl(kFile, validLevel())});
+    // Three bytes per overwrite: this one puts back the first byte as it is.
+    seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
+    Qorv::Tools::StreamWriter writer;
+    writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));
+    addObjects(writer);
+    seeds.push_back({"asset-chunk", WithControl(kAssetChunk, chunkBody(writer.BuildAssetChunk()))});
+    seeds.push_back({"instance-chunk", WithControl(kInstanceChunk, chunkBody(writer.BuildInstanceChunk()))});
+    return seeds;
+}
+
+} // namespace QorvFuzz
