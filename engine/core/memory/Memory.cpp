@@ -232,7 +232,8 @@ void* MallocBeforeInit(unsigned long size, bool* served)
 // The regions Init built serve pool-sized requests from the calling thread's
 // cache and take the lock only to refill it; everything else is allocated
 // under the lock.
-void* AllocFrom(Region& region, unsigned long size, Token* token, uint32_t alignment, bool fromTop)
+inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned long size, Token* token,
+                                                      uint32_t alignment, bool fromTop)
 {
     if (region.GetCacheIndex() != Region::kNotCached)
     {
@@ -303,6 +304,11 @@ void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
     if (holder)
         Free(block);
     return moved;
+}
+
+void* AllocInRegion(Region& region, unsigned long size, Token* token, uint32_t alignment, bool fromTop)
+{
+    return AllocFrom(region, size, token ? token : &DefaultToken, alignment, fromTop);
 }
 
 void Free(void* block)

@@ -161,6 +161,8 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment = kDefaultAlig
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment = kDefaultAlignment);
 // Null, and memory that belongs to no region (from before Init), are ignored.
 void Free(void* block);
+// Allocates from the given region as Malloc does once the callback chose it.
+void* AllocInRegion(Region& region, unsigned long size, Token* token, uint32_t alignment, bool fromTop);
 
 // Per frame; the volatile memory needs nothing on this platform.
 void Update();
