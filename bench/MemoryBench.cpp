@@ -1,6 +1,8 @@
 // Allocate/free pairs with 1,000 live blocks, through the token allocator (the
-// game's layout, under the allocation lock) and through glibc in the same run;
-// the bare region (no lock, no region selection) shows what the lock costs.
+// game's layout: pool sizes from the calling thread's cache, the rest under the
+// allocation lock) and through glibc in the same run; the bare region (no lock,
+// no region selection, no cache) shows what the memory system adds. The mixed
+// workload runs on 4 threads at once: 60 % pool sizes, 40 % 100-4,000 bytes.
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/StandardRegion.h"
 #include "framework/hooks/GameSpecific.h"
@@ -120,6 +122,45 @@ void BM_Glibc_HeapSized(benchmark::State& state)
     RunPairs(state, false, std::malloc, std::free);
 }
 
+// Each thread replaces blocks of its own 250 live ones.
+template <typename Allocate, typename Release>
+void RunMixed(benchmark::State& state, Allocate allocate, Release release)
+{
+    constexpr size_t kThreadLive = 250;
+    std::mt19937 random(31 + state.thread_index());
+    std::vector<size_t> sizes(4096), indices(4096);
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        sizes[i] = random() % 10 < 6 ? 1 + random() % 64 : 100 + random() % 3901;
+        indices[i] = random() % kThreadLive;
+    }
+    std::vector<void*> live(kThreadLive);
+    for (size_t i = 0; i < kThreadLive; ++i)
+        live[i] = allocate(sizes[i]);
+    size_t step = 0;
+    for (auto _ : state)
+    {
+        const size_t index = indices[step];
+        release(live[index]);
+        live[index] = allocate(sizes[step]);
+        benchmark::DoNotOptimize(live[index]);
+        step = (step + 1) & 4095;
+    }
+    for (void* block : live)
+        release(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TokenAllocator_Mixed(benchmark::State& state)
+{
+    RunMixed(state, TokenMalloc, Qorv::Memory::Free);
+}
+
+void BM_Glibc_Mixed(benchmark::State& state)
+{
+    RunMixed(state, std::malloc, std::free);
+}
+
 } // namespace
 
 BENCHMARK(BM_BareRegion_PoolSized);
@@ -128,3 +169,5 @@ BENCHMARK(BM_Glibc_PoolSized);
 BENCHMARK(BM_BareRegion_HeapSized);
 BENCHMARK(BM_TokenAllocator_HeapSized);
 BENCHMARK(BM_Glibc_HeapSized);
+BENCHMARK(BM_TokenAllocator_Mixed)->Threads(4)->UseRealTime();
+BENCHMARK(BM_Glibc_Mixed)->Threads(4)->UseRealTime();

@@ -1,11 +1,13 @@
 #include "engine/core/memory/Memory.h"
 
+#include "engine/core/memory/AllocationLock.h"
+#include "engine/core/memory/PoolCache.h"
 #include "engine/core/memory/StandardRegion.h"
-#include "engine/core/system/Semaphore.h"
 #include "platform/HostArena.h"
 #include "platform/HostSanitizer.h"
 #include "platform/Log.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -34,7 +36,9 @@ struct OsHeap
     uint8_t* pEnd;
 };
 
-bool sbInitialised;
+AllocationLock sLock;
+// Set last by Init, so that a thread that sees it sees the regions and the callback.
+std::atomic<bool> sbInitialised{false};
 InitStruct sInit;
 SelectRegionCallback spfSelectRegion;
 uint8_t* spMem1Block;
@@ -46,12 +50,16 @@ uintptr_t AlignUp(uintptr_t value, uintptr_t alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 
-class ScopedLock
+class ScopedLock : public ScopedAllocationLock
 {
 public:
-    ScopedLock() { GetSemaphore().Wait(); }
-    ~ScopedLock() { GetSemaphore().Signal(); }
+    ScopedLock() : ScopedAllocationLock(sLock) {}
 };
+
+bool IsReady()
+{
+    return sbInitialised.load(std::memory_order_acquire);
+}
 
 void EnsureOsHeap()
 {
@@ -169,6 +177,7 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
         region->Init(entry.muSize, entry.muAlignment, entry.maPools, entry.muFlags, entry.macName,
                      entry.macDescription);
         Region::AddRegion(region);
+        PoolCache::Register(*region);
         entry.mpRegion = region;
         cursors[arena] = start + entry.muSize + kRegionHeaderLength;
     }
@@ -176,22 +185,20 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
 
 } // namespace
 
-Semaphore& GetSemaphore()
+AllocationLock& GetSemaphore()
 {
-    static Semaphore sSemaphore(1, 1, 0);
-    return sSemaphore;
+    return sLock;
 }
 
 void Init(InitStruct& init)
 {
     ScopedLock lock;
-    if (sbInitialised)
+    if (IsReady())
     {
         Log::Warning("Memory", "Init: called again; the regions stay as they are");
         return;
     }
     sInit = init;
-    sbInitialised = true;
     EnsureOsHeap();
     uint8_t* starts[2];
     uint8_t* limits[2];
@@ -202,63 +209,133 @@ void Init(InitStruct& init)
         BuildRegions(init, starts, limits);
     spfSelectRegion = init.mpfSelectRegion;
     InitVolatileMemory();
+    sbInitialised.store(true, std::memory_order_release);
 }
 
 bool IsInitialised()
 {
-    ScopedLock lock;
-    return sbInitialised;
+    return IsReady();
 }
+
+namespace {
+
+void* MallocBeforeInit(unsigned long size, bool* served)
+{
+    ScopedLock lock;
+    *served = !IsReady();
+    if (!*served)
+        return nullptr;
+    EnsureOsHeap();
+    return OsHeapAlloc(size);
+}
+
+// The regions Init built serve pool-sized requests from the calling thread's
+// cache and take the lock only to refill it; everything else is allocated
+// under the lock.
+inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned long size, Token* token,
+                                                      uint32_t alignment, bool fromTop)
+{
+    if (region.GetCacheIndex() != Region::kNotCached)
+    {
+        StandardRegion& standard = static_cast<StandardRegion&>(region);
+        int pool;
+        if (void* block = PoolCache::Alloc(standard, size, &pool))
+            return block;
+        if (pool >= 0)
+        {
+            ScopedLock lock;
+            if (void* block = PoolCache::AllocLocked(standard, pool, size))
+                return block;
+            return region.Alloc(size, token, alignment, fromTop);
+        }
+    }
+    ScopedLock lock;
+    return region.Alloc(size, token, alignment, fromTop);
+}
+
+} // namespace
 
 void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 {
-    ScopedLock lock;
-    if (!sbInitialised)
+    if (!IsReady())
     {
-        EnsureOsHeap();
-        return OsHeapAlloc(size);
+        bool served = false;
+        void* block = MallocBeforeInit(size, &served);
+        if (served)
+            return block;
     }
+    // The callback runs before the lock is taken: it only reads the game's
+    // scope, and the cached path takes no lock at all.
     bool fromTop = false;
     Region* region = SelectRegion(token, &fromTop);
-    return region ? region->Alloc(size, token, alignment, fromTop) : nullptr;
+    return region ? AllocFrom(*region, size, token, alignment, fromTop) : nullptr;
 }
 
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
 {
-    ScopedLock lock;
-    if (!sbInitialised)
+    if (!IsReady())
     {
-        EnsureOsHeap();
-        return OsHeapRealloc(block, size);
+        ScopedLock lock;
+        if (!IsReady())
+        {
+            EnsureOsHeap();
+            return OsHeapRealloc(block, size);
+        }
     }
     bool fromTop = false;
     Region* region = SelectRegion(token, &fromTop);
     if (!region)
         return nullptr;
     Region* holder = block ? Region::FindRegionFromMem(block) : nullptr;
-    if (!block || holder == region)
+    if (region->GetCacheIndex() == Region::kNotCached && (!block || holder == region))
+    {
+        ScopedLock lock;
         return region->Realloc(block, size, token, alignment);
-    // The block lives elsewhere (the scope region changed, or it predates Init):
-    // it is copied and freed through the region that holds it.
-    void* moved = region->Alloc(size, token, alignment, false);
-    if (!moved)
-        return nullptr;
+    }
+    // A new block from the bottom, the contents copied, the old block freed
+    // through the region that holds it (the scope region may have changed, or
+    // the block predates Init).
+    void* moved = AllocFrom(*region, size, token, alignment, false);
+    if (!moved || !block)
+        return moved;
     const unsigned long oldSize = holder ? holder->GetAllocationSize(block) : OsHeapBlockSize(block);
     Platform::UnpoisonMemory(block, oldSize); // the slack past the requested size is marked
     std::memcpy(moved, block, oldSize < size ? oldSize : size);
     if (holder)
-        holder->Free(block);
+        Free(block);
     return moved;
+}
+
+void* AllocInRegion(Region& region, unsigned long size, Token* token, uint32_t alignment, bool fromTop)
+{
+    return AllocFrom(region, size, token ? token : &DefaultToken, alignment, fromTop);
 }
 
 void Free(void* block)
 {
     if (!block)
         return;
-    ScopedLock lock;
     // Memory from before Init belongs to no region and is never given back.
-    if (Region* region = Region::FindRegionFromMem(block))
-        region->Free(block);
+    Region* region = Region::FindRegionFromMem(block);
+    if (!region)
+        return;
+    if (region->GetCacheIndex() != Region::kNotCached)
+    {
+        if (region->GetFlags() & kRegionFlagNoFree)
+            return;
+        StandardRegion& standard = static_cast<StandardRegion&>(*region);
+        const int pool = PoolCache::Free(standard, block);
+        if (pool == PoolCache::kKept)
+            return;
+        if (pool >= 0)
+        {
+            ScopedLock lock;
+            PoolCache::FreeLocked(standard, pool, block);
+            return;
+        }
+    }
+    ScopedLock lock;
+    region->Free(block);
 }
 
 void Update()

@@ -9,19 +9,23 @@
 // Realloc (so a token can land elsewhere once the scope region changes). A
 // free finds the region by the block's address.
 //
-// One semaphore serialises every Malloc, Realloc and Free across all threads;
-// the region-select callback runs inside it and must not allocate. Before
+// One lock serialises every Malloc, Realloc and Free across all threads, with
+// one exception: pool-sized requests to the regions Init built come from a
+// per-thread cache of pool blocks that hands them out in the pool's own order
+// (PoolCache.h) and takes the lock only to refill or spill. The region-select
+// callback runs before the lock is taken, possibly on several threads at
+// once: it must only read, and must not allocate. Before
 // Memory::Init, memory comes from a small operating-system heap and is never
 // given back.
 //
 // The global operator new is not replaced (host libraries must not allocate
 // from the game's regions); classes opt in with QORV_TOKEN_NEW (end of file).
+#include "engine/core/memory/AllocationLock.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace Qorv {
-
-class Semaphore;
 
 namespace Memory {
 
@@ -157,6 +161,8 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment = kDefaultAlig
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment = kDefaultAlignment);
 // Null, and memory that belongs to no region (from before Init), are ignored.
 void Free(void* block);
+// Allocates from the given region as Malloc does once the callback chose it.
+void* AllocInRegion(Region& region, unsigned long size, Token* token, uint32_t alignment, bool fromTop);
 
 // Per frame; the volatile memory needs nothing on this platform.
 void Update();
@@ -168,7 +174,7 @@ uint32_t GetMaxHeapSize(EHardwareMemoryArena arena);
 void InitDefaultOsHeap();
 
 // The lock of every allocation. Region::FreeAll takes it itself.
-Semaphore& GetSemaphore();
+AllocationLock& GetSemaphore();
 
 } // namespace Memory
 

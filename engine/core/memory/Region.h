@@ -41,7 +41,8 @@ public:
     // Appends the region to the list of all regions and gives it the next index.
     static void AddRegion(Region* region);
     // The first region whose range, from its own start to start + size, holds
-    // the address; null when none does.
+    // the address; null when none does. Constant time: a table maps each
+    // 64 KiB of the address space that regions cover to the region there.
     static Region* FindRegionFromMem(const void* address);
     static void PrintAllRegionSummary();
     static uint32_t GetNumRegions() { return suNumRegions; }
@@ -52,6 +53,13 @@ public:
     uint32_t GetAlignment() const { return muAlignment; }
     const char* GetName() const { return macName; }
     const char* GetDescription() const { return macDescription; }
+    Region* GetNext() const { return mpNext; } // in the list of all regions
+
+    // Regions that Memory::Init builds keep per-thread caches of their pool
+    // blocks; this is their number among them, or kNotCached.
+    static constexpr uint32_t kNotCached = 0xFFFFFFFFu;
+    uint32_t GetCacheIndex() const { return muCacheIndex; }
+    void SetCacheIndex(uint32_t index) { muCacheIndex = index; }
 
 protected:
     Region() = default;
@@ -65,6 +73,7 @@ protected:
     char macDescription[kDescriptionLength] = {};
     uint32_t muAlignment = 0;
     Region* mpNext = nullptr;
+    uint32_t muCacheIndex = kNotCached;
 
 private:
     static Region* spFirstRegion;

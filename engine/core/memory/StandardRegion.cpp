@@ -1,6 +1,7 @@
 #include "engine/core/memory/StandardRegion.h"
 
-#include "engine/core/system/Semaphore.h"
+#include "engine/core/memory/AllocationLock.h"
+#include "engine/core/memory/PoolCache.h"
 #include "platform/HostSanitizer.h"
 #include "platform/Log.h"
 
@@ -15,18 +16,6 @@ struct StandardRegion::BlockHeader
     uint32_t uPrev; // previous free block; 0 in used blocks
     uint32_t uSize; // payload bytes
     uint32_t uSpanStart;
-};
-
-struct StandardRegion::PoolRecord
-{
-    uint32_t uBase;     // first block
-    uint32_t uFreeList; // each free block's first word links to the next
-    uint32_t uNext;     // next pool record
-    uint32_t uCount;
-    uint32_t uBlockSize;
-    uint32_t uUsed;
-    uint32_t uPeak;
-    uint32_t uMisses; // requests that found the pool empty
 };
 
 namespace {
@@ -276,11 +265,15 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
             break;
         PoolRecord* record = reinterpret_cast<PoolRecord*>(cursor);
         std::memset(record, 0, sizeof(PoolRecord));
+        maPoolRecord[numPools] = _offset(cursor);
+        maPoolBase[numPools] = maPoolBytes[numPools] = maPoolBlockSize[numPools] = 0;
         *link = _offset(cursor);
         link = &record->uNext;
         records[numPools++] = record;
         cursor += sizeof(PoolRecord);
     }
+    muNumPools = numPools;
+    muPoolMask = (1u << numPools) - 1;
     uint32_t index = 0;
     for (const MemPoolEntry& entry : maPoolEntries)
     {
@@ -294,6 +287,9 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
         // The bytes left are tested again after aligning, so a pool never runs past the end.
         if (end - cursor <= bytes || base + bytes > end)
             break;
+        maPoolBase[index] = _offset(base);
+        maPoolBytes[index] = static_cast<uint32_t>(bytes);
+        maPoolBlockSize[index] = static_cast<uint32_t>(blockSize);
         PoolRecord* record = records[index++];
         record->uBase = _offset(base);
         record->uBlockSize = static_cast<uint32_t>(blockSize);
@@ -324,8 +320,11 @@ bool StandardRegion::_allocFromPool(unsigned long size, void** block)
         }
         const uint32_t taken = pool->uFreeList;
         pool->uFreeList = ReadLink(_address(taken));
-        if (++pool->uUsed > pool->uPeak)
-            pool->uPeak = pool->uUsed;
+        // Threads that use cached blocks read these without the lock.
+        const uint32_t used = pool->uUsed + 1;
+        __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
+        if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
+            __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
         Unpoison(_address(taken), size);
         Poison(_address(taken) + size, pool->uBlockSize - size);
         *block = reinterpret_cast<void*>(_address(taken));
@@ -525,7 +524,7 @@ void StandardRegion::Free(void* block)
         WriteLink(_address(offset), pool->uFreeList);
         Poison(_address(offset) + sizeof(uint32_t), pool->uBlockSize - sizeof(uint32_t));
         pool->uFreeList = offset;
-        --pool->uUsed;
+        __atomic_store_n(&pool->uUsed, pool->uUsed - 1, __ATOMIC_RELAXED);
         return;
     }
     const BlockHeader used = *_header(offset - kHeader);
@@ -598,10 +597,36 @@ void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, uns
 
 void StandardRegion::FreeAll()
 {
-    Semaphore& lock = GetSemaphore();
-    lock.Wait();
+    ScopedAllocationLock lock(GetSemaphore());
     _initRegionMemory();
-    lock.Signal();
+    __atomic_store_n(&muPoolEpoch, muPoolEpoch + 1, __ATOMIC_RELAXED);
+}
+
+uint32_t StandardRegion::TakePoolBlocks(int index, uint32_t* blocks, uint32_t count)
+{
+    PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(maPoolRecord[index]));
+    uint32_t taken = 0;
+    for (; taken < count && pool->uFreeList; ++taken)
+    {
+        blocks[taken] = pool->uFreeList;
+        Unpoison(_address(pool->uFreeList), sizeof(uint32_t));
+        pool->uFreeList = ReadLink(_address(pool->uFreeList));
+        Poison(_address(blocks[taken]), pool->uBlockSize);
+    }
+    __atomic_store_n(&pool->uUsed, pool->uUsed + taken, __ATOMIC_RELAXED);
+    return taken;
+}
+
+void StandardRegion::ReturnPoolBlocks(int index, const uint32_t* blocks, uint32_t count)
+{
+    PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(maPoolRecord[index]));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Unpoison(_address(blocks[i]), sizeof(uint32_t));
+        WriteLink(_address(blocks[i]), pool->uFreeList);
+        pool->uFreeList = blocks[i];
+    }
+    __atomic_store_n(&pool->uUsed, pool->uUsed - count, __ATOMIC_RELAXED);
 }
 
 unsigned long StandardRegion::GetAllocationSize(const void* block) const
@@ -615,8 +640,8 @@ unsigned long StandardRegion::GetAllocationSize(const void* block) const
 uint32_t StandardRegion::GetNumUsedBlocks() const
 {
     uint32_t used = muNumUsedBlocks;
-    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
-        used += reinterpret_cast<PoolRecord*>(_address(record))->uUsed;
+    for (uint32_t pool = 0; pool < muNumPools; ++pool)
+        used += GetPoolUsedCount(pool);
     return used;
 }
 
@@ -634,10 +659,13 @@ uint32_t StandardRegion::GetPoolBlockCount(uint32_t pool) const
     return record ? record->uCount : 0;
 }
 
+// Blocks that wait in the threads' caches are free, not used.
 uint32_t StandardRegion::GetPoolUsedCount(uint32_t pool) const
 {
     const PoolRecord* record = _poolAt(pool);
-    return record ? record->uUsed : 0;
+    if (!record)
+        return 0;
+    return GetPoolOutCount(int(pool)) - PoolCache::CachedBlocks(*this, int(pool));
 }
 
 uint32_t StandardRegion::GetPoolPeakCount(uint32_t pool) const

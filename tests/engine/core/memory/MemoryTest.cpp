@@ -116,7 +116,7 @@ TEST(Memory, ReportsTheFreeBytesOfEachArena)
 
 TEST(Memory, FreeIgnoresNullAndMemoryOutsideEveryRegion)
 {
-    Qorv::Semaphore& lock = GetSemaphore();
+    auto& lock = GetSemaphore();
     lock.Wait();
     Free(nullptr); // would deadlock if it took the lock
     lock.Signal();
