@@ -101,9 +101,12 @@ TEST(Memory, BuildsTheTableInOrderInsideTheArenas)
         << "the next region of an arena starts one region header after the end of the last";
     EXPECT_EQ(4000u, TestRegion(kTestRegionMem2)->GetPoolBlockCount(0));
 
+    // Other tests may add regions of their own; Init's three stay first.
+    const uint32_t regions = Region::GetNumRegions();
+    EXPECT_LE(3u, regions);
     InitStruct again;
     Init(again);
-    EXPECT_EQ(3u, Region::GetNumRegions()) << "a second Init changes nothing";
+    EXPECT_EQ(regions, Region::GetNumRegions()) << "a second Init changes nothing";
 }
 
 TEST(Memory, ReportsTheFreeBytesOfEachArena)
