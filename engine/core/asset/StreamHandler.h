@@ -32,7 +32,7 @@ public:
     static constexpr unsigned int kMaxStoredChunks = 2;
     static constexpr unsigned int kReadAheadBufferSize = 65536;
     // Each chunk is inflated ahead of its reader by a second worker.
-    static constexpr unsigned int kInflateBufferSize = 262144;
+    static constexpr unsigned int kInflateBufferSize = 131072;
     static constexpr unsigned int kInflateBufferCount = 4;
 
     struct SInstanceChunk
