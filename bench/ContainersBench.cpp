@@ -38,7 +38,10 @@ const std::vector<std::string>& Names()
     return names;
 }
 
-using NameTable = Qorv::HashTable<const char*, int, 1024>;
+// A table sized for the names it holds, as std::unordered_map sizes itself;
+// and the 1,024 buckets of the object registry, which holds any number.
+using NameTable = Qorv::HashTable<const char*, int, 5003>;
+using RegistryTable = Qorv::HashTable<const char*, int, 1024>;
 using NameTree = Qorv::BinTree<const char*, int>;
 
 // How an engine container is keyed: names by their text, ids as they are.
@@ -95,6 +98,14 @@ void BM_HashTableFind(benchmark::State& state)
     _findEveryKey(state, table, Names());
 }
 BENCHMARK(BM_HashTableFind);
+
+void BM_HashTableFindRegistryBuckets(benchmark::State& state)
+{
+    Qorv::HashTableEntryAllocator<RegistryTable::Entry> allocator(&sBenchToken);
+    RegistryTable table(&allocator);
+    _findEveryKey(state, table, Names());
+}
+BENCHMARK(BM_HashTableFindRegistryBuckets);
 
 void BM_StdUnorderedMapFind(benchmark::State& state)
 {

@@ -1,7 +1,10 @@
-// Level-stream loading: a generated level of 10,000 placed objects (three
-// property lists each) and a few hundred assets, loaded from a disc directory
-// through the read-ahead, zip and object readers; beside it, plain zlib
-// inflation of the same two chunks as the baseline.
+// Level-stream loading: a generated level of 2,000 assets of 8 KB and 10,000
+// placed objects (three property lists of eight items each, some of them for
+// properties the class does not have), loaded from a disc directory through
+// the read-ahead, inflate and object readers, with every object constructed;
+// beside it, plain zlib inflation of the same two compressed chunks as the
+// baseline. Both are wall time. The level's bytes are made to compress about
+// 3:1, as real levels do; the "ratio" counter reports the figure.
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/asset/LuaHandler.h"
 #include "engine/core/asset/StreamHandler.h"
@@ -9,15 +12,18 @@
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/FileIO.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/GameProperties.h"
-#include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/StringProperty.h"
+#include "engine/gfx/device/GfxProperties.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -27,142 +33,278 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr int kObjects = 10000;
+constexpr int kAssets = 2000;
+constexpr size_t kAssetSize = 8192;
+
 struct SBenchThing
 {
-    float mfValues[4];
-    int miCount;
+    char macName[32];
+    Qorv::Vector3 mPosition;
+    bool mbFlag;
+    int miKind;
+    float mfValues[5];
+    int miCounts[3];
+    Qorv::Matrix4 mTransform;
     void* mpAsset;
     void* mpLink;
 };
 
-Qorv::PropertyList gList;
-SBenchThing gThings[2];
-unsigned int guNext = 0;
+Qorv::Memory::Token sThingToken(Qorv::Memory::kScope, "BenchThing", Qorv::Memory::kCategoryNone, 0);
+std::vector<void*> gThings;
 
-// Objects go to a small ring: the benchmark measures reading, not memory.
 void* CreateThing()
 {
-    return &gThings[guNext++ & 1];
+    void* memory = Qorv::Memory::Malloc(sizeof(SBenchThing), &sThingToken, 16);
+    if (!memory)
+        return nullptr;
+    gThings.push_back(memory);
+    return new (memory) SBenchThing();
 }
 
-void InitList()
+void FreeThings()
 {
-    const struct
-    {
-        uint32_t type;
-        const char* name;
-        size_t offset;
-    } fields[] = {{0, "A", offsetof(SBenchThing, mfValues)},      {0, "B", offsetof(SBenchThing, mfValues) + 4},
-                  {0, "C", offsetof(SBenchThing, mfValues) + 8},  {1, "Count", offsetof(SBenchThing, miCount)},
-                  {512, "Asset", offsetof(SBenchThing, mpAsset)}, {513, "Link", offsetof(SBenchThing, mpLink)}};
-    for (const auto& field : fields)
-    {
-        Qorv::Property* property = Qorv::PropertyFactory::CreateProperty(field.type, false);
-        if (!property)
-            continue;
-        property->SetName(field.name);
-        property->SetOffset(static_cast<unsigned int>(field.offset));
-        gList.AddProperty(property);
-    }
+    for (void* thing : gThings)
+        Qorv::Memory::Free(thing);
+    gThings.clear();
+}
+
+struct SField
+{
+    uint32_t type;
+    const char* name;
+    size_t offset;
+};
+
+void AddFields(Qorv::PropertyList& list, std::initializer_list<SField> fields)
+{
+    for (const SField& field : fields)
+        list.AddNewProperty(field.type, field.name, static_cast<unsigned int>(field.offset));
+}
+
+Qorv::PropertyList gBaseList, gThingList, gExtraList;
+
+void InitBaseList()
+{
+    AddFields(gBaseList, {{4, "Position", offsetof(SBenchThing, mPosition)},
+                          {2, "Flag", offsetof(SBenchThing, mbFlag)},
+                          {3, "Kind", offsetof(SBenchThing, miKind)},
+                          {0, "A", offsetof(SBenchThing, mfValues)},
+                          {0, "B", offsetof(SBenchThing, mfValues) + 4},
+                          {0, "C", offsetof(SBenchThing, mfValues) + 8},
+                          {1, "Count", offsetof(SBenchThing, miCounts)}});
+    auto* name = static_cast<Qorv::StringProperty*>(
+        gBaseList.AddNewProperty(Qorv::StringProperty::kTypeId, "Label", offsetof(SBenchThing, macName)));
+    if (name)
+        name->SetCapacity(sizeof(SBenchThing::macName));
+}
+
+void InitThingList()
+{
+    AddFields(gThingList, {{512, "Asset", offsetof(SBenchThing, mpAsset)},
+                           {513, "Link", offsetof(SBenchThing, mpLink)},
+                           {5, "Transform", offsetof(SBenchThing, mTransform)},
+                           {0, "D", offsetof(SBenchThing, mfValues) + 12},
+                           {0, "E", offsetof(SBenchThing, mfValues) + 16},
+                           {1, "Second Count", offsetof(SBenchThing, miCounts) + 4}});
+}
+
+void InitExtraList()
+{
+    AddFields(gExtraList, {{1, "Third Count", offsetof(SBenchThing, miCounts) + 8}});
 }
 
 Qorv::PropertyObjectFactory::ClassInfo gInfo("CBenchThing", CreateThing, nullptr);
-Qorv::PropertyListRegistrant gRegistrant("CBenchThing", InitList, &gList);
+Qorv::PropertyListRegistrant gBaseRegistrant("CBenchBase", InitBaseList, &gBaseList);
+Qorv::PropertyListRegistrant gThingRegistrant("CBenchThing", InitThingList, &gThingList);
+Qorv::PropertyListRegistrant gExtraRegistrant("CBenchExtra", InitExtraList, &gExtraList);
+
+// A small generator so the level's values vary as real data does.
+struct SRandom
+{
+    uint32_t state = 0x2545F491u;
+    uint32_t Next()
+    {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        return state;
+    }
+    float Coordinate() { return static_cast<float>(Next() % 200000) * 0.01f - 1000.0f; }
+};
+
+// Asset bytes like packed mesh and texture data: a few varying bytes in each
+// run of sixteen.
+std::vector<uint8_t> AssetBytes(SRandom& random)
+{
+    std::vector<uint8_t> bytes(kAssetSize);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = i % 16 < 6 ? static_cast<uint8_t>(random.Next()) : static_cast<uint8_t>(i / 16);
+    return bytes;
+}
 
 struct SLevel
 {
     std::vector<uint8_t> file;
-    std::vector<uint8_t> assetChunk;
-    std::vector<uint8_t> instanceChunk;
+    size_t inflatedSize = 0;
+    std::vector<uint8_t> assets;    // compressed, as in the file
+    std::vector<uint8_t> instances; // compressed, as in the file
     std::string root;
+
+    ~SLevel()
+    {
+        if (!root.empty())
+            std::filesystem::remove_all(root);
+    }
 };
 
-const SLevel& Level()
+uint32_t BigEndianAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
-    static SLevel level = [] {
-        Qorv::PropertyFactory::Init();
-        Qorv::CoreProperties::Init();
-        Qorv::GameProperties::Init();
-        Qorv::PropertyListRegistrar::Init();
-        Qorv::AssetManager::Init();
-        Qorv::TextResource::Init();
-        Qorv::LuaHandler::Init();
+    return (uint32_t(bytes[offset]) << 24) | (uint32_t(bytes[offset + 1]) << 16) | (uint32_t(bytes[offset + 2]) << 8) |
+           bytes[offset + 3];
+}
 
-        Qorv::Tools::StreamWriter writer;
-        for (uint64_t id = 1; id <= 200; ++id)
-            writer.AddAsset(id, id % 2 ? "TEXT" : "LUA",
-                            id % 2 ? Qorv::Tools::AssetPayloads::Text(std::string(2000 + id, 'a' + id % 26))
-                                   : Qorv::Tools::AssetPayloads::Lua("-- script " + std::to_string(id)));
-        for (uint64_t id = 1; id <= 10000; ++id)
-        {
-            Qorv::Tools::PropertyListBuilder values, links, extra;
-            values.Float("A", id * 0.5f).Float("B", 1.0f).Float("C", -2.0f).Int("Count", static_cast<int>(id));
-            links.Asset("Asset", 1 + id % 200).Instance("Link", 1000000 + (id + 1) % 10000);
-            extra.String("Unused", "consumed and dropped").Vector("Also", 1, 2, 3);
-            writer.AddObject(1000000 + id, "CBenchThing", "Thing" + std::to_string(id))
-                .List("CBenchThing", values)
-                .List("CBenchThing", links)
-                .List("CBenchThing", extra);
-            if (id % 10 == 0)
-                writer.AddAttachedList(1000000 + id, {1000000 + id - 1, 1000000 + id - 2, 1000000 + id - 3});
-        }
-        SLevel built;
-        built.assetChunk = writer.BuildAssetChunk();
-        built.instanceChunk = writer.BuildInstanceChunk();
-        built.file = Qorv::Tools::StreamWriter::Assemble(built.assetChunk, built.instanceChunk);
-        char pattern[] = "/tmp/qorv-bench-XXXXXX";
-        built.root = mkdtemp(pattern) ? pattern : "/tmp";
-        Qorv::Tools::WriteDiscFile(built.root, "Bench.stream", built.file);
-        Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
-        Qorv::FileIO::SetDiscRoot(built.root.c_str());
-        return built;
-    }();
+SLevel& Level()
+{
+    static SLevel level;
+    if (!level.file.empty())
+        return level;
+    Qorv::PropertyFactory::Init();
+    Qorv::CoreProperties::Init();
+    Qorv::GameProperties::Init();
+    Qorv::GfxProperties::Init();
+    Qorv::PropertyListRegistrar::Init();
+    Qorv::AssetManager::Init();
+    Qorv::TextResource::Init();
+    Qorv::LuaHandler::Init();
+
+    SRandom random;
+    Qorv::Tools::StreamWriter writer;
+    for (uint64_t id = 1; id <= kAssets; ++id)
+    {
+        // A few scripts: the script region is small, as on the console.
+        if (id % 50 == 0)
+            writer.AddAsset(id, "LUA", Qorv::Tools::AssetPayloads::Lua("-- script " + std::to_string(id)));
+        else
+            writer.AddAsset(id, "TEXT", AssetBytes(random));
+    }
+    for (uint64_t id = 1; id <= kObjects; ++id)
+    {
+        float rows[4][3];
+        for (auto& row : rows)
+            for (float& value : row)
+                value = random.Coordinate();
+        Qorv::Tools::PropertyListBuilder base, thing, extra;
+        base.String("Label", "Thing" + std::to_string(id))
+            .Vector("Position", random.Coordinate(), random.Coordinate(), random.Coordinate())
+            .Bool("Flag", random.Next() & 1)
+            .Enum("Kind", static_cast<int32_t>(random.Next() % 7))
+            .Float("A", random.Coordinate())
+            .Float("B", random.Coordinate())
+            .Float("C", 1.0f)
+            .Int("Count", static_cast<int32_t>(random.Next() % 100));
+        thing.Asset("Asset", 1 + random.Next() % kAssets)
+            .Instance("Link", 1000000 + 1 + random.Next() % kObjects)
+            .Matrix("Transform", rows)
+            .Float("D", random.Coordinate())
+            .Float("E", 0.5f)
+            .Int("Second Count", static_cast<int32_t>(id))
+            .String("Editor Note", "placed by hand")
+            .Vector("Old Position", random.Coordinate(), 0.0f, random.Coordinate());
+        extra.Int("Third Count", static_cast<int32_t>(random.Next() % 1000))
+            .Color("Editor Colour", 255, 128, 0, 255)
+            .Float("Legacy Scale", 1.0f)
+            .Bool("Legacy Flag", 0)
+            .Int("Legacy Layer", 3)
+            .Matrix("Legacy Transform", rows)
+            .String("Legacy Tag", "none")
+            .Enum("Legacy Kind", 2);
+        writer.AddObject(1000000 + id, "CBenchThing", "Thing" + std::to_string(id))
+            .List("CBenchBase", base)
+            .List("CBenchThing", thing)
+            .List("CBenchExtra", extra);
+        if (id % 10 == 0)
+            writer.AddAttachedList(1000000 + id, {1000000 + id - 1, 1000000 + id - 2, 1000000 + id - 3});
+    }
+    std::vector<uint8_t> assetChunk = writer.BuildAssetChunk();
+    std::vector<uint8_t> instanceChunk = writer.BuildInstanceChunk();
+    level.inflatedSize = assetChunk.size() + instanceChunk.size();
+    level.file = Qorv::Tools::StreamWriter::Assemble(assetChunk, instanceChunk);
+    // The compressed chunks exactly as the file holds them: header, A, chunk, I, chunk.
+    size_t assetSize = BigEndianAt(level.file, 40);
+    level.assets.assign(level.file.begin() + 44, level.file.begin() + 44 + assetSize);
+    size_t instanceSize = BigEndianAt(level.file, 44 + assetSize);
+    level.instances.assign(level.file.begin() + 48 + assetSize, level.file.begin() + 48 + assetSize + instanceSize);
+    char pattern[] = "/tmp/qorv-bench-XXXXXX";
+    if (mkdtemp(pattern))
+        level.root = pattern;
+    Qorv::Tools::WriteDiscFile(level.root, "Bench.stream", level.file);
+    Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
+    Qorv::FileIO::SetDiscRoot(level.root.c_str());
     return level;
+}
+
+void SetCounters(benchmark::State& state, const SLevel& level)
+{
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(level.inflatedSize));
+    state.counters["ratio"] = static_cast<double>(level.inflatedSize) / (level.assets.size() + level.instances.size());
 }
 
 void BM_LoadStream10000Objects(benchmark::State& state)
 {
-    const SLevel& level = Level();
+    SLevel& level = Level();
+    gThings.reserve(kObjects);
     for (auto _ : state)
     {
+        state.PauseTiming();
         Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken);
         Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
-        if (!Qorv::StreamHandler::LoadStream("Bench.stream", false, false))
-            state.SkipWithError("load failed");
+        state.ResumeTiming();
+        bool loaded = Qorv::StreamHandler::LoadStream("Bench.stream", false, false);
+        state.PauseTiming();
+        loaded = loaded && gThings.size() == kObjects;
         Qorv::UidListManager::Shutdown();
         Qorv::UidRegistry::Shutdown();
         Qorv::AssetManager::Instance()->DestroyAll();
+        FreeThings();
+        if (!loaded)
+        {
+            state.SkipWithError("load failed");
+            break;
+        }
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
-    state.SetBytesProcessed(state.iterations() * (level.assetChunk.size() + level.instanceChunk.size()));
-    state.counters["objects/s"] = benchmark::Counter(10000.0 * state.iterations(), benchmark::Counter::kIsRate);
+    SetCounters(state, level);
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kObjects) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// Baseline: inflating the same two chunks from memory with zlib alone.
+// Baseline: inflating the same two compressed chunks from memory with zlib alone.
 void BM_InflateSameChunks(benchmark::State& state)
 {
-    const SLevel& level = Level();
-    std::vector<uint8_t> assets = Qorv::Tools::StreamWriter::Compress(level.assetChunk);
-    std::vector<uint8_t> instances = Qorv::Tools::StreamWriter::Compress(level.instanceChunk);
-    std::vector<uint8_t> out(level.assetChunk.size() + level.instanceChunk.size());
+    SLevel& level = Level();
+    std::vector<uint8_t> out(level.inflatedSize);
     for (auto _ : state)
     {
-        uLongf size = static_cast<uLongf>(level.assetChunk.size());
-        uncompress(out.data(), &size, assets.data(), static_cast<uLong>(assets.size()));
-        uLongf size2 = static_cast<uLongf>(level.instanceChunk.size());
-        uncompress(out.data() + size, &size2, instances.data(), static_cast<uLong>(instances.size()));
+        uLongf assetSize = static_cast<uLongf>(out.size());
+        int assets = uncompress(out.data(), &assetSize, level.assets.data(), static_cast<uLong>(level.assets.size()));
+        uLongf instanceSize = static_cast<uLongf>(out.size() - assetSize);
+        int instances = uncompress(out.data() + assetSize, &instanceSize, level.instances.data(),
+                                   static_cast<uLong>(level.instances.size()));
+        if (assets != Z_OK || instances != Z_OK || assetSize + instanceSize != level.inflatedSize)
+            state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(state.iterations() * (level.assetChunk.size() + level.instanceChunk.size()));
+    SetCounters(state, level);
 }
 
 } // namespace
 
-BENCHMARK(BM_LoadStream10000Objects)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InflateSameChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStream10000Objects)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_InflateSameChunks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

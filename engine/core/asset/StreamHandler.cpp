@@ -5,6 +5,7 @@
 #include "engine/core/asset/UidList.h"
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/io/AsyncSerialData.h"
+#include "engine/core/io/BufferedReader.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/io/SerialText.h"
@@ -32,6 +33,27 @@ Memory::Token* StreamToken()
     static Memory::Token token(Memory::kScope, "StreamHandler", Memory::kCategoryNone, 0);
     return &token;
 }
+
+// One compressed chunk, inflated ahead on a read-ahead worker while the caller
+// parses what is already inflated. The worker owns the compressed stream until
+// the chunk is destroyed; the zip stream goes last and drains the rest of the
+// compressed bytes, so the compressed stream then stands after the chunk.
+class CInflatedChunk
+{
+public:
+    CInflatedChunk(SerialData* compressed, unsigned int compressedSize)
+        : mZip(compressed, compressedSize, ZipSerialData::kReadInSteps),
+          mAhead(&mZip, StreamHandler::kInflateBufferSize, StreamHandler::kInflateBufferCount), mReader(&mAhead)
+    {}
+    ~CInflatedChunk() { mAhead.Shutdown(); }
+
+    SerialData& Data() { return mReader; }
+
+private:
+    ZipSerialData mZip;
+    AsyncSerialData mAhead;
+    BufferedReader mReader;
+};
 
 // Every chunk starts with a word that the reader does not use.
 bool SkipFirstWord(SerialData& data)
@@ -106,10 +128,10 @@ bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
         Log::Error("StreamHandler", "\"%s\" has no asset chunk", path);
         return false;
     }
-    // Destroying the zip stream drains the rest of the chunk, so the parent
-    // then stands at the instance chunk's size.
-    ZipSerialData zip(&data, size);
-    bool intact = SkipFirstWord(zip) && AssetHandler::HandleAssetChunk(zip);
+    // Destroying the chunk drains the rest of it, so the parent then stands at
+    // the instance chunk's size.
+    CInflatedChunk chunk(&data, size);
+    bool intact = SkipFirstWord(chunk.Data()) && AssetHandler::HandleAssetChunk(chunk.Data());
     if (!intact)
         Log::Error("StreamHandler", "\"%s\" has a damaged asset chunk", path);
     return intact;
@@ -125,8 +147,8 @@ bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char*
     }
     if (store)
         return _storeAndCreate(data, size, path);
-    ZipSerialData zip(&data, size);
-    bool read = SkipFirstWord(zip) && HandlePropertyObjectChunk(zip);
+    CInflatedChunk chunk(&data, size);
+    bool read = SkipFirstWord(chunk.Data()) && HandlePropertyObjectChunk(chunk.Data());
     if (!read)
         Log::Error("StreamHandler", "\"%s\": reading the placed objects failed", path);
     return read;
@@ -172,9 +194,9 @@ bool StreamHandler::_reloadInstanceChunk(const SInstanceChunk& chunk)
         return false;
     bool read = false;
     {
-        ZipSerialData zip(&memory, 0);
+        CInflatedChunk inflated(&memory, 0);
         uint32_t unused = 0;
-        read = zip.ReadU32(unused) && HandlePropertyObjectChunk(zip);
+        read = inflated.Data().ReadU32(unused) && HandlePropertyObjectChunk(inflated.Data());
     }
     memory.Close(nullptr);
     if (read)

@@ -9,6 +9,10 @@
 // file order. A level's own file keeps a copy of its compressed instance chunk
 // so that its objects can be re-created without reading the disc again.
 //
+// One worker reads the file ahead of the loader; while a chunk is parsed a
+// second worker inflates it ahead, so reading, inflating and object creation
+// overlap, and the parser takes its fields from inflated blocks inline.
+//
 // The unique-id registry and the uid lists must exist while a chunk is read.
 #include <cstdint>
 
@@ -27,6 +31,9 @@ public:
     static constexpr uint32_t kMaxObjects = 10000;
     static constexpr unsigned int kMaxStoredChunks = 2;
     static constexpr unsigned int kReadAheadBufferSize = 65536;
+    // Each chunk is inflated ahead of its reader by a second worker.
+    static constexpr unsigned int kInflateBufferSize = 131072;
+    static constexpr unsigned int kInflateBufferCount = 4;
 
     struct SInstanceChunk
     {

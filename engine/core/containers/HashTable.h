@@ -2,7 +2,8 @@
 // Chained hash table with a fixed bucket count N (any N; the bucket is the
 // hash modulo N). A new or replaced entry goes to the front of its chain, so
 // chains return the newest entry first. Entries come from the allocator given
-// at construction, which must outlive the table.
+// at construction, which must outlive the table. Each entry keeps its key's
+// full hash, and a chain walk compares it before the keys.
 #include "engine/core/containers/BasicCompare.h"
 #include "engine/core/containers/HashTableEntry.h"
 #include "engine/core/containers/HashTableEntryAllocator.h"
@@ -36,10 +37,11 @@ public:
     // when the allocator has no entry (the table is then unchanged).
     bool Add(const K& key, const V& value, bool replace)
     {
-        uint32_t bucket = BucketOf(key);
+        uint32_t hash = Hash::Hash(key);
+        uint32_t bucket = hash % N;
         Entry* prev = nullptr;
         Entry* e = mpChains[bucket];
-        while (e && Compare::Compare(e->key, key) != 0)
+        while (e && !_matches(e, hash, key))
         {
             prev = e;
             e = e->next;
@@ -63,6 +65,7 @@ public:
             return false;
         Entry* entry = new (raw) Entry;
         entry->next = mpChains[bucket];
+        entry->hash = hash;
         entry->key = key;
         entry->value = value;
         mpChains[bucket] = entry;
@@ -71,9 +74,10 @@ public:
 
     bool Find(const K& key, V& out) const
     {
-        for (const Entry* e = mpChains[BucketOf(key)]; e; e = e->next)
+        uint32_t hash = Hash::Hash(key);
+        for (const Entry* e = mpChains[hash % N]; e; e = e->next)
         {
-            if (Compare::Compare(e->key, key) == 0)
+            if (_matches(e, hash, key))
             {
                 out = e->value;
                 return true;
@@ -85,8 +89,9 @@ public:
     // A missing key changes nothing.
     void Remove(const K& key)
     {
-        Entry** link = &mpChains[BucketOf(key)];
-        while (*link && Compare::Compare((*link)->key, key) != 0)
+        uint32_t hash = Hash::Hash(key);
+        Entry** link = &mpChains[hash % N];
+        while (*link && !_matches(*link, hash, key))
             link = &(*link)->next;
         Entry* e = *link;
         if (!e)
@@ -113,6 +118,11 @@ public:
     Entry* GetChain(uint32_t bucket) const { return mpChains[bucket]; }
 
 private:
+    static bool _matches(const Entry* e, uint32_t hash, const K& key)
+    {
+        return e->hash == hash && Compare::Compare(e->key, key) == 0;
+    }
+
     Entry* mpChains[N];
     EntryAllocator* mpAllocator;
 };

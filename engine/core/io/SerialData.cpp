@@ -19,7 +19,7 @@ SerialData::ByteOrder _hostOrder()
 
 } // namespace
 
-SerialData::SerialData() : meHostOrder(_hostOrder()), meDataOrder(kBigEndian)
+SerialData::SerialData() : meHostOrder(_hostOrder()), meDataOrder(kBigEndian), mbSwap(meDataOrder != meHostOrder)
 {}
 
 SerialData::~SerialData() = default;
@@ -27,6 +27,7 @@ SerialData::~SerialData() = default;
 void SerialData::SetDataByteOrder(ByteOrder order)
 {
     meDataOrder = order == kHostOrder ? meHostOrder : order;
+    mbSwap = meDataOrder != meHostOrder;
 }
 
 bool SerialData::_checkAccess(bool open, bool modeFits, Status* status)
@@ -49,57 +50,72 @@ bool SerialData::_checkTransferSize(unsigned int elementSize, unsigned int count
     return true;
 }
 
-bool SerialData::_needsReversal(unsigned int elementSize) const
-{
-    return elementSize > 1 && meDataOrder != meHostOrder;
-}
-
 void SerialData::_applyElementRule(void* data, unsigned int elementSize, unsigned int count) const
 {
     if (!_needsReversal(elementSize))
         return;
     uint8_t* element = static_cast<uint8_t*>(data);
-    for (unsigned int i = 0; i < count; ++i, element += elementSize)
-        std::reverse(element, element + elementSize);
+    switch (elementSize)
+    {
+        case 2:
+            for (unsigned int i = 0; i < count; ++i, element += 2)
+            {
+                uint16_t v;
+                std::memcpy(&v, element, 2);
+                v = __builtin_bswap16(v);
+                std::memcpy(element, &v, 2);
+            }
+            break;
+        case 4:
+            for (unsigned int i = 0; i < count; ++i, element += 4)
+            {
+                uint32_t v;
+                std::memcpy(&v, element, 4);
+                v = __builtin_bswap32(v);
+                std::memcpy(element, &v, 4);
+            }
+            break;
+        case 8:
+            for (unsigned int i = 0; i < count; ++i, element += 8)
+            {
+                uint64_t v;
+                std::memcpy(&v, element, 8);
+                v = __builtin_bswap64(v);
+                std::memcpy(element, &v, 8);
+            }
+            break;
+        default:
+            for (unsigned int i = 0; i < count; ++i, element += elementSize)
+                std::reverse(element, element + elementSize);
+    }
 }
 
-bool SerialData::ReadU8(uint8_t& value, Status* status)
+bool SerialData::ReadElements(void* destination, unsigned int elementSize, unsigned int count)
 {
-    return _read(&value, 1, 1, status) == 1;
-}
-
-bool SerialData::ReadU16(uint16_t& value, Status* status)
-{
-    return _read(&value, 2, 1, status) == 1;
-}
-
-bool SerialData::ReadU32(uint32_t& value, Status* status)
-{
-    return _read(&value, 4, 1, status) == 1;
-}
-
-bool SerialData::ReadS32(int32_t& value, Status* status)
-{
-    return _read(&value, 4, 1, status) == 1;
-}
-
-bool SerialData::ReadF32(float& value, Status* status)
-{
-    return _read(&value, 4, 1, status) == 1;
-}
-
-bool SerialData::ReadU64(uint64_t& value, Status* status)
-{
-    uint32_t words[2];
-    if (_read(words, 4, 2, status) != 2)
-        return false;
-    value = (static_cast<uint64_t>(words[0]) << 32) | words[1];
+    uint64_t bytes = uint64_t(elementSize) * count;
+    if (bytes == 0 || bytes > 0x7FFFFFFFu || !_windowHolds(static_cast<unsigned int>(bytes)))
+        return _read(destination, elementSize, count, nullptr) == count;
+    std::memcpy(destination, mpWindow, bytes);
+    mpWindow += bytes;
+    _applyElementRule(destination, elementSize, count);
     return true;
 }
 
-bool SerialData::ReadBytes(void* destination, unsigned int count, Status* status)
+bool SerialData::Skip(unsigned int bytes)
 {
-    return _read(destination, 1, count, status) == count;
+    unsigned int inWindow = static_cast<unsigned int>(mpWindowEnd - mpWindow);
+    unsigned int taken = bytes < inWindow ? bytes : inWindow;
+    mpWindow += taken;
+    // The rest goes in pieces: a length from damaged data costs no memory.
+    uint8_t scratch[512];
+    for (unsigned int left = bytes - taken; left > 0;)
+    {
+        unsigned int piece = left < sizeof scratch ? left : static_cast<unsigned int>(sizeof scratch);
+        if (_read(scratch, 1, piece, nullptr) != piece)
+            return false;
+        left -= piece;
+    }
+    return true;
 }
 
 } // namespace Qorv

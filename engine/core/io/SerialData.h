@@ -11,11 +11,18 @@
 // Operations that take a Status* build their own status and copy it out when
 // the pointer is not null. Stream failure details are in EStreamDetail; the
 // file layer's details pass through unchanged.
+//
+// The typed reads are inline: a stream that holds a block of bytes it has
+// already produced (BufferedReader) opens it as a window, and each typed read
+// takes its element from the window with one copy and a byte swap, calling
+// _read only when the window runs short. Streams without a window read every
+// element through _read.
+#include "engine/core/system/Status.h"
+
 #include <cstdint>
+#include <cstring>
 
 namespace Qorv {
-
-class Status;
 
 class SerialData
 {
@@ -61,13 +68,68 @@ public:
     ByteOrder GetHostByteOrder() const { return meHostOrder; }
 
     // Typed reads of one element; true when it was read whole.
-    bool ReadU8(uint8_t& value, Status* status = nullptr);
-    bool ReadU16(uint16_t& value, Status* status = nullptr);
-    bool ReadU32(uint32_t& value, Status* status = nullptr);
-    bool ReadS32(int32_t& value, Status* status = nullptr);
-    bool ReadF32(float& value, Status* status = nullptr);
-    bool ReadU64(uint64_t& value, Status* status = nullptr);
-    bool ReadBytes(void* destination, unsigned int count, Status* status = nullptr);
+    bool ReadU8(uint8_t& value, Status* status = nullptr)
+    {
+        if (!_windowHolds(1))
+            return _read(&value, 1, 1, status) == 1;
+        value = *mpWindow++;
+        return _windowSuccess(status);
+    }
+    bool ReadU16(uint16_t& value, Status* status = nullptr)
+    {
+        if (!_windowHolds(2))
+            return _read(&value, 2, 1, status) == 1;
+        std::memcpy(&value, mpWindow, 2);
+        mpWindow += 2;
+        if (mbSwap)
+            value = __builtin_bswap16(value);
+        return _windowSuccess(status);
+    }
+    bool ReadU32(uint32_t& value, Status* status = nullptr)
+    {
+        if (!_windowHolds(4))
+            return _read(&value, 4, 1, status) == 1;
+        value = _takeU32();
+        return _windowSuccess(status);
+    }
+    bool ReadS32(int32_t& value, Status* status = nullptr) { return _readWord(value, status); }
+    bool ReadF32(float& value, Status* status = nullptr) { return _readWord(value, status); }
+    // Two 4-byte elements, most significant first.
+    bool ReadU64(uint64_t& value, Status* status = nullptr)
+    {
+        uint32_t words[2];
+        if (_windowHolds(8))
+        {
+            words[0] = _takeU32();
+            words[1] = _takeU32();
+            _windowSuccess(status);
+        }
+        else if (_read(words, 4, 2, status) != 2)
+            return false;
+        value = (static_cast<uint64_t>(words[0]) << 32) | words[1];
+        return true;
+    }
+    bool ReadBytes(void* destination, unsigned int count, Status* status = nullptr)
+    {
+        if (count == 0 || !_windowHolds(count))
+            return _read(destination, 1, count, status) == count;
+        std::memcpy(destination, mpWindow, count);
+        mpWindow += count;
+        return _windowSuccess(status);
+    }
+    // Bytes read, at most count (the same as _read(destination, 1, count, nullptr)).
+    unsigned int ReadUpTo(void* destination, unsigned int count)
+    {
+        if (count == 0 || !_windowHolds(count))
+            return _read(destination, 1, count, nullptr);
+        std::memcpy(destination, mpWindow, count);
+        mpWindow += count;
+        return count;
+    }
+    // count elements of elementSize bytes; the same as _read(...) == count.
+    bool ReadElements(void* destination, unsigned int elementSize, unsigned int count);
+    // Reads and drops bytes; false when the stream ended first.
+    bool Skip(unsigned int bytes);
 
 protected:
     // The checks a stream makes before it acts: false, with kDetailNotOpen (closed) or
@@ -78,11 +140,42 @@ protected:
     static bool _checkTransferSize(unsigned int elementSize, unsigned int count, unsigned int& bytes, Status* status);
     // Reverses each element in place when the data order is not the host's.
     void _applyElementRule(void* data, unsigned int elementSize, unsigned int count) const;
-    bool _needsReversal(unsigned int elementSize) const;
+    bool _needsReversal(unsigned int elementSize) const { return elementSize > 1 && mbSwap; }
+
+    // Bytes already produced that the typed reads may take without _read. A
+    // stream that opens a window counts what was taken from it in its position.
+    const uint8_t* mpWindow = nullptr;
+    const uint8_t* mpWindowEnd = nullptr;
 
 private:
+    bool _windowHolds(unsigned int bytes) const { return static_cast<size_t>(mpWindowEnd - mpWindow) >= bytes; }
+    static bool _windowSuccess(Status* status)
+    {
+        if (status)
+            status->SetSuccess();
+        return true;
+    }
+    uint32_t _takeU32()
+    {
+        uint32_t value;
+        std::memcpy(&value, mpWindow, 4);
+        mpWindow += 4;
+        return mbSwap ? __builtin_bswap32(value) : value;
+    }
+    template <class T>
+    bool _readWord(T& value, Status* status)
+    {
+        static_assert(sizeof(T) == 4, "a 4-byte element");
+        if (!_windowHolds(4))
+            return _read(&value, 4, 1, status) == 1;
+        uint32_t word = _takeU32();
+        std::memcpy(&value, &word, 4);
+        return _windowSuccess(status);
+    }
+
     ByteOrder meHostOrder;
     ByteOrder meDataOrder;
+    bool mbSwap; // the data order is not the host's
 };
 
 } // namespace Qorv

@@ -30,8 +30,8 @@ void _zlibFree(voidpf, voidpf address)
 
 } // namespace
 
-ZipSerialData::ZipSerialData(SerialData* parent, unsigned int compressedSize)
-    : mpParent(parent), muCompressedSize(compressedSize)
+ZipSerialData::ZipSerialData(SerialData* parent, unsigned int compressedSize, EReadMode mode)
+    : mpParent(parent), muCompressedSize(compressedSize), meMode(mode)
 {
     void* stream = Memory::Malloc(sizeof(z_stream), &sZipBufferToken, 8);
     mpInput = static_cast<uint8_t*>(Memory::Malloc(kInputSize, &sZipBufferToken, 32));
@@ -124,9 +124,10 @@ bool ZipSerialData::_inflate(uint8_t* out, unsigned int room, unsigned int& prod
     return true;
 }
 
-// Bytes delivered, or -1 when the data is damaged.
-long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
+// Bytes delivered; damaged is set when an inflate step failed.
+unsigned int ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes, bool& damaged)
 {
+    damaged = false;
     unsigned int delivered = 0;
     while (delivered < bytes)
     {
@@ -134,12 +135,18 @@ long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
         {
             if (mbEnded || (mbNeedInput && !_fillInput()))
                 break;
-            // Large requests inflate straight into the caller's memory.
+            // Large requests inflate straight into the caller's memory. In
+            // steps, each step gets exactly the room the output buffer has,
+            // so the steps are those of a reader of small elements.
             unsigned int rest = bytes - delivered;
             bool direct = rest >= kOutputSize;
+            unsigned int room = direct && meMode == kReadAsRequested ? rest : kOutputSize;
             unsigned int produced = 0;
-            if (!_inflate(direct ? destination + delivered : mpOutput, direct ? rest : kOutputSize, produced))
-                return -1;
+            if (!_inflate(direct ? destination + delivered : mpOutput, room, produced))
+            {
+                damaged = true;
+                break;
+            }
             if (direct)
             {
                 delivered += produced;
@@ -154,7 +161,7 @@ long ZipSerialData::_readZipBuffer(uint8_t* destination, unsigned int bytes)
         muOutLeft -= n;
         delivered += n;
     }
-    return static_cast<long>(delivered);
+    return delivered;
 }
 
 unsigned int ZipSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
@@ -165,14 +172,15 @@ unsigned int ZipSerialData::_read(void* destination, unsigned int elementSize, u
         Status(Status::kFailure, 0).CopyTo(status);
         return 0;
     }
-    long got = _readZipBuffer(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted));
-    if (got < 0)
+    bool damaged = false;
+    unsigned int got = _readZipBuffer(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted), damaged);
+    if (damaged && meMode == kReadAsRequested)
     {
         Status(Status::kFailure, 0).CopyTo(status);
         return 0;
     }
-    muPosition += static_cast<unsigned int>(got);
-    unsigned int elements = static_cast<unsigned int>(got) / elementSize;
+    muPosition += got;
+    unsigned int elements = got / elementSize;
     _applyElementRule(destination, elementSize, elements);
     Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
     return elements;

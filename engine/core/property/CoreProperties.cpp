@@ -3,6 +3,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/property/RangePropertyDescriptor.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/BoolPropertyDescriptor.h"
@@ -186,29 +187,31 @@ void CoreProperties::Init(Status* status)
         PropertyFactory::DestroyPropertyFn mpDestroy;
         PropertyFactory::CreateDescriptorFn mpCreateDescriptor;
         PropertyFactory::DestroyDescriptorFn mpDestroyDescriptor;
+        PropertyFactory::SkipValueFn mpSkip;
     };
+    using namespace PropertyStream;
     static const SType kTypes[] = {
         {FloatProperty::kTypeId, "QORV_PROPTYPE_FLOAT", CreateFloatProperty, DestroyFloatProperty,
-         CreateFloatPropertyDescriptor, DestroyFloatPropertyDescriptor},
+         CreateFloatPropertyDescriptor, DestroyFloatPropertyDescriptor, SkipFixed<4>},
         {IntProperty::kTypeId, "QORV_PROPTYPE_INT", CreateIntProperty, DestroyIntProperty, CreateIntPropertyDescriptor,
-         DestroyIntPropertyDescriptor},
+         DestroyIntPropertyDescriptor, SkipFixed<4>},
         {BoolProperty::kTypeId, "QORV_PROPTYPE_BOOL", CreateBoolProperty, DestroyBoolProperty,
-         CreateBoolPropertyDescriptor, DestroyBoolPropertyDescriptor},
+         CreateBoolPropertyDescriptor, DestroyBoolPropertyDescriptor, SkipFixed<4>},
         {EnumProperty::kTypeId, "QORV_PROPTYPE_ENUM", CreateEnumProperty, DestroyEnumProperty,
-         CreateEnumPropertyDescriptor, DestroyEnumPropertyDescriptor},
+         CreateEnumPropertyDescriptor, DestroyEnumPropertyDescriptor, SkipFixed<4>},
         {VectorProperty::kTypeId, "QORV_PROPTYPE_VECTOR", CreateVectorProperty, DestroyVectorProperty,
-         CreateVectorPropertyDescriptor, DestroyVectorPropertyDescriptor},
+         CreateVectorPropertyDescriptor, DestroyVectorPropertyDescriptor, SkipFixed<12>},
         {MatrixProperty::kTypeId, "QORV_PROPTYPE_MATRIX", CreateMatrixProperty, DestroyMatrixProperty,
-         CreateMatrixPropertyDescriptor, DestroyMatrixPropertyDescriptor},
+         CreateMatrixPropertyDescriptor, DestroyMatrixPropertyDescriptor, SkipFixed<48>},
         {StringProperty::kTypeId, "QORV_PROPTYPE_STRING", CreateStringProperty, DestroyStringProperty,
-         CreateStringPropertyDescriptor, DestroyStringPropertyDescriptor},
+         CreateStringPropertyDescriptor, DestroyStringPropertyDescriptor, SkipText},
     };
     if (!sbRegistered)
     {
         sbRegistered = true;
         for (const SType& type : kTypes)
             PropertyFactory::RegisterPropertyType(type.muId, type.mpName, type.mpCreate, type.mpDestroy,
-                                                  type.mpCreateDescriptor, type.mpDestroyDescriptor);
+                                                  type.mpCreateDescriptor, type.mpDestroyDescriptor, type.mpSkip);
     }
     Status(Status::kSuccess, 0).CopyTo(status);
 }

@@ -1,6 +1,7 @@
 #include "engine/core/property/GameProperties.h"
 
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/AssetPropertyDescriptor.h"
 #include "engine/core/property/types/InstanceProperty.h"
@@ -11,12 +12,13 @@ namespace Qorv {
 
 void GameProperties::Init()
 {
-    PropertyFactory::RegisterPropertyType(Game::AssetProperty::kTypeId, "QORV_PROPTYPE_ASSET",
-                                          Game::CreateAssetProperty, Game::DestroyAssetProperty,
-                                          Game::CreateAssetPropertyDescriptor, Game::DestroyAssetPropertyDescriptor);
     PropertyFactory::RegisterPropertyType(
-        Game::InstanceProperty::kTypeId, "QORV_PROPTYPE_INSTANCE", Game::CreateInstanceProperty,
-        Game::DestroyInstanceProperty, Game::CreateInstancePropertyDescriptor, Game::DestroyInstancePropertyDescriptor);
+        Game::AssetProperty::kTypeId, "QORV_PROPTYPE_ASSET", Game::CreateAssetProperty, Game::DestroyAssetProperty,
+        Game::CreateAssetPropertyDescriptor, Game::DestroyAssetPropertyDescriptor, PropertyStream::SkipFixed<8>);
+    PropertyFactory::RegisterPropertyType(Game::InstanceProperty::kTypeId, "QORV_PROPTYPE_INSTANCE",
+                                          Game::CreateInstanceProperty, Game::DestroyInstanceProperty,
+                                          Game::CreateInstancePropertyDescriptor,
+                                          Game::DestroyInstancePropertyDescriptor, PropertyStream::SkipFixed<8>);
     InstancePropertyLinker::InstallRegistryHooks();
 }
 

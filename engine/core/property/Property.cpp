@@ -14,7 +14,8 @@ void Property::operator delete(void* block)
     PropertyMemory::Free(block);
 }
 
-Property::Property() : mListNode(this), mpName(""), muLocation(0), muAddressMode(0)
+Property::Property()
+    : mListNode(this), mpName(""), muLocation(0), muNameHash(PropertyStream::NameHash("")), muAddressMode(0)
 {}
 
 Property::~Property() = default;
@@ -47,6 +48,7 @@ const void* Property::_fieldAddress(const void* object) const
 void Property::_copyBindingTo(Property* clone) const
 {
     clone->mpName = mpName;
+    clone->muNameHash = muNameHash;
     clone->muLocation = muLocation;
     clone->muAddressMode = muAddressMode;
 }

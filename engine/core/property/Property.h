@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/ListNode.h"
+#include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
 
@@ -44,8 +45,14 @@ public:
     virtual bool ToString(const void* object, char* buffer, unsigned int size) = 0;
 
     // The name is not copied: callers pass text that outlives the property.
-    void SetName(const char* name) { mpName = name ? name : ""; }
+    // A property in a list keeps its name.
+    void SetName(const char* name)
+    {
+        mpName = name ? name : "";
+        muNameHash = PropertyStream::NameHash(mpName);
+    }
     const char* GetName() const { return mpName; }
+    uint32_t GetNameHash() const { return muNameHash; }
     void SetOffset(unsigned int offset);
     unsigned int GetOffset() const { return static_cast<unsigned int>(muLocation); }
     void SetAddress(void* address);
@@ -65,6 +72,7 @@ private:
     ListNode mListNode;
     const char* mpName;
     uintptr_t muLocation;
+    uint32_t muNameHash;
     uint8_t muAddressMode;
 };
 

@@ -23,6 +23,7 @@ struct SEntry
     PropertyFactory::DestroyPropertyFn mpDestroy;
     PropertyFactory::CreateDescriptorFn mpCreateDescriptor;
     PropertyFactory::DestroyDescriptorFn mpDestroyDescriptor;
+    PropertyFactory::SkipValueFn mpSkip;
 };
 
 // The entries live for the whole run, and class property lists destroy their
@@ -55,7 +56,7 @@ void PropertyFactory::Init(Status* status)
 
 bool PropertyFactory::RegisterPropertyType(uint32_t id, const char* name, CreatePropertyFn create,
                                            DestroyPropertyFn destroy, CreateDescriptorFn createDescriptor,
-                                           DestroyDescriptorFn destroyDescriptor)
+                                           DestroyDescriptorFn destroyDescriptor, SkipValueFn skip)
 {
     void* block = PropertyMemory::Allocate(sizeof(SEntry));
     if (!block)
@@ -69,6 +70,7 @@ bool PropertyFactory::RegisterPropertyType(uint32_t id, const char* name, Create
     entry->mpDestroy = destroy;
     entry->mpCreateDescriptor = createDescriptor;
     entry->mpDestroyDescriptor = destroyDescriptor;
+    entry->mpSkip = skip;
     _entries().PushBack(&entry->mNode);
     return true;
 }
@@ -77,6 +79,23 @@ Property* PropertyFactory::CreateProperty(uint32_t id, bool localStorage)
 {
     SEntry* entry = _findEntry(id);
     return entry && entry->mpCreate ? entry->mpCreate(localStorage) : nullptr;
+}
+
+PropertyFactory::ESkipResult PropertyFactory::SkipValue(uint32_t id, SerialData* data)
+{
+    SEntry* entry = _findEntry(id);
+    if (!entry)
+        return kUnknownType;
+    if (entry->mpSkip)
+        return entry->mpSkip(data) ? kSkipped : kCutShort;
+    if (!entry->mpCreate)
+        return kUnknownType;
+    Property* scratch = entry->mpCreate(true);
+    if (!scratch)
+        return kNoMemory;
+    bool complete = scratch->Read(nullptr, data);
+    DestroyProperty(scratch);
+    return complete ? kSkipped : kCutShort;
 }
 
 void PropertyFactory::DestroyProperty(Property* property)

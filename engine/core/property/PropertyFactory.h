@@ -9,6 +9,7 @@ namespace Qorv {
 
 class Property;
 class PropertyDescriptor;
+class SerialData;
 class Status;
 
 class PropertyFactory
@@ -18,6 +19,16 @@ public:
     using DestroyPropertyFn = void (*)(Property*);
     using CreateDescriptorFn = PropertyDescriptor* (*)();
     using DestroyDescriptorFn = void (*)(PropertyDescriptor*);
+    // Reads past one encoded value without storing it; false when the stream ended first.
+    using SkipValueFn = bool (*)(SerialData*);
+
+    enum ESkipResult
+    {
+        kSkipped,
+        kCutShort,   // the stream ended inside the value
+        kUnknownType, // no type of that id: its size is unknown
+        kNoMemory     // the type has no skip function and its scratch property could not be made
+    };
 
     static constexpr unsigned int kTypeNameSize = 32;
 
@@ -25,9 +36,15 @@ public:
     static void Init(Status* status = nullptr);
 
     // Appends an entry (a repeated id is appended too; lookups find the earliest). False when
-    // the entry cannot be allocated.
+    // the entry cannot be allocated. skip, when given, must consume exactly what the type's
+    // local-storage property reads.
     static bool RegisterPropertyType(uint32_t id, const char* name, CreatePropertyFn create, DestroyPropertyFn destroy,
-                                     CreateDescriptorFn createDescriptor, DestroyDescriptorFn destroyDescriptor);
+                                     CreateDescriptorFn createDescriptor, DestroyDescriptorFn destroyDescriptor,
+                                     SkipValueFn skip = nullptr);
+
+    // Consumes one value of the type that nothing receives: through the type's skip function,
+    // else by reading it into a temporary local-storage property.
+    static ESkipResult SkipValue(uint32_t id, SerialData* data);
 
     // A new property of the type (local-storage class when the flag is set), unnamed, location
     // 0, offset mode. Null when the id is not registered or allocation fails.

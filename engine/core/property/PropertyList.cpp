@@ -64,15 +64,28 @@ StringProperty* PropertyList::AddNewStringPropertyAt(const char* name, void* add
     return property;
 }
 
+bool PropertyList::_matches(const ListNode* node, const char* name, uint32_t hash)
+{
+    const Property* property = static_cast<const Property*>(node->GetData());
+    return property->GetNameHash() == hash && std::strncmp(property->GetName(), name, kNameLength) == 0;
+}
+
 Property* PropertyList::FindProperty(const char* name) const
 {
-    for (ListNode* node = mList.GetHead(); node; node = node->GetNext())
+    if (!name)
+        return nullptr;
+    uint32_t hash = PropertyStream::NameHash(name);
+    ListNode* node = mpLastFound ? mpLastFound->GetNext() : nullptr;
+    if (!node || !_matches(node, name, hash))
     {
-        Property* property = static_cast<Property*>(node->GetData());
-        if (std::strncmp(property->GetName(), name, kNameLength) == 0)
-            return property;
+        node = mList.GetHead();
+        while (node && !_matches(node, name, hash))
+            node = node->GetNext();
     }
-    return nullptr;
+    if (!node)
+        return nullptr;
+    mpLastFound = node;
+    return static_cast<Property*>(node->GetData());
 }
 
 Property* PropertyList::GetFirstProperty()
@@ -91,6 +104,7 @@ Property* PropertyList::GetNextProperty()
 void PropertyList::Clear()
 {
     mpCursor = nullptr;
+    mpLastFound = nullptr;
     mbAllAdded = true;
     while (ListNode* node = mList.PopBack())
         PropertyFactory::DestroyProperty(static_cast<Property*>(node->GetData()));

@@ -36,7 +36,9 @@ public:
     Property* AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created = nullptr);
     // A string property over capacity bytes at address, terminator included.
     StringProperty* AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity);
-    // The first property from the head whose name matches in 31 characters, else null.
+    // The first property from the head whose name matches in 31 characters, else null. Names
+    // are unique in a list, so the one after the last found (which is what level data, written
+    // in declaration order, asks for next) is tried first.
     Property* FindProperty(const char* name) const;
     // Cursor iteration in list order; null after the last and on an empty list.
     Property* GetFirstProperty();
@@ -51,8 +53,11 @@ public:
 private:
     Property* _addNew(uint32_t type, const char* name, unsigned int offset, void* address, bool* created);
 
+    static bool _matches(const ListNode* node, const char* name, uint32_t hash);
+
     InlineList mList;
     ListNode* mpCursor = nullptr;
+    mutable ListNode* mpLastFound = nullptr;
     bool mbAllAdded = true;
 };
 

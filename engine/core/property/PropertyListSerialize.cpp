@@ -23,23 +23,22 @@ Property* _target(void* object, PropertyList* list, const char* name, uint32_t t
     return property;
 }
 
+// Drops a value that nothing receives, by its type's encoding.
 bool _consume(SerialData* data, const char* name, uint32_t type)
 {
-    if (!PropertyFactory::IsRegistered(type))
+    PropertyFactory::ESkipResult result = PropertyFactory::SkipValue(type, data);
+    if (result == PropertyFactory::kUnknownType)
     {
         Log::Error("PropertyListSerialize", "item \"%s\" has unknown type id %" PRIu32, name, type);
         return false;
     }
-    Property* scratch = PropertyFactory::CreateProperty(type, true);
-    if (!scratch)
+    if (result == PropertyFactory::kNoMemory)
     {
         Log::Error("PropertyListSerialize", "no memory to skip item \"%s\" (%s)", name,
                    PropertyFactory::GetTypeName(type));
         return false;
     }
-    bool complete = scratch->Read(nullptr, data);
-    PropertyFactory::DestroyProperty(scratch);
-    return complete;
+    return result == PropertyFactory::kSkipped;
 }
 
 } // namespace

@@ -17,8 +17,10 @@ namespace Qorv {
 
 namespace {
 
-// Constant-initialised, so ClassInfos from any translation unit find it ready.
+// Constant-initialised, so ClassInfos from any translation unit find them ready.
 PropertyObjectFactory::ClassInfo* spClassHead = nullptr;
+constexpr uint32_t kClassBuckets = 256;
+PropertyObjectFactory::ClassInfo* spaClassBuckets[kClassBuckets] = {};
 PropertyObjectFactory::SContext sContext;
 
 // List names (the registrants' own copies) to lists, for one instance chunk.
@@ -48,6 +50,10 @@ void PropertyObjectFactory::_RegisterClassInfo(ClassInfo* info)
 {
     info->mpNext = spClassHead;
     spClassHead = info;
+    info->muNameHash = PropertyStream::NameHash(info->mpName);
+    ClassInfo*& bucket = spaClassBuckets[info->muNameHash % kClassBuckets];
+    info->mpNextInBucket = bucket;
+    bucket = info;
 }
 
 const PropertyObjectFactory::SContext& PropertyObjectFactory::GetCurrentContext()
@@ -73,9 +79,12 @@ PropertyObjectFactory::ClassInfo* PropertyObjectFactory::GetClassInfoList()
 
 PropertyObjectFactory::ClassInfo* PropertyObjectFactory::FindClassInfo(const char* name)
 {
-    for (ClassInfo* info = spClassHead; info; info = info->mpNext)
+    if (!name)
+        return nullptr;
+    uint32_t hash = PropertyStream::NameHash(name);
+    for (ClassInfo* info = spaClassBuckets[hash % kClassBuckets]; info; info = info->mpNextInBucket)
     {
-        if (std::strncmp(info->mpName, name, PropertyList::kNameLength) == 0)
+        if (info->muNameHash == hash && std::strncmp(info->mpName, name, PropertyList::kNameLength) == 0)
             return info;
     }
     return nullptr;

@@ -46,6 +46,9 @@ public:
         CreateFn mpCreate;       // may return null (data-only classes, or no memory)
         PostStuffFn mpPostStuff; // may be null; receives whatever mpCreate returned, null included
         ClassInfo* mpNext = nullptr;
+        // The lookup index: infos whose names hash to one bucket, newest first.
+        uint32_t muNameHash = 0;
+        ClassInfo* mpNextInBucket = nullptr;
     };
 
     // The object being created: its id is set just before its create function runs, its name
@@ -63,6 +66,7 @@ public:
     // The newest ClassInfo, or null.
     static ClassInfo* GetClassInfoList();
     // Exact, case-sensitive match on the first 31 characters; newest first; null when none.
+    // Looked up by a hash of the name, not by walking the registry.
     static ClassInfo* FindClassInfo(const char* name);
 
     // Maps every registrant's list name to its list for the chunk being read (newest

@@ -9,11 +9,6 @@ namespace PropertyStream {
 
 namespace {
 
-bool _read(SerialData* data, void* dest, uint32_t elementSize, uint32_t count)
-{
-    return data && data->_read(dest, elementSize, count, nullptr) == count;
-}
-
 bool _write(SerialData* data, const void* source, uint32_t elementSize, uint32_t count)
 {
     return data && data->_write(source, elementSize, count, nullptr) == count;
@@ -23,28 +18,29 @@ bool _write(SerialData* data, const void* source, uint32_t elementSize, uint32_t
 
 bool ReadU8(SerialData* data, uint8_t& value)
 {
-    return _read(data, &value, 1, 1);
+    return data && data->ReadU8(value);
 }
 
 bool ReadU32(SerialData* data, uint32_t& value)
 {
-    return _read(data, &value, 4, 1);
+    return data && data->ReadU32(value);
 }
 
 bool ReadS32(SerialData* data, int32_t& value)
 {
-    return _read(data, &value, 4, 1);
+    return data && data->ReadS32(value);
 }
 
 bool ReadFloat(SerialData* data, float& value)
 {
-    return _read(data, &value, 4, 1);
+    return data && data->ReadF32(value);
 }
 
 bool ReadU64(SerialData* data, uint64_t& value)
 {
+    // A cut id keeps the word that arrived, as the readers above expect.
     uint32_t words[2] = {0, 0};
-    bool ok = _read(data, words, 4, 2);
+    bool ok = data && data->ReadElements(words, 4, 2);
     value = (static_cast<uint64_t>(words[0]) << 32) | words[1];
     return ok;
 }
@@ -52,7 +48,7 @@ bool ReadU64(SerialData* data, uint64_t& value)
 bool ReadName(SerialData* data, char (&name)[kNameFieldSize])
 {
     std::memset(name, 0, sizeof(name));
-    bool ok = _read(data, name, 1, kNameFieldSize);
+    bool ok = data && data->ReadBytes(name, kNameFieldSize);
     name[kNameFieldSize - 1] = '\0';
     return ok;
 }
@@ -62,23 +58,25 @@ bool ReadText(SerialData* data, uint32_t length, char* dest, uint32_t capacity, 
     uint32_t keep = capacity ? capacity - 1 : 0;
     if (keep > length)
         keep = length;
-    uint32_t got = keep && data ? data->_read(dest, 1, keep, nullptr) : 0;
+    uint32_t got = keep && data ? data->ReadUpTo(dest, keep) : 0;
     if (dest && capacity)
         dest[got] = '\0';
     if (kept)
         *kept = got;
     if (got < keep)
         return false;
-    // The rest is dropped in pieces: a length from damaged data costs no memory.
-    char scratch[256];
-    for (uint32_t left = length - keep; left > 0;)
-    {
-        uint32_t piece = left < sizeof(scratch) ? left : static_cast<uint32_t>(sizeof(scratch));
-        if (!_read(data, scratch, 1, piece))
-            return false;
-        left -= piece;
-    }
-    return true;
+    return length == keep || (data && data->Skip(length - keep));
+}
+
+bool SkipBytes(SerialData* data, uint32_t bytes)
+{
+    return data && data->Skip(bytes);
+}
+
+bool SkipText(SerialData* data)
+{
+    uint32_t length = 0;
+    return data && data->ReadU32(length) && data->Skip(length);
 }
 
 bool WriteU8(SerialData* data, uint8_t value)

@@ -13,6 +13,17 @@ namespace PropertyStream {
 // Fixed name fields in files: 32 bytes, NUL-padded, 31 characters count.
 constexpr unsigned int kNameFieldSize = 32;
 
+// A hash of the characters of a name that count (at most 31), so lookups
+// compare a number before they compare text. Names equal in their first 31
+// characters hash alike.
+inline uint32_t NameHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned int i = 0; i < kNameFieldSize - 1 && name[i]; ++i)
+        hash = (hash ^ static_cast<uint8_t>(name[i])) * 16777619u;
+    return hash;
+}
+
 bool ReadU8(SerialData* data, uint8_t& value);
 bool ReadU32(SerialData* data, uint32_t& value);
 bool ReadS32(SerialData* data, int32_t& value);
@@ -26,6 +37,12 @@ bool ReadName(SerialData* data, char (&name)[kNameFieldSize]);
 // kept. False when the stream ended first.
 bool ReadText(SerialData* data, uint32_t length, char* dest, uint32_t capacity, uint32_t* kept = nullptr);
 
+// Skips of dropped values, by their encoding: a fixed number of bytes, or a
+// u32 length and that many bytes of text. False when the stream ended first.
+template <uint32_t TBytes>
+bool SkipFixed(SerialData* data);
+bool SkipText(SerialData* data);
+
 bool WriteU8(SerialData* data, uint8_t value);
 bool WriteU32(SerialData* data, uint32_t value);
 bool WriteS32(SerialData* data, int32_t value);
@@ -33,6 +50,14 @@ bool WriteFloat(SerialData* data, float value);
 bool WriteU64(SerialData* data, uint64_t value);
 bool WriteName(SerialData* data, const char* name);
 bool WriteBytes(SerialData* data, const void* bytes, uint32_t count);
+
+bool SkipBytes(SerialData* data, uint32_t bytes);
+
+template <uint32_t TBytes>
+bool SkipFixed(SerialData* data)
+{
+    return SkipBytes(data, TBytes);
+}
 
 } // namespace PropertyStream
 } // namespace Qorv

@@ -17,7 +17,7 @@ bool ColorProperty::Read(void* object, SerialData* data)
 {
     // Channels are single bytes: no byte-order reversal.
     int32_t value = 0;
-    bool complete = data && data->_read(&value, 1, 4, nullptr) == 4;
+    bool complete = data && data->ReadBytes(&value, 4);
     SetValue(object, value);
     return complete;
 }

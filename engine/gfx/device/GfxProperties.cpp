@@ -1,6 +1,7 @@
 #include "engine/gfx/device/GfxProperties.h"
 
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/system/Status.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/texture/TextureProperty.h"
@@ -37,10 +38,11 @@ void GfxProperties::Init(Status* status)
     if (!sbRegistered)
     {
         sbRegistered = true;
+        // Both encode 4 bytes.
         PropertyFactory::RegisterPropertyType(TextureProperty::kTypeId, "QORV_PROPTYPE_TEXTURE", _createTexture,
-                                              _destroy, nullptr, nullptr);
+                                              _destroy, nullptr, nullptr, PropertyStream::SkipFixed<4>);
         PropertyFactory::RegisterPropertyType(ColorProperty::kTypeId, "QORV_PROPTYPE_COLOR", _createColor, _destroy,
-                                              nullptr, nullptr);
+                                              nullptr, nullptr, PropertyStream::SkipFixed<4>);
     }
     Status(Status::kSuccess, 0).CopyTo(status);
 }

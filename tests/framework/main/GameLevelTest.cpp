@@ -425,7 +425,9 @@ TEST_F(GameLevelTest, ALoadingScreenStreamThatIsMissingOrBrokenLeavesTheLoadGoin
         const bool reported = log.find("none is shown") != std::string::npos;
         EXPECT_EQ(!c.mbShown && !c.mBytes.empty(), reported) << c.mpFile << log;
         if (c.mbShown)
+        {
             EXPECT_EQ(321, CLoadingScreen::sSettings.miBarWidth);
+        }
     }
 }
 

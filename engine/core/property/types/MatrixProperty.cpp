@@ -39,7 +39,7 @@ bool MatrixProperty::Read(void* object, SerialData* data)
     for (int r = 0; r < 4 && complete; ++r)
     {
         float row[3];
-        complete = data && data->_read(row, 4, 3, nullptr) == 3;
+        complete = data && data->ReadElements(row, 4, 3);
         for (int c = 0; c < 3 && complete; ++c)
             value(r, c) = row[c];
     }

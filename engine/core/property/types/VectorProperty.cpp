@@ -23,7 +23,7 @@ bool VectorProperty::ValuesEqual(const Vector3& a, const Vector3& b)
 bool VectorProperty::Read(void* object, SerialData* data)
 {
     float xyz[3] = {0.0f, 0.0f, 0.0f};
-    bool complete = data && data->_read(xyz, 4, 3, nullptr) == 3;
+    bool complete = data && data->ReadElements(xyz, 4, 3);
     Vector3 value = DefaultValue();
     value.x = xyz[0];
     value.y = xyz[1];

@@ -8,6 +8,7 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/io/SerialData.h"
+#include "engine/core/io/ZipSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/PropertyFactory.h"
@@ -22,6 +23,7 @@
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstring>
@@ -408,4 +410,71 @@ TEST_F(StreamHandlerTest, AnAssetChunkOfOnlyTheEndMarkerAddsEight)
     EXPECT_TRUE(Qorv::AssetHandler::HandleAssetChunk(data));
     EXPECT_EQ(8u, Qorv::LoadProgress::GetCurrent());
     EXPECT_EQ(0u, Qorv::AssetManager::Instance()->GetCount());
+}
+
+TEST_F(StreamHandlerTest, ADamagedInstanceChunkCreatesTheObjectsAFieldByFieldReadOfItCreates)
+{
+    // Many inflate steps and read-ahead blocks of objects, then a block that
+    // inflate rejects as soon as it meets it, part-way through a record.
+    constexpr uint64_t kCount = 3000;
+    StreamWriter writer;
+    uint32_t state = 12345;
+    for (uint64_t id = 1; id <= kCount; ++id)
+    {
+        state = state * 1664525u + 1013904223u;
+        writer.AddObject(id, "CStreamTestThing", "Thing" + std::to_string(id))
+            .List("CStreamTestThing", PropertyListBuilder()
+                                          .Float("Speed", static_cast<float>(state % 10000) * 0.25f)
+                                          .String("Label", "label " + std::to_string(state % 977)));
+    }
+    std::vector<uint8_t> inflated = writer.BuildInstanceChunk();
+    std::vector<uint8_t> chunk(inflated.size());
+    z_stream z = {};
+    ASSERT_EQ(Z_OK, deflateInit(&z, 6));
+    z.next_in = inflated.data();
+    z.avail_in = static_cast<uInt>(inflated.size() * 6 / 10);
+    z.next_out = chunk.data();
+    z.avail_out = static_cast<uInt>(chunk.size());
+    ASSERT_EQ(Z_OK, deflate(&z, Z_FULL_FLUSH));
+    chunk.resize(z.total_out);
+    deflateEnd(&z);
+    chunk.push_back(0x07); // a last block of the reserved type
+    std::vector<uint8_t> file = StreamWriter::Assemble(StreamWriter().BuildAssetChunk(), {});
+    const size_t sizeAt = file.size() - StreamWriter::Compress({}).size() - 4;
+    file.resize(sizeAt);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<uint8_t>(chunk.size() >> shift));
+    file.insert(file.end(), chunk.begin(), chunk.end());
+
+    auto createdIds = [] {
+        std::vector<uint64_t> ids;
+        for (SThing* thing : gThings)
+            ids.push_back(thing->muId);
+        for (SThing* thing : gThings)
+            delete thing;
+        gThings.clear();
+        RestartIdRegistries();
+        return ids;
+    };
+    EXPECT_FALSE(Load(file));
+    std::vector<uint64_t> loaded = createdIds();
+    EXPECT_FALSE(Load(file, true));
+    EXPECT_EQ(0u, StreamHandler::GetStoredChunkCount());
+    std::vector<uint64_t> stored = createdIds();
+
+    Qorv::MemSerialData memory;
+    memory.Open(chunk.data(), static_cast<unsigned int>(chunk.size()), nullptr);
+    {
+        Qorv::ZipSerialData zip(&memory, static_cast<unsigned int>(chunk.size()));
+        uint32_t unused = 0;
+        ASSERT_TRUE(zip.ReadU32(unused));
+        EXPECT_FALSE(StreamHandler::HandlePropertyObjectChunk(zip));
+        EXPECT_TRUE(zip.HasFailed());
+    }
+    std::vector<uint64_t> fieldByField = createdIds();
+
+    ASSERT_GT(fieldByField.size(), kCount / 3);
+    ASSERT_LT(fieldByField.size(), kCount * 6 / 10);
+    EXPECT_EQ(fieldByField, loaded);
+    EXPECT_EQ(fieldByField, stored);
 }

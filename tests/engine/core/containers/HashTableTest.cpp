@@ -74,6 +74,27 @@ TEST(HashTable, ReplaceRulesAndKeysComparedByText)
     EXPECT_EQ(3u, Walk(table).size());
 }
 
+TEST(HashTable, KeysOfEqualHashStayApart)
+{
+    // 'F' + 5 * 'a' == 'A' + 5 * 'b'
+    ASSERT_EQ(Qorv::StringHash::Hash("Fa"), Qorv::StringHash::Hash("Ab"));
+    Allocator allocator(&sHashToken);
+    Table29 table(&allocator);
+    ASSERT_TRUE(table.Add("Fa", 1, false));
+    ASSERT_TRUE(table.Add("Ab", 2, false));
+    EXPECT_FALSE(table.Add("Fa", 3, false));
+    int value = 0;
+    EXPECT_TRUE(table.Find("Fa", value));
+    EXPECT_EQ(1, value);
+    EXPECT_TRUE(table.Find("Ab", value));
+    EXPECT_EQ(2, value);
+    EXPECT_FALSE(table.Find("Ac", value));
+    table.Remove("Fa");
+    EXPECT_FALSE(table.Find("Fa", value));
+    EXPECT_TRUE(table.Find("Ab", value));
+    EXPECT_EQ(2, value);
+}
+
 TEST(HashTable, ChainsReturnTheNewestOrLastReplacedEntryFirst)
 {
     Allocator allocator(&sHashToken);

@@ -160,6 +160,47 @@ TEST(ZipSerialData, CorruptDataDeliversNothingNowOrLater)
     EXPECT_EQ(0u, zip._read(out.data(), 1, 1, nullptr));
 }
 
+TEST(ZipSerialData, InStepsDamagedDataDeliversWhatAReaderOfSingleBytesGetsBeforeIt)
+{
+    // Level-like bytes, so the data is coded rather than stored, and a run of
+    // set bits in the middle that inflate rejects there.
+    std::vector<uint8_t> plain(300000);
+    std::vector<uint8_t> noise = PatternBytes(plain.size(), 11);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = i % 16 < 6 ? noise[i] : uint8_t(i / 16);
+    std::vector<uint8_t> damaged = Tools::CompressZlib(plain.data(), plain.size());
+    std::memset(damaged.data() + damaged.size() / 2, 0xFF, 64);
+    auto open = [&](MemSerialData& parent) {
+        parent.Open(damaged.data(), static_cast<unsigned int>(damaged.size()), nullptr);
+    };
+
+    MemSerialData bytewiseParent;
+    open(bytewiseParent);
+    ZipSerialData bytewise(&bytewiseParent, static_cast<unsigned int>(damaged.size()));
+    std::vector<uint8_t> seen;
+    uint8_t byte;
+    while (bytewise._read(&byte, 1, 1, nullptr) == 1)
+        seen.push_back(byte);
+    ASSERT_TRUE(bytewise.HasFailed());
+    ASSERT_GT(seen.size(), 0u);
+    ASSERT_LT(seen.size(), plain.size());
+
+    MemSerialData blockParent;
+    open(blockParent);
+    ZipSerialData blocks(&blockParent, static_cast<unsigned int>(damaged.size()), ZipSerialData::kReadInSteps);
+    std::vector<uint8_t> out(plain.size() + 65536);
+    unsigned int at = 0;
+    Status status;
+    while (unsigned int got = blocks._read(out.data() + at, 1, 65536, &status))
+        at += got;
+    EXPECT_EQ(Status::kFailure, status.Code());
+    EXPECT_TRUE(blocks.HasFailed());
+    ASSERT_EQ(seen.size(), at);
+    EXPECT_EQ(0, std::memcmp(seen.data(), out.data(), at));
+    EXPECT_EQ(0, std::memcmp(plain.data(), out.data(), at));
+    EXPECT_EQ(at, blocks.GetPosition());
+}
+
 TEST(ZipSerialData, NeitherSeeksNorWrites)
 {
     SZipFixture fixture(100);

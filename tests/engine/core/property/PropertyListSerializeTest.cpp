@@ -156,6 +156,21 @@ TEST_F(PropertyListSerializeTest, AnUnknownTypeIdFailsTheListAndReadsNothingAfte
     EXPECT_EQ(mThing.miCount, -1);
 }
 
+TEST_F(PropertyListSerializeTest, ATypeWithoutASkipIsConsumedThroughATemporaryProperty)
+{
+    // A type of four-byte values registered without a skip function.
+    constexpr uint32_t kPlainType = 901; // not the factory test's id: registrations last the whole run
+    if (!PropertyFactory::IsRegistered(kPlainType))
+        PropertyFactory::RegisterPropertyType(kPlainType, "PLAIN", CreateFloatProperty, DestroyFloatProperty, nullptr,
+                                              nullptr);
+    ByteStream data(Encode(PropertyListBuilder().Raw("Odd", kPlainType, {0, 0, 0, 1}).Int("Count", 3)));
+    EXPECT_TRUE(PropertyListSerialize::Read(&mThing, &mList, &data.Get()));
+    EXPECT_EQ(mThing.miCount, 3);
+    EXPECT_EQ(data.Position(), data.Size());
+    ByteStream cut(Encode(PropertyListBuilder().Raw("Odd", kPlainType, {0, 0})));
+    EXPECT_FALSE(PropertyListSerialize::Read(&mThing, &mList, &cut.Get()));
+}
+
 TEST_F(PropertyListSerializeTest, AStringLengthBeyondTheDataFailsWithoutOverrunningTheField)
 {
     Qorv::Tools::DiscBytes out;

@@ -51,6 +51,33 @@ TEST_F(PropertyListTest, NamesCompareInTheirFirst31Characters)
     PropertyFactory::DestroyProperty(other);
 }
 
+TEST_F(PropertyListTest, LookupsInAnyOrderFindTheirPropertyAndMissesFindNothing)
+{
+    const std::string longName = std::string(31, 'L') + "-one";
+    PropertyList list;
+    Property* a = Named("a");
+    Property* b = Named("b");
+    Property* c = Named("c");
+    Property* l = Named(longName.c_str());
+    for (Property* p : {a, b, c, l})
+        ASSERT_TRUE(list.AddProperty(p));
+    const std::string longOther = std::string(31, 'L') + "-two";
+    const struct
+    {
+        const char* name;
+        Property* expected;
+    } lookups[] = {{"a", a}, {"b", b},       {"c", c}, {longOther.c_str(), l}, {"a", a}, {"c", c},
+                   {"c", c}, {"x", nullptr}, {"b", b}, {"", nullptr},          {"a", a}, {"bb", nullptr},
+                   {"b", b}};
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(lookup.expected, list.FindProperty(lookup.name)) << lookup.name;
+    list.Clear();
+    EXPECT_EQ(nullptr, list.FindProperty("b"));
+    Property* again = Named("b");
+    ASSERT_TRUE(list.AddProperty(again));
+    EXPECT_EQ(again, list.FindProperty("b"));
+}
+
 TEST_F(PropertyListTest, TheCursorWalksInOrderAndStaysNullAfterTheLast)
 {
     PropertyList list;

@@ -138,6 +138,11 @@ PropertyListRegistrant CTestSharedOld_Registrant(
 PropertyListRegistrant CTestSharedNew_Registrant(
     "CTestShared", [] { InitShared(sSharedNewList, &siSharedNew); }, &sSharedNewList);
 
+// Two infos of one name, and a name beyond 31 characters.
+PropertyObjectFactory::ClassInfo CTestTwiceOld_ClassInfo("CTestTwice", CreateNothing, nullptr);
+PropertyObjectFactory::ClassInfo CTestTwiceNew_ClassInfo("CTestTwice", CreateNothing, nullptr);
+PropertyObjectFactory::ClassInfo CTestLong_ClassInfo("CTestClassWithAVeryLongName_0123-A", CreateNothing, nullptr);
+
 std::vector<uint8_t> Record(const SObjectRecord& record)
 {
     Qorv::Tools::DiscBytes out;
@@ -180,6 +185,16 @@ TEST_F(PropertyObjectFactoryTest, StaticObjectsRegisterEveryTestClassBeforeMain)
         lists.insert(registrant->GetName());
     for (const char* name : {"CTestBase", "CTestWidget", "CTestTable", "CTestShared"})
         EXPECT_EQ(lists.count(name), 1u) << name;
+}
+
+TEST_F(PropertyObjectFactoryTest, ClassLookupsFindTheNewestInfoOfANameByItsFirst31Characters)
+{
+    EXPECT_EQ(&CTestTwiceNew_ClassInfo, PropertyObjectFactory::FindClassInfo("CTestTwice"));
+    EXPECT_EQ(&CTestWidget_ClassInfo, PropertyObjectFactory::FindClassInfo("CTestWidget"));
+    EXPECT_EQ(&CTestLong_ClassInfo, PropertyObjectFactory::FindClassInfo("CTestClassWithAVeryLongName_0123-B"));
+    EXPECT_EQ(nullptr, PropertyObjectFactory::FindClassInfo("ctestwidget"));
+    EXPECT_EQ(nullptr, PropertyObjectFactory::FindClassInfo("CTestWidge"));
+    EXPECT_EQ(nullptr, PropertyObjectFactory::FindClassInfo(""));
 }
 
 TEST_F(PropertyObjectFactoryTest, ARecordWithoutListsCreatesRegistersAndPostStuffsTheObject)
