@@ -78,6 +78,11 @@ void CGameRigidBody::GetLinearVelocity(Qorv::Vector3& out) const
     out = FromKit(mpBody->GetLinearVelocity());
 }
 
+void CGameRigidBody::GetAngularVelocity(Qorv::Vector3& out) const
+{
+    out = FromKit(mpBody->GetAngularVelocity());
+}
+
 void CGameRigidBody::SetLinearVelocity(const Qorv::Vector3& velocity)
 {
     mpBody->SetLinearVelocity(ToKit(velocity));
@@ -91,6 +96,71 @@ void CGameRigidBody::SetAngularVelocity(const Qorv::Vector3& velocity)
 void CGameRigidBody::Activate()
 {
     mpBody->Activate();
+}
+
+bool CGameRigidBody::IsActive() const
+{
+    return mpBody->IsActive();
+}
+
+void CGameRigidBody::ApplyForce(float dt, const Qorv::Vector3& force)
+{
+    mpBody->ApplyForce(dt, ToKit(force));
+}
+
+void CGameRigidBody::ApplyForce(float dt, const Qorv::Vector3& force, const Qorv::Vector3& point)
+{
+    mpBody->ApplyForceAt(dt, ToKit(force), ToKit(point));
+}
+
+void CGameRigidBody::ApplyLinearImpulse(const Qorv::Vector3& impulse)
+{
+    mpBody->ApplyLinearImpulse(ToKit(impulse));
+}
+
+void CGameRigidBody::ApplyTorque(float dt, const Qorv::Vector3& torque)
+{
+    mpBody->ApplyTorque(dt, ToKit(torque));
+}
+
+void CGameRigidBody::SetLinearDamping(float damping)
+{
+    mpBody->SetLinearDamping(damping);
+}
+
+void CGameRigidBody::SetAngularDamping(float damping)
+{
+    mpBody->SetAngularDamping(damping);
+}
+
+void CGameRigidBody::SetFriction(float friction)
+{
+    mpBody->SetFriction(friction);
+}
+
+uint32_t CGameRigidBody::GetFilterInfo() const
+{
+    return mpBody->GetFilterInfo();
+}
+
+void CGameRigidBody::SetFilterInfo(uint32_t filterInfo)
+{
+    mpBody->SetFilterInfo(filterInfo);
+}
+
+Qorv::PhysicsKit::Shape* CGameRigidBody::GetShape() const
+{
+    return mpBody->GetShape();
+}
+
+void CGameRigidBody::SetShape(Qorv::PhysicsKit::Shape* shape)
+{
+    mpBody->SetShape(shape);
+}
+
+void CGameRigidBody::SetHighQuality(bool highQuality)
+{
+    mpBody->SetHighQuality(highQuality);
 }
 
 void CGameRigidBody::ApplyHardKeyFrame(const Qorv::Vector3& pos, const Qorv::Quat& rot, float invDt)

@@ -13,6 +13,7 @@ struct Vector3;
 namespace PhysicsKit {
 class Body;
 struct BodyDesc;
+class Shape;
 } // namespace PhysicsKit
 } // namespace Qorv
 
@@ -40,9 +41,27 @@ public:
     void SetRotation(const Qorv::Quat& rot);
     void SetPositionAndRotation(const Qorv::Vector3& pos, const Qorv::Quat& rot);
     void GetLinearVelocity(Qorv::Vector3& out) const;
+    void GetAngularVelocity(Qorv::Vector3& out) const;
     void SetLinearVelocity(const Qorv::Vector3& velocity);
     void SetAngularVelocity(const Qorv::Vector3& velocity);
     void Activate();
+    bool IsActive() const; // awake: simulated or moved this step, not asleep
+    // Pushes acting over dt seconds; asleep or non-dynamic bodies ignore them.
+    void ApplyForce(float dt, const Qorv::Vector3& force);
+    void ApplyForce(float dt, const Qorv::Vector3& force, const Qorv::Vector3& point);
+    void ApplyLinearImpulse(const Qorv::Vector3& impulse);
+    void ApplyTorque(float dt, const Qorv::Vector3& torque);
+    void SetLinearDamping(float damping);
+    void SetAngularDamping(float damping);
+    void SetFriction(float friction);
+    uint32_t GetFilterInfo() const;
+    // Existing overlaps and contacts are kept until the bodies separate.
+    void SetFilterInfo(uint32_t filterInfo);
+    Qorv::PhysicsKit::Shape* GetShape() const;
+    // Passing the current shape makes the body see changes made to it in place.
+    void SetShape(Qorv::PhysicsKit::Shape* shape);
+    // Simulated bodies of this quality sweep their moves in a continuous world.
+    void SetHighQuality(bool highQuality);
     // Velocities that carry the body to the pose over 1/invDt seconds.
     void ApplyHardKeyFrame(const Qorv::Vector3& pos, const Qorv::Quat& rot, float invDt);
     Qorv::PhysicsKit::MotionKind GetMotionKind() const;

@@ -20,6 +20,13 @@ enum ERigidBodyOwnerType : int
     kRigidBodyOwnerRagDollCollider = 9,
     kRigidBodyOwnerISect = 10,
     kRigidBodyOwnerAnimPhysics = 11,
+    kRigidBodyOwnerAvatar = 12,
+    kRigidBodyOwnerProjectile = 13,
+    kRigidBodyOwnerAI = 14,
+    kRigidBodyOwnerBuilding = 15,
+    kRigidBodyOwnerLandingPad = 16,
+    kRigidBodyOwnerAbductionRayTarget = 17,
+    kRigidBodyOwnerProp = 18,
 };
 
 class CRigidBodyOwner

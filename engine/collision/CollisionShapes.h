@@ -32,6 +32,23 @@ public:
     static CollisionShape* CreateTriggerVolume(CollisionShape* bounding, CRigidBodyOwner* owner);
     static void Release(CollisionShape* shape);
 
+    // True for a shape made by CreateOffset.
+    static bool IsOffset(const CollisionShape* shape);
+    // Resizes a box, or the box inside an offset shape, in place; false (and
+    // nothing done) for other shapes. Bodies see it once their shape is set again.
+    static bool SetBoxHalfExtents(CollisionShape* shape, const Qorv::Vector3& halfExtents);
+    // Moves the child of an offset shape in place; false for other shapes.
+    static bool SetOffset(CollisionShape* shape, const Qorv::Vector3& offset);
+    static Qorv::Vector3 GetOffset(const CollisionShape* shape);         // zero for other shapes
+    static Qorv::Vector3 GetBoxHalfExtents(const CollisionShape* shape); // zero for other shapes
+    // Bounds in the shape's own frame.
+    static void GetLocalBounds(const CollisionShape* shape, Qorv::Vector3& min, Qorv::Vector3& max);
+
+    // Inertia diagonal of a solid box of the half-extents and mass: m/3 (hy^2 + hz^2), ...
+    static Qorv::Vector3 BoxInertia(const Qorv::Vector3& halfExtents, float mass);
+    // Inertia diagonal of a solid cylinder along Y: m/12 (3 r^2 + h^2) about X and Z, m r^2 / 2 about Y.
+    static Qorv::Vector3 CylinderInertia(float radius, float height, float mass);
+
     // The filter word of a body on a collision layer (0-31) in a system group (0: none).
     static uint32_t FilterInfo(uint32_t layer, uint32_t systemGroup);
 };

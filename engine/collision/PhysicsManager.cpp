@@ -4,13 +4,17 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsKitConvert.h"
+#include "engine/collision/hkQorvError.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BorderListener.h"
 #include "platform/physics/GroupFilter.h"
+#include "platform/physics/Phantom.h"
+#include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
 
 Qorv::PhysicsKit::World* PhysicsManager::gpWorld = nullptr;
@@ -18,6 +22,8 @@ Qorv::PhysicsKit::GroupFilter* PhysicsManager::gpFilter = nullptr;
 float PhysicsManager::sfWorldGrav = -9.8f;
 float PhysicsManager::sfPollTimeGranularity = 0.0f;
 bool PhysicsManager::sbMakeKeyframedObjectsCollide = false;
+hkQorvError* PhysicsManager::spError = nullptr;
+PhysicsManager::WorldParametersHook PhysicsManager::spWorldParametersHook = nullptr;
 
 namespace {
 
@@ -38,8 +44,11 @@ SBorder sBorder;
 
 } // namespace
 
+// The filter and the sink are made anew by each full load (Shutdown released the last ones).
 void PhysicsManager::Init(float pollGranularity)
 {
+    delete spError;
+    spError = new hkQorvError();
     if (!gpFilter)
     {
         void* memory = Qorv::Memory::Malloc(sizeof(Qorv::PhysicsKit::GroupFilter), &sPhysicsToken, 16);
@@ -56,11 +65,16 @@ bool PhysicsManager::CreateWorldWithBounds(const Qorv::Vector3& min, const Qorv:
     Flush();
     Qorv::PhysicsKit::WorldDesc desc;
     desc.gravity = Qorv::PhysicsKit::Vec3{0.0f, sfWorldGrav, 0.0f};
+    desc.simulation = Qorv::PhysicsKit::SimulationType::Discrete;
+    if (spWorldParametersHook)
+        spWorldParametersHook(&desc);
     desc.boundsMin = ToKit(min);
     desc.boundsMax = ToKit(max);
     gpWorld = Qorv::PhysicsKit::World::Create(desc);
     if (!gpWorld)
         return false;
+    if (spError)
+        spError->enableAll();
     gpWorld->SetBorderListener(&sBorder);
     if (gpFilter)
         gpWorld->SetCollisionFilter(gpFilter);
@@ -80,11 +94,14 @@ void PhysicsManager::Flush()
 void PhysicsManager::Shutdown()
 {
     Flush();
-    if (!gpFilter)
-        return;
-    gpFilter->~GroupFilter();
-    Qorv::Memory::Free(gpFilter);
-    gpFilter = nullptr;
+    if (gpFilter)
+    {
+        gpFilter->~GroupFilter();
+        Qorv::Memory::Free(gpFilter);
+        gpFilter = nullptr;
+    }
+    delete spError;
+    spError = nullptr;
 }
 
 void PhysicsManager::Poll(float dt)
@@ -141,6 +158,48 @@ void PhysicsManager::RemoveEntity(CGameRigidBody* body)
 {
     if (body && gpWorld)
         gpWorld->RemoveBody(body->GetKitBody());
+}
+
+Qorv::PhysicsKit::Phantom* PhysicsManager::AddPhantom(Qorv::PhysicsKit::Phantom* phantom)
+{
+    if (!phantom || !gpWorld || phantom->GetWorld())
+        return nullptr;
+    gpWorld->AddPhantom(phantom);
+    return phantom;
+}
+
+void PhysicsManager::RemovePhantom(Qorv::PhysicsKit::Phantom* phantom)
+{
+    if (phantom && phantom->GetWorld())
+        phantom->GetWorld()->RemovePhantom(phantom);
+}
+
+Qorv::PhysicsKit::Shape* PhysicsManager::SphereRigidBodyBasics(Qorv::PhysicsKit::BodyDesc* info, float mass,
+                                                               float radius)
+{
+    if (!info)
+        return nullptr;
+    Qorv::PhysicsKit::Shape* shape = CollisionShapes::CreateSphere(radius);
+    const float inertia = 0.4f * mass * radius * radius;
+    info->shape = shape;
+    info->mass = mass;
+    info->motion = Qorv::PhysicsKit::MotionKind::Dynamic;
+    info->inertiaDiagonal = Qorv::PhysicsKit::Vec3{inertia, inertia, inertia};
+    return shape;
+}
+
+Qorv::PhysicsKit::Shape* PhysicsManager::BoxRigidBodyBasics(Qorv::PhysicsKit::BodyDesc* info, float mass, float sizeX,
+                                                            float sizeY, float sizeZ)
+{
+    if (!info)
+        return nullptr;
+    const Qorv::Vector3 half(0.5f * sizeX, 0.5f * sizeY, 0.5f * sizeZ);
+    Qorv::PhysicsKit::Shape* shape = CollisionShapes::CreateBox(half);
+    info->shape = shape;
+    info->mass = mass;
+    info->motion = Qorv::PhysicsKit::MotionKind::Dynamic;
+    info->inertiaDiagonal = ToKit(CollisionShapes::BoxInertia(half, mass));
+    return shape;
 }
 
 void PhysicsManager::MakeKeyframedObjectsCollide()

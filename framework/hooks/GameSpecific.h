@@ -3,6 +3,7 @@
 // steps around level loads, flushes and drawing, and the network reactions.
 // Every member is static; the framework calls them by name and the game
 // defines them all, so the framework carries no fact about any one game.
+#include "engine/collision/PhysicsManager.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
 
@@ -29,6 +30,8 @@ public:
     static unsigned int GetSimTickCap();  // simulation steps per frame at most, outside network games
     static float GetGameFrameLength();    // seconds
     static float GetPhysicsFrameLength(); // seconds; the physics poll granularity
+    // The game's settings of every new physics world, made just before it is built.
+    static void GetWorldPhysicsParameters(PhysicsWorldInfo* info);
     static void GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views);
     static unsigned int GetNumUpdatePhases();
     static unsigned int GetHudLayerMaxSprites(CHudManager::EHudLayer layer);

@@ -482,6 +482,7 @@ bool Game::_doLoadLevel(bool full)
     if (full)
     {
         Record("PhysicsManager::Init");
+        PhysicsManager::SetWorldParametersHook(&GameSpecific::GetWorldPhysicsParameters);
         PhysicsManager::Init(GameSpecific::GetPhysicsFrameLength());
     }
     Record("GameSpecific::PreLoadStream", full ? 1 : 0);

@@ -51,7 +51,10 @@ bool CPhysicsBody::SetupPhysicsBody(const CPhysicsParams* params, uint32_t layer
         return false;
     mbDynamic = desc.motion == RigidBodyMotion::Dynamic;
     if (muFlags == 0)
+    {
+        mpBody->SetHighQuality(true);
         ChangeMotionType(params->muMotionType);
+    }
     return true;
 }
 
@@ -167,4 +170,91 @@ void CPhysicsBody::SetAngularVelocity(const Qorv::Vector3& velocity)
         return;
     mpBody->Activate();
     mpBody->SetAngularVelocity(velocity);
+}
+
+bool CPhysicsBody::IsActive() const
+{
+    return mpBody && mpBody->IsActive();
+}
+
+void CPhysicsBody::GetAngularVelocity(Qorv::Vector3& out) const
+{
+    if (mpBody)
+        mpBody->GetAngularVelocity(out);
+}
+
+void CPhysicsBody::ApplyForce(const Qorv::Vector3& force, float dt)
+{
+    if (!mpBody || !mpBody->IsActive())
+        return;
+    mpBody->Activate();
+    mpBody->ApplyForce(dt, force);
+}
+
+void CPhysicsBody::ApplyForce(const Qorv::Vector3& force, const Qorv::Vector3& point, float dt)
+{
+    if (!mpBody || !mpBody->IsActive())
+        return;
+    mpBody->Activate();
+    mpBody->ApplyForce(dt, force, point);
+}
+
+void CPhysicsBody::ApplyLinearImpulse(const Qorv::Vector3& impulse)
+{
+    if (!mpBody || !mpBody->IsActive())
+        return;
+    mpBody->Activate();
+    mpBody->ApplyLinearImpulse(impulse);
+}
+
+void CPhysicsBody::ApplyTorque(const Qorv::Vector3& torque, float dt)
+{
+    if (!mpBody || !mpBody->IsActive())
+        return;
+    mpBody->Activate();
+    mpBody->ApplyTorque(dt, torque);
+}
+
+void CPhysicsBody::SetLinearDamping(float damping)
+{
+    if (mpBody)
+        mpBody->SetLinearDamping(damping);
+}
+
+void CPhysicsBody::SetAngularDamping(float damping)
+{
+    if (mpBody)
+        mpBody->SetAngularDamping(damping);
+}
+
+void CPhysicsBody::SetFriction(float friction)
+{
+    if (mpBody)
+        mpBody->SetFriction(friction);
+}
+
+void CPhysicsBody::SetCollisionLayer(uint32_t layer, uint16_t systemGroup)
+{
+    if (mpBody)
+        mpBody->SetFilterInfo(CollisionShapes::FilterInfo(layer, systemGroup));
+}
+
+void CPhysicsBody::ModifyScale(const CPhysicsParams* params, const Qorv::Vector3& scale, bool refresh)
+{
+    if (!mpBody || !params)
+        return;
+    CollisionShape* shape = mpBody->GetShape();
+    params->ModifyShapeScale(shape, scale);
+    if (refresh)
+        mpBody->SetShape(shape);
+}
+
+void CPhysicsBody::ModifyOffset(const CPhysicsParams* params, const Qorv::Vector3& offset, bool refresh)
+{
+    if (!mpBody || !params)
+        return;
+    CollisionShape* shape = mpBody->GetShape();
+    params->ModifyShapeOffset(shape, offset);
+    if (refresh)
+        mpBody->SetShape(shape);
 }

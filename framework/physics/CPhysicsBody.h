@@ -45,6 +45,8 @@ public:
 
     bool IsAdded() const { return mbAdded; }
     bool IsDynamic() const { return mbDynamic; }
+    // Awake: the kit still moves the body (false without a body, or once it sleeps).
+    bool IsActive() const;
     uint32_t GetOptions() const { return muFlags; }
     CGameRigidBody* GetRigidBody() const { return mpBody; }
 
@@ -58,8 +60,26 @@ public:
     // 0 dynamic, 1 and 2 keyframed, 3 fixed; other values and refused changes do nothing.
     void ChangeMotionType(uint32_t motionType);
     void GetVelocity(Qorv::Vector3& out) const;
+    void GetAngularVelocity(Qorv::Vector3& out) const;
+    // Wake the body first.
     void SetVelocity(const Qorv::Vector3& velocity);
     void SetAngularVelocity(const Qorv::Vector3& velocity);
+
+    // Pushes reach only an awake body (a sleeping one stays as it is); forces and torques act over dt.
+    void ApplyForce(const Qorv::Vector3& force, float dt);
+    void ApplyForce(const Qorv::Vector3& force, const Qorv::Vector3& point, float dt);
+    void ApplyLinearImpulse(const Qorv::Vector3& impulse);
+    void ApplyTorque(const Qorv::Vector3& torque, float dt);
+
+    void SetLinearDamping(float damping);
+    void SetAngularDamping(float damping);
+    void SetFriction(float friction);
+    // Writes the body's filter word only; contacts already made stay until the bodies separate.
+    void SetCollisionLayer(uint32_t layer, uint16_t systemGroup);
+
+    // The params resize or move the body's current shape in place; with refresh the body takes the change at once.
+    void ModifyScale(const CPhysicsParams* params, const Qorv::Vector3& scale, bool refresh);
+    void ModifyOffset(const CPhysicsParams* params, const Qorv::Vector3& offset, bool refresh);
 
 private:
     CGameRigidBody* mpBody = nullptr;

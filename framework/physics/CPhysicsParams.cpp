@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/collision/CollisionShapes.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -60,8 +61,6 @@ bool CPhysicsParams::SetupShape(RigidBodyDesc& desc) const
 {
     if (!_setupShape(desc))
         return false;
-    if (mOffset != Qorv::Vector3::ZERO)
-        desc.shape = CollisionShapes::CreateOffset(desc.shape, mOffset);
     if (mfInertiaRadius > 0.0f)
     {
         const float i = mfMass * mfInertiaRadius * mfInertiaRadius;
@@ -70,30 +69,60 @@ bool CPhysicsParams::SetupShape(RigidBodyDesc& desc) const
     return true;
 }
 
-// Collision meshes come with the collision-object service; until then they are
-// built as boxes of the dimensions, as a mesh kind without a mesh is.
 bool CPhysicsParams::_setupShape(RigidBodyDesc& desc) const
 {
     switch (muShapeKind)
     {
         case kShapeSphere:
-            desc.shape = CollisionShapes::CreateSphere(mDimensions.x);
+            PhysicsManager::SphereRigidBodyBasics(&desc, mfMass, mDimensions.x);
             break;
-        case kShapeCylinder:
-            desc.shape = CollisionShapes::CreateCylinder(mDimensions.x, mDimensions.y);
+        case kShapeCollisionMesh:
+            if (mpCollisionMesh)
+            {
+                // Seam: the list's one collision object (its own shape for a maximal-AABB
+                // mesh, else its bounding-volume wrapper) comes with the collision object
+                // files, with box-volume mass properties from the shape's bounds. Until
+                // then the mesh kind is built as a box of the dimensions, as without a mesh.
+                Qorv::Log::Warning("CPhysicsParams", "\"%s\": a collision mesh is built as a box", GetName());
+            }
+            PhysicsManager::BoxRigidBodyBasics(&desc, mfMass, mDimensions.x, mDimensions.y, mDimensions.z);
             break;
         case kShapeBox:
-        case kShapeCollisionMesh:
-            if (muShapeKind == kShapeCollisionMesh && mpCollisionMesh)
-                Qorv::Log::Warning("CPhysicsParams", "\"%s\": shape kind %u is built as a box", GetName(), muShapeKind);
-            desc.shape = CollisionShapes::CreateBox(mDimensions * 0.5f);
+            PhysicsManager::BoxRigidBodyBasics(&desc, mfMass, mDimensions.x, mDimensions.y, mDimensions.z);
             break;
+        case kShapeCylinder:
+        {
+            desc.shape = CollisionShapes::CreateCylinder(mDimensions.x, mDimensions.y);
+            desc.mass = mfMass;
+            desc.motion = RigidBodyMotion::Dynamic;
+            const Qorv::Vector3 inertia = CollisionShapes::CylinderInertia(mDimensions.x, mDimensions.y, mfMass);
+            desc.inertiaDiagonal = {inertia.x, inertia.y, inertia.z};
+            break;
+        }
         default:
             return false;
     }
-    desc.mass = mfMass;
-    desc.motion = RigidBodyMotion::Dynamic;
+    if (!desc.shape)
+        return false;
+    if (mOffset != Qorv::Vector3::ZERO)
+    {
+        // The body turns about the offset shape's centre.
+        desc.centerOfMass = {mOffset.x, mOffset.y, mOffset.z};
+        desc.shape = CollisionShapes::CreateOffset(desc.shape, mOffset);
+    }
     return desc.shape != nullptr;
+}
+
+void CPhysicsParams::ModifyShapeScale(CollisionShape* shape, const Qorv::Vector3& scale) const
+{
+    const Qorv::Vector3 half(0.5f * mDimensions.x * scale.x, 0.5f * mDimensions.y * scale.y,
+                             0.5f * mDimensions.z * scale.z);
+    CollisionShapes::SetBoxHalfExtents(shape, half);
+}
+
+void CPhysicsParams::ModifyShapeOffset(CollisionShape* shape, const Qorv::Vector3& offset) const
+{
+    CollisionShapes::SetOffset(shape, offset);
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

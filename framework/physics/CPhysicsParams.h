@@ -14,7 +14,8 @@ namespace Qorv {
 class PropertyList;
 namespace PhysicsKit {
 struct BodyDesc;
-}
+class Shape;
+} // namespace PhysicsKit
 } // namespace Qorv
 
 class CPhysicsParams : public CNamedObject
@@ -55,9 +56,14 @@ public:
     QORV_PLACEABLE_CLASS(CPhysicsParams)
     ~CPhysicsParams() override;
 
-    // Fills shape, mass, motion and inertia of a body description; the description
-    // holds one reference to the new shape (the caller releases it). False without a shape.
+    // Fills shape, mass, motion, inertia and centre of mass of a body
+    // description; the description holds one reference to the new shape (the
+    // caller releases it). False without a shape.
     bool SetupShape(Qorv::PhysicsKit::BodyDesc& desc) const;
+    // A box, or the box inside an offset shape, takes half-extents 0.5 x dimensions x scale; other shapes stay.
+    virtual void ModifyShapeScale(Qorv::PhysicsKit::Shape* shape, const Qorv::Vector3& scale) const;
+    // An offset shape takes the offset; other shapes stay.
+    virtual void ModifyShapeOffset(Qorv::PhysicsKit::Shape* shape, const Qorv::Vector3& offset) const;
 
     static SStaging sStaging;
 
@@ -73,10 +79,12 @@ public:
     float mfInertiaRadius = 0.0f;
     uint32_t muMotionType = kMotionKeyframed2;
     Qorv::Vector3 mOffset;
-    const void* mpCollisionMesh = nullptr; // the "COLLISIONMESH" asset
+    const void* mpCollisionMesh = nullptr; // the "COLLISIONMESH" asset's collision object list
     Qorv::Vector3 mDimensions{1.0f, 1.0f, 1.0f};
 
 protected:
     uint32_t _onPostStuff() override;
+    // The shape part of SetupShape, by kind: shape, mass, motion, inertia and
+    // (with an offset) centre of mass. False when no shape was made.
     virtual bool _setupShape(Qorv::PhysicsKit::BodyDesc& desc) const;
 };

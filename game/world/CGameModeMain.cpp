@@ -45,6 +45,7 @@ CGameModeMain::~CGameModeMain()
 {
     CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
+    QexPhysics::Shutdown();
 }
 
 void CGameModeMain::Init()

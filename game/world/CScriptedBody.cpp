@@ -10,14 +10,21 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/IntProperty.h"
+#include "framework/event/EventDefinition.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/script/GameLua.h"
+#include "framework/update/CUpdateManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CScriptedBody, CPlacedLocatable)
 QORV_REGISTER_PROPERTY_LIST(CScriptedBody)
+EventDefinition CScriptedBody::sRestEvent("Rest", CScriptedBody::s_ClassInfo);
 
 namespace {
 
@@ -30,6 +37,26 @@ CScriptedBody::CScriptedBody() = default;
 CScriptedBody::~CScriptedBody()
 {
     mpBody.reset(); // leaves the world first
+    Qorv::UnregisterAllReceiversForEvent(GetRestEventID());
+}
+
+uint64_t CScriptedBody::GetRestEventID() const
+{
+    return MakeEventID(sRestEvent);
+}
+
+// Level data may name an object of any class: a reference of another kind is dropped.
+uint32_t CScriptedBody::_onLink()
+{
+    const uint32_t result = CPlacedLocatable::_onLink();
+    if (result != 0)
+        return result;
+    const CPhysicsParams* named = mpParams;
+    mpParams = ObjectReferenceAs<CPhysicsParams>(mpParams);
+    if (named && !mpParams)
+        Qorv::Log::Warning("CScriptedBody", "\"%s\": \"Physics Params\" is not a CPhysicsParams; a sphere is used",
+                           GetName());
+    return 0;
 }
 
 uint32_t CScriptedBody::_onInit()
@@ -37,20 +64,30 @@ uint32_t CScriptedBody::_onInit()
     const uint32_t result = CPlacedLocatable::_onInit();
     if (result != 0)
         return result;
-    if (miLayer < 0 || miLayer >= kLayerCount || !(mfRadius > 0.0f))
+    if (miLayer < 0 || miLayer >= kLayerCount || (!mpParams && !(mfRadius > 0.0f)))
     {
         Qorv::Log::Warning("CScriptedBody", "\"%s\": layer %d or radius %g is out of range", GetName(),
                            static_cast<int>(miLayer), static_cast<double>(mfRadius));
         return static_cast<uint32_t>(-1);
     }
-    CPhysicsParams params;
-    params.muShapeKind = CPhysicsParams::kShapeSphere;
-    params.mDimensions = Qorv::Vector3(mfRadius, 0.0f, 0.0f);
-    params.muFlags = CPhysicsParams::kFlagSolid;
     mpBody.reset(new CPhysicsBody());
-    if (!mpBody ||
-        !mpBody->SetupPhysicsBody(&params, static_cast<uint32_t>(miLayer), 0, this, CPhysicsBody::kOptionKeyframedOnly))
+    bool built = false;
+    if (mpBody && mpParams)
+        built = mpBody->SetupPhysicsBody(mpParams, static_cast<uint32_t>(miLayer), 0, this, 0);
+    else if (mpBody)
+    {
+        CPhysicsParams sphere;
+        sphere.muShapeKind = CPhysicsParams::kShapeSphere;
+        sphere.mDimensions = Qorv::Vector3(mfRadius, 0.0f, 0.0f);
+        sphere.muFlags = CPhysicsParams::kFlagSolid;
+        built = mpBody->SetupPhysicsBody(&sphere, static_cast<uint32_t>(miLayer), 0, this,
+                                         CPhysicsBody::kOptionKeyframedOnly);
+    }
+    if (!built)
+    {
+        mpBody.reset();
         return static_cast<uint32_t>(-1);
+    }
     Qorv::Vector3 position;
     Qorv::Vector3 scale;
     Qorv::Quat rotation;
@@ -62,8 +99,11 @@ uint32_t CScriptedBody::_onInit()
 void CScriptedBody::_onEnable()
 {
     CPlacedLocatable::_onEnable();
-    if (mpBody)
-        mpBody->Add();
+    if (!mpBody)
+        return;
+    mpBody->Add();
+    if (mpBody->IsDynamic() && !mbRested && CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
 }
 
 void CScriptedBody::_onDisable()
@@ -71,6 +111,24 @@ void CScriptedBody::_onDisable()
     CPlacedLocatable::_onDisable();
     if (mpBody)
         mpBody->Remove();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+}
+
+// Runs after the physics step: the first tick that finds the body asleep announces it.
+void CScriptedBody::PostCollideUpdate(float)
+{
+    if (mbRested || !mpBody || !mpBody->IsAdded() || mpBody->IsActive())
+        return;
+    mbRested = true;
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    Qorv::Event event;
+    event.mpSender = static_cast<CGameObject*>(this);
+    const char* callback = nullptr;
+    Qorv::SendEvent(GetRestEventID(), event, &callback);
+    if (callback)
+        GameLua::CallFunction(callback, static_cast<CGameObject*>(this));
 }
 
 void CScriptedBody::GetProvidedPos(Qorv::Vector3& pos) const
@@ -110,5 +168,7 @@ void CScriptedBody::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Radius", offsetof(CScriptedBody, mfRadius));
     sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Collision Layer", offsetof(CScriptedBody, miLayer));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Params",
+                                 offsetof(CScriptedBody, mpParams));
 }
 #pragma GCC diagnostic pop

@@ -84,6 +84,11 @@ float GameSpecific::GetPhysicsFrameLength()
     return 0.0f;
 }
 
+void GameSpecific::GetWorldPhysicsParameters(PhysicsWorldInfo* info)
+{
+    QexPhysics::GetWorldPhysicsParameters(info);
+}
+
 void GameSpecific::GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views)
 {
     cameras = 100;
@@ -154,6 +159,7 @@ void GameSpecific::OnLoadingScreenDone()
 
 void GameSpecific::PreLoadStream(bool)
 {
+    QexPhysics::PreInit();
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
     if (Lua::GetLuaState())

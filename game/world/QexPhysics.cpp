@@ -2,6 +2,7 @@
 
 #include "engine/collision/CollisionFilter.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/collision/PhysicsWorldInfo.h"
 #include "framework/physics/CDecoration.h"
 
 namespace {
@@ -18,11 +19,32 @@ const uint32_t kCollisionLayerMask[31] = {
 
 } // namespace
 
+int QexPhysics::siInvisibleBoundaryId = -1;
+int QexPhysics::siInvisibleWallId = -1;
+
+void QexPhysics::PreInit()
+{
+    // Seam: the collision meshes read their per-triangle materials through the
+    // game's material table (17 zeroed records) once the collision object
+    // files exist; the table is handed to them here.
+}
+
+// The static collision worlds' layers (1, 2, 3), the shadow proxies' and the
+// decal rays' layer (23) join here with their classes.
 void QexPhysics::Init()
 {
     CDecoration::suCollisionLayer = kDecorationLayer;
     if (PhysicsManager::gpFilter)
         ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    // Seam: "Inv_Boundary" and then "Invisible" are looked up with
+    // CollisionMaterialManager::GetMaterial once the collision materials exist;
+    // a found material's id is stored, a missing one leaves its id as it is.
+}
+
+void QexPhysics::GetWorldPhysicsParameters(PhysicsWorldInfo* info)
+{
+    if (info)
+        info->simulation = PhysicsSimulationType::Continuous;
 }
 
 void QexPhysics::ApplyCollisionLayers(CollisionFilter& filter)

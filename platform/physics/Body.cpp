@@ -36,6 +36,16 @@ void BodyImpl::ApplyMotionToLib()
     }
 }
 
+void BodyImpl::BuildCenteredShape()
+{
+    delete centeredShape;
+    centeredShape = nullptr;
+    if (centerOfMass.isZero())
+        return;
+    centeredShape = new btCompoundShape(false, 1);
+    centeredShape->addChildShape(btTransform(btQuaternion::getIdentity(), -centerOfMass), shape->GetLibShape());
+}
+
 Body* Body::Create(const BodyDesc& desc)
 {
     if (!desc.shape || !Impl(desc.shape)->GetLibShape())
@@ -49,13 +59,17 @@ Body* Body::Create(const BodyDesc& desc)
     body->motion = desc.motion;
     body->mass = desc.mass > 0.0f ? desc.mass : 1.0f;
     body->userData = desc.userData;
-    btCollisionShape* lib = body->shape->GetLibShape();
+    body->highQuality = desc.highQuality;
+    body->centerOfMass = ToLib(desc.centerOfMass);
+    body->BuildCenteredShape();
+    btCollisionShape* lib = body->LibShape();
     body->inertia = ToLib(desc.inertiaDiagonal);
     if (body->inertia.isZero() && !lib->isConcave())
         lib->calculateLocalInertia(body->mass, body->inertia);
 
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, lib);
-    info.m_startWorldTransform = btTransform(ToLib(desc.rotation), ToLib(desc.position));
+    const btQuaternion rotation = ToLib(desc.rotation);
+    info.m_startWorldTransform = btTransform(rotation, ToLib(desc.position) + quatRotate(rotation, body->centerOfMass));
     info.m_friction = desc.friction;
     info.m_restitution = desc.restitution;
     info.m_linearDamping = desc.linearDamping;
@@ -104,6 +118,7 @@ void KitBury(BodyImpl* body)
 void KitFree(BodyImpl* body)
 {
     delete body->rigid;
+    delete body->centeredShape;
     body->shape->RemoveReference();
     delete body;
 }
@@ -130,6 +145,27 @@ Shape* Body::GetShape() const
     return Impl(this)->shape;
 }
 
+void Body::SetShape(Shape* shape)
+{
+    BodyImpl* body = Impl(this);
+    if (!shape || !Impl(shape)->GetLibShape())
+        return;
+    if (body->motion == MotionKind::Dynamic && Impl(shape)->GetLibShape()->isConcave())
+        return; // meshes never move by simulation
+    WorldImpl* world = body->world;
+    if (world)
+        WorldLibRemoveBody(world, body); // drops the pairs and contacts made with the old shape
+    shape->AddReference();
+    body->shape->RemoveReference();
+    body->shape = Impl(shape);
+    if (body->shape->kind == Shape::Kind::Compound)
+        static_cast<btCompoundShape*>(body->shape->collision)->recalculateLocalAabb();
+    body->BuildCenteredShape();
+    body->rigid->setCollisionShape(body->LibShape());
+    if (world)
+        WorldLibAddBody(world, body);
+}
+
 bool Body::IsTrigger() const
 {
     return Impl(this)->shape->GetTrigger() != nullptr;
@@ -147,7 +183,9 @@ void Body::SetUserData(void* data)
 
 Vec3 Body::GetPosition() const
 {
-    return FromLib(Impl(this)->rigid->getWorldTransform().getOrigin());
+    const BodyImpl* body = Impl(this);
+    const btTransform& pose = body->rigid->getWorldTransform();
+    return FromLib(pose.getOrigin() - quatRotate(pose.getRotation(), body->centerOfMass));
 }
 
 Rotation Body::GetRotation() const
@@ -168,7 +206,8 @@ void Body::SetRotation(const Rotation& rotation)
 void Body::SetPositionAndRotation(const Vec3& position, const Rotation& rotation)
 {
     BodyImpl* body = Impl(this);
-    const btTransform pose(ToLib(rotation), ToLib(position));
+    const btQuaternion turn = ToLib(rotation);
+    const btTransform pose(turn, ToLib(position) + quatRotate(turn, body->centerOfMass));
     body->rigid->setWorldTransform(pose);
     body->rigid->setInterpolationWorldTransform(pose);
     if (body->world)
@@ -209,10 +248,13 @@ void Body::ApplyHardKeyFrame(const Vec3& position, const Rotation& rotation, flo
 {
     if (invDt <= 0.0f)
         return;
-    const btTransform& now = Impl(this)->rigid->getWorldTransform();
+    const BodyImpl* body = Impl(this);
+    const btTransform& now = body->rigid->getWorldTransform();
+    const btQuaternion turn = ToLib(rotation);
+    const btVector3 target = ToLib(position) + quatRotate(turn, body->centerOfMass);
     btVector3 linear, angular;
-    btTransformUtil::calculateVelocityQuaternion(now.getOrigin(), ToLib(position), now.getRotation(), ToLib(rotation),
-                                                 1.0f / invDt, linear, angular);
+    btTransformUtil::calculateVelocityQuaternion(now.getOrigin(), target, now.getRotation(), turn, 1.0f / invDt, linear,
+                                                 angular);
     Activate();
     SetLinearVelocity(FromLib(linear));
     SetAngularVelocity(FromLib(angular));
@@ -257,6 +299,24 @@ bool Body::IsActive() const
 {
     const BodyImpl* body = Impl(this);
     return body->motion != MotionKind::Fixed && body->rigid->isActive();
+}
+
+Vec3 Body::GetCenterOfMass() const
+{
+    return FromLib(Impl(this)->centerOfMass);
+}
+
+void Body::SetHighQuality(bool highQuality)
+{
+    BodyImpl* body = Impl(this);
+    body->highQuality = highQuality;
+    if (body->world)
+        WorldLibUpdateSweep(body->world, body);
+}
+
+bool Body::IsHighQuality() const
+{
+    return Impl(this)->highQuality;
 }
 
 MotionKind Body::GetMotionKind() const
@@ -315,6 +375,26 @@ void Body::SetRestitution(float restitution)
     Impl(this)->rigid->setRestitution(restitution);
 }
 
+float Body::GetRestitution() const
+{
+    return Impl(this)->rigid->getRestitution();
+}
+
+float Body::GetLinearDamping() const
+{
+    return Impl(this)->rigid->getLinearDamping();
+}
+
+float Body::GetAngularDamping() const
+{
+    return Impl(this)->rigid->getAngularDamping();
+}
+
+Vec3 Body::GetInertiaDiagonal() const
+{
+    return FromLib(Impl(this)->inertia);
+}
+
 void Body::SetLinearDamping(float damping)
 {
     btRigidBody* rigid = Impl(this)->rigid;
@@ -331,7 +411,7 @@ void Body::GetBounds(Vec3& min, Vec3& max) const
 {
     btVector3 lo, hi;
     const BodyImpl* body = Impl(this);
-    body->shape->GetLibShape()->getAabb(body->rigid->getWorldTransform(), lo, hi);
+    body->LibShape()->getAabb(body->rigid->getWorldTransform(), lo, hi);
     min = FromLib(lo);
     max = FromLib(hi);
 }

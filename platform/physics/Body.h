@@ -7,7 +7,8 @@
 // Keyframed bodies move only by their velocities, which survive the step
 // unchanged; ApplyHardKeyFrame sets the velocities that carry a body to a
 // target pose over one step of 1/invDt seconds. Position and rotation setters
-// jump without touching the velocities.
+// jump without touching the velocities. Position is the body's origin; a body
+// whose centre of mass lies elsewhere turns about that centre.
 #include <cstdint>
 
 #include "platform/physics/KitTypes.h"
@@ -24,8 +25,10 @@ struct BodyDesc
     Vec3 position;
     Rotation rotation;
     MotionKind motion = MotionKind::Fixed;
-    float mass = 0.0f;    // dynamic bodies only; 0 is taken as 1
-    Vec3 inertiaDiagonal; // all zero: computed from the shape and mass
+    float mass = 0.0f;        // dynamic bodies only; 0 is taken as 1
+    Vec3 inertiaDiagonal;     // all zero: computed from the shape and mass
+    Vec3 centerOfMass;        // in the body's frame; the body turns about it
+    bool highQuality = false; // dynamic bodies in a continuous world sweep their moves
     uint32_t filterInfo = 0;
     float friction = 0.5f;
     float restitution = 0.0f;
@@ -43,6 +46,10 @@ public:
 
     World* GetWorld() const; // null when in no world
     Shape* GetShape() const;
+    // Puts the shape under the body (the body takes a reference and drops the
+    // old one); passing the current shape makes the body see changes made to it
+    // in place. Overlaps and contacts are found anew at the next step.
+    void SetShape(Shape* shape);
     bool IsTrigger() const;
     void* GetUserData() const;
     void SetUserData(void* data);
@@ -67,6 +74,10 @@ public:
     void Activate();
     bool IsActive() const;
 
+    Vec3 GetCenterOfMass() const;
+    void SetHighQuality(bool highQuality);
+    bool IsHighQuality() const;
+
     MotionKind GetMotionKind() const;
     // Bodies of triangle meshes refuse to become dynamic.
     void SetMotionKind(MotionKind motion);
@@ -78,8 +89,12 @@ public:
     void SetFriction(float friction);
     float GetFriction() const;
     void SetRestitution(float restitution);
+    float GetRestitution() const;
     void SetLinearDamping(float damping);
     void SetAngularDamping(float damping);
+    float GetLinearDamping() const;
+    float GetAngularDamping() const;
+    Vec3 GetInertiaDiagonal() const;
 
     // World-space bounds of the body's shape.
     void GetBounds(Vec3& min, Vec3& max) const;

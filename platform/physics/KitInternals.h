@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/physics/Body.h"
+#include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/TriggerListener.h"
 #include "platform/physics/World.h"
@@ -98,12 +99,21 @@ struct BodyImpl : Body
     btVector3 inertia{0, 0, 0};
     btVector3 linearVelocity{0, 0, 0}; // keyframed bodies: kept across steps
     btVector3 angularVelocity{0, 0, 0};
+    btVector3 centerOfMass{0, 0, 0};
+    // With a centre of mass off the origin: the shape placed about that centre,
+    // which is where the library body's transform stands.
+    btCompoundShape* centeredShape = nullptr;
+    bool highQuality = false;
     void* userData = nullptr;
     std::vector<OverlapEntry> overlaps; // trigger volumes: parts of other bodies inside
     std::vector<OverlapEntry> found;    // trigger volumes: scratch of one step
 
     // Writes the motion kind's flags and mass into the library body (outside any world).
     void ApplyMotionToLib();
+    // What the library body collides.
+    btCollisionShape* LibShape() const { return centeredShape ? centeredShape : shape->GetLibShape(); }
+    // (Re)builds the centred shape around the kit shape's current library shape.
+    void BuildCenteredShape();
 };
 
 inline BodyImpl* Impl(Body* b)
@@ -114,6 +124,24 @@ inline BodyImpl* Impl(Body* b)
 inline const BodyImpl* Impl(const Body* b)
 {
     return static_cast<const BodyImpl*>(b);
+}
+
+struct PhantomImpl : Phantom
+{
+    WorldImpl* world = nullptr;
+    Vec3 min;
+    Vec3 max;
+    uint32_t filterInfo = 0;
+};
+
+inline PhantomImpl* Impl(Phantom* p)
+{
+    return static_cast<PhantomImpl*>(p);
+}
+
+inline const PhantomImpl* Impl(const Phantom* p)
+{
+    return static_cast<const PhantomImpl*>(p);
 }
 
 inline BodyImpl* BodyOf(const btCollisionObject* object)
@@ -130,6 +158,11 @@ class GroupFilter;
 void WorldLibAddBody(WorldImpl* world, BodyImpl* body);
 void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body);
 void WorldLibUpdateBounds(WorldImpl* world, BodyImpl* body);
+// Sweeps a high-quality dynamic body's moves in a continuous world; no sweep otherwise.
+void WorldLibUpdateSweep(WorldImpl* world, BodyImpl* body);
+// Closest ray hit among the bodies that pass the filter and, with a box, overlap it.
+bool WorldCastRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint32_t filterInfo, const Vec3* boxMin,
+                  const Vec3* boxMax, RayHit& hit);
 
 // Listener calls may destroy bodies, even the ones being reported on: while any
 // listener runs, Body::Destroy only takes the body out of its world and the
@@ -179,10 +212,12 @@ struct WorldImpl : World
     PairFilter pairFilter;
     const GroupFilter* filter = nullptr;
     bool keyframedCollide = false;
+    SimulationType simulation = SimulationType::Discrete;
     Vec3 boundsMin;
     Vec3 boundsMax;
     std::vector<BodyImpl*> bodies;
     std::vector<BodyImpl*> triggers;
+    std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;
     BorderListener* borderListener = nullptr;

@@ -222,6 +222,26 @@ Shape* Shape::GetCompoundChild(uint32_t shapeKey) const
     return shapeKey < shape->children.size() ? shape->children[shapeKey] : nullptr;
 }
 
+Vec3 Shape::GetCompoundChildPosition(uint32_t shapeKey) const
+{
+    const ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Compound || shapeKey >= shape->children.size())
+        return Vec3{};
+    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape->collision);
+    return FromLib(compound->getChildTransform(static_cast<int>(shapeKey)).getOrigin());
+}
+
+void Shape::SetCompoundChildPosition(uint32_t shapeKey, const Vec3& position)
+{
+    ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Compound || shapeKey >= shape->children.size())
+        return;
+    btCompoundShape* compound = static_cast<btCompoundShape*>(shape->collision);
+    btTransform pose = compound->getChildTransform(static_cast<int>(shapeKey));
+    pose.setOrigin(ToLib(position));
+    compound->updateChildTransform(static_cast<int>(shapeKey), pose, true);
+}
+
 void Shape::GetLocalBounds(Vec3& min, Vec3& max) const
 {
     const btCollisionShape* lib = Impl(this)->GetLibShape();

@@ -58,7 +58,7 @@ public:
 
     Kind GetKind() const;
     Vec3 GetBoxHalfExtents() const; // zero for other kinds
-    // Resizes a box in place; bodies built on it see the new size at their next step.
+    // Resizes a box in place; bodies see the new size once their shape is set again.
     void SetBoxHalfExtents(const Vec3& halfExtents);
     float GetSphereRadius() const;               // zero for other kinds
     Shape* GetBoundingShape() const;             // bounding volumes only, else null
@@ -66,6 +66,9 @@ public:
     TriggerListener* GetTriggerListener() const; // triggers only, else null
     int GetChildCount() const;                   // compounds only, else 0
     Shape* GetCompoundChild(uint32_t shapeKey) const;
+    Vec3 GetCompoundChildPosition(uint32_t shapeKey) const; // zero for a missing child
+    // Moves a compound child in place; bodies see it once their shape is set again.
+    void SetCompoundChildPosition(uint32_t shapeKey, const Vec3& position);
     // Bounds in the shape's own frame; empty (all zero) for a trigger.
     void GetLocalBounds(Vec3& min, Vec3& max) const;
 

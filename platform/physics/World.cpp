@@ -57,6 +57,8 @@ struct RayProbe : btCollisionWorld::ClosestRayResultCallback
     const WorldImpl* world = nullptr;
     uint32_t filterInfo = 0;
     uint32_t shapeKey = kInvalidShapeKey;
+    const Vec3* boxMin = nullptr; // with a box: only bodies whose bounds overlap it
+    const Vec3* boxMax = nullptr;
 
     RayProbe(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -64,6 +66,8 @@ struct RayProbe : btCollisionWorld::ClosestRayResultCallback
         const BodyImpl* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!body || body->shape->GetTrigger())
             return false; // rays pass through triggers
+        if (boxMin && !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, ToLib(*boxMin), ToLib(*boxMax)))
+            return false;
         return !world->filter || world->filter->IsCollisionEnabled(filterInfo, body->filterInfo);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
@@ -271,9 +275,28 @@ void EndOverlapsOf(WorldImpl* world, BodyImpl* body)
 
 void WorldLibAddBody(WorldImpl* world, BodyImpl* body)
 {
+    WorldLibUpdateSweep(world, body);
     world->lib->addRigidBody(body->rigid);
     if (body->motion == MotionKind::Keyframed)
         body->rigid->setActivationState(DISABLE_DEACTIVATION);
+}
+
+void WorldLibUpdateSweep(WorldImpl* world, BodyImpl* body)
+{
+    btRigidBody* rigid = body->rigid;
+    if (world->simulation != SimulationType::Continuous || !body->highQuality || body->motion != MotionKind::Dynamic)
+    {
+        rigid->setCcdMotionThreshold(0.0f);
+        return;
+    }
+    // A move longer than about half the body's thinnest extent is swept with
+    // a sphere inside the body, so fast bodies cannot pass through thin walls.
+    btVector3 lo, hi;
+    body->LibShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar thinnest = btMax(btMin(size.x(), btMin(size.y(), size.z())), btScalar(0.01));
+    rigid->setCcdMotionThreshold(thinnest * 0.5f);
+    rigid->setCcdSweptSphereRadius(thinnest * 0.4f);
 }
 
 void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body)
@@ -365,6 +388,7 @@ World* World::Create(const WorldDesc& desc)
     world->lib->setGravity(ToLib(desc.gravity));
     world->boundsMin = desc.boundsMin;
     world->boundsMax = desc.boundsMax;
+    world->simulation = desc.simulation;
     gContactDestroyedCallback = ContactDestroyed;
     return world;
 }
@@ -374,6 +398,8 @@ void World::Destroy()
     WorldImpl* world = Impl(this);
     while (!world->bodies.empty())
         RemoveBody(world->bodies.back());
+    while (!world->phantoms.empty())
+        RemovePhantom(world->phantoms.back());
     delete world->lib;
     delete world->solver;
     delete world->broadphase;
@@ -446,6 +472,36 @@ int World::GetBodyCount() const
     return static_cast<int>(Impl(this)->bodies.size());
 }
 
+bool World::AddPhantom(Phantom* phantom)
+{
+    PhantomImpl* added = PhysicsKit::Impl(phantom);
+    if (!added || added->world)
+        return false;
+    added->world = Impl(this);
+    added->world->phantoms.push_back(added);
+    return true;
+}
+
+void World::RemovePhantom(Phantom* phantom)
+{
+    WorldImpl* world = Impl(this);
+    PhantomImpl* removed = PhysicsKit::Impl(phantom);
+    if (!removed || removed->world != world)
+        return;
+    world->phantoms.erase(std::remove(world->phantoms.begin(), world->phantoms.end(), removed), world->phantoms.end());
+    removed->world = nullptr;
+}
+
+int World::GetPhantomCount() const
+{
+    return static_cast<int>(Impl(this)->phantoms.size());
+}
+
+SimulationType World::GetSimulationType() const
+{
+    return Impl(this)->simulation;
+}
+
 void World::Step(float dt)
 {
     if (!(dt > 0.0f))
@@ -464,10 +520,17 @@ void World::Step(float dt)
 
 bool World::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const
 {
-    const WorldImpl* world = Impl(this);
+    return WorldCastRay(Impl(this), from, to, filterInfo, nullptr, nullptr, hit);
+}
+
+bool WorldCastRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint32_t filterInfo, const Vec3* boxMin,
+                  const Vec3* boxMax, RayHit& hit)
+{
     RayProbe probe(ToLib(from), ToLib(to));
     probe.world = world;
     probe.filterInfo = filterInfo;
+    probe.boxMin = boxMin;
+    probe.boxMax = boxMax;
     world->lib->rayTest(probe.m_rayFromWorld, probe.m_rayToWorld, probe);
     hit = RayHit{};
     hit.point = to;

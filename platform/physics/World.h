@@ -16,12 +16,20 @@ namespace PhysicsKit {
 
 class Body;
 class BorderListener;
+class Phantom;
 class ContactListener;
 class GroupFilter;
+
+enum class SimulationType : uint8_t
+{
+    Discrete = 1,
+    Continuous = 2, // high-quality dynamic bodies sweep their moves against the others
+};
 
 struct WorldDesc
 {
     Vec3 gravity{0.0f, -9.8f, 0.0f};
+    SimulationType simulation = SimulationType::Discrete;
     Vec3 boundsMin{-10000.0f, -10000.0f, -10000.0f};
     Vec3 boundsMax{10000.0f, 10000.0f, 10000.0f};
 };
@@ -54,6 +62,13 @@ public:
     // Nothing for a body of another world or none.
     void RemoveBody(Body* body);
     int GetBodyCount() const;
+
+    // False when the phantom is null or already in a world.
+    bool AddPhantom(Phantom* phantom);
+    // Nothing for a phantom of another world or none.
+    void RemovePhantom(Phantom* phantom);
+    int GetPhantomCount() const;
+    SimulationType GetSimulationType() const;
 
     // One step of dt seconds (nothing for dt <= 0).
     void Step(float dt);

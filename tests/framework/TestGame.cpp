@@ -92,6 +92,9 @@ float GameSpecific::GetPhysicsFrameLength()
     return 0.0f;
 }
 
+void GameSpecific::GetWorldPhysicsParameters(PhysicsWorldInfo*)
+{}
+
 void GameSpecific::GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views)
 {
     cameras = 16;

@@ -7,6 +7,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/ContactListener.h"
 #include "platform/physics/GroupFilter.h"
+#include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/TriggerListener.h"
 #include "platform/physics/World.h"
@@ -320,6 +321,84 @@ TEST_F(PhysicsKitTest, CylindersHaveTheirExactRadiusAndHeight)
     EXPECT_FLOAT_EQ(3.0f, max.y);
     EXPECT_FLOAT_EQ(-3.0f, min.y);
     cylinder->RemoveReference();
+}
+
+TEST_F(PhysicsKitTest, ABodyTurnsAboutItsCentreOfMassAndReportsItsOrigin)
+{
+    Shape* box = Shape::CreateBox(Vec3{0.5f, 0.5f, 0.5f});
+    Shape* child[1] = {box};
+    const Vec3 offset{2, 0, 0};
+    const Rotation identity;
+    Shape* shifted = Shape::CreateCompound(child, &offset, &identity, 1);
+    box->RemoveReference();
+    BodyDesc desc;
+    desc.shape = shifted;
+    desc.position = Vec3{1, 0, 0};
+    desc.centerOfMass = offset;
+    desc.motion = MotionKind::Keyframed;
+    Body* body = Body::Create(desc);
+    shifted->RemoveReference();
+    mBodies.push_back(body);
+    mpWorld->AddBody(body);
+    EXPECT_FLOAT_EQ(1.0f, body->GetPosition().x);
+    Vec3 min, max;
+    body->GetBounds(min, max);
+    EXPECT_NEAR(2.5f, min.x, 1e-4f); // the box stays where the offset puts it
+
+    // Half a turn about Y in one second: the box stays on its centre, the origin swings round it.
+    body->SetAngularVelocity(Vec3{0, 3.14159265f, 0});
+    mpWorld->Step(1.0f);
+    EXPECT_NEAR(5.0f, body->GetPosition().x, 1e-3f);
+    body->GetBounds(min, max);
+    EXPECT_NEAR(2.5f, min.x, 1e-3f);
+    body->SetPositionAndRotation(Vec3{0, 0, 0}, Rotation{});
+    EXPECT_NEAR(0.0f, body->GetPosition().x, 1e-5f);
+    EXPECT_FLOAT_EQ(2.0f, body->GetCenterOfMass().x);
+}
+
+TEST_F(PhysicsKitTest, AShapeChangedInPlaceReachesTheBodyWhenSetAgain)
+{
+    Shape* box = Shape::CreateBox(Vec3{1, 1, 1});
+    Shape* child[1] = {box};
+    const Vec3 offset{0, 0, 0};
+    const Rotation identity;
+    Shape* wrapper = Shape::CreateCompound(child, &offset, &identity, 1);
+    Body* body = Make(wrapper, Vec3{}, MotionKind::Fixed);
+    mpWorld->AddBody(body);
+    RayHit hit;
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{0, 10, 0}, Vec3{0, -10, 0}, 0, hit));
+    EXPECT_NEAR(1.0f, hit.point.y, 1e-4f);
+
+    box->SetBoxHalfExtents(Vec3{1, 2, 1});
+    box->RemoveReference();
+    wrapper->SetCompoundChildPosition(0, Vec3{0, 3, 0});
+    EXPECT_FLOAT_EQ(3.0f, wrapper->GetCompoundChildPosition(0).y);
+    body->SetShape(body->GetShape());
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{0, 10, 0}, Vec3{0, -10, 0}, 0, hit));
+    EXPECT_NEAR(5.0f, hit.point.y, 1e-4f);
+    EXPECT_EQ(1, mpWorld->GetBodyCount());
+}
+
+TEST_F(PhysicsKitTest, PhantomRaysSeeOnlyBodiesOverlappingTheirBox)
+{
+    Body* near = Make(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{0, 0, 0}, MotionKind::Fixed, CalcFilterInfo(1, 0));
+    Body* far = Make(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{0, 0, 20}, MotionKind::Fixed, CalcFilterInfo(1, 0));
+    mpWorld->AddBody(near);
+    mpWorld->AddBody(far);
+    Phantom* phantom = Phantom::Create(Vec3{-2, -2, 15}, Vec3{2, 2, 25});
+    RayHit hit;
+    EXPECT_FALSE(phantom->CastRay(Vec3{0, 0, -10}, Vec3{0, 0, 30}, 0, hit)); // in no world yet
+    EXPECT_FLOAT_EQ(30.0f, hit.point.z);
+    ASSERT_TRUE(mpWorld->AddPhantom(phantom));
+    EXPECT_FALSE(mpWorld->AddPhantom(phantom));
+    ASSERT_TRUE(phantom->CastRay(Vec3{0, 0, -10}, Vec3{0, 0, 30}, 0, hit));
+    EXPECT_EQ(far, hit.body); // the nearer box lies outside the phantom
+    EXPECT_NEAR(19.0f, hit.point.z, 1e-4f);
+    mFilter.DisableCollisionsBetween(1, 6);
+    EXPECT_FALSE(phantom->CastRay(Vec3{0, 0, -10}, Vec3{0, 0, 30}, CalcFilterInfo(6, 0), hit));
+    EXPECT_EQ(1, mpWorld->GetPhantomCount());
+    phantom->Destroy();
+    EXPECT_EQ(0, mpWorld->GetPhantomCount());
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/collision/SBodyEnterData.h"
+#include "engine/collision/hkQorvError.h"
 #include "engine/core/math/Vector3.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/GroupFilter.h"
+#include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
+#include "platform/physics/World.h"
 
 namespace {
 
@@ -118,6 +122,109 @@ TEST_F(PhysicsManagerTest, GroundQueriesHitTheGroundLayerAndMissToHeightZero)
     EXPECT_EQ(nullptr, ISect::GetRigidBodyFromLastRaycast());
     EXPECT_FLOAT_EQ(2.0f, ISect::GroundHeightCheck(Qorv::Vector3(0, 5, 0), hit, normal, nullptr, 0, nullptr));
     EXPECT_FLOAT_EQ(-1.0f, ISect::GroundHeightCheck(Qorv::Vector3(0, 1, 0), hit, normal, nullptr, 0, nullptr));
+}
+
+TEST_F(PhysicsManagerTest, PhantomsJoinOnlyAnExistingWorldOnce)
+{
+    Qorv::PhysicsKit::Phantom* phantom = Qorv::PhysicsKit::Phantom::Create({-1, -1, -1}, {1, 1, 1});
+    EXPECT_EQ(nullptr, PhysicsManager::AddPhantom(nullptr));
+    EXPECT_EQ(phantom, PhysicsManager::AddPhantom(phantom));
+    EXPECT_EQ(nullptr, PhysicsManager::AddPhantom(phantom)); // already in a world
+    PhysicsManager::RemovePhantom(phantom);
+    PhysicsManager::RemovePhantom(phantom); // in no world: nothing
+    PhysicsManager::RemovePhantom(nullptr);
+    EXPECT_EQ(nullptr, phantom->GetWorld());
+    PhysicsManager::Flush();
+    EXPECT_EQ(nullptr, PhysicsManager::AddPhantom(phantom)); // no world
+    phantom->Destroy();
+}
+
+TEST_F(PhysicsManagerTest, BodyBasicsGiveSolidSphereAndBoxInertia)
+{
+    Qorv::PhysicsKit::BodyDesc sphere;
+    Qorv::PhysicsKit::Shape* shape = PhysicsManager::SphereRigidBodyBasics(&sphere, 5.0f, 2.0f);
+    ASSERT_NE(nullptr, shape);
+    EXPECT_EQ(shape, sphere.shape);
+    EXPECT_FLOAT_EQ(2.0f, shape->GetSphereRadius());
+    EXPECT_FLOAT_EQ(5.0f, sphere.mass);
+    EXPECT_EQ(Qorv::PhysicsKit::MotionKind::Dynamic, sphere.motion);
+    EXPECT_FLOAT_EQ(8.0f, sphere.inertiaDiagonal.y); // 0.4 m r^2
+    shape->RemoveReference();
+
+    Qorv::PhysicsKit::BodyDesc box;
+    shape = PhysicsManager::BoxRigidBodyBasics(&box, 3.0f, 2.0f, 4.0f, 6.0f);
+    ASSERT_NE(nullptr, shape);
+    EXPECT_FLOAT_EQ(3.0f, shape->GetBoxHalfExtents().z);
+    EXPECT_FLOAT_EQ(13.0f, box.inertiaDiagonal.x); // m/3 (2^2 + 3^2)
+    EXPECT_FLOAT_EQ(5.0f, box.inertiaDiagonal.z);  // m/3 (1^2 + 2^2)
+    shape->RemoveReference();
+    EXPECT_EQ(nullptr, PhysicsManager::SphereRigidBodyBasics(nullptr, 1.0f, 1.0f));
+    EXPECT_EQ(nullptr, PhysicsManager::BoxRigidBodyBasics(nullptr, 1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(PhysicsManagerTest, FlushAndShutdownLeaveNothingBehind)
+{
+    CGameRigidBody* body =
+        Make(Qorv::PhysicsKit::Shape::CreateSphere(0.5f), Qorv::PhysicsKit::MotionKind::Dynamic, Qorv::Vector3());
+    Qorv::PhysicsKit::Phantom* phantom = Qorv::PhysicsKit::Phantom::Create({-1, -1, -1}, {1, 1, 1});
+    PhysicsManager::AddPhantom(phantom);
+    PhysicsManager::Flush();
+    EXPECT_EQ(nullptr, PhysicsManager::gpWorld);
+    EXPECT_FALSE(body->IsInWorld());
+    EXPECT_EQ(nullptr, phantom->GetWorld());
+    EXPECT_NE(nullptr, PhysicsManager::gpFilter); // the filter lasts until the full flush
+    PhysicsManager::Poll(0.1f);                   // no world: nothing
+    PhysicsManager::Shutdown();
+    EXPECT_EQ(nullptr, PhysicsManager::gpFilter);
+    EXPECT_EQ(nullptr, PhysicsManager::GetErrorSink());
+    phantom->Destroy();
+}
+
+TEST_F(PhysicsManagerTest, TheGameHookShapesEveryNewWorld)
+{
+    PhysicsManager::SetWorldParametersHook(
+        [](PhysicsWorldInfo* info) { info->simulation = Qorv::PhysicsKit::SimulationType::Continuous; });
+    PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-10, -20, -30), Qorv::Vector3(10, 40, 30));
+    PhysicsManager::SetWorldParametersHook(nullptr);
+    EXPECT_EQ(Qorv::PhysicsKit::SimulationType::Continuous, PhysicsManager::gpWorld->GetSimulationType());
+    Qorv::Vector3 centre, half;
+    ASSERT_TRUE(PhysicsManager::GetWorldAabb(centre, half));
+    EXPECT_EQ(Qorv::Vector3(0, 10, 0), centre);
+    EXPECT_EQ(Qorv::Vector3(10, 30, 30), half);
+    PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-10, -10, -10), Qorv::Vector3(10, 10, 10));
+    EXPECT_EQ(Qorv::PhysicsKit::SimulationType::Discrete, PhysicsManager::gpWorld->GetSimulationType());
+    EXPECT_EQ(10u, PhysicsManager::GetCollisionLayerFromFilterInfo(0x0005000Au));
+}
+
+TEST_F(PhysicsManagerTest, TheMessageSinkStopsOnSevereKindsAndWorldsEnableEveryMessage)
+{
+    hkQorvError* sink = PhysicsManager::GetErrorSink();
+    ASSERT_NE(nullptr, sink);
+    for (int kind = 0; kind < 5; ++kind)
+        EXPECT_EQ(kind == 2 || kind == 3 ? 1 : 0, sink->message(kind, 7, "", "", 0)) << kind;
+    sink->setEnabled(7, false);
+    sink->setEnabled(7, false);
+    sink->setEnabled(9, false);
+    EXPECT_FALSE(sink->isEnabled(7));
+    EXPECT_EQ(1, sink->message(2, 7, "", "", 0)); // disabled or not
+    sink->setEnabled(7, true);
+    EXPECT_TRUE(sink->isEnabled(7));
+    EXPECT_FALSE(sink->isEnabled(9));
+    PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-1, -1, -1), Qorv::Vector3(1, 1, 1));
+    EXPECT_TRUE(sink->isEnabled(9));
+}
+
+TEST_F(PhysicsManagerTest, EnterDataGivesTheBodysDefaultMaterialForTheWholeShape)
+{
+    CGameRigidBody* body =
+        Make(Qorv::PhysicsKit::Shape::CreateSphere(0.5f), Qorv::PhysicsKit::MotionKind::Fixed, Qorv::Vector3());
+    const CCollisionMaterial* material = reinterpret_cast<const CCollisionMaterial*>(&mOwner);
+    SBodyEnterData data{body, body->GetKitBody()->GetShape(), 0xFFFFFFFFu};
+    EXPECT_EQ(nullptr, data.GetCollisionMaterial()); // the default, even when none is set
+    body->SetDefaultMaterial(material);
+    EXPECT_EQ(material, data.GetCollisionMaterial());
+    SBodyEnterData none;
+    EXPECT_EQ(nullptr, none.GetCollisionMaterial());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/core/math/Quat.h"
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -74,6 +75,217 @@ TEST_F(PhysicsBodyTest, OffsetsInertiaAndFixedOnlyBodies)
     fixed.DestroyPhysicsBody();
     EXPECT_EQ(0, PhysicsManager::gpWorld->GetBodyCount());
     EXPECT_EQ(nullptr, fixed.GetRigidBody());
+}
+
+TEST_F(PhysicsBodyTest, ASolidSimulatedBoxReadFromTheStreamAndAnObjectThatInheritsTheStagedValues)
+{
+    CPhysicsParams::sStaging = {true, true, CPhysicsParams::kShapeBox, Qorv::Vector3(2, 4, 6), 0.0f, 0.0f, 0.0f};
+    CPhysicsParams* first = new CPhysicsParams();
+    ASSERT_TRUE(CGameObject::StaticPostStuffOf<CPhysicsParams>(first));
+    EXPECT_EQ(CPhysicsParams::kFlagSolid, first->muFlags);
+    CPhysicsBody body;
+    ASSERT_TRUE(body.SetupPhysicsBody(first, 3, 0, &mOwner, 0));
+    const Shape* shape = body.GetRigidBody()->GetShape();
+    ASSERT_EQ(Shape::Kind::Box, shape->GetKind()); // solid: the plain shape
+    const Qorv::PhysicsKit::Vec3 half = shape->GetBoxHalfExtents();
+    EXPECT_FLOAT_EQ(1.0f, half.x);
+    EXPECT_FLOAT_EQ(2.0f, half.y);
+    EXPECT_FLOAT_EQ(3.0f, half.z);
+    EXPECT_TRUE(body.IsDynamic());
+    EXPECT_TRUE(body.GetRigidBody()->GetKitBody()->IsHighQuality());
+
+    // The next object's list names only the shape: solidity, simulation and size carry over.
+    CPhysicsParams::sStaging.muShape = CPhysicsParams::kShapeBox;
+    CPhysicsParams* second = new CPhysicsParams();
+    ASSERT_TRUE(CGameObject::StaticPostStuffOf<CPhysicsParams>(second));
+    EXPECT_EQ(CPhysicsParams::kFlagSolid, second->muFlags);
+    EXPECT_EQ(CPhysicsParams::kMotionDynamic, second->muMotionType);
+    EXPECT_EQ(Qorv::Vector3(2, 4, 6), second->mDimensions);
+
+    // A shape value outside 0-3 keeps the defaults: a 1 x 1 x 1 box.
+    CPhysicsParams::sStaging.muShape = 7;
+    CPhysicsParams* odd = new CPhysicsParams();
+    ASSERT_TRUE(CGameObject::StaticPostStuffOf<CPhysicsParams>(odd));
+    EXPECT_EQ(CPhysicsParams::kShapeBox, odd->muShapeKind);
+    EXPECT_EQ(Qorv::Vector3(1, 1, 1), odd->mDimensions);
+    for (CPhysicsParams* params : {first, second, odd})
+        CGameObject::DestroyObject(params);
+}
+
+TEST_F(PhysicsBodyTest, AnInertiaRadiusOverridesEveryShapeKindsInertia)
+{
+    for (uint32_t kind : {CPhysicsParams::kShapeSphere, CPhysicsParams::kShapeBox, CPhysicsParams::kShapeCollisionMesh,
+                          CPhysicsParams::kShapeCylinder})
+    {
+        CPhysicsParams params;
+        params.muShapeKind = kind;
+        params.mDimensions = Qorv::Vector3(1, 2, 1);
+        params.mfMass = 3.0f;
+        params.mfInertiaRadius = 2.0f;
+        Qorv::PhysicsKit::BodyDesc desc;
+        ASSERT_TRUE(params.SetupShape(desc)) << kind;
+        EXPECT_FLOAT_EQ(12.0f, desc.inertiaDiagonal.x) << kind;
+        EXPECT_FLOAT_EQ(12.0f, desc.inertiaDiagonal.y) << kind;
+        EXPECT_FLOAT_EQ(3.0f, desc.mass) << kind;
+        desc.shape->RemoveReference();
+    }
+    CPhysicsParams multi;
+    multi.muShapeKind = CPhysicsParams::kShapeMultipleBoxes; // only its own class builds it
+    Qorv::PhysicsKit::BodyDesc desc;
+    EXPECT_FALSE(multi.SetupShape(desc));
+}
+
+TEST_F(PhysicsBodyTest, AnOffsetMovesTheShapeAndTheCentreOfMass)
+{
+    CPhysicsParams params;
+    params.muShapeKind = CPhysicsParams::kShapeSphere;
+    params.mDimensions = Qorv::Vector3(1, 0, 0);
+    params.mOffset = Qorv::Vector3(0, 0.5f, 0);
+    CPhysicsBody body;
+    ASSERT_TRUE(body.SetupPhysicsBody(&params, 0, 0, &mOwner, 0));
+    Shape* shape = body.GetRigidBody()->GetShape();
+    ASSERT_EQ(Shape::Kind::Compound, shape->GetKind());
+    EXPECT_FLOAT_EQ(0.5f, shape->GetCompoundChildPosition(0).y);
+    EXPECT_EQ(1, shape->GetCompoundChild(0)->GetReferenceCount()); // the wrapper holds the only reference
+    EXPECT_FLOAT_EQ(0.5f, body.GetRigidBody()->GetKitBody()->GetCenterOfMass().y);
+    Qorv::Vector3 pos;
+    body.GetPos(pos);
+    EXPECT_EQ(Qorv::Vector3(0, 0, 0), pos); // built at the origin
+
+    body.ModifyOffset(&params, Qorv::Vector3(0, 2, 0), true);
+    EXPECT_FLOAT_EQ(2.0f, shape->GetCompoundChildPosition(0).y);
+}
+
+TEST_F(PhysicsBodyTest, ScaleResizesABoxEvenInsideAnOffsetAndTheBodySeesItOnRefresh)
+{
+    CPhysicsParams params;
+    params.muShapeKind = CPhysicsParams::kShapeBox;
+    params.mDimensions = Qorv::Vector3(2, 2, 2);
+    params.mOffset = Qorv::Vector3(0, 1, 0);
+    CPhysicsBody body;
+    ASSERT_TRUE(body.SetupPhysicsBody(&params, 1, 0, &mOwner, CPhysicsBody::kOptionFixedOnly));
+    body.Add();
+    body.ModifyScale(&params, Qorv::Vector3(1, 3, 1), true);
+    const Shape* box = body.GetRigidBody()->GetShape()->GetCompoundChild(0);
+    EXPECT_FLOAT_EQ(3.0f, box->GetBoxHalfExtents().y);
+    Qorv::PhysicsKit::RayHit hit;
+    ASSERT_TRUE(PhysicsManager::gpWorld->CastRay({0, 10, 0}, {0, -10, 0}, 0, hit));
+    EXPECT_NEAR(4.0f, hit.point.y, 1e-4f); // offset 1 plus the new half-height 3
+
+    CPhysicsParams sphere;
+    sphere.muShapeKind = CPhysicsParams::kShapeSphere;
+    sphere.mDimensions = Qorv::Vector3(1, 0, 0);
+    CPhysicsBody ball;
+    ASSERT_TRUE(ball.SetupPhysicsBody(&sphere, 1, 0, &mOwner, CPhysicsBody::kOptionFixedOnly));
+    ball.ModifyScale(&sphere, Qorv::Vector3(5, 5, 5), true); // not a box: left alone
+    EXPECT_FLOAT_EQ(1.0f, ball.GetRigidBody()->GetShape()->GetSphereRadius());
+}
+
+TEST_F(PhysicsBodyTest, MotionChangesAndTheWrittenBodyValues)
+{
+    CPhysicsParams params;
+    params.muMotionType = CPhysicsParams::kMotionFixed;
+    params.mfFriction = 0.25f;
+    params.mfElasticity = 0.5f;
+    params.mfAngularDamping = 0.125f;
+    CPhysicsBody body;
+    ASSERT_TRUE(body.SetupPhysicsBody(&params, 5, 7, &mOwner, 0));
+    const Qorv::PhysicsKit::Body* kit = body.GetRigidBody()->GetKitBody();
+    EXPECT_EQ(MotionKind::Fixed, kit->GetMotionKind());
+    EXPECT_FLOAT_EQ(0.25f, kit->GetFriction());
+    EXPECT_FLOAT_EQ(0.5f, kit->GetRestitution());
+    EXPECT_FLOAT_EQ(0.125f, kit->GetAngularDamping());
+    EXPECT_EQ(Qorv::PhysicsKit::CalcFilterInfo(5, 7), kit->GetFilterInfo());
+
+    struct Step
+    {
+        uint32_t type;
+        MotionKind motion;
+        bool dynamic;
+    };
+    for (const Step& step : {Step{0, MotionKind::Dynamic, true}, Step{1, MotionKind::Keyframed, false},
+                             Step{9, MotionKind::Keyframed, false}, Step{3, MotionKind::Fixed, false},
+                             Step{2, MotionKind::Keyframed, false}})
+    {
+        body.ChangeMotionType(step.type);
+        EXPECT_EQ(step.motion, kit->GetMotionKind()) << step.type;
+        EXPECT_EQ(step.dynamic, body.IsDynamic()) << step.type;
+    }
+
+    body.SetFriction(0.75f);
+    body.SetLinearDamping(0.3f);
+    body.SetAngularDamping(0.4f);
+    body.SetCollisionLayer(11, 2);
+    EXPECT_FLOAT_EQ(0.75f, kit->GetFriction());
+    EXPECT_FLOAT_EQ(0.3f, kit->GetLinearDamping());
+    EXPECT_FLOAT_EQ(0.4f, kit->GetAngularDamping());
+    EXPECT_EQ(Qorv::PhysicsKit::CalcFilterInfo(11, 2), kit->GetFilterInfo());
+
+    CPhysicsBody keyframed;
+    ASSERT_TRUE(keyframed.SetupPhysicsBody(&params, 0, 0, &mOwner, CPhysicsBody::kOptionKeyframedOnly));
+    EXPECT_EQ(MotionKind::Keyframed, keyframed.GetRigidBody()->GetMotionKind());
+    EXPECT_FALSE(keyframed.GetRigidBody()->GetKitBody()->IsHighQuality());
+    keyframed.UpdateBody(Qorv::Vector3(1, 0, 0), Qorv::Quat(), 0.1f); // outside the world: nothing
+    Qorv::Vector3 pos;
+    keyframed.GetPos(pos);
+    EXPECT_EQ(Qorv::Vector3(0, 0, 0), pos);
+    keyframed.Add();
+    keyframed.UpdateBody(Qorv::Vector3(1, 0, 0), Qorv::Quat(), 0.1f);
+    keyframed.GetPos(pos);
+    EXPECT_EQ(Qorv::Vector3(1, 0, 0), pos); // keyframed: placed at once
+    Qorv::Vector3 velocity;
+    keyframed.GetVelocity(velocity);
+    EXPECT_NEAR(10.0f, velocity.x, 1e-3f);
+}
+
+TEST_F(PhysicsBodyTest, ADroppedBoxComesToRestOnAFixedBoxAndThenIgnoresPushes)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    CPhysicsParams floorParams;
+    floorParams.mDimensions = Qorv::Vector3(10, 1, 10);
+    CPhysicsBody floor;
+    ASSERT_TRUE(floor.SetupPhysicsBody(&floorParams, 1, 0, &mOwner, CPhysicsBody::kOptionFixedOnly));
+    floor.SetPos(Qorv::Vector3(0, -0.5f, 0));
+    floor.Add();
+
+    CPhysicsParams crateParams;
+    crateParams.muMotionType = CPhysicsParams::kMotionDynamic;
+    CPhysicsBody crate;
+    ASSERT_TRUE(crate.SetupPhysicsBody(&crateParams, 11, 0, &mOwner, 0));
+    crate.SetPos(Qorv::Vector3(1, 3, 2));
+    crate.Add();
+    int ticks = 0;
+    while (crate.IsActive() && ticks < 30 * 20)
+    {
+        Tick();
+        ++ticks;
+    }
+    ASSERT_FALSE(crate.IsActive()) << "still awake after " << ticks << " ticks";
+    Qorv::Vector3 pos;
+    crate.GetPos(pos);
+    EXPECT_NEAR(0.5f, pos.y, 0.02f);
+    EXPECT_NEAR(1.0f, pos.x, 0.02f);
+    EXPECT_NEAR(2.0f, pos.z, 0.02f);
+
+    // Asleep, it ignores pushes; woken by a velocity, it takes them.
+    for (int i = 0; i < 2; ++i)
+    {
+        crate.ApplyLinearImpulse(Qorv::Vector3(0, 50, 0));
+        crate.ApplyForce(Qorv::Vector3(0, 500, 0), 0.1f);
+        crate.ApplyTorque(Qorv::Vector3(0, 50, 0), 0.1f);
+    }
+    Qorv::Vector3 velocity;
+    crate.GetVelocity(velocity);
+    EXPECT_EQ(Qorv::Vector3(0, 0, 0), velocity);
+    EXPECT_FALSE(crate.IsActive());
+    crate.SetVelocity(Qorv::Vector3(0, 0, 0));
+    EXPECT_TRUE(crate.IsActive());
+    crate.ApplyLinearImpulse(Qorv::Vector3(0, 2, 0)); // mass 1
+    crate.GetVelocity(velocity);
+    EXPECT_NEAR(2.0f, velocity.y, 1e-4f);
+    crate.ApplyTorque(Qorv::Vector3(0, 1, 0), 0.1f);
+    crate.GetAngularVelocity(velocity);
+    EXPECT_GT(velocity.y, 0.0f);
 }
 
 TEST_F(PhysicsBodyTest, PickupBodiesMadeAfterDisablingUniqueGroupsShareOneNewGroup)

@@ -4,7 +4,10 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
+#include "framework/event/Event.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/world/CScriptedBody.h"
 #include "platform/physics/Body.h"
@@ -64,6 +67,49 @@ TEST_F(ScriptedBodyTest, ALayerOrRadiusOutOfRangeFailsTheInit)
         EXPECT_EQ(nullptr, walker->GetPhysicsBody());
         delete walker;
     }
+}
+
+TEST_F(ScriptedBodyTest, WithSimulatedParamsItFallsOntoTheGroundAndAnnouncesItsFirstRestOnce)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    CPhysicsParams groundParams;
+    groundParams.mDimensions = Qorv::Vector3(20, 1, 20);
+    CPhysicsBody ground;
+    ASSERT_TRUE(ground.SetupPhysicsBody(&groundParams, 1, 0, nullptr, CPhysicsBody::kOptionFixedOnly));
+    ground.SetPos(Qorv::Vector3(0, -0.5f, 0));
+    ground.Add();
+
+    CPhysicsParams* crateParams = new CPhysicsParams();
+    crateParams->muMotionType = CPhysicsParams::kMotionDynamic;
+    CScriptedBody* crate = new CScriptedBody();
+    crate->miLayer = 11;
+    crate->mpParams = crateParams;
+    ASSERT_EQ(0u, crate->Init());
+    EXPECT_TRUE(crate->GetPhysicsBody()->IsDynamic());
+    int rests = 0;
+    Qorv::RegisterForEvent(
+        crate->GetRestEventID(), [](Qorv::Event&, void* count) { ++*static_cast<int*>(count); }, &rests);
+    crate->SetControlPos(Qorv::Vector3(1, 2, 8));
+    crate->Enable();
+    for (int tick = 0; tick < 30 * 10 && !crate->HasRested(); ++tick)
+    {
+        Tick();
+        crate->PostCollideUpdate(1.0f / 30.0f);
+    }
+    ASSERT_TRUE(crate->HasRested());
+    EXPECT_EQ(1, rests);
+    Qorv::Vector3 pos;
+    crate->GetProvidedPos(pos);
+    EXPECT_NEAR(0.5f, pos.y, 0.02f);
+    crate->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0, 1, 0)); // awake and asleep again: no second rest
+    for (int tick = 0; tick < 30 * 5; ++tick)
+    {
+        Tick();
+        crate->PostCollideUpdate(1.0f / 30.0f);
+    }
+    EXPECT_EQ(1, rests);
+    CGameObject::DestroyObject(crate);
+    CGameObject::DestroyObject(crateParams);
 }
 
 } // namespace
