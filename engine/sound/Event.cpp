@@ -234,9 +234,8 @@ bool Event::IsAutoCulled() const
     return !emitter || !emitter->IsShared();
 }
 
-void Event::Update(float dt)
+void Event::Update(float)
 {
-    (void)dt;
     const EEventStatus status = meStatus;
     if (!IsSounding(status) || (status == kEventReady && (muFlags & kFlagHold)) || IsPausePending())
         return;
