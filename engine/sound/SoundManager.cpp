@@ -1,6 +1,10 @@
 #include "engine/sound/SoundManager.h"
 
+#include "engine/sound/Device.h"
+#include "engine/sound/SoundMgr.h"
+
 bool SoundManager::sbInitialized = false;
+bool SoundManager::sbDiscMode = false;
 bool SoundManager::sabDucked[SoundManager::kCategoryCount] = {};
 float SoundManager::safDuckScale[SoundManager::kCategoryCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -15,15 +19,32 @@ bool inRange(int category)
 
 void SoundManager::Init(unsigned int)
 {
+    Qorv::Sound::InitStruct init;
+    init.uNumStreamEvents = 16;
+    init.uNumSFXEvents = 150;
+    init.uNumEventsPerEmitter = 16;
+    init.uNumEventsPerCategory = 150;
+    init.uNumEmitters = 150;
+    init.uNumListeners = 2;
+    init.uNumBanks = 8;
+    init.uNumStreams = 3;
+    init.uNumCategories = 6;
+    init.uFlags = sbDiscMode ? Qorv::Sound::kInitFlagDiscMode : 0u;
+    Qorv::Sound::SoundMgr::Init(init);
     sbInitialized = true;
 }
 
 void SoundManager::PerTickUpdate(float)
 {}
 
-void SoundManager::Update(float)
+void SoundManager::Update(float dt)
 {
     _releaseFireAndForgets();
+    if (Qorv::Sound::Device* device = Qorv::Sound::DeviceMgr::mpDevice)
+    {
+        device->Flush(dt);
+        device->Sync();
+    }
 }
 
 bool SoundManager::InCriticalRegion()

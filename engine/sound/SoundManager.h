@@ -23,9 +23,13 @@ public:
         kCategoryCount = 6
     };
 
+    // Starts the engine sound system with the game's pool sizes.
     static void Init(unsigned int poolSize);
+    // Read by Init: the game runs from the disc.
+    static void SetDiscMode(bool discMode) { sbDiscMode = discMode; }
     static bool IsInitialized() { return sbInitialized; }
     static void PerTickUpdate(float dt);
+    // Flushes the sound device: the engine's per-tick update.
     static void Update(float dt);
 
     static constexpr int kNoStreamPriority = -1;
@@ -96,6 +100,7 @@ public:
 private:
     static void _releaseFireAndForgets();
 
+    static bool sbDiscMode;
     static bool sabDucked[kCategoryCount];
     static float safDuckScale[kCategoryCount];
 };

@@ -41,10 +41,10 @@
 #include "engine/shell/ShellDataHandler.h"
 #include "engine/shell/Variable.h"
 #include "engine/sound/AudioMarkerHandler.h"
-#include "engine/sound/HwVoices.h"
 #include "engine/sound/SoundBankHandler.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundRefHandler.h"
+#include "engine/sound/VoiceBackend.h"
 #include "framework/control/CoreControls.h"
 #include "framework/control/PointerManager.h"
 #include "framework/effect/CEffect.h"
@@ -166,6 +166,7 @@ bool initObjectServices(const Game::InitializationParameters& params)
     Record("VideoManager::Init", params.miVideoSkipButton);
     VideoManager::Init(params.miVideoSkipButton);
     Record("SoundManager::Init", static_cast<int>(GameSpecific::GetSoundPoolSize()));
+    SoundManager::SetDiscMode(GameState::IsDiscMode());
     SoundManager::Init(GameSpecific::GetSoundPoolSize());
     Record("new CUpdateManager");
     GameState::SetUpdateManager(new CUpdateManager());

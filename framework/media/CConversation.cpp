@@ -16,7 +16,7 @@
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/view/FullscreenFade.h"
 #include "engine/sound/CSound.h"
-#include "engine/sound/SoundEvent.h"
+#include "engine/sound/EventStream.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/event/CGameEvent.h"
 #include "framework/event/EventRegistry.h"

@@ -1,7 +1,6 @@
 #include "framework/media/CConversationStreamPreloader.h"
 
 #include "engine/core/system/Agent.h"
-#include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
@@ -82,8 +81,6 @@ void CConversationStreamPreloader::_prepare(CAudioStream* stream)
     const uint32_t handle = mpConversation ? mpConversation->GetHandle() : 0;
     stream->SetCompletionAgent(new CConvStreamCompleteAgent(handle));
     stream->muStreamFlags |= CAudioStream::kFlagPreload | CAudioStream::kFlagPreloadPending;
-    if (stream->GetSoundEvent())
-        stream->GetSoundEvent()->mbPreload = true;
     stream->GetFileInfo()->muStartOffset = 0;
     stream->Enable();
 }
@@ -93,8 +90,6 @@ void CConversationStreamPreloader::_reset(CAudioStream* stream)
     if (!stream)
         return;
     stream->muStreamFlags &= ~(CAudioStream::kFlagPreload | CAudioStream::kFlagPreloadPending);
-    if (stream->GetSoundEvent())
-        stream->GetSoundEvent()->mbPreload = false;
     stream->Disable();
 }
 

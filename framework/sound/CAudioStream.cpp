@@ -1,7 +1,8 @@
 #include "framework/sound/CAudioStream.h"
 
 #include "engine/core/system/Agent.h"
-#include "engine/sound/SoundEvent.h"
+#include "engine/sound/EventStream.h"
+#include "engine/sound/SoundMgr.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/PlaceableClass.h"
 
@@ -9,7 +10,16 @@ QORV_DEFINE_RUNTIME_CLASS(CAudioStream)
 QORV_DEFINE_GETAS(CAudioStream, CNamedObject)
 
 CAudioStream::CAudioStream() = default;
-CAudioStream::~CAudioStream() = default;
+CAudioStream::~CAudioStream()
+{
+    _releaseEvent();
+}
+
+void CAudioStream::_releaseEvent()
+{
+    Qorv::Sound::SoundMgr::EventFree(mpEvent);
+    mpEvent = nullptr;
+}
 
 void CAudioStream::_replace(std::unique_ptr<Qorv::Agent>& slot, Qorv::Agent* agent)
 {
@@ -30,13 +40,13 @@ void CAudioStream::SetCompletionAgent(Qorv::Agent* agent)
 void CAudioStream::Pause()
 {
     if (mpEvent)
-        mpEvent->mbPaused = true;
+        mpEvent->Pause();
 }
 
 void CAudioStream::Resume()
 {
     if (mpEvent)
-        mpEvent->mbPaused = false;
+        mpEvent->Resume();
 }
 
 void CAudioStream::Started()
@@ -58,17 +68,20 @@ void CAudioStream::Finish()
 void CAudioStream::_onEnable()
 {
     if (!mpEvent)
-        mpEvent.reset(new Qorv::Sound::Event());
+    {
+        const uint16_t flags = (muStreamFlags & kFlag3D) ? Qorv::Sound::Event::kFlagPositional : 0;
+        Qorv::Sound::Event* event = Qorv::Sound::SoundMgr::EventStreamAllocate(muCategory, flags, nullptr);
+        mpEvent = Qorv::Sound::EventStream::FromEvent(event);
+    }
     if (!mpEvent)
         return;
     mpEvent->SetPos(mLocation);
-    mpEvent->mbPreload = (muStreamFlags & kFlagPreload) != 0;
-    if (!mpEvent->mbPreload)
+    if (!(muStreamFlags & kFlagPreload))
         Started();
 }
 
 void CAudioStream::_onDisable()
 {
     mbPlaying = false;
-    mpEvent.reset();
+    _releaseEvent();
 }

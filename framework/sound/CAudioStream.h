@@ -1,6 +1,7 @@
 #pragma once
-// A named streamed sound. Enabling it allocates its sound event and, outside
-// preload mode, plays it; disabling stops and releases it. The start agent runs
+// A named streamed sound. Enabling it allocates its engine stream event (a 3-D
+// stream's event gets an emitter of its own at the stream's location) and,
+// outside preload mode, plays it; disabling frees the event. The start agent runs
 // when playback begins and the completion agent when it ends; the stream owns
 // both.
 #include "engine/core/math/Vector3.h"
@@ -13,7 +14,7 @@
 namespace Qorv {
 class Agent;
 namespace Sound {
-class Event;
+class EventStream;
 }
 } // namespace Qorv
 
@@ -49,12 +50,14 @@ public:
     void Started();
     void Finish();
 
-    Qorv::Sound::Event* GetSoundEvent() const { return mpEvent.get(); }
+    // Null while disabled, or when the engine had no free stream event.
+    Qorv::Sound::EventStream* GetSoundEvent() const { return mpEvent; }
     bool IsPlaying() const { return mbPlaying; }
 
     Qorv::Vector3 mLocation{0.0f, 0.0f, 0.0f};
     uint32_t muStreamFlags = 0;
     unsigned int muPriority = 0;
+    uint8_t muCategory = 0; // the engine sound category of its event
 
 protected:
     void _onEnable() override;
@@ -64,7 +67,9 @@ private:
     static void _replace(std::unique_ptr<Qorv::Agent>& slot, Qorv::Agent* agent);
 
     SFileInfo mFileInfo = {};
-    std::unique_ptr<Qorv::Sound::Event> mpEvent;
+    void _releaseEvent();
+
+    Qorv::Sound::EventStream* mpEvent = nullptr; // from the engine's pool
     std::unique_ptr<Qorv::Agent> mpStartAgent;
     std::unique_ptr<Qorv::Agent> mpCompletionAgent;
     bool mbPlaying = false;
