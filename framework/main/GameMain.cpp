@@ -3,6 +3,7 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/core/text/Language.h"
+#include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/input/InputDevices.h"
@@ -17,6 +18,7 @@
 #include "platform/GpuBackend.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
+#include "platform/HostTime.h"
 #include "platform/Log.h"
 #include "platform/gx/PngFile.h"
 
@@ -30,7 +32,8 @@ bool g_bIsServer = false;
 namespace {
 
 // Closing the window presses the power button: the kernel runs the
-// pre-shutdown path and asks the loop to end.
+// pre-shutdown path and asks the loop to end. Each frame is held to the
+// display's retrace.
 void runFrames(long frameLimit)
 {
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
@@ -40,6 +43,7 @@ void runFrames(long frameLimit)
         if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())
             return;
         Game::Run();
+        Qorv::FrameSync::WaitForNextFrame();
     }
 }
 
@@ -105,6 +109,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     }
     Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
+    // A headless run's time is the display's virtual retrace: the same run every time.
+    Qorv::Platform::SetVirtualTime(Qorv::Platform::IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide
                                                                           : RenderSys::kAspectRatioStandard);
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
