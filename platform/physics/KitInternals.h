@@ -182,6 +182,7 @@ struct WorldImpl : World
     Vec3 boundsMin;
     Vec3 boundsMax;
     std::vector<BodyImpl*> bodies;
+    std::vector<BodyImpl*> borderScratch; // the bodies the border check walks, kept between steps
     std::vector<BodyImpl*> triggers;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;
