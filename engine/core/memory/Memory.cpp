@@ -6,6 +6,7 @@
 #include "platform/HostSanitizer.h"
 #include "platform/Log.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -40,6 +41,7 @@ SelectRegionCallback spfSelectRegion;
 uint8_t* spMem1Block;
 uint8_t* spMem2Block;
 OsHeap sOsHeap;
+std::atomic<uint64_t> suAllocationCount{0};
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment)
 {
@@ -212,6 +214,7 @@ bool IsInitialised()
 
 void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 {
+    suAllocationCount.fetch_add(1, std::memory_order_relaxed);
     ScopedLock lock;
     if (!sbInitialised)
     {
@@ -225,6 +228,7 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
 {
+    suAllocationCount.fetch_add(1, std::memory_order_relaxed);
     ScopedLock lock;
     if (!sbInitialised)
     {
@@ -259,6 +263,11 @@ void Free(void* block)
     // Memory from before Init belongs to no region and is never given back.
     if (Region* region = Region::FindRegionFromMem(block))
         region->Free(block);
+}
+
+uint64_t GetAllocationCount()
+{
+    return suAllocationCount.load(std::memory_order_relaxed);
 }
 
 void Update()
