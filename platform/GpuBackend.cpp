@@ -1,5 +1,6 @@
 #include "platform/GpuBackend.h"
 
+#include "platform/HostTime.h"
 #include "platform/Log.h"
 #include "platform/PlatformInputSdl.h"
 #include "platform/gx/GlBackend.h"
@@ -9,6 +10,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -29,7 +32,10 @@ struct SVideo
     bool mbEnabled = false;
     bool mbHeadless = false;
     bool mbUp = false;
-    bool mbBlack = false;
+    bool mbVsync = false; // swaps wait for the retrace
+    std::atomic<bool> mbBlack{false};
+    std::atomic<bool> mbSwapped{false}; // a picture was shown since the last frame's end
+    uint64_t muLastFrameRetrace = 0;    // window: the retrace the last frame ended at
     unsigned int muFlipInterval = 1;
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mpContext = nullptr;
@@ -65,8 +71,25 @@ bool createWindow()
         Log::Error("GpuStartup", "no OpenGL 3.3 core context: %s", SDL_GetError());
         return false;
     }
-    SDL_GL_SetSwapInterval(gVideo.mbHeadless ? 0 : 1);
+    gVideo.mbVsync = !gVideo.mbHeadless && SDL_GL_SetSwapInterval(1) == 0;
+    if (gVideo.mbHeadless)
+        SDL_GL_SetSwapInterval(0);
     return true;
+}
+
+uint64_t retraceNow()
+{
+    return GetTicks() / kTicksPerRetrace;
+}
+
+// Sleeps on the host clock until the given retrace has begun.
+void sleepUntilRetrace(uint64_t retrace)
+{
+    const uint64_t target = retrace * kTicksPerRetrace;
+    const uint64_t now = GetTicks();
+    if (now >= target)
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds((target - now) * 4 / 243 + 1));
 }
 
 } // namespace
@@ -75,6 +98,11 @@ void ConfigureVideo(bool enabled, bool headless)
 {
     gVideo.mbEnabled = enabled;
     gVideo.mbHeadless = headless || noDisplay();
+}
+
+bool IsHeadless()
+{
+    return gVideo.mbEnabled && gVideo.mbHeadless;
 }
 
 bool GpuStartup()
@@ -119,6 +147,8 @@ void GpuShutdown()
     // and the process ends right after: leave the context and window to the OS.
     if (Gx::GetBackend() == gVideo.mpBackend)
         Gx::SetBackend(nullptr);
+    if (gVideo.mbBlack && SDL_GL_GetCurrentContext() == gVideo.mpContext)
+        GpuSwap();
     SDL_GL_MakeCurrent(gVideo.mpWindow, nullptr);
     gVideo.mbUp = false;
 }
@@ -155,6 +185,9 @@ void GpuSwap()
 {
     if (!gVideo.mbUp)
         return;
+    gVideo.mbSwapped.store(true, std::memory_order_relaxed);
+    if (gVideo.mbHeadless)
+        return;
     if (gVideo.mbBlack)
         GpuClear(0, 0, 0, 255);
     else
@@ -167,8 +200,33 @@ void GpuSetFlipInterval(unsigned int retraces)
     if (!gVideo.mbUp || gVideo.mbHeadless || retraces == gVideo.muFlipInterval)
         return;
     gVideo.muFlipInterval = retraces;
-    if (SDL_GL_SetSwapInterval(static_cast<int>(retraces)) != 0)
-        SDL_GL_SetSwapInterval(1); // the driver may allow only every retrace
+    if (SDL_GL_SetSwapInterval(static_cast<int>(retraces)) == 0)
+        return;
+    // The driver may allow only every retrace; the frame's end waits out the rest.
+    gVideo.mbVsync = SDL_GL_SetSwapInterval(1) == 0 && retraces == 1;
+}
+
+void GpuWaitForNextFrame(unsigned int flipInterval)
+{
+    if (!gVideo.mbUp)
+        return;
+    if (flipInterval == 0)
+        flipInterval = 1;
+    if (gVideo.mbHeadless)
+    {
+        AdvanceVirtualTime(uint64_t(flipInterval) * kTicksPerRetrace);
+        return;
+    }
+    const bool shown = gVideo.mbSwapped.exchange(false, std::memory_order_relaxed);
+    const uint64_t now = retraceNow();
+    if (!shown)
+        sleepUntilRetrace(now + 1);
+    else if (!gVideo.mbVsync)
+    {
+        const uint64_t due = gVideo.muLastFrameRetrace + flipInterval;
+        sleepUntilRetrace(due > now ? due : now + 1);
+    }
+    gVideo.muLastFrameRetrace = retraceNow();
 }
 
 void GpuGetFrameSize(unsigned int& width, unsigned int& height)
@@ -186,15 +244,16 @@ void GpuSetBlack()
 {
     if (!gVideo.mbUp)
         return;
-    GpuMakeCurrent();
-    GpuClear(0, 0, 0, 255);
-    GpuSwap();
     gVideo.mbBlack = true;
+    // Only the thread the context is current on may draw; the others leave it
+    // to the next swap.
+    if (SDL_GL_GetCurrentContext() == gVideo.mpContext)
+        GpuSwap();
 }
 
 bool PumpEvents()
 {
-    if (!gVideo.mbUp)
+    if (!gVideo.mbUp || gVideo.mbHeadless)
         return false;
     bool closeRequested = false;
     SDL_Event event;

@@ -2,7 +2,13 @@
 // The window and the GPU backend. One SDL window with an OpenGL 3.3 core
 // context; SDL's offscreen driver (over Mesa) when running headless or when
 // there is no display. Only the thread that holds the engine's render context
-// draws: acquiring makes the GL context current on that thread.
+// draws, with the GL context current on it.
+//
+// The display retraces 60 times a second. In a window the retrace follows the
+// host clock and swaps wait for it (vsync). Headless, nothing is shown: frames
+// stay in the frame buffer (screenshots read it), and the retrace is virtual:
+// the host time base stands still and moves on by exactly one retrace per
+// retrace waited for, so a run takes the same game time whatever the host.
 //
 // Until ConfigureVideo enables video (the program does, tests do not) every
 // call here is a no-op, so the engine runs without a window.
@@ -13,6 +19,9 @@ namespace Platform {
 
 // headless forces the offscreen driver; without a display it is chosen anyway.
 void ConfigureVideo(bool enabled, bool headless);
+// Video is enabled and headless. The program then switches the host time base
+// to the virtual clock (SetVirtualTime) before anything reads the time.
+bool IsHeadless();
 bool GpuStartup(); // false when video is off or could not start (drawing is then skipped)
 bool GpuIsUp();
 void GpuShutdown(); // releases the context; the process is expected to end soon after
@@ -20,16 +29,24 @@ void GpuShutdown(); // releases the context; the process is expected to end soon
 void GpuMakeCurrent();
 void GpuReleaseCurrent();
 void GpuClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha); // the window itself, not the frame
-void GpuSwap();                                                         // shows the last display copy in the window
+void GpuSwap(); // shows the last display copy in the window; nothing headless
 // Retraces per shown frame (a window only; headless runs never wait for a retrace).
 void GpuSetFlipInterval(unsigned int retraces);
+// The end of a frame of the main loop. Headless, the virtual retrace clock
+// moves on by flipInterval retraces. In a window a frame that showed nothing
+// sleeps until the next retrace, and one that showed a picture waits out its
+// flip interval only when the swap did not (no vsync). No-op without video.
+void GpuWaitForNextFrame(unsigned int flipInterval);
 void GpuGetFrameSize(unsigned int& width, unsigned int& height); // the frame the engine draws (640 x 480)
 // The last display copy as RGBA8 rows from the top; false without video or for another size.
 // Only on the thread that holds the render context.
 bool GpuReadLastFrame(uint8_t* rgba, unsigned int width, unsigned int height);
-void GpuSetBlack(); // blanks the picture (pre-shutdown)
+// Blanks the picture (pre-shutdown): at once on the thread the GL context is
+// current on, else at the next swap or at shutdown. Any thread.
+void GpuSetBlack();
 
 // Handles pending window and input events; true once the window was asked to close.
+// Headless there is no window and input comes from scripts: nothing is polled.
 bool PumpEvents();
 
 // Whether the display setting is wide (16:9); the host default is wide.

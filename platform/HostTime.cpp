@@ -9,6 +9,8 @@ namespace Platform {
 namespace {
 
 std::atomic<TickSource> gTickSource{nullptr};
+std::atomic<bool> gbVirtual{false};
+std::atomic<uint64_t> guVirtualTicks{0};
 
 uint64_t hostTicks()
 {
@@ -24,7 +26,9 @@ uint64_t hostTicks()
 uint64_t GetTicks()
 {
     const TickSource source = gTickSource.load(std::memory_order_acquire);
-    return source ? source() : hostTicks();
+    if (source)
+        return source();
+    return gbVirtual.load(std::memory_order_acquire) ? guVirtualTicks.load(std::memory_order_acquire) : hostTicks();
 }
 
 uint32_t GetBusClock()
@@ -35,6 +39,22 @@ uint32_t GetBusClock()
 void SetTickSource(TickSource source)
 {
     gTickSource.store(source, std::memory_order_release);
+}
+
+void SetVirtualTime(bool enabled)
+{
+    guVirtualTicks.store(0, std::memory_order_release);
+    gbVirtual.store(enabled, std::memory_order_release);
+}
+
+bool IsVirtualTime()
+{
+    return gbVirtual.load(std::memory_order_acquire);
+}
+
+void AdvanceVirtualTime(uint64_t ticks)
+{
+    guVirtualTicks.fetch_add(ticks, std::memory_order_acq_rel);
 }
 
 } // namespace Platform

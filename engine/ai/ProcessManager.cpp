@@ -128,23 +128,55 @@ void ProcessManager::_applyAdditions()
         _insert(pending[i].mpProcess, pending[i].mpData);
 }
 
+namespace {
+
+// The budget is checked on every this many due processes; the ones between
+// are told the time left at the last check.
+constexpr uint32_t kBudgetCheckInterval = 4;
+
+} // namespace
+
 void ProcessManager::_runDue(float dt, float budget, const StopWatch& watch)
 {
     bool restartChosen = false;
     uint32_t restart = 0;
     const uint32_t count = muCount;
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t index = muStartIndex;
+    uint32_t sinceCheck = kBudgetCheckInterval; // the first due process checks
+    float timeLeft = budget;
+    // The schedule is sorted by frequency, so the frame's remainder is taken
+    // once per run of equal frequencies rather than once per entry.
+    uint32_t remainderFrequency = 0;
+    uint32_t frameRemainder = 0;
+    for (uint32_t i = 0; i < count; ++i, index = index + 1 == count ? 0 : index + 1)
     {
-        ProcessParameters& entry = maSchedule[(muStartIndex + i) % count];
+        ProcessParameters& entry = maSchedule[index];
         entry.mfSinceLastRun += dt;
         entry.mfSinceScheduled += dt;
-        if (entry.muFrequency == 0 || (muFrame - entry.muPhase) % entry.muFrequency != 0)
+        const uint32_t frequency = entry.muFrequency;
+        if (frequency == 0)
             continue;
-        const float timeLeft = mbBudget ? budget - watch.GetSeconds() : budget;
+        if (frequency != remainderFrequency)
+        {
+            remainderFrequency = frequency;
+            frameRemainder = muFrame % frequency;
+        }
+        // (frame - phase) mod frequency in 32-bit arithmetic. The phase is below
+        // the frequency, so this is the frame's remainder unless the subtraction
+        // wraps, which only early frames do.
+        const bool due =
+            muFrame >= entry.muPhase ? frameRemainder == entry.muPhase : (muFrame - entry.muPhase) % frequency == 0;
+        if (!due)
+            continue;
+        if (mbBudget && ++sinceCheck >= kBudgetCheckInterval)
+        {
+            sinceCheck = 0;
+            timeLeft = budget - watch.GetSeconds();
+        }
         if (!restartChosen && timeLeft < 0.0f)
         {
             restartChosen = true;
-            restart = (muStartIndex + i + 1) % count;
+            restart = index + 1 == count ? 0 : index + 1;
         }
         entry.mpProcess->Execute(entry, timeLeft);
         entry.mfSinceLastRun = 0.0f;

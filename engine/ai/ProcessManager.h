@@ -7,7 +7,9 @@
 //
 // Every due process runs in every update, even over budget: the budget only
 // decides which process runs first next time (the one after the process that
-// found the budget exhausted), and each process is told the time left.
+// found the budget exhausted), and each process is told the time left. The
+// clock is read on every fourth due process (the first included); those in
+// between are told the time left at the last reading.
 // Main thread only.
 #include "engine/ai/ProcessParameters.h"
 

@@ -28,6 +28,7 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/view/ViewFadeManager.h"
@@ -319,6 +320,10 @@ void Game::_doLevelChange()
     char streamName[sizeof(sLevelChange.mszLastGoodStream)];
     copyName(streamName, sizeof(streamName), GameState::GetCurrentStreamFilename());
     sLevelChange.mbInProgress = true;
+    // The loading screen and, if the disc fails, the error screen draw from
+    // their own threads while this one loads.
+    if (Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent)
+        context->HandOverGpu();
     _flushLevel(full);
     const bool loaded = _doLoadLevel(full);
     sLevelChange.mbInProgress = false;

@@ -4,6 +4,7 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/core/text/Language.h"
+#include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderSys.h"
 #include "engine/input/InputDevices.h"
@@ -18,6 +19,7 @@
 #include "platform/GpuBackend.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
+#include "platform/HostTime.h"
 #include "platform/Log.h"
 #include "platform/gx/PngFile.h"
 
@@ -31,8 +33,9 @@ bool g_bIsServer = false;
 namespace {
 
 // Closing the window presses the power button: the kernel runs the
-// pre-shutdown path and asks the loop to end. False when the game was left
-// without a level: an empty window would only hide that.
+// pre-shutdown path and asks the loop to end. Each frame is held to the
+// display's retrace. False when the game was left without a level: an empty
+// window would only hide that.
 bool runFrames(long frameLimit)
 {
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
@@ -48,6 +51,7 @@ bool runFrames(long frameLimit)
                              GameState::GetCurrentStreamFilename());
             return false;
         }
+        Qorv::FrameSync::WaitForNextFrame();
     }
     return true;
 }
@@ -114,6 +118,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     }
     Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
+    // A headless run's time is the display's virtual retrace: the same run every time.
+    Qorv::Platform::SetVirtualTime(Qorv::Platform::IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide
                                                                           : RenderSys::kAspectRatioStandard);
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))

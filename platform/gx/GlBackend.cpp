@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Qorv {
@@ -64,7 +65,9 @@ GLuint compile(GLenum kind, const char* source)
     return shader;
 }
 
-GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint& colour)
+// A colour texture of the frame size in a frame buffer of its own, with the
+// shared depth and stencil buffer when one is given.
+GLuint makeFrame(unsigned int width, unsigned int height, GLuint depth, GLuint& colour)
 {
     GLuint frame = 0;
     glGenFramebuffers(1, &frame);
@@ -76,16 +79,19 @@ GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    if (withDepth)
-    {
-        GLuint depth = 0;
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
-                              static_cast<GLsizei>(height));
+    if (depth)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    }
     return frame;
+}
+
+GLuint makeDepth(unsigned int width, unsigned int height)
+{
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
+                          static_cast<GLsizei>(height));
+    return depth;
 }
 
 class GlBackend final : public Backend
@@ -106,11 +112,14 @@ public:
         miProjection = glGetUniformLocation(muProgram, "uProjection");
         miTextured = glGetUniformLocation(muProgram, "uTextured");
         _createVertexArray();
-        muFrame = makeFrame(muWidth, muHeight, true, muFrameColour);
-        muDisplay = makeFrame(muWidth, muHeight, false, muDisplayColour);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        _clearFrame(muDisplay);
-        _clearFrame(muFrame);
+        // Both buffers can take the frame's role (see _copyDisplay), so they share the depth buffer.
+        const GLuint depth = makeDepth(muWidth, muHeight);
+        muDisplay = makeFrame(muWidth, muHeight, depth, muDisplayColour);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        muFrame = makeFrame(muWidth, muHeight, depth, muFrameColour);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        _clearFrame(muDisplay, miDisplayFill);
+        _clearFrame(muFrame, miFrameFill);
         glUseProgram(muProgram);
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         glUniformMatrix4fv(miProjection, 1, GL_FALSE, identity);
@@ -201,13 +210,22 @@ private:
             glEnableVertexAttribArray(i);
     }
 
-    void _clearFrame(GLuint frame)
+    int64_t _clearFill() const
+    {
+        uint32_t packed;
+        std::memcpy(&packed, mauClear, 4);
+        return packed;
+    }
+
+    void _clearFrame(GLuint frame, int64_t& fill)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, frame);
         glClearColor(mauClear[0] / 255.0f, mauClear[1] / 255.0f, mauClear[2] / 255.0f, mauClear[3] / 255.0f);
         glClearDepth(1.0);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        fill = _clearFill();
+        mbDepthClear = true;
     }
 
     void _setViewport(const float* values)
@@ -258,24 +276,37 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, muVertexBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(triangles), triangles);
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        miFrameFill = kDrawn;
+        mbDepthClear = false;
     }
 
     void _copyDisplay(bool clear)
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, muFrame);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, muDisplay);
-        glBlitFramebuffer(0, 0, static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), 0, 0,
-                          static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (clear)
+        if (!clear)
         {
-            GLint viewport[4];
-            glGetIntegerv(GL_VIEWPORT, viewport);
-            GLboolean depthWrite = GL_TRUE;
-            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-            _clearFrame(muFrame);
-            glDepthMask(depthWrite);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, muFrame);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, muDisplay);
+            glBlitFramebuffer(0, 0, static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), 0, 0,
+                              static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
+            miDisplayFill = miFrameFill;
+            return;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
+        // A copy followed by a clear leaves the display holding the frame and the
+        // frame cleared: trading the two buffers' roles does the same without copying.
+        std::swap(muFrame, muDisplay);
+        std::swap(muFrameColour, muDisplayColour);
+        std::swap(miFrameFill, miDisplayFill);
+        if (miFrameFill == _clearFill() && mbDepthClear)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
+            return; // nothing was drawn since it was cleared to this colour
+        }
+        GLboolean depthWrite = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        _clearFrame(muFrame, miFrameFill);
+        glDepthMask(depthWrite);
     }
 
     void _release(uint32_t serial)
@@ -299,6 +330,11 @@ private:
     GLuint muDisplay = 0;
     GLuint muDisplayColour = 0;
     uint8_t mauClear[4] = {0, 0, 0, 255};
+    // What each buffer holds: a plain copy-clear colour (packed), or kDrawn.
+    static constexpr int64_t kDrawn = -1;
+    int64_t miFrameFill = kDrawn;
+    int64_t miDisplayFill = kDrawn;
+    bool mbDepthClear = false; // the shared depth buffer is untouched since its clear
     bool mbTextured = false;
     std::unordered_map<uint32_t, STextureEntry> mTextures;
 };

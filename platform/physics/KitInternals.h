@@ -216,6 +216,7 @@ struct WorldImpl : World
     Vec3 boundsMin;
     Vec3 boundsMax;
     std::vector<BodyImpl*> bodies;
+    std::vector<BodyImpl*> borderScratch; // the bodies the border check walks, kept between steps
     std::vector<BodyImpl*> triggers;
     std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;

@@ -211,7 +211,9 @@ void CheckBorder(WorldImpl* world)
     if (!world->borderListener)
         return;
     KitEnterListener(); // keeps every body of the list alive until the walk ends
-    const std::vector<BodyImpl*> moving = world->bodies;
+    // A copy, since listeners may remove bodies; its storage is reused by every step.
+    std::vector<BodyImpl*>& moving = world->borderScratch;
+    moving.assign(world->bodies.begin(), world->bodies.end());
     for (BodyImpl* body : moving)
     {
         if (body->world != world || body->motion == MotionKind::Fixed)

@@ -44,6 +44,7 @@ SelectRegionCallback spfSelectRegion;
 uint8_t* spMem1Block;
 uint8_t* spMem2Block;
 OsHeap sOsHeap;
+std::atomic<uint64_t> suAllocationCount{0};
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment)
 {
@@ -257,6 +258,7 @@ inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned l
 
 void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 {
+    suAllocationCount.fetch_add(1, std::memory_order_relaxed);
     if (!IsReady())
     {
         bool served = false;
@@ -273,6 +275,7 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
 {
+    suAllocationCount.fetch_add(1, std::memory_order_relaxed);
     if (!IsReady())
     {
         ScopedLock lock;
@@ -336,6 +339,11 @@ void Free(void* block)
     }
     ScopedLock lock;
     region->Free(block);
+}
+
+uint64_t GetAllocationCount()
+{
+    return suAllocationCount.load(std::memory_order_relaxed);
 }
 
 void Update()

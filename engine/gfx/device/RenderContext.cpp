@@ -29,36 +29,91 @@ RenderContext* RenderContext::Create()
         void* fifo = Memory::Malloc(kFifoBytes, &gFifoToken, 32);
         Gx::Init(fifo, fifo ? kFifoBytes : 0);
     }
+    // Starting leaves the GPU context current on this thread, which keeps it.
     if (!Platform::GpuIsUp() && Platform::GpuStartup())
     {
-        // The starting thread holds the GPU context until it first acquires the
-        // render context; drop it so that acquiring is the only way in.
-        Platform::GpuReleaseCurrent();
+        std::lock_guard<std::mutex> lock(spContext->mGpuMutex);
+        spContext->mGpuOwner = std::this_thread::get_id();
     }
+    spContext->mKeeper = std::this_thread::get_id();
     smpCurrent = spContext;
     return smpCurrent;
+}
+
+bool RenderContext::_takeGpu(bool wait)
+{
+    if (!Platform::GpuIsUp())
+        return true;
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(mGpuMutex);
+    if (mGpuOwner == self)
+        return true;
+    if (mGpuOwner != std::thread::id())
+    {
+        mbGpuWanted = true;
+        if (!wait)
+            return false;
+        mGpuFree.wait(lock, [this] { return mGpuOwner == std::thread::id(); });
+    }
+    mbGpuWanted = false;
+    Platform::GpuMakeCurrent();
+    mGpuOwner = self;
+    return true;
+}
+
+void RenderContext::HandOverGpu()
+{
+    std::lock_guard<std::mutex> lock(mGpuMutex);
+    if (mGpuOwner != std::this_thread::get_id())
+        return;
+    Platform::GpuReleaseCurrent();
+    mGpuOwner = std::thread::id();
+    mGpuFree.notify_all();
 }
 
 bool RenderContext::_tryAcquire()
 {
     if (!mMutex.try_lock())
+    {
+        // The holder is about to draw and may be waiting for the GPU context.
+        HandOverGpu();
         return false;
-    if (muDepth++ == 0)
-        Platform::GpuMakeCurrent();
+    }
+    if (muDepth == 0 && !_takeGpu(false))
+    {
+        mMutex.unlock();
+        return false;
+    }
+    ++muDepth;
     return true;
 }
 
 void RenderContext::_acquire()
 {
-    mMutex.lock();
-    if (muDepth++ == 0)
-        Platform::GpuMakeCurrent();
+    if (!mMutex.try_lock())
+    {
+        // Never wait for the lock while keeping what its holder may be waiting for.
+        HandOverGpu();
+        mMutex.lock();
+    }
+    if (muDepth == 0)
+        _takeGpu(true);
+    ++muDepth;
 }
 
 void RenderContext::_release()
 {
     if (--muDepth == 0)
-        Platform::GpuReleaseCurrent();
+    {
+        bool keep = std::this_thread::get_id() == mKeeper;
+        if (keep)
+        {
+            std::lock_guard<std::mutex> lock(mGpuMutex);
+            keep = !mbGpuWanted;
+        }
+        if (!keep)
+            HandOverGpu();
+    }
     mMutex.unlock();
 }
 

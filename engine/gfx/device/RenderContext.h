@@ -4,14 +4,22 @@
 // take it from their own threads. The lock is recursive: BeginFrame takes it
 // once more and SwapBuffers gives that level back, so a thread that draws a
 // frame holds it from BeginFrame to SwapBuffers even without taking it first.
-// Taking the first level makes the GPU context current on the taking thread;
-// giving back the last level releases it.
+//
+// The GPU context can be current on one thread at a time, and only that thread
+// can let it go. The thread that created the context (the frame loop's) keeps
+// it between frames, so a frame costs no context switch. Another thread that
+// takes the lock waits until the keeper hands it over, which the keeper does
+// when it finds the lock taken, before it blocks on the lock, when it sees the
+// request at its next release, and by HandOverGpu. The other threads let the
+// GPU context go whenever they give back their last level.
 //
 // Drawing goes into the graphics FIFO (platform/gx); SwapBuffers runs it and
 // shows the frame.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace Qorv {
 
@@ -29,6 +37,10 @@ public:
     bool _tryAcquire(); // without waiting; true when taken (also by the thread that holds it)
     void _acquire();
     void _release();
+    // Lets the GPU context go if the calling thread keeps it between frames; for
+    // the frame loop before it stops drawing for long (a level load, whose
+    // loading screen draws from its own threads). Not while holding the lock.
+    void HandOverGpu();
 
     // The colour the frame is cleared to by the next display copy (at EndFrame).
     void Clear(const Color& colour);
@@ -48,8 +60,16 @@ public:
 private:
     RenderContext() = default;
 
+    bool _takeGpu(bool wait); // by the holder of the first level; false when another thread keeps it
+
     std::recursive_mutex mMutex;
     unsigned int muDepth = 0; // levels held; written only by the holder
+    std::thread::id mKeeper;  // keeps the GPU context between frames: the creating thread
+
+    std::mutex mGpuMutex; // guards the two below
+    std::condition_variable mGpuFree;
+    std::thread::id mGpuOwner; // the GPU context is current there; none when not current anywhere
+    bool mbGpuWanted = false;  // a thread holding the lock waits for the owner to let go
 };
 
 } // namespace Qorv

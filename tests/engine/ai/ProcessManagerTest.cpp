@@ -113,33 +113,36 @@ TEST(ProcessManager, ExhaustedBudgetMovesTheStartToTheProcessAfterTheOneThatFoun
     ProcessManager manager;
     std::vector<int> log;
     std::vector<Recorder> processes;
-    processes.reserve(5);
-    for (int i = 0; i < 5; ++i)
+    processes.reserve(10);
+    for (int i = 0; i < 10; ++i)
         processes.emplace_back(1, &log, i, 0.001);
     for (Recorder& p : processes)
         manager.AddProcess(&p, nullptr);
     manager.Update(0.0f, 1.0f);
-    EXPECT_EQ((std::vector<int>{4, 3, 2, 1, 0}), log); // newcomers go before equal frequencies
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), log); // newcomers go before equal frequencies
     for (Recorder& p : processes)
         p.mpClock = &clock;
-    // Each process costs 1 ms of a 2.5 ms budget: the fourth to run finds it gone.
+    // Each process costs 1 ms of a 4.5 ms budget. The clock is read by the
+    // first, fifth and ninth to run: the ninth finds the budget gone.
     log.clear();
-    manager.Update(0.0f, 0.0025f);
-    EXPECT_EQ((std::vector<int>{4, 3, 2, 1, 0}), log);
-    EXPECT_LT(processes[1].timesLeft.back(), 0.0f);
-    EXPECT_GT(processes[2].timesLeft.back(), 0.0f);
+    manager.Update(0.0f, 0.0045f);
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), log);
+    const float expectedLeft[10] = {-0.0035f, -0.0035f, 0.0005f, 0.0005f, 0.0005f,
+                                    0.0005f,  0.0045f,  0.0045f, 0.0045f, 0.0045f};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(expectedLeft[i], processes[i].timesLeft.back(), 1e-5f) << "process " << i;
     log.clear();
-    manager.Update(0.0f, 0.0025f);
-    EXPECT_EQ((std::vector<int>{0, 4, 3, 2, 1}), log) << "every due process still runs";
+    manager.Update(0.0f, 0.0045f);
+    EXPECT_EQ((std::vector<int>{0, 9, 8, 7, 6, 5, 4, 3, 2, 1}), log) << "every due process still runs";
     log.clear();
-    manager.Update(0.0f, 0.0025f);
-    EXPECT_EQ((std::vector<int>{1, 0, 4, 3, 2}), log);
+    manager.Update(0.0f, 0.0045f);
+    EXPECT_EQ((std::vector<int>{1, 0, 9, 8, 7, 6, 5, 4, 3, 2}), log);
 
     // Without the budget flag each process is told the whole budget.
     manager.SetBudgetFlag(false);
-    manager.Update(0.0f, 0.0025f);
+    manager.Update(0.0f, 0.0045f);
     for (Recorder& p : processes)
-        EXPECT_FLOAT_EQ(0.0025f, p.timesLeft.back());
+        EXPECT_FLOAT_EQ(0.0045f, p.timesLeft.back());
 }
 
 TEST(ProcessManager, ZeroBudgetMakesTheFirstDueProcessFindItGone)

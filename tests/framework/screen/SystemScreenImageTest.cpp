@@ -3,6 +3,7 @@
 // written from the current drawing (or all of them with
 // QORV_UPDATE_REFERENCE_IMAGES=1) and the test then reports it.
 #include "engine/core/system/Kernel.h"
+#include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -182,6 +184,9 @@ TEST_F(SystemScreenImageTest, TheErrorScreenDrawnByTheMonitorThreadShowsItsMessa
     CSystemErrorScreen::SetLanguage("BRI");
     initScreenByHand();
     // The GPU context follows the render context to the drawing thread and back.
+    // The frame loop would hand it over when it found the lock taken; this
+    // thread is about to block in join instead, so it hands it over first.
+    Qorv::RenderContext::smpCurrent.load()->HandOverGpu();
     std::thread monitor([] {
         CSystemErrorScreen::_systemMonitorCallback(2);
         CSystemErrorScreen::_systemMonitorCallback(0);
@@ -223,4 +228,34 @@ TEST_F(SystemScreenImageTest, ATextureChangedInMemoryIsUploadedAgainAtItsNextUse
     }
     Gx::ReleaseTexObj(texture);
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 255}), seen);
+}
+
+// The frame loop keeps the GPU context between frames. A screen thread that
+// takes the lock meanwhile waits for it; the loop, finding the lock taken at
+// its next frame, hands it over, and takes it back once the screen is done.
+TEST_F(SystemScreenImageTest, AScreenThreadGetsTheGpuWhenTheFrameLoopFindsTheLockTaken)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    ASSERT_TRUE(context->_tryAcquire()); // a frame of the loop: it keeps the context after it
+    context->_release();
+    std::atomic<bool> drawn{false};
+    std::thread screen([context, &drawn] {
+        context->BeginFrame();
+        context->Clear(Qorv::Color(0, 0, 255, 255));
+        context->EndFrame();
+        context->SwapBuffers(); // the frame drawn before is shown, this thread's frame cleared blue
+        context->BeginFrame();
+        context->EndFrame();
+        context->SwapBuffers();
+        drawn = true;
+    });
+    while (!drawn)
+        if (context->_tryAcquire())
+            context->_release();
+    screen.join();
+    const std::vector<uint8_t> pixels = lastFrame();
+    EXPECT_EQ(0, pixels[0]);
+    EXPECT_EQ(255, pixels[2]) << "the screen thread's frame is shown";
+    ASSERT_TRUE(context->_tryAcquire());
+    context->_release();
 }

@@ -195,6 +195,24 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
 }
 
+// Once the level has settled, a frame (ticks, drawing, scripts, physics and
+// the deferred lists) takes nothing from the memory manager.
+TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    ASSERT_EQ(4u, scriptLines(log).size()) << "the walk is over: " << log;
+    const uint64_t before = Qorv::Memory::GetAllocationCount();
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
+}
+
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
 {
     testing::internal::CaptureStderr();

@@ -1,0 +1,118 @@
+// The headless display: frames kept in the frame buffer (the display copy
+// trades buffers instead of copying, and skips clears it does not need) and
+// the virtual retrace clock.
+#include "platform/GpuBackend.h"
+#include "platform/HostTime.h"
+#include "platform/gx/Gx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Gx = Qorv::Gx;
+namespace Platform = Qorv::Platform;
+
+namespace {
+
+constexpr unsigned kWidth = 640;
+constexpr unsigned kHeight = 480;
+
+struct HeadlessDisplayTest : testing::Test
+{
+    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
+
+    static void SetUpTestSuite()
+    {
+        Platform::ConfigureVideo(true, true);
+        Platform::GpuStartup();
+    }
+    static void TearDownTestSuite()
+    {
+        Platform::GpuShutdown();
+        Platform::ConfigureVideo(false, true);
+    }
+    void SetUp() override
+    {
+        if (!Platform::GpuIsUp())
+            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
+    }
+    void TearDown() override
+    {
+        Gx::Shutdown();
+        Platform::SetVirtualTime(false);
+    }
+
+    // The shown frame's pixel at (x, y) as 0xRRGGBBAA.
+    static uint32_t shown(unsigned x, unsigned y)
+    {
+        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
+        Gx::Flush();
+        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
+        const uint8_t* p = rgba.data() + (y * kWidth + x) * 4;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+    static void drawLeftHalf()
+    {
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const uint8_t white[4] = {255, 255, 255, 255};
+        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
+        Gx::SetProjection(identity);
+        Gx::SetBlendMode(Gx::kBlendNone);
+        Gx::SetZMode(false, false);
+        Gx::SetTexture(nullptr);
+        Gx::DrawRect(-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, white);
+    }
+};
+
+} // namespace
+
+// Each step is one frame: what it draws, its copy-clear colour and clear
+// flag, and the pixels shown after its display copy (left half, right half).
+TEST_F(HeadlessDisplayTest, DisplayCopiesShowEachFrameAndClearTheNext)
+{
+    struct SStep
+    {
+        bool mbDraw;
+        uint32_t muClear; // 0xRRGGBBAA
+        bool mbClear;
+        uint32_t muLeft;
+        uint32_t muRight;
+    };
+    const uint32_t white = 0xFFFFFFFF, red = 0xFF0000FF, blue = 0x0000FFFF, black = 0x000000FF;
+    const SStep steps[] = {
+        {true, red, true, white, black},  // the frame was cleared black at start-up
+        {false, red, true, red, red},     // nothing drawn: the red clear shows
+        {false, blue, true, red, red},    // the frame was cleared red before blue was asked for
+        {false, blue, true, blue, blue},  // the clear to blue was not skipped
+        {true, blue, false, white, blue}, // a copy without clear keeps the frame...
+        {false, blue, true, white, blue}, // ...so the next copy shows it again
+        {false, blue, true, blue, blue},
+    };
+    int index = 0;
+    for (const SStep& step : steps)
+    {
+        Gx::SetCopyClear(uint8_t(step.muClear >> 24), uint8_t(step.muClear >> 16), uint8_t(step.muClear >> 8),
+                         uint8_t(step.muClear));
+        if (step.mbDraw)
+            drawLeftHalf();
+        Gx::CopyDisp(step.mbClear);
+        EXPECT_EQ(step.muLeft, shown(100, 240)) << "step " << index;
+        EXPECT_EQ(step.muRight, shown(540, 240)) << "step " << index;
+        ++index;
+    }
+}
+
+TEST_F(HeadlessDisplayTest, EachFrameMovesTheVirtualClockByItsFlipInterval)
+{
+    Platform::SetVirtualTime(true);
+    EXPECT_EQ(0u, Platform::GetTicks());
+    Platform::GpuSwap(); // shows nothing and waits for nothing
+    EXPECT_EQ(0u, Platform::GetTicks());
+    Platform::GpuWaitForNextFrame(2);
+    EXPECT_EQ(2u * Platform::kTicksPerRetrace, Platform::GetTicks());
+    Platform::GpuWaitForNextFrame(1);
+    EXPECT_EQ(3u * Platform::kTicksPerRetrace, Platform::GetTicks());
+    EXPECT_EQ(Platform::kTicksPerSecond / 20, Platform::GetTicks()); // three retraces at 60 Hz
+}
