@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/CollisionMaterialsHandler.h"
 #include "engine/collision/CollisionMesh.h"
@@ -12,7 +13,9 @@
 #include "engine/collision/CollisionObject.h"
 #include "engine/collision/CollisionObjectFormat.h"
 #include "engine/collision/CollisionObjectList.h"
+#include "engine/collision/ISect.h"
 #include "engine/collision/MaximalAabbMeshShape.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/io/MemSerialData.h"
@@ -299,6 +302,39 @@ TEST_F(CollisionObjectTest, HitsOnATreeMeshFindTheirTriangleAndItsMaterial)
     world->RemoveBody(body);
     body->Destroy();
     world->Destroy();
+}
+
+TEST_F(CollisionObjectTest, WorldRaysReportTheStruckTrianglesMaterialOrTheBodysDefault)
+{
+    RegisterMaterials({"Dirt", "Metal"});
+    SCollisionObjectSource tree;
+    tree.parts = {Strip(2, 0.0f)};
+    SCollisionObjectSource plain = tree;
+    plain.type = 0;
+    CollisionObjectList list;
+    ASSERT_TRUE(ReadList(list, Writer::Mesh({tree, plain})));
+    ASSERT_TRUE(list.CreateHavokShapes());
+    PhysicsManager::Init(0.0f);
+    ASSERT_TRUE(PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-50, -50, -50), Qorv::Vector3(50, 50, 50)));
+    std::vector<CGameRigidBody*> bodies;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        Qorv::PhysicsKit::BodyDesc desc;
+        desc.shape = list.GetObject(i)->GetHavokShape();
+        desc.position = Vec3{0, 0, i * 10.0f};
+        bodies.push_back(CGameRigidBody::Create(desc, nullptr));
+        bodies.back()->SetDefaultMaterial(CollisionMaterialManager::GetMaterial("Dirt"));
+        ASSERT_TRUE(PhysicsManager::AddEntity(bodies.back()));
+    }
+    Qorv::Vector3 hit, normal;
+    const CCollisionMaterial* material = nullptr;
+    ASSERT_TRUE(ISect::DoRayISect(Qorv::Vector3(1.3f, 5, 0), Qorv::Vector3(1.3f, -5, 0), hit, normal, &material, 0));
+    EXPECT_STREQ("Metal", material->GetName()); // triangle 1
+    ASSERT_TRUE(ISect::DoRayISect(Qorv::Vector3(1.3f, 5, 10), Qorv::Vector3(1.3f, -5, 10), hit, normal, &material, 0));
+    EXPECT_STREQ("Dirt", material->GetName()); // a plain mesh has none of its own
+    for (CGameRigidBody* body : bodies)
+        body->Release();
+    PhysicsManager::Shutdown();
 }
 
 TEST_F(CollisionObjectTest, ABoxDroppedOnAMeshComesToRestOnIt)
