@@ -1,35 +1,33 @@
 #include "engine/collision/CollisionMeshHandler.h"
 
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/asset/OpaqueAsset.h"
-#include "engine/core/memory/Memory.h"
-
-namespace {
-
-Qorv::Memory::Token* HandlerToken()
-{
-    static Qorv::Memory::Token token(Qorv::Memory::kScope, "CollisionMeshHandler", Qorv::Memory::kCategoryNone, 0);
-    return &token;
-}
-
-} // namespace
 
 void CollisionMeshHandler::Init()
 {
     Qorv::AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "COLLISIONMESH";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
     Qorv::AssetHandler::RegisterHandler(desc);
 }
 
-bool CollisionMeshHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int, void*& asset)
+bool CollisionMeshHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int size, void*& asset)
 {
-    asset = Qorv::OpaqueAsset::Read(data, HandlerToken());
-    return asset != nullptr;
+    asset = nullptr;
+    Qorv::CollisionObjectList* list = new Qorv::CollisionObjectList();
+    if (!list)
+        return false;
+    if (!list->Read(data, size) || !list->CreateHavokShapes())
+    {
+        delete list;
+        return false;
+    }
+    asset = list;
+    return true;
 }
 
 void CollisionMeshHandler::DestroyAssetFn(void* asset)
 {
-    Qorv::OpaqueAsset::Destroy(static_cast<Qorv::OpaqueAsset*>(asset));
+    delete static_cast<Qorv::CollisionObjectList*>(asset);
 }

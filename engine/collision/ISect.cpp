@@ -1,8 +1,10 @@
 #include "engine/collision/ISect.h"
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/World.h"
 
 uint32_t ISect::suSphereLayer = 4;
@@ -20,7 +22,7 @@ void ISect::SphereColInit(uint32_t sphereLayer, uint32_t groundLayer, uint32_t r
     suSphereMask = sphereMask;
 }
 
-// Materials come with the collision-material service; until then every hit reports the body's default.
+// A hit reports the material of the triangle it struck, or its body's default where the shape has none.
 bool ISect::DoRayISect(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit, Qorv::Vector3& normal,
                        const CCollisionMaterial** material, uint32_t filterInfo)
 {
@@ -37,8 +39,14 @@ bool ISect::DoRayISect(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv:
     spLastRaycastHit = CGameRigidBody::FromKitBody(result.body);
     hit = FromKit(result.point);
     normal = FromKit(result.normal);
-    if (material && spLastRaycastHit)
-        *material = spLastRaycastHit->GetDefaultMaterial();
+    if (material)
+    {
+        *material = result.body
+                        ? CollisionMaterialManager::GetMaterialFromShape(result.body->GetShape(), result.shapeKey)
+                        : nullptr;
+        if (!*material && spLastRaycastHit)
+            *material = spLastRaycastHit->GetDefaultMaterial();
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 // Warnings raised during a change are counted and summed up in one line at its end.
 #include "framework/main/Game.h"
 
+#include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/asset/StreamHandler.h"
@@ -458,6 +459,8 @@ void Game::_flushServices(bool full)
     Qorv::FlushEvents();
     Record("EnableEventSending");
     Qorv::EnableEventSending();
+    Record("CollisionMaterialManager::Flush");
+    CollisionMaterialManager::Flush();
     Record("LockDestructList", 0);
     CGameObject::LockDestructList(false);
     if (full)

@@ -17,6 +17,7 @@
 #include "fuzz/Harnesses.h"
 #include "tools/lib/AnimationImageWriter.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/CollisionWriter.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
@@ -47,6 +48,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
     end.position[0] = 1.0f;
     const std::vector<uint8_t> keyframes = Qorv::Tools::WriteAnimationImage({{start, end}});
     const std::vector<uint8_t> blob = Payloads::Blob({1, 2, 3, 4});
+    // A mesh names the materials of its level, which come before it.
+    Qorv::Tools::SCollisionObjectSource mesh;
+    const float centre[3] = {0.0f, 0.0f, 0.0f}, halfExtents[3] = {1.0f, 1.0f, 1.0f};
+    mesh.parts.push_back(Qorv::Tools::CollisionWriter::Box(centre, halfExtents, 0));
     return {
         {"TEXT", Payloads::Text("text")},
         {"LUA", Payloads::Lua("x = 1")},
@@ -56,8 +61,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
         {"ANIM", Payloads::Anim(&events, keyframes)},
         {"SPLINE", blob},
         {"TEXTUREREF", Payloads::TextureRef("rock")},
-        {"COLLISIONMESH", blob},
-        {"COLLISIONMATERIALS", blob},
+        {"COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt", "Metal"})},
+        {"COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({mesh})},
         {"SOUNDREF", blob},
         {"AUDIOMARKERDATA", blob},
         {"SHELLDATA", blob},
@@ -184,6 +189,8 @@ std::vector<SSeed> StreamSeeds()
     for (const auto& asset : everyAssetType())
     {
         Qorv::Tools::StreamWriter writer;
+        if (asset.first == "COLLISIONMESH")
+            writer.AddAsset(id++, "COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt"}));
         writer.AddAsset(id++, asset.first, asset.second);
         seeds.push_back({"asset-" + asset.first, WithControl(kFile, writer.Build())});
     }

@@ -58,10 +58,20 @@ struct ShapeImpl : Shape
     std::vector<ShapeImpl*> children;
     std::vector<std::vector<float>> meshVertices; // triangle meshes: the copied parts
     std::vector<std::vector<uint16_t>> meshIndices;
+    std::vector<std::vector<uint8_t>> meshMaterials; // empty for a part without materials
+    Shape::MeshMaterials materialTable;
     btTriangleIndexVertexArray* meshArray = nullptr;
+    ShapeImpl* prevLive = nullptr; // the list of live shapes
+    ShapeImpl* nextLive = nullptr;
 
-    // What the library collides: a bounding volume collides as its bounding shape.
-    btCollisionShape* GetLibShape() const { return bounding ? bounding->GetLibShape() : collision; }
+    // What the library collides: a trigger volume collides as its bounding shape, any other
+    // bounding volume as its child (the library's own tree already tests bounds first).
+    btCollisionShape* GetLibShape() const
+    {
+        if (!bounding)
+            return collision;
+        return child->kind == Kind::Trigger ? bounding->GetLibShape() : child->GetLibShape();
+    }
     // The trigger child of a trigger volume, else null.
     ShapeImpl* GetTrigger() const
     {

@@ -10,11 +10,30 @@ namespace PhysicsKit {
 
 namespace {
 
+ShapeImpl* gpLiveShapes = nullptr;
+int giLiveShapes = 0;
+
 ShapeImpl* NewShape(Shape::Kind kind)
 {
     ShapeImpl* shape = new ShapeImpl();
     shape->kind = kind;
+    shape->nextLive = gpLiveShapes;
+    if (gpLiveShapes)
+        gpLiveShapes->prevLive = shape;
+    gpLiveShapes = shape;
+    ++giLiveShapes;
     return shape;
+}
+
+void UnlinkShape(ShapeImpl* shape)
+{
+    if (shape->prevLive)
+        shape->prevLive->nextLive = shape->nextLive;
+    else
+        gpLiveShapes = shape->nextLive;
+    if (shape->nextLive)
+        shape->nextLive->prevLive = shape->prevLive;
+    --giLiveShapes;
 }
 
 float BoxMargin(const Vec3& halfExtents, float convexRadius)
@@ -54,35 +73,57 @@ Shape* Shape::CreateCylinder(float radius, float height, float convexRadius)
 
 namespace {
 
-bool MeshPartValid(const Shape::MeshPart& part)
+// Shape keys hold the part in their top 12 bits and the triangle in the low 20.
+constexpr int kMaxMeshParts = 1 << 12;
+constexpr int kMaxMeshTriangles = 1 << 20;
+// The library's compressed tree numbers parts in 10 bits; larger meshes use the plain tree.
+constexpr int kMaxQuantizedParts = 1 << 10;
+
+bool MeshPartValid(const Shape::MeshPart& part, const Shape::MeshMaterials* materials)
 {
-    if (part.vertexCount < 0 || part.triangleCount < 0)
+    if (part.vertexCount < 0 || part.triangleCount < 0 || part.triangleCount >= kMaxMeshTriangles)
         return false;
     if (part.triangleCount > 0 && (!part.indices || !part.vertices))
         return false;
     for (int i = 0; i < part.triangleCount * 3; ++i)
         if (part.indices[i] >= part.vertexCount)
             return false;
+    if (!part.materials || part.triangleCount == 0)
+        return true;
+    if (!materials || !materials->base || materials->stride <= 0)
+        return false;
+    for (int i = 0; i < part.triangleCount; ++i)
+        if (part.materials[i] >= materials->count)
+            return false;
     return true;
 }
 
 } // namespace
 
-Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount)
+Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials)
 {
-    if (partCount <= 0 || !parts)
+    if (partCount < 0 || partCount > kMaxMeshParts || (partCount > 0 && !parts))
         return nullptr;
+    int triangles = 0;
     for (int p = 0; p < partCount; ++p)
-        if (!MeshPartValid(parts[p]))
+    {
+        if (!MeshPartValid(parts[p], materials))
             return nullptr;
+        triangles += parts[p].triangleCount;
+    }
     ShapeImpl* shape = NewShape(Kind::TriangleMesh);
+    if (materials)
+        shape->materialTable = *materials;
     shape->meshArray = new btTriangleIndexVertexArray();
     shape->meshVertices.resize(partCount);
     shape->meshIndices.resize(partCount);
+    shape->meshMaterials.resize(partCount);
     for (int p = 0; p < partCount; ++p)
     {
         shape->meshVertices[p].assign(parts[p].vertices, parts[p].vertices + parts[p].vertexCount * 3);
         shape->meshIndices[p].assign(parts[p].indices, parts[p].indices + parts[p].triangleCount * 3);
+        if (parts[p].materials)
+            shape->meshMaterials[p].assign(parts[p].materials, parts[p].materials + parts[p].triangleCount);
         btIndexedMesh mesh;
         mesh.m_numTriangles = parts[p].triangleCount;
         mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shape->meshIndices[p].data());
@@ -94,8 +135,25 @@ Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount)
         mesh.m_vertexType = PHY_FLOAT;
         shape->meshArray->addIndexedMesh(mesh, PHY_SHORT);
     }
-    shape->collision = new btBvhTriangleMeshShape(shape->meshArray, true);
+    // The library's tree cannot be built over no triangles.
+    if (triangles == 0)
+        shape->collision = new btEmptyShape();
+    else
+        shape->collision = new btBvhTriangleMeshShape(shape->meshArray, partCount <= kMaxQuantizedParts);
     return shape;
+}
+
+const void* Shape::GetMeshMaterial(uint32_t shapeKey) const
+{
+    const ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::TriangleMesh || shapeKey == kInvalidShapeKey)
+        return nullptr;
+    const uint32_t part = shapeKey >> 20;
+    const uint32_t triangle = shapeKey & (kMaxMeshTriangles - 1);
+    if (part >= shape->meshMaterials.size() || triangle >= shape->meshMaterials[part].size())
+        return nullptr;
+    const MeshMaterials& table = shape->materialTable;
+    return static_cast<const uint8_t*>(table.base) + shape->meshMaterials[part][triangle] * table.stride;
 }
 
 Shape* Shape::CreateTrigger(TriggerListener* listener)
@@ -108,6 +166,8 @@ Shape* Shape::CreateTrigger(TriggerListener* listener)
 Shape* Shape::CreateBoundingVolume(Shape* bounding, Shape* child)
 {
     if (!bounding || !child || !Impl(bounding)->GetLibShape())
+        return nullptr;
+    if (Impl(child)->kind != Kind::Trigger && !Impl(child)->GetLibShape())
         return nullptr;
     ShapeImpl* shape = NewShape(Kind::BoundingVolume);
     shape->bounding = Impl(bounding);
@@ -152,9 +212,15 @@ void Shape::RemoveReference()
     for (ShapeImpl* child : shape->children)
         child->RemoveReference();
     TriggerListener* listener = shape->kind == Kind::Trigger ? shape->listener : nullptr;
+    UnlinkShape(shape);
     delete shape;
     if (listener)
         listener->OnTriggerShapeFreed();
+}
+
+int Shape::GetLiveShapeCount()
+{
+    return giLiveShapes;
 }
 
 int Shape::GetReferenceCount() const

@@ -23,19 +23,31 @@ public:
         Sphere,
         Box,
         Trigger,        // no extent of its own; reports overlaps of its bounding volume
-        BoundingVolume, // a bounding shape tested first and a child shape inside it
+        BoundingVolume, // a bounding shape tested first and a child shape inside it (a trigger collides as
+                        // its bounding shape, any other child as itself)
         Compound,       // convex children at local poses; child i has shape key i
         Cylinder,       // along the local Y axis
         TriangleMesh,   // parts of triangles; triangle t of part p has shape key p << 20 | t
     };
 
-    // One part of a triangle mesh: xyz vertex triples and three 16-bit indices per triangle.
+    // One part of a triangle mesh: xyz vertex triples, three 16-bit indices per
+    // triangle and, optionally, one material index per triangle.
     struct MeshPart
     {
         const float* vertices = nullptr;
         int vertexCount = 0;
         const uint16_t* indices = nullptr;
         int triangleCount = 0;
+        const uint8_t* materials = nullptr; // null: the part's triangles have no material
+    };
+
+    // The caller's material records that a mesh's material indices select; the
+    // records are not copied and must outlive the shape.
+    struct MeshMaterials
+    {
+        const void* base = nullptr;
+        int stride = 0;
+        int count = 0;
     };
 
     static Shape* CreateSphere(float radius);
@@ -47,14 +59,19 @@ public:
     static Shape* CreateBoundingVolume(Shape* bounding, Shape* child);
     // Exact radius and height; the convex radius rounds the rims inside.
     static Shape* CreateCylinder(float radius, float height, float convexRadius = kDefaultConvexRadius);
-    // Copies the data. For fixed and keyframed bodies only. Null when an index is out of range.
-    static Shape* CreateTriangleMesh(const MeshPart* parts, int partCount);
+    // Copies the data. For fixed and keyframed bodies only. Null when an index or
+    // a material index is out of range, or a part has materials but no table is given.
+    // A mesh without triangles collides with nothing.
+    static Shape* CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials = nullptr);
     // Takes one reference to each child; the children must be convex (sphere, box or cylinder).
     static Shape* CreateCompound(Shape* const* children, const Vec3* positions, const Rotation* rotations, int count);
 
     void AddReference();
     void RemoveReference();
     int GetReferenceCount() const;
+    // Shapes not yet freed, for leak checks (shapes owned by level data that
+    // the program drops wholesale stay listed, and so reachable, until then).
+    static int GetLiveShapeCount();
 
     Kind GetKind() const;
     Vec3 GetBoxHalfExtents() const; // zero for other kinds
@@ -69,6 +86,9 @@ public:
     Vec3 GetCompoundChildPosition(uint32_t shapeKey) const; // zero for a missing child
     // Moves a compound child in place; bodies see it once their shape is set again.
     void SetCompoundChildPosition(uint32_t shapeKey, const Vec3& position);
+    // Triangle meshes: the material record of the triangle with this shape key,
+    // or null (another kind, a part without materials, a key out of range).
+    const void* GetMeshMaterial(uint32_t shapeKey) const;
     // Bounds in the shape's own frame; empty (all zero) for a trigger.
     void GetLocalBounds(Vec3& min, Vec3& max) const;
 

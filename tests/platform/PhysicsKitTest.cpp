@@ -312,6 +312,44 @@ TEST_F(PhysicsKitTest, TriangleMeshesReportPartAndTriangleToRaysAndTriggers)
     EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&bad, 1));
 }
 
+TEST_F(PhysicsKitTest, MeshTrianglesSelectTheirMaterialRecordAndWrappedMeshesCollideAsTheMesh)
+{
+    const float floor[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+    const uint8_t materials[] = {2, 0};
+    const int records[3] = {10, 11, 12};
+    const Shape::MeshMaterials table{records, sizeof(int), 3};
+    const Shape::MeshPart part{floor, 4, indices, 2, materials};
+    Shape* mesh = Shape::CreateTriangleMesh(&part, 1, &table);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(&records[2], mesh->GetMeshMaterial(0));
+    EXPECT_EQ(&records[0], mesh->GetMeshMaterial(1));
+    EXPECT_EQ(nullptr, mesh->GetMeshMaterial(2));
+    EXPECT_EQ(nullptr, mesh->GetMeshMaterial(1u << 20));
+    EXPECT_EQ(nullptr, mesh->GetMeshMaterial(kInvalidShapeKey));
+
+    const Shape::MeshMaterials shortTable{records, sizeof(int), 2};
+    EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&part, 1, &shortTable));
+    EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&part, 1)); // materials without records
+    const Shape::MeshPart none{floor, 4, indices, 2, nullptr};
+    Shape* plain = Shape::CreateTriangleMesh(&none, 1);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, plain->GetMeshMaterial(0));
+    plain->RemoveReference();
+
+    // A mesh inside a tall bounding box: rays meet the floor, not the box's top.
+    Shape* bounding = Shape::CreateBox(Vec3{5, 5, 5});
+    Shape* wrapped = Shape::CreateBoundingVolume(bounding, mesh);
+    bounding->RemoveReference();
+    mesh->RemoveReference();
+    mpWorld->AddBody(Make(wrapped, Vec3{}, MotionKind::Fixed));
+    RayHit hit;
+    ASSERT_TRUE(mpWorld->CastRay(Vec3{-2, 10, 2}, Vec3{-2, -10, 2}, 0, hit));
+    EXPECT_NEAR(0.0f, hit.point.y, 1e-4f);
+    EXPECT_EQ(1u, hit.shapeKey);
+    EXPECT_EQ(&records[0], wrapped->GetChildShape()->GetMeshMaterial(hit.shapeKey));
+}
+
 TEST_F(PhysicsKitTest, CylindersHaveTheirExactRadiusAndHeight)
 {
     Shape* cylinder = Shape::CreateCylinder(2.0f, 6.0f);

@@ -1,5 +1,7 @@
 #include "tools/lib/DiscBuilder.h"
 
+#include "engine/collision/CollisionMaterialsHandler.h"
+#include "engine/collision/CollisionMeshHandler.h"
 #include "engine/core/asset/ConversationFileFormat.h"
 #include "engine/core/asset/CutsceneDataFormat.h"
 #include "engine/core/asset/LuaHandler.h"
@@ -10,6 +12,7 @@
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/CollisionWriter.h"
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
@@ -123,10 +126,28 @@ std::vector<uint8_t> CutscenePayload(const json& asset)
                                        events);
 }
 
-std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir)
+// Collision meshes name their materials after the stream's materials record, which precedes them.
+std::vector<uint8_t> CollisionPayload(const json& asset, const std::string& type,
+                                      std::vector<std::string>& materialNames)
+{
+    std::vector<uint8_t> out;
+    std::string error;
+    const bool built = type == CollisionMaterialsHandler::kTypeName
+                           ? CollisionWriter::MaterialsFromJson(asset.dump(), out, materialNames, error)
+                           : CollisionWriter::MeshFromJson(asset.dump(), materialNames, out, error);
+    if (!built)
+        Fail(type + " asset: " + error);
+    return out;
+}
+
+std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir,
+                                  std::vector<std::string>& materialNames)
 {
     if (asset.contains("raw"))
         return ParseHex(asset.at("raw"));
+    if ((type == CollisionMaterialsHandler::kTypeName && asset.contains("names")) ||
+        (type == CollisionMeshHandler::kTypeName && asset.contains("objects")))
+        return CollisionPayload(asset, type, materialNames);
     if (type == TextResource::kTypeName)
         return AssetPayloads::Text(Need(asset, "text").get<std::string>());
     if (type == LuaHandler::kTypeName)
@@ -220,6 +241,7 @@ void CheckName(const std::string& name, const char* what, size_t limit = Propert
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
 {
     StreamWriter writer;
+    std::vector<std::string> materialNames;
     for (const json& asset : source.value("assets", json::array()))
     {
         const std::string type = Need(asset, "type").get<std::string>();
@@ -227,7 +249,7 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
         uint64_t id = ParseId(Need(asset, "id"));
         if (id == 0)
             Fail("asset id 0 ends the asset chunk and cannot be used");
-        writer.AddAsset(id, type, AssetPayload(asset, type, baseDir));
+        writer.AddAsset(id, type, AssetPayload(asset, type, baseDir, materialNames));
     }
     for (const json& list : source.value("attached", json::array()))
     {

@@ -18,7 +18,9 @@
 // LUA "source" or "file" (relative to the source file); TEXTUREREF "name";
 // TEXTUREDICT "textures" [names]; ANIM "events" [{time, value, name}] and
 // "blob"; CUTSCENEDATA "name", "keyframeTrack", "strings", "events"
-// [{string, number, time}]; any type
+// [{string, number, time}]; COLLISIONMATERIALS "names" and COLLISIONMESH
+// "objects" (see CollisionWriter; meshes may name the materials of an earlier
+// COLLISIONMATERIALS asset); any type
 // "blob" (hex, written length-prefixed) or "raw" (hex, written as it is).
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.

@@ -10,6 +10,7 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/CollisionWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,9 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, {4}));
     writer.AddAsset(id++, "SPLINE", Payloads::Blob({}));
     writer.AddAsset(id++, "TEXTUREREF", Payloads::TextureRef("t"));
-    for (const char* type :
-         {"COLLISIONMESH", "COLLISIONMATERIALS", "SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA", "SOUNDBANK"})
+    writer.AddAsset(id++, "COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt"}));
+    writer.AddAsset(id++, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));
+    for (const char* type : {"SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA", "SOUNDBANK"})
         writer.AddAsset(id++, type, Payloads::Blob({5, 6, 7}));
     writer.AddAsset(id++, "CUTSCENEDATA",
                     Payloads::CutsceneData("Intro", 2, {"Boom", "Fade"}, {{0, 3, 0.5f}, {1, 4, 2.0f}}));

@@ -33,6 +33,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/CollisionWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -303,7 +304,7 @@ TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSetting
     sbHandlerRegistered = true;
     Qorv::AssetManager::Init();
     Qorv::Tools::StreamWriter assets;
-    assets.AddAsset(0x600000070ull, "COLLISIONMESH", Qorv::Tools::AssetPayloads::Blob({1, 2, 3}));
+    assets.AddAsset(0x600000070ull, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));
     std::vector<uint8_t> chunk = assets.BuildAssetChunk();
     Qorv::MemSerialData data;
     data.Open(chunk.data() + 4, static_cast<unsigned int>(chunk.size() - 4), nullptr);

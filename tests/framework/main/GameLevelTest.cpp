@@ -121,6 +121,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "Lua::Shutdown",
         "FlushEvents",
         "EnableEventSending",
+        "CollisionMaterialManager::Flush",
         "LockDestructList(0)",
         "PhysicsManager::Shutdown",
         "Game::_doLoadLevel(1)",

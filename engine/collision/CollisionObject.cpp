@@ -1,0 +1,183 @@
+#include "engine/collision/CollisionObject.h"
+
+#include <cmath>
+
+#include "engine/collision/MaximalAabbMeshShape.h"
+#include "engine/core/io/SerialData.h"
+#include "engine/core/math/Vector3.h"
+#include "platform/Log.h"
+#include "platform/physics/Shape.h"
+
+namespace Qorv {
+
+namespace {
+
+// A bounding box centred closer than this to the shape's origin is used as it stands.
+constexpr float kCentredTolerance = 0.001f;
+
+unsigned int BytesLeft(const SerialData& data, unsigned int end)
+{
+    const unsigned int position = data.GetPosition();
+    return position < end ? end - position : 0;
+}
+
+} // namespace
+
+// ---- CollisionObject ----
+
+CollisionObject::CollisionObject(bool maximalAabb) : muFlags(maximalAabb ? 1u : 0u)
+{}
+
+CollisionObject::~CollisionObject()
+{
+    if (mpWrapped)
+        mpWrapped->RemoveReference();
+    if (mpShape)
+        mpShape->RemoveReference();
+    delete mpMaximalAabb;
+}
+
+CollisionObject* CollisionObject::MakeObject(uint32_t type)
+{
+    switch (type)
+    {
+        case kTypeMesh:
+            return new CollisionMeshObject(false);
+        case kTypeMopp:
+            return new MoppObject(false);
+        default:
+            return nullptr;
+    }
+}
+
+bool CollisionObject::Write(SerialData& data) const
+{
+    return data._write(&muFlags, 4, 1, nullptr) == 1;
+}
+
+bool CollisionObject::Read(SerialData& data, unsigned int)
+{
+    return data.ReadU32(muFlags);
+}
+
+bool CollisionObject::_createMeshShape(const CollisionMesh& mesh, bool withMaterials)
+{
+    if (mpShape)
+        return true;
+    mpShape = mesh.CreateShape(withMaterials);
+    if (!mpShape)
+        return false;
+    if (IsMaximalAabb() && !mpMaximalAabb)
+        mpMaximalAabb = new MaximalAabbMeshShape(mesh);
+    return true;
+}
+
+CollisionShape* CollisionObject::GetHavokShapeWrappedInBv()
+{
+    if (!mpWrapped && mpShape)
+    {
+        PhysicsKit::Vec3 min, max;
+        mpShape->GetLocalBounds(min, max);
+        const Vector3 lo(min.x, min.y, min.z);
+        const Vector3 hi(max.x, max.y, max.z);
+        const Vector3 centre = (lo + hi) * 0.5f;
+        CollisionShape* bounding = CollisionShapes::CreateBox((hi - lo) * 0.5f);
+        if (bounding && (std::fabs(centre.x) >= kCentredTolerance || std::fabs(centre.y) >= kCentredTolerance ||
+                         std::fabs(centre.z) >= kCentredTolerance))
+            bounding = CollisionShapes::CreateOffset(bounding, centre);
+        if (!bounding)
+            return nullptr;
+        mpWrapped = CollisionShape::CreateBoundingVolume(bounding, mpShape);
+        bounding->RemoveReference();
+    }
+    if (mpWrapped)
+        mpWrapped->AddReference();
+    return mpWrapped;
+}
+
+// ---- CollisionMeshObject ----
+
+bool CollisionMeshObject::Write(SerialData& data) const
+{
+    return CollisionObject::Write(data) && mMesh.Write(data);
+}
+
+bool CollisionMeshObject::Read(SerialData& data, unsigned int end)
+{
+    return CollisionObject::Read(data, end) && mMesh.Read(data, end);
+}
+
+bool CollisionMeshObject::CreateHavokShape()
+{
+    return _createMeshShape(mMesh, false);
+}
+
+// ---- MoppObject ----
+
+MoppCode::~MoppCode()
+{
+    Memory::Free(mpBytes);
+}
+
+MoppCode* MoppCodeStreamer::readMoppCode(SerialData& data, unsigned int end)
+{
+    float offset[4];
+    uint32_t size = 0;
+    if (data._read(offset, 4, 4, nullptr) != 4 || !data.ReadU32(size))
+        return nullptr;
+    if (size > BytesLeft(data, end))
+    {
+        Log::Warning("Collision", "tree code of %u bytes: %u bytes left", size, BytesLeft(data, end));
+        return nullptr;
+    }
+    MoppCode* code = new MoppCode();
+    if (!code)
+        return nullptr;
+    for (int i = 0; i < 4; ++i)
+        code->mafOffset[i] = offset[i];
+    if (size > 0)
+    {
+        code->mpBytes = static_cast<uint8_t*>(Memory::Malloc(size, CollisionMesh::GetMemoryToken(), 4));
+        code->muSize = size;
+        if (!code->mpBytes || !data.ReadBytes(code->mpBytes, size))
+        {
+            delete code;
+            return nullptr;
+        }
+    }
+    return code;
+}
+
+bool MoppCodeStreamer::writeMoppCode(SerialData& data, const MoppCode& code)
+{
+    return data._write(code.mafOffset, 4, 4, nullptr) == 4 && data._write(&code.muSize, 4, 1, nullptr) == 1 &&
+           (code.muSize == 0 || data._write(code.mpBytes, 1, code.muSize, nullptr) == code.muSize);
+}
+
+MoppObject::~MoppObject()
+{
+    delete mpMoppCode;
+}
+
+bool MoppObject::Write(SerialData& data) const
+{
+    if (!mpMoppCode)
+        return false;
+    return CollisionObject::Write(data) && MoppCodeStreamer::writeMoppCode(data, *mpMoppCode) && mMesh.Write(data);
+}
+
+bool MoppObject::Read(SerialData& data, unsigned int end)
+{
+    if (!CollisionObject::Read(data, end))
+        return false;
+    delete mpMoppCode;
+    mpMoppCode = MoppCodeStreamer::readMoppCode(data, end);
+    return mpMoppCode && mMesh.Read(data, end);
+}
+
+bool MoppObject::CreateHavokShape()
+{
+    return _createMeshShape(mMesh, true);
+}
+
+} // namespace Qorv
