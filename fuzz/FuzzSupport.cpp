@@ -48,6 +48,7 @@ const std::vector<SHarness>& Harnesses()
         {"property_list", PropertyList, PropertyListSeeds},
         {"save", Save, SaveSeeds},
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},
+        {"sound_bank", SoundBank, SoundBankSeeds},
         {"stream", Stream, StreamSeeds},
         {"string_table", StringTable, StringTableSeeds},
         {"zip", Zip, ZipSeeds},

@@ -1,8 +1,7 @@
 #pragma once
 // How the device, SoundMgr and SFX events reach the bank pool: by bank index
-// (kNoBank = none). The bank code provides the real pool behind it; tests
-// install fakes. With none installed the pool is empty: no bank can be
-// allocated and none is loaded.
+// (kNoBank = none). With none installed it is the bank pool itself (Bank's
+// statics); tests install fakes.
 #include <cstdint>
 
 namespace Qorv {
@@ -17,7 +16,7 @@ class BankBackend
 public:
     virtual ~BankBackend() = default;
 
-    // Not owned; null returns to the built-in pool.
+    // Not owned; null returns to the bank pool.
     static void Install(BankBackend* backend);
     static BankBackend& Get();
 

@@ -10,8 +10,11 @@
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
+#include "engine/sound/Bank.h"
 
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/BankSource.h"
+#include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -20,9 +23,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace Qorv {
@@ -339,7 +344,50 @@ std::vector<uint8_t> ClipFromJson(const json& source)
     return bytes;
 }
 
-void BuildOne(const fs::path& source, const fs::path& target)
+// The language folders: English and every code of the source's
+// "languages.dat" (codes split by '|').
+std::vector<std::string> LanguageFolders(const fs::path& sourceDir)
+{
+    std::vector<std::string> folders{"ENG"};
+    std::ifstream in(sourceDir / "languages.dat", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : text)
+        if (c == '|' || std::isspace(static_cast<unsigned char>(c)))
+            c = ' ';
+    std::istringstream codes(text);
+    std::string code;
+    while (codes >> code)
+        if (std::find(folders.begin(), folders.end(), code) == folders.end())
+            folders.push_back(code);
+    return folders;
+}
+
+std::vector<uint8_t> BankFromJson(const fs::path& source)
+{
+    BankWriter writer;
+    std::string error;
+    if (!BankSource::Build(ReadFile(source), source.parent_path().string(), writer, error))
+        Fail(error);
+    return writer.BuildImage();
+}
+
+// A bank source inside a language folder is that language's bank; anywhere
+// else it is written into every language folder beside it.
+void WriteBank(const fs::path& source, const fs::path& target, const std::vector<std::string>& languages)
+{
+    std::vector<uint8_t> image = BankFromJson(source);
+    const fs::path name = fs::path(target.filename()).replace_extension(); // NAME.vbk
+    const std::string folder = target.parent_path().filename().string();
+    if (std::find(languages.begin(), languages.end(), folder) != languages.end())
+    {
+        WriteFile(target.parent_path() / name, image);
+        return;
+    }
+    for (const std::string& language : languages)
+        WriteFile(target.parent_path() / language / name, image);
+}
+
+void BuildOne(const fs::path& source, const fs::path& target, const std::vector<std::string>& languages)
 {
     const std::string name = source.filename().string();
     fs::path out = target;
@@ -352,6 +400,8 @@ void BuildOne(const fs::path& source, const fs::path& target)
         WriteFile(out, StreamFromJson(ParseJson(ReadFile(source)), source.parent_path()));
     else if (EndsWith(name, ".tbl.json"))
         WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
+    else if (EndsWith(name, std::string(Sound::kBankFileExtension) + ".json"))
+        WriteBank(source, target, languages);
     else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua"))
     {
         fs::create_directories(target.parent_path());
@@ -404,12 +454,13 @@ bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir
     try
     {
         fs::create_directories(discDir);
+        const std::vector<std::string> languages = LanguageFolders(sourceDir);
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceDir))
         {
             if (!entry.is_regular_file() || entry.path().filename().string().front() == '.')
                 continue;
             current = entry.path();
-            BuildOne(current, fs::path(discDir) / fs::relative(current, sourceDir));
+            BuildOne(current, fs::path(discDir) / fs::relative(current, sourceDir), languages);
         }
         return true;
     }

@@ -3,7 +3,10 @@
 //
 // Under the source directory, "NAME.stream.json" becomes "NAME.stream",
 // "NAME.tbl.json" becomes "NAME.tbl" and "NAME.video.json" becomes "NAME.mkv"
-// at the same relative path. Other ".json"
+// at the same relative path. A sound bank source "NAME.vbk.json" (see
+// BankSource) becomes "NAME.vbk" in every language folder beside it (English
+// and the codes of the source's "languages.dat"), or in its own folder when
+// that is a language folder. Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
 // by name) and are not copied; every other file is copied as it stands.
 //
