@@ -39,6 +39,15 @@ public:
     static unsigned int GetMaxGameObjectNodes();
     static unsigned int GetSoundPoolSize();
 
+    // Rendering
+    // Creates the render context from the game's settings, initialises it and
+    // makes it current; sets the shadow limits and the logical pixel scale.
+    static void InitRenderContext();
+    // Before the render world's queue flush that follows render phases 1 and 2.
+    static void PreRenderQueued();
+    // Blob shadows drawn in one frame at most.
+    static const unsigned int gu_MAX_BLOB_SHADOWS;
+
     // Frame
     static void ControlsUpdate();
     static void PostRender();

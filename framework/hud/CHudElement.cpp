@@ -5,11 +5,11 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/Hud.h"
 #include "engine/gui/HudElement.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/render/RenderSys.h"
 #include "framework/update/CUpdateManager.h"
 #include "platform/Log.h"
 

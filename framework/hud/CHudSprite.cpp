@@ -10,12 +10,12 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/HudElement.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "framework/hud/CHudElement.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/render/RenderSys.h"
 #include "framework/update/CUpdateManager.h"
 #include "platform/Log.h"
 

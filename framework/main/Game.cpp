@@ -25,7 +25,6 @@
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/anim/SplineHandler.h"
 #include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
 #include "engine/gfx/render/RenderWorldHandler.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
@@ -60,10 +59,10 @@
 #include "framework/net/NetGame.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/render/RenderSys.h"
 #include "framework/screen/CSystemErrorScreen.h"
 #include "framework/screen/HomeMenu.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/visual/CRenderWorld.h"
 #include "platform/EnableFPUExceptions.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostDisc.h"
@@ -78,18 +77,6 @@ Qorv::SystemTime guLastSystemTime;
 Qorv::Memory::Token Game::GameTempToken(Qorv::Memory::kTemporary, "GameTemp", Qorv::Memory::kCategoryNone, 0);
 
 namespace {
-
-// One render world for the whole run; level loads link it again.
-void createRenderWorld()
-{
-    if (!CRenderWorld::spCurrent)
-        CRenderWorld::spCurrent = new CRenderWorld();
-}
-
-const RenderSys::SFrameHooks kFrameHooks = {
-    Game::PreRender, Game::PerCameraPreRender, Game::Render, [] { VideoManager::Render(); },
-    Game::EndRender, createRenderWorld,
-};
 
 void initPropertySystem()
 {
@@ -276,7 +263,6 @@ bool Game::Init()
     Record("SysUtils::RegisterCallback");
     Qorv::SysUtils::RegisterCallback(Game::SysUtilsActivationChange);
     initPropertySystem();
-    RenderSys::SetFrameHooks(&kFrameHooks);
     Record("RenderSys::Init");
     RenderSys::Init();
     Record("SystemTime::Init");

@@ -13,7 +13,6 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/view/CameraManager.h"
 #include "engine/gfx/view/ViewFadeManager.h"
 #include "engine/gfx/view/ViewManager.h"
@@ -36,10 +35,10 @@
 #include "framework/media/VideoManager.h"
 #include "framework/net/NetGame.h"
 #include "framework/object/CGameObject.h"
+#include "framework/render/RenderSys.h"
 #include "framework/screen/HomeMenu.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CDynamicShadow.h"
-#include "framework/visual/CRenderWorld.h"
 
 namespace {
 
@@ -219,8 +218,6 @@ void Game::_renderStep()
         CGameObject::LockEnableDisable(true);
         ShellControls::PreRenderUpdate(runTime);
         RenderSys::PreRenderUpdate(runTime);
-        if (CRenderWorld::spCurrent)
-            CRenderWorld::spCurrent->PreRenderUpdate(runTime);
         if (CUpdateManager* updates = GameState::GetUpdateManager())
             updates->PerFrameUpdate(runTime);
         RenderSys::Render();

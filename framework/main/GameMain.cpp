@@ -6,7 +6,6 @@
 #include "engine/core/text/Language.h"
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/input/InputDevices.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
@@ -16,6 +15,7 @@
 #include "framework/main/GameRandom.h"
 #include "framework/main/GameState.h"
 #include "framework/media/VideoManager.h"
+#include "framework/render/RenderSys.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
@@ -93,6 +93,10 @@ bool writeScreenshot(const char* path)
     context->_acquire();
     const bool read = context->ReadLastFrame(pixels.data(), width, height);
     context->_release();
+    // The frame buffer keeps no alpha for the television: the picture is opaque
+    // whatever alpha the clear colour or the last draw left.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
 }
 

@@ -7,12 +7,12 @@
 #include "engine/core/system/Agent.h"
 #include "engine/core/text/Language.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/input/Controller.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
+#include "framework/render/RenderSys.h"
 #include "platform/Log.h"
 
 #include <cstdio>

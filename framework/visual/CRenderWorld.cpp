@@ -2,9 +2,10 @@
 
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/EffectsManager.h"
-#include "engine/gfx/device/RenderSys.h"
+#include "engine/gfx/device/DepthBlur.h"
 #include "engine/gfx/render/Sphere.h"
 #include "engine/gfx/view/Camera.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderable.h"
 #include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
@@ -86,6 +87,11 @@ void CRenderWorld::_forEach(Call call)
         }
 }
 
+void CRenderWorld::WallClockUpdate(float dt)
+{
+    _forEach([dt](CRenderable& r) { r.WallClockUpdate(dt); });
+}
+
 void CRenderWorld::EarlyUpdate(float dt)
 {
     _forEach([dt](CRenderable& r) { r.EarlyUpdate(dt); });
@@ -132,17 +138,31 @@ void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camer
     r.PostCull(camera);
 }
 
+void CRenderWorld::PerCameraPreRender(unsigned int view, Qorv::Camera& camera)
+{
+    if (view >= CRenderable::kNumViews)
+        return;
+    _forEach([view, &camera](CRenderable& r) {
+        if (r.mauViewFlags[view] & CRenderable::kViewVisible)
+            r.PerCameraPreRender(camera);
+    });
+}
+
+void CRenderWorld::PurgeAllObjects(bool)
+{
+    for (unsigned int& count : mauCount)
+        count = 0;
+    Qorv::DepthBlur::Flush();
+}
+
 void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
 {
     if (view >= CRenderable::kNumViews)
         return;
     RenderSys::uCurrentView = view;
-    _forEach([view, &camera](CRenderable& r) {
+    _forEach([view](CRenderable& r) {
         if (r.mauViewFlags[view] & CRenderable::kViewVisible)
-        {
-            r.PerCameraPreRender(camera);
             r.Render();
-        }
     });
     // Effect objects (phase 4) have set their instances' visibility and alpha by now.
     if (Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance())

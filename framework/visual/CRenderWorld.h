@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/device/Color.h"
 
 namespace Qorv {
 class Camera;
@@ -36,17 +37,24 @@ public:
     unsigned int GetCount(unsigned int phase) const { return phase < kNumPhases ? mauCount[phase] : 0; }
     void Link() {}
 
-    // Per frame, with the frame time.
+    // Per frame, with the wall-clock time, even while the game is paused.
+    void WallClockUpdate(float dt);
+    // Per simulation tick.
     void EarlyUpdate(float dt);
     // Every renderable's, then (dt > 0) the effects'.
     void PreRenderUpdate(float dt);
     // Culls every registered renderable for one view; the first view of a
     // frame clears their visible bit first.
     void Cull(unsigned int view, const Qorv::Camera& camera);
+    // Every renderable visible in the view gets the camera before drawing.
+    void PerCameraPreRender(unsigned int view, Qorv::Camera& camera);
     // Draws the renderables visible in the view, phase by phase.
     void Render(unsigned int view, Qorv::Camera& camera);
+    // At a level flush: forgets every registered renderable.
+    void PurgeAllObjects(bool full);
 
-    int miMaxPointLights = 2; // "Max Point Lights"
+    int miMaxPointLights = 2;                 // "Max Point Lights"
+    Qorv::Color mBackgroundColor{0, 0, 0, 0}; // "Background color": what each frame is cleared to
 
     static CRenderWorld* spCurrent; // the render system's world, or null
 

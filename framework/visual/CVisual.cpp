@@ -1,8 +1,8 @@
 #include "framework/visual/CVisual.h"
 
-#include "engine/gfx/device/RenderSys.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/render/RenderSys.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CVisual)
 Qorv::Memory::Token CVisual::sMemToken(Qorv::Memory::kScope, "VisualObject", 16, 0);

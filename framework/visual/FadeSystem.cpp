@@ -2,12 +2,14 @@
 
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/render/Sphere.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderable.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/FadeObjectParams.h"
 #include "framework/visual/FadeState.h"
 
 FadeSystem::SWorldSettings FadeSystem::sSettings;
+bool FadeSystem::sabViewChanged[2] = {};
 
 namespace {
 
@@ -106,4 +108,33 @@ float FadeSystem::ComputeFade(CRenderable& renderable, unsigned int view, const 
     if ((renderable.mauViewFlags[view] & CRenderable::kViewOutsideFrustum) || state.mfCurrent == -1.0f)
         state.mfCurrent = state.mfTarget;
     return state.mfCurrent;
+}
+
+void FadeSystem::Init()
+{
+    for (unsigned int view = 0; view < CRenderable::kNumViews; ++view)
+    {
+        sSettings.mafViewFadeMultiplier[view] = 1.0f;
+        sabViewChanged[view] = true;
+    }
+}
+
+void FadeSystem::StartRenderPass(unsigned int)
+{}
+
+void FadeSystem::EndRenderPass()
+{
+    if (RenderSys::uCurrentView < CRenderable::kNumViews)
+        sabViewChanged[RenderSys::uCurrentView] = false;
+}
+
+void FadeSystem::MarkViewChanged(unsigned int contextId)
+{
+    if (contextId < CRenderable::kNumViews)
+        sabViewChanged[contextId] = true;
+}
+
+bool FadeSystem::IsViewChanged(unsigned int view)
+{
+    return view < CRenderable::kNumViews && sabViewChanged[view];
 }

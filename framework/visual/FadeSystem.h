@@ -35,5 +35,18 @@ public:
     // camera position; updates the view's target.
     static float ComputeFade(CRenderable& renderable, unsigned int view, const Qorv::Vector3& cameraPos);
 
+    // At start-up: both views' fade multipliers back to 1, both views changed.
+    static void Init();
+    // Around each view's pass of a frame; the end clears the current view's
+    // changed mark.
+    static void StartRenderPass(unsigned int contextId);
+    static void EndRenderPass();
+    // The view's camera changed: its next pass may snap fades instead of easing.
+    static void MarkViewChanged(unsigned int contextId);
+    static bool IsViewChanged(unsigned int view);
+
     static SWorldSettings sSettings;
+
+private:
+    static bool sabViewChanged[2];
 };

@@ -4,6 +4,7 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "framework/main/GameMain.h"
 #include "framework/main/GameState.h"
 #include "framework/menu/CScriptMenu.h"
@@ -11,6 +12,7 @@
 #include "framework/net/CLobbyView.h"
 #include "framework/net/NetGame.h"
 #include "framework/physics/CBasePickup.h"
+#include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"
 #include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr unsigned int kPacketTypes = 29;
+constexpr int kDynamicShadows = 16;
+constexpr int kHighDetailShadows = 3;
 constexpr unsigned int kHudLayer1Sprites = 32;
 constexpr unsigned int kHudSprites = 512; // every other layer
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
@@ -42,6 +46,8 @@ bool showHeldMessage(const char* first, const char* second)
 }
 
 } // namespace
+
+const unsigned int GameSpecific::gu_MAX_BLOB_SHADOWS = 170;
 
 void GameSpecific::GetInitializationParameters(Game::InitializationParameters& params)
 {
@@ -130,6 +136,32 @@ void GameSpecific::PostInit()
     Qorv::SaveDataManager::InitStruct storage = {kSaveSlots, kSaveBufferSize, kSaveBannerIcons};
     Qorv::SaveDataManager::Init(&storage);
 }
+
+// 640 x 480 frames shown every second retrace, a 1,280 KB command FIFO and a
+// 1,536 KB per-frame DMA arena, no initial back-face culling.
+void GameSpecific::InitRenderContext()
+{
+    Qorv::RenderContextInit settings;
+    settings.muWidth = 640;
+    settings.muHeight = 480;
+    settings.mbCullingEnabled = false;
+    settings.muFifoSize = 1280;
+    settings.muDmaArenaSize = 1536;
+    settings.muFlipRetraceInterval = 2;
+    RenderSys::SetShadowLimits(kDynamicShadows, kHighDetailShadows);
+    Qorv::RenderContext* context = Qorv::RenderContext::Create();
+    if (!context)
+        return;
+    context->Init(settings);
+    Qorv::RenderContext::SetCurrent(context);
+    // 2D layouts are authored for 640 x 480 whatever the frame buffer and aspect.
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    RenderSys::SetLogicalPixelScale(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 480.0f);
+}
+
+void GameSpecific::PreRenderQueued()
+{}
 
 void GameSpecific::ControlsUpdate()
 {}

@@ -7,7 +7,9 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/memory/MallocAllocator.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "framework/main/MemoryLayout.h"
+#include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"
 
 namespace {
@@ -30,11 +32,15 @@ const RegionSpec kRegions[kNumMemRegions] = {
 };
 constexpr unsigned int kPoolBlockSizes[Qorv::Memory::kMaxPoolsPerRegion] = {16, 32, 48, 64};
 constexpr unsigned int kPoolBlocks = 2000;
+constexpr int kDynamicShadows = 16;
+constexpr int kHighDetailShadows = 3;
 
 Qorv::Memory::Token sListToken(Qorv::Memory::kScope, "TestGameLists", Qorv::Memory::kCategoryNone,
                                Qorv::Memory::kTokenFlagCPU);
 
 } // namespace
+
+const unsigned int GameSpecific::gu_MAX_BLOB_SHADOWS = 170;
 
 void GameSpecific::GetInitializationParameters(Game::InitializationParameters& params)
 {
@@ -125,6 +131,32 @@ unsigned int GameSpecific::GetSoundPoolSize()
 {
     return 0;
 }
+
+// 640 x 480 frames shown every second retrace, a 1,280 KB command FIFO and a
+// 1,536 KB per-frame DMA arena, no initial back-face culling.
+void GameSpecific::InitRenderContext()
+{
+    Qorv::RenderContextInit settings;
+    settings.muWidth = 640;
+    settings.muHeight = 480;
+    settings.mbCullingEnabled = false;
+    settings.muFifoSize = 1280;
+    settings.muDmaArenaSize = 1536;
+    settings.muFlipRetraceInterval = 2;
+    RenderSys::SetShadowLimits(kDynamicShadows, kHighDetailShadows);
+    Qorv::RenderContext* context = Qorv::RenderContext::Create();
+    if (!context)
+        return;
+    context->Init(settings);
+    Qorv::RenderContext::SetCurrent(context);
+    // 2D layouts are authored for 640 x 480 whatever the frame buffer and aspect.
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    RenderSys::SetLogicalPixelScale(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 480.0f);
+}
+
+void GameSpecific::PreRenderQueued()
+{}
 
 void GameSpecific::ControlsUpdate()
 {}

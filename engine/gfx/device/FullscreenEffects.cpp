@@ -7,6 +7,10 @@
 
 namespace Qorv {
 
+// The passes' shared resources are made when first drawn.
+void FullscreenEffects::Init()
+{}
+
 void FullscreenEffects::BeginOrthographic()
 {
     unsigned int width, height;

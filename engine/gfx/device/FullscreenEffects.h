@@ -9,6 +9,8 @@ struct Color;
 class FullscreenEffects
 {
 public:
+    // Once at start-up, when any offscreen buffer is in use.
+    static void Init();
     // Whole-frame viewport and pixel projection; depth test and writes off,
     // alpha blending on, no texture.
     static void BeginOrthographic();

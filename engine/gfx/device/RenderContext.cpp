@@ -161,4 +161,27 @@ bool RenderContext::ReadLastFrame(uint8_t* rgba, unsigned int width, unsigned in
     return Platform::GpuReadLastFrame(rgba, width, height);
 }
 
+void RenderContext::Init(const RenderContextInit& settings)
+{
+    FrameSync::SetFlipRetraceInterval(settings.muFlipRetraceInterval);
+    mbInitialized = true;
+}
+
+void RenderContext::SetCurrent(RenderContext* context)
+{
+    smpCurrent = context;
+}
+
+void RenderContext::Clear(uint32_t flags, const ClearValues& values)
+{
+    if (flags & kClearColor)
+        Clear(values.mColor);
+}
+
+void RenderContext::DispatchState(bool)
+{}
+
+void RenderContext::Cleanup()
+{}
+
 } // namespace Qorv

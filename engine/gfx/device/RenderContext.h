@@ -15,6 +15,8 @@
 //
 // Drawing goes into the graphics FIFO (platform/gx); SwapBuffers runs it and
 // shows the frame.
+#include "engine/gfx/device/Color.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -23,7 +25,7 @@
 
 namespace Qorv {
 
-struct Color;
+struct RenderContextInit;
 
 class RenderContext
 {
@@ -70,6 +72,44 @@ private:
     std::condition_variable mGpuFree;
     std::thread::id mGpuOwner; // the GPU context is current there; none when not current anywhere
     bool mbGpuWanted = false;  // a thread holding the lock waits for the owner to let go
+
+public:
+    // What a clear leaves behind; only the colour acts, at the next display copy.
+    struct ClearValues
+    {
+        Color mColor;
+        float mfDepth;
+        uint32_t muStencil;
+    };
+    static constexpr uint32_t kClearColor = 0x1;
+    static constexpr uint32_t kClearDepth = 0x2;
+    static constexpr uint32_t kClearStencil = 0x4;
+
+    // Device set-up from the settings: the flip interval so far.
+    void Init(const RenderContextInit& settings);
+    bool IsInitialized() const { return mbInitialized; }
+    static void SetCurrent(RenderContext* context);
+    static RenderContext* GetCurrent() { return smpCurrent; }
+    void Clear(uint32_t flags, const ClearValues& values);
+    // Sends the dirty render states; no state is kept yet.
+    void DispatchState(bool);
+    // Unbinds the texture units and releases the DMA resources; none are kept yet.
+    void Cleanup();
+
+private:
+    bool mbInitialized = false;
+};
+
+// The settings a render context is set up from. Sizes in KB.
+struct RenderContextInit
+{
+    uint32_t muWidth = 640;
+    uint32_t muHeight = 480;
+    uint32_t muWord = 0;
+    bool mbCullingEnabled = false;
+    uint32_t muFifoSize = 256;
+    uint32_t muDmaArenaSize = 512;
+    uint32_t muFlipRetraceInterval = 2;
 };
 
 } // namespace Qorv

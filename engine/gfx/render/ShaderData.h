@@ -15,6 +15,9 @@ public:
     unsigned int GetId() const { return muId; }
     PropertyAnim* GetPropertyAnim() const { return mpPropertyAnim; } // null when none; not owned
 
+    // Advances every animated material by dt; none is kept on an update list yet.
+    static void UpdateAll(float dt) { (void)dt; }
+
 private:
     unsigned int muId;
     PropertyAnim* mpPropertyAnim;

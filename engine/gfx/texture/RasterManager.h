@@ -14,6 +14,10 @@ class RasterManager
 {
 public:
     static RasterManager* GetInstance(); // created on first use
+    static RasterManager* CreateInstance() { return GetInstance(); }
+    // The number of dictionary slots, set once at start-up.
+    void Init(unsigned int slots) { muSlots = slots; }
+    unsigned int GetSlotCount() const { return muSlots; }
     // Frees every dictionary (tests and shutdown).
     static void DestroyInstance();
 
@@ -35,6 +39,7 @@ private:
     static RasterManager* spInstance;
     SDictionary* mpDictionaries = nullptr;
     unsigned int muNextHandle = 1;
+    unsigned int muSlots = 0;
 };
 
 } // namespace Qorv

@@ -7,6 +7,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/gfx/view/CCameraHandoff.h"
+#include "engine/gfx/view/LCamera.h"
 #include "engine/gfx/view/SCameraData.h"
 
 #include <cstddef>
@@ -46,6 +47,8 @@ public:
     bool IsHandingOff() const { return (muFlags & kFlagHandoff) != 0; }
     unsigned int GetContextID() const { return muContext; }
     const SCameraData& GetCameraData() const { return mData; }
+    // The render camera, set from the camera data at each Manage.
+    LCamera& GetLCamera() { return mLCamera; }
     void GetPosition(Qorv::Vector3& position) const { position = mData.mPosition; }
     // Pitch, yaw and roll the shake turned the view by in its last Manage.
     const Qorv::Vector3& GetShakeAngles() const { return mShake; }
@@ -73,6 +76,7 @@ private:
     Qorv::Vector3 mShake;
     Qorv::Vector4 mViewport;
     float mfAspectRatio = 0.0f;
+    LCamera mLCamera;
 
     static ShakeSource spShakeSource;
 };

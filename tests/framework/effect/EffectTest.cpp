@@ -13,9 +13,9 @@
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/ParticleManager.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/effect/CEffect.h"
+#include "framework/render/RenderSys.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "tests/framework/effect/EffectTestSupport.h"
@@ -69,6 +69,7 @@ protected:
         mpWorld->PreRenderUpdate(dt);
         const Qorv::Camera camera(Qorv::Vector3(0, 0, -10), Qorv::Vector3(0, 0, 1));
         mpWorld->Cull(0, camera);
+        mpWorld->PerCameraPreRender(0, const_cast<Qorv::Camera&>(camera));
         mpWorld->Render(0, const_cast<Qorv::Camera&>(camera));
     }
 

@@ -2,12 +2,12 @@
 // post-processing and link failures, and the two switches.
 #include "tests/framework/hud/HudTestSupport.h"
 
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/HudElement.h"
 #include "engine/gui/SpriteRenderer.h"
 #include "framework/hud/CHudMultiSwitch.h"
 #include "framework/hud/CHudSprite.h"
 #include "framework/hud/CHudSwitch.h"
+#include "framework/render/RenderSys.h"
 
 namespace {
 

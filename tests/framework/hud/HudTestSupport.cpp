@@ -4,9 +4,9 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/Hud.h"
 #include "framework/hud/CHudText.h"
+#include "framework/render/RenderSys.h"
 #include "tests/framework/main/GameTestSupport.h"
 
 #include <cstring>

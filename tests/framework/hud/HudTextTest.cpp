@@ -2,11 +2,11 @@
 // shared between records and scaled once, flashing by parameters and triggers.
 #include "tests/framework/hud/HudTestSupport.h"
 
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gui/HudElement.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudText.h"
+#include "framework/render/RenderSys.h"
 
 #include <string>
 

@@ -3,13 +3,13 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/gfx/device/GfxObject.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/view/Camera.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
@@ -149,6 +149,7 @@ TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
     auto frame = [this, &camera](float dt) {
         mpWorld->PreRenderUpdate(dt);
         mpWorld->Cull(0, camera);
+        mpWorld->PerCameraPreRender(0, camera);
         mpWorld->Render(0, camera);
     };
     mesh->SetPos(Qorv::Vector3(0, 0, 40));

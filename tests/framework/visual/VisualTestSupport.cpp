@@ -1,11 +1,11 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
 #include "engine/gfx/anim/Animation.h"
-#include "engine/gfx/device/RenderSys.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/FadeSystem.h"

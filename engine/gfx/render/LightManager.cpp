@@ -1,0 +1,8 @@
+#include "engine/gfx/render/LightManager.h"
+
+namespace Qorv {
+
+void LightManager::Init()
+{}
+
+} // namespace Qorv

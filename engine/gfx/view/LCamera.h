@@ -1,0 +1,25 @@
+#pragma once
+// The render camera of a view and of the render system's full-screen clear:
+// one engine camera, set from the forms gameplay code works with.
+#include "engine/gfx/view/Camera.h"
+
+class LCamera
+{
+public:
+    LCamera() { Init(); }
+    virtual ~LCamera() = default;
+    LCamera(const LCamera&) = delete;
+    LCamera& operator=(const LCamera&) = delete;
+
+    Qorv::Camera* GetEngineCamera() { return &mCamera; }
+    // Position (0, 0, 5) looking along +z, the whole frame buffer as viewport.
+    void Init();
+    void Begin() { mCamera.Begin(); }
+    void End() { mCamera.End(); }
+    void SetPos(const Qorv::Vector3& position) { mCamera.SetPosition(position); }
+    // A look-at point equal to the position looks along +z.
+    void SetPosLookAtUp(const Qorv::Vector3& position, const Qorv::Vector3& lookAt, const Qorv::Vector3& up);
+
+private:
+    Qorv::Camera mCamera;
+};
