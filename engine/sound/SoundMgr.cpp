@@ -97,9 +97,11 @@ void Shutdown()
     gpEventToken = nullptr;
 }
 
-Event* EventSFXAllocate(uint8_t category, uint16_t flags, Emitter* emitter)
+namespace {
+
+// A pooled event joins the emitter given, or gets a private one when it is positional.
+Event* createEvent(Event* event, uint8_t category, uint16_t flags, Emitter* emitter)
 {
-    Event* event = Event::GetEvent(Event::EventSFXAllocate());
     if (!event)
         return nullptr;
     event->muFlags = flags;
@@ -110,17 +112,16 @@ Event* EventSFXAllocate(uint8_t category, uint16_t flags, Emitter* emitter)
     return event;
 }
 
+} // namespace
+
+Event* EventSFXAllocate(uint8_t category, uint16_t flags, Emitter* emitter)
+{
+    return createEvent(Event::GetEvent(Event::EventSFXAllocate()), category, flags, emitter);
+}
+
 Event* EventStreamAllocate(uint8_t category, uint16_t flags, Emitter* emitter)
 {
-    Event* event = Event::GetEvent(Event::EventStreamAllocate());
-    if (!event)
-        return nullptr;
-    event->muFlags = flags;
-    if (emitter)
-        event->Create(category, emitter->GetIndex());
-    else
-        event->Create(category, (flags & Event::kFlagPositional) != 0);
-    return event;
+    return createEvent(Event::GetEvent(Event::EventStreamAllocate()), category, flags, emitter);
 }
 
 void EventFree(Event* event)
