@@ -51,6 +51,8 @@ struct GxImageTest : testing::Test
     void TearDown() override
     {
         defaults();
+        Gx::SetCopyClear(0, 0, 0, 255);
+        Gx::CopyDisp(true); // other tests find the frame black
         Gx::SetDrawSyncCallback(nullptr);
         Gx::Shutdown();
     }
