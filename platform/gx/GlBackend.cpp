@@ -298,7 +298,12 @@ public:
         }
     }
 
-    void ReadPixMetric(PixMetric& metric) override { metric = mMetric; }
+    // Counting costs two extra draws and a wait for each: it stops at the first read.
+    void ReadPixMetric(PixMetric& metric) override
+    {
+        metric = mMetric;
+        mbCounting = false;
+    }
 
     void Present(unsigned int windowWidth, unsigned int windowHeight)
     {

@@ -526,9 +526,11 @@ void SetDither(bool enable);
 void SetCullMode(ECullMode mode);
 void SetPixelFormat(EPixelFormat format);
 
-// The pixel counters (PixMetric) count from ClearPixMetric on. ReadPixMetric
-// runs the FIFO first unless called from a draw-sync or breakpoint callback,
-// where execution has reached the caller's token.
+// The pixel counters (PixMetric) count from ClearPixMetric to the first
+// ReadPixMetric after it, which freezes them until the next clear (counting
+// is not free here). ReadPixMetric runs the FIFO first unless called from a
+// draw-sync or breakpoint callback, where execution has reached the caller's
+// token.
 void ClearPixMetric();
 void PixModeSync(); // waits until pixel-mode changes take effect: they always have here
 void ReadPixMetric(PixMetric& metric);

@@ -162,7 +162,8 @@ void readMetricAtToken(uint16_t)
 
 // The query quad covers the screen behind a wall over its left half: half its
 // samples pass the depth test. The counters are read as execution passes the
-// query's token, before the draws after it; the query itself draws nothing.
+// query's token, before the draws after it, and stay as read until cleared;
+// the query itself draws nothing.
 TEST_F(GxImageTest, TheDepthCountersGiveAHalfCoveredQuadsRatio)
 {
     gMetricsAtToken.clear();
@@ -179,7 +180,7 @@ TEST_F(GxImageTest, TheDepthCountersGiveAHalfCoveredQuadsRatio)
     Gx::SetDrawSync(1);
     Gx::SetColorUpdate(true);
     Gx::SetAlphaUpdate(true);
-    quadAt(0.5f, -1.0f, 1.0f, 1.0f, 0.1f, 0x00FF00FF); // counted too, after the token
+    quadAt(0.5f, -1.0f, 1.0f, 1.0f, 0.1f, 0x00FF00FF); // after the read: not counted
     Gx::CopyDisp(false);
 
     const std::vector<uint8_t> frame = shown();
@@ -190,7 +191,12 @@ TEST_F(GxImageTest, TheDepthCountersGiveAHalfCoveredQuadsRatio)
     EXPECT_EQ(0u, atToken.muBottomIn);
     Gx::PixMetric later;
     Gx::ReadPixMetric(later);
-    EXPECT_EQ(kWidth * kHeight * 5 / 4, later.muTopIn);
+    EXPECT_EQ(kWidth * kHeight, later.muTopIn);
+    Gx::ClearPixMetric();
+    quadAt(0.5f, -1.0f, 1.0f, 1.0f, 0.1f, 0x00FF00FF);
+    Gx::ReadPixMetric(later);
+    EXPECT_EQ(kWidth * kHeight / 4, later.muTopIn);
+    EXPECT_EQ(kWidth * kHeight / 4, later.muTopOut);
     EXPECT_EQ(0x000000FFu, pixel(frame, 400, 240)); // the query drew nothing
     expectLikeReference("occlusion_half_covered.png", frame);
 }
