@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace Qorv {
@@ -15,33 +14,133 @@ namespace Gx {
 
 namespace {
 
+// Engine depth runs from 0 (near) to w (far) in clip space; GL wants -w to w.
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aTexCoord;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
+uniform mat4 uModel;
 out vec2 vTexCoord;
 out vec4 vColor;
 void main()
 {
-    gl_Position = uProjection * vec4(aPosition, 1.0);
+    vec4 clip = uProjection * (uModel * vec4(aPosition, 1.0));
+    gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);
     vTexCoord = aTexCoord;
     vColor = aColor;
 }
 )";
 
-// One texture stage: vertex colour, times the texture when one is bound.
+// One texture stage (vertex colour, times the texture when one is bound),
+// then the two-compare alpha test on the 8-bit alpha.
 const char* kFragmentShader = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform bool uTextured;
+uniform bool uAlphaTest;
+uniform int uAlphaComp[2];
+uniform int uAlphaRef[2];
+uniform int uAlphaOp;
 out vec4 oColor;
+bool compare(int function, int alpha, int reference)
+{
+    switch (function)
+    {
+        case 0: return false;
+        case 1: return alpha < reference;
+        case 2: return alpha == reference;
+        case 3: return alpha <= reference;
+        case 4: return alpha > reference;
+        case 5: return alpha != reference;
+        case 6: return alpha >= reference;
+        default: return true;
+    }
+}
 void main()
 {
     oColor = uTextured ? vColor * texture(uTexture, vTexCoord) : vColor;
+    if (uAlphaTest)
+    {
+        int alpha = int(clamp(oColor.a, 0.0, 1.0) * 255.0 + 0.5);
+        bool first = compare(uAlphaComp[0], alpha, uAlphaRef[0]);
+        bool second = compare(uAlphaComp[1], alpha, uAlphaRef[1]);
+        bool pass = uAlphaOp == 0 ? (first && second) : uAlphaOp == 1 ? (first || second)
+                  : uAlphaOp == 2 ? (first != second) : (first == second);
+        if (!pass)
+            discard;
+    }
 }
 )";
+
+const GLenum kCompare[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum kFactor[] = {GL_ZERO,      GL_ONE,
+                          GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                          GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+                          GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                          GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
+const GLenum kLogic[] = {GL_CLEAR,         GL_AND,         GL_AND_REVERSE, GL_COPY,  GL_AND_INVERTED, GL_NOOP,
+                         GL_XOR,           GL_OR,          GL_NOR,         GL_EQUIV, GL_INVERT,       GL_OR_REVERSE,
+                         GL_COPY_INVERTED, GL_OR_INVERTED, GL_NAND,        GL_SET};
+
+template <typename T, size_t N>
+T lookup(const T (&table)[N], uint32_t index, T fallback)
+{
+    return index < N ? table[index] : fallback;
+}
+
+bool compareAlpha(ECompare function, int alpha, int reference)
+{
+    switch (function)
+    {
+        case kCompareNever:
+            return false;
+        case kCompareLess:
+            return alpha < reference;
+        case kCompareEqual:
+            return alpha == reference;
+        case kCompareLEqual:
+            return alpha <= reference;
+        case kCompareGreater:
+            return alpha > reference;
+        case kCompareNEqual:
+            return alpha != reference;
+        case kCompareGEqual:
+            return alpha >= reference;
+        default:
+            return true;
+    }
+}
+
+// Whether the alpha compare lets every alpha through (then the shader skips it).
+bool alphaAlwaysPasses(const State& state)
+{
+    for (int alpha = 0; alpha < 256; ++alpha)
+    {
+        const bool first = compareAlpha(state.meAlphaComp0, alpha, state.muAlphaRef0);
+        const bool second = compareAlpha(state.meAlphaComp1, alpha, state.muAlphaRef1);
+        bool pass;
+        switch (state.meAlphaOp)
+        {
+            case kAlphaOpAnd:
+                pass = first && second;
+                break;
+            case kAlphaOpOr:
+                pass = first || second;
+                break;
+            case kAlphaOpXor:
+                pass = first != second;
+                break;
+            default:
+                pass = first == second;
+                break;
+        }
+        if (!pass)
+            return false;
+    }
+    return true;
+}
 
 struct STextureEntry
 {
@@ -65,9 +164,8 @@ GLuint compile(GLenum kind, const char* source)
     return shader;
 }
 
-// A colour texture of the frame size in a frame buffer of its own, with the
-// shared depth and stencil buffer when one is given.
-GLuint makeFrame(unsigned int width, unsigned int height, GLuint depth, GLuint& colour)
+// A colour texture in a frame buffer of its own, with a depth and stencil buffer when asked.
+GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint& colour)
 {
     GLuint frame = 0;
     glGenFramebuffers(1, &frame);
@@ -79,25 +177,27 @@ GLuint makeFrame(unsigned int width, unsigned int height, GLuint depth, GLuint& 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    if (depth)
+    if (withDepth)
+    {
+        GLuint depth = 0;
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
+                              static_cast<GLsizei>(height));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
     return frame;
 }
 
-GLuint makeDepth(unsigned int width, unsigned int height)
-{
-    GLuint depth = 0;
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
-                          static_cast<GLsizei>(height));
-    return depth;
-}
-
+// The embedded frame buffer is one FBO of the hardware's largest frame,
+// addressed from its top-left corner as the engine sees it (GL rows run from
+// the bottom, so engine line y is GL row kEfbMaxHeight - 1 - y). The display
+// copy blits a rectangle of it into the display buffer, which the window
+// shows and screenshots read.
 class GlBackend final : public Backend
 {
 public:
-    GlBackend(unsigned int width, unsigned int height) : muWidth(width), muHeight(height) {}
+    GlBackend(unsigned int width, unsigned int height) : muDisplayWidth(width), muDisplayHeight(height) {}
 
     bool Create()
     {
@@ -110,52 +210,77 @@ public:
         if (!ok)
             return false;
         miProjection = glGetUniformLocation(muProgram, "uProjection");
+        miModel = glGetUniformLocation(muProgram, "uModel");
         miTextured = glGetUniformLocation(muProgram, "uTextured");
+        miAlphaTest = glGetUniformLocation(muProgram, "uAlphaTest");
+        miAlphaComp = glGetUniformLocation(muProgram, "uAlphaComp");
+        miAlphaRef = glGetUniformLocation(muProgram, "uAlphaRef");
+        miAlphaOp = glGetUniformLocation(muProgram, "uAlphaOp");
         _createVertexArray();
-        // Both buffers can take the frame's role (see _copyDisplay), so they share the depth buffer.
-        const GLuint depth = makeDepth(muWidth, muHeight);
-        muDisplay = makeFrame(muWidth, muHeight, depth, muDisplayColour);
+        glGenQueries(1, &muQuery);
+        muEfb = makeFrame(kEfbWidth, kEfbMaxHeight, true, muEfbColour);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        muFrame = makeFrame(muWidth, muHeight, depth, muFrameColour);
+        muDisplay = makeFrame(muDisplayWidth, muDisplayHeight, false, muDisplayColour);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        _clearFrame(muDisplay, miDisplayFill);
-        _clearFrame(muFrame, miFrameFill);
+        mState.mauDispCopyDst[0] = muDisplayWidth;
+        mState.mauDispCopyDst[1] = muDisplayHeight;
+        mState.mauDispCopySrc[2] = muDisplayWidth;
+        mState.mauDispCopySrc[3] = muDisplayHeight;
+        mState.mauScissor[2] = muDisplayWidth;
+        mState.mauScissor[3] = muDisplayHeight;
+        mState.mafViewport[2] = static_cast<float>(muDisplayWidth);
+        mState.mafViewport[3] = static_cast<float>(muDisplayHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, muDisplay);
+        _clearRect(0, 0, muDisplayWidth, muDisplayHeight, GL_COLOR_BUFFER_BIT);
+        miDisplayFill = _clearFill();
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
+        _clearRect(0, 0, kEfbWidth, kEfbMaxHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        miEfbFill = _clearFill();
         glUseProgram(muProgram);
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         glUniformMatrix4fv(miProjection, 1, GL_FALSE, identity);
         glUniform1i(glGetUniformLocation(muProgram, "uTexture"), 0);
-        glViewport(0, 0, static_cast<GLsizei>(muWidth), static_cast<GLsizei>(muHeight));
+        for (float(&matrix)[16] : maafPosMtx)
+            std::memcpy(matrix, identity, sizeof(matrix));
+        glFrontFace(GL_CCW);
+        mbDirty = true;
         return complete;
     }
 
     void Execute(const Command& command) override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
-        glUseProgram(muProgram);
+        Track(mState, command);
         switch (command.meKind)
         {
+            case kCmdSetDispCopySrc:
+                miEfbFill = miDisplayFill = kDrawn; // the fills speak of the old rectangle
+                break;
             case kCmdSetCopyClear:
-                std::memcpy(mauClear, command.mauColor, 4);
-                break;
-            case kCmdSetViewport:
-                _setViewport(command.mafValues);
-                break;
+            case kCmdSetDispCopyDst:
+            case kCmdSetCopyFilter:
+            case kCmdSetPixelFormat:
+            case kCmdSetDrawSync:
+            case kCmdSetCurrentMtx:
+                break; // read when used
             case kCmdSetProjection:
+                glUseProgram(muProgram);
                 glUniformMatrix4fv(miProjection, 1, GL_FALSE, command.mafValues);
                 break;
-            case kCmdSetBlendMode:
-                _setBlend(command.muValue);
-                break;
-            case kCmdSetZMode:
-                (command.muValue & 1u) ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LEQUAL);
-                glDepthMask((command.muValue & 2u) ? GL_TRUE : GL_FALSE);
+            case kCmdLoadPosMtx:
+                _loadPosMtx(command);
                 break;
             case kCmdSetTexture:
                 _bindTexture(command.mpTexture);
                 break;
             case kCmdDrawQuad:
-                _drawQuad(command.maVertices);
+            {
+                const Vertex* q = command.maVertices;
+                const Vertex triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+                _draw(triangles, 6, false);
+                break;
+            }
+            case kCmdDrawTriangle:
+                _draw(command.maVertices, 3, true);
                 break;
             case kCmdCopyDisp:
                 _copyDisplay(command.muValue != 0);
@@ -163,24 +288,38 @@ public:
             case kCmdReleaseTexture:
                 _release(command.muSerial);
                 break;
+            case kCmdClearPixMetric:
+                mMetric = PixMetric();
+                mbCounting = true;
+                break;
             default:
+                mbDirty = true; // pipeline state, applied at the next draw
                 break;
         }
+    }
+
+    // Counting costs two extra draws and a wait for each: it stops at the first read.
+    void ReadPixMetric(PixMetric& metric) override
+    {
+        metric = mMetric;
+        mbCounting = false;
     }
 
     void Present(unsigned int windowWidth, unsigned int windowHeight)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, muDisplay);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), 0, 0,
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(muDisplayWidth), static_cast<GLint>(muDisplayHeight), 0, 0,
                           static_cast<GLint>(windowWidth), static_cast<GLint>(windowHeight), GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
+        mbDirty = true;
     }
 
     bool ReadDisplay(uint8_t* rgba, unsigned int width, unsigned int height)
     {
-        if (width != muWidth || height != muHeight)
+        if (width != muDisplayWidth || height != muDisplayHeight)
             return false;
         glBindFramebuffer(GL_FRAMEBUFFER, muDisplay);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -190,11 +329,13 @@ public:
         const size_t stride = static_cast<size_t>(width) * 4;
         for (unsigned int y = 0; y < height; ++y) // GL rows run from the bottom
             std::memcpy(rgba + y * stride, rows.data() + (height - 1 - y) * stride, stride);
-        glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
         return true;
     }
 
 private:
+    static GLint glRow(uint32_t top, uint32_t height) { return static_cast<GLint>(kEfbMaxHeight - top - height); }
+
     void _createVertexArray()
     {
         glGenVertexArrays(1, &muVertexArray);
@@ -210,43 +351,191 @@ private:
             glEnableVertexAttribArray(i);
     }
 
+    // The copy-clear values packed: colour in the low word, depth above; what a cleared buffer holds.
     int64_t _clearFill() const
     {
         uint32_t packed;
-        std::memcpy(&packed, mauClear, 4);
-        return packed;
+        std::memcpy(&packed, mState.mauCopyClear, 4);
+        return static_cast<int64_t>(packed) | static_cast<int64_t>(mState.muCopyClearZ) << 32;
     }
 
-    void _clearFrame(GLuint frame, int64_t& fill)
+    // Clears a rectangle (engine coordinates) of the bound frame to the copy-clear values, whatever the masks.
+    void _clearRect(uint32_t left, uint32_t top, uint32_t width, uint32_t height, GLbitfield what)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, frame);
-        glClearColor(mauClear[0] / 255.0f, mauClear[1] / 255.0f, mauClear[2] / 255.0f, mauClear[3] / 255.0f);
-        glClearDepth(1.0);
+        const uint8_t* c = mState.mauCopyClear;
+        glEnable(GL_SCISSOR_TEST);
+        GLint frameHeight = kEfbMaxHeight;
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        if (static_cast<GLuint>(bound) == muDisplay)
+            frameHeight = static_cast<GLint>(muDisplayHeight);
+        glScissor(static_cast<GLint>(left), frameHeight - static_cast<GLint>(top + height), static_cast<GLsizei>(width),
+                  static_cast<GLsizei>(height));
+        glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+        glClearDepth(mState.muCopyClearZ / 16777215.0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        fill = _clearFill();
-        mbDepthClear = true;
+        glClear(what);
+        mbDirty = true;
     }
 
-    void _setViewport(const float* values)
+    void _loadPosMtx(const Command& command)
     {
-        glViewport(static_cast<GLint>(values[0]), static_cast<GLint>(muHeight - values[1] - values[3]),
-                   static_cast<GLsizei>(values[2]), static_cast<GLsizei>(values[3]));
+        if (command.muValue >= kMaxMatrixSlots)
+            return;
+        // Rows of the column-vector form become a column-major GL matrix.
+        float* m = maafPosMtx[command.muValue];
+        const float* rows = command.mafValues;
+        for (int c = 0; c < 4; ++c)
+        {
+            for (int r = 0; r < 3; ++r)
+                m[c * 4 + r] = rows[r * 4 + c];
+            m[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
+        }
     }
 
-    void _setBlend(uint32_t mode)
+    void _applyState()
     {
-        if (mode == kBlendAlpha)
+        const State& s = mState;
+        glViewport(static_cast<GLint>(s.mafViewport[0]),
+                   static_cast<GLint>(kEfbMaxHeight - s.mafViewport[1] - s.mafViewport[3]),
+                   static_cast<GLsizei>(s.mafViewport[2]), static_cast<GLsizei>(s.mafViewport[3]));
+        glDepthRange(s.mafViewport[4], s.mafViewport[5]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(s.mauScissor[0]), glRow(s.mauScissor[1], s.mauScissor[3]),
+                  static_cast<GLsizei>(s.mauScissor[2]), static_cast<GLsizei>(s.mauScissor[3]));
+        _applyDepth(s.mbZTest ? lookup(kCompare, s.meZCompare, GLenum(GL_LEQUAL)) : GL_ALWAYS, s.mbZTest, s.mbZUpdate);
+        glDisable(GL_BLEND);
+        glDisable(GL_COLOR_LOGIC_OP);
+        if (s.meBlendType == kBlendTypeBlend)
         {
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFunc(lookup(kFactor, s.meBlendSrc, GLenum(GL_ONE)), lookup(kFactor, s.meBlendDst, GLenum(GL_ZERO)));
+        }
+        else if (s.meBlendType == kBlendTypeSubtract)
+        {
+            glEnable(GL_BLEND);
+            glBlendEquation(GL_FUNC_REVERSE_SUBTRACT); // frame minus source
+            glBlendFunc(GL_ONE, GL_ONE);
+        }
+        else if (s.meBlendType == kBlendTypeLogic)
+        {
+            glEnable(GL_COLOR_LOGIC_OP);
+            glLogicOp(lookup(kLogic, s.meLogicOp, GLenum(GL_COPY)));
+        }
+        _applyColorMask();
+        s.mbDither ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
+        glUseProgram(muProgram);
+        mbAlphaTest = !alphaAlwaysPasses(s);
+        const GLint comps[2] = {static_cast<GLint>(s.meAlphaComp0), static_cast<GLint>(s.meAlphaComp1)};
+        const GLint refs[2] = {s.muAlphaRef0, s.muAlphaRef1};
+        glUniform1iv(miAlphaComp, 2, comps);
+        glUniform1iv(miAlphaRef, 2, refs);
+        glUniform1i(miAlphaOp, static_cast<GLint>(s.meAlphaOp));
+        glUniform1i(miAlphaTest, mbAlphaTest ? 1 : 0);
+        mbDirty = false;
+    }
+
+    // A depth write without a compare is a test that always passes: GL writes depth only while testing.
+    static void _applyDepth(GLenum function, bool test, bool write)
+    {
+        if (test || write)
+        {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(function);
         }
         else
-            glDisable(GL_BLEND);
+            glDisable(GL_DEPTH_TEST);
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+    }
+
+    void _applyColorMask()
+    {
+        const GLboolean colour = mState.mbColorUpdate ? GL_TRUE : GL_FALSE;
+        glColorMask(colour, colour, colour, mState.mbAlphaUpdate ? GL_TRUE : GL_FALSE);
+    }
+
+    void _applyCull(bool cull)
+    {
+        if (!cull || mState.meCull == kCullNone)
+        {
+            glDisable(GL_CULL_FACE);
+            return;
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(mState.meCull == kCullFront ? GL_FRONT : mState.meCull == kCullBack ? GL_BACK : GL_FRONT_AND_BACK);
+    }
+
+    uint32_t _countSamples(GLsizei count)
+    {
+        glBeginQuery(GL_SAMPLES_PASSED, muQuery);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(muQuery, GL_QUERY_RESULT, &samples);
+        return samples;
+    }
+
+    // Draws triangles in the current state. Quads of the 2D helpers take no
+    // position matrix and are never culled.
+    void _draw(const Vertex* vertices, GLsizei count, bool transformed)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
+        if (mbDirty)
+            _applyState();
+        glUseProgram(muProgram);
+        glUniformMatrix4fv(miModel, 1, GL_FALSE, transformed ? maafPosMtx[mState.muCurrentMtx] : kIdentity);
+        _applyCull(transformed);
+        glBindVertexArray(muVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, muVertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Vertex) * static_cast<size_t>(count), vertices);
+        miEfbFill = kDrawn;
+
+        const State& s = mState;
+        const GLenum function = s.mbZTest ? lookup(kCompare, s.meZCompare, GLenum(GL_LEQUAL)) : GL_ALWAYS;
+        if (mbCounting)
+            _count(count, function);
+        // A compare before texturing writes depth for pixels the alpha test then drops:
+        // depth first, then colour where the depth is now the pixel's own.
+        if (mbAlphaTest && s.mbZBeforeTexturing && s.mbZUpdate)
+        {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glUniform1i(miAlphaTest, 0);
+            glDrawArrays(GL_TRIANGLES, 0, count);
+            glUniform1i(miAlphaTest, 1);
+            _applyColorMask();
+            _applyDepth(GL_EQUAL, true, false);
+            glDrawArrays(GL_TRIANGLES, 0, count);
+            _applyDepth(function, s.mbZTest, s.mbZUpdate);
+            return;
+        }
+        if (s.mbColorUpdate || s.mbAlphaUpdate || s.mbZUpdate || !mbCounting)
+            glDrawArrays(GL_TRIANGLES, 0, count);
+    }
+
+    // Samples reaching the depth test, then those passing it, with every write
+    // off. Before texturing the alpha test has not dropped any yet.
+    void _count(GLsizei count, GLenum function)
+    {
+        const State& s = mState;
+        const bool top = s.mbZBeforeTexturing;
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUniform1i(miAlphaTest, !top && mbAlphaTest ? 1 : 0);
+        _applyDepth(GL_ALWAYS, false, false);
+        const uint32_t in = _countSamples(count);
+        _applyDepth(function, s.mbZTest, false);
+        const uint32_t out = _countSamples(count);
+        (top ? mMetric.muTopIn : mMetric.muBottomIn) += in;
+        (top ? mMetric.muTopOut : mMetric.muBottomOut) += out;
+        glUniform1i(miAlphaTest, mbAlphaTest ? 1 : 0);
+        _applyColorMask();
+        _applyDepth(function, s.mbZTest, s.mbZUpdate);
     }
 
     void _bindTexture(const TexObj* texture)
     {
+        glUseProgram(muProgram);
         mbTextured = texture && texture->mpPixels && texture->muSerial != 0;
         glUniform1i(miTextured, mbTextured ? 1 : 0);
         if (!mbTextured)
@@ -269,44 +558,50 @@ private:
         entry.muVersion = texture->muVersion;
     }
 
-    void _drawQuad(const Vertex* quad)
+    // The display buffer follows the copy's destination size.
+    void _sizeDisplay(uint32_t width, uint32_t height)
     {
-        const Vertex triangles[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
-        glBindVertexArray(muVertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, muVertexBuffer);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(triangles), triangles);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        miFrameFill = kDrawn;
-        mbDepthClear = false;
+        if (width == muDisplayWidth && height == muDisplayHeight)
+            return;
+        muDisplayWidth = width;
+        muDisplayHeight = height;
+        glBindTexture(GL_TEXTURE_2D, muDisplayColour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        miDisplayFill = kDrawn;
     }
 
     void _copyDisplay(bool clear)
     {
-        if (!clear)
+        const uint32_t* src = mState.mauDispCopySrc;
+        const uint32_t* dst = mState.mauDispCopyDst;
+        if (src[2] == 0 || src[3] == 0 || dst[0] == 0 || dst[1] == 0 || src[0] + src[2] > kEfbWidth ||
+            src[1] + src[3] > kEfbMaxHeight)
         {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, muFrame);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, muDisplay);
-            glBlitFramebuffer(0, 0, static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), 0, 0,
-                              static_cast<GLint>(muWidth), static_cast<GLint>(muHeight), GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
-            miDisplayFill = miFrameFill;
+            Log::Warning("GlBackend", "display copy of %ux%u at (%u, %u) to %ux%u is outside the frame; skipped",
+                         src[2], src[3], src[0], src[1], dst[0], dst[1]);
             return;
         }
-        // A copy followed by a clear leaves the display holding the frame and the
-        // frame cleared: trading the two buffers' roles does the same without copying.
-        std::swap(muFrame, muDisplay);
-        std::swap(muFrameColour, muDisplayColour);
-        std::swap(miFrameFill, miDisplayFill);
-        if (miFrameFill == _clearFill() && mbDepthClear)
+        const bool whole = src[0] == 0 && src[1] == 0 && src[2] == kEfbWidth;
+        _sizeDisplay(dst[0], dst[1]);
+        // A frame that holds nothing but a clear the display already shows needs no copy.
+        if (miEfbFill == kDrawn || miEfbFill != miDisplayFill || !whole)
         {
-            glBindFramebuffer(GL_FRAMEBUFFER, muFrame);
-            return; // nothing was drawn since it was cleared to this colour
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, muEfb);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, muDisplay);
+            const bool scaled = src[2] != dst[0] || src[3] != dst[1];
+            glBlitFramebuffer(static_cast<GLint>(src[0]), glRow(src[1], src[3]), static_cast<GLint>(src[0] + src[2]),
+                              glRow(src[1], 0), 0, 0, static_cast<GLint>(dst[0]), static_cast<GLint>(dst[1]),
+                              GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+            miDisplayFill = whole ? miEfbFill : kDrawn;
+            mbDirty = true;
         }
-        GLboolean depthWrite = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-        _clearFrame(muFrame, miFrameFill);
-        glDepthMask(depthWrite);
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
+        if (!clear || (whole && miEfbFill == _clearFill()))
+            return;
+        _clearRect(src[0], src[1], src[2], src[3], GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        miEfbFill = whole ? _clearFill() : kDrawn;
     }
 
     void _release(uint32_t serial)
@@ -318,23 +613,35 @@ private:
         mTextures.erase(found);
     }
 
-    unsigned int muWidth;
-    unsigned int muHeight;
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // What a buffer holds: a plain clear (_clearFill), or kDrawn.
+    static constexpr int64_t kDrawn = -1;
+
+    unsigned int muDisplayWidth;
+    unsigned int muDisplayHeight;
+    State mState;
+    bool mbDirty = true;
+    bool mbAlphaTest = false;
+    bool mbCounting = false;
+    PixMetric mMetric;
+    float maafPosMtx[kMaxMatrixSlots][16];
     GLuint muProgram = 0;
     GLint miProjection = -1;
+    GLint miModel = -1;
     GLint miTextured = -1;
+    GLint miAlphaTest = -1;
+    GLint miAlphaComp = -1;
+    GLint miAlphaRef = -1;
+    GLint miAlphaOp = -1;
     GLuint muVertexArray = 0;
     GLuint muVertexBuffer = 0;
-    GLuint muFrame = 0;
-    GLuint muFrameColour = 0;
+    GLuint muQuery = 0;
+    GLuint muEfb = 0;
+    GLuint muEfbColour = 0;
     GLuint muDisplay = 0;
     GLuint muDisplayColour = 0;
-    uint8_t mauClear[4] = {0, 0, 0, 255};
-    // What each buffer holds: a plain copy-clear colour (packed), or kDrawn.
-    static constexpr int64_t kDrawn = -1;
-    int64_t miFrameFill = kDrawn;
+    int64_t miEfbFill = kDrawn;
     int64_t miDisplayFill = kDrawn;
-    bool mbDepthClear = false; // the shared depth buffer is untouched since its clear
     bool mbTextured = false;
     std::unordered_map<uint32_t, STextureEntry> mTextures;
 };

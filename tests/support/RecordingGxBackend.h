@@ -1,6 +1,7 @@
 #pragma once
-// A graphics backend that keeps every command it is given, installed for the
-// lifetime of the object (a deterministic stand-in for the GPU).
+// A graphics backend that keeps every command it is given and the pipeline
+// state they leave (mState), installed for the lifetime of the object (a
+// deterministic stand-in for the GPU).
 #include "platform/gx/Gx.h"
 
 #include <vector>
@@ -26,7 +27,11 @@ public:
     RecordingGxBackend(const RecordingGxBackend&) = delete;
     RecordingGxBackend& operator=(const RecordingGxBackend&) = delete;
 
-    void Execute(const Qorv::Gx::Command& command) override { mCommands.push_back(command); }
+    void Execute(const Qorv::Gx::Command& command) override
+    {
+        mCommands.push_back(command);
+        Qorv::Gx::Track(mState, command);
+    }
 
     std::vector<Qorv::Gx::Command> Of(Qorv::Gx::ECommand kind) const
     {
@@ -38,6 +43,7 @@ public:
     }
 
     std::vector<Qorv::Gx::Command> mCommands;
+    Qorv::Gx::State mState;
 
 private:
     Qorv::Gx::Backend* mpPrevious;
