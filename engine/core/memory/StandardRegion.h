@@ -14,9 +14,11 @@
 // the header are an alignment gap that belongs to the block.
 //
 // The record is followed by an index of the free list that keeps first fit and
-// address-order insertion logarithmic: the region is cut into 8 KiB chunks,
-// each with its lowest free block and, in a max tree, a bound on its largest
-// free payload.
+// address-order insertion to a few cache lines: the region is cut into 2 KiB
+// chunks, each with its lowest free block and the exact largest free payload
+// in it, under a max tree of 16 entries (one cache line) per node. First fit
+// descends to the lowest chunk that holds a large enough block; a free finds
+// its neighbours through the chunk of its predecessor in the free list.
 // It changes no address the allocator hands out.
 //
 // Only FreeAll locks; callers hold the allocation lock around everything else.
@@ -140,19 +142,23 @@ private:
     uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
     PoolRecord* _findPoolHolding(uint32_t offset) const;
     const PoolRecord* _poolAt(uint32_t index) const;
-    void _insertFree(uint32_t block);
     void _unlinkFree(uint32_t block);
-    void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
-    uint32_t _mergeWithNeighbours(uint32_t block); // returns the block that holds it afterwards
+    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
 
+    static constexpr uint32_t kIndexChunkShift = 11;
+    static constexpr uint32_t kIndexFanOut = 16; // one cache line of entries per node
+    static constexpr uint32_t kMaxIndexLevels = 8;
     uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
     uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
-    uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
-    void _indexLower(uint32_t chunk, uint32_t value);
-    void _indexOnAdded(uint32_t block);
-    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
+    // Level 0 holds each chunk's largest free payload + 1 (0: no free block);
+    // each level above the largest entry of 16 below.
+    uint32_t* _indexLevel(uint32_t level) const { return reinterpret_cast<uint32_t*>(_address(maIndexLevel[level])); }
+    uint32_t _chunkLargest(uint32_t chunk) const;
+    void _indexSet(uint32_t chunk, uint32_t value);
     void _indexRaise(uint32_t chunk, uint32_t value);
-    int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
+    void _indexOnAdded(uint32_t block);
+    void _indexOnRemoved(uint32_t block, uint32_t size, uint32_t nextInList);
+    int64_t _indexFindFrom(uint32_t chunk, uint32_t need) const;
     int64_t _indexFindLastBefore(uint32_t chunk) const;
     uint32_t _findFreePredecessor(uint32_t block) const;
 
@@ -169,9 +175,10 @@ private:
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
     uint32_t muIndexFirst = 0; // offset of the lowest free block per chunk
-    uint32_t muIndexTree = 0;  // offset of the max tree (at least the largest payload + 1; 0 is empty)
     uint32_t muIndexChunks = 0;
-    uint32_t muIndexLeaves = 0; // power of two
+    uint32_t muIndexLevels = 0; // the top one is a single node
+    uint32_t maIndexLevel[kMaxIndexLevels] = {};
+    uint32_t maIndexEntries[kMaxIndexLevels] = {}; // a whole number of nodes per level
     uint32_t muCursor = 0;
     uint32_t muEnd = 0;
 
