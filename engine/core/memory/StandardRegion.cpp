@@ -75,9 +75,9 @@ inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
 #endif
 }
 
-// The largest of a node's 16 entries once entry position holds value. The
-// node is read before the entry is written: a wide load of a narrow store that
-// is still in flight would stall.
+// The largest of a node's 16 entries once entry position holds value. Callers
+// read a node before writing to it: a wide load of a narrow store still in
+// flight would stall.
 inline uint32_t NodeLargestWith(const uint32_t* node, uint32_t position, uint32_t value)
 {
 #if defined(__SSE2__)
@@ -95,19 +95,18 @@ inline uint32_t NodeLargestWith(const uint32_t* node, uint32_t position, uint32_
         largest = _mm_or_si128(_mm_and_si128(above, entries), _mm_andnot_si128(above, largest));
         lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
     }
-    largest = _mm_xor_si128(largest, bias);
-    alignas(16) uint32_t four[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(four), largest);
-    const uint32_t a = four[0] > four[1] ? four[0] : four[1];
-    const uint32_t b = four[2] > four[3] ? four[2] : four[3];
-    return a > b ? a : b;
+    // Fold the four lanes, still with flipped top bits.
+    __m128i other = _mm_shuffle_epi32(largest, _MM_SHUFFLE(1, 0, 3, 2));
+    __m128i above = _mm_cmpgt_epi32(other, largest);
+    largest = _mm_or_si128(_mm_and_si128(above, other), _mm_andnot_si128(above, largest));
+    other = _mm_shuffle_epi32(largest, _MM_SHUFFLE(2, 3, 0, 1));
+    above = _mm_cmpgt_epi32(other, largest);
+    largest = _mm_or_si128(_mm_and_si128(above, other), _mm_andnot_si128(above, largest));
+    return uint32_t(_mm_cvtsi128_si32(largest)) ^ 0x80000000u;
 #else
-    uint32_t largest = 0;
+    uint32_t largest = value;
     for (uint32_t i = 0; i < 16; ++i)
-    {
-        const uint32_t entry = i == position ? value : node[i];
-        largest = entry > largest ? entry : largest;
-    }
+        largest = i != position && node[i] > largest ? node[i] : largest;
     return largest;
 #endif
 }
@@ -227,19 +226,27 @@ void StandardRegion::_indexSet(uint32_t chunk, uint32_t value)
 {
     uint32_t index = chunk;
     uint32_t* entries = _indexLevel(0);
-    if (entries[index] == value)
-        return;
-    for (uint32_t level = 1; level < muIndexLevels; ++level)
+    uint32_t old = entries[index];
+    for (uint32_t level = 1; old != value; ++level)
     {
-        const uint32_t largest = NodeLargestWith(entries + (index & ~(kIndexFanOut - 1)), index % kIndexFanOut, value);
-        entries[index] = value;
-        index /= kIndexFanOut;
-        entries = _indexLevel(level);
-        if (entries[index] == largest)
+        if (level == muIndexLevels)
+        {
+            entries[index] = value;
             return;
+        }
+        uint32_t* above = _indexLevel(level);
+        const uint32_t parent = above[index / kIndexFanOut];
+        // A parent above the old entry has its largest elsewhere and stays.
+        const uint32_t largest =
+            value >= parent ? value
+            : old < parent  ? parent
+                            : NodeLargestWith(entries + (index & ~(kIndexFanOut - 1)), index % kIndexFanOut, value);
+        entries[index] = value;
+        entries = above;
+        index /= kIndexFanOut;
+        old = parent;
         value = largest;
     }
-    entries[index] = value;
 }
 
 void StandardRegion::_indexRaise(uint32_t chunk, uint32_t value)
@@ -419,29 +426,26 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
 
 bool StandardRegion::_allocFromPool(unsigned long size, void** block)
 {
-    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+    const int index = GetPoolForSize(size);
+    if (index < 0)
+        return false;
+    PoolRecord* pool = _pool(index);
+    if (!pool->uFreeList)
     {
-        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
-        if (pool->uBlockSize < size)
-            continue;
-        if (!pool->uFreeList)
-        {
-            ++pool->uMisses;
-            return false;
-        }
-        const uint32_t taken = pool->uFreeList;
-        pool->uFreeList = ReadLink(_address(taken));
-        // Threads that use cached blocks read these without the lock.
-        const uint32_t used = pool->uUsed + 1;
-        __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
-        if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
-            __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
-        Unpoison(_address(taken), size);
-        Poison(_address(taken) + size, pool->uBlockSize - size);
-        *block = reinterpret_cast<void*>(_address(taken));
-        return true;
+        ++pool->uMisses;
+        return false;
     }
-    return false;
+    const uint32_t taken = pool->uFreeList;
+    pool->uFreeList = ReadLink(_address(taken));
+    // Threads that use cached blocks read these without the lock.
+    const uint32_t used = pool->uUsed + 1;
+    __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
+    if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
+        __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
+    Unpoison(_address(taken), size);
+    Poison(_address(taken) + size, pool->uBlockSize - size);
+    *block = reinterpret_cast<void*>(_address(taken));
+    return true;
 }
 
 void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, bool fromTop)
@@ -586,6 +590,8 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t 
             _indexSet(oldChunk, _chunkLargest(oldChunk));
         return;
     }
+    // Removed first: the removal reads whole nodes, which the addition's
+    // narrow writes would otherwise have just touched.
     _indexOnRemoved(oldBlock, oldSize, header->uNext);
     _indexOnAdded(newBlock);
 }
@@ -608,14 +614,8 @@ void StandardRegion::_unlinkFree(uint32_t block)
 
 StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
 {
-    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
-    {
-        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
-        const uint64_t poolEnd = uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount;
-        if (offset >= pool->uBase && offset < poolEnd)
-            return pool;
-    }
-    return nullptr;
+    const int index = GetPoolHolding(reinterpret_cast<const void*>(_address(offset)));
+    return index < 0 ? nullptr : _pool(index);
 }
 
 void StandardRegion::Free(void* block)
@@ -659,6 +659,10 @@ void StandardRegion::Free(void* block)
     {
         BlockHeader* header = _header(prev);
         muFreeBytes -= header->uSize;
+        header->uSize = nextEnd - (prev + kHeader);
+        muFreeBytes += header->uSize;
+        muHeaderOverhead -= kHeader;
+        _indexRaise(prev >> kIndexChunkShift, header->uSize + 1);
         if (mergeNext)
         {
             muFreeBytes -= _header(next)->uSize;
@@ -666,10 +670,6 @@ void StandardRegion::Free(void* block)
             --muNumFreeBlocks;
             muHeaderOverhead -= kHeader;
         }
-        header->uSize = nextEnd - (prev + kHeader);
-        muFreeBytes += header->uSize;
-        muHeaderOverhead -= kHeader;
-        _indexRaise(prev >> kIndexChunkShift, header->uSize + 1);
         merged = prev;
     }
     else

@@ -82,9 +82,9 @@ public:
     // Branch-free: request sizes are random, so a loop would mispredict.
     int GetPoolForSize(unsigned long size) const
     {
-        uint32_t fits = 0;
-        for (uint32_t pool = 0; pool < kMaxPoolsPerRegion; ++pool)
-            fits |= uint32_t(maPoolBlockSize[pool] >= size) << pool;
+        static_assert(kMaxPoolsPerRegion == 4, "the tests below are written out for four pools");
+        uint32_t fits = uint32_t(maPoolBlockSize[0] >= size) | uint32_t(maPoolBlockSize[1] >= size) << 1 |
+                        uint32_t(maPoolBlockSize[2] >= size) << 2 | uint32_t(maPoolBlockSize[3] >= size) << 3;
         fits &= muPoolMask;
         return fits ? __builtin_ctz(fits) : -1;
     }
@@ -92,9 +92,10 @@ public:
     int GetPoolHolding(const void* block) const
     {
         const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
-        uint32_t holds = 0;
-        for (uint32_t pool = 0; pool < kMaxPoolsPerRegion; ++pool)
-            holds |= uint32_t(offset - maPoolBase[pool] < maPoolBytes[pool]) << pool;
+        const uint32_t holds = uint32_t(offset - maPoolBase[0] < maPoolBytes[0]) |
+                               uint32_t(offset - maPoolBase[1] < maPoolBytes[1]) << 1 |
+                               uint32_t(offset - maPoolBase[2] < maPoolBytes[2]) << 2 |
+                               uint32_t(offset - maPoolBase[3] < maPoolBytes[3]) << 3;
         return holds ? __builtin_ctz(holds) : -1;
     }
     uint32_t GetPoolBlockSize(int pool) const { return maPoolBlockSize[pool]; }
