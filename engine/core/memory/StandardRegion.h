@@ -171,8 +171,7 @@ private:
         return static_cast<uint32_t>(address - reinterpret_cast<uintptr_t>(this));
     }
 
-    uint32_t muFreeHead = 0; // offsets from the region's start; 0 is none
-    uint32_t muFreeTail = 0;
+    // Settings, read by every thread's pool fast path without the lock.
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
     uint32_t muIndexFirst = 0; // offset of the lowest free block per chunk
@@ -182,14 +181,6 @@ private:
     uint32_t maIndexEntries[kMaxIndexLevels] = {}; // a whole number of nodes per level
     uint32_t muCursor = 0;
     uint32_t muEnd = 0;
-
-    uint32_t muNumFreeBlocks = 0;
-    uint32_t muFreeBytes = 0;
-    uint32_t muLowestFreeBytes = 0;
-    uint32_t muNumUsedBlocks = 0;
-    uint32_t muUsedBytes = 0;
-    uint32_t muHeaderOverhead = 0;
-    uint32_t muAlignmentLoss = 0;
     uint32_t muPoolBytes = 0;
 
     // Copies of the pool records' fixed fields, for the per-thread caches.
@@ -200,6 +191,18 @@ private:
     uint32_t maPoolBytes[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBlockSize[kMaxPoolsPerRegion] = {};
     uint32_t muPoolEpoch = 0;
+
+    // Written by every heap allocation and free: on a cache line of their own,
+    // away from the settings above.
+    alignas(64) uint32_t muFreeHead = 0; // offsets from the region's start; 0 is none
+    uint32_t muFreeTail = 0;
+    uint32_t muNumFreeBlocks = 0;
+    uint32_t muFreeBytes = 0;
+    uint32_t muLowestFreeBytes = 0;
+    uint32_t muNumUsedBlocks = 0;
+    uint32_t muUsedBytes = 0;
+    uint32_t muHeaderOverhead = 0;
+    uint32_t muAlignmentLoss = 0;
 };
 
 } // namespace Memory
