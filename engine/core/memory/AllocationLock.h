@@ -9,7 +9,9 @@
 namespace Qorv {
 namespace Memory {
 
-class AllocationLock
+// A cache line of its own: every allocation on every thread reads the memory
+// system's settings, which must not move between cores with each lock handoff.
+class alignas(64) AllocationLock
 {
 public:
     constexpr AllocationLock() = default;

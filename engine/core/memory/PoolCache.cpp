@@ -11,21 +11,12 @@
 namespace Qorv {
 namespace Memory {
 
+__thread PoolCache::ThreadCache* tpPoolCache = nullptr;
+
 namespace {
 
-struct Entry
-{
-    std::atomic<uint32_t> count{0}; // read by the reports of other threads
-    std::atomic<uint32_t> epoch{0}; // the region's pool epoch the blocks belong to
-    uint32_t others = 0;            // blocks in other threads' caches at the last refill or spill
-    uint32_t blocks[PoolCache::kCapacity];
-};
-
-struct ThreadCache
-{
-    bool bInUse = false; // under the lock
-    Entry entries[PoolCache::kMaxRegions][kMaxPoolsPerRegion];
-};
+using Entry = PoolCache::Entry;
+using ThreadCache = PoolCache::ThreadCache;
 
 // Caches are never freed: a thread that ends hands its blocks back and leaves
 // its cache to the next thread, so reports can walk them without the lock.
@@ -33,7 +24,6 @@ std::atomic<ThreadCache*> saCaches[PoolCache::kMaxThreads];
 StandardRegion* spaRegions[PoolCache::kMaxRegions];
 uint32_t suNumRegions;
 
-thread_local ThreadCache* tpCache = nullptr;
 thread_local bool tbNoCache = false;
 
 uint32_t CountIn(const ThreadCache* cache, uint32_t index, int pool, uint32_t epoch)
@@ -59,7 +49,7 @@ struct Releaser
 {
     ~Releaser()
     {
-        ThreadCache* cache = tpCache;
+        ThreadCache* cache = tpPoolCache;
         if (!cache)
             return;
         ScopedAllocationLock lock(GetSemaphore());
@@ -76,15 +66,15 @@ struct Releaser
             }
         }
         cache->bInUse = false;
-        tpCache = nullptr;
+        tpPoolCache = nullptr;
     }
 };
 
 // With the lock held.
 ThreadCache* Acquire()
 {
-    if (tpCache || tbNoCache)
-        return tpCache;
+    if (tpPoolCache || tbNoCache)
+        return tpPoolCache;
     for (std::atomic<ThreadCache*>& slot : saCaches)
     {
         ThreadCache* cache = slot.load(std::memory_order_relaxed);
@@ -96,7 +86,7 @@ ThreadCache* Acquire()
         if (cache->bInUse)
             continue;
         cache->bInUse = true;
-        tpCache = cache;
+        tpPoolCache = cache;
         static thread_local Releaser tReleaser;
         (void)tReleaser;
         return cache;
@@ -117,18 +107,6 @@ uint32_t CurrentCount(Entry& entry, const StandardRegion& region)
     return entry.count.load(std::memory_order_relaxed);
 }
 
-void* Pop(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size)
-{
-    void* block = region.PoolBlockAt(entry.blocks[count - 1]);
-    entry.count.store(count - 1, std::memory_order_relaxed);
-    const uint32_t out = region.GetPoolOutCount(pool);
-    const uint32_t cached = count - 1 + entry.others;
-    if (out > cached)
-        region.NotePoolUse(pool, out - cached);
-    Platform::UnpoisonMemory(block, size);
-    return block;
-}
-
 } // namespace
 
 void PoolCache::Register(StandardRegion& region)
@@ -137,19 +115,6 @@ void PoolCache::Register(StandardRegion& region)
         return;
     region.SetCacheIndex(suNumRegions);
     spaRegions[suNumRegions++] = &region;
-}
-
-void* PoolCache::Alloc(StandardRegion& region, unsigned long size, int* poolOut)
-{
-    const int pool = *poolOut = region.GetPoolForSize(size);
-    ThreadCache* cache = tpCache;
-    if (!cache || pool < 0)
-        return nullptr;
-    Entry& entry = cache->entries[region.GetCacheIndex()][pool];
-    const uint32_t count = entry.count.load(std::memory_order_relaxed);
-    if (count == 0 || entry.epoch.load(std::memory_order_relaxed) != region.GetPoolEpoch())
-        return nullptr;
-    return Pop(region, pool, entry, count, size);
 }
 
 void* PoolCache::AllocLocked(StandardRegion& region, int pool, unsigned long size)
@@ -169,23 +134,7 @@ void* PoolCache::AllocLocked(StandardRegion& region, int pool, unsigned long siz
             entry.blocks[count - 1 - i] = taken[i];
         entry.others = CountOthers(region, pool, cache);
     }
-    return Pop(region, pool, entry, count, size);
-}
-
-int PoolCache::Free(StandardRegion& region, void* block)
-{
-    const int pool = region.GetPoolHolding(block);
-    ThreadCache* cache = tpCache;
-    if (!cache || pool < 0)
-        return pool;
-    Entry& entry = cache->entries[region.GetCacheIndex()][pool];
-    const uint32_t count = entry.count.load(std::memory_order_relaxed);
-    if (count == kCapacity || entry.epoch.load(std::memory_order_relaxed) != region.GetPoolEpoch())
-        return pool;
-    entry.blocks[count] = region.PoolOffsetOf(block);
-    entry.count.store(count + 1, std::memory_order_relaxed);
-    Platform::PoisonMemory(block, region.GetPoolBlockSize(pool));
-    return kKept;
+    return _pop(region, pool, entry, count, size);
 }
 
 void PoolCache::FreeLocked(StandardRegion& region, int pool, void* block)

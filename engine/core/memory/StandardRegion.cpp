@@ -6,6 +6,9 @@
 #include "platform/Log.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Qorv {
 namespace Memory {
@@ -23,7 +26,6 @@ namespace {
 static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "block headers stay 16 bytes");
 
 constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
-constexpr uint32_t kIndexChunkShift = 13;
 
 // Modulo rather than masks: a 48-byte pool aligns its base to 48.
 uint64_t AlignUp(uint64_t value, uint64_t alignment)
@@ -46,6 +48,67 @@ uint32_t ReadLink(uintptr_t address)
 void WriteLink(uintptr_t address, uint32_t link)
 {
     std::memcpy(reinterpret_cast<void*>(address), &link, sizeof(link));
+}
+
+constexpr uint32_t kNodeBytes = 64;
+
+// Bit i set when node[i] >= need (need > 0), for the 16 entries of an index node.
+inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
+{
+#if defined(__SSE2__)
+    // Unsigned compare through the signed one: both sides flip their top bit.
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i threshold = _mm_set1_epi32(int32_t((need - 1) ^ 0x80000000u));
+    uint32_t mask = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i*>(node) + i);
+        const __m128i above = _mm_cmpgt_epi32(_mm_xor_si128(entries, bias), threshold);
+        mask |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(above))) << (4 * i);
+    }
+    return mask;
+#else
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < 16; ++i)
+        mask |= uint32_t(node[i] >= need) << i;
+    return mask;
+#endif
+}
+
+// The largest of a node's 16 entries once entry position holds value. Callers
+// read a node before writing to it: a wide load of a narrow store still in
+// flight would stall.
+inline uint32_t NodeLargestWith(const uint32_t* node, uint32_t position, uint32_t value)
+{
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i replacement = _mm_set1_epi32(int32_t(value ^ 0x80000000u));
+    const __m128i target = _mm_set1_epi32(int32_t(position));
+    __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+    __m128i largest = bias; // 0 with the top bit flipped
+    for (int i = 0; i < 4; ++i)
+    {
+        __m128i entries = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(node) + i), bias);
+        const __m128i here = _mm_cmpeq_epi32(lanes, target);
+        entries = _mm_or_si128(_mm_and_si128(here, replacement), _mm_andnot_si128(here, entries));
+        const __m128i above = _mm_cmpgt_epi32(entries, largest);
+        largest = _mm_or_si128(_mm_and_si128(above, entries), _mm_andnot_si128(above, largest));
+        lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
+    }
+    // Fold the four lanes, still with flipped top bits.
+    __m128i other = _mm_shuffle_epi32(largest, _MM_SHUFFLE(1, 0, 3, 2));
+    __m128i above = _mm_cmpgt_epi32(other, largest);
+    largest = _mm_or_si128(_mm_and_si128(above, other), _mm_andnot_si128(above, largest));
+    other = _mm_shuffle_epi32(largest, _MM_SHUFFLE(2, 3, 0, 1));
+    above = _mm_cmpgt_epi32(other, largest);
+    largest = _mm_or_si128(_mm_and_si128(above, other), _mm_andnot_si128(above, largest));
+    return uint32_t(_mm_cvtsi128_si32(largest)) ^ 0x80000000u;
+#else
+    uint32_t largest = value;
+    for (uint32_t i = 0; i < 16; ++i)
+        largest = i != position && node[i] > largest ? node[i] : largest;
+    return largest;
+#endif
 }
 
 void Poison(uintptr_t address, uint64_t size)
@@ -117,40 +180,85 @@ void StandardRegion::_initRegionMemory()
 uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
 {
     muIndexChunks = static_cast<uint32_t>((uint64_t(muSize) + (1u << kIndexChunkShift) - 1) >> kIndexChunkShift);
-    muIndexLeaves = 1;
-    while (muIndexLeaves < muIndexChunks)
-        muIndexLeaves <<= 1;
-    const uint64_t bytes = (uint64_t(muIndexChunks) + 2 * uint64_t(muIndexLeaves)) * sizeof(uint32_t);
-    if (end - cursor < bytes)
+    uint32_t entries[kMaxIndexLevels];
+    muIndexLevels = 0;
+    for (uint32_t count = muIndexChunks;; count = (count + kIndexFanOut - 1) / kIndexFanOut)
     {
-        muIndexChunks = muIndexLeaves = 0;
+        entries[muIndexLevels++] = (count + kIndexFanOut - 1) / kIndexFanOut * kIndexFanOut;
+        if (count <= kIndexFanOut)
+            break;
+    }
+    const uintptr_t tree = AlignUp(cursor + uint64_t(muIndexChunks) * sizeof(uint32_t), kNodeBytes);
+    uint64_t treeBytes = 0;
+    for (uint32_t level = 0; level < muIndexLevels; ++level)
+        treeBytes += uint64_t(entries[level]) * sizeof(uint32_t);
+    if (tree > end || end - tree < treeBytes)
+    {
+        muIndexChunks = muIndexLevels = 0;
         return end; // too small for a heap
     }
     muIndexFirst = _offset(cursor);
-    muIndexTree = _offset(cursor + muIndexChunks * sizeof(uint32_t));
-    std::memset(reinterpret_cast<void*>(cursor), 0, bytes);
-    return cursor + bytes;
+    uintptr_t level = tree;
+    for (uint32_t i = 0; i < muIndexLevels; ++i)
+    {
+        maIndexEntries[i] = entries[i];
+        maIndexLevel[i] = _offset(level);
+        level += entries[i] * sizeof(uint32_t);
+    }
+    std::memset(reinterpret_cast<void*>(cursor), 0, level - cursor);
+    return level;
 }
 
-void StandardRegion::_indexLower(uint32_t chunk, uint32_t value)
+// The largest payload + 1 among the chunk's free blocks; 0 when it has none.
+uint32_t StandardRegion::_chunkLargest(uint32_t chunk) const
 {
-    uint32_t* tree = _indexTree();
-    uint32_t node = muIndexLeaves + chunk;
-    tree[node] = value;
-    for (node >>= 1; node >= 1; node >>= 1)
+    uint32_t largest = 0;
+    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;
+         block = _header(block)->uNext)
     {
-        const uint32_t value = tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1];
-        if (tree[node] == value)
-            break;
-        tree[node] = value;
+        const uint32_t entry = _header(block)->uSize + 1;
+        largest = entry > largest ? entry : largest;
+    }
+    return largest;
+}
+
+void StandardRegion::_indexSet(uint32_t chunk, uint32_t value)
+{
+    uint32_t index = chunk;
+    uint32_t* entries = _indexLevel(0);
+    uint32_t old = entries[index];
+    for (uint32_t level = 1; old != value; ++level)
+    {
+        if (level == muIndexLevels)
+        {
+            entries[index] = value;
+            return;
+        }
+        uint32_t* above = _indexLevel(level);
+        const uint32_t parent = above[index / kIndexFanOut];
+        // A parent above the old entry has its largest elsewhere and stays.
+        const uint32_t largest =
+            value >= parent ? value
+            : old < parent  ? parent
+                            : NodeLargestWith(entries + (index & ~(kIndexFanOut - 1)), index % kIndexFanOut, value);
+        entries[index] = value;
+        entries = above;
+        index /= kIndexFanOut;
+        old = parent;
+        value = largest;
     }
 }
 
 void StandardRegion::_indexRaise(uint32_t chunk, uint32_t value)
 {
-    uint32_t* tree = _indexTree();
-    for (uint32_t node = muIndexLeaves + chunk; node >= 1 && tree[node] < value; node >>= 1)
-        tree[node] = value;
+    uint32_t index = chunk;
+    for (uint32_t level = 0; level < muIndexLevels; ++level, index /= kIndexFanOut)
+    {
+        uint32_t& entry = _indexLevel(level)[index];
+        if (entry >= value)
+            return;
+        entry = value;
+    }
 }
 
 void StandardRegion::_indexOnAdded(uint32_t block)
@@ -162,75 +270,85 @@ void StandardRegion::_indexOnAdded(uint32_t block)
     _indexRaise(chunk, _header(block)->uSize + 1);
 }
 
-// A chunk's entry may stay above its largest block after a removal; the
-// search corrects it when it walks the chunk in vain. An empty chunk is 0 at once.
-void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t nextInList)
+// After the block (of the given payload size) left the free list; nextInList
+// is what followed it there.
+void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t size, uint32_t nextInList)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (first == block)
         first = nextInList && (nextInList >> kIndexChunkShift) == chunk ? nextInList : 0;
     if (!first)
-        _indexLower(chunk, 0);
+        _indexSet(chunk, 0);
+    else if (_indexLevel(0)[chunk] == size + 1)
+        _indexSet(chunk, _chunkLargest(chunk));
 }
 
 // The first chunk at or after the given one whose largest payload + 1 is at
-// least need; -1 when none.
-int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint64_t need) const
+// least need (need > 0); -1 when none.
+int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint32_t need) const
 {
-    if (chunk >= muIndexChunks || need > 0xFFFFFFFFu)
+    if (chunk >= muIndexChunks)
         return -1;
-    const uint32_t* tree = _indexTree();
-    uint32_t node = muIndexLeaves + chunk;
-    if (chunk == 0 && tree[node] < need)
+    uint32_t level = 0, index = chunk;
+    if (chunk == 0)
     {
-        // From the start the search is a plain descent from the root.
-        if (tree[1] < need)
+        // From the start the search is a plain descent from the top node.
+        level = muIndexLevels - 1;
+        const uint32_t found = MatchAtLeast(_indexLevel(level), need);
+        if (!found)
             return -1;
-        for (node = 1; node < muIndexLeaves;)
-            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
+        index = __builtin_ctz(found);
     }
-    else if (tree[node] < need)
+    else
     {
-        for (;;)
+        for (;; ++level)
         {
-            while (node != 1 && (node & 1))
-                node >>= 1;
-            if (node == 1)
-                return -1;
-            ++node;
-            if (tree[node] >= need)
+            const uint32_t node = index / kIndexFanOut;
+            const uint32_t found =
+                MatchAtLeast(_indexLevel(level) + node * kIndexFanOut, need) & (~0u << (index % kIndexFanOut));
+            if (found)
+            {
+                index = node * kIndexFanOut + __builtin_ctz(found);
                 break;
+            }
+            index = node + 1;
+            if (level + 1 == muIndexLevels || index >= maIndexEntries[level + 1])
+                return -1;
         }
-        while (node < muIndexLeaves)
-            node = tree[2 * node] >= need ? 2 * node : 2 * node + 1;
     }
-    return node - muIndexLeaves;
+    while (level > 0)
+    {
+        --level;
+        index = index * kIndexFanOut + __builtin_ctz(MatchAtLeast(_indexLevel(level) + index * kIndexFanOut, need));
+    }
+    return index;
 }
 
 // The last chunk before the given one that holds a free block; -1 when none.
 int64_t StandardRegion::_indexFindLastBefore(uint32_t chunk) const
 {
-    if (chunk == 0)
-        return -1;
-    const uint32_t* tree = _indexTree();
-    uint32_t node = muIndexLeaves + chunk - 1;
-    if (tree[node] == 0)
+    uint32_t level = 0, index = chunk;
+    for (;; ++level)
     {
-        for (;;)
+        const uint32_t node = index / kIndexFanOut;
+        const uint32_t found =
+            MatchAtLeast(_indexLevel(level) + node * kIndexFanOut, 1) & ((1u << (index % kIndexFanOut)) - 1);
+        if (found)
         {
-            while (node != 1 && !(node & 1))
-                node >>= 1;
-            if (node == 1)
-                return -1;
-            --node;
-            if (tree[node] != 0)
-                break;
+            index = node * kIndexFanOut + 31 - __builtin_clz(found);
+            break;
         }
-        while (node < muIndexLeaves)
-            node = tree[2 * node + 1] != 0 ? 2 * node + 1 : 2 * node;
+        if (node == 0 || level + 1 == muIndexLevels)
+            return -1;
+        index = node;
     }
-    return node - muIndexLeaves;
+    while (level > 0)
+    {
+        --level;
+        index = index * kIndexFanOut + 31 - __builtin_clz(MatchAtLeast(_indexLevel(level) + index * kIndexFanOut, 1));
+    }
+    return index;
 }
 
 // The highest free block below the given address; 0 when none.
@@ -308,29 +426,26 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
 
 bool StandardRegion::_allocFromPool(unsigned long size, void** block)
 {
-    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
+    const int index = GetPoolForSize(size);
+    if (index < 0)
+        return false;
+    PoolRecord* pool = _pool(index);
+    if (!pool->uFreeList)
     {
-        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
-        if (pool->uBlockSize < size)
-            continue;
-        if (!pool->uFreeList)
-        {
-            ++pool->uMisses;
-            return false;
-        }
-        const uint32_t taken = pool->uFreeList;
-        pool->uFreeList = ReadLink(_address(taken));
-        // Threads that use cached blocks read these without the lock.
-        const uint32_t used = pool->uUsed + 1;
-        __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
-        if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
-            __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
-        Unpoison(_address(taken), size);
-        Poison(_address(taken) + size, pool->uBlockSize - size);
-        *block = reinterpret_cast<void*>(_address(taken));
-        return true;
+        ++pool->uMisses;
+        return false;
     }
-    return false;
+    const uint32_t taken = pool->uFreeList;
+    pool->uFreeList = ReadLink(_address(taken));
+    // Threads that use cached blocks read these without the lock.
+    const uint32_t used = pool->uUsed + 1;
+    __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
+    if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
+        __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
+    Unpoison(_address(taken), size);
+    Poison(_address(taken) + size, pool->uBlockSize - size);
+    *block = reinterpret_cast<void*>(_address(taken));
+    return true;
 }
 
 void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, bool fromTop)
@@ -364,23 +479,23 @@ void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, 
 
 uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
 {
-    // Only chunks that may hold a large enough block are walked, in address order.
-    for (int64_t chunk = _indexFindFrom(0, size + 1); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, size + 1))
+    if (size >= 0xFFFFFFFFu)
+        return 0;
+    const uint32_t need = uint32_t(size) + 1;
+    // Only chunks that hold a large enough block are walked, in address order;
+    // one is passed over only when alignment rules out all its candidates.
+    for (int64_t chunk = _indexFindFrom(0, need); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, need))
     {
-        uint32_t largest = 0;
         for (uint32_t offset = _indexFirst()[chunk]; offset && (offset >> kIndexChunkShift) == chunk;
              offset = _header(offset)->uNext)
         {
             const BlockHeader* block = _header(offset);
             const uint64_t payload = _address(offset + kHeader);
-            largest = block->uSize + 1 > largest ? block->uSize + 1 : largest;
             if (block->uSize < size)
                 continue;
             if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
                 return offset;
         }
-        if (largest < _indexTree()[muIndexLeaves + chunk])
-            _indexLower(uint32_t(chunk), largest);
     }
     return 0;
 }
@@ -430,7 +545,7 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
             _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
             BlockHeader* restHeader = _writeHeader(
                 rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
-            _replaceFree(blockOffset, restOffset);
+            _replaceFree(blockOffset, old.uSize, restOffset);
             muHeaderOverhead += kHeader;
             muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
             if (muFreeBytes < muLowestFreeBytes)
@@ -448,7 +563,9 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     return _offset(payload - kHeader);
 }
 
-void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
+// The new block takes the old one's place in the list (its links are already
+// set); nothing lies between the two in address order.
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock)
 {
     BlockHeader* header = _header(newBlock);
     if (header->uPrev)
@@ -459,12 +576,24 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t newBlock)
         _header(header->uNext)->uPrev = newBlock;
     else
         muFreeTail = newBlock;
-    // A block that shrank in place keeps its chunk's entry as an upper bound.
-    if (newBlock != oldBlock)
+    const uint32_t oldChunk = oldBlock >> kIndexChunkShift;
+    const uint32_t newChunk = newBlock >> kIndexChunkShift;
+    uint32_t* first = _indexFirst();
+    if (oldChunk == newChunk)
     {
-        _indexOnRemoved(oldBlock, newBlock);
-        _indexOnAdded(newBlock);
+        if (first[oldChunk] == oldBlock)
+            first[oldChunk] = newBlock;
+        const uint32_t entry = _indexLevel(0)[oldChunk];
+        if (header->uSize + 1 > entry)
+            _indexRaise(oldChunk, header->uSize + 1);
+        else if (entry == oldSize + 1 && header->uSize != oldSize)
+            _indexSet(oldChunk, _chunkLargest(oldChunk));
+        return;
     }
+    // Removed first: the removal reads whole nodes, which the addition's
+    // narrow writes would otherwise have just touched.
+    _indexOnRemoved(oldBlock, oldSize, header->uNext);
+    _indexOnAdded(newBlock);
 }
 
 void StandardRegion::_unlinkFree(uint32_t block)
@@ -480,37 +609,13 @@ void StandardRegion::_unlinkFree(uint32_t block)
         muFreeTail = header->uPrev;
     const uint32_t next = header->uNext;
     header->uNext = header->uPrev = 0;
-    _indexOnRemoved(block, next);
-}
-
-void StandardRegion::_insertFree(uint32_t block)
-{
-    BlockHeader* header = _header(block);
-    const uint32_t prev = _findFreePredecessor(block);
-    const uint32_t next = prev ? _header(prev)->uNext : muFreeHead;
-    header->uNext = next;
-    header->uPrev = prev;
-    if (prev)
-        _header(prev)->uNext = block;
-    else
-        muFreeHead = block;
-    if (next)
-        _header(next)->uPrev = block;
-    else
-        muFreeTail = block;
-    _indexOnAdded(block);
+    _indexOnRemoved(block, header->uSize, next);
 }
 
 StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
 {
-    for (uint32_t record = muFirstPool; record; record = reinterpret_cast<PoolRecord*>(_address(record))->uNext)
-    {
-        PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(record));
-        const uint64_t poolEnd = uint64_t(pool->uBase) + uint64_t(pool->uBlockSize) * pool->uCount;
-        if (offset >= pool->uBase && offset < poolEnd)
-            return pool;
-    }
-    return nullptr;
+    const int index = GetPoolHolding(reinterpret_cast<const void*>(_address(offset)));
+    return index < 0 ? nullptr : _pool(index);
 }
 
 void StandardRegion::Free(void* block)
@@ -539,48 +644,63 @@ void StandardRegion::Free(void* block)
     muUsedBytes -= used.uSize;
     muAlignmentLoss -= offset - kHeader - used.uSpanStart;
 
-    const uintptr_t span = _address(used.uSpanStart);
-    const uintptr_t end = _address(offset) + used.uSize;
-    const uintptr_t free = AlignUp(span + kHeader, kMinAlignment) - kHeader;
-    const uint32_t freeOffset = _offset(free);
-    BlockHeader* header = _writeHeader(free, {0, 0, static_cast<uint32_t>(end - (free + kHeader)), used.uSpanStart});
-    _insertFree(freeOffset);
-    ++muNumFreeBlocks;
-    muFreeBytes += header->uSize;
-    const uint32_t merged = _mergeWithNeighbours(freeOffset);
-    Poison(_address(merged + kHeader), _header(merged)->uSize);
-}
-
-uint32_t StandardRegion::_mergeWithNeighbours(uint32_t block)
-{
-    BlockHeader* header = _header(block);
-    const uint32_t next = header->uNext;
-    if (next && _header(next)->uSpanStart == block + kHeader + header->uSize)
+    // The block is re-laid as a free block over its whole span and merged with
+    // the free blocks right below and above it, which are its neighbours in
+    // the list when they touch it.
+    const uint32_t span = used.uSpanStart;
+    const uint32_t end = offset + used.uSize;
+    const uint32_t prev = _findFreePredecessor(offset - kHeader);
+    const uint32_t next = prev ? _header(prev)->uNext : muFreeHead;
+    const bool mergePrev = prev && prev + kHeader + _header(prev)->uSize == span;
+    const bool mergeNext = next && _header(next)->uSpanStart == end;
+    const uint32_t nextEnd = mergeNext ? next + kHeader + _header(next)->uSize : end;
+    uint32_t merged;
+    if (mergePrev)
     {
-        const uint32_t nextEnd = next + kHeader + _header(next)->uSize;
-        muFreeBytes -= header->uSize + _header(next)->uSize;
-        _unlinkFree(next);
-        header->uSize = nextEnd - (block + kHeader);
-        _indexRaise(block >> kIndexChunkShift, header->uSize + 1);
+        BlockHeader* header = _header(prev);
+        muFreeBytes -= header->uSize;
+        header->uSize = nextEnd - (prev + kHeader);
         muFreeBytes += header->uSize;
-        --muNumFreeBlocks;
         muHeaderOverhead -= kHeader;
+        _indexRaise(prev >> kIndexChunkShift, header->uSize + 1);
+        if (mergeNext)
+        {
+            muFreeBytes -= _header(next)->uSize;
+            _unlinkFree(next);
+            --muNumFreeBlocks;
+            muHeaderOverhead -= kHeader;
+        }
+        merged = prev;
     }
-    const uint32_t prev = header->uPrev;
-    if (prev && header->uSpanStart == prev + kHeader + _header(prev)->uSize)
+    else
     {
-        BlockHeader* prevHeader = _header(prev);
-        const uint32_t end = block + kHeader + header->uSize;
-        muFreeBytes -= header->uSize + prevHeader->uSize;
-        _unlinkFree(block);
-        prevHeader->uSize = end - (prev + kHeader);
-        _indexRaise(prev >> kIndexChunkShift, prevHeader->uSize + 1);
-        muFreeBytes += prevHeader->uSize;
-        --muNumFreeBlocks;
-        muHeaderOverhead -= kHeader;
-        return prev;
+        merged = _offset(AlignUp(_address(span) + kHeader, kMinAlignment) - kHeader);
+        if (mergeNext)
+        {
+            const BlockHeader absorbed = *_header(next);
+            BlockHeader* header =
+                _writeHeader(_address(merged), {absorbed.uNext, absorbed.uPrev, nextEnd - (merged + kHeader), span});
+            muFreeBytes += header->uSize - absorbed.uSize;
+            muHeaderOverhead -= kHeader;
+            _replaceFree(next, absorbed.uSize, merged);
+        }
+        else
+        {
+            BlockHeader* header = _writeHeader(_address(merged), {next, prev, end - (merged + kHeader), span});
+            if (prev)
+                _header(prev)->uNext = merged;
+            else
+                muFreeHead = merged;
+            if (next)
+                _header(next)->uPrev = merged;
+            else
+                muFreeTail = merged;
+            _indexOnAdded(merged);
+            ++muNumFreeBlocks;
+            muFreeBytes += header->uSize;
+        }
     }
-    return block;
+    Poison(_address(merged + kHeader), _header(merged)->uSize);
 }
 
 void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, unsigned int alignment)
@@ -699,7 +819,7 @@ bool StandardRegion::CheckIntegrity() const
         const BlockHeader* header = _header(block);
         if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd)
             return false;
-        if (header->uNext && _header(header->uNext)->uSpanStart < block + kHeader + header->uSize)
+        if (header->uNext && _header(header->uNext)->uSpanStart <= block + kHeader + header->uSize)
             return false;
         const uint32_t chunk = block >> kIndexChunkShift;
         if (chunk != lastChunk && _indexFirst()[chunk] != block)
@@ -710,22 +830,24 @@ bool StandardRegion::CheckIntegrity() const
     }
     if (prev != muFreeTail || count != muNumFreeBlocks || bytes != muFreeBytes)
         return false;
-    const uint32_t* tree = _indexTree();
     for (uint32_t chunk = 0; chunk < muIndexChunks; ++chunk)
     {
-        uint32_t largest = 0;
         const uint32_t first = _indexFirst()[chunk];
-        if (first && (first >> kIndexChunkShift) != chunk)
-            return false;
-        for (uint32_t block = first; block && (block >> kIndexChunkShift) == chunk; block = _header(block)->uNext)
-            largest = _header(block)->uSize + 1 > largest ? _header(block)->uSize + 1 : largest;
-        const uint32_t entry = tree[muIndexLeaves + chunk];
-        if (entry < largest || (entry == 0) != (largest == 0))
+        if ((first && (first >> kIndexChunkShift) != chunk) || _indexLevel(0)[chunk] != _chunkLargest(chunk))
             return false;
     }
-    for (uint32_t node = muIndexLeaves - 1; node >= 1; --node)
-        if (tree[node] != (tree[2 * node] > tree[2 * node + 1] ? tree[2 * node] : tree[2 * node + 1]))
-            return false;
+    for (uint32_t level = 1; level < muIndexLevels; ++level)
+    {
+        const uint32_t* below = _indexLevel(level - 1);
+        for (uint32_t index = 0; index < maIndexEntries[level]; ++index)
+        {
+            uint32_t largest = 0;
+            for (uint32_t i = 0; i < kIndexFanOut && index * kIndexFanOut + i < maIndexEntries[level - 1]; ++i)
+                largest = below[index * kIndexFanOut + i] > largest ? below[index * kIndexFanOut + i] : largest;
+            if (_indexLevel(level)[index] != largest)
+                return false;
+        }
+    }
     return true;
 }
 

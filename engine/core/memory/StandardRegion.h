@@ -14,9 +14,11 @@
 // the header are an alignment gap that belongs to the block.
 //
 // The record is followed by an index of the free list that keeps first fit and
-// address-order insertion logarithmic: the region is cut into 8 KiB chunks,
-// each with its lowest free block and, in a max tree, a bound on its largest
-// free payload.
+// address-order insertion to a few cache lines: the region is cut into 2 KiB
+// chunks, each with its lowest free block and the exact largest free payload
+// in it, under a max tree of 16 entries (one cache line) per node. First fit
+// descends to the lowest chunk that holds a large enough block; a free finds
+// its neighbours through the chunk of its predecessor in the free list.
 // It changes no address the allocator hands out.
 //
 // Only FreeAll locks; callers hold the allocation lock around everything else.
@@ -80,9 +82,9 @@ public:
     // Branch-free: request sizes are random, so a loop would mispredict.
     int GetPoolForSize(unsigned long size) const
     {
-        uint32_t fits = 0;
-        for (uint32_t pool = 0; pool < kMaxPoolsPerRegion; ++pool)
-            fits |= uint32_t(maPoolBlockSize[pool] >= size) << pool;
+        static_assert(kMaxPoolsPerRegion == 4, "the tests below are written out for four pools");
+        uint32_t fits = uint32_t(maPoolBlockSize[0] >= size) | uint32_t(maPoolBlockSize[1] >= size) << 1 |
+                        uint32_t(maPoolBlockSize[2] >= size) << 2 | uint32_t(maPoolBlockSize[3] >= size) << 3;
         fits &= muPoolMask;
         return fits ? __builtin_ctz(fits) : -1;
     }
@@ -90,9 +92,10 @@ public:
     int GetPoolHolding(const void* block) const
     {
         const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
-        uint32_t holds = 0;
-        for (uint32_t pool = 0; pool < kMaxPoolsPerRegion; ++pool)
-            holds |= uint32_t(offset - maPoolBase[pool] < maPoolBytes[pool]) << pool;
+        const uint32_t holds = uint32_t(offset - maPoolBase[0] < maPoolBytes[0]) |
+                               uint32_t(offset - maPoolBase[1] < maPoolBytes[1]) << 1 |
+                               uint32_t(offset - maPoolBase[2] < maPoolBytes[2]) << 2 |
+                               uint32_t(offset - maPoolBase[3] < maPoolBytes[3]) << 3;
         return holds ? __builtin_ctz(holds) : -1;
     }
     uint32_t GetPoolBlockSize(int pool) const { return maPoolBlockSize[pool]; }
@@ -140,19 +143,23 @@ private:
     uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
     PoolRecord* _findPoolHolding(uint32_t offset) const;
     const PoolRecord* _poolAt(uint32_t index) const;
-    void _insertFree(uint32_t block);
     void _unlinkFree(uint32_t block);
-    void _replaceFree(uint32_t oldBlock, uint32_t newBlock);
-    uint32_t _mergeWithNeighbours(uint32_t block); // returns the block that holds it afterwards
+    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
 
+    static constexpr uint32_t kIndexChunkShift = 11;
+    static constexpr uint32_t kIndexFanOut = 16; // one cache line of entries per node
+    static constexpr uint32_t kMaxIndexLevels = 8;
     uintptr_t _initIndex(uintptr_t cursor, uintptr_t end);
     uint32_t* _indexFirst() const { return reinterpret_cast<uint32_t*>(_address(muIndexFirst)); }
-    uint32_t* _indexTree() const { return reinterpret_cast<uint32_t*>(_address(muIndexTree)); }
-    void _indexLower(uint32_t chunk, uint32_t value);
-    void _indexOnAdded(uint32_t block);
-    void _indexOnRemoved(uint32_t block, uint32_t nextInList);
+    // Level 0 holds each chunk's largest free payload + 1 (0: no free block);
+    // each level above the largest entry of 16 below.
+    uint32_t* _indexLevel(uint32_t level) const { return reinterpret_cast<uint32_t*>(_address(maIndexLevel[level])); }
+    uint32_t _chunkLargest(uint32_t chunk) const;
+    void _indexSet(uint32_t chunk, uint32_t value);
     void _indexRaise(uint32_t chunk, uint32_t value);
-    int64_t _indexFindFrom(uint32_t chunk, uint64_t need) const;
+    void _indexOnAdded(uint32_t block);
+    void _indexOnRemoved(uint32_t block, uint32_t size, uint32_t nextInList);
+    int64_t _indexFindFrom(uint32_t chunk, uint32_t need) const;
     int64_t _indexFindLastBefore(uint32_t chunk) const;
     uint32_t _findFreePredecessor(uint32_t block) const;
 
@@ -164,24 +171,16 @@ private:
         return static_cast<uint32_t>(address - reinterpret_cast<uintptr_t>(this));
     }
 
-    uint32_t muFreeHead = 0; // offsets from the region's start; 0 is none
-    uint32_t muFreeTail = 0;
+    // Settings, read by every thread's pool fast path without the lock.
     uint32_t muFirstPool = 0;
     MemPoolEntry maPoolEntries[kMaxPoolsPerRegion];
     uint32_t muIndexFirst = 0; // offset of the lowest free block per chunk
-    uint32_t muIndexTree = 0;  // offset of the max tree (at least the largest payload + 1; 0 is empty)
     uint32_t muIndexChunks = 0;
-    uint32_t muIndexLeaves = 0; // power of two
+    uint32_t muIndexLevels = 0; // the top one is a single node
+    uint32_t maIndexLevel[kMaxIndexLevels] = {};
+    uint32_t maIndexEntries[kMaxIndexLevels] = {}; // a whole number of nodes per level
     uint32_t muCursor = 0;
     uint32_t muEnd = 0;
-
-    uint32_t muNumFreeBlocks = 0;
-    uint32_t muFreeBytes = 0;
-    uint32_t muLowestFreeBytes = 0;
-    uint32_t muNumUsedBlocks = 0;
-    uint32_t muUsedBytes = 0;
-    uint32_t muHeaderOverhead = 0;
-    uint32_t muAlignmentLoss = 0;
     uint32_t muPoolBytes = 0;
 
     // Copies of the pool records' fixed fields, for the per-thread caches.
@@ -192,6 +191,18 @@ private:
     uint32_t maPoolBytes[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBlockSize[kMaxPoolsPerRegion] = {};
     uint32_t muPoolEpoch = 0;
+
+    // Written by every heap allocation and free: on a cache line of their own,
+    // away from the settings above.
+    alignas(64) uint32_t muFreeHead = 0; // offsets from the region's start; 0 is none
+    uint32_t muFreeTail = 0;
+    uint32_t muNumFreeBlocks = 0;
+    uint32_t muFreeBytes = 0;
+    uint32_t muLowestFreeBytes = 0;
+    uint32_t muNumUsedBlocks = 0;
+    uint32_t muUsedBytes = 0;
+    uint32_t muHeaderOverhead = 0;
+    uint32_t muAlignmentLoss = 0;
 };
 
 } // namespace Memory

@@ -353,3 +353,42 @@ TEST(StandardRegion, IgnoresASecondFreeOfAHeapBlock)
     region->Free(high);
     EXPECT_EQ(1u, region->GetNumFreeBlocks());
 }
+
+TEST(StandardRegion, FindsTheFirstFitAcrossAWideSparseHeap)
+{
+    // Several megabytes: free blocks far apart, so searches climb and descend a
+    // deep index; large alignments pass over blocks that are big enough but
+    // misplaced.
+    TestRegion region(0x900000, 8);
+    std::mt19937 random(99);
+    std::vector<uint8_t*> live;
+    const unsigned int alignments[] = {4, 8, 64, 4096};
+    for (int step = 0; step < 6000; ++step)
+    {
+        if (live.size() < 1500 && random() % 3 != 0)
+        {
+            const size_t size = random() % 8 == 0 ? 8000 + random() % 30000 : 16 + random() % 600;
+            const unsigned int alignment = alignments[random() % 4];
+            const uintptr_t expected = ExpectedFirstFit(*region.operator->(), size, alignment);
+            uint8_t* block = region.Alloc(size, alignment);
+            ASSERT_EQ(expected, Addr(block)) << "step " << step;
+            if (block)
+                live.push_back(block);
+        }
+        else if (!live.empty())
+        {
+            const size_t index = random() % live.size();
+            region->Free(live[index]);
+            live[index] = live.back();
+            live.pop_back();
+        }
+        if (step % 100 == 0)
+        {
+            ASSERT_TRUE(region->CheckIntegrity()) << "step " << step;
+        }
+    }
+    for (uint8_t* block : live)
+        region->Free(block);
+    EXPECT_TRUE(region->CheckIntegrity());
+    EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
