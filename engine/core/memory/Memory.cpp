@@ -44,7 +44,8 @@ SelectRegionCallback spfSelectRegion;
 uint8_t* spMem1Block;
 uint8_t* spMem2Block;
 OsHeap sOsHeap;
-std::atomic<uint64_t> suAllocationCount{0};
+// Per thread, so counting adds no traffic between cores.
+thread_local uint64_t tuAllocationCount = 0;
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment)
 {
@@ -258,7 +259,7 @@ inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned l
 
 void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 {
-    suAllocationCount.fetch_add(1, std::memory_order_relaxed);
+    ++tuAllocationCount;
     if (!IsReady())
     {
         bool served = false;
@@ -275,7 +276,7 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
 {
-    suAllocationCount.fetch_add(1, std::memory_order_relaxed);
+    ++tuAllocationCount;
     if (!IsReady())
     {
         ScopedLock lock;
@@ -343,7 +344,7 @@ void Free(void* block)
 
 uint64_t GetAllocationCount()
 {
-    return suAllocationCount.load(std::memory_order_relaxed);
+    return tuAllocationCount;
 }
 
 void Update()

@@ -167,8 +167,8 @@ void* AllocInRegion(Region& region, unsigned long size, Token* token, uint32_t a
 // Per frame; the volatile memory needs nothing on this platform.
 void Update();
 
-// Malloc and Realloc calls since the program started, failed ones included;
-// any thread. Per-frame figures come from the difference of two readings.
+// Malloc and Realloc calls made by the calling thread since it started, failed
+// ones included. Per-frame figures come from the difference of two readings.
 uint64_t GetAllocationCount();
 
 // Free bytes of an arena (MEM1 for kArenaMem1, MEM2 for 0 and 2); 0 otherwise.
