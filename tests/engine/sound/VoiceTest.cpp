@@ -3,8 +3,10 @@
 #include "engine/sound/Bank.h"
 #include "engine/sound/EventSFX.h"
 #include "engine/sound/HwVoices.h"
+#include "engine/sound/MixerBackend.h"
 #include "engine/sound/SoundMgr.h"
 #include "platform/audio/AudioArena.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/engine/sound/VoiceTestSupport.h"
 
 #include <cmath>
@@ -362,4 +364,59 @@ TEST_F(VoiceTest, StopAllHwVoicesHasTheNextFrameTakeEveryRecordDown)
     Frames();
     EXPECT_EQ(0u, mMixer.HeldCount());
     EXPECT_EQ(kNumHwVoices, GetNumFreeHwVoices());
+}
+
+namespace {
+
+double BlockRms(const std::vector<int16_t>& stereo, uint32_t block)
+{
+    double sum = 0.0;
+    for (uint32_t i = 0; i < Audio::kFrameSamples; ++i)
+    {
+        const double left = stereo[2 * (block * Audio::kFrameSamples + i)];
+        sum += left * left;
+    }
+    return std::sqrt(sum / Audio::kFrameSamples);
+}
+
+// Power of the left channel at one frequency over [from, to) (Goertzel).
+double ToneEnergy(const std::vector<int16_t>& stereo, double hz, uint32_t from, uint32_t to)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * hz / Audio::kOutputRate);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (uint32_t i = from; i < to; ++i)
+    {
+        const double s = stereo[2 * i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+} // namespace
+
+// The demo bank's blip (1 kHz at 22,050 Hz for 0.15 s) through the mixer
+// itself: at its own pitch, for its own length, then silence.
+TEST_F(VoiceTest, BlipPlaysThroughTheMixerAtItsOwnPitchAndLength)
+{
+    MixerBackend::Install(nullptr);
+    if (!Audio::AXIsInitialized())
+        GTEST_SKIP() << "the platform mixer does not render";
+    EventSFX* blip = Play(kBlip);
+    ASSERT_EQ(kVoiceStarting, blip->GetVoice()->GetStatus());
+    constexpr uint32_t kFrames = 60;
+    std::vector<int16_t> out(2 * Audio::kFrameSamples * kFrames);
+    Audio::PumpAudioFrames(kFrames, out.data());
+
+    // 0.15 s is 4,800 samples, 50 frames; its last 5 ms fade out.
+    for (uint32_t block = 1; block < 47; ++block)
+        EXPECT_GT(BlockRms(out, block), 3000.0) << "frame " << block;
+    for (uint32_t block = 52; block < kFrames; ++block)
+        EXPECT_LT(BlockRms(out, block), 1.0) << "frame " << block;
+    const double tone = ToneEnergy(out, 1000.0, 480, 4320);
+    EXPECT_GT(tone, 100.0 * ToneEnergy(out, 1451.0, 480, 4320)); // the rate left unconverted
+    EXPECT_GT(tone, 100.0 * ToneEnergy(out, 689.0, 480, 4320));  // converted twice
+    Flush();
+    EXPECT_EQ(kEventFinished, blip->GetStatus());
 }
