@@ -25,19 +25,26 @@ struct Arena
 Arena sArenas[2];
 std::once_flag sMapped;
 
+// One mapping for both, so that the audio arena (platform/audio/AudioArena)
+// covers every memory region with 32-bit offsets.
+uint8_t* spBlock = nullptr;
+constexpr size_t kBlockSize = kArenaSizes[0] + kArenaSizes[1];
+
 void MapArenas()
 {
+    void* block = mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+    {
+        Log::Error("HostArena", "cannot map %zu bytes for the arenas", kBlockSize);
+        std::abort();
+    }
+    spBlock = static_cast<uint8_t*>(block);
+    uint8_t* next = spBlock;
     for (int i = 0; i < 2; ++i)
     {
-        void* block =
-            mmap(nullptr, kArenaSizes[i], PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (block == MAP_FAILED)
-        {
-            Log::Error("HostArena", "cannot map %zu bytes for arena %d", kArenaSizes[i], i);
-            std::abort();
-        }
-        sArenas[i].low = static_cast<uint8_t*>(block);
-        sArenas[i].high = sArenas[i].low + kArenaSizes[i];
+        sArenas[i].low = next;
+        sArenas[i].high = next + kArenaSizes[i];
+        next = sArenas[i].high;
     }
 }
 
@@ -57,6 +64,13 @@ uint8_t* GetArenaLo(EHostArena arena)
 uint8_t* GetArenaHi(EHostArena arena)
 {
     return ArenaOf(arena).high;
+}
+
+uint8_t* GetHostBlock(size_t& size)
+{
+    std::call_once(sMapped, MapArenas);
+    size = kBlockSize;
+    return spBlock;
 }
 
 void SetArenaLo(EHostArena arena, uint8_t* low)

@@ -1,9 +1,9 @@
 #pragma once
 // The seam between the sound engine and its voices, hardware voices, mixer
 // start-up and auxiliary effects. Events and the device reach voices only
-// through the backend installed here, by voice index (kNoVoice = none); the
-// voice code installs the real one, tests install fakes. With none installed
-// a null backend answers: no voice is ever free, so SFX events stay muted.
+// through the backend installed here, by voice index (kNoVoice = none). With
+// none installed it is the voice pool itself (Voice, HwVoices,
+// HardwareEffect); tests install fakes.
 //
 // Main thread only, except where the voice code says otherwise; calls that
 // touch hardware-voice state take the interrupt guard themselves.
@@ -35,7 +35,7 @@ class VoiceBackend
 public:
     virtual ~VoiceBackend() = default;
 
-    // Not owned; null returns to the null backend.
+    // Not owned; null returns to the voice pool.
     static void Install(VoiceBackend* backend);
     static VoiceBackend& Get();
 
@@ -68,7 +68,8 @@ public:
     virtual void Resume(uint8_t) {}
 };
 
-// Stops every hardware voice at once (the pre-shutdown handler, the level reset).
+// Stops every hardware voice (the pre-shutdown handler, the level reset): asks
+// each to stop and lets the audio frame take them down (HwVoices.h).
 void StopAllHwVoices();
 
 } // namespace Sound

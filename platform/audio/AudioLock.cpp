@@ -37,6 +37,20 @@ bool AudioLock::TryLock()
     return true;
 }
 
+uint32_t AudioLock::ReleaseAll()
+{
+    const uint32_t holds = uint32_t(tiHeldDepth);
+    for (uint32_t i = 0; i < holds; ++i)
+        Unlock();
+    return holds;
+}
+
+void AudioLock::Reacquire(uint32_t holds)
+{
+    for (uint32_t i = 0; i < holds; ++i)
+        Lock();
+}
+
 bool DisableInterrupts()
 {
     const bool enabled = tiHeldDepth == 0;

@@ -7,6 +7,8 @@
 // hardware-voice and stream state. The lock is recursive, so a thread that
 // already holds it may take it again. Code that waits for the audio thread must
 // release it first.
+#include <cstdint>
+
 namespace Qorv {
 namespace Platform {
 
@@ -19,6 +21,11 @@ public:
     static void Unlock();
     // False at once when another thread holds the lock.
     static bool TryLock();
+
+    // Lets go of every hold this thread has (for a wait on the audio thread)
+    // and returns how many there were; Reacquire takes them back.
+    static uint32_t ReleaseAll();
+    static void Reacquire(uint32_t holds);
 };
 
 // The interrupt-disable pair of the console, over the audio lock. Disable
