@@ -43,6 +43,7 @@ const std::vector<SHarness>& Harnesses()
         {"host_config", HostConfig, HostConfigSeeds},
         {"ini", Ini, IniSeeds},
         {"lua", Lua, LuaSeeds},
+        {"mixer", Mixer, MixerSeeds},
         {"movie", Movie, MovieSeeds},
         {"net", Net, NetSeeds},
         {"property_list", PropertyList, PropertyListSeeds},

@@ -115,6 +115,8 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpSaveDirectory;
     else if (std::strcmp(arg, "--screenshot") == 0)
         pathTarget = &mpScreenshotPath;
+    else if (std::strcmp(arg, "--wav") == 0)
+        pathTarget = &mpWavPath;
     else if (std::strcmp(arg, "--log-level") == 0)
         pathTarget = &mpLogLevel;
     else if (std::strcmp(arg, "--frames") != 0)
@@ -158,6 +160,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --input FILE       play a scripted input file instead of the host devices\n"
                "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
                "  --screenshot FILE  write the last frame as a PNG file at exit\n"
+               "  --wav FILE         also write the sound as a 32 kHz 16-bit stereo WAV file\n"
                "  --log-level LEVEL  debug output down to error, warning, info or debug (default: info, or $QORV_LOG)\n"
                "  --help             print the options\n",
                out);

@@ -2,7 +2,7 @@
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
 // options ("--disc DIR", "--frames N", "--headless", "--input FILE",
-// "--save-dir DIR", "--screenshot FILE", "--log-level LEVEL", "--help").
+// "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL", "--help").
 #include <cstdio>
 
 class CCommandLine
@@ -32,6 +32,7 @@ public:
     const char* GetInputScript() const { return mpInputScript; }       // null: the host devices
     const char* GetSaveDirectory() const { return mpSaveDirectory; }   // null: the default
     const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
+    const char* GetWavPath() const { return mpWavPath; }               // null: no capture
     const char* GetLogLevel() const { return mpLogLevel; }             // as given, checked by the log; null: not given
 
 private:
@@ -47,6 +48,7 @@ private:
     const char* mpInputScript = nullptr;
     const char* mpSaveDirectory = nullptr;
     const char* mpScreenshotPath = nullptr;
+    const char* mpWavPath = nullptr;
     const char* mpLogLevel = nullptr;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

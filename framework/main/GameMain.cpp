@@ -21,6 +21,7 @@
 #include "platform/HostSystem.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/gx/PngFile.h"
 
 #include <cstdio>
@@ -52,6 +53,7 @@ bool runFrames(long frameLimit)
             return false;
         }
         Qorv::FrameSync::WaitForNextFrame();
+        Qorv::Audio::ServeAudioOutput();
     }
     return true;
 }
@@ -136,6 +138,11 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     seedRandomGenerators();
     if (!Game::Init())
         return 1;
+    Qorv::Audio::AudioOutputConfig audio;
+    audio.mbHeadless = Qorv::Platform::IsHeadless();
+    audio.mpWavPath = sCommandLine.GetWavPath();
+    if (!Qorv::Audio::StartAudioOutput(audio))
+        return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     const bool ran = runFrames(sCommandLine.GetFrameLimit());
     const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;
@@ -144,6 +151,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
     if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)
         Game::_platformPreShutdown();
+    Qorv::Audio::StopAudioOutput();    // every hardware voice was stopped above
     VideoManager::Shutdown();          // a video still playing holds decoder state
     Qorv::SaveDataManager::Shutdown(); // a save still being written is finished first
     Qorv::Kernel::Shutdown();

@@ -59,7 +59,7 @@ void AXFXReverbStdCallbackDpl2(AuxBus& bus, void* context);
 struct Delay
 {
     uint32_t muDelay[3] = {};    // ms, 1..5000
-    uint32_t muFeedback[3] = {}; // percent, 0..99 (more is taken as 99)
+    uint32_t muFeedback[3] = {}; // percent, 0..100 (more is taken as 100)
     uint32_t muOutput[3] = {};   // percent, 0..100
     EffectState* mpState = nullptr;
 };

@@ -86,9 +86,10 @@ TEST(CommandLine, ReadsTheHostOptions)
 {
     const char* argv[] = {"qorv",          "--disc",      "/data/disc", "--frames",   "300",
                           "--headless",    "-server",     "--save-dir", "/tmp/saves", "--screenshot",
-                          "/tmp/last.png", "--log-level", "debug"};
+                          "/tmp/last.png", "--log-level", "debug",      "--wav",      "/tmp/mix.wav"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(13, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(15, argv));
+    EXPECT_STREQ("/tmp/mix.wav", line.GetWavPath());
     EXPECT_STREQ("debug", line.GetLogLevel());
     EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
     EXPECT_STREQ("/data/disc", line.GetDiscDirectory());
@@ -105,14 +106,16 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_FALSE(defaults.IsHeadless());
     EXPECT_EQ(nullptr, defaults.GetSaveDirectory());
     EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
+    EXPECT_EQ(nullptr, defaults.GetWavPath());
     EXPECT_EQ(nullptr, defaults.GetLogLevel());
 }
 
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
-        {"qorv", "--frames"}, {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"}, {"qorv", "--frames", "5x"},
-        {"qorv", "--disc"},   {"qorv", "--save-dir"},      {"qorv", "--screenshot"},   {"qorv", "--log-level"},
+        {"qorv", "--frames"},       {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
+        {"qorv", "--frames", "5x"}, {"qorv", "--disc"},          {"qorv", "--save-dir"},
+        {"qorv", "--screenshot"},   {"qorv", "--log-level"},     {"qorv", "--wav"},
     };
     for (const auto& args : bad)
     {
