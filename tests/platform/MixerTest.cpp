@@ -170,7 +170,9 @@ TEST_F(Mixer, AOneShotStopsAfterItsEndAndFallsSilent)
         for (size_t i = samples + 1; i < left.size(); ++i)
             ASSERT_EQ(0.0f, left[i]) << i;
         if (!adpcm)
+        {
             EXPECT_NEAR(pcm[300] * kCentre, out[300 * 2], 1.0);
+        }
         AXFreeVoice(voice);
     }
 }
