@@ -117,6 +117,9 @@ int CCollisionWorld::InitCollisionWorlds()
             triangles += TriangleCount(object);
         }
     }
+    if (objects == 0)
+        Grow(min, max, Qorv::Vector3(),
+             Qorv::Vector3()); // empty meshes: a world around the origin, never an inverted one
     if (!PhysicsManager::CreateWorldWithBounds(min, max))
     {
         Qorv::Log::Error("Physics", "the physics world could not be made");

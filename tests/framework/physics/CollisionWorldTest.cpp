@@ -101,11 +101,21 @@ protected:
     int miLiveShapes = 0;
 };
 
-TEST_F(CollisionWorldTest, WithoutWorldsNoPhysicsWorldIsMade)
+TEST_F(CollisionWorldTest, WithoutWorldsNoPhysicsWorldIsMadeAndEmptyMeshesMakeOneAroundTheOrigin)
 {
     EXPECT_EQ(0, CCollisionWorld::InitCollisionWorlds());
     EXPECT_EQ(nullptr, PhysicsManager::gpWorld);
     CCollisionWorld::AddAllCollisionWorlds(); // nothing to add
+
+    // A world whose mesh holds no object still makes a world, around the origin.
+    CCollisionWorld* empty = Place(List({}));
+    CGameObject::LinkAllPlacedObjects();
+    ASSERT_EQ(0, CCollisionWorld::InitCollisionWorlds());
+    EXPECT_EQ(0u, empty->GetBodyCount());
+    Qorv::Vector3 centre, half;
+    ASSERT_TRUE(PhysicsManager::GetWorldAabb(centre, half));
+    EXPECT_EQ(Qorv::Vector3(), centre);
+    EXPECT_EQ(Qorv::Vector3(100, 100, 100), half);
 }
 
 TEST_F(CollisionWorldTest, ThePhysicsWorldReachesAHundredUnitsBeyondEveryWorldsObjects)
