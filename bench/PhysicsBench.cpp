@@ -1,16 +1,24 @@
-// Physics step per tick: 100 boxes kept bouncing on a fixed floor among 60
-// trigger volumes, with the game's layer table in the filter, in a continuous
-// world, reported as microseconds per Poll and as a share of the 33.37 ms
-// frame ("frame_share"); beside the same boxes with no triggers and no filter.
+// Physics step per tick: 100 boxes kept bouncing on a static collision world
+// of 60,000 triangles in three objects (layers 1, 2 and 3) among 60 trigger
+// volumes, with the game's layer table in the filter, in a continuous world,
+// reported as microseconds per Poll and as a share of the 33.37 ms frame
+// ("frame_share"); beside the same boxes on the same world with no triggers
+// and no filter.
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionMesh.h"
+#include "engine/collision/CollisionObject.h"
+#include "engine/collision/CollisionObjectList.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/PhysicsWorldInfo.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/world/QexPhysics.h"
+#include "tools/lib/CollisionWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +29,8 @@ namespace {
 
 constexpr int kBoxes = 100;
 constexpr int kTriggers = 60;
-constexpr uint32_t kFloorLayer = 1;
+constexpr uint32_t kWorldLayers[3] = {1, 2, 3};
+constexpr uint32_t kCellsPerStrip = 100; // 100 x 100 cells of two triangles: 20,000 per object
 constexpr uint32_t kBoxLayer = 11;
 constexpr uint32_t kTriggerLayer = 16; // meets the boxes' layer
 constexpr double kFrameSeconds = 0.03337;
@@ -33,6 +42,28 @@ struct Owner final : CRigidBodyOwner
     void BodyEnter(CRigidBodyOwner*) override { ++muEnters; }
     unsigned muEnters = 0;
 };
+
+// Three strips of ground side by side along x, 40 x 120 units each, as one record.
+std::unique_ptr<Qorv::CollisionObjectList> MakeWorldMesh()
+{
+    std::vector<Qorv::Tools::SCollisionObjectSource> objects(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const float centre[3] = {-40.0f + 40.0f * static_cast<float>(i), 0.0f, 0.0f};
+        objects[i].parts.push_back(
+            Qorv::Tools::CollisionWriter::Grid(centre, 40.0f, 120.0f, kCellsPerStrip, kCellsPerStrip, 0));
+    }
+    std::vector<uint8_t> record = Qorv::Tools::CollisionWriter::Mesh(objects);
+    static const uint8_t sMaterial[1] = {};
+    Qorv::CollisionMesh::SetMaterialTable(sMaterial, 1, 1);
+    Qorv::MemSerialData data;
+    data.Open(record.data(), static_cast<unsigned int>(record.size()), nullptr);
+    std::unique_ptr<Qorv::CollisionObjectList> list(new Qorv::CollisionObjectList());
+    if (!list->Read(data, static_cast<unsigned int>(record.size())) || !list->CreateHavokShapes())
+        list.reset();
+    Qorv::CollisionMesh::SetMaterialTable(nullptr, 0, 0);
+    return list;
+}
 
 class Scene
 {
@@ -49,9 +80,19 @@ public:
         if (!triggersAndFilter)
             PhysicsManager::gpWorld->SetCollisionFilter(nullptr);
 
-        CPhysicsParams floorParams;
-        floorParams.mDimensions = Qorv::Vector3(120, 1, 120);
-        Add(floorParams, kFloorLayer, CPhysicsBody::kOptionFixedOnly, Qorv::Vector3(0, -0.5f, 0));
+        // The world's bodies as the collision worlds build them.
+        mpWorldMesh = MakeWorldMesh();
+        for (uint32_t i = 0; mpWorldMesh && i < mpWorldMesh->GetCount(); ++i)
+        {
+            RigidBodyDesc desc;
+            desc.shape = mpWorldMesh->GetObject(i)->GetHavokShape();
+            desc.motion = RigidBodyMotion::Fixed;
+            desc.mass = 50000.0f;
+            desc.restitution = 1.0f;
+            desc.filterInfo = CollisionShapes::FilterInfo(kWorldLayers[i], 0);
+            mWorldBodies.push_back(CGameRigidBody::Create(desc, &mOwner));
+            PhysicsManager::AddEntity(mWorldBodies.back());
+        }
         CPhysicsParams boxParams;
         boxParams.muMotionType = CPhysicsParams::kMotionDynamic;
         for (int i = 0; i < kBoxes; ++i)
@@ -71,6 +112,8 @@ public:
     ~Scene()
     {
         mBodies.clear();
+        for (CGameRigidBody* body : mWorldBodies)
+            body->Release();
         TriggerPhantomShape::ProcessDeferredLeaves();
         PhysicsManager::Shutdown();
         PhysicsManager::SetWorldParametersHook(nullptr);
@@ -114,6 +157,8 @@ private:
         return body;
     }
 
+    std::unique_ptr<Qorv::CollisionObjectList> mpWorldMesh;
+    std::vector<CGameRigidBody*> mWorldBodies;
     std::vector<std::unique_ptr<CPhysicsBody>> mBodies;
     std::vector<CPhysicsBody*> mBoxes;
     std::vector<Qorv::Vector3> mHomes;
@@ -133,17 +178,17 @@ void run(benchmark::State& state, bool triggersAndFilter)
     state.counters["boxes_awake"] = scene.CountAwake();
 }
 
-void BM_PhysicsPoll_100Boxes60TriggersLayerTable(benchmark::State& state)
+void BM_PhysicsPoll_MeshWorld100Boxes60TriggersLayerTable(benchmark::State& state)
 {
     run(state, true);
 }
 
-void BM_PhysicsPoll_100BoxesBaseline(benchmark::State& state)
+void BM_PhysicsPoll_MeshWorld100BoxesBaseline(benchmark::State& state)
 {
     run(state, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_PhysicsPoll_100Boxes60TriggersLayerTable)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsPoll_100BoxesBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsPoll_MeshWorld100Boxes60TriggersLayerTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsPoll_MeshWorld100BoxesBaseline)->Unit(benchmark::kMicrosecond);

@@ -39,6 +39,11 @@ CollisionShape* CollisionShapes::CreateTriggerVolume(CollisionShape* bounding, C
     return volume;
 }
 
+void CollisionShapes::AddReference(CollisionShape* shape)
+{
+    shape->AddReference();
+}
+
 void CollisionShapes::Release(CollisionShape* shape)
 {
     shape->RemoveReference();

@@ -30,6 +30,7 @@ public:
     // Takes one reference to bounding (the caller keeps its own); null when the
     // trigger or the volume cannot be made.
     static CollisionShape* CreateTriggerVolume(CollisionShape* bounding, CRigidBodyOwner* owner);
+    static void AddReference(CollisionShape* shape);
     static void Release(CollisionShape* shape);
 
     // True for a shape made by CreateOffset.

@@ -114,7 +114,6 @@ private:
     static void _flushLevel(bool full);
     static bool _doLoadLevel(bool full); // false when the level failed to load
     static bool _loadLevelStreams(bool full);
-    static void _createPhysicsWorld();
     static void _linkAndInitLevel();
     static void _finishLoad(bool full);
     static void _initLoadingScreen();

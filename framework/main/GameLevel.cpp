@@ -21,7 +21,6 @@
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/FileIO.h"
-#include "engine/core/math/Vector3.h"
 #include "engine/core/property/InitStructRegistry.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/system/Status.h"
@@ -51,6 +50,7 @@
 #include "framework/motion/MotionManager.h"
 #include "framework/net/NetGame.h"
 #include "framework/object/CGameObject.h"
+#include "framework/physics/CCollisionWorld.h"
 #include "framework/render/RenderSys.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
@@ -510,8 +510,6 @@ bool Game::_doLoadLevel(bool full)
     GameSpecific::PostLoadStream(full);
     Record("ConversationManager::PostLoadStream");
     ConversationManager::PostLoadStream();
-    if (full)
-        _createPhysicsWorld();
     _linkAndInitLevel();
     _shutdownLevelRegistries();
     _finishLoad(full);
@@ -543,28 +541,24 @@ void Game::_initShell()
     ShellControls::Init();
 }
 
-// Collision meshes are not loaded from streams yet, so a full load makes one
-// world large enough for any map; objects add their bodies when they enable.
-void Game::_createPhysicsWorld()
-{
-    const float kHalfExtent = 8192.0f;
-    Record("PhysicsManager::CreateWorldWithBounds");
-    if (!PhysicsManager::gpWorld)
-        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-kHalfExtent, -kHalfExtent, -kHalfExtent),
-                                              Qorv::Vector3(kHalfExtent, kHalfExtent, kHalfExtent));
-}
-
 void Game::_linkAndInitLevel()
 {
     Record("LockEnableDisable", 1);
     CGameObject::LockEnableDisable(true);
     Record("CGameObject::LinkAllPlacedObjects");
     CGameObject::LinkAllPlacedObjects();
+    // The level's static collision makes the physics world (none without it).
+    Record("CCollisionWorld::InitCollisionWorlds");
+    if (CCollisionWorld::InitCollisionWorlds() != 0)
+        Qorv::Log::Error("Game", "level \"%s\": its static collision could not be built",
+                         GameState::GetCurrentStreamFilename());
     CGameMode* mode = GameState::GetGameMode();
     Record("CGameMode::Link");
     mode->Link();
     Record("CGameMode::Init");
     mode->Init();
+    Record("CCollisionWorld::AddAllCollisionWorlds");
+    CCollisionWorld::AddAllCollisionWorlds();
     if (CRenderWorld::spCurrent)
     {
         Record("CRenderWorld::Link");

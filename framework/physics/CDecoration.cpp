@@ -86,7 +86,7 @@ uint32_t CDecoration::_onInit()
     params.muFlags = CPhysicsParams::kFlagSolid;
     params.mfFriction = kDecorationFriction;
     params.muMotionType = CPhysicsParams::kMotionKeyframed2;
-    params.mpCollisionMesh = mpArchetype->mpCollisionMesh;
+    params.mpCollisionMesh = static_cast<const Qorv::CollisionObjectList*>(mpArchetype->mpCollisionMesh);
     mpBody.reset(new CPhysicsBody());
     if (!mpBody || !mpBody->SetupPhysicsBody(&params, suCollisionLayer, 0, this,
                                              mpArchetype->mbAlwaysFixed ? CPhysicsBody::kOptionFixedOnly

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/collision/CollisionObject.h"
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/property/Property.h"
@@ -77,15 +79,13 @@ bool CPhysicsParams::_setupShape(RigidBodyDesc& desc) const
             PhysicsManager::SphereRigidBodyBasics(&desc, mfMass, mDimensions.x);
             break;
         case kShapeCollisionMesh:
-            if (mpCollisionMesh)
+            if (!mpCollisionMesh)
             {
-                // Seam: the list's one collision object (its own shape for a maximal-AABB
-                // mesh, else its bounding-volume wrapper) comes with the collision object
-                // files, with box-volume mass properties from the shape's bounds. Until
-                // then the mesh kind is built as a box of the dimensions, as without a mesh.
-                Qorv::Log::Warning("CPhysicsParams", "\"%s\": a collision mesh is built as a box", GetName());
+                PhysicsManager::BoxRigidBodyBasics(&desc, mfMass, mDimensions.x, mDimensions.y, mDimensions.z);
+                break;
             }
-            PhysicsManager::BoxRigidBodyBasics(&desc, mfMass, mDimensions.x, mDimensions.y, mDimensions.z);
+            if (!_setupMeshShape(desc))
+                return false;
             break;
         case kShapeBox:
             PhysicsManager::BoxRigidBodyBasics(&desc, mfMass, mDimensions.x, mDimensions.y, mDimensions.z);
@@ -111,6 +111,36 @@ bool CPhysicsParams::_setupShape(RigidBodyDesc& desc) const
         desc.shape = CollisionShapes::CreateOffset(desc.shape, mOffset);
     }
     return desc.shape != nullptr;
+}
+
+// The list's one collision object: its own shape when its bounds survive rotation, else
+// inside a box of its bounds; mass properties are those of a solid box of the shape's bounds.
+bool CPhysicsParams::_setupMeshShape(RigidBodyDesc& desc) const
+{
+    Qorv::CollisionObject* object = mpCollisionMesh->GetObject(0);
+    CollisionShape* shape = nullptr;
+    if (object && object->IsMaximalAabb())
+    {
+        shape = object->GetHavokShape();
+        if (shape)
+            CollisionShapes::AddReference(shape);
+    }
+    else if (object)
+        shape = object->GetHavokShapeWrappedInBv();
+    if (!shape)
+    {
+        Qorv::Log::Warning("CPhysicsParams", "\"%s\": its collision mesh has no shape", GetName());
+        return false;
+    }
+    desc.shape = shape;
+    desc.mass = mfMass;
+    desc.motion = RigidBodyMotion::Dynamic;
+    Qorv::Vector3 min, max;
+    CollisionShapes::GetLocalBounds(shape, min, max);
+    const Qorv::Vector3 half = (max - min) * 0.5f;
+    const Qorv::Vector3 inertia = CollisionShapes::BoxInertia(half, mfMass);
+    desc.inertiaDiagonal = {inertia.x, inertia.y, inertia.z};
+    return true;
 }
 
 void CPhysicsParams::ModifyShapeScale(CollisionShape* shape, const Qorv::Vector3& scale) const

@@ -11,6 +11,7 @@
 #include "framework/object/PlaceableClass.h"
 
 namespace Qorv {
+class CollisionObjectList;
 class PropertyList;
 namespace PhysicsKit {
 struct BodyDesc;
@@ -79,7 +80,7 @@ public:
     float mfInertiaRadius = 0.0f;
     uint32_t muMotionType = kMotionKeyframed2;
     Qorv::Vector3 mOffset;
-    const void* mpCollisionMesh = nullptr; // the "COLLISIONMESH" asset's collision object list
+    const Qorv::CollisionObjectList* mpCollisionMesh = nullptr; // "Collision Mesh": its first object is used
     Qorv::Vector3 mDimensions{1.0f, 1.0f, 1.0f};
 
 protected:
@@ -87,4 +88,7 @@ protected:
     // The shape part of SetupShape, by kind: shape, mass, motion, inertia and
     // (with an offset) centre of mass. False when no shape was made.
     virtual bool _setupShape(Qorv::PhysicsKit::BodyDesc& desc) const;
+
+private:
+    bool _setupMeshShape(Qorv::PhysicsKit::BodyDesc& desc) const;
 };

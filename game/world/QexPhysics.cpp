@@ -1,9 +1,15 @@
 #include "game/world/QexPhysics.h"
 
+#include <string>
+
 #include "engine/collision/CollisionFilter.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/CollisionMesh.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/PhysicsWorldInfo.h"
+#include "framework/physics/CCollisionWorld.h"
 #include "framework/physics/CDecoration.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -17,28 +23,51 @@ const uint32_t kCollisionLayerMask[31] = {
     0x02003C0E, 0x02003F0E, 0x02002E0E, 0x02003E0E, 0x02002E0E, 0,          0,
 };
 
+constexpr uint32_t kPlaceholderMaterials = 17;
+CCollisionMaterial saPlaceholderMaterials[kPlaceholderMaterials];
+
+void LogMaterials()
+{
+    const unsigned int count = CollisionMaterialManager::GetNumMaterials();
+    if (count == 0)
+        return;
+    std::string names;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            names += ", ";
+        names += CollisionMaterialManager::GetMaterialById(static_cast<int32_t>(i))->GetName();
+    }
+    Qorv::Log::Info("Physics", "materials %s", names.c_str());
+}
+
 } // namespace
 
 int QexPhysics::siInvisibleBoundaryId = -1;
 int QexPhysics::siInvisibleWallId = -1;
 
+// Meshes read before the level's materials are registered index this table.
 void QexPhysics::PreInit()
 {
-    // Seam: the collision meshes read their per-triangle materials through the
-    // game's material table (17 zeroed records) once the collision object
-    // files exist; the table is handed to them here.
+    for (CCollisionMaterial& record : saPlaceholderMaterials)
+        record = CCollisionMaterial{0, {}, nullptr, 0};
+    Qorv::CollisionMesh::SetMaterialTable(saPlaceholderMaterials, kPlaceholderMaterials, sizeof(CCollisionMaterial));
 }
 
-// The static collision worlds' layers (1, 2, 3), the shadow proxies' and the
-// decal rays' layer (23) join here with their classes.
+// The shadow proxies' and the decal rays' layer (23) join here with their classes.
 void QexPhysics::Init()
 {
+    CCollisionWorld::sauCollisionLayer[0] = 1;
+    CCollisionWorld::sauCollisionLayer[1] = 2;
+    CCollisionWorld::sauCollisionLayer[2] = 3;
     CDecoration::suCollisionLayer = kDecorationLayer;
     if (PhysicsManager::gpFilter)
         ApplyCollisionLayers(*PhysicsManager::gpFilter);
-    // Seam: "Inv_Boundary" and then "Invisible" are looked up with
-    // CollisionMaterialManager::GetMaterial once the collision materials exist;
-    // a found material's id is stored, a missing one leaves its id as it is.
+    if (const CCollisionMaterial* boundary = CollisionMaterialManager::GetMaterial("Inv_Boundary"))
+        siInvisibleBoundaryId = boundary->GetId();
+    if (const CCollisionMaterial* wall = CollisionMaterialManager::GetMaterial("Invisible"))
+        siInvisibleWallId = wall->GetId();
+    LogMaterials();
 }
 
 void QexPhysics::GetWorldPhysicsParameters(PhysicsWorldInfo* info)

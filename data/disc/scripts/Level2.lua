@@ -4,13 +4,22 @@
 -- leg takes one tick, so that the short headless run sees the whole walk: the
 -- zone reports the enter during the physics step of the first leg; on the
 -- second leg the coin is granted during the step and the zone's leave follows
--- right after it.
+-- right after it. Three crates drop onto the ground, the second onto the
+-- first, and each reports where it came to rest.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 0.02, "Level2_AtGate")
+    for _, crate in ipairs({"Crate1", "Crate2", "Crate3"}) do
+        game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
+    end
+end
+
+function Level2_CrateRest(crate)
+    local x, y, z = game.get_object_pos(crate)
+    print(string.format("Level2.stream: %s rests at %.1f %.1f %.1f", game.get_object_name(crate), x, y, z))
 end
 
 function Level2_AtGate()

@@ -24,11 +24,12 @@ std::u16string ShownText(const CHudText* text)
 void HudTest::SetUp()
 {
     ConversationTest::SetUp();
-    mpSavedUpdates = CUpdateManager::spCurrent;
-    mpUpdates.reset(new CUpdateManager());
     // The layers are made once per run with their first size: let the game's
     // start-up make them, as it would had any other test started it first.
+    // It makes the game's update manager, so the test's own comes after it.
     StartGameOnce();
+    mpSavedUpdates = CUpdateManager::spCurrent;
+    mpUpdates.reset(new CUpdateManager());
     CHudManager& huds = CHudManager::Instance();
     ASSERT_NE(nullptr, huds.GetHud(CHudManager::kLayer0));
     ASSERT_NE(nullptr, huds.GetHud(CHudManager::kLayer1));

@@ -54,7 +54,10 @@ struct AssetTypesTest : QorvTest::ObjectModelTest
     {
         ObjectModelTest::TearDown();
         QorvTest::StopLevelScope();
+        // Frees the dictionaries the stream loaded; the game's slot count stays.
+        const unsigned int slots = Qorv::RasterManager::GetInstance()->GetSlotCount();
         Qorv::RasterManager::DestroyInstance();
+        Qorv::RasterManager::GetInstance()->Init(slots);
     }
 };
 

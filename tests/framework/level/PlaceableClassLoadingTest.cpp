@@ -7,6 +7,7 @@
 #include "tests/framework/physics/PhysicsTestSupport.h"
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMesh.h"
 #include "engine/collision/CollisionMeshHandler.h"
 #include "engine/collision/ISect.h"
 #include "engine/core/asset/AssetHandler.h"
@@ -304,11 +305,16 @@ TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSetting
     sbHandlerRegistered = true;
     Qorv::AssetManager::Init();
     Qorv::Tools::StreamWriter assets;
-    assets.AddAsset(0x600000070ull, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));
+    assets.AddAsset(0x600000070ull, "COLLISIONMESH",
+                    Qorv::Tools::CollisionWriter::Mesh({QorvTest::BoxObject(Qorv::Vector3(), Qorv::Vector3(1, 1, 1))}));
     std::vector<uint8_t> chunk = assets.BuildAssetChunk();
     Qorv::MemSerialData data;
     data.Open(chunk.data() + 4, static_cast<unsigned int>(chunk.size() - 4), nullptr);
-    ASSERT_TRUE(Qorv::AssetHandler::HandleAssetChunk(data));
+    static const uint8_t sBlankMaterial[1] = {}; // the box's triangles name material 0
+    Qorv::CollisionMesh::SetMaterialTable(sBlankMaterial, 1, 1);
+    const bool handled = Qorv::AssetHandler::HandleAssetChunk(data);
+    Qorv::CollisionMesh::SetMaterialTable(nullptr, 0, 0);
+    ASSERT_TRUE(handled);
     void* mesh = nullptr;
     ASSERT_TRUE(Qorv::AssetManager::Instance()->FindObject(0x600000070ull, &mesh, nullptr));
 
@@ -346,7 +352,10 @@ TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSetting
     decoration->GetPhysicsBody()->GetPos(pos);
     EXPECT_EQ(pos, Qorv::Vector3(7, 8, 9));
     const Qorv::PhysicsKit::Shape* shape = decoration->GetPhysicsBody()->GetRigidBody()->GetKitBody()->GetShape();
-    EXPECT_FLOAT_EQ(shape->GetBoxHalfExtents().x, 0.5f) << "the unscaled stand-in box of the collision mesh";
+    ASSERT_EQ(shape->GetKind(), Qorv::PhysicsKit::Shape::Kind::BoundingVolume) << "the mesh inside its bounds";
+    Qorv::PhysicsKit::Vec3 min, max;
+    shape->GetChildShape()->GetLocalBounds(min, max);
+    EXPECT_FLOAT_EQ(max.x, 1.0f) << "the mesh takes no scale";
 
     CGameObject::PurgeDeadObjects();
     Qorv::AssetManager::Instance()->DestroyAll();

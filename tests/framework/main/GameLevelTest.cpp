@@ -138,11 +138,12 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "LoadStream",
         "GameSpecific::PostLoadStream(1)",
         "ConversationManager::PostLoadStream",
-        "PhysicsManager::CreateWorldWithBounds",
         "LockEnableDisable(1)",
         "CGameObject::LinkAllPlacedObjects",
+        "CCollisionWorld::InitCollisionWorlds",
         "CGameMode::Link",
         "CGameMode::Init",
+        "CCollisionWorld::AddAllCollisionWorlds",
         "CRenderWorld::Link", // the render world the game made at start-up
         "GameSpecific::PreInitPlacedObjects",
         "CGameObject::InitAllPlacedObjects",

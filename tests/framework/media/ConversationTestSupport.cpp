@@ -52,7 +52,6 @@ void ConversationTest::SetUp()
     ConversationManager::SetButtonSource(fakeButton);
     for (auto& button : saButtons)
         button = {};
-    mbOwnTables = !Qorv::StringTableManager::IsInitialised();
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
     Qorv::StringTableManager::Instance()->Clear(false);
     ScriptCalls().clear();
@@ -66,9 +65,8 @@ void ConversationTest::TearDown()
     ConversationManager::SetButtonSource(nullptr);
     CScriptCallSeam::SetCaller(nullptr);
     SoundManager::Reset(true);
+    // The tables stay: a game started by a later test takes them as its own.
     Qorv::StringTableManager::Instance()->Clear(false);
-    if (mbOwnTables)
-        Qorv::StringTableManager::Shutdown();
     mpDisc.reset();
     ObjectModelTest::TearDown();
 }

@@ -44,7 +44,6 @@ protected:
     std::unique_ptr<DiscScratch> mpDisc;
     std::map<std::string, std::string> mTexts;
     std::vector<std::string> mScriptCalls;
-    bool mbOwnTables = false;
 };
 
 // Calls of the script seam ("name") land in this list while a ConversationTest runs.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
@@ -24,12 +25,11 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/World.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tools/lib/CollisionWriter.h"
 
 using namespace QorvTest;
 
 namespace {
-
-int sCollisionMesh = 0;
 
 class DecorationTest : public PhysicsObjectTest
 {
@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         PhysicsObjectTest::SetUp();
-        mArchetype.mpCollisionMesh = &sCollisionMesh;
+        mpMesh = MakeCollisionList({BoxObject(Qorv::Vector3(0, 0.5f, 0), Qorv::Vector3(0.25f, 0.5f, 0.25f))});
+        mArchetype.mpCollisionMesh = mpMesh.get();
         mArchetype.mpVisualArchetype = MakeMeshArchetype();
         CDecoration::suCollisionLayer = 12;
     }
@@ -50,6 +51,7 @@ protected:
         return decoration;
     }
 
+    std::unique_ptr<Qorv::CollisionObjectList> mpMesh; // outlives the decorations, which the purge deletes
     CDecorationArchetype mArchetype;
 };
 
@@ -84,8 +86,8 @@ TEST_F(DecorationTest, AlwaysFixedGivesAFixedBodyOtherwiseAKeyframedOneOnTheDeco
         CDecoration* decoration = Make();
         CPhysicsBody* body = decoration->GetPhysicsBody();
         EXPECT_EQ(fixed ? CPhysicsBody::kOptionFixedOnly : CPhysicsBody::kOptionKeyframedOnly, body->GetOptions());
-        body->ChangeMotionType(0);
-        EXPECT_EQ(fixed ? Qorv::PhysicsKit::MotionKind::Fixed : Qorv::PhysicsKit::MotionKind::Dynamic,
+        body->ChangeMotionType(0); // a mesh body is never simulated
+        EXPECT_EQ(fixed ? Qorv::PhysicsKit::MotionKind::Fixed : Qorv::PhysicsKit::MotionKind::Keyframed,
                   body->GetRigidBody()->GetMotionKind());
         EXPECT_EQ(12u, body->GetRigidBody()->GetKitBody()->GetFilterInfo());
         EXPECT_EQ(static_cast<CRigidBodyOwner*>(decoration), body->GetRigidBody()->GetOwner());

@@ -1,12 +1,18 @@
 #include "tests/framework/physics/PhysicsTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMesh.h"
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/io/MemSerialData.h"
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tools/lib/CollisionWriter.h"
 
 namespace QorvTest {
 
@@ -56,6 +62,41 @@ CGameRigidBody* MakeBody(CRigidBodyOwner* owner, const Qorv::Vector3& pos, bool 
 }
 
 } // namespace
+
+std::unique_ptr<Qorv::CollisionObjectList>
+MakeCollisionList(const std::vector<Qorv::Tools::SCollisionObjectSource>& objects)
+{
+    std::vector<uint8_t> payload = Qorv::Tools::CollisionWriter::Mesh(objects);
+    Qorv::MemSerialData data;
+    data.Open(payload.data(), static_cast<unsigned int>(payload.size()), nullptr);
+    // Without the level's materials, triangles of material 0 read against a table of one blank record.
+    static const uint8_t sBlankMaterial[4] = {};
+    const bool borrowTable = Qorv::CollisionMesh::GetMaterialCount() == 0;
+    if (borrowTable)
+        Qorv::CollisionMesh::SetMaterialTable(sBlankMaterial, 1, sizeof(sBlankMaterial));
+    std::unique_ptr<Qorv::CollisionObjectList> list(new Qorv::CollisionObjectList());
+    const bool read = list->Read(data, static_cast<unsigned int>(payload.size())) && list->CreateHavokShapes();
+    if (borrowTable)
+        Qorv::CollisionMesh::SetMaterialTable(nullptr, 0, 0);
+    if (!read)
+    {
+        ADD_FAILURE() << "the collision record does not read";
+        return nullptr;
+    }
+    return list;
+}
+
+Qorv::Tools::SCollisionObjectSource BoxObject(const Qorv::Vector3& centre, const Qorv::Vector3& halfExtents,
+                                              bool maximalAabb)
+{
+    const float c[3] = {centre.x, centre.y, centre.z};
+    const float h[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    Qorv::Tools::SCollisionObjectSource object;
+    object.type = 0;
+    object.flags = maximalAabb ? 1u : 0u;
+    object.parts.push_back(Qorv::Tools::CollisionWriter::Box(c, h, 0));
+    return object;
+}
 
 std::vector<ScriptCall>& ScriptCalls()
 {

@@ -3,6 +3,7 @@
 // ObjectModelTest, a physics world without gravity in which keyframed bodies
 // meet fixed ones, a recorder of script calls, and mesh archetypes for the
 // visuals of placed objects.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,22 @@
 class CGameRigidBody;
 class CMeshArchetype;
 
+namespace Qorv {
+class CollisionObjectList;
+namespace Tools {
+struct SCollisionObjectSource;
+}
+} // namespace Qorv
+
 namespace QorvTest {
+
+// A collision object list read from the writer's record of these objects, with
+// its kit shapes made; null (with a test failure) when it does not read.
+std::unique_ptr<Qorv::CollisionObjectList>
+MakeCollisionList(const std::vector<Qorv::Tools::SCollisionObjectSource>& objects);
+// One collision object of a box part of the half-extents around the centre.
+Qorv::Tools::SCollisionObjectSource BoxObject(const Qorv::Vector3& centre, const Qorv::Vector3& halfExtents,
+                                              bool maximalAabb = false);
 
 struct ScriptCall
 {

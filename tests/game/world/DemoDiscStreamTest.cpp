@@ -46,7 +46,10 @@ struct DemoDiscStreamTest : QorvTest::ObjectModelTest
     {
         ObjectModelTest::TearDown();
         QorvTest::StopLevelScope();
+        // Frees the dictionaries the stream loaded; the game's slot count stays.
+        const unsigned int slots = Qorv::RasterManager::GetInstance()->GetSlotCount();
         Qorv::RasterManager::DestroyInstance();
+        Qorv::RasterManager::GetInstance()->Init(slots);
     }
 };
 

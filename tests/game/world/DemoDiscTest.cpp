@@ -8,6 +8,7 @@
 // loading screen.
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Vector3.h"
@@ -31,6 +32,7 @@
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
 #include "framework/update/CUpdateManager.h"
+#include "game/world/QexPhysics.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 
@@ -195,6 +197,38 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
 }
 
+// The level's static collision makes the physics world; the crates fall onto
+// it, the second onto the first, and each reports where it came to rest.
+TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    for (int frame = 0; frame < 150; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    EXPECT_NE(std::string::npos, log.find("Physics: materials Inv_Boundary, Invisible, Dirt, Metal\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("Physics: 1 collision world, 1 object, 3200 triangles, bounds (-120, -100, "
+                                          "-120) to (120, 100, 120)\n"))
+        << log;
+    std::vector<std::string> lines = scriptLines(log);
+    ASSERT_EQ(7u, lines.size()) << log;
+    const std::vector<std::string> rests(lines.begin() + 4, lines.end());
+    const std::vector<std::string> expected = {
+        "Level2.stream: Crate1 rests at 1.0 0.5 8.0",
+        "Level2.stream: Crate2 rests at 1.0 1.5 8.0",
+        "Level2.stream: Crate3 rests at 7.0 0.5 -6.0",
+    };
+    EXPECT_EQ(expected, rests) << log;
+    EXPECT_EQ(0, QexPhysics::GetInvisibleBoundaryMaterialID());
+    EXPECT_EQ(1, QexPhysics::GetInvisibleWallMaterialID());
+    ASSERT_NE(nullptr, PhysicsManager::gpWorld);
+    Qorv::Vector3 centre, half;
+    ASSERT_TRUE(PhysicsManager::GetWorldAabb(centre, half));
+    EXPECT_EQ(Qorv::Vector3(120, 100, 120), half);
+}
+
 // Once the level has settled, a frame (ticks, drawing, scripts, physics and
 // the deferred lists) takes nothing from the memory manager.
 TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
@@ -202,11 +236,11 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     Game::_doLevelChange();
-    for (int frame = 0; frame < 30; ++frame)
+    for (int frame = 0; frame < 150; ++frame)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(4u, scriptLines(log).size()) << "the walk is over: " << log;
+    ASSERT_EQ(7u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();
