@@ -2,7 +2,9 @@
 #include "platform/Log.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace Qorv {
 namespace Gx {
@@ -32,6 +34,9 @@ struct SFifo
 
 SFifo gFifo;
 std::atomic<uint32_t> gNextSerial{1};
+// The display copy's source height and destination width, for SetDispCopyYScale.
+uint32_t gCopySourceHeight = 480;
+uint32_t gCopyDestinationWidth = 640;
 
 constexpr uint32_t kHeaderWords = 1;
 constexpr uint32_t kCmdWrap = 0xFFFFu;
@@ -114,6 +119,26 @@ void take(const uint32_t*& at, T& value)
     at += sizeof(T) / 4;
 }
 
+// A command of whole-word arguments.
+void emit(ECommand kind, std::initializer_list<uint32_t> args)
+{
+    if (uint32_t* at = reserve(kind, static_cast<uint32_t>(args.size())))
+        for (uint32_t arg : args)
+            *at++ = arg;
+}
+
+void encodeVertex(uint32_t*& at, const Vertex& v)
+{
+    put(at, v.mfX);
+    put(at, v.mfY);
+    put(at, v.mfZ);
+    put(at, v.mfU);
+    put(at, v.mfV);
+    uint32_t colour;
+    std::memcpy(&colour, v.mauColor, 4);
+    put(at, colour);
+}
+
 void decodeVertex(const uint32_t*& at, Vertex& vertex)
 {
     take(at, vertex.mfX);
@@ -126,16 +151,25 @@ void decodeVertex(const uint32_t*& at, Vertex& vertex)
     std::memcpy(vertex.mauColor, &colour, 4);
 }
 
-void decode(ECommand kind, const uint32_t* at, Command& command)
+uint32_t packColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    const uint8_t rgba[4] = {red, green, blue, alpha};
+    uint32_t word;
+    std::memcpy(&word, rgba, 4);
+    return word;
+}
+
+void decode(ECommand kind, const uint32_t* at, uint32_t words, Command& command)
 {
     command.meKind = kind;
     switch (kind)
     {
         case kCmdSetCopyClear:
             std::memcpy(command.mauColor, at, 4);
+            command.muValue = at[1];
             break;
         case kCmdSetViewport:
-            std::memcpy(command.mafValues, at, 4 * sizeof(float));
+            std::memcpy(command.mafValues, at, 6 * sizeof(float));
             break;
         case kCmdSetProjection:
             std::memcpy(command.mafValues, at, 16 * sizeof(float));
@@ -147,11 +181,42 @@ void decode(ECommand kind, const uint32_t* at, Command& command)
             for (Vertex& vertex : command.maVertices)
                 decodeVertex(at, vertex);
             break;
+        case kCmdDrawTriangle:
+            for (int i = 0; i < 3; ++i)
+                decodeVertex(at, command.maVertices[i]);
+            break;
         case kCmdReleaseTexture:
             command.muSerial = at[0];
             break;
+        case kCmdLoadPosMtx:
+        case kCmdLoadNrmMtx:
+            command.mauArgs[0] = command.muValue = at[0];
+            std::memcpy(command.mafValues, at + 1, (words - 1) * sizeof(float));
+            break;
+        case kCmdSetFog:
+            command.mauArgs[0] = command.muValue = at[0];
+            std::memcpy(command.mafValues, at + 1, 4 * sizeof(float));
+            std::memcpy(command.mauColor, at + 5, 4);
+            break;
+        case kCmdSetTevKColor:
+        case kCmdSetChanAmbColor:
+        case kCmdSetChanMatColor:
+            command.mauArgs[0] = command.muValue = at[0];
+            std::memcpy(command.mauColor, at + 1, 4);
+            break;
+        case kCmdLoadLight:
+            command.mauArgs[0] = command.muValue = at[0];
+            ++at;
+            take(at, command.mLight.mafPosition);
+            take(at, command.mLight.mafDirection);
+            take(at, command.mLight.mauColor);
+            take(at, command.mLight.mafAngle);
+            take(at, command.mLight.mafDistance);
+            break;
         default:
-            command.muValue = at[0];
+            if (words > 0)
+                command.muValue = at[0];
+            std::memcpy(command.mauArgs, at, (words < 8 ? words : 8) * sizeof(uint32_t));
             break;
     }
 }
@@ -193,7 +258,8 @@ void run()
         const uint32_t kind = word >> 16;
         const uint32_t total = kind == kCmdWrap ? gFifo.muCapacity - gFifo.muRead : kHeaderWords + (word & 0xFFFFu);
         if (kind != kCmdWrap)
-            decode(static_cast<ECommand>(kind), gFifo.mpWords + gFifo.muRead + kHeaderWords, command);
+            decode(static_cast<ECommand>(kind), gFifo.mpWords + gFifo.muRead + kHeaderWords, total - kHeaderWords,
+                   command);
         gFifo.muRead = (gFifo.muRead + total) % gFifo.muCapacity;
         gFifo.muUsed -= total;
         if (kind != kCmdWrap)
@@ -293,24 +359,32 @@ void DrawDone()
     Flush();
 }
 
-void SetCopyClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+void SetCopyClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint32_t z)
 {
-    if (uint32_t* at = reserve(kCmdSetCopyClear, 1))
-    {
-        const uint8_t rgba[4] = {red, green, blue, alpha};
-        std::memcpy(at, rgba, 4);
-    }
+    emit(kCmdSetCopyClear, {packColour(red, green, blue, alpha), z & 0xFFFFFFu});
 }
 
-void SetViewport(float x, float y, float width, float height)
+void SetViewport(float x, float y, float width, float height, float nearZ, float farZ)
 {
-    if (uint32_t* at = reserve(kCmdSetViewport, 4))
+    if (uint32_t* at = reserve(kCmdSetViewport, 6))
     {
         put(at, x);
         put(at, y);
         put(at, width);
         put(at, height);
+        put(at, nearZ);
+        put(at, farZ);
     }
+}
+
+void SetViewportJitter(float x, float y, float width, float height, float nearZ, float farZ, uint32_t field)
+{
+    SetViewport(x, field == 0 ? y - 0.5f : y, width, height, nearZ, farZ);
+}
+
+void SetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height)
+{
+    emit(kCmdSetScissor, {left, top, width, height});
 }
 
 void SetProjection(const float columnMajor[16])
@@ -334,15 +408,388 @@ void SetOrthographic(float top, float bottom, float left, float right, float nea
 
 void SetBlendMode(EBlendMode mode)
 {
-    if (uint32_t* at = reserve(kCmdSetBlendMode, 1))
-        at[0] = mode;
+    if (mode == kBlendAlpha)
+        SetBlendMode(kBlendTypeBlend, kFactorSrcAlpha, kFactorInvSrcAlpha, kLogicCopy);
+    else
+        SetBlendMode(kBlendTypeNone, kFactorOne, kFactorZero, kLogicCopy);
+}
+
+void SetBlendMode(EBlendType type, EBlendFactor source, EBlendFactor destination, ELogicOp logicOp)
+{
+    emit(kCmdSetBlendMode, {type, source, destination, logicOp});
 }
 
 void SetZMode(bool test, bool write)
 {
-    if (uint32_t* at = reserve(kCmdSetZMode, 1))
-        at[0] = (test ? 1u : 0u) | (write ? 2u : 0u);
+    SetZMode(test, kCompareLEqual, write);
 }
+
+void SetZMode(bool compare, ECompare function, bool update)
+{
+    // The first word keeps the short form: test in bit 0, write in bit 1.
+    emit(kCmdSetZMode, {(compare ? 1u : 0u) | (update ? 2u : 0u), function});
+}
+
+void SetZCompLoc(bool beforeTexturing)
+{
+    emit(kCmdSetZCompLoc, {beforeTexturing ? 1u : 0u});
+}
+
+void SetAlphaCompare(ECompare comp0, uint8_t ref0, EAlphaOp op, ECompare comp1, uint8_t ref1)
+{
+    emit(kCmdSetAlphaCompare, {comp0, ref0, op, comp1, ref1});
+}
+
+void SetColorUpdate(bool enable)
+{
+    emit(kCmdSetColorUpdate, {enable ? 1u : 0u});
+}
+
+void SetAlphaUpdate(bool enable)
+{
+    emit(kCmdSetAlphaUpdate, {enable ? 1u : 0u});
+}
+
+void SetDither(bool enable)
+{
+    emit(kCmdSetDither, {enable ? 1u : 0u});
+}
+
+void SetCullMode(ECullMode mode)
+{
+    emit(kCmdSetCullMode, {mode});
+}
+
+void SetPixelFormat(EPixelFormat format)
+{
+    emit(kCmdSetPixelFormat, {format});
+}
+
+void ClearPixMetric()
+{
+    emit(kCmdClearPixMetric, {});
+}
+
+void PixModeSync()
+{}
+
+void ReadPixMetric(PixMetric& metric)
+{
+    Flush();
+    if (gFifo.mpBackend)
+        gFifo.mpBackend->ReadPixMetric(metric);
+    else
+        metric = PixMetric();
+}
+
+void LoadPosMtxImm(const float rows[3][4], uint32_t slot)
+{
+    if (uint32_t* at = reserve(kCmdLoadPosMtx, 13))
+    {
+        at[0] = slot;
+        std::memcpy(at + 1, rows, 12 * sizeof(float));
+    }
+}
+
+void LoadNrmMtxImm(const float rows[3][3], uint32_t slot)
+{
+    if (uint32_t* at = reserve(kCmdLoadNrmMtx, 10))
+    {
+        at[0] = slot;
+        std::memcpy(at + 1, rows, 9 * sizeof(float));
+    }
+}
+
+void SetCurrentMtx(uint32_t slot)
+{
+    emit(kCmdSetCurrentMtx, {slot});
+}
+
+void MtxConcat(const float a[3][4], const float b[3][4], float out[3][4])
+{
+    float result[3][4];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            result[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + (c == 3 ? a[r][3] : 0.0f);
+    std::memcpy(out, result, sizeof(result));
+}
+
+bool MtxInvXpose(const float in[3][4], float out[3][4])
+{
+    // The cofactor matrix over the determinant is the inverse transpose.
+    float cof[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[r][c] = in[r1][c1] * in[r2][c2] - in[r1][c2] * in[r2][c1];
+        }
+    const float det = in[0][0] * cof[0][0] + in[0][1] * cof[0][1] + in[0][2] * cof[0][2];
+    if (det == 0.0f)
+        return false;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            out[r][c] = cof[r][c] / det;
+        out[r][3] = 0.0f;
+    }
+    return true;
+}
+
+void SetNumTevStages(uint32_t count)
+{
+    emit(kCmdSetNumTevStages, {count});
+}
+
+void SetTevOrder(uint32_t stage, uint8_t texCoord, uint8_t texMap, EChannel channel)
+{
+    emit(kCmdSetTevOrder, {stage, texCoord, texMap, channel});
+}
+
+void SetTevColorIn(uint32_t stage, ETevColorArg a, ETevColorArg b, ETevColorArg c, ETevColorArg d)
+{
+    emit(kCmdSetTevColorIn, {stage, a, b, c, d});
+}
+
+void SetTevAlphaIn(uint32_t stage, ETevAlphaArg a, ETevAlphaArg b, ETevAlphaArg c, ETevAlphaArg d)
+{
+    emit(kCmdSetTevAlphaIn, {stage, a, b, c, d});
+}
+
+void SetTevColorOp(uint32_t stage, ETevOp op, ETevBias bias, ETevScale scale, bool clamp, ETevReg out)
+{
+    emit(kCmdSetTevColorOp, {stage, op, bias, scale, clamp ? 1u : 0u, out});
+}
+
+void SetTevAlphaOp(uint32_t stage, ETevOp op, ETevBias bias, ETevScale scale, bool clamp, ETevReg out)
+{
+    emit(kCmdSetTevAlphaOp, {stage, op, bias, scale, clamp ? 1u : 0u, out});
+}
+
+void SetTevOp(uint32_t stage, ETevMode mode)
+{
+    // After the first stage the previous result stands for the rasterised colour.
+    const ETevColorArg ras = stage == 0 ? kCcRasC : kCcPrev;
+    const ETevAlphaArg rasAlpha = stage == 0 ? kCaRasA : kCaPrev;
+    switch (mode)
+    {
+        case kTevModulate:
+            SetTevColorIn(stage, kCcZero, kCcTexC, ras, kCcZero);
+            SetTevAlphaIn(stage, kCaZero, kCaTexA, rasAlpha, kCaZero);
+            break;
+        case kTevDecal:
+            SetTevColorIn(stage, ras, kCcTexC, kCcTexA, kCcZero);
+            SetTevAlphaIn(stage, kCaZero, kCaZero, kCaZero, rasAlpha);
+            break;
+        case kTevBlend:
+            SetTevColorIn(stage, ras, kCcOne, kCcTexC, kCcZero);
+            SetTevAlphaIn(stage, kCaZero, kCaTexA, rasAlpha, kCaZero);
+            break;
+        case kTevReplace:
+            SetTevColorIn(stage, kCcZero, kCcZero, kCcZero, kCcTexC);
+            SetTevAlphaIn(stage, kCaZero, kCaZero, kCaZero, kCaTexA);
+            break;
+        case kTevPassClr:
+        default:
+            SetTevColorIn(stage, kCcZero, kCcZero, kCcZero, ras);
+            SetTevAlphaIn(stage, kCaZero, kCaZero, kCaZero, rasAlpha);
+            break;
+    }
+    SetTevColorOp(stage, kTevAdd, kTevBiasZero, kTevScale1, true, kTevPrev);
+    SetTevAlphaOp(stage, kTevAdd, kTevBiasZero, kTevScale1, true, kTevPrev);
+}
+
+void SetTevColor(ETevReg reg, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    SetTevColorS10(reg, red, green, blue, alpha);
+}
+
+void SetTevColorS10(ETevReg reg, int16_t red, int16_t green, int16_t blue, int16_t alpha)
+{
+    emit(kCmdSetTevColor, {reg, static_cast<uint32_t>(red), static_cast<uint32_t>(green), static_cast<uint32_t>(blue),
+                           static_cast<uint32_t>(alpha)});
+}
+
+void SetTevKColor(uint32_t konstReg, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    emit(kCmdSetTevKColor, {konstReg, packColour(red, green, blue, alpha)});
+}
+
+void SetTevKColorSel(uint32_t stage, EKonstSel selection)
+{
+    emit(kCmdSetTevKColorSel, {stage, selection});
+}
+
+void SetTevKAlphaSel(uint32_t stage, EKonstSel selection)
+{
+    emit(kCmdSetTevKAlphaSel, {stage, selection});
+}
+
+void SetNumChans(uint32_t count)
+{
+    emit(kCmdSetNumChans, {count});
+}
+
+void SetChanCtrl(EChannel channel, bool enable, EColorSrc ambientSource, EColorSrc materialSource, uint32_t lightMask,
+                 EDiffuseFn diffuse, EAttnFn attenuation)
+{
+    emit(kCmdSetChanCtrl, {channel, enable ? 1u : 0u, ambientSource, materialSource, lightMask, diffuse, attenuation});
+}
+
+void SetChanAmbColor(EChannel channel, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    emit(kCmdSetChanAmbColor, {channel, packColour(red, green, blue, alpha)});
+}
+
+void SetChanMatColor(EChannel channel, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    emit(kCmdSetChanMatColor, {channel, packColour(red, green, blue, alpha)});
+}
+
+void InitLightPos(LightObj& light, float x, float y, float z)
+{
+    light.mafPosition[0] = x;
+    light.mafPosition[1] = y;
+    light.mafPosition[2] = z;
+}
+
+void InitLightDir(LightObj& light, float x, float y, float z)
+{
+    light.mafDirection[0] = x;
+    light.mafDirection[1] = y;
+    light.mafDirection[2] = z;
+}
+
+void InitLightColor(LightObj& light, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    const uint8_t rgba[4] = {red, green, blue, alpha};
+    std::memcpy(light.mauColor, rgba, 4);
+}
+
+void InitLightSpot(LightObj& light, float cutoffDegrees, ESpotFn function)
+{
+    float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
+    if (cutoffDegrees > 0.0f && cutoffDegrees <= 90.0f && function != kSpotOff)
+    {
+        // c is the cosine to the axis; every curve is 0 at the cut-off cosine r and 1 on the axis.
+        const float r = std::cos(cutoffDegrees * 3.14159265f / 180.0f);
+        const float span = 1.0f - r;
+        switch (function)
+        {
+            case kSpotFlat: // a hard edge
+                a0 = -1000.0f * r;
+                a1 = 1000.0f;
+                break;
+            case kSpotCos2: // c (c - r) / (1 - r)
+                a0 = 0.0f;
+                a1 = -r / span;
+                a2 = 1.0f / span;
+                break;
+            case kSpotSharp: // (c - r) (2 - c - r) / (1 - r)^2
+                a0 = -r * (2.0f - r) / (span * span);
+                a1 = 2.0f / (span * span);
+                a2 = -1.0f / (span * span);
+                break;
+            case kSpotRing1: // brightest half-way between the edge and the axis
+            case kSpotRing2:
+            {
+                const float mid = (1.0f + r) * 0.5f, half = span * 0.5f;
+                a0 = 1.0f - mid * mid / (half * half);
+                a1 = 2.0f * mid / (half * half);
+                a2 = -1.0f / (half * half);
+                break;
+            }
+            case kSpotCos:
+            default: // (c - r) / (1 - r)
+                a0 = -r / span;
+                a1 = 1.0f / span;
+                break;
+        }
+    }
+    light.mafAngle[0] = a0;
+    light.mafAngle[1] = a1;
+    light.mafAngle[2] = a2;
+}
+
+void InitLightDistAttn(LightObj& light, float referenceDistance, float referenceBrightness, EDistAttnFn function)
+{
+    // 1 / (k0 + k1 d + k2 d^2) = brightness at the reference distance.
+    float k0 = 1.0f, k1 = 0.0f, k2 = 0.0f;
+    const float d = referenceDistance, b = referenceBrightness;
+    if (d > 0.0f && b > 0.0f && b < 1.0f)
+    {
+        const float excess = (1.0f - b) / b;
+        switch (function)
+        {
+            case kDistAttnGentle:
+                k1 = excess / d;
+                break;
+            case kDistAttnMedium:
+                k1 = 0.5f * excess / d;
+                k2 = 0.5f * excess / (d * d);
+                break;
+            case kDistAttnSteep:
+                k2 = excess / (d * d);
+                break;
+            case kDistAttnOff:
+            default:
+                break;
+        }
+    }
+    light.mafDistance[0] = k0;
+    light.mafDistance[1] = k1;
+    light.mafDistance[2] = k2;
+}
+
+void InitLightAttn(LightObj& light, float a0, float a1, float a2, float k0, float k1, float k2)
+{
+    const float angle[3] = {a0, a1, a2}, distance[3] = {k0, k1, k2};
+    std::memcpy(light.mafAngle, angle, sizeof(angle));
+    std::memcpy(light.mafDistance, distance, sizeof(distance));
+}
+
+void LoadLightObjImm(const LightObj& light, uint32_t lightMaskBit)
+{
+    uint32_t index = 0;
+    while (index < kMaxLights && lightMaskBit != (1u << index))
+        ++index;
+    if (index == kMaxLights)
+    {
+        Log::Warning("Gx", "light mask 0x%x names no single light; not loaded", lightMaskBit);
+        return;
+    }
+    if (uint32_t* at = reserve(kCmdLoadLight, 14))
+    {
+        at[0] = index;
+        ++at;
+        put(at, light.mafPosition);
+        put(at, light.mafDirection);
+        put(at, light.mauColor);
+        put(at, light.mafAngle);
+        put(at, light.mafDistance);
+    }
+}
+
+void SetFog(EFogType type, float startZ, float endZ, float nearZ, float farZ, uint8_t red, uint8_t green, uint8_t blue,
+            uint8_t alpha)
+{
+    if (uint32_t* at = reserve(kCmdSetFog, 6))
+    {
+        at[0] = type;
+        ++at;
+        put(at, startZ);
+        put(at, endZ);
+        put(at, nearZ);
+        put(at, farZ);
+        *at = packColour(red, green, blue, alpha);
+    }
+}
+
+void InvalidateTexAll()
+{}
+
+void InvalidateVtxCache()
+{}
 
 void SetTexture(const TexObj* texture)
 {
@@ -353,21 +800,16 @@ void SetTexture(const TexObj* texture)
 
 void DrawQuad(const Vertex vertices[4])
 {
-    uint32_t* at = reserve(kCmdDrawQuad, 4 * 6);
-    if (!at)
-        return;
-    for (int i = 0; i < 4; ++i)
-    {
-        const Vertex& v = vertices[i];
-        put(at, v.mfX);
-        put(at, v.mfY);
-        put(at, v.mfZ);
-        put(at, v.mfU);
-        put(at, v.mfV);
-        uint32_t colour;
-        std::memcpy(&colour, v.mauColor, 4);
-        put(at, colour);
-    }
+    if (uint32_t* at = reserve(kCmdDrawQuad, 4 * 6))
+        for (int i = 0; i < 4; ++i)
+            encodeVertex(at, vertices[i]);
+}
+
+void DrawTriangle(const Vertex vertices[3])
+{
+    if (uint32_t* at = reserve(kCmdDrawTriangle, 3 * 6))
+        for (int i = 0; i < 3; ++i)
+            encodeVertex(at, vertices[i]);
 }
 
 void DrawRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const uint8_t rgba[4])
@@ -381,8 +823,36 @@ void DrawRect(float x0, float y0, float x1, float y1, float u0, float v0, float 
 
 void CopyDisp(bool clear)
 {
-    if (uint32_t* at = reserve(kCmdCopyDisp, 1))
-        at[0] = clear ? 1u : 0u;
+    emit(kCmdCopyDisp, {clear ? 1u : 0u});
+}
+
+void SetDispCopySrc(uint32_t left, uint32_t top, uint32_t width, uint32_t height)
+{
+    gCopySourceHeight = height;
+    emit(kCmdSetDispCopySrc, {left, top, width, height});
+}
+
+void SetDispCopyDst(uint32_t width, uint32_t height)
+{
+    gCopyDestinationWidth = width;
+    emit(kCmdSetDispCopyDst, {width, height});
+}
+
+void SetCopyFilter(bool antialias, bool verticalFilter)
+{
+    emit(kCmdSetCopyFilter, {antialias ? 1u : 0u, verticalFilter ? 1u : 0u});
+}
+
+float GetYScaleFactor(uint32_t efbHeight, uint32_t xfbHeight)
+{
+    return efbHeight == 0 ? 1.0f : static_cast<float>(xfbHeight) / static_cast<float>(efbHeight);
+}
+
+uint32_t SetDispCopyYScale(float scale)
+{
+    const uint32_t lines = static_cast<uint32_t>(std::lround(gCopySourceHeight * scale));
+    SetDispCopyDst(gCopyDestinationWidth, lines);
+    return lines;
 }
 
 void InitTexObj(TexObj& texture, const uint8_t* rgbaPixels, uint16_t width, uint16_t height)

@@ -49,6 +49,283 @@ enum EBlendMode : uint32_t
     kBlendAlpha = 1, // source alpha over the frame
 };
 
+// Pixel-pipeline enumerations; values are the hardware's.
+enum ECompare : uint32_t
+{
+    kCompareNever,
+    kCompareLess,
+    kCompareEqual,
+    kCompareLEqual,
+    kCompareGreater,
+    kCompareNEqual,
+    kCompareGEqual,
+    kCompareAlways,
+};
+
+enum EBlendType : uint32_t
+{
+    kBlendTypeNone,
+    kBlendTypeBlend,
+    kBlendTypeLogic,
+    kBlendTypeSubtract, // frame minus source; the factors are ignored
+};
+
+// Any factor may stand on either side (the hardware offers source colour only
+// as the destination factor and the other way round).
+enum EBlendFactor : uint32_t
+{
+    kFactorZero,
+    kFactorOne,
+    kFactorSrcColor,
+    kFactorInvSrcColor,
+    kFactorDstColor,
+    kFactorInvDstColor,
+    kFactorSrcAlpha,
+    kFactorInvSrcAlpha,
+    kFactorDstAlpha,
+    kFactorInvDstAlpha,
+};
+
+enum ELogicOp : uint32_t
+{
+    kLogicClear,
+    kLogicAnd,
+    kLogicRevAnd,
+    kLogicCopy,
+    kLogicInvAnd,
+    kLogicNoOp,
+    kLogicXor,
+    kLogicOr,
+    kLogicNor,
+    kLogicEquiv,
+    kLogicInv,
+    kLogicRevOr,
+    kLogicInvCopy,
+    kLogicInvOr,
+    kLogicNand,
+    kLogicSet,
+};
+
+enum EAlphaOp : uint32_t
+{
+    kAlphaOpAnd,
+    kAlphaOpOr,
+    kAlphaOpXor,
+    kAlphaOpXnor,
+};
+
+// Front faces wind counter-clockwise on screen.
+enum ECullMode : uint32_t
+{
+    kCullNone,
+    kCullFront,
+    kCullBack,
+    kCullAll,
+};
+
+enum EPixelFormat : uint32_t
+{
+    kPixelRgb8Z24,
+    kPixelRgba6Z24,
+    kPixelRgb565Z16,
+};
+
+// Texture environment.
+constexpr uint32_t kMaxTevStages = 16;
+constexpr uint8_t kTexCoordNull = 0xFF;
+constexpr uint8_t kTexMapNull = 0xFF;
+
+enum EChannel : uint32_t
+{
+    kChannelColor0,
+    kChannelColor1,
+    kChannelAlpha0,
+    kChannelAlpha1,
+    kChannelColor0A0,
+    kChannelColor1A1,
+    kChannelZero,
+    kChannelAlphaBump,
+    kChannelNull = 0xFF,
+};
+
+enum ETevColorArg : uint32_t
+{
+    kCcPrev,
+    kCcAPrev,
+    kCcC0,
+    kCcA0,
+    kCcC1,
+    kCcA1,
+    kCcC2,
+    kCcA2,
+    kCcTexC,
+    kCcTexA,
+    kCcRasC,
+    kCcRasA,
+    kCcOne,
+    kCcHalf,
+    kCcKonst,
+    kCcZero,
+};
+
+enum ETevAlphaArg : uint32_t
+{
+    kCaPrev,
+    kCaA0,
+    kCaA1,
+    kCaA2,
+    kCaTexA,
+    kCaRasA,
+    kCaKonst,
+    kCaZero,
+};
+
+enum ETevOp : uint32_t
+{
+    kTevAdd = 0,
+    kTevSub = 1,
+    kTevCompR8Gt = 8,
+    kTevCompR8Eq,
+    kTevCompGR16Gt,
+    kTevCompGR16Eq,
+    kTevCompBGR24Gt,
+    kTevCompBGR24Eq,
+    kTevCompRGB8Gt, // alpha stages: compare alpha
+    kTevCompRGB8Eq,
+};
+
+enum ETevBias : uint32_t
+{
+    kTevBiasZero,
+    kTevBiasAddHalf,
+    kTevBiasSubHalf,
+};
+
+enum ETevScale : uint32_t
+{
+    kTevScale1,
+    kTevScale2,
+    kTevScale4,
+    kTevDivide2,
+};
+
+enum ETevReg : uint32_t
+{
+    kTevPrev,
+    kTevReg0,
+    kTevReg1,
+    kTevReg2,
+};
+
+// The preset stage operations of SetTevOp.
+enum ETevMode : uint32_t
+{
+    kTevModulate,
+    kTevDecal,
+    kTevBlend,
+    kTevReplace,
+    kTevPassClr,
+};
+
+// Constant selections: fractions of one, a whole constant register, or one of its components.
+enum EKonstSel : uint32_t
+{
+    kKSelOne = 0x00,
+    kKSel7_8,
+    kKSel3_4,
+    kKSel5_8,
+    kKSel1_2,
+    kKSel3_8,
+    kKSel1_4,
+    kKSel1_8,
+    kKSelK0 = 0x0C, // colour selections only
+    kKSelK1,
+    kKSelK2,
+    kKSelK3,
+    kKSelK0R = 0x10,
+    kKSelK1R,
+    kKSelK2R,
+    kKSelK3R,
+    kKSelK0G = 0x14,
+    kKSelK1G,
+    kKSelK2G,
+    kKSelK3G,
+    kKSelK0B = 0x18,
+    kKSelK1B,
+    kKSelK2B,
+    kKSelK3B,
+    kKSelK0A = 0x1C,
+    kKSelK1A,
+    kKSelK2A,
+    kKSelK3A,
+};
+
+// Colour channels and lights.
+enum EColorSrc : uint32_t
+{
+    kSrcRegister,
+    kSrcVertex,
+};
+
+enum EDiffuseFn : uint32_t
+{
+    kDiffuseNone,
+    kDiffuseSign,
+    kDiffuseClamp,
+};
+
+enum EAttnFn : uint32_t
+{
+    kAttnSpecular,
+    kAttnSpot,
+    kAttnNone,
+};
+
+enum ESpotFn : uint32_t
+{
+    kSpotOff,
+    kSpotFlat,
+    kSpotCos,
+    kSpotCos2,
+    kSpotSharp,
+    kSpotRing1,
+    kSpotRing2,
+};
+
+enum EDistAttnFn : uint32_t
+{
+    kDistAttnOff,
+    kDistAttnGentle,
+    kDistAttnMedium,
+    kDistAttnSteep,
+};
+
+constexpr uint32_t kMaxLights = 8;
+
+// A light as loaded into one of the eight hardware lights. Positions and
+// directions are in view space. Attenuation = angle / distance, with
+// angle = max(0, a0 + a1 c + a2 c^2) (c the cosine to the direction) and
+// distance = k0 + k1 d + k2 d^2.
+struct LightObj
+{
+    float mafPosition[3] = {0.0f, 0.0f, 0.0f};
+    float mafDirection[3] = {0.0f, 0.0f, -1.0f};
+    uint8_t mauColor[4] = {255, 255, 255, 255};
+    float mafAngle[3] = {1.0f, 0.0f, 0.0f};    // a0, a1, a2
+    float mafDistance[3] = {1.0f, 0.0f, 0.0f}; // k0, k1, k2
+};
+
+enum EFogType : uint32_t
+{
+    kFogNone = 0,
+    kFogPerspLinear = 2,
+    kFogPerspExp = 4,
+    kFogPerspExp2 = 5,
+    kFogPerspRevExp = 6,
+    kFogPerspRevExp2 = 7,
+    kFogOrthoLinear = 10,
+};
+
 enum ECommand : uint32_t
 {
     kCmdSetCopyClear = 1,
@@ -61,18 +338,134 @@ enum ECommand : uint32_t
     kCmdSetDrawSync,
     kCmdCopyDisp,
     kCmdReleaseTexture,
+    // Pixel pipeline. Arguments are in mauArgs in the order of the call unless said otherwise.
+    kCmdSetZCompLoc,     // before texturing
+    kCmdSetAlphaCompare, // comp0, ref0, op, comp1, ref1
+    kCmdSetColorUpdate,  // enable
+    kCmdSetAlphaUpdate,  // enable
+    kCmdSetDither,       // enable
+    kCmdSetCullMode,     // mode
+    kCmdSetScissor,      // left, top, width, height
+    kCmdSetDispCopySrc,  // left, top, width, height
+    kCmdSetDispCopyDst,  // width, height
+    kCmdSetCopyFilter,   // antialias, vertical filter
+    kCmdSetPixelFormat,  // format
+    kCmdClearPixMetric,  // starts counting
+    kCmdLoadPosMtx,      // slot; mafValues: 3 x 4 rows
+    kCmdLoadNrmMtx,      // slot; mafValues: 3 x 3 rows
+    kCmdSetCurrentMtx,   // slot
+    kCmdDrawTriangle,    // maVertices[0..2], through the current position matrix
+    kCmdSetNumTevStages, // count
+    kCmdSetTevOrder,     // stage, tex coord, tex map, channel
+    kCmdSetTevColorIn,   // stage, a, b, c, d
+    kCmdSetTevAlphaIn,   // stage, a, b, c, d
+    kCmdSetTevColorOp,   // stage, op, bias, scale, clamp, out reg
+    kCmdSetTevAlphaOp,   // stage, op, bias, scale, clamp, out reg
+    kCmdSetTevColor,     // reg, red, green, blue, alpha (signed 10-bit each)
+    kCmdSetTevKColor,    // konst reg; mauColor
+    kCmdSetTevKColorSel, // stage, selection
+    kCmdSetTevKAlphaSel, // stage, selection
+    kCmdSetNumChans,     // count
+    kCmdSetChanCtrl,     // channel, enable, ambient source, material source, light mask, diffuse fn, attn fn
+    kCmdSetChanAmbColor, // channel; mauColor
+    kCmdSetChanMatColor, // channel; mauColor
+    kCmdLoadLight,       // light index; the light in mLight
+    kCmdSetFog,          // type; mafValues: start z, end z, near z, far z; mauColor
 };
 
 // One decoded command, as a backend receives it.
 struct Command
 {
     ECommand meKind;
-    uint8_t mauColor[4];     // copy clear
-    float mafValues[16];     // viewport x, y, w, h; projection (column-major 4x4)
-    uint32_t muValue;        // blend mode; z test (bit 0) and z write (bit 1); token; clear flag
+    uint8_t mauColor[4];     // copy clear, constant and channel colours, fog colour
+    float mafValues[16];     // viewport x, y, w, h, near, far; projection (column-major 4x4); matrices; fog
+    uint32_t muValue;        // blend mode; z test (bit 0) and z write (bit 1); token; clear flag; copy-clear z
     const TexObj* mpTexture; // set texture (null: untextured)
     uint32_t muSerial;       // release texture
-    Vertex maVertices[4];    // draw quad, in drawing order around the quad
+    Vertex maVertices[4];    // draw quad, in drawing order around the quad; draw triangle
+    uint32_t mauArgs[8];     // the pixel-pipeline arguments
+    LightObj mLight;         // load light
+};
+
+// The pipeline state the commands leave behind, kept by backends (Track).
+struct TevStage
+{
+    uint8_t muTexCoord = kTexCoordNull;
+    uint8_t muTexMap = kTexMapNull;
+    uint8_t muChannel = kChannelNull;
+    uint8_t mauColorIn[4] = {kCcZero, kCcZero, kCcZero, kCcZero};
+    uint8_t mauAlphaIn[4] = {kCaZero, kCaZero, kCaZero, kCaZero};
+    uint8_t mauColorOp[5] = {kTevAdd, kTevBiasZero, kTevScale1, 1, kTevPrev}; // op, bias, scale, clamp, out
+    uint8_t mauAlphaOp[5] = {kTevAdd, kTevBiasZero, kTevScale1, 1, kTevPrev};
+    uint8_t muKColorSel = kKSelOne;
+    uint8_t muKAlphaSel = kKSelOne;
+};
+
+struct ChanCtrl
+{
+    bool mbEnabled = false;
+    EColorSrc meAmbientSrc = kSrcRegister;
+    EColorSrc meMaterialSrc = kSrcVertex;
+    uint32_t muLightMask = 0;
+    EDiffuseFn meDiffuse = kDiffuseNone;
+    EAttnFn meAttn = kAttnNone;
+};
+
+struct State
+{
+    uint8_t mauCopyClear[4] = {0, 0, 0, 255};
+    uint32_t muCopyClearZ = 0xFFFFFF;
+    float mafViewport[6] = {0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f}; // x, y, width, height, near, far
+    uint32_t mauScissor[4] = {0, 0, 640, 480};                       // left, top, width, height
+    bool mbZTest = true;
+    ECompare meZCompare = kCompareLEqual;
+    bool mbZUpdate = true;
+    bool mbZBeforeTexturing = true;
+    EBlendType meBlendType = kBlendTypeNone;
+    EBlendFactor meBlendSrc = kFactorOne;
+    EBlendFactor meBlendDst = kFactorZero;
+    ELogicOp meLogicOp = kLogicCopy;
+    ECompare meAlphaComp0 = kCompareAlways;
+    uint8_t muAlphaRef0 = 0;
+    EAlphaOp meAlphaOp = kAlphaOpAnd;
+    ECompare meAlphaComp1 = kCompareAlways;
+    uint8_t muAlphaRef1 = 0;
+    bool mbColorUpdate = true;
+    bool mbAlphaUpdate = true;
+    bool mbDither = true;
+    ECullMode meCull = kCullBack;
+    uint32_t mauDispCopySrc[4] = {0, 0, 640, 480};
+    uint32_t mauDispCopyDst[2] = {640, 480};
+    bool mbCopyAntialias = false;
+    bool mbCopyVerticalFilter = false;
+    EPixelFormat mePixelFormat = kPixelRgb8Z24;
+    uint32_t muCurrentMtx = 0;
+    uint32_t muNumTevStages = 1;
+    TevStage maTev[kMaxTevStages];
+    int16_t maaTevColor[4][4] = {}; // prev, reg 0..2; red, green, blue, alpha
+    uint8_t maaTevKColor[4][4] = {};
+    uint32_t muNumChans = 0;
+    ChanCtrl maChan[4];                 // colour 0, colour 1, alpha 0, alpha 1
+    uint8_t maaChanAmbColor[2][4] = {}; // channel 0 and 1 (colour and alpha)
+    uint8_t maaChanMatColor[2][4] = {};
+    LightObj maLights[kMaxLights];
+    EFogType meFog = kFogNone;
+    float mafFog[4] = {0.0f, 1.0f, 0.1f, 1.0f}; // start z, end z, near z, far z
+    uint8_t mauFogColor[4] = {0, 0, 0, 0};
+};
+
+// Applies a command's state change; commands that change no state leave it.
+void Track(State& state, const Command& command);
+
+// Pixel counts since the last ClearPixMetric: samples that reached the depth
+// test and samples that passed it, counted at the top of the pipeline when
+// the depth compare runs before texturing and at the bottom when after.
+struct PixMetric
+{
+    uint32_t muTopIn = 0;
+    uint32_t muTopOut = 0;
+    uint32_t muBottomIn = 0;
+    uint32_t muBottomOut = 0;
 };
 
 class Backend
@@ -80,6 +473,8 @@ class Backend
 public:
     virtual ~Backend() = default;
     virtual void Execute(const Command& command) = 0;
+    // The counters as execution has left them (a backend without them counts nothing).
+    virtual void ReadPixMetric(PixMetric& metric) { metric = PixMetric(); }
 };
 
 // FIFO set-up: the buffer belongs to the caller and stays valid until Shutdown.
@@ -107,19 +502,104 @@ void SetDrawSync(uint16_t token);
 uint16_t ReadDrawSync(); // the last token execution passed
 void DrawDone();         // flushes: everything up to an enabled breakpoint has run when it returns
 
-void SetCopyClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
-void SetViewport(float x, float y, float width, float height);
+// What a clearing copy leaves behind: colour and 24-bit depth.
+void SetCopyClear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint32_t z = 0xFFFFFF);
+// Rectangles are in frame pixels from the top left; depth range from 0 (near) to 1 (far).
+void SetViewport(float x, float y, float width, float height, float nearZ = 0.0f, float farZ = 1.0f);
+// For the field of an interlaced picture: field 0 moves the viewport up half a line.
+void SetViewportJitter(float x, float y, float width, float height, float nearZ, float farZ, uint32_t field);
+void SetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
+// Clip z runs from 0 (near) to w (far).
 void SetProjection(const float columnMajor[16]);
 // Maps x from left to right and y from top to bottom onto the whole viewport.
 void SetOrthographic(float top, float bottom, float left, float right, float nearZ, float farZ);
 void SetBlendMode(EBlendMode mode);
-void SetZMode(bool test, bool write);
+void SetBlendMode(EBlendType type, EBlendFactor source, EBlendFactor destination, ELogicOp logicOp);
+void SetZMode(bool test, bool write); // less or equal
+void SetZMode(bool compare, ECompare function, bool update);
+void SetZCompLoc(bool beforeTexturing);
+// A pixel survives when (alpha comp0 ref0) op (alpha comp1 ref1).
+void SetAlphaCompare(ECompare comp0, uint8_t ref0, EAlphaOp op, ECompare comp1, uint8_t ref1);
+void SetColorUpdate(bool enable);
+void SetAlphaUpdate(bool enable);
+void SetDither(bool enable);
+void SetCullMode(ECullMode mode);
+void SetPixelFormat(EPixelFormat format);
+
+// The pixel counters (PixMetric) count from ClearPixMetric on. ReadPixMetric
+// runs the FIFO first unless called from a draw-sync or breakpoint callback,
+// where execution has reached the caller's token.
+void ClearPixMetric();
+void PixModeSync(); // waits until pixel-mode changes take effect: they always have here
+void ReadPixMetric(PixMetric& metric);
+
+// Transform: position and normal matrices (rows of the hardware's column-vector
+// form) in ten slots; draws use the current one.
+constexpr uint32_t kMaxMatrixSlots = 10;
+void LoadPosMtxImm(const float rows[3][4], uint32_t slot);
+void LoadNrmMtxImm(const float rows[3][3], uint32_t slot);
+void SetCurrentMtx(uint32_t slot);
+// Helpers of the matrix library: out = a x b, and the inverse transpose of the upper 3 x 3 (false when singular).
+void MtxConcat(const float a[3][4], const float b[3][4], float out[3][4]);
+bool MtxInvXpose(const float in[3][4], float out[3][4]);
+
+// Texture environment: recorded and kept (State), drawn by a later backend.
+void SetNumTevStages(uint32_t count);
+void SetTevOrder(uint32_t stage, uint8_t texCoord, uint8_t texMap, EChannel channel);
+void SetTevColorIn(uint32_t stage, ETevColorArg a, ETevColorArg b, ETevColorArg c, ETevColorArg d);
+void SetTevAlphaIn(uint32_t stage, ETevAlphaArg a, ETevAlphaArg b, ETevAlphaArg c, ETevAlphaArg d);
+void SetTevColorOp(uint32_t stage, ETevOp op, ETevBias bias, ETevScale scale, bool clamp, ETevReg out);
+void SetTevAlphaOp(uint32_t stage, ETevOp op, ETevBias bias, ETevScale scale, bool clamp, ETevReg out);
+void SetTevOp(uint32_t stage, ETevMode mode); // a preset: the inputs and operations above
+void SetTevColor(ETevReg reg, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+void SetTevColorS10(ETevReg reg, int16_t red, int16_t green, int16_t blue, int16_t alpha);
+void SetTevKColor(uint32_t konstReg, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+void SetTevKColorSel(uint32_t stage, EKonstSel selection);
+void SetTevKAlphaSel(uint32_t stage, EKonstSel selection);
+
+// Colour channels and lights: recorded and kept, lit by a later backend.
+void SetNumChans(uint32_t count);
+void SetChanCtrl(EChannel channel, bool enable, EColorSrc ambientSource, EColorSrc materialSource, uint32_t lightMask,
+                 EDiffuseFn diffuse, EAttnFn attenuation);
+void SetChanAmbColor(EChannel channel, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+void SetChanMatColor(EChannel channel, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+void InitLightPos(LightObj& light, float x, float y, float z);
+void InitLightDir(LightObj& light, float x, float y, float z);
+void InitLightColor(LightObj& light, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+// Cut-off in degrees; above 90 or at 0 and below the cone is off.
+void InitLightSpot(LightObj& light, float cutoffDegrees, ESpotFn function);
+// Brightness at the reference distance (0 to 1, exclusive).
+void InitLightDistAttn(LightObj& light, float referenceDistance, float referenceBrightness, EDistAttnFn function);
+void InitLightAttn(LightObj& light, float a0, float a1, float a2, float k0, float k1, float k2);
+void LoadLightObjImm(const LightObj& light, uint32_t lightMaskBit); // the bit (1 << index) names the light
+
+// Fog from start to end in eye-space depth; near and far are the projection's.
+void SetFog(EFogType type, float startZ, float endZ, float nearZ, float farZ, uint8_t red, uint8_t green, uint8_t blue,
+            uint8_t alpha);
+
+// Caches the stand-in does not have: kept for the callers' sake.
+void InvalidateTexAll();
+void InvalidateVtxCache();
 void SetTexture(const TexObj* texture);
+// A screen-space quad: no position matrix, never culled.
 void DrawQuad(const Vertex vertices[4]);
+// A triangle through the current position matrix and the projection, culled as set.
+void DrawTriangle(const Vertex vertices[3]);
 // Axis-aligned quad from (x0, y0) to (x1, y1) with texture coordinates (u0, v0) to (u1, v1).
 void DrawRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const uint8_t rgba[4]);
-// Copies the frame to the display buffer; with clear, the frame is then cleared to the copy-clear colour.
+// Copies the frame to the display buffer; with clear, the frame is then
+// cleared to the copy-clear colour and depth. The source is a rectangle of the
+// embedded frame buffer (640 x 528 pixels; 480 lines are used except in PAL
+// mode), scaled to the destination size.
 void CopyDisp(bool clear);
+void SetDispCopySrc(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
+void SetDispCopyDst(uint32_t width, uint32_t height);
+void SetCopyFilter(bool antialias, bool verticalFilter);
+// The vertical scale that makes efbHeight lines fill xfbHeight, and the lines it gives.
+float GetYScaleFactor(uint32_t efbHeight, uint32_t xfbHeight);
+uint32_t SetDispCopyYScale(float scale);
+constexpr uint32_t kEfbWidth = 640;
+constexpr uint32_t kEfbMaxHeight = 528;
 
 void InitTexObj(TexObj& texture, const uint8_t* rgbaPixels, uint16_t width, uint16_t height);
 void InvalidateTexObj(TexObj& texture); // the pixels changed: upload again at next use
