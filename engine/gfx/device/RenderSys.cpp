@@ -22,7 +22,12 @@ void RenderSys::SetFrameHooks(const SFrameHooks* hooks)
 void RenderSys::Init()
 {
     Qorv::GfxProperties::Init(nullptr);
-    Qorv::RenderContext::Create();
+    Qorv::RenderContextInit settings;
+    settings.muFifoSizeKB = 1280;
+    settings.muDmaArenaSizeKB = 1536;
+    Qorv::RenderContext* context = Qorv::RenderContext::Create();
+    context->Init(settings);
+    Qorv::RenderContext::SetCurrent(context);
     if (spHooks && spHooks->mpCreateRenderWorld)
         spHooks->mpCreateRenderWorld();
 }
