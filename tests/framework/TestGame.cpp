@@ -140,8 +140,8 @@ void GameSpecific::InitRenderContext()
     settings.muWidth = 640;
     settings.muHeight = 480;
     settings.mbCullingEnabled = false;
-    settings.muFifoSize = 1280;
-    settings.muDmaArenaSize = 1536;
+    settings.muFifoSizeKB = 1280;
+    settings.muDmaArenaSizeKB = 1536;
     settings.muFlipRetraceInterval = 2;
     RenderSys::SetShadowLimits(kDynamicShadows, kHighDetailShadows);
     Qorv::RenderContext* context = Qorv::RenderContext::Create();

@@ -381,7 +381,8 @@ struct VideoOnScreenTest : VideoManagerTest
     static void SetUpTestSuite()
     {
         Qorv::Platform::ConfigureVideo(true, true);
-        Qorv::RenderContext::Create();
+        Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
+        Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
     }
     static void TearDownTestSuite()
     {

@@ -81,7 +81,7 @@ TEST(RenderSysStartup, LeavesTheGraphicsEngineSetUpWithTheGamesValues)
     QorvTest::StartGameOnce();
     const Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
     ASSERT_NE(nullptr, context);
-    EXPECT_TRUE(context->IsInitialized());
+    EXPECT_TRUE(context->IsInitialised());
     EXPECT_EQ(32u, Qorv::RasterManager::GetInstance()->GetSlotCount());
     EXPECT_EQ(1200u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::MeshRenderer::kQueueOpaque));
     EXPECT_EQ(600u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::MeshRenderer::kQueueTransparent));

@@ -35,7 +35,8 @@ struct SystemErrorScreenTest : testing::Test
 
     void SetUp() override
     {
-        Qorv::RenderContext::Create();
+        Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
+        Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
         CSystemErrorScreen::SetMessageBlock(nullptr, 0);
         CSystemErrorScreen::SetLanguage("BRI");
         initScreenByHand();

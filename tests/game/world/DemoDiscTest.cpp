@@ -283,7 +283,8 @@ bool loadAfterAScreenFrame(const char* path, bool store, bool progress)
 TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 {
     Qorv::RenderContext* const previousContext = Qorv::RenderContext::smpCurrent;
-    Qorv::RenderContext::Create();
+    Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
+    Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
     QorvTest::RecordingGxBackend gpu;
     Game::SStreamLoader loader = Game::kDefaultStreamLoader;
     loader.mpLoadStream = &loadAfterAScreenFrame;

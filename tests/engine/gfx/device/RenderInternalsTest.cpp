@@ -14,7 +14,7 @@ TEST(RenderInternalsTest, DepthSwitchesReachTheFifoOnlyWhenTheyChange)
     std::vector<uint32_t> fifo(256);
     Gx::Init(fifo.data(), 1024);
     QorvTest::RecordingGxBackend gpu;
-    RenderInternals::Invalidate();
+    RenderInternals::Reset();
     RenderInternals::EnableDepthTest(false); // first call: sent whatever was known
     RenderInternals::EnableDepthTest(false);
     RenderInternals::EnableDepthWrite(true);
@@ -22,7 +22,10 @@ TEST(RenderInternalsTest, DepthSwitchesReachTheFifoOnlyWhenTheyChange)
     Gx::Flush();
     const std::vector<Gx::Command> modes = gpu.Of(Gx::kCmdSetZMode);
     ASSERT_EQ(2u, modes.size());
-    EXPECT_EQ(2u, modes[0].muValue); // test off, write on
+    // Writing needs the compare on; without the test it always passes.
+    EXPECT_EQ(3u, modes[0].muValue);
+    EXPECT_EQ(Gx::kCompareAlways, modes[0].mauArgs[1]);
     EXPECT_EQ(0u, modes[1].muValue);
     Gx::Shutdown();
+    RenderInternals::Reset();
 }
