@@ -216,6 +216,15 @@ bool DiscSetRoot(const char* directory)
     return true;
 }
 
+void DiscClearRoot()
+{
+    SDiscIndex& index = _index();
+    std::lock_guard<std::mutex> lock(index.mutex);
+    index.entries.clear();
+    index.byLowerPath.clear();
+    index.root.clear();
+}
+
 const char* DiscGetRoot()
 {
     return _index().root.c_str();

@@ -58,7 +58,9 @@ struct SDiscCommand
 // Sets the disc root and indexes it. False (and no disc) when it is not a
 // readable directory.
 bool DiscSetRoot(const char* directory);
-// The root set last, "" before.
+// No disc: forgets the root and its index, as before the first root was set.
+void DiscClearRoot();
+// The root set last, "" before (and after DiscClearRoot).
 const char* DiscGetRoot();
 
 // Entry number of a path (separators "/"), -1 when absent or not confined.

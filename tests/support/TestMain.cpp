@@ -1,3 +1,4 @@
+#include "tests/support/DiscRootReset.h"
 #include "tests/support/TestMemory.h"
 
 #include <gtest/gtest.h>
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     InitTestMemory();
+    testing::UnitTest::GetInstance()->listeners().Append(new QorvTest::DiscRootReset);
     return RUN_ALL_TESTS();
 }

@@ -116,6 +116,11 @@ bool SetDiscRoot(const char* directory)
     return Platform::DiscSetRoot(directory);
 }
 
+void ClearDiscRoot()
+{
+    Platform::DiscClearRoot();
+}
+
 const char* GetDiscRoot()
 {
     return Platform::DiscGetRoot();

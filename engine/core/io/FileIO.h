@@ -91,6 +91,8 @@ Device* GetDeviceFromId(DeviceId id, Status* status);
 // The host directory that stands for the disc; false when it is not a
 // directory. May be called before or after Init.
 bool SetDiscRoot(const char* directory);
+// No disc: every path is missing and GetDiscRoot gives "".
+void ClearDiscRoot();
 const char* GetDiscRoot();
 
 // Null on failure. The handle belongs to the device's pool: give it back with Close.

@@ -3,6 +3,7 @@
 #include "engine/core/io/FileIODevice.h"
 #include "engine/core/system/Status.h"
 #include "platform/HostDisc.h"
+#include "tests/support/DiscRootReset.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 
@@ -229,6 +230,40 @@ TEST_F(FileIOTest, ExistenceAndStatTellFilesFromDirectories)
     EXPECT_TRUE(status.Succeeded());
     EXPECT_EQ(0u, info.type);
     EXPECT_EQ(40u, info.size);
+}
+
+TEST_F(FileIOTest, ClearingTheRootLeavesNoDiscUntilOneIsMounted)
+{
+    FileIO::ClearDiscRoot();
+    EXPECT_STREQ("", FileIO::GetDiscRoot());
+    EXPECT_FALSE(FileIO::FileExists(FileIO::kDevice0, "FIVE.BIN", false, nullptr));
+    EXPECT_FALSE(FileIO::FileExists(FileIO::kDevice0, "levels", true, nullptr));
+    mDisc.Mount();
+    EXPECT_TRUE(FileIO::FileExists(FileIO::kDevice0, "FIVE.BIN", false, nullptr));
+}
+
+// The per-test reset mounts again the disc a test started on, or none.
+TEST_F(FileIOTest, TheTestResetPutsBackTheDiscTheTestStartedOn)
+{
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    QorvTest::DiscRootReset reset;
+    DiscScratch other;
+    other.Write("other.bin", std::string("x"));
+    mDisc.Mount(); // the scratch disc mounted itself
+
+    reset.OnTestStart(test);
+    other.Mount();
+    reset.OnTestEnd(test);
+    EXPECT_EQ(mDisc.Root(), FileIO::GetDiscRoot());
+    EXPECT_TRUE(FileIO::FileExists(FileIO::kDevice0, "five.bin", false, nullptr));
+    EXPECT_FALSE(FileIO::FileExists(FileIO::kDevice0, "other.bin", false, nullptr));
+
+    FileIO::ClearDiscRoot();
+    reset.OnTestStart(test);
+    other.Mount();
+    reset.OnTestEnd(test);
+    EXPECT_STREQ("", FileIO::GetDiscRoot());
+    EXPECT_FALSE(FileIO::FileExists(FileIO::kDevice0, "other.bin", false, nullptr));
 }
 
 TEST_F(FileIOTest, DirectoriesListTheirEntriesUntilDetail6)
