@@ -168,6 +168,38 @@ TEST_F(ISectTest, PhantomQueriesReportTheNearerBoxSortedPointsAndWorldNormals)
     EXPECT_FLOAT_EQ(0.5f, shape->GetCollisionRadius());
 }
 
+TEST_F(ISectTest, PhantomQueriesOnAMeshNameTheTriangle)
+{
+    // Two parts of one triangle each, side by side on y = 0: part 1's triangle lies under x > 0.
+    const float left[] = {-2, 0, -1, 0, 0, -1, -2, 0, 1};
+    const float right[] = {0, 0, -1, 2, 0, -1, 0, 0, 1};
+    const uint16_t indices[] = {0, 2, 1};
+    Kit::Shape::MeshPart parts[2];
+    parts[0].vertices = left;
+    parts[1].vertices = right;
+    for (Kit::Shape::MeshPart& part : parts)
+    {
+        part.vertexCount = 3;
+        part.indices = indices;
+        part.triangleCount = 1;
+    }
+    CGameRigidBody* mesh = Add(Kit::Shape::CreateTriangleMesh(parts, 2), Vector3());
+    PhantomSphereShape* shape = Phantom(Vector3(0.5f, 0.3f, -0.5f), 1.0f);
+    PhysicsManager::Poll(kTick);
+
+    Kit::ClosestPoint points[8];
+    const int count = shape->GetClosestPoints(Vector3(0.5f, 0.3f, -0.5f), 0.5f, points, 8);
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(mesh->GetKitBody(), points[0].body);
+    EXPECT_EQ((1u << 20) | 0u, points[0].shapeKey);
+    EXPECT_NEAR(-0.2f, points[0].distance, 1e-3f);
+    EXPECT_NEAR(1.0f, points[0].normal.y, 1e-3f); // up, toward the sphere
+
+    Kit::RayHit hit;
+    ASSERT_TRUE(shape->CastRay(Vector3(0.5f, 2, -0.5f), Vector3(0.5f, -2, -0.5f), 0, hit));
+    EXPECT_EQ((1u << 20) | 0u, hit.shapeKey);
+}
+
 TEST_F(ISectTest, MissesWriteTheFallbackOutputs)
 {
     Vector3 hit(9, 9, 9), normal(9, 9, 9);
