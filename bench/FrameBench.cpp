@@ -18,11 +18,8 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
+// Read by the other benchmarks that report host allocations.
 std::atomic<uint64_t> guHostNews{0};
-
-} // namespace
 
 // Counts every global allocation of this program (the host libraries' and
 // the benchmarks' own); the memory stays glibc's. GCC takes the free in the

@@ -23,6 +23,20 @@ struct SLeaveRecord
 
 SLeaveRecord* spLeaves = nullptr; // newest first
 
+constexpr int kMaxDeferredOwners = 4;
+CRigidBodyOwner* spaDeferredOwners[kMaxDeferredOwners] = {};
+int siDeferredOwnerCount = 0;
+
+bool IsDeferred(const CRigidBodyOwner* owner)
+{
+    if (!owner)
+        return false;
+    for (int i = 0; i < siDeferredOwnerCount; ++i)
+        if (spaDeferredOwners[i] == owner)
+            return true;
+    return false;
+}
+
 CRigidBodyOwner* OwnerOf(const Qorv::PhysicsKit::Body* body)
 {
     CGameRigidBody* game = CGameRigidBody::FromKitBody(body);
@@ -136,7 +150,28 @@ void TriggerPhantomShape::OnOverlapEnd(const Qorv::PhysicsKit::Overlap& overlap)
     if (index < 0 || --mpOverlaps[index].muCount > 0)
         return;
     mpOverlaps[index] = mpOverlaps[--miOverlapCount];
-    QueueLeave(OwnerOf(overlap.other), mpOwner);
+    CRigidBodyOwner* other = OwnerOf(overlap.other);
+    if (IsDeferred(mpOwner) || IsDeferred(other))
+    {
+        QueueLeave(other, mpOwner);
+        return;
+    }
+    // The callee may destroy this shape (disabling its own body): nothing of it is touched below.
+    CRigidBodyOwner* self = mpOwner;
+    if (self)
+        self->BodyLeave(other);
+    if (other)
+        other->BodyLeave(self);
+}
+
+bool TriggerPhantomShape::DeferLeavesOf(CRigidBodyOwner* owner)
+{
+    if (!owner || IsDeferred(owner))
+        return owner != nullptr;
+    if (siDeferredOwnerCount == kMaxDeferredOwners)
+        return false;
+    spaDeferredOwners[siDeferredOwnerCount++] = owner;
+    return true;
 }
 
 void TriggerPhantomShape::ProcessDeferredLeaves()
@@ -160,10 +195,14 @@ void TriggerPhantomShape::ProcessDeferredLeaves()
             record = next;
         }
     }
+    siDeferredOwnerCount = 0;
 }
 
 void TriggerPhantomShape::ForgetOwner(CRigidBodyOwner* owner)
 {
+    for (int i = 0; i < siDeferredOwnerCount; ++i)
+        if (spaDeferredOwners[i] == owner)
+            spaDeferredOwners[i--] = spaDeferredOwners[--siDeferredOwnerCount];
     for (SLeaveRecord* record = spLeaves; record; record = record->mpNext)
     {
         if (record->mpFirst == owner)

@@ -4,10 +4,13 @@
 // shape. The first part of a body to enter calls OnBodyEnter on both owners
 // (this shape's owner and the other body's owner, each with the other party);
 // further parts only count ("a collidable counted twice enters once"). When
-// the last part leaves, a leave record is queued, and ProcessDeferredLeaves
-// (run once per tick right after PhysicsManager::Poll) calls BodyLeave on both
-// owners. A body that leaves and enters again before the records are processed
-// produces neither the leave nor the enter.
+// the last part leaves, both owners hear BodyLeave at once (this shape's owner
+// first), inside the world step. Owners that must not be called inside the
+// step are put in the deferral set (DeferLeavesOf, up to four per tick): their
+// leaves are queued and ProcessDeferredLeaves (run once per tick right after
+// PhysicsManager::Poll) reports them and empties the set. A body that leaves
+// and enters again before the queue is processed produces neither the leave
+// nor the enter.
 //
 // Lifetime follows the kit shape: the creator holds one reference and releases
 // it with RemoveReference once the bounding volume holds the shape; the object
@@ -37,6 +40,8 @@ public:
     void OnTriggerShapeFreed() override;
 
     static void ProcessDeferredLeaves(); // after each physics step
+    // Leaves of pairs involving the owner wait for ProcessDeferredLeaves; false when the set is full.
+    static bool DeferLeavesOf(CRigidBodyOwner* owner);
     // Drops queued leaves that name the owner (it is being destroyed).
     static void ForgetOwner(CRigidBodyOwner* owner);
     static uint32_t GetDeferredLeaveCount();

@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/gfx/view/ViewFadeManager.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/main/GameRandom.h"
 #include "framework/main/GameState.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/motion/MotionManager.h"
@@ -38,6 +39,7 @@ CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
     GameState::SetGameMode(this);
     QexPhysics::Init();
     ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
+    ISect::SetSessionRandom(&gNetRandom);
     ISect::SetGroundFindMaxDistance(40.0f);
 }
 
@@ -46,6 +48,7 @@ CGameModeMain::~CGameModeMain()
     CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
     QexPhysics::Shutdown();
+    ISect::SphereColShutdown();
 }
 
 void CGameModeMain::Init()

@@ -12,7 +12,7 @@ void BodyImpl::ApplyMotionToLib()
 {
     const int motionFlags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
     int flags = rigid->getCollisionFlags() & ~motionFlags;
-    if (shape->GetTrigger())
+    if (shape->IsSensor())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     switch (motion)
     {
@@ -164,6 +164,17 @@ void Body::SetShape(Shape* shape)
     body->rigid->setCollisionShape(body->LibShape());
     if (world)
         WorldLibAddBody(world, body);
+}
+
+int Body::GetNearbyCount() const
+{
+    return static_cast<int>(Impl(this)->nearby.size());
+}
+
+Body* Body::GetNearby(int index) const
+{
+    const std::vector<BodyImpl*>& nearby = Impl(this)->nearby;
+    return index >= 0 && index < static_cast<int>(nearby.size()) ? nearby[static_cast<size_t>(index)] : nullptr;
 }
 
 bool Body::IsTrigger() const

@@ -99,6 +99,12 @@ public:
     // World-space bounds of the body's shape.
     void GetBounds(Vec3& min, Vec3& max) const;
 
+    // Phantom spheres: the bodies (triggers aside) whose bounds met the reach
+    // sphere's bounds at the last step and whose words pass the filter with the
+    // phantom's own, each once. Empty for other bodies and outside a world.
+    int GetNearbyCount() const;
+    Body* GetNearby(int index) const;
+
 protected:
     Body() = default;
     ~Body() = default;

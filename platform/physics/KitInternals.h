@@ -72,6 +72,8 @@ struct ShapeImpl : Shape
             return collision;
         return child->kind == Kind::Trigger ? bounding->GetLibShape() : child->GetLibShape();
     }
+    // Triggers and phantom spheres: no contacts, no ray hits.
+    bool IsSensor() const { return GetTrigger() || kind == Kind::PhantomSphere; }
     // The trigger child of a trigger volume, else null.
     ShapeImpl* GetTrigger() const
     {
@@ -114,9 +116,11 @@ struct BodyImpl : Body
     // which is where the library body's transform stands.
     btCompoundShape* centeredShape = nullptr;
     bool highQuality = false;
+    bool nearbyMark = false; // scratch of a phantom sphere's step
     void* userData = nullptr;
     std::vector<OverlapEntry> overlaps; // trigger volumes: parts of other bodies inside
     std::vector<OverlapEntry> found;    // trigger volumes: scratch of one step
+    std::vector<BodyImpl*> nearby;      // phantom spheres: bodies near at the last step
 
     // Writes the motion kind's flags and mass into the library body (outside any world).
     void ApplyMotionToLib();
@@ -228,6 +232,7 @@ struct WorldImpl : World
     std::vector<BodyImpl*> bodies;
     std::vector<BodyImpl*> borderScratch; // the bodies the border check walks, kept between steps
     std::vector<BodyImpl*> triggers;
+    std::vector<BodyImpl*> phantomSpheres;
     std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;

@@ -51,6 +51,13 @@ Shape* Shape::CreateSphere(float radius)
     return shape;
 }
 
+Shape* Shape::CreatePhantomSphere(float reachRadius)
+{
+    ShapeImpl* shape = NewShape(Kind::PhantomSphere);
+    shape->collision = new btSphereShape(std::max(reachRadius, 0.0f));
+    return shape;
+}
+
 Shape* Shape::CreateBox(const Vec3& halfExtents, float convexRadius)
 {
     const Vec3 h{std::max(halfExtents.x, 0.0f), std::max(halfExtents.y, 0.0f), std::max(halfExtents.z, 0.0f)};
@@ -257,7 +264,7 @@ void Shape::SetBoxHalfExtents(const Vec3& halfExtents)
 float Shape::GetSphereRadius() const
 {
     const ShapeImpl* shape = Impl(this);
-    if (shape->kind != Kind::Sphere)
+    if (shape->kind != Kind::Sphere && shape->kind != Kind::PhantomSphere)
         return 0.0f;
     return static_cast<const btSphereShape*>(shape->collision)->getRadius();
 }

@@ -28,6 +28,7 @@ public:
         Compound,       // convex children at local poses; child i has shape key i
         Cylinder,       // along the local Y axis
         TriangleMesh,   // parts of triangles; triangle t of part p has shape key p << 20 | t
+        PhantomSphere,  // collides with nothing; its body lists the bodies near it (Body::GetNearby)
     };
 
     // One part of a triangle mesh: xyz vertex triples, three 16-bit indices per
@@ -51,6 +52,9 @@ public:
     };
 
     static Shape* CreateSphere(float radius);
+    // A body of this shape pushes nothing, is passed by rays and never enters
+    // triggers; each step it lists the bodies whose bounds meet its own.
+    static Shape* CreatePhantomSphere(float reachRadius);
     // The convex radius rounds the edges inside the exact extents (clamped to the smallest half-extent).
     static Shape* CreateBox(const Vec3& halfExtents, float convexRadius = kDefaultConvexRadius);
     // The listener must outlive every body built on the shape.
@@ -77,7 +81,7 @@ public:
     Vec3 GetBoxHalfExtents() const; // zero for other kinds
     // Resizes a box in place; bodies see the new size once their shape is set again.
     void SetBoxHalfExtents(const Vec3& halfExtents);
-    float GetSphereRadius() const;               // zero for other kinds
+    float GetSphereRadius() const;               // spheres and phantom spheres; zero for other kinds
     Shape* GetBoundingShape() const;             // bounding volumes only, else null
     Shape* GetChildShape() const;                // bounding volumes only, else null
     TriggerListener* GetTriggerListener() const; // triggers only, else null

@@ -64,8 +64,8 @@ struct RayProbe : btCollisionWorld::ClosestRayResultCallback
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const BodyImpl* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!body || body->shape->GetTrigger())
-            return false; // rays pass through triggers
+        if (!body || body->shape->IsSensor())
+            return false; // rays pass through triggers and phantom spheres
         if (boxMin && !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, ToLib(*boxMin), ToLib(*boxMax)))
             return false;
         return !world->filter || world->filter->IsCollisionEnabled(filterInfo, body->filterInfo);
@@ -170,10 +170,58 @@ void FindOverlaps(WorldImpl* world)
         BodyImpl* b = BodyOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
         if (!a || !b)
             continue;
-        if (a->shape->GetTrigger())
+        if (a->shape->GetTrigger() && b->shape->kind != Shape::Kind::PhantomSphere)
             ProbeTrigger(world, a, b);
-        if (b->shape->GetTrigger())
+        if (b->shape->GetTrigger() && a->shape->kind != Shape::Kind::PhantomSphere)
             ProbeTrigger(world, b, a);
+    }
+}
+
+struct NearbyProbe : btBroadphaseAabbCallback
+{
+    const WorldImpl* world = nullptr;
+    BodyImpl* phantom = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        BodyImpl* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!body || body == phantom || body->shape->GetTrigger())
+            return true;
+        if (world->filter && !world->filter->IsCollisionEnabled(phantom->filterInfo, body->filterInfo))
+            return true;
+        body->nearbyMark = true;
+        std::vector<BodyImpl*>& list = phantom->nearby;
+        if (std::find(list.begin(), list.end(), body) == list.end())
+            list.push_back(body);
+        return true;
+    }
+};
+
+// Phantom spheres list what their bounds meet: kept entries stay in place,
+// new ones are appended and gone ones replaced by the last entry.
+void FindNearby(WorldImpl* world)
+{
+    NearbyProbe probe;
+    probe.world = world;
+    for (BodyImpl* phantom : world->phantomSpheres)
+    {
+        std::vector<BodyImpl*>& list = phantom->nearby;
+        for (BodyImpl* body : list)
+            body->nearbyMark = false;
+        const size_t kept = list.size();
+        btVector3 min, max;
+        phantom->rigid->getCollisionShape()->getAabb(phantom->rigid->getWorldTransform(), min, max);
+        probe.phantom = phantom;
+        world->broadphase->aabbTest(min, max, probe);
+        for (size_t i = 0; i < std::min(kept, list.size());)
+        {
+            if (list[i]->nearbyMark)
+            {
+                ++i;
+                continue;
+            }
+            list[i] = list.back();
+            list.pop_back();
+        }
     }
 }
 
@@ -342,7 +390,7 @@ void WorldImpl::FilterContacts()
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         BodyImpl* a = BodyOf(manifold->getBody0());
         BodyImpl* b = BodyOf(manifold->getBody1());
-        if (!a || !b || a->shape->GetTrigger() || b->shape->GetTrigger())
+        if (!a || !b || a->shape->IsSensor() || b->shape->IsSensor())
             continue;
         for (int j = manifold->getNumContacts() - 1; j >= 0; --j)
         {
@@ -446,6 +494,8 @@ bool World::AddBody(Body* body)
     world->bodies.push_back(added);
     if (added->shape->GetTrigger())
         world->triggers.push_back(added);
+    if (added->shape->kind == Shape::Kind::PhantomSphere)
+        world->phantomSpheres.push_back(added);
     WorldLibAddBody(world, added);
     return true;
 }
@@ -464,6 +514,17 @@ void World::RemoveBody(Body* body)
         WorldLibRemoveBody(world, removed);
         Erase(world->bodies, removed);
         Erase(world->triggers, removed);
+        Erase(world->phantomSpheres, removed);
+        removed->nearby.clear();
+        for (BodyImpl* phantom : world->phantomSpheres)
+        {
+            std::vector<BodyImpl*>& list = phantom->nearby;
+            const auto found = std::find(list.begin(), list.end(), removed);
+            if (found == list.end())
+                continue;
+            *found = list.back();
+            list.pop_back();
+        }
         removed->world = nullptr;
     }
     KitLeaveListener();
@@ -513,6 +574,7 @@ void World::Step(float dt)
     world->lib->stepSimulation(dt, 0, dt);
     RestoreKeyframed(world);
     FindOverlaps(world);
+    FindNearby(world);
     QueueOverlapChanges(world);
     KitEnterListener(); // bodies the reports destroy stay readable until the end
     DeliverPending(world);

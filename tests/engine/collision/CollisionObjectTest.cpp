@@ -304,7 +304,7 @@ TEST_F(CollisionObjectTest, HitsOnATreeMeshFindTheirTriangleAndItsMaterial)
     world->Destroy();
 }
 
-TEST_F(CollisionObjectTest, WorldRaysReportTheStruckTrianglesMaterialOrTheBodysDefault)
+TEST_F(CollisionObjectTest, WorldRaysReportTheStruckTrianglesMaterialNoneForAPlainMeshAndTheBodysDefaultForNoPart)
 {
     RegisterMaterials({"Dirt", "Metal"});
     SCollisionObjectSource tree;
@@ -331,7 +331,17 @@ TEST_F(CollisionObjectTest, WorldRaysReportTheStruckTrianglesMaterialOrTheBodysD
     ASSERT_TRUE(ISect::DoRayISect(Qorv::Vector3(1.3f, 5, 0), Qorv::Vector3(1.3f, -5, 0), hit, normal, &material, 0));
     EXPECT_STREQ("Metal", material->GetName()); // triangle 1
     ASSERT_TRUE(ISect::DoRayISect(Qorv::Vector3(1.3f, 5, 10), Qorv::Vector3(1.3f, -5, 10), hit, normal, &material, 0));
-    EXPECT_STREQ("Dirt", material->GetName()); // a plain mesh has none of its own
+    EXPECT_EQ(nullptr, material); // a plain mesh's triangles have none, and the body's default is not asked
+    Qorv::PhysicsKit::BodyDesc desc;
+    desc.shape = Qorv::PhysicsKit::Shape::CreateBox(Vec3{1, 1, 1});
+    desc.position = Vec3{0, 0, 20};
+    bodies.push_back(CGameRigidBody::Create(desc, nullptr));
+    desc.shape->RemoveReference();
+    bodies.back()->SetDefaultMaterial(CollisionMaterialManager::GetMaterial("Metal"));
+    ASSERT_TRUE(PhysicsManager::AddEntity(bodies.back()));
+    ASSERT_TRUE(ISect::DoRayISect(Qorv::Vector3(0, 5, 20), Qorv::Vector3(0, -5, 20), hit, normal, &material, 0));
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Metal", material->GetName()); // a convex body: no part, the body's default
     for (CGameRigidBody* body : bodies)
         body->Release();
     PhysicsManager::Shutdown();

@@ -1,5 +1,6 @@
-// Trigger bodies in the physics world: enters once per body, leaves after the
-// step, re-entry before the leaves are processed, both owners told.
+// Trigger bodies in the physics world: enters once per body, leaves inside the
+// step unless an owner defers them, re-entry before the deferred leaves are
+// processed, both owners told.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -83,7 +84,7 @@ protected:
     std::vector<CGameRigidBody*> mBodies;
 };
 
-TEST_F(TriggerPhantomShapeTest, ABodyWithTwoPartsInsideEntersOnceAndLeavesOnlyAfterTheStep)
+TEST_F(TriggerPhantomShapeTest, ABodyWithTwoPartsInsideEntersOnceAndLeavesWhenItsLastPartLeaves)
 {
     MakeZone(mZoneOwner, {2, 2, 2});
     CGameRigidBody* mover = MakePair(mOtherOwner);
@@ -100,9 +101,7 @@ TEST_F(TriggerPhantomShapeTest, ABodyWithTwoPartsInsideEntersOnceAndLeavesOnlyAf
 
     mover->SetPosition(Qorv::Vector3(10, 0, 0));
     PhysicsManager::Poll(kTick);
-    EXPECT_TRUE(mZoneOwner.left.empty()); // deferred
-    EXPECT_EQ(1u, TriggerPhantomShape::GetDeferredLeaveCount());
-    TriggerPhantomShape::ProcessDeferredLeaves();
+    EXPECT_EQ(0u, TriggerPhantomShape::GetDeferredLeaveCount());
     ASSERT_EQ(1u, mZoneOwner.left.size());
     EXPECT_EQ(&mOtherOwner, mZoneOwner.left[0]);
     ASSERT_EQ(1u, mOtherOwner.left.size());
@@ -114,8 +113,11 @@ TEST_F(TriggerPhantomShapeTest, LeavingAndEnteringAgainBeforeTheLeavesAreProcess
     MakeZone(mZoneOwner, {2, 2, 2});
     CGameRigidBody* mover = MakePair(mOtherOwner);
     PhysicsManager::Poll(kTick);
+    ASSERT_TRUE(TriggerPhantomShape::DeferLeavesOf(&mOtherOwner));
     mover->SetPosition(Qorv::Vector3(10, 0, 0));
     PhysicsManager::Poll(kTick);
+    EXPECT_EQ(1u, TriggerPhantomShape::GetDeferredLeaveCount());
+    EXPECT_TRUE(mZoneOwner.left.empty());
     mover->SetPosition(Qorv::Vector3(0, 0, 0));
     PhysicsManager::Poll(kTick);
     TriggerPhantomShape::ProcessDeferredLeaves();
@@ -123,16 +125,36 @@ TEST_F(TriggerPhantomShapeTest, LeavingAndEnteringAgainBeforeTheLeavesAreProcess
     EXPECT_TRUE(mZoneOwner.left.empty());
 }
 
-TEST_F(TriggerPhantomShapeTest, RemovingTheTriggerFromTheWorldQueuesTheLeave)
+TEST_F(TriggerPhantomShapeTest, RemovingTheTriggerFromTheWorldReportsTheLeaveToBothOwners)
 {
     CGameRigidBody* zone = MakeZone(mZoneOwner, {2, 2, 2});
     MakePair(mOtherOwner);
     PhysicsManager::Poll(kTick);
     PhysicsManager::RemoveEntity(zone);
-    EXPECT_TRUE(mZoneOwner.left.empty());
+    ASSERT_EQ(1u, mZoneOwner.left.size());
+    EXPECT_EQ(&mOtherOwner, mZoneOwner.left[0]);
+    ASSERT_EQ(1u, mOtherOwner.left.size());
+    EXPECT_EQ(&mZoneOwner, mOtherOwner.left[0]);
+}
+
+TEST_F(TriggerPhantomShapeTest, TheDeferralSetHoldsFourOwnersAndIsEmptiedByProcessing)
+{
+    Owner owners[5];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(TriggerPhantomShape::DeferLeavesOf(&owners[i]));
+    EXPECT_TRUE(TriggerPhantomShape::DeferLeavesOf(&owners[0])); // already in
+    EXPECT_FALSE(TriggerPhantomShape::DeferLeavesOf(&owners[4]));
     TriggerPhantomShape::ProcessDeferredLeaves();
+    EXPECT_TRUE(TriggerPhantomShape::DeferLeavesOf(&owners[4]));
+
+    // Processing emptied the set: the zone's leave now comes inside the step.
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    MakeZone(mZoneOwner, {2, 2, 2});
+    CGameRigidBody* mover = MakePair(mOtherOwner);
+    PhysicsManager::Poll(kTick);
+    mover->SetPosition(Qorv::Vector3(10, 0, 0));
+    PhysicsManager::Poll(kTick);
     EXPECT_EQ(1u, mZoneOwner.left.size());
-    EXPECT_EQ(1u, mOtherOwner.left.size());
 }
 
 TEST_F(TriggerPhantomShapeTest, TwoOverlappingTriggersTellEachOwnerTwice)
@@ -151,6 +173,10 @@ TEST_F(TriggerPhantomShapeTest, AnOwnerDestroyedBeforeTheLeavesAreProcessedIsNot
     Owner* transient = new Owner();
     CGameRigidBody* mover = MakePair(*transient);
     PhysicsManager::Poll(kTick);
+    TriggerPhantomShape::DeferLeavesOf(&mZoneOwner);
+    mover->SetPosition(Qorv::Vector3(10, 0, 0));
+    PhysicsManager::Poll(kTick);
+    EXPECT_TRUE(mZoneOwner.left.empty());
     mover->Release();
     mBodies.pop_back();
     delete transient;

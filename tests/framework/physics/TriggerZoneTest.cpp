@@ -96,9 +96,7 @@ TEST_F(TriggerZoneTest, EntersAndLeavesCountOccupantsAndSendOneEventAndScriptCal
 
     second.MoveTo(Qorv::Vector3(10, 0, 0));
     PhysicsManager::Poll(1.0f / 30.0f);
-    EXPECT_EQ(2u, zone->GetOccupantCount()); // the leave waits for the end of the tick
-    TriggerPhantomShape::ProcessDeferredLeaves();
-    EXPECT_EQ(1u, zone->GetOccupantCount());
+    EXPECT_EQ(1u, zone->GetOccupantCount()); // the leave comes inside the step
     ASSERT_EQ(3u, mReceived.ids.size());
     EXPECT_EQ(zone->GetLeaveEventID(), mReceived.ids[2]);
     EXPECT_EQ(static_cast<CRigidBodyOwner*>(&second), mReceived.owners[2]);

@@ -186,8 +186,8 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     const std::vector<std::string> expected = {
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
         "Level2.stream: Walker entered Gate, 1 inside",
-        "Level2.stream: player 0 picked up pickup Coin",
         "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: player 0 picked up pickup Coin",
     };
     EXPECT_EQ(expected, scriptLines(log)) << log;
     EXPECT_EQ(0u, gate->GetOccupantCount());
