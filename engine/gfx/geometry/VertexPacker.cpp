@@ -75,17 +75,31 @@ const VertexPacker::FloatPacker VertexPacker::sFloatPackers[VERTEX_DATA_TYPE_COU
 const VertexPacker::ColorPacker VertexPacker::sColorPackers[VERTEX_DATA_TYPE_COUNT] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, packRGB565, packRGBA5551, packRGBA4, packRGBA8};
 
+// One dispatch per call, not per value: vertices are packed in tight loops.
 void VertexPacker::PackFloat(void* dest, VertexAttr attr, const VertexFormat* format, const float* values,
                              int count) const
 {
     const uint32_t type = format->GetConfig(attr).muDataType;
-    if (type >= VERTEX_DATA_TYPE_COUNT || !sFloatPackers[type])
-        return;
-    const FloatPacker pack = sFloatPackers[type];
-    const uint32_t size = VertexFormat::GetTypeSize(static_cast<VertexDataType>(type));
     auto* out = static_cast<uint8_t*>(dest);
-    for (int i = 0; i < count; ++i, out += size)
-        pack(out, values[i]);
+    switch (type)
+    {
+        case VERTEX_DATA_FLOAT:
+            if (count > 0)
+                std::memcpy(out, values, size_t(count) * 4);
+            return;
+        case VERTEX_DATA_U8:
+        case VERTEX_DATA_S8:
+            for (int i = 0; i < count; ++i)
+                pack8(out + i, values[i]);
+            return;
+        case VERTEX_DATA_U16:
+        case VERTEX_DATA_S16:
+            for (int i = 0; i < count; ++i)
+                pack16(out + 2 * i, values[i]);
+            return;
+        default:
+            return; // no float packer for this type
+    }
 }
 
 void VertexPacker::PackColor(void* dest, VertexAttr attr, const VertexFormat* format, uint32_t color) const
