@@ -228,17 +228,15 @@ TEST_F(GeometryTest, BindLoadsTheDescriptorOnlyWhenTheBindingChanged)
     b->Resolve(nullptr);
     Run();
     const int slot = a->Bind(-1);
-    const int loads = mGpu.Count(Gx::kCmdSetVtxDesc);
-    EXPECT_GT(loads, 0);
-    EXPECT_EQ(slot, a->Bind(-1));
-    EXPECT_EQ(loads, mGpu.Count(Gx::kCmdSetVtxDesc) - 0) << "nothing issued for the second bind";
     Run();
+    EXPECT_EQ(4 + 3, mGpu.Count(Gx::kCmdSetVtxDesc)) << "all four cleared, then the three present";
     EXPECT_EQ(slot, a->Bind(-1));
     Run();
     EXPECT_EQ(0, mGpu.Count(Gx::kCmdSetVtxDesc));
 
     // Another format's bind, or a resolve that rewrites the descriptor, makes the next bind load again.
     b->Bind(-1);
+    Run();
     a->Bind(-1);
     Run();
     EXPECT_GT(mGpu.Count(Gx::kCmdSetVtxDesc), 0);
