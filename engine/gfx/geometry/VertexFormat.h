@@ -108,8 +108,9 @@ private:
     uint16_t muStride = 0;
     uint32_t muFlags = 0;
     int miRefCount = 1;
-    Gx::VtxAttrFmt maHwAttrs[kMaxHwEntries] = {};
-    Gx::VtxDesc maHwDesc[kMaxHwEntries] = {};
+    // Both lists are closed even before anything was resolved or captured.
+    Gx::VtxAttrFmt maHwAttrs[kMaxHwEntries] = {{Gx::kVaNull, 0, 0, 0}};
+    Gx::VtxDesc maHwDesc[kMaxHwEntries] = {{Gx::kVaNull, Gx::kAttrNone}};
 };
 
 // The registry of shared formats and the hardware slot table. The registry

@@ -549,6 +549,19 @@ TEST_F(GeometryTest, DrawsSendOneIndexPerPresentAttribute)
     EXPECT_EQ(1, mGpu.Count(Gx::kCmdDraw));
     EXPECT_EQ(Gx::kPrimPoints, mGpu.Last(Gx::kCmdDraw)->mCommand.mauArgs[0]);
     buffer->RemoveRef();
+
+    // Without a position a format captures no descriptor: binding it loads an empty one.
+    SVertexBufferSource bare;
+    bare.maAttributes = {{0, 2, false}, {0, 3, false}, {0, 1, false}, {0, 2, true}};
+    bare.maVertices = {{0.5, 0.25}};
+    VertexBuffer* uvOnly = VertexBuffer::Create(VertexBuffer::kStatic);
+    ASSERT_TRUE(ReadInto(uvOnly, Bytes(bare)));
+    VertexFormatManager::ResolveAllFormats();
+    Run();
+    uvOnly->RenderPrimitive(PRIMITIVE_POINTS, 0, 1);
+    Run();
+    EXPECT_EQ(1, mGpu.Count(Gx::kCmdDraw));
+    uvOnly->RemoveRef();
 }
 
 TEST_F(GeometryTest, ReleasedStorageWaitsForItsFrame)
