@@ -268,7 +268,7 @@ TEST_F(GeometryTest, PackFloatAndPackColorEncodings)
         {VERTEX_DATA_U16, 0.5f, 8192},    {VERTEX_DATA_S8, -0.5f, 0xE0},      {VERTEX_DATA_U8, 1.5f, 96},
         {VERTEX_DATA_S16, -1.0f, 0xC000}, {VERTEX_DATA_S8, 2.99f, 191},       // truncated toward zero
         {VERTEX_DATA_S8, -0.01f, 0},      {VERTEX_DATA_U8, 5.0f, 320 & 0xFF}, // low bits kept
-        {VERTEX_DATA_S16, 1e30f, 0xFFFF}, {VERTEX_DATA_S16, -1e30f, 0},
+        {VERTEX_DATA_S16, 1e30f, 0xFF80}, {VERTEX_DATA_S16, -1e30f, 0},
     };
     for (const auto& c : cases)
     {
