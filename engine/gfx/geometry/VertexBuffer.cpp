@@ -249,7 +249,8 @@ bool VertexBuffer::Read(SerialData* stream, Status*)
     Lock(0, int(count), 6);
     // Element by element, so the data lands in host order.
     bool read = true;
-    for (uint32_t v = 0; v < count && read; ++v)
+    // Vertices without attributes carry no bytes however many there are.
+    for (uint32_t v = 0; v < count && read && muStride > 0; ++v)
     {
         uint8_t* out = mpVertexData + size_t(v) * muStride;
         for (uint32_t attr = 0; attr < VERTEX_ATTR_COUNT && read; ++attr)
