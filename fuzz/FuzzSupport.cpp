@@ -39,6 +39,7 @@ const std::vector<SHarness>& Harnesses()
         {"command_line", CommandLine, CommandLineSeeds},
         {"conversation", Conversation, ConversationSeeds},
         {"cutscene", Cutscene, CutsceneSeeds},
+        {"geometry", Geometry, GeometrySeeds},
         {"gfx_property", GfxProperty, GfxPropertySeeds},
         {"host_config", HostConfig, HostConfigSeeds},
         {"ini", Ini, IniSeeds},

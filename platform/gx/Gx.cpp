@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -33,6 +34,9 @@ struct SFifo
 };
 
 SFifo gFifo;
+// The payload of the command being executed (the draw's index stream).
+const uint32_t* gpExecutingPayload = nullptr;
+uint32_t guExecutingWords = 0;
 std::atomic<uint32_t> gNextSerial{1};
 // The display copy's source height and destination width, for SetDispCopyYScale.
 uint32_t gCopySourceHeight = 480;
@@ -258,8 +262,11 @@ void run()
         const uint32_t kind = word >> 16;
         const uint32_t total = kind == kCmdWrap ? gFifo.muCapacity - gFifo.muRead : kHeaderWords + (word & 0xFFFFu);
         if (kind != kCmdWrap)
-            decode(static_cast<ECommand>(kind), gFifo.mpWords + gFifo.muRead + kHeaderWords, total - kHeaderWords,
-                   command);
+        {
+            gpExecutingPayload = gFifo.mpWords + gFifo.muRead + kHeaderWords;
+            guExecutingWords = total - kHeaderWords;
+            decode(static_cast<ECommand>(kind), gpExecutingPayload, guExecutingWords, command);
+        }
         gFifo.muRead = (gFifo.muRead + total) % gFifo.muCapacity;
         gFifo.muUsed -= total;
         if (kind != kCmdWrap)
@@ -877,6 +884,149 @@ void ReleaseTexObj(TexObj& texture)
         at[0] = texture.muSerial;
     texture.muSerial = 0;
     texture.mpPixels = nullptr;
+}
+
+// geometry
+
+namespace {
+
+struct SGeometry
+{
+    uint32_t mauDesc[kNumStreamAttrs] = {}; // EAttrType per stream attribute
+    uint8_t* mpCursor = nullptr;
+    uint8_t* mpEnd = nullptr;
+    bool mbOpen = false;
+};
+
+SGeometry gGeometry;
+
+int streamSlot(uint32_t attr)
+{
+    for (uint32_t i = 0; i < kNumStreamAttrs; ++i)
+        if (kStreamAttrs[i] == attr)
+            return static_cast<int>(i);
+    return -1;
+}
+
+uint32_t indexBytesPerVertex()
+{
+    uint32_t bytes = 0;
+    for (uint32_t type : gGeometry.mauDesc)
+        bytes += type == kAttrIndex16 ? 2 : type == kAttrIndex8 ? 1 : 0;
+    return bytes;
+}
+
+void putIndex(const void* bytes, uint32_t size)
+{
+    if (!gGeometry.mbOpen)
+        return;
+    if (gGeometry.mpCursor && gGeometry.mpEnd - gGeometry.mpCursor >= static_cast<std::ptrdiff_t>(size))
+    {
+        std::memcpy(gGeometry.mpCursor, bytes, size);
+        gGeometry.mpCursor += size;
+    }
+}
+
+} // namespace
+
+void ClearVtxDesc()
+{
+    for (uint32_t i = 0; i < kNumStreamAttrs; ++i)
+        SetVtxDesc(kStreamAttrs[i], kAttrNone);
+}
+
+void SetVtxDesc(EVtxAttr attr, EAttrType type)
+{
+    const int slot = streamSlot(attr);
+    if (slot >= 0)
+        gGeometry.mauDesc[slot] = type;
+    emit(kCmdSetVtxDesc, {attr, type});
+}
+
+void SetVtxDescv(const VtxDesc* list)
+{
+    for (; list && list->muAttr != kVaNull; ++list)
+        SetVtxDesc(static_cast<EVtxAttr>(list->muAttr), static_cast<EAttrType>(list->muType));
+}
+
+void GetVtxDescv(VtxDesc* list)
+{
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < kNumStreamAttrs; ++i)
+        if (gGeometry.mauDesc[i] != kAttrNone)
+            list[k++] = {kStreamAttrs[i], gGeometry.mauDesc[i]};
+    list[k] = {kVaNull, kAttrNone};
+}
+
+void SetVtxAttrFmtv(uint32_t slot, const VtxAttrFmt* list)
+{
+    if (slot >= kMaxVtxFmtSlots)
+        return;
+    for (; list && list->muAttr != kVaNull; ++list)
+        emit(kCmdSetVtxAttrFmt, {slot, list->muAttr, list->muCompCount, list->muCompType, list->muFrac});
+}
+
+void SetArray(EVtxAttr attr, const void* base, uint8_t stride)
+{
+    const uint64_t address = reinterpret_cast<uintptr_t>(base);
+    emit(kCmdSetArray,
+         {attr, static_cast<uint32_t>(address), static_cast<uint32_t>(address >> 32), static_cast<uint32_t>(stride)});
+}
+
+const void* GetArrayBase(const Command& command)
+{
+    const uint64_t address = command.mauArgs[1] | (static_cast<uint64_t>(command.mauArgs[2]) << 32);
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+}
+
+// The stream is written straight into the FIFO; a draw too large for it is
+// dropped whole (reserve says so) and its indices go nowhere.
+void Begin(EPrimitive primitive, uint32_t slot, uint16_t count)
+{
+    const uint32_t bytes = indexBytesPerVertex() * count;
+    gGeometry.mbOpen = true;
+    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+    if (uint32_t* at = reserve(kCmdDraw, kDrawHeaderWords + (bytes + 3) / 4))
+    {
+        at[0] = primitive;
+        at[1] = slot;
+        at[2] = count;
+        gGeometry.mpCursor = reinterpret_cast<uint8_t*>(at + kDrawHeaderWords);
+        gGeometry.mpEnd = gGeometry.mpCursor + bytes;
+        std::memset(gGeometry.mpCursor, 0, (bytes + 3) / 4 * 4);
+    }
+}
+
+void Index8(uint8_t index)
+{
+    putIndex(&index, 1);
+}
+
+void Index16(uint16_t index)
+{
+    putIndex(&index, 2);
+}
+
+void End()
+{
+    if (gGeometry.mbOpen && gGeometry.mpCursor != gGeometry.mpEnd)
+        Log::Warning("Gx", "a draw ended with %d index bytes unwritten",
+                     static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
+    gGeometry.mbOpen = false;
+    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+}
+
+const uint8_t* GetDrawStream(uint32_t* bytes)
+{
+    if (!gpExecutingPayload || guExecutingWords < kDrawHeaderWords)
+    {
+        if (bytes)
+            *bytes = 0;
+        return nullptr;
+    }
+    if (bytes)
+        *bytes = (guExecutingWords - kDrawHeaderWords) * 4;
+    return reinterpret_cast<const uint8_t*>(gpExecutingPayload + kDrawHeaderWords);
 }
 
 } // namespace Gx

@@ -607,5 +607,113 @@ void InitTexObj(TexObj& texture, const uint8_t* rgbaPixels, uint16_t width, uint
 void InvalidateTexObj(TexObj& texture); // the pixels changed: upload again at next use
 void ReleaseTexObj(TexObj& texture);    // the backend forgets its copy
 
+// geometry: vertex descriptors, attribute formats, arrays and indexed draws.
+// Every attribute is fetched through an index into its array (or carried
+// directly in the stream); fixed-point components carry their fractional bits
+// in the attribute format. A draw is recorded whole: Begin reserves the
+// command for count vertices with one index per present attribute (sized by
+// the current descriptor), the Index calls fill it and End closes it.
+enum EVtxAttr : uint32_t
+{
+    kVaPos = 9,
+    kVaNrm = 10,
+    kVaClr0 = 11,
+    kVaTex0 = 13,
+    kVaNull = 0xFF, // closes a list
+};
+
+enum EAttrType : uint32_t
+{
+    kAttrNone,
+    kAttrDirect,
+    kAttrIndex8,
+    kAttrIndex16,
+};
+
+// Component counts: position XY/XYZ, normal XYZ, colour RGB/RGBA, texture S/ST.
+enum ECompCount : uint32_t
+{
+    kPosXY = 0,
+    kPosXYZ = 1,
+    kNrmXYZ = 0,
+    kClrRGB = 0,
+    kClrRGBA = 1,
+    kTexS = 0,
+    kTexST = 1,
+};
+
+// Component types; the colour formats share the values.
+enum ECompType : uint32_t
+{
+    kU8 = 0,
+    kS8 = 1,
+    kU16 = 2,
+    kS16 = 3,
+    kF32 = 4,
+    kRGB565 = 0,
+    kRGB8 = 1,
+    kRGBX8 = 2,
+    kRGBA4 = 3,
+    kRGBA6 = 4,
+    kRGBA8 = 5,
+};
+
+enum EPrimitive : uint32_t
+{
+    kPrimQuads = 0x80,
+    kPrimTriangles = 0x90,
+    kPrimTriangleStrip = 0x98,
+    kPrimTriangleFan = 0xA0,
+    kPrimLines = 0xA8,
+    kPrimLineStrip = 0xB0,
+    kPrimPoints = 0xB8,
+};
+
+struct VtxAttrFmt
+{
+    uint32_t muAttr; // EVtxAttr
+    uint32_t muCompCount;
+    uint32_t muCompType;
+    uint8_t muFrac;
+};
+
+struct VtxDesc
+{
+    uint32_t muAttr; // EVtxAttr
+    uint32_t muType; // EAttrType
+};
+
+constexpr uint32_t kMaxVtxFmtSlots = 8;
+// The attributes a draw streams, in stream order.
+constexpr uint32_t kNumStreamAttrs = 4;
+constexpr EVtxAttr kStreamAttrs[kNumStreamAttrs] = {kVaPos, kVaNrm, kVaClr0, kVaTex0};
+
+// Commands of this block (ECommand values past the others').
+constexpr ECommand kCmdSetVtxDesc = static_cast<ECommand>(0x100);    // attr, type
+constexpr ECommand kCmdSetVtxAttrFmt = static_cast<ECommand>(0x101); // slot, attr, count, type, frac
+constexpr ECommand kCmdSetArray = static_cast<ECommand>(0x102);      // attr, base (low, high word), stride
+// primitive, slot, count, then the index stream: per vertex one index per
+// present attribute in stream order, as wide as its descriptor says (see
+// GetDrawStream while the command runs).
+constexpr ECommand kCmdDraw = static_cast<ECommand>(0x103);
+constexpr uint32_t kDrawHeaderWords = 3;
+
+void ClearVtxDesc();
+void SetVtxDesc(EVtxAttr attr, EAttrType type);
+void SetVtxDescv(const VtxDesc* list); // up to kVaNull
+// The current descriptor of the stream attributes, closed by kVaNull (at most
+// kNumStreamAttrs + 1 entries).
+void GetVtxDescv(VtxDesc* list);
+void SetVtxAttrFmtv(uint32_t slot, const VtxAttrFmt* list); // up to kVaNull
+void SetArray(EVtxAttr attr, const void* base, uint8_t stride);
+// The base address a kCmdSetArray command carries.
+const void* GetArrayBase(const Command& command);
+void Begin(EPrimitive primitive, uint32_t slot, uint16_t count);
+void Index8(uint8_t index);
+void Index16(uint16_t index);
+void End();
+// The index stream of the kCmdDraw command being executed, and its bytes.
+const uint8_t* GetDrawStream(uint32_t* bytes);
+
 } // namespace Gx
 } // namespace Qorv
