@@ -248,11 +248,14 @@ TEST_F(GeometryTest, BindLoadsTheDescriptorOnlyWhenTheBindingChanged)
     Run();
     EXPECT_GT(mGpu.Count(Gx::kCmdSetVtxDesc), 0);
 
-    // A given slot moves the format there and programs its attribute formats.
-    EXPECT_EQ(6, a->Bind(6));
+    // A given slot moves the format there and programs its attribute formats
+    // (a slot other than the one it holds: which one that is depends on what
+    // earlier binds took).
+    const int target = slot == 6 ? 5 : 6;
+    EXPECT_EQ(target, a->Bind(target));
     Run();
     EXPECT_GT(mGpu.Count(Gx::kCmdSetVtxAttrFmt), 0);
-    EXPECT_EQ(a, VertexFormatManager::GetSlotFormat(6));
+    EXPECT_EQ(a, VertexFormatManager::GetSlotFormat(target));
     for (VertexFormat* format : {a, b, c})
         format->RemoveRef();
 }
