@@ -1,13 +1,13 @@
 #include "engine/sound/BankBackend.h"
 
+#include "engine/sound/BackendSeam.h"
+
 #include "engine/sound/Bank.h"
 
 namespace Qorv {
 namespace Sound {
 
 namespace {
-
-BankBackend* spInstalled = nullptr;
 
 // The bank pool itself.
 class PoolBackend final : public BankBackend
@@ -34,16 +34,7 @@ public:
 
 } // namespace
 
-void BankBackend::Install(BankBackend* backend)
-{
-    spInstalled = backend;
-}
-
-BankBackend& BankBackend::Get()
-{
-    static PoolBackend sPool;
-    return spInstalled ? *spInstalled : sPool;
-}
+QORV_SOUND_BACKEND_SEAM(BankBackend, PoolBackend)
 
 } // namespace Sound
 } // namespace Qorv

@@ -1,24 +1,11 @@
 #include "engine/sound/MixerBackend.h"
 
+#include "engine/sound/BackendSeam.h"
+
 namespace Qorv {
 namespace Sound {
 
-namespace {
-
-MixerBackend* spInstalled = nullptr;
-
-} // namespace
-
-void MixerBackend::Install(MixerBackend* backend)
-{
-    spInstalled = backend;
-}
-
-MixerBackend& MixerBackend::Get()
-{
-    static MixerBackend sPlatform;
-    return spInstalled ? *spInstalled : sPlatform;
-}
+QORV_SOUND_BACKEND_SEAM(MixerBackend, MixerBackend)
 
 Audio::AXVPB* MixerBackend::AcquireVoice(uint32_t priority, Audio::AXVoiceCallback dropped, uintptr_t context)
 {

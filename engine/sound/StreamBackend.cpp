@@ -1,24 +1,11 @@
 #include "engine/sound/StreamBackend.h"
 
+#include "engine/sound/BackendSeam.h"
+
 namespace Qorv {
 namespace Sound {
 
-namespace {
-
-StreamBackend* spInstalled = nullptr;
-
-} // namespace
-
-void StreamBackend::Install(StreamBackend* backend)
-{
-    spInstalled = backend;
-}
-
-StreamBackend& StreamBackend::Get()
-{
-    static StreamBackend sNull;
-    return spInstalled ? *spInstalled : sNull;
-}
+QORV_SOUND_BACKEND_SEAM(StreamBackend, StreamBackend)
 
 } // namespace Sound
 } // namespace Qorv

@@ -1,5 +1,7 @@
 #include "engine/sound/VoiceBackend.h"
 
+#include "engine/sound/BackendSeam.h"
+
 #include "engine/core/memory/Memory.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/HardwareEffect.h"
@@ -13,8 +15,6 @@ namespace Qorv {
 namespace Sound {
 
 namespace {
-
-VoiceBackend* spInstalled = nullptr;
 
 void* AllocateEffectMemory(uint32_t bytes)
 {
@@ -115,16 +115,7 @@ public:
 
 } // namespace
 
-void VoiceBackend::Install(VoiceBackend* backend)
-{
-    spInstalled = backend;
-}
-
-VoiceBackend& VoiceBackend::Get()
-{
-    static PoolBackend sPool;
-    return spInstalled ? *spInstalled : sPool;
-}
+QORV_SOUND_BACKEND_SEAM(VoiceBackend, PoolBackend)
 
 } // namespace Sound
 } // namespace Qorv
