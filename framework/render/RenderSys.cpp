@@ -316,6 +316,19 @@ void RenderSys::SetShadowLimits(int casters, int highDetail)
     siNumHighDefShadows = highDetail;
 }
 
+bool RenderSys::CreateRenderContext(const Qorv::RenderContextInit& settings)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::Create();
+    if (!context)
+        return false;
+    context->Init(settings);
+    Qorv::RenderContext::SetCurrent(context);
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    SetLogicalPixelScale(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 480.0f);
+    return true;
+}
+
 void RenderSys::SetLogicalPixelScale(float x, float y)
 {
     s_fPixelScaleX = x;

@@ -7,8 +7,9 @@
 // It also keeps the texture dictionaries that level streams load, so that a
 // full level flush can release them.
 namespace Qorv {
+struct RenderContextInit;
 struct Color;
-}
+} // namespace Qorv
 
 class CRenderWorld;
 
@@ -39,6 +40,11 @@ public:
     static void FillScreen(const Qorv::Color& colour);
     // Read once, at start-up.
     static void SetShadowLimits(int casters, int highDetail);
+
+    // Makes the one render context from the game's settings, makes it current
+    // and sets the logical pixel scale from its frame buffer (2D layouts are
+    // authored for 640 x 480). False when no context could be made.
+    static bool CreateRenderContext(const Qorv::RenderContextInit& settings);
 
     static void SetScreenAspectRatio(float ratio) { sfScreenAspectRatio = ratio; }
     static float GetScreenAspectRatio() { return sfScreenAspectRatio; }

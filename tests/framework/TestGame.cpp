@@ -144,15 +144,7 @@ void GameSpecific::InitRenderContext()
     settings.muDmaArenaSizeKB = 1536;
     settings.muFlipRetraceInterval = 2;
     RenderSys::SetShadowLimits(kDynamicShadows, kHighDetailShadows);
-    Qorv::RenderContext* context = Qorv::RenderContext::Create();
-    if (!context)
-        return;
-    context->Init(settings);
-    Qorv::RenderContext::SetCurrent(context);
-    // 2D layouts are authored for 640 x 480 whatever the frame buffer and aspect.
-    unsigned int width = 0, height = 0;
-    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
-    RenderSys::SetLogicalPixelScale(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 480.0f);
+    RenderSys::CreateRenderContext(settings);
 }
 
 void GameSpecific::PreRenderQueued()
