@@ -221,6 +221,10 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         "Level2.stream: Crate3 rests at 7.0 0.5 -6.0",
     };
     EXPECT_EQ(expected, rests) << log;
+    // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
+    for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
+                             "CScriptedBody: Crate3 rests on Metal\n"})
+        EXPECT_NE(std::string::npos, log.find(line)) << line << log;
     EXPECT_EQ(0, QexPhysics::GetInvisibleBoundaryMaterialID());
     EXPECT_EQ(1, QexPhysics::GetInvisibleWallMaterialID());
     ASSERT_NE(nullptr, PhysicsManager::gpWorld);
