@@ -61,6 +61,7 @@ struct ShapeImpl : Shape
     std::vector<std::vector<uint8_t>> meshMaterials; // empty for a part without materials
     Shape::MeshMaterials materialTable;
     btTriangleIndexVertexArray* meshArray = nullptr;
+    bool cachedBounds = true;      // compounds
     ShapeImpl* prevLive = nullptr; // the list of live shapes
     ShapeImpl* nextLive = nullptr;
 
