@@ -44,6 +44,9 @@ CHavokShadowInterface::CHavokShadowInterface(const Qorv::Vector3& lightDirection
     desc.mass = 0.0f;
     desc.filterInfo = CollisionShapes::FilterInfo(suCollisionLayer, 0);
     mpBody = CGameRigidBody::Create(desc, this);
+    // The box reports every triangle it touches and pushes nothing.
+    if (mpBody)
+        mpBody->GetKitBody()->SetCollectsTriangles(true);
 }
 
 CHavokShadowInterface::~CHavokShadowInterface()
@@ -248,11 +251,12 @@ bool CHavokShadowInterface::OnContactAdded(const CollisionContactPoint& point)
     }
     Qorv::Vector3 normal = Cross(world[1] - world[0], world[2] - world[0]);
     const float squared = Dot(normal, normal);
-    if (!(squared > 0.0f))
-        return false; // a degenerate triangle faces nowhere
-    float r = 1.0f / std::sqrt(squared);
-    r = 0.5f * r * (3.0f - squared * r * r);
-    normal = normal * r;
+    if (squared > 0.0f) // a triangle without area keeps a zero normal
+    {
+        float r = 1.0f / std::sqrt(squared);
+        r = 0.5f * r * (3.0f - squared * r * r);
+        normal = normal * r;
+    }
 
     const Qorv::Vector3& light = *mpLightDirection;
     const float facing = Dot(light, normal);

@@ -2,6 +2,7 @@
 // them, the shared pool, and a proxy resting on a static mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -274,8 +275,15 @@ TEST_F(ShadowProxyTest, AProxyRestingOnTheGroundHoldsStableTrianglesInAStableOrd
         }
         previous = keys;
     }
-    for (uint32_t key : previous)
-        EXPECT_GE(key, Key(2 * kColumns)) << "row 0 refuses shadows";
+    EXPECT_EQ(18u, previous.size()) << "every triangle of the 3 x 3 cells under the box";
+
+    // Slid 10 units along x in one tick: the old triangles go back, new ones come.
+    proxy->SetPositionKeyframe(1.0f / 30.0f, Vector3(20.5f, 0.4f, 10.5f));
+    Tick();
+    ASSERT_EQ(18u, proxy->GetTriangleCollisionCount());
+    for (unsigned int i = 0; i < 18; ++i)
+        EXPECT_EQ(previous.end(), std::find(previous.begin(), previous.end(), proxy->GetTriangle(i)->muShapeKey));
+    EXPECT_EQ(CHavokShadowInterface::kPoolSize - 18, CHavokShadowInterface::GetFreeTriangleCount());
     proxy->Disable();
     EXPECT_FALSE(proxy->IsCollecting());
     EXPECT_EQ(0u, proxy->GetTriangleCollisionCount());
