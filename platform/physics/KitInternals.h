@@ -239,7 +239,8 @@ struct WorldImpl : World
     std::vector<BodyImpl*> borderScratch; // the bodies the border check walks, kept between steps
     std::vector<BodyImpl*> triggers;
     std::vector<BodyImpl*> phantomSpheres;
-    std::vector<BodyImpl*> collectors; // bodies that collect triangles
+    std::vector<BodyImpl*> collectors;       // bodies that collect triangles
+    std::vector<BodyImpl*> collectorScratch; // the collectors a step walks, kept between steps
     std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;

@@ -441,7 +441,8 @@ void CollectTriangles(WorldImpl* world)
 {
     CollectorProbe probe;
     probe.world = world;
-    const std::vector<BodyImpl*> collectors = world->collectors; // listeners may remove bodies
+    std::vector<BodyImpl*>& collectors = world->collectorScratch; // listeners may remove bodies
+    collectors.assign(world->collectors.begin(), world->collectors.end());
     for (BodyImpl* collector : collectors)
     {
         if (collector->world != world)
