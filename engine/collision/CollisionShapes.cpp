@@ -2,6 +2,7 @@
 
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "platform/physics/Shape.h"
 
@@ -27,6 +28,25 @@ CollisionShape* CollisionShapes::CreateOffset(CollisionShape* shape, const Qorv:
     CollisionShape* compound = CollisionShape::CreateCompound(&shape, &position, &identity, 1);
     shape->RemoveReference();
     return compound;
+}
+
+CollisionShape* CollisionShapes::CreateList(CollisionShape* const* children, const Qorv::Vector3* positions,
+                                            const Qorv::Quat* rotations, int count)
+{
+    constexpr int kMaxChildren = 8;
+    if (count < 1 || count > kMaxChildren)
+        return nullptr;
+    Qorv::PhysicsKit::Vec3 kitPositions[kMaxChildren];
+    Qorv::PhysicsKit::Rotation kitRotations[kMaxChildren];
+    for (int i = 0; i < count; ++i)
+    {
+        kitPositions[i] = ToKit(positions[i]);
+        kitRotations[i] = ToKit(rotations[i]);
+    }
+    CollisionShape* list = CollisionShape::CreateCompound(children, kitPositions, kitRotations, count);
+    for (int i = 0; i < count; ++i)
+        children[i]->RemoveReference();
+    return list;
 }
 
 CollisionShape* CollisionShapes::CreateTriggerVolume(CollisionShape* bounding, CRigidBodyOwner* owner)

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
 
 namespace Qorv {
+struct Quat;
 struct Vector3;
-}
+} // namespace Qorv
 
 class CRigidBodyOwner;
 
@@ -26,6 +28,10 @@ public:
     // The shape moved by offset, as a compound of one child. Takes over the
     // caller's reference to shape; null when the compound cannot be made.
     static CollisionShape* CreateOffset(CollisionShape* shape, const Qorv::Vector3& offset);
+    // Convex children at poses (child i has shape key i). Takes over the
+    // caller's reference to each child; null when the list cannot be made.
+    static CollisionShape* CreateList(CollisionShape* const* children, const Qorv::Vector3* positions,
+                                      const Qorv::Quat* rotations, int count);
     // A bounding volume around a trigger child that reports overlaps to owner.
     // Takes one reference to bounding (the caller keeps its own); null when the
     // trigger or the volume cannot be made.

@@ -142,6 +142,18 @@ bool PhysicsManager::GetWorldAabb(Qorv::Vector3& centre, Qorv::Vector3& halfExte
     return true;
 }
 
+void PhysicsManager::AddContactListener(Qorv::PhysicsKit::ContactListener* listener)
+{
+    if (gpWorld && listener)
+        gpWorld->AddContactListener(listener);
+}
+
+void PhysicsManager::RemoveContactListener(Qorv::PhysicsKit::ContactListener* listener)
+{
+    if (gpWorld && listener)
+        gpWorld->RemoveContactListener(listener);
+}
+
 bool PhysicsManager::AddEntity(CGameRigidBody* body)
 {
     if (!body)

@@ -14,6 +14,7 @@ namespace Qorv {
 struct Vector3;
 namespace PhysicsKit {
 struct BodyDesc;
+class ContactListener;
 class GroupFilter;
 class Phantom;
 class Shape;
@@ -56,6 +57,11 @@ public:
     static Qorv::PhysicsKit::Phantom* AddPhantom(Qorv::PhysicsKit::Phantom* phantom);
     // Nothing for a null phantom or one in no world.
     static void RemovePhantom(Qorv::PhysicsKit::Phantom* phantom);
+
+    // Contact listeners of the current world (nothing without one); a listener
+    // added to a world that is dropped since needs no removal.
+    static void AddContactListener(Qorv::PhysicsKit::ContactListener* listener);
+    static void RemoveContactListener(Qorv::PhysicsKit::ContactListener* listener);
 
     // A dynamic sphere of the radius with the solid sphere's inertia (0.4 m r^2):
     // fills the description's shape (the description holds the caller's one

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/collision/CollisionFilter.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/property/Property.h"
@@ -70,17 +74,20 @@ uint32_t CScriptedBody::_onInit()
                            static_cast<int>(miLayer), static_cast<double>(mfRadius));
         return static_cast<uint32_t>(-1);
     }
+    // A group of its own, so that its ground rays skip its own body.
+    if (PhysicsManager::gpFilter && muSystemGroup == 0)
+        muSystemGroup = static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup());
     mpBody.reset(new CPhysicsBody());
     bool built = false;
     if (mpBody && mpParams)
-        built = mpBody->SetupPhysicsBody(mpParams, static_cast<uint32_t>(miLayer), 0, this, 0);
+        built = mpBody->SetupPhysicsBody(mpParams, static_cast<uint32_t>(miLayer), muSystemGroup, this, 0);
     else if (mpBody)
     {
         CPhysicsParams sphere;
         sphere.muShapeKind = CPhysicsParams::kShapeSphere;
         sphere.mDimensions = Qorv::Vector3(mfRadius, 0.0f, 0.0f);
         sphere.muFlags = CPhysicsParams::kFlagSolid;
-        built = mpBody->SetupPhysicsBody(&sphere, static_cast<uint32_t>(miLayer), 0, this,
+        built = mpBody->SetupPhysicsBody(&sphere, static_cast<uint32_t>(miLayer), muSystemGroup, this,
                                          CPhysicsBody::kOptionKeyframedOnly);
     }
     if (!built)
@@ -123,12 +130,28 @@ void CScriptedBody::PostCollideUpdate(float)
     mbRested = true;
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
+    _logGround();
     Qorv::Event event;
     event.mpSender = static_cast<CGameObject*>(this);
     const char* callback = nullptr;
     Qorv::SendEvent(GetRestEventID(), event, &callback);
     if (callback)
         GameLua::CallFunction(callback, static_cast<CGameObject*>(this));
+}
+
+void CScriptedBody::_logGround() const
+{
+    Qorv::Vector3 position;
+    mpBody->GetPos(position);
+    Qorv::Vector3 hit;
+    Qorv::Vector3 normal;
+    const CCollisionMaterial* material = nullptr;
+    if (ISect::GroundHeightCheck(position, hit, normal, &material, muSystemGroup, nullptr) < 0.0f)
+        Qorv::Log::Info("CScriptedBody", "%s rests on no ground", GetName());
+    else if (!material)
+        Qorv::Log::Info("CScriptedBody", "%s rests on no material", GetName());
+    else
+        Qorv::Log::Info("CScriptedBody", "%s rests on %s", GetName(), material->GetName());
 }
 
 void CScriptedBody::GetProvidedPos(Qorv::Vector3& pos) const

@@ -5,7 +5,7 @@
 // its default layer (8) is the one the pickups' player-detect layer answers
 // to. Without "Physics Params" the body is a solid keyframed sphere of
 // "Radius"; with them it is built from the params (a simulated body falls and
-// sends "Rest" the first time it goes to sleep). Control of its pose moves the
+// sends "Rest" the first time it goes to sleep, logging the ground it lies on). Control of its pose moves the
 // body (a jump, no velocity), so trigger volumes see it enter and leave.
 #include <cstdint>
 #include <memory>
@@ -45,6 +45,7 @@ public:
     CPhysicsBody* GetPhysicsBody() const { return mpBody.get(); }
     uint64_t GetRestEventID() const;
     bool HasRested() const { return mbRested; }
+    uint16_t GetSystemGroup() const { return muSystemGroup; }
 
     // Watches a simulated body for its first sleep.
     void PostCollideUpdate(float dt) override;
@@ -66,6 +67,10 @@ protected:
     uint32_t _onInit() override;
 
 private:
+    // Logs the surface under the body, found with its own body skipped.
+    void _logGround() const;
+
     std::unique_ptr<CPhysicsBody> mpBody;
+    uint16_t muSystemGroup = 0;
     bool mbRested = false;
 };

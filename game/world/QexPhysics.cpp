@@ -9,11 +9,13 @@
 #include "engine/collision/PhysicsWorldInfo.h"
 #include "framework/physics/CCollisionWorld.h"
 #include "framework/physics/CDecoration.h"
+#include "framework/physics/CHavokShadowInterface.h"
 #include "platform/Log.h"
 
 namespace {
 
 constexpr unsigned int kDecorationLayer = 12;
+constexpr unsigned int kShadowLayer = 23;
 constexpr uint32_t kLayersOneToThirty = 0x7FFFFFFEu;
 
 const uint32_t kCollisionLayerMask[31] = {
@@ -54,13 +56,14 @@ void QexPhysics::PreInit()
     Qorv::CollisionMesh::SetMaterialTable(saPlaceholderMaterials, kPlaceholderMaterials, sizeof(CCollisionMaterial));
 }
 
-// The shadow proxies' and the decal rays' layer (23) join here with their classes.
+// The decal rays' layer (23, the shadow proxies') joins here with its class.
 void QexPhysics::Init()
 {
     CCollisionWorld::sauCollisionLayer[0] = 1;
     CCollisionWorld::sauCollisionLayer[1] = 2;
     CCollisionWorld::sauCollisionLayer[2] = 3;
     CDecoration::suCollisionLayer = kDecorationLayer;
+    CHavokShadowInterface::SetCollisionLayer(kShadowLayer);
     if (PhysicsManager::gpFilter)
         ApplyCollisionLayers(*PhysicsManager::gpFilter);
     if (const CCollisionMaterial* boundary = CollisionMaterialManager::GetMaterial("Inv_Boundary"))

@@ -166,6 +166,18 @@ void Body::SetShape(Shape* shape)
         WorldLibAddBody(world, body);
 }
 
+void Body::SetCollectsTriangles(bool collect)
+{
+    BodyImpl* body = Impl(this);
+    if (!body->world)
+        body->collectsTriangles = collect;
+}
+
+bool Body::CollectsTriangles() const
+{
+    return Impl(this)->collectsTriangles;
+}
+
 int Body::GetNearbyCount() const
 {
     return static_cast<int>(Impl(this)->nearby.size());

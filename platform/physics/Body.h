@@ -99,6 +99,17 @@ public:
     // World-space bounds of the body's shape.
     void GetBounds(Vec3& min, Vec3& max) const;
 
+    // Triangle collection (set outside a world): the body no longer collides;
+    // instead, each step it finds the triangles of the mesh bodies it may meet
+    // (the pair rules and filter apply) that its shape's box of bounds
+    // touches. Each newly touched triangle is offered once to the world's
+    // contact listeners (body B the mesh, its shape key the triangle's, the
+    // point the triangle's centre, the normal the triangle's, distance 0); a
+    // refused one is offered again at the next step; an accepted one is
+    // reported removed once no longer touched or when either body leaves.
+    void SetCollectsTriangles(bool collect);
+    bool CollectsTriangles() const;
+
     // Phantom spheres: the bodies (triggers aside) whose bounds met the reach
     // sphere's bounds at the last step and whose words pass the filter with the
     // phantom's own, each once. Empty for other bodies and outside a world.

@@ -61,6 +61,7 @@ struct ShapeImpl : Shape
     std::vector<std::vector<uint8_t>> meshMaterials; // empty for a part without materials
     Shape::MeshMaterials materialTable;
     btTriangleIndexVertexArray* meshArray = nullptr;
+    bool cachedBounds = true;      // compounds
     ShapeImpl* prevLive = nullptr; // the list of live shapes
     ShapeImpl* nextLive = nullptr;
 
@@ -121,6 +122,11 @@ struct BodyImpl : Body
     std::vector<OverlapEntry> overlaps; // trigger volumes: parts of other bodies inside
     std::vector<OverlapEntry> found;    // trigger volumes: scratch of one step
     std::vector<BodyImpl*> nearby;      // phantom spheres: bodies near at the last step
+    bool collectsTriangles = false;
+    std::vector<OverlapEntry> triangles;        // triangle collectors: accepted triangles in order
+    std::vector<OverlapEntry> touchedTriangles; // triangle collectors: scratch of one step
+    std::vector<OverlapEntry> heldSorted;       // triangle collectors: scratch of one step
+    std::vector<OverlapEntry> lastTouched;      // triangle collectors: touched at the last step, sorted
 
     // Writes the motion kind's flags and mass into the library body (outside any world).
     void ApplyMotionToLib();
@@ -233,6 +239,8 @@ struct WorldImpl : World
     std::vector<BodyImpl*> borderScratch; // the bodies the border check walks, kept between steps
     std::vector<BodyImpl*> triggers;
     std::vector<BodyImpl*> phantomSpheres;
+    std::vector<BodyImpl*> collectors;       // bodies that collect triangles
+    std::vector<BodyImpl*> collectorScratch; // the collectors a step walks, kept between steps
     std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;

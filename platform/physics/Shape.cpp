@@ -315,9 +315,53 @@ void Shape::SetCompoundChildPosition(uint32_t shapeKey, const Vec3& position)
     compound->updateChildTransform(static_cast<int>(shapeKey), pose, true);
 }
 
+Rotation Shape::GetCompoundChildRotation(uint32_t shapeKey) const
+{
+    const ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Compound || shapeKey >= shape->children.size())
+        return Rotation{};
+    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape->collision);
+    const btQuaternion q = compound->getChildTransform(static_cast<int>(shapeKey)).getRotation();
+    return Rotation{q.x(), q.y(), q.z(), q.w()};
+}
+
+void Shape::SetUseCachedBounds(bool use)
+{
+    ShapeImpl* shape = Impl(this);
+    if (shape->kind == Kind::Compound)
+        shape->cachedBounds = use;
+}
+
+bool Shape::GetUseCachedBounds() const
+{
+    const ShapeImpl* shape = Impl(this);
+    return shape->kind == Kind::Compound && shape->cachedBounds;
+}
+
+bool Shape::GetMeshTriangle(uint32_t shapeKey, Vec3 (&vertices)[3]) const
+{
+    const ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::TriangleMesh || shapeKey == kInvalidShapeKey)
+        return false;
+    const uint32_t part = shapeKey >> 20;
+    const uint32_t triangle = shapeKey & (kMaxMeshTriangles - 1);
+    if (part >= shape->meshIndices.size() || triangle * 3 + 2 >= shape->meshIndices[part].size())
+        return false;
+    const std::vector<float>& points = shape->meshVertices[part];
+    for (int corner = 0; corner < 3; ++corner)
+    {
+        const size_t index = shape->meshIndices[part][triangle * 3 + static_cast<uint32_t>(corner)] * size_t{3};
+        vertices[corner] = Vec3{points[index], points[index + 1], points[index + 2]};
+    }
+    return true;
+}
+
 void Shape::GetLocalBounds(Vec3& min, Vec3& max) const
 {
-    const btCollisionShape* lib = Impl(this)->GetLibShape();
+    ShapeImpl* const impl = const_cast<ShapeImpl*>(Impl(this));
+    if (impl->kind == Kind::Compound && !impl->cachedBounds)
+        static_cast<btCompoundShape*>(impl->collision)->recalculateLocalAabb();
+    const btCollisionShape* lib = impl->GetLibShape();
     if (!lib)
     {
         min = max = Vec3{};

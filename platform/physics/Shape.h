@@ -87,9 +87,18 @@ public:
     TriggerListener* GetTriggerListener() const; // triggers only, else null
     int GetChildCount() const;                   // compounds only, else 0
     Shape* GetCompoundChild(uint32_t shapeKey) const;
-    Vec3 GetCompoundChildPosition(uint32_t shapeKey) const; // zero for a missing child
+    Vec3 GetCompoundChildPosition(uint32_t shapeKey) const;     // zero for a missing child
+    Rotation GetCompoundChildRotation(uint32_t shapeKey) const; // identity for a missing child
     // Moves a compound child in place; bodies see it once their shape is set again.
     void SetCompoundChildPosition(uint32_t shapeKey, const Vec3& position);
+    // Compounds keep the bounds made when their children last moved (true, the
+    // default); without them, bounds are made anew from the children whenever
+    // asked, so children resized in place are covered.
+    void SetUseCachedBounds(bool use);
+    bool GetUseCachedBounds() const; // false for other kinds
+    // Triangle meshes: the three vertices, in the shape's frame, of the
+    // triangle with this shape key; false for another kind or a key out of range.
+    bool GetMeshTriangle(uint32_t shapeKey, Vec3 (&vertices)[3]) const;
     // Triangle meshes: the material record of the triangle with this shape key,
     // or null (another kind, a part without materials, a key out of range).
     const void* GetMeshMaterial(uint32_t shapeKey) const;

@@ -9,6 +9,7 @@
 // Trigger overlaps are exact: a part of another body counts while its shape
 // penetrates the trigger's bounding shape.
 #include <algorithm>
+#include <functional>
 
 #include "platform/physics/BorderListener.h"
 #include "platform/physics/ContactListener.h"
@@ -321,6 +322,200 @@ void EndOverlapsOf(WorldImpl* world, BodyImpl* body)
     }
 }
 
+// Whether a triangle (in the box's frame) touches the box of half-extents h
+// about the origin: no separating axis among the box's faces, the triangle's
+// plane and the nine edge cross products.
+bool TriangleTouchesBox(const btVector3 (&v)[3], const btVector3& h)
+{
+    bool inside = true; // the usual case under a box: no axis to test
+    for (const btVector3& corner : v)
+        inside = inside && btFabs(corner.x()) <= h.x() && btFabs(corner.y()) <= h.y() && btFabs(corner.z()) <= h.z();
+    if (inside)
+        return true;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btScalar lo = btMin(v[0][axis], btMin(v[1][axis], v[2][axis]));
+        const btScalar hi = btMax(v[0][axis], btMax(v[1][axis], v[2][axis]));
+        if (lo > h[axis] || hi < -h[axis])
+            return false;
+    }
+    const btVector3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    const btVector3 normal = edges[0].cross(edges[1]);
+    const btScalar reach = h.x() * btFabs(normal.x()) + h.y() * btFabs(normal.y()) + h.z() * btFabs(normal.z());
+    if (btFabs(normal.dot(v[0])) > reach)
+        return false;
+    for (const btVector3& edge : edges)
+        for (int a = 0; a < 3; ++a)
+        {
+            btVector3 unit(0, 0, 0);
+            unit[a] = 1;
+            const btVector3 axis = unit.cross(edge);
+            if (axis.length2() < SIMD_EPSILON)
+                continue;
+            const btScalar p0 = v[0].dot(axis), p1 = v[1].dot(axis), p2 = v[2].dot(axis);
+            const btScalar r = h.x() * btFabs(axis.x()) + h.y() * btFabs(axis.y()) + h.z() * btFabs(axis.z());
+            if (btMin(p0, btMin(p1, p2)) > r || btMax(p0, btMax(p1, p2)) < -r)
+                return false;
+        }
+    return true;
+}
+
+// The triangles of one mesh body that a collector's box touches.
+struct TriangleProbe : btTriangleCallback
+{
+    BodyImpl* mesh = nullptr;
+    btTransform meshToBox;
+    btVector3 halfExtents;
+    std::vector<OverlapEntry>* touched = nullptr;
+
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+    {
+        const btVector3 v[3] = {meshToBox(triangle[0]), meshToBox(triangle[1]), meshToBox(triangle[2])};
+        if (TriangleTouchesBox(v, halfExtents))
+            touched->push_back(OverlapEntry{mesh, ShapeKeyFrom(partId, triangleIndex)});
+    }
+};
+
+// The mesh bodies whose bounds meet a collector's and whose pair is allowed.
+struct CollectorProbe : btBroadphaseAabbCallback
+{
+    const WorldImpl* world = nullptr;
+    BodyImpl* collector = nullptr;
+    btTransform boxToWorld;
+    btVector3 halfExtents;
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        BodyImpl* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!body || body == collector || body->centeredShape || !world->PairAllowed(collector, body))
+            return true;
+        btCollisionShape* lib = body->LibShape();
+        if (!lib || !lib->isConcave())
+            return true;
+        TriangleProbe probe;
+        probe.mesh = body;
+        probe.meshToBox = boxToWorld.inverse() * body->rigid->getWorldTransform();
+        probe.halfExtents = halfExtents;
+        probe.touched = &collector->touchedTriangles;
+        // The collector's box in the mesh's frame, as bounds.
+        btVector3 min, max;
+        const btTransform boxToMesh = probe.meshToBox.inverse();
+        btTransformAabb(halfExtents, 0, boxToMesh, min, max);
+        static_cast<btConcaveShape*>(lib)->processAllTriangles(&probe, min, max);
+        return true;
+    }
+};
+
+ContactPoint TriangleContact(BodyImpl* collector, const OverlapEntry& entry)
+{
+    ContactPoint point{collector, entry.other, kInvalidShapeKey, entry.key, Vec3{}, Vec3{}, 0.0f};
+    Vec3 v[3];
+    if (entry.other->shape->GetLibShape() && entry.other->shape->GetLibShape()->isConcave())
+    {
+        const ShapeImpl* mesh =
+            entry.other->shape->kind == Shape::Kind::BoundingVolume ? entry.other->shape->child : entry.other->shape;
+        if (mesh->GetMeshTriangle(entry.key, v))
+        {
+            const btTransform& pose = entry.other->rigid->getWorldTransform();
+            const btVector3 a = pose(ToLib(v[0])), b = pose(ToLib(v[1])), c = pose(ToLib(v[2]));
+            point.position = FromLib((a + b + c) / 3);
+            const btVector3 n = (b - a).cross(c - a);
+            if (n.length2() > SIMD_EPSILON)
+                point.normalOnB = FromLib(n.normalized());
+        }
+    }
+    return point;
+}
+
+struct EntryBefore
+{
+    bool operator()(const OverlapEntry& a, const OverlapEntry& b) const
+    {
+        return a.key != b.key ? a.key < b.key : std::less<const BodyImpl*>()(a.other, b.other);
+    }
+};
+
+// Collectors: new triangles are offered (in the order of their keys), kept ones stay in place, gone ones are
+// reported removed.
+void CollectTriangles(WorldImpl* world)
+{
+    CollectorProbe probe;
+    probe.world = world;
+    std::vector<BodyImpl*>& collectors = world->collectorScratch; // listeners may remove bodies
+    collectors.assign(world->collectors.begin(), world->collectors.end());
+    for (BodyImpl* collector : collectors)
+    {
+        if (collector->world != world)
+            continue;
+        std::vector<OverlapEntry>& touched = collector->touchedTriangles;
+        touched.clear();
+        btVector3 lo, hi;
+        collector->LibShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        const btTransform& pose = collector->rigid->getWorldTransform();
+        probe.collector = collector;
+        probe.halfExtents = (hi - lo) * 0.5f;
+        probe.boxToWorld = btTransform(pose.getBasis(), pose((hi + lo) * 0.5f));
+        btVector3 min, max;
+        collector->LibShape()->getAabb(pose, min, max);
+        world->broadphase->aabbTest(min, max, probe);
+        std::sort(touched.begin(), touched.end(), EntryBefore());
+        std::vector<OverlapEntry>& held = collector->triangles;
+        // The common step: the same triangles as before, all of them held.
+        if (held.size() == touched.size() && touched == collector->lastTouched)
+            continue;
+        collector->lastTouched.assign(touched.begin(), touched.end());
+        for (size_t i = 0; i < held.size();)
+        {
+            if (std::binary_search(touched.begin(), touched.end(), held[i], EntryBefore()))
+            {
+                ++i;
+                continue;
+            }
+            const ContactPoint point = TriangleContact(collector, held[i]);
+            held.erase(held.begin() + static_cast<long>(i));
+            world->ContactRemoved(point);
+        }
+        if (held.size() == touched.size())
+            continue; // every touched triangle is held already (the held ones are all touched)
+        std::vector<OverlapEntry>& sortedHeld = collector->heldSorted;
+        sortedHeld.assign(held.begin(), held.end());
+        std::sort(sortedHeld.begin(), sortedHeld.end(), EntryBefore());
+        for (const OverlapEntry& entry : touched)
+        {
+            if (std::binary_search(sortedHeld.begin(), sortedHeld.end(), entry, EntryBefore()))
+                continue;
+            const ContactPoint point = TriangleContact(collector, entry);
+            bool accepted = true;
+            KitEnterListener();
+            for (ContactListener* listener : world->contactListeners)
+                accepted = listener->OnContactAdded(point) && accepted;
+            KitLeaveListener();
+            if (accepted && collector->world == world)
+                held.push_back(entry);
+        }
+    }
+}
+
+// Reports the end of every triangle contact the body takes part in.
+void EndTrianglesOf(WorldImpl* world, BodyImpl* body)
+{
+    for (BodyImpl* collector : world->collectors)
+    {
+        std::vector<OverlapEntry>& held = collector->triangles;
+        for (size_t i = 0; i < held.size();)
+        {
+            if (collector != body && held[i].other != body)
+            {
+                ++i;
+                continue;
+            }
+            const ContactPoint point = TriangleContact(collector, held[i]);
+            held.erase(held.begin() + static_cast<long>(i));
+            world->ContactRemoved(point);
+        }
+    }
+}
+
 } // namespace
 
 void WorldLibAddBody(WorldImpl* world, BodyImpl* body)
@@ -363,7 +558,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 {
     const BodyImpl* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
     const BodyImpl* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
-    return a && b && world->PairAllowed(a, b);
+    // Triangle collectors find their triangles themselves and collide with nothing.
+    return a && b && !a->collectsTriangles && !b->collectsTriangles && world->PairAllowed(a, b);
 }
 
 bool WorldImpl::PairAllowed(const BodyImpl* a, const BodyImpl* b) const
@@ -496,6 +692,8 @@ bool World::AddBody(Body* body)
         world->triggers.push_back(added);
     if (added->shape->kind == Shape::Kind::PhantomSphere)
         world->phantomSpheres.push_back(added);
+    if (added->collectsTriangles)
+        world->collectors.push_back(added);
     WorldLibAddBody(world, added);
     return true;
 }
@@ -509,12 +707,14 @@ void World::RemoveBody(Body* body)
     KitEnterListener(); // bodies the reports destroy stay readable until the end
     SettlePending(world, removed);
     EndOverlapsOf(world, removed);
+    EndTrianglesOf(world, removed);
     if (removed->world == world) // else a listener removed it already
     {
         WorldLibRemoveBody(world, removed);
         Erase(world->bodies, removed);
         Erase(world->triggers, removed);
         Erase(world->phantomSpheres, removed);
+        Erase(world->collectors, removed);
         removed->nearby.clear();
         for (BodyImpl* phantom : world->phantomSpheres)
         {
@@ -577,6 +777,7 @@ void World::Step(float dt)
     FindNearby(world);
     QueueOverlapChanges(world);
     KitEnterListener(); // bodies the reports destroy stay readable until the end
+    CollectTriangles(world);
     DeliverPending(world);
     CheckBorder(world);
     KitLeaveListener();

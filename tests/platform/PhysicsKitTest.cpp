@@ -2,6 +2,8 @@
 // trigger overlap reports and contact listeners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/physics/Body.h"
@@ -440,3 +442,64 @@ TEST_F(PhysicsKitTest, PhantomRaysSeeOnlyBodiesOverlappingTheirBox)
 }
 
 } // namespace
+
+// A listener that keeps the triangle keys offered by one body and accepts only odd ones.
+struct TriangleRecorder : ContactListener
+{
+    const Body* collector = nullptr;
+    std::vector<uint32_t> offered;
+    std::vector<uint32_t> removed;
+    bool OnContactAdded(const ContactPoint& point) override
+    {
+        if (point.bodyA != collector)
+            return true;
+        EXPECT_EQ(0.0f, point.distance);
+        EXPECT_NEAR(1.0f, std::fabs(point.normalOnB.y), 1e-6f);
+        offered.push_back(point.shapeKeyB);
+        return (point.shapeKeyB & 1) != 0;
+    }
+    void OnContactRemoved(const ContactPoint& point) override
+    {
+        if (point.bodyA == collector)
+            removed.push_back(point.shapeKeyB);
+    }
+};
+
+TEST_F(PhysicsKitTest, ATriangleCollectorListsEveryTriangleItsBoxTouchesAndPushesNothing)
+{
+    // Two parts of a 2 x 1 strip each in the y = 0 plane: keys 0, 1 and 1 << 20, (1 << 20) + 1.
+    const float vertices[2][12] = {{0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1}, {1, 0, 0, 2, 0, 0, 1, 0, 1, 2, 0, 1}};
+    const uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
+    Shape::MeshPart parts[2];
+    for (int p = 0; p < 2; ++p)
+        parts[p] = Shape::MeshPart{vertices[p], 4, indices, 2, nullptr};
+    Body* mesh = Make(Shape::CreateTriangleMesh(parts, 2), Vec3{}, MotionKind::Fixed);
+    Body* box = Make(Shape::CreateBox(Vec3{0.2f, 0.2f, 0.2f}), Vec3{0.5f, 0.1f, 0.5f}, MotionKind::Keyframed);
+    Body* ball = Make(Shape::CreateSphere(0.1f), Vec3{0.5f, 0.1f, 0.5f}, MotionKind::Dynamic);
+    box->SetCollectsTriangles(true);
+    EXPECT_TRUE(box->CollectsTriangles());
+    TriangleRecorder recorder;
+    recorder.collector = box;
+    mpWorld->AddContactListener(&recorder);
+    for (Body* body : {mesh, box, ball})
+        mpWorld->AddBody(body);
+    box->SetCollectsTriangles(false); // refused inside a world
+    EXPECT_TRUE(box->CollectsTriangles());
+
+    mpWorld->Step(kTick);
+    std::sort(recorder.offered.begin(), recorder.offered.end());
+    EXPECT_EQ((std::vector<uint32_t>{0, 1}), recorder.offered) << "the first part's two triangles";
+    mpWorld->Step(kTick);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 0}), recorder.offered) << "the refused one again, the kept one not";
+    EXPECT_NEAR(0.5f, ball->GetPosition().x, 1e-6f) << "nothing is pushed";
+
+    box->SetPosition(Vec3{1.5f, 0.1f, 0.5f});
+    mpWorld->Step(kTick);
+    EXPECT_EQ((std::vector<uint32_t>{1}), recorder.removed);
+    const uint32_t second = 1u << 20;
+    std::sort(recorder.offered.begin() + 3, recorder.offered.end());
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 0, second, second + 1}), recorder.offered);
+    mpWorld->RemoveBody(mesh);
+    EXPECT_EQ((std::vector<uint32_t>{1, second + 1}), recorder.removed) << "at once when the mesh leaves";
+    mpWorld->RemoveContactListener(&recorder);
+}

@@ -4,15 +4,15 @@
 -- leg takes one tick, so that the short headless run sees the whole walk: the
 -- zone reports the enter during the physics step of the first leg; on the
 -- second leg the coin is granted during the step and the zone's leave follows
--- right after it. Three crates drop onto the ground, the second onto the
--- first, and each reports where it came to rest.
+-- right after it. Four crates drop onto the ground, the second onto the
+-- first, the fourth an L of two boxes, and each reports where it came to rest.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 0.02, "Level2_AtGate")
-    for _, crate in ipairs({"Crate1", "Crate2", "Crate3"}) do
+    for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
 end

@@ -213,14 +213,19 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(7u, lines.size()) << log;
+    ASSERT_EQ(8u, lines.size()) << log;
     const std::vector<std::string> rests(lines.begin() + 4, lines.end());
     const std::vector<std::string> expected = {
+        "Level2.stream: Crate4 rests at -2.0 0.5 8.0", // an L of two boxes, on its long side
         "Level2.stream: Crate1 rests at 1.0 0.5 8.0",
         "Level2.stream: Crate2 rests at 1.0 1.5 8.0",
         "Level2.stream: Crate3 rests at 7.0 0.5 -6.0",
     };
     EXPECT_EQ(expected, rests) << log;
+    // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
+    for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
+                             "CScriptedBody: Crate3 rests on Metal\n", "CScriptedBody: Crate4 rests on Dirt\n"})
+        EXPECT_NE(std::string::npos, log.find(line)) << line << log;
     EXPECT_EQ(0, QexPhysics::GetInvisibleBoundaryMaterialID());
     EXPECT_EQ(1, QexPhysics::GetInvisibleWallMaterialID());
     ASSERT_NE(nullptr, PhysicsManager::gpWorld);
@@ -240,7 +245,7 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(7u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
+    ASSERT_EQ(8u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();
