@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/GroundFindPhantom.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
 #include "framework/physics/CMotionGroundState.h"
@@ -219,6 +221,16 @@ TEST_F(GroundStateRayTest, OneRayFindsTheNearestGroundAndTheNearestShadowSurface
     EXPECT_NEAR(6.0f, aboveShadow, 1e-4f);
     EXPECT_EQ(ledge, state.mpGroundBody);
     EXPECT_NEAR(1.0f, state.mShadowNormal.y, 1e-4f);
+
+    // Through a ground-find phantom left elsewhere: the tick moves it over the object first.
+    std::unique_ptr<CGroundFindPhantom> phantom(ISect::CreateGroundFindPhantom(Vector3(50, 0, 50), kFindHeight, 6, 0));
+    PhysicsManager::AddPhantom(phantom->GetKitPhantom());
+    CMotionGroundState ticked;
+    ticked.ManageGroundState(position, 1.0f / 30.0f, 9.8f, 100.0f, kFindHeight, 0, 0, 0, 0, phantom.get(), false);
+    EXPECT_EQ(ledge, ticked.mpGroundBody);
+    EXPECT_TRUE(ticked.IsAirborne());
+    EXPECT_NEAR(2.0f, ticked.mfHeightAboveGround, 0.02f);
+    EXPECT_NEAR(5.0f, ticked.mfHeightAboveShadowSurface, 0.02f);
 }
 
 TEST_F(GroundStateRayTest, FootProbesFindGroundBesideAMissedCentreButNotSteepOrAbsentGround)
