@@ -1,8 +1,9 @@
 // The spatial grid per tick: 1,000 UpdateObject calls with small moves and 300
 // FindObjects queries over 1,024 records on a 12 x 12 grid of 20-unit cells,
 // beside a brute-force box scan of the same records doing the same work in
-// the same run. "allocs_per_tick" counts memory-manager calls during the
-// grid's ticks (it must stay 0).
+// the same run: once with the grid's own inline branch-free box test and once
+// with the engine's intersection primitive. "allocs_per_tick" counts
+// memory-manager calls during the grid's ticks (it must stay 0).
 #include "engine/collision/Intersection.h"
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/math/Vector3.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +57,13 @@ struct Scene
 };
 
 const Qorv::Vector3 kQueryHalf(10.0f, 5.0f, 10.0f);
+
+// The grid's own inline overlap test (touching counts), so both sides pay the same per box.
+inline bool Overlaps(const Qorv::Vector3& a, const Qorv::Vector3& ha, const Qorv::Vector3& b, const Qorv::Vector3& hb)
+{
+    return (std::fabs(a.x - b.x) <= ha.x + hb.x) & (std::fabs(a.z - b.z) <= ha.z + hb.z) &
+           (std::fabs(a.y - b.y) <= ha.y + hb.y);
+}
 int gObjects[kRecords];
 
 void BM_SpatialGridTick(benchmark::State& state)
@@ -96,9 +105,10 @@ void BM_SpatialGridTick(benchmark::State& state)
 }
 BENCHMARK(BM_SpatialGridTick);
 
-// The baseline: the same moves stored in a plain array and every query tested
+// The baselines: the same moves stored in a plain array and every query tested
 // against every record.
-void BM_SpatialGridBruteForceTick(benchmark::State& state)
+template <bool (*kOverlaps)(const Qorv::Vector3&, const Qorv::Vector3&, const Qorv::Vector3&, const Qorv::Vector3&)>
+void BruteForceTick(benchmark::State& state)
 {
     Scene scene;
     Qorv::FixedArray<void*, 64> out;
@@ -112,7 +122,7 @@ void BM_SpatialGridBruteForceTick(benchmark::State& state)
         {
             out.Clear();
             for (int i = 0; i < kRecords; ++i)
-                if (Intersection::aabb_v_aabb(scene.positions[i], scene.halves[i], q, kQueryHalf) && !out.IsFull())
+                if (kOverlaps(scene.positions[i], scene.halves[i], q, kQueryHalf) && !out.IsFull())
                     out.PushBack(&gObjects[i]);
             found += out.GetCount();
         }
@@ -122,6 +132,17 @@ void BM_SpatialGridBruteForceTick(benchmark::State& state)
     benchmark::DoNotOptimize(found);
     state.counters["found_per_tick"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
+
+void BM_SpatialGridBruteForceTick(benchmark::State& state)
+{
+    BruteForceTick<Overlaps>(state);
+}
 BENCHMARK(BM_SpatialGridBruteForceTick);
+
+void BM_SpatialGridBruteForceEngineTestTick(benchmark::State& state)
+{
+    BruteForceTick<Intersection::aabb_v_aabb>(state);
+}
+BENCHMARK(BM_SpatialGridBruteForceEngineTestTick);
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/collision/Intersection.h"
-
 CSpacialManager* CSpacialManager::mpInstance = nullptr;
 
 CSpacialManager* CSpacialManager::CreateInstance()
@@ -47,8 +45,8 @@ bool CSpacialManager::Init(const Qorv::Vector3& centre, const Qorv::Vector3& cel
     if (!cells)
         return false;
     for (uint32_t i = 0; i < count; ++i)
-        for (SListNode*& head : cells[i].heads)
-            head = nullptr;
+        for (uint16_t& head : cells[i].heads)
+            head = kNoNode;
     mpCells = cells;
     muNx = cellsX;
     muNz = cellsZ;
@@ -79,14 +77,25 @@ CSpacialManager::SClientObject* CSpacialManager::AddObject(void* object, EClient
 
 namespace {
 
-uint16_t CellOf(float offset, float inverseSize, uint16_t count)
+// floor(offset x inverse size) clamped to [0, count - 1]; for positive values
+// truncation is the floor.
+inline uint16_t CellOf(float offset, float inverseSize, uint16_t count)
 {
-    const float cell = std::floor(offset * inverseSize);
-    if (!(cell > 0.0f))
+    const float cell = offset * inverseSize;
+    if (!(cell >= 1.0f))
         return 0;
     if (cell >= static_cast<float>(count - 1))
         return static_cast<uint16_t>(count - 1);
     return static_cast<uint16_t>(cell);
+}
+
+// The engine's inclusive box test (touching boxes overlap), inline and without
+// branches on the query's hot path.
+inline bool OverlapsInclusive(const Qorv::Vector3& a, const Qorv::Vector3& ha, const Qorv::Vector3& b,
+                              const Qorv::Vector3& hb)
+{
+    return (std::fabs(a.x - b.x) <= ha.x + hb.x) & (std::fabs(a.z - b.z) <= ha.z + hb.z) &
+           (std::fabs(a.y - b.y) <= ha.y + hb.y);
 }
 
 bool InRange(const CSpacialManager::SRange& range, uint16_t x, uint16_t z)
@@ -96,8 +105,8 @@ bool InRange(const CSpacialManager::SRange& range, uint16_t x, uint16_t z)
 
 } // namespace
 
-CSpacialManager::SRange CSpacialManager::_extentsToGrids(const Qorv::Vector3& centre,
-                                                         const Qorv::Vector3& halfExtent) const
+inline CSpacialManager::SRange CSpacialManager::_extentsToGrids(const Qorv::Vector3& centre,
+                                                                const Qorv::Vector3& halfExtent) const
 {
     SRange range;
     range.minX = CellOf(centre.x - halfExtent.x - mGridLow.x, mfInvCellX, muNx);
@@ -107,9 +116,12 @@ CSpacialManager::SRange CSpacialManager::_extentsToGrids(const Qorv::Vector3& ce
     return range;
 }
 
-bool CSpacialManager::_overlapsGrid(const Qorv::Vector3& centre, const Qorv::Vector3& halfExtent) const
+// Exclusive: a box that only touches the grid's edge lies outside it.
+inline bool CSpacialManager::_overlapsGrid(const Qorv::Vector3& centre, const Qorv::Vector3& halfExtent) const
 {
-    return Intersection::aabb_v_aabb_exclusive(centre, halfExtent, mGridCentre, mGridHalfExtent);
+    return (std::fabs(centre.x - mGridCentre.x) < halfExtent.x + mGridHalfExtent.x) &
+           (std::fabs(centre.z - mGridCentre.z) < halfExtent.z + mGridHalfExtent.z) &
+           (std::fabs(centre.y - mGridCentre.y) < halfExtent.y + mGridHalfExtent.y);
 }
 
 // A spent pool skips the membership: the record is then missing from that cell.
@@ -117,30 +129,33 @@ void CSpacialManager::_addToCell(SGridNode& cell, SClientObject* record)
 {
     if (muFreeNodes == 0)
         return;
-    SListNode* node = &maNodes[mauFreeNodes[--muFreeNodes]];
-    SListNode*& head = cell.heads[record->type];
-    node->record = record;
-    node->prev = nullptr;
-    node->next = head;
-    if (head)
-        head->prev = node;
-    head = node;
+    const uint16_t index = mauFreeNodes[--muFreeNodes];
+    uint16_t& head = cell.heads[record->type];
+    mauNodeRecord[index] = static_cast<uint16_t>(record - maRecords);
+    mauNodePrev[index] = kNoNode;
+    mauNodeNext[index] = head;
+    if (head != kNoNode)
+        mauNodePrev[head] = index;
+    head = index;
 }
 
 void CSpacialManager::_removeFromCell(SGridNode& cell, SClientObject* record)
 {
-    SListNode*& head = cell.heads[record->type];
-    for (SListNode* node = head; node; node = node->next)
+    const uint16_t wanted = static_cast<uint16_t>(record - maRecords);
+    uint16_t& head = cell.heads[record->type];
+    for (uint16_t index = head; index != kNoNode; index = mauNodeNext[index])
     {
-        if (node->record != record)
+        if (mauNodeRecord[index] != wanted)
             continue;
-        if (node->prev)
-            node->prev->next = node->next;
+        const uint16_t prev = mauNodePrev[index];
+        const uint16_t next = mauNodeNext[index];
+        if (prev != kNoNode)
+            mauNodeNext[prev] = next;
         else
-            head = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-        mauFreeNodes[muFreeNodes++] = static_cast<uint16_t>(node - maNodes);
+            head = next;
+        if (next != kNoNode)
+            mauNodePrev[next] = prev;
+        mauFreeNodes[muFreeNodes++] = index;
         return;
     }
 }
@@ -239,26 +254,37 @@ bool CSpacialManager::FindObjects(Qorv::FixedArrayBase<void*>& out, EClientType 
         muStamp = 1;
     if (!mpCells || static_cast<uint32_t>(type) >= kClientTypeCount || !_overlapsGrid(centre, halfExtent))
         return false;
+    // First every cell list is walked without branching on the boxes (what
+    // decides is unpredictable), gathering the overlapping records not yet
+    // visited; then the filter and the append run over those, in the same order.
     const SRange range = _extentsToGrids(centre, halfExtent);
+    uint16_t hits[kRecordCount + 1]; // each record counts once; the slot after the last takes a rejected write
+    uint32_t count = 0;
+    const uint32_t stamp = muStamp;
     for (uint16_t z = range.minZ; z <= range.maxZ; ++z)
     {
         for (uint16_t x = range.minX; x <= range.maxX; ++x)
         {
-            for (SListNode* node = mpCells[z * muNx + x].heads[type]; node; node = node->next)
+            for (uint16_t index = mpCells[z * muNx + x].heads[type]; index != kNoNode; index = mauNodeNext[index])
             {
-                SClientObject* record = node->record;
-                if (record->stamp == muStamp)
-                    continue;
-                record->stamp = muStamp;
-                if (!Intersection::aabb_v_aabb(record->position, record->halfExtent, mQueryCentre, mQueryHalfExtent))
-                    continue;
-                if (mpQueryFilter &&
-                    !mpQueryFilter(record->object, type, mQueryCentre, mQueryHalfExtent, mpQueryContext))
-                    continue;
-                if (!out.IsFull())
-                    out.PushBack(record->object);
+                const uint16_t recordIndex = mauNodeRecord[index];
+                SClientObject& record = maRecords[recordIndex];
+                const bool fresh = record.stamp != stamp;
+                record.stamp = stamp;
+                hits[count] = recordIndex;
+                count += fresh & OverlapsInclusive(record.position, record.halfExtent, mQueryCentre, mQueryHalfExtent);
             }
         }
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SClientObject& record = maRecords[hits[i]];
+        if (!record.object) // removed by the filter of an earlier hit
+            continue;
+        if (mpQueryFilter && !mpQueryFilter(record.object, type, mQueryCentre, mQueryHalfExtent, mpQueryContext))
+            continue;
+        if (!out.IsFull())
+            out.PushBack(record.object);
     }
     return true;
 }
@@ -269,8 +295,8 @@ uint32_t CSpacialManager::CountMemberships(const SClientObject* record) const
     if (!mpCells || !record)
         return 0;
     for (uint32_t i = 0; i < static_cast<uint32_t>(muNx) * muNz; ++i)
-        for (const SListNode* node = mpCells[i].heads[record->type]; node; node = node->next)
-            count += node->record == record ? 1 : 0;
+        for (uint16_t index = mpCells[i].heads[record->type]; index != kNoNode; index = mauNodeNext[index])
+            count += &maRecords[mauNodeRecord[index]] == record ? 1 : 0;
     return count;
 }
 

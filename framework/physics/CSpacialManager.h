@@ -32,31 +32,26 @@ public:
     using FilterFn = bool (*)(const void* object, EClientType type, const Qorv::Vector3& queryCentre,
                               const Qorv::Vector3& queryHalfExtent, void* context);
 
-    // The client record; AddObject hands it out as the client's handle.
+    // The client record; AddObject hands it out as the client's handle. What a
+    // query reads comes first, so it shares one cache line.
     struct SClientObject
     {
+        Qorv::Vector3 position; // box centre, zero until the first update
         Qorv::Vector3 halfExtent;
-        Qorv::Vector3 position;
+        uint32_t stamp = 0; // the last query that visited the record
         uint16_t minX = kNoCell, minZ = kNoCell, maxX = kNoCell, maxZ = kNoCell; // inclusive cell range
         void* object = nullptr;
         EClientType type = kProp;
-        uint32_t stamp = 0;
         uint8_t inGrid = 0;
         SClientObject* livePrev = nullptr;
         SClientObject* liveNext = nullptr;
     };
 
-    // A membership of one record in one cell list.
-    struct SListNode
-    {
-        SClientObject* record;
-        SListNode* prev;
-        SListNode* next;
-    };
+    static constexpr uint16_t kNoNode = 0xFFFF;
 
     struct SGridNode
     {
-        SListNode* heads[kClientTypeCount];
+        uint16_t heads[kClientTypeCount];
     };
 
     struct SRange
@@ -128,7 +123,11 @@ private:
     FilterFn mpQueryFilter = nullptr;
     void* mpQueryContext = nullptr;
 
-    SListNode maNodes[kNodeCount];
+    // The node pool: node i holds a record (index) and two links (node indices),
+    // kept in separate arrays so that walking a list touches only the next links.
+    uint16_t mauNodeNext[kNodeCount];
+    uint16_t mauNodeRecord[kNodeCount];
+    uint16_t mauNodePrev[kNodeCount];
     uint16_t mauFreeNodes[kNodeCount];
     uint32_t muNodeCapacity = kNodeCount;
     uint32_t muFreeNodes = kNodeCount;

@@ -179,3 +179,24 @@ TEST(SpacialManager, QueriesAndUpdatesBeforeTheGridIsLaidOutFindNothing)
     grid->RemoveObject(record);
     EXPECT_EQ(CSpacialManager::kRecordCount, grid->GetFreeRecordCount());
 }
+
+TEST(SpacialManager, AQueryOverEveryRecordReturnsEachOnceAndCallsTheFilterEvenWhenOutIsFull)
+{
+    auto grid = MakeGrid();
+    for (uint32_t i = 0; i < CSpacialManager::kRecordCount; ++i)
+        grid->UpdateObject(grid->AddObject(&gObjects[i], CSpacialManager::kProp, Vector3(0.5f, 0.5f, 0.5f)),
+                           Vector3(5, 0, 5));
+    std::unique_ptr<Qorv::FixedArray<void*, 1024>> all(new Qorv::FixedArray<void*, 1024>());
+    EXPECT_TRUE(grid->FindObjects(*all, CSpacialManager::kProp, Vector3(5, 0, 5), Vector3(1, 1, 1), nullptr, nullptr));
+    EXPECT_EQ(1024, all->GetCount());
+
+    int calls = 0;
+    auto count = [](const void*, Type, const Vector3&, const Vector3&, void* context) {
+        ++*static_cast<int*>(context);
+        return true;
+    };
+    Qorv::FixedArray<void*, 2> two;
+    grid->FindObjects(two, CSpacialManager::kProp, Vector3(5, 0, 5), Vector3(1, 1, 1), count, &calls);
+    EXPECT_EQ(2, two.GetCount());
+    EXPECT_EQ(1024, calls);
+}
