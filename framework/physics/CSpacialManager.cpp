@@ -94,8 +94,10 @@ inline uint16_t CellOf(float offset, float inverseSize, uint16_t count)
 inline bool OverlapsInclusive(const Qorv::Vector3& a, const Qorv::Vector3& ha, const Qorv::Vector3& b,
                               const Qorv::Vector3& hb)
 {
-    return (std::fabs(a.x - b.x) <= ha.x + hb.x) & (std::fabs(a.z - b.z) <= ha.z + hb.z) &
-           (std::fabs(a.y - b.y) <= ha.y + hb.y);
+    const int inX = std::fabs(a.x - b.x) <= ha.x + hb.x;
+    const int inZ = std::fabs(a.z - b.z) <= ha.z + hb.z;
+    const int inY = std::fabs(a.y - b.y) <= ha.y + hb.y;
+    return (inX & inZ & inY) != 0;
 }
 
 bool InRange(const CSpacialManager::SRange& range, uint16_t x, uint16_t z)
@@ -119,9 +121,10 @@ inline CSpacialManager::SRange CSpacialManager::_extentsToGrids(const Qorv::Vect
 // Exclusive: a box that only touches the grid's edge lies outside it.
 inline bool CSpacialManager::_overlapsGrid(const Qorv::Vector3& centre, const Qorv::Vector3& halfExtent) const
 {
-    return (std::fabs(centre.x - mGridCentre.x) < halfExtent.x + mGridHalfExtent.x) &
-           (std::fabs(centre.z - mGridCentre.z) < halfExtent.z + mGridHalfExtent.z) &
-           (std::fabs(centre.y - mGridCentre.y) < halfExtent.y + mGridHalfExtent.y);
+    const int inX = std::fabs(centre.x - mGridCentre.x) < halfExtent.x + mGridHalfExtent.x;
+    const int inZ = std::fabs(centre.z - mGridCentre.z) < halfExtent.z + mGridHalfExtent.z;
+    const int inY = std::fabs(centre.y - mGridCentre.y) < halfExtent.y + mGridHalfExtent.y;
+    return (inX & inZ & inY) != 0;
 }
 
 // A spent pool skips the membership: the record is then missing from that cell.
@@ -269,10 +272,11 @@ bool CSpacialManager::FindObjects(Qorv::FixedArrayBase<void*>& out, EClientType 
             {
                 const uint16_t recordIndex = mauNodeRecord[index];
                 SClientObject& record = maRecords[recordIndex];
-                const bool fresh = record.stamp != stamp;
+                const uint32_t fresh = record.stamp != stamp;
                 record.stamp = stamp;
                 hits[count] = recordIndex;
-                count += fresh & OverlapsInclusive(record.position, record.halfExtent, mQueryCentre, mQueryHalfExtent);
+                count += fresh & static_cast<uint32_t>(OverlapsInclusive(record.position, record.halfExtent,
+                                                                         mQueryCentre, mQueryHalfExtent));
             }
         }
     }

@@ -129,11 +129,9 @@ private:
     uint16_t mauNodeRecord[kNodeCount];
     uint16_t mauNodePrev[kNodeCount];
     uint16_t mauFreeNodes[kNodeCount];
-    uint32_t muNodeCapacity = kNodeCount;
     uint32_t muFreeNodes = kNodeCount;
     SClientObject maRecords[kRecordCount];
     uint16_t mauFreeRecords[kRecordCount];
-    uint32_t muRecordCapacity = kRecordCount;
     uint32_t muFreeRecords = kRecordCount;
 };
 

@@ -109,11 +109,11 @@ void CParamBlockWorld::InitPropertyList()
     using Qorv::FloatProperty;
     using Qorv::Game::InstanceProperty;
     Qorv::PropertyList& l = sPropertyList;
-    auto floatAt = [&l](const char* name, unsigned int offset) {
-        l.AddNewProperty(FloatProperty::kTypeId, name, offset);
+    auto floatAt = [](const char* name, unsigned int offset) {
+        sPropertyList.AddNewProperty(FloatProperty::kTypeId, name, offset);
     };
-    auto instanceAt = [&l](const char* name, void* address) {
-        l.AddNewPropertyAt(InstanceProperty::kTypeId, name, address);
+    auto instanceAt = [](const char* name, void* address) {
+        sPropertyList.AddNewPropertyAt(InstanceProperty::kTypeId, name, address);
     };
     floatAt("Dynamics (Havok) Gravity", offsetof(CParamBlockWorld, mfGravity));
     floatAt("Prop Hover Angular Damping", offsetof(CParamBlockWorld, mfPropHoverAngularDamping));

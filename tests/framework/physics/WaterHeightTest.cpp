@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/physics/CWaterPoolLocatable.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
+#include "tools/lib/PropertyListBuilder.h"
 
 namespace {
 
@@ -141,4 +145,53 @@ TEST_F(WaterHeightTest, SegmentsAreCutWhereTheyCrossTheSurfaceUnderTheirEnd)
         EXPECT_NEAR(c.mOut.y, out.y, 1e-5f) << c.mStart.x;
         EXPECT_NEAR(c.mOut.z, out.z, 1e-5f) << c.mStart.x;
     }
+}
+
+namespace {
+
+class WaterRecordTest : public QorvTest::ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        CWaterHeightManager::Init();
+        CWaterLocatorManager::Init();
+    }
+    void TearDown() override
+    {
+        CGameObject::PurgeDeadObjects();
+        ObjectModelTest::TearDown();
+        QorvTest::StopObjectRecords();
+        CWaterHeightManager::Shutdown();
+        CWaterLocatorManager::Shutdown();
+    }
+    static bool Read(uint64_t id, const char* className, const float matrix[4][3], int shape)
+    {
+        Qorv::Tools::SObjectRecord record{id, className, "Water", {}};
+        record.List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", matrix));
+        if (shape >= 0)
+            record.List("CWaterPoolLocatable", Qorv::Tools::PropertyListBuilder().Enum("Shape", shape));
+        return QorvTest::ReadObjectRecord(record);
+    }
+};
+
+} // namespace
+
+TEST_F(WaterRecordTest, PoolsJoinAtInitAndLocatorsAtLink)
+{
+    const float circle[4][3] = {{2, 0, 0}, {0, 6, 0}, {0, 0, 1}, {3, 1.5f, -4}};
+    const float point[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {7, 8, 9}};
+    ASSERT_TRUE(Read(0x720000001ull, "CWaterPoolLocatable", circle, CWaterPoolLocatable::kCircle));
+    ASSERT_TRUE(Read(0x720000002ull, "CWaterLocator", point, -1));
+    EXPECT_EQ(0, CWaterHeightManager::Instance()->GetPoolCount());
+    EXPECT_EQ(0, CWaterLocatorManager::Instance()->GetCount());
+
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(1, CWaterHeightManager::Instance()->GetPoolCount());
+    EXPECT_EQ(1.5f, CWaterHeightManager::Instance()->GetWaterHeight(3, -1.1f)); // radius 3 from the y scale
+    EXPECT_EQ(-80.0f, CWaterHeightManager::Instance()->GetWaterHeight(3, -1.0f));
+    ASSERT_EQ(1, CWaterLocatorManager::Instance()->GetCount());
+    EXPECT_EQ(Vector3(7, 8, 9), CWaterLocatorManager::Instance()->GetPosition(0));
 }
