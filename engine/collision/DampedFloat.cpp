@@ -1,108 +1,158 @@
 #include "engine/collision/DampedFloat.h"
 
-#include <algorithm>
+namespace {
 
-void DampedFloat::SetDamping(float cruise, float accel, float decel, float hold)
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 6.28318530717959f;
+
+} // namespace
+
+float DampedFloat::WrapAngle(float angle)
 {
-    mfCruise = cruise;
-    mfAccel = accel;
-    mfDecel = decel < 0.0f ? accel : decel;
-    mfHold = hold;
-    _plan();
+    if (angle > kPi)
+        return angle - kTwoPi;
+    if (angle < -kPi)
+        return angle + kTwoPi;
+    return angle;
+}
+
+void DampedFloat::SetAngleMode(bool angles)
+{
+    if (angles)
+        muFlags |= kFlagAngle;
+    else
+        muFlags &= ~kFlagAngle;
+}
+
+// The distance covered is (u + vc) / 2 x accel + vc x cruise + vc / 2 x decel
+// from the current speed u; solve it for the cruise speed vc. The wait is not
+// counted: it only ever runs from rest.
+void DampedFloat::SetDamping(float cruise, float accel, float decel, float wait)
+{
+    if (mePhase != kDone && mfVelocity != 0.0f)
+    {
+        mePhase = kAccelerate;
+        mfPhaseTime = 0.0f;
+    }
+    else
+    {
+        mfWaitTime = wait;
+        if (mePhase != kWait)
+            mfPhaseTime = 0.0f;
+        mePhase = kWait;
+    }
+    mfAccelTime = accel;
+    mfCruiseTime = cruise;
+    mfDecelTime = decel < 0.0f ? accel : decel;
+    if (mfWaitTime + mfCruiseTime + mfAccelTime + mfDecelTime <= 0.0f)
+    {
+        Snap(mfTarget);
+        return;
+    }
+    float distance = mfTarget - mfValue;
+    if (muFlags & kFlagAngle)
+        distance = WrapAngle(distance);
+    const float k = 0.5f;
+    const float u = mfVelocity;
+    // With only a wait the value stays put and lands on the target when the wait ends.
+    const float span = k * mfDecelTime + k * mfAccelTime + mfCruiseTime;
+    const float cruiseSpeed = span > 0.0f ? (distance - k * mfAccelTime * u) / span : 0.0f;
+    mfAcceleration = mfAccelTime > 0.0f ? (cruiseSpeed - u) / mfAccelTime : cruiseSpeed;
+    mfDeceleration = mfDecelTime > 0.0f ? -cruiseSpeed / mfDecelTime : 0.0f;
 }
 
 void DampedFloat::SetTarget(float target)
 {
+    if (muFlags & kFlagAngle)
+        target = WrapAngle(target);
     if (target == mfTarget)
         return;
     mfTarget = target;
-    _plan();
+    SetDamping(mfCruiseTime, mfAccelTime, mfDecelTime, mfWaitTime);
 }
 
 void DampedFloat::Snap(float value)
 {
     mfValue = mfTarget = value;
-    mfRate = 0.0f;
+    mfVelocity = 0.0f;
     mePhase = kDone;
-}
-
-// The distance covered is rate x hold, the mean of the start and cruise rates x
-// accel, cruise rate x cruise, and half the cruise rate x decel; solve for the
-// cruise rate. With no accelerating, cruising or decelerating time the hold
-// simply ends on the target.
-void DampedFloat::_plan()
-{
-    if (mfHold + mfAccel + mfCruise + mfDecel <= 0.0f)
-    {
-        Snap(mfTarget);
-        return;
-    }
-    mfStartRate = mfRate;
-    const float distance = mfTarget - mfValue - mfStartRate * (mfHold + 0.5f * mfAccel);
-    const float span = 0.5f * mfAccel + mfCruise + 0.5f * mfDecel;
-    mfCruiseRate = span > 0.0f ? distance / span : 0.0f;
-    mePhase = kHold;
-    mfPhaseTime = 0.0f;
-}
-
-float DampedFloat::_phaseLength(EPhase phase) const
-{
-    switch (phase)
-    {
-        case kHold:
-            return mfHold;
-        case kAccelerate:
-            return mfAccel;
-        case kCruise:
-            return mfCruise;
-        case kDecelerate:
-            return mfDecel;
-        default:
-            return 0.0f;
-    }
-}
-
-float DampedFloat::_rateAt(EPhase phase, float time) const
-{
-    switch (phase)
-    {
-        case kHold:
-            return mfStartRate;
-        case kAccelerate:
-            return mfStartRate + (mfCruiseRate - mfStartRate) * (time / mfAccel);
-        case kCruise:
-            return mfCruiseRate;
-        case kDecelerate:
-            return mfCruiseRate * (1.0f - time / mfDecel);
-        default:
-            return 0.0f;
-    }
 }
 
 bool DampedFloat::Update(float dt)
 {
-    float remaining = std::max(dt, 0.0f);
-    while (mePhase != kDone)
+    for (;;)
     {
-        const float left = _phaseLength(mePhase) - mfPhaseTime;
-        if (left <= 0.0f)
+        float t = dt;
+        bool ended = false;
+        switch (mePhase)
         {
-            mePhase = static_cast<EPhase>(mePhase + 1);
-            mfPhaseTime = 0.0f;
-            continue;
+            case kWait:
+                if (mfPhaseTime + dt >= mfWaitTime)
+                {
+                    t = mfWaitTime - mfPhaseTime;
+                    ended = true;
+                }
+                else
+                    mfPhaseTime += dt;
+                mfValue += mfVelocity * t;
+                break;
+            case kAccelerate:
+                if (mfAccelTime <= 0.0f)
+                {
+                    mfVelocity = mfAcceleration;
+                    t = 0.0f;
+                    ended = true;
+                    break;
+                }
+                if (mfPhaseTime + dt > mfAccelTime)
+                {
+                    t = mfAccelTime - mfPhaseTime;
+                    ended = true;
+                }
+                else
+                    mfPhaseTime += dt;
+                {
+                    const float h = 0.5f * mfAcceleration * t;
+                    mfValue += t * (mfVelocity + h);
+                    mfVelocity += 2.0f * h;
+                }
+                break;
+            case kCruise:
+                if (mfPhaseTime + dt > mfCruiseTime)
+                {
+                    t = mfCruiseTime - mfPhaseTime;
+                    ended = true;
+                }
+                else
+                    mfPhaseTime += dt;
+                mfValue += mfVelocity * t;
+                break;
+            case kDecelerate:
+                if (mfPhaseTime + dt > mfDecelTime)
+                {
+                    t = mfDecelTime - mfPhaseTime;
+                    ended = true;
+                }
+                else
+                    mfPhaseTime += dt;
+                {
+                    const float h = 0.5f * mfDeceleration * t;
+                    mfValue += t * (mfVelocity + h);
+                    mfVelocity += 2.0f * h;
+                }
+                break;
+            default:
+                mfVelocity = 0.0f;
+                mfValue = mfTarget;
+                return true;
         }
-        if (remaining <= 0.0f)
+        if (!ended)
             break;
-        const float step = std::min(remaining, left);
-        const float startRate = _rateAt(mePhase, mfPhaseTime);
-        mfPhaseTime += step;
-        mfRate = _rateAt(mePhase, mfPhaseTime);
-        mfValue += 0.5f * (startRate + mfRate) * step;
-        remaining -= step;
+        mePhase = static_cast<EPhase>(mePhase + 1);
+        mfPhaseTime = 0.0f;
+        dt -= t;
     }
-    if (mePhase != kDone)
-        return false;
-    mfValue = mfTarget;
-    mfRate = 0.0f;
-    return true;
+    if (muFlags & kFlagAngle)
+        mfValue = WrapAngle(mfValue);
+    return false;
 }

@@ -35,3 +35,9 @@ bool CGroundFindPhantom::CastRay(const Qorv::Vector3& from, const Qorv::Vector3&
 {
     return mpPhantom->CastRay(ToKit(from), ToKit(to), filterInfo, hit);
 }
+
+bool CGroundFindPhantom::CastRay(const Qorv::Vector3& from, const Qorv::Vector3& to, uint32_t filterInfo,
+                                 Qorv::PhysicsKit::RayHitCollector& collector) const
+{
+    return mpPhantom->CastRay(ToKit(from), ToKit(to), filterInfo, collector);
+}

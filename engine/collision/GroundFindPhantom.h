@@ -11,6 +11,7 @@ struct Vector3;
 namespace PhysicsKit {
 class Phantom;
 struct RayHit;
+class RayHitCollector;
 } // namespace PhysicsKit
 } // namespace Qorv
 
@@ -32,6 +33,8 @@ public:
     // Closest hit among the bodies meeting the box; false outside any world.
     bool CastRay(const Qorv::Vector3& from, const Qorv::Vector3& to, uint32_t filterInfo,
                  Qorv::PhysicsKit::RayHit& hit) const;
+    bool CastRay(const Qorv::Vector3& from, const Qorv::Vector3& to, uint32_t filterInfo,
+                 Qorv::PhysicsKit::RayHitCollector& collector) const;
 
 private:
     Qorv::PhysicsKit::Phantom* mpPhantom;

@@ -173,6 +173,51 @@ bool ISect::DoGroundISect(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::
     return false;
 }
 
+namespace {
+
+// Turns kit hits into the engine's for the caller's collector.
+class CollectorBridge final : public Qorv::PhysicsKit::RayHitCollector
+{
+public:
+    explicit CollectorBridge(ISectRayHitCollector& collector) : mCollector(collector) {}
+    float AddRayHit(const Qorv::PhysicsKit::RayHit& kitHit) override
+    {
+        ISectRayHit hit;
+        hit.mfFraction = kitHit.fraction;
+        hit.mNormal = FromKit(kitHit.normal);
+        hit.mpBody = CGameRigidBody::FromKitBody(kitHit.body);
+        hit.muBodyFilterInfo = kitHit.body ? kitHit.body->GetFilterInfo() : 0;
+        hit.muShapeKey = kitHit.shapeKey;
+        hit.mpKitBody = kitHit.body;
+        return mCollector.AddRayHit(hit);
+    }
+
+private:
+    ISectRayHitCollector& mCollector;
+};
+
+} // namespace
+
+bool ISect::CastRayCollect(const Qorv::Vector3& from, const Qorv::Vector3& to, uint32_t filterInfo,
+                           CGroundFindPhantom* phantom, ISectRayHitCollector& collector)
+{
+    CollectorBridge bridge(collector);
+    if (phantom)
+        return phantom->CastRay(from, to, filterInfo, bridge);
+    return PhysicsManager::gpWorld && PhysicsManager::gpWorld->CastRay(ToKit(from), ToKit(to), filterInfo, bridge);
+}
+
+const CCollisionMaterial* ISect::GetHitMaterial(const ISectRayHit& hit)
+{
+    const CCollisionMaterial* material = nullptr;
+    const auto* kitBody = static_cast<const Qorv::PhysicsKit::Body*>(hit.mpKitBody);
+    if (kitBody && hit.muShapeKey != Qorv::PhysicsKit::kInvalidShapeKey)
+        material = CollisionMaterialManager::GetMaterialFromShape(kitBody->GetShape(), hit.muShapeKey);
+    if (!material && hit.mpBody)
+        material = hit.mpBody->GetDefaultMaterial();
+    return material;
+}
+
 float ISect::GroundHeightCheck(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::Vector3& normal,
                                const CCollisionMaterial** material, uint16_t systemGroup, CGroundFindPhantom* phantom)
 {

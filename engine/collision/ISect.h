@@ -38,6 +38,28 @@ public:
     int GetRigidBodyOwnerType() const override { return kOwnerType; }
 };
 
+// One hit of a collecting cast.
+struct ISectRayHit
+{
+    float mfFraction = 1.0f;
+    Qorv::Vector3 mNormal;
+    CGameRigidBody* mpBody = nullptr;
+    uint32_t muBodyFilterInfo = 0; // the hit body's filter word (its layer in bits 0-4)
+    uint32_t muShapeKey = 0xFFFFFFFF;
+    const void* mpKitBody = nullptr;
+};
+
+// Hears every hit of one cast, in no set order; returns the farthest fraction
+// it still wants hits for.
+class ISectRayHitCollector
+{
+public:
+    virtual float AddRayHit(const ISectRayHit& hit) = 0;
+
+protected:
+    ~ISectRayHitCollector() = default;
+};
+
 class ISect
 {
 public:
@@ -86,6 +108,12 @@ public:
     static float GroundHeightCheck(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::Vector3& normal,
                                    const CCollisionMaterial** material, uint16_t systemGroup,
                                    CGroundFindPhantom* phantom);
+    // from-to through the phantom's box (or the whole world without one), every
+    // hit to the collector; true when it heard any.
+    static bool CastRayCollect(const Qorv::Vector3& from, const Qorv::Vector3& to, uint32_t filterInfo,
+                               CGroundFindPhantom* phantom, ISectRayHitCollector& collector);
+    // The material of a collected hit: its part's, else its body's default.
+    static const CCollisionMaterial* GetHitMaterial(const ISectRayHit& hit);
     static CGameRigidBody* GetRigidBodyFromLastRaycast() { return spLastRaycastHit; }
     static uint32_t GetGroundLayer() { return suGroundLayer; }
 

@@ -76,6 +76,7 @@ void CHudMeter::SetMeterProgressInTime(float target, float seconds, Qorv::Agent*
     if (seconds <= 0.0f)
         mProgress.Snap(target);
     mbMoving = true;
+    mfTimeLeft = seconds;
     if (agent != mpAgent.get())
         mpAgent.reset(agent);
 }
@@ -107,7 +108,13 @@ void CHudMeter::PreCollideUpdate(float dt)
 {
     if (!mbMoving)
         return;
-    const bool arrived = mProgress.Update(dt);
+    mfTimeLeft -= dt;
+    bool arrived = mProgress.Update(dt);
+    if (!arrived && mfTimeLeft <= 0.0f)
+    {
+        mProgress.Snap(mProgress.GetTarget());
+        arrived = true;
+    }
     _handleSize();
     if (!arrived)
         return;

@@ -59,6 +59,7 @@ private:
     float mfFillScale = 1.0f;
     DampedFloat mProgress;
     bool mbMoving = false;
+    float mfTimeLeft = 0.0f;         // the move ends when its seconds are up, not a tick later
     void* mpBackgroundRef = nullptr; // "Background CHudSprite", as read
     void* mpLeftCapRef = nullptr;    // "Left Endcap", as read
     void* mpRightCapRef = nullptr;   // "Right Endcap", as read

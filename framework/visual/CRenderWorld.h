@@ -36,6 +36,9 @@ public:
     bool IsRegistered(const CRenderable* renderable) const;
     unsigned int GetCount(unsigned int phase) const { return phase < kNumPhases ? mauCount[phase] : 0; }
     void Link() {}
+    // Height below which falling objects with no ground under them count as lost.
+    float GetKillHeight() const { return mfKillHeight; }
+    void SetKillHeight(float height) { mfKillHeight = height; }
 
     // Per frame, with the wall-clock time, even while the game is paused.
     void WallClockUpdate(float dt);
@@ -59,6 +62,7 @@ public:
     static CRenderWorld* spCurrent; // the render system's world, or null
 
 private:
+    float mfKillHeight = 0.0f;
     template <class Call>
     void _forEach(Call call);
     void _cullOne(CRenderable& renderable, unsigned int view, const Qorv::Camera& camera);

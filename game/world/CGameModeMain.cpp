@@ -1,20 +1,33 @@
 #include "game/world/CGameModeMain.h"
 
+#include <cmath>
+#include <cstddef>
+
 #include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/gfx/view/ViewFadeManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/main/GameRandom.h"
 #include "framework/main/GameState.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/CObjectRegistry.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/physics/CMotionGroundState.h"
 #include "framework/physics/CPickupManager.h"
+#include "framework/physics/CSpacialManager.h"
+#include "framework/physics/CWaterHeightManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CCameraShakeManager.h"
 #include "game/ai/AIManager.h"
+#include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -32,6 +45,16 @@ bool postStuff(void*)
 
 // Level streams that play make this game mode by name.
 QORV_REGISTER_CLASS(CGameModeMain, createOb, postStuff)
+QORV_REGISTER_PROPERTY_LIST(CGameModeMain)
+
+CGameModeMain* CGameModeMain::spMain = nullptr;
+
+namespace {
+
+constexpr float kGridCellSize = 20.0f;
+constexpr uint32_t kShadowLayer = 23;
+
+} // namespace
 
 // Made while a level loads, after the physics world's filter exists.
 CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
@@ -39,12 +62,24 @@ CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
     GameState::SetGameMode(this);
     QexPhysics::Init();
     ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
+    CSpacialManager::CreateInstance();
     ISect::SetSessionRandom(&gNetRandom);
     ISect::SetGroundFindMaxDistance(40.0f);
+    CMotionGroundStateHitCollector::smu_SHADOW_HIT_LAYER_MASK =
+        QexPhysics::GetCollisionLayerMaskFromLayerIndex(kShadowLayer);
+    CWaterLocatorManager::Init();
+    CWaterHeightManager::Init();
+    CWaterHeightManager::Instance()->SetSeaLevelSource(&mfWaterHeight);
+    spMain = this;
 }
 
 CGameModeMain::~CGameModeMain()
 {
+    if (spMain == this)
+        spMain = nullptr;
+    CWaterHeightManager::Shutdown();
+    CWaterLocatorManager::Shutdown();
+    CSpacialManager::DestroyInstance();
     CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
     QexPhysics::Shutdown();
@@ -53,7 +88,29 @@ CGameModeMain::~CGameModeMain()
 
 void CGameModeMain::Init()
 {
+    _setUpWorld();
     CCameraShakeManager::Init();
+}
+
+void CGameModeMain::_setUpWorld()
+{
+    CNamedObject* named =
+        CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName("WorldParams") : nullptr;
+    if (auto* params = named ? static_cast<CParamBlockWorld*>(named->GetAs(&CParamBlockWorld::s_ClassInfo)) : nullptr)
+        PhysicsManager::SetGravity(-params->mfGravity);
+    Qorv::Vector3 centre, half;
+    CSpacialManager* grid = CSpacialManager::Instance();
+    if (!grid || !PhysicsManager::GetWorldAabb(centre, half))
+        return;
+    const uint32_t nx = static_cast<uint32_t>(std::ceil(2.0f * half.x / kGridCellSize));
+    const uint32_t nz = static_cast<uint32_t>(std::ceil(2.0f * half.z / kGridCellSize));
+    if (!grid->Init(centre, Qorv::Vector3(kGridCellSize, 2.0f * half.y, kGridCellSize), nx, nz))
+    {
+        Qorv::Log::Warning("Physics", "the spatial grid of %u x %u cells could not be laid out", nx, nz);
+        return;
+    }
+    Qorv::Log::Info("Physics", "gravity %g, spatial grid %u x %u cells", PhysicsManager::GetGravity(),
+                    grid->GetCellCountX(), grid->GetCellCountZ());
 }
 
 void CGameModeMain::DeInit()
@@ -92,6 +149,14 @@ void CGameModeMain::PostCollideUpdate(float dt)
     if (mpPickupManager)
         mpPickupManager->GameSimTickUpdate(dt);
 }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CGameModeMain::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Water Height", offsetof(CGameModeMain, mfWaterHeight));
+}
+#pragma GCC diagnostic pop
 
 void* CGameModeMain::operator new(std::size_t size)
 {

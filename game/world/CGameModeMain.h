@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "framework/object/PlaceableClass.h"
+
 class CPickupManager;
 
 class CGameModeMain : public CGameMode
@@ -21,6 +23,16 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
 
+    QORV_CLASS_PROPERTY_LIST(CGameModeMain)
+
+    // The current main game mode, or null.
+    static CGameModeMain* spMain;
+
+    float mfWaterHeight = -80.0f; // "Water Height": the sea level
+
 private:
+    // Gravity from the level's "WorldParams" and the spatial grid over the physics world.
+    void _setUpWorld();
+
     CPickupManager* mpPickupManager;
 };

@@ -171,6 +171,7 @@ inline BodyImpl* BodyOf(const btCollisionObject* object)
 
 class ContactListener;
 class BorderListener;
+class RayHitCollector;
 class GroupFilter;
 
 // Library hooks of a world, for the bodies: re-add after a motion change, and
@@ -183,6 +184,8 @@ void WorldLibUpdateSweep(WorldImpl* world, BodyImpl* body);
 // Closest ray hit among the bodies that pass the filter and, with a box, overlap it.
 bool WorldCastRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint32_t filterInfo, const Vec3* boxMin,
                   const Vec3* boxMax, RayHit& hit);
+bool WorldCollectRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint32_t filterInfo, const Vec3* boxMin,
+                     const Vec3* boxMax, RayHitCollector& collector);
 
 // Listener calls may destroy bodies, even the ones being reported on: while any
 // listener runs, Body::Destroy only takes the body out of its world and the

@@ -60,5 +60,12 @@ bool Phantom::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, Ray
     return WorldCastRay(phantom->world, from, to, filterInfo, &phantom->min, &phantom->max, hit);
 }
 
+bool Phantom::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHitCollector& collector) const
+{
+    const PhantomImpl* phantom = Impl(this);
+    return phantom->world &&
+           WorldCollectRay(phantom->world, from, to, filterInfo, &phantom->min, &phantom->max, collector);
+}
+
 } // namespace PhysicsKit
 } // namespace Qorv

@@ -13,6 +13,7 @@ namespace PhysicsKit {
 
 class World;
 struct RayHit;
+class RayHitCollector;
 
 class Phantom
 {
@@ -30,6 +31,8 @@ public:
     // whose bounds overlap its box and whose words pass the filter with
     // filterInfo. False, with the hit at `to`, on a miss or outside any world.
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const;
+    // Every hit of the same bodies to the collector; false outside any world.
+    bool CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHitCollector& collector) const;
 
 protected:
     Phantom() = default;

@@ -79,6 +79,45 @@ struct RayProbe : btCollisionWorld::ClosestRayResultCallback
     }
 };
 
+// Every solid hit that passes the same tests, handed to a collector.
+struct CollectProbe : btCollisionWorld::RayResultCallback
+{
+    btVector3 from, to;
+    const WorldImpl* world = nullptr;
+    uint32_t filterInfo = 0;
+    const Vec3* boxMin = nullptr;
+    const Vec3* boxMax = nullptr;
+    RayHitCollector* collector = nullptr;
+
+    CollectProbe(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom), to(rayTo) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const BodyImpl* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!body || body->shape->IsSensor())
+            return false;
+        if (boxMin && !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, ToLib(*boxMin), ToLib(*boxMax)))
+            return false;
+        return !world->filter || world->filter->IsCollisionEnabled(filterInfo, body->filterInfo);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const float f = result.m_hitFraction;
+        RayHit hit;
+        hit.point = FromLib(from * (1.0f - f) + to * f);
+        hit.normal = FromLib(normal.normalized());
+        hit.fraction = f;
+        hit.body = BodyOf(result.m_collisionObject);
+        hit.shapeKey = info ? ShapeKeyFrom(info->m_shapePart, info->m_triangleIndex) : kInvalidShapeKey;
+        m_collisionObject = result.m_collisionObject;
+        m_closestHitFraction = collector->AddRayHit(hit);
+        return m_closestHitFraction;
+    }
+};
+
 struct AcceptedContact
 {
     WorldImpl* world;
@@ -808,6 +847,24 @@ bool WorldCastRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint
     hit.body = BodyOf(probe.m_collisionObject);
     hit.shapeKey = probe.shapeKey;
     return true;
+}
+
+bool World::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHitCollector& collector) const
+{
+    return WorldCollectRay(Impl(this), from, to, filterInfo, nullptr, nullptr, collector);
+}
+
+bool WorldCollectRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint32_t filterInfo, const Vec3* boxMin,
+                     const Vec3* boxMax, RayHitCollector& collector)
+{
+    CollectProbe probe(ToLib(from), ToLib(to));
+    probe.world = world;
+    probe.filterInfo = filterInfo;
+    probe.boxMin = boxMin;
+    probe.boxMax = boxMax;
+    probe.collector = &collector;
+    world->lib->rayTest(probe.from, probe.to, probe);
+    return probe.hasHit();
 }
 
 void World::AddContactListener(ContactListener* listener)

@@ -43,6 +43,17 @@ struct RayHit
     uint32_t shapeKey = kInvalidShapeKey;
 };
 
+// Hears every hit of one cast, in no set order; the fraction it returns is the
+// farthest it still wants to hear of (hits beyond it are skipped).
+class RayHitCollector
+{
+public:
+    virtual float AddRayHit(const RayHit& hit) = 0;
+
+protected:
+    ~RayHitCollector() = default;
+};
+
 class World
 {
 public:
@@ -75,6 +86,8 @@ public:
 
     // Closest hit of the segment among solid bodies whose words pass the filter with filterInfo.
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const;
+    // Every hit of the same bodies to the collector; true when it heard any.
+    bool CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHitCollector& collector) const;
 
     void AddContactListener(ContactListener* listener);
     void RemoveContactListener(ContactListener* listener);

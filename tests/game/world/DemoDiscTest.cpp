@@ -28,10 +28,13 @@
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/physics/CBasePickup.h"
 #include "framework/physics/CDecorationAnimated.h"
+#include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CTriggerZone.h"
+#include "framework/physics/CWaterHeightManager.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
 #include "framework/update/CUpdateManager.h"
+#include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
@@ -232,6 +235,18 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     Qorv::Vector3 centre, half;
     ASSERT_TRUE(PhysicsManager::GetWorldAabb(centre, half));
     EXPECT_EQ(Qorv::Vector3(120, 100, 120), half);
+
+    // "WorldParams" set the gravity; the grid covers the world; the pond lies above the sea.
+    EXPECT_NE(std::string::npos, log.find("Physics: gravity -9.8, spatial grid 12 x 12 cells\n")) << log;
+    EXPECT_EQ(-9.8f, PhysicsManager::GetGravity());
+    ASSERT_NE(nullptr, CSpacialManager::Instance());
+    EXPECT_EQ(Qorv::Vector3(120, 100, 120), CSpacialManager::Instance()->GetGridHalfExtent());
+    ASSERT_NE(nullptr, CParamBlockWorld::spInstance);
+    EXPECT_EQ(9.0f, CParamBlockWorld::spInstance->mfHumanInteractDistance);
+    CWaterHeightManager* water = CWaterHeightManager::Instance();
+    ASSERT_NE(nullptr, water);
+    EXPECT_EQ(0.25f, water->GetWaterHeight(-12, 12));
+    EXPECT_EQ(-80.0f, water->GetWaterHeight(-12, 15.5f));
 }
 
 // Once the level has settled, a frame (ticks, drawing, scripts, physics and

@@ -1,0 +1,31 @@
+#pragma once
+// The AI human. For now only the zombie set-up that the world parameter block
+// hands over at link, kept for all humans.
+class CAnimObjectArchetype;
+class CMeshArchetype;
+class CParamBlockAI_Base;
+class CParamBlockBehavior;
+class CParamBlockHumanSounds;
+class CParamBlockProp;
+class CParamBlockStunAndDamage;
+
+class CGameOidAIHuman
+{
+public:
+    static void SetZombieAttackBehavior(CParamBlockBehavior* behavior) { spZombieAttackBehavior = behavior; }
+    static void SetZombiePropParams(const CParamBlockProp* params) { spZombiePropParams = params; }
+    static void SetZombieAIParams(const CParamBlockAI_Base* maleAI, const CParamBlockAI_Base* femaleAI,
+                                  const CParamBlockHumanSounds* maleSounds, const CParamBlockHumanSounds* femaleSounds);
+    // A null female takes the male one.
+    static void SetZombieAnimObjects(const CAnimObjectArchetype* male, const CAnimObjectArchetype* female);
+    static void SetZombieExplodeStunAndDamage(const CParamBlockStunAndDamage* params) { spZombieExplode = params; }
+    static void SetBodysnatchAlertMeshArchetype(const CMeshArchetype* mesh) { spBodysnatchAlertMesh = mesh; }
+
+    static CParamBlockBehavior* spZombieAttackBehavior;
+    static const CParamBlockProp* spZombiePropParams;
+    static const CParamBlockAI_Base* spZombieAIParams[2]; // male, female
+    static const CParamBlockHumanSounds* spZombieSounds[2];
+    static const CAnimObjectArchetype* spZombieAnimObjects[2];
+    static const CParamBlockStunAndDamage* spZombieExplode;
+    static const CMeshArchetype* spBodysnatchAlertMesh;
+};

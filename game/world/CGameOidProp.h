@@ -1,0 +1,17 @@
+#pragma once
+// The game's prop. For now only the settings kept for all props: how long a
+// transmogrified prop lives and the loop it plays while it changes.
+class CSoundArchetype;
+
+class CGameOidProp
+{
+public:
+    static void SetTransmogrifyDespawnTime(float seconds) { sfTransmogrifyDespawnTime = seconds; }
+    static void SetTransmogrifyLoopingSound(CSoundArchetype* sound) { spTransmogrifyLoopingSound = sound; }
+    static float GetTransmogrifyDespawnTime() { return sfTransmogrifyDespawnTime; }
+    static CSoundArchetype* GetTransmogrifyLoopingSound() { return spTransmogrifyLoopingSound; }
+
+private:
+    static float sfTransmogrifyDespawnTime;
+    static CSoundArchetype* spTransmogrifyLoopingSound;
+};
