@@ -1,5 +1,6 @@
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderContextInit.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
@@ -49,7 +50,8 @@ struct LoadingScreenTest : testing::Test
 
     void SetUp() override
     {
-        Qorv::RenderContext::Create();
+        Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
+        Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
         for (int channel = 0; channel < 4; ++channel)
         {

@@ -5,6 +5,7 @@
 #include "engine/core/system/Kernel.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderContextInit.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "framework/screen/CLoadingScreen.h"
@@ -124,7 +125,10 @@ struct SystemScreenImageTest : testing::Test
     static void SetUpTestSuite()
     {
         Qorv::Platform::ConfigureVideo(true, true);
-        Qorv::RenderContext::Create();
+        // Initialised here, not by whichever test happened to run first.
+        Qorv::RenderContext* context = Qorv::RenderContext::Create();
+        context->Init(Qorv::RenderContextInit());
+        Qorv::RenderContext::SetCurrent(context);
     }
     static void TearDownTestSuite()
     {
