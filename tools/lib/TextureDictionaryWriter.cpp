@@ -46,16 +46,24 @@ uint8_t intensity(const uint8_t* p)
     return static_cast<uint8_t>((30 * p[0] + 59 * p[1] + 11 * p[2]) / 100);
 }
 
+// The nearest value of `bits` bits to an 8-bit channel.
+uint32_t nearest(uint8_t value, uint32_t bits)
+{
+    const uint32_t top = (1u << bits) - 1;
+    return (value * top + 127) / 255;
+}
+
 uint16_t rgb565(const uint8_t* p)
 {
-    return static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3));
+    return static_cast<uint16_t>(nearest(p[0], 5) << 11 | nearest(p[1], 6) << 5 | nearest(p[2], 5));
 }
 
 uint16_t rgb5a3(const uint8_t* p)
 {
-    if (p[3] == 255)
-        return static_cast<uint16_t>(0x8000 | (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-    return static_cast<uint16_t>((p[3] >> 5) << 12 | (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+    if (nearest(p[3], 3) == 7)
+        return static_cast<uint16_t>(0x8000 | nearest(p[0], 5) << 10 | nearest(p[1], 5) << 5 | nearest(p[2], 5));
+    return static_cast<uint16_t>(nearest(p[3], 3) << 12 | nearest(p[0], 4) << 8 | nearest(p[1], 4) << 4 |
+                                 nearest(p[2], 4));
 }
 
 void put16(uint8_t* at, uint16_t value)
