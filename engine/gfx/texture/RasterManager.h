@@ -3,6 +3,7 @@
 // graphics start-up), each a list of rasters, named by handles 1..capacity
 // (0 is none). Rasters are found by name across every dictionary.
 #include "engine/core/containers/InlineList.h"
+#include "engine/core/containers/ListNode.h"
 
 #include <cstdint>
 
@@ -44,6 +45,15 @@ public:
     void RemoveRef(uint32_t handle, Status* status);
     uint32_t GetRefCount(uint32_t handle) const;
     uint32_t GetRasterCount(uint32_t handle) const;
+    // Visits a dictionary's rasters from the front.
+    template <class TVisit>
+    void ForEachRaster(uint32_t handle, TVisit visit) const
+    {
+        if (!_valid(handle))
+            return;
+        for (ListNode* node = maSlots[handle - 1].mRasters.GetHead(); node; node = node->GetNext())
+            visit(static_cast<Raster*>(node->GetData()));
+    }
 
 private:
     struct SSlot
