@@ -15,6 +15,13 @@ namespace Qorv {
 
 RasterManager* RasterManager::spInstance = nullptr;
 
+namespace {
+
+// The manager and its slot tables outlive every level, whichever scope first asks for them.
+Memory::Token gManagerToken(Memory::kPermanent, "RasterManager", Memory::kCategoryGraphics, 0);
+
+} // namespace
+
 RasterManager* RasterManager::CreateInstance()
 {
     return GetInstance();
@@ -24,7 +31,7 @@ RasterManager* RasterManager::GetInstance()
 {
     if (!spInstance)
     {
-        void* raw = Memory::Malloc(sizeof(RasterManager), &GfxOsMemTokenDefault, alignof(RasterManager));
+        void* raw = Memory::Malloc(sizeof(RasterManager), &gManagerToken, alignof(RasterManager));
         spInstance = raw ? new (raw) RasterManager() : nullptr;
         // Graphics start-up sizes it the same; code that runs without it still finds slots.
         if (spInstance)
@@ -58,10 +65,10 @@ void RasterManager::Init(uint32_t capacity)
 {
     if (mbInitialised)
         return;
-    void* slots = Memory::Malloc(sizeof(SSlot) * capacity, &GfxOsMemTokenDefault, alignof(SSlot));
-    mauUsed = static_cast<uint32_t*>(Memory::Malloc(sizeof(uint32_t) * capacity, &GfxOsMemTokenDefault, 4));
-    mauFree = static_cast<uint32_t*>(Memory::Malloc(sizeof(uint32_t) * capacity, &GfxOsMemTokenDefault, 4));
-    mauRefCounts = static_cast<uint16_t*>(Memory::Malloc(sizeof(uint16_t) * capacity, &GfxOsMemTokenDefault, 2));
+    void* slots = Memory::Malloc(sizeof(SSlot) * capacity, &gManagerToken, alignof(SSlot));
+    mauUsed = static_cast<uint32_t*>(Memory::Malloc(sizeof(uint32_t) * capacity, &gManagerToken, 4));
+    mauFree = static_cast<uint32_t*>(Memory::Malloc(sizeof(uint32_t) * capacity, &gManagerToken, 4));
+    mauRefCounts = static_cast<uint16_t*>(Memory::Malloc(sizeof(uint16_t) * capacity, &gManagerToken, 2));
     if (!slots || !mauUsed || !mauFree || !mauRefCounts)
     {
         Memory::Free(slots);
