@@ -1,11 +1,12 @@
+#include "engine/gfx/texture/Raster.h"
 #include "engine/core/system/Status.h"
 #include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/texture/ColorMap.h"
-#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/texture/Texture.h"
+#include "platform/gx/GxTexture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tools/lib/DiscBytes.h"
 #include "tools/lib/TextureDictionaryWriter.h"
@@ -53,11 +54,11 @@ TEST_F(RasterTest, StorageFollowsTheLevelCapTilesAndThirtyTwoByteLevels)
         uint32_t width, height, levels, format;
         uint32_t levelCount, total;
     } cases[] = {
-        {64, 64, 7, ColorFormat::kCompressed, 4, 2720},   // block compression stops at 8 x 8
-        {16, 16, 3, ColorFormat::kPalette4, 3, 192},      // a 4 x 4 level still takes a whole tile
-        {256, 16, 8, ColorFormat::kR5G6B5, 4, 11008},     // the shorter side caps the chain
-        {8, 8, 1, ColorFormat::kR8G8B8A8, 1, 256},        // 32-bit tiles are 64 bytes
-        {4, 4, 3, ColorFormat::kI8, 2, 64},               // 4 x 2 in one 8 x 4 tile
+        {64, 64, 7, ColorFormat::kCompressed, 4, 2720}, // block compression stops at 8 x 8
+        {16, 16, 3, ColorFormat::kPalette4, 3, 192},    // a 4 x 4 level still takes a whole tile
+        {256, 16, 8, ColorFormat::kR5G6B5, 4, 11008},   // the shorter side caps the chain
+        {8, 8, 1, ColorFormat::kR8G8B8A8, 1, 256},      // 32-bit tiles are 64 bytes
+        {4, 4, 3, ColorFormat::kI8, 2, 64},             // 4 x 2 in one 8 x 4 tile
     };
     for (const auto& c : cases)
     {
@@ -267,9 +268,8 @@ TEST_F(RasterTest, DamagedDictionariesAreReleasedAndReportTheirFailure)
         w.AddRawRaster("a", 8, 8, 1, ColorFormat::kPalette32, 0, std::vector<uint8_t>(256, 0), 0);
     });
     with("format 30", [&](TextureDictionaryWriter& w) { w.AddRawRaster("a", 8, 8, 1, 30, 0, pixels, 0); });
-    with("a side of 1", [&](TextureDictionaryWriter& w) {
-        w.AddRawRaster("a", 64, 1, 1, ColorFormat::kR5G6B5, 0, pixels, 0);
-    });
+    with("a side of 1",
+         [&](TextureDictionaryWriter& w) { w.AddRawRaster("a", 64, 1, 1, ColorFormat::kR5G6B5, 0, pixels, 0); });
     with("absurd size", [&](TextureDictionaryWriter& w) {
         w.AddRawRaster("a", 0x40000, 0x40000, 1, ColorFormat::kR5G6B5, 0, pixels, 0);
     });
@@ -347,8 +347,9 @@ TEST(GfxLoadingListTest, PositionsCrossSegmentsAndListsReleaseInTheirOrder)
 {
     for (uint32_t list = 0; list < GfxFileUtil::kListCount; ++list)
         if (list != GfxFileUtil::kTextures)
-            GfxFileUtil::SetRelease(static_cast<GfxFileUtil::EList>(list),
-                                    [](void* object) { gReleased.push_back(static_cast<int>(reinterpret_cast<intptr_t>(object))); });
+            GfxFileUtil::SetRelease(static_cast<GfxFileUtil::EList>(list), [](void* object) {
+                gReleased.push_back(static_cast<int>(reinterpret_cast<intptr_t>(object)));
+            });
     gReleased.clear();
     ASSERT_TRUE(GfxFileUtil::CreateLoadingManagers());
     GfxLoadingList& meshes = GfxFileUtil::GetList(GfxFileUtil::kMeshes);
@@ -382,6 +383,52 @@ TEST(GfxLoadingListTest, PositionsCrossSegmentsAndListsReleaseInTheirOrder)
     for (uint32_t list = 0; list < GfxFileUtil::kListCount; ++list)
         if (list != GfxFileUtil::kTextures)
             GfxFileUtil::SetRelease(static_cast<GfxFileUtil::EList>(list), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RasterTest, BindingRebuildsTheHardwareObjectsOnlyWhenModifiedOrEdited)
+{
+    TextureDictionaryWriter writer;
+    ASSERT_TRUE(writer.AddRaster(Image("direct", ColorFormat::kR5G6B5, 16, 3)));
+    ASSERT_TRUE(writer.AddRaster(Image("single", ColorFormat::kR5G6B5, 16, 1)));
+    ASSERT_TRUE(writer.AddRaster(Image("indexed", ColorFormat::kPalette8, 16, 2)));
+    ASSERT_NE(0u, Load(writer));
+    TextureState direct, single, indexed;
+    direct.SetRaster(Manager()->FindRaster("direct", nullptr));
+    single.SetRaster(Manager()->FindRaster("single", nullptr));
+    indexed.SetRaster(Manager()->FindRaster("indexed", nullptr));
+    for (TextureState* state : {&direct, &single, &indexed})
+    {
+        state->muMinFilter = kFilterLinearMipLinear;
+        state->muWrapS = kTextureWrapMirror;
+        state->Dispatch(1);
+        EXPECT_FALSE(state->mbModified);
+    }
+    EXPECT_EQ(1, direct.mTexObj.mbMipMap);
+    EXPECT_EQ(2.0f, direct.mTexObj.mfMaxLod);
+    EXPECT_EQ(Gx::kLinMipLin, direct.mTexObj.meMinFilter);
+    EXPECT_EQ(Gx::kMirror, direct.mTexObj.meWrapS);
+    EXPECT_EQ(Gx::kRepeat, direct.mTexObj.meWrapT);
+    EXPECT_EQ(0, single.mTexObj.mbMipMap); // one level: no mip-mapping, no LOD range
+    EXPECT_EQ(0.0f, single.mTexObj.mfMaxLod);
+    EXPECT_EQ(Gx::kLinMipNear, indexed.mTexObj.meMinFilter); // palettes never blend levels
+    EXPECT_EQ(1u, indexed.mTexObj.muTlutSlot);
+    EXPECT_EQ(static_cast<uint32_t>(Gx::kTlRGB5A3), indexed.mTlutObj.meFormat);
+    EXPECT_EQ(Manager()->FindRaster("indexed", nullptr)->GetColorMap()->GetEntries(), indexed.mTlutObj.mpEntries);
+
+    // An unchanged state loads the prepared object; an edited level makes a new one.
+    const uint32_t version = direct.mTexObj.muVersion, serial = direct.mTexObj.muSerial;
+    direct.Dispatch(1);
+    EXPECT_EQ(version, direct.mTexObj.muVersion);
+    Raster* raster = direct.mpRaster;
+    raster->Lock(2);
+    raster->Unlock();
+    direct.Dispatch(1);
+    EXPECT_NE(version, direct.mTexObj.muVersion);
+    EXPECT_EQ(serial, direct.mTexObj.muSerial); // the backend knows it by the same name
 }
 
 } // namespace
