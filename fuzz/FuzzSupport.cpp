@@ -53,6 +53,7 @@ const std::vector<SHarness>& Harnesses()
         {"sound_bank", SoundBank, SoundBankSeeds},
         {"stream", Stream, StreamSeeds},
         {"string_table", StringTable, StringTableSeeds},
+        {"texture_dictionary", TextureDictionary, TextureDictionarySeeds},
         {"zip", Zip, ZipSeeds},
     };
     return kHarnesses;

@@ -282,7 +282,10 @@ void RenderSys::Flush(bool full)
         return;
     Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
     for (unsigned int i = 0; rasters && i < suDictionaryHandleCount; ++i)
+    {
+        Qorv::Log::Info("RenderSys", "texture dictionary %u released", sahDictionaryHandles[i]);
         rasters->RemoveRef(sahDictionaryHandles[i], nullptr);
+    }
     suDictionaryHandleCount = 0;
 }
 

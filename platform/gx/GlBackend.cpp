@@ -1,5 +1,6 @@
 #include "platform/gx/GlBackend.h"
 #include "platform/Log.h"
+#include "platform/gx/GlTextureUnits.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
@@ -287,6 +288,10 @@ public:
                 break;
             case kCmdReleaseTexture:
                 _release(command.muSerial);
+                break;
+            case kCmdLoadTexObj:
+            case kCmdLoadTlut:
+                _loadTexture(command.meKind);
                 break;
             case kCmdClearPixMetric:
                 mMetric = PixMetric();
@@ -604,8 +609,27 @@ private:
         miEfbFill = whole ? _clearFill() : kDrawn;
     }
 
+    // A texture unit's object or a palette slot; unit 0 is what draws sample.
+    void _loadTexture(ECommand kind)
+    {
+        uint32_t index = 0;
+        TexObj texture;
+        TlutObj tlut;
+        if (kind == kCmdLoadTlut && GetLoadedTlut(&index, &tlut))
+            mTextureUnits.LoadTlut(index, tlut);
+        if (kind != kCmdLoadTexObj || !GetLoadedTexObj(&index, &texture))
+            return;
+        const bool loaded = mTextureUnits.LoadTexObj(index, texture);
+        if (index != 0)
+            return;
+        glUseProgram(muProgram);
+        mbTextured = loaded;
+        glUniform1i(miTextured, loaded ? 1 : 0);
+    }
+
     void _release(uint32_t serial)
     {
+        mTextureUnits.Release(serial);
         auto found = mTextures.find(serial);
         if (found == mTextures.end())
             return;
@@ -644,6 +668,7 @@ private:
     int64_t miDisplayFill = kDrawn;
     bool mbTextured = false;
     std::unordered_map<uint32_t, STextureEntry> mTextures;
+    GlTextureUnits mTextureUnits;
 };
 
 } // namespace

@@ -864,6 +864,7 @@ uint32_t SetDispCopyYScale(float scale)
 
 void InitTexObj(TexObj& texture, const uint8_t* rgbaPixels, uint16_t width, uint16_t height)
 {
+    texture = TexObj();
     texture.mpPixels = rgbaPixels;
     texture.muWidth = width;
     texture.muHeight = height;
@@ -1014,6 +1015,23 @@ void End()
                      static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
     gGeometry.mbOpen = false;
     gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+}
+
+const uint32_t* GetExecutingPayload(uint32_t* words)
+{
+    if (words)
+        *words = gpExecutingPayload ? guExecutingWords : 0;
+    return gpExecutingPayload;
+}
+
+uint32_t* ReserveCommand(ECommand kind, uint32_t payloadWords)
+{
+    return reserve(kind, payloadWords);
+}
+
+uint32_t NextTextureSerial()
+{
+    return gNextSerial++;
 }
 
 const uint8_t* GetDrawStream(uint32_t* bytes)

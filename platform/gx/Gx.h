@@ -25,15 +25,29 @@ namespace Gx {
 
 class Backend;
 
-// An RGBA8 texture in engine memory; the caller owns the pixels, which must
-// stay valid until the texture is released or changed.
+// A texture object: an image in engine memory that the caller owns and keeps
+// valid until the texture is released or changed. InitTexObj below makes an
+// untiled RGBA8 one; GxTexture.h the hardware's tiled formats, with their
+// sampling settings.
 struct TexObj
 {
     const uint8_t* mpPixels = nullptr;
     uint16_t muWidth = 0;
     uint16_t muHeight = 0;
-    uint32_t muSerial = 0;  // names the texture to the backend; never reused
-    uint32_t muVersion = 0; // bumped by InvalidateTexObj
+    uint32_t muSerial = 0;     // names the texture to the backend; never reused
+    uint32_t muVersion = 0;    // bumped by InvalidateTexObj
+    uint32_t meFormat = 0x100; // Gx::ETexFmt; untiled RGBA8 rows by default
+    uint32_t muByteSize = 0;   // bytes the image may be read from (0: as many as the format needs)
+    uint8_t meWrapS = 0;       // Gx::ETexWrap
+    uint8_t meWrapT = 0;
+    uint8_t meMinFilter = 0; // Gx::ETexFilter
+    uint8_t meMagFilter = 0;
+    uint8_t mbMipMap = 0;
+    uint8_t muTlutSlot = 0;
+    uint8_t mauPad[2] = {};
+    float mfMinLod = 0.0f;
+    float mfMaxLod = 0.0f;
+    float mfLodBias = 0.0f;
 };
 
 struct Vertex
@@ -714,6 +728,12 @@ void Index16(uint16_t index);
 void End();
 // The index stream of the kCmdDraw command being executed, and its bytes.
 const uint8_t* GetDrawStream(uint32_t* bytes);
+// The payload words of the command being executed (null when none runs), and
+// a fresh texture serial, and room for a command of payloadWords (null when
+// dropped): hooks for GxTexture.
+const uint32_t* GetExecutingPayload(uint32_t* words);
+uint32_t* ReserveCommand(ECommand kind, uint32_t payloadWords);
+uint32_t NextTextureSerial();
 
 } // namespace Gx
 } // namespace Qorv

@@ -1,7 +1,9 @@
 #include "tools/lib/DiscBuilder.h"
+#include "platform/gx/PngFile.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
+#include "tools/lib/TextureDictionaryWriter.h"
 #include "tools/lib/VideoClipWriter.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +144,38 @@ TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
     EXPECT_FALSE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error));
     EXPECT_NE(std::string::npos, error.find("video clip")) << error;
     fs::remove_all(root);
+}
+
+TEST(DiscBuilder, DictionarySourcesEncodeTheirPngsOrNameWhatCannotBe)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "qorv_dictionary_source";
+    std::filesystem::create_directories(dir);
+    const std::vector<uint8_t> checker = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i)
+        pixels.insert(pixels.end(), checker.begin() + (i % 2) * 4, checker.begin() + (i % 2) * 4 + 4);
+    ASSERT_TRUE(Qorv::Platform::WritePng((dir / "c.png").string().c_str(), pixels.data(), 4, 4));
+
+    std::vector<uint8_t> built;
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::BuildStream(R"({"assets": [{"id": 1, "type": "TEXTUREDICT",
+        "rasters": [{"name": "C", "png": "c.png", "format": "RGB565"}]}]})",
+                                         dir.string(), built, error))
+        << error;
+    TextureDictionaryWriter writer;
+    ASSERT_TRUE(writer.AddPng("C", (dir / "c.png").string(), 4, 1));
+    StreamWriter expected;
+    expected.AddAsset(1, "TEXTUREDICT", writer.Bytes());
+    EXPECT_EQ(expected.Build(), built);
+
+    for (const char* format : {"\"RGB555\"", "3", "\"CI4\""}) // CI4: 16 colours at most; a missing file
+    {
+        const std::string json = std::string(R"({"assets": [{"id": 1, "type": "TEXTUREDICT", "rasters": [
+            {"name": "C", "png": ")") +
+                                 (std::string(format) == "\"CI4\"" ? "gone.png" : "c.png") + R"(", "format": )" +
+                                 format + "}]}]}";
+        EXPECT_FALSE(DiscBuilder::BuildStream(json, dir.string(), built, error)) << json;
+        EXPECT_NE(error.find("\"C\""), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }

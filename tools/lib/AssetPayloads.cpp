@@ -2,7 +2,9 @@
 
 #include "engine/core/asset/LuaHandler.h"
 #include "engine/gfx/anim/AnimEventTrack.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "tools/lib/DiscBytes.h"
+#include "tools/lib/TextureDictionaryWriter.h"
 
 #include <cstring>
 
@@ -54,14 +56,18 @@ std::vector<uint8_t> Blob(const std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> TextureDictionary(const std::vector<std::string>& textureNames)
 {
-    DiscBytes out;
-    out.PutU32(static_cast<uint32_t>(textureNames.size()));
+    // Each name a small grey RGB565 raster.
+    TextureDictionaryWriter writer;
     for (const std::string& name : textureNames)
     {
-        out.PutU32(static_cast<uint32_t>(name.size()));
-        out.PutBytes(name.data(), name.size());
+        SRasterImage image;
+        image.name = name;
+        image.width = image.height = 4;
+        image.format = ColorFormat::kR5G6B5;
+        image.rgba.assign(4 * 4 * 4, 128);
+        writer.AddRaster(image);
     }
-    return out.Bytes();
+    return writer.Bytes();
 }
 
 std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vector<uint8_t>& animation)

@@ -19,8 +19,8 @@ std::vector<uint8_t> TextureRef(const std::string& name);
 // collision, sound and shell types consume: a u32 byte count and the bytes.
 std::vector<uint8_t> Blob(const std::vector<uint8_t>& bytes);
 
-// "TEXTUREDICT" (least form): a u32 texture count, then per texture a u32
-// name length and the name.
+// "TEXTUREDICT": a texture dictionary with one small RGB565 raster per name
+// (TextureDictionaryWriter writes any other).
 std::vector<uint8_t> TextureDictionary(const std::vector<std::string>& textureNames);
 
 struct SAnimEvent

@@ -8,6 +8,7 @@
 #include "engine/core/asset/TextResource.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/gfx/anim/AnimHandler.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "engine/sound/Bank.h"
@@ -19,6 +20,7 @@
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
+#include "tools/lib/TextureDictionaryWriter.h"
 #include "tools/lib/VideoClipWriter.h"
 
 #include <nlohmann/json.hpp>
@@ -145,6 +147,28 @@ std::vector<uint8_t> CollisionPayload(const json& asset, const std::string& type
     return out;
 }
 
+// "rasters": each a name, a PNG source, a colour format (by number or name) and a mip level count.
+std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path& baseDir)
+{
+    static const std::pair<const char*, uint32_t> kFormats[] = {{"RGBA8", 0}, {"RGB565", 4},  {"CI4", 20},  {"CI8", 21},
+                                                                {"CI14", 22}, {"RGB5A3", 24}, {"CMPR", 25}, {"I8", 26},
+                                                                {"IA8", 27},  {"A8", 29}};
+    TextureDictionaryWriter writer;
+    for (const json& raster : Need(asset, "rasters"))
+    {
+        const std::string name = Need(raster, "name").get<std::string>();
+        const json& format = Need(raster, "format");
+        uint32_t number = format.is_number_unsigned() ? format.get<uint32_t>() : ColorFormat::kCount;
+        for (const auto& known : kFormats)
+            if (format.is_string() && format.get<std::string>() == known.first)
+                number = known.second;
+        const std::string png = (baseDir / Need(raster, "png").get<std::string>()).string();
+        if (!writer.AddPng(name, png, number, raster.value("levels", 1u)))
+            Fail("texture \"" + name + "\" cannot be encoded from " + png + " in format " + format.dump());
+    }
+    return writer.Bytes();
+}
+
 std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir,
                                   std::vector<std::string>& materialNames)
 {
@@ -165,6 +189,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
     if (type == AnimHandler::kTypeName)
         return AnimPayload(asset);
+    if (type == TextureDictionaryHandler::kTypeName && asset.contains("rasters"))
+        return TextureDictionaryPayload(asset, baseDir);
     if (type == TextureDictionaryHandler::kTypeName)
     {
         std::vector<std::string> names;
@@ -402,7 +428,7 @@ void BuildOne(const fs::path& source, const fs::path& target, const std::vector<
         WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
     else if (EndsWith(name, std::string(Sound::kBankFileExtension) + ".json"))
         WriteBank(source, target, languages);
-    else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua"))
+    else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua") && !EndsWith(name, ".png"))
     {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);

@@ -31,6 +31,21 @@ void _destroy(Property* property)
     delete property;
 }
 
+PropertyDescriptor* _createTextureDescriptor()
+{
+    return new TexturePropertyDescriptor();
+}
+
+PropertyDescriptor* _createColorDescriptor()
+{
+    return new ColorPropertyDescriptor();
+}
+
+void _destroyDescriptor(PropertyDescriptor* descriptor)
+{
+    delete descriptor;
+}
+
 } // namespace
 
 void GfxProperties::Init(Status* status)
@@ -40,9 +55,10 @@ void GfxProperties::Init(Status* status)
         sbRegistered = true;
         // Both encode 4 bytes.
         PropertyFactory::RegisterPropertyType(TextureProperty::kTypeId, "QORV_PROPTYPE_TEXTURE", _createTexture,
-                                              _destroy, nullptr, nullptr, PropertyStream::SkipFixed<4>);
+                                              _destroy, _createTextureDescriptor, _destroyDescriptor,
+                                              PropertyStream::SkipFixed<4>);
         PropertyFactory::RegisterPropertyType(ColorProperty::kTypeId, "QORV_PROPTYPE_COLOR", _createColor, _destroy,
-                                              nullptr, nullptr, PropertyStream::SkipFixed<4>);
+                                              _createColorDescriptor, _destroyDescriptor, PropertyStream::SkipFixed<4>);
     }
     Status(Status::kSuccess, 0).CopyTo(status);
 }

@@ -76,6 +76,7 @@ void RenderContext::SetCurrent(RenderContext* context)
     RenderContext* previous = GetCurrent();
     if (previous)
         previous->_acquire();
+    RasterBinder::SetCurrent(context ? &context->mRasterBinder : nullptr);
     smpCurrent = context;
     if (previous)
         previous->_release();
@@ -83,7 +84,9 @@ void RenderContext::SetCurrent(RenderContext* context)
 
 void RenderContext::Cleanup()
 {
-    // Textures and DMA resources are not yet held by the device.
+    for (uint32_t unit = 0; unit < kTextureUnits; ++unit)
+        mRasterBinder.BindAsTexture(unit, nullptr);
+    // DMA resources are not yet held by the device.
 }
 
 // The mode follows the television format, with progressive output when the

@@ -30,6 +30,7 @@
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContextInit.h"
 #include "engine/gfx/device/RenderState.h"
+#include "engine/gfx/texture/RasterBinder.h"
 
 #include <atomic>
 #include <cassert>
@@ -384,6 +385,7 @@ private:
     bool _takeGpu(bool wait); // by the holder of the first level; false when another thread keeps it
 
     bool mbInitialised = false;
+    RasterBinder mRasterBinder; // made current with the context
     std::recursive_mutex mMutex;
     unsigned int muDepth = 0; // levels held; written only by the holder
     std::thread::id mKeeper;  // keeps the GPU context between frames: the thread that ran Init

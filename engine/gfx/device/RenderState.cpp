@@ -2,6 +2,7 @@
 
 #include "engine/core/math/MatrixMath.h"
 #include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/texture/Raster.h"
 
 namespace Qorv {
 
@@ -117,9 +118,67 @@ void FogState::Dispatch()
 }
 
 // Binding a raster to its unit comes with the raster manager.
-void TextureState::Dispatch(uint32_t)
+float TextureState::sfLodBias = 0.0f;
+
+namespace {
+
+// Palette textures never blend between mip levels.
+const Gx::ETexFilter eFilterLookupDirectColor[6] = {Gx::kNear,       Gx::kLinear,     Gx::kNearMipNear,
+                                                    Gx::kLinMipNear, Gx::kNearMipLin, Gx::kLinMipLin};
+const Gx::ETexFilter eFilterLookupIndexedColor[6] = {Gx::kNear,       Gx::kLinear,      Gx::kNearMipNear,
+                                                     Gx::kLinMipNear, Gx::kNearMipNear, Gx::kLinMipNear};
+
+} // namespace
+
+TextureState::~TextureState()
 {
+    SetRaster(nullptr);
+}
+
+TextureState& TextureState::operator=(const TextureState& other)
+{
+    if (this == &other)
+        return *this;
+    SetRaster(other.mpRaster);
+    mbModified = other.mbModified;
+    muWrapS = other.muWrapS;
+    muWrapT = other.muWrapT;
+    muMinFilter = other.muMinFilter;
+    muMagFilter = other.muMagFilter;
+    mTexObj = other.mTexObj;
+    mTlutObj = other.mTlutObj;
+    muBuiltVersion = other.muBuiltVersion;
+    return *this;
+}
+
+void TextureState::SetRaster(Raster* raster)
+{
+    if (raster)
+        raster->AddRef();
+    if (mpRaster)
+        mpRaster->RemoveRef();
+    mpRaster = raster;
+}
+
+void TextureState::Dispatch(uint32_t unit)
+{
+    if (mpRaster && (mbModified || muBuiltVersion != mpRaster->GetVersion()))
+    {
+        mpRaster->SetupTexObj(&mTexObj, &mTlutObj, static_cast<TextureWrap>(muWrapS), static_cast<TextureWrap>(muWrapT),
+                              unit);
+        const Gx::ETexFilter* lookup =
+            mpRaster->IsPaletteFormat() ? eFilterLookupIndexedColor : eFilterLookupDirectColor;
+        Gx::InitTexObjFilter(mTexObj, lookup[muMinFilter < 6 ? muMinFilter : 0],
+                             lookup[muMagFilter < 6 ? muMagFilter : 0]);
+        Gx::InitTexObjLODBias(mTexObj, sfLodBias);
+        muBuiltVersion = mpRaster->GetVersion();
+    }
     mbModified = false;
+    if (!mpRaster)
+        return;
+    if (mpRaster->IsPaletteFormat())
+        Gx::LoadTlut(mTlutObj, unit);
+    Gx::LoadTexObj(mTexObj, unit);
 }
 
 void TextureStageState::Dispatch(uint32_t unit)

@@ -13,6 +13,7 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/gfx/device/Color.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexture.h"
 
 #include <cstdint>
 
@@ -220,18 +221,34 @@ public:
     Color mColor = Color(255, 255, 255, 255);
 };
 
+// A texture's sampling state for one unit; it holds a reference to its
+// raster. Binding rebuilds the hardware objects when the state is modified
+// or the raster was edited since, then loads them into the unit.
 class TextureState
 {
 public:
+    TextureState() = default;
+    ~TextureState();
+    TextureState(const TextureState& other) { *this = other; }
+    TextureState& operator=(const TextureState& other);
+
     void Dispatch(uint32_t unit);
     static void Copy(TextureState& destination, const TextureState& source) { destination = source; }
+    void SetRaster(Raster* raster); // referenced before the old one is released
+
+    // Shared by every state; nothing changes it.
+    static float sfLodBias;
 
     bool mbModified = true;
-    Raster* mpRaster = nullptr; // not owned while rasters are not reference counted
+    Raster* mpRaster = nullptr;
     uint32_t muWrapS = 0;
     uint32_t muWrapT = 0;
     uint32_t muMinFilter = 0;
     uint32_t muMagFilter = 0;
+    // The hardware objects, and the raster version they were built from.
+    Gx::TexObj mTexObj;
+    Gx::TlutObj mTlutObj;
+    uint32_t muBuiltVersion = 0;
 };
 
 // Texture level-of-detail settings have no dispatch of their own.

@@ -1,19 +1,146 @@
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 
+#include "engine/core/io/FileSerialData.h"
 #include "engine/core/system/Status.h"
+#include "engine/gfx/device/GfxFileUtil.h"
+#include "engine/gfx/texture/ColorMap.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "platform/Log.h"
+
+#include <cstring>
 
 namespace Qorv {
 
-unsigned int RasterDictionaryFile::Read(SerialData& data, Status* status)
+namespace {
+
+void releasePalette(void* palette)
 {
-    RasterManager* manager = RasterManager::GetInstance();
-    if (!manager)
+    static_cast<ColorMap*>(palette)->RemoveRef();
+}
+
+} // namespace
+
+bool RasterDictionaryFile::CreateLoadingManagers()
+{
+    return ColorMap::LoadingManager.Create(GfxFileUtil::saSegmentSizes[GfxFileUtil::kTextures], releasePalette);
+}
+
+void RasterDictionaryFile::DestroyLoadingManagers()
+{
+    ColorMap::LoadingManager.Cleanup();
+}
+
+uint32_t RasterDictionaryFile::Read(const char* fileName, Status* status)
+{
+    FileSerialData file(1024);
+    Status open;
+    if (!file.Open(fileName, FileSerialData::kRead, &open))
     {
-        Status(Status::kFailure, 0).CopyTo(status);
+        open.CopyTo(status);
         return 0;
     }
-    return manager->ReadDictionary(data, status);
+    file.SetDataByteOrder(SerialData::kBigEndian);
+    const uint32_t handle = Read(file, status);
+    file.Close(nullptr);
+    return handle;
+}
+
+uint32_t RasterDictionaryFile::Read(SerialData& data, Status* status)
+{
+    Status result(Status::kSuccess, 0);
+    FileData file = {0, 0, 0};
+    RasterManager* manager = RasterManager::GetInstance();
+    if (!CreateLoadingManagers() || !manager)
+        result.Set(Status::kFailure, 0);
+    else
+        file.muHandle = manager->AllocateDictionary(&result);
+    if (file.muHandle != 0)
+    {
+        if (ReadHeader(data, &file, &result))
+            ReadData(data, &file, &result);
+        // A dictionary that failed part-way is not presented as loaded.
+        if (!result.Succeeded())
+        {
+            manager->FreeDictionary(file.muHandle, nullptr);
+            file.muHandle = 0;
+        }
+    }
+    DestroyLoadingManagers();
+    result.CopyTo(status);
+    return file.muHandle;
+}
+
+bool RasterDictionaryFile::ReadHeader(SerialData& data, FileData* file, Status* status)
+{
+    char type[4];
+    uint32_t version1 = 0, version2 = 0, rasters = 0, palettes = 0;
+    bool magic = false;
+    if (!GfxFileUtil::ReadHeader(data, type, version1, version2, magic) || !data.ReadU32(rasters) ||
+        !data.ReadU32(palettes))
+    {
+        Status(Status::kFailure, kDetailShortHeader).CopyTo(status);
+        return false;
+    }
+    if (!magic || std::memcmp(type, kFileType, 4) != 0)
+    {
+        Status(Status::kFailure, kDetailWrongType).CopyTo(status);
+        return false;
+    }
+    if (version1 != kVersion1 || version2 != kVersion2)
+    {
+        Status(Status::kFailure, kDetailWrongVersion).CopyTo(status);
+        return false;
+    }
+    file->muRasterCount = rasters;
+    file->muPaletteCount = palettes;
+    Status(Status::kSuccess, 0).CopyTo(status);
+    return true;
+}
+
+bool RasterDictionaryFile::ReadData(SerialData& data, FileData* file, Status* status)
+{
+    Status result(Status::kSuccess, 0);
+    for (uint32_t i = 0; i < file->muPaletteCount; ++i)
+    {
+        ColorMap* palette = ColorMap::Create();
+        if (!palette)
+        {
+            Status(Status::kFailure, 0).CopyTo(status);
+            return false;
+        }
+        const bool read = palette->Read(&data, &result);
+        if (!read || !ColorMap::LoadingManager.Append(palette))
+        {
+            palette->RemoveRef();
+            if (read)
+                result.Set(Status::kFailure, 0);
+            Log::Error("Gfx", "texture dictionary: palette %u of %u cannot be used", i + 1, file->muPaletteCount);
+            result.CopyTo(status);
+            return false;
+        }
+    }
+    RasterManager* manager = RasterManager::GetInstance();
+    for (uint32_t i = 0; i < file->muRasterCount; ++i)
+    {
+        Raster* raster = Raster::Create();
+        if (!raster)
+        {
+            Status(Status::kFailure, 0).CopyTo(status);
+            return false;
+        }
+        if (raster->Read(&data, &result))
+            manager->AddRaster(file->muHandle, raster, &result);
+        raster->RemoveRef();
+        if (!result.Succeeded())
+        {
+            Log::Error("Gfx", "texture dictionary: raster %u of %u cannot be used", i + 1, file->muRasterCount);
+            result.CopyTo(status);
+            return false;
+        }
+    }
+    result.CopyTo(status);
+    return true;
 }
 
 } // namespace Qorv

@@ -1,13 +1,15 @@
 #include "engine/gfx/texture/RasterManager.h"
 
-#include "engine/core/io/SerialData.h"
-#include "engine/core/io/SerialText.h"
+#include "engine/core/containers/ListNode.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/device/GfxMemTokens.h"
+#include "engine/gfx/texture/ColorMap.h"
 #include "engine/gfx/texture/Raster.h"
 
-#include <cstring>
 #include <new>
+#include <strings.h>
 
 namespace Qorv {
 
@@ -15,29 +17,25 @@ RasterManager* RasterManager::spInstance = nullptr;
 
 namespace {
 
-Memory::Token* RasterToken()
-{
-    static Memory::Token token(Memory::kScope, "RasterManager", Memory::kCategoryGraphics, 0);
-    return &token;
-}
+// The manager and its slot tables outlive every level, whichever scope first asks for them.
+Memory::Token gManagerToken(Memory::kPermanent, "RasterManager", Memory::kCategoryGraphics, 0);
 
 } // namespace
 
-struct RasterManager::SDictionary
+RasterManager* RasterManager::CreateInstance()
 {
-    unsigned int muHandle;
-    uint32_t muCount;
-    char** mpNames;
-    Raster* mpRasters;
-    SDictionary* mpNext;
-};
+    return GetInstance();
+}
 
 RasterManager* RasterManager::GetInstance()
 {
     if (!spInstance)
     {
-        void* raw = Memory::Malloc(sizeof(RasterManager), RasterToken(), alignof(RasterManager));
+        void* raw = Memory::Malloc(sizeof(RasterManager), &gManagerToken, alignof(RasterManager));
         spInstance = raw ? new (raw) RasterManager() : nullptr;
+        // Graphics start-up sizes it the same; code that runs without it still finds slots.
+        if (spInstance)
+            spInstance->Init(kDefaultCapacity);
     }
     return spInstance;
 }
@@ -53,104 +51,173 @@ void RasterManager::DestroyInstance()
 
 RasterManager::~RasterManager()
 {
-    while (SDictionary* dictionary = mpDictionaries)
-    {
-        mpDictionaries = dictionary->mpNext;
-        _freeDictionary(dictionary);
-    }
+    while (muUsedCount > 0)
+        FreeDictionary(mauUsed[muUsedCount - 1], nullptr);
+    for (uint32_t i = 0; maSlots && i < muCapacity; ++i)
+        maSlots[i].~SSlot();
+    Memory::Free(maSlots);
+    Memory::Free(mauUsed);
+    Memory::Free(mauFree);
+    Memory::Free(mauRefCounts);
 }
 
-void RasterManager::_freeDictionary(SDictionary* dictionary)
+void RasterManager::Init(uint32_t capacity)
 {
-    for (uint32_t i = 0; i < dictionary->muCount; ++i)
-        Memory::Free(dictionary->mpNames[i]);
-    Memory::Free(dictionary->mpNames);
-    Memory::Free(dictionary->mpRasters);
-    Memory::Free(dictionary);
+    if (mbInitialised)
+        return;
+    void* slots = Memory::Malloc(sizeof(SSlot) * capacity, &gManagerToken, alignof(SSlot));
+    mauUsed = static_cast<uint32_t*>(Memory::Malloc(sizeof(uint32_t) * capacity, &gManagerToken, 4));
+    mauFree = static_cast<uint32_t*>(Memory::Malloc(sizeof(uint32_t) * capacity, &gManagerToken, 4));
+    mauRefCounts = static_cast<uint16_t*>(Memory::Malloc(sizeof(uint16_t) * capacity, &gManagerToken, 2));
+    if (!slots || !mauUsed || !mauFree || !mauRefCounts)
+    {
+        Memory::Free(slots);
+        Memory::Free(mauUsed);
+        Memory::Free(mauFree);
+        Memory::Free(mauRefCounts);
+        mauUsed = mauFree = nullptr;
+        mauRefCounts = nullptr;
+        return;
+    }
+    maSlots = static_cast<SSlot*>(slots);
+    for (uint32_t i = 0; i < capacity; ++i)
+    {
+        new (&maSlots[i]) SSlot();
+        maSlots[i].muInUse = 0;
+        mauFree[i] = i + 1;
+        mauUsed[i] = 0;
+        mauRefCounts[i] = 0;
+    }
+    muCapacity = capacity;
+    muUsedCount = 0;
+    mbInitialised = 1;
 }
 
-unsigned int RasterManager::ReadDictionary(SerialData& data, Status* status)
+uint32_t RasterManager::AllocateDictionary(Status* status)
 {
-    Status(Status::kFailure, 0).CopyTo(status);
-    uint32_t count = 0;
-    if (!data.ReadU32(count))
-        return 0;
-    auto* dictionary = static_cast<SDictionary*>(Memory::Malloc(sizeof(SDictionary), RasterToken(), 8));
-    if (!dictionary)
-        return 0;
-    *dictionary = SDictionary{muNextHandle, 0, nullptr, nullptr, nullptr};
-    for (uint32_t i = 0; i < count; ++i)
+    if (muUsedCount >= muCapacity)
     {
-        uint32_t length = 0;
-        char* name = nullptr;
-        if (data.ReadU32(length))
-            name = static_cast<char*>(SerialText::ReadTerminated(data, length, 1, RasterToken()));
-        void* names = nullptr;
-        if (name)
-            names = Memory::Realloc(dictionary->mpNames, sizeof(char*) * (i + 1), RasterToken(), 8);
-        if (!names)
-        {
-            Memory::Free(name);
-            _freeDictionary(dictionary);
-            return 0;
-        }
-        dictionary->mpNames = static_cast<char**>(names);
-        dictionary->mpNames[dictionary->muCount++] = name;
-    }
-    dictionary->mpRasters = static_cast<Raster*>(Memory::Malloc(sizeof(Raster) * (count + 1), RasterToken(), 8));
-    if (!dictionary->mpRasters)
-    {
-        _freeDictionary(dictionary);
+        Status(Status::kFailure, kDetailNoSlot).CopyTo(status);
         return 0;
     }
-    for (uint32_t i = 0; i < count; ++i)
-        new (&dictionary->mpRasters[i]) Raster(dictionary->mpNames[i]);
-    dictionary->mpNext = mpDictionaries;
-    mpDictionaries = dictionary;
-    ++muNextHandle;
+    const uint32_t handle = mauFree[muUsedCount];
+    maSlots[handle - 1].muInUse = 1;
+    mauUsed[muUsedCount++] = handle;
+    mauRefCounts[handle - 1] = 1;
     Status(Status::kSuccess, 0).CopyTo(status);
-    return dictionary->muHandle;
+    return handle;
 }
 
-void RasterManager::RemoveRef(unsigned int handle, Status* status)
+void RasterManager::FreeDictionary(uint32_t handle, Status* status)
 {
-    for (SDictionary** link = &mpDictionaries; *link; link = &(*link)->mpNext)
+    if (!_valid(handle))
     {
-        if ((*link)->muHandle == handle)
+        Status(Status::kFailure, kDetailBadHandle).CopyTo(status);
+        return;
+    }
+    for (uint32_t i = 0; i < muUsedCount; ++i)
+    {
+        if (mauUsed[i] != handle)
+            continue;
+        for (uint32_t j = i + 1; j < muUsedCount; ++j)
+            mauUsed[j - 1] = mauUsed[j];
+        break;
+    }
+    SSlot& slot = maSlots[handle - 1];
+    while (ListNode* node = slot.mRasters.PopBack())
+        static_cast<Raster*>(node->GetData())->RemoveRef();
+    --muUsedCount;
+    mauFree[muUsedCount] = handle;
+    slot.muInUse = 0;
+    mauRefCounts[handle - 1] = 0;
+    Status(Status::kSuccess, 0).CopyTo(status);
+}
+
+void RasterManager::AddRaster(uint32_t handle, Raster* raster, Status* status)
+{
+    if (!_valid(handle) || !raster)
+    {
+        Status(Status::kFailure, kDetailBadHandle).CopyTo(status);
+        return;
+    }
+    ListNode& link = raster->GetDictionaryLink();
+    if (link.GetNext() || link.GetPrev())
+    {
+        Status(Status::kFailure, kDetailLinked).CopyTo(status);
+        return;
+    }
+    // The sole raster of a dictionary has null links too: refuse it by membership.
+    for (uint32_t i = 0; i < muCapacity; ++i)
+    {
+        if (maSlots[i].muInUse && maSlots[i].mRasters.GetHead() == &link)
         {
-            SDictionary* dictionary = *link;
-            *link = dictionary->mpNext;
-            _freeDictionary(dictionary);
-            Status(Status::kSuccess, 0).CopyTo(status);
+            Status(Status::kFailure, kDetailLinked).CopyTo(status);
             return;
         }
     }
-    Status(Status::kFailure, 0).CopyTo(status);
+    maSlots[handle - 1].mRasters.PushBack(&link);
+    raster->AddRef();
+    const ColorMap* palette = raster->GetColorMap();
+    if (raster->GetFormat() == ColorFormat::kR5G6B5SeparateAlpha ||
+        (palette && palette->GetFormat() == ColorFormat::kR5G6B5SeparateAlpha))
+    {
+        char name[Raster::kNameSize];
+        Raster::GenerateI8HashName(name, raster->GetName());
+        raster->SetI8Companion(FindRaster(name, nullptr));
+    }
+    Status(Status::kSuccess, 0).CopyTo(status);
 }
 
 Raster* RasterManager::FindRaster(const char* name, Status* status)
 {
-    for (SDictionary* dictionary = mpDictionaries; name && dictionary; dictionary = dictionary->mpNext)
+    Raster* found = nullptr;
+    for (uint32_t i = 0; name && i < muCapacity; ++i)
     {
-        for (uint32_t i = 0; i < dictionary->muCount; ++i)
+        if (!maSlots[i].muInUse)
+            continue;
+        for (ListNode* node = maSlots[i].mRasters.GetHead(); node; node = node->GetNext())
         {
-            if (std::strcmp(dictionary->mpNames[i], name) == 0)
+            auto* raster = static_cast<Raster*>(node->GetData());
+            if (strncasecmp(raster->GetName(), name, kNameCompareLength) == 0)
             {
-                Status(Status::kSuccess, 0).CopyTo(status);
-                return &dictionary->mpRasters[i];
+                found = raster;
+                break;
             }
         }
     }
-    Status(Status::kFailure, 0).CopyTo(status);
-    return nullptr;
+    Status(found ? Status::kSuccess : Status::kFailure, found ? 0 : kDetailNotFound).CopyTo(status);
+    return found;
 }
 
-unsigned int RasterManager::GetDictionaryCount() const
+void RasterManager::AddRef(uint32_t handle)
 {
-    unsigned int count = 0;
-    for (SDictionary* dictionary = mpDictionaries; dictionary; dictionary = dictionary->mpNext)
-        ++count;
-    return count;
+    if (handle != 0 && handle <= muCapacity)
+        ++mauRefCounts[handle - 1];
+}
+
+void RasterManager::RemoveRef(uint32_t handle, Status* status)
+{
+    if (handle == 0 || handle > muCapacity || mauRefCounts[handle - 1] == 0)
+    {
+        Status(Status::kFailure, kDetailNotFound).CopyTo(status);
+        return;
+    }
+    if (--mauRefCounts[handle - 1] == 0)
+    {
+        FreeDictionary(handle, status);
+        return;
+    }
+    Status(Status::kSuccess, 0).CopyTo(status);
+}
+
+uint32_t RasterManager::GetRefCount(uint32_t handle) const
+{
+    return handle != 0 && handle <= muCapacity ? mauRefCounts[handle - 1] : 0;
+}
+
+uint32_t RasterManager::GetRasterCount(uint32_t handle) const
+{
+    return _valid(handle) ? maSlots[handle - 1].mRasters.GetCount() : 0;
 }
 
 } // namespace Qorv

@@ -1,7 +1,10 @@
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
+#include "engine/core/system/Status.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
+#include "engine/gfx/texture/RasterManager.h"
+#include "platform/Log.h"
 
 #include <cstdint>
 
@@ -23,7 +26,13 @@ void TextureDictionaryHandler::Init()
 
 bool TextureDictionaryHandler::HandleAssetFn(SerialData& data, unsigned int, void*& asset)
 {
-    unsigned int dictionary = RasterDictionaryFile::Read(data, nullptr);
+    Status status;
+    unsigned int dictionary = RasterDictionaryFile::Read(data, &status);
+    if (dictionary)
+        Log::Info("Gfx", "texture dictionary %u loaded: %u rasters", dictionary,
+                  RasterManager::GetInstance()->GetRasterCount(dictionary));
+    else
+        Log::Error("Gfx", "texture dictionary not loaded (status %u, %u)", status.Code(), status.Detail());
     // The asset is the handle itself, stored in the pointer.
     asset = reinterpret_cast<void*>(static_cast<uintptr_t>(dictionary));
     if (dictionary && gpCallback)

@@ -66,7 +66,7 @@ protected:
         }
         CSimpleEffectArchetype::sStaging = CSimpleEffectArchetype::SStaging();
         CSimpleParticleArchetype::sStaging = CSimpleParticleArchetype::SStaging();
-        CSimpleParticleArchetype::sStaging.mpParticleTexture = &mRaster;
+        CSimpleParticleArchetype::sStaging.mpParticleTexture = mRaster.mp;
         CSimpleParticleArchetype::sStaging.mfEmitterLifespan = -1.0f; // endless unless a record says otherwise
         mpManager = Qorv::EffectsManager::GetInstance();
     }
@@ -100,7 +100,12 @@ protected:
         return archetype ? archetype->GetEffectDefinition()->GetComponent(0) : nullptr;
     }
 
-    Qorv::Raster mRaster{"spark"};
+    struct SRasterRef
+    {
+        SRasterRef() : mp(Qorv::Raster::Create()) { mp->SetName("spark"); }
+        ~SRasterRef() { mp->RemoveRef(); }
+        Qorv::Raster* mp;
+    } mRaster;
     Qorv::EffectsManager* mpManager = nullptr;
     std::vector<CEffect*> mEffects;
 };
@@ -171,7 +176,7 @@ TEST_F(EffectArchetypeTest, AParticleRecordBuildsItsOneComponentDefinitionAndMak
     EXPECT_EQ(particle.mEmitterDirection, Qorv::Vector3(0.0f, 1.0f, 0.0f)) << "an unset direction points up";
     EXPECT_EQ(particle.mForceDirection, Qorv::Vector3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(particle.mOffset, Qorv::Vector3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(particle.mpTexture, &mRaster);
+    EXPECT_EQ(particle.mpTexture, mRaster.mp);
     EXPECT_EQ(particle.muFacingMode, 2) << "facing mode 0 without camera facing";
     EXPECT_EQ(particle.muFlags, Qorv::ParticleParams::kFlagColorAccumulate | Qorv::ParticleParams::kFlagDepthTest |
                                     Qorv::ParticleParams::kFlagEmitterRotation);

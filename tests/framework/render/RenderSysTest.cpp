@@ -5,6 +5,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/MeshRenderer.h"
 #include "engine/gfx/render/ShimmerShader.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/view/CView.h"
@@ -190,7 +191,7 @@ struct RenderSysDictionaryTest : testing::Test
         {
             QorvTest::ByteStream image(
                 Qorv::Tools::AssetPayloads::TextureDictionary({"RsysTex" + std::to_string(mHandles.size())}));
-            mHandles.push_back(mpRasters->ReadDictionary(image.Get(), nullptr));
+            mHandles.push_back(Qorv::RasterDictionaryFile::Read(image.Get(), nullptr));
             RenderSys::OnTextureDictionaryLoaded(mHandles.back());
         }
         return mpRasters->GetDictionaryCount() - muBefore;

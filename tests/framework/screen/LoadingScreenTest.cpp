@@ -1,6 +1,7 @@
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderContextInit.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
@@ -201,7 +202,7 @@ TEST_F(LoadingScreenTest, AtMostFourTextureDictionariesAreRecordedAndDestroyRele
     for (unsigned i = 0; i < 5; ++i)
     {
         QorvTest::ByteStream image(Qorv::Tools::AssetPayloads::TextureDictionary({"LoadTex" + std::to_string(i)}));
-        handles[i] = rasters->ReadDictionary(image.Get(), nullptr);
+        handles[i] = Qorv::RasterDictionaryFile::Read(image.Get(), nullptr);
         ASSERT_NE(0u, handles[i]);
     }
     for (unsigned i = 0; i < 4; ++i)

@@ -17,7 +17,10 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CCutscene.h"
@@ -338,3 +341,38 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 }
 
 } // namespace
+
+// The second level's dictionary holds its four rasters in their formats and
+// goes at the full flush that leaves the level.
+TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const size_t loaded = log.find("Gfx: texture dictionary ");
+    EXPECT_NE(std::string::npos, loaded) << log;
+    EXPECT_NE(std::string::npos, log.find(" loaded: 4 rasters\n", loaded)) << log;
+    Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
+    const struct
+    {
+        const char* name;
+        Qorv::ColorFormat::Format format;
+        uint32_t levels;
+        bool palette;
+    } expected[] = {{"ground", Qorv::ColorFormat::kR5G6B5, 4, false},
+                    {"crate", Qorv::ColorFormat::kR5G6B5, 3, false},
+                    {"coin", Qorv::ColorFormat::kPalette8, 1, true},
+                    {"beacon", Qorv::ColorFormat::kCompressed, 2, false}};
+    for (const auto& e : expected)
+    {
+        const Qorv::Raster* raster = rasters->FindRaster(e.name, nullptr);
+        ASSERT_NE(nullptr, raster) << e.name;
+        EXPECT_EQ(e.format, raster->GetFormat()) << e.name;
+        EXPECT_EQ(e.levels, raster->GetLevelCount()) << e.name;
+        EXPECT_EQ(e.palette, raster->GetColorMap() != nullptr) << e.name;
+    }
+    QorvTest::UnloadLevel();
+    EXPECT_EQ(nullptr, rasters->FindRaster("ground", nullptr));
+    EXPECT_EQ(nullptr, rasters->FindRaster("beacon", nullptr));
+}

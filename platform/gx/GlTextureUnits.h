@@ -1,0 +1,48 @@
+#pragma once
+// The GL side of texture objects and palettes: loaded palettes by slot, and
+// per texture serial a GL texture decoded from the engine's image. A load
+// uploads again when the object's serial or version changed or, for colour
+// indices, when its palette did; every level the object names is uploaded
+// and sampled with its wraps, filters and LOD range. Runs on the GL thread.
+#include "platform/gx/GxTexture.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace Qorv {
+namespace Gx {
+
+class GlTextureUnits
+{
+public:
+    GlTextureUnits() = default;
+    GlTextureUnits(const GlTextureUnits&) = delete;
+    GlTextureUnits& operator=(const GlTextureUnits&) = delete;
+    // The GL textures go with the context.
+    ~GlTextureUnits() = default;
+
+    void LoadTlut(uint32_t slot, const TlutObj& tlut);
+    // Binds the texture to GL texture unit `unit`; false (unit left empty)
+    // when the image cannot be decoded.
+    bool LoadTexObj(uint32_t unit, const TexObj& texture);
+    void Release(uint32_t serial);
+
+private:
+    struct SEntry
+    {
+        uint32_t muName;
+        uint32_t muVersion;
+        uint64_t muPaletteKey;
+        bool mbValid;
+    };
+    uint64_t _paletteKey(const TexObj& texture) const;
+    bool _upload(const TexObj& texture);
+
+    TlutObj maTluts[kMaxTlutSlots];
+    std::unordered_map<uint32_t, SEntry> mEntries;
+    std::vector<uint8_t> mScratch;
+};
+
+} // namespace Gx
+} // namespace Qorv
