@@ -144,7 +144,7 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
     LCamera view;
     view.SetPos(Qorv::Vector3(0, 0, 0));
-    const Qorv::Camera& camera = *view.GetEngineCamera();
+    Qorv::Camera& camera = *view.GetEngineCamera();
     struct SExpect
     {
         float z;
@@ -175,6 +175,12 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     }
     EXPECT_EQ(probe.muPostCulls, 7u) << "PostCull runs visible or not";
     EXPECT_TRUE(probe.mauViewFlags[0] & CRenderable::kViewOutsideFrustum);
+    // In front but far beside the field of view: the camera's frustum culls it.
+    probe.mCenter = Qorv::Vector3(200.0f, 0, 40.0f);
+    probe.mParams = FadeObjectParams();
+    mpWorld->Cull(0, camera);
+    EXPECT_TRUE(probe.mauViewFlags[0] & CRenderable::kViewOutsideFrustum);
+    EXPECT_FALSE(probe.mauViewFlags[0] & CRenderable::kViewVisible);
     mpWorld->UnRegisterObject(&probe);
 }
 
