@@ -11,8 +11,7 @@ namespace Qorv {
 SkinData* SkinData::Create(uint32_t vertexCount, uint32_t weightsPerVertex, uint32_t pairCount, bool hasNormals)
 {
     const uint64_t pairBytes = (uint64_t(pairCount) * 4 + 31) / 32 * 32;
-    if (weightsPerVertex == 0 || weightsPerVertex > kMaxWeights || vertexCount > kMaxVertices ||
-        pairBytes > kMaxPairListBytes)
+    if (weightsPerVertex == 0 || weightsPerVertex > kMaxWeights || pairBytes > kMaxPairListBytes)
     {
         Log::Error("Gfx", "skin of %u vertices, %u weights, %u runs is beyond what skinning handles", vertexCount,
                    weightsPerVertex, pairCount);

@@ -15,8 +15,6 @@ public:
     static constexpr uint32_t kMaxWeights = 4;
     // The run list must fit its 1,536-byte area while skinning.
     static constexpr uint32_t kMaxPairListBytes = 1536;
-    // Vertices are fetched through 16-bit indices.
-    static constexpr uint32_t kMaxVertices = 65536;
 
     // From the skin header; null when the header is outside what skinning
     // handles or memory runs out.

@@ -111,10 +111,11 @@ void Transform::SetLocalMatrix(const Matrix4* matrix)
 
 void Transform::TreeUpdateComposedMatrix()
 {
-    DepthFirstIterator it(this);
-    do
+    // The walk of DepthFirstIterator, inlined: this transform, then its
+    // subtree in pre-order, never its siblings.
+    Transform* t = this;
+    for (;;)
     {
-        Transform* t = it.mpCurrent;
         if (Transform* parent = t->mpParent)
         {
             if (!((t->muFlags & kFlagIdentity) && (parent->muFlags & kFlagIdentity)))
@@ -125,7 +126,18 @@ void Transform::TreeUpdateComposedMatrix()
         }
         else if (!(t->muFlags & kFlagIdentity))
             t->mComposed = t->mLocal;
-    } while (it.Next());
+
+        if (t->mpFirstChild)
+        {
+            t = t->mpFirstChild;
+            continue;
+        }
+        while (t != this && !t->mpNextSibling)
+            t = t->mpParent;
+        if (t == this)
+            return;
+        t = t->mpNextSibling;
+    }
 }
 
 void Transform::Translate(const Vector3& offset, ApplyMode mode)
