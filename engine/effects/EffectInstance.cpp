@@ -9,21 +9,6 @@ namespace {
 
 constexpr float kSpriteRadius = 10.0f;
 
-// The smallest sphere around both.
-Sphere Merge(const Sphere& a, const Sphere& b)
-{
-    const Vector3 offset = b.mCenter - a.mCenter;
-    const float distance = VectorLength(offset);
-    if (distance + b.mfRadius <= a.mfRadius)
-        return a;
-    if (distance + a.mfRadius <= b.mfRadius)
-        return b;
-    Sphere merged;
-    merged.mfRadius = 0.5f * (distance + a.mfRadius + b.mfRadius);
-    merged.mCenter = a.mCenter + offset * ((merged.mfRadius - a.mfRadius) / distance);
-    return merged;
-}
-
 // Drops the components that have left the timed-effect pool.
 void DropEnded(FixedArrayBase<TimedEffect*>& effects)
 {
@@ -112,7 +97,10 @@ void EffectInstance::UpdateBounds()
             Sphere one;
             one.mCenter = (*list)[i]->GetPosition();
             one.mfRadius = kSpriteRadius;
-            sphere = have ? Merge(sphere, one) : one;
+            if (have)
+                Sphere::Merge(sphere, sphere, one);
+            else
+                sphere = one;
             have = true;
         }
     if (have)

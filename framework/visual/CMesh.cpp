@@ -28,10 +28,11 @@ namespace {
 bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 {
     const Qorv::Mesh* mesh = instance.mpMesh;
-    if (!mesh || !(mesh->muFlags & Qorv::Mesh::kFlagSkinned))
+    if (!mesh || !(mesh->GetFlags() & Qorv::Mesh::kFlagSkinned))
         return instance.GetTransformIndex() == transform;
-    for (uint32_t i = 0; i < mesh->muBoneIndexCount; ++i)
-        if (mesh->mpBoneIndices && mesh->mpBoneIndices[i] == transform)
+    const uint32_t* bones = mesh->GetBoneTransformIndices();
+    for (uint32_t i = 0; i < mesh->GetBoneCount(); ++i)
+        if (bones && static_cast<int>(bones[i]) == transform)
             return true;
     return false;
 }

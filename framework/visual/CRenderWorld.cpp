@@ -105,10 +105,11 @@ void CRenderWorld::PreRenderUpdate(float dt)
         effects->UpdateEffects(dt);
 }
 
-void CRenderWorld::Cull(unsigned int view, const Qorv::Camera& camera)
+void CRenderWorld::Cull(unsigned int view, Qorv::Camera& camera)
 {
     if (view >= CRenderable::kNumViews)
         return;
+    camera.ComputeFrustum();
     _forEach([this, view, &camera](CRenderable& r) { _cullOne(r, view, camera); });
 }
 
@@ -118,9 +119,8 @@ void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camer
         r.muRenderFlags &= ~CRenderable::kRenderVisible;
     uint8_t& viewFlags = r.mauViewFlags[view];
     Qorv::Sphere sphere;
-    // The frustum here is the half-space in front of the camera.
     const bool outside = !(r.muRenderFlags & CRenderable::kRenderNoFrustumTest) && r.GetBoundingSphere(sphere) &&
-                         Qorv::Dot(sphere.mCenter - camera.GetPosition(), camera.GetAt()) < -sphere.mfRadius;
+                         camera.GetFrustum().TestSphere(sphere) == Qorv::Frustum::Outside;
     if (outside)
     {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewOutsideFrustum) & ~CRenderable::kViewVisible);

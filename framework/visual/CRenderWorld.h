@@ -48,7 +48,7 @@ public:
     void PreRenderUpdate(float dt);
     // Culls every registered renderable for one view; the first view of a
     // frame clears their visible bit first.
-    void Cull(unsigned int view, const Qorv::Camera& camera);
+    void Cull(unsigned int view, Qorv::Camera& camera);
     // Every renderable visible in the view gets the camera before drawing.
     void PerCameraPreRender(unsigned int view, Qorv::Camera& camera);
     // Draws the renderables visible in the view, phase by phase.

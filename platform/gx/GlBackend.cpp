@@ -1,6 +1,7 @@
 #include "platform/gx/GlBackend.h"
 #include "platform/Log.h"
 #include "platform/gx/GlTextureUnits.h"
+#include "platform/gx/VertexFetch.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
@@ -251,6 +252,13 @@ public:
     void Execute(const Command& command) override
     {
         Track(mState, command);
+        if (mFetch.Track(command))
+            return;
+        if (command.meKind == kCmdDraw)
+        {
+            _drawStream(command);
+            return;
+        }
         switch (command.meKind)
         {
             case kCmdSetDispCopySrc:
@@ -354,6 +362,21 @@ private:
                               reinterpret_cast<void*>(offsetof(Vertex, mauColor)));
         for (GLuint i = 0; i < 3; ++i)
             glEnableVertexAttribArray(i);
+
+        // Indexed draws: the resolved vertices and their elements, refilled per draw.
+        glGenVertexArrays(1, &muStreamArray);
+        glBindVertexArray(muStreamArray);
+        glGenBuffers(1, &muStreamVertices);
+        glGenBuffers(1, &muStreamElements);
+        glBindBuffer(GL_ARRAY_BUFFER, muStreamVertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, muStreamElements);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mfX)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mfU)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, mauColor)));
+        for (GLuint i = 0; i < 3; ++i)
+            glEnableVertexAttribArray(i);
+        glBindVertexArray(muVertexArray);
     }
 
     // The copy-clear values packed: colour in the low word, depth above; what a cleared buffer holds.
@@ -472,10 +495,18 @@ private:
         glCullFace(mState.meCull == kCullFront ? GL_FRONT : mState.meCull == kCullBack ? GL_BACK : GL_FRONT_AND_BACK);
     }
 
-    uint32_t _countSamples(GLsizei count)
+    void _issue() const
+    {
+        if (mCall.mbIndexed)
+            glDrawElements(mCall.meMode, mCall.miCount, GL_UNSIGNED_INT, nullptr);
+        else
+            glDrawArrays(mCall.meMode, 0, mCall.miCount);
+    }
+
+    uint32_t _countSamples()
     {
         glBeginQuery(GL_SAMPLES_PASSED, muQuery);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        _issue();
         glEndQuery(GL_SAMPLES_PASSED);
         GLuint samples = 0;
         glGetQueryObjectuiv(muQuery, GL_QUERY_RESULT, &samples);
@@ -486,51 +517,80 @@ private:
     // position matrix and are never culled.
     void _draw(const Vertex* vertices, GLsizei count, bool transformed)
     {
+        glBindVertexArray(muVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, muVertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Vertex) * static_cast<size_t>(count), vertices);
+        mCall = {GL_TRIANGLES, count, false};
+        _render(transformed, transformed);
+    }
+
+    // A recorded draw through the current position matrix; lines and points are never culled.
+    void _drawStream(const Command& command)
+    {
+        uint32_t bytes = 0;
+        const uint8_t* stream = GetDrawStream(&bytes);
+        if (!mFetch.Resolve(command, stream, bytes))
+            return;
+        static const GLenum kModes[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN,
+                                        GL_LINES,     GL_LINE_STRIP,     GL_POINTS};
+        const std::vector<Vertex>& vertices = mFetch.GetVertices();
+        const std::vector<uint32_t>& elements = mFetch.GetElements();
+        glBindVertexArray(muStreamArray);
+        glBindBuffer(GL_ARRAY_BUFFER, muStreamVertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(elements.size() * sizeof(uint32_t)),
+                     elements.data(), GL_STREAM_DRAW);
+        mCall = {kModes[mFetch.GetPrimitive()], static_cast<GLsizei>(elements.size()), true};
+        _render(true, mFetch.IsCulled());
+        glBindVertexArray(muVertexArray);
+    }
+
+    // Issues mCall, its vertices bound, in the current state.
+    void _render(bool transformed, bool cull)
+    {
         glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
         if (mbDirty)
             _applyState();
         glUseProgram(muProgram);
         glUniformMatrix4fv(miModel, 1, GL_FALSE, transformed ? maafPosMtx[mState.muCurrentMtx] : kIdentity);
-        _applyCull(transformed);
-        glBindVertexArray(muVertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, muVertexBuffer);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Vertex) * static_cast<size_t>(count), vertices);
+        _applyCull(cull);
         miEfbFill = kDrawn;
 
         const State& s = mState;
         const GLenum function = s.mbZTest ? lookup(kCompare, s.meZCompare, GLenum(GL_LEQUAL)) : GL_ALWAYS;
         if (mbCounting)
-            _count(count, function);
+            _count(function);
         // A compare before texturing writes depth for pixels the alpha test then drops:
         // depth first, then colour where the depth is now the pixel's own.
         if (mbAlphaTest && s.mbZBeforeTexturing && s.mbZUpdate)
         {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             glUniform1i(miAlphaTest, 0);
-            glDrawArrays(GL_TRIANGLES, 0, count);
+            _issue();
             glUniform1i(miAlphaTest, 1);
             _applyColorMask();
             _applyDepth(GL_EQUAL, true, false);
-            glDrawArrays(GL_TRIANGLES, 0, count);
+            _issue();
             _applyDepth(function, s.mbZTest, s.mbZUpdate);
             return;
         }
         if (s.mbColorUpdate || s.mbAlphaUpdate || s.mbZUpdate || !mbCounting)
-            glDrawArrays(GL_TRIANGLES, 0, count);
+            _issue();
     }
 
     // Samples reaching the depth test, then those passing it, with every write
     // off. Before texturing the alpha test has not dropped any yet.
-    void _count(GLsizei count, GLenum function)
+    void _count(GLenum function)
     {
         const State& s = mState;
         const bool top = s.mbZBeforeTexturing;
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUniform1i(miAlphaTest, !top && mbAlphaTest ? 1 : 0);
         _applyDepth(GL_ALWAYS, false, false);
-        const uint32_t in = _countSamples(count);
+        const uint32_t in = _countSamples();
         _applyDepth(function, s.mbZTest, false);
-        const uint32_t out = _countSamples(count);
+        const uint32_t out = _countSamples();
         (top ? mMetric.muTopIn : mMetric.muBottomIn) += in;
         (top ? mMetric.muTopOut : mMetric.muBottomOut) += out;
         glUniform1i(miAlphaTest, mbAlphaTest ? 1 : 0);
@@ -659,6 +719,16 @@ private:
     GLint miAlphaOp = -1;
     GLuint muVertexArray = 0;
     GLuint muVertexBuffer = 0;
+    GLuint muStreamArray = 0;
+    GLuint muStreamVertices = 0;
+    GLuint muStreamElements = 0;
+    struct SCall
+    {
+        GLenum meMode;
+        GLsizei miCount;
+        bool mbIndexed;
+    } mCall = {GL_TRIANGLES, 0, false};
+    VertexFetch mFetch;
     GLuint muQuery = 0;
     GLuint muEfb = 0;
     GLuint muEfbColour = 0;

@@ -194,6 +194,7 @@ void decode(ECommand kind, const uint32_t* at, uint32_t words, Command& command)
             break;
         case kCmdLoadPosMtx:
         case kCmdLoadNrmMtx:
+        case kCmdLoadTexMtx:
             command.mauArgs[0] = command.muValue = at[0];
             std::memcpy(command.mafValues, at + 1, (words - 1) * sizeof(float));
             break;
@@ -400,6 +401,16 @@ void SetProjection(const float columnMajor[16])
         std::memcpy(at, columnMajor, 16 * sizeof(float));
 }
 
+void SetProjectionHw(const float rows[16], EProjectionType)
+{
+    // z' = z + w moves -w..0 to 0..w; both types carry w in row 3.
+    float columnMajor[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            columnMajor[c * 4 + r] = rows[r * 4 + c] + (r == 2 ? rows[12 + c] : 0.0f);
+    SetProjection(columnMajor);
+}
+
 void SetOrthographic(float top, float bottom, float left, float right, float nearZ, float farZ)
 {
     float m[16] = {};
@@ -510,6 +521,25 @@ void LoadNrmMtxImm(const float rows[3][3], uint32_t slot)
 void SetCurrentMtx(uint32_t slot)
 {
     emit(kCmdSetCurrentMtx, {slot});
+}
+
+void LoadTexMtxImm(const float rows[2][4], uint32_t slot)
+{
+    if (uint32_t* at = reserve(kCmdLoadTexMtx, 9))
+    {
+        at[0] = slot;
+        std::memcpy(at + 1, rows, 8 * sizeof(float));
+    }
+}
+
+void SetNumTexGens(uint32_t count)
+{
+    emit(kCmdSetNumTexGens, {count});
+}
+
+void SetTexCoordGen(uint32_t coord, uint32_t matrixSlot)
+{
+    emit(kCmdSetTexCoordGen, {coord, matrixSlot});
 }
 
 void MtxConcat(const float a[3][4], const float b[3][4], float out[3][4])

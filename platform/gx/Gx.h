@@ -525,6 +525,14 @@ void SetViewportJitter(float x, float y, float width, float height, float nearZ,
 void SetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
 // Clip z runs from 0 (near) to w (far).
 void SetProjection(const float columnMajor[16]);
+// The console's own form: rows of the column-vector matrix, clip z from -w
+// (near) to 0 (far) for both types; converted to the form above.
+enum EProjectionType : uint32_t
+{
+    kProjPerspective = 0,
+    kProjOrthographic = 1,
+};
+void SetProjectionHw(const float rows[16], EProjectionType type);
 // Maps x from left to right and y from top to bottom onto the whole viewport.
 void SetOrthographic(float top, float bottom, float left, float right, float nearZ, float farZ);
 void SetBlendMode(EBlendMode mode);
@@ -555,6 +563,16 @@ constexpr uint32_t kMaxMatrixSlots = 10;
 void LoadPosMtxImm(const float rows[3][4], uint32_t slot);
 void LoadNrmMtxImm(const float rows[3][3], uint32_t slot);
 void SetCurrentMtx(uint32_t slot);
+// Texture-coordinate matrices (rows of the column-vector form, 2 x 4) and
+// the generation of coordinate n from texture coordinate 0 through one;
+// recorded for the backends.
+constexpr ECommand kCmdLoadTexMtx = static_cast<ECommand>(0x120);     // slot; mafValues: 2 x 4 rows
+constexpr ECommand kCmdSetNumTexGens = static_cast<ECommand>(0x121);  // count
+constexpr ECommand kCmdSetTexCoordGen = static_cast<ECommand>(0x122); // coord, matrix slot (kIdentityTexMtx: none)
+constexpr uint32_t kIdentityTexMtx = 60;
+void LoadTexMtxImm(const float rows[2][4], uint32_t slot);
+void SetNumTexGens(uint32_t count);
+void SetTexCoordGen(uint32_t coord, uint32_t matrixSlot);
 // Helpers of the matrix library: out = a x b, and the inverse transpose of the upper 3 x 3 (false when singular).
 void MtxConcat(const float a[3][4], const float b[3][4], float out[3][4]);
 bool MtxInvXpose(const float in[3][4], float out[3][4]);

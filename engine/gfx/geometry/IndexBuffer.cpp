@@ -5,6 +5,8 @@
 
 namespace Qorv {
 
+GrowableArraySegmented<IndexBuffer*> IndexBuffer::LoadingManager;
+
 IndexBuffer* IndexBuffer::Create()
 {
     return new IndexBuffer();

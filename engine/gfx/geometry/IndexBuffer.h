@@ -1,6 +1,7 @@
 #pragma once
 // 8- or 16-bit vertex indices, reference counted, read from graphics records
 // or built by code.
+#include "engine/core/containers/GrowableArraySegmented.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/GfxMemTokens.h"
@@ -20,6 +21,9 @@ public:
     static constexpr uint32_t kFlagExternal = 0x04;
     // The record's size word that selects 16-bit indices; any other gives 8-bit.
     static constexpr uint32_t kRecordSize16 = 2;
+
+    // The index buffers read from the graphics file being read.
+    static GrowableArraySegmented<IndexBuffer*> LoadingManager;
 
     static IndexBuffer* Create(); // null when memory runs out
     void AddRef() { ++miRefCount; }

@@ -6,6 +6,8 @@
 
 namespace Qorv {
 
+GrowableArraySegmented<VertexBuffer*> VertexBuffer::LoadingManager;
+
 const Gx::EPrimitive gPrimitiveLookup[PRIMITIVE_COUNT] = {Gx::kPrimTriangles,   Gx::kPrimTriangleStrip,
                                                           Gx::kPrimTriangleFan, Gx::kPrimLines,
                                                           Gx::kPrimLineStrip,   Gx::kPrimPoints};

@@ -4,6 +4,7 @@
 // hardware reads the attribute arrays straight from the storage, which is
 // therefore freed (and dynamic storage rewritten) only after the frame that
 // drew it has finished.
+#include "engine/core/containers/GrowableArraySegmented.h"
 #include "engine/core/io/SerialData.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
@@ -51,6 +52,9 @@ public:
     static constexpr uint32_t kFlagWritten = 0x08;
     // Attribute entries a record may carry.
     static constexpr uint32_t kMaxRecordAttributes = VERTEX_ATTR_COUNT;
+
+    // The vertex buffers read from the graphics file being read.
+    static GrowableArraySegmented<VertexBuffer*> LoadingManager;
 
     static VertexBuffer* Create(Type type); // null when memory runs out
     void AddRef() { ++miRefCount; }

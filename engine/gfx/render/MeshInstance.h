@@ -5,7 +5,7 @@
 
 namespace Qorv {
 
-struct Mesh;
+class Mesh;
 class ShaderData;
 
 class MeshInstance

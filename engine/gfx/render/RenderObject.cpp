@@ -15,7 +15,18 @@ RenderObject::RenderObject() = default;
 
 RenderObject::~RenderObject()
 {
+    if (mpHierarchy)
+        mpHierarchy->RemoveRef();
     Memory::Free(mpInstances);
+}
+
+void RenderObject::SetHierarchy(TransformHierarchy* hierarchy)
+{
+    if (hierarchy)
+        hierarchy->AddRef();
+    if (mpHierarchy)
+        mpHierarchy->RemoveRef();
+    mpHierarchy = hierarchy;
 }
 
 RenderObject* RenderObject::Clone(RenderObject* source, unsigned int options)
@@ -39,16 +50,17 @@ RenderObject* RenderObject::Clone(RenderObject* source, unsigned int options)
     TransformHierarchy* hierarchy = source->mpHierarchy;
     if (hierarchy && !(options & kCloneShareHierarchy))
     {
-        TransformHierarchy* copy = new TransformHierarchy(*hierarchy);
+        TransformHierarchy* copy = TransformHierarchy::Clone(hierarchy);
         if (!copy)
         {
             delete clone;
             return nullptr;
         }
-        clone->mpOwnedHierarchy.reset(copy);
-        hierarchy = copy;
+        clone->SetHierarchy(copy);
+        copy->RemoveRef();
     }
-    clone->mpHierarchy = hierarchy;
+    else
+        clone->SetHierarchy(hierarchy);
     return clone;
 }
 

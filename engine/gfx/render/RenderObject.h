@@ -4,7 +4,6 @@
 // of its file); meshes draw per-instance clones of them (Clone).
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "engine/gfx/device/GfxBlobResource.h"
 #include "engine/gfx/render/Sphere.h"
@@ -37,8 +36,8 @@ public:
     // Null when memory runs out.
     static RenderObject* Clone(RenderObject* source, unsigned int options);
 
-    // The hierarchy is not owned: it belongs to the model it came from.
-    void SetHierarchy(TransformHierarchy* hierarchy) { mpHierarchy = hierarchy; }
+    // Holds one reference on the hierarchy, taken before the old one goes.
+    void SetHierarchy(TransformHierarchy* hierarchy);
     TransformHierarchy* GetHierarchy() const { return mpHierarchy; }
 
     // World bounding sphere of a bounding volume (only volume 0 exists), radius
@@ -66,7 +65,6 @@ public:
 
 private:
     TransformHierarchy* mpHierarchy = nullptr;
-    std::unique_ptr<TransformHierarchy> mpOwnedHierarchy;
     MeshInstance* mpInstances = nullptr;
     unsigned int muInstanceCount = 0;
     Sphere mLocalSphere;

@@ -1,20 +1,138 @@
 #include "engine/gfx/render/TransformHierarchy.h"
 
+#include "engine/gfx/device/GfxMemTokens.h"
+#include "platform/Log.h"
+
+#include <cstring>
+#include <new>
+
 namespace Qorv {
 
-TransformHierarchy::TransformHierarchy(const int* boneIds, unsigned int count)
+GrowableArraySegmented<TransformHierarchy*> TransformHierarchy::LoadingManager;
+
+TransformHierarchy* TransformHierarchy::Create(unsigned int transforms, unsigned int tags)
 {
-    muCount = count < kMaxTransforms ? count : kMaxTransforms;
-    for (unsigned int i = 0; i < muCount; ++i)
-        maiBoneIds[i] = boneIds ? boneIds[i] : static_cast<int>(i);
+    void* block = Memory::Malloc(sizeof(TransformHierarchy), &GfxOsMemTokenDefault, 16);
+    if (!block)
+        return nullptr;
+    TransformHierarchy* hierarchy = new (block) TransformHierarchy();
+    hierarchy->mpTransforms = Transform::CreateArray(transforms);
+    if (tags > 0)
+        hierarchy->mpTags = static_cast<TransformTag*>(
+            Memory::Malloc(sizeof(TransformTag) * static_cast<unsigned long>(tags), &GfxOsMemTokenDefault, 16));
+    if ((transforms > 0 && !hierarchy->mpTransforms) || (tags > 0 && !hierarchy->mpTags))
+    {
+        Transform::DeleteArray(hierarchy->mpTransforms, transforms);
+        Memory::Free(hierarchy->mpTags);
+        hierarchy->~TransformHierarchy();
+        Memory::Free(hierarchy);
+        return nullptr;
+    }
+    hierarchy->muTransformCount = transforms;
+    hierarchy->muTagCount = tags;
+    if (tags > 0)
+        std::memset(hierarchy->mpTags, 0, sizeof(TransformTag) * tags);
+    return hierarchy;
 }
 
-int TransformHierarchy::LookupTransformIndex(int boneId) const
+TransformHierarchy* TransformHierarchy::Clone(TransformHierarchy* source)
 {
-    for (unsigned int i = 0; i < muCount; ++i)
-        if (maiBoneIds[i] == boneId)
-            return static_cast<int>(i);
+    if (!source)
+        return nullptr;
+    TransformHierarchy* copy = Create(source->muTransformCount, source->muTagCount);
+    if (!copy)
+        return nullptr;
+    for (uint32_t i = 0; i < source->muTagCount; ++i)
+        copy->mpTags[i] = source->mpTags[i];
+    Transform* from = source->mpTransforms;
+    for (uint32_t i = 0; i < source->muTransformCount; ++i)
+    {
+        copy->mpTransforms[i].SetLocalMatrix(from[i].GetLocalMatrix());
+        if (Transform* parent = from[i].GetParent())
+        {
+            // Parents outside this hierarchy's array are not carried over.
+            const ptrdiff_t index = parent - from;
+            if (index >= 0 && uint32_t(index) < source->muTransformCount)
+                copy->mpTransforms[index].AddChild(&copy->mpTransforms[i]);
+        }
+    }
+    copy->UpdateMatrices();
+    return copy;
+}
+
+void TransformHierarchy::RemoveRef()
+{
+    if (--muRefCount != 0)
+        return;
+    if (mpTransforms)
+    {
+        // Every transform drops its links, so nothing points into the array
+        // once it is freed (a second root's subtree included).
+        for (uint32_t i = 0; i < muTransformCount; ++i)
+            mpTransforms[i].DestroyTree();
+        for (uint32_t i = 0; i < muTransformCount; ++i)
+            mpTransforms[i].SetParent(nullptr);
+    }
+    // While a file is read its loading list may still name these transforms
+    // (a record that failed, a hierarchy nothing kept): it must not reach
+    // them once the array is gone.
+    GrowableArraySegmented<Transform*>& listed = Transform::LoadingManager;
+    for (int32_t i = 0; mpTransforms && i < listed.GetCount(); ++i)
+        if (listed[i] >= mpTransforms && listed[i] < mpTransforms + muTransformCount)
+            listed[i] = nullptr;
+    Transform::DeleteArray(mpTransforms, muTransformCount);
+    Memory::Free(mpTags);
+    this->~TransformHierarchy();
+    Memory::Free(this);
+}
+
+int TransformHierarchy::LookupTransformIndex(int id) const
+{
+    for (uint32_t i = 0; i < muTagCount; ++i)
+        if (mpTags[i].miId == id)
+            return mpTags[i].miTransformIndex;
     return -1;
+}
+
+void TransformHierarchy::UpdateMatrices()
+{
+    if (mpTransforms)
+        mpTransforms[0].TreeUpdateComposedMatrix();
+}
+
+bool TransformHierarchy::Read(SerialData* stream, Status* status)
+{
+    if (status)
+        status->SetFailure(0);
+    for (uint32_t i = 0; i < muTransformCount; ++i)
+    {
+        Transform& transform = mpTransforms[i];
+        if (!Transform::LoadingManager.PushBack(&transform))
+        {
+            Log::Error("Gfx", "the transform loading list is full");
+            return false;
+        }
+        transform.AddRef();
+        if (!transform.Read(stream, status))
+            return false;
+    }
+    for (uint32_t i = 0; i < muTagCount; ++i)
+    {
+        uint32_t id = 0, index = 0;
+        if (!stream->ReadU32(id) || !stream->ReadU32(index))
+            return false;
+        if (index >= muTransformCount)
+        {
+            Log::Error("Gfx", "tag %u names transform %u of %u", i, index, muTransformCount);
+            return false;
+        }
+        mpTags[i].miId = static_cast<int32_t>(id);
+        mpTags[i].miTransformIndex = static_cast<int32_t>(index);
+    }
+    UpdateMatrices();
+    if (status)
+        status->SetSuccess();
+    return true;
 }
 
 } // namespace Qorv

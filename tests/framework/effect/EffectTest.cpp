@@ -13,7 +13,7 @@
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/ParticleManager.h"
-#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/view/LCamera.h"
 #include "framework/effect/CEffect.h"
 #include "framework/render/RenderSys.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -67,10 +67,12 @@ protected:
     void Frame(float dt = 0.25f)
     {
         mpWorld->PreRenderUpdate(dt);
-        const Qorv::Camera camera(Qorv::Vector3(0, 0, -10), Qorv::Vector3(0, 0, 1));
+        LCamera view;
+        view.SetPos(Qorv::Vector3(0, 0, -10));
+        Qorv::Camera& camera = *view.GetEngineCamera();
         mpWorld->Cull(0, camera);
-        mpWorld->PerCameraPreRender(0, const_cast<Qorv::Camera&>(camera));
-        mpWorld->Render(0, const_cast<Qorv::Camera&>(camera));
+        mpWorld->PerCameraPreRender(0, camera);
+        mpWorld->Render(0, camera);
     }
 
     TestEffectArchetype* mpEndless = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/view/LCamera.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"
@@ -55,7 +55,9 @@ TEST_F(MeshTest, LodFollowsDepthAlongTheViewDirection)
         float depth;
         unsigned int lod;
     } cases[] = {{40.0f, 0}, {70.0f, 1}, {150.0f, 2}, {-5.0f, 0}, {50.0f, 0}, {100.0f, 1}};
-    const Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    const Qorv::Camera& camera = *view.GetEngineCamera();
     for (const auto& c : cases)
     {
         mesh->SetPos(Qorv::Vector3(500.0f, 0.0f, c.depth));
@@ -78,7 +80,9 @@ TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
     mesh->CreateDynamicShadow();
     mesh->mauViewFlags[0] = CRenderable::kViewVisible;
     mesh->SetPos(Qorv::Vector3(0, 0, 20));
-    mesh->PostCull(Qorv::Camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1)));
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    mesh->PostCull(*view.GetEngineCamera());
     EXPECT_FALSE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[0].get()));
     EXPECT_TRUE(mesh->GetDynamicShadow()->HasShadowCaster(mesh->GetGfxObject()->mapLods[1].get()));
 }
@@ -89,8 +93,8 @@ TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
     Qorv::PropertyAnim other;
     Qorv::ShaderData uv(Qorv::ShaderData::kIdUVAnimSingleTexture, &scrolling);
     Qorv::ShaderData plain(1, &other);
-    const Qorv::Mesh rigid{};
-    const Qorv::MeshInstance instances[] = {{&rigid, &uv, 0}, {&rigid, &plain, 0}};
+    Qorv::Mesh* rigid = Qorv::Mesh::Create();
+    const Qorv::MeshInstance instances[] = {{rigid, &uv, 0}, {rigid, &plain, 0}};
     ASSERT_TRUE(mModels[1].Get()->SetMeshInstances(instances, 2));
     CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0], &mModels[1]}));
     mesh->SetShaderAnimTimeScale(3.0f);
@@ -99,6 +103,7 @@ TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
     EXPECT_EQ(scrolling.GetAnimTimePercent(), 0.25f);
     EXPECT_EQ(other.mfTimeScale, 1.0f);
     EXPECT_EQ(other.GetAnimTimePercent(), 0.0f);
+    rigid->RemoveRef();
 }
 
 TEST_F(MeshTest, LodCountStopsAtTheFirstMissingAsset)
@@ -145,7 +150,9 @@ TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
     FadeSystem::sSettings.mfFadeTime = 1.0f;
     CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
     mesh->Enable();
-    Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    Qorv::Camera& camera = *view.GetEngineCamera();
     auto frame = [this, &camera](float dt) {
         mpWorld->PreRenderUpdate(dt);
         mpWorld->Cull(0, camera);

@@ -1,7 +1,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
 #include "engine/gfx/render/Sphere.h"
-#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/view/LCamera.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -142,7 +142,9 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     mpWorld->RegisterObject(&probe);
     FadeSystem::sSettings.mfDefaultCullDistance = 100.0f;
     FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
-    const Qorv::Camera camera(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1));
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    Qorv::Camera& camera = *view.GetEngineCamera();
     struct SExpect
     {
         float z;
@@ -173,6 +175,12 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     }
     EXPECT_EQ(probe.muPostCulls, 7u) << "PostCull runs visible or not";
     EXPECT_TRUE(probe.mauViewFlags[0] & CRenderable::kViewOutsideFrustum);
+    // In front but far beside the field of view: the camera's frustum culls it.
+    probe.mCenter = Qorv::Vector3(200.0f, 0, 40.0f);
+    probe.mParams = FadeObjectParams();
+    mpWorld->Cull(0, camera);
+    EXPECT_TRUE(probe.mauViewFlags[0] & CRenderable::kViewOutsideFrustum);
+    EXPECT_FALSE(probe.mauViewFlags[0] & CRenderable::kViewVisible);
     mpWorld->UnRegisterObject(&probe);
 }
 

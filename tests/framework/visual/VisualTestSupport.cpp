@@ -15,9 +15,26 @@ namespace QorvTest {
 namespace {
 
 const int kBones[] = {10, 11, 12};
-const int kSkinTransforms[] = {0, 2};
-const Qorv::Mesh kRigidMesh{};
-const Qorv::Mesh kSkinnedMesh{Qorv::Mesh::kFlagSkinned, kSkinTransforms, 2};
+
+// Shared by every model; they live for the whole run.
+Qorv::Mesh* RigidMesh()
+{
+    static Qorv::Mesh* spMesh = Qorv::Mesh::Create();
+    return spMesh;
+}
+
+Qorv::Mesh* SkinnedMesh()
+{
+    static Qorv::Mesh* spMesh = [] {
+        Qorv::Mesh* mesh = Qorv::Mesh::Create();
+        mesh->SetFlags(Qorv::Mesh::kFlagSkinned);
+        mesh->AllocateBoneMatrices(2);
+        mesh->GetBoneTransformIndices()[0] = 0;
+        mesh->GetBoneTransformIndices()[1] = 2;
+        return mesh;
+    }();
+    return spMesh;
+}
 
 } // namespace
 
@@ -29,11 +46,20 @@ std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds)
     return animation;
 }
 
+Qorv::TransformHierarchy* MakeTestSkeleton(const int* boneIds, unsigned int count)
+{
+    Qorv::TransformHierarchy* hierarchy = Qorv::TransformHierarchy::Create(count, count);
+    for (unsigned int i = 0; i < count; ++i)
+        *hierarchy->GetTag(i) = Qorv::TransformTag{boneIds[i], static_cast<int32_t>(i)};
+    return hierarchy;
+}
+
 TestModel::TestModel() : mpObject(new Qorv::RenderObject())
 {
-    static Qorv::TransformHierarchy skeleton(kBones, 3);
-    mpObject->SetHierarchy(&skeleton);
-    const Qorv::MeshInstance instances[] = {{&kRigidMesh, nullptr, 1}, {&kSkinnedMesh, nullptr, 0}};
+    Qorv::TransformHierarchy* skeleton = MakeTestSkeleton(kBones, 3);
+    mpObject->SetHierarchy(skeleton);
+    skeleton->RemoveRef();
+    const Qorv::MeshInstance instances[] = {{RigidMesh(), nullptr, 1}, {SkinnedMesh(), nullptr, 0}};
     mpObject->SetMeshInstances(instances, 2);
     Qorv::Sphere sphere;
     sphere.mfRadius = 1.0f;

@@ -30,6 +30,10 @@ private:
     Qorv::RenderObject* mpObject;
 };
 
+// A hierarchy of count unlinked transforms, tag i mapping boneIds[i] to
+// transform i; one reference.
+Qorv::TransformHierarchy* MakeTestSkeleton(const int* boneIds, unsigned int count);
+
 // An animation of one two-key track that lasts the given seconds.
 std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds);
 

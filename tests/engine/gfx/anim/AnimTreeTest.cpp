@@ -113,18 +113,20 @@ TEST(AnimTreeTest, AnimationEvaluatesBetweenKeysAndHoldsOutsideThem)
 
 TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
 {
-    const int bones[] = {4, 5};
-    Qorv::TransformHierarchy skeleton(bones, 2);
+    Qorv::TransformHierarchy* skeleton = Qorv::TransformHierarchy::Create(2, 2);
+    *skeleton->GetTag(0) = Qorv::TransformTag{4, 0};
+    *skeleton->GetTag(1) = Qorv::TransformTag{5, 1};
     Qorv::RenderObject model;
-    model.SetHierarchy(&skeleton);
+    model.SetHierarchy(skeleton);
+    skeleton->RemoveRef();
     const Qorv::MeshInstance instances[1] = {};
     ASSERT_TRUE(model.SetMeshInstances(instances, 1));
     Qorv::RenderObject* shared = Qorv::RenderObject::Clone(&model, Qorv::RenderObject::kCloneShareHierarchy);
     Qorv::RenderObject* copied = Qorv::RenderObject::Clone(&model, Qorv::RenderObject::kCloneShareMeshes);
     ASSERT_NE(shared, nullptr);
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(shared->GetHierarchy(), &skeleton);
-    ASSERT_NE(copied->GetHierarchy(), &skeleton);
+    EXPECT_EQ(shared->GetHierarchy(), skeleton);
+    ASSERT_NE(copied->GetHierarchy(), skeleton);
     EXPECT_EQ(copied->GetHierarchy()->LookupTransformIndex(5), 1);
     copied->GetMeshInstances()[0].SetFlags(Qorv::MeshInstance::kFlagHidden);
     EXPECT_EQ(model.GetMeshInstances()[0].GetFlags(), 0u) << "instances are per clone";

@@ -89,6 +89,7 @@ struct GeometryTest : testing::Test
         Gx::SetBackend(&mGpu);
         VertexFormatManager::FlushVAT();
         WiiDmaResourceManager::SetFrameClock(&mClock);
+        WiiDmaResourceManager::FlushAllDmaResources(); // what other suites released is not ours to count
     }
     void TearDown() override
     {

@@ -1,0 +1,264 @@
+// A cube mesh read from written vertex and mesh records, drawn headless from
+// its display list through the engine camera: seen head-on, turned by the
+// world matrix, and with front faces culled. Pixels are read from the shown
+// frame; the turned cube is also compared with its reference image.
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/math/MatrixMath.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/geometry/VertexBuffer.h"
+#include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/SceneLoadingLists.h"
+#include "engine/gfx/view/Camera.h"
+#include "platform/GpuBackend.h"
+#include "platform/gx/Gx.h"
+#include "platform/gx/PngFile.h"
+#include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/SceneRecordWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gx = Qorv::Gx;
+namespace Platform = Qorv::Platform;
+using namespace Qorv;
+
+namespace {
+
+constexpr unsigned kWidth = 640;
+constexpr unsigned kHeight = 480;
+
+constexpr uint32_t kRed = 0xFF0000FFu;   // -z, facing the camera
+constexpr uint32_t kCyan = 0x00FFFFFFu;  // +z
+constexpr uint32_t kGreen = 0x00FF00FFu; // +x
+constexpr uint32_t kBlue = 0x0000FFFFu;  // -x
+constexpr uint32_t kBlack = 0x000000FFu;
+
+// Per face: outward normal n and edges u, v with u x v = n, so the corners
+// -u-v, u-v, u+v, -u+v wind counter-clockwise seen from outside.
+struct SFace
+{
+    float n[3], u[3], v[3];
+    uint32_t muColour;
+};
+const SFace kFaces[6] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kGreen},      {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, kBlue},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0xFFFFFFFFu}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 0xFF00FFFFu},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, kCyan},       {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, kRed},
+};
+
+// Twenty-four vertices (four per face, float positions, RGBA8 colours).
+Tools::SVertexBufferSource CubeVertices()
+{
+    Tools::SVertexBufferSource source;
+    source.maAttributes = {{VERTEX_DATA_FLOAT, 3, true}, {0, 3, false}, {VERTEX_DATA_RGBA8, 1, true}};
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const SFace& face : kFaces)
+        for (const auto& s : signs)
+        {
+            std::vector<double> vertex;
+            for (int axis = 0; axis < 3; ++axis)
+                vertex.push_back(face.n[axis] + s[0] * face.u[axis] + s[1] * face.v[axis]);
+            vertex.push_back(double(face.muColour));
+            source.maVertices.push_back(vertex);
+        }
+    return source;
+}
+
+// One quads draw over the six faces: position and colour share the index.
+std::vector<uint8_t> CubeList()
+{
+    Tools::SDisplayListDraw draw;
+    draw.muPrimitive = 4;
+    for (uint16_t i = 0; i < 24; ++i)
+        draw.maVertices.push_back({i, i});
+    return Tools::EncodeDisplayList({draw}, {2, 2});
+}
+
+struct CameraDeleter
+{
+    void operator()(Camera* camera) const { camera->RemoveRef(); }
+};
+
+struct MeshImageTest : testing::Test
+{
+    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
+    std::unique_ptr<RenderContext> mpContext;
+    RenderContext* mpPrevious = nullptr;
+    Mesh* mpCube = nullptr;
+    std::unique_ptr<Camera, CameraDeleter> mpCamera;
+
+    static void SetUpTestSuite()
+    {
+        Platform::ConfigureVideo(true, true);
+        Platform::GpuStartup();
+    }
+    static void TearDownTestSuite()
+    {
+        Platform::GpuShutdown();
+        Platform::ConfigureVideo(false, true);
+    }
+    void SetUp() override
+    {
+        if (!Platform::GpuIsUp())
+            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
+        RenderInternals::Reset();
+        VertexFormatManager::FlushVAT();
+        mpPrevious = RenderContext::GetCurrent();
+        mpContext = std::make_unique<RenderContext>();
+        RenderContext::SetCurrent(mpContext.get());
+        Gx::SetCurrentMtx(0);
+        Gx::SetZMode(true, Gx::kCompareLEqual, true);
+        Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
+        Gx::SetTexture(nullptr);
+        Gx::SetCopyClear(0, 0, 0, 255);
+        Gx::CopyDisp(true);
+
+        SceneLoadingLists::Create();
+        Tools::BigEndianWriter vertices;
+        Tools::WriteVertexBufferRecord(vertices, CubeVertices());
+        VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
+        ASSERT_TRUE(Read(vertices, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
+        ASSERT_TRUE(VertexBuffer::LoadingManager.PushBack(buffer));
+        Tools::SMeshSource mesh;
+        mesh.muVertexBuffer = 1;
+        mesh.maDisplayList = CubeList();
+        Tools::BigEndianWriter record;
+        Tools::WriteMeshRecord(record, mesh);
+        mpCube = Mesh::Create();
+        ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpCube->Read(s, nullptr); }));
+        SceneLoadingLists::Destroy(); // the mesh keeps its vertex buffer
+        VertexFormatManager::ResolveAllFormats();
+
+        mpCamera.reset(Camera::Create());
+        mpCamera->SetPosition(Vector3(0, 0, -5));
+        mpCamera->SetHorizFov(1.0471976f); // 60 degrees
+        mpCamera->SetAspectRatio(4.0f / 3.0f);
+        mpCamera->SetClipPlane(Camera::Near, 1.0f);
+        mpCamera->SetClipPlane(Camera::Far, 100.0f);
+        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+    }
+    void TearDown() override
+    {
+        if (!Platform::GpuIsUp())
+            return;
+        if (mpCube)
+            mpCube->RemoveRef();
+        mpCamera.reset();
+        Gx::SetCullMode(Gx::kCullNone);
+        Gx::SetZMode(false, Gx::kCompareLEqual, false);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Gx::SetProjection(identity);
+        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        Gx::LoadPosMtxImm(rows, 0);
+        Gx::CopyDisp(true); // other tests find the frame black
+        Gx::Flush();
+        // Handing the context back releases the GL context from this thread.
+        RenderContext::SetCurrent(mpPrevious);
+        mpContext.reset();
+        Platform::GpuMakeCurrent();
+        WiiDmaResourceManager::FlushAllDmaResources();
+        VertexFormatManager::FlushVAT();
+        Gx::Shutdown();
+        RenderInternals::Reset();
+    }
+
+    template <class F>
+    static bool Read(const Tools::BigEndianWriter& out, F read)
+    {
+        std::vector<uint8_t> bytes = out.Data();
+        MemSerialData stream;
+        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+        return read(&stream);
+    }
+
+    // Draws the cube through the camera with the world matrix and cull mode.
+    std::vector<uint8_t> Draw(const Matrix4& world, Gx::ECullMode cull)
+    {
+        mpContext->SetWorldMatrix(world);
+        mpCamera->Begin();
+        Gx::SetCullMode(cull);
+        mpCube->Render(false);
+        mpCamera->End();
+        Gx::CopyDisp(true);
+        Gx::Flush();
+        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
+        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
+        return rgba;
+    }
+    // The pixel at clip-space (x, y) as 0xRRGGBBAA.
+    static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
+    {
+        const auto px = unsigned((x + 1.0f) * 0.5f * kWidth);
+        const auto py = unsigned((1.0f - y) * 0.5f * kHeight);
+        const uint8_t* p = rgba.data() + (py * kWidth + px) * 4;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+};
+
+// A pixel differs when a channel differs by more than 24; at most 0.5 % may.
+void ExpectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
+{
+    const std::string file = __FILE__;
+    const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
+    std::vector<uint8_t> reference;
+    unsigned width = 0, height = 0;
+    if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") || !Platform::ReadPng(path.c_str(), reference, width, height))
+    {
+        ASSERT_TRUE(Platform::WritePng(path.c_str(), pixels.data(), kWidth, kHeight));
+        ADD_FAILURE() << "wrote the reference image " << path << "; check it and run again";
+        return;
+    }
+    ASSERT_EQ(kWidth, width);
+    ASSERT_EQ(kHeight, height);
+    size_t different = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 24)
+            {
+                ++different;
+                break;
+            }
+    EXPECT_LE(different, pixels.size() / 4 / 200) << name;
+}
+
+} // namespace
+
+TEST_F(MeshImageTest, CubeSeenHeadOnShowsItsNearFaceOnly)
+{
+    // The near face, 4 ahead, spans 1 / (4 tan 30) of the half-width.
+    const std::vector<uint8_t> frame = Draw(Matrix4::IDENTITY, Gx::kCullBack);
+    EXPECT_EQ(kRed, At(frame, 0.0f, 0.0f));
+    EXPECT_EQ(kRed, At(frame, 0.4f, 0.5f));
+    EXPECT_EQ(kBlack, At(frame, 0.47f, 0.0f)) << "past the near face's edge";
+    EXPECT_EQ(kBlack, At(frame, 0.0f, 0.62f));
+}
+
+TEST_F(MeshImageTest, TurnedCubeShowsTwoFacesOnTheirSides)
+{
+    // Turned 45 degrees about y: +x comes round towards the camera. The
+    // viewer's right is world -x, so the +x face shows on the left.
+    Matrix4 turn;
+    MatrixRotateY(turn, 0.7853982f);
+    const std::vector<uint8_t> frame = Draw(turn, Gx::kCullBack);
+    EXPECT_EQ(kGreen, At(frame, -0.2f, 0.0f));
+    EXPECT_EQ(kRed, At(frame, 0.2f, 0.0f));
+    EXPECT_EQ(kBlack, At(frame, 0.8f, 0.0f));
+    ExpectLikeReference("mesh_cube_turned.png", frame);
+}
+
+TEST_F(MeshImageTest, FrontFaceCullingShowsTheInsideOfTheFarFaces)
+{
+    const std::vector<uint8_t> frame = Draw(Matrix4::IDENTITY, Gx::kCullFront);
+    EXPECT_EQ(kCyan, At(frame, 0.0f, 0.0f)) << "the far face, 6 ahead";
+    EXPECT_EQ(kBlue, At(frame, 0.36f, 0.0f)) << "the -x side, on the right";
+    EXPECT_EQ(kGreen, At(frame, -0.36f, 0.0f));
+    EXPECT_EQ(kBlack, At(frame, 0.47f, 0.0f));
+}
