@@ -4,7 +4,7 @@
 // and everything is released with the loading lists.
 #include "engine/core/io/MemSerialData.h"
 #include "engine/gfx/render/BoundingVolume.h"
-#include "engine/gfx/render/SceneLoadingLists.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/SceneRecordWriter.h"
@@ -20,7 +20,7 @@ bool Hierarchy(const uint8_t* data, size_t size)
     uint8_t transforms = 0, tags = 0;
     if (!stream.ReadU8(transforms) || !stream.ReadU8(tags))
         return false;
-    Qorv::SceneLoadingLists::Create();
+    Qorv::GfxFileUtil::CreateLoadingManagers();
     Qorv::TransformHierarchy* hierarchy = Qorv::TransformHierarchy::Create(transforms, tags);
     Qorv::BoundingHierarchy* volumes = Qorv::BoundingHierarchy::Create();
     if (!hierarchy || !volumes)
@@ -39,7 +39,7 @@ bool Hierarchy(const uint8_t* data, size_t size)
     }
     hierarchy->RemoveRef();
     volumes->RemoveRef();
-    Qorv::SceneLoadingLists::Destroy();
+    Qorv::GfxFileUtil::DestroyLoadingManagers();
     return accepted;
 }
 

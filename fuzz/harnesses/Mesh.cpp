@@ -8,7 +8,7 @@
 #include "engine/gfx/geometry/IndexBuffer.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
-#include "engine/gfx/render/SceneLoadingLists.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/SceneRecordWriter.h"
@@ -21,7 +21,7 @@ bool Mesh(const uint8_t* data, size_t size)
 {
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
-    Qorv::SceneLoadingLists::Create();
+    Qorv::GfxFileUtil::CreateLoadingManagers();
     Qorv::VertexBuffer* vertices = Qorv::VertexBuffer::Create(Qorv::VertexBuffer::kStatic);
     Qorv::IndexBuffer* indices = Qorv::IndexBuffer::Create();
     Qorv::Mesh* mesh = Qorv::Mesh::Create();
@@ -38,7 +38,7 @@ bool Mesh(const uint8_t* data, size_t size)
         mesh->Render(true);
     }
     mesh->RemoveRef();
-    Qorv::SceneLoadingLists::Destroy();
+    Qorv::GfxFileUtil::DestroyLoadingManagers();
     Qorv::WiiDmaResourceManager::FlushAllDmaResources();
     Qorv::VertexFormatManager::FlushVAT();
     if (Qorv::VertexFormatManager::GetNumFormats() != 0)

@@ -8,7 +8,7 @@
 
 namespace Qorv {
 
-GfxLoadingList ColorMap::LoadingManager;
+GrowableArraySegmented<ColorMap*> ColorMap::LoadingManager;
 
 void* ColorMap::operator new(size_t size) noexcept
 {

@@ -39,7 +39,7 @@ public:
     bool Read(SerialData* data, Status* status);
 
     // The palettes of the texture dictionary being read, in file order.
-    static GfxLoadingList LoadingManager;
+    static GrowableArraySegmented<ColorMap*> LoadingManager;
 
     static constexpr uint32_t kMaxEntries = 16384;
 

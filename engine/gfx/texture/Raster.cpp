@@ -3,6 +3,7 @@
 #include "engine/core/io/SerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Status.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/texture/ColorMap.h"
 #include "platform/Log.h"
@@ -220,11 +221,11 @@ bool Raster::Read(SerialData* data, Status* status)
     }
     if (palette != 0)
     {
-        auto* map = static_cast<ColorMap*>(ColorMap::LoadingManager.Get(palette));
+        ColorMap* map = GfxFileUtil::GetListed(ColorMap::LoadingManager, palette);
         if (!map)
         {
             Log::Error("Gfx", "raster \"%s\" names palette %u of %u", macName, palette,
-                       ColorMap::LoadingManager.GetCount());
+                       static_cast<unsigned>(ColorMap::LoadingManager.GetCount()));
             Status(Status::kFailure, 0).CopyTo(status);
             return false;
         }

@@ -12,23 +12,14 @@
 
 namespace Qorv {
 
-namespace {
-
-void releasePalette(void* palette)
-{
-    static_cast<ColorMap*>(palette)->RemoveRef();
-}
-
-} // namespace
-
 bool RasterDictionaryFile::CreateLoadingManagers()
 {
-    return ColorMap::LoadingManager.Create(GfxFileUtil::saSegmentSizes[GfxFileUtil::kTextures], releasePalette);
+    return GfxFileUtil::CreateManager(ColorMap::LoadingManager, 1024);
 }
 
 void RasterDictionaryFile::DestroyLoadingManagers()
 {
-    ColorMap::LoadingManager.Cleanup();
+    GfxFileUtil::CleanupManager(ColorMap::LoadingManager);
 }
 
 uint32_t RasterDictionaryFile::Read(const char* fileName, Status* status)
@@ -110,7 +101,7 @@ bool RasterDictionaryFile::ReadData(SerialData& data, FileData* file, Status* st
             return false;
         }
         const bool read = palette->Read(&data, &result);
-        if (!read || !ColorMap::LoadingManager.Append(palette))
+        if (!read || !ColorMap::LoadingManager.PushBack(palette))
         {
             palette->RemoveRef();
             if (read)

@@ -31,6 +31,8 @@ Texture* Texture::Create()
     return new Texture();
 }
 
+GrowableArraySegmented<Texture*> Texture::LoadingManager;
+
 Texture::~Texture()
 {
     if (mpRaster)

@@ -58,7 +58,7 @@ public:
     bool Read(SerialData* data, Status* status);
 
     // The textures of the graphics file being read.
-    static GfxLoadingList& LoadingManager() { return GfxFileUtil::GetList(GfxFileUtil::kTextures); }
+    static GrowableArraySegmented<Texture*> LoadingManager;
 
 private:
     Texture() = default;

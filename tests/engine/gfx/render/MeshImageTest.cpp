@@ -10,7 +10,7 @@
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/render/Mesh.h"
-#include "engine/gfx/render/SceneLoadingLists.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
@@ -121,7 +121,7 @@ struct MeshImageTest : testing::Test
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
 
-        SceneLoadingLists::Create();
+        GfxFileUtil::CreateLoadingManagers();
         Tools::BigEndianWriter vertices;
         Tools::WriteVertexBufferRecord(vertices, CubeVertices());
         VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
@@ -134,7 +134,7 @@ struct MeshImageTest : testing::Test
         Tools::WriteMeshRecord(record, mesh);
         mpCube = Mesh::Create();
         ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpCube->Read(s, nullptr); }));
-        SceneLoadingLists::Destroy(); // the mesh keeps its vertex buffer
+        GfxFileUtil::DestroyLoadingManagers(); // the mesh keeps its vertex buffer
         VertexFormatManager::ResolveAllFormats();
 
         mpCamera.reset(Camera::Create());

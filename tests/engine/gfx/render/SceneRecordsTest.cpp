@@ -9,7 +9,7 @@
 #include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/DisplayList.h"
 #include "engine/gfx/render/Mesh.h"
-#include "engine/gfx/render/SceneLoadingLists.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/render/SkinData.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "platform/gx/Gx.h"
@@ -76,8 +76,8 @@ public:
 
 struct SceneRecordsTest : testing::Test
 {
-    void SetUp() override { SceneLoadingLists::Create(); }
-    void TearDown() override { SceneLoadingLists::Destroy(); }
+    void SetUp() override { GfxFileUtil::CreateLoadingManagers(); }
+    void TearDown() override { GfxFileUtil::DestroyLoadingManagers(); }
 
     // Opens a stream over the bytes, which must outlive it.
     void Open(std::vector<uint8_t>& bytes)
@@ -257,8 +257,8 @@ TEST_F(SceneRecordsTest, HierarchyRecordsWithBadReferencesFail)
         EXPECT_FALSE(status.Succeeded()) << c.mpWhat;
         EXPECT_EQ(h->GetTransform(c.muRefused)->GetParent(), nullptr) << c.mpWhat;
         h->RemoveRef();
-        SceneLoadingLists::Destroy();
-        SceneLoadingLists::Create();
+        GfxFileUtil::DestroyLoadingManagers();
+        GfxFileUtil::CreateLoadingManagers();
     }
 }
 
@@ -377,8 +377,8 @@ TEST_F(SceneRecordsTest, VolumeRecordsWithBadParentsFail)
         EXPECT_FALSE(volumes->Read(&mStream, nullptr)) << "parent " << parent;
         EXPECT_EQ(volumes->GetBoundingVolume(1)->GetParent(), nullptr);
         volumes->RemoveRef();
-        SceneLoadingLists::Destroy();
-        SceneLoadingLists::Create();
+        GfxFileUtil::DestroyLoadingManagers();
+        GfxFileUtil::CreateLoadingManagers();
     }
 }
 

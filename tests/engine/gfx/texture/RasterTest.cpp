@@ -341,48 +341,48 @@ TEST_F(RasterTest, TexturesResolveTheirRasterAndKeepTheirSettingsWithoutOne)
     damaged->RemoveRef();
 }
 
-std::vector<int> gReleased;
-
-TEST(GfxLoadingListTest, PositionsCrossSegmentsAndListsReleaseInTheirOrder)
+TEST(GfxLoadingListTest, PositionsCrossSegmentsAFullListRefusesAndTheFileKeepsOnlyWhatItsResultHolds)
 {
-    for (uint32_t list = 0; list < GfxFileUtil::kListCount; ++list)
-        if (list != GfxFileUtil::kTextures)
-            GfxFileUtil::SetRelease(static_cast<GfxFileUtil::EList>(list), [](void* object) {
-                gReleased.push_back(static_cast<int>(reinterpret_cast<intptr_t>(object)));
-            });
-    gReleased.clear();
-    ASSERT_TRUE(GfxFileUtil::CreateLoadingManagers());
-    GfxLoadingList& meshes = GfxFileUtil::GetList(GfxFileUtil::kMeshes);
-    for (intptr_t i = 1; i <= 1025; ++i)
-        ASSERT_TRUE(meshes.Append(reinterpret_cast<void*>(i)));
-    EXPECT_EQ(2u, meshes.GetSegmentCount()); // the 1,025th opens the second segment
-    EXPECT_EQ(reinterpret_cast<void*>(1024), meshes.Get(1024));
-    EXPECT_EQ(reinterpret_cast<void*>(1025), meshes.Get(1025));
-    EXPECT_EQ(nullptr, meshes.Get(0));
-    EXPECT_EQ(nullptr, meshes.Get(1026));
-    GfxLoadingList& hierarchies = GfxFileUtil::GetList(GfxFileUtil::kTransformHierarchies);
-    for (intptr_t i = 0; i < 128 * GfxLoadingList::kMaxSegments; ++i)
-        ASSERT_TRUE(hierarchies.Append(reinterpret_cast<void*>(-2))) << i;
-    EXPECT_FALSE(hierarchies.Append(reinterpret_cast<void*>(-3))); // full: refused, nothing shifts
-    GfxFileUtil::GetList(GfxFileUtil::kBoundingVolumes).Append(reinterpret_cast<void*>(-1));
+    Texture* texture = Texture::Create();
+    GrowableArraySegmented<Texture*> list;
+    ASSERT_TRUE(GfxFileUtil::CreateManager(list, 1024));
+    Texture* last = Texture::Create();
+    for (int i = 1; i <= 1024; ++i)
+    {
+        texture->AddRef(); // each entry holds the reference of its record
+        ASSERT_TRUE(list.PushBack(texture));
+    }
+    ASSERT_TRUE(list.PushBack(last));
+    EXPECT_EQ(2, list.GetSegmentCount()); // the 1,025th opens the second segment
+    EXPECT_EQ(texture, GfxFileUtil::GetListed(list, 1024));
+    EXPECT_EQ(last, GfxFileUtil::GetListed(list, 1025));
+    EXPECT_EQ(nullptr, GfxFileUtil::GetListed(list, 0));
+    EXPECT_EQ(nullptr, GfxFileUtil::GetListed(list, 1026));
+    GfxFileUtil::CleanupManager(list);
+    EXPECT_EQ(1, texture->GetRefCount());
+    EXPECT_EQ(0, list.GetCount());
 
+    ASSERT_TRUE(GfxFileUtil::CreateManager(list, 128));
+    for (int i = 0; i < 128 * GfxFileUtil::kMaxSegments; ++i)
+    {
+        texture->AddRef();
+        ASSERT_TRUE(list.PushBack(texture)) << i;
+    }
+    EXPECT_FALSE(list.PushBack(texture)); // full: refused, nothing shifts
+    GfxFileUtil::CleanupManager(list);
+    EXPECT_EQ(1, texture->GetRefCount());
+    texture->RemoveRef();
+
+    ASSERT_TRUE(GfxFileUtil::CreateLoadingManagers());
     Texture* kept = Texture::Create();
     Texture* dropped = Texture::Create();
     kept->AddRef(); // referenced by the file's result
-    GfxFileUtil::GetList(GfxFileUtil::kTextures).Append(kept);
-    GfxFileUtil::GetList(GfxFileUtil::kTextures).Append(dropped);
+    ASSERT_TRUE(Texture::LoadingManager.PushBack(kept));
+    ASSERT_TRUE(Texture::LoadingManager.PushBack(dropped));
     GfxFileUtil::DestroyLoadingManagers();
-    ASSERT_EQ(1u + 8192u + 1025u, gReleased.size());
-    EXPECT_EQ(-1, gReleased.front()); // bounding volumes first
-    EXPECT_EQ(-2, gReleased[1]);
-    EXPECT_EQ(1, gReleased[8193]); // meshes last, in list order
-    EXPECT_EQ(1025, gReleased.back());
     EXPECT_EQ(1, kept->GetRefCount());
-    EXPECT_EQ(0u, meshes.GetCount());
+    EXPECT_EQ(0, Texture::LoadingManager.GetCount());
     kept->RemoveRef();
-    for (uint32_t list = 0; list < GfxFileUtil::kListCount; ++list)
-        if (list != GfxFileUtil::kTextures)
-            GfxFileUtil::SetRelease(static_cast<GfxFileUtil::EList>(list), nullptr);
 }
 
 } // namespace
