@@ -269,8 +269,13 @@ void SetAudioServeHook(void (*hook)())
 
 void PumpAudioFrames(uint32_t frames, int16_t* out)
 {
+    void (*hook)() = GetOutput().mpServeHook;
     for (uint32_t i = 0; i < frames; ++i)
+    {
+        if (hook)
+            hook();
         RenderAudioFrame(out ? out + size_t(i) * kFrameValues : nullptr);
+    }
 }
 
 uint64_t GetAudioFrameCount()
