@@ -298,8 +298,9 @@ bool Stream::Switch(StreamFileInfo* file, uint32_t position)
     if (meStatus != kStreamPlaying || !file)
         return false;
     STRMInfo* current = CurrentInfo();
+    // Back to the first sample, not into a DSP-ADPCM file's header.
     if (current->muNextRead >= current->muLength)
-        current->muNextRead = 0;
+        current->muNextRead = current->HeaderSize();
     const Event* owner = Event::GetEvent(mOwner);
     const uint32_t buffers = owner && (owner->muFlags & Event::kFlagStereo) ? 2 : 1;
     if (GetNumFreeBuffers() < buffers)

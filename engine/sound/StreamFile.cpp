@@ -614,15 +614,22 @@ void SetStreamLoop(STRMInfo* info, uint32_t loopOffset, uint32_t endOffset)
         const uint32_t physical = Physical(buffers[i]);
         // End addresses are the last address played: one nibble (or sample)
         // before the boundary.
-        if (adpcm)
+        const uint32_t loop = adpcm ? (physical + loopOffset) * 2 + 1 : (physical + loopOffset) / 2;
+        const uint32_t endAddress = adpcm ? (physical + endOffset) * 2 - 1 : (physical + endOffset) / 2 - 1;
+        Audio::AXVPB* voice = channels[i]->mpVoice;
+        mixer.SetVoiceLoopAddr(voice, loop);
+        mixer.SetVoiceEndAddr(voice, endAddress);
+        // A chunk shorter than what a frame plays may be behind the voice
+        // already; it would never meet its end and run on out of the ring.
+        const uint32_t current = voice->mAddr.muCurrentAddress;
+        const uint32_t halfByte = physical + (endOffset > kStreamHalfSize ? kStreamHalfSize : 0);
+        const uint32_t halfStart = adpcm ? halfByte * 2 : halfByte / 2;
+        const uint32_t halfEnd = adpcm ? (halfByte + kStreamHalfSize) * 2 : (halfByte + kStreamHalfSize) / 2;
+        if (current > endAddress && current >= halfStart && current < halfEnd)
         {
-            mixer.SetVoiceLoopAddr(channels[i]->mpVoice, (physical + loopOffset) * 2 + 1);
-            mixer.SetVoiceEndAddr(channels[i]->mpVoice, (physical + endOffset) * 2 - 1);
-        }
-        else
-        {
-            mixer.SetVoiceLoopAddr(channels[i]->mpVoice, (physical + loopOffset) / 2);
-            mixer.SetVoiceEndAddr(channels[i]->mpVoice, (physical + endOffset) / 2 - 1);
+            Audio::VoiceAddr addr = voice->mAddr;
+            addr.muCurrentAddress = loop;
+            mixer.SetVoiceAddr(voice, addr);
         }
     }
     const bool whole = loopOffset == 0 && endOffset == kStreamBufferSize;

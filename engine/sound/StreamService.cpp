@@ -232,6 +232,8 @@ bool Stream::ServeStreamVoice(VoiceInfo* record)
     info->muCurrent = position;
     const uint32_t start = info->LeftPhysical();
     const uint32_t end = start + kStreamBufferSize;
+    if (position < start || position > end)
+        return true; // never play on outside the ring
 
     // 2. Movement around the ring; a jump over the unused tail of a half
     // after a short chunk does not count as played.

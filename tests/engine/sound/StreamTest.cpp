@@ -9,6 +9,7 @@
 #include "engine/sound/MixerBackend.h"
 #include "engine/sound/SoundMgr.h"
 #include "platform/HostDisc.h"
+#include "platform/audio/AudioArena.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DspAdpcm.h"
 #include "platform/audio/Mixer.h"
@@ -525,6 +526,34 @@ TEST_F(StreamPlayTest, BadFilesAndFailedReadsEndTheStream)
     EXPECT_TRUE(RunUntilFree(stream, 100));
     EXPECT_EQ(3u, Stream::GetNumFreeStreams());
     EXPECT_EQ(kNumStreamBuffers, Stream::GetNumFreeBuffers());
+}
+
+// A looping file whose chunks are shorter than what a frame plays: the voices
+// overrun each short end before it is set and must still stay in their rings.
+TEST_F(StreamPlayTest, ALoopShorterThanAFrameStaysInItsRing)
+{
+    WritePcm("AUDIO/BGM/Tiny.AUD", 48, 6, true); // half a frame per lap
+    Stream* stream = NewStream(Event::kFlagStereo | Event::kFlagLoop, true);
+    StreamFileInfo info;
+    SetPath(info, "AUDIO/BGM/Tiny.AUD");
+    ASSERT_TRUE(Preload(stream, info));
+    Play(stream);
+    for (int i = 0; i < 1000; ++i) // past a lap of the ring
+    {
+        DeviceMgr::mpDevice->Flush(1.0f / 30.0f);
+        Audio::PumpAudioFrames(1, nullptr);
+        const STRMInfo& ring = *stream->CurrentInfo();
+        for (int side = 0; side < 2; ++side)
+        {
+            const VoiceInfo* channel = side ? ring.mpRight : ring.mpLeft;
+            ASSERT_NE(nullptr, channel);
+            const uint32_t byte = channel->mpVoice->mAddr.muCurrentAddress * 2;
+            const uint32_t start = Audio::GetPhysicalAddress(side ? ring.mpRightBuffer : ring.mpLeftBuffer);
+            ASSERT_GE(byte, start);
+            ASSERT_LE(byte, start + kStreamBufferSize) << i;
+        }
+    }
+    EXPECT_EQ(kStreamPlaying, stream->GetStatus());
 }
 
 // Eight buffers for three streams: a stereo preload needs two free ones.
