@@ -3,7 +3,8 @@
 // bit 2 PCM16) and the start sample (the rest, times 997); the second how
 // many times the remaining bytes repeat to make the file (1 to 64), so that
 // short inputs still reach refills and loops. Nothing may crash or leak, no
-// voice may play outside its ring, and the pool must be whole afterwards.
+// voice may play outside its ring, and the pool must be as whole afterwards
+// as it was before.
 #include "engine/sound/Device.h"
 #include "engine/sound/Event.h"
 #include "engine/sound/HwVoices.h"
@@ -96,6 +97,14 @@ bool AudStream(const uint8_t* data, size_t size)
     const bool ownDevice = !SoundMgr::IsInitialized();
     if (ownDevice)
         SoundMgr::Init(record);
+    const uint16_t freeStreams = Qorv::Sound::Stream::GetNumFreeStreams();
+    const uint32_t freeBuffers = Qorv::Sound::Stream::GetNumFreeBuffers();
+    // A sound system another test left behind may have had its mixer stopped,
+    // which forgets the frame callback.
+    const bool ownMixer = !Qorv::Audio::AXIsInitialized();
+    if (ownMixer)
+        Qorv::Audio::AXInit();
+    const Qorv::Audio::AXFrameCallback previous = Qorv::Audio::AXRegisterCallback(AudioFrameCallback);
     Device* device = DeviceMgr::mpDevice;
     device->Flush(0.0f);
 
@@ -125,12 +134,16 @@ bool AudStream(const uint8_t* data, size_t size)
         }
     }
     Qorv::Sound::Stream::ReleaseStream(stream->GetIndex());
-    for (int i = 0; i < 3 && Qorv::Sound::Stream::GetNumFreeStreams() != 3; ++i)
+    for (int i = 0; i < 3 && Qorv::Sound::Stream::GetNumFreeStreams() != freeStreams; ++i)
         Tick(device);
-    if (Qorv::Sound::Stream::GetNumFreeStreams() != 3 || Qorv::Sound::Stream::GetNumFreeBuffers() != kNumStreamBuffers)
+    if (Qorv::Sound::Stream::GetNumFreeStreams() != freeStreams ||
+        Qorv::Sound::Stream::GetNumFreeBuffers() != freeBuffers)
         std::abort();
+    Qorv::Audio::AXRegisterCallback(previous);
     if (ownDevice)
         SoundMgr::Shutdown();
+    else if (ownMixer)
+        Qorv::Audio::AXQuit();
     return played;
 }
 
