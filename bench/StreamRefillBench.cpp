@@ -1,5 +1,5 @@
 // Disc streams: three stereo PCM streams played for 30 s of audio (10,000
-// audio frames, rendered as fast as the mixer goes) with their reads on the
+// audio frames, rendered ten times as fast as they play) with their reads on the
 // disc worker, beside a plain 64 KiB host read of the same files in the same
 // run. A refill is timed from the audio frame that asks for it to the
 // completion of its right half; the main thread issues queued reads before
@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kStreams = 3;
 constexpr uint32_t kSeconds = 30;
 constexpr uint32_t kFrames = kSeconds * 32000 / 96;
+constexpr std::chrono::microseconds kPace(300); // a tenth of a 3 ms frame
 
 struct SDisc
 {
@@ -111,6 +112,7 @@ void BM_StreamRefillLatency(benchmark::State& state)
         for (Stream* stream : streams)
             stream->Play(0, true);
 
+        const Clock::time_point start = Clock::now();
         Clock::time_point asked[kStreams];
         bool inFlight[kStreams] = {};
         for (uint32_t frame = 0; frame < kFrames; ++frame)
@@ -132,9 +134,9 @@ void BM_StreamRefillLatency(benchmark::State& state)
                 }
                 inFlight[i] = flying;
             }
-            // Let the worker run as an audio thread would (a frame lasts 3 ms).
-            if (inFlight[0] || inFlight[1] || inFlight[2])
-                std::this_thread::yield();
+            // Ten times as fast as the audio plays: the worker gets the time
+            // between frames, as it would beside an audio thread.
+            std::this_thread::sleep_until(start + kPace * (frame + 1));
         }
         SoundMgr::Shutdown();
     }
