@@ -229,29 +229,30 @@ struct LoopCase
     const char* name;
     bool adpcm;
     uint32_t samples; // per channel
+    bool stereo = true;
 };
 
 class StreamLoopTest : public StreamTest, public testing::WithParamInterface<LoopCase>
 {};
 
-// A looping stereo file plays on across its seams exactly as its data
-// decodes, each channel at half the volume on its own side; the position the
-// game sees wraps to the start with the file.
-TEST_P(StreamLoopTest, LoopingStereoFileCaptureEqualsItsDataAcrossThreeSeams)
+// A looping file plays on across its seams exactly as its data decodes (a
+// stereo file's channels at half the volume, each on its own side); the
+// position the game sees wraps to the start with the file.
+TEST_P(StreamLoopTest, LoopingFileCaptureEqualsItsDataAcrossThreeSeams)
 {
     const LoopCase& c = GetParam();
     std::vector<uint8_t> file;
     ASSERT_TRUE(AudWriter::Write(c.adpcm ? EAudFormat::kAdpcm : EAudFormat::kPcm16, Tone(c.samples, 440.0),
-                                 Tone(c.samples, 660.0), file));
+                                 c.stereo ? Tone(c.samples, 660.0) : std::vector<int16_t>(), file));
     WriteFile("AUDIO/BGM/Loop.AUD", file);
-    Stream* stream = NewStream(Event::kFlagStereo | Event::kFlagLoop, !c.adpcm);
+    Stream* stream = NewStream(uint16_t((c.stereo ? Event::kFlagStereo : 0) | Event::kFlagLoop), !c.adpcm);
     StreamFileInfo info;
     SetPath(info, "AUDIO/BGM/Loop.AUD");
     ASSERT_TRUE(Preload(stream, info));
     Play(stream);
 
-    const std::vector<uint8_t> left = ChannelData(file, c.adpcm, true, 0);
-    const std::vector<uint8_t> right = ChannelData(file, c.adpcm, true, 1);
+    const std::vector<uint8_t> left = ChannelData(file, c.adpcm, c.stereo, 0);
+    const std::vector<uint8_t> right = c.stereo ? ChannelData(file, c.adpcm, true, 1) : std::vector<uint8_t>();
     const uint32_t lap = c.adpcm ? uint32_t(left.size()) / 8 * 14 : uint32_t(left.size()) / 2;
     const uint32_t total = 3 * lap + lap / 2;
     uint32_t wraps = 0;
@@ -268,7 +269,19 @@ TEST_P(StreamLoopTest, LoopingStereoFileCaptureEqualsItsDataAcrossThreeSeams)
     EXPECT_EQ(kStreamPlaying, stream->GetStatus());
 
     std::vector<int16_t> expected;
-    ExpectedStereo(Played(left, c.adpcm, 0, total), Played(right, c.adpcm, 0, total), -59, expected);
+    if (c.stereo)
+    {
+        ExpectedStereo(Played(left, c.adpcm, 0, total), Played(right, c.adpcm, 0, total), -59, expected);
+    }
+    else
+    {
+        // Centred: the right side at the sine of the pan angle.
+        const float angle = 64.0f / 127.0f * (kPi / 2.0f);
+        const std::vector<int16_t> played = Played(left, c.adpcm, 0, total);
+        const std::vector<int16_t> mono = ExpectedMono(played);
+        for (size_t i = 0; i < mono.size(); ++i)
+            expected.insert(expected.end(), {mono[i], int16_t(std::lrint(0.0f + float(played[i]) * std::sin(angle)))});
+    }
     // The first frame ramps the level up from silence.
     size_t mismatches = 0;
     size_t first = 0;
@@ -282,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StreamLoopTest,
     testing::Values(LoopCase{"AdpcmShorterThanAHalf", true, 64000}, LoopCase{"AdpcmHalfAndAQuarter", true, 143360},
                     LoopCase{"AdpcmTwoAndAHalfHalves", true, 286720}, LoopCase{"PcmShorterThanAHalf", false, 20000},
-                    LoopCase{"PcmOneAndAHalfHalves", false, 49152}, LoopCase{"PcmTwoAndAHalfHalves", false, 81920}),
+                    LoopCase{"PcmOneAndAHalfHalves", false, 49152}, LoopCase{"PcmTwoAndAHalfHalves", false, 81920},
+                    LoopCase{"MonoPcmShorterThanAHalf", false, 20000, false},
+                    LoopCase{"MonoPcmOneAndAHalfHalves", false, 49152, false},
+                    LoopCase{"MonoAdpcmThreeHalves", true, 344064, false}),
     [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // Samples of a mono capture's left channel at full level, from the second frame on.
