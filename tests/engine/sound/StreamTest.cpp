@@ -345,17 +345,30 @@ protected:
 
 // Non-looping ends: a file that fits the ring has its end armed by the
 // preload; one whose last chunk lands in the first half while the second is
-// played stops a lap later. Either way every sample plays once, then the
-// stream is torn down and its slot is free.
+// played stops a lap later; one that ends on a half stops where that half
+// ends; a stereo file started late in a block finds its end through the
+// refills. Every sample plays once, then the stream is torn down.
 TEST_F(StreamPlayTest, NonLoopingFilesPlayEverySampleOnceAndStop)
 {
-    for (uint32_t samples : {30000u, 81920u + 4000u})
+    struct Case
     {
-        SCOPED_TRACE(samples);
-        const std::vector<int16_t> pcm = ExpectedMono(WritePcm("AUDIO/BGM/Once.AUD", samples, 3));
+        uint32_t samples;
+        bool stereo;
+        uint32_t start;
+    } cases[] = {{30000, false, 0}, {85920, false, 0}, {98304, false, 0}, {79872, true, 30720}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        const std::vector<int16_t> data = WritePcm("AUDIO/BGM/Once.AUD", c.samples, 3, c.stereo);
+        // Stereo at volume 2 plays each channel at gain 1.
+        const std::vector<int16_t> pcm =
+            c.stereo ? std::vector<int16_t>(data.begin() + c.start, data.end()) : ExpectedMono(data);
+        Stream* stream = NewStream(c.stereo ? Event::kFlagStereo : 0, true);
         StreamFileInfo info;
-        Stream* stream = PlayMono("AUDIO/BGM/Once.AUD", info);
-        ASSERT_NE(nullptr, stream);
+        SetPath(info, "AUDIO/BGM/Once.AUD");
+        info.muPosition = c.start;
+        ASSERT_TRUE(Preload(stream, info));
+        Play(stream, c.stereo ? 2.0f : 1.0f);
         ASSERT_TRUE(RunUntilFree(stream, 400));
         EXPECT_EQ(3u, Stream::GetNumFreeStreams());
         EXPECT_EQ(kNumStreamBuffers, Stream::GetNumFreeBuffers());
