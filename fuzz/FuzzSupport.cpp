@@ -35,6 +35,7 @@ void InitLikeTheGame()
 const std::vector<SHarness>& Harnesses()
 {
     static const std::vector<SHarness> kHarnesses = {
+        {"aud_stream", AudStream, AudStreamSeeds},
         {"collision", Collision, CollisionSeeds},
         {"command_line", CommandLine, CommandLineSeeds},
         {"conversation", Conversation, ConversationSeeds},

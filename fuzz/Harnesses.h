@@ -9,6 +9,7 @@ namespace QorvFuzz {
     bool Name(const uint8_t* data, size_t size);                                                                       \
     std::vector<SSeed> Name##Seeds();
 
+QORV_FUZZ_DECLARE(AudStream)
 QORV_FUZZ_DECLARE(Collision)
 QORV_FUZZ_DECLARE(CommandLine)
 QORV_FUZZ_DECLARE(Conversation)

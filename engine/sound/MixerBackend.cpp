@@ -32,6 +32,21 @@ void MixerBackend::SetVoiceAddr(Audio::AXVPB* voice, const Audio::VoiceAddr& add
     Audio::AXSetVoiceAddr(voice, addr);
 }
 
+void MixerBackend::SetVoiceLoopAddr(Audio::AXVPB* voice, uint32_t address)
+{
+    Audio::AXSetVoiceLoopAddr(voice, address);
+}
+
+void MixerBackend::SetVoiceEndAddr(Audio::AXVPB* voice, uint32_t address)
+{
+    Audio::AXSetVoiceEndAddr(voice, address);
+}
+
+void MixerBackend::SetVoicePriority(Audio::AXVPB* voice, uint32_t priority)
+{
+    Audio::AXSetVoicePriority(voice, priority);
+}
+
 void MixerBackend::SetVoiceAdpcm(Audio::AXVPB* voice, const Audio::VoiceAdpcm& adpcm)
 {
     Audio::AXSetVoiceAdpcm(voice, adpcm);

@@ -29,6 +29,9 @@ public:
     virtual void SetVoiceState(Audio::AXVPB* voice, uint32_t state);
     virtual void SetVoiceType(Audio::AXVPB* voice, uint32_t type);
     virtual void SetVoiceAddr(Audio::AXVPB* voice, const Audio::VoiceAddr& addr);
+    virtual void SetVoiceLoopAddr(Audio::AXVPB* voice, uint32_t address);
+    virtual void SetVoiceEndAddr(Audio::AXVPB* voice, uint32_t address);
+    virtual void SetVoicePriority(Audio::AXVPB* voice, uint32_t priority);
     virtual void SetVoiceAdpcm(Audio::AXVPB* voice, const Audio::VoiceAdpcm& adpcm);
     virtual void SetVoiceAdpcmLoop(Audio::AXVPB* voice, const Audio::VoiceAdpcmLoop& loop);
     virtual void SetVoiceSrcType(Audio::AXVPB* voice, uint32_t type);

@@ -2,8 +2,7 @@
 // The seam between the sound engine and its disc streams. Stream events and
 // the device reach streams only through the backend installed here, by stream
 // index (kNoStream = none); the stream code installs the real one, tests
-// install fakes. With none installed a null backend answers: no stream is
-// ever free.
+// install fakes. With none installed the stream pool (Stream.h) answers.
 #include "engine/sound/EventID.h"
 
 #include <cstdint>

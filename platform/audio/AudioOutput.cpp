@@ -255,11 +255,13 @@ void ServeAudioOutput()
     const uint64_t perFrame = uint64_t(Platform::kTicksPerSecond) * kFrameSamples;
     const uint64_t frames = output.muCarry / perFrame;
     output.muCarry -= frames * perFrame;
-    if (frames > 0 && output.mpServeHook)
-        output.mpServeHook();
     int16_t frame[kFrameValues];
     for (uint64_t i = 0; i < frames; ++i)
+    {
+        if (output.mpServeHook)
+            output.mpServeHook();
         RenderAndCapture(output, frame);
+    }
 }
 
 void SetAudioServeHook(void (*hook)())
@@ -269,8 +271,13 @@ void SetAudioServeHook(void (*hook)())
 
 void PumpAudioFrames(uint32_t frames, int16_t* out)
 {
+    void (*hook)() = GetOutput().mpServeHook;
     for (uint32_t i = 0; i < frames; ++i)
+    {
+        if (hook)
+            hook();
         RenderAudioFrame(out ? out + size_t(i) * kFrameValues : nullptr);
+    }
 }
 
 uint64_t GetAudioFrameCount()

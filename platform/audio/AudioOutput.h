@@ -33,7 +33,8 @@ bool IsAudioOutputThreaded(); // frames come from a thread of the output's own
 // Null and WAV outputs: renders the frames of the host time since the last
 // call (or since the start). Any thread; SDL audio ignores it.
 void ServeAudioOutput();
-// Called before ServeAudioOutput renders, so pending stream reads complete first.
+// Called before each frame ServeAudioOutput or PumpAudioFrames renders, so
+// pending stream reads complete first and captures repeat exactly.
 void SetAudioServeHook(void (*hook)());
 
 // Renders frames on the calling thread (frame callback and mix, under the

@@ -14,6 +14,7 @@
 #include "engine/sound/Bank.h"
 
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/AudWriter.h"
 #include "tools/lib/BankSource.h"
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
@@ -397,6 +398,15 @@ std::vector<uint8_t> BankFromJson(const fs::path& source)
     return writer.BuildImage();
 }
 
+std::vector<uint8_t> AudFromJson(const fs::path& source)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!AudWriter::Build(ReadFile(source), source.parent_path().string(), file, error))
+        Fail(source.filename().string() + ": " + error);
+    return file;
+}
+
 // A bank source inside a language folder is that language's bank; anywhere
 // else it is written into every language folder beside it.
 void WriteBank(const fs::path& source, const fs::path& target, const std::vector<std::string>& languages)
@@ -428,6 +438,8 @@ void BuildOne(const fs::path& source, const fs::path& target, const std::vector<
         WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
     else if (EndsWith(name, std::string(Sound::kBankFileExtension) + ".json"))
         WriteBank(source, target, languages);
+    else if (EndsWith(name, ".aud.json"))
+        WriteFile(out.replace_extension(".AUD"), AudFromJson(source));
     else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua") && !EndsWith(name, ".png"))
     {
         fs::create_directories(target.parent_path());

@@ -6,7 +6,8 @@
 // at the same relative path. A sound bank source "NAME.vbk.json" (see
 // BankSource) becomes "NAME.vbk" in every language folder beside it (English
 // and the codes of the source's "languages.dat"), or in its own folder when
-// that is a language folder. Other ".json"
+// that is a language folder. A streamed audio source "NAME.aud.json" (see
+// AudWriter) becomes "NAME.AUD". Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
 // by name) and are not copied; every other file is copied as it stands.
 //

@@ -1,0 +1,344 @@
+// The stream playback service: run from the audio frame for each stream's
+// left channel record, and the disc completions of its refills.
+#include "engine/sound/DisableInterrupt.h"
+#include "engine/sound/Event.h"
+#include "engine/sound/HwVoices.h"
+#include "engine/sound/MixerBackend.h"
+#include "engine/sound/Stream.h"
+#include "platform/audio/AudioArena.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace Qorv {
+namespace Sound {
+
+namespace {
+
+uint32_t Min(uint32_t a, uint32_t b)
+{
+    return a < b ? a : b;
+}
+
+// The record a refill's completion belongs to: only a current file refills.
+STRMInfo* RefillingInfo(DVDFileInfo* file)
+{
+    STRMInfo* info = file ? file->mpInfo : nullptr;
+    return info && info->mpStream && info == info->mpStream->CurrentInfo() ? info : nullptr;
+}
+
+void FailRefill(STRMInfo* info)
+{
+    if (info->mpLeft)
+        info->mpLeft->meState = kHwVoiceStopRequested;
+    else
+        info->muFlags |= STRMInfo::kFlagStopRequested;
+    info->muFlags &= uint8_t(~STRMInfo::kFlagReadInFlight);
+}
+
+void ZeroHalf(STRMInfo* info, uint32_t offset)
+{
+    std::memset(info->mpLeftBuffer + offset, 0, kStreamHalfSize);
+    if (info->mpRightBuffer)
+        std::memset(info->mpRightBuffer + offset, 0, kStreamHalfSize);
+}
+
+void RunLoopCountdown(STRMInfo* info)
+{
+    const bool shortInFirst = (info->muFlags & STRMInfo::kFlagShortInFirstHalf) != 0;
+    if (info->muLoopCountdown == 2)
+    {
+        info->muLoopCountdown = 1;
+        if (info->muWriteOffset == 0 && !shortInFirst)
+            SetStreamLoop(info, 0, kStreamHalfSize + info->muPrevReadSize);
+        else if (info->muWriteOffset == kStreamHalfSize && shortInFirst)
+            SetStreamLoop(info, kStreamHalfSize, info->muPrevReadSize);
+    }
+    else if (info->muLoopCountdown == 1)
+    {
+        if (shortInFirst && info->muCurrent < info->muMid)
+            return;
+        SetStreamLoop(info, 0, kStreamBufferSize);
+        info->muFlags &= uint8_t(~STRMInfo::kFlagShortInFirstHalf);
+        info->muLoopCountdown = 0;
+    }
+}
+
+} // namespace
+
+void Stream::LoadStreamDataL(VoiceInfo* record)
+{
+    Stream* stream = static_cast<Stream*>(record->mpOwner);
+    STRMInfo* info = stream->CurrentInfo();
+    const uint32_t header = info->HeaderSize();
+    const uint32_t channels = info->ChannelCount();
+    auto sizeFrom = [&](uint32_t offset) {
+        const uint32_t left = offset < info->muLength ? (info->muLength - offset) / channels : 0;
+        return Min(left, kStreamHalfSize) & ~31u;
+    };
+    uint32_t size = sizeFrom(info->muNextRead);
+    bool reading = true;
+    if (size < 32)
+    {
+        info->muNextRead = header;
+        if (stream->IsLooping())
+        {
+            size = sizeFrom(header);
+        }
+        else
+        {
+            // The data ends where this half starts; a short last read has
+            // armed the end already and never gets here.
+            reading = false;
+            info->muFlags |= STRMInfo::kFlagEndArmed;
+            info->muEnd = info->muWriteOffset == kStreamHalfSize ? info->muMid : info->LeftPhysical();
+            if (info->muWriteOffset == 0)
+                info->muFlags |= STRMInfo::kFlagEndLapAhead;
+        }
+    }
+    info->muPrevReadSize = info->muReadSize;
+    info->muReadSize = size;
+    if (!reading)
+        return;
+    RunLoopCountdown(info);
+    if (size < kStreamHalfSize)
+    {
+        info->muLoopCountdown = 2;
+        if (info->muWriteOffset == 0)
+            info->muFlags |= STRMInfo::kFlagShortInFirstHalf;
+        else
+            info->muFlags &= uint8_t(~STRMInfo::kFlagShortInFirstHalf);
+    }
+    uint8_t* dest = info->mpLeftBuffer + info->muWriteOffset;
+    RequestStreamDataRead(&info->mFile, info->muNextRead, dest, size, dest + size, kStreamHalfSize - size,
+                          info->mbStereo ? LoadStreamDataR : LoadStreamDataDone);
+    info->muFlags |= STRMInfo::kFlagReadInFlight;
+    info->muNextRead += size;
+}
+
+void Stream::LoadStreamDataR(long result, DVDFileInfo* file)
+{
+    DisableInterrupt guard;
+    STRMInfo* info = RefillingInfo(file);
+    if (!info)
+        return;
+    if (result < 0)
+    {
+        FailRefill(info);
+        return;
+    }
+    uint8_t* dest = info->mpRightBuffer + info->muWriteOffset;
+    RequestStreamDataRead(file, info->muNextRead, dest, info->muReadSize, dest + info->muReadSize,
+                          kStreamHalfSize - info->muReadSize, LoadStreamDataDone);
+    info->muNextRead += info->muReadSize;
+}
+
+void Stream::LoadStreamDataDone(long result, DVDFileInfo* file)
+{
+    DisableInterrupt guard;
+    STRMInfo* info = RefillingInfo(file);
+    if (!info)
+        return;
+    if (result < 0)
+    {
+        FailRefill(info);
+        return;
+    }
+    if (info->muReadSize < kStreamHalfSize)
+    {
+        info->muNextRead = info->HeaderSize();
+        if (!info->mpStream->IsLooping())
+        {
+            if (info->muWriteOffset == kStreamHalfSize)
+            {
+                info->muEnd = info->muMid + info->muReadSize;
+            }
+            else
+            {
+                info->muEnd = info->LeftPhysical() + info->muReadSize;
+                info->muFlags |= STRMInfo::kFlagEndLapAhead;
+            }
+            info->muFlags |= STRMInfo::kFlagEndArmed;
+        }
+    }
+    info->muFlags &= uint8_t(~STRMInfo::kFlagReadInFlight);
+}
+
+void Stream::SwitchStreams(VoiceInfo* record, uint32_t advance)
+{
+    Stream* stream = static_cast<Stream*>(record->mpOwner);
+    STRMInfo* info = stream->CurrentInfo();
+    const uint32_t channelBytes = info->ChannelBytes();
+    uint32_t toSwitch = 0;
+    if (stream->muSwitchPosition != 0)
+    {
+        const uint32_t at = StreamSamplesToBytes(info->muFormat, stream->muSwitchPosition);
+        toSwitch = at > info->muPlayedBytes ? at - info->muPlayedBytes : 0;
+    }
+    else
+    {
+        toSwitch = channelBytes > info->muPlayedBytes ? channelBytes - info->muPlayedBytes : 0;
+    }
+    const uint64_t from = uint64_t(info->muCurrent - info->LeftPhysical()) + advance + toSwitch;
+    const uint32_t switchOffset = from < kStreamBufferSize ? uint32_t(from) : kStreamBufferSize;
+    std::memset(info->mpLeftBuffer + switchOffset, 0, kStreamBufferSize - switchOffset);
+    if (info->mpRightBuffer)
+        std::memset(info->mpRightBuffer + switchOffset, 0, kStreamBufferSize - switchOffset);
+
+    ReleaseStrmInfo(info);
+    stream->muCurrentInfo ^= 1;
+    ClearInfo(stream->NextInfo());
+    stream->NextInfo()->mpStream = stream;
+
+    if (stream->mpCurrentFile)
+        stream->mpCurrentFile->muPosition = stream->muSwitchPosition;
+    stream->mpCurrentFile = stream->mpNextFile;
+    stream->mpNextFile = nullptr;
+    stream->mbSwitchReady = 0;
+
+    Event* owner = Event::GetEvent(stream->mOwner);
+    if (owner)
+        owner->SetStatus(kEventSwitching);
+    STRMInfo* next = stream->CurrentInfo();
+    MixerBackend& mixer = MixerBackend::Get();
+    for (VoiceInfo* channel : {next->mpLeft, next->mpRight})
+    {
+        if (!channel)
+            continue;
+        channel->meState = kHwVoiceRunning;
+        if (channel->mpVoice)
+            mixer.SetVoiceState(channel->mpVoice, Audio::kVoiceRun);
+    }
+    stream->SetStatus(kStreamPlaying);
+    if (owner)
+        owner->SetStatus(kEventPlaying);
+}
+
+bool Stream::ServeStreamVoice(VoiceInfo* record)
+{
+    Stream* stream = static_cast<Stream*>(record->mpOwner);
+    if (!stream)
+        return true;
+    STRMInfo* info = stream->CurrentInfo();
+    if (record != info->mpLeft)
+        return false;
+    if (!stream->mpCurrentFile || !record->mpVoice)
+        return true;
+
+    // 1. Where the voice is, in bytes of the left ring.
+    const Audio::VoiceAddr& addr = record->mpVoice->mAddr;
+    const uint32_t position =
+        info->muFormat == kStreamFormatAdpcm ? addr.muCurrentAddress / 2 : addr.muCurrentAddress * 2;
+    info->muCurrent = position;
+    const uint32_t start = info->LeftPhysical();
+    const uint32_t end = start + kStreamBufferSize;
+    if (position < start || position > end)
+        return true; // never play on outside the ring
+
+    // 2. Movement around the ring; a jump over the unused tail of a half
+    // after a short chunk does not count as played.
+    uint32_t advance = 0;
+    bool crossed = false;
+    bool lastMoved = false;
+    const uint32_t last = info->muLast;
+    if (position < last)
+    {
+        info->muFlags |= STRMInfo::kFlagWrapped;
+        info->muWriteOffset = kStreamHalfSize;
+        const uint32_t from =
+            info->muJumpFrom && info->muJumpTo == start && last <= info->muJumpFrom ? info->muJumpFrom : end;
+        advance = (from > last ? from - last : 0) + (position - start);
+        crossed = true;
+    }
+    else if (last < info->muMid && info->muMid <= position)
+    {
+        if (info->muJumpFrom && info->muJumpTo == info->muMid && last <= info->muJumpFrom)
+            advance = (info->muJumpFrom - last) + (position - info->muMid);
+        else
+            advance = position - last;
+        info->muWriteOffset = 0;
+        crossed = true;
+    }
+    else
+    {
+        advance = position - last;
+        info->muLast = position;
+        lastMoved = true;
+    }
+
+    // 3. The file position.
+    const uint32_t newBytes = advance > info->muBaseline ? advance - info->muBaseline : 0;
+    info->muBaseline = advance;
+    const uint32_t channelBytes = info->ChannelBytes();
+    info->muPlayedBytes += newBytes;
+    if (channelBytes)
+        while (info->muPlayedBytes >= channelBytes)
+            info->muPlayedBytes -= channelBytes;
+    const uint32_t filePosition = StreamBytesToSamples(info->muFormat, info->muPlayedBytes);
+    stream->mpCurrentFile->muPosition = filePosition;
+
+    // 4. Whether to switch now.
+    bool switchNow = false;
+    if (!(info->muFlags & STRMInfo::kFlagStopRequested) && stream->mbSwitchReady)
+    {
+        if (info->muFlags & STRMInfo::kFlagReadInFlight)
+        {
+            if (stream->muSwitchPosition == 0 && (info->muFlags & STRMInfo::kFlagWrapped))
+                info->muFlags |= STRMInfo::kFlagSwitchAtEnd;
+        }
+        else if (stream->muSwitchPosition == 0)
+        {
+            const uint32_t left = channelBytes - info->muPlayedBytes;
+            if (left <= newBytes || (info->muFlags & STRMInfo::kFlagSwitchAtEnd))
+            {
+                switchNow = true;
+                info->muFlags &= uint8_t(~STRMInfo::kFlagSwitchAtEnd);
+            }
+        }
+        else
+        {
+            const uint32_t at = StreamSamplesToBytes(info->muFormat, stream->muSwitchPosition);
+            const uint32_t distance = at > info->muPlayedBytes ? at - info->muPlayedBytes : 0;
+            switchNow = distance <= newBytes || filePosition >= stream->muSwitchPosition;
+        }
+    }
+
+    // 5. Refill the half just played, or silence it after the end.
+    if (crossed)
+    {
+        if ((info->muFlags & STRMInfo::kFlagEndArmed) || switchNow)
+        {
+            ZeroHalf(info, info->muWriteOffset);
+        }
+        else if (!(info->muFlags & STRMInfo::kFlagReadInFlight))
+        {
+            LoadStreamDataL(record);
+            info->muLast = position;
+            lastMoved = true;
+        }
+    }
+
+    // 6.
+    if (lastMoved)
+        info->muBaseline = 0;
+    if (switchNow)
+    {
+        SwitchStreams(record, newBytes);
+        return false;
+    }
+
+    // 7. The end.
+    bool stop = false;
+    if (info->muFlags & STRMInfo::kFlagEndArmed)
+    {
+        if (!(info->muFlags & STRMInfo::kFlagEndLapAhead))
+            stop = position >= info->muEnd;
+        else if (info->muFlags & STRMInfo::kFlagWrapped)
+            info->muFlags &= uint8_t(~STRMInfo::kFlagEndLapAhead);
+    }
+    info->muFlags &= uint8_t(~STRMInfo::kFlagWrapped);
+    return stop || (info->muFlags & STRMInfo::kFlagStopRequested) != 0;
+}
+
+} // namespace Sound
+} // namespace Qorv
