@@ -17,8 +17,10 @@
 #include "fuzz/Harnesses.h"
 #include "tools/lib/AnimationImageWriter.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 
@@ -63,10 +65,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
         {"TEXTUREREF", Payloads::TextureRef("rock")},
         {"COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt", "Metal"})},
         {"COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({mesh})},
-        {"SOUNDREF", blob},
-        {"AUDIOMARKERDATA", blob},
+        {"SOUNDREF", Qorv::Tools::SoundRecords::SoundRef(1)},
+        {"AUDIOMARKERDATA", {}}, // no markers
         {"SHELLDATA", blob},
-        {"SOUNDBANK", blob},
+        {"SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {})},
         {"CUTSCENEDATA", Payloads::CutsceneData("C", 1, {"a"}, {{0, 1, 0.5f}})},
     };
 }

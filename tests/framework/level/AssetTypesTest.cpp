@@ -10,7 +10,9 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
+#include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +80,10 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "TEXTUREREF", Payloads::TextureRef("t"));
     writer.AddAsset(id++, "COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt"}));
     writer.AddAsset(id++, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));
-    for (const char* type : {"SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA", "SOUNDBANK"})
-        writer.AddAsset(id++, type, Payloads::Blob({5, 6, 7}));
+    writer.AddAsset(id++, "SOUNDREF", Qorv::Tools::SoundRecords::SoundRef(5));
+    Qorv::Tools::SoundRecords::AddAudioMarkers(writer, id++, {{1, 0, 100}, {2, 0, 200}});
+    writer.AddAsset(id++, "SHELLDATA", Payloads::Blob({5, 6, 7}));
+    writer.AddAsset(id++, "SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {}));
     writer.AddAsset(id++, "CUTSCENEDATA",
                     Payloads::CutsceneData("Intro", 2, {"Boom", "Fade"}, {{0, 3, 0.5f}, {1, 4, 2.0f}}));
     ASSERT_TRUE(ReadChunk(writer));
@@ -102,7 +106,7 @@ TEST_F(AssetTypesTest, CutsceneEventsNamingAMissingTextAreRejected)
 {
     StreamWriter writer;
     writer.AddAsset(1, "CUTSCENEDATA", Payloads::CutsceneData("X", 1, {"only"}, {{1, 0, 0.0f}}));
-    writer.AddAsset(2, "SOUNDBANK", Payloads::Blob({1}));
+    writer.AddAsset(2, "SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {}));
     EXPECT_FALSE(ReadChunk(writer));
     EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr));
     EXPECT_TRUE(AssetManager::Instance()->FindObject(2, nullptr, nullptr));
