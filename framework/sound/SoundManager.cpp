@@ -16,7 +16,7 @@
 
 bool SoundManager::sbInitialized = false;
 bool SoundManager::sbIsQuiet = false;
-bool SoundManager::sbForcedQuiet = false;
+bool g_bForcedQuiet = false;
 bool SoundManager::sbDiscMode = false;
 bool SoundManager::sbIsResetting = false;
 bool SoundManager::sbCriticalRegion = false;
@@ -87,7 +87,7 @@ void SoundManager::Init(unsigned int)
         safPeakVolume[c] = 1.0f;
     }
     // Every CSound is allocated on its own: the game asks for no pool.
-    sbIsQuiet = sbForcedQuiet;
+    sbIsQuiet = g_bForcedQuiet;
     suLastLoadedBankID = kNoBank;
     sbLastLoadSucceeded = false;
     suBanksLoaded = suBanksFailed = 0;

@@ -28,6 +28,9 @@ class Category;
 } // namespace Sound
 } // namespace Qorv
 
+// The ini's "disablesound": sound is off for the run (read by SoundManager::Init).
+extern bool g_bForcedQuiet;
+
 class SoundManager
 {
 public:
@@ -56,7 +59,7 @@ public:
     // Life cycle.
     static void Init(unsigned int soundPoolSize);
     static void SetDiscMode(bool discMode) { sbDiscMode = discMode; } // read by Init
-    static void SetForcedQuiet(bool quiet) { sbForcedQuiet = quiet; } // the ini's "disablesound"
+    static void SetForcedQuiet(bool quiet) { g_bForcedQuiet = quiet; }
     static void Reset(bool full);
     static void Update(float dt);
     static void PerTickUpdate(float dt);
@@ -187,7 +190,6 @@ private:
 
     static bool sbInitialized;
     static bool sbIsQuiet;
-    static bool sbForcedQuiet;
     static bool sbDiscMode;
     static bool sbIsResetting;
     static bool sbCriticalRegion;

@@ -213,8 +213,11 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(7u, lines.size()) << log;
-    const std::vector<std::string> rests(lines.begin() + 4, lines.end());
+    ASSERT_EQ(10u, lines.size()) << log; // each rest with its blip
+    std::vector<std::string> rests;
+    for (const std::string& line : lines)
+        if (line.find(" rests at ") != std::string::npos)
+            rests.push_back(line);
     const std::vector<std::string> expected = {
         "Level2.stream: Crate1 rests at 1.0 0.5 8.0",
         "Level2.stream: Crate2 rests at 1.0 1.5 8.0",
@@ -240,7 +243,7 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(7u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
+    ASSERT_EQ(10u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();
