@@ -111,3 +111,17 @@ TEST_F(AssetTypesTest, CutsceneEventsNamingAMissingTextAreRejected)
     EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr));
     EXPECT_TRUE(AssetManager::Instance()->FindObject(2, nullptr, nullptr));
 }
+
+// A marker record's size word counts 12-byte markers: the reader bounds the
+// payload by it, so a count beyond the bytes, or beyond any payload, fails.
+TEST_F(AssetTypesTest, MarkerCountsBeyondThePayloadFailTheRecord)
+{
+    const std::vector<uint8_t> two = Qorv::Tools::SoundRecords::AudioMarkers({{1, 0, 10}, {0, 0, 20}});
+    for (uint32_t count : {3u, 0x20000000u})
+    {
+        StreamWriter writer;
+        writer.AddAssetWithSize(1, "AUDIOMARKERDATA", two, count);
+        EXPECT_FALSE(ReadChunk(writer)) << count;
+        EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr)) << count;
+    }
+}
