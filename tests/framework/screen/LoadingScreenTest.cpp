@@ -9,6 +9,7 @@
 #include "platform/PlatformInput.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/AssetPayloads.h"
@@ -49,6 +50,7 @@ struct LoadingScreenTest : testing::Test
 
     void SetUp() override
     {
+        QorvTest::StartGameOnce(); // the screen draws through the game's render context
         Qorv::RenderContext::Create();
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
         for (int channel = 0; channel < 4; ++channel)
