@@ -13,6 +13,8 @@
 #include "engine/sound/Listener.h"
 #include "engine/sound/SoundMgr.h"
 #include "framework/main/GameRandom.h"
+#include "framework/main/GameState.h"
+#include "framework/motion/MotionManager.h"
 #include "framework/sound/AudioMarkerHandler.h"
 #include "framework/sound/CListener.h"
 #include "framework/sound/CSound.h"
@@ -20,6 +22,7 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundBankHandler.h"
 #include "framework/sound/SoundRefHandler.h"
+#include "tests/framework/motion/MotionTestSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
@@ -352,6 +355,31 @@ TEST_F(SoundManagerTest, AFireAndForgetSoundEndsWhenTheEngineReleasesItsEvent)
     EXPECT_EQ(nullptr, owned->GetEvent());
     EXPECT_FALSE(owned->Play());
     SM::DestroySound(owned);
+}
+
+TEST_F(SoundManagerTest, AnAttachedFireAndForgetSoundFollowsItsTargetAtTheLastFrameTime)
+{
+    const bool wasRunning = MotionManager::IsInitialized();
+    const unsigned int phases = MotionManager::GetNumPhases();
+    MotionManager::Init(1);
+    const float savedFrameTime = GameState::GetLastFrameTime();
+    GameState::SetLastFrameTime(0.5f);
+    QorvTest::TestLocatable target;
+    target.mPos = Vector3(1, 0, 0);
+    SM::PlayFireAndForget(Single(CSoundArchetype::kSoundTypeFireAndForget, SM::kCategory3D), &target, 0.5f);
+    ASSERT_EQ(1u, SM::GetFireAndForgetCount());
+    const CSound* sound = SM::GetFireAndForget(0);
+    EXPECT_EQ(0.5f, sound->GetVolumeScale());
+    MotionManager::UpdatePass(0, 0.5f);
+    target.mPos = Vector3(3, 0, 0);
+    MotionManager::UpdatePass(0, 0.5f);
+    EXPECT_EQ(Vector3(3, 0, 0), sound->GetPosition());
+    EXPECT_EQ(Vector3(4, 0, 0), sound->GetVelocity()); // 2 units over the 0.5 s frame
+    SM::Reset(false);
+    GameState::SetLastFrameTime(savedFrameTime);
+    MotionManager::Shutdown();
+    if (wasRunning)
+        MotionManager::Init(phases);
 }
 
 // ---- records ----
