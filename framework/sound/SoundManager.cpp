@@ -86,13 +86,14 @@ void SoundManager::Init(unsigned int)
         safDuckingScale[c] = 1.0f;
         safPeakVolume[c] = 1.0f;
     }
+    sbIsQuiet = false;
+    TurnOffDSPEffect(nullptr, nullptr);
     // Every CSound is allocated on its own: the game asks for no pool.
     sbIsQuiet = g_bForcedQuiet;
     suLastLoadedBankID = kNoBank;
     sbLastLoadSucceeded = false;
     suBanksLoaded = suBanksFailed = 0;
     suOverrideFlags = 0;
-    TurnOffDSPEffect(nullptr, nullptr);
     std::memset(sapBanks, 0, sizeof(sapBanks));
     std::memset(saQueuedVolatileBanks, 0, sizeof(saQueuedVolatileBanks));
     if (!sbIsQuiet)
