@@ -292,18 +292,17 @@ CSound* makeFireAndForget(CSoundArchetype* archetype)
 } // namespace
 
 // A sound that declines to play is released at once: nobody else holds it.
-#define QORV_PLAY_OR_RELEASE(sound)                                                                                    \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        _addFireAndForget(sound);                                                                                      \
-        if (!(sound)->Play() && !(sound)->IsDestroyed())                                                               \
-            DestroySound(sound);                                                                                       \
-    } while (0)
+void SoundManager::_playForgotten(CSound* sound)
+{
+    _addFireAndForget(sound);
+    if (!sound->Play() && !sound->IsDestroyed())
+        DestroySound(sound);
+}
 
 void SoundManager::PlayFireAndForget(CSoundArchetype* archetype)
 {
     if (CSound* sound = makeFireAndForget(archetype))
-        QORV_PLAY_OR_RELEASE(sound);
+        _playForgotten(sound);
 }
 
 void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vector3& position, float volumeScale)
@@ -313,7 +312,7 @@ void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vec
         return;
     sound->Teleport(position, Qorv::Vector3::ZERO);
     sound->SetVolumeScale(volumeScale);
-    QORV_PLAY_OR_RELEASE(sound);
+    _playForgotten(sound);
 }
 
 void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, CLocatable* target, float volumeScale)
@@ -323,10 +322,8 @@ void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, CLocatable* tar
         return;
     AttachSound(sound, target);
     sound->SetVolumeScale(volumeScale);
-    QORV_PLAY_OR_RELEASE(sound);
+    _playForgotten(sound);
 }
-
-#undef QORV_PLAY_OR_RELEASE
 
 void SoundManager::AttachSound(CSound* sound, CLocatable* target)
 {

@@ -187,6 +187,7 @@ private:
     static void _updateQuiet();
     static void _addFireAndForget(CSound* sound);
     static void _removeFireAndForget(CSound* sound);
+    static void _playForgotten(CSound* sound);
 
     static bool sbInitialized;
     static bool sbIsQuiet;
