@@ -8,6 +8,7 @@
 // loading screen.
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
@@ -18,6 +19,7 @@
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/sound/Listener.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CCutscene.h"
@@ -31,6 +33,8 @@
 #include "framework/physics/CTriggerZone.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
+#include "framework/sound/CListener.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/world/QexPhysics.h"
 #include "tests/support/ManualClock.h"
@@ -248,6 +252,29 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
     for (int frame = 0; frame < 60; ++frame)
         Frame();
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
+}
+
+// Until players exist, listener 0 hears from view 0, which stands at the placed
+// "PlayerView"; it is active once the level loads and carries its sensor body.
+TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    CListener* listener = SoundManager::GetListener(0);
+    ASSERT_NE(nullptr, listener);
+    ASSERT_NE(nullptr, listener->GetEngineListener());
+    EXPECT_TRUE(listener->GetEngineListener()->IsActive());
+    EXPECT_EQ(Qorv::Vector3(-20.0f, 1.6f, 0.0f), listener->GetEngineListener()->mPosition);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.0f, 0.0f), listener->GetEngineListener()->mForward);
+    ASSERT_NE(nullptr, listener->GetBody().GetRigidBody());
+    EXPECT_TRUE(listener->GetBody().IsAdded());
+    EXPECT_EQ(22u, listener->GetBody().GetRigidBody()->GetFilterInfo() & 0x1F);
+    EXPECT_FALSE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "one local player";
 }
 
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
