@@ -579,6 +579,20 @@ Qorv::Sound::Bank* SoundManager::GetBankPointer(unsigned int slot)
     return !sbIsQuiet && slot < kNumBankSlots ? sapBanks[slot] : nullptr;
 }
 
+SoundManager::SBankBookkeeping SoundManager::GetBankBookkeeping()
+{
+    return {sbIsQuiet, sbLastLoadSucceeded, suLastLoadedBankID, suBanksLoaded, suBanksFailed};
+}
+
+void SoundManager::SetBankBookkeeping(const SBankBookkeeping& bookkeeping)
+{
+    sbIsQuiet = bookkeeping.mbQuiet;
+    sbLastLoadSucceeded = bookkeeping.mbLastLoadSucceeded;
+    suLastLoadedBankID = bookkeeping.muLastLoadedBankID;
+    suBanksLoaded = bookkeeping.muBanksLoaded;
+    suBanksFailed = bookkeeping.muBanksFailed;
+}
+
 void* SoundManager::AllocateBankData(unsigned int size, Qorv::Memory::Token* token, unsigned int align)
 {
     return Qorv::Memory::Malloc(size, token, align);

@@ -139,6 +139,18 @@ public:
     static bool QueueVolatileBankLoad(const char* name, void* indexData, unsigned int indexSize, unsigned int slot);
     static unsigned int GetBanksLoaded() { return suBanksLoaded; }
     static unsigned int GetBanksFailed() { return suBanksFailed; }
+    // The bank bookkeeping and the quiet mode it drives, for readers that feed
+    // bank records and then put things back as they were (tests, fuzzing).
+    struct SBankBookkeeping
+    {
+        bool mbQuiet;
+        bool mbLastLoadSucceeded;
+        uint32_t muLastLoadedBankID;
+        unsigned int muBanksLoaded;
+        unsigned int muBanksFailed;
+    };
+    static SBankBookkeeping GetBankBookkeeping();
+    static void SetBankBookkeeping(const SBankBookkeeping& bookkeeping);
 
     // DSP effects: at most one is in force; one switched on over another
     // remembers it on a stack of two (a third is forgotten). A tuple is a

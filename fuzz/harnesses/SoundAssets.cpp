@@ -8,6 +8,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "framework/sound/AudioMarkerHandler.h"
 #include "framework/sound/SoundBankHandler.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundRefHandler.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/BankWriter.h"
@@ -44,10 +45,15 @@ bool SoundAssets(const uint8_t* data, size_t size)
     switch (kind)
     {
         case 0:
+        {
+            // A bank that fails to load may turn sound off for the run: not for the next input.
+            const SoundManager::SBankBookkeeping before = SoundManager::GetBankBookkeeping();
             loaded = SoundBankHandler::HandleAssetFn(payload, sizeWord, asset);
             if (asset)
                 std::abort(); // a bank makes no asset
+            SoundManager::SetBankBookkeeping(before);
             break;
+        }
         case 1:
             loaded = SoundRefHandler::HandleAssetFn(payload, sizeWord, asset);
             if (loaded != (asset != nullptr))

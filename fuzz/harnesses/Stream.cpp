@@ -14,6 +14,7 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/Game.h"
+#include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/AnimationImageWriter.h"
 #include "tools/lib/AssetPayloads.h"
@@ -149,6 +150,8 @@ bool Stream(const uint8_t* data, size_t size)
         Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
     Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken);
     Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
+    const SoundManager::SBankBookkeeping sound =
+        SoundManager::GetBankBookkeeping(); // a failed bank load turns sound off
     bool accepted = false;
     switch (data[0] & 3)
     {
@@ -173,6 +176,7 @@ bool Stream(const uint8_t* data, size_t size)
             accepted = readChunk(data + 1, size - 1, false);
             break;
     }
+    SoundManager::SetBankBookkeeping(sound);
     Qorv::StreamHandler::ClearStoredInstanceChunks();
     Qorv::UidListManager::Shutdown();
     Qorv::UidRegistry::Shutdown();

@@ -7,6 +7,7 @@
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CCutsceneData.h"
+#include "framework/sound/SoundManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
@@ -49,11 +50,13 @@ struct AssetTypesTest : QorvTest::ObjectModelTest
     void SetUp() override
     {
         ObjectModelTest::SetUp();
+        mSound = SoundManager::GetBankBookkeeping(); // the records' missing bank may turn sound off
         RegisterEngineHandlersOnce();
         QorvTest::StartLevelScope();
     }
     void TearDown() override
     {
+        SoundManager::SetBankBookkeeping(mSound);
         ObjectModelTest::TearDown();
         QorvTest::StopLevelScope();
         // Frees the dictionaries the stream loaded; the game's slot count stays.
@@ -61,6 +64,8 @@ struct AssetTypesTest : QorvTest::ObjectModelTest
         Qorv::RasterManager::DestroyInstance();
         Qorv::RasterManager::GetInstance()->Init(slots);
     }
+
+    SoundManager::SBankBookkeeping mSound{};
 };
 
 } // namespace

@@ -266,7 +266,7 @@ TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     CListener* listener = SoundManager::GetListener(0);
-    ASSERT_NE(nullptr, listener);
+    ASSERT_NE(nullptr, listener) << log;
     ASSERT_NE(nullptr, listener->GetEngineListener());
     EXPECT_TRUE(listener->GetEngineListener()->IsActive());
     EXPECT_EQ(Qorv::Vector3(-20.0f, 1.6f, 0.0f), listener->GetEngineListener()->mPosition);
