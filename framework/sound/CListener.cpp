@@ -27,12 +27,13 @@ void CListener::Deinitialize()
         Qorv::Sound::SoundMgr::ListenerFree(mpEngineListener);
         mpEngineListener = nullptr;
     }
-    if (_hasBody())
-        mBody.DestroyPhysicsBody();
+    DestroyPhysicsBody();
 }
 
 bool CListener::CreatePhysicsBody(float radius, unsigned int layer)
 {
+    // A body made again (a game mode started twice without a flush) replaces the old one.
+    DestroyPhysicsBody();
     CPhysicsParams params;
     params.muShapeKind = CPhysicsParams::kShapeSphere;
     params.muFlags = 0; // not solid: a sensor
@@ -52,6 +53,12 @@ void CListener::DisablePhysicsBody()
 {
     if (_hasBody() && mBody.IsAdded())
         mBody.Remove();
+}
+
+void CListener::DestroyPhysicsBody()
+{
+    if (_hasBody())
+        mBody.DestroyPhysicsBody();
 }
 
 void CListener::Activate()

@@ -35,6 +35,7 @@ public:
     bool CreatePhysicsBody(float radius, unsigned int layer);
     void EnablePhysicsBody();
     void DisablePhysicsBody();
+    void DestroyPhysicsBody();
     void Activate(); // the engine listener, when held
 
     void SetPos(const Qorv::Vector3& pos) { mPosition = pos; }

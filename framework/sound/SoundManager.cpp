@@ -13,6 +13,7 @@
 #include "framework/sound/CSoundArchetype.h"
 
 #include <cstring>
+#include <new>
 
 bool SoundManager::sbInitialized = false;
 bool SoundManager::sbIsQuiet = false;
@@ -118,11 +119,13 @@ void SoundManager::Init(unsigned int)
         sbIsResetting = true;
         Qorv::Sound::SoundMgr::Init(init);
         sbIsResetting = false;
-        for (CListener*& listener : sapListeners)
+        // The two listeners live for the run, in static storage.
+        alignas(CListener) static unsigned char saListenerStorage[kNumListeners][sizeof(CListener)];
+        for (unsigned int i = 0; i < kNumListeners; ++i)
         {
-            if (!listener)
-                listener = new CListener();
-            listener->Initialize();
+            if (!sapListeners[i])
+                sapListeners[i] = new (saListenerStorage[i]) CListener();
+            sapListeners[i]->Initialize();
         }
         _allocateCategories();
         if (Qorv::Sound::Device* device = Qorv::Sound::Device::Instance())
@@ -519,6 +522,12 @@ void SoundManager::DisableListenerBody(uint8_t index)
 {
     if (CListener* listener = GetListener(index))
         listener->DisablePhysicsBody();
+}
+
+void SoundManager::DestroyListenerBody(uint8_t index)
+{
+    if (CListener* listener = GetListener(index))
+        listener->DestroyPhysicsBody();
 }
 
 // ---- banks ----

@@ -122,6 +122,8 @@ public:
     static void CreateListenerBody(uint8_t index, float radius, unsigned int collisionLayer);
     static void EnableListenerBody(uint8_t index);
     static void DisableListenerBody(uint8_t index);
+    // The body's maker may end it before the level flush does.
+    static void DestroyListenerBody(uint8_t index);
 
     // Banks. LoadBank takes the first free slot and returns it, -1 on failure
     // (no slot free, or the engine refused the bank), 0 in quiet mode.

@@ -99,6 +99,7 @@ CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
 
 CGameModeMain::~CGameModeMain()
 {
+    SoundManager::DestroyListenerBody(0);
     dropStandInView();
     CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
