@@ -53,6 +53,7 @@ const std::vector<SHarness>& Harnesses()
         {"property_list", PropertyList, PropertyListSeeds},
         {"save", Save, SaveSeeds},
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},
+        {"sound_assets", SoundAssets, SoundAssetsSeeds},
         {"sound_bank", SoundBank, SoundBankSeeds},
         {"stream", Stream, StreamSeeds},
         {"string_table", StringTable, StringTableSeeds},

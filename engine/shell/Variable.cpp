@@ -17,6 +17,23 @@ struct SVariable
 SVariable gaVariables[Variable::kMaxVariables];
 unsigned int guVariableCount = 0;
 
+struct SWatcher
+{
+    char macName[Variable::kNameSize];
+    Variable::ChangeCallback mpfCallback;
+    void* mpContext;
+};
+
+SWatcher gaWatchers[Variable::kMaxWatchers];
+unsigned int guWatcherCount = 0;
+
+void notifyWatchers(const char* name)
+{
+    for (unsigned int i = 0; i < guWatcherCount; ++i)
+        if (std::strcmp(gaWatchers[i].macName, name) == 0)
+            gaWatchers[i].mpfCallback(gaWatchers[i].mpContext);
+}
+
 SVariable* findVariable(const char* name)
 {
     if (!name)
@@ -61,7 +78,33 @@ bool Variable::SetIntegerValue(const char* name, int value)
     if (!variable)
         return false;
     variable->miValue = value;
+    notifyWatchers(variable->macName);
     return true;
+}
+
+bool Variable::Watch(const char* name, ChangeCallback callback, void* context)
+{
+    if (!name || !callback || std::strlen(name) >= kNameSize || guWatcherCount == kMaxWatchers)
+        return false;
+    SWatcher& watcher = gaWatchers[guWatcherCount++];
+    std::strcpy(watcher.macName, name);
+    watcher.mpfCallback = callback;
+    watcher.mpContext = context;
+    return true;
+}
+
+void Variable::Unwatch(const char* name, ChangeCallback callback, void* context)
+{
+    for (unsigned int i = 0; name && i < guWatcherCount; ++i)
+    {
+        SWatcher& watcher = gaWatchers[i];
+        if (watcher.mpfCallback != callback || watcher.mpContext != context || std::strcmp(watcher.macName, name) != 0)
+            continue;
+        for (unsigned int j = i + 1; j < guWatcherCount; ++j)
+            gaWatchers[j - 1] = gaWatchers[j];
+        --guWatcherCount;
+        return;
+    }
 }
 
 bool Variable::SetVariableStringValue(const char* name, const unsigned short* text)

@@ -24,7 +24,6 @@
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellControls.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/control/PointerManager.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
@@ -37,6 +36,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/render/RenderSys.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CDynamicShadow.h"
 

@@ -15,9 +15,7 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/view/FullscreenFade.h"
-#include "engine/sound/CSound.h"
 #include "engine/sound/EventStream.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/event/CGameEvent.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
@@ -31,7 +29,9 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/sound/CAudioStream.h"
+#include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "platform/Log.h"
 
 #include <cstdio>

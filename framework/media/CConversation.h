@@ -21,12 +21,12 @@
 class CAudioStream;
 class CConversationStreamPreloader;
 class CLocator;
+class CSound;
 class CSoundArchetype;
 class CTextWindow;
 
 namespace Qorv {
 class Agent;
-class CSound;
 class SerialData;
 } // namespace Qorv
 
@@ -104,7 +104,7 @@ public:
     bool IsSuspending() const { return mbSuspendGameplay; }
     float GetDuckRatio(unsigned int category) const;
     CTextWindow* GetSubtitleWindow() const { return mpSubtitleWindow; }
-    Qorv::CSound* GetCurrentSound() const { return mpSound; }
+    CSound* GetCurrentSound() const { return mpSound; }
     CAudioStream* GetCurrentStream() const { return mpStream; }
     CConversationStreamPreloader* GetPreloader() const { return mpPreloader.get(); }
     uint64_t GetEndEventId() const { return MakeEventID(sConversationEndEvent); }
@@ -152,7 +152,7 @@ private:
     unsigned int muLineCount = 0;
     unsigned int muCurrentLine = 0;
     std::unique_ptr<Qorv::Agent> mpLineAdvanceAgent;
-    Qorv::CSound* mpSound = nullptr;
+    CSound* mpSound = nullptr;
     CAudioStream* mpStream = nullptr;
     std::unique_ptr<CConversationStreamPreloader> mpPreloader;
     std::unique_ptr<CLocator> mpLocator;

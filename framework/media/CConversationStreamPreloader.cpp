@@ -1,10 +1,10 @@
 #include "framework/media/CConversationStreamPreloader.h"
 
 #include "engine/core/system/Agent.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/sound/CAudioStream.h"
+#include "framework/sound/SoundManager.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/input/Controller.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/render/RenderSys.h"
+#include "framework/sound/SoundManager.h"
 #include "platform/Log.h"
 
 #include <cstdio>

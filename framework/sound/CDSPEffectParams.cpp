@@ -5,8 +5,8 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/sound/SoundManager.h"
 
 #include <cstddef>
 

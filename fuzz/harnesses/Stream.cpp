@@ -14,11 +14,14 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/Game.h"
+#include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/AnimationImageWriter.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 
@@ -63,10 +66,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
         {"TEXTUREREF", Payloads::TextureRef("rock")},
         {"COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt", "Metal"})},
         {"COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({mesh})},
-        {"SOUNDREF", blob},
-        {"AUDIOMARKERDATA", blob},
+        {"SOUNDREF", Qorv::Tools::SoundRecords::SoundRef(1)},
+        {"AUDIOMARKERDATA", {}}, // no markers
         {"SHELLDATA", blob},
-        {"SOUNDBANK", blob},
+        {"SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {})},
         {"CUTSCENEDATA", Payloads::CutsceneData("C", 1, {"a"}, {{0, 1, 0.5f}})},
     };
 }
@@ -147,6 +150,8 @@ bool Stream(const uint8_t* data, size_t size)
         Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
     Qorv::UidRegistry::Init(&Qorv::Memory::DefaultToken);
     Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
+    const SoundManager::SBankBookkeeping sound =
+        SoundManager::GetBankBookkeeping(); // a failed bank load turns sound off
     bool accepted = false;
     switch (data[0] & 3)
     {
@@ -171,6 +176,7 @@ bool Stream(const uint8_t* data, size_t size)
             accepted = readChunk(data + 1, size - 1, false);
             break;
     }
+    SoundManager::SetBankBookkeeping(sound);
     Qorv::StreamHandler::ClearStoredInstanceChunks();
     Qorv::UidListManager::Shutdown();
     Qorv::UidRegistry::Shutdown();

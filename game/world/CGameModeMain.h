@@ -19,6 +19,8 @@ public:
     void ExitingPauseMode() override;
     void PreCollideUpdate(float dt) override;
     void PostCollideUpdate(float dt) override;
+    // Moves listener 0 to view 0's camera.
+    void GameRunUpdate(float runTime) override;
 
     static void* operator new(std::size_t size);
     static void operator delete(void* block);

@@ -14,6 +14,7 @@
 #include "framework/physics/CBasePickup.h"
 #include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"
+#include "framework/sound/SoundManager.h"
 #include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
 
@@ -199,9 +200,12 @@ void GameSpecific::PreInitPlacedObjects()
 void GameSpecific::PostInitPlacedObjects()
 {}
 
-// The level's script sets the level up once its objects are initialised.
+// The level's script sets the level up once its objects are initialised and
+// its sound can be heard: one listener per local player (one until players exist).
 void GameSpecific::PostLevelLoad(bool)
 {
+    SoundManager::ActivateListener(0);
+    SoundManager::ProcessQueuedVolatileBankLoads();
     Lua::CallFunction("GBL_SetUpLevel");
 }
 

@@ -12,6 +12,7 @@
 #include "framework/main/IniParamsPlatform.h"
 #include "framework/main/IniParser.h"
 #include "framework/main/ParamSection.h"
+#include "framework/sound/SoundManager.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -56,6 +57,7 @@ void registerSystemKeys(ParamSection& section, SSysIniData& sys)
 void registerGameKeys(ParamSection& section)
 {
     section.addBoolParam("allowoneplayerMP", &g_IniData.mbAllowOnePlayerMP, g_IniData.mbAllowOnePlayerMP);
+    section.addBoolParam("disablesound", &g_bForcedQuiet, g_bForcedQuiet);
 }
 
 // Cuts to the field; an empty or missing text leaves the field.

@@ -1,6 +1,9 @@
 #include "tools/lib/DiscBuilder.h"
 #include "platform/gx/PngFile.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/BankSource.h"
+#include "tools/lib/BankWriter.h"
+#include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 #include "tools/lib/TextureDictionaryWriter.h"
@@ -95,6 +98,33 @@ TEST(DiscBuilder, Utf8OutsideTheBasicPlaneOrMalformedBecomesReplacement)
     EXPECT_EQ(u"\uFFFD", TableWriter::Utf8ToUcs2("\xF0\x9F\x98\x80"));
     EXPECT_EQ(u"\uFFFD\uFFFDx", TableWriter::Utf8ToUcs2("\xE2\x82x")); // one per bad byte
     EXPECT_EQ(u"\uFFFD", TableWriter::Utf8ToUcs2("\xC3"));
+}
+
+// A bank record carries the index table of its bank source; a marker record's
+// size word is its marker count.
+TEST(DiscBuilder, SoundRecordSourcesEncodeLikeTheirWriters)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("qorv_discbuild_sound_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    const char* bank = R"({ "samples": [ { "tone": 1000, "rate": 22050, "seconds": 0.05 } ] })";
+    std::ofstream(root / "B.vbk.json") << bank;
+    const char* source = R"({ "assets": [
+        { "id": 1, "type": "SOUNDBANK", "name": "B", "bank": "B.vbk.json", "flag": 1 },
+        { "id": 2, "type": "SOUNDREF", "sample": 3 },
+        { "id": 3, "type": "AUDIOMARKERDATA", "markers": [[1, 0, 100], [0, 0, 200]] } ] })";
+    std::vector<uint8_t> built;
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::BuildStream(source, root.string(), built, error)) << error;
+    fs::remove_all(root);
+
+    BankWriter bankWriter;
+    ASSERT_TRUE(BankSource::Build(bank, ".", bankWriter, error)) << error;
+    StreamWriter writer;
+    writer.AddAsset(1, "SOUNDBANK", BankWriter::SoundBankRecord("B", 1, bankWriter.BuildIndexTable()));
+    writer.AddAsset(2, "SOUNDREF", SoundRecords::SoundRef(3));
+    SoundRecords::AddAudioMarkers(writer, 3, {{1, 0, 100}, {0, 0, 200}});
+    EXPECT_EQ(writer.Build(), built);
 }
 
 TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)

@@ -12,6 +12,7 @@
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "engine/sound/Bank.h"
+#include "engine/sound/SoundRecordFormat.h"
 
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/AudWriter.h"
@@ -19,6 +20,7 @@
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/ConversationFileWriter.h"
+#include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 #include "tools/lib/TextureDictionaryWriter.h"
@@ -170,11 +172,33 @@ std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path&
     return writer.Bytes();
 }
 
+// The bank of a source "NAME.vbk.json".
+void BankFromSource(const fs::path& source, BankWriter& writer);
+
+std::vector<SAudioMarker> MarkersOf(const json& asset)
+{
+    std::vector<SAudioMarker> markers;
+    for (const json& marker : Need(asset, "markers"))
+        markers.push_back({marker.at(0).get<uint32_t>(), marker.at(1).get<uint32_t>(), marker.at(2).get<uint32_t>()});
+    return markers;
+}
+
 std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir,
                                   std::vector<std::string>& materialNames)
 {
     if (asset.contains("raw"))
         return ParseHex(asset.at("raw"));
+    if (type == Sound::kSoundBankTypeName && asset.contains("bank"))
+    {
+        BankWriter writer;
+        BankFromSource(baseDir / asset.at("bank").get<std::string>(), writer);
+        return BankWriter::SoundBankRecord(Need(asset, "name").get<std::string>(), asset.value("flag", 0u),
+                                           writer.BuildIndexTable());
+    }
+    if (type == Sound::kSoundRefTypeName && asset.contains("sample"))
+        return SoundRecords::SoundRef(asset.at("sample").get<uint32_t>());
+    if (type == Sound::kAudioMarkerTypeName && asset.contains("markers"))
+        return SoundRecords::AudioMarkers(MarkersOf(asset));
     if ((type == CollisionMaterialsHandler::kTypeName && asset.contains("names")) ||
         (type == CollisionMeshHandler::kTypeName && asset.contains("objects")))
         return CollisionPayload(asset, type, materialNames);
@@ -281,7 +305,10 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
         uint64_t id = ParseId(Need(asset, "id"));
         if (id == 0)
             Fail("asset id 0 ends the asset chunk and cannot be used");
-        writer.AddAsset(id, type, AssetPayload(asset, type, baseDir, materialNames));
+        if (type == Sound::kAudioMarkerTypeName && asset.contains("markers"))
+            SoundRecords::AddAudioMarkers(writer, id, MarkersOf(asset));
+        else
+            writer.AddAsset(id, type, AssetPayload(asset, type, baseDir, materialNames));
     }
     for (const json& list : source.value("attached", json::array()))
     {
@@ -389,12 +416,17 @@ std::vector<std::string> LanguageFolders(const fs::path& sourceDir)
     return folders;
 }
 
-std::vector<uint8_t> BankFromJson(const fs::path& source)
+void BankFromSource(const fs::path& source, BankWriter& writer)
 {
-    BankWriter writer;
     std::string error;
     if (!BankSource::Build(ReadFile(source), source.parent_path().string(), writer, error))
         Fail(error);
+}
+
+std::vector<uint8_t> BankFromJson(const fs::path& source)
+{
+    BankWriter writer;
+    BankFromSource(source, writer);
     return writer.BuildImage();
 }
 

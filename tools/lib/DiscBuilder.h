@@ -24,7 +24,10 @@
 // "blob"; CUTSCENEDATA "name", "keyframeTrack", "strings", "events"
 // [{string, number, time}]; COLLISIONMATERIALS "names" and COLLISIONMESH
 // "objects" (see CollisionWriter; meshes may name the materials of an earlier
-// COLLISIONMATERIALS asset); any type
+// COLLISIONMATERIALS asset); SOUNDBANK "name" and "bank" (a bank source,
+// relative to the source file, whose index table it carries; "flag"
+// optional); SOUNDREF "sample"; AUDIOMARKERDATA "markers" [[up, down,
+// position], ...] (the size word counts them); any type
 // "blob" (hex, written length-prefixed) or "raw" (hex, written as it is).
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.

@@ -5,7 +5,8 @@
 -- zone reports the enter during the physics step of the first leg; on the
 -- second leg the coin is granted during the step and the zone's leave follows
 -- right after it. Four crates drop onto the ground, the second onto the
--- first, the fourth an L of two boxes, and each reports where it came to rest.
+-- first, the fourth an L of two boxes, and each reports where it came to rest
+-- with a blip heard from there.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -19,7 +20,10 @@ end
 
 function Level2_CrateRest(crate)
     local x, y, z = game.get_object_pos(crate)
-    print(string.format("Level2.stream: %s rests at %.1f %.1f %.1f", game.get_object_name(crate), x, y, z))
+    local name = game.get_object_name(crate)
+    print(string.format("Level2.stream: %s rests at %.1f %.1f %.1f", name, x, y, z))
+    game.play_fire_and_forget("Blip", x, y, z)
+    print("Level2.stream: Blip at " .. name)
 end
 
 function Level2_AtGate()

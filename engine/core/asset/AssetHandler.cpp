@@ -34,10 +34,10 @@ void Destroy(AssetHandler::HandlerDesc* handler, void* asset)
 
 // Loads one payload through a view bounded to its size. False when the record
 // is damaged; the stream stands after the payload unless the parent ran dry.
-bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int size, AssetHandler::HandlerDesc* handler,
-                bool& inStep)
+bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int size, unsigned int bytes,
+                AssetHandler::HandlerDesc* handler, bool& inStep)
 {
-    BoundedSerialData payload(&data, size);
+    BoundedSerialData payload(&data, bytes);
     void* asset = nullptr;
     bool loaded = handler->mpLoad && handler->mpLoad(payload, size, asset);
     unsigned int left = payload.GetRemaining();
@@ -59,7 +59,7 @@ bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int si
                    static_cast<unsigned long long>(id), size);
     else
         Log::Warning("AssetHandler", "%s asset 0x%016llx: payload of %u bytes, handler read %u%s", type,
-                     static_cast<unsigned long long>(id), size, size - left, overrun ? " and wanted more" : "");
+                     static_cast<unsigned long long>(id), bytes, bytes - left, overrun ? " and wanted more" : "");
     return false;
 }
 
@@ -119,20 +119,29 @@ bool AssetHandler::HandleAssetChunk(SerialData& data)
         }
         type[kNameSize - 1] = '\0';
         bool inStep = true;
-        if (HandlerDesc* handler = FindHandler(type))
+        HandlerDesc* handler = FindHandler(type);
+        const uint64_t unit = handler && handler->muSizeUnit ? handler->muSizeUnit : 1;
+        const uint64_t bytes = uint64_t(size) * unit;
+        if (bytes > UINT32_MAX)
         {
-            intact = LoadRecord(data, id, type, size, handler, inStep) && intact;
+            Log::Error("AssetHandler", "%s asset 0x%016llx: size %u is beyond any payload", type,
+                       static_cast<unsigned long long>(id), size);
+            return false;
+        }
+        if (handler)
+        {
+            intact = LoadRecord(data, id, type, size, static_cast<unsigned int>(bytes), handler, inStep) && intact;
             Kernel::Update();
         }
         else
         {
             inStep = BoundedSerialData(&data, size).Finish();
         }
-        LoadProgress::AddProgress(kNameSize + 4 + size);
+        LoadProgress::AddProgress(kNameSize + 4 + static_cast<unsigned int>(bytes));
         if (!inStep)
         {
             Log::Error("AssetHandler", "asset chunk cut short in the payload of 0x%016llx (%u bytes)",
-                       static_cast<unsigned long long>(id), size);
+                       static_cast<unsigned long long>(id), static_cast<unsigned int>(bytes));
             return false;
         }
     }

@@ -32,6 +32,9 @@ public:
         ResolveFn mpResolve = nullptr;
         DestroyFn mpDestroy = nullptr;
         uint32_t muFlags = 0;
+        // Bytes per unit of the record's size word: the payload is size x unit
+        // bytes; the load function still gets the size word as it stands.
+        uint32_t muSizeUnit = 1;
         HandlerDesc* mpNext = nullptr; // chain link, set by RegisterHandler
     };
 

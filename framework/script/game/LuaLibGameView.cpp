@@ -20,7 +20,7 @@
 #include "engine/gfx/view/CameraManager.h"
 #include "engine/gfx/view/FullscreenFade.h"
 #include "engine/gfx/view/ViewManager.h"
-#include "engine/sound/SoundManager.h"
+#include "framework/sound/SoundManager.h"
 
 #include <lua.hpp>
 

@@ -16,7 +16,7 @@
 #include "engine/gfx/view/LCamera.h"
 #include "framework/effect/CEffect.h"
 #include "framework/render/RenderSys.h"
-#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
@@ -256,9 +256,9 @@ TEST_F(EffectTest, AnEffectMadeWithoutARenderWorldStillRunsAndLeavesCleanly)
 
 TEST_F(EffectTest, TheArchetypeSharesItsFirstComponentOnRequestAndRefusesAFireAndForgetEmitterSound)
 {
-    CSoundArchetype once;
+    CSoundSingleArchetype once;
     once.miSoundType = 0;
-    CSoundArchetype looping;
+    CSoundSingleArchetype looping;
     looping.miSoundType = 2;
     const struct
     {

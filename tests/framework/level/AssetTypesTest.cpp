@@ -7,10 +7,13 @@
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CCutsceneData.h"
+#include "framework/sound/SoundManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
+#include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
+#include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +50,13 @@ struct AssetTypesTest : QorvTest::ObjectModelTest
     void SetUp() override
     {
         ObjectModelTest::SetUp();
+        mSound = SoundManager::GetBankBookkeeping(); // the records' missing bank may turn sound off
         RegisterEngineHandlersOnce();
         QorvTest::StartLevelScope();
     }
     void TearDown() override
     {
+        SoundManager::SetBankBookkeeping(mSound);
         ObjectModelTest::TearDown();
         QorvTest::StopLevelScope();
         // Frees the dictionaries the stream loaded; the game's slot count stays.
@@ -59,6 +64,8 @@ struct AssetTypesTest : QorvTest::ObjectModelTest
         Qorv::RasterManager::DestroyInstance();
         Qorv::RasterManager::GetInstance()->Init(slots);
     }
+
+    SoundManager::SBankBookkeeping mSound{};
 };
 
 } // namespace
@@ -78,8 +85,10 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "TEXTUREREF", Payloads::TextureRef("t"));
     writer.AddAsset(id++, "COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt"}));
     writer.AddAsset(id++, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));
-    for (const char* type : {"SOUNDREF", "AUDIOMARKERDATA", "SHELLDATA", "SOUNDBANK"})
-        writer.AddAsset(id++, type, Payloads::Blob({5, 6, 7}));
+    writer.AddAsset(id++, "SOUNDREF", Qorv::Tools::SoundRecords::SoundRef(5));
+    Qorv::Tools::SoundRecords::AddAudioMarkers(writer, id++, {{1, 0, 100}, {2, 0, 200}});
+    writer.AddAsset(id++, "SHELLDATA", Payloads::Blob({5, 6, 7}));
+    writer.AddAsset(id++, "SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {}));
     writer.AddAsset(id++, "CUTSCENEDATA",
                     Payloads::CutsceneData("Intro", 2, {"Boom", "Fade"}, {{0, 3, 0.5f}, {1, 4, 2.0f}}));
     ASSERT_TRUE(ReadChunk(writer));
@@ -102,8 +111,22 @@ TEST_F(AssetTypesTest, CutsceneEventsNamingAMissingTextAreRejected)
 {
     StreamWriter writer;
     writer.AddAsset(1, "CUTSCENEDATA", Payloads::CutsceneData("X", 1, {"only"}, {{1, 0, 0.0f}}));
-    writer.AddAsset(2, "SOUNDBANK", Payloads::Blob({1}));
+    writer.AddAsset(2, "SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {}));
     EXPECT_FALSE(ReadChunk(writer));
     EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr));
     EXPECT_TRUE(AssetManager::Instance()->FindObject(2, nullptr, nullptr));
+}
+
+// A marker record's size word counts 12-byte markers: the reader bounds the
+// payload by it, so a count beyond the bytes, or beyond any payload, fails.
+TEST_F(AssetTypesTest, MarkerCountsBeyondThePayloadFailTheRecord)
+{
+    const std::vector<uint8_t> two = Qorv::Tools::SoundRecords::AudioMarkers({{1, 0, 10}, {0, 0, 20}});
+    for (uint32_t count : {3u, 0x20000000u})
+    {
+        StreamWriter writer;
+        writer.AddAssetWithSize(1, "AUDIOMARKERDATA", two, count);
+        EXPECT_FALSE(ReadChunk(writer)) << count;
+        EXPECT_FALSE(AssetManager::Instance()->FindObject(1, nullptr, nullptr)) << count;
+    }
 }

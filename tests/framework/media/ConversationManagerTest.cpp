@@ -2,8 +2,7 @@
 // skip buttons, script advances, ducking, subtitles, fades and level flushes.
 #include "framework/media/ConversationManager.h"
 #include "engine/core/system/Agent.h"
-#include "engine/sound/CSound.h"
-#include "engine/sound/SoundManager.h"
+#include "engine/sound/EventSFX.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/hud/CTextWindow.h"
@@ -12,8 +11,11 @@
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "tests/framework/media/ConversationTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
 
 #include <string>
 
@@ -61,8 +63,8 @@ protected:
     // A sound archetype named like a line tag makes that line a sound line.
     CSoundArchetype* AddSound(const char* tag)
     {
-        auto* archetype = new CSoundArchetype();
-        archetype->SetName(tag);
+        CSoundArchetype* archetype =
+            QorvTest::MakeSingleArchetype(tag, SoundManager::kCategoryVoice, CSoundArchetype::kSoundTypePersistent);
         CObjectRegistry::spCurrentManager->AddObject(archetype);
         mSounds.push_back(archetype);
         return archetype;
@@ -78,6 +80,13 @@ protected:
                  CTextWindow* window = nullptr, const char* completion = nullptr)
     {
         return ConversationManager::TriggerConversation(name, window, advance, queue, duck, completion);
+    }
+
+    // The engine reports the sound playing and then finished, as its voice would.
+    static void Finish(CSound* sound)
+    {
+        CSound::EventHook(sound->GetEvent(), Qorv::Sound::kEventPlaying, sound);
+        CSound::EventHook(sound->GetEvent(), Qorv::Sound::kEventFinished, sound);
     }
 
     std::vector<CSoundArchetype*> mSounds;
@@ -146,13 +155,13 @@ TEST_F(ConversationManagerTest, SoundLineWhoseSoundNeverEndsAdvancesAfterFiveLin
     Frame();
     Frame();
     ASSERT_NE(nullptr, s->GetCurrentSound());
-    EXPECT_TRUE(s->GetCurrentSound()->IsPlaying());
+    EXPECT_NE(-1, s->GetCurrentSound()->GetSampleIndex()); // played
     Advance(12499);
     EXPECT_EQ(1u, s->GetCurrentLine());
     Advance(1);
     EXPECT_EQ(2u, s->GetCurrentLine());
     // The second line's sound ends: the line advances on the next update.
-    s->GetCurrentSound()->Finish();
+    Finish(s->GetCurrentSound());
     EXPECT_EQ(s, ConversationManager::GetCurrentConversation());
     Frame();
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
@@ -250,7 +259,7 @@ TEST_F(ConversationManagerTest, ScriptAdvanceWaitsForTheSoundUnlessForced)
     ConversationManager::AdvanceConversation("V", false);
     Frame();
     EXPECT_EQ(1u, v->GetCurrentLine());
-    v->GetCurrentSound()->Finish();
+    Finish(v->GetCurrentSound());
     Frame();
     EXPECT_EQ(2u, v->GetCurrentLine());
     ConversationManager::AdvanceConversation("V", true);
@@ -406,13 +415,13 @@ TEST_F(ConversationManagerTest, PauseNestsAndHoldsTheRunningConversation)
     Frame();
     ConversationManager::PauseConversation();
     ConversationManager::PauseConversation();
-    EXPECT_TRUE(a->GetCurrentSound()->IsPaused());
+    EXPECT_TRUE(a->GetCurrentSound()->GetEvent()->IsPausePending()); // muted until a listener hears it
     Advance(100000);
     EXPECT_EQ(1u, a->GetCurrentLine());
     ConversationManager::ResumeConversation();
     EXPECT_TRUE(a->IsPaused());
     ConversationManager::ResumeConversation();
-    EXPECT_FALSE(a->GetCurrentSound()->IsPaused());
+    EXPECT_FALSE(a->GetCurrentSound()->GetEvent()->IsPausePending());
     Frame(); // the held wait is long over
     EXPECT_EQ(2u, a->GetCurrentLine());
 }

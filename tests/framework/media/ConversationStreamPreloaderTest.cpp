@@ -1,11 +1,11 @@
 // Preload conversations: the first stream must be ready before the
 // conversation starts, and each later stream loads one line ahead.
-#include "engine/sound/SoundManager.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationStreamPreloader.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/sound/CAudioStream.h"
+#include "framework/sound/SoundManager.h"
 #include "tests/framework/media/ConversationTestSupport.h"
 
 using namespace QorvTest;

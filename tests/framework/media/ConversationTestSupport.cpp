@@ -6,12 +6,13 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/text/StringTableManager.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/CScriptCallSeam.h"
+#include "framework/sound/SoundManager.h"
+#include "tests/framework/sound/SoundTestSupport.h"
 #include "tools/lib/TableWriter.h"
 
 namespace QorvTest {
@@ -45,7 +46,10 @@ void ConversationTest::SetUp()
     mpDisc = std::make_unique<DiscScratch>();
     Qorv::PropertyListRegistrar::Init();
     CGameTimer::Reset();
+    QorvTest::WriteTestBank(*mpDisc);
     SoundManager::Init(0);
+    SoundManager::Reset(true);
+    ASSERT_EQ(0, QorvTest::LoadTestBank());
     SoundManager::SetStreamPlaybackHeld(false);
     ConversationManager::Init("CONV", "ENG", 0, 3);
     ConversationManager::EnableSubtitles(true);

@@ -9,8 +9,6 @@
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
-#include "engine/sound/CSound.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/main/GameRandom.h"
@@ -19,13 +17,17 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CPickupManager.h"
-#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
+#include "tests/support/DiscScratch.h"
 
 using namespace QorvTest;
 
@@ -282,19 +284,23 @@ TEST_F(PickupTest, APickupWithoutASlotNeverIndexesTheTable)
 
 TEST_F(PickupTest, AGrantedPickupPlaysItsSoundOnceWhereItLay)
 {
+    DiscScratch disc;
+    QorvTest::WriteTestBank(disc);
     SoundManager::Init(0);
-    SoundManager::Reset(false);
-    CSoundArchetype chime;
-    mArchetype.mpPickupSound = &chime;
+    SoundManager::Reset(true);
+    ASSERT_EQ(0, QorvTest::LoadTestBank());
+    std::unique_ptr<CSoundSingleArchetype> chime(QorvTest::MakeSingleArchetype("Chime", 1, 0));
+    mArchetype.mpPickupSound = chime.get();
     CBasePickup* pickup = Make(Qorv::Vector3(5, 0, 0));
     Walker player(Qorv::Vector3(5, 0.5f, 0), false, 8);
     PhysicsManager::Poll(1.0f / 30.0f);
     ASSERT_TRUE(pickup->IsDead());
     ASSERT_EQ(1u, SoundManager::GetFireAndForgetCount());
-    EXPECT_EQ(&chime, SoundManager::GetFireAndForget(0)->GetArchetype());
+    EXPECT_EQ(chime.get(), SoundManager::GetFireAndForget(0)->GetArchetype());
     EXPECT_EQ(Qorv::Vector3(5, 0, 0), SoundManager::GetFireAndForget(0)->GetPosition());
     EXPECT_EQ(1.0f, SoundManager::GetFireAndForget(0)->GetVolumeScale());
-    SoundManager::Update(0.0f);
+    SoundManager::Reset(true);
+    EXPECT_EQ(0u, SoundManager::GetFireAndForgetCount());
     mArchetype.mpPickupSound = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/PlatformInput.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/AssetPayloads.h"

@@ -5,8 +5,8 @@
 #include "engine/sound/Emitter.h"
 #include "engine/sound/Event.h"
 #include "engine/sound/EventStream.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/sound/CAudioStream.h"
+#include "framework/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/sound/CDSPEffectParams.h"
+#include "framework/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 

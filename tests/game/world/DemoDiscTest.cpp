@@ -8,6 +8,7 @@
 // loading screen.
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
@@ -21,6 +22,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "engine/sound/Listener.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CCutscene.h"
@@ -36,6 +38,8 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
+#include "framework/sound/CListener.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
@@ -219,13 +223,16 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(8u, lines.size()) << log;
-    const std::vector<std::string> rests(lines.begin() + 4, lines.end());
+    ASSERT_EQ(12u, lines.size()) << log; // each rest with its blip
+    std::vector<std::string> rests;
+    for (const std::string& line : lines)
+        if (line.find(" rests at ") != std::string::npos)
+            rests.push_back(line);
     const std::vector<std::string> expected = {
-        "Level2.stream: Crate4 rests at -2.0 0.5 8.0", // an L of two boxes, on its long side
         "Level2.stream: Crate1 rests at 1.0 0.5 8.0",
         "Level2.stream: Crate2 rests at 1.0 1.5 8.0",
         "Level2.stream: Crate3 rests at 7.0 0.5 -6.0",
+        "Level2.stream: Crate4 rests at -2.0 0.5 8.0", // an L of two boxes, on its long side, dropped from higher
     };
     EXPECT_EQ(expected, rests) << log;
     // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
@@ -263,11 +270,34 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(8u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
+    ASSERT_EQ(12u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
+}
+
+// Until players exist, listener 0 hears from view 0, which stands at the placed
+// "PlayerView"; it is active once the level loads and carries its sensor body.
+TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    CListener* listener = SoundManager::GetListener(0);
+    ASSERT_NE(nullptr, listener) << log;
+    ASSERT_NE(nullptr, listener->GetEngineListener());
+    EXPECT_TRUE(listener->GetEngineListener()->IsActive());
+    EXPECT_EQ(Qorv::Vector3(-20.0f, 1.6f, 0.0f), listener->GetEngineListener()->mPosition);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.0f, 0.0f), listener->GetEngineListener()->mForward);
+    ASSERT_NE(nullptr, listener->GetBody().GetRigidBody());
+    EXPECT_TRUE(listener->GetBody().IsAdded());
+    EXPECT_EQ(22u, listener->GetBody().GetRigidBody()->GetFilterInfo() & 0x1F);
+    EXPECT_FALSE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "one local player";
 }
 
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)

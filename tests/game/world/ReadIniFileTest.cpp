@@ -6,6 +6,7 @@
 #include "framework/main/IniParser.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
+#include "framework/sound/SoundManager.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/IniWriter.h"
@@ -33,6 +34,7 @@ protected:
         std::memcpy(g_szLastParsedIniFile, mSavedLast, sizeof mSavedLast);
         g_iVideoMode = mSavedVideoMode;
         g_b2Player = false;
+        g_bForcedQuiet = false;
         for (int i = 1; i < 6; ++i)
             DebugMenu_SetIniFile(i, "");
     }
@@ -59,6 +61,7 @@ TEST_F(ReadIniFileTest, ASettingsFileFillsTheSystemDataInAnyLetterCase)
         .Value("inifile3", std::string("other.ini"))
         .Value("videomode", std::string("32_8888"))
         .Value("allowoneplayerMP", true)
+        .Value("disablesound", true)
         .Value("cheatstealth", true); // a key this reader does not know is skipped
     Write("settings.ini", ini.Text());
     ASSERT_TRUE(ReadIniFile("Settings.ini", false));
@@ -67,6 +70,7 @@ TEST_F(ReadIniFileTest, ASettingsFileFillsTheSystemDataInAnyLetterCase)
     EXPECT_EQ(1234u, g_IniData.muSrandNum);
     EXPECT_TRUE(g_b2Player);
     EXPECT_TRUE(g_IniData.mbAllowOnePlayerMP);
+    EXPECT_TRUE(g_bForcedQuiet); // the sound manager starts quiet
     EXPECT_STREQ("other.ini", DebugMenu_GetIniFile(2));
     EXPECT_STREQ("qex_settings.ini", DebugMenu_GetIniFile(0));
     EXPECT_STREQ("", DebugMenu_GetIniFile(6));

@@ -13,15 +13,17 @@
 #include "engine/shell/Chunk.h"
 #include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
-#include "engine/sound/CSound.h"
-#include "engine/sound/SoundManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
 #include "framework/sound/CDSPEffectParams.h"
-#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/visual/CCameraShake.h"
 #include "framework/visual/CCameraShakeManager.h"
+#include "tests/framework/sound/SoundTestSupport.h"
+#include "tests/support/DiscScratch.h"
 
 #include <lua.hpp>
 
@@ -52,8 +54,10 @@ protected:
         ASSERT_TRUE(CameraManager::RegisterCamera(1, &mCamera1));
         mCamera1.mData.mPosition = Vector3(10, 0, 0);
         mView.SetCamera(0);
+        QorvTest::WriteTestBank(mDisc);
         SoundManager::Init(0);
-        SoundManager::Reset(false);
+        SoundManager::Reset(true);
+        ASSERT_EQ(0, QorvTest::LoadTestBank());
         ViewFadeManager::Flush();
     }
     void TearDown() override
@@ -82,9 +86,7 @@ protected:
     }
     static CSoundArchetype* Sound(const char* name, unsigned int category)
     {
-        auto* archetype = Named(new CSoundArchetype(), name);
-        archetype->muCategory = category;
-        return archetype;
+        return Named(QorvTest::MakeSingleArchetype(name, category, CSoundArchetype::kSoundTypeFireAndForget), name);
     }
     static Color ScreenColour()
     {
@@ -101,6 +103,7 @@ protected:
         return label;
     }
 
+    DiscScratch mDisc;
     CView mView;
     CCameraNull mCamera0;
     CCameraNull mCamera1;
@@ -260,7 +263,7 @@ TEST_F(LuaLibGameViewTest, PlacedSoundsNeedAllThreeCoordinates)
             EXPECT_EQ(c.position, SoundManager::GetFireAndForget(0)->GetPosition()) << c.call;
             EXPECT_EQ(1.0f, SoundManager::GetFireAndForget(0)->GetVolumeScale());
         }
-        SoundManager::Update(0.0f); // the voice ends and the sound releases itself
+        SoundManager::Reset(false); // the engine releases the event, and the sound with it
         EXPECT_EQ(0u, SoundManager::GetFireAndForgetCount());
     }
 }

@@ -1,6 +1,5 @@
 // SoundManager: streams, persistent sounds and the stream priority lock.
-#include "engine/sound/CSound.h"
-#include "engine/sound/SoundManager.h"
+#include "framework/sound/SoundManager.h"
 
 namespace {
 
@@ -30,26 +29,14 @@ int SoundManager::GetLockedStreamPriority()
     return siLockedPriority;
 }
 
-Qorv::CSound* SoundManager::CreatePersistent(CSoundArchetype* archetype)
-{
-    if (!sbInitialized || !archetype)
-        return nullptr;
-    return new Qorv::CSound();
-}
-
-void SoundManager::DestroySound(Qorv::CSound* sound)
-{
-    delete sound;
-}
-
 bool SoundManager::PreloadStream(CAudioStream* stream)
 {
-    return sbInitialized && stream && !sbStreamsHeld;
+    return sbInitialized && !sbIsQuiet && stream && !sbStreamsHeld;
 }
 
 bool SoundManager::StartStream(CAudioStream* stream)
 {
-    return sbInitialized && stream && !sbStreamsHeld;
+    return sbInitialized && !sbIsQuiet && stream && !sbStreamsHeld;
 }
 
 void SoundManager::SetStreamPlaybackHeld(bool held)

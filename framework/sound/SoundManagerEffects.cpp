@@ -1,8 +1,6 @@
-// SoundManager: fire-and-forget sounds and the DSP effect stack.
-#include "engine/core/math/Vector3.h"
-#include "engine/sound/CSound.h"
-#include "engine/sound/SoundManager.h"
-#include "platform/Log.h"
+// SoundManager: the DSP effect stack.
+#include "engine/sound/Device.h"
+#include "framework/sound/SoundManager.h"
 
 namespace {
 
@@ -15,9 +13,6 @@ struct SDSPEffectTuple
 };
 
 constexpr unsigned int kStackSize = 2;
-
-Qorv::CSound* sapFireAndForget[SoundManager::kMaxFireAndForget];
-unsigned int suFireAndForgetCount = 0;
 
 SDSPEffectTuple sCurrent;
 SDSPEffectTuple saStack[kStackSize];
@@ -40,6 +35,9 @@ void applyToDevice(const SDSPEffectSettings& params)
     sDevice.mfControl2 = params.mfFeedback;
     sDevice.mfFadeTime = params.mfFadeIn;
     ++sDevice.muChanges;
+    if (Qorv::Sound::Device* device = Qorv::Sound::DeviceMgr::mpDevice)
+        device->SetEffects(params.mfWet, static_cast<Qorv::Sound::Device::EffectType>(params.muType), params.mfDelay,
+                           params.mfFeedback, params.mfFadeIn);
 }
 
 void switchOffDevice()
@@ -50,6 +48,8 @@ void switchOffDevice()
     sDevice.mfControl2 = 0.0f;
     sDevice.mfFadeTime = sCurrent.mpParams->mfFadeOut;
     ++sDevice.muChanges;
+    if (Qorv::Sound::Device* device = Qorv::Sound::DeviceMgr::mpDevice)
+        device->SetEffects(0.0f, Qorv::Sound::Device::kEffectNone, 0.0f, 0.0f, sDevice.mfFadeTime);
     suStackDepth = 0;
     sCurrent = SDSPEffectTuple{};
 }
@@ -69,50 +69,9 @@ void removeFromStack(const SDSPEffectTuple& tuple)
 
 } // namespace
 
-void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vector3& position, float volumeScale)
-{
-    if (!sbInitialized || !archetype)
-        return;
-    if (suFireAndForgetCount == kMaxFireAndForget)
-    {
-        Qorv::Log::Warning("SoundManager", "%u fire-and-forget sounds are playing; one skipped", kMaxFireAndForget);
-        return;
-    }
-    auto* sound = new Qorv::CSound();
-    if (!sound)
-        return;
-    sound->SetArchetype(archetype);
-    sound->Teleport(position, Qorv::Vector3::ZERO);
-    sound->SetVolumeScale(volumeScale);
-    sound->Play();
-    sapFireAndForget[suFireAndForgetCount++] = sound;
-}
-
-unsigned int SoundManager::GetFireAndForgetCount()
-{
-    return suFireAndForgetCount;
-}
-
-const Qorv::CSound* SoundManager::GetFireAndForget(unsigned int index)
-{
-    return index < suFireAndForgetCount ? sapFireAndForget[index] : nullptr;
-}
-
-void SoundManager::_releaseFireAndForgets()
-{
-    const unsigned int count = suFireAndForgetCount;
-    suFireAndForgetCount = 0;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        sapFireAndForget[i]->Finish();
-        delete sapFireAndForget[i];
-        sapFireAndForget[i] = nullptr;
-    }
-}
-
 void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner)
 {
-    if (!sbInitialized || !params)
+    if (sbIsQuiet || !sbInitialized || !params)
         return;
     if (sCurrent.mpParams)
         pushCurrent();
@@ -123,7 +82,7 @@ void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner
 
 void SoundManager::TurnOffDSPEffect(const SDSPEffectSettings* params, void* owner)
 {
-    if (!sbInitialized)
+    if (sbIsQuiet)
         return;
     const SDSPEffectTuple tuple{params, owner};
     if (params && !(tuple == sCurrent))

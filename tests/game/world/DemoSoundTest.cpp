@@ -1,0 +1,144 @@
+// The README's headless run of the demo disc, captured to a WAV file: each
+// crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order the log
+// gives them, balanced between the channels as its logged pan says (constant
+// power). The crates either side of the walker's path sound from opposite sides.
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct SBlip
+{
+    std::string mCrate;
+    double mfPan;
+};
+
+std::string runDemo(const std::string& root)
+{
+    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames 600 --save-dir " + root +
+                                "/saves --wav " + root + "/capture.wav 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        output.append(buffer, read);
+    ::pclose(pipe);
+    return output;
+}
+
+// "Sound: Blip pan P" comes as the blip starts, before the script's "Blip at" line.
+std::vector<SBlip> blipsOf(const std::string& log)
+{
+    std::vector<SBlip> blips;
+    std::istringstream in(log);
+    double pan = 0.0;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (std::sscanf(line.c_str(), "Sound: Blip pan %lf", &pan) == 1)
+            continue;
+        const std::string marker = "Lua: Level2.stream: Blip at ";
+        if (line.compare(0, marker.size(), marker) == 0)
+            blips.push_back({line.substr(marker.size()), pan});
+    }
+    return blips;
+}
+
+// The mixer's constant-power pan of an event pan: left minus right in dB.
+double expectedBalanceDb(double pan)
+{
+    double mix = 64.0 * (1.0 + pan);
+    mix = mix > 0.0 ? (mix >= 127.0 ? 127.0 : std::floor(mix)) : 0.0;
+    const double angle = mix / 127.0 * kPi / 2.0;
+    return 20.0 * std::log10(std::cos(angle) / std::sin(angle));
+}
+
+struct SBurst
+{
+    size_t muFrom, muTo; // frames
+};
+
+// Runs of 10 ms blocks where the 1 kHz tone is clearly present on either side.
+std::vector<SBurst> burstsOf(const SWavData& wav)
+{
+    const size_t block = wav.muRate / 100;
+    const std::vector<float> left = WavChannel(wav.maSamples, wav.muChannels, 0);
+    const std::vector<float> right = WavChannel(wav.maSamples, wav.muChannels, 1);
+    std::vector<SBurst> bursts;
+    bool inBurst = false;
+    for (size_t from = 0; from + block <= wav.Frames(); from += block)
+    {
+        const std::vector<float> l(left.begin() + from, left.begin() + from + block);
+        const std::vector<float> r(right.begin() + from, right.begin() + from + block);
+        const double energy = GoertzelEnergy(l, 1000.0, wav.muRate) + GoertzelEnergy(r, 1000.0, wav.muRate);
+        const bool loud = energy > 1e-5;
+        if (loud && !inBurst)
+            bursts.push_back({from, from + block});
+        else if (loud)
+            bursts.back().muTo = from + block;
+        inBurst = loud;
+    }
+    return bursts;
+}
+
+double balanceDb(const SWavData& wav, const SBurst& burst)
+{
+    const std::vector<float> left = WavChannel(wav.maSamples, wav.muChannels, 0, burst.muFrom, burst.muTo);
+    const std::vector<float> right = WavChannel(wav.maSamples, wav.muChannels, 1, burst.muFrom, burst.muTo);
+    return 10.0 * std::log10(GoertzelEnergy(left, 1000.0, wav.muRate) / GoertzelEnergy(right, 1000.0, wav.muRate));
+}
+
+} // namespace
+
+TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
+{
+    char pattern[] = "/tmp/qorv-demo-sound-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string root = pattern;
+    const std::string log = runDemo(root);
+    SWavData wav;
+    ASSERT_TRUE(ReadWavFile(root + "/capture.wav", wav)) << log;
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    ASSERT_EQ(2u, wav.muChannels);
+    EXPECT_GE(wav.Frames(), size_t(wav.muRate * 19.9)) << "the run covers 20 s";
+
+    const std::vector<SBlip> blips = blipsOf(log);
+    ASSERT_EQ(4u, blips.size()) << log;
+    EXPECT_EQ("Crate1", blips[0].mCrate);
+    EXPECT_EQ("Crate2", blips[1].mCrate);
+    EXPECT_EQ("Crate3", blips[2].mCrate);
+    EXPECT_EQ("Crate4", blips[3].mCrate); // dropped from higher, so heard last on its own
+    EXPECT_LT(blips[0].mfPan * blips[2].mfPan, 0.0) << "Crate1 and Crate3 lie either side of the walker's path";
+
+    // Blips that start in the same tick from the same place sound as one burst.
+    std::vector<SBlip> heard;
+    for (const SBlip& blip : blips)
+        if (heard.empty() || std::fabs(heard.back().mfPan - blip.mfPan) > 0.01)
+            heard.push_back(blip);
+    const std::vector<SBurst> bursts = burstsOf(wav);
+    ASSERT_GE(bursts.size(), heard.size());
+    ASSERT_LE(bursts.size(), blips.size());
+    if (bursts.size() < blips.size())
+        heard.resize(bursts.size());
+    else
+        heard = blips;
+    for (size_t i = 0; i < bursts.size(); ++i)
+    {
+        const double seconds = double(bursts[i].muTo - bursts[i].muFrom) / wav.muRate;
+        EXPECT_NEAR(0.15, seconds, 0.04) << heard[i].mCrate;
+        EXPECT_NEAR(expectedBalanceDb(heard[i].mfPan), balanceDb(wav, bursts[i]), 1.0) << heard[i].mCrate;
+    }
+}
