@@ -3,6 +3,7 @@
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/FrameSync.h"
+#include "engine/gfx/device/GfxDebug.h"
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
@@ -504,6 +505,7 @@ void RenderContext::EndFrame()
     RenderInternals::sbZUpdate = true;
     RenderInternals::UpdateZMode();
     Gx::SetColorUpdate(true);
+    GfxDebug::WiiCommitStrings();
     if (WiiFrameSync::IsInitialised())
         WiiFrameSync::SignalCPUFrameFinished(); // issues the display copy
     else
