@@ -9,9 +9,7 @@
 // in order when it is done.
 #include "engine/core/system/StopWatch.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace Qorv {
 

@@ -52,11 +52,13 @@ void GxFrameSyncDevice::Uninstall()
     }
 }
 
-// Tokens wait for the GL work before them; in order, behind earlier ones.
+// In a window tokens wait for the GL work before them, in order, behind
+// earlier ones. Headless nothing is shown and GL copies what it reads when
+// called, so a token counts as soon as the FIFO passes it: the same every run.
 void GxFrameSyncDevice::_onToken(uint16_t token)
 {
     GxFrameSyncDevice& self = gDevice;
-    const uint64_t fence = Platform::GpuInsertFence();
+    const uint64_t fence = Platform::IsHeadless() ? 0 : Platform::GpuInsertFence();
     if (fence == 0 && self.muFenceCount == 0)
     {
         ++self.muRaised;
@@ -185,12 +187,10 @@ bool GxFrameSyncDevice::_deliverRetraces()
 
 void GxFrameSyncDevice::Poll()
 {
-    // Headless the GL work is waited for, so what finishes when is the same every run.
-    const uint64_t wait = Platform::IsHeadless() ? kForever : 0;
     for (int round = 0; round < kMaxPollRounds; ++round)
     {
         Gx::Flush();
-        bool progressed = _deliverFences(wait);
+        bool progressed = _deliverFences(0);
         progressed = _checkIdleBreakPoint() || progressed;
         progressed = _deliverRetraces() || progressed;
         if (!progressed)

@@ -1,10 +1,10 @@
 #pragma once
 // The frame-sync device of the running program: the graphics library's FIFO
-// (tokens and breakpoints arrive while it runs), GL fences behind each token
-// so a frame counts as finished only once the GL work before it has, and the
-// display's retrace clock: the host time base at 60 retraces a second, which
-// a headless run moves on one retrace per wait (its virtual clock), so runs
-// are deterministic and as fast as the host allows.
+// (tokens and breakpoints arrive while it runs), in a window GL fences behind
+// each token so a frame counts as finished only once the GL work before it
+// has, and the display's retrace clock: the host time base at 60 retraces a
+// second (headless, the virtual clock the main loop moves on), so headless
+// runs are deterministic and as fast as the host allows.
 #include "engine/gfx/device/FrameSync.h"
 
 #include <cstdint>

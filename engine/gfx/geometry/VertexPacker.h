@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Qorv {
 
@@ -39,12 +42,21 @@ public:
 
     // Truncated toward zero, low bits kept. Values beyond 32 bits saturate
     // first (NaN gives the low end), so no input is undefined.
+    // Branch-free on SSE: max against the low end (which NaN gives), then
+    // min against the high end, then a truncating convert.
     static int32_t FixedPoint(float value, float scale)
     {
+#if defined(__SSE2__)
+        __m128 scaled = _mm_set1_ps(value * scale);
+        scaled = _mm_max_ss(scaled, _mm_set_ss(-2147483648.0f));
+        scaled = _mm_min_ss(scaled, _mm_set_ss(2147483520.0f));
+        return _mm_cvttss_si32(scaled);
+#else
         const float scaled = value * scale;
         if (scaled > -2147483648.0f && scaled < 2147483520.0f)
             return static_cast<int32_t>(scaled);
         return scaled > 0.0f ? 2147483520 : INT32_MIN;
+#endif
     }
     static void PackFixed8(uint8_t* out, const float* values, int count)
     {
@@ -53,6 +65,7 @@ public:
     }
     static void PackFixed16(uint8_t* out, const float* values, int count)
     {
+#pragma GCC unroll 4
         for (int i = 0; i < count; ++i)
         {
             const auto bits = static_cast<uint16_t>(FixedPoint(values[i], 16384.0f));
