@@ -551,6 +551,16 @@ TEST_F(GeometryTest, DrawsSendOneIndexPerPresentAttribute)
         indices->RemoveRef();
     }
 
+    // An index past the vertices records nothing.
+    source.maIndices = {0, 1, 3};
+    IndexBuffer* beyond = IndexBuffer::Create();
+    ASSERT_TRUE(ReadInto(beyond, Bytes(source)));
+    Run();
+    buffer->RenderIndexedPrimitive(PRIMITIVE_TRIANGLES, beyond, 0, 3);
+    Run();
+    EXPECT_EQ(0, mGpu.Count(Gx::kCmdDraw));
+    beyond->RemoveRef();
+
     // Plain draws stream vertex numbers; out-of-range draws record nothing.
     Run();
     const Batch batches[] = {{PRIMITIVE_POINTS, 1, 2}, {PRIMITIVE_LINES, 2, 5}};
