@@ -229,6 +229,30 @@ void GpuWaitForNextFrame(unsigned int flipInterval)
     gVideo.muLastFrameRetrace = retraceNow();
 }
 
+uint64_t GpuInsertFence()
+{
+    if (!gVideo.mbUp)
+        return 0;
+    return reinterpret_cast<uintptr_t>(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+}
+
+bool GpuFenceDone(uint64_t fence, uint64_t timeoutNs)
+{
+    if (fence == 0 || !gVideo.mbUp)
+        return true;
+    GLsync sync = reinterpret_cast<GLsync>(static_cast<uintptr_t>(fence));
+    const GLenum result = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, timeoutNs);
+    if (result == GL_TIMEOUT_EXPIRED)
+        return false;
+    glDeleteSync(sync);
+    return true;
+}
+
+uint64_t GpuRetraceNow()
+{
+    return retraceNow();
+}
+
 void GpuGetFrameSize(unsigned int& width, unsigned int& height)
 {
     width = kFrameWidth;

@@ -37,6 +37,14 @@ void GpuSetFlipInterval(unsigned int retraces);
 // sleeps until the next retrace, and one that showed a picture waits out its
 // flip interval only when the swap did not (no vsync). No-op without video.
 void GpuWaitForNextFrame(unsigned int flipInterval);
+// A fence after the GL work issued so far, on the thread that holds the
+// context; 0 without video (nothing to wait for).
+uint64_t GpuInsertFence();
+// Whether the work before the fence is done, waiting up to timeoutNs for it;
+// a done fence is deleted and must not be asked about again.
+bool GpuFenceDone(uint64_t fence, uint64_t timeoutNs);
+// The current retrace number on the host time base.
+uint64_t GpuRetraceNow();
 void GpuGetFrameSize(unsigned int& width, unsigned int& height); // the frame the engine draws (640 x 480)
 // The last display copy as RGBA8 rows from the top; false without video or for another size.
 // Only on the thread that holds the render context.

@@ -351,6 +351,11 @@ void SetDrawSyncCallback(void (*callback)(uint16_t token))
     gFifo.mpDrawSyncCallback = callback;
 }
 
+DrawSyncCallback GetDrawSyncCallback()
+{
+    return gFifo.mpDrawSyncCallback;
+}
+
 void SetDrawSync(uint16_t token)
 {
     if (uint32_t* at = reserve(kCmdSetDrawSync, 1))

@@ -512,6 +512,9 @@ void DisableBreakPt();
 void SetBreakPtCallback(void (*callback)());
 
 void SetDrawSyncCallback(void (*callback)(uint16_t token));
+// The callback set; Shutdown leaves none.
+using DrawSyncCallback = void (*)(uint16_t token);
+DrawSyncCallback GetDrawSyncCallback();
 void SetDrawSync(uint16_t token);
 uint16_t ReadDrawSync(); // the last token execution passed
 void DrawDone();         // flushes: everything up to an enabled breakpoint has run when it returns

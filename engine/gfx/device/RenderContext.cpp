@@ -3,8 +3,10 @@
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/FrameSync.h"
+#include "engine/gfx/device/GfxDebug.h"
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/geometry/DmaResource.h"
 #include "platform/GpuBackend.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"
@@ -18,6 +20,8 @@ namespace {
 
 // The one command FIFO of the device, allocated by the first Init.
 void* gpFifo = nullptr;
+// The display buffers live in the GPU backend; these only name them.
+unsigned char gaDisplayBuffers[2];
 uint32_t guFifoBytes = 0;
 
 } // namespace
@@ -82,11 +86,23 @@ void RenderContext::SetCurrent(RenderContext* context)
         previous->_release();
 }
 
+// Waiting for the GPU runs the FIFO: only while holding the context. A
+// thread that did not have the GPU gives it back (a loading screen may be
+// waiting for it while this thread goes on to join it).
 void RenderContext::Cleanup()
 {
+    bool had;
+    {
+        std::lock_guard<std::mutex> lock(mGpuMutex);
+        had = mGpuOwner == std::this_thread::get_id();
+    }
+    _acquire();
     for (uint32_t unit = 0; unit < kTextureUnits; ++unit)
         mRasterBinder.BindAsTexture(unit, nullptr);
-    // DMA resources are not yet held by the device.
+    WiiDmaResourceManager::FlushAllDmaResources();
+    _release();
+    if (!had)
+        HandOverGpu();
 }
 
 // The mode follows the television format, with progressive output when the
@@ -158,6 +174,9 @@ bool RenderContext::Init(const RenderContextInit& settings)
         }
         guFifoBytes = bytes;
     }
+    if (!WiiDmaResourceManager::AllocArena(settings.muDmaArenaSizeKB * 1024))
+        Log::Warning("Gfx", "RenderContext::Init: no per-frame arena of %u KB", settings.muDmaArenaSizeKB);
+    WiiFrameSync::Shutdown(); // a second Init starts the protocol over on the new FIFO
     if (Gx::IsInitialized())
         Gx::Flush();
     Gx::Init(gpFifo, guFifoBytes);
@@ -172,7 +191,7 @@ bool RenderContext::Init(const RenderContextInit& settings)
     uint32_t width = 0, efbHeight = 0;
     _setupVideo(width, efbHeight);
     muDisplayIndex = 0;
-    FrameSync::SetFlipRetraceInterval(settings.muFlipRetraceInterval);
+    WiiFrameSync::Init(&gaDisplayBuffers[0], &gaDisplayBuffers[1], settings.muFlipRetraceInterval);
     // Culling state mode 0 culls the hardware's front faces.
     mDefaultCulling.mbModified = false;
     mDefaultCulling.mbEnabled = settings.mbCullingEnabled;
@@ -472,8 +491,10 @@ void RenderContext::_release()
 void RenderContext::BeginFrame()
 {
     _acquire();
+    WiiFrameSync::WaitForGPUToBeReady();
     Gx::InvalidateTexAll();
     Gx::InvalidateVtxCache();
+    WiiFrameSync::SignalCPUFrameStarted();
     // Screens that draw without a camera expect the whole frame.
     unsigned int width, height;
     GetFrameBufferDimensions(width, height);
@@ -487,14 +508,21 @@ void RenderContext::EndFrame()
     RenderInternals::sbZUpdate = true;
     RenderInternals::UpdateZMode();
     Gx::SetColorUpdate(true);
-    Gx::CopyDisp(true);
+    GfxDebug::WiiCommitStrings();
+    if (WiiFrameSync::IsInitialised())
+        WiiFrameSync::SignalCPUFrameFinished(); // issues the display copy
+    else
+        Gx::CopyDisp(true);
 }
 
 void RenderContext::SwapBuffers()
 {
     Gx::Flush();
-    Platform::GpuSetFlipInterval(FrameSync::GetFlipRetraceInterval());
-    Platform::GpuSwap();
+    // The picture is shown by the flip at a retrace; without the protocol, now.
+    if (!WiiFrameSync::IsInitialised())
+        Platform::GpuSwap();
+    WiiFrameSync::Poll();
+    WiiDmaResourceManager::OnBufferSwap();
     muDisplayIndex ^= 1;
     _release();
 }

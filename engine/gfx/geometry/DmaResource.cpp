@@ -1,5 +1,6 @@
 #include "engine/gfx/geometry/DmaResource.h"
 #include "engine/core/containers/InlineList.h"
+#include "engine/gfx/device/FrameSync.h"
 #include "platform/gx/Gx.h"
 
 namespace Qorv {
@@ -12,24 +13,49 @@ uint32_t WiiDmaResourceManager::muResourceArenaMaxUsed = 0;
 
 namespace {
 
-class SwapCountingClock : public GpuFrameClock
+// The frame-sync protocol's frames once it runs; before, a count of swaps
+// (commands run whenever the FIFO drains, at the latest at the swap).
+class DefaultFrameClock : public GpuFrameClock
 {
 public:
-    uint32_t GetCurrentFrame() override { return muFrame; }
-    bool IsFrameFinished(uint32_t frame) override { return static_cast<int32_t>(muFrame - frame) > 0; }
+    uint32_t GetCurrentFrame() override
+    {
+        if (!WiiFrameSync::IsInitialised())
+            return muSwaps;
+        mbDrained = false; // what is marked from now on was not covered by the wait
+        return WiiFrameSync::GetCurrentFrame();
+    }
+    bool IsFrameFinished(uint32_t frame) override
+    {
+        if (!WiiFrameSync::IsInitialised())
+            return static_cast<int32_t>(muSwaps - frame) > 0;
+        return WiiFrameSync::IsFrameFinished(frame) || (mbDrained && static_cast<int32_t>(muDrainedFrame - frame) >= 0);
+    }
+    // The frame being recorded never finishes by waiting: once everything
+    // issued so far has run, what it marked counts as finished too.
     void WaitForGpu() override
     {
-        if (Gx::IsInitialized())
-            Gx::DrawDone();
-        Advance();
+        if (!WiiFrameSync::IsInitialised())
+        {
+            if (Gx::IsInitialized())
+                Gx::DrawDone();
+            Advance();
+            return;
+        }
+        WiiFrameSync::WaitForGPUIdle();
+        Gx::DrawDone();
+        muDrainedFrame = WiiFrameSync::GetCurrentFrame();
+        mbDrained = true;
     }
-    void Advance() { ++muFrame; }
+    void Advance() { ++muSwaps; }
 
 private:
-    uint32_t muFrame = 1;
+    uint32_t muSwaps = 1;
+    uint32_t muDrainedFrame = 0;
+    bool mbDrained = false;
 };
 
-SwapCountingClock gDefaultClock;
+DefaultFrameClock gDefaultClock;
 GpuFrameClock* gpClock = &gDefaultClock;
 InlineList mResourcesToDelete;
 
@@ -73,26 +99,32 @@ void WiiDmaResourceManager::DeleteDmaResource(WiiDmaResource* resource)
 
 void WiiDmaResourceManager::FlushUnusedDmaResources()
 {
+    _freePending(false);
+}
+
+// Once the GPU has drained nothing can still read a resource, whatever frame
+// it was stamped with (a clock swapped since, or frames never ended).
+void WiiDmaResourceManager::FlushAllDmaResources()
+{
+    _freePending(false);
+    if (mResourcesToDelete.IsEmpty())
+        return;
+    gpClock->WaitForGpu();
+    _freePending(true);
+}
+
+void WiiDmaResourceManager::_freePending(bool all)
+{
     for (ListNode* node = mResourcesToDelete.GetHead(); node;)
     {
         ListNode* next = node->GetNext();
         auto* resource = static_cast<WiiDmaResource*>(node->GetData());
-        if (!resource->IsInUse())
+        if (all || !resource->IsInUse())
         {
             mResourcesToDelete.Remove(node);
             freeResource(resource);
         }
         node = next;
-    }
-}
-
-void WiiDmaResourceManager::FlushAllDmaResources()
-{
-    FlushUnusedDmaResources();
-    while (!mResourcesToDelete.IsEmpty())
-    {
-        gpClock->WaitForGpu();
-        FlushUnusedDmaResources();
     }
 }
 

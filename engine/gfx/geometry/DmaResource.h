@@ -72,6 +72,7 @@ public:
     static GpuFrameClock& GetFrameClock();
 
 private:
+    static void _freePending(bool all);
     static void* mpaResourceArenaHalves[2];
     static uint32_t muResourceArenaHalfSize;
     static uint8_t* mpResourceArenaCurrent;

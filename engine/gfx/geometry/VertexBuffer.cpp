@@ -173,6 +173,15 @@ void VertexBuffer::RenderIndexedPrimitive(PrimitiveType type, const IndexBuffer*
         uint64_t(first) + uint32_t(count) > indices->GetCount())
         return;
     const auto draw = static_cast<uint16_t>(count > int(kMaxDrawCount) ? kMaxDrawCount : count);
+    // The backend reads each vertex from this buffer's storage: an index past
+    // its end would read memory the buffer does not own.
+    for (uint32_t i = 0; i < draw; ++i)
+        if (indices->GetIndex(uint32_t(first) + i) >= muVertexCount)
+        {
+            Log::Error("Gfx", "index %u of a draw names vertex %u of %u; not drawn", uint32_t(first) + i,
+                       indices->GetIndex(uint32_t(first) + i), muVertexCount);
+            return;
+        }
     beginDraw();
     const int slot = mpFormat->Bind(-1);
     mpFormat->SetArrays(mpVertexData);

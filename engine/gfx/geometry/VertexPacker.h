@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Qorv {
 
@@ -39,23 +42,36 @@ public:
 
     // Truncated toward zero, low bits kept. Values beyond 32 bits saturate
     // first (NaN gives the low end), so no input is undefined.
-    static int32_t FixedPoint(float value, float scale)
+    static int32_t FixedPoint(float value, float scale) { return FixedPointAt(&value, scale); }
+    // The same from memory: on SSE a load straight into the register, max
+    // against the low end (which NaN gives), min against the high end and a
+    // truncating convert, without branches.
+    static int32_t FixedPointAt(const float* value, float scale)
     {
-        const float scaled = value * scale;
+#if defined(__SSE2__)
+        __m128 scaled = _mm_mul_ss(_mm_load_ss(value), _mm_set_ss(scale));
+        scaled = _mm_max_ss(scaled, _mm_set_ss(-2147483648.0f));
+        scaled = _mm_min_ss(scaled, _mm_set_ss(2147483520.0f));
+        return _mm_cvttss_si32(scaled);
+#else
+        const float scaled = *value * scale;
         if (scaled > -2147483648.0f && scaled < 2147483520.0f)
             return static_cast<int32_t>(scaled);
         return scaled > 0.0f ? 2147483520 : INT32_MIN;
+#endif
     }
     static void PackFixed8(uint8_t* out, const float* values, int count)
     {
+#pragma GCC unroll 4
         for (int i = 0; i < count; ++i)
-            out[i] = static_cast<uint8_t>(FixedPoint(values[i], 64.0f));
+            out[i] = static_cast<uint8_t>(FixedPointAt(values + i, 64.0f));
     }
     static void PackFixed16(uint8_t* out, const float* values, int count)
     {
+#pragma GCC unroll 4
         for (int i = 0; i < count; ++i)
         {
-            const auto bits = static_cast<uint16_t>(FixedPoint(values[i], 16384.0f));
+            const auto bits = static_cast<uint16_t>(FixedPointAt(values + i, 16384.0f));
             std::memcpy(out + 2 * i, &bits, 2);
         }
     }

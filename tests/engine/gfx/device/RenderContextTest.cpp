@@ -1,5 +1,6 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/device/RenderState.h"
 #include "platform/gx/Gx.h"
@@ -43,7 +44,8 @@ protected:
     void TearDown() override
     {
         mpGpu.reset();
-        Gx::Shutdown(); // runs what is left, completing every query
+        Qorv::WiiFrameSync::Shutdown(); // a test that ran Init started the frame protocol
+        Gx::Shutdown();                 // runs what is left, completing every query
         RenderInternals::Reset();
     }
 

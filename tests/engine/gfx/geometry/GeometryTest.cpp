@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -269,10 +270,16 @@ TEST_F(GeometryTest, PackFloatAndPackColorEncodings)
         float mfValue;
         uint32_t muExpected; // host value of the written bytes
     } cases[] = {
-        {VERTEX_DATA_U16, 0.5f, 8192},    {VERTEX_DATA_S8, -0.5f, 0xE0},      {VERTEX_DATA_U8, 1.5f, 96},
-        {VERTEX_DATA_S16, -1.0f, 0xC000}, {VERTEX_DATA_S8, 2.99f, 191},       // truncated toward zero
-        {VERTEX_DATA_S8, -0.01f, 0},      {VERTEX_DATA_U8, 5.0f, 320 & 0xFF}, // low bits kept
-        {VERTEX_DATA_S16, 1e30f, 0xFF80}, {VERTEX_DATA_S16, -1e30f, 0},
+        {VERTEX_DATA_U16, 0.5f, 8192},
+        {VERTEX_DATA_S8, -0.5f, 0xE0},
+        {VERTEX_DATA_U8, 1.5f, 96},
+        {VERTEX_DATA_S16, -1.0f, 0xC000},
+        {VERTEX_DATA_S8, 2.99f, 191}, // truncated toward zero
+        {VERTEX_DATA_S8, -0.01f, 0},
+        {VERTEX_DATA_U8, 5.0f, 320 & 0xFF}, // low bits kept
+        {VERTEX_DATA_S16, 1e30f, 0xFF80},
+        {VERTEX_DATA_S16, -1e30f, 0},
+        {VERTEX_DATA_U16, std::numeric_limits<float>::quiet_NaN(), 0}, // the low end
     };
     for (const auto& c : cases)
     {
@@ -544,6 +551,16 @@ TEST_F(GeometryTest, DrawsSendOneIndexPerPresentAttribute)
         EXPECT_EQ(20u, array->mCommand.mauArgs[3]);
         indices->RemoveRef();
     }
+
+    // An index past the vertices records nothing.
+    source.maIndices = {0, 1, 3};
+    IndexBuffer* beyond = IndexBuffer::Create();
+    ASSERT_TRUE(ReadInto(beyond, Bytes(source)));
+    Run();
+    buffer->RenderIndexedPrimitive(PRIMITIVE_TRIANGLES, beyond, 0, 3);
+    Run();
+    EXPECT_EQ(0, mGpu.Count(Gx::kCmdDraw));
+    beyond->RemoveRef();
 
     // Plain draws stream vertex numbers; out-of-range draws record nothing.
     Run();
