@@ -9,7 +9,7 @@ namespace Memory {
 
 namespace {
 
-constexpr int kSpins = 200;
+constexpr int kSpins = 2000;
 
 // Only contended waits need these. They are built on first use and never
 // destroyed, so a lock that is used before main or during exit stays sound.
