@@ -84,6 +84,20 @@ void ResetHeapEntry(PoolCache::HeapEntry& entry)
     entry.used = 0;
 }
 
+// The calling thread's heap entry of the region; kept blocks from before a
+// reset of the region no longer exist.
+PoolCache::HeapEntry& CurrentHeapEntry(ThreadCache* cache, const StandardRegion& region)
+{
+    PoolCache::HeapEntry& entry = cache->heap[region.GetCacheIndex()];
+    const uint32_t epoch = region.GetPoolEpoch();
+    if (entry.epoch != epoch)
+    {
+        entry.epoch = epoch;
+        ResetHeapEntry(entry);
+    }
+    return entry;
+}
+
 // With the lock held: frees the entry's blocks in the region (when they still
 // belong to it) and empties it.
 bool ReturnHeapEntry(StandardRegion& region, PoolCache::HeapEntry& entry)
@@ -212,7 +226,7 @@ void PoolCache::_setPeakAt(StandardRegion& region, int pool, Entry& entry)
 {
     const uint32_t out = region.GetPoolOutCount(pool);
     const uint32_t base = out > entry.others ? out - entry.others : 0;
-    const uint32_t peak = region.GetPoolPeakCount(uint32_t(pool));
+    const uint32_t peak = region.GetPoolPeak(pool);
     entry.peakAt = base > peak ? base - peak : 0;
 }
 
@@ -263,6 +277,9 @@ void PoolCache::Forget(StandardRegion& region)
             entry.count.store(0, std::memory_order_relaxed);
             entry.epoch.store(region.GetPoolEpoch(), std::memory_order_relaxed);
         }
+        // The rest of a heap entry belongs to its thread, which finds the
+        // new epoch on its next use of it.
+        cache->heap[region.GetCacheIndex()].count.store(0, std::memory_order_relaxed);
     }
 }
 
@@ -315,14 +332,7 @@ bool PoolCache::KeepHeap(StandardRegion& region, void* block)
     if (!tbHeapCaching || !cache || IsAlone())
         return false;
     const uint32_t size = uint32_t(region.GetAllocationSize(block));
-    HeapEntry& entry = cache->heap[region.GetCacheIndex()];
-    const uint32_t epoch = region.GetPoolEpoch();
-    if (entry.epoch != epoch)
-    {
-        // Blocks kept before a reset no longer exist.
-        entry.epoch = epoch;
-        ResetHeapEntry(entry);
-    }
+    HeapEntry& entry = CurrentHeapEntry(cache, region);
     if (size < 4 || size > kMaxHeapBlock)
         return false;
     const uint32_t sizeClass = HeapClassBelow(size);
@@ -351,8 +361,8 @@ void* PoolCache::TakeHeap(StandardRegion& region, unsigned long size, uint32_t a
     ThreadCache* cache = tpPoolCache;
     if (!cache || size > kMaxHeapBlock || IsAlone())
         return nullptr;
-    HeapEntry& entry = cache->heap[region.GetCacheIndex()];
-    if (!entry.classes || entry.epoch != region.GetPoolEpoch())
+    HeapEntry& entry = CurrentHeapEntry(cache, region);
+    if (!entry.classes)
         return nullptr;
     const uint32_t least = HeapClassAbove(uint32_t(size));
     const uint64_t candidates = (entry.classes >> least) & 0x1F;
@@ -405,8 +415,9 @@ void PoolCache::FreeHeapLocked(StandardRegion& region, void* block)
     if (tbHeapCaching && cache)
     {
         // The smallest blocks serve the fewest requests.
-        HeapEntry& entry = cache->heap[region.GetCacheIndex()];
-        for (uint32_t spilled = 0; spilled < kBatch && entry.classes;)
+        HeapEntry& entry = CurrentHeapEntry(cache, region);
+        const bool full = entry.freeSlot == kNoSlot && entry.used == kHeapCapacity;
+        for (uint32_t spilled = 0; full && spilled < kBatch && entry.classes;)
         {
             const uint32_t sizeClass = __builtin_ctzll(entry.classes);
             const uint8_t slot = entry.heads[sizeClass];
@@ -416,8 +427,7 @@ void PoolCache::FreeHeapLocked(StandardRegion& region, void* block)
             entry.next[slot] = entry.freeSlot;
             entry.freeSlot = slot;
             entry.count.store(entry.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-            if (entry.epoch == region.GetPoolEpoch())
-                region.Free(region.PoolBlockAt(entry.offsets[slot]));
+            region.Free(region.PoolBlockAt(entry.offsets[slot]));
             ++spilled;
         }
         if (KeepHeap(region, block))

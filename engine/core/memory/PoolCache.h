@@ -56,7 +56,7 @@ public:
     // With the lock: spills half the cache back to the pool and keeps the block.
     static void FreeLocked(StandardRegion& region, int pool, void* block);
 
-    // With the lock held, by FreeAll: empties every thread's pool caches of the
+    // With the lock held, by FreeAll: empties every thread's caches of the
     // region (which must not be in use on other threads meanwhile).
     static void Forget(StandardRegion& region);
 

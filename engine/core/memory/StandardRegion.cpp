@@ -819,7 +819,7 @@ uint32_t StandardRegion::GetPoolUsedCount(uint32_t pool) const
 uint32_t StandardRegion::GetPoolPeakCount(uint32_t pool) const
 {
     const PoolRecord* record = _poolAt(pool);
-    return record ? record->uPeak : 0;
+    return record ? __atomic_load_n(&record->uPeak, __ATOMIC_RELAXED) : 0;
 }
 
 uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const

@@ -110,6 +110,7 @@ public:
     void ReturnPoolBlocks(int pool, const uint32_t* blocks, uint32_t count);
     // Blocks of the pool outside its free list (handed out or cached).
     uint32_t GetPoolOutCount(int pool) const { return __atomic_load_n(&_pool(pool)->uUsed, __ATOMIC_RELAXED); }
+    uint32_t GetPoolPeak(int pool) const { return __atomic_load_n(&_pool(pool)->uPeak, __ATOMIC_RELAXED); }
     // Raises the pool's peak to used when it is higher.
     void NotePoolUse(int pool, uint32_t used)
     {
