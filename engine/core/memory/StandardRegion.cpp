@@ -744,9 +744,11 @@ void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, uns
 void StandardRegion::FreeAll()
 {
     ScopedAllocationLock lock(GetSemaphore());
-    _initRegionMemory();
+    // The caches are emptied before the counters reset, so that a report never
+    // counts more cached blocks than used ones.
     __atomic_store_n(&muPoolEpoch, muPoolEpoch + 1, __ATOMIC_RELAXED);
     PoolCache::Forget(*this);
+    _initRegionMemory();
 }
 
 uint32_t StandardRegion::TakePoolBlocks(int index, uint32_t* blocks, uint32_t count)
