@@ -283,8 +283,17 @@ inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned l
     int pool = -1;
     if (region.GetCacheIndex() != Region::kNotCached)
     {
-        if (void* block = PoolCache::Alloc(static_cast<StandardRegion&>(region), size, &pool))
-            return block;
+        StandardRegion& standard = static_cast<StandardRegion&>(region);
+        pool = standard.GetPoolForSize(size);
+        if (pool >= 0)
+        {
+            if (PoolCache::Entry* entry = PoolCache::EntryFor(standard, pool))
+            {
+                const uint32_t count = entry->count.load(std::memory_order_relaxed);
+                if (count != 0)
+                    return PoolCache::Pop(standard, pool, *entry, count, size);
+            }
+        }
     }
     return AllocSlow(region, size, token, alignment, fromTop, pool);
 }

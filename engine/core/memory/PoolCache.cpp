@@ -219,7 +219,7 @@ void* PoolCache::AllocLocked(StandardRegion& region, int pool, unsigned long siz
         entry.others = CountOthers(region, pool, cache);
     }
     _setPeakAt(region, pool, entry);
-    return _pop(region, pool, entry, count, size);
+    return Pop(region, pool, entry, count, size);
 }
 
 void PoolCache::_setPeakAt(StandardRegion& region, int pool, Entry& entry)
@@ -230,13 +230,17 @@ void PoolCache::_setPeakAt(StandardRegion& region, int pool, Entry& entry)
     entry.peakAt = base > peak ? base - peak : 0;
 }
 
-void PoolCache::_raisePeak(StandardRegion& region, int pool, Entry& entry, uint32_t count)
+void* PoolCache::_popRaisingPeak(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size)
 {
+    void* block = region.PoolBlockAt(entry.blocks[count - 1]);
+    entry.count.store(count - 1, std::memory_order_relaxed);
     const uint32_t out = region.GetPoolOutCount(pool);
-    const uint32_t cached = count + entry.others;
+    const uint32_t cached = count - 1 + entry.others;
     if (out > cached)
         region.NotePoolUse(pool, out - cached);
-    entry.peakAt = count;
+    entry.peakAt = count - 1;
+    Platform::UnpoisonMemory(block, size);
+    return block;
 }
 
 void PoolCache::FreeLocked(StandardRegion& region, int pool, void* block)

@@ -41,10 +41,12 @@ public:
     // regions past kMaxRegions keep kNotCached and always take the lock.
     static void Register(StandardRegion& region);
 
-    // Without the lock: a block from the calling thread's cache of the pool
-    // that size picks (*pool; -1 when size fits no pool), or null when the
-    // cache cannot serve (then AllocLocked).
-    static void* Alloc(StandardRegion& region, unsigned long size, int* pool);
+    // Without the lock: the calling thread's cache of the pool (a pool that
+    // size picks, GetPoolForSize), null before its first refill; when it holds
+    // a block (count > 0), Pop takes the top one.
+    struct Entry;
+    static Entry* EntryFor(StandardRegion& region, int pool);
+    static void* Pop(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size);
     // With the lock: refills the cache and takes a block; null when the pool
     // has no free block at all (the region's Alloc then counts the miss).
     static void* AllocLocked(StandardRegion& region, int pool, unsigned long size);
@@ -121,18 +123,7 @@ public:
     };
 
 private:
-    // Takes the block on top of a non-empty entry. The pool's peak is only
-    // read when this thread's use may pass it.
-    static void* _pop(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size)
-    {
-        void* block = region.PoolBlockAt(entry.blocks[count - 1]);
-        entry.count.store(count - 1, std::memory_order_relaxed);
-        if (__builtin_expect(count - 1 < entry.peakAt, 0))
-            _raisePeak(region, pool, entry, count - 1);
-        Platform::UnpoisonMemory(block, size);
-        return block;
-    }
-    static void _raisePeak(StandardRegion& region, int pool, Entry& entry, uint32_t count);
+    static void* _popRaisingPeak(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size);
     static void _setPeakAt(StandardRegion& region, int pool, Entry& entry);
 
     static __thread bool tbHeapCaching;
@@ -142,17 +133,22 @@ private:
 // thread-local pointer, so the fast paths read it without a wrapper call.
 extern __thread PoolCache::ThreadCache* tpPoolCache;
 
-inline void* PoolCache::Alloc(StandardRegion& region, unsigned long size, int* poolOut)
+inline PoolCache::Entry* PoolCache::EntryFor(StandardRegion& region, int pool)
 {
-    const int pool = *poolOut = region.GetPoolForSize(size);
     ThreadCache* cache = tpPoolCache;
-    if (!cache || pool < 0)
-        return nullptr;
-    Entry& entry = cache->entries[region.GetCacheIndex()][pool];
-    const uint32_t count = entry.count.load(std::memory_order_relaxed);
-    if (count == 0)
-        return nullptr;
-    return _pop(region, pool, entry, count, size);
+    return cache ? &cache->entries[region.GetCacheIndex()][pool] : nullptr;
+}
+
+// The pool's peak is only read when this thread's use may pass it; that path
+// is apart, so that this one saves no registers.
+inline void* PoolCache::Pop(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size)
+{
+    if (__builtin_expect(count - 1 < entry.peakAt, 0))
+        return _popRaisingPeak(region, pool, entry, count, size);
+    void* block = region.PoolBlockAt(entry.blocks[count - 1]);
+    entry.count.store(count - 1, std::memory_order_relaxed);
+    Platform::UnpoisonMemory(block, size);
+    return block;
 }
 
 inline int PoolCache::Free(StandardRegion& region, void* block)
