@@ -266,8 +266,9 @@ __attribute__((noinline)) void* AllocSlow(Region& region, unsigned long size, To
             return block;
     }
     ScopedHeapLock lock;
-    void* block = caching && PoolCache::IsCachingHeap() ? PoolCache::AllocHeapLocked(standard, size, token, alignment)
-                                                        : region.Alloc(size, token, alignment, fromTop);
+    void* block = caching && PoolCache::IsCachingHeap()
+                      ? PoolCache::AllocHeapLocked(standard, size, token, alignment)
+                      : standard.StandardRegion::Alloc(size, token, alignment, fromTop);
     // Blocks this thread keeps may be what the request needs.
     if (!block && PoolCache::ReturnHeap(standard))
         block = region.Alloc(size, token, alignment, fromTop);
@@ -321,10 +322,13 @@ __attribute__((noinline)) void FreeSlow(Region& region, void* block, int pool)
         PoolCache::FreeLocked(standard, pool, block);
         return;
     }
-    if (PoolCache::KeepHeap(standard, block))
+    if (PoolCache::IsCachingHeap() && PoolCache::KeepHeap(standard, block))
         return;
     ScopedHeapLock lock;
-    PoolCache::FreeHeapLocked(standard, block);
+    if (PoolCache::IsCachingHeap())
+        PoolCache::FreeHeapLocked(standard, block);
+    else
+        standard.StandardRegion::Free(block);
 }
 
 // The region the calling thread freed into last: most frees go to it.

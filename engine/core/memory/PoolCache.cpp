@@ -13,6 +13,7 @@ namespace Memory {
 
 __thread PoolCache::ThreadCache* tpPoolCache = nullptr;
 __thread bool PoolCache::tbHeapCaching = false;
+const PoolCache::ThreadCache* PoolCache::spLastHeapTaker = nullptr;
 
 namespace {
 using Entry = PoolCache::Entry;
@@ -27,8 +28,6 @@ uint32_t suNumRegions;
 thread_local bool tbNoCache = false;
 // Caches that threads hold; a thread whose cache is the only one is alone.
 std::atomic<uint32_t> suCachesInUse{0};
-// Under the lock: the cache of the thread that last took it for the heap.
-const ThreadCache* spLastHeapTaker = nullptr;
 thread_local uint32_t tuOwnTakes = 0; // heap lock takes in a row with no other thread's between
 
 bool IsAlone()
@@ -138,8 +137,8 @@ struct Releaser
         }
         cache->bInUse = false;
         suCachesInUse.fetch_sub(1, std::memory_order_relaxed);
-        if (spLastHeapTaker == cache)
-            spLastHeapTaker = nullptr;
+        if (PoolCache::spLastHeapTaker == cache)
+            PoolCache::spLastHeapTaker = nullptr;
         tpPoolCache = nullptr;
     }
 };
@@ -301,7 +300,7 @@ uint32_t PoolCache::CachedHeapBlocks(const StandardRegion& region)
     return total;
 }
 
-void PoolCache::NoteLockTaken(bool waited)
+void PoolCache::_noteLockTaken(bool waited)
 {
     const bool again = spLastHeapTaker == tpPoolCache;
     if (waited)

@@ -79,7 +79,13 @@ public:
     // Waiting turns heap caching on. It ends, and the thread's heap blocks go
     // back, at a take without waiting when no other thread holds a cache, or
     // after kHeapCalm such takes in a row with no other thread's between.
-    static void NoteLockTaken(bool waited);
+    static void NoteLockTaken(bool waited)
+    {
+        if (waited || tbHeapCaching)
+            _noteLockTaken(waited);
+        else
+            spLastHeapTaker = tpPoolCacheOf();
+    }
     // With the lock held, for a thread that caches heap blocks: allocates from
     // the bottom, rounded up to its class and with a few more of that size
     // kept for later requests.
@@ -126,12 +132,23 @@ private:
     static void* _popRaisingPeak(StandardRegion& region, int pool, Entry& entry, uint32_t count, unsigned long size);
     static void _setPeakAt(StandardRegion& region, int pool, Entry& entry);
 
+    static void _noteLockTaken(bool waited);
+    static ThreadCache* tpPoolCacheOf();
     static __thread bool tbHeapCaching;
+
+public:
+    // Under the lock: the cache of the thread that last took it for the heap.
+    static const ThreadCache* spLastHeapTaker;
 };
 
 // The calling thread's cache; null until its first refill. A plain
 // thread-local pointer, so the fast paths read it without a wrapper call.
 extern __thread PoolCache::ThreadCache* tpPoolCache;
+
+inline PoolCache::ThreadCache* PoolCache::tpPoolCacheOf()
+{
+    return tpPoolCache;
+}
 
 inline PoolCache::Entry* PoolCache::EntryFor(StandardRegion& region, int pool)
 {
