@@ -9,6 +9,8 @@ namespace Memory {
 
 namespace {
 
+// Long enough to outlast a holder that hands back a batch of cached blocks:
+// sleeping and waking cost far more.
 constexpr int kSpins = 2000;
 
 // Only contended waits need these. They are built on first use and never
