@@ -2,7 +2,8 @@
 // game's layout: pool sizes from the calling thread's cache, the rest under the
 // allocation lock) and through glibc in the same run; the bare region (no lock,
 // no region selection, no cache) shows what the memory system adds. The mixed
-// workload runs on 4 threads at once: 60 % pool sizes, 40 % 100-4,000 bytes.
+// workload runs on 4 threads at once: 60 % pool sizes, 40 % 100-4,000 bytes,
+// which the contending threads mostly serve from heap blocks they freed.
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/StandardRegion.h"
 #include "framework/hooks/GameSpecific.h"

@@ -9,7 +9,9 @@ namespace Memory {
 
 namespace {
 
-constexpr int kSpins = 200;
+// Long enough to outlast a holder that hands back a batch of cached blocks:
+// sleeping and waking cost far more.
+constexpr int kSpins = 2000;
 
 // Only contended waits need these. They are built on first use and never
 // destroyed, so a lock that is used before main or during exit stays sound.

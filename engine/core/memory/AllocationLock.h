@@ -25,6 +25,16 @@ public:
             _waitContended();
     }
 
+    // As Wait; true when another thread held the lock.
+    bool WaitReportingContention()
+    {
+        uint32_t expected = kFree;
+        if (muState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            return false;
+        _waitContended();
+        return true;
+    }
+
     void Signal()
     {
         if (muState.exchange(kFree, std::memory_order_release) == kHeldWithSleepers)

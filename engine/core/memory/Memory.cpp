@@ -221,7 +221,7 @@ bool IsInitialised()
 
 namespace {
 
-void* MallocBeforeInit(unsigned long size, bool* served)
+__attribute__((noinline)) void* MallocBeforeInit(unsigned long size, bool* served)
 {
     ScopedLock lock;
     *served = !IsReady();
@@ -231,28 +231,131 @@ void* MallocBeforeInit(unsigned long size, bool* served)
     return OsHeapAlloc(size);
 }
 
+// A heap request or free of a region with caches: under the lock, which may
+// turn the thread's heap caching on or off.
+class ScopedHeapLock
+{
+public:
+    ScopedHeapLock() { PoolCache::NoteLockTaken(sLock.WaitReportingContention()); }
+    ~ScopedHeapLock() { sLock.Signal(); }
+    ScopedHeapLock(const ScopedHeapLock&) = delete;
+    ScopedHeapLock& operator=(const ScopedHeapLock&) = delete;
+};
+
+__attribute__((noinline)) void* AllocSlow(Region& region, unsigned long size, Token* token, uint32_t alignment,
+                                          bool fromTop, int pool)
+{
+    if (region.GetCacheIndex() == Region::kNotCached)
+    {
+        ScopedLock lock;
+        return region.Alloc(size, token, alignment, fromTop);
+    }
+    StandardRegion& standard = static_cast<StandardRegion&>(region);
+    if (pool >= 0)
+    {
+        ScopedLock lock;
+        if (void* block = PoolCache::AllocLocked(standard, pool, size))
+            return block;
+        return region.Alloc(size, token, alignment, fromTop);
+    }
+    const bool caching = !fromTop && PoolCache::IsCachingHeap();
+    if (caching)
+    {
+        const uint32_t a = alignment == kDefaultAlignment ? region.GetAlignment() : alignment;
+        if (void* block = PoolCache::TakeHeap(standard, size, a < kMinAlignment ? kMinAlignment : a))
+            return block;
+    }
+    ScopedHeapLock lock;
+    void* block = caching && PoolCache::IsCachingHeap()
+                      ? PoolCache::AllocHeapLocked(standard, size, token, alignment)
+                      : standard.StandardRegion::Alloc(size, token, alignment, fromTop);
+    // Blocks this thread keeps may be what the request needs.
+    if (!block && PoolCache::ReturnHeap(standard))
+        block = region.Alloc(size, token, alignment, fromTop);
+    return block;
+}
+
 // The regions Init built serve pool-sized requests from the calling thread's
 // cache and take the lock only to refill it; everything else is allocated
 // under the lock.
 inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned long size, Token* token,
                                                       uint32_t alignment, bool fromTop)
 {
+    int pool = -1;
     if (region.GetCacheIndex() != Region::kNotCached)
     {
         StandardRegion& standard = static_cast<StandardRegion&>(region);
-        int pool;
-        if (void* block = PoolCache::Alloc(standard, size, &pool))
-            return block;
+        pool = standard.GetPoolForSize(size);
         if (pool >= 0)
         {
-            ScopedLock lock;
-            if (void* block = PoolCache::AllocLocked(standard, pool, size))
-                return block;
-            return region.Alloc(size, token, alignment, fromTop);
+            if (PoolCache::Entry* entry = PoolCache::EntryFor(standard, pool))
+            {
+                const uint32_t count = entry->count.load(std::memory_order_relaxed);
+                if (count != 0)
+                    return PoolCache::Pop(standard, pool, *entry, count, size);
+            }
         }
     }
-    ScopedLock lock;
-    return region.Alloc(size, token, alignment, fromTop);
+    return AllocSlow(region, size, token, alignment, fromTop, pool);
+}
+
+// Apart from Malloc, so that the fast path after the region-select callback
+// is a leaf that saves no registers.
+__attribute__((noinline)) void* AllocSelected(Region* region, unsigned long size, Token* token, uint32_t alignment,
+                                              bool fromTop)
+{
+    return region ? AllocFrom(*region, size, token, alignment, fromTop) : nullptr;
+}
+
+__attribute__((noinline)) void FreeSlow(Region& region, void* block, int pool)
+{
+    if (region.GetCacheIndex() == Region::kNotCached)
+    {
+        ScopedLock lock;
+        region.Free(block);
+        return;
+    }
+    StandardRegion& standard = static_cast<StandardRegion&>(region);
+    if (pool >= 0)
+    {
+        ScopedLock lock;
+        PoolCache::FreeLocked(standard, pool, block);
+        return;
+    }
+    if (PoolCache::IsCachingHeap() && PoolCache::KeepHeap(standard, block))
+        return;
+    ScopedHeapLock lock;
+    if (PoolCache::IsCachingHeap())
+        PoolCache::FreeHeapLocked(standard, block);
+    else
+        standard.StandardRegion::Free(block);
+}
+
+// The region the calling thread freed into last: most frees go to it.
+thread_local Region* tpLastFreed = nullptr;
+
+inline __attribute__((always_inline)) void FreeIn(Region& region, void* block)
+{
+    int pool = -1;
+    if (region.GetCacheIndex() != Region::kNotCached)
+    {
+        if (region.GetFlags() & kRegionFlagNoFree)
+            return;
+        pool = PoolCache::Free(static_cast<StandardRegion&>(region), block);
+        if (pool == PoolCache::kKept)
+            return;
+    }
+    FreeSlow(region, block, pool);
+}
+
+__attribute__((noinline)) void FreeFindingRegion(void* block)
+{
+    // Memory from before Init belongs to no region and is never given back.
+    Region* region = Region::FindRegionFromMem(block);
+    if (!region)
+        return;
+    tpLastFreed = region;
+    FreeIn(*region, block);
 }
 
 } // namespace
@@ -260,7 +363,7 @@ inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned l
 void* Malloc(unsigned long size, Token* token, uint32_t alignment)
 {
     ++tuAllocationCount;
-    if (!IsReady())
+    if (__builtin_expect(!IsReady(), 0))
     {
         bool served = false;
         void* block = MallocBeforeInit(size, &served);
@@ -271,7 +374,7 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment)
     // scope, and the cached path takes no lock at all.
     bool fromTop = false;
     Region* region = SelectRegion(token, &fromTop);
-    return region ? AllocFrom(*region, size, token, alignment, fromTop) : nullptr;
+    return AllocSelected(region, size, token, alignment, fromTop);
 }
 
 void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
@@ -319,27 +422,10 @@ void Free(void* block)
 {
     if (!block)
         return;
-    // Memory from before Init belongs to no region and is never given back.
-    Region* region = Region::FindRegionFromMem(block);
-    if (!region)
-        return;
-    if (region->GetCacheIndex() != Region::kNotCached)
-    {
-        if (region->GetFlags() & kRegionFlagNoFree)
-            return;
-        StandardRegion& standard = static_cast<StandardRegion&>(*region);
-        const int pool = PoolCache::Free(standard, block);
-        if (pool == PoolCache::kKept)
-            return;
-        if (pool >= 0)
-        {
-            ScopedLock lock;
-            PoolCache::FreeLocked(standard, pool, block);
-            return;
-        }
-    }
-    ScopedLock lock;
-    region->Free(block);
+    Region* region = tpLastFreed;
+    if (!region || uintptr_t(block) - uintptr_t(region) >= region->GetSize())
+        return FreeFindingRegion(block);
+    FreeIn(*region, block);
 }
 
 uint64_t GetAllocationCount()

@@ -10,11 +10,12 @@
 // free finds the region by the block's address.
 //
 // One lock serialises every Malloc, Realloc and Free across all threads, with
-// one exception: pool-sized requests to the regions Init built come from a
-// per-thread cache of pool blocks that hands them out in the pool's own order
-// (PoolCache.h) and takes the lock only to refill or spill. The region-select
-// callback runs before the lock is taken, possibly on several threads at
-// once: it must only read, and must not allocate. Before
+// two exceptions for the regions Init built (PoolCache.h): pool-sized requests
+// come from a per-thread cache of pool blocks that hands them out in the
+// pool's own order and takes the lock only to refill or spill; and while
+// threads contend for the lock, each reuses heap blocks it freed itself. The
+// region-select callback runs before the lock is taken, possibly on several
+// threads at once: it must only read, and must not allocate. Before
 // Memory::Init, memory comes from a small operating-system heap and is never
 // given back.
 //

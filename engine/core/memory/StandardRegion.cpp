@@ -421,7 +421,33 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
         record->uFreeList = entry.muBlockCount ? record->uBase : 0;
         cursor = base + bytes;
     }
+    for (uint32_t size = 0; size < kPoolTableSizes; ++size)
+        maPoolForSize[size] = int8_t(_poolForSize(size));
+    _initPoolGranules(index);
     return cursor;
+}
+
+void StandardRegion::_initPoolGranules(uint32_t numPools)
+{
+    muPoolStart = numPools ? maPoolBase[0] : 0;
+    const uint64_t span = numPools ? uint64_t(maPoolBase[numPools - 1]) + maPoolBytes[numPools - 1] - muPoolStart : 0;
+    muPoolGranuleShift = 4;
+    while ((span >> muPoolGranuleShift) >= kPoolGranules)
+        ++muPoolGranuleShift;
+    for (uint32_t granule = 0; granule < kPoolGranules; ++granule)
+    {
+        const uint64_t low = muPoolStart + (uint64_t(granule) << muPoolGranuleShift);
+        const uint64_t high = low + (uint64_t(1) << muPoolGranuleShift) - 1;
+        const int first = low <= 0xFFFFFFFFu ? _poolHolding(uint32_t(low)) : -1;
+        bool same = first == (high <= 0xFFFFFFFFu ? _poolHolding(uint32_t(high)) : -1);
+        // Pools lie in address order, so a granule whose two ends agree lies
+        // in one pool, or between pools only when no pool starts inside it.
+        for (uint32_t pool = 0; same && pool < numPools; ++pool)
+            same = !(maPoolBase[pool] > low && maPoolBase[pool] <= high) &&
+                   !(uint64_t(maPoolBase[pool]) + maPoolBytes[pool] > low &&
+                     uint64_t(maPoolBase[pool]) + maPoolBytes[pool] <= high);
+        maPoolByGranule[granule] = same ? int8_t(first) : kPoolsMeet;
+    }
 }
 
 bool StandardRegion::_allocFromPool(unsigned long size, void** block)
@@ -718,8 +744,11 @@ void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, uns
 void StandardRegion::FreeAll()
 {
     ScopedAllocationLock lock(GetSemaphore());
-    _initRegionMemory();
+    // The caches are emptied before the counters reset, so that a report never
+    // counts more cached blocks than used ones.
     __atomic_store_n(&muPoolEpoch, muPoolEpoch + 1, __ATOMIC_RELAXED);
+    PoolCache::Forget(*this);
+    _initRegionMemory();
 }
 
 uint32_t StandardRegion::TakePoolBlocks(int index, uint32_t* blocks, uint32_t count)
@@ -757,9 +786,10 @@ unsigned long StandardRegion::GetAllocationSize(const void* block) const
     return _header(offset - kHeader)->uSize;
 }
 
+// Heap blocks that wait in the threads' caches count as free.
 uint32_t StandardRegion::GetNumUsedBlocks() const
 {
-    uint32_t used = muNumUsedBlocks;
+    uint32_t used = muNumUsedBlocks - PoolCache::CachedHeapBlocks(*this);
     for (uint32_t pool = 0; pool < muNumPools; ++pool)
         used += GetPoolUsedCount(pool);
     return used;
@@ -791,7 +821,7 @@ uint32_t StandardRegion::GetPoolUsedCount(uint32_t pool) const
 uint32_t StandardRegion::GetPoolPeakCount(uint32_t pool) const
 {
     const PoolRecord* record = _poolAt(pool);
-    return record ? record->uPeak : 0;
+    return record ? __atomic_load_n(&record->uPeak, __ATOMIC_RELAXED) : 0;
 }
 
 uint32_t StandardRegion::GetPoolMissCount(uint32_t pool) const

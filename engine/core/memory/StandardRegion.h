@@ -78,25 +78,23 @@ public:
 
     // Pool access for the memory system's per-thread caches (PoolCache). A
     // pool here is its place among the enabled pools; -1 is none.
-    // The first pool whose block size is at least size, as Alloc picks it.
-    // Branch-free: request sizes are random, so a loop would mispredict.
+    // The first pool whose block size is at least size, as Alloc picks it;
+    // small sizes from a table.
     int GetPoolForSize(unsigned long size) const
     {
-        static_assert(kMaxPoolsPerRegion == 4, "the tests below are written out for four pools");
-        uint32_t fits = uint32_t(maPoolBlockSize[0] >= size) | uint32_t(maPoolBlockSize[1] >= size) << 1 |
-                        uint32_t(maPoolBlockSize[2] >= size) << 2 | uint32_t(maPoolBlockSize[3] >= size) << 3;
-        fits &= muPoolMask;
-        return fits ? __builtin_ctz(fits) : -1;
+        return size < kPoolTableSizes ? maPoolForSize[size] : _poolForSize(size);
     }
-    // The pool whose blocks hold the address.
+    // The pool whose blocks hold the address: from a table of the pools'
+    // memory in equal granules, or by comparing with every pool for a granule
+    // where two pools meet.
     int GetPoolHolding(const void* block) const
     {
         const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
-        const uint32_t holds = uint32_t(offset - maPoolBase[0] < maPoolBytes[0]) |
-                               uint32_t(offset - maPoolBase[1] < maPoolBytes[1]) << 1 |
-                               uint32_t(offset - maPoolBase[2] < maPoolBytes[2]) << 2 |
-                               uint32_t(offset - maPoolBase[3] < maPoolBytes[3]) << 3;
-        return holds ? __builtin_ctz(holds) : -1;
+        const uint32_t granule = (offset - muPoolStart) >> muPoolGranuleShift;
+        if (granule >= kPoolGranules)
+            return -1;
+        const int pool = maPoolByGranule[granule];
+        return pool != kPoolsMeet ? pool : _poolHolding(offset);
     }
     uint32_t GetPoolBlockSize(int pool) const { return maPoolBlockSize[pool]; }
     // Bumped by FreeAll: blocks cached before it are forgotten with the rest.
@@ -112,6 +110,7 @@ public:
     void ReturnPoolBlocks(int pool, const uint32_t* blocks, uint32_t count);
     // Blocks of the pool outside its free list (handed out or cached).
     uint32_t GetPoolOutCount(int pool) const { return __atomic_load_n(&_pool(pool)->uUsed, __ATOMIC_RELAXED); }
+    uint32_t GetPoolPeak(int pool) const { return __atomic_load_n(&_pool(pool)->uPeak, __ATOMIC_RELAXED); }
     // Raises the pool's peak to used when it is higher.
     void NotePoolUse(int pool, uint32_t used)
     {
@@ -121,6 +120,27 @@ public:
     }
 
 private:
+    static constexpr uint32_t kPoolTableSizes = 257;
+    static constexpr uint32_t kPoolGranules = 512;
+    static constexpr int8_t kPoolsMeet = -2;
+    int _poolHolding(uint32_t offset) const
+    {
+        const uint32_t holds = uint32_t(offset - maPoolBase[0] < maPoolBytes[0]) |
+                               uint32_t(offset - maPoolBase[1] < maPoolBytes[1]) << 1 |
+                               uint32_t(offset - maPoolBase[2] < maPoolBytes[2]) << 2 |
+                               uint32_t(offset - maPoolBase[3] < maPoolBytes[3]) << 3;
+        return holds ? __builtin_ctz(holds) : -1;
+    }
+    // Branch-free: request sizes are random, so a loop would mispredict.
+    int _poolForSize(unsigned long size) const
+    {
+        static_assert(kMaxPoolsPerRegion == 4, "the tests below are written out for four pools");
+        uint32_t fits = uint32_t(maPoolBlockSize[0] >= size) | uint32_t(maPoolBlockSize[1] >= size) << 1 |
+                        uint32_t(maPoolBlockSize[2] >= size) << 2 | uint32_t(maPoolBlockSize[3] >= size) << 3;
+        fits &= muPoolMask;
+        return fits ? __builtin_ctz(fits) : -1;
+    }
+
     struct BlockHeader;
     struct PoolRecord
     {
@@ -137,6 +157,7 @@ private:
 
     void _initRegionMemory();
     uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
+    void _initPoolGranules(uint32_t numPools);
     bool _allocFromPool(unsigned long size, void** block);
     uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
     uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
@@ -191,6 +212,10 @@ private:
     uint32_t maPoolBytes[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBlockSize[kMaxPoolsPerRegion] = {};
     uint32_t muPoolEpoch = 0;
+    uint32_t muPoolStart = 0; // the lowest pool block
+    uint32_t muPoolGranuleShift = 31;
+    int8_t maPoolForSize[kPoolTableSizes] = {};
+    int8_t maPoolByGranule[kPoolGranules] = {};
 
     // Written by every heap allocation and free: on a cache line of their own,
     // away from the settings above.

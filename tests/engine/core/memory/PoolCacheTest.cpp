@@ -271,3 +271,218 @@ TEST(PoolCache, AResetForgetsTheBlocksCachedInEveryThread)
     EXPECT_EQ(32u, region.GetPoolUsedCount(0));
     EXPECT_TRUE(region.CheckIntegrity());
 }
+
+namespace {
+
+// Heap caching starts when a thread finds the lock held; tests start it
+// directly rather than wait for a race.
+void StartHeapCaching()
+{
+    ScopedAllocationLock lock(GetSemaphore());
+    PoolCache::NoteLockTaken(true);
+}
+
+void AwaitPhase(const std::atomic<int>& phase, int value)
+{
+    while (phase.load() < value)
+        std::this_thread::yield();
+}
+
+// A thread that caches heap blocks and stays until told to end, so that the
+// calling thread is not alone.
+class Contender
+{
+public:
+    explicit Contender(StandardRegion& region) : mRegion(region)
+    {
+        static Token sStackToken(kPermanent, "Test thread", kCategoryNone, 0);
+        mpThread = Qorv::Thread::Create(&sStackToken, Run, this, 0x4000);
+        mpThread->Start();
+        AwaitPhase(mPhase, 1);
+    }
+    ~Contender() { End(); }
+
+    // Lets the thread go on to its second step and waits for it.
+    void Step(int phase)
+    {
+        mPhase.store(phase);
+        AwaitPhase(mDone, phase);
+    }
+    void End()
+    {
+        if (!mpThread)
+            return;
+        mPhase.store(100);
+        mpThread->WaitForCompletion();
+        delete mpThread;
+        mpThread = nullptr;
+    }
+
+    std::vector<void*> mKeptBeforeReset;
+    std::vector<void*> mAfterReset;
+
+private:
+    static int Run(void* data)
+    {
+        Contender* self = static_cast<Contender*>(data);
+        StartHeapCaching();
+        // Blocks freed here stay in this thread's cache.
+        for (int i = 0; i < 6; ++i)
+            self->mKeptBeforeReset.push_back(AllocInRegion(self->mRegion, 500, nullptr, kDefaultAlignment, false));
+        for (void* block : self->mKeptBeforeReset)
+            Free(block);
+        self->mPhase.store(1);
+        AwaitPhase(self->mPhase, 2);
+        if (self->mPhase.load() == 2)
+        {
+            for (int i = 0; i < 6; ++i)
+                self->mAfterReset.push_back(AllocInRegion(self->mRegion, 500, nullptr, kDefaultAlignment, false));
+            self->mDone.store(2);
+        }
+        AwaitPhase(self->mPhase, 100);
+        return 0;
+    }
+
+    StandardRegion& mRegion;
+    Qorv::Thread* mpThread = nullptr;
+    std::atomic<int> mPhase{0};
+    std::atomic<int> mDone{0};
+};
+
+} // namespace
+
+TEST(PoolCache, ContendingThreadsReuseHeapBlocksTheyFreedAndHandThemBackWhenAlone)
+{
+    StandardRegion& region = CachedRegion();
+    const uint32_t freeBytes = region.GetFreeBytes();
+    Contender contender(region);
+    StartHeapCaching();
+
+    std::vector<unsigned char*> blocks;
+    for (unsigned long size : {300ul, 300ul, 1000ul, 2000ul})
+    {
+        auto* block = static_cast<unsigned char*>(AllocInRegion(region, size, nullptr, kDefaultAlignment, false));
+        ASSERT_NE(nullptr, block);
+        std::memset(block, 0x5A, size);
+        blocks.push_back(block);
+    }
+    Free(blocks[0]);
+    Free(blocks[2]);
+    // The block of the size class freed last comes back first.
+    void* again = AllocInRegion(region, 280, nullptr, kDefaultAlignment, false);
+    EXPECT_EQ(blocks[0], again);
+    EXPECT_EQ(blocks[2], AllocInRegion(region, 1000, nullptr, kDefaultAlignment, false));
+    EXPECT_EQ(nullptr, std::memchr(blocks[3], 0, 2000)) << "other live blocks are untouched";
+    Free(again);
+    Free(blocks[1]);
+    Free(blocks[2]);
+    Free(blocks[3]);
+    EXPECT_FALSE(region.HasAnyAllocations()) << "kept heap blocks count as free";
+    EXPECT_TRUE(region.CheckIntegrity());
+
+    // Once the other thread has gone, the next lock take hands everything back.
+    contender.End();
+    void* last = AllocInRegion(region, 5000, nullptr, kDefaultAlignment, false);
+    Free(last);
+    EXPECT_EQ(0u, region.GetNumUsedHeapBlocks());
+    EXPECT_EQ(1u, region.GetNumFreeBlocks());
+    EXPECT_EQ(freeBytes, region.GetFreeBytes());
+    EXPECT_TRUE(region.CheckIntegrity());
+}
+
+TEST(PoolCache, AResetForgetsTheHeapBlocksAnotherThreadKeeps)
+{
+    StandardRegion& region = CachedRegion();
+    Contender contender(region);
+    EXPECT_FALSE(region.HasAnyAllocations());
+
+    region.FreeAll();
+    EXPECT_FALSE(region.HasAnyAllocations());
+    EXPECT_EQ(0u, region.GetNumUsedBlocks());
+    std::vector<void*> mine;
+    for (int i = 0; i < 6; ++i)
+        mine.push_back(AllocInRegion(region, 500, nullptr, kDefaultAlignment, false));
+    contender.Step(2);
+
+    std::set<void*> distinct(mine.begin(), mine.end());
+    distinct.insert(contender.mAfterReset.begin(), contender.mAfterReset.end());
+    EXPECT_EQ(12u, distinct.size()) << "no block is handed out twice";
+    EXPECT_EQ(12u, region.GetNumUsedBlocks());
+    EXPECT_TRUE(region.CheckIntegrity());
+    for (void* block : mine)
+        Free(block);
+    contender.End();
+    EXPECT_TRUE(region.CheckIntegrity());
+}
+
+TEST(PoolCache, ContendingThreadsFreeEachOthersHeapBlocks)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 200;
+    struct Worker
+    {
+        int index;
+        std::atomic<int>* arrived;
+        unsigned char* blocks[kBlocks]; // allocated here, freed by the next worker
+        size_t sizes[kBlocks];
+        Worker* next;
+        bool ok;
+    };
+    std::atomic<int> arrived{0};
+    Worker workers[kThreads];
+    StandardRegion* mem2 = static_cast<StandardRegion*>(GetTestRegion(kTestRegionMem2));
+    const uint32_t usedBefore = mem2->GetNumUsedBlocks();
+
+    auto run = [](void* data) -> int {
+        Worker* self = static_cast<Worker*>(data);
+        StartHeapCaching();
+        std::mt19937 random(200 + self->index);
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            self->sizes[i] = 100 + random() % 3901;
+            self->blocks[i] = static_cast<unsigned char*>(Malloc(self->sizes[i], nullptr));
+            if (!self->blocks[i])
+                return self->ok = false;
+            std::memset(self->blocks[i], self->index + 1, self->sizes[i]);
+        }
+        // All threads stay until every one has its blocks, so none is alone.
+        self->arrived->fetch_add(1);
+        AwaitPhase(*self->arrived, kThreads);
+        std::vector<std::pair<unsigned char*, size_t>> own;
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            const unsigned char* theirs = self->next->blocks[i];
+            for (size_t b = 0; b < self->next->sizes[i]; ++b)
+                self->ok = self->ok && theirs[b] == self->next->index + 1;
+            Free(self->next->blocks[i]);
+            const size_t size = 100 + (i * 37) % 3000;
+            auto* block = static_cast<unsigned char*>(Malloc(size, nullptr));
+            if (!block)
+                return self->ok = false;
+            std::memset(block, 0x80 + self->index, size);
+            own.emplace_back(block, size);
+            if (i % 3 == 0)
+            {
+                Free(own.front().first);
+                own.erase(own.begin());
+            }
+        }
+        for (auto [block, size] : own)
+        {
+            for (size_t b = 0; b < size; ++b)
+                self->ok = self->ok && block[b] == 0x80 + self->index;
+        }
+        self->arrived->fetch_add(1);
+        AwaitPhase(*self->arrived, 2 * kThreads);
+        for (auto [block, size] : own)
+            Free(block);
+        return 0;
+    };
+    for (int i = 0; i < kThreads; ++i)
+        workers[i] = {i, &arrived, {}, {}, &workers[(i + 1) % kThreads], true};
+    RunThreads(kThreads, +run, workers, sizeof(Worker));
+    for (const Worker& worker : workers)
+        EXPECT_TRUE(worker.ok) << "worker " << worker.index << " saw a block overwritten or ran out";
+    EXPECT_EQ(usedBefore, mem2->GetNumUsedBlocks()) << "ended threads hand their kept heap blocks back";
+    EXPECT_TRUE(mem2->CheckIntegrity());
+}
