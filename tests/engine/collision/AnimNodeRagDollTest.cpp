@@ -6,14 +6,23 @@
 #include <memory>
 
 #include "engine/collision/AnimNodeRagDoll.h"
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/CollisionMesh.h"
+#include "engine/collision/CollisionObject.h"
+#include "engine/collision/CollisionObjectList.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/RagDoll.h"
+#include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/RenderObject.h"
+#include "tools/lib/CollisionWriter.h"
 
 using Qorv::AnimNodeRagDoll;
 using Qorv::Vector3;
@@ -76,8 +85,8 @@ protected:
         mNode->Activate(true);
     }
     // Puts the particles on the bind pose, leant forward by lean radians about
-    // X, at the body matrix's origin.
-    void PlaceOnBindPose(float lean = 0.0f)
+    // X, at the body matrix's origin (height up, less one fall step).
+    void PlaceOnBindPose(float lean = 0.0f, float height = 10.0f)
     {
         const float c = std::cos(lean), s = std::sin(lean);
         auto joint = [&](unsigned int j) {
@@ -85,7 +94,7 @@ protected:
             return Vector3(b.x, b.y * c - b.z * s, b.y * s + b.z * c);
         };
         for (unsigned int j = 0; j < 12; ++j)
-            mpRagDoll->SetParticlePosition(j, joint(j) + Vector3(0, 10, 0), true);
+            mpRagDoll->SetParticlePosition(j, joint(j) + Vector3(0, height, 0), true);
         mpRagDoll->EarlyUpdate();
         mpRagDoll->Update(); // the frame from these positions, less one uniform fall step
         const Qorv::Matrix4& body = mpRagDoll->GetBodyMatrix();
@@ -233,6 +242,103 @@ TEST_F(AnimNodeRagDollTest, AFreezeKeepsTheLastPoseWithTheBodyRotationOnEntryOne
     Qorv::QuatTransformVector(turned, kBind[1] - kBind[0], rest);
     expectNear(turned, first[1].mPosition, 1e-3f);
     EXPECT_NEAR(std::fabs(rest.w), std::fabs(first[1].mRotation.w), 1e-3f);
+}
+
+// The owner's side of a fall: impacts damp the ragdoll for the step, a
+// settled body is damped hard, otherwise it flies almost freely.
+struct FallingOwner final : RagDollCollisionListener, CRigidBodyOwner
+{
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
+    void RagDollCollided(const Vector3& normal, float) override
+    {
+        ragdoll->SetDamping(0.1f);
+        impactPending = true;
+        ++impacts;
+        lastNormal = normal;
+    }
+    void BeforeTick()
+    {
+        if (!impactPending)
+            ragdoll->SetDamping(0.002f);
+        if (ragdoll->IsSettled())
+            ragdoll->SetDamping(0.8f);
+        impactPending = false;
+    }
+    CRagDoll* ragdoll = nullptr;
+    bool impactPending = false;
+    int impacts = 0;
+    Vector3 lastNormal;
+};
+
+TEST_F(AnimNodeRagDollTest, AFelledBodyFallsOntoAMeshFloorSettlesRestsAndFreezes)
+{
+    // A 40 x 40 floor at y = 0 from the collision data writer.
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<Qorv::Tools::SCollisionObjectSource> objects(1);
+    objects[0].parts.push_back(Qorv::Tools::CollisionWriter::Grid(centre, 40.0f, 40.0f, 8, 8, 0));
+    std::vector<uint8_t> record = Qorv::Tools::CollisionWriter::Mesh(objects);
+    Qorv::MemSerialData data;
+    data.Open(record.data(), static_cast<unsigned int>(record.size()), nullptr);
+    Qorv::CollisionObjectList world;
+    static CCollisionMaterial sMaterial[1];
+    Qorv::CollisionMesh::SetMaterialTable(sMaterial, 1, sizeof(CCollisionMaterial));
+    const bool built = world.Read(data, static_cast<unsigned int>(record.size())) && world.CreateHavokShapes();
+    Qorv::CollisionMesh::SetMaterialTable(nullptr, 0, 0);
+    ASSERT_TRUE(built);
+    FallingOwner owner;
+    RigidBodyDesc desc;
+    desc.shape = world.GetObject(0)->GetHavokShape();
+    desc.motion = RigidBodyMotion::Fixed;
+    desc.filterInfo = CollisionShapes::FilterInfo(1, 0);
+    CGameRigidBody* floor = CGameRigidBody::Create(desc, &owner);
+    PhysicsManager::AddEntity(floor);
+    struct Release
+    {
+        CGameRigidBody* body;
+        ~Release() { body->Release(); }
+    } release{floor};
+
+    // The owner makes the ragdoll, listens, pushes, and plays the node; the
+    // animated joints then stand the body on the floor.
+    mpRagDoll = CRagDoll::CreateRagDoll(&mGfx, Vector3());
+    mpRagDoll->SetCollisionListener(&owner);
+    owner.ragdoll = mpRagDoll;
+    mMatrix(3, 1) = 1.0f;
+    mNode->Activate(true);
+    ASSERT_EQ(mpRagDoll, mNode->GetRagDoll());
+    PlaceOnBindPose(0.0f, 0.02f);
+    mpRagDoll->SetTargetBodyVelocity(Vector3(0, 0, 2));
+    mTree->SetRootNode(mNode);
+
+    bool settled = false;
+    int ticks = 0;
+    for (; ticks < 300 && !mpRagDoll->IsAtRest(); ++ticks)
+    {
+        PhysicsManager::Poll(1.0f / 30.0f);
+        owner.BeforeTick();
+        mTree->Update();
+        settled = settled || mpRagDoll->IsSettled();
+    }
+    EXPECT_TRUE(settled);
+    ASSERT_TRUE(mpRagDoll->IsAtRest()) << ticks;
+    EXPECT_GE(mpRagDoll->GetStepAgenda().CountFloorConstraints(), 3u);
+    EXPECT_GT(owner.impacts, 0);
+    EXPECT_GT(owner.lastNormal.y, 0.9f);
+    for (unsigned int j = 0; j < 12; ++j)
+        EXPECT_NEAR(mpRagDoll->GetParticles()[j].mfRadius, mpRagDoll->GetParticlePosition(j).y, 0.05f) << j;
+    // Lying down: the body's Y axis is near horizontal.
+    EXPECT_LT(std::fabs(mpRagDoll->GetBodyMatrix()(1, 1)), 0.5f);
+
+    mNode->Pose(mPose.get());
+    Qorv::AnimKeyframe lying[17];
+    for (unsigned int e = 0; e < 17; ++e)
+        lying[e] = mPose->GetResults()[e];
+    mpRagDoll->SetFreezeRequested(true);
+    mTree->Update();
+    EXPECT_EQ(nullptr, mNode->GetRagDoll());
+    mNode->Pose(mPose.get());
+    for (unsigned int e = 2; e < 17; ++e)
+        expectNear(lying[e].mPosition, mPose->GetResults()[e].mPosition, 0.05f);
 }
 
 } // namespace
