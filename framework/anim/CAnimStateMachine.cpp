@@ -3,7 +3,7 @@
 #include "engine/core/system/Agent.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
-#include "engine/gfx/anim/AnimNodeRagDoll.h"
+#include "engine/collision/AnimNodeRagDoll.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
 #include "engine/gfx/anim/AnimTransition.h"
 #include "engine/gfx/anim/AnimTree.h"

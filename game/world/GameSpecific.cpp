@@ -1,6 +1,7 @@
 #include "framework/hooks/GameSpecific.h"
 
 #include "engine/collision/PhysicsManager.h"
+#include "engine/collision/RagDoll.h"
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
@@ -185,6 +186,7 @@ void GameSpecific::OnLoadingScreenDone()
 void GameSpecific::PreLoadStream(bool)
 {
     QexPhysics::PreInit();
+    CRagDoll::InitManagement();
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
     if (Lua::GetLuaState())
@@ -210,7 +212,9 @@ void GameSpecific::PostLevelLoad(bool)
 }
 
 void GameSpecific::FlushLevel(bool)
-{}
+{
+    CRagDoll::ShutDownManagement();
+}
 
 void GameSpecific::JoinFailed(bool full)
 {

@@ -10,11 +10,13 @@
 namespace Qorv {
 
 class Animation;
+class AnimPose;
 
 class AnimNode
 {
 public:
     static constexpr unsigned int FLAG_LOOP = 0x1;
+    static constexpr unsigned int FLAG_ACTIVE = 0x10000; // set by Activate
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
@@ -31,6 +33,14 @@ public:
     bool IsPaused() const { return mbPaused; }
 
     virtual void SetPercentage(float fraction);
+    // Once per tree update.
+    virtual void Update() {}
+    // Writes the node's pose.
+    virtual void Pose(AnimPose* pose) {}
+    virtual void Reset() {}
+    virtual void Activate(bool on) { muFlags = on ? (muFlags | FLAG_ACTIVE) : (muFlags & ~FLAG_ACTIVE); }
+    bool IsActive() const { return (muFlags & FLAG_ACTIVE) != 0; }
+    virtual void DebugDump() const {}
     virtual float GetPercentage() const;
     // Called each time the node's time passes the end of its animation, also
     // at every wrap of a looping node.

@@ -20,7 +20,17 @@ AnimPose* AnimPose::Create(unsigned int, unsigned int resultCount)
     for (unsigned int i = 0; i < resultCount; ++i)
         new (&pose->mpResults[i]) SResult();
     pose->muCount = resultCount;
+    pose->muCapacity = resultCount;
     return pose;
+}
+
+bool AnimPose::SetRange(unsigned int offset, unsigned int count)
+{
+    if (count > muCapacity)
+        return false;
+    muOffset = offset;
+    muCount = count;
+    return true;
 }
 
 AnimPose::~AnimPose()

@@ -24,6 +24,11 @@ public:
     AnimPose& operator=(const AnimPose&) = delete;
 
     unsigned int GetNumResults() const { return muCount; }
+    // Index of the first transform the results cover.
+    unsigned int GetOffset() const { return muOffset; }
+    // Covers count transforms from offset; false (nothing changed) when the
+    // pose holds fewer than count results.
+    bool SetRange(unsigned int offset, unsigned int count);
     SResult* GetResults() { return mpResults; }
     const SResult* GetResults() const { return mpResults; }
 
@@ -32,6 +37,11 @@ private:
 
     SResult* mpResults = nullptr;
     unsigned int muCount = 0;
+    unsigned int muCapacity = 0;
+    unsigned int muOffset = 0;
 };
+
+// One transform's translation and rotation relative to its parent.
+using AnimKeyframe = AnimPose::SResult;
 
 } // namespace Qorv

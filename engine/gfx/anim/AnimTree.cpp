@@ -18,6 +18,13 @@ void AnimTree::AddTime(float dt)
         mpRoot->AddTime(dt);
 }
 
+void AnimTree::Update()
+{
+    ++muUpdates;
+    if (mpRoot)
+        mpRoot->Update();
+}
+
 void AnimTree::Pose()
 {
     if (mpPreCompose)

@@ -29,7 +29,8 @@ public:
     AnimTree& operator=(const AnimTree&) = delete;
 
     void AddTime(float dt);
-    void Update() { ++muUpdates; }
+    // Updates the root node once.
+    void Update();
     void Pose();
     void SetRootNode(AnimNode* node) { mpRoot = node; }
     AnimNode* GetRootNode() const { return mpRoot; }
