@@ -204,11 +204,12 @@ void GxFrameSyncDevice::WaitForEvent()
     Poll();
     if (muRaised != before)
         return;
-    if (!Platform::GpuIsUp() || Platform::IsVirtualTime())
+    if (!Platform::GpuIsUp() || Platform::IsHeadless() || Platform::IsVirtualTime())
     {
-        // The next retrace at once. Headless it does not move the time base:
-        // only the main loop's frames do, so threads that draw while it waits
-        // (the loading screen) leave the game's time as it was.
+        // The next retrace at once: headless nothing is shown to wait for. It
+        // does not move the time base: only the main loop's frames do, so
+        // threads that draw while it waits (the loading screen) leave the
+        // game's time as it was.
         _raiseRetrace();
         Poll();
         return;

@@ -537,9 +537,12 @@ bool RenderContext::IsSetUp() const
     return Platform::GpuIsUp();
 }
 
+// The frames still queued are let through first, retraces and flips included,
+// so the picture is the last frame ended, whatever the host's timing.
 bool RenderContext::ReadLastFrame(uint8_t* rgba, unsigned int width, unsigned int height)
 {
     Gx::Flush();
+    WiiFrameSync::WaitForGPUIdle();
     return Platform::GpuReadLastFrame(rgba, width, height);
 }
 

@@ -332,8 +332,9 @@ public:
     void AbandonOcclusionQuery(uint32_t query);
     EQueryState GetOcclusionQueryResults(uint32_t query, float& result);
 
-    // The last frame shown, RGBA8 rows from the top, width x height of the frame
-    // buffer. Only by the holder of the lock; false without video.
+    // The last frame ended, once the GPU has copied it for display (this waits
+    // for that): RGBA8 rows from the top, width x height of the frame buffer.
+    // Only by the holder of the lock; false without video.
     bool ReadLastFrame(uint8_t* rgba, unsigned int width, unsigned int height);
 
     bool _tryAcquire(); // without waiting; true when taken (also by the thread that holds it)
