@@ -68,14 +68,20 @@ void BM_DynamicBufferPack(benchmark::State& state)
     for (auto _ : state)
     {
         buffer->Lock(0, kVertices, DynamicVertexBuffer::kLockRotate);
+        // Each attribute's type once per lock, as a loop over many vertices would.
+        const uint32_t posType = VertexPacker::TypeOf(format, VERTEX_ATTR_POS);
+        const uint32_t normalType = VertexPacker::TypeOf(format, VERTEX_ATTR_NORMAL);
+        const uint32_t colourType = VertexPacker::TypeOf(format, VERTEX_ATTR_COLOR);
+        const uint32_t uv0Type = VertexPacker::TypeOf(format, VERTEX_ATTR_TEXCOORD);
+        const uint32_t uv1Type = VertexPacker::TypeOf(format, VERTEX_ATTR_TEXCOORD0);
         uint8_t* out = buffer->GetVertices();
         for (const SInput& in : inputs)
         {
-            packer.PackFloat(out, VERTEX_ATTR_POS, format, in.mafPosition, 3);
-            packer.PackFloat(out + normal, VERTEX_ATTR_NORMAL, format, in.mafNormal, 3);
-            packer.PackColor(out + colour, VERTEX_ATTR_COLOR, format, in.muColor);
-            packer.PackFloat(out + uv0, VERTEX_ATTR_TEXCOORD, format, in.mafUv0, 2);
-            packer.PackFloat(out + kUv1Offset, VERTEX_ATTR_TEXCOORD0, format, in.mafUv1, 2);
+            packer.PackFloat(out, posType, in.mafPosition, 3);
+            packer.PackFloat(out + normal, normalType, in.mafNormal, 3);
+            packer.PackColor(out + colour, colourType, in.muColor);
+            packer.PackFloat(out + uv0, uv0Type, in.mafUv0, 2);
+            packer.PackFloat(out + kUv1Offset, uv1Type, in.mafUv1, 2);
             out += stride;
         }
         buffer->Unlock();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -325,6 +326,80 @@ TEST_F(GeometryTest, PackFloatAndPackColorEncodings)
             word = half;
         }
         EXPECT_EQ(c.muExpected, word) << c.meType;
+    }
+    format->RemoveRef();
+}
+
+// Several components go through a wider conversion than one: each must still
+// match the one-value rule, land in order, and nothing before or after the
+// components may be read or written.
+TEST_F(GeometryTest, PackFloatConvertsEveryComponentAlikeAndStaysInBounds)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.5f, -0.5f,     2.99f, -2.99f,     1e30f, -1e30f, nan, inf,
+                            -inf, 131072.0f, 4.0f,  -131072.0f, 1.0f,  -0.01f, 0.0f};
+    const auto reference = [](float value, float scale) {
+        const float scaled = value * scale;
+        if (!(scaled >= -2147483648.0f))
+            return INT32_MIN; // NaN too
+        return scaled >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(scaled);
+    };
+    const VertexDataType types[] = {VERTEX_DATA_U8, VERTEX_DATA_S8, VERTEX_DATA_U16, VERTEX_DATA_S16};
+    for (const VertexDataType type : types)
+    {
+        const uint32_t size = VertexFormat::GetTypeSize(type);
+        const float scale = size == 1 ? 64.0f : 16384.0f;
+        for (int count = 1; count <= 9; ++count)
+            for (size_t first = 0; first + count <= std::size(values); first += 3)
+            {
+                SCOPED_TRACE(testing::Message() << "type " << type << " count " << count << " from " << first);
+                // Exactly count inputs on the heap, so a read past them is caught.
+                const std::vector<float> in(values + first, values + first + count);
+                std::vector<uint8_t> out(size * count + 8, 0xA5);
+                packer.PackFloat(out.data() + 4, type, in.data(), count);
+                for (int i = 0; i < count; ++i)
+                {
+                    uint32_t written = out[4 + size * i];
+                    if (size == 2)
+                        written |= uint32_t(out[5 + size * i]) << 8;
+                    const uint32_t mask = size == 1 ? 0xFFu : 0xFFFFu;
+                    EXPECT_EQ(uint32_t(reference(in[i], scale)) & mask, written) << "component " << i;
+                }
+                for (size_t i : {size_t(0), size_t(3), out.size() - 4, out.size() - 1})
+                    EXPECT_EQ(0xA5, out[i]) << "byte " << i;
+            }
+    }
+}
+
+// Types without a float or colour packer write nothing through either form.
+TEST_F(GeometryTest, PackersWriteNothingForTypesWithoutOne)
+{
+    VertexFormat* format = VertexFormat::Create();
+    const float values[3] = {0.5f, 0.25f, 1.0f};
+    for (const uint32_t type : {uint32_t(VERTEX_DATA_TYPE5), uint32_t(VERTEX_DATA_TYPE6), uint32_t(VERTEX_DATA_RGBA8),
+                                uint32_t(VERTEX_DATA_TYPE_COUNT), 0xFFFFFFFFu})
+    {
+        uint8_t out[16];
+        std::memset(out, 0xA5, sizeof out);
+        packer.PackFloat(out, type, values, 3);
+        if (type < VERTEX_DATA_TYPE_COUNT)
+        {
+            format->ConfigAttr(VERTEX_ATTR_TEXCOORD, static_cast<VertexDataType>(type), 3, VERTEX_ACCESS_INDEX16,
+                               false);
+            packer.PackFloat(out, VERTEX_ATTR_TEXCOORD, format, values, 3);
+        }
+        for (const uint8_t byte : out)
+            EXPECT_EQ(0xA5, byte) << "float into type " << type;
+    }
+    for (const uint32_t type : {uint32_t(VERTEX_DATA_FLOAT), uint32_t(VERTEX_DATA_S16), uint32_t(VERTEX_DATA_TYPE6),
+                                uint32_t(VERTEX_DATA_TYPE_COUNT), 0xFFFFFFFFu})
+    {
+        uint8_t out[8];
+        std::memset(out, 0xA5, sizeof out);
+        packer.PackColor(out, type, 0xF08040C0);
+        for (const uint8_t byte : out)
+            EXPECT_EQ(0xA5, byte) << "colour into type " << type;
     }
     format->RemoveRef();
 }
