@@ -52,6 +52,7 @@ const std::vector<SHarness>& Harnesses()
         {"net", Net, NetSeeds},
         {"property_list", PropertyList, PropertyListSeeds},
         {"save", Save, SaveSeeds},
+        {"shader_data", ShaderData, ShaderDataSeeds},
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},
         {"sound_assets", SoundAssets, SoundAssetsSeeds},
         {"sound_bank", SoundBank, SoundBankSeeds},

@@ -5,19 +5,22 @@
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/PropertyAnim.h"
+#include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "engine/gfx/texture/Texture.h"
 
 namespace Qorv {
 
-// Shader data and property animation lists join this order with their classes.
 bool GfxFileUtil::CreateLoadingManagers()
 {
     bool created = CreateManager(Mesh::LoadingManager, 1024);
     created = CreateManager(VertexBuffer::LoadingManager, 1024) && created;
     created = CreateManager(IndexBuffer::LoadingManager, 256) && created;
+    created = CreateManager(ShaderData::LoadingManager, 1024) && created;
     created = CreateManager(Texture::LoadingManager, 1024) && created;
+    created = CreateManager(PropertyAnim::LoadingManager, 256) && created;
     created = CreateManager(Transform::LoadingManager, 256) && created;
     created = CreateManager(TransformHierarchy::LoadingManager, 128) && created;
     created = CreateManager(BoundingVolume::LoadingManager, 1024) && created;
@@ -29,7 +32,9 @@ void GfxFileUtil::DestroyLoadingManagers()
     CleanupManager(BoundingVolume::LoadingManager);
     CleanupManager(TransformHierarchy::LoadingManager);
     CleanupManager(Transform::LoadingManager);
+    CleanupManager(PropertyAnim::LoadingManager);
     CleanupManager(Texture::LoadingManager);
+    CleanupManager(ShaderData::LoadingManager);
     CleanupManager(IndexBuffer::LoadingManager);
     CleanupManager(VertexBuffer::LoadingManager);
     CleanupManager(Mesh::LoadingManager);

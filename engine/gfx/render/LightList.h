@@ -1,30 +1,36 @@
 #pragma once
-// The dynamic lights chosen for one object this frame.
+// The lights chosen for one draw (the static world or one object); each slot
+// holds a reference.
 #include "engine/core/memory/Memory.h"
 
+#include <cstdint>
+
 namespace Qorv {
+
+class Light;
 
 class LightList
 {
 public:
-    static constexpr unsigned int kMaxLights = 8;
+    static constexpr uint32_t kMaxLights = 8;
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
-    void Clear() { muCount = 0; }
-    // False when the list is full.
-    bool Add(const void* light)
-    {
-        if (muCount >= kMaxLights)
-            return false;
-        mapLights[muCount++] = light;
-        return true;
-    }
-    unsigned int GetCount() const { return muCount; }
+    LightList() = default;
+    ~LightList() { Clear(); }
+    LightList(const LightList&) = delete;
+    LightList& operator=(const LightList&) = delete;
+
+    void Clear();
+    // The first empty slot takes the light. A full list replaces its last
+    // light, so the first seven added always stay.
+    void AddLight(Light* light);
+    uint32_t GetCount() const { return muCount; }
+    Light* GetLight(uint32_t slot) const { return slot < kMaxLights ? mapLights[slot] : nullptr; }
 
 private:
-    const void* mapLights[kMaxLights] = {};
-    unsigned int muCount = 0;
+    uint32_t muCount = 0;
+    Light* mapLights[kMaxLights] = {};
 };
 
 } // namespace Qorv

@@ -1,5 +1,6 @@
 #include "engine/gfx/render/ShaderFactory.h"
 
+#include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/SurfaceShader.h"
 #include "platform/Log.h"
 
@@ -8,29 +9,42 @@ namespace Qorv {
 ShaderFactory::SEntry ShaderFactory::saEntries[kMaxShaders] = {};
 unsigned int ShaderFactory::suCount = 0;
 
-bool ShaderFactory::RegisterShader(unsigned int id, CreateShaderFn create, DestroyShaderFn destroy)
+bool ShaderFactory::RegisterShader(uint32_t id, CreateShaderFn createShader, DestroyShaderFn destroyShader,
+                                   CreateDataFn createData, DestroyDataFn destroyData)
 {
     if (suCount >= kMaxShaders)
     {
         Log::Error("ShaderFactory", "shader %u not registered: the table holds %u", id, kMaxShaders);
         return false;
     }
-    SurfaceShader* shader = create ? create() : nullptr;
+    SurfaceShader* shader = createShader ? createShader() : nullptr;
     if (!shader)
     {
         Log::Error("ShaderFactory", "shader %u could not be created", id);
         return false;
     }
-    saEntries[suCount++] = {id, shader, destroy};
+    saEntries[suCount++] = {id, createShader, destroyShader, createData, destroyData, shader};
     return true;
 }
 
-SurfaceShader* ShaderFactory::GetSurfaceShader(unsigned int id)
+const ShaderFactory::SEntry* ShaderFactory::_find(uint32_t id)
 {
     for (unsigned int i = 0; i < suCount; ++i)
         if (saEntries[i].muId == id)
-            return saEntries[i].mpShader;
+            return &saEntries[i];
     return nullptr;
+}
+
+SurfaceShader* ShaderFactory::GetSurfaceShader(uint32_t id)
+{
+    const SEntry* entry = _find(id);
+    return entry ? entry->mpShader : nullptr;
+}
+
+ShaderData* ShaderFactory::CreateShaderData(uint32_t id)
+{
+    const SEntry* entry = _find(id);
+    return entry && entry->mpCreateData ? entry->mpCreateData() : nullptr;
 }
 
 } // namespace Qorv

@@ -1,9 +1,13 @@
 #pragma once
-// The surface shaders by id. Each registration creates the shader instance at
-// once; a lookup finds the first entry of an id, so a second registration of
-// the same id is never reached. Main thread, at start-up.
+// The surface shaders and their shader data by id, the id graphics files
+// store. Each registration creates the shader instance at once; lookups find
+// the first entry of an id, so a second registration of an id is never
+// reached. Filled on the main thread at start-up.
+#include <cstdint>
+
 namespace Qorv {
 
+class ShaderData;
 class SurfaceShader;
 
 class ShaderFactory
@@ -13,19 +17,31 @@ public:
 
     using CreateShaderFn = SurfaceShader* (*)();
     using DestroyShaderFn = void (*)(SurfaceShader*);
+    using CreateDataFn = ShaderData* (*)();
+    using DestroyDataFn = void (*)(ShaderData*);
 
     // False (logged) when the table is full or the shader cannot be created.
-    static bool RegisterShader(unsigned int id, CreateShaderFn create, DestroyShaderFn destroy);
+    static bool RegisterShader(uint32_t id, CreateShaderFn createShader, DestroyShaderFn destroyShader,
+                               CreateDataFn createData, DestroyDataFn destroyData);
     // Null for an id never registered.
-    static SurfaceShader* GetSurfaceShader(unsigned int id);
+    static SurfaceShader* GetSurfaceShader(uint32_t id);
+    // A new shader data with one reference; null for an unknown id or when
+    // memory runs out.
+    static ShaderData* CreateShaderData(uint32_t id);
+    static bool IsRegistered(uint32_t id) { return _find(id) != nullptr; }
 
 private:
     struct SEntry
     {
-        unsigned int muId;
+        uint32_t muId;
+        CreateShaderFn mpCreateShader;
+        DestroyShaderFn mpDestroyShader;
+        CreateDataFn mpCreateData;
+        DestroyDataFn mpDestroyData;
         SurfaceShader* mpShader;
-        DestroyShaderFn mpDestroy;
     };
+    static const SEntry* _find(uint32_t id);
+
     static SEntry saEntries[kMaxShaders];
     static unsigned int suCount;
 };

@@ -1,24 +1,16 @@
 #include "engine/gfx/render/ShimmerShader.h"
 
-#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/core/property/PropertyListRegistrant.h"
 
 namespace Qorv {
 
 const OffscreenBuffer* ShimmerShader::spOffscreenBuffer = nullptr;
 
-void ShimmerShader::Init()
-{
-    ShaderFactory::RegisterShader(kId, Create, Destroy);
-}
+namespace {
 
-SurfaceShader* ShimmerShader::Create()
-{
-    return new ShimmerShader();
-}
+PropertyListRegistrant sShimmer("ShimmerShaderData", ShimmerShaderData::InitPropertyList,
+                                &ShimmerShaderData::sPropertyList);
 
-void ShimmerShader::Destroy(SurfaceShader* shader)
-{
-    delete shader;
-}
+} // namespace
 
 } // namespace Qorv

@@ -3,11 +3,12 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/PendingShaders.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/view/LCamera.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CDynamicShadow.h"
@@ -91,8 +92,10 @@ TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
 {
     Qorv::PropertyAnim scrolling;
     Qorv::PropertyAnim other;
-    Qorv::ShaderData uv(Qorv::ShaderData::kIdUVAnimSingleTexture, &scrolling);
-    Qorv::ShaderData plain(1, &other);
+    Qorv::SingleTextureUVAnimShaderData uv;
+    uv.SetPropertyAnim(&scrolling);
+    Qorv::LambertShaderData plain;
+    plain.SetPropertyAnim(&other);
     Qorv::Mesh* rigid = Qorv::Mesh::Create();
     const Qorv::MeshInstance instances[] = {{rigid, &uv, 0}, {rigid, &plain, 0}};
     ASSERT_TRUE(mModels[1].Get()->SetMeshInstances(instances, 2));

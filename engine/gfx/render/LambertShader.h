@@ -1,0 +1,115 @@
+#pragma once
+// The everyday material shaders: a vertex-lit or unlit mesh with one of up
+// to five alternative textures, the ambient term added and the texture
+// modulating. Lambert (id 1) alpha-tests, alpha-blends or blends additively;
+// SimpleLambert (id 6) only alpha-tests and blends when its owner does.
+#include "engine/core/property/PropertyList.h"
+#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/render/SurfaceShader.h"
+
+namespace Qorv {
+
+class LambertShaderData : public ShaderData
+{
+public:
+    static constexpr uint32_t kId = kIdLambert;
+    static constexpr unsigned int kTextures = 5;
+
+    ~LambertShaderData() override;
+
+    static ShaderData* Create();
+    static void Destroy(ShaderData* data);
+    static void InitPropertyList();
+
+    uint32_t GetId() const override { return kId; }
+    PropertyList* GetPropertyList() const override { return &sPropertyList; }
+    bool IsTransparent() const override { return mbAlphaBlend; }
+    void CopyParamsFromSrc(ShaderData* source) override;
+    Texture* GetTextureForSelection(unsigned short index) override;
+    void SetTextureForSelection(unsigned short index, Texture* texture) override;
+    Texture* GetBaseTexture() override { return mapTextures[0]; }
+    void SetBaseTexture(Texture* texture) override { _setTexture(mapTextures[0], texture); }
+
+    static PropertyList sPropertyList;
+
+    Texture* mapTextures[kTextures] = {};
+    float mfAlpha = 0.0f;
+    float mfAlphaTestRef = 0.0f;
+    bool mbAdditiveBlend = false;
+    bool mbAlphaBlend = false;
+    bool mbAlphaTest = false;
+    bool mbZWriteWithBlend = false;
+    bool mbUseConstantAlpha = false;
+};
+
+class SimpleLambertShaderData : public ShaderData
+{
+public:
+    static constexpr uint32_t kId = kIdSimpleLambert;
+    static constexpr unsigned int kTextures = 5;
+
+    ~SimpleLambertShaderData() override;
+
+    static ShaderData* Create();
+    static void Destroy(ShaderData* data);
+    static void InitPropertyList();
+
+    uint32_t GetId() const override { return kId; }
+    PropertyList* GetPropertyList() const override { return &sPropertyList; }
+    bool IsTransparent() const override { return false; }
+    void CopyParamsFromSrc(ShaderData* source) override;
+    Texture* GetTextureForSelection(unsigned short index) override;
+    void SetTextureForSelection(unsigned short index, Texture* texture) override;
+    Texture* GetBaseTexture() override { return mapTextures[0]; }
+    void SetBaseTexture(Texture* texture) override { _setTexture(mapTextures[0], texture); }
+
+    static PropertyList sPropertyList;
+
+    Texture* mapTextures[kTextures] = {};
+    bool mbAlphaTest = false;
+    float mfAlphaTestRef = 0.0f;
+};
+
+class LambertShader : public SurfaceShader
+{
+public:
+    static constexpr uint32_t kId = LambertShaderData::kId;
+    // The state kinds a pass programs behind the render context: write mask,
+    // alpha test, depth test, blend, textures and stages of units 0 and 1,
+    // material, and two bits that name no kind.
+    static constexpr uint64_t kCleanupDirtyMask = (1ull << 0) | (1ull << 1) | (1ull << 3) | (1ull << 6) | (1ull << 11) |
+                                                  (1ull << 12) | (1ull << 15) | (1ull << 16) | (1ull << 28) |
+                                                  (1ull << 35) | (1ull << 36);
+
+    static void Init(); // registers the shader
+    static SurfaceShader* Create();
+    static void Destroy(SurfaceShader* shader);
+
+    uint32_t GetId() const override { return kId; }
+    uint32_t GetNumPasses() const override { return 1; }
+    void Setup() const override;
+    bool SetupPass(unsigned int pass, ShaderPassInfo* info) const override;
+    void Cleanup() const override;
+};
+
+class SimpleLambertShader : public SurfaceShader
+{
+public:
+    static constexpr uint32_t kId = SimpleLambertShaderData::kId;
+
+    static void Init();
+    static SurfaceShader* Create();
+    static void Destroy(SurfaceShader* shader);
+
+    uint32_t GetId() const override { return kId; }
+    uint32_t GetNumPasses() const override { return 1; }
+    void Setup() const override;
+    bool SetupPass(unsigned int pass, ShaderPassInfo* info) const override;
+    // Leaves alpha compare, blending and the depth-compare location as the pass set them.
+    void Cleanup() const override;
+};
+
+// The compare reference byte of an alpha-test reference from 0 to 1 (truncated).
+uint8_t AlphaTestReference(float reference);
+
+} // namespace Qorv

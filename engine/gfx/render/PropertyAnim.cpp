@@ -1,0 +1,7 @@
+#include "engine/gfx/render/PropertyAnim.h"
+
+namespace Qorv {
+
+GrowableArraySegmented<PropertyAnim*> PropertyAnim::LoadingManager;
+
+} // namespace Qorv

@@ -1,0 +1,52 @@
+#pragma once
+// Writes shader-data records as render-object files carry them: the u32
+// shader id, the lighting material, culling mode, texture count, the shader
+// data class's property list and the property-animation reference.
+#include "tools/lib/BigEndianWriter.h"
+#include "tools/lib/PropertyListBuilder.h"
+
+#include <cstdint>
+
+namespace Qorv {
+namespace Tools {
+
+struct SShaderDataSource
+{
+    uint32_t muShaderId = 1;
+    uint8_t mauAmbient[4] = {0, 0, 0, 255};
+    uint8_t mauDiffuse[4] = {255, 255, 255, 255};
+    uint8_t mauSpecular[4] = {0, 0, 0, 255};
+    float mfMaterialValue = 0.0f;
+    uint32_t muAmbientSource = 0;
+    uint32_t muDiffuseSource = 0; // 0 the diffuse colour, otherwise the vertex colour
+    uint32_t muSpecularMode = 0;
+    uint32_t muCullingMode = 0;
+    uint16_t muTextureCount = 0;
+    PropertyListBuilder mProperties;
+    uint32_t muPropertyAnim = 0; // 1-based over the file's property animations, 0 = none
+};
+
+// The Lambert material's parameters; texture indices are 1-based over the
+// file's textures, 0 for none.
+struct SLambertParams
+{
+    uint32_t mauTextures[5] = {};
+    float mfAlpha = 1.0f;
+    bool mbAlphaBlend = false;
+    bool mbAlphaTest = false;
+    float mfAlphaTestRef = 0.0f;
+    bool mbZWriteWithBlend = false;
+    bool mbUseConstantAlpha = false;
+    bool mbAdditiveBlend = false;
+};
+
+// Every Lambert property by name and type, in the class's order.
+PropertyListBuilder LambertProperties(const SLambertParams& params);
+// The SimpleLambert properties: the textures, "AlphaTest" and "AlphaTestRef".
+PropertyListBuilder SimpleLambertProperties(const SLambertParams& params);
+
+// The record with its shader id in front.
+void WriteShaderDataRecord(BigEndianWriter& out, const SShaderDataSource& source);
+
+} // namespace Tools
+} // namespace Qorv
