@@ -215,6 +215,7 @@ TEST_F(FrameSyncTest, ASyncPointWithABreakpointReleasesTheGpuOnceItRan)
 TEST_F(FrameSyncTest, ReleasedStorageWaitsForItsFrameAndFramesAllocateNothing)
 {
     using Qorv::WiiDmaResourceManager;
+    WiiDmaResourceManager::FlushAllDmaResources(); // what other suites released is not ours to count
     ASSERT_TRUE(WiiDmaResourceManager::AllocArena(4096));
     Qorv::WiiDmaResource* resource = WiiDmaResourceManager::AllocDmaResource(64);
     ASSERT_NE(nullptr, resource);
