@@ -675,6 +675,13 @@ void CConversation::_playLineStream(unsigned int index)
     stream->SetCompletionAgent(new CConvSoundCompleteAgent(GetHandle()));
     stream->GetStreamFileInfo()->muPosition = 0;
     stream->Enable();
+    // A stream without an engine event never starts: the cutscene must not wait for it.
+    if (index == 0 && !stream->GetSoundEvent())
+        if (CCutscene* cutscene = CCutscene::GetActiveCutscene())
+        {
+            cutscene->SetHeld(false);
+            stream->SetStartAgent(nullptr);
+        }
 }
 
 void CConversation::_stopCurrentAudio()
@@ -682,7 +689,11 @@ void CConversation::_stopCurrentAudio()
     SoundManager::DestroySound(mpSound);
     mpSound = nullptr;
     if (mpStream)
+    {
+        // Released, not ended: the line's sound did not finish on its own.
+        mpStream->SetCompletionAgent(nullptr);
         mpStream->Disable();
+    }
     mpStream = nullptr;
 }
 

@@ -97,6 +97,9 @@ void CConversationStreamPreloader::_reset(CAudioStream* stream)
     stream->muStreamFlags &= ~CAudioStream::kPreloadFlags;
     if (stream->GetSoundEvent())
         stream->GetSoundEvent()->muFlags &= static_cast<uint16_t>(~Qorv::Sound::Event::kFlagHold);
+    // Released, not ended: its line is over already.
+    stream->SetCompletionAgent(nullptr);
+    stream->SetStartAgent(nullptr);
     stream->Disable();
 }
 

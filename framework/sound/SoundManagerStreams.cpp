@@ -116,6 +116,7 @@ void SoundManager::RemoveStream(CAudioStream* stream)
         removeAt(saPlayingStreams, static_cast<unsigned int>(playing));
     erase(streamList(), stream);
     erase(deferredAddList(), stream);
+    erase(deferredDisableList(), stream);
 }
 
 bool SoundManager::PreloadStream(CAudioStream* stream)

@@ -109,6 +109,9 @@ TEST_F(ConversationStreamPreloaderTest, StreamsPreloadAndStartThroughTheSchedule
     ConversationManager::AdvanceConversation("P", true);
     EXPECT_EQ(maStreams[1], preloader->GetCurrentStream());
     EXPECT_EQ(nullptr, maStreams[0]->GetSoundEvent()); // the played stream was released
+    SoundFrame();
+    EXPECT_EQ(0u, ConversationManager::GetFlags() & ConversationManager::kFlagSoundEnded)
+        << "releasing the first stream does not end the second line";
     for (int i = 0; i < 20 && !(ConversationManager::GetFlags() & ConversationManager::kFlagSoundEnded); ++i)
         SoundFrame();
     EXPECT_TRUE(maStreams[1]->HasStarted());
