@@ -370,3 +370,17 @@ void CAudioRandomStream::_onDisable()
         --suTotalNumInstances;
     muRandomFlags &= ~kRandomEnabled;
 }
+
+bool CAudioRandomStream::StartCountedLine(const Qorv::Vector3& at)
+{
+    if (suTotalNumInstances >= 1)
+    {
+        muRandomFlags &= static_cast<uint8_t>(~kRandomCounted);
+        return false;
+    }
+    muRandomFlags |= kRandomCounted;
+    ++suTotalNumInstances;
+    mLocation = at;
+    Enable();
+    return true;
+}

@@ -132,8 +132,11 @@ public:
     uint8_t GetCurrentIndex() const { return muCurrentIndex; }
     uint8_t GetValidNameCount() const { return muValidNames; }
 
-    // Counted random streams (AI voice lines) alive; their users count up.
+    // Counted random streams (AI voice lines) playing.
     static uint32_t suTotalNumInstances;
+    // Plays the stream at a position as a voice line, counted, when no other
+    // counted line plays; false (nothing plays) otherwise.
+    bool StartCountedLine(const Qorv::Vector3& at);
 
     Qorv::Sound::StreamFileInfo maFileInfo[kMaxNames];
     uint32_t muCreationOrder = 0; // 0 random, 1 loop, 2 shuffle

@@ -359,7 +359,7 @@ TEST_F(AudioStreamTest, NamesResolveToTheLanguageFolderThenTheCommonOneAndUnsafe
     }
 }
 
-TEST_F(AudioStreamTest, RandomStreamsPickInOrderAndNeedTwoNamesWithoutGaps)
+TEST_F(AudioStreamTest, RandomStreamsPickInOrderCountVoiceLinesAndNeedTwoNamesWithoutGaps)
 {
     Exposed<CAudioRandomStream> loop;
     loop.muStreamFormat = 1;
@@ -380,6 +380,23 @@ TEST_F(AudioStreamTest, RandomStreamsPickInOrderAndNeedTwoNamesWithoutGaps)
     }
     EXPECT_EQ((std::vector<std::string>{"AUDIO/BGM/A.AUD", "AUDIO/BGM/B.AUD", "AUDIO/BGM/C.AUD", "AUDIO/BGM/A.AUD"}),
               played);
+
+    // One counted voice line at a time; disabling it frees the count.
+    Exposed<CAudioRandomStream> other;
+    std::strcpy(other.maFileInfo[0].macPath, "A");
+    std::strcpy(other.maFileInfo[1].macPath, "B");
+    ASSERT_EQ(0u, other._onPostStuff());
+    ASSERT_EQ(0u, CAudioRandomStream::suTotalNumInstances);
+    EXPECT_TRUE(loop.StartCountedLine(Qorv::Vector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_EQ(Qorv::Vector3(1.0f, 2.0f, 3.0f), loop.mLocation);
+    EXPECT_FALSE(other.StartCountedLine(Qorv::Vector3(0.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(other.IsEnabled());
+    EXPECT_EQ(1u, CAudioRandomStream::suTotalNumInstances);
+    loop.Disable();
+    EXPECT_EQ(0u, CAudioRandomStream::suTotalNumInstances);
+    EXPECT_TRUE(other.StartCountedLine(Qorv::Vector3(0.0f, 0.0f, 0.0f)));
+    other.Disable();
+    EXPECT_EQ(0u, CAudioRandomStream::suTotalNumInstances);
 
     struct Case
     {
@@ -527,6 +544,32 @@ TEST_F(MoodMusicTest, TheLevelIsClampedAndIgnoredWhileASwitchIsIssued)
     mpMusic->Update(1.5f);
     EXPECT_EQ(3, mpStream->GetTargetIndex());
     EXPECT_EQ(1, mpStream->GetPendingIndex());
+}
+
+// Every marker of the current recording already passed: the pass wraps once
+// (it does not go round the table again) and the switch starts at position 0.
+TEST_F(MoodMusicTest, PassingTheLastMarkerWrapsAndSwitchesAtTheStart)
+{
+    uint32_t positions[3] = {1, 2, 3};
+    uint16_t up[3] = {99, 1, 2}; // 99: past the neighbour's table, so its marker 0
+    uint16_t down[3] = {0, 1, 2};
+    AudioMarkerHandler early;
+    early.mpPositions = positions;
+    early.mpUpIndices = up;
+    early.mpDownIndices = down;
+    early.muCount = 3;
+    mpStream->mapMarkers[0] = &early;
+    mpMusic->Enable();
+    ASSERT_TRUE(TickUntil([&] { return Playing(mpStream) && mpStream->GetSoundEvent()->GetPlayPosition() > 3; }));
+    mpMusic->Update(0.0f); // passes the markers: 1 and 2 now, 0 after the wrap
+    EXPECT_EQ(0, mpStream->GetCurrentMarker());
+    GameSpecific::SetScriptedMoodLevel(1);
+    mpMusic->Update(1.5f);
+    mpMusic->Update(1.5f);
+    ASSERT_NE(0, mpStream->GetSwitchFlags() & CAudioMultipleStream::kSwitchIssued);
+    EXPECT_EQ(0u, mpStream->GetSwitchPosition());
+    EXPECT_EQ(0, mpStream->GetPendingMarker());
+    EXPECT_EQ(mPositions[0], mpStream->maFileInfo[1].muPosition);
 }
 
 TEST_F(MoodMusicTest, ChangingTheStreamSwapsWhatPlaysAndLinkingNeedsAnAttachedMultipleStream)
