@@ -4,6 +4,9 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/DiscScratch.h"
 
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/system/Agent.h"
 #include "engine/core/text/Language.h"
 #include "engine/sound/Event.h"
@@ -357,6 +360,39 @@ TEST_F(AudioStreamTest, NamesResolveToTheLanguageFolderThenTheCommonOneAndUnsafe
         if (c.ok)
             EXPECT_EQ(c.path, info.macPath);
     }
+}
+
+// Read as the loader reads them: the shared properties (looping, 3-D, the
+// location) belong to the object they were read for, not to the next one.
+TEST_F(AudioStreamTest, PropertiesFillTheStreamAndSharedOnesDoNotCarryOver)
+{
+    Qorv::PropertyListRegistrar::Init();
+    const auto set = [](CAudioStream& stream, Qorv::PropertyList& list, const char* name, const char* text) {
+        Qorv::Property* property = list.FindProperty(name);
+        ASSERT_NE(nullptr, property) << name;
+        EXPECT_TRUE(property->FromString(&stream, text)) << name;
+    };
+    Exposed<CAudioSingleStream> first;
+    set(first, CAudioStream::sPropertyList, "Looping (DX9)", "1");
+    set(first, CAudioStream::sPropertyList, "Enable 3D Sound", "1");
+    set(first, CAudioStream::sPropertyList, "Location", "1 0 0 0 1 0 0 0 1 4 5 6");
+    set(first, CAudioStream::sPropertyList, "Stream", "3");
+    set(first, CAudioSingleStream::sPropertyList, "Stream_Name", "Long");
+    ASSERT_EQ(0u, first._onPostStuff());
+    EXPECT_EQ(CAudioStream::kFlagLooping | CAudioStream::kFlag3D, first.muStreamFlags);
+    EXPECT_EQ(Qorv::Vector3(4.0f, 5.0f, 6.0f), first.mLocation);
+    EXPECT_EQ(3u, first.muCategory);
+    EXPECT_STREQ("AUDIO/BGM/Long.AUD", first.mFileInfo.macPath);
+
+    Exposed<CAudioSingleStream> second;
+    set(second, CAudioSingleStream::sPropertyList, "Stream_Name", "Long");
+    ASSERT_EQ(0u, second._onPostStuff());
+    EXPECT_EQ(0u, second.muStreamFlags);
+    EXPECT_EQ(Qorv::Vector3(0.0f, 0.0f, 0.0f), second.mLocation);
+    EXPECT_EQ(static_cast<uint32_t>(SM::kCategoryMusic), second.muCategory); // no "Stream": music
+
+    Exposed<CAudioSingleStream> unnamed; // nothing to play: refused at load
+    EXPECT_NE(0u, unnamed._onPostStuff());
 }
 
 TEST_F(AudioStreamTest, RandomStreamsPickInOrderCountVoiceLinesAndNeedTwoNamesWithoutGaps)
