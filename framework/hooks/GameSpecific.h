@@ -52,6 +52,10 @@ public:
     static void ControlsUpdate();
     static void PostRender();
     static bool IsSavingEnabled();
+    // The music's mood, 0 (calm) to 4: the level scripts set until the game
+    // has a source of its own.
+    static int GetMoodLevel();
+    static void SetScriptedMoodLevel(int level);
 
     // Level loads and flushes
     static const char* GetLoadingScreenFilename(); // "" shows no loading screen

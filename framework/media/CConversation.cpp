@@ -23,6 +23,7 @@
 #include "framework/main/CGameMode.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CConversationStreamPreloader.h"
+#include "framework/media/CCutscene.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
@@ -98,6 +99,28 @@ public:
     {
         if (CConversation* conversation = conversationOf(muHandle))
             ConversationManager::SoundEndedCallback(conversation);
+    }
+
+private:
+    uint32_t muHandle;
+};
+
+// The first line's stream has started: a cutscene held for it runs on.
+class CConvSoundStartAgent : public Qorv::Agent
+{
+public:
+    QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
+    explicit CConvSoundStartAgent(uint32_t handle) : muHandle(handle) {}
+    void Do(void*) override
+    {
+        CConversation* conversation = conversationOf(muHandle);
+        if (!conversation)
+            return;
+        if (conversation->GetCurrentLine() == 1) // 1-based
+            if (CCutscene* cutscene = CCutscene::GetActiveCutscene())
+                cutscene->SetHeld(false);
+        if (conversation->GetPreloader())
+            conversation->GetPreloader()->SoundStartedCallback(conversation);
     }
 
 private:
@@ -632,15 +655,33 @@ void CConversation::_updateWindow()
         mpCommandWindow->Show(-1.0f);
 }
 
+Qorv::Agent* CConversation::MakeSoundStartAgent() const
+{
+    return new CConvSoundStartAgent(GetHandle());
+}
+
 void CConversation::_playLineStream(unsigned int index)
 {
     CAudioStream* stream = GetLineStreamArch(index);
     if (!stream)
         return;
     mpStream = stream;
+    if (index == 0)
+        if (CCutscene* cutscene = CCutscene::GetActiveCutscene())
+        {
+            cutscene->SetHeld(true);
+            stream->SetStartAgent(MakeSoundStartAgent());
+        }
     stream->SetCompletionAgent(new CConvSoundCompleteAgent(GetHandle()));
-    stream->GetFileInfo()->muStartOffset = 0;
+    stream->GetStreamFileInfo()->muPosition = 0;
     stream->Enable();
+    // A stream without an engine event never starts: the cutscene must not wait for it.
+    if (index == 0 && !stream->GetSoundEvent())
+        if (CCutscene* cutscene = CCutscene::GetActiveCutscene())
+        {
+            cutscene->SetHeld(false);
+            stream->SetStartAgent(nullptr);
+        }
 }
 
 void CConversation::_stopCurrentAudio()
@@ -648,7 +689,11 @@ void CConversation::_stopCurrentAudio()
     SoundManager::DestroySound(mpSound);
     mpSound = nullptr;
     if (mpStream)
+    {
+        // Released, not ended: the line's sound did not finish on its own.
+        mpStream->SetCompletionAgent(nullptr);
         mpStream->Disable();
+    }
     mpStream = nullptr;
 }
 

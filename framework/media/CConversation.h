@@ -69,6 +69,9 @@ public:
     bool HasSound() const;
     CSoundArchetype* GetLineSoundArch(unsigned int index) const;
     CAudioStream* GetLineStreamArch(unsigned int index) const;
+    // Run when a line's stream starts: releases a cutscene held for the first
+    // line and tells the preloader (owned by the caller).
+    Qorv::Agent* MakeSoundStartAgent() const;
 
     void SetLineTimes(unsigned int count, const float* times);
     void SetLineAdvanceAgent(Qorv::Agent* agent); // owned; run at every advance after the first line

@@ -1,6 +1,7 @@
 #include "framework/media/CConversationStreamPreloader.h"
 
 #include "engine/core/system/Agent.h"
+#include "engine/sound/EventStream.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/sound/CAudioStream.h"
@@ -80,8 +81,12 @@ void CConversationStreamPreloader::_prepare(CAudioStream* stream)
 {
     const uint32_t handle = mpConversation ? mpConversation->GetHandle() : 0;
     stream->SetCompletionAgent(new CConvStreamCompleteAgent(handle));
-    stream->muStreamFlags |= CAudioStream::kFlagPreload | CAudioStream::kFlagPreloadPending;
-    stream->GetFileInfo()->muStartOffset = 0;
+    if (mpConversation)
+        stream->SetStartAgent(mpConversation->MakeSoundStartAgent());
+    stream->muStreamFlags |= CAudioStream::kPreloadFlags;
+    if (stream->GetSoundEvent())
+        stream->GetSoundEvent()->muFlags |= Qorv::Sound::Event::kFlagHold;
+    stream->GetStreamFileInfo()->muPosition = 0;
     stream->Enable();
 }
 
@@ -89,7 +94,12 @@ void CConversationStreamPreloader::_reset(CAudioStream* stream)
 {
     if (!stream)
         return;
-    stream->muStreamFlags &= ~(CAudioStream::kFlagPreload | CAudioStream::kFlagPreloadPending);
+    stream->muStreamFlags &= ~CAudioStream::kPreloadFlags;
+    if (stream->GetSoundEvent())
+        stream->GetSoundEvent()->muFlags &= static_cast<uint16_t>(~Qorv::Sound::Event::kFlagHold);
+    // Released, not ended: its line is over already.
+    stream->SetCompletionAgent(nullptr);
+    stream->SetStartAgent(nullptr);
     stream->Disable();
 }
 

@@ -179,6 +179,7 @@ void SoundManager::Reset(bool full)
                     UnloadBank(slot);
         }
         _freeCategories();
+        RemoveAllStreams();
         for (CListener* listener : sapListeners)
             if (listener)
                 listener->Deinitialize();
@@ -210,6 +211,7 @@ void SoundManager::Update(float dt)
     if (!sbInitialized || sbIsQuiet)
         return;
     sbCriticalRegion = true;
+    StreamUpdate(dt);
     if (Qorv::Sound::Device* device = Qorv::Sound::DeviceMgr::mpDevice)
     {
         device->Flush(dt);

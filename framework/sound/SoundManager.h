@@ -8,8 +8,7 @@
 // has failed and none is loaded, nearly every operation does nothing and
 // creation gives null. The shell variables exist either way.
 //
-// Streams are stand-ins until the stream scheduler exists: a stream starts as
-// soon as its playback is not held (SoundManagerStreams.cpp).
+// The stream scheduler lives in SoundManagerStreams.cpp.
 #include "engine/core/memory/Memory.h"
 #include "engine/sound/SDSPEffectSettings.h"
 
@@ -177,18 +176,47 @@ public:
     static unsigned int GetDSPEffectStackDepth();
     static const SDeviceEffect& GetDeviceEffect();
 
-    // Stream stand-ins.
+    // Stream scheduling. Enabled streams are candidates; each update picks per
+    // category the best audible one, queues it (its data loads), plays it when
+    // ready and retires it when it ends. Adding, queuing and playing do nothing
+    // in quiet mode; the priority lock works either way.
     static constexpr int kNoStreamPriority = -1;
-    // Counted: the level returns to kNoStreamPriority when the last lock goes.
+    static constexpr unsigned int kNumStreamSlots = 3;
+    struct SStreamRetryTuple
+    {
+        CAudioStream* mpStream;
+        int miRetry; // -1 loading or playing; counts down while a failed preload is retried
+    };
+    struct SStreamArray
+    {
+        SStreamRetryTuple maTuples[kNumStreamSlots];
+        unsigned int muCount = 0;
+    };
+    static void AddStream(CAudioStream* stream);
+    static void RemoveStream(CAudioStream* stream);
+    // For a candidate only: queued (false when it cannot be, and for others).
+    static bool PreloadStream(CAudioStream* stream);
+    // Plays a queued stream whose data is ready; false while it is not (callers retry).
+    static bool StartStream(CAudioStream* stream);
+    static void PlayStream(CAudioStream* stream);
+    static bool QueueStream(CAudioStream* stream);
+    static void StopStream(CAudioStream* stream);
+    static void KillCurrentStream(ESoundCategory category);
+    static void RemoveAllStreams();
+    // Counted: the floor returns to kNoStreamPriority when the last lock goes.
     static void LockStreamPriorityLevel(unsigned int level);
     static void UnlockStreamPriorityLevel();
-    static int GetLockedStreamPriority();
-    // True when the enabled stream could be queued (or started); false while it
-    // cannot yet, and when sound is off. Callers retry on false.
-    static bool PreloadStream(CAudioStream* stream);
-    static bool StartStream(CAudioStream* stream);
-    // Holds stream playback (a higher-priority stream owns the voices).
-    static void SetStreamPlaybackHeld(bool held);
+    static int GetLockedStreamPriority() { return siStreamPriorityLockLevel; }
+    static int GetCurrentStreamPriority(ESoundCategory category);
+    static int FindStreamIndexByType(const SStreamArray& array, ESoundCategory category);
+    static int FindLowestPriorityStream(const SStreamArray& array);
+    static void RemoveStreamFromArray(SStreamArray& array, int index, bool noReadd);
+    static void StreamUpdate(float dt);
+    static bool _sortStreamsArray(const CAudioStream* a, const CAudioStream* b);
+    // For inspection.
+    static const SStreamArray& GetQueuingStreams() { return saQueuingStreams; }
+    static const SStreamArray& GetPlayingStreams() { return saPlayingStreams; }
+    static bool IsStreamCandidate(const CAudioStream* stream);
 
 private:
     friend class CSound;
@@ -202,6 +230,10 @@ private:
     static void _addFireAndForget(CSound* sound);
     static void _removeFireAndForget(CSound* sound);
     static void _playForgotten(CSound* sound);
+    static void _updateQueuingStreams();
+    static void _manageStreamList();
+    static void _managePlayingStreams();
+    static bool _isStreamAudible(const CAudioStream* stream);
 
     static bool sbInitialized;
     static bool sbIsQuiet;
@@ -224,4 +256,8 @@ private:
     static unsigned int suBanksFailed;
     static CSound* sapFireAndForget[kMaxFireAndForget];
     static unsigned int suFireAndForgetCount;
+    static SStreamArray saQueuingStreams;
+    static SStreamArray saPlayingStreams;
+    static int siStreamPriorityLockLevel;
+    static uint32_t suStreamPriorityLockCounter;
 };

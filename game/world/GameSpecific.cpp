@@ -19,6 +19,7 @@
 #include "game/ai/AIManager.h"
 #include "game/world/QexPhysics.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -168,6 +169,20 @@ void GameSpecific::PostRender()
 bool GameSpecific::IsSavingEnabled()
 {
     return Qorv::SaveDataManager::SavingIsEnabled();
+}
+
+namespace {
+int siScriptedMoodLevel = 0;
+} // namespace
+
+int GameSpecific::GetMoodLevel()
+{
+    return std::clamp(siScriptedMoodLevel, 0, 4);
+}
+
+void GameSpecific::SetScriptedMoodLevel(int level)
+{
+    siScriptedMoodLevel = level;
 }
 
 const char* GameSpecific::GetLoadingScreenFilename()

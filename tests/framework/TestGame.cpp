@@ -12,6 +12,8 @@
 #include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"
 
+#include <algorithm>
+
 namespace {
 
 struct RegionSpec
@@ -157,6 +159,20 @@ void GameSpecific::PostRender()
 bool GameSpecific::IsSavingEnabled()
 {
     return Qorv::SaveDataManager::SavingIsEnabled();
+}
+
+namespace {
+int siScriptedMoodLevel = 0;
+} // namespace
+
+int GameSpecific::GetMoodLevel()
+{
+    return std::clamp(siScriptedMoodLevel, 0, 4);
+}
+
+void GameSpecific::SetScriptedMoodLevel(int level)
+{
+    siScriptedMoodLevel = level;
 }
 
 const char* GameSpecific::GetLoadingScreenFilename()

@@ -50,7 +50,6 @@ void ConversationTest::SetUp()
     SoundManager::Init(0);
     SoundManager::Reset(true);
     ASSERT_EQ(0, QorvTest::LoadTestBank());
-    SoundManager::SetStreamPlaybackHeld(false);
     ConversationManager::Init("CONV", "ENG", 0, 3);
     ConversationManager::EnableSubtitles(true);
     ConversationManager::SetButtonSource(fakeButton);

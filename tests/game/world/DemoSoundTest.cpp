@@ -1,4 +1,4 @@
-// The README's headless run of the demo disc, captured to a WAV file: each
+// The README's headless run of the demo disc, captured to a WAV file. Each
 // crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order the log
 // gives them, balanced between the channels as its logged pan says (constant
 // power). The crates either side of the walker's path sound from opposite sides.
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -70,6 +71,16 @@ struct SBurst
     size_t muFrom, muTo; // frames
 };
 
+// A Hann-windowed block: the level music's tones do not leak into the 1 kHz
+// measure of so short a block.
+std::vector<float> windowed(const std::vector<float>& samples, size_t from, size_t count)
+{
+    std::vector<float> out(samples.begin() + from, samples.begin() + from + count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] *= float(0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(count - 1)));
+    return out;
+}
+
 // Runs of 10 ms blocks where the 1 kHz tone is clearly present on either side.
 std::vector<SBurst> burstsOf(const SWavData& wav)
 {
@@ -80,8 +91,8 @@ std::vector<SBurst> burstsOf(const SWavData& wav)
     bool inBurst = false;
     for (size_t from = 0; from + block <= wav.Frames(); from += block)
     {
-        const std::vector<float> l(left.begin() + from, left.begin() + from + block);
-        const std::vector<float> r(right.begin() + from, right.begin() + from + block);
+        const std::vector<float> l = windowed(left, from, block);
+        const std::vector<float> r = windowed(right, from, block);
         const double energy = GoertzelEnergy(l, 1000.0, wav.muRate) + GoertzelEnergy(r, 1000.0, wav.muRate);
         const bool loud = energy > 1e-5;
         if (loud && !inBurst)
@@ -90,7 +101,48 @@ std::vector<SBurst> burstsOf(const SWavData& wav)
             bursts.back().muTo = from + block;
         inBurst = loud;
     }
+    // A click (the music's loop seam) lasts a block; a blip fifteen.
+    bursts.erase(std::remove_if(bursts.begin(), bursts.end(),
+                                [block](const SBurst& burst) { return burst.muTo - burst.muFrom < 3 * block; }),
+                 bursts.end());
     return bursts;
+}
+
+// One headless run of the demo for every test here: its log and capture.
+struct SDemoRun
+{
+    std::string mLog;
+    SWavData mWav;
+    bool mbCaptured = false;
+};
+
+const SDemoRun& demoRun()
+{
+    static SDemoRun sRun = [] {
+        SDemoRun run;
+        char pattern[] = "/tmp/qorv-demo-sound-XXXXXX";
+        if (!::mkdtemp(pattern))
+            return run;
+        const std::string root = pattern;
+        run.mLog = runDemo(root);
+        run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        return run;
+    }();
+    return sRun;
+}
+
+// Amplitude of one tone in each 20 ms block of a channel.
+std::vector<double> toneLevels(const SWavData& wav, uint32_t channel, double hz)
+{
+    const size_t block = wav.muRate / 50;
+    const std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel);
+    std::vector<double> levels;
+    for (size_t from = 0; from + block <= samples.size(); from += block)
+        levels.push_back(std::sqrt(GoertzelEnergy(
+            std::vector<float>(samples.begin() + from, samples.begin() + from + block), hz, wav.muRate)));
+    return levels;
 }
 
 double balanceDb(const SWavData& wav, const SBurst& burst)
@@ -104,14 +156,10 @@ double balanceDb(const SWavData& wav, const SBurst& burst)
 
 TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
 {
-    char pattern[] = "/tmp/qorv-demo-sound-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern));
-    const std::string root = pattern;
-    const std::string log = runDemo(root);
-    SWavData wav;
-    ASSERT_TRUE(ReadWavFile(root + "/capture.wav", wav)) << log;
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
     ASSERT_EQ(2u, wav.muChannels);
     EXPECT_GE(wav.Frames(), size_t(wav.muRate * 19.9)) << "the run covers 20 s";
 
@@ -140,5 +188,40 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
         const double seconds = double(bursts[i].muTo - bursts[i].muFrom) / wav.muRate;
         EXPECT_NEAR(0.15, seconds, 0.04) << heard[i].mCrate;
         EXPECT_NEAR(expectedBalanceDb(heard[i].mfPan), balanceDb(wav, bursts[i]), 1.0) << heard[i].mCrate;
+    }
+}
+
+// Level2's looping music: the 440 Hz tone on the left and the 660 Hz one on the
+// right from its start to the end of the run, without a dip at any loop seam.
+TEST(DemoSound, TheMusicLoopsWithoutAGapFromItsStartToTheEnd)
+{
+    const SDemoRun& run = demoRun();
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    ASSERT_EQ(2u, wav.muChannels);
+    const std::vector<double> left = toneLevels(wav, 0, 440.0);
+    const std::vector<double> right = toneLevels(wav, 1, 660.0);
+    ASSERT_FALSE(left.empty());
+    std::vector<double> tail(left.end() - left.size() / 4, left.end());
+    std::sort(tail.begin(), tail.end());
+    const double steadyLeft = tail[tail.size() / 2];
+    tail.assign(right.end() - right.size() / 4, right.end());
+    std::sort(tail.begin(), tail.end());
+    const double steadyRight = tail[tail.size() / 2];
+    ASSERT_GT(steadyLeft, 0.01) << "the music is heard";
+    ASSERT_GT(steadyRight, 0.01);
+    EXPECT_LT(toneLevels(wav, 1, 440.0).back(), 0.1 * steadyLeft) << "the channels are not mixed";
+
+    // The music starts as Level2 loads; the block it starts in may be partial.
+    size_t start = 0;
+    while (start < left.size() && left[start] < 0.5 * steadyLeft)
+        ++start;
+    ++start;
+    const double seams = double(left.size() - start) * 0.02 / 2.0; // a 2 s loop
+    EXPECT_GE(seams, 8.0);
+    for (size_t i = start; i < left.size(); ++i)
+    {
+        EXPECT_GE(left[i], 0.7 * steadyLeft) << "left dips at " << i * 0.02 << " s";
+        EXPECT_GE(right[i], 0.7 * steadyRight) << "right dips at " << i * 0.02 << " s";
     }
 }
