@@ -47,12 +47,12 @@ void CDSPTriggerZone::BodyEnter(CRigidBodyOwner* other)
 {
     CTriggerZone::BodyEnter(other);
     if (other && mpEffect && other->GetRigidBodyOwnerType() == kRigidBodyOwnerListener)
-        SoundManager::TurnOnDSPEffect(mpEffect->GetSettings(), this);
+        SoundManager::TurnOnDSPEffect(mpEffect, this);
 }
 
 void CDSPTriggerZone::BodyLeave(CRigidBodyOwner* other)
 {
     CTriggerZone::BodyLeave(other);
     if (other && mpEffect && other->GetRigidBodyOwnerType() == kRigidBodyOwnerListener)
-        SoundManager::TurnOffDSPEffect(mpEffect->GetSettings(), this);
+        SoundManager::TurnOffDSPEffect(mpEffect, this);
 }

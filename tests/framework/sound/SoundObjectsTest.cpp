@@ -115,13 +115,13 @@ TEST_F(SoundObjectsTest, ZonesSwitchTheirEffectsForListenersOnly)
 
     f.a.BodyEnter(&f.listener);
     f.b.BodyEnter(&f.listener);
-    EXPECT_EQ(f.y.GetSettings(), SM::GetDSPEffectInForce());
+    EXPECT_EQ(&f.y, SM::GetDSPEffectInForce());
     f.b.BodyLeave(&f.listener);
-    EXPECT_EQ(f.x.GetSettings(), SM::GetDSPEffectInForce());
+    EXPECT_EQ(&f.x, SM::GetDSPEffectInForce());
     EXPECT_EQ(1u, SM::GetDeviceEffect().muType);
     EXPECT_FLOAT_EQ(0.25f, SM::GetDeviceEffect().mfFadeTime);
     f.a.BodyLeave(&f.crate);
-    EXPECT_EQ(f.x.GetSettings(), SM::GetDSPEffectInForce());
+    EXPECT_EQ(&f.x, SM::GetDSPEffectInForce());
     f.a.BodyLeave(&f.listener);
     EXPECT_EQ(nullptr, SM::GetDSPEffectInForce());
     EXPECT_EQ(0u, SM::GetDeviceEffect().muType);
@@ -136,16 +136,16 @@ TEST_F(SoundObjectsTest, TwoListenersInOneZoneAndAThirdNestedZone)
     const unsigned int changes = SM::GetDeviceEffect().muChanges;
     f.a.BodyLeave(&f.listener2); // the same tuple comes back: the device is not told
     EXPECT_EQ(changes, SM::GetDeviceEffect().muChanges);
-    EXPECT_EQ(f.x.GetSettings(), SM::GetDSPEffectInForce());
+    EXPECT_EQ(&f.x, SM::GetDSPEffectInForce());
 
     // a, b, then c (x again, another owner): a's tuple is forgotten.
     f.b.BodyEnter(&f.listener);
     f.c.BodyEnter(&f.listener);
     EXPECT_EQ(2u, SM::GetDSPEffectStackDepth());
     f.c.BodyLeave(&f.listener);
-    EXPECT_EQ(f.y.GetSettings(), SM::GetDSPEffectInForce());
+    EXPECT_EQ(&f.y, SM::GetDSPEffectInForce());
     f.b.BodyLeave(&f.listener);
-    EXPECT_EQ(f.x.GetSettings(), SM::GetDSPEffectInForce());
+    EXPECT_EQ(&f.x, SM::GetDSPEffectInForce());
     f.a.BodyLeave(&f.listener);
     EXPECT_EQ(nullptr, SM::GetDSPEffectInForce());
 }
