@@ -1,10 +1,17 @@
 // Placed sound objects over the real engine with the demo bank loaded:
 // effect zones, ambient and composite sounds, balance and locks.
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/system/Agent.h"
 #include "engine/sound/Category.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/EventSFX.h"
+#include "framework/main/GameState.h"
 #include "framework/sound/CAmbientSound.h"
 #include "framework/sound/CCompositeSound.h"
 #include "framework/sound/CDSPEffectParams.h"
@@ -23,6 +30,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +88,63 @@ protected:
     DiscScratch mDisc;
     std::vector<std::unique_ptr<CSoundSingleArchetype>> mArchetypes;
 };
+
+// ---- property lists
+
+Qorv::PropertyList* listOf(const char* name)
+{
+    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
+    {
+        if (std::string(r->GetName()) == name)
+            return r->GetList();
+    }
+    return nullptr;
+}
+
+TEST_F(SoundObjectsTest, PlacedSoundObjectsReadTheirPropertiesIntoTheirFields)
+{
+    Qorv::PropertyFactory::Init();
+    Qorv::CoreProperties::Init();
+    Qorv::PropertyListRegistrar::Init();
+    CAmbientSound ambient;
+    CCompositeSoundArchetype composite;
+    CSoundBalanceParams balance;
+    const struct
+    {
+        const char* mClass;
+        const char* mLabel;
+        void* mpObject;
+        const float* mpField;
+    } cases[] = {
+        {"CAmbientSound", "Random Interval Min. Time", &ambient, &ambient.mfMinTime},
+        {"CAmbientSound", "Random Interval Time Range", &ambient, &ambient.mfTimeRange},
+        {"CCompositeSoundArchetype", "Life Time(sec)", &composite, &composite.mfLifeTime},
+        {"CCompositeSoundArchetype", "Sound 0 Start Time Low(sec)", &composite, &composite.mafStartLow[0]},
+        {"CCompositeSoundArchetype", "Sound 9 Start Time Low(sec)", &composite, &composite.mafStartLow[9]},
+        {"CCompositeSoundArchetype", "Sound 3 Start Time High(sec)", &composite, &composite.mafStartHigh[3]},
+        {"CSoundBalanceParams", "Master Volume", &balance, &balance.mfMasterVolume},
+        {"CSoundBalanceParams", "GUI Sound Volume", &balance, &balance.mafPeak[0]},
+        {"CSoundBalanceParams", "Music Volume", &balance, &balance.mafPeak[2]},
+        {"CSoundBalanceParams", "Conversation Volume", &balance, &balance.mafPeak[5]},
+        {"CSoundBalanceParams", "Movie Volume", &balance, &balance.mfMovieVolume},
+        {"CSoundBalanceParams", "Speed of Sound", &balance, &balance.mfSpeedOfSound},
+    };
+    float value = 1.25f;
+    for (const auto& c : cases)
+    {
+        Qorv::PropertyList* list = listOf(c.mClass);
+        ASSERT_NE(nullptr, list) << c.mClass;
+        Qorv::Property* property = list->FindProperty(c.mLabel);
+        ASSERT_NE(nullptr, property) << c.mLabel;
+        value += 1.0f;
+        property->FromString(c.mpObject, std::to_string(value).c_str());
+        EXPECT_FLOAT_EQ(value, *c.mpField) << c.mLabel;
+    }
+    for (const char* label : {"Sound Archetype 0", "Sound Archetype 9"})
+        EXPECT_NE(nullptr, listOf("CCompositeSoundArchetype")->FindProperty(label)) << label;
+    EXPECT_NE(nullptr, listOf("CAmbientSoundArchetype")->FindProperty("CSound Archetype"));
+    EXPECT_NE(nullptr, listOf("CDSPTriggerZone")->FindProperty("DSP Effect"));
+}
 
 // ---- effect zones
 
@@ -225,6 +290,14 @@ TEST_F(SoundObjectsTest, AmbientLoopPlaysWhileEnabledAndIgnoresForcePlay)
 
     ambient.Teleport({5.0f, 0.0f, 0.0f});
     EXPECT_FLOAT_EQ(5.0f, sound->GetPosition().x);
+    EXPECT_FLOAT_EQ(0.0f, sound->GetVelocity().x);
+    // A motion controller moves the playing sound with a velocity over the last frame.
+    const float lastFrame = GameState::GetLastFrameTime();
+    GameState::SetLastFrameTime(0.5f);
+    ambient.SetControlPos({6.0f, 0.0f, 0.0f});
+    GameState::SetLastFrameTime(lastFrame);
+    EXPECT_FLOAT_EQ(6.0f, sound->GetPosition().x);
+    EXPECT_FLOAT_EQ(2.0f, sound->GetVelocity().x);
     ambient.Disable();
     EXPECT_EQ(nullptr, ambient.GetPersistentSound());
     EXPECT_EQ(0u, mArchetypes.back()->GetInstanceCount());
@@ -313,6 +386,9 @@ TEST_F(SoundObjectsTest, BalanceSetsTheMixAndTheSpeedOfSound)
     EXPECT_NEAR(0.4f, SM::GetCategory(SM::kCategoryMusic)->mfVolume, 1e-6f);
     ASSERT_NE(nullptr, Qorv::Sound::DeviceMgr::mpDevice);
     EXPECT_FLOAT_EQ(500.0f, Qorv::Sound::DeviceMgr::mpDevice->mfSpeedOfSound);
+    // The master volume and the device outlive the manager's Init: put them back.
+    SM::SetMasterVolume(1.0f);
+    Qorv::Sound::DeviceMgr::mpDevice->mfSpeedOfSound = Qorv::Sound::Device::kDefaultSpeedOfSound;
 }
 
 TEST_F(SoundObjectsTest, ALockKeepsOneSoundOfItsGroup)
