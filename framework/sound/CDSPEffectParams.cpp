@@ -15,7 +15,7 @@ QORV_REGISTER_PROPERTY_LIST(CDSPEffectParams)
 
 CDSPEffectParams::~CDSPEffectParams()
 {
-    SoundManager::ForgetDSPEffect(&mSettings);
+    SoundManager::ForgetDSPEffect(this);
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
@@ -51,11 +51,11 @@ uint32_t CDSPEffectParams::_onPostStuff()
 void CDSPEffectParams::_onEnable()
 {
     CNamedObject::_onEnable();
-    SoundManager::TurnOnDSPEffect(&mSettings, this);
+    SoundManager::TurnOnDSPEffect(this, this);
 }
 
 void CDSPEffectParams::_onDisable()
 {
     CNamedObject::_onDisable();
-    SoundManager::TurnOffDSPEffect(&mSettings, this);
+    SoundManager::TurnOffDSPEffect(this, this);
 }

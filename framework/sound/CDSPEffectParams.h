@@ -19,11 +19,6 @@ public:
     QORV_PLACEABLE_CLASS(CDSPEffectParams)
 
     const SDSPEffectSettings* GetSettings() const { return &mSettings; }
-    // The setting the sound manager works with; null for no parameters.
-    static const SDSPEffectSettings* SettingsOf(const CDSPEffectParams* params)
-    {
-        return params ? params->GetSettings() : nullptr;
-    }
 
     QORV_CLASS_PROPERTY_LIST(CDSPEffectParams)
 

@@ -259,7 +259,7 @@ void CSound::EventHook(Qorv::Sound::Event* event, Qorv::Sound::EEventStatus stat
             break;
         case Qorv::Sound::kEventPlaying:
             sound->mbStarted = true;
-            if (!sound->mbPanLogged && event && event->GetEmitter() != Qorv::Sound::kNoEmitter && sound->mpArchetype)
+            if (!sound->mbPanLogged && event && sound->mpArchetype)
             {
                 sound->mbPanLogged = true;
                 Qorv::Log::Info("Sound", "%s pan %.3f", sound->mpArchetype->GetName(), event->GetPan());

@@ -7,6 +7,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/CSound.h"
+#include "framework/sound/CSoundLock.h"
 #include "framework/sound/SoundManager.h"
 
 #include <cmath>
@@ -144,6 +145,8 @@ void CSoundArchetype::OnSoundCreated(CSound* sound)
         sound->mArchetypeNode.SetData(sound);
         mLiveList.PushBack(&sound->mArchetypeNode);
     }
+    if (mpLock)
+        mpLock->OnSoundCreated(sound);
 }
 
 void CSoundArchetype::OnSoundDestroyed(CSound* sound)
@@ -151,6 +154,8 @@ void CSoundArchetype::OnSoundDestroyed(CSound* sound)
     --muInstanceCount;
     if (keepsLiveList(*this) && mLiveList.IsInList(&sound->mArchetypeNode))
         mLiveList.Remove(&sound->mArchetypeNode);
+    if (mpLock)
+        mpLock->OnSoundDestroyed(sound);
 }
 
 bool CSoundArchetype::AttemptFreeSound()

@@ -10,11 +10,11 @@
 //
 // The stream scheduler lives in SoundManagerStreams.cpp.
 #include "engine/core/memory/Memory.h"
-#include "engine/sound/SDSPEffectSettings.h"
 
 #include <cstdint>
 
 class CAudioStream;
+class CDSPEffectParams;
 class CListener;
 class CLocatable;
 class CSound;
@@ -167,12 +167,12 @@ public:
         float mfFadeTime = 0.0f;    // s
         unsigned int muChanges = 0; // times the device was told
     };
-    static void TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner);
-    static void TurnOffDSPEffect(const SDSPEffectSettings* params, void* owner);
+    static void TurnOnDSPEffect(const CDSPEffectParams* params, void* owner);
+    static void TurnOffDSPEffect(const CDSPEffectParams* params, void* owner);
     // Drops every tuple of the setting (it is being destroyed); when it is in
     // force, the device is switched off as by TurnOffDSPEffect(null, null).
-    static void ForgetDSPEffect(const SDSPEffectSettings* params);
-    static const SDSPEffectSettings* GetDSPEffectInForce(); // null when none
+    static void ForgetDSPEffect(const CDSPEffectParams* params);
+    static const CDSPEffectParams* GetDSPEffectInForce(); // null when none
     static unsigned int GetDSPEffectStackDepth();
     static const SDeviceEffect& GetDeviceEffect();
 

@@ -1,12 +1,13 @@
 // SoundManager: the DSP effect stack.
 #include "engine/sound/Device.h"
+#include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/SoundManager.h"
 
 namespace {
 
 struct SDSPEffectTuple
 {
-    const SDSPEffectSettings* mpParams = nullptr;
+    const CDSPEffectParams* mpParams = nullptr;
     void* mpOwner = nullptr;
 
     bool operator==(const SDSPEffectTuple& o) const { return mpParams == o.mpParams && mpOwner == o.mpOwner; }
@@ -27,8 +28,9 @@ void pushCurrent()
 
 // The device takes the setting (fading in), or switches off with the fade-out of
 // the setting in force, which then leaves with the whole stack.
-void applyToDevice(const SDSPEffectSettings& params)
+void applyToDevice(const CDSPEffectParams& effect)
 {
+    const SDSPEffectSettings& params = effect.mSettings;
     sDevice.mfMix = params.mfWet;
     sDevice.muType = params.muType;
     sDevice.mfControl1 = params.mfDelay;
@@ -46,7 +48,7 @@ void switchOffDevice()
     sDevice.muType = 0;
     sDevice.mfControl1 = 0.0f;
     sDevice.mfControl2 = 0.0f;
-    sDevice.mfFadeTime = sCurrent.mpParams->mfFadeOut;
+    sDevice.mfFadeTime = sCurrent.mpParams->mSettings.mfFadeOut;
     ++sDevice.muChanges;
     if (Qorv::Sound::Device* device = Qorv::Sound::DeviceMgr::mpDevice)
         device->SetEffects(0.0f, Qorv::Sound::Device::kEffectNone, 0.0f, 0.0f, sDevice.mfFadeTime);
@@ -69,7 +71,7 @@ void removeFromStack(const SDSPEffectTuple& tuple)
 
 } // namespace
 
-void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner)
+void SoundManager::TurnOnDSPEffect(const CDSPEffectParams* params, void* owner)
 {
     if (sbIsQuiet || !sbInitialized || !params)
         return;
@@ -80,7 +82,7 @@ void SoundManager::TurnOnDSPEffect(const SDSPEffectSettings* params, void* owner
     sCurrent = SDSPEffectTuple{params, owner};
 }
 
-void SoundManager::TurnOffDSPEffect(const SDSPEffectSettings* params, void* owner)
+void SoundManager::TurnOffDSPEffect(const CDSPEffectParams* params, void* owner)
 {
     if (sbIsQuiet)
         return;
@@ -103,7 +105,7 @@ void SoundManager::TurnOffDSPEffect(const SDSPEffectSettings* params, void* owne
     switchOffDevice();
 }
 
-void SoundManager::ForgetDSPEffect(const SDSPEffectSettings* params)
+void SoundManager::ForgetDSPEffect(const CDSPEffectParams* params)
 {
     if (!params)
         return;
@@ -118,7 +120,7 @@ void SoundManager::ForgetDSPEffect(const SDSPEffectSettings* params)
         switchOffDevice();
 }
 
-const SDSPEffectSettings* SoundManager::GetDSPEffectInForce()
+const CDSPEffectParams* SoundManager::GetDSPEffectInForce()
 {
     return sCurrent.mpParams;
 }

@@ -70,7 +70,7 @@ int playFireAndForget(lua_State* state)
 int turnOnDspEffect(lua_State* state)
 {
     if (auto* params = getOnlyObjectArgument<CDSPEffectParams>(state, "turn_on_dsp_effect"))
-        SoundManager::TurnOnDSPEffect(params->GetSettings(), params);
+        SoundManager::TurnOnDSPEffect(params, params);
     return 0;
 }
 
@@ -84,7 +84,7 @@ int turnOffDspEffect(lua_State* state)
     auto* params = static_cast<CDSPEffectParams*>(args[0]);
     if (!params && lua_gettop(state) >= 1 && !lua_isnil(state, 1))
         return 0;
-    SoundManager::TurnOffDSPEffect(CDSPEffectParams::SettingsOf(params), params);
+    SoundManager::TurnOffDSPEffect(params, params);
     return 0;
 }
 

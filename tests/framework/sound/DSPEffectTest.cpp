@@ -28,14 +28,14 @@ protected:
         Qorv::PropertyListRegistrar::Init();
         SoundManager::Init(0);
         SoundManager::Reset(false);
-        mX.muType = 1;
-        mX.mfWet = 0.5f;
-        mX.mfFadeIn = 0.25f;
-        mX.mfFadeOut = 2.0f;
-        mY.muType = 6;
-        mY.mfDelay = 0.3f;
-        mY.mfFadeIn = 0.75f;
-        mY.mfFadeOut = 3.0f;
+        mX.mSettings.muType = 1;
+        mX.mSettings.mfWet = 0.5f;
+        mX.mSettings.mfFadeIn = 0.25f;
+        mX.mSettings.mfFadeOut = 2.0f;
+        mY.mSettings.muType = 6;
+        mY.mSettings.mfDelay = 0.3f;
+        mY.mSettings.mfFadeIn = 0.75f;
+        mY.mSettings.mfFadeOut = 3.0f;
     }
     void TearDown() override
     {
@@ -44,8 +44,8 @@ protected:
     }
     static unsigned int Changes() { return SoundManager::GetDeviceEffect().muChanges; }
 
-    SDSPEffectSettings mX;
-    SDSPEffectSettings mY;
+    CDSPEffectParams mX;
+    CDSPEffectParams mY;
     int mZoneA = 0;
     int mZoneB = 0;
     int mZoneC = 0;
@@ -139,7 +139,7 @@ TEST_F(DSPEffectTest, PlacedParamsReadTheirPropertiesActOnlyWhenEnabledAndAreFor
     EXPECT_EQ(nullptr, SoundManager::GetDSPEffectInForce());
     params->Enable();
     CGameObject::MaintainDefferedLists();
-    EXPECT_EQ(params->GetSettings(), SoundManager::GetDSPEffectInForce());
+    EXPECT_EQ(params, SoundManager::GetDSPEffectInForce());
     EXPECT_FLOAT_EQ(0.4f, SoundManager::GetDeviceEffect().mfMix);
     CGameObject::DestroyObject(params);
     EXPECT_EQ(nullptr, SoundManager::GetDSPEffectInForce());

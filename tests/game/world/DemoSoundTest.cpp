@@ -2,6 +2,8 @@
 // crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order the log
 // gives them, balanced between the channels as its logged pan says (constant
 // power). The crates either side of the walker's path sound from opposite sides.
+// The level's hall reverb leaves a tail after each burst, and the beacon's
+// 220 Hz hum sounds without a break from its start to the end of the run.
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,41 @@ std::string runDemo(const std::string& root)
     return output;
 }
 
+// The pan logged as the named sound first starts ("Sound: <name> pan P").
+bool loggedPan(const std::string& log, const std::string& name, double& pan)
+{
+    std::istringstream in(log);
+    const std::string format = "Sound: " + name + " pan %lf";
+    for (std::string line; std::getline(in, line);)
+    {
+        if (std::sscanf(line.c_str(), format.c_str(), &pan) == 1)
+            return true;
+    }
+    return false;
+}
+
+// Tone energy of one channel over frames [from, to), Hann-windowed so that the
+// loud hum does not leak into the measure of another tone.
+double toneEnergy(const SWavData& wav, uint32_t channel, size_t from, size_t to, double frequency)
+{
+    std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel, from, to);
+    const size_t n = samples.size();
+    for (size_t i = 0; n > 1 && i < n; ++i)
+        samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(n - 1)));
+    return GoertzelEnergy(samples, frequency, wav.muRate);
+}
+
+// Both channels' energy of the tone in consecutive 10 ms blocks.
+std::vector<double> blockEnergies(const SWavData& wav, double frequency)
+{
+    const size_t block = wav.muRate / 100;
+    std::vector<double> energies;
+    for (size_t from = 0; from + block <= wav.Frames(); from += block)
+        energies.push_back(toneEnergy(wav, 0, from, from + block, frequency) +
+                           toneEnergy(wav, 1, from, from + block, frequency));
+    return energies;
+}
+
 // "Sound: Blip pan P" comes as the blip starts, before the script's "Blip at" line.
 std::vector<SBlip> blipsOf(const std::string& log)
 {
@@ -71,34 +108,23 @@ struct SBurst
     size_t muFrom, muTo; // frames
 };
 
-// A Hann-windowed block: the level music's tones do not leak into the 1 kHz
-// measure of so short a block.
-std::vector<float> windowed(const std::vector<float>& samples, size_t from, size_t count)
-{
-    std::vector<float> out(samples.begin() + from, samples.begin() + from + count);
-    for (size_t i = 0; i < count; ++i)
-        out[i] *= float(0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(count - 1)));
-    return out;
-}
-
-// Runs of 10 ms blocks where the 1 kHz tone is clearly present on either side.
-std::vector<SBurst> burstsOf(const SWavData& wav)
+// Runs of 10 ms blocks where the dry 1 kHz tone is clearly present on either
+// side; reverb tails stay well below 1.5 % of the loudest block.
+std::vector<SBurst> burstsOf(const SWavData& wav, const std::vector<double>& energies)
 {
     const size_t block = wav.muRate / 100;
-    const std::vector<float> left = WavChannel(wav.maSamples, wav.muChannels, 0);
-    const std::vector<float> right = WavChannel(wav.maSamples, wav.muChannels, 1);
+    double peak = 0.0;
+    for (double energy : energies)
+        peak = std::max(peak, energy);
     std::vector<SBurst> bursts;
     bool inBurst = false;
-    for (size_t from = 0; from + block <= wav.Frames(); from += block)
+    for (size_t i = 0; i < energies.size(); ++i)
     {
-        const std::vector<float> l = windowed(left, from, block);
-        const std::vector<float> r = windowed(right, from, block);
-        const double energy = GoertzelEnergy(l, 1000.0, wav.muRate) + GoertzelEnergy(r, 1000.0, wav.muRate);
-        const bool loud = energy > 1e-5;
+        const bool loud = energies[i] > 1e-5 && energies[i] > 0.015 * peak;
         if (loud && !inBurst)
-            bursts.push_back({from, from + block});
+            bursts.push_back({i * block, (i + 1) * block});
         else if (loud)
-            bursts.back().muTo = from + block;
+            bursts.back().muTo = (i + 1) * block;
         inBurst = loud;
     }
     // A click (the music's loop seam) lasts a block; a blip fifteen.
@@ -147,9 +173,8 @@ std::vector<double> toneLevels(const SWavData& wav, uint32_t channel, double hz)
 
 double balanceDb(const SWavData& wav, const SBurst& burst)
 {
-    const std::vector<float> left = WavChannel(wav.maSamples, wav.muChannels, 0, burst.muFrom, burst.muTo);
-    const std::vector<float> right = WavChannel(wav.maSamples, wav.muChannels, 1, burst.muFrom, burst.muTo);
-    return 10.0 * std::log10(GoertzelEnergy(left, 1000.0, wav.muRate) / GoertzelEnergy(right, 1000.0, wav.muRate));
+    return 10.0 * std::log10(toneEnergy(wav, 0, burst.muFrom, burst.muTo, 1000.0) /
+                             toneEnergy(wav, 1, burst.muFrom, burst.muTo, 1000.0));
 }
 
 } // namespace
@@ -176,7 +201,8 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
     for (const SBlip& blip : blips)
         if (heard.empty() || std::fabs(heard.back().mfPan - blip.mfPan) > 0.01)
             heard.push_back(blip);
-    const std::vector<SBurst> bursts = burstsOf(wav);
+    const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
     ASSERT_GE(bursts.size(), heard.size());
     ASSERT_LE(bursts.size(), blips.size());
     if (bursts.size() < blips.size())
@@ -188,7 +214,44 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
         const double seconds = double(bursts[i].muTo - bursts[i].muFrom) / wav.muRate;
         EXPECT_NEAR(0.15, seconds, 0.04) << heard[i].mCrate;
         EXPECT_NEAR(expectedBalanceDb(heard[i].mfPan), balanceDb(wav, bursts[i]), 1.0) << heard[i].mCrate;
+
+        // The hall's reverb: the next 100 ms keep at least 1 % of the burst's energy.
+        const size_t block = wav.muRate / 100;
+        double burst = 0.0;
+        double tail = 0.0;
+        for (size_t b = bursts[i].muFrom / block; b < bursts[i].muTo / block; ++b)
+            burst += kilohertz[b];
+        for (size_t b = bursts[i].muTo / block; b < bursts[i].muTo / block + 10 && b < kilohertz.size(); ++b)
+            tail += kilohertz[b];
+        EXPECT_GE(tail, 0.01 * burst) << heard[i].mCrate << ": no reverb tail";
     }
+
+    // The hum: once risen, no 10 ms block up to the end of the run falls below
+    // a tenth of its typical level.
+    double humPan = 0.0;
+    ASSERT_TRUE(loggedPan(log, "Hum", humPan)) << log;
+    const std::vector<double> hum = blockEnergies(wav, 220.0);
+    double loudest = 0.0;
+    for (double energy : hum)
+        loudest = std::max(loudest, energy);
+    ASSERT_GT(loudest, 1e-4) << "the hum is heard";
+    size_t start = 0;
+    while (start < hum.size() && hum[start] < 0.01 * loudest)
+        ++start;
+    std::vector<double> sorted(hum.begin() + long(start), hum.end());
+    std::sort(sorted.begin(), sorted.end());
+    const double typical = sorted[sorted.size() / 2];
+    size_t full = start; // past the attack
+    while (full < hum.size() && hum[full] < 0.5 * typical)
+        ++full;
+    EXPECT_LE(full - start, 20u) << "the hum rises within its attack";
+    for (size_t b = full; b < hum.size(); ++b)
+        EXPECT_GE(hum[b], 0.1 * typical) << "the hum breaks at " << double(b) / 100.0 << " s";
+    const size_t from = start * (wav.muRate / 100);
+    const size_t to = from + wav.muRate / 5;
+    const double humBalance =
+        10.0 * std::log10(toneEnergy(wav, 0, from, to, 220.0) / toneEnergy(wav, 1, from, to, 220.0));
+    EXPECT_NEAR(expectedBalanceDb(humPan), humBalance, 1.0);
 }
 
 // Level2's looping music: the 440 Hz tone on the left and the 660 Hz one on the

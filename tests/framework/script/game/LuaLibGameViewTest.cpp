@@ -272,9 +272,9 @@ TEST_F(LuaLibGameViewTest, DspEffectsAreSwitchedByTheirParameterObjects)
 {
     auto* reverb = Named(new CDSPEffectParams(), "Reverb");
     ASSERT_EQ(0, Run("game.turn_on_dsp_effect('Reverb'); game.turn_on_dsp_effect('Nothing')"));
-    EXPECT_EQ(reverb->GetSettings(), SoundManager::GetDSPEffectInForce());
+    EXPECT_EQ(reverb, SoundManager::GetDSPEffectInForce());
     ASSERT_EQ(0, Run("game.turn_off_dsp_effect('Nothing')"));
-    EXPECT_EQ(reverb->GetSettings(), SoundManager::GetDSPEffectInForce());
+    EXPECT_EQ(reverb, SoundManager::GetDSPEffectInForce());
     ASSERT_EQ(0, Run("game.turn_off_dsp_effect('Reverb')"));
     EXPECT_EQ(nullptr, SoundManager::GetDSPEffectInForce());
     ASSERT_EQ(0, Run("game.turn_on_dsp_effect('Reverb'); game.turn_off_dsp_effect()"));
