@@ -6,7 +6,8 @@
 -- second leg the coin is granted during the step and the zone's leave follows
 -- right after it. Four crates drop onto the ground, the second onto the
 -- first, the fourth an L of two boxes, and each reports where it came to rest
--- with a blip heard from there.
+-- with a blip heard from there. The spline follower "CoinPath" sets off from
+-- the coin's place once the walk is over and loops round its spline.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -27,7 +28,16 @@ function Level2_CrateRest(crate)
 end
 
 function Level2_AtGate()
-    game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02)
+    game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02, "Level2_AtCoin")
+end
+
+function Level2_AtCoin()
+    game.wait("Walker", 1.5, "Level2_CoinOnPath")
+end
+
+function Level2_CoinOnPath()
+    local x, y, z = game.get_object_pos("CoinPath")
+    print(string.format("Level2.stream: CoinPath is at %.1f %.1f %.1f", x, y, z))
 end
 
 function Level2_GateEnter(zone, other)
