@@ -56,6 +56,7 @@ const std::vector<SHarness>& Harnesses()
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},
         {"sound_assets", SoundAssets, SoundAssetsSeeds},
         {"sound_bank", SoundBank, SoundBankSeeds},
+        {"spline", Spline, SplineSeeds},
         {"stream", Stream, StreamSeeds},
         {"string_table", StringTable, StringTableSeeds},
         {"texture_dictionary", TextureDictionary, TextureDictionarySeeds},

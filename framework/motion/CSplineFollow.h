@@ -63,6 +63,9 @@ public:
     bool IsProvidingOrientation() const override { return (muFlags & kFlagProvidingRotation) != 0; }
 
     virtual void SetPathTime(float seconds) { mfPathTime = seconds; }
+    // Objects attached to the follower take its place on the spline.
+    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
+    void GetProvidedRot(Qorv::Quat& rot) const override { rot = mRotation; }
     virtual void GetPos(Qorv::Vector3& pos) const { pos = mPosition; }
     virtual void GetRot(Qorv::Quat& rot) const { rot = mRotation; }
 

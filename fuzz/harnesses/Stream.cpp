@@ -22,6 +22,7 @@
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
+#include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 
@@ -55,6 +56,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
     Qorv::Tools::SCollisionObjectSource mesh;
     const float centre[3] = {0.0f, 0.0f, 0.0f}, halfExtents[3] = {1.0f, 1.0f, 1.0f};
     mesh.parts.push_back(Qorv::Tools::CollisionWriter::Box(centre, halfExtents, 0));
+    Qorv::Tools::SSplineSource spline;
+    spline.points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}};
     return {
         {"TEXT", Payloads::Text("text")},
         {"LUA", Payloads::Lua("x = 1")},
@@ -62,7 +65,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
         {"RENDERWORLD", blob},
         {"TEXTUREDICT", Payloads::TextureDictionary({"rock"})},
         {"ANIM", Payloads::Anim(&events, keyframes)},
-        {"SPLINE", blob},
+        {"SPLINE", Qorv::Tools::SplineWriter::Bytes(spline)},
         {"TEXTUREREF", Payloads::TextureRef("rock")},
         {"COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt", "Metal"})},
         {"COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({mesh})},

@@ -8,6 +8,7 @@
 #include "engine/core/asset/TextResource.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/gfx/anim/AnimHandler.h"
+#include "engine/gfx/anim/SplineHandler.h"
 #include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
@@ -21,6 +22,7 @@
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/ConversationFileWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
+#include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
 #include "tools/lib/TableWriter.h"
 #include "tools/lib/TextureDictionaryWriter.h"
@@ -120,6 +122,24 @@ std::vector<uint8_t> AnimPayload(const json& asset)
                              Need(event, "name").get<std::string>()});
     std::vector<uint8_t> animation = asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>();
     return AssetPayloads::Anim(hasTrack ? &track : nullptr, animation);
+}
+
+// "points": [x, y, z] or [x, y, z, weight] each; "degree" (3) and "knots"
+// (clamped at both ends) are optional.
+std::vector<uint8_t> SplinePayload(const json& asset)
+{
+    SSplineSource source;
+    source.degree = asset.value("degree", 3u);
+    for (const json& point : Need(asset, "points"))
+    {
+        if (!point.is_array() || point.size() < 3 || point.size() > 4)
+            Fail("a spline point is [x, y, z] or [x, y, z, weight]: " + point.dump());
+        source.points.push_back({point.at(0).get<float>(), point.at(1).get<float>(), point.at(2).get<float>(),
+                                 point.size() == 4 ? point.at(3).get<float>() : 1.0f});
+    }
+    for (const json& knot : asset.value("knots", json::array()))
+        source.knots.push_back(knot.get<float>());
+    return SplineWriter::Bytes(source);
 }
 
 std::vector<uint8_t> CutscenePayload(const json& asset)
@@ -225,6 +245,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
     }
     if (type == kCutsceneDataTypeName)
         return CutscenePayload(asset);
+    if (type == SplineHandler::kTypeName && asset.contains("points"))
+        return SplinePayload(asset);
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
 }
 

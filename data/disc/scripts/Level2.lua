@@ -6,13 +6,16 @@
 -- second leg the coin is granted during the step and the zone's leave follows
 -- right after it. Four crates drop onto the ground, the second onto the
 -- first, the fourth an L of two boxes, and each reports where it came to rest
--- with a blip heard from there.
+-- with a blip heard from there. The spline follower "CoinPath" sets off from
+-- the coin's place once the walk is over and loops round its spline. The
+-- level fades in from black over its first second.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 0.02, "Level2_AtGate")
+    game.fullscreen_fade(1, 0, 0, 0, 0, 0, 0, 0, 255, "Level2_FadedIn") -- from black
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
@@ -26,8 +29,21 @@ function Level2_CrateRest(crate)
     print("Level2.stream: Blip at " .. name)
 end
 
+function Level2_FadedIn()
+    print("Level2.stream: faded in from black")
+end
+
 function Level2_AtGate()
-    game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02)
+    game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02, "Level2_AtCoin")
+end
+
+function Level2_AtCoin()
+    game.wait("Walker", 1.5, "Level2_CoinOnPath")
+end
+
+function Level2_CoinOnPath()
+    local x, y, z = game.get_object_pos("CoinPath")
+    print(string.format("Level2.stream: CoinPath is at %.1f %.1f %.1f", x, y, z))
 end
 
 function Level2_GateEnter(zone, other)

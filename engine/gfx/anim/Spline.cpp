@@ -1,88 +1,282 @@
 #include "engine/gfx/anim/Spline.h"
 
+#include "engine/core/io/SerialData.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/math/Vector4.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/Status.h"
+#include "engine/gfx/device/GfxMemTokens.h"
 #include "platform/Log.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Qorv {
 
-Spline::~Spline()
+void* Spline::operator new(size_t size) noexcept
 {
-    Memory::Free(mpPoints);
+    return Memory::Malloc(size, &GfxOsMemTokenDefault, 16);
 }
 
-bool Spline::SetControlPoints(const Vector3* points, unsigned int count)
+void Spline::operator delete(void* block)
 {
-    Memory::Free(mpPoints);
-    mpPoints = nullptr;
-    muCount = 0;
-    if (count == 0 || !points)
-        return true;
-    mpPoints = static_cast<Vector3*>(Memory::Malloc(sizeof(Vector3) * count, &Memory::DefaultToken, 16));
-    if (!mpPoints)
+    Memory::Free(block);
+}
+
+Spline::~Spline()
+{
+    Free();
+}
+
+Spline* Spline::Create()
+{
+    return new Spline();
+}
+
+void Spline::Delete(Spline* spline)
+{
+    delete spline;
+}
+
+void Spline::RemoveRef()
+{
+    if (--muRefCount == 0)
+        delete this;
+}
+
+bool Spline::Allocate(unsigned int controlPoints, unsigned int knots, unsigned int degree, unsigned int reserved)
+{
+    Free();
+    muControlPointCount = controlPoints;
+    muKnotCount = knots;
+    muDegree = degree;
+    muReserved = reserved;
+    const uint64_t pointBytes = uint64_t(controlPoints) * sizeof(Vector4);
+    const uint64_t knotBytes = uint64_t(knots) * sizeof(float);
+    if (pointBytes > 0x7FFFFFFFu || knotBytes > 0x7FFFFFFFu)
+        return false;
+    if (controlPoints)
+        mpControlPoints = static_cast<Vector4*>(Memory::Malloc(pointBytes, &GfxOsMemTokenDefault, 16));
+    if (knots)
+        mpKnots = static_cast<float*>(Memory::Malloc(knotBytes, &GfxOsMemTokenDefault, 16));
+    if ((controlPoints && !mpControlPoints) || (knots && !mpKnots))
     {
-        Log::Error("Spline", "no memory for %u control points", count);
+        Log::Error("Spline", "no memory for %u control points and %u knots", controlPoints, knots);
+        Free();
         return false;
     }
-    for (unsigned int i = 0; i < count; ++i)
-        mpPoints[i] = points[i];
-    muCount = count;
+    if (mpControlPoints)
+        std::memset(static_cast<void*>(mpControlPoints), 0, pointBytes);
+    if (mpKnots)
+        std::memset(mpKnots, 0, knotBytes);
     return true;
 }
 
-Vector3 Spline::_controlPoint(int index) const
+void Spline::Free()
 {
-    const int last = static_cast<int>(muCount) - 1;
-    if (index < 0)
-        return mpPoints[0] * 2.0f - mpPoints[1];
-    if (index > last)
-        return mpPoints[last] * 2.0f - mpPoints[last - 1];
-    return mpPoints[index];
+    Memory::Free(mpControlPoints);
+    Memory::Free(mpKnots);
+    mpControlPoints = nullptr;
+    mpKnots = nullptr;
 }
 
-void Spline::Evaluate(float t, Vector3& point, Vector3& tangent) const
+void Spline::SetControlPoint(unsigned int i, const Vector4& point)
 {
-    tangent = Vector3::ZERO;
-    if (muCount == 0)
+    if (mpControlPoints && i < muControlPointCount)
+        mpControlPoints[i] = point;
+}
+
+void Spline::SetKnot(unsigned int i, float knot)
+{
+    if (mpKnots && i < muKnotCount)
+        mpKnots[i] = knot;
+}
+
+bool Spline::Read(SerialData* data, Status* status)
+{
+    uint32_t points = 0, knots = 0, degree = 0, reserved = 0;
+    Status result(Status::kSuccess, 0);
+    if (!data->ReadU32(points, &result) || !data->ReadU32(knots, &result) || !data->ReadU32(degree, &result) ||
+        !data->ReadU32(reserved, &result))
+    {
+        result.Set(Status::kFailure, result.Detail());
+        result.CopyTo(status);
+        return false;
+    }
+    // Anything else would index past the evaluators' four basis values or the arrays.
+    if (degree > kMaxDegree || points < degree + 1 || uint64_t(knots) != uint64_t(points) + degree + 1)
+    {
+        Log::Error("Spline", "spline of degree %u with %u points and %u knots is outside the format", degree, points,
+                   knots);
+        Status(Status::kFailure, 0).CopyTo(status);
+        return false;
+    }
+    if (!Allocate(points, knots, degree, reserved) || !data->ReadElements(mpControlPoints, sizeof(float), 4 * points) ||
+        !data->ReadElements(mpKnots, sizeof(float), knots) || !_knotsRise())
+    {
+        if (mpKnots)
+            Log::Error("Spline", "spline file is cut short or its knots fall");
+        Free();
+        Status(Status::kFailure, 0).CopyTo(status);
+        return false;
+    }
+    result.CopyTo(status);
+    return true;
+}
+
+bool Spline::_knotsRise() const
+{
+    for (uint32_t i = 1; i < muKnotCount; ++i)
+        if (!(mpKnots[i - 1] <= mpKnots[i])) // a NaN knot falls too
+            return false;
+    return true;
+}
+
+bool Spline::IsWellFormed() const
+{
+    return mpControlPoints && mpKnots && muDegree <= kMaxDegree && muControlPointCount >= muDegree + 1 &&
+           uint64_t(muKnotCount) == uint64_t(muControlPointCount) + muDegree + 1;
+}
+
+unsigned int Spline::FindSpan(float u) const
+{
+    const unsigned int p = muDegree;
+    const unsigned int n = muKnotCount - p - 2;
+    const float* U = mpKnots;
+    if (u >= U[n + 1])
+        return n;
+    // Below the range (or NaN) there is nothing to search; the bound on the
+    // search keeps knots that game code left falling from looping for ever.
+    if (!(u >= U[p]))
+        return p;
+    unsigned int low = p, high = n + 1, mid = (low + high) / 2;
+    while (!(U[mid] <= u && u < U[mid + 1]) && high - low > 1)
+    {
+        if (u < U[mid])
+            high = mid;
+        else
+            low = mid;
+        mid = (low + high) / 2;
+    }
+    return mid;
+}
+
+void Spline::EvaluateBasisFunctions(unsigned int span, float u, float* N) const
+{
+    const unsigned int p = muDegree;
+    const float* U = mpKnots;
+    float left[kMaxDegree + 1], right[kMaxDegree + 1];
+    N[0] = 1.0f;
+    for (unsigned int j = 1; j <= p; ++j)
+    {
+        left[j] = u - U[span + 1 - j];
+        right[j] = U[span + j] - u;
+        float saved = 0.0f;
+        for (unsigned int r = 0; r < j; ++r)
+        {
+            const float sum = right[r + 1] + left[j - r];
+            const float temp = sum != 0.0f ? N[r] / sum : 0.0f;
+            N[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        N[j] = saved;
+    }
+}
+
+void Spline::EvaluateBasisFunctionDerivatives(unsigned int span, float u, float ders[2][4]) const
+{
+    const unsigned int p = muDegree;
+    const float* U = mpKnots;
+    // ndu: basis functions of every degree above the diagonal, knot differences below it.
+    float ndu[kMaxDegree + 1][kMaxDegree + 1];
+    float left[kMaxDegree + 1], right[kMaxDegree + 1];
+    ndu[0][0] = 1.0f;
+    for (unsigned int j = 1; j <= p; ++j)
+    {
+        left[j] = u - U[span + 1 - j];
+        right[j] = U[span + j] - u;
+        float saved = 0.0f;
+        for (unsigned int r = 0; r < j; ++r)
+        {
+            ndu[j][r] = right[r + 1] + left[j - r];
+            const float temp = ndu[j][r] != 0.0f ? ndu[r][j - 1] / ndu[j][r] : 0.0f;
+            ndu[r][j] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        ndu[j][j] = saved;
+    }
+    for (unsigned int j = 0; j <= p; ++j)
+    {
+        ders[0][j] = ndu[j][p];
+        ders[1][j] = 0.0f;
+    }
+    if (p == 0)
+        return;
+    for (unsigned int r = 0; r <= p; ++r)
+    {
+        float d = 0.0f;
+        if (r >= 1 && ndu[p][r - 1] != 0.0f)
+            d += ndu[r - 1][p - 1] / ndu[p][r - 1];
+        if (r <= p - 1 && ndu[p][r] != 0.0f)
+            d -= ndu[r][p - 1] / ndu[p][r];
+        ders[1][r] = d * static_cast<float>(p);
+    }
+}
+
+float Spline::_parameter(float t) const
+{
+    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f; // NaN starts the curve
+    return t * mpKnots[muKnotCount - muDegree - 1];
+}
+
+void Spline::Evaluate(float t, Vector3& point) const
+{
+    if (!IsWellFormed())
     {
         point = Vector3::ZERO;
         return;
     }
-    if (muCount == 1)
+    const float u = _parameter(t);
+    const unsigned int span = FindSpan(u);
+    float N[kMaxDegree + 1];
+    EvaluateBasisFunctions(span, u, N);
+    Vector3 sum = Vector3::ZERO;
+    float weight = 0.0f;
+    for (unsigned int j = 0; j <= muDegree; ++j)
     {
-        point = mpPoints[0];
+        const Vector4& c = mpControlPoints[span - muDegree + j];
+        sum = sum + Vector3(c.x, c.y, c.z) * N[j];
+        weight += c.w * N[j];
+    }
+    point = sum * (1.0f / weight);
+}
+
+void Spline::Evaluate(float t, Vector3& point, Vector3& tangent) const
+{
+    tangent = Vector3(0.0f, 0.0f, 1.0f);
+    if (!IsWellFormed())
+    {
+        point = Vector3::ZERO;
         return;
     }
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const unsigned int spans = muCount - 1;
-    const float scaled = t * static_cast<float>(spans);
-    unsigned int span = static_cast<unsigned int>(scaled);
-    if (span >= spans)
-        span = spans - 1;
-    const float u = scaled - static_cast<float>(span);
-    const int i = static_cast<int>(span);
-    const Vector3 p0 = _controlPoint(i - 1);
-    const Vector3 p1 = _controlPoint(i);
-    const Vector3 p2 = _controlPoint(i + 1);
-    const Vector3 p3 = _controlPoint(i + 2);
-
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float b0 = (1.0f - 3.0f * u + 3.0f * u2 - u3) / 6.0f;
-    const float b1 = (4.0f - 6.0f * u2 + 3.0f * u3) / 6.0f;
-    const float b2 = (1.0f + 3.0f * u + 3.0f * u2 - 3.0f * u3) / 6.0f;
-    const float b3 = u3 / 6.0f;
-    point = p0 * b0 + p1 * b1 + p2 * b2 + p3 * b3;
-
-    const float d0 = (-1.0f + 2.0f * u - u2) * 0.5f;
-    const float d1 = (-4.0f * u + 3.0f * u2) * 0.5f;
-    const float d2 = (1.0f + 2.0f * u - 3.0f * u2) * 0.5f;
-    const float d3 = u2 * 0.5f;
-    const Vector3 derivative = p0 * d0 + p1 * d1 + p2 * d2 + p3 * d3;
+    const float u = _parameter(t);
+    const unsigned int span = FindSpan(u);
+    float ders[2][4];
+    EvaluateBasisFunctionDerivatives(span, u, ders);
+    Vector3 a[2] = {Vector3::ZERO, Vector3::ZERO};
+    float w[2] = {0.0f, 0.0f};
+    for (unsigned int k = 0; k < 2; ++k)
+        for (unsigned int j = 0; j <= muDegree; ++j)
+        {
+            const Vector4& c = mpControlPoints[span - muDegree + j];
+            a[k] = a[k] + Vector3(c.x, c.y, c.z) * ders[k][j];
+            w[k] += c.w * ders[k][j];
+        }
+    const float inverse = 1.0f / w[0];
+    point = a[0] * inverse;
+    const Vector3 derivative = (a[1] - point * w[1]) * inverse;
     const float length = std::sqrt(Dot(derivative, derivative));
-    if (length > 0.0f)
+    if (length != 0.0f)
         tangent = derivative * (1.0f / length);
 }
 

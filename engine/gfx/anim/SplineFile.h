@@ -1,5 +1,6 @@
 #pragma once
-// Reads a Spline file from a level stream.
+// Reads a spline file ("SPLN": the common graphics header, then the spline's
+// body) from a level stream.
 
 namespace Qorv {
 
@@ -10,7 +11,8 @@ class Status;
 class SplineFile
 {
 public:
-    // The new object with one reference, or null on failure.
+    // The new spline with one reference, or null with status code 0 when the
+    // header is not a spline file's or the body cannot be read.
     static Spline* Read(SerialData& data, Status* status);
 };
 

@@ -28,7 +28,7 @@ public:
     static bool IsFading();
     static void Suspend();
     static void Resume();
-    // Shuts every record down (agents deleted untold).
+    // Shuts every record down (agents deleted untold) and releases the vertex format.
     static void Flush();
 
     // The target's record, or null when the target has none.

@@ -16,6 +16,7 @@
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
+#include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ using Qorv::AssetManager;
 using Qorv::Tools::StreamWriter;
 
 namespace {
+
+std::vector<uint8_t> SplineFile()
+{
+    Qorv::Tools::SSplineSource line;
+    line.degree = 1;
+    line.points = {{0, 0, 0}, {1, 0, 0}};
+    return Qorv::Tools::SplineWriter::Bytes(line);
+}
 
 std::vector<unsigned int> gDictionaries;
 
@@ -134,7 +143,7 @@ TEST_F(GraphicsHandlersTest, AnimationsCarryTheirEventTrackOnlyWhenFlagged)
     writer.AddAsset(2, "ANIM", Payloads::Anim(&events, {4}));
     writer.AddAsset(3, "RENDEROB", Payloads::Blob({5, 6}));
     writer.AddAsset(4, "RENDERWORLD", Payloads::Blob({}));
-    writer.AddAsset(5, "SPLINE", Payloads::Blob({9}));
+    writer.AddAsset(5, "SPLINE", SplineFile());
     ASSERT_TRUE(ReadChunk(writer));
     ASSERT_NE(nullptr, Find<Qorv::Animation>(1));
     EXPECT_EQ(nullptr, Find<Qorv::Animation>(1)->GetEventTrack());
@@ -156,9 +165,11 @@ TEST_F(GraphicsHandlersTest, DamagedGraphicsRecordsAreDropped)
     StreamWriter writer;
     writer.AddAsset(1, "ANIM", badTrack.Bytes());
     writer.AddAsset(2, "RENDEROB", {0, 0, 0, 9, 1}); // image longer than its record
-    writer.AddAsset(3, "SPLINE", Payloads::Blob({1}));
+    writer.AddAsset(3, "SPLINE", SplineFile());
+    writer.AddAsset(4, "SPLINE", Payloads::Blob({1}));
     EXPECT_FALSE(ReadChunk(writer));
     EXPECT_EQ(nullptr, Find<Qorv::Animation>(1));
     EXPECT_FALSE(AssetManager::Instance()->FindObject(2, nullptr, nullptr));
     EXPECT_TRUE(AssetManager::Instance()->FindObject(3, nullptr, nullptr));
+    EXPECT_FALSE(AssetManager::Instance()->FindObject(4, nullptr, nullptr)); // not a spline file
 }

@@ -14,6 +14,7 @@
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
+#include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,10 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "RENDERWORLD", Payloads::Blob({3}));
     writer.AddAsset(id++, "TEXTUREDICT", Payloads::TextureDictionary({"t"}));
     writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, {4}));
-    writer.AddAsset(id++, "SPLINE", Payloads::Blob({}));
+    Qorv::Tools::SSplineSource line;
+    line.degree = 1;
+    line.points = {{0, 0, 0}, {1, 0, 0}};
+    writer.AddAsset(id++, "SPLINE", Qorv::Tools::SplineWriter::Bytes(line));
     writer.AddAsset(id++, "TEXTUREREF", Payloads::TextureRef("t"));
     writer.AddAsset(id++, "COLLISIONMATERIALS", Qorv::Tools::CollisionWriter::Materials({"Dirt"}));
     writer.AddAsset(id++, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));

@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Vector4.h"
 #include "engine/gfx/anim/Spline.h"
 #include "framework/motion/CSplineFollow.h"
 
@@ -26,8 +27,12 @@ protected:
     {
         ObjectModelTest::SetUp();
         ASSERT_TRUE(FollowList::UpdateListInit(30));
-        const Vector3 points[] = {{0, 0, 0}, {10, 0, 0}};
-        ASSERT_TRUE(mLine.SetControlPoints(points, 2));
+        // A straight line: degree 1 from (0, 0, 0) to (10, 0, 0).
+        ASSERT_TRUE(mLine.Allocate(2, 4, 1, 0));
+        mLine.SetControlPoint(1, Qorv::Vector4(10, 0, 0, 1));
+        mLine.SetControlPoint(0, Qorv::Vector4(0, 0, 0, 1));
+        for (unsigned int i = 0; i < 4; ++i)
+            mLine.SetKnot(i, i < 2 ? 0.0f : 1.0f);
     }
     void TearDown() override
     {
@@ -96,6 +101,9 @@ TEST_F(SplineFollowTest, CompletionModesStopTurnBackOrLoop)
     EXPECT_EQ(got[0], Xs({2.5f, 5.0f, 7.5f, 9.999f, 9.999f, 9.999f}));
     EXPECT_EQ(got[1], Xs({2.5f, 5.0f, 7.5f, 9.999f, 7.5f, 5.0f}));
     EXPECT_EQ(got[2], Xs({2.5f, 5.0f, 7.5f, 0.001f, 2.5f, 5.0f}));
+    Vector3 provided;
+    loop->GetProvidedPos(provided); // what objects attached to the follower take
+    EXPECT_FLOAT_EQ(5.0f, provided.x);
     EXPECT_FALSE(stop->IsRunning());
     EXPECT_EQ(stop->GetUpdateListSlot(), -1);
     EXPECT_TRUE(turn->IsRunning());

@@ -223,18 +223,20 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(12u, lines.size()) << log; // each rest with its blip
+    ASSERT_EQ(14u, lines.size()) << log; // each rest with its blip, the fade in, and where the spline follower is
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
             rests.push_back(line);
     const std::vector<std::string> expected = {
-        "Level2.stream: Crate1 rests at 1.0 0.5 8.0",
-        "Level2.stream: Crate2 rests at 1.0 1.5 8.0",
+        "Level2.stream: Crate1 rests at 1.0 0.5 8.0", "Level2.stream: Crate2 rests at 1.0 1.5 8.0",
         "Level2.stream: Crate3 rests at 7.0 0.5 -6.0",
         "Level2.stream: Crate4 rests at -2.0 0.5 8.0", // an L of two boxes, on its long side, dropped from higher
     };
     EXPECT_EQ(expected, rests) << log;
+    // 1.5 s after the walk, half a second of it held at the start, a third of the way round its 3 s loop.
+    EXPECT_NE(std::string::npos, log.find("Level2.stream: CoinPath is at 5.1 2.9 0.9\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("Level2.stream: faded in from black\n")) << log;
     // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
     for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
                              "CScriptedBody: Crate3 rests on Metal\n", "CScriptedBody: Crate4 rests on Dirt\n"})
@@ -270,7 +272,8 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(12u, scriptLines(log).size()) << "the walk is over and the crates rest: " << log;
+    ASSERT_EQ(14u, scriptLines(log).size())
+        << "the walk is over, the crates rest, the fade is done, the follower is on its way: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();

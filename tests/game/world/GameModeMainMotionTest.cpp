@@ -1,6 +1,7 @@
 #include "tests/framework/motion/MotionTestSupport.h"
 
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector4.h"
 #include "engine/gfx/anim/Spline.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/view/CViewFade.h"
@@ -24,9 +25,12 @@ class GameModeMainMotionTest : public QorvTest::MotionTest
 TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheMotionPass)
 {
     ASSERT_TRUE(TUpdateListClient<CSplineFollow>::UpdateListInit(30));
-    Qorv::Spline line;
-    const Qorv::Vector3 points[] = {{0, 0, 0}, {10, 0, 0}};
-    ASSERT_TRUE(line.SetControlPoints(points, 2));
+    Qorv::Spline line; // degree 1 from (0, 0, 0) to (10, 0, 0)
+    ASSERT_TRUE(line.Allocate(2, 4, 1, 0));
+    line.SetControlPoint(0, Qorv::Vector4(0, 0, 0, 1));
+    line.SetControlPoint(1, Qorv::Vector4(10, 0, 0, 1));
+    for (unsigned int i = 0; i < 4; ++i)
+        line.SetKnot(i, i < 2 ? 0.0f : 1.0f);
     auto* follower = new CSplineFollow();
     follower->SetSpline(&line);
     CSplineFollow::sScratch = {0, false};

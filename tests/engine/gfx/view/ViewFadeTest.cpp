@@ -1,8 +1,12 @@
 // Colour blends and the fade records of views and of the whole screen.
+#include "engine/core/math/Vector4.h"
 #include "engine/core/system/Agent.h"
 #include "engine/gfx/device/CColorInterpolator.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/view/CView.h"
 #include "engine/gfx/view/CViewFade.h"
+#include "engine/gfx/view/Camera.h"
 #include "engine/gfx/view/FullscreenFade.h"
 #include "engine/gfx/view/ViewFadeManager.h"
 
@@ -164,6 +168,39 @@ TEST_F(ViewFadeTest, EachTargetHasItsRecordAndAnEleventhTargetIsDroppedButToldAt
     EXPECT_EQ(1, runs);
     EXPECT_EQ(1, deleted);
     EXPECT_EQ(nullptr, ViewFadeManager::GetFade(nullptr));
+}
+
+TEST_F(ViewFadeTest, AViewFadeCoversOnlyItsViewportAndTheScreenFadeTheWholeFrameBuffer)
+{
+    CView view;
+    view.SetViewport(Qorv::Vector4(10, 20, 300, 200));
+    ViewFadeManager::Fade(&view, Color(255, 0, 0, 255), 1.0f, nullptr);
+    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, nullptr);
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    struct Case
+    {
+        const CView* target;
+        float x, y, w, h;
+    } cases[] = {{&view, 10, 20, 300, 200}, {nullptr, 0, 0, float(width), float(height)}};
+    for (const Case& c : cases)
+    {
+        const CViewFade* fade = ViewFadeManager::GetFade(c.target);
+        ASSERT_NE(nullptr, fade);
+        const Qorv::Camera* camera = fade->GetCamera();
+        ASSERT_NE(nullptr, camera);
+        EXPECT_EQ(Qorv::Camera::Orthographic, camera->GetProjectionMode());
+        EXPECT_EQ(c.x, camera->GetClipPlane(Qorv::Camera::Left));
+        EXPECT_EQ(c.x + c.w, camera->GetClipPlane(Qorv::Camera::Right));
+        EXPECT_EQ(c.y + c.h, camera->GetClipPlane(Qorv::Camera::Bottom));
+        EXPECT_EQ(c.y, camera->GetClipPlane(Qorv::Camera::Top));
+        EXPECT_EQ(c.x, camera->GetViewport().x);
+        EXPECT_EQ(c.w, camera->GetViewport().z);
+        EXPECT_EQ(c.h, camera->GetViewport().w);
+        ASSERT_NE(nullptr, fade->GetQuad());
+        EXPECT_EQ(6u, fade->GetQuad()->GetNumVertices());
+    }
+    ViewFadeManager::Render(); // without a render context nothing is drawn
 }
 
 TEST_F(ViewFadeTest, FlushDeletesAgentsUntold)
