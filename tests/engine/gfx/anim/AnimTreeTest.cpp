@@ -1,4 +1,6 @@
 #include "engine/gfx/anim/AnimTree.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
@@ -6,9 +8,14 @@
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTransition.h"
 #include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "tools/lib/DiscBytes.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +104,96 @@ TEST(AnimTreeTest, SubBlendWeightsMoveTowardsTheirTargets)
     EXPECT_EQ(blend->GetSubWeight(2), 0.0f);
     blend->AddTime(1.0f);
     EXPECT_EQ(blend->GetSubWeight(0), 1.0f);
+}
+
+std::vector<std::pair<std::string, unsigned int>> gEvents;
+
+void RecordEvent(Qorv::AnimEventType, char* name, unsigned int instanceId)
+{
+    gEvents.push_back({name, instanceId});
+}
+
+// Events at 0, 0.25, 0.5 and 1.0 seconds of a one-second animation.
+Qorv::AnimEventTrack* Events()
+{
+    Qorv::Tools::DiscBytes out;
+    out.PutU32(1);
+    out.PutU32(4);
+    for (const auto& [time, name] :
+         std::vector<std::pair<float, std::string>>{{0.0f, "start"}, {0.25f, "quarter"}, {0.5f, "half"}, {1.0f, "end"}})
+    {
+        out.PutF32(time);
+        out.PutU32(2);
+        out.PutU32(static_cast<uint32_t>(name.size()));
+        out.PutBytes(name.data(), name.size());
+    }
+    std::vector<uint8_t> bytes = out.Bytes();
+    Qorv::MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    Qorv::AnimEventTrack* track = Qorv::AnimEventTrack::Create();
+    EXPECT_TRUE(track->Read(stream));
+    return track;
+}
+
+TEST(AnimTreeTest, ALoopingLeafFiresEachPassedEventOnceWithTheTreesInstanceId)
+{
+    Animation* animation = OneSecond();
+    Qorv::AnimEventTrack* track = Events();
+    animation->SetEventTrack(track);
+    Qorv::AnimEventManager::RegisterForType(Qorv::kAnimEventNotify, RecordEvent);
+    gEvents.clear();
+    {
+        Qorv::AnimTree tree(nullptr, 2);
+        tree.muInstanceId = 77;
+        AnimNode* leaf = tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP);
+        int ends = 0;
+        leaf->SetAnimEndCallBack(CountEnd, &ends);
+        leaf->SetPercentage(0.4f);
+        tree.SetRootNode(leaf);
+        tree.AddTime(0.7f);  // 0.4 -> 1.1 -> 0.1: (0.4, 1] then (0, 0.1]
+        tree.AddTime(0.15f); // (0.1, 0.25]
+        tree.AddTime(0.0f);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(gEvents,
+                  (std::vector<std::pair<std::string, unsigned int>>{{"half", 77}, {"end", 77}, {"quarter", 77}}));
+    }
+    Qorv::AnimEventManager::UnregisterForType(Qorv::kAnimEventNotify, RecordEvent);
+    animation->SetEventTrack(nullptr);
+    track->RemoveRef();
+    animation->RemoveRef();
+}
+
+TEST(AnimTreeTest, PoseWritesTheSkeletonAndAnEmptyPoolPosesTheCurrentStateAlone)
+{
+    Animation* animation = OneSecond(); // track 0 moves x from 0 to 2
+    Qorv::GfxObject object;
+    object.SetNumLods(1);
+    object.SetObjectForLod(0, new Qorv::RenderObject());
+    Qorv::TransformHierarchy* skeleton = Qorv::TransformHierarchy::Create(2, 0);
+    object.mapLods[0]->SetHierarchy(skeleton);
+    skeleton->RemoveRef();
+
+    for (unsigned int poses : {2u, 1u})
+    {
+        Qorv::AnimTree tree(&object, poses);
+        AnimNode* states[2] = {tree.CreateStandardLeafNode(animation, 0), tree.CreateStandardLeafNode(animation, 0)};
+        Qorv::AnimNodeTransition* transition = tree.CreateTransitionTreeNode(2, states);
+        tree.SetRootNode(transition);
+        tree.AddTime(0.25f);
+        tree.Update();
+        tree.Pose();
+        EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), 0.5f) << poses;
+        // A forced blend fully towards state 1 (now 0.25 s in, state 0 at
+        // 0.5 s) needs a scratch pose; without one state 0 plays alone.
+        transition->ForceBlend(0, 1, 2.0f);
+        EXPECT_EQ(transition->GetBlendWeight(), 1.0f) << "clamped";
+        tree.AddTime(0.25f);
+        tree.Update();
+        tree.Pose();
+        EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), poses == 2 ? 0.5f : 1.0f) << poses;
+        EXPECT_EQ(tree.AllocatePose() != nullptr, poses == 2) << "every scratch pose went back";
+    }
+    animation->RemoveRef();
 }
 
 TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
