@@ -2,6 +2,7 @@
 
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
+#include "engine/gfx/anim/AnimNodePairBlend.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/device/GfxObject.h"
@@ -118,6 +119,12 @@ AnimNodeMultiSubBlend* AnimTree::CreateMultiSubBlendTreeNode(unsigned int count,
 {
     AnimNodeMultiSubBlend* node = muNodeCount < kMaxNodes ? new AnimNodeMultiSubBlend(count, children) : nullptr;
     return static_cast<AnimNodeMultiSubBlend*>(AdoptNode(node));
+}
+
+AnimNodePairBlend* AnimTree::CreatePairBlendTreeNode(unsigned int count, AnimNode** children)
+{
+    AnimNodePairBlend* node = muNodeCount < kMaxNodes ? new AnimNodePairBlend(count, children) : nullptr;
+    return static_cast<AnimNodePairBlend*>(AdoptNode(node));
 }
 
 void AnimTree::SetPreComposeCallback(void (*callback)(AnimTree*, void*), void* context)

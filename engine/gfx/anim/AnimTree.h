@@ -15,6 +15,7 @@ namespace Qorv {
 class Animation;
 class AnimNode;
 class AnimNodeMultiSubBlend;
+class AnimNodePairBlend;
 class AnimPose;
 class TransformHierarchy;
 class AnimNodeTransition;
@@ -45,6 +46,7 @@ public:
     AnimNode* CreateStandardLeafNode(const Animation* animation, unsigned int flags);
     AnimNodeTransition* CreateTransitionTreeNode(unsigned int count, AnimNode** children);
     AnimNodeMultiSubBlend* CreateMultiSubBlendTreeNode(unsigned int count, AnimNode** children);
+    AnimNodePairBlend* CreatePairBlendTreeNode(unsigned int count, AnimNode** children);
     // Takes ownership of a node made elsewhere; deletes it and returns null when full.
     AnimNode* AdoptNode(AnimNode* node);
 

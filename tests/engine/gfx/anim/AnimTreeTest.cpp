@@ -4,6 +4,7 @@
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
+#include "engine/gfx/anim/AnimNodePairBlend.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTransition.h"
@@ -193,6 +194,38 @@ TEST(AnimTreeTest, PoseWritesTheSkeletonAndAnEmptyPoolPosesTheCurrentStateAlone)
         EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), poses == 2 ? 0.5f : 1.0f) << poses;
         EXPECT_EQ(tree.AllocatePose() != nullptr, poses == 2) << "every scratch pose went back";
     }
+    animation->RemoveRef();
+}
+
+TEST(AnimTreeTest, APairBlendKeepsTheFollowerInPhaseAndShowsTheLeaderAtWeightZero)
+{
+    Animation* animation = OneSecond(); // x from 0 to 2
+    Qorv::GfxObject object;
+    object.SetNumLods(1);
+    object.SetObjectForLod(0, new Qorv::RenderObject());
+    Qorv::TransformHierarchy* skeleton = Qorv::TransformHierarchy::Create(1, 0);
+    object.mapLods[0]->SetHierarchy(skeleton);
+    skeleton->RemoveRef();
+    Qorv::AnimTree tree(&object, 2); // the pool's poses have one result per bone
+    AnimNode* pair[2] = {tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP),
+                         tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP)};
+    pair[1]->SetScale(3.0f); // would run ahead if it were not led
+    Qorv::AnimNodePairBlend* blend = tree.CreatePairBlendTreeNode(2, pair);
+    tree.SetRootNode(blend);
+    std::unique_ptr<Qorv::AnimPose> pose(Qorv::AnimPose::Create(1, 1));
+    tree.AddTime(0.25f);
+    tree.Update();
+    EXPECT_FLOAT_EQ(pair[1]->GetPercentage(), 0.25f);
+    blend->Pose(pose.get());
+    EXPECT_FLOAT_EQ(pose->GetKeyframes()[0].mPosition.x, 0.5f);
+
+    pair[1]->SetPercentage(0.75f); // the follower is posed where it stands
+    pair[1]->Update();
+    blend->SetWeight(0.5f);
+    blend->Pose(pose.get());
+    EXPECT_FLOAT_EQ(pose->GetKeyframes()[0].mPosition.x, 1.0f);
+    blend->SetPairIndex(1); // no follower after child 1
+    EXPECT_FLOAT_EQ(blend->GetPercentage(), 0.25f);
     animation->RemoveRef();
 }
 
