@@ -214,7 +214,7 @@ void AnimNodeRagDoll::Pose(AnimPose* pose)
 {
     if (!pose || !pose->SetRange(0, kPoseEntries))
         return;
-    AnimKeyframe* keyframes = pose->GetResults();
+    AnimKeyframe* keyframes = pose->GetKeyframes();
     if (mbUseSavedPose || !mpRagDoll)
     {
         for (unsigned int e = 0; e < kPoseEntries; ++e)

@@ -28,6 +28,7 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/view/ViewFadeManager.h"
@@ -408,7 +409,11 @@ void Game::_flushLevel(bool full)
     }
     _flushObjects();
     if (full)
+    {
         _flushAssets();
+        // The event names live until the animations that carry them are gone.
+        Qorv::CAnimEventIdStore::FlushLevel();
+    }
     _flushServices(full);
     GameState::SetPauseFlags(0);
     GameState::SetSimPauseRequestCount(0);
@@ -495,6 +500,8 @@ bool Game::_doLoadLevel(bool full)
     }
     Record("GameSpecific::PreLoadStream", full ? 1 : 0);
     GameSpecific::PreLoadStream(full);
+    if (full)
+        Qorv::CAnimEventIdStore::PreLoadStream();
     ok = _loadLevelStreams(full) && ok;
     CGameMode* mode = GameState::GetGameMode();
     if (ok && !mode)

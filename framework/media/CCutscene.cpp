@@ -77,16 +77,17 @@ uint32_t CCutscene::_onInit()
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
-    if (!mpKeyframeData || !mpAnimation || mpAnimation->GetNumTracks() < kMinTracks)
+    if (!mpKeyframeData || !mpAnimation || mpAnimation->GetAnimType() != 1 || mpAnimation->GetNumTracks() < kMinTracks)
     {
-        Qorv::Log::Warning("CCutscene", "%s needs cutscene data and an animation of at least %u tracks", GetName(),
-                           kMinTracks);
+        Qorv::Log::Warning("CCutscene", "%s needs cutscene data and a transform animation of at least %u tracks",
+                           GetName(), kMinTracks);
         return static_cast<uint32_t>(-1);
     }
     SetName(mpKeyframeData->GetName());
     const float duration = mfRate;
     mfRate = duration > 0.0f ? mpAnimation->GetDuration() / duration : 1.0f;
-    mpPose.reset(Qorv::AnimPose::Create(1, mpAnimation->GetNumTracks()));
+    const unsigned int span = mpAnimation->GetResultSpan();
+    mpPose.reset(Qorv::AnimPose::Create(1, span > kMinTracks ? span : kMinTracks));
     mfTime = 0.0f;
     return mpPose ? 0 : static_cast<uint32_t>(-1);
 }
@@ -109,7 +110,7 @@ void CCutscene::Play(bool suspendGameplay)
         mode->BeginSuspendGameplay();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
-    mpAnimation->Evaluate(0.0f, *mpPose);
+    mpAnimation->EvaluateAnim(mpPose.get(), 0.0f);
     _callScript("OnCutscene__%s__Init");
 }
 
@@ -122,7 +123,7 @@ void CCutscene::PreCollideUpdate(float dt)
     _fireEvents();
     if (spActiveCutscene != this)
         return; // an event script ended it
-    mpAnimation->Evaluate(mfTime, *mpPose);
+    mpAnimation->EvaluateAnim(mpPose.get(), mfTime);
     if (mfTime > mpAnimation->GetDuration())
         EndCutscene(true);
 }
@@ -165,21 +166,23 @@ void CCutscene::EndCutscene(bool runEndScript)
 
 void CCutscene::SkipToNextKeyframe()
 {
-    const Qorv::Animation::SKey* keys = nullptr;
+    const float* times = nullptr;
     unsigned int n = 0;
-    if (mpAnimation && mpKeyframeData)
+    if (mpAnimation && mpKeyframeData && mpKeyframeData->GetKeyframeTrack() < mpAnimation->GetNumTracks())
     {
-        keys = mpAnimation->GetKeys(mpKeyframeData->GetKeyframeTrack());
-        n = mpAnimation->GetNumKeys(mpKeyframeData->GetKeyframeTrack());
+        const auto* track = static_cast<const Qorv::AnimTrackImpl<Qorv::AnimKeyframe>*>(
+            mpAnimation->GetTrack(mpKeyframeData->GetKeyframeTrack()));
+        times = track->mpTimes;
+        n = track->muKeyCount;
     }
-    if (!keys || n == 0)
+    if (!times || n == 0)
         return;
     unsigned int k = 0;
-    if (n == 1 || mfTime <= keys[0].mfTime)
+    if (n == 1 || mfTime <= times[0])
     {
         k = 0;
     }
-    else if (mfTime >= keys[n - 1].mfTime)
+    else if (mfTime >= times[n - 1])
     {
         k = n - 1;
     }
@@ -190,12 +193,12 @@ void CCutscene::SkipToNextKeyframe()
         while (lo + 1 != hi)
         {
             const unsigned int mid = (lo + hi) / 2;
-            if (mfTime == keys[mid].mfTime)
+            if (mfTime == times[mid])
             {
                 hi = mid;
                 break;
             }
-            if (mfTime < keys[mid].mfTime)
+            if (mfTime < times[mid])
                 hi = mid;
             else
                 lo = mid;
@@ -204,19 +207,19 @@ void CCutscene::SkipToNextKeyframe()
     }
     // The jump fires nothing; events at the key it lands on fire on the next
     // tick. Standing still keeps whatever was pending (the start of a play).
-    if (keys[k].mfTime != mfTime)
-        mbFireAtStart = keys[k].mfTime > mfTime;
+    if (times[k] != mfTime)
+        mbFireAtStart = times[k] > mfTime;
     mfPreviousTime = mfTime;
-    mfTime = keys[k].mfTime;
+    mfTime = times[k];
 }
 
 void CCutscene::GetBonePos(unsigned int index, Qorv::Vector3& out) const
 {
     if (!mpPose || index >= mpPose->GetNumResults())
         return;
-    const Qorv::AnimPose::SResult& root = mpPose->GetResults()[0];
+    const Qorv::AnimKeyframe& root = mpPose->GetKeyframes()[0];
     Qorv::Vector3 rotated;
-    Qorv::QuatTransformVector(rotated, mpPose->GetResults()[index].mPosition, root.mRotation);
+    Qorv::QuatTransformVector(rotated, mpPose->GetKeyframes()[index].mPosition, root.mRotation);
     out = root.mPosition + rotated;
 }
 
@@ -224,7 +227,7 @@ void CCutscene::GetBoneRot(unsigned int index, Qorv::Quat& out) const
 {
     if (!mpPose || index >= mpPose->GetNumResults())
         return;
-    out = mpPose->GetResults()[0].mRotation * mpPose->GetResults()[index].mRotation;
+    out = mpPose->GetKeyframes()[0].mRotation * mpPose->GetKeyframes()[index].mRotation;
 }
 
 void CCutscene::Flush()

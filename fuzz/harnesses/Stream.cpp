@@ -12,11 +12,12 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/Game.h"
 #include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/AnimationImageWriter.h"
+#include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
@@ -50,7 +51,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
     Qorv::Tools::SAnimKey start, end;
     end.time = 1.0f;
     end.position[0] = 1.0f;
-    const std::vector<uint8_t> keyframes = Qorv::Tools::WriteAnimationImage({{start, end}});
+    const std::vector<uint8_t> keyframes = Qorv::Tools::WriteAnimFile({{start, end}});
     const std::vector<uint8_t> blob = Payloads::Blob({1, 2, 3, 4});
     // A mesh names the materials of its level, which come before it.
     Qorv::Tools::SCollisionObjectSource mesh;
@@ -142,6 +143,7 @@ bool Stream(const uint8_t* data, size_t size)
 {
     static const bool sbReady = [] {
         Qorv::PropertyListRegistrar::Init();
+        Qorv::AnimFactory::Init(nullptr);
         Game::InitAssetHandlers();
         return true;
     }();

@@ -81,12 +81,12 @@ std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vecto
         for (const SAnimEvent& event : *track)
         {
             out.PutF32(event.time);
-            out.PutU32(event.value);
+            out.PutU32(event.type);
             out.PutU32(static_cast<uint32_t>(event.name.size()));
             out.PutBytes(event.name.data(), event.name.size());
         }
     }
-    out.PutBytes(Blob(animation));
+    out.PutBytes(animation);
     return out.Bytes();
 }
 

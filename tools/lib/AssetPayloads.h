@@ -26,12 +26,12 @@ std::vector<uint8_t> TextureDictionary(const std::vector<std::string>& textureNa
 struct SAnimEvent
 {
     float time;
-    uint32_t value;
+    uint32_t type; // 0 sound, 1 effect, 2 notification
     std::string name;
 };
 // "ANIM": a u32 event-track flag, the track when the flag is set (u32 version,
-// u32 count, per event f32 time, u32 value, u32 name length and name), then
-// the animation image (a blob).
+// u32 count, per event f32 time, u32 type, u32 name length and name), then
+// the animation file (AnimFileWriter).
 std::vector<uint8_t> Anim(const std::vector<SAnimEvent>* track, const std::vector<uint8_t>& animation);
 
 struct SCutsceneEvent

@@ -15,6 +15,7 @@
 #include "engine/sound/Bank.h"
 #include "engine/sound/SoundRecordFormat.h"
 
+#include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/AudWriter.h"
 #include "tools/lib/BankSource.h"
@@ -112,15 +113,58 @@ json ParseJson(const std::string& text)
     return source;
 }
 
+std::vector<SAnimKey> AnimKeys(const json& keys, uint8_t type)
+{
+    std::vector<SAnimKey> out;
+    for (const json& entry : keys)
+    {
+        SAnimKey key;
+        key.time = Need(entry, "time").get<float>();
+        if (type == 2)
+            key.position[0] = Need(entry, "value").get<float>();
+        for (int i = 0; i < 3 && entry.contains("position"); ++i)
+            key.position[i] = entry.at("position").at(i).get<float>();
+        for (int i = 0; i < 4 && entry.contains("rotation"); ++i)
+            key.rotation[i] = entry.at("rotation").at(i).get<float>();
+        out.push_back(key);
+    }
+    return out;
+}
+
+// {"type": 1, "duration": 2.0, "poseOffset": 0, "tracks": [{"target": 0,
+// "keys": [{"time": 0, "position": [x, y, z], "rotation": [x, y, z, w]}],
+// "rotationKeys": [...] (type 3)}]}; type-2 keys carry "value".
+std::vector<uint8_t> AnimFileFromSource(const json& json)
+{
+    SAnimSource source;
+    source.type = json.value("type", 1u);
+    if (source.type < 1 || source.type > 3)
+        Fail("an animation's type must be 1, 2 or 3");
+    source.duration = json.value("duration", -1.0f);
+    source.poseOffset = json.value("poseOffset", 0u);
+    for (const auto& entry : Need(json, "tracks"))
+    {
+        SAnimSourceTrack track;
+        track.target = Need(entry, "target").get<uint32_t>();
+        track.keys = AnimKeys(Need(entry, "keys"), source.type);
+        if (source.type == 3)
+            track.rotationKeys = AnimKeys(Need(entry, "rotationKeys"), source.type);
+        if (track.keys.empty() || (source.type == 3 && track.rotationKeys.empty()))
+            Fail("an animation track needs keys");
+        source.tracks.push_back(track);
+    }
+    return WriteAnimFile(source);
+}
+
 std::vector<uint8_t> AnimPayload(const json& asset)
 {
     std::vector<AssetPayloads::SAnimEvent> track;
     bool hasTrack = asset.contains("events");
     if (hasTrack)
         for (const json& event : asset.at("events"))
-            track.push_back({Need(event, "time").get<float>(), Need(event, "value").get<uint32_t>(),
+            track.push_back({Need(event, "time").get<float>(), Need(event, "type").get<uint32_t>(),
                              Need(event, "name").get<std::string>()});
-    std::vector<uint8_t> animation = asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>();
+    const std::vector<uint8_t> animation = AnimFileFromSource(Need(asset, "animation"));
     return AssetPayloads::Anim(hasTrack ? &track : nullptr, animation);
 }
 

@@ -1,5 +1,9 @@
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
 
+#include "engine/gfx/anim/AnimPose.h"
+#include "engine/gfx/anim/AnimTree.h"
+#include "platform/Log.h"
+
 #include <cmath>
 
 namespace Qorv {
@@ -64,6 +68,37 @@ void AnimNodeMultiSubBlend::AddTime(float dt)
         if (entry.mbActive && mapChildren[j + 1])
             mapChildren[j + 1]->AddTime(dt);
     }
+}
+
+void AnimNodeMultiSubBlend::Update()
+{
+    if (muCount > 0 && mapChildren[0])
+        mapChildren[0]->Update();
+    for (unsigned int j = 0; j + 1 < muCount; ++j)
+        if (maSubs[j].mbActive && mapChildren[j + 1])
+            mapChildren[j + 1]->Update();
+}
+
+void AnimNodeMultiSubBlend::Pose(AnimPose* pose)
+{
+    if (muCount == 0 || !mapChildren[0])
+        return;
+    mapChildren[0]->Pose(pose);
+    AnimPose* scratch = nullptr;
+    for (unsigned int j = 0; j + 1 < muCount; ++j)
+    {
+        if (maSubs[j].mfWeight <= 0.0f || !mapChildren[j + 1])
+            continue;
+        if (!scratch && !(scratch = GetTree() ? GetTree()->AllocatePose() : nullptr))
+        {
+            Log::Warning("AnimNodeMultiSubBlend", "no scratch pose left: the overlays are not shown");
+            return;
+        }
+        mapChildren[j + 1]->Pose(scratch);
+        pose->Blend(scratch, maSubs[j].mfWeight);
+    }
+    if (scratch)
+        GetTree()->DeallocatePose(scratch);
 }
 
 } // namespace Qorv

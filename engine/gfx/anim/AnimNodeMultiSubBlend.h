@@ -22,6 +22,10 @@ public:
     bool IsSubChildActive(unsigned int sub) const;
 
     void AddTime(float dt) override;
+    void Update() override;
+    // The base, then each sub-child above weight 0 layered over it; without a
+    // free scratch pose the sub-children are left out.
+    void Pose(AnimPose* pose) override;
 
 private:
     struct SSub

@@ -1,6 +1,9 @@
 #include "engine/gfx/anim/AnimNodeTransition.h"
 
+#include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTransition.h"
+#include "engine/gfx/anim/AnimTree.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -20,7 +23,7 @@ void AnimNodeTransition::GotoState(unsigned int child, const AnimTransition* tra
     mfForcedWeight = -1.0f;
     mfBlendTime = transition ? transition->mfBlendTime : 0.0f;
     mfBlendElapsed = 0.0f;
-    mapChildren[child]->SetPercentage(0.0f);
+    mapChildren[child]->Reset();
 }
 
 void AnimNodeTransition::ForceBlend(unsigned int a, unsigned int b, float weight)
@@ -29,7 +32,7 @@ void AnimNodeTransition::ForceBlend(unsigned int a, unsigned int b, float weight
         return;
     muState = a;
     miPrevious = static_cast<int>(b);
-    mfForcedWeight = weight;
+    mfForcedWeight = weight < 0.0f ? 0.0f : (weight > 1.0f ? 1.0f : weight);
 }
 
 float AnimNodeTransition::GetBlendWeight() const
@@ -57,6 +60,47 @@ void AnimNodeTransition::AddTime(float dt)
         mapChildren[miPrevious]->AddTime(dt);
     if (mapChildren[muState])
         mapChildren[muState]->AddTime(dt);
+}
+
+void AnimNodeTransition::Update()
+{
+    if (miPrevious >= 0 && mapChildren[miPrevious])
+        mapChildren[miPrevious]->Update();
+    if (muCount > 0 && mapChildren[muState])
+        mapChildren[muState]->Update();
+}
+
+void AnimNodeTransition::Pose(AnimPose* pose)
+{
+    if (muCount == 0 || !mapChildren[muState])
+        return;
+    AnimNode* other = miPrevious >= 0 ? mapChildren[miPrevious] : nullptr;
+    const bool forced = mfForcedWeight >= 0.0f;
+    if (!other)
+    {
+        mapChildren[muState]->Pose(pose);
+        return;
+    }
+    AnimPose* scratch = GetTree() ? GetTree()->AllocatePose() : nullptr;
+    if (!scratch)
+    {
+        Log::Warning("AnimNodeTransition", "no scratch pose left: the current state plays unblended");
+        mapChildren[muState]->Pose(pose);
+        return;
+    }
+    if (forced)
+    {
+        mapChildren[muState]->Pose(pose);
+        other->Pose(scratch);
+        pose->Blend(scratch, mfForcedWeight);
+    }
+    else
+    {
+        other->Pose(pose);
+        mapChildren[muState]->Pose(scratch);
+        pose->Blend(scratch, GetBlendWeight());
+    }
+    GetTree()->DeallocatePose(scratch);
 }
 
 } // namespace Qorv

@@ -18,6 +18,7 @@ public:
 
     // Ignored for a child that does not exist.
     void GotoState(unsigned int child, const AnimTransition* transition);
+    // weight, clamped to [0, 1], is b's share.
     void ForceBlend(unsigned int a, unsigned int b, float weight);
     unsigned int GetCurrentState() const { return muState; }
     unsigned int GetNumChildren() const { return muCount; }
@@ -25,6 +26,10 @@ public:
     float GetBlendWeight() const;
 
     void AddTime(float dt) override;
+    void Update() override;
+    // The outgoing (or forced second) state blended with the current one;
+    // without a free scratch pose only the current state is posed.
+    void Pose(AnimPose* pose) override;
 
 private:
     AnimNode* mapChildren[kMaxChildren] = {};

@@ -2,15 +2,57 @@
 
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
+#include "engine/gfx/anim/AnimNodePairBlend.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
+#include "engine/gfx/anim/AnimPose.h"
+#include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/TransformHierarchy.h"
 
 namespace Qorv {
 
-// Poses are not composed yet, so there is no pose pool to size.
-AnimTree::AnimTree(GfxObject* object, unsigned int) : mpObject(object)
-{}
+AnimTree::AnimTree(GfxObject* object, unsigned int poses) : mpObject(object)
+{
+    RenderObject* model = object && object->GetNumLods() > 0 ? object->mapLods[0].get() : nullptr;
+    mpHierarchy = model ? model->GetHierarchy() : nullptr;
+    const unsigned int results = mpHierarchy ? mpHierarchy->GetNumTransforms() : 0;
+    muPoolSize = poses < kMaxPoses ? poses : kMaxPoses;
+    for (unsigned int i = 0; i < muPoolSize; ++i)
+        mapPool[i] = AnimPose::Create(1, results);
+    mpOutput = AllocatePose();
+}
 
-AnimTree::~AnimTree() = default;
+AnimTree::~AnimTree()
+{
+    // Nodes go first: they may hold pool poses.
+    for (auto& node : mapNodes)
+        node.reset();
+    for (unsigned int i = 0; i < muPoolSize; ++i)
+        delete mapPool[i];
+}
+
+void AnimTree::SetRootNode(AnimNode* node)
+{
+    mpRoot = node;
+}
+
+AnimPose* AnimTree::AllocatePose()
+{
+    for (unsigned int i = 0; i < muPoolSize; ++i)
+        if (!(muPoolMask & (1u << i)) && mapPool[i])
+        {
+            muPoolMask |= 1u << i;
+            return mapPool[i];
+        }
+    return nullptr;
+}
+
+void AnimTree::DeallocatePose(AnimPose* pose)
+{
+    for (unsigned int i = 0; i < muPoolSize; ++i)
+        if (mapPool[i] == pose)
+            muPoolMask &= ~(1u << i);
+}
 
 void AnimTree::AddTime(float dt)
 {
@@ -27,8 +69,21 @@ void AnimTree::Update()
 
 void AnimTree::Pose()
 {
+    if (mpRoot && mpOutput)
+    {
+        mpRoot->Pose(mpOutput);
+        if (mpHierarchy && mpHierarchy->GetNumTransforms() > 0)
+        {
+            // Never more results than the skeleton has transforms.
+            if (mpOutput->GetNumResults() > mpHierarchy->GetNumTransforms())
+                mpOutput->SetRange(mpOutput->GetOffset(), mpHierarchy->GetNumTransforms());
+            mpOutput->DispatchArray(mpHierarchy->GetTransform(0));
+        }
+    }
     if (mpPreCompose)
         mpPreCompose(this, mpPreComposeContext);
+    if (mpHierarchy)
+        mpHierarchy->UpdateMatrices();
     ++muPoses;
 }
 
@@ -42,6 +97,7 @@ AnimNode* AnimTree::AdoptNode(AnimNode* node)
         return nullptr;
     }
     mapNodes[muNodeCount++].reset(node);
+    node->SetTree(this);
     return node;
 }
 
@@ -63,6 +119,12 @@ AnimNodeMultiSubBlend* AnimTree::CreateMultiSubBlendTreeNode(unsigned int count,
 {
     AnimNodeMultiSubBlend* node = muNodeCount < kMaxNodes ? new AnimNodeMultiSubBlend(count, children) : nullptr;
     return static_cast<AnimNodeMultiSubBlend*>(AdoptNode(node));
+}
+
+AnimNodePairBlend* AnimTree::CreatePairBlendTreeNode(unsigned int count, AnimNode** children)
+{
+    AnimNodePairBlend* node = muNodeCount < kMaxNodes ? new AnimNodePairBlend(count, children) : nullptr;
+    return static_cast<AnimNodePairBlend*>(AdoptNode(node));
 }
 
 void AnimTree::SetPreComposeCallback(void (*callback)(AnimTree*, void*), void* context)

@@ -18,6 +18,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/GfxObject.h"
@@ -53,6 +54,7 @@ class AnimNodeRagDollTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Qorv::AnimFactory::Init(nullptr);
         PhysicsManager::Init(0.0f);
         PhysicsManager::CreateWorldWithBounds(Vector3(-100, -100, -100), Vector3(100, 100, 100));
         CRagDoll::InitManagement();
@@ -69,7 +71,7 @@ protected:
         mGfx.SetObjectForLod(0, new Qorv::RenderObject());
         mTree = std::make_unique<Qorv::AnimTree>(&mGfx, 1);
         mNode = static_cast<AnimNodeRagDoll*>(AnimNodeRagDoll::CreateRagDollNode(mTree.get(), &mGfx, 0));
-        mPose.reset(Qorv::AnimPose::Create(0, 17));
+        mPose.reset(Qorv::AnimPose::Create(1, 17));
     }
     void TearDown() override
     {
@@ -142,11 +144,11 @@ TEST_F(AnimNodeRagDollTest, WithoutARagDollActivationDoesNothingAndPosesTheSaved
     ASSERT_EQ(17u, mPose->GetNumResults());
     for (unsigned int e = 0; e < 17; ++e)
     {
-        EXPECT_EQ(Vector3(), mPose->GetResults()[e].mPosition);
-        EXPECT_EQ(1.0f, mPose->GetResults()[e].mRotation.w);
+        EXPECT_EQ(Vector3(), mPose->GetKeyframes()[e].mPosition);
+        EXPECT_EQ(1.0f, mPose->GetKeyframes()[e].mRotation.w);
     }
     // A pose too small for the skeleton is left alone rather than overrun.
-    std::unique_ptr<Qorv::AnimPose> small(Qorv::AnimPose::Create(0, 5));
+    std::unique_ptr<Qorv::AnimPose> small(Qorv::AnimPose::Create(1, 5));
     mNode->Pose(small.get());
     EXPECT_EQ(5u, small->GetNumResults());
 }
@@ -182,7 +184,7 @@ TEST_F(AnimNodeRagDollTest, LimbSegmentsAimAtTheirChildJointsAndKeepTheirBindLen
     Activate();
     PlaceOnBindPose();
     mNode->Pose(mPose.get());
-    const Qorv::AnimKeyframe* keys = mPose->GetResults();
+    const Qorv::AnimKeyframe* keys = mPose->GetKeyframes();
     // On the bind pose every segment keeps its bind transform.
     for (unsigned int e = 1; e < 17; ++e)
     {
@@ -223,7 +225,7 @@ TEST_F(AnimNodeRagDollTest, AFreezeKeepsTheLastPoseWithTheBodyRotationOnEntryOne
     mNode->Pose(mPose.get());
     Qorv::AnimKeyframe first[17];
     for (unsigned int e = 0; e < 17; ++e)
-        first[e] = mPose->GetResults()[e];
+        first[e] = mPose->GetKeyframes()[e];
     CRagDoll::DestroyRagDoll(mpRagDoll);
     mpRagDoll = nullptr;
     for (int i = 0; i < 2; ++i)
@@ -233,8 +235,8 @@ TEST_F(AnimNodeRagDollTest, AFreezeKeepsTheLastPoseWithTheBodyRotationOnEntryOne
         EXPECT_EQ(17u, mPose->GetNumResults());
         for (unsigned int e = 0; e < 17; ++e)
         {
-            EXPECT_EQ(first[e].mPosition, mPose->GetResults()[e].mPosition);
-            EXPECT_EQ(first[e].mRotation.w, mPose->GetResults()[e].mRotation.w);
+            EXPECT_EQ(first[e].mPosition, mPose->GetKeyframes()[e].mPosition);
+            EXPECT_EQ(first[e].mRotation.w, mPose->GetKeyframes()[e].mRotation.w);
         }
     }
     // Entry 1 carries the rotation the upright yaw leaves over.
@@ -332,13 +334,13 @@ TEST_F(AnimNodeRagDollTest, AFelledBodyFallsOntoAMeshFloorSettlesRestsAndFreezes
     mNode->Pose(mPose.get());
     Qorv::AnimKeyframe lying[17];
     for (unsigned int e = 0; e < 17; ++e)
-        lying[e] = mPose->GetResults()[e];
+        lying[e] = mPose->GetKeyframes()[e];
     mpRagDoll->SetFreezeRequested(true);
     mTree->Update();
     EXPECT_EQ(nullptr, mNode->GetRagDoll());
     mNode->Pose(mPose.get());
     for (unsigned int e = 2; e < 17; ++e)
-        expectNear(lying[e].mPosition, mPose->GetResults()[e].mPosition, 0.05f);
+        expectNear(lying[e].mPosition, mPose->GetKeyframes()[e].mPosition, 0.05f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/gfx/anim/AnimEventTrack.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/anim/SplineHandler.h"
@@ -14,6 +15,7 @@
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "tests/support/StreamTestSupport.h"
+#include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
 #include "tools/lib/SplineWriter.h"
@@ -66,6 +68,7 @@ struct GraphicsHandlersTest : testing::Test
         Qorv::RenderObjectHandler::Init();
         Qorv::RenderWorldHandler::Init();
         Qorv::TextureDictionaryHandler::Init();
+        Qorv::AnimFactory::Init(nullptr);
         Qorv::AnimHandler::Init();
         Qorv::SplineHandler::Init();
         Qorv::TextureReferenceHandler::Init();
@@ -137,21 +140,25 @@ TEST_F(GraphicsHandlersTest, DictionariesCallTheInstalledCallbackOnly)
 
 TEST_F(GraphicsHandlersTest, AnimationsCarryTheirEventTrackOnlyWhenFlagged)
 {
-    std::vector<Payloads::SAnimEvent> events = {{0.5f, 7, "Step"}, {1.0f, 8, "Land"}};
+    std::vector<Payloads::SAnimEvent> events = {{0.5f, 0, "Step"}, {1.0f, 2, "Land"}};
+    Qorv::Tools::SAnimKey start, end;
+    end.time = 1.5f;
     StreamWriter writer;
-    writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, {1, 2, 3}));
-    writer.AddAsset(2, "ANIM", Payloads::Anim(&events, {4}));
+    writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}, {start}})));
+    writer.AddAsset(2, "ANIM", Payloads::Anim(&events, Qorv::Tools::WriteAnimFile({{start}})));
     writer.AddAsset(3, "RENDEROB", Payloads::Blob({5, 6}));
     writer.AddAsset(4, "RENDERWORLD", Payloads::Blob({}));
     writer.AddAsset(5, "SPLINE", SplineFile());
     ASSERT_TRUE(ReadChunk(writer));
     ASSERT_NE(nullptr, Find<Qorv::Animation>(1));
     EXPECT_EQ(nullptr, Find<Qorv::Animation>(1)->GetEventTrack());
-    EXPECT_EQ(3u, Find<Qorv::Animation>(1)->GetImageSize());
+    EXPECT_EQ(2u, Find<Qorv::Animation>(1)->GetNumTracks());
+    EXPECT_EQ(1.5f, Find<Qorv::Animation>(1)->GetDuration());
     Qorv::AnimEventTrack* track = Find<Qorv::Animation>(2)->GetEventTrack();
     ASSERT_NE(nullptr, track);
     ASSERT_EQ(2u, track->GetEventCount());
-    EXPECT_EQ(8u, track->GetEventValue(1));
+    EXPECT_EQ(Qorv::kAnimEventNotify, track->GetEvent(1).meType);
+    EXPECT_STREQ("Land", track->GetEvent(1).mpName);
     EXPECT_EQ(5u, AssetManager::Instance()->GetCount());
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/Game.h"
@@ -10,6 +11,7 @@
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
+#include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
@@ -34,6 +36,7 @@ void RegisterEngineHandlersOnce()
     if (sbDone)
         return;
     sbDone = true;
+    Qorv::AnimFactory::Init(nullptr); // the graphics start-up's step
     Game::InitAssetHandlers();
 }
 
@@ -81,7 +84,7 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "RENDEROB", Payloads::Blob({1, 2}));
     writer.AddAsset(id++, "RENDERWORLD", Payloads::Blob({3}));
     writer.AddAsset(id++, "TEXTUREDICT", Payloads::TextureDictionary({"t"}));
-    writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, {4}));
+    writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, Qorv::Tools::WriteAnimFile({{Qorv::Tools::SAnimKey()}})));
     Qorv::Tools::SSplineSource line;
     line.degree = 1;
     line.points = {{0, 0, 0}, {1, 0, 0}};

@@ -2,6 +2,7 @@
 
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/GameState.h"
@@ -61,19 +62,22 @@ CCutsceneData* ReadData(std::vector<uint8_t> payload)
 // Three tracks; track 2 carries the skip points.
 std::unique_ptr<Qorv::Animation> SceneAnimation(float seconds, std::vector<float> skipPoints, unsigned int tracks = 3)
 {
-    std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
+    Qorv::AnimFactory::Init(nullptr);
+    auto* animation = static_cast<Qorv::KeyframeAnimation*>(Qorv::Animation::Create(1));
+    animation->AllocateTracks(tracks);
     for (unsigned int t = 0; t < tracks; ++t)
     {
-        std::vector<Qorv::Animation::SKey> keys;
+        std::vector<float> times = {0.0f, seconds};
+        std::vector<Qorv::AnimKeyframe> keys = {{}, {Qorv::Vector3(float(t), 0, seconds), {}}};
         if (t == 2)
-            for (float time : skipPoints)
-                keys.push_back({time, {}, {}});
-        else
-            keys = {{0.0f, {}, {}}, {seconds, Qorv::Vector3(float(t), 0, seconds), {}}};
-        animation->AddTrack(keys.data(), static_cast<unsigned int>(keys.size()));
+        {
+            times = skipPoints;
+            keys.assign(skipPoints.size(), Qorv::AnimKeyframe());
+        }
+        animation->SetTrackKeys(t, t, times.data(), keys.data(), static_cast<unsigned int>(keys.size()));
     }
     animation->SetDuration(seconds);
-    return animation;
+    return std::unique_ptr<Qorv::Animation>(animation);
 }
 
 class CutsceneTest : public ObjectModelTest

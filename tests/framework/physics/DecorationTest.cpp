@@ -11,6 +11,7 @@
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/math/Matrix4.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
@@ -174,8 +175,8 @@ protected:
         Qorv::AssetManager::Init(); // the game makes it at start-up
         mpSavedUpdates = CUpdateManager::spCurrent;
         mpUpdates = std::make_unique<CUpdateManager>();
-        mAnimation.SetDuration(2.0f);
-        mArchetype.mpAnimation = &mAnimation;
+        mAnimation->SetDuration(2.0f);
+        mArchetype.mpAnimation = mAnimation.get();
         GameState::SetPauseFlags(0);
     }
     void TearDown() override
@@ -186,7 +187,7 @@ protected:
         CUpdateManager::spCurrent = mpSavedUpdates;
     }
 
-    Qorv::Animation mAnimation;
+    std::unique_ptr<Qorv::Animation> mAnimation{(Qorv::AnimFactory::Init(nullptr), Qorv::Animation::Create(1))};
     CUpdateManager* mpSavedUpdates = nullptr;
     std::unique_ptr<CUpdateManager> mpUpdates;
 };
@@ -237,7 +238,7 @@ TEST_F(DecorationAnimatedTest, WithoutAnAnimationThereIsNoTreeAndAVisualThatIsNo
 
     PlainVisualArchetype plain;
     mArchetype.mpVisualArchetype = &plain;
-    mArchetype.mpAnimation = &mAnimation;
+    mArchetype.mpAnimation = mAnimation.get();
     CDecorationAnimated* notMesh = new CDecorationAnimated();
     notMesh->SetArchetype(mArchetype);
     EXPECT_NE(0u, notMesh->Init());

@@ -21,7 +21,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "tests/support/StreamTestSupport.h"
-#include "tools/lib/AnimationImageWriter.h"
+#include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
 #include "tools/lib/StreamWriter.h"
@@ -164,7 +164,7 @@ TEST_F(VisualClassesTest, CutsceneLoadedFromAStreamPlaysItsEvents)
     Qorv::Tools::SAnimKey end;
     end.time = 4.0f;
     StreamWriter writer;
-    writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimationImage({{start, end}, {end}, {end}})));
+    writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}, {end}, {end}})));
     writer.AddAsset(2, "CUTSCENEDATA", Payloads::CutsceneData("Intro", 2, {"go"}, {{0, 7, 1.0f}}));
     ASSERT_TRUE(ReadAssets(writer));
     SObjectRecord record{0x20, "CCutscene", "Scene", {}};

@@ -1,5 +1,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
+#include "engine/gfx/anim/AnimFactory.h"
+
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
@@ -40,10 +42,14 @@ Qorv::Mesh* SkinnedMesh()
 
 std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds)
 {
-    std::unique_ptr<Qorv::Animation> animation(new Qorv::Animation());
-    const Qorv::Animation::SKey keys[2] = {{0.0f, {}, {}}, {seconds, {}, {}}};
-    animation->AddTrack(keys, 2);
-    return animation;
+    Qorv::AnimFactory::Init(nullptr);
+    auto* animation = static_cast<Qorv::KeyframeAnimation*>(Qorv::Animation::Create(1));
+    const float times[2] = {0.0f, seconds};
+    const Qorv::AnimKeyframe keys[2] = {};
+    animation->AllocateTracks(1);
+    animation->SetTrackKeys(0, 0, times, keys, 2);
+    animation->SetDuration(seconds);
+    return std::unique_ptr<Qorv::Animation>(animation);
 }
 
 Qorv::TransformHierarchy* MakeTestSkeleton(const int* boneIds, unsigned int count)

@@ -8,6 +8,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/Game.h"
@@ -38,7 +39,10 @@ struct DemoDiscStreamTest : QorvTest::ObjectModelTest
         ObjectModelTest::SetUp();
         static bool sbHandlers = false;
         if (!sbHandlers)
+        {
+            Qorv::AnimFactory::Init(nullptr); // the graphics start-up's step
             Game::InitAssetHandlers();
+        }
         sbHandlers = true;
         QorvTest::StartLevelScope();
     }

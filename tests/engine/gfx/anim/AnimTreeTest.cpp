@@ -1,13 +1,22 @@
 #include "engine/gfx/anim/AnimTree.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/anim/AnimEventTrack.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
+#include "engine/gfx/anim/AnimNodePairBlend.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTransition.h"
 #include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "tools/lib/DiscBytes.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +32,13 @@ void CountEnd(void* counter)
 
 Animation* OneSecond()
 {
-    Animation* animation = new Animation();
-    const Animation::SKey keys[2] = {{0.0f, Qorv::Vector3(0, 0, 0), {}}, {1.0f, Qorv::Vector3(2, 0, 0), {}}};
-    animation->AddTrack(keys, 2);
+    Qorv::AnimFactory::Init(nullptr);
+    auto* animation = static_cast<Qorv::KeyframeAnimation*>(Animation::Create(1));
+    const float times[2] = {0.0f, 1.0f};
+    const Qorv::AnimKeyframe keys[2] = {{Qorv::Vector3(0, 0, 0), {}}, {Qorv::Vector3(2, 0, 0), {}}};
+    animation->AllocateTracks(1);
+    animation->SetTrackKeys(0, 0, times, keys, 2);
+    animation->SetDuration(1.0f);
     return animation;
 }
 
@@ -49,7 +62,7 @@ TEST(AnimTreeTest, LoopingNodesEndAtEveryWrapAndOneShotsOnce)
     loop->AddTime(0.25f);
     EXPECT_FLOAT_EQ(loop->GetPercentage(), 0.5f);
     EXPECT_EQ(loop->GetFlags(), AnimNode::FLAG_LOOP);
-    delete animation;
+    animation->RemoveRef();
 }
 
 TEST(AnimTreeTest, TransitionStartsTheNewStateAndBlendsOverItsTime)
@@ -74,7 +87,7 @@ TEST(AnimTreeTest, TransitionStartsTheNewStateAndBlendsOverItsTime)
     transition->ForceBlend(0, 1, 0.3f);
     EXPECT_EQ(transition->GetCurrentState(), 0u);
     EXPECT_FLOAT_EQ(transition->GetBlendWeight(), 0.3f);
-    delete animation;
+    animation->RemoveRef();
 }
 
 TEST(AnimTreeTest, SubBlendWeightsMoveTowardsTheirTargets)
@@ -94,21 +107,126 @@ TEST(AnimTreeTest, SubBlendWeightsMoveTowardsTheirTargets)
     EXPECT_EQ(blend->GetSubWeight(0), 1.0f);
 }
 
-TEST(AnimTreeTest, AnimationEvaluatesBetweenKeysAndHoldsOutsideThem)
+std::vector<std::pair<std::string, unsigned int>> gEvents;
+
+void RecordEvent(Qorv::AnimEventType, char* name, unsigned int instanceId)
+{
+    gEvents.push_back({name, instanceId});
+}
+
+// Events at 0, 0.25, 0.5 and 1.0 seconds of a one-second animation.
+Qorv::AnimEventTrack* Events()
+{
+    Qorv::Tools::DiscBytes out;
+    out.PutU32(1);
+    out.PutU32(4);
+    for (const auto& [time, name] :
+         std::vector<std::pair<float, std::string>>{{0.0f, "start"}, {0.25f, "quarter"}, {0.5f, "half"}, {1.0f, "end"}})
+    {
+        out.PutF32(time);
+        out.PutU32(2);
+        out.PutU32(static_cast<uint32_t>(name.size()));
+        out.PutBytes(name.data(), name.size());
+    }
+    std::vector<uint8_t> bytes = out.Bytes();
+    Qorv::MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    Qorv::AnimEventTrack* track = Qorv::AnimEventTrack::Create();
+    EXPECT_TRUE(track->Read(stream));
+    return track;
+}
+
+TEST(AnimTreeTest, ALoopingLeafFiresEachPassedEventOnceWithTheTreesInstanceId)
 {
     Animation* animation = OneSecond();
-    Qorv::AnimPose* pose = Qorv::AnimPose::Create(1, 2);
-    ASSERT_NE(pose, nullptr);
-    animation->Evaluate(0.25f, *pose);
-    EXPECT_FLOAT_EQ(pose->GetResults()[0].mPosition.x, 0.5f);
-    animation->Evaluate(3.0f, *pose);
-    EXPECT_FLOAT_EQ(pose->GetResults()[0].mPosition.x, 2.0f);
-    EXPECT_EQ(pose->GetResults()[1].mRotation.w, 1.0f) << "a result without a track stays identity";
-    const Animation::SKey backwards[2] = {{1.0f, {}, {}}, {0.5f, {}, {}}};
-    EXPECT_FALSE(animation->AddTrack(backwards, 2));
-    EXPECT_EQ(animation->GetNumTracks(), 1u);
-    delete pose;
-    delete animation;
+    Qorv::AnimEventTrack* track = Events();
+    animation->SetEventTrack(track);
+    Qorv::AnimEventManager::RegisterForType(Qorv::kAnimEventNotify, RecordEvent);
+    gEvents.clear();
+    {
+        Qorv::AnimTree tree(nullptr, 2);
+        tree.muInstanceId = 77;
+        AnimNode* leaf = tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP);
+        int ends = 0;
+        leaf->SetAnimEndCallBack(CountEnd, &ends);
+        leaf->SetPercentage(0.4f);
+        tree.SetRootNode(leaf);
+        tree.AddTime(0.7f);  // 0.4 -> 1.1 -> 0.1: (0.4, 1] then (0, 0.1]
+        tree.AddTime(0.15f); // (0.1, 0.25]
+        tree.AddTime(0.0f);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(gEvents,
+                  (std::vector<std::pair<std::string, unsigned int>>{{"half", 77}, {"end", 77}, {"quarter", 77}}));
+    }
+    Qorv::AnimEventManager::UnregisterForType(Qorv::kAnimEventNotify, RecordEvent);
+    animation->SetEventTrack(nullptr);
+    track->RemoveRef();
+    animation->RemoveRef();
+}
+
+TEST(AnimTreeTest, PoseWritesTheSkeletonAndAnEmptyPoolPosesTheCurrentStateAlone)
+{
+    Animation* animation = OneSecond(); // track 0 moves x from 0 to 2
+    Qorv::GfxObject object;
+    object.SetNumLods(1);
+    object.SetObjectForLod(0, new Qorv::RenderObject());
+    Qorv::TransformHierarchy* skeleton = Qorv::TransformHierarchy::Create(2, 0);
+    object.mapLods[0]->SetHierarchy(skeleton);
+    skeleton->RemoveRef();
+
+    for (unsigned int poses : {2u, 1u})
+    {
+        Qorv::AnimTree tree(&object, poses);
+        AnimNode* states[2] = {tree.CreateStandardLeafNode(animation, 0), tree.CreateStandardLeafNode(animation, 0)};
+        Qorv::AnimNodeTransition* transition = tree.CreateTransitionTreeNode(2, states);
+        tree.SetRootNode(transition);
+        tree.AddTime(0.25f);
+        tree.Update();
+        tree.Pose();
+        EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), 0.5f) << poses;
+        // A forced blend fully towards state 1 (now 0.25 s in, state 0 at
+        // 0.5 s) needs a scratch pose; without one state 0 plays alone.
+        transition->ForceBlend(0, 1, 2.0f);
+        EXPECT_EQ(transition->GetBlendWeight(), 1.0f) << "clamped";
+        tree.AddTime(0.25f);
+        tree.Update();
+        tree.Pose();
+        EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), poses == 2 ? 0.5f : 1.0f) << poses;
+        EXPECT_EQ(tree.AllocatePose() != nullptr, poses == 2) << "every scratch pose went back";
+    }
+    animation->RemoveRef();
+}
+
+TEST(AnimTreeTest, APairBlendKeepsTheFollowerInPhaseAndShowsTheLeaderAtWeightZero)
+{
+    Animation* animation = OneSecond(); // x from 0 to 2
+    Qorv::GfxObject object;
+    object.SetNumLods(1);
+    object.SetObjectForLod(0, new Qorv::RenderObject());
+    Qorv::TransformHierarchy* skeleton = Qorv::TransformHierarchy::Create(1, 0);
+    object.mapLods[0]->SetHierarchy(skeleton);
+    skeleton->RemoveRef();
+    Qorv::AnimTree tree(&object, 2); // the pool's poses have one result per bone
+    AnimNode* pair[2] = {tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP),
+                         tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP)};
+    pair[1]->SetScale(3.0f); // would run ahead if it were not led
+    Qorv::AnimNodePairBlend* blend = tree.CreatePairBlendTreeNode(2, pair);
+    tree.SetRootNode(blend);
+    std::unique_ptr<Qorv::AnimPose> pose(Qorv::AnimPose::Create(1, 1));
+    tree.AddTime(0.25f);
+    tree.Update();
+    EXPECT_FLOAT_EQ(pair[1]->GetPercentage(), 0.25f);
+    blend->Pose(pose.get());
+    EXPECT_FLOAT_EQ(pose->GetKeyframes()[0].mPosition.x, 0.5f);
+
+    pair[1]->SetPercentage(0.75f); // the follower is posed where it stands
+    pair[1]->Update();
+    blend->SetWeight(0.5f);
+    blend->Pose(pose.get());
+    EXPECT_FLOAT_EQ(pose->GetKeyframes()[0].mPosition.x, 1.0f);
+    blend->SetPairIndex(1); // no follower after child 1
+    EXPECT_FLOAT_EQ(blend->GetPercentage(), 0.25f);
+    animation->RemoveRef();
 }
 
 TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
