@@ -8,6 +8,7 @@
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/ParticleManager.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/effects/TimedEffect.h"
 
 namespace Qorv {
@@ -51,6 +52,7 @@ EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ?
 EffectsManager::~EffectsManager()
 {
     ParticleManager::DestroyInstance();
+    SfxVertexBuffer::Shutdown();
     TimedEffect::RemoveAll();
     mContainer.release(-1);
     while (mActive.PopFront())
@@ -277,6 +279,8 @@ bool EffectsManager::_visibleBit(uint32_t index, unsigned int view) const
 
 void EffectsManager::UpdateEffects(float dt)
 {
+    if (SfxVertexBuffer* buffer = SfxVertexBuffer::GetInstance())
+        buffer->FrameSync();
     ParticleManager* particles = ParticleManager::GetInstance();
     const bool particlesEnded = particles && particles->Update(dt);
     const bool timedEnded = TimedEffect::Update(dt);
@@ -295,7 +299,7 @@ void EffectsManager::UpdateEffects(float dt)
         static_cast<EffectInstance*>(node->GetData())->UpdateBounds();
 }
 
-void EffectsManager::RenderEffects(Camera*, unsigned int view)
+void EffectsManager::RenderEffects(Camera* camera, unsigned int view)
 {
     if (view >= muViews)
         return;
@@ -308,6 +312,8 @@ void EffectsManager::RenderEffects(Camera*, unsigned int view)
             particles->SetInstVisible(instance.GetParticleSystem(i), visible);
         instance.ForEachTimedEffect([visible](TimedEffect& effect) { effect.SetVisible(visible); });
     }
+    if (particles)
+        particles->Render(camera, nullptr);
 }
 
 } // namespace Qorv
