@@ -9,6 +9,7 @@
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/effects/SfxVertexBuffer.h"
+#include "engine/effects/SpriteManager.h"
 #include "engine/effects/TimedEffect.h"
 
 namespace Qorv {
@@ -37,6 +38,7 @@ void EffectsManager::DestroyInstance()
 EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ? views : kMaxViews)
 {
     ParticleManager::CreateInstance();
+    SpriteManager::CreateInstance();
     mpInstances = static_cast<EffectInstance*>(Memory::Malloc(sizeof(EffectInstance) * kMaxInstances, nullptr, 16));
     if (!mpInstances)
         return;
@@ -52,6 +54,7 @@ EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ?
 EffectsManager::~EffectsManager()
 {
     ParticleManager::DestroyInstance();
+    SpriteManager::DestroyInstance();
     SfxVertexBuffer::Shutdown();
     TimedEffect::RemoveAll();
     mContainer.release(-1);
@@ -284,6 +287,9 @@ void EffectsManager::UpdateEffects(float dt)
     ParticleManager* particles = ParticleManager::GetInstance();
     const bool particlesEnded = particles && particles->Update(dt);
     const bool timedEnded = TimedEffect::Update(dt);
+    // No instance holds sprites of the manager yet: the kinds come later.
+    if (SpriteManager* sprites = SpriteManager::GetInstance())
+        sprites->Update(dt);
     if (particlesEnded || timedEnded)
     {
         for (ListNode* node = mActive.GetHead(); node;)
@@ -314,6 +320,8 @@ void EffectsManager::RenderEffects(Camera* camera, unsigned int view)
     }
     if (particles)
         particles->Render(camera, nullptr);
+    if (SpriteManager* sprites = SpriteManager::GetInstance())
+        sprites->Render(camera, nullptr);
 }
 
 } // namespace Qorv

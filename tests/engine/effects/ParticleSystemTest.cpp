@@ -17,6 +17,7 @@
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/StreakParticle.h"
+#include "engine/gfx/geometry/DmaResource.h"
 #include "engine/gfx/view/Camera.h"
 
 namespace {
@@ -39,7 +40,13 @@ protected:
         mParticle.Clear();
         mParticle.mfSeed = 7.0f;
     }
-    void TearDown() override { ParticleManager::DestroyInstance(); }
+    void TearDown() override
+    {
+        ParticleManager::DestroyInstance();
+        SfxVertexBuffer::Shutdown();
+        // Freed vertex storage waits for a frame that no test runs.
+        WiiDmaResourceManager::FlushAllDmaResources();
+    }
 
     ParticleSystem* Add(float rate, float lifetime, float lifespan = -1.0f, int type = 0)
     {
@@ -130,6 +137,7 @@ TEST(SfxVertexBufferTest, AClaimPastTheCapacityFailsUntilTheFrameSync)
     EXPECT_EQ(locker.mpVertices, buffer->GetVertexBuffer()->GetVertices());
     buffer->Release(&locker);
     SfxVertexBuffer::Shutdown();
+    WiiDmaResourceManager::FlushAllDmaResources();
 }
 
 TEST_F(ParticleTest, TheSystemGeneratorAndTheAutomaticSeeds)
