@@ -8,6 +8,8 @@
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/ParticleManager.h"
+#include "engine/effects/SfxVertexBuffer.h"
+#include "engine/effects/SpriteManager.h"
 #include "engine/effects/TimedEffect.h"
 
 namespace Qorv {
@@ -36,6 +38,7 @@ void EffectsManager::DestroyInstance()
 EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ? views : kMaxViews)
 {
     ParticleManager::CreateInstance();
+    SpriteManager::CreateInstance();
     mpInstances = static_cast<EffectInstance*>(Memory::Malloc(sizeof(EffectInstance) * kMaxInstances, nullptr, 16));
     if (!mpInstances)
         return;
@@ -51,6 +54,8 @@ EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ?
 EffectsManager::~EffectsManager()
 {
     ParticleManager::DestroyInstance();
+    SpriteManager::DestroyInstance();
+    SfxVertexBuffer::Shutdown();
     TimedEffect::RemoveAll();
     mContainer.release(-1);
     while (mActive.PopFront())
@@ -277,9 +282,14 @@ bool EffectsManager::_visibleBit(uint32_t index, unsigned int view) const
 
 void EffectsManager::UpdateEffects(float dt)
 {
+    if (SfxVertexBuffer* buffer = SfxVertexBuffer::GetInstance())
+        buffer->FrameSync();
     ParticleManager* particles = ParticleManager::GetInstance();
     const bool particlesEnded = particles && particles->Update(dt);
     const bool timedEnded = TimedEffect::Update(dt);
+    // No instance holds sprites of the manager yet: the kinds come later.
+    if (SpriteManager* sprites = SpriteManager::GetInstance())
+        sprites->Update(dt);
     if (particlesEnded || timedEnded)
     {
         for (ListNode* node = mActive.GetHead(); node;)
@@ -295,7 +305,7 @@ void EffectsManager::UpdateEffects(float dt)
         static_cast<EffectInstance*>(node->GetData())->UpdateBounds();
 }
 
-void EffectsManager::RenderEffects(Camera*, unsigned int view)
+void EffectsManager::RenderEffects(Camera* camera, unsigned int view)
 {
     if (view >= muViews)
         return;
@@ -308,6 +318,10 @@ void EffectsManager::RenderEffects(Camera*, unsigned int view)
             particles->SetInstVisible(instance.GetParticleSystem(i), visible);
         instance.ForEachTimedEffect([visible](TimedEffect& effect) { effect.SetVisible(visible); });
     }
+    if (particles)
+        particles->Render(camera, nullptr);
+    if (SpriteManager* sprites = SpriteManager::GetInstance())
+        sprites->Render(camera, nullptr);
 }
 
 } // namespace Qorv

@@ -49,7 +49,7 @@ struct ParticleParams
     float mfStreakLineWidth; // 1
     float mfStreakTailFade;
     float mfParticleSpread;         // 1
-    const Raster* mpTexture;        // the particles' raster (not owned)
+    Raster* mpTexture;              // the particles' raster (not owned)
     uint32_t muAlternativeParticle; // non-zero: the particle type becomes 2 when an instance is added
     float mfFlickerRate;            // -1: off
     int32_t miParticleType;

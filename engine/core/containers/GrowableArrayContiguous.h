@@ -57,6 +57,15 @@ public:
         mpData[miCount++] = value;
         return true;
     }
+    // Later entries move down one place, keeping their order.
+    void RemoveAt(int32_t i)
+    {
+        if (i < 0 || i >= miCount)
+            return;
+        for (int32_t j = i + 1; j < miCount; ++j)
+            mpData[j - 1] = mpData[j];
+        --miCount;
+    }
 
 private:
     bool _grow()

@@ -179,7 +179,9 @@ TEST_F(EffectsManagerTest, StoppedEmissionIdlesWhileAKillEndsTheInstanceOnlyAfte
     Run(0.5f);
     EXPECT_TRUE(Live(killed)) << "its particles are still alive";
     Run(0.5f);
-    EXPECT_FALSE(Live(killed));
+    EXPECT_TRUE(Live(killed)) << "the last particle reached its lifetime; it retires at the next update";
+    Run(0.25f);
+    EXPECT_FALSE(Live(killed)) << "finished at the first update without particles";
     Run(10.0f);
     EXPECT_TRUE(Live(stopped)) << "a stopped emitter waits, idle";
     EXPECT_EQ(mpManager->EnableEmission(stopped), 1);
