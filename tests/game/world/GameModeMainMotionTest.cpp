@@ -24,6 +24,9 @@ class GameModeMainMotionTest : public QorvTest::MotionTest
 
 TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheMotionPass)
 {
+    // The game's own list (made at start-up) comes back after the test.
+    const CUpdateList* gameList = TUpdateListClient<CSplineFollow>::GetUpdateList();
+    const unsigned int gameSlots = gameList ? gameList->GetSlotCount() : 0;
     ASSERT_TRUE(TUpdateListClient<CSplineFollow>::UpdateListInit(30));
     Qorv::Spline line; // degree 1 from (0, 0, 0) to (10, 0, 0)
     ASSERT_TRUE(line.Allocate(2, 4, 1, 0));
@@ -53,6 +56,8 @@ TEST_F(GameModeMainMotionTest, ThePreCollisionTickStepsTheSplineFollowersAndTheM
     EXPECT_FLOAT_EQ(pos.x, 5.0f);
     EXPECT_NEAR(spin->GetAngle(), 3.14159265f / 4, 1e-5f);
     TUpdateListClient<CSplineFollow>::UpdateListShutdown(); // the follower loses its slot, then goes
+    if (gameSlots)
+        TUpdateListClient<CSplineFollow>::UpdateListInit(gameSlots);
 }
 
 TEST_F(GameModeMainMotionTest, TheModeOwnsTheCameraShakesAndHoldsFadesWhilePaused)
