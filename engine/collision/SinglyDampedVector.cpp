@@ -1,7 +1,5 @@
 #include "engine/collision/SinglyDampedVector.h"
 
-#include "engine/collision/DampedFloat.h"
-
 namespace {
 
 float& Axis(Qorv::Vector3& v, int axis)
@@ -9,58 +7,18 @@ float& Axis(Qorv::Vector3& v, int axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-void Wrap(Qorv::Vector3& v)
-{
-    v.x = DampedFloat::WrapAngle(v.x);
-    v.y = DampedFloat::WrapAngle(v.y);
-    v.z = DampedFloat::WrapAngle(v.z);
-}
-
 } // namespace
-
-void SinglyDampedVector::SetAngleMode(bool angles)
-{
-    if (angles)
-        muFlags |= kFlagAngle;
-    else
-        muFlags &= ~kFlagAngle;
-}
 
 void SinglyDampedVector::SetDamping(float cruise, float accel, float decel, float wait)
 {
-    if (mePhase != kDone && Qorv::Dot(mVelocity, mVelocity) != 0.0f)
-    {
-        mePhase = kAccelerate;
-        mfPhaseTime = 0.0f;
-    }
-    else
-    {
-        mfWaitTime = wait;
-        if (mePhase != kWait)
-            mfPhaseTime = 0.0f;
-        mePhase = kWait;
-    }
-    mfAccelTime = accel;
-    mfCruiseTime = cruise;
-    mfDecelTime = decel < 0.0f ? accel : decel;
-    if (mfWaitTime + mfCruiseTime + mfAccelTime + mfDecelTime <= 0.0f)
+    if (!Restart(mePhase != kDone && Qorv::Dot(mVelocity, mVelocity) != 0.0f, cruise, accel, decel, wait))
     {
         Snap(mTarget);
         return;
     }
-    const float k = 0.5f;
-    const float span = k * mfDecelTime + k * mfAccelTime + mfCruiseTime;
     for (int axis = 0; axis < 3; ++axis)
-    {
-        float distance = Axis(mTarget, axis) - Axis(mValue, axis);
-        if (muFlags & kFlagAngle)
-            distance = DampedFloat::WrapAngle(distance);
-        const float u = Axis(mVelocity, axis);
-        // With only a wait the value stays put and lands on the target when the wait ends.
-        const float cruiseSpeed = span > 0.0f ? (distance - k * mfAccelTime * u) / span : 0.0f;
-        Axis(mAcceleration, axis) = mfAccelTime > 0.0f ? (cruiseSpeed - u) / mfAccelTime : cruiseSpeed;
-        Axis(mDeceleration, axis) = mfDecelTime > 0.0f ? -cruiseSpeed / mfDecelTime : 0.0f;
-    }
+        Plan(Axis(mTarget, axis) - Axis(mValue, axis), Axis(mVelocity, axis), Axis(mAcceleration, axis),
+             Axis(mDeceleration, axis));
 }
 
 // Unchanged means all three components exactly equal, compared before wrapping.
@@ -70,7 +28,8 @@ void SinglyDampedVector::SetTarget(const Qorv::Vector3& target)
         return;
     mTarget = target;
     if (muFlags & kFlagAngle)
-        Wrap(mTarget);
+        for (int axis = 0; axis < 3; ++axis)
+            Axis(mTarget, axis) = WrapAngle(Axis(mTarget, axis));
     SetDamping(mfCruiseTime, mfAccelTime, mfDecelTime, mfWaitTime);
 }
 
@@ -85,7 +44,7 @@ void SinglyDampedVector::SnapAxis(float value, int axis)
 {
     if (axis < 0 || axis > 2)
         return;
-    Axis(mValue, axis) = (muFlags & kFlagAngle) ? DampedFloat::WrapAngle(value) : value;
+    Axis(mValue, axis) = (muFlags & kFlagAngle) ? WrapAngle(value) : value;
     Axis(mVelocity, axis) = 0.0f;
     Axis(mTarget, axis) = value;
     mePhase = kDone;
@@ -93,63 +52,14 @@ void SinglyDampedVector::SnapAxis(float value, int axis)
 
 bool SinglyDampedVector::Update(float dt)
 {
-    for (;;)
-    {
-        float t = dt;
-        bool ended = false;
-        const Qorv::Vector3* change = nullptr; // the phase's acceleration, none at constant speed
-        switch (mePhase)
-        {
-            case kWait:
-                if (mfPhaseTime + dt >= mfWaitTime)
-                {
-                    t = mfWaitTime - mfPhaseTime;
-                    ended = true;
-                }
-                else
-                    mfPhaseTime += dt;
-                break;
-            case kAccelerate:
-                if (mfAccelTime <= 0.0f)
-                {
-                    mVelocity = mAcceleration;
-                    t = 0.0f;
-                    ended = true;
-                    break;
-                }
-                if (mfPhaseTime + dt > mfAccelTime)
-                {
-                    t = mfAccelTime - mfPhaseTime;
-                    ended = true;
-                }
-                else
-                    mfPhaseTime += dt;
-                change = &mAcceleration;
-                break;
-            case kCruise:
-                if (mfPhaseTime + dt > mfCruiseTime)
-                {
-                    t = mfCruiseTime - mfPhaseTime;
-                    ended = true;
-                }
-                else
-                    mfPhaseTime += dt;
-                break;
-            case kDecelerate:
-                if (mfPhaseTime + dt > mfDecelTime)
-                {
-                    t = mfDecelTime - mfPhaseTime;
-                    ended = true;
-                }
-                else
-                    mfPhaseTime += dt;
-                change = &mDeceleration;
-                break;
-            default:
-                mVelocity = Qorv::Vector3();
-                mValue = mTarget;
-                return true;
-        }
+    const bool done = Advance(dt, [this](EMotion motion, float t) {
+        const Qorv::Vector3* change = nullptr; // the stretch's acceleration, none at constant speed
+        if (motion == kTakeCruiseSpeed)
+            mVelocity = mAcceleration;
+        else if (motion == kSpeedUp)
+            change = &mAcceleration;
+        else if (motion == kSlowDown)
+            change = &mDeceleration;
         if (change)
         {
             const Qorv::Vector3 h = *change * (0.5f * t);
@@ -158,13 +68,15 @@ bool SinglyDampedVector::Update(float dt)
         }
         else
             mValue += mVelocity * t;
-        if (!ended)
-            break;
-        mePhase = static_cast<EPhase>(mePhase + 1);
-        mfPhaseTime = 0.0f;
-        dt -= t;
+    });
+    if (done)
+    {
+        mVelocity = Qorv::Vector3();
+        mValue = mTarget;
+        return true;
     }
     if (muFlags & kFlagAngle)
-        Wrap(mValue);
+        for (int axis = 0; axis < 3; ++axis)
+            Axis(mValue, axis) = WrapAngle(Axis(mValue, axis));
     return false;
 }
