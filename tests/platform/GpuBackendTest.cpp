@@ -4,6 +4,7 @@
 #include "platform/GpuBackend.h"
 #include "platform/HostTime.h"
 #include "platform/gx/Gx.h"
+#include "tests/support/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,8 @@ namespace {
 constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 480;
 
-struct HeadlessDisplayTest : testing::Test
+struct HeadlessDisplayTest : QorvTest::HeadlessGxTest<>
 {
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-
-    static void SetUpTestSuite()
-    {
-        Platform::ConfigureVideo(true, true);
-        Platform::GpuStartup();
-    }
-    static void TearDownTestSuite()
-    {
-        Platform::GpuShutdown();
-        Platform::ConfigureVideo(false, true);
-    }
-    void SetUp() override
-    {
-        if (!Platform::GpuIsUp())
-            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
-    }
     void TearDown() override
     {
         Gx::Shutdown();
@@ -47,11 +30,7 @@ struct HeadlessDisplayTest : testing::Test
     // The shown frame's pixel at (x, y) as 0xRRGGBBAA.
     static uint32_t shown(unsigned x, unsigned y)
     {
-        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
-        Gx::Flush();
-        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
-        const uint8_t* p = rgba.data() + (y * kWidth + x) * 4;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return QorvTest::PixelAt(QorvTest::ReadShownFrame(kWidth, kHeight), kWidth, x, y);
     }
     static void drawLeftHalf()
     {

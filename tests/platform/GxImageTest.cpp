@@ -5,18 +5,15 @@
 // test fails until it has been looked at); arithmetic is read pixel by pixel.
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
-#include "platform/gx/PngFile.h"
+#include "tests/support/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
-namespace Platform = Qorv::Platform;
 
 namespace {
 
@@ -24,25 +21,13 @@ constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 480;
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-struct GxImageTest : testing::Test
+struct GxImageTest : QorvTest::HeadlessGxTest<>
 {
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-
-    static void SetUpTestSuite()
-    {
-        Platform::ConfigureVideo(true, true);
-        Platform::GpuStartup();
-    }
-    static void TearDownTestSuite()
-    {
-        Platform::GpuShutdown();
-        Platform::ConfigureVideo(false, true);
-    }
     void SetUp() override
     {
-        if (!Platform::GpuIsUp())
-            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
         defaults();
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
@@ -86,50 +71,18 @@ struct GxImageTest : testing::Test
         Gx::DrawQuad(v);
     }
 
-    static std::vector<uint8_t> shown()
-    {
-        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
-        Gx::Flush();
-        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
-        return rgba;
-    }
+    static std::vector<uint8_t> shown() { return QorvTest::ReadShownFrame(kWidth, kHeight); }
     // The shown pixel at (x, y) from the top left as 0xRRGGBBAA.
     static uint32_t pixel(const std::vector<uint8_t>& rgba, unsigned x, unsigned y)
     {
-        const uint8_t* p = rgba.data() + (y * kWidth + x) * 4;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return QorvTest::PixelAt(rgba, kWidth, x, y);
     }
 };
-
-std::string referencePath(const char* name)
-{
-    const std::string path = __FILE__;
-    return path.substr(0, path.find_last_of('/')) + "/images/" + name;
-}
 
 // A pixel differs when a channel differs by more than 24; at most 0.5 % may.
 void expectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
 {
-    const std::string path = referencePath(name);
-    std::vector<uint8_t> reference;
-    unsigned width = 0, height = 0;
-    if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") || !Platform::ReadPng(path.c_str(), reference, width, height))
-    {
-        ASSERT_TRUE(Platform::WritePng(path.c_str(), pixels.data(), kWidth, kHeight));
-        ADD_FAILURE() << "wrote the reference image " << path << "; check it and run again";
-        return;
-    }
-    ASSERT_EQ(kWidth, width);
-    ASSERT_EQ(kHeight, height);
-    size_t different = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        for (size_t c = 0; c < 4; ++c)
-            if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 24)
-            {
-                ++different;
-                break;
-            }
-    EXPECT_LE(different, pixels.size() / 4 / 200) << name;
+    QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, kWidth, kHeight);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/gx/GxTexture.h"
 #include "platform/gx/PngFile.h"
 #include "platform/gx/TextureDecode.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -200,27 +201,16 @@ TEST(TextureDecodeTest, DecodingNeverReadsBeyondTheImage)
 }
 
 // Headless drawing through the texture states: one quad per format.
-struct TextureImageTest : TextureDictionaryTest
+struct TextureImageTest : QorvTest::HeadlessGxTest<TextureDictionaryTest>
 {
     static constexpr unsigned kWidth = 640;
     static constexpr unsigned kHeight = 480;
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
 
-    static void SetUpTestSuite()
-    {
-        Platform::ConfigureVideo(true, true);
-        Platform::GpuStartup();
-    }
-    static void TearDownTestSuite()
-    {
-        Platform::GpuShutdown();
-        Platform::ConfigureVideo(false, true);
-    }
     void SetUp() override
     {
-        if (!Platform::GpuIsUp())
-            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
         Gx::SetScissor(0, 0, kWidth, kHeight);
@@ -257,10 +247,7 @@ struct TextureImageTest : TextureDictionaryTest
     static std::vector<uint8_t> Shown()
     {
         Gx::CopyDisp(false);
-        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
-        Gx::Flush();
-        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
-        return rgba;
+        return QorvTest::ReadShownFrame(kWidth, kHeight);
     }
     // The shown pixel at the texel centre (tx, ty) of an s-texel square drawn at (x0, y0).
     static const uint8_t* At(const std::vector<uint8_t>& shown, float x0, float y0, float tx, float ty, float s)

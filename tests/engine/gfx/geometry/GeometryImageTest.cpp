@@ -9,6 +9,7 @@
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/GeometryRecordWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +25,13 @@ namespace {
 constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 480;
 
-struct GeometryImageTest : testing::Test
+struct GeometryImageTest : QorvTest::HeadlessGxTest<>
 {
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-
-    static void SetUpTestSuite()
-    {
-        Platform::ConfigureVideo(true, true);
-        Platform::GpuStartup();
-    }
-    static void TearDownTestSuite()
-    {
-        Platform::GpuShutdown();
-        Platform::ConfigureVideo(false, true);
-    }
     void SetUp() override
     {
-        if (!Platform::GpuIsUp())
-            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
         VertexFormatManager::FlushVAT();
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
@@ -90,18 +79,12 @@ struct GeometryImageTest : testing::Test
     static std::vector<uint8_t> Shown()
     {
         Gx::CopyDisp(true);
-        Gx::Flush();
-        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
-        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
-        return rgba;
+        return QorvTest::ReadShownFrame(kWidth, kHeight);
     }
     // The pixel at clip-space (x, y) as 0xRRGGBBAA.
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        const auto px = unsigned((x + 1.0f) * 0.5f * kWidth);
-        const auto py = unsigned((1.0f - y) * 0.5f * kHeight);
-        const uint8_t* p = rgba.data() + (py * kWidth + px) * 4;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
     }
 };
 

@@ -4,25 +4,23 @@
 // frame; the turned cube is also compared with its reference image.
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/render/Mesh.h"
-#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
-#include "platform/gx/PngFile.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/SceneRecordWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -86,29 +84,18 @@ struct CameraDeleter
     void operator()(Camera* camera) const { camera->RemoveRef(); }
 };
 
-struct MeshImageTest : testing::Test
+struct MeshImageTest : QorvTest::HeadlessGxTest<>
 {
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
     std::unique_ptr<RenderContext> mpContext;
     RenderContext* mpPrevious = nullptr;
     Mesh* mpCube = nullptr;
     std::unique_ptr<Camera, CameraDeleter> mpCamera;
 
-    static void SetUpTestSuite()
-    {
-        Platform::ConfigureVideo(true, true);
-        Platform::GpuStartup();
-    }
-    static void TearDownTestSuite()
-    {
-        Platform::GpuShutdown();
-        Platform::ConfigureVideo(false, true);
-    }
     void SetUp() override
     {
-        if (!Platform::GpuIsUp())
-            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
         RenderInternals::Reset();
         VertexFormatManager::FlushVAT();
         mpPrevious = RenderContext::GetCurrent();
@@ -188,45 +175,19 @@ struct MeshImageTest : testing::Test
         mpCube->Render(false);
         mpCamera->End();
         Gx::CopyDisp(true);
-        Gx::Flush();
-        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
-        EXPECT_TRUE(Platform::GpuReadLastFrame(rgba.data(), kWidth, kHeight));
-        return rgba;
+        return QorvTest::ReadShownFrame(kWidth, kHeight);
     }
     // The pixel at clip-space (x, y) as 0xRRGGBBAA.
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        const auto px = unsigned((x + 1.0f) * 0.5f * kWidth);
-        const auto py = unsigned((1.0f - y) * 0.5f * kHeight);
-        const uint8_t* p = rgba.data() + (py * kWidth + px) * 4;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
     }
 };
 
 // A pixel differs when a channel differs by more than 24; at most 0.5 % may.
 void ExpectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
 {
-    const std::string file = __FILE__;
-    const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
-    std::vector<uint8_t> reference;
-    unsigned width = 0, height = 0;
-    if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") || !Platform::ReadPng(path.c_str(), reference, width, height))
-    {
-        ASSERT_TRUE(Platform::WritePng(path.c_str(), pixels.data(), kWidth, kHeight));
-        ADD_FAILURE() << "wrote the reference image " << path << "; check it and run again";
-        return;
-    }
-    ASSERT_EQ(kWidth, width);
-    ASSERT_EQ(kHeight, height);
-    size_t different = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        for (size_t c = 0; c < 4; ++c)
-            if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 24)
-            {
-                ++different;
-                break;
-            }
-    EXPECT_LE(different, pixels.size() / 4 / 200) << name;
+    QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, kWidth, kHeight);
 }
 
 } // namespace
