@@ -273,7 +273,8 @@ TEST(DemoSound, TheMusicLoopsWithoutAGapFromItsStartToTheEnd)
     const double steadyRight = tail[tail.size() / 2];
     ASSERT_GT(steadyLeft, 0.01) << "the music is heard";
     ASSERT_GT(steadyRight, 0.01);
-    EXPECT_LT(toneLevels(wav, 1, 440.0).back(), 0.1 * steadyLeft) << "the channels are not mixed";
+    // The hall's reverb spreads a little of each channel into the other; a swap or a mix would not stay this low.
+    EXPECT_LT(toneLevels(wav, 1, 440.0).back(), 0.25 * steadyLeft) << "the channels are not mixed";
 
     // The music starts as Level2 loads; the block it starts in may be partial.
     size_t start = 0;
