@@ -3,7 +3,6 @@
 #include "engine/core/math/MatrixMath.h"
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/render/TransformHierarchy.h"
-#include "platform/Log.h"
 
 #include <new>
 
@@ -11,95 +10,41 @@ namespace Qorv {
 
 GrowableArraySegmented<BoundingVolume*> BoundingVolume::LoadingManager;
 
+using VolumeLinks = HierarchyLinks<BoundingVolume>;
+
 BoundingVolume* BoundingVolume::Create()
 {
-    void* block = Memory::Malloc(sizeof(BoundingVolume), &GfxOsMemTokenDefault, 16);
-    if (!block)
-        return nullptr;
-    BoundingVolume* volume = new (block) BoundingVolume();
-    volume->muRefCount = 1;
-    return volume;
+    return VolumeLinks::Create();
 }
 
 BoundingVolume* BoundingVolume::CreateArray(unsigned int n)
 {
-    if (n == 0)
-        return nullptr;
-    void* block = Memory::Malloc(sizeof(BoundingVolume) * static_cast<unsigned long>(n), &GfxOsMemTokenDefault, 16);
-    if (!block)
-        return nullptr;
-    BoundingVolume* volumes = static_cast<BoundingVolume*>(block);
-    for (unsigned int i = 0; i < n; ++i)
-    {
-        new (&volumes[i]) BoundingVolume();
-        volumes[i].muFlags |= kFlagArrayMember;
-    }
-    return volumes;
+    return VolumeLinks::CreateArray(n);
 }
 
 void BoundingVolume::DeleteArray(BoundingVolume* volumes, unsigned int n)
 {
-    if (!volumes)
-        return;
-    for (unsigned int i = 0; i < n; ++i)
-        volumes[i].~BoundingVolume();
-    Memory::Free(volumes);
+    VolumeLinks::DeleteArray(volumes, n);
 }
 
 void BoundingVolume::RemoveRef()
 {
-    if (muRefCount > 0)
-        --muRefCount;
-    if (muRefCount == 0 && !(muFlags & kFlagArrayMember))
-    {
-        DestroyTree();
-        SetParent(nullptr);
-        this->~BoundingVolume();
-        Memory::Free(this);
-    }
+    VolumeLinks::RemoveRef(this);
 }
 
 void BoundingVolume::AddChild(BoundingVolume* child)
 {
-    child->mpNextSibling = nullptr;
-    if (!mpFirstChild)
-        mpFirstChild = child;
-    else
-    {
-        BoundingVolume* last = mpFirstChild;
-        while (last->mpNextSibling)
-            last = last->mpNextSibling;
-        last->mpNextSibling = child;
-    }
-    ++muChildCount;
-    child->SetParent(this);
-    child->AddRef();
+    VolumeLinks::AddChild(this, child);
 }
 
 void BoundingVolume::SetParent(BoundingVolume* parent)
 {
-    BoundingVolume* old = mpParent;
-    if (parent)
-        parent->AddRef();
-    mpParent = parent;
-    if (old)
-        old->RemoveRef();
+    VolumeLinks::SetParent(this, parent);
 }
 
 void BoundingVolume::DestroyTree()
 {
-    BoundingVolume* child = mpFirstChild;
-    while (child)
-    {
-        child->DestroyTree();
-        BoundingVolume* next = child->mpNextSibling;
-        child->SetParent(nullptr);
-        child->mpNextSibling = nullptr;
-        child->RemoveRef();
-        child = next;
-    }
-    mpFirstChild = nullptr;
-    muChildCount = 0;
+    VolumeLinks::DestroyTree(this);
 }
 
 void BoundingVolume::Update(TransformHierarchy* hierarchy)
@@ -134,22 +79,8 @@ bool BoundingVolume::Read(SerialData* stream, Status*)
     if (!stream->ReadU32(transformIndex) || !stream->ReadU32(parent))
         return false;
     BoundingVolume* parentVolume = nullptr;
-    if (parent != 0)
-    {
-        const uint32_t listed = static_cast<uint32_t>(LoadingManager.GetCount());
-        if (parent > listed || LoadingManager[int32_t(parent - 1)] == this)
-        {
-            Log::Error("Gfx", "bounding volume names parent %u of the %u read so far", parent, listed);
-            return false;
-        }
-        parentVolume = LoadingManager[int32_t(parent - 1)];
-        for (BoundingVolume* up = parentVolume; up; up = up->mpParent)
-            if (up == this)
-            {
-                Log::Error("Gfx", "bounding volume names its own descendant %u as parent", parent);
-                return false;
-            }
-    }
+    if (!VolumeLinks::FindReadParent(this, parent, "bounding volume", parentVolume))
+        return false;
     muValid = valid ? 1 : 0;
     if (muValid)
         mLocal = local;
@@ -219,19 +150,7 @@ void BoundingHierarchy::Free()
 {
     if (!mpVolumes)
         return;
-    // Every volume drops its links (other roots' subtrees too) before the
-    // array goes.
-    for (uint32_t i = 0; i < muCount; ++i)
-        mpVolumes[i].DestroyTree();
-    for (uint32_t i = 0; i < muCount; ++i)
-        mpVolumes[i].SetParent(nullptr);
-    // The loading list of the file being read must not reach them once the
-    // array is gone.
-    GrowableArraySegmented<BoundingVolume*>& listed = BoundingVolume::LoadingManager;
-    for (int32_t i = 0; i < listed.GetCount(); ++i)
-        if (listed[i] >= mpVolumes && listed[i] < mpVolumes + muCount)
-            listed[i] = nullptr;
-    BoundingVolume::DeleteArray(mpVolumes, muCount);
+    VolumeLinks::DeleteLinkedArray(mpVolumes, muCount);
     mpVolumes = nullptr;
     muCount = 0;
 }
@@ -267,18 +186,8 @@ bool BoundingHierarchy::Read(SerialData* stream, Status* status)
         return false;
     if (count > 0 && !Allocate(count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        BoundingVolume& volume = mpVolumes[i];
-        if (!BoundingVolume::LoadingManager.PushBack(&volume))
-        {
-            Log::Error("Gfx", "the bounding volume loading list is full");
-            return false;
-        }
-        volume.AddRef();
-        if (!volume.Read(stream, status))
-            return false;
-    }
+    if (!VolumeLinks::ReadArray(mpVolumes, count, stream, status, "bounding volume"))
+        return false;
     if (status)
         status->SetSuccess();
     return true;

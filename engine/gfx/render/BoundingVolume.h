@@ -5,6 +5,7 @@
 // render object in one array (element 0 is the root).
 #include "engine/core/containers/GrowableArraySegmented.h"
 #include "engine/core/io/SerialData.h"
+#include "engine/gfx/render/HierarchyLinks.h"
 #include "engine/gfx/render/Sphere.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     bool Read(SerialData* stream, Status* status);
 
 private:
+    friend struct HierarchyLinks<BoundingVolume>;
+
     Sphere mLocal;
     Sphere mComposed;
     BoundingVolume* mpFirstChild = nullptr;

@@ -142,35 +142,56 @@ uint8_t AlphaTestReference(float reference)
 
 // ---------------------------------------------------------------- data
 
-LambertShaderData::~LambertShaderData()
+template <class Data, uint32_t Id>
+LambertShaderDataBase<Data, Id>::~LambertShaderDataBase()
 {
     for (Texture*& texture : mapTextures)
         _setTexture(texture, nullptr);
 }
 
-ShaderData* LambertShaderData::Create()
+template <class Data, uint32_t Id>
+Texture* LambertShaderDataBase<Data, Id>::GetTextureForSelection(unsigned short index)
 {
-    return new LambertShaderData();
+    return index < kTextures ? mapTextures[index] : nullptr;
 }
 
-void LambertShaderData::Destroy(ShaderData* data)
+template <class Data, uint32_t Id>
+void LambertShaderDataBase<Data, Id>::SetTextureForSelection(unsigned short index, Texture* texture)
 {
-    delete data;
+    if (index < kTextures)
+        _setTexture(mapTextures[index], texture);
 }
+
+template class LambertShaderDataBase<LambertShaderData, ShaderData::kIdLambert>;
+template class LambertShaderDataBase<SimpleLambertShaderData, ShaderData::kIdSimpleLambert>;
 
 // Fields are declared by their offsets in these polymorphic classes.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
+namespace {
+
+// Starts Data's property list with its texture slots; false when the list is
+// already complete.
+template <class Data>
+bool beginPropertyList()
+{
+    PropertyList& list = Data::sPropertyList;
+    if (list.GetCount() != 0 && list.AllAdded())
+        return false;
+    list.Clear(); // declared before every property type was registered: again
+    for (unsigned int i = 0; i < Data::kTextures; ++i)
+        list.AddNewProperty(kPropertyTypeTexture, kTextureNames[i], offsetof(Data, mapTextures) + i * sizeof(Texture*));
+    return true;
+}
+
+} // namespace
+
 void LambertShaderData::InitPropertyList()
 {
-    PropertyList& list = sPropertyList;
-    if (list.GetCount() != 0 && list.AllAdded())
+    if (!beginPropertyList<LambertShaderData>())
         return;
-    list.Clear(); // declared before every property type was registered: again
-    for (unsigned int i = 0; i < kTextures; ++i)
-        list.AddNewProperty(kPropertyTypeTexture, kTextureNames[i],
-                            offsetof(LambertShaderData, mapTextures) + i * sizeof(Texture*));
+    PropertyList& list = sPropertyList;
     list.AddNewProperty(kPropertyTypeFloat, "Alpha", offsetof(LambertShaderData, mfAlpha));
     list.AddNewProperty(kPropertyTypeBool, "AlphaBlend", offsetof(LambertShaderData, mbAlphaBlend));
     list.AddNewProperty(kPropertyTypeBool, "AlphaTest", offsetof(LambertShaderData, mbAlphaTest));
@@ -194,42 +215,11 @@ void LambertShaderData::CopyParamsFromSrc(ShaderData* source)
     mbUseConstantAlpha = src->mbUseConstantAlpha;
 }
 
-Texture* LambertShaderData::GetTextureForSelection(unsigned short index)
-{
-    return index < kTextures ? mapTextures[index] : nullptr;
-}
-
-void LambertShaderData::SetTextureForSelection(unsigned short index, Texture* texture)
-{
-    if (index < kTextures)
-        _setTexture(mapTextures[index], texture);
-}
-
-SimpleLambertShaderData::~SimpleLambertShaderData()
-{
-    for (Texture*& texture : mapTextures)
-        _setTexture(texture, nullptr);
-}
-
-ShaderData* SimpleLambertShaderData::Create()
-{
-    return new SimpleLambertShaderData();
-}
-
-void SimpleLambertShaderData::Destroy(ShaderData* data)
-{
-    delete data;
-}
-
 void SimpleLambertShaderData::InitPropertyList()
 {
-    PropertyList& list = sPropertyList;
-    if (list.GetCount() != 0 && list.AllAdded())
+    if (!beginPropertyList<SimpleLambertShaderData>())
         return;
-    list.Clear(); // declared before every property type was registered: again
-    for (unsigned int i = 0; i < kTextures; ++i)
-        list.AddNewProperty(kPropertyTypeTexture, kTextureNames[i],
-                            offsetof(SimpleLambertShaderData, mapTextures) + i * sizeof(Texture*));
+    PropertyList& list = sPropertyList;
     list.AddNewProperty(kPropertyTypeBool, "AlphaTest", offsetof(SimpleLambertShaderData, mbAlphaTest));
     list.AddNewProperty(kPropertyTypeFloat, "AlphaTestRef", offsetof(SimpleLambertShaderData, mfAlphaTestRef));
     reportIncomplete(list, "SimpleLambertShaderData");
@@ -245,39 +235,23 @@ void SimpleLambertShaderData::CopyParamsFromSrc(ShaderData* source)
     mfAlphaTestRef = src->mfAlphaTestRef;
 }
 
-Texture* SimpleLambertShaderData::GetTextureForSelection(unsigned short index)
-{
-    return index < kTextures ? mapTextures[index] : nullptr;
-}
-
-void SimpleLambertShaderData::SetTextureForSelection(unsigned short index, Texture* texture)
-{
-    if (index < kTextures)
-        _setTexture(mapTextures[index], texture);
-}
-
 // ---------------------------------------------------------------- shaders
 
-void LambertShader::Init()
+template <class Shader, class Data>
+void LambertShaderBase<Shader, Data>::Init()
 {
-    LambertShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, LambertShaderData::Create, LambertShaderData::Destroy);
+    Data::InitPropertyList();
+    ShaderFactory::RegisterShader(kId, Create, Destroy, Data::Create, Data::Destroy);
 }
 
-SurfaceShader* LambertShader::Create()
-{
-    return new LambertShader();
-}
-
-void LambertShader::Destroy(SurfaceShader* shader)
-{
-    delete shader;
-}
-
-void LambertShader::Setup() const
+template <class Shader, class Data>
+void LambertShaderBase<Shader, Data>::Setup() const
 {
     setupStageOrders();
 }
+
+template class LambertShaderBase<LambertShader, LambertShaderData>;
+template class LambertShaderBase<SimpleLambertShader, SimpleLambertShaderData>;
 
 bool LambertShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
 {
@@ -329,28 +303,6 @@ void LambertShader::Cleanup() const
     setAlphaCompare(Gx::kCompareAlways, 0);
     setBlend(Gx::kBlendTypeNone, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
     cleanupShared();
-}
-
-void SimpleLambertShader::Init()
-{
-    SimpleLambertShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, SimpleLambertShaderData::Create,
-                                  SimpleLambertShaderData::Destroy);
-}
-
-SurfaceShader* SimpleLambertShader::Create()
-{
-    return new SimpleLambertShader();
-}
-
-void SimpleLambertShader::Destroy(SurfaceShader* shader)
-{
-    delete shader;
-}
-
-void SimpleLambertShader::Setup() const
-{
-    setupStageOrders();
 }
 
 bool SimpleLambertShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const

@@ -9,30 +9,40 @@
 
 namespace Qorv {
 
-class LambertShaderData : public ShaderData
+// The five alternative texture slots of a Lambert shader's data and what
+// follows from them; Data is the derived class, with its sPropertyList.
+template <class Data, uint32_t Id>
+class LambertShaderDataBase : public ShaderData
 {
 public:
-    static constexpr uint32_t kId = kIdLambert;
+    static constexpr uint32_t kId = Id;
     static constexpr unsigned int kTextures = 5;
 
-    ~LambertShaderData() override;
+    ~LambertShaderDataBase() override;
 
-    static ShaderData* Create();
-    static void Destroy(ShaderData* data);
-    static void InitPropertyList();
+    static ShaderData* Create() { return new Data(); }
+    static void Destroy(ShaderData* data) { delete data; }
 
     uint32_t GetId() const override { return kId; }
-    PropertyList* GetPropertyList() const override { return &sPropertyList; }
-    bool IsTransparent() const override { return mbAlphaBlend; }
-    void CopyParamsFromSrc(ShaderData* source) override;
+    PropertyList* GetPropertyList() const override { return &Data::sPropertyList; }
     Texture* GetTextureForSelection(unsigned short index) override;
     void SetTextureForSelection(unsigned short index, Texture* texture) override;
     Texture* GetBaseTexture() override { return mapTextures[0]; }
     void SetBaseTexture(Texture* texture) override { _setTexture(mapTextures[0], texture); }
 
+    Texture* mapTextures[kTextures] = {};
+};
+
+class LambertShaderData : public LambertShaderDataBase<LambertShaderData, ShaderData::kIdLambert>
+{
+public:
+    static void InitPropertyList();
+
+    bool IsTransparent() const override { return mbAlphaBlend; }
+    void CopyParamsFromSrc(ShaderData* source) override;
+
     static PropertyList sPropertyList;
 
-    Texture* mapTextures[kTextures] = {};
     float mfAlpha = 0.0f;
     float mfAlphaTestRef = 0.0f;
     bool mbAdditiveBlend = false;
@@ -42,38 +52,40 @@ public:
     bool mbUseConstantAlpha = false;
 };
 
-class SimpleLambertShaderData : public ShaderData
+class SimpleLambertShaderData : public LambertShaderDataBase<SimpleLambertShaderData, ShaderData::kIdSimpleLambert>
 {
 public:
-    static constexpr uint32_t kId = kIdSimpleLambert;
-    static constexpr unsigned int kTextures = 5;
-
-    ~SimpleLambertShaderData() override;
-
-    static ShaderData* Create();
-    static void Destroy(ShaderData* data);
     static void InitPropertyList();
 
-    uint32_t GetId() const override { return kId; }
-    PropertyList* GetPropertyList() const override { return &sPropertyList; }
     bool IsTransparent() const override { return false; }
     void CopyParamsFromSrc(ShaderData* source) override;
-    Texture* GetTextureForSelection(unsigned short index) override;
-    void SetTextureForSelection(unsigned short index, Texture* texture) override;
-    Texture* GetBaseTexture() override { return mapTextures[0]; }
-    void SetBaseTexture(Texture* texture) override { _setTexture(mapTextures[0], texture); }
 
     static PropertyList sPropertyList;
 
-    Texture* mapTextures[kTextures] = {};
     bool mbAlphaTest = false;
     float mfAlphaTestRef = 0.0f;
 };
 
-class LambertShader : public SurfaceShader
+// Registration, creation and the one pass's stage set-up shared by both
+// Lambert shaders; Shader is the derived class, Data its shader data.
+template <class Shader, class Data>
+class LambertShaderBase : public SurfaceShader
 {
 public:
-    static constexpr uint32_t kId = LambertShaderData::kId;
+    static constexpr uint32_t kId = Data::kId;
+
+    static void Init(); // registers the shader
+    static SurfaceShader* Create() { return new Shader(); }
+    static void Destroy(SurfaceShader* shader) { delete shader; }
+
+    uint32_t GetId() const override { return kId; }
+    uint32_t GetNumPasses() const override { return 1; }
+    void Setup() const override;
+};
+
+class LambertShader : public LambertShaderBase<LambertShader, LambertShaderData>
+{
+public:
     // The state kinds a pass programs behind the render context: write mask,
     // alpha test, depth test, blend, textures and stages of units 0 and 1,
     // material, and two bits that name no kind.
@@ -81,29 +93,13 @@ public:
                                                   (1ull << 12) | (1ull << 15) | (1ull << 16) | (1ull << 28) |
                                                   (1ull << 35) | (1ull << 36);
 
-    static void Init(); // registers the shader
-    static SurfaceShader* Create();
-    static void Destroy(SurfaceShader* shader);
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
-    void Setup() const override;
     bool SetupPass(unsigned int pass, ShaderPassInfo* info) const override;
     void Cleanup() const override;
 };
 
-class SimpleLambertShader : public SurfaceShader
+class SimpleLambertShader : public LambertShaderBase<SimpleLambertShader, SimpleLambertShaderData>
 {
 public:
-    static constexpr uint32_t kId = SimpleLambertShaderData::kId;
-
-    static void Init();
-    static SurfaceShader* Create();
-    static void Destroy(SurfaceShader* shader);
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
-    void Setup() const override;
     bool SetupPass(unsigned int pass, ShaderPassInfo* info) const override;
     // Leaves alpha compare, blending and the depth-compare location as the pass set them.
     void Cleanup() const override;

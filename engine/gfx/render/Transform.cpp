@@ -1,14 +1,12 @@
 #include "engine/gfx/render/Transform.h"
 
 #include "engine/core/math/MatrixMath.h"
-#include "engine/gfx/device/GfxMemTokens.h"
-#include "platform/Log.h"
-
-#include <new>
 
 namespace Qorv {
 
 GrowableArraySegmented<Transform*> Transform::LoadingManager;
+
+using TransformLinks = HierarchyLinks<Transform>;
 
 namespace {
 
@@ -27,77 +25,32 @@ Transform::Transform() : mLocal(Matrix4::IDENTITY), mComposed(Matrix4::IDENTITY)
 
 Transform* Transform::CreateArray(unsigned int n)
 {
-    if (n == 0)
-        return nullptr;
-    void* block = Memory::Malloc(sizeof(Transform) * static_cast<unsigned long>(n), &GfxOsMemTokenDefault, 16);
-    if (!block)
-        return nullptr;
-    Transform* transforms = static_cast<Transform*>(block);
-    for (unsigned int i = 0; i < n; ++i)
-    {
-        new (&transforms[i]) Transform();
-        transforms[i].muFlags |= kFlagArrayMember;
-    }
-    return transforms;
+    return TransformLinks::CreateArray(n);
 }
 
 void Transform::DeleteArray(Transform* transforms, unsigned int n)
 {
-    if (!transforms)
-        return;
-    for (unsigned int i = 0; i < n; ++i)
-        transforms[i].~Transform();
-    Memory::Free(transforms);
+    TransformLinks::DeleteArray(transforms, n);
 }
 
 Transform* Transform::Create()
 {
-    void* block = Memory::Malloc(sizeof(Transform), &GfxOsMemTokenDefault, 16);
-    if (!block)
-        return nullptr;
-    Transform* transform = new (block) Transform();
-    transform->muRefCount = 1;
-    return transform;
+    return TransformLinks::Create();
 }
 
 void Transform::RemoveRef()
 {
-    if (muRefCount > 0)
-        --muRefCount;
-    if (muRefCount == 0 && !(muFlags & kFlagArrayMember))
-    {
-        DestroyTree();
-        SetParent(nullptr);
-        this->~Transform();
-        Memory::Free(this);
-    }
+    TransformLinks::RemoveRef(this);
 }
 
 void Transform::AddChild(Transform* child)
 {
-    child->mpNextSibling = nullptr;
-    if (!mpFirstChild)
-        mpFirstChild = child;
-    else
-    {
-        Transform* last = mpFirstChild;
-        while (last->mpNextSibling)
-            last = last->mpNextSibling;
-        last->mpNextSibling = child;
-    }
-    ++muChildCount;
-    child->SetParent(this);
-    child->AddRef();
+    TransformLinks::AddChild(this, child);
 }
 
 void Transform::SetParent(Transform* parent)
 {
-    Transform* old = mpParent;
-    if (parent)
-        parent->AddRef();
-    mpParent = parent;
-    if (old)
-        old->RemoveRef();
+    TransformLinks::SetParent(this, parent);
 }
 
 void Transform::SetLocalMatrix(const Matrix4* matrix)
@@ -163,18 +116,7 @@ void Transform::Translate(const Vector3& offset, ApplyMode mode)
 
 void Transform::DestroyTree()
 {
-    Transform* child = mpFirstChild;
-    while (child)
-    {
-        child->DestroyTree();
-        Transform* next = child->mpNextSibling;
-        child->SetParent(nullptr);
-        child->mpNextSibling = nullptr;
-        child->RemoveRef();
-        child = next;
-    }
-    mpFirstChild = nullptr;
-    muChildCount = 0;
+    TransformLinks::DestroyTree(this);
 }
 
 bool Transform::Read(SerialData* stream, Status*)
@@ -186,25 +128,9 @@ bool Transform::Read(SerialData* stream, Status*)
     uint32_t parent = 0;
     if (!stream->ReadU32(parent))
         return false;
-    // A parent must have been read before this transform; this one may
-    // already be listed, so its own position is refused too.
     Transform* parentTransform = nullptr;
-    if (parent != 0)
-    {
-        const uint32_t listed = static_cast<uint32_t>(LoadingManager.GetCount());
-        if (parent > listed || LoadingManager[int32_t(parent - 1)] == this)
-        {
-            Log::Error("Gfx", "transform names parent %u of the %u read so far", parent, listed);
-            return false;
-        }
-        parentTransform = LoadingManager[int32_t(parent - 1)];
-        for (Transform* up = parentTransform; up; up = up->mpParent)
-            if (up == this)
-            {
-                Log::Error("Gfx", "transform names its own descendant %u as parent", parent);
-                return false;
-            }
-    }
+    if (!TransformLinks::FindReadParent(this, parent, "transform", parentTransform))
+        return false;
     mLocal = local;
     if (!IsIdentity(mLocal))
         muFlags &= ~kFlagIdentity;

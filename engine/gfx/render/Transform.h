@@ -7,6 +7,7 @@
 #include "engine/core/io/SerialData.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/gfx/render/HierarchyLinks.h"
 
 #include <cstdint>
 
@@ -68,6 +69,8 @@ public:
     bool Read(SerialData* stream, Status* status);
 
 private:
+    friend struct HierarchyLinks<Transform>;
+
     Matrix4 mLocal;
     Matrix4 mComposed;
     uint32_t muRefCount = 0;

@@ -64,23 +64,7 @@ void TransformHierarchy::RemoveRef()
 {
     if (--muRefCount != 0)
         return;
-    if (mpTransforms)
-    {
-        // Every transform drops its links, so nothing points into the array
-        // once it is freed (a second root's subtree included).
-        for (uint32_t i = 0; i < muTransformCount; ++i)
-            mpTransforms[i].DestroyTree();
-        for (uint32_t i = 0; i < muTransformCount; ++i)
-            mpTransforms[i].SetParent(nullptr);
-    }
-    // While a file is read its loading list may still name these transforms
-    // (a record that failed, a hierarchy nothing kept): it must not reach
-    // them once the array is gone.
-    GrowableArraySegmented<Transform*>& listed = Transform::LoadingManager;
-    for (int32_t i = 0; mpTransforms && i < listed.GetCount(); ++i)
-        if (listed[i] >= mpTransforms && listed[i] < mpTransforms + muTransformCount)
-            listed[i] = nullptr;
-    Transform::DeleteArray(mpTransforms, muTransformCount);
+    HierarchyLinks<Transform>::DeleteLinkedArray(mpTransforms, muTransformCount);
     Memory::Free(mpTags);
     this->~TransformHierarchy();
     Memory::Free(this);
@@ -104,18 +88,8 @@ bool TransformHierarchy::Read(SerialData* stream, Status* status)
 {
     if (status)
         status->SetFailure(0);
-    for (uint32_t i = 0; i < muTransformCount; ++i)
-    {
-        Transform& transform = mpTransforms[i];
-        if (!Transform::LoadingManager.PushBack(&transform))
-        {
-            Log::Error("Gfx", "the transform loading list is full");
-            return false;
-        }
-        transform.AddRef();
-        if (!transform.Read(stream, status))
-            return false;
-    }
+    if (!HierarchyLinks<Transform>::ReadArray(mpTransforms, muTransformCount, stream, status, "transform"))
+        return false;
     for (uint32_t i = 0; i < muTagCount; ++i)
     {
         uint32_t id = 0, index = 0;
