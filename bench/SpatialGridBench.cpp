@@ -4,7 +4,7 @@
 // the same run: once with the grid's own inline branch-free box test and once
 // with the engine's intersection primitive. "allocs_per_tick" counts
 // memory-manager calls during the grid's ticks (it must stay 0).
-#include "engine/collision/Intersection.h"
+#include "engine/collision/maths/Intersection.h"
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"

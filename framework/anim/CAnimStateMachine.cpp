@@ -1,9 +1,9 @@
 #include "framework/anim/CAnimStateMachine.h"
 
+#include "engine/collision/ragdoll/AnimNodeRagDoll.h"
 #include "engine/core/system/Agent.h"
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimNodeMultiSubBlend.h"
-#include "engine/collision/AnimNodeRagDoll.h"
 #include "engine/gfx/anim/AnimNodeTransition.h"
 #include "engine/gfx/anim/AnimTransition.h"
 #include "engine/gfx/anim/AnimTree.h"

@@ -3,7 +3,7 @@
 // aligned edge, with an optional background and two end caps that follow the
 // fill's ends. The progress can move to a target at constant speed over a
 // time and then run a completion agent once (pre-collision step).
-#include "engine/collision/DampedFloat.h"
+#include "engine/collision/maths/DampedFloat.h"
 #include "framework/hud/CHudSprite.h"
 #include "framework/object/PlaceableClass.h"
 

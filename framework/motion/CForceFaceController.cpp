@@ -1,6 +1,6 @@
 #include "framework/motion/CForceFaceController.h"
 
-#include "engine/collision/MathUtil.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/MathTrig.h"
 #include "engine/core/math/Quat.h"
 #include "framework/motion/MotionHelpers.h"

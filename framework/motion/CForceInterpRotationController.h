@@ -1,7 +1,7 @@
 #pragma once
 // Turns a locatable from its rotation to a goal over a duration, eased by a
 // damped follower, the shorter way round. A duration of 0 or less turns at once.
-#include "engine/collision/DampedFloat.h"
+#include "engine/collision/maths/DampedFloat.h"
 #include "engine/core/math/Quat.h"
 #include "framework/event/CCompletionAgent.h"
 #include "framework/motion/CMotionController.h"

@@ -2,7 +2,7 @@
 // Moves a locatable from where it stands to a destination over a duration,
 // eased by a damped follower (accelerate, cruise, decelerate), arriving exactly
 // on the destination. A duration of 0 or less arrives at once.
-#include "engine/collision/DampedFloat.h"
+#include "engine/collision/maths/DampedFloat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/event/CCompletionAgent.h"
 #include "framework/motion/CMotionController.h"

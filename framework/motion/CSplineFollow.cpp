@@ -1,6 +1,6 @@
 #include "framework/motion/CSplineFollow.h"
 
-#include "engine/collision/MathUtil.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"

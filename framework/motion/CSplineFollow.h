@@ -9,7 +9,7 @@
 // are taken it stays at rest, and that is logged) and disabling it frees the
 // slot, so a disabled follower pauses where it is. StartSplineFollow and
 // StopSplineFollow do the same for code and scripts.
-#include "engine/collision/DampedFloat.h"
+#include "engine/collision/maths/DampedFloat.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CPlacedLocatable.h"

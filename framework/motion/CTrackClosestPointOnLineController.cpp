@@ -1,6 +1,6 @@
 #include "framework/motion/CTrackClosestPointOnLineController.h"
 
-#include "engine/collision/MathUtil.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "framework/motion/MotionHelpers.h"
 #include "framework/object/CLocatable.h"
 

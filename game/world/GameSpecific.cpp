@@ -1,7 +1,7 @@
 #include "framework/hooks/GameSpecific.h"
 
 #include "engine/collision/PhysicsManager.h"
-#include "engine/collision/RagDoll.h"
+#include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/collision/CRigidBodyOwner.h"
-#include "engine/collision/VerletConstraintPool.h"
+#include "engine/collision/ragdoll/VerletConstraintPool.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
 

@@ -1,4 +1,4 @@
-#include "engine/collision/Intersection.h"
+#include "engine/collision/maths/Intersection.h"
 #include "engine/core/math/Vector3.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/collision/AnimNodeRagDoll.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/CollisionMaterialManager.h"
@@ -14,7 +13,8 @@
 #include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsManager.h"
-#include "engine/collision/RagDoll.h"
+#include "engine/collision/ragdoll/AnimNodeRagDoll.h"
+#include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"

@@ -1,4 +1,4 @@
-#include "engine/collision/DampedFloat.h"
+#include "engine/collision/maths/DampedFloat.h"
 
 void DampedFloat::SetDamping(float cruise, float accel, float decel, float wait)
 {

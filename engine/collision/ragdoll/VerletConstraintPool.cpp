@@ -1,6 +1,6 @@
-#include "engine/collision/VerletConstraintPool.h"
+#include "engine/collision/ragdoll/VerletConstraintPool.h"
 
-#include "engine/collision/VerletParticle.h"
+#include "engine/collision/ragdoll/VerletParticle.h"
 #include "platform/Log.h"
 
 CVerletConstraint* CVerletConstraintPoolBase::GetNextFreeConstraint(unsigned int capacity)

@@ -1,4 +1,4 @@
-#include "engine/collision/VerletParticle.h"
+#include "engine/collision/ragdoll/VerletParticle.h"
 
 #include <cmath>
 

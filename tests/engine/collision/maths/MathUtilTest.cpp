@@ -1,4 +1,4 @@
-#include "engine/collision/MathUtil.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Vector3.h"

@@ -1,5 +1,5 @@
-#include "engine/collision/DampedFloat.h"
-#include "engine/collision/SinglyDampedVector.h"
+#include "engine/collision/maths/DampedFloat.h"
+#include "engine/collision/maths/SinglyDampedVector.h"
 
 #include <cmath>
 

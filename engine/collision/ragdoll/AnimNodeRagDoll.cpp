@@ -1,8 +1,8 @@
-#include "engine/collision/AnimNodeRagDoll.h"
+#include "engine/collision/ragdoll/AnimNodeRagDoll.h"
 
 #include <cmath>
 
-#include "engine/collision/RagDoll.h"
+#include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/gfx/anim/AnimTree.h"

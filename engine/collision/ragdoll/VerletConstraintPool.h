@@ -4,7 +4,7 @@
 // agenda frees every constraint it lists.
 #include <cstdint>
 
-#include "engine/collision/VerletConstraint.h"
+#include "engine/collision/ragdoll/VerletConstraint.h"
 
 class CVerletParticle;
 

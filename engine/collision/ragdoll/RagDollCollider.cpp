@@ -1,11 +1,11 @@
-#include "engine/collision/RagDollCollider.h"
+#include "engine/collision/ragdoll/RagDollCollider.h"
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhantomSphereShape.h"
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
-#include "engine/collision/VerletParticle.h"
+#include "engine/collision/ragdoll/VerletParticle.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "platform/physics/NearbyQuery.h"

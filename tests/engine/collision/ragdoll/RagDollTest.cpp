@@ -9,8 +9,8 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/PhysicsManager.h"
-#include "engine/collision/RagDoll.h"
-#include "engine/collision/RagDollCollider.h"
+#include "engine/collision/ragdoll/RagDoll.h"
+#include "engine/collision/ragdoll/RagDollCollider.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 

@@ -1,9 +1,9 @@
-#include "engine/collision/RagDoll.h"
+#include "engine/collision/ragdoll/RagDoll.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/collision/MathUtil.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/input/DebugControls.h"
 

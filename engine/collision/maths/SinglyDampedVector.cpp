@@ -1,4 +1,4 @@
-#include "engine/collision/SinglyDampedVector.h"
+#include "engine/collision/maths/SinglyDampedVector.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 // found by their graphics object) at a time; they belong to their owners.
 #include <cstdint>
 
-#include "engine/collision/RagDollCollider.h"
-#include "engine/collision/VerletConstraintPool.h"
-#include "engine/collision/VerletParticle.h"
+#include "engine/collision/ragdoll/RagDollCollider.h"
+#include "engine/collision/ragdoll/VerletConstraintPool.h"
+#include "engine/collision/ragdoll/VerletParticle.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "engine/collision/VerletConstraint.h"
-#include "engine/collision/VerletConstraintPool.h"
-#include "engine/collision/VerletParticle.h"
+#include "engine/collision/ragdoll/VerletConstraint.h"
+#include "engine/collision/ragdoll/VerletConstraintPool.h"
+#include "engine/collision/ragdoll/VerletParticle.h"
 
 using Qorv::Vector3;
 

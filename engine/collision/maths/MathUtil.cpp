@@ -1,4 +1,4 @@
-#include "engine/collision/MathUtil.h"
+#include "engine/collision/maths/MathUtil.h"
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"

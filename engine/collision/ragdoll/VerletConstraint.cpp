@@ -1,8 +1,8 @@
-#include "engine/collision/VerletConstraint.h"
+#include "engine/collision/ragdoll/VerletConstraint.h"
 
 #include <cmath>
 
-#include "engine/collision/VerletParticle.h"
+#include "engine/collision/ragdoll/VerletParticle.h"
 
 using Qorv::Dot;
 using Qorv::Vector3;

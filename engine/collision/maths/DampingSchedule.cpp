@@ -1,4 +1,4 @@
-#include "engine/collision/DampingSchedule.h"
+#include "engine/collision/maths/DampingSchedule.h"
 
 namespace {
 

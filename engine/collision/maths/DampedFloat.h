@@ -5,7 +5,7 @@
 // distance comes out exactly; a new target while moving replans from the
 // current speed. In angle mode values wrap into [-pi, pi] and the value turns
 // the short way.
-#include "engine/collision/DampingSchedule.h"
+#include "engine/collision/maths/DampingSchedule.h"
 
 class DampedFloat : public DampingSchedule
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A vector that approaches its target on one timed schedule shared by its
 // axes, each axis covering its own distance (see DampedFloat).
-#include "engine/collision/DampingSchedule.h"
+#include "engine/collision/maths/DampingSchedule.h"
 #include "engine/core/math/Vector3.h"
 
 class SinglyDampedVector : public DampingSchedule
