@@ -43,12 +43,6 @@ bool AllEqual(const Vector4& c)
     return c.x == c.y && c.x == c.z && c.x == c.w;
 }
 
-Vector3 NormalisedOrZero(const Vector3& v)
-{
-    const float length = VectorLength(v);
-    return length > 1e-6f ? v * (1.0f / length) : Vector3();
-}
-
 } // namespace
 
 float BezierCurve(const float* c, float t)
@@ -374,7 +368,7 @@ void ParticleSystem::SpawnParticles(unsigned start, unsigned n)
         Vector3 d(a * mParticleVelocityScale.x,
                   sign * (1.0f + mfSpread * mfSpread * 0.5f - a * a - b * b) * mParticleVelocityScale.y,
                   b * mParticleVelocityScale.z);
-        d = NormalisedOrZero(d);
+        d = VectorNormalisedOrZero(d);
         if (muEmitterType == 1)
             sign = -sign;
         else if (d.y < 0.0f)

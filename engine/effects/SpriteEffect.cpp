@@ -4,6 +4,7 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Texture.h"
@@ -11,11 +12,6 @@
 namespace Qorv {
 
 namespace {
-
-float Clamp01(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
 
 // The render-context categories a sprite's draw replaces.
 constexpr uint64_t kPoppedStates = 0x8849;

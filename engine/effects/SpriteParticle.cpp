@@ -5,6 +5,7 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/FloatColor.h"
@@ -25,23 +26,6 @@ Memory::Token sSpriteParticlesToken(Memory::kScope, "SpriteParticles", Memory::k
 uint16_t PackUnit(float value)
 {
     return static_cast<uint16_t>(value * 16384.0f);
-}
-
-float Clamp01(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
-Vector3 NormalisedOrZero(const Vector3& v)
-{
-    const float length = VectorLength(v);
-    return length > 1e-6f ? v * (1.0f / length) : Vector3();
-}
-
-Vector3 NormalisedOrZ(const Vector3& v)
-{
-    const float length = VectorLength(v);
-    return length == 0.0f ? Vector3(0.0f, 0.0f, 1.0f) : v * (1.0f / length);
 }
 
 void SetVertex(ParticleVertex& out, const Vector3& p, uint32_t color, uint16_t u, uint16_t v)
@@ -149,17 +133,17 @@ void SpriteParticle::GetFacingBasis(const Vector3& cameraPosition, const Vector3
         const Vector3 w = mOwn.mPosition - cameraPosition;
         const Vector3 a = Cross(d, w);
         const Vector3 b = Cross(a, d);
-        u = NormalisedOrZero(d);
-        v = NormalisedOrZero(a);
-        n = NormalisedOrZero(b);
+        u = VectorNormalisedOrZero(d);
+        v = VectorNormalisedOrZero(a);
+        n = VectorNormalisedOrZero(b);
         return;
     }
     n = Dot(cameraAt, d) < 0.0f ? d : -d;
     const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     const bool yLargest = ay > ax && ay >= az;
     const Vector3 h = yLargest ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
-    u = NormalisedOrZ(Cross(h, d));
-    v = NormalisedOrZ(Cross(n, u));
+    u = VectorNormalisedOrZ(Cross(h, d));
+    v = VectorNormalisedOrZ(Cross(n, u));
 }
 
 void SpriteParticle::_drawInstances(Camera* camera, bool viewSpace)

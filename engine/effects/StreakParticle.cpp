@@ -1,6 +1,7 @@
 #include "engine/effects/StreakParticle.h"
 
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/device/FloatColor.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -9,17 +10,6 @@
 namespace Qorv {
 
 namespace {
-
-float Clamp01(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
-Vector3 NormalisedOrZ(const Vector3& v)
-{
-    const float length = VectorLength(v);
-    return length == 0.0f ? Vector3(0.0f, 0.0f, 1.0f) : v * (1.0f / length);
-}
 
 void SetVertex(SfxVertex& out, const Vector3& p, uint32_t color, float u, float v)
 {
@@ -91,8 +81,8 @@ void StreakParticle::WriteStreaks(SfxVertex* out, const Vector3& at, const Vecto
         FloatColor::Pack(&tc, tailColour, ColorFormat::kR8G8B8A8);
         Vector3 d = head - tail;
         if (!mbStretch)
-            d = NormalisedOrZ(d);
-        const Vector3 s = NormalisedOrZ(Cross(d, at)) * (0.5f * mfLineWidth * p.mScale.x);
+            d = VectorNormalisedOrZ(d);
+        const Vector3 s = VectorNormalisedOrZ(Cross(d, at)) * (0.5f * mfLineWidth * p.mScale.x);
         const Vector3 dy = d * p.mScale.y;
         SfxVertex* q = out + size_t(muCount - 1 - i) * perParticle;
         SetVertex(q[0], head + s + dy, hc, 0.0f, 0.0f);

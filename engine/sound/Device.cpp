@@ -1,5 +1,6 @@
 #include "engine/sound/Device.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/sound/BankBackend.h"
 #include "engine/sound/Category.h"
 #include "engine/sound/DisableInterrupt.h"
@@ -23,11 +24,6 @@ uint32_t Device::sFrames = 0;
 namespace {
 
 Device* spDevice = nullptr;
-
-float Clamp01(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/sound/Stream.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/sound/DisableInterrupt.h"
 #include "engine/sound/Event.h"
@@ -24,11 +25,6 @@ uint16_t Stream::sFirstFreeStream = kNoStream;
 namespace {
 
 constexpr uint32_t kResetWaitMs = 3;
-
-float Clamp01(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
 
 // Decibels of a stream gain: a gain of 0 is the lowest level there is.
 int32_t StreamGainToDecibels(float gain)

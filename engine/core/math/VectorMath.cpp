@@ -54,4 +54,16 @@ void VectorRotateAxis(Vector3& out, const Vector3& in, const Vector3& axis, floa
     out = v * c + a * (Dot(a, v) * (1.0f - c)) + Cross(a, v) * s;
 }
 
+Vector3 VectorNormalisedOrZero(const Vector3& v)
+{
+    const float length = VectorLength(v);
+    return length > 1e-6f ? v * (1.0f / length) : Vector3();
+}
+
+Vector3 VectorNormalisedOrZ(const Vector3& v)
+{
+    const float length = VectorLength(v);
+    return length == 0.0f ? Vector3(0.0f, 0.0f, 1.0f) : v * (1.0f / length);
+}
+
 } // namespace Qorv

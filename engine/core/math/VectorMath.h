@@ -11,6 +11,10 @@ float VectorMax(const Vector3& v); // largest component
 float VectorMax(const Vector4& v);
 void VectorUp(Vector3& out); // (0, 1, 0): Y is up
 float VectorLength(const Vector3& v);
+// v of length 1; (0, 0, 0) when shorter than 1e-6.
+Vector3 VectorNormalisedOrZero(const Vector3& v);
+// v of length 1; +Z for the zero vector.
+Vector3 VectorNormalisedOrZ(const Vector3& v);
 void VectorRotateY(Vector3& out, const Vector3& in, float angle);
 void VectorRotateZ(Vector3& out, const Vector3& in, float angle);
 // Rodrigues' formula; axis must be of unit length (it is not normalised).
