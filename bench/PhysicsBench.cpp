@@ -20,6 +20,8 @@
 #include "game/world/QexPhysics.h"
 #include "tools/lib/CollisionWriter.h"
 
+#include "bench/BenchWorld.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -29,8 +31,6 @@ namespace {
 
 constexpr int kBoxes = 100;
 constexpr int kTriggers = 60;
-constexpr uint32_t kWorldLayers[3] = {1, 2, 3};
-constexpr uint32_t kCellsPerStrip = 100; // 100 x 100 cells of two triangles: 20,000 per object
 constexpr uint32_t kBoxLayer = 11;
 constexpr uint32_t kTriggerLayer = 16; // meets the boxes' layer
 constexpr double kFrameSeconds = 0.03337;
@@ -42,28 +42,6 @@ struct Owner final : CRigidBodyOwner
     void BodyEnter(CRigidBodyOwner*) override { ++muEnters; }
     unsigned muEnters = 0;
 };
-
-// Three strips of ground side by side along x, 40 x 120 units each, as one record.
-std::unique_ptr<Qorv::CollisionObjectList> MakeWorldMesh()
-{
-    std::vector<Qorv::Tools::SCollisionObjectSource> objects(3);
-    for (int i = 0; i < 3; ++i)
-    {
-        const float centre[3] = {-40.0f + 40.0f * static_cast<float>(i), 0.0f, 0.0f};
-        objects[i].parts.push_back(
-            Qorv::Tools::CollisionWriter::Grid(centre, 40.0f, 120.0f, kCellsPerStrip, kCellsPerStrip, 0));
-    }
-    std::vector<uint8_t> record = Qorv::Tools::CollisionWriter::Mesh(objects);
-    static const uint8_t sMaterial[1] = {};
-    Qorv::CollisionMesh::SetMaterialTable(sMaterial, 1, 1);
-    Qorv::MemSerialData data;
-    data.Open(record.data(), static_cast<unsigned int>(record.size()), nullptr);
-    std::unique_ptr<Qorv::CollisionObjectList> list(new Qorv::CollisionObjectList());
-    if (!list->Read(data, static_cast<unsigned int>(record.size())) || !list->CreateHavokShapes())
-        list.reset();
-    Qorv::CollisionMesh::SetMaterialTable(nullptr, 0, 0);
-    return list;
-}
 
 class Scene
 {
@@ -81,18 +59,13 @@ public:
             PhysicsManager::gpWorld->SetCollisionFilter(nullptr);
 
         // The world's bodies as the collision worlds build them.
-        mpWorldMesh = MakeWorldMesh();
-        for (uint32_t i = 0; mpWorldMesh && i < mpWorldMesh->GetCount(); ++i)
-        {
-            RigidBodyDesc desc;
-            desc.shape = mpWorldMesh->GetObject(i)->GetHavokShape();
-            desc.motion = RigidBodyMotion::Fixed;
-            desc.mass = 50000.0f;
-            desc.restitution = 1.0f;
-            desc.filterInfo = CollisionShapes::FilterInfo(kWorldLayers[i], 0);
-            mWorldBodies.push_back(CGameRigidBody::Create(desc, &mOwner));
-            PhysicsManager::AddEntity(mWorldBodies.back());
-        }
+        static const uint8_t sMaterial[1] = {};
+        mpWorldMesh = QorvBench::MakeWorldMesh(sMaterial, 1);
+        RigidBodyDesc ground;
+        ground.mass = 50000.0f;
+        ground.restitution = 1.0f;
+        if (mpWorldMesh)
+            QorvBench::AddWorldBodies(*mpWorldMesh, &mOwner, ground, mWorldBodies);
         CPhysicsParams boxParams;
         boxParams.muMotionType = CPhysicsParams::kMotionDynamic;
         for (int i = 0; i < kBoxes; ++i)

@@ -17,6 +17,8 @@
 #include "game/world/QexPhysics.h"
 #include "tools/lib/CollisionWriter.h"
 
+#include "bench/BenchWorld.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,130 +26,108 @@
 
 namespace {
 
-constexpr uint32_t kWorldLayers[3] = {1, 2, 3};
-constexpr uint32_t kCellsPerStrip =
-    100; // 100 x 100 cells of two triangles: 20,000 per object
 constexpr float kTick = 0.0333667f;
 constexpr int kRagDolls = 4;
 constexpr int kDropTicks = 60;
 
-struct Owner final : CRigidBodyOwner {
-  int GetRigidBodyOwnerType() const override {
-    return kRigidBodyOwnerCollisionWorld;
-  }
+struct Owner final : CRigidBodyOwner
+{
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
 };
 
-class Scene {
+class Scene
+{
 public:
-  explicit Scene(bool ragdolls) {
-    PhysicsManager::Init(0.0f);
-    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
-    PhysicsManager::SetWorldParametersHook(
-        &QexPhysics::GetWorldPhysicsParameters);
-    PhysicsManager::SetKeyframedObjectsCollide(true);
-    PhysicsManager::SetGravity(-9.8f);
-    PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-200, -100, -200),
-                                          Qorv::Vector3(200, 100, 200));
-    std::vector<Qorv::Tools::SCollisionObjectSource> objects(3);
-    for (int i = 0; i < 3; ++i) {
-      const float centre[3] = {-40.0f + 40.0f * static_cast<float>(i), 0.0f,
-                               0.0f};
-      objects[i].parts.push_back(Qorv::Tools::CollisionWriter::Grid(
-          centre, 40.0f, 120.0f, kCellsPerStrip, kCellsPerStrip, 0));
+    explicit Scene(bool ragdolls)
+    {
+        PhysicsManager::Init(0.0f);
+        QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+        PhysicsManager::SetWorldParametersHook(&QexPhysics::GetWorldPhysicsParameters);
+        PhysicsManager::SetKeyframedObjectsCollide(true);
+        PhysicsManager::SetGravity(-9.8f);
+        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-200, -100, -200), Qorv::Vector3(200, 100, 200));
+        static CCollisionMaterial sMaterial[1];
+        mpWorldMesh = QorvBench::MakeWorldMesh(sMaterial, sizeof(CCollisionMaterial));
+        if (mpWorldMesh)
+            QorvBench::AddWorldBodies(*mpWorldMesh, &mOwner, RigidBodyDesc(), mWorldBodies);
+        CRagDoll::InitManagement();
+        for (int i = 0; ragdolls && i < kRagDolls; ++i)
+            mRagDolls.push_back(CRagDoll::CreateRagDoll(nullptr, Home(i)));
+        PhysicsManager::Poll(kTick);
     }
-    std::vector<uint8_t> record = Qorv::Tools::CollisionWriter::Mesh(objects);
-    static CCollisionMaterial sMaterial[1];
-    Qorv::CollisionMesh::SetMaterialTable(sMaterial, 1,
-                                          sizeof(CCollisionMaterial));
-    Qorv::MemSerialData data;
-    data.Open(record.data(), static_cast<unsigned int>(record.size()), nullptr);
-    mpWorldMesh.reset(new Qorv::CollisionObjectList());
-    if (!mpWorldMesh->Read(data, static_cast<unsigned int>(record.size())) ||
-        !mpWorldMesh->CreateHavokShapes())
-      mpWorldMesh.reset();
-    Qorv::CollisionMesh::SetMaterialTable(nullptr, 0, 0);
-    for (uint32_t i = 0; mpWorldMesh && i < mpWorldMesh->GetCount(); ++i) {
-      RigidBodyDesc desc;
-      desc.shape = mpWorldMesh->GetObject(i)->GetHavokShape();
-      desc.motion = RigidBodyMotion::Fixed;
-      desc.filterInfo = CollisionShapes::FilterInfo(kWorldLayers[i], 0);
-      mWorldBodies.push_back(CGameRigidBody::Create(desc, &mOwner));
-      PhysicsManager::AddEntity(mWorldBodies.back());
+    ~Scene()
+    {
+        for (CRagDoll* ragdoll : mRagDolls)
+            CRagDoll::DestroyRagDoll(ragdoll);
+        CRagDoll::ShutDownManagement();
+        for (CGameRigidBody* body : mWorldBodies)
+            body->Release();
+        PhysicsManager::Shutdown();
     }
-    CRagDoll::InitManagement();
-    for (int i = 0; ragdolls && i < kRagDolls; ++i)
-      mRagDolls.push_back(CRagDoll::CreateRagDoll(nullptr, Home(i)));
-    PhysicsManager::Poll(kTick);
-  }
-  ~Scene() {
-    for (CRagDoll *ragdoll : mRagDolls)
-      CRagDoll::DestroyRagDoll(ragdoll);
-    CRagDoll::ShutDownManagement();
-    for (CGameRigidBody *body : mWorldBodies)
-      body->Release();
-    PhysicsManager::Shutdown();
-  }
 
-  void Tick() {
-    const bool drop = ++miTick % kDropTicks == 0;
-    for (size_t i = 0; i < mRagDolls.size(); ++i) {
-      CRagDoll *ragdoll = mRagDolls[i];
-      if (drop)
-        for (unsigned int j = 0; j < ragdoll->GetParticleCount(); ++j)
-          ragdoll->SetParticlePosition(
-              j, ragdoll->GetParticlePosition(j) + Qorv::Vector3(0, 2, 0),
-              true);
-      if (drop && i % 2 == 0)
-        ragdoll->SetTargetBodyVelocity(Qorv::Vector3(3, 0, 1));
-      // As an owner does: impacts damp the step, a settled body is damped hard.
-      ragdoll->SetDamping(ragdoll->IsSettled() ? 0.8f
-                          : ragdoll->GetCollider().GetParticleCollided()
-                              ? 0.1f
-                              : 0.002f);
-      ragdoll->EarlyUpdate();
-      ragdoll->Update();
+    void Tick()
+    {
+        const bool drop = ++miTick % kDropTicks == 0;
+        for (size_t i = 0; i < mRagDolls.size(); ++i)
+        {
+            CRagDoll* ragdoll = mRagDolls[i];
+            if (drop)
+                for (unsigned int j = 0; j < ragdoll->GetParticleCount(); ++j)
+                    ragdoll->SetParticlePosition(j, ragdoll->GetParticlePosition(j) + Qorv::Vector3(0, 2, 0), true);
+            if (drop && i % 2 == 0)
+                ragdoll->SetTargetBodyVelocity(Qorv::Vector3(3, 0, 1));
+            // As an owner does: impacts damp the step, a settled body is damped hard.
+            ragdoll->SetDamping(ragdoll->IsSettled()                           ? 0.8f
+                                : ragdoll->GetCollider().GetParticleCollided() ? 0.1f
+                                                                               : 0.002f);
+            ragdoll->EarlyUpdate();
+            ragdoll->Update();
+        }
+        PhysicsManager::Poll(kTick);
     }
-    PhysicsManager::Poll(kTick);
-  }
 
-  int FloorContacts() const {
-    int contacts = 0;
-    for (CRagDoll *ragdoll : mRagDolls)
-      contacts +=
-          static_cast<int>(ragdoll->GetStepAgenda().CountFloorConstraints());
-    return contacts;
-  }
+    int FloorContacts() const
+    {
+        int contacts = 0;
+        for (CRagDoll* ragdoll : mRagDolls)
+            contacts += static_cast<int>(ragdoll->GetStepAgenda().CountFloorConstraints());
+        return contacts;
+    }
 
 private:
-  static Qorv::Vector3 Home(int i) {
-    return Qorv::Vector3(-30.0f + 20.0f * static_cast<float>(i), 0.5f, 5.0f);
-  }
+    static Qorv::Vector3 Home(int i) { return Qorv::Vector3(-30.0f + 20.0f * static_cast<float>(i), 0.5f, 5.0f); }
 
-  Owner mOwner;
-  int miTick = 0;
-  std::unique_ptr<Qorv::CollisionObjectList> mpWorldMesh;
-  std::vector<CGameRigidBody *> mWorldBodies;
-  std::vector<CRagDoll *> mRagDolls;
+    Owner mOwner;
+    int miTick = 0;
+    std::unique_ptr<Qorv::CollisionObjectList> mpWorldMesh;
+    std::vector<CGameRigidBody*> mWorldBodies;
+    std::vector<CRagDoll*> mRagDolls;
 };
 
-void run(benchmark::State &state, bool ragdolls) {
-  Scene scene(ragdolls);
-  for (int i = 0; i < 30; ++i)
-    scene.Tick();
-  int contacts = 0;
-  for (auto _ : state) {
-    scene.Tick();
-    contacts += scene.FloorContacts();
-  }
-  state.counters["floor_contacts_per_tick"] = benchmark::Counter(
-      static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+void run(benchmark::State& state, bool ragdolls)
+{
+    Scene scene(ragdolls);
+    for (int i = 0; i < 30; ++i)
+        scene.Tick();
+    int contacts = 0;
+    for (auto _ : state)
+    {
+        scene.Tick();
+        contacts += scene.FloorContacts();
+    }
+    state.counters["floor_contacts_per_tick"] =
+        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
 }
 
-void BM_Poll_MeshWorldFourRagDollSteps(benchmark::State &state) {
-  run(state, true);
+void BM_Poll_MeshWorldFourRagDollSteps(benchmark::State& state)
+{
+    run(state, true);
 }
 
-void BM_Poll_MeshWorldNoRagDolls(benchmark::State &state) { run(state, false); }
+void BM_Poll_MeshWorldNoRagDolls(benchmark::State& state)
+{
+    run(state, false);
+}
 
 } // namespace
 

@@ -1,0 +1,26 @@
+#pragma once
+// The physics benchmarks' ground: 60,000 triangles in three objects on the
+// world layers, as the collision worlds build them.
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionObjectList.h"
+#include "engine/collision/CollisionShapes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CRigidBodyOwner;
+
+namespace QorvBench {
+
+// Three strips of ground side by side along x, 40 x 120 units of 100 x 100
+// cells each (20,000 triangles), one object per strip; null when it cannot be
+// built. The triangles' material records come from materials (stride bytes each).
+std::unique_ptr<Qorv::CollisionObjectList> MakeWorldMesh(const void* materials, unsigned int stride);
+
+// One fixed body per object of mesh, on layers 1, 2 and 3, added to the world;
+// base gives everything but the shape, motion and filter.
+void AddWorldBodies(const Qorv::CollisionObjectList& mesh, CRigidBodyOwner* owner, RigidBodyDesc base,
+                    std::vector<CGameRigidBody*>& bodies);
+
+} // namespace QorvBench
