@@ -198,7 +198,7 @@ bool CAudioStream::_fixUpStreamFileInfo(Qorv::Sound::StreamFileInfo* info)
 uint32_t CAudioStream::_onPostStuff()
 {
     const uint32_t result = CNamedObject::_onPostStuff();
-    muStreamFlags = (sShared.mbLooping ? kFlagLooping : 0) | (sShared.mbEnable3D ? kFlag3D : 0);
+    muStreamFlags = (sShared.mbLooping ? uint32_t(kFlagLooping) : 0u) | (sShared.mbEnable3D ? uint32_t(kFlag3D) : 0u);
     mLocation = Qorv::Vector3(sShared.mLocation.m[12], sShared.mLocation.m[13], sShared.mLocation.m[14]);
     sShared = SShared();
     return result;

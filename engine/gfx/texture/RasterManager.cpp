@@ -185,7 +185,7 @@ Raster* RasterManager::FindRaster(const char* name, Status* status)
             }
         }
     }
-    Status(found ? Status::kSuccess : Status::kFailure, found ? 0 : kDetailNotFound).CopyTo(status);
+    Status(found ? Status::kSuccess : Status::kFailure, found ? 0u : uint32_t(kDetailNotFound)).CopyTo(status);
     return found;
 }
 
