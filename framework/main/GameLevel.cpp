@@ -31,7 +31,7 @@
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
-#include "engine/gfx/view/ViewFadeManager.h"
+#include "framework/visual/ViewFadeManager.h"
 #include "engine/gui/ScreenManager.h"
 #include "engine/gui/SpriteBankManager.h"
 #include "engine/input/VibrationDevice.h"

@@ -5,7 +5,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/view/FullscreenFade.h"
+#include "framework/visual/FullscreenFade.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/CSaveData.h"

@@ -14,7 +14,7 @@
 #include "engine/core/system/Agent.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/device/ColorProperty.h"
-#include "engine/gfx/view/FullscreenFade.h"
+#include "framework/visual/FullscreenFade.h"
 #include "engine/sound/EventStream.h"
 #include "framework/event/CGameEvent.h"
 #include "framework/event/EventRegistry.h"
