@@ -211,6 +211,64 @@ TEST_F(ViewCameraTest, AnInterruptingHandoffStartsFromTheHalfBlendedView)
     EXPECT_EQ(&mA, mView0.GetCamera());
 }
 
+// With the old camera live, the interrupted view first moves toward it and then
+// onto the new camera: lerp(lerp(start, from, t), to, t).
+TEST_F(ViewCameraTest, AnInterruptingLiveHandoffLeavesTheHalfBlendedStateSmoothly)
+{
+    mView0.SetCamera(1);
+    mView0.HandoffCamera(2, 1.0f, 0, nullptr);
+    Tick(0.5f); // at x = 5
+    mA.mData.mPosition = Vector3(0, 4, 0);
+    mView0.HandoffCamera(1, 1.0f, CCameraHandoff::kFlagKeepOldLive, nullptr);
+    EXPECT_NEAR(5.0f, mView0.GetCameraData().mPosition.x, 1e-5f);
+    EXPECT_TRUE(CameraManager::IsActiveInContext(&mB, 0)) << "the interrupted target is the live old camera now";
+    mB.mData.mPosition = Vector3(20, 0, 0);
+    Tick(0.5f);
+    // inner = lerp((5, 0, 0), (20, 0, 0), 0.5) = (12.5, 0, 0); then halfway to (0, 4, 0)
+    EXPECT_NEAR(6.25f, mView0.GetCameraData().mPosition.x, 1e-5f);
+    EXPECT_NEAR(2.0f, mView0.GetCameraData().mPosition.y, 1e-5f);
+    Tick(0.5f);
+    EXPECT_EQ(Vector3(0, 4, 0), mView0.GetCameraData().mPosition);
+    EXPECT_FALSE(CameraManager::IsActiveInContext(&mB, 0));
+    EXPECT_EQ(1u, mB.muDeactivated);
+}
+
+TEST_F(ViewCameraTest, AHandoffOfNoTimeCutsAtOnce)
+{
+    mView0.SetCamera(1);
+    mView0.HandoffCamera(2, 0.0f, CCameraHandoff::kFlagEaseInOut, nullptr);
+    EXPECT_FALSE(mView0.IsHandingOff());
+    EXPECT_EQ(&mB, mView0.GetCamera());
+    EXPECT_EQ(Vector3(10, 0, 0), mView0.GetCameraData().mPosition);
+    EXPECT_EQ(Vector3(1, 0, 0), mView0.GetCameraData().mUp);
+}
+
+// Removing a camera that takes part ends the blend: nothing reads it afterwards.
+TEST_F(ViewCameraTest, UnregisteringACameraOfARunningHandoffEndsIt)
+{
+    mView0.SetCamera(1);
+    mView0.HandoffCamera(2, 1.0f, CCameraHandoff::kFlagKeepOldLive, nullptr);
+    Tick(0.5f);
+    CameraManager::UnregisterCamera(2);
+    EXPECT_FALSE(mView0.IsHandingOff());
+    EXPECT_EQ(nullptr, mView0.GetCamera());
+    EXPECT_FALSE(CameraManager::IsActiveInContext(&mA, 0));
+    Tick(0.5f);
+    EXPECT_NEAR(5.0f, mView0.GetCameraData().mPosition.x, 1e-5f) << "the view holds its last data";
+    ASSERT_TRUE(CameraManager::RegisterCamera(2, &mB)); // for TearDown
+}
+
+// A view that had no camera blends from what it last showed.
+TEST_F(ViewCameraTest, AHandoffFromNoCameraStartsAtTheViewsLastData)
+{
+    mView0.HandoffCamera(2, 1.0f, CCameraHandoff::kFlagKeepOldLive, nullptr);
+    Tick(0.5f);
+    EXPECT_NEAR(5.0f, mView0.GetCameraData().mPosition.x, 1e-5f);
+    // from the default (0, 1, 10)
+    EXPECT_NEAR(0.5f, mView0.GetCameraData().mPosition.y, 1e-5f);
+    EXPECT_NEAR(5.0f, mView0.GetCameraData().mPosition.z, 1e-5f);
+}
+
 TEST_F(ViewCameraTest, AHandoffToNoCameraIsRefused)
 {
     mView0.SetCamera(1);
