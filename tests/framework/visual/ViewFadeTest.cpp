@@ -4,9 +4,9 @@
 #include "engine/gfx/device/CColorInterpolator.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/camera/CView.h"
 #include "framework/visual/CViewFade.h"
-#include "engine/gfx/view/Camera.h"
 #include "framework/visual/FullscreenFade.h"
 #include "framework/visual/ViewFadeManager.h"
 
