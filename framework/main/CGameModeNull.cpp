@@ -2,10 +2,10 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/gfx/view/CCameraNull.h"
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/view/ViewManager.h"
+#include "framework/camera/CCameraNull.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/main/GameState.h"
 #include "framework/object/PlaceableClass.h"
 

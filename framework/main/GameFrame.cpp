@@ -13,9 +13,6 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/view/ViewFadeManager.h"
-#include "engine/gfx/view/ViewManager.h"
 #include "engine/gui/ScreenManager.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
@@ -24,6 +21,8 @@
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellControls.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/control/PointerManager.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
@@ -39,6 +38,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CDynamicShadow.h"
+#include "framework/visual/ViewFadeManager.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
-#include "engine/gfx/view/ViewFadeManager.h"
 #include "engine/gui/ScreenManager.h"
 #include "engine/gui/SpriteBankManager.h"
 #include "engine/input/VibrationDevice.h"
@@ -58,6 +57,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
+#include "framework/visual/ViewFadeManager.h"
 #include "platform/Log.h"
 
 #include <cstdio>

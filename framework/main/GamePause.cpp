@@ -5,13 +5,13 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/view/FullscreenFade.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/CGameMode.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
 #include "framework/render/RenderSys.h"
+#include "framework/visual/FullscreenFade.h"
 
 #include <algorithm>
 #include <cassert>

@@ -14,7 +14,6 @@
 #include "engine/core/system/Agent.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/device/ColorProperty.h"
-#include "engine/gfx/view/FullscreenFade.h"
 #include "engine/sound/EventStream.h"
 #include "framework/event/CGameEvent.h"
 #include "framework/event/EventRegistry.h"
@@ -33,6 +32,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/visual/FullscreenFade.h"
 #include "platform/Log.h"
 
 #include <cstdio>

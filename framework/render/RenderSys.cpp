@@ -21,9 +21,9 @@
 #include "engine/gfx/texture/RasterBinder.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/LCamera.h"
-#include "engine/gfx/view/ViewManager.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/LCamera.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
 #include "framework/media/VideoManager.h"
@@ -195,7 +195,7 @@ void RenderSys::_cullViews()
         if (pRenderWorld)
         {
             Record("CRenderWorld::Cull", static_cast<int>(n));
-            pRenderWorld->Cull(n, *view->GetLCamera().GetEngineCamera());
+            pRenderWorld->Cull(n, *view->GetLCamera()->GetEngineCamera());
         }
     }
 }
@@ -229,7 +229,7 @@ void RenderSys::_renderViews()
         CView* view = ViewManager::GetNthView(n);
         if (!view)
             break;
-        LCamera& lcamera = view->GetLCamera();
+        LCamera& lcamera = *view->GetLCamera();
         Qorv::Camera* camera = lcamera.GetEngineCamera();
         const unsigned int contextId = view->GetContextID();
         Record("View::Begin", static_cast<int>(n));

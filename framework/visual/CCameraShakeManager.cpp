@@ -1,7 +1,7 @@
 #include "framework/visual/CCameraShakeManager.h"
 
 #include "engine/core/memory/Memory.h"
-#include "engine/gfx/view/CView.h"
+#include "framework/camera/CView.h"
 #include "framework/main/GameState.h"
 #include "framework/update/CUpdateManager.h"
 

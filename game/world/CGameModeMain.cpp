@@ -11,17 +11,14 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/gfx/view/CCameraNull.h"
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/view/ViewFadeManager.h"
-#include "engine/gfx/view/ViewManager.h"
+#include "framework/camera/CCamera.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/main/GameRandom.h"
 #include "framework/main/GameState.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/motion/MotionManager.h"
-#include "framework/object/CLocatable.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/PlaceableClass.h"
 #include "framework/physics/CMotionGroundState.h"
@@ -31,6 +28,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CCameraShakeManager.h"
+#include "framework/visual/ViewFadeManager.h"
 #include "game/ai/AIManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
@@ -51,46 +49,6 @@ bool postStuff(void*)
 // Each local player's ears carry a sensor body for the sound trigger zones.
 constexpr float kListenerBodyRadius = 0.5f;
 constexpr unsigned int kListenerBodyLayer = 22;
-
-// Until players exist, view 0 stands for player 0's. A level without one gets
-// a stand-in view whose camera sits at the placed object "PlayerView" (when
-// there is one), looking along its facing.
-CView* spStandInView = nullptr;
-CCamera* spStandInCamera = nullptr;
-
-void makeStandInView()
-{
-    if (ViewManager::GetView(0) || CameraManager::GetCamera(0))
-        return;
-    spStandInView = new CView();
-    spStandInCamera = new CCameraNull();
-    if (!ViewManager::RegisterView(0, spStandInView) || !CameraManager::RegisterCamera(0, spStandInCamera))
-        return;
-    ViewManager::SetViewCamera(0, 0);
-    CNamedObject* placed =
-        CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName("PlayerView") : nullptr;
-    auto* at = placed ? static_cast<CLocatable*>(placed->GetAs(&CLocatable::s_ClassInfo)) : nullptr;
-    if (!at)
-        return;
-    Qorv::Quat rotation;
-    Qorv::Vector3 facing;
-    at->GetProvidedPos(spStandInCamera->mData.mPosition);
-    at->GetProvidedRot(rotation);
-    Qorv::QuatTransformVector(facing, Qorv::Vector3(0.0f, 0.0f, 1.0f), rotation);
-    spStandInCamera->mData.mLookAt = spStandInCamera->mData.mPosition + facing;
-}
-
-void dropStandInView()
-{
-    if (spStandInView && ViewManager::GetView(0) == spStandInView)
-        ViewManager::UnregisterView(0);
-    if (spStandInCamera && CameraManager::GetCamera(0) == spStandInCamera)
-        CameraManager::UnregisterCamera(0);
-    delete spStandInView;
-    delete spStandInCamera;
-    spStandInView = nullptr;
-    spStandInCamera = nullptr;
-}
 
 } // namespace
 
@@ -132,7 +90,6 @@ CGameModeMain::~CGameModeMain()
     CWaterLocatorManager::Shutdown();
     CSpacialManager::DestroyInstance();
     SoundManager::DestroyListenerBody(0);
-    dropStandInView();
     CCameraShakeManager::Shutdown();
     CPickupManager::Destroy();
     QexPhysics::Shutdown();
@@ -143,7 +100,6 @@ void CGameModeMain::Init()
 {
     _setUpWorld();
     CCameraShakeManager::Init();
-    makeStandInView();
     // A level without collision has no physics world for the listener's sensor.
     if (PhysicsManager::gpWorld)
     {

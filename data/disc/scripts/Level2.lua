@@ -33,8 +33,12 @@ function Level2_FadedIn()
     print("Level2.stream: faded in from black")
 end
 
+-- View 1 turns from the gate to the Beacon over a second, through the look-at
+-- camera (2) that the placed "PlayerViews" keeps for it.
 function Level2_AtGate()
     game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02, "Level2_AtCoin")
+    game.view_handoff_camera(1, 2, 1)
+    print("Level2.stream: view 1 hands over to the Beacon camera")
 end
 
 function Level2_AtCoin()

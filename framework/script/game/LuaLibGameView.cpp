@@ -14,13 +14,15 @@
 
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/view/CCamera.h"
-#include "engine/gfx/view/CCameraHandoff.h"
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/view/FullscreenFade.h"
-#include "engine/gfx/view/ViewManager.h"
+#include "framework/camera/CCamera.h"
+#include "framework/camera/CCameraHandoff.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/visual/FullscreenFade.h"
+
+#include "platform/Log.h"
 
 #include <lua.hpp>
 
@@ -93,9 +95,9 @@ int viewSetCamera(lua_State* state)
     const void* tags[] = {LuaArgType_INT, LuaArgType_INT};
     void* args[2];
     getRequiredArguments(state, "view_set_camera", 2, 2, tags, args);
-    CView* view = viewOf(args[0]);
-    if (view && cameraOf(args[1]))
-        view->SetCamera(static_cast<unsigned int>(LuaArgInt(args[1])));
+    const int view = LuaArgInt(args[0], -1);
+    if (view >= 0 && cameraOf(args[1]))
+        ViewManager::SetViewCamera(static_cast<unsigned int>(view), static_cast<unsigned int>(LuaArgInt(args[1])));
     return 0;
 }
 
@@ -105,7 +107,12 @@ int viewHandoffCamera(lua_State* state)
     void* args[4];
     getRequiredArguments(state, "view_handoff_camera", 3, 4, tags, args);
     CView* view = viewOf(args[0]);
-    if (!view || !cameraOf(args[1]))
+    if (!view)
+    {
+        Qorv::Log::Warning("LuaLibGameView", "view_handoff_camera: no view %d", LuaArgInt(args[0], -1));
+        return 0;
+    }
+    if (!cameraOf(args[1]))
         return 0;
     const bool ease = args[3] && strcasecmp(LuaArgText(args[3]), "easeinout") == 0;
     view->HandoffCamera(static_cast<unsigned int>(LuaArgInt(args[1])), LuaArgFloat(args[2]),

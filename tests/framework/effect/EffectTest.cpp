@@ -13,7 +13,7 @@
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/ParticleManager.h"
-#include "engine/gfx/view/LCamera.h"
+#include "framework/camera/LCamera.h"
 #include "framework/effect/CEffect.h"
 #include "framework/render/RenderSys.h"
 #include "framework/sound/CSoundSingleArchetype.h"

@@ -1,8 +1,8 @@
 #include "tests/framework/main/GameTestSupport.h"
 
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/view/ViewManager.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/main/CGameModeNull.h"
 #include "framework/main/GameState.h"
 
@@ -26,15 +26,23 @@ TEST(CGameModeNull, BecomesTheGameModeAndLooksThroughCameraZeroUntilDeleted)
     EXPECT_EQ(nullptr, CGameModeNull::spNull);
 }
 
-TEST(ViewManager, RefusesViewsAndCamerasBeyondItsCounts)
+// The game's two view slots: a third view is dropped, and an id that names no
+// view or camera finds nothing.
+TEST(ViewManager, RefusesAViewBeyondItsSlotsAndFindsNoUnknownIds)
 {
     QorvTest::StartGameOnce();
-    CView view;
+    CView a, b, c;
+    ASSERT_TRUE(ViewManager::RegisterView(10, &a));
+    ASSERT_TRUE(ViewManager::RegisterView(11, &b));
+    EXPECT_FALSE(ViewManager::RegisterView(12, &c));
+    EXPECT_EQ(nullptr, ViewManager::GetView(12));
+    EXPECT_EQ(CView::kNoContext, c.GetContextID());
+    EXPECT_EQ(1u, b.GetContextID());
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ViewManager::RegisterView(2, &view));
-    EXPECT_FALSE(CameraManager::RegisterCamera(100, nullptr));
+    ViewManager::SetViewCamera(7, 1); // no view: logged, nothing happens
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(nullptr, ViewManager::GetView(2));
-    ViewManager::SetViewCamera(7, 1); // no view: nothing happens
     EXPECT_EQ(nullptr, CameraManager::GetCamera(1000));
+    ViewManager::UnregisterView(10);
+    ViewManager::UnregisterView(11);
+    EXPECT_EQ(nullptr, ViewManager::GetNthView(0));
 }

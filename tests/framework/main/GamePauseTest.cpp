@@ -3,10 +3,10 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/view/FullscreenFade.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
+#include "framework/visual/FullscreenFade.h"
 
 #include <gtest/gtest.h>
 

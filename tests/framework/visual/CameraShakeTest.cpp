@@ -7,7 +7,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "engine/gfx/view/CView.h"
+#include "framework/camera/CView.h"
 #include "framework/visual/CCameraShake.h"
 #include "framework/visual/CCameraShakeManager.h"
 

@@ -9,7 +9,7 @@
 #include "engine/gfx/render/PendingShaders.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/view/LCamera.h"
+#include "framework/camera/LCamera.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"

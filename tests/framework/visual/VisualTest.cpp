@@ -1,7 +1,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
 #include "engine/gfx/render/Sphere.h"
-#include "engine/gfx/view/LCamera.h"
+#include "framework/camera/LCamera.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"

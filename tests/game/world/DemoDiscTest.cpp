@@ -23,6 +23,10 @@
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/sound/Listener.h"
+#include "framework/camera/CCamera.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameState.h"
 #include "framework/media/CCutscene.h"
@@ -42,6 +46,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/world/CParamBlockWorld.h"
+#include "game/world/CSplitScreenViews.h"
 #include "game/world/QexPhysics.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
@@ -194,9 +199,8 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     const std::vector<std::string> expected = {
-        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
-        "Level2.stream: Walker entered Gate, 1 inside",
-        "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",    "Level2.stream: view 1 hands over to the Beacon camera",
+        "Level2.stream: Walker entered Gate, 1 inside",  "Level2.stream: Walker left Gate, 0 inside",
         "Level2.stream: player 0 picked up pickup Coin",
     };
     EXPECT_EQ(expected, scriptLines(log)) << log;
@@ -223,7 +227,7 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(14u, lines.size()) << log; // each rest with its blip, the fade in, and where the spline follower is
+    ASSERT_EQ(15u, lines.size()) << log; // each rest with its blip, the fade in, and where the spline follower is
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -272,7 +276,7 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(14u, scriptLines(log).size())
+    ASSERT_EQ(15u, scriptLines(log).size())
         << "the walk is over, the crates rest, the fade is done, the follower is on its way: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
@@ -280,8 +284,9 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
 }
 
-// Until players exist, listener 0 hears from view 0, which stands at the placed
-// "PlayerView"; it is active once the level loads and carries its sensor body.
+// Until players exist, listener 0 hears from view 0, whose fixed camera the
+// placed "PlayerViews" sets; it is active once the level loads and carries its
+// sensor body.
 TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
 {
     testing::internal::CaptureStderr();
@@ -301,6 +306,52 @@ TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
     EXPECT_TRUE(listener->GetBody().IsAdded());
     EXPECT_EQ(22u, listener->GetBody().GetRigidBody()->GetFilterInfo() & 0x1F);
     EXPECT_FALSE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "one local player";
+}
+
+// The placed stand-in splits the screen between views 0 and 1; the script turns
+// view 1 from the gate to the Beacon over a second; the flush takes both views.
+TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string loaded = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    CView* top = ViewManager::GetView(0);
+    CView* bottom = ViewManager::GetView(1);
+    ASSERT_NE(nullptr, top) << loaded;
+    ASSERT_NE(nullptr, bottom);
+    EXPECT_EQ(top, ViewManager::GetNthView(0));
+    EXPECT_EQ(bottom, ViewManager::GetNthView(1));
+    for (const CView* view : {top, bottom})
+    {
+        const Qorv::Vector4& viewport = view->GetViewport();
+        EXPECT_EQ(0.0f, viewport.x);
+        EXPECT_EQ(view == top ? 0.0f : 240.0f, viewport.y);
+        EXPECT_EQ(640.0f, viewport.z);
+        EXPECT_EQ(240.0f, viewport.w);
+    }
+    CCamera* beaconCamera = CameraManager::GetCamera(CSplitScreenViews::kLookatCameraId);
+    ASSERT_NE(nullptr, beaconCamera);
+    EXPECT_EQ(Qorv::Vector3(4, 0, 0), bottom->GetCameraData().mLookAt);
+
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_TRUE(bottom->IsHandingOff());
+    EXPECT_EQ(beaconCamera, bottom->GetCamera());
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(bottom->IsHandingOff()) << log;
+    EXPECT_EQ(Qorv::Vector3(4, 0, 6), bottom->GetCameraData().mLookAt);
+    EXPECT_EQ(Qorv::Vector3(4, 6, -14), bottom->GetCameraData().mPosition);
+    EXPECT_EQ(Qorv::Vector3(4, 6, -14), bottom->GetPositionRef());
+
+    QorvTest::UnloadLevel();
+    EXPECT_EQ(nullptr, ViewManager::GetNthView(0));
+    EXPECT_EQ(nullptr, CameraManager::GetCamera(CSplitScreenViews::kLookatCameraId));
+    EXPECT_EQ(nullptr, CameraManager::GetCamera(0));
 }
 
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)

@@ -4,13 +4,13 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/gfx/anim/Spline.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/view/CViewFade.h"
-#include "engine/gfx/view/FullscreenFade.h"
-#include "engine/gfx/view/ViewFadeManager.h"
 #include "framework/main/GameState.h"
 #include "framework/motion/CForceRotateController.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/visual/CCameraShakeManager.h"
+#include "framework/visual/CViewFade.h"
+#include "framework/visual/FullscreenFade.h"
+#include "framework/visual/ViewFadeManager.h"
 #include "game/world/CGameModeMain.h"
 
 #include <gtest/gtest.h>

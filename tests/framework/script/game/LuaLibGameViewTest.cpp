@@ -2,17 +2,14 @@
 // pages, toggle buttons and ini files, called from script.
 #include "tests/framework/object/ObjectTestSupport.h"
 
-#include "engine/gfx/view/CCameraNull.h"
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/CViewFade.h"
-#include "engine/gfx/view/CameraManager.h"
-#include "engine/gfx/view/FullscreenFade.h"
-#include "engine/gfx/view/ViewFadeManager.h"
-#include "engine/gfx/view/ViewManager.h"
 #include "engine/shell/CToggleButton.h"
 #include "engine/shell/Chunk.h"
 #include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
+#include "framework/camera/CCamera.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaLibGame.h"
@@ -22,6 +19,9 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CCameraShake.h"
 #include "framework/visual/CCameraShakeManager.h"
+#include "framework/visual/CViewFade.h"
+#include "framework/visual/FullscreenFade.h"
+#include "framework/visual/ViewFadeManager.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
 
@@ -37,6 +37,13 @@ using Qorv::Color;
 using Qorv::Vector3;
 
 namespace {
+
+// Stays wherever the test puts it.
+class FixedCamera : public CCamera
+{
+public:
+    void Manage(float) override {}
+};
 
 class LuaLibGameViewTest : public QorvTest::ObjectModelTest
 {
@@ -105,8 +112,8 @@ protected:
 
     DiscScratch mDisc;
     CView mView;
-    CCameraNull mCamera0;
-    CCameraNull mCamera1;
+    FixedCamera mCamera0;
+    FixedCamera mCamera1;
 };
 
 TEST_F(LuaLibGameViewTest, MissingAndWrongTypedArgumentsAreScriptErrors)

@@ -1,14 +1,15 @@
 #pragma once
 // One screen view. It looks through a current camera of the camera manager
 // (not owned) and, each tick, copies that camera's data, or the blend of a
-// running hand-off, into its own view camera data; then it takes this tick's
-// camera shake. Its context id is its slot in the view manager, the number
-// that marks the cameras active for it; 0xFFFFFFFF while unregistered.
+// running hand-off, into its view camera data, hands that to its own render
+// camera and turns the render camera by this tick's camera shake. Its context
+// id is its slot in the view manager, the number that marks the cameras active
+// for it; 0xFFFFFFFF while unregistered.
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
-#include "engine/gfx/view/CCameraHandoff.h"
-#include "engine/gfx/view/LCamera.h"
-#include "engine/gfx/view/SCameraData.h"
+#include "framework/camera/CCameraHandoff.h"
+#include "framework/camera/LCamera.h"
+#include "framework/camera/SCameraData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,8 @@ public:
     // Gives this tick's shake angles (pitch, yaw, roll in radians); false when none.
     using ShakeSource = bool (*)(float& pitch, float& yaw, float& roll);
 
-    CView() = default;
-    virtual ~CView() = default;
+    CView();
+    ~CView();
     CView(const CView&) = delete;
     CView& operator=(const CView&) = delete;
 
@@ -34,12 +35,14 @@ public:
     // holding its last camera data.
     void SetCamera(unsigned int cameraId);
     // Blends to the camera over the time through the hand-off handler (flags as
-    // CCameraHandoff's). An id that names no camera is refused.
+    // CCameraHandoff's). An id that names no camera is refused: the blend would
+    // read it every tick.
     void HandoffCamera(unsigned int cameraId, float seconds, unsigned int flags, void* userData);
     // Null reinstalls the built-in handler; a custom handler is not owned.
     void SetCustomHandoffHandler(CCameraHandoff* handler);
     void Manage(float dt);
     void OnCameraRemove(CCamera* camera);
+    // Leaving the view manager (kNoContext) drops the camera from the old context.
     void SetContextID(unsigned int context);
 
     CCamera* GetCamera() const { return mpCamera; }
@@ -47,36 +50,47 @@ public:
     bool IsHandingOff() const { return (muFlags & kFlagHandoff) != 0; }
     unsigned int GetContextID() const { return muContext; }
     const SCameraData& GetCameraData() const { return mData; }
-    // The render camera, set from the camera data at each Manage.
-    LCamera& GetLCamera() { return mLCamera; }
-    void GetPosition(Qorv::Vector3& position) const { position = mData.mPosition; }
+    LCamera* GetLCamera() const { return mpRenderCamera; }
+
+    const Qorv::Vector3& GetPositionRef() const { return _engine()->GetPosition(); }
+    const Qorv::Vector3& GetForwardRef() const { return _engine()->GetAt(); }
+    const Qorv::Vector3& GetLeftRef() const { return _engine()->GetLeft(); }
+    const Qorv::Vector3& GetUpRef() const { return _engine()->GetUp(); }
+    void GetPosition(Qorv::Vector3& position) const { position = _engine()->GetPosition(); }
+    float GetYaw() const { return mpRenderCamera->GetYaw(); }
+    bool GetWorldCoords(const Qorv::Vector3& screen, Qorv::Vector3& world) const
+    {
+        return mpRenderCamera->GetWorldCoords(world, screen);
+    }
+    bool GetScreenCoords(Qorv::Vector3& screen, const Qorv::Vector3& world) const
+    {
+        return mpRenderCamera->GetScreenCoords(screen, world);
+    }
+    // x, y, width, height in frame-buffer pixels.
+    void SetViewport(const Qorv::Vector4& viewport) { _engine()->SetViewport(viewport); }
+    const Qorv::Vector4& GetViewport() const { return _engine()->GetViewport(); }
+    void SetAspectRatio(float ratio) { _engine()->SetAspectRatio(ratio); }
+
     // Pitch, yaw and roll the shake turned the view by in its last Manage.
     const Qorv::Vector3& GetShakeAngles() const { return mShake; }
-
-    // x, y, width, height in frame-buffer pixels; all 0 = the whole frame.
-    void SetViewport(const Qorv::Vector4& viewport) { mViewport = viewport; }
-    const Qorv::Vector4& GetViewport() const { return mViewport; }
-    void SetAspectRatio(float ratio) { mfAspectRatio = ratio; }
-    float GetAspectRatio() const { return mfAspectRatio; }
-
     static void SetShakeSource(ShakeSource source) { spShakeSource = source; }
 
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
 
 private:
+    Qorv::Camera* _engine() const { return mpRenderCamera->GetEngineCamera(); }
     void _endHandoff(unsigned int context);
+    void _applyShake();
 
     uint32_t muFlags = 0;
     CCamera* mpCamera = nullptr;
+    LCamera* mpRenderCamera;
     SCameraData mData;
     unsigned int muContext = kNoContext;
     CCameraHandoff* mpHandoff = &mBuiltInHandoff;
     CCameraHandoff mBuiltInHandoff;
     Qorv::Vector3 mShake;
-    Qorv::Vector4 mViewport;
-    float mfAspectRatio = 0.0f;
-    LCamera mLCamera;
 
     static ShakeSource spShakeSource;
 };

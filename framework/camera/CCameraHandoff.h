@@ -3,7 +3,7 @@
 // owns one; a custom handler derives from it and calls the base operations.
 // Position, look-at point, field of view, near and far are blended; the up
 // vector keeps the start snapshot's until the hand-off finishes.
-#include "engine/gfx/view/SCameraData.h"
+#include "framework/camera/SCameraData.h"
 
 class CCamera;
 

@@ -1,5 +1,6 @@
-#include "engine/gfx/view/LCamera.h"
+#include "framework/camera/LCamera.h"
 
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/device/RenderContext.h"
 
@@ -15,7 +16,8 @@ LCamera::LCamera() : mpCamera(Qorv::Camera::Create())
 
 LCamera::~LCamera()
 {
-    mpCamera->RemoveRef();
+    if (mpCamera)
+        mpCamera->RemoveRef();
 }
 
 void LCamera::Init()
@@ -35,6 +37,18 @@ void LCamera::Init()
     mpCamera->SetViewport(Qorv::Vector4(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }
 
+void LCamera::SetPosRot(const Qorv::Vector3& position, const Qorv::Quat& q)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    mpCamera->SetPosition(position);
+    mpCamera->SetLeft(
+        Qorv::Vector3(1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * w * z, 2.0f * x * z - 2.0f * w * y));
+    mpCamera->SetUp(
+        Qorv::Vector3(2.0f * x * y - 2.0f * w * z, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x));
+    mpCamera->SetAt(
+        Qorv::Vector3(2.0f * x * z + 2.0f * w * y, 2.0f * y * z - 2.0f * w * x, 1.0f - 2.0f * x * x - 2.0f * y * y));
+}
+
 void LCamera::SetPosLookAtUp(const Qorv::Vector3& position, const Qorv::Vector3& lookAt, const Qorv::Vector3& up)
 {
     Qorv::Vector3 f = lookAt - position;
@@ -42,7 +56,17 @@ void LCamera::SetPosLookAtUp(const Qorv::Vector3& position, const Qorv::Vector3&
         f = Qorv::Vector3(0.0f, 0.0f, 1.0f);
     const Qorv::Vector3 left = Qorv::Cross(up, f);
     mpCamera->SetPosition(position);
-    mpCamera->SetLeft(left);
-    mpCamera->SetUp(Qorv::Cross(f, left));
     mpCamera->SetAt(f);
+    mpCamera->SetUp(Qorv::Cross(f, left));
+    mpCamera->SetLeft(left);
+}
+
+void LCamera::GetRot(Qorv::Quat& rotation) const
+{
+    Qorv::muLookAtToQuat(rotation, mpCamera->GetAt(), mpCamera->GetUp());
+}
+
+float LCamera::GetYaw() const
+{
+    return Qorv::muGetYawFromHeadingVec(mpCamera->GetAt());
 }

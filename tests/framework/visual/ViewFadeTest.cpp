@@ -4,11 +4,11 @@
 #include "engine/gfx/device/CColorInterpolator.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
-#include "engine/gfx/view/CView.h"
-#include "engine/gfx/view/CViewFade.h"
 #include "engine/gfx/view/Camera.h"
-#include "engine/gfx/view/FullscreenFade.h"
-#include "engine/gfx/view/ViewFadeManager.h"
+#include "framework/camera/CView.h"
+#include "framework/visual/CViewFade.h"
+#include "framework/visual/FullscreenFade.h"
+#include "framework/visual/ViewFadeManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,26 +1,46 @@
-#include "engine/gfx/view/CView.h"
+#include "framework/camera/CView.h"
 
+#include "engine/core/math/QuatMath.h"
 #include "engine/core/memory/Memory.h"
-#include "engine/gfx/view/CCamera.h"
-#include "engine/gfx/view/CameraManager.h"
+#include "framework/camera/CCamera.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
+
+#include <new>
 
 CView::ShakeSource CView::spShakeSource = nullptr;
 
 namespace {
 
-constexpr uint32_t kViewAlignment = 16;
+constexpr uint32_t kAlignment = 16;
 
 } // namespace
 
 void* CView::operator new(std::size_t size)
 {
-    return Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kViewAlignment);
+    return Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kAlignment);
 }
 
 void CView::operator delete(void* block)
 {
     Qorv::Memory::Free(block);
+}
+
+CView::CView()
+{
+    void* block = Qorv::Memory::Malloc(sizeof(LCamera), &Qorv::Memory::DefaultToken, kAlignment);
+    // The memory regions are sized for every view the game makes.
+    if (!block)
+        std::abort();
+    mpRenderCamera = new (block) LCamera();
+    mpRenderCamera->Init();
+}
+
+CView::~CView()
+{
+    mpRenderCamera->~LCamera();
+    Qorv::Memory::Free(mpRenderCamera);
 }
 
 void CView::_endHandoff(unsigned int context)
@@ -42,6 +62,7 @@ void CView::SetCamera(unsigned int cameraId)
         CameraManager::SetActiveInContext(camera, muContext);
     Manage(0.0f);
     muFlags |= kFlagCameraChanged;
+    FadeSystem::MarkViewChanged(muContext);
 }
 
 void CView::HandoffCamera(unsigned int cameraId, float seconds, unsigned int flags, void* userData)
@@ -75,20 +96,39 @@ void CView::Manage(float dt)
     if (muFlags & kFlagHandoff)
     {
         if (!mpHandoff->UpdateCameraHandoff(dt))
-            _endHandoff(muContext);
+        {
+            mpHandoff->EndCameraHandoff(muContext, 0);
+            muFlags &= ~kFlagHandoff;
+        }
         mData = mpHandoff->GetOutput();
     }
     else if (mpCamera)
     {
         mData = mpCamera->mData;
     }
+    mpRenderCamera->SetPosLookAtUp(mData.mPosition, mData.mLookAt, mData.mUp);
+    mpRenderCamera->SetHorizFOV(mData.mfFieldOfView);
+    mpRenderCamera->SetNearClipPlane(mData.mfNear);
+    mpRenderCamera->SetFarClipPlane(mData.mfFar);
     muFlags &= ~kFlagCameraChanged;
-    mLCamera.SetPosLookAtUp(mData.mPosition, mData.mLookAt, mData.mUp);
+    _applyShake();
+}
+
+// The shake turns the render camera about its own axes; the view camera data
+// stays as the cameras computed it.
+void CView::_applyShake()
+{
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-    if (spShakeSource && spShakeSource(pitch, yaw, roll))
-        mShake = Qorv::Vector3(pitch, yaw, roll);
-    else
+    if (!spShakeSource || !spShakeSource(pitch, yaw, roll) || (pitch == 0.0f && yaw == 0.0f && roll == 0.0f))
+    {
         mShake = Qorv::Vector3::ZERO;
+        return;
+    }
+    mShake = Qorv::Vector3(pitch, yaw, roll);
+    Qorv::Quat rotation, shake;
+    mpRenderCamera->GetRot(rotation);
+    Qorv::QuatFromEuler(shake, mShake);
+    mpRenderCamera->SetPosRot(mpRenderCamera->GetEngineCamera()->GetPosition(), rotation * shake);
 }
 
 void CView::OnCameraRemove(CCamera* camera)

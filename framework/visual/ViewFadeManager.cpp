@@ -1,4 +1,4 @@
-#include "engine/gfx/view/ViewFadeManager.h"
+#include "framework/visual/ViewFadeManager.h"
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector4.h"
@@ -7,7 +7,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderState.h"
 #include "engine/gfx/geometry/VertexFormat.h"
-#include "engine/gfx/view/CViewFade.h"
+#include "framework/visual/CViewFade.h"
 #include "platform/Log.h"
 
 unsigned int ViewFadeManager::suCount = 0;

@@ -1,7 +1,7 @@
-#include "engine/gfx/view/CCameraHandoff.h"
+#include "framework/camera/CCameraHandoff.h"
 
-#include "engine/gfx/view/CCamera.h"
-#include "engine/gfx/view/CameraManager.h"
+#include "framework/camera/CCamera.h"
+#include "framework/camera/CameraManager.h"
 
 #include <cmath>
 

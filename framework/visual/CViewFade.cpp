@@ -1,4 +1,4 @@
-#include "engine/gfx/view/CViewFade.h"
+#include "framework/visual/CViewFade.h"
 
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
@@ -6,8 +6,8 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
-#include "engine/gfx/view/CView.h"
 #include "engine/gfx/view/Camera.h"
+#include "framework/camera/CView.h"
 
 namespace {
 

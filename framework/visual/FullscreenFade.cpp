@@ -1,6 +1,6 @@
-#include "engine/gfx/view/FullscreenFade.h"
+#include "framework/visual/FullscreenFade.h"
 
-#include "engine/gfx/view/ViewFadeManager.h"
+#include "framework/visual/ViewFadeManager.h"
 
 namespace Qorv {
 

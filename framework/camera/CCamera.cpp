@@ -1,6 +1,8 @@
-#include "engine/gfx/view/CCamera.h"
+#include "framework/camera/CCamera.h"
 
 #include "engine/core/memory/Memory.h"
+
+CRuntimeTypeInfo CCamera::s_ClassInfo("CCamera");
 
 void* CCamera::operator new(std::size_t size)
 {

@@ -1,0 +1,49 @@
+#pragma once
+// Until players exist, a placed object stands in for their views: it registers
+// views 0 and 1 as the top and bottom halves of the screen, each looking
+// through a fixed camera placed by its properties, and a look-at camera on
+// "Look-at Target" from view 1's eye that scripts can hand view 1 over to.
+// The views and cameras go when the object does (at the level flush).
+#include <cstdint>
+
+#include "engine/core/math/Vector3.h"
+#include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
+
+class CCameraLookat;
+class CView;
+
+class CSplitScreenViews : public CNamedObject
+{
+public:
+    static constexpr unsigned int kViewCount = 2;
+    // Camera ids: view n's fixed camera is n; the look-at camera follows.
+    static constexpr unsigned int kLookatCameraId = 2;
+    static constexpr float kScreenWidth = 640.0f;
+    static constexpr float kScreenHeight = 480.0f;
+
+    CSplitScreenViews();
+    QORV_PLACEABLE_CLASS(CSplitScreenViews)
+    ~CSplitScreenViews() override;
+
+    void DeInit() override;
+    CCameraLookat* GetLookatCamera() const { return mpLookat; }
+
+    QORV_CLASS_PROPERTY_LIST(CSplitScreenViews)
+
+    Qorv::Vector3 maEye[kViewCount];    // "View 0 Eye", "View 1 Eye"
+    Qorv::Vector3 maLookAt[kViewCount]; // "View 0 Look At", "View 1 Look At"
+    void* mpTarget = nullptr;           // "Look-at Target", a placed locatable
+
+protected:
+    uint32_t _onLink() override;
+    uint32_t _onInit() override;
+
+private:
+    void _release();
+
+    CView* mapViews[kViewCount] = {};
+    CCameraLookat* mapCameras[kViewCount] = {};
+    CCameraLookat* mpLookat = nullptr;
+    bool mbRegistered = false;
+};
