@@ -214,6 +214,21 @@ TEST_F(AnimTest, QueuedStatesPlayEachAfterTheEndOfThePrevious)
     EXPECT_TRUE(machine->IsDone()) << "the last state keeps looping, done at each end";
 }
 
+TEST_F(AnimTest, ABlendedRequestIsDoneOnlyWhenTheNewStateStandsAndEnds)
+{
+    CAnimStateMachine* machine = MakeMachine();
+    machine->Update(0.75f);
+    machine->RequestAnimState(1, 0.5f);
+    EXPECT_EQ(machine->GetCurAnim(), 1);
+    machine->Update(0.5f); // a wraps while it blends out
+    EXPECT_FALSE(machine->IsDone());
+    machine->Update(0.25f); // the blend ends: b stands, 0.75 s in
+    EXPECT_FALSE(machine->IsDone());
+    EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(1), 0.75f);
+    machine->Update(0.25f);
+    EXPECT_TRUE(machine->IsDone());
+}
+
 TEST_F(AnimTest, RerequestingTheCurrentStateRestartsOnlyAOneShot)
 {
     CAnimStateMachine* machine = MakeMachine();

@@ -13,6 +13,7 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/DiscBytes.h"
 
 #include <string>
@@ -384,6 +385,21 @@ TEST(AnimTreeTest, SubBlendsMoveTheirWeightsAndDropOutAtZero)
     ramp->RemoveRef();
     ten->RemoveRef();
     twenty->RemoveRef();
+}
+
+TEST(AnimTreeTest, DebugDumpPrintsTheTreeDepthFirst)
+{
+    Qorv::AnimTree tree(nullptr, 2);
+    AnimNode* states[2] = {tree.CreateStandardLeafNode(nullptr, 0), nullptr};
+    AnimNode* children[2] = {tree.CreateTransitionTreeNode(2, states), tree.CreateStandardLeafNode(nullptr, 0)};
+    tree.SetRootNode(tree.CreateMultiSubBlendTreeNode(2, children));
+    QorvTest::LogCapture capture;
+    tree.GetRootNode()->DebugDump(0);
+    std::vector<std::string> lines;
+    for (const auto& line : capture.Lines())
+        lines.push_back(line.mMessage);
+    EXPECT_EQ(lines, (std::vector<std::string>{"+MultiSubBlend", "|+Transition: 2 states, current 0, target 4294967295",
+                                               "\t\tUnknown", "|+Sub Blend: 0.00", "\tUnknown"}));
 }
 
 std::vector<std::pair<std::string, unsigned int>> gEvents;
