@@ -89,7 +89,7 @@ struct Character
     void Tick()
     {
         // A transition is always running: a new one starts as the last ends.
-        if (transition->GetBlendWeight() >= 1.0f)
+        if (!transition->IsTransitioning())
         {
             const Qorv::AnimTransition blend{4, 0.5f, 0.0f};
             transition->GotoState(1 - transition->GetCurrentState(), &blend);

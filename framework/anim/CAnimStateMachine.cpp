@@ -23,17 +23,16 @@ T* AllocArray(int count)
     return static_cast<T*>(Qorv::Memory::Malloc(size, &Qorv::Memory::NewToken, 8));
 }
 
-bool IsStateKind(int kind)
-{
-    return kind == CAnimStateMachine::kKindState || kind == CAnimStateMachine::kKindRagDoll;
-}
-
 } // namespace
 
 CAnimStateMachine::~CAnimStateMachine()
 {
     if (mpTree)
     {
+        // The tree deletes the nodes it holds; the others are still ours.
+        for (int i = 0; i < miNodeCount; ++i)
+            if (!_inTree(i))
+                delete mppNodes[i];
         mpTree.reset();
         for (int i = 0; i < miNodeCount; ++i)
             if (mpCompletions[i].mbOwned)
@@ -44,6 +43,11 @@ CAnimStateMachine::~CAnimStateMachine()
     Qorv::Memory::Free(mpKinds);
     Qorv::Memory::Free(mpCompletions);
     Qorv::Memory::Free(mpTransition);
+}
+
+bool CAnimStateMachine::_inTree(int index) const
+{
+    return mpTree && mpTree->GetRootNode() && (IsStateKind(mpKinds[index]) || mpKinds[index] == kKindSub);
 }
 
 bool CAnimStateMachine::CreateTree(Qorv::GfxObject* object, const CAdditiveAnimList& list, const int* kinds)
@@ -131,21 +135,34 @@ bool CAnimStateMachine::_buildRoot()
     for (int i = 0; i < miNodeCount; ++i)
         if (IsStateKind(mpKinds[i]))
             children[n++] = mppNodes[i];
-    mpTransitionNode = mpTree->CreateTransitionTreeNode(static_cast<unsigned int>(states), children);
-    Qorv::AnimNode* root = mpTransitionNode;
-    if (mpTransitionNode && subs > 0)
+    Qorv::AnimNodeTransition* transition =
+        mpTree->CreateTransitionTreeNode(static_cast<unsigned int>(states), children);
+    Qorv::AnimNode* root = transition;
+    if (transition && subs > 0)
     {
         n = 0;
-        children[n++] = mpTransitionNode;
+        children[n++] = transition;
         for (int i = 0; i < miNodeCount; ++i)
             if (mpKinds[i] == kKindSub)
                 children[n++] = mppNodes[i];
         mpSubBlendNode = mpTree->CreateMultiSubBlendTreeNode(static_cast<unsigned int>(subs + 1), children);
         root = mpSubBlendNode;
+        if (!root)
+            delete transition; // and with it the states
     }
     Qorv::Memory::Free(children);
+    if (!root)
+    {
+        // Whatever was not handed over goes with the machine; the states
+        // went with their transition node when it was made.
+        for (int i = 0; i < miNodeCount; ++i)
+            if (transition && IsStateKind(mpKinds[i]))
+                mppNodes[i] = nullptr;
+        return false;
+    }
+    mpTransitionNode = transition;
     mpTree->SetRootNode(root);
-    return root != nullptr;
+    return true;
 }
 
 void CAnimStateMachine::Update(float dt)
@@ -203,12 +220,12 @@ void CAnimStateMachine::_requestAnimState(int state, float blendTime)
     if (state != miCurrent)
     {
         miCurrent = state;
-        mpTransition->mfBlendTime = blendTime;
+        mpTransition->mfBlendDuration = blendTime;
         mpTransitionNode->GotoState(child, mpTransition);
     }
     else if (!(mppNodes[state]->GetFlags() & Qorv::AnimNode::FLAG_LOOP))
     {
-        mpTransition->mfBlendTime = blendTime;
+        mpTransition->mfBlendDuration = blendTime;
         mpTransitionNode->GotoState(child, mpTransition);
     }
 }

@@ -94,6 +94,9 @@ private:
 
     static void AnimDoneCB(void* record);
     bool _valid(int index) const { return index >= 0 && index < miNodeCount; }
+    // The node belongs to the tree (a state or a sub-animation of a built root).
+    bool _inTree(int index) const;
+    static bool IsStateKind(int kind) { return kind == kKindState || kind == kKindRagDoll; }
     void _requestAnimState(int state, float blendTime);
     bool _allocateArrays(int count);
     bool _buildNodes(Qorv::GfxObject* object, const CAdditiveAnimList& list, const int* kinds);

@@ -63,14 +63,14 @@ bool keepsBindAim(unsigned int entry)
 
 } // namespace
 
-AnimNodeRagDoll::AnimNodeRagDoll(GfxObject* object) : AnimNode(nullptr), mpGfx(object)
+AnimNodeRagDoll::AnimNodeRagDoll(AnimTree* tree, GfxObject* object) : AnimNode(tree), mpGfx(object)
 {}
 
 AnimNode* AnimNodeRagDoll::CreateRagDollNode(AnimTree* tree, GfxObject* object, unsigned int)
 {
     if (!tree)
         return nullptr;
-    return tree->AdoptNode(new AnimNodeRagDoll(object));
+    return new AnimNodeRagDoll(tree, object);
 }
 
 void AnimNodeRagDoll::AddBindMatrix(unsigned int entry, const Matrix4& inverseBind)

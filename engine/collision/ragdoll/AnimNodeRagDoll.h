@@ -44,7 +44,7 @@ public:
     static Memory::Token sMemoryToken;
     QORV_TOKEN_NEW(&sMemoryToken)
 
-    // A node owned by the tree; null when the tree is full or memory runs out.
+    // A node for the tree, owned by whoever holds it; null when memory runs out.
     static AnimNode* CreateRagDollNode(AnimTree* tree, GfxObject* object, unsigned int options);
 
     // The first matrix given for an entry wins; entries beyond the skeleton are ignored.
@@ -68,7 +68,7 @@ public:
     bool UsesSavedPose() const { return mbUseSavedPose; }
 
 private:
-    explicit AnimNodeRagDoll(GfxObject* object);
+    AnimNodeRagDoll(AnimTree* tree, GfxObject* object);
 
     void InitAnim();
     void SaveBindMatrices();

@@ -4,96 +4,249 @@
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
+#include "platform/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Qorv {
 
-namespace {
+Memory::Token gAnimTreeToken(Memory::kScope, "AnimTree", Memory::kCategoryNone, 0);
 
-// A long step of a short looping animation reports this many ends at most.
-constexpr unsigned int kMaxEndsPerStep = 8;
-
-} // namespace
-
-AnimNode::AnimNode(const Animation* animation)
-    : mpAnimation(animation), mfDuration(animation ? animation->GetDuration() : 0.0f)
-{}
-
-void AnimNode::Pose(AnimPose* pose)
+const char* AnimNode::DumpIndent(char c, unsigned int depth, char (&buffer)[32])
 {
-    if (mpAnimation && pose)
-        mpAnimation->EvaluateAnim(pose, mfPlayTime);
+    const unsigned int n = depth < 31 ? depth : 31;
+    std::fill(buffer, buffer + n, c);
+    buffer[n] = '\0';
+    return buffer;
 }
 
-void AnimNode::SetPercentage(float fraction)
+void AnimNode::DebugDump(unsigned int depth) const
 {
-    mfTime = fraction * mfDuration;
+    char indent[32];
+    Log::Info(nullptr, "%sUnknown", DumpIndent('\t', depth, indent));
 }
 
-void AnimNode::SetTime(float seconds)
+AnimNodeBranch::AnimNodeBranch(AnimTree* tree, unsigned int count, AnimNode** children) : AnimNode(tree)
 {
-    mfTime = seconds < 0.0f ? 0.0f : (seconds > mfDuration ? mfDuration : seconds);
+    if (count == 0)
+        return;
+    mppChildren = static_cast<AnimNode**>(Memory::Malloc(sizeof(AnimNode*) * count, &gAnimTreeToken, 4));
+    if (!mppChildren)
+    {
+        // The children were handed over: without an array they go now.
+        for (unsigned int i = 0; children && i < count; ++i)
+            delete children[i];
+        return;
+    }
+    muChildCount = count;
+    for (unsigned int i = 0; i < count; ++i)
+        mppChildren[i] = children ? children[i] : nullptr;
 }
 
-float AnimNode::GetPercentage() const
+AnimNodeBranch::~AnimNodeBranch()
 {
-    return mfDuration > 0.0f ? mfTime / mfDuration : 0.0f;
+    for (unsigned int i = 0; i < muChildCount; ++i)
+        delete mppChildren[i];
+    Memory::Free(mppChildren);
 }
 
-void AnimNode::SetAnimEndCallBack(void (*callback)(void*), void* context)
+void AnimNodeBranch::Update()
+{
+    for (unsigned int i = 0; i < muChildCount; ++i)
+        if (mppChildren[i])
+            mppChildren[i]->Update();
+}
+
+void AnimNodeBranch::AddTime(float dt)
+{
+    if (IsPaused())
+        return;
+    for (unsigned int i = 0; i < muChildCount; ++i)
+        if (mppChildren[i])
+            mppChildren[i]->AddTime(dt);
+}
+
+void AnimNodeBranch::Activate(bool on)
+{
+    AnimNode::Activate(on);
+    for (unsigned int i = 0; i < muChildCount; ++i)
+        if (mppChildren[i])
+            mppChildren[i]->Activate(on);
+}
+
+void AnimNodeTimeBased::AddTime(float dt)
+{
+    if (IsPaused())
+        return;
+    mfPreviousTime = mfTime;
+    mfTime = (muFlags & FLAG_REVERSE) ? mfTime - dt : mfTime + dt;
+    NormalizeCurrentTime();
+}
+
+void AnimNodeTimeBased::SetTime(float seconds)
+{
+    mfPreviousTime = mfTime;
+    mfTime = seconds;
+    NormalizeCurrentTime();
+}
+
+void AnimNodeTimeBased::SetPercentage(float fraction)
+{
+    mfPreviousTime = mfTime;
+    mfTime = fraction * (GetDuration() / mfScale);
+    NormalizeCurrentTime();
+}
+
+float AnimNodeTimeBased::GetPercentage() const
+{
+    const float length = GetDuration() / mfScale;
+    return length != 0.0f ? mfTime / length : 0.0f;
+}
+
+void AnimNodeTimeBased::SetAnimEndCallBack(void (*callback)(void*), void* data)
 {
     mpEndCallback = callback;
-    mpEndContext = context;
+    mpEndCallbackData = data;
 }
 
-void AnimNode::SetScaleForDesiredDuration(float seconds)
+void AnimNodeTimeBased::SetScaleForDesiredDuration(float seconds)
 {
+    // A duration of 0 would give an infinite scale.
     if (seconds > 0.0f)
-        mfScale = mfDuration / seconds;
+        mfScale = GetDuration() / seconds;
 }
 
-void AnimNode::AddTime(float dt)
+// An exact 0 counts as an end, so a loop set to 0 stands at L (one full pass).
+void AnimNodeTimeBased::NormalizeCurrentTime()
 {
-    if (mbPaused || mfDuration <= 0.0f)
-        return;
-    const float before = mfTime;
-    mfTime += dt * mfScale;
-    if (mfTime < mfDuration)
+    const float length = GetDuration() / mfScale;
+    muFlags &= ~MASK_CLEARED_ON_NORMALIZE;
+    if (length == 0.0f)
     {
-        _triggerEvents(before, mfTime);
+        mfTime = 0.0f;
         return;
     }
-    if (!(muFlags & FLAG_LOOP))
-    {
-        // A one-shot node holds at its end and reports that end once.
-        mfTime = mfDuration;
-        _triggerEvents(before, mfTime);
-        if (before < mfDuration && mpEndCallback)
-            mpEndCallback(mpEndContext);
+    // A scale of 0 stops the node where it stands: it has no end to reach.
+    if (!std::isfinite(length))
         return;
+    if (mfTime >= length)
+    {
+        if (mpEndCallback && mfPreviousTime < length)
+            mpEndCallback(mpEndCallbackData);
+        if (muFlags & FLAG_LOOP)
+        {
+            mfTime = std::fmod(mfTime, length);
+            muFlags |= FLAG_LOOPED;
+        }
+        else if (muFlags & FLAG_AUTO_REVERSE)
+        {
+            mfTime = length - std::fmod(mfTime, length);
+            muFlags ^= FLAG_REVERSE;
+            muFlags |= FLAG_BOUNCED;
+        }
+        else
+        {
+            mfTime = length;
+        }
     }
-    const float wraps = std::floor(mfTime / mfDuration);
-    mfTime -= wraps * mfDuration;
-    // Up to the end, then from the start; the windows leave out their lower
-    // ends, so an event on a step's start fired on the step before.
-    _triggerEvents(before, mfDuration);
-    _triggerEvents(0.0f, mfTime);
-    const unsigned int ends = wraps < kMaxEndsPerStep ? static_cast<unsigned int>(wraps) : kMaxEndsPerStep;
-    for (unsigned int i = 0; i < ends && mpEndCallback; ++i)
-        mpEndCallback(mpEndContext);
+    else if (mfTime <= 0.0f)
+    {
+        if (mpEndCallback && mfPreviousTime > 0.0f)
+            mpEndCallback(mpEndCallbackData);
+        if (muFlags & FLAG_LOOP)
+        {
+            mfTime = length + std::fmod(mfTime, length);
+            muFlags |= FLAG_LOOPED;
+        }
+        else if (muFlags & FLAG_AUTO_REVERSE)
+        {
+            mfTime = -std::fmod(mfTime, length);
+            muFlags ^= FLAG_REVERSE;
+            muFlags |= FLAG_BOUNCED;
+        }
+        else
+        {
+            mfTime = 0.0f;
+        }
+    }
 }
 
-void AnimNode::_triggerEvents(float from, float to) const
+AnimNodeStandardLeaf::AnimNodeStandardLeaf(AnimTree* tree, const Animation* animation, unsigned int flags)
+    : AnimNodeTimeBased(tree), mpAnimation(animation), mpPlayState(AnimPlayState::Create())
 {
-    const AnimEventTrack* track = mpAnimation ? mpAnimation->GetEventTrack() : nullptr;
-    if (!track || from >= to)
+    muFlags = flags;
+    if (mpPlayState)
+        mpPlayState->InitAnimation(animation, 0);
+}
+
+AnimNodeStandardLeaf::~AnimNodeStandardLeaf()
+{
+    AnimPlayState::Delete(mpPlayState);
+}
+
+float AnimNodeStandardLeaf::GetDuration() const
+{
+    return mpAnimation ? mpAnimation->GetDuration() : 0.0f;
+}
+
+void AnimNodeStandardLeaf::Update()
+{
+    if (mpPlayState)
+        mpPlayState->SetTime(mfTime * mfScale);
+}
+
+void AnimNodeStandardLeaf::Pose(AnimPose* pose)
+{
+    if (mpAnimation && mpPlayState && pose)
+        mpAnimation->EvaluateAnim(pose, mpPlayState->mfTime);
+}
+
+void AnimNodeStandardLeaf::AddTime(float dt)
+{
+    const float a = mfTime * mfScale;
+    AnimNodeTimeBased::AddTime(dt);
+    const float b = mfTime * mfScale;
+    if (IsPaused() || !mpAnimation || !mpAnimation->GetEventTrack())
         return;
+    const float d = mpAnimation->GetDuration();
+    const bool reverse = (muFlags & FLAG_REVERSE) != 0;
+    if (muFlags & FLAG_LOOPED)
+    {
+        if (reverse)
+        {
+            _triggerEvents(std::min(a, 0.0f), std::max(a, 0.0f));
+            _triggerEvents(std::min(b, d), std::max(b, d));
+        }
+        else
+        {
+            _triggerEvents(std::min(a, d), std::max(a, d));
+            _triggerEvents(std::min(0.0f, b), std::max(0.0f, b));
+        }
+    }
+    else if (muFlags & FLAG_BOUNCED)
+    {
+        if (reverse)
+            _triggerEvents(std::min(std::min(a, b), d), std::max(std::min(a, b), d));
+        else
+            _triggerEvents(std::min(0.0f, std::max(a, b)), std::max(0.0f, std::max(a, b)));
+    }
+    else
+    {
+        _triggerEvents(std::min(a, b), std::max(a, b));
+    }
+}
+
+void AnimNodeStandardLeaf::_triggerEvents(float lo, float hi) const
+{
+    if (!(lo < hi))
+        return;
+    const AnimEventTrack* track = mpAnimation->GetEventTrack();
     const unsigned int id = mpTree ? static_cast<unsigned int>(mpTree->muInstanceId) : 0u;
     AnimEventType type;
     char* name = nullptr;
     int iterator = 0;
-    while (track->CheckForEvent(from, to, type, name, iterator))
+    while (track->CheckForEvent(lo, hi, type, name, iterator))
         AnimEventManager::Trigger(type, name, id);
 }
 

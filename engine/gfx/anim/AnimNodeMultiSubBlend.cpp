@@ -4,101 +4,126 @@
 #include "engine/gfx/anim/AnimTree.h"
 #include "platform/Log.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace Qorv {
 
-AnimNodeMultiSubBlend::AnimNodeMultiSubBlend(unsigned int count, AnimNode** children) : AnimNode(nullptr)
+AnimNodeMultiSubBlend::AnimNodeMultiSubBlend(AnimTree* tree, unsigned int count, AnimNode** children)
+    : AnimNodeBranch(tree, count, children)
 {
-    muCount = count < kMaxChildren ? count : kMaxChildren;
-    for (unsigned int i = 0; i < muCount; ++i)
-        mapChildren[i] = children[i];
+    if (muChildCount < 2)
+        return;
+    const unsigned int subs = muChildCount - 1;
+    // One block for the three arrays.
+    mpfWeight = static_cast<float*>(Memory::Malloc(sizeof(float) * 3 * subs, &gAnimTreeToken, 4));
+    if (!mpfWeight)
+        return; // the sub-children are never shown
+    muSubCount = subs;
+    mpfTarget = mpfWeight + subs;
+    mpfBlendTime = mpfTarget + subs;
+    std::fill(mpfWeight, mpfWeight + 3 * subs, 0.0f);
+}
+
+AnimNodeMultiSubBlend::~AnimNodeMultiSubBlend()
+{
+    Memory::Free(mpfWeight);
+}
+
+void AnimNodeMultiSubBlend::RequestSubBlend(unsigned int sub, float targetWeight, float blendTime)
+{
+    if (sub >= muSubCount)
+        return;
+    mpfTarget[sub] = targetWeight;
+    mpfBlendTime[sub] = blendTime;
 }
 
 void AnimNodeMultiSubBlend::ActivateSubChild(unsigned int sub, bool on)
 {
-    if (sub + 1 < muCount)
-        maSubs[sub].mbActive = on;
-}
-
-void AnimNodeMultiSubBlend::RequestSubBlend(unsigned int sub, float weight, float blendTime)
-{
-    if (sub + 1 >= muCount)
-        return;
-    SSub& entry = maSubs[sub];
-    entry.mfTarget = weight;
-    if (blendTime <= 0.0f)
-    {
-        entry.mfWeight = weight;
-        entry.mfRate = 0.0f;
-    }
-    else
-    {
-        entry.mfRate = std::fabs(weight - entry.mfWeight) / blendTime;
-    }
-}
-
-float AnimNodeMultiSubBlend::GetSubWeight(unsigned int sub) const
-{
-    return sub + 1 < muCount ? maSubs[sub].mfWeight : 0.0f;
-}
-
-float AnimNodeMultiSubBlend::GetSubTargetWeight(unsigned int sub) const
-{
-    return sub + 1 < muCount ? maSubs[sub].mfTarget : 0.0f;
+    if (sub < muSubCount && mppChildren[sub + 1])
+        mppChildren[sub + 1]->Activate(on);
 }
 
 bool AnimNodeMultiSubBlend::IsSubChildActive(unsigned int sub) const
 {
-    return sub + 1 < muCount && maSubs[sub].mbActive;
+    return sub < muSubCount && mppChildren[sub + 1] && mppChildren[sub + 1]->IsActive();
 }
 
 void AnimNodeMultiSubBlend::AddTime(float dt)
 {
-    if (muCount > 0 && mapChildren[0])
-        mapChildren[0]->AddTime(dt);
-    for (unsigned int j = 0; j + 1 < muCount; ++j)
+    if (IsPaused())
+        return;
+    if (muChildCount > 0 && mppChildren[0])
+        mppChildren[0]->AddTime(dt);
+    for (unsigned int i = 0; i < muSubCount; ++i)
     {
-        SSub& entry = maSubs[j];
-        const float step = entry.mfRate * dt;
-        if (entry.mfRate <= 0.0f || std::fabs(entry.mfTarget - entry.mfWeight) <= step)
-            entry.mfWeight = entry.mfTarget;
+        AnimNode* child = mppChildren[i + 1];
+        if (!child)
+            continue;
+        float& weight = mpfWeight[i];
+        const float target = mpfTarget[i];
+        if (mpfBlendTime[i] <= 0.0f)
+            weight = target;
+        else if (weight < target)
+            weight = std::min(weight + dt / mpfBlendTime[i], target);
         else
-            entry.mfWeight += entry.mfTarget > entry.mfWeight ? step : -step;
-        if (entry.mbActive && mapChildren[j + 1])
-            mapChildren[j + 1]->AddTime(dt);
+            weight = std::max(weight - dt / mpfBlendTime[i], target);
+        if (weight <= 0.0f)
+            child->Activate(false);
+        if (child->IsActive())
+            child->AddTime(dt);
     }
 }
 
 void AnimNodeMultiSubBlend::Update()
 {
-    if (muCount > 0 && mapChildren[0])
-        mapChildren[0]->Update();
-    for (unsigned int j = 0; j + 1 < muCount; ++j)
-        if (maSubs[j].mbActive && mapChildren[j + 1])
-            mapChildren[j + 1]->Update();
+    if (muChildCount > 0 && mppChildren[0])
+        mppChildren[0]->Update();
+    for (unsigned int i = 1; i < muChildCount; ++i)
+        if (mppChildren[i] && mppChildren[i]->IsActive())
+            mppChildren[i]->Update();
 }
 
 void AnimNodeMultiSubBlend::Pose(AnimPose* pose)
 {
-    if (muCount == 0 || !mapChildren[0])
+    if (muChildCount == 0 || !mppChildren[0])
         return;
-    mapChildren[0]->Pose(pose);
+    mppChildren[0]->Pose(pose);
     AnimPose* scratch = nullptr;
-    for (unsigned int j = 0; j + 1 < muCount; ++j)
+    for (unsigned int i = 0; i < muSubCount; ++i)
     {
-        if (maSubs[j].mfWeight <= 0.0f || !mapChildren[j + 1])
+        if (mpfWeight[i] <= 0.0f || !mppChildren[i + 1])
             continue;
-        if (!scratch && !(scratch = GetTree() ? GetTree()->AllocatePose() : nullptr))
+        if (!scratch && !(scratch = mpTree ? mpTree->AllocatePose() : nullptr))
         {
             Log::Warning("AnimNodeMultiSubBlend", "no scratch pose left: the overlays are not shown");
             return;
         }
-        mapChildren[j + 1]->Pose(scratch);
-        pose->Blend(scratch, maSubs[j].mfWeight);
+        mppChildren[i + 1]->Pose(scratch);
+        pose->Blend(scratch, mpfWeight[i]);
     }
     if (scratch)
-        GetTree()->DeallocatePose(scratch);
+        mpTree->DeallocatePose(scratch);
+}
+
+void AnimNodeMultiSubBlend::Activate(bool on)
+{
+    AnimNode::Activate(on);
+    if (muChildCount > 0 && mppChildren[0])
+        mppChildren[0]->Activate(on);
+}
+
+void AnimNodeMultiSubBlend::DebugDump(unsigned int depth) const
+{
+    char indent[32];
+    Log::Info(nullptr, "%s+MultiSubBlend", DumpIndent('|', depth, indent));
+    if (muChildCount > 0 && mppChildren[0])
+        mppChildren[0]->DebugDump(depth + 1);
+    for (unsigned int i = 0; i < muSubCount; ++i)
+    {
+        Log::Info(nullptr, "%s+Sub Blend: %0.2f", DumpIndent('|', depth + 1, indent), mpfWeight[i]);
+        if (mppChildren[i + 1])
+            mppChildren[i + 1]->DebugDump(depth + 1);
+    }
 }
 
 } // namespace Qorv

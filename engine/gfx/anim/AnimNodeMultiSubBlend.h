@@ -1,44 +1,41 @@
 #pragma once
-// A base child with overlay sub-children, each blended in at its own weight.
-// Child 0 is the base; sub-child j is child j + 1.
+// A base child (child 0) with sub-children blended over it, each at a weight
+// that moves towards a requested target at a requested speed. Sub-child i is
+// child i + 1; one whose weight falls to 0 is deactivated and then neither
+// advances nor poses until it is activated again.
 #include "engine/gfx/anim/AnimNode.h"
 
 namespace Qorv {
 
-class AnimNodeMultiSubBlend : public AnimNode
+class AnimNodeMultiSubBlend : public AnimNodeBranch
 {
 public:
-    static constexpr unsigned int kMaxChildren = 16;
+    // count includes the base; owns the children.
+    AnimNodeMultiSubBlend(AnimTree* tree, unsigned int count, AnimNode** children);
+    ~AnimNodeMultiSubBlend() override;
 
-    // Children beyond kMaxChildren are dropped; they belong to the tree.
-    AnimNodeMultiSubBlend(unsigned int count, AnimNode** children);
-
+    // blendTime: seconds for a weight change of 1; 0 or less jumps at the
+    // next AddTime. Ignored for an index beyond the sub-children.
+    void RequestSubBlend(unsigned int sub, float targetWeight, float blendTime);
     void ActivateSubChild(unsigned int sub, bool on);
-    // Ignored for an index beyond the sub-children.
-    void RequestSubBlend(unsigned int sub, float weight, float blendTime);
-    unsigned int GetNumChildren() const { return muCount; } // base included
-    float GetSubWeight(unsigned int sub) const;
-    float GetSubTargetWeight(unsigned int sub) const;
+
+    unsigned int GetNumSubChildren() const { return muSubCount; }
+    float GetSubWeight(unsigned int sub) const { return sub < muSubCount ? mpfWeight[sub] : 0.0f; }
+    float GetSubTargetWeight(unsigned int sub) const { return sub < muSubCount ? mpfTarget[sub] : 0.0f; }
     bool IsSubChildActive(unsigned int sub) const;
 
     void AddTime(float dt) override;
     void Update() override;
-    // The base, then each sub-child above weight 0 layered over it; without a
-    // free scratch pose the sub-children are left out.
+    // Without a free scratch pose the sub-children are left out.
     void Pose(AnimPose* pose) override;
+    void Activate(bool on) override;
+    void DebugDump(unsigned int depth) const override;
 
 private:
-    struct SSub
-    {
-        float mfWeight;
-        float mfTarget;
-        float mfRate; // weight per second; 0 jumps
-        bool mbActive;
-    };
-
-    AnimNode* mapChildren[kMaxChildren] = {};
-    SSub maSubs[kMaxChildren] = {};
-    unsigned int muCount = 0;
+    unsigned int muSubCount = 0;
+    float* mpfWeight = nullptr;
+    float* mpfTarget = nullptr;
+    float* mpfBlendTime = nullptr;
 };
 
 } // namespace Qorv

@@ -4,50 +4,75 @@
 #include "engine/gfx/anim/AnimTree.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace Qorv {
 
-AnimNodePairBlend::AnimNodePairBlend(unsigned int count, AnimNode** children) : AnimNode(nullptr)
+AnimNodePairBlend::AnimNodePairBlend(AnimTree* tree, unsigned int count, AnimNodeTimeBased** children)
+    : AnimNodeTimeBased(tree)
 {
-    muCount = count < kMaxChildren ? count : kMaxChildren;
-    for (unsigned int i = 0; i < muCount; ++i)
-        mapChildren[i] = children[i];
+    if (count == 0)
+        return;
+    mppChildren =
+        static_cast<AnimNodeTimeBased**>(Memory::Malloc(sizeof(AnimNodeTimeBased*) * count, &gAnimTreeToken, 4));
+    if (!mppChildren)
+    {
+        for (unsigned int i = 0; children && i < count; ++i)
+            delete children[i];
+        return;
+    }
+    muChildCount = count;
+    for (unsigned int i = 0; i < count; ++i)
+        mppChildren[i] = children ? children[i] : nullptr;
+}
+
+AnimNodePairBlend::~AnimNodePairBlend()
+{
+    for (unsigned int i = 0; i < muChildCount; ++i)
+        delete mppChildren[i];
+    Memory::Free(mppChildren);
+}
+
+void AnimNodePairBlend::SetWeight(float weight)
+{
+    mfWeight = std::clamp(weight, 0.0f, 1.0f);
 }
 
 void AnimNodePairBlend::SetPairIndex(unsigned int index)
 {
-    if (index + 1 < muCount)
+    if (index + 1 < muChildCount)
         muPair = index;
 }
 
 float AnimNodePairBlend::GetDuration() const
 {
-    AnimNode* leader = _leader();
+    AnimNodeTimeBased* leader = _leader();
     return leader ? leader->GetDuration() : 0.0f;
 }
 
-float AnimNodePairBlend::GetPercentage() const
+void AnimNodePairBlend::SetTime(float seconds)
 {
-    AnimNode* leader = _leader();
-    return leader ? leader->GetPercentage() : 0.0f;
-}
-
-void AnimNodePairBlend::SetPercentage(float fraction)
-{
-    if (AnimNode* leader = _leader())
-        leader->SetPercentage(fraction);
+    if (AnimNodeTimeBased* leader = _leader())
+    {
+        leader->SetTime(seconds);
+        mfTime = leader->GetTime();
+    }
 }
 
 void AnimNodePairBlend::AddTime(float dt)
 {
-    AnimNode* leader = _leader();
-    if (leader && !IsPaused())
+    AnimNodeTimeBased* leader = _leader();
+    if (!leader)
+        return;
+    if (!IsPaused())
         leader->AddTime(dt);
+    mfTime = leader->GetTime();
 }
 
 void AnimNodePairBlend::Update()
 {
-    AnimNode* leader = _leader();
-    AnimNode* follower = _follower();
+    AnimNodeTimeBased* leader = _leader();
+    AnimNodeTimeBased* follower = _follower();
     if (!leader || !follower)
         return;
     follower->SetPercentage(leader->GetPercentage());
@@ -57,14 +82,15 @@ void AnimNodePairBlend::Update()
 
 void AnimNodePairBlend::Pose(AnimPose* pose)
 {
-    AnimNode* leader = _leader();
-    AnimNode* follower = _follower();
+    AnimNodeTimeBased* leader = _leader();
+    AnimNodeTimeBased* follower = _follower();
     if (!leader || !follower)
         return;
     leader->Pose(pose);
+    // A weight of 0 leaves the leader's pose as it is.
     if (mfWeight <= 0.0f)
         return;
-    AnimPose* scratch = GetTree() ? GetTree()->AllocatePose() : nullptr;
+    AnimPose* scratch = mpTree ? mpTree->AllocatePose() : nullptr;
     if (!scratch)
     {
         Log::Warning("AnimNodePairBlend", "no scratch pose left: the leader plays unblended");
@@ -72,15 +98,15 @@ void AnimNodePairBlend::Pose(AnimPose* pose)
     }
     follower->Pose(scratch);
     pose->Blend(scratch, mfWeight);
-    GetTree()->DeallocatePose(scratch);
+    mpTree->DeallocatePose(scratch);
 }
 
 void AnimNodePairBlend::Activate(bool on)
 {
     AnimNode::Activate(on);
-    if (AnimNode* leader = _leader())
+    if (AnimNodeTimeBased* leader = _leader())
         leader->Activate(on);
-    if (AnimNode* follower = _follower())
+    if (AnimNodeTimeBased* follower = _follower())
         follower->Activate(on);
 }
 

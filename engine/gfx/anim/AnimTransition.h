@@ -1,13 +1,17 @@
 #pragma once
-// How a transition node moves to a new state: a kind, the blend time in
-// seconds and a value the kind may use.
+// A request to blend a transition node to a new state: mode bits, the blend
+// time and how long the new state waits before its time starts to run.
 namespace Qorv {
 
 struct AnimTransition
 {
-    unsigned int muKind = 0;
-    float mfBlendTime = 0.0f;
-    float mfValue = 0.0f;
+    static constexpr unsigned int kModePauseOutgoing = 0x1;
+    static constexpr unsigned int kModeMatchPhase = 0x2;
+    static constexpr unsigned int kModeRestart = 0x4;
+
+    unsigned int muMode = 0;
+    float mfBlendDuration = 0.0f; // seconds
+    float mfTargetDelay = 0.0f;   // seconds
 };
 
 } // namespace Qorv

@@ -16,41 +16,54 @@ AnimTree::AnimTree(GfxObject* object, unsigned int poses) : mpObject(object)
     RenderObject* model = object && object->GetNumLods() > 0 ? object->mapLods[0].get() : nullptr;
     mpHierarchy = model ? model->GetHierarchy() : nullptr;
     const unsigned int results = mpHierarchy ? mpHierarchy->GetNumTransforms() : 0;
-    muPoolSize = poses < kMaxPoses ? poses : kMaxPoses;
+    const unsigned int size = poses < kMaxPoses ? poses : kMaxPoses;
+    mppPool = size ? static_cast<AnimPose**>(Memory::Malloc(sizeof(AnimPose*) * size, &gAnimTreeToken, 16)) : nullptr;
+    if (mppPool)
+        muPoolSize = size;
     for (unsigned int i = 0; i < muPoolSize; ++i)
-        mapPool[i] = AnimPose::Create(1, results);
+        mppPool[i] = AnimPose::Create(1, results);
     mpOutput = AllocatePose();
 }
 
 AnimTree::~AnimTree()
 {
-    // Nodes go first: they may hold pool poses.
-    for (auto& node : mapNodes)
-        node.reset();
+    // The nodes go first: they may hold pool poses.
+    delete mpRoot;
+    DeallocatePose(mpOutput);
     for (unsigned int i = 0; i < muPoolSize; ++i)
-        delete mapPool[i];
+        delete mppPool[i];
+    Memory::Free(mppPool);
 }
 
 void AnimTree::SetRootNode(AnimNode* node)
 {
+    if (node == mpRoot)
+        return;
+    if (mpRoot)
+        mpRoot->Activate(false);
     mpRoot = node;
+    if (mpRoot)
+    {
+        mpRoot->Activate(true);
+        mpRoot->Update();
+    }
 }
 
 AnimPose* AnimTree::AllocatePose()
 {
     for (unsigned int i = 0; i < muPoolSize; ++i)
-        if (!(muPoolMask & (1u << i)) && mapPool[i])
+        if (!(muPoolMask & (1u << i)) && mppPool[i])
         {
             muPoolMask |= 1u << i;
-            return mapPool[i];
+            return mppPool[i];
         }
     return nullptr;
 }
 
 void AnimTree::DeallocatePose(AnimPose* pose)
 {
-    for (unsigned int i = 0; i < muPoolSize; ++i)
-        if (mapPool[i] == pose)
+    for (unsigned int i = 0; pose && i < muPoolSize; ++i)
+        if (mppPool[i] == pose)
             muPoolMask &= ~(1u << i);
 }
 
@@ -87,44 +100,24 @@ void AnimTree::Pose()
     ++muPoses;
 }
 
-AnimNode* AnimTree::AdoptNode(AnimNode* node)
+AnimNodeStandardLeaf* AnimTree::CreateStandardLeafNode(const Animation* animation, unsigned int flags)
 {
-    if (!node)
-        return nullptr;
-    if (muNodeCount >= kMaxNodes)
-    {
-        delete node;
-        return nullptr;
-    }
-    mapNodes[muNodeCount++].reset(node);
-    node->SetTree(this);
-    return node;
-}
-
-AnimNode* AnimTree::CreateStandardLeafNode(const Animation* animation, unsigned int flags)
-{
-    AnimNode* node = muNodeCount < kMaxNodes ? new AnimNode(animation) : nullptr;
-    if (node)
-        node->SetFlags(flags);
-    return AdoptNode(node);
+    return new AnimNodeStandardLeaf(this, animation, flags);
 }
 
 AnimNodeTransition* AnimTree::CreateTransitionTreeNode(unsigned int count, AnimNode** children)
 {
-    AnimNodeTransition* node = muNodeCount < kMaxNodes ? new AnimNodeTransition(count, children) : nullptr;
-    return static_cast<AnimNodeTransition*>(AdoptNode(node));
+    return new AnimNodeTransition(this, count, children);
 }
 
 AnimNodeMultiSubBlend* AnimTree::CreateMultiSubBlendTreeNode(unsigned int count, AnimNode** children)
 {
-    AnimNodeMultiSubBlend* node = muNodeCount < kMaxNodes ? new AnimNodeMultiSubBlend(count, children) : nullptr;
-    return static_cast<AnimNodeMultiSubBlend*>(AdoptNode(node));
+    return new AnimNodeMultiSubBlend(this, count, children);
 }
 
-AnimNodePairBlend* AnimTree::CreatePairBlendTreeNode(unsigned int count, AnimNode** children)
+AnimNodePairBlend* AnimTree::CreatePairBlendTreeNode(unsigned int count, AnimNodeTimeBased** children)
 {
-    AnimNodePairBlend* node = muNodeCount < kMaxNodes ? new AnimNodePairBlend(count, children) : nullptr;
-    return static_cast<AnimNodePairBlend*>(AdoptNode(node));
+    return new AnimNodePairBlend(this, count, children);
 }
 
 void AnimTree::SetPreComposeCallback(void (*callback)(AnimTree*, void*), void* context)

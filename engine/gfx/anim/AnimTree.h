@@ -1,12 +1,12 @@
 #pragma once
 // A tree of animation nodes that poses the skeleton of a graphics object's
-// LOD 0. The tree makes and owns every node; the root decides what plays.
-// AddTime advances the nodes (end callbacks and events run inside it);
-// Update settles them; Pose has the root write the output pose, writes it
-// into the skeleton's local matrices, runs the pre-compose callback and
-// composes the matrices. Blend nodes borrow scratch poses from a fixed pool.
+// LOD 0. The root belongs to the tree and every node to its parent; the
+// factories make nodes bound to this tree. AddTime advances the nodes (end
+// callbacks and events run inside it); Update settles them; Pose has the
+// root write the output pose, writes it into the skeleton's local matrices,
+// runs the pre-compose callback and composes the matrices. Blend nodes
+// borrow scratch poses from a fixed pool.
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/memory/Memory.h"
 
@@ -16,39 +16,40 @@ class Animation;
 class AnimNode;
 class AnimNodeMultiSubBlend;
 class AnimNodePairBlend;
-class AnimPose;
-class TransformHierarchy;
+class AnimNodeStandardLeaf;
+class AnimNodeTimeBased;
 class AnimNodeTransition;
+class AnimPose;
 class GfxObject;
+class TransformHierarchy;
 
 class AnimTree
 {
 public:
-    static constexpr unsigned int kMaxNodes = 96;
     static constexpr unsigned int kMaxPoses = 32;
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
     // poses: the pool, at most kMaxPoses; the output pose is one of them.
     AnimTree(GfxObject* object, unsigned int poses);
-    virtual ~AnimTree(); // deletes its nodes
+    virtual ~AnimTree(); // deletes the root and through it every node
     AnimTree(const AnimTree&) = delete;
     AnimTree& operator=(const AnimTree&) = delete;
 
     void AddTime(float dt);
-    // Updates the root node once.
     void Update();
+    // Without a root the skeleton keeps its local matrices.
     void Pose();
+    // The old root is deactivated and handed back to its owner; the new one
+    // is activated and updated.
     void SetRootNode(AnimNode* node);
     AnimNode* GetRootNode() const { return mpRoot; }
 
-    // Each returns null when the node table is full or memory runs out.
-    AnimNode* CreateStandardLeafNode(const Animation* animation, unsigned int flags);
+    // Each returns null when memory runs out.
+    AnimNodeStandardLeaf* CreateStandardLeafNode(const Animation* animation, unsigned int flags);
     AnimNodeTransition* CreateTransitionTreeNode(unsigned int count, AnimNode** children);
     AnimNodeMultiSubBlend* CreateMultiSubBlendTreeNode(unsigned int count, AnimNode** children);
-    AnimNodePairBlend* CreatePairBlendTreeNode(unsigned int count, AnimNode** children);
-    // Takes ownership of a node made elsewhere; deletes it and returns null when full.
-    AnimNode* AdoptNode(AnimNode* node);
+    AnimNodePairBlend* CreatePairBlendTreeNode(unsigned int count, AnimNodeTimeBased** children);
 
     void SetPreComposeCallback(void (*callback)(AnimTree*, void*), void* context);
 
@@ -58,6 +59,8 @@ public:
     void DeallocatePose(AnimPose* pose);
     AnimPose* GetOutputPose() const { return mpOutput; }
     TransformHierarchy* GetHierarchy() const { return mpHierarchy; }
+    unsigned int GetPoolSize() const { return muPoolSize; }
+    uint32_t GetPoolMask() const { return muPoolMask; }
 
     GfxObject* GetGfxObject() const { return mpObject; }
     unsigned int GetPoseCount() const { return muPoses; }
@@ -67,18 +70,16 @@ public:
 
 private:
     GfxObject* mpObject;
-    std::unique_ptr<AnimNode> mapNodes[kMaxNodes];
-    unsigned int muNodeCount = 0;
     AnimNode* mpRoot = nullptr;
+    AnimPose* mpOutput = nullptr;
+    AnimPose** mppPool = nullptr;
+    TransformHierarchy* mpHierarchy = nullptr;
+    uint32_t muPoolMask = 0;
+    unsigned int muPoolSize = 0;
     void (*mpPreCompose)(AnimTree*, void*) = nullptr;
     void* mpPreComposeContext = nullptr;
     unsigned int muPoses = 0;
     unsigned int muUpdates = 0;
-    TransformHierarchy* mpHierarchy = nullptr;
-    AnimPose* mapPool[kMaxPoses] = {};
-    unsigned int muPoolSize = 0;
-    uint32_t muPoolMask = 0;
-    AnimPose* mpOutput = nullptr;
 };
 
 } // namespace Qorv

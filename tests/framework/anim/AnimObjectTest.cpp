@@ -214,6 +214,21 @@ TEST_F(AnimTest, QueuedStatesPlayEachAfterTheEndOfThePrevious)
     EXPECT_TRUE(machine->IsDone()) << "the last state keeps looping, done at each end";
 }
 
+TEST_F(AnimTest, ABlendedRequestIsDoneOnlyWhenTheNewStateStandsAndEnds)
+{
+    CAnimStateMachine* machine = MakeMachine();
+    machine->Update(0.75f);
+    machine->RequestAnimState(1, 0.5f);
+    EXPECT_EQ(machine->GetCurAnim(), 1);
+    machine->Update(0.5f); // a wraps while it blends out
+    EXPECT_FALSE(machine->IsDone());
+    machine->Update(0.25f); // the blend ends: b stands, 0.75 s in
+    EXPECT_FALSE(machine->IsDone());
+    EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(1), 0.75f);
+    machine->Update(0.25f);
+    EXPECT_TRUE(machine->IsDone());
+}
+
 TEST_F(AnimTest, RerequestingTheCurrentStateRestartsOnlyAOneShot)
 {
     CAnimStateMachine* machine = MakeMachine();
@@ -242,12 +257,19 @@ TEST_F(AnimTest, TimeScaleKeepsThePositionAndPercentageIsClamped)
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.4f);
     machine->Update(0.1f);
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.6f) << "time runs at the new scale";
+    // A loop's two ends are one: its end wraps to 0, and 0 stands for a
+    // whole pass.
+    machine->SetAnimTimePercentage(0, 1.5f);
+    EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.0f);
+    machine->SetAnimTimePercentage(0, -0.5f);
+    EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 1.0f);
+    machine->SetAnimLooping(0, 0);
     machine->SetAnimTimePercentage(0, 1.5f);
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 1.0f);
     machine->SetAnimTimePercentage(0, -0.5f);
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.0f);
     machine->SetAnimDuration(1, 4.0f);
-    EXPECT_FLOAT_EQ(machine->GetNode(1)->GetScale(), 0.25f);
+    EXPECT_FLOAT_EQ(static_cast<Qorv::AnimNodeTimeBased*>(machine->GetNode(1))->GetScale(), 0.25f);
     EXPECT_EQ(machine->GetAnimTimePercentage(9), 0.0f);
 }
 
@@ -258,6 +280,8 @@ TEST_F(AnimTest, CompletionAgentsRunAtEachEndAndOwnedOnesAreDeleted)
     CountingAgent notOwned(&otherRuns, &otherDeaths);
     machine->SetAnimCompletionAgent(0, new CountingAgent(&runs, &deaths), true);
     machine->Update(2.5f);
+    EXPECT_EQ(runs, 1) << "a step wraps once, however long";
+    machine->Update(1.0f);
     EXPECT_EQ(runs, 2) << "a looping animation ends at every wrap";
     machine->SetAnimCompletionAgent(0, &notOwned, false);
     EXPECT_EQ(deaths, 1) << "replacing an owned agent deletes it";
@@ -295,16 +319,21 @@ TEST_F(AnimTest, SubAnimationsBlendOverTheStateAndTheirEndsCountAsDone)
     object->SetAnimTimePercentage("nod", 0.5f);
     object->RequestSubAnimBlend("nod", 0.8f, 0.0f);
     EXPECT_TRUE(blend->IsSubChildActive(1));
-    EXPECT_FLOAT_EQ(blend->GetSubWeight(1), 0.8f);
+    EXPECT_FLOAT_EQ(blend->GetSubTargetWeight(1), 0.8f);
     EXPECT_EQ(object->GetAnimTimePercentage("nod"), 0.0f) << "a one-shot overlay restarts";
+    EXPECT_TRUE(machine->IsDone()) << "going back to 0 from inside reaches an end";
     object->RequestSubAnimBlend("idle", 1.0f, 0.0f);
     EXPECT_FALSE(blend->IsSubChildActive(0)) << "a state is no overlay";
+    machine->RequestAnimState(0, 0.0f);
     machine->Update(0.5f);
+    EXPECT_FLOAT_EQ(blend->GetSubWeight(1), 0.8f) << "blend time 0 jumps in the first step";
     EXPECT_FALSE(machine->IsDone());
     machine->Update(0.6f);
     EXPECT_TRUE(machine->IsDone()) << "the overlay's end (or the state's wrap) marks the state done";
     object->ClearSubAnimBlends();
+    machine->Update(0.0f);
     EXPECT_EQ(blend->GetSubWeight(1), 0.0f);
+    EXPECT_FALSE(blend->IsSubChildActive(1)) << "cut off and dropped out";
 }
 
 TEST_F(AnimTest, NotificationsReachTheListenerAndTheShadowSkipsFrames)

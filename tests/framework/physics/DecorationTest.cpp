@@ -202,27 +202,28 @@ TEST_F(DecorationAnimatedTest, TheLoopingTreeAdvancesOncePerDrawnFrameWhileEnabl
     EXPECT_EQ(Qorv::AnimNode::FLAG_LOOP, tree->GetRootNode()->GetFlags());
     EXPECT_EQ(decoration, decoration->GetAs(&CDecorationAnimated::s_ClassInfo));
     EXPECT_EQ(static_cast<CDecoration*>(decoration), decoration->GetAs(&CDecoration::s_ClassInfo));
+    const auto* leaf = static_cast<const Qorv::AnimNodeTimeBased*>(tree->GetRootNode());
 
     mpUpdates->PerFrameUpdate(0.5f); // not enabled: not listed
-    EXPECT_EQ(0.0f, tree->GetRootNode()->GetTime());
+    EXPECT_EQ(0.0f, leaf->GetTime());
     decoration->Enable();
     mpUpdates->PerFrameUpdate(0.5f);
     mpUpdates->PerFrameUpdate(1.0f);
-    EXPECT_FLOAT_EQ(1.5f, tree->GetRootNode()->GetTime());
+    EXPECT_FLOAT_EQ(1.5f, leaf->GetTime());
     EXPECT_EQ(2u, tree->GetUpdateCount());
     mpUpdates->PerFrameUpdate(1.0f);
-    EXPECT_FLOAT_EQ(0.5f, tree->GetRootNode()->GetTime()) << "the animation loops";
+    EXPECT_FLOAT_EQ(0.5f, leaf->GetTime()) << "the animation loops";
 
     for (uint32_t pause : {GameState::kPauseFlagPaused, GameState::kPauseFlagSimPaused})
     {
         GameState::SetPauseFlags(pause);
         mpUpdates->PerFrameUpdate(0.25f);
-        EXPECT_FLOAT_EQ(0.5f, tree->GetRootNode()->GetTime()) << pause;
+        EXPECT_FLOAT_EQ(0.5f, leaf->GetTime()) << pause;
     }
     GameState::SetPauseFlags(0);
     decoration->Disable();
     mpUpdates->PerFrameUpdate(0.25f);
-    EXPECT_FLOAT_EQ(0.5f, tree->GetRootNode()->GetTime());
+    EXPECT_FLOAT_EQ(0.5f, leaf->GetTime());
     CGameObject::DestroyObject(decoration);
     EXPECT_EQ(0u, mpUpdates->GetListedCount());
 }

@@ -367,7 +367,7 @@ TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
     EXPECT_TRUE(beacon->IsEnabled());
     ASSERT_NE(nullptr, GameState::GetUpdateManager());
     GameState::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
-    EXPECT_FLOAT_EQ(0.005f, beacon->GetAnimTree()->GetRootNode()->GetTime());
+    EXPECT_FLOAT_EQ(0.005f, static_cast<Qorv::AnimNodeTimeBased*>(beacon->GetAnimTree()->GetRootNode())->GetTime());
 }
 
 // The level's own stream is read only once the loading screen has shown a

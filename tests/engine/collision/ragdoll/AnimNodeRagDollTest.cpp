@@ -75,6 +75,8 @@ protected:
     }
     void TearDown() override
     {
+        if (mTree->GetRootNode() != mNode)
+            delete mNode; // not handed to the tree
         mTree.reset();
         CRagDoll::DestroyRagDoll(mpRagDoll);
         CRagDoll::ShutDownManagement();
@@ -124,8 +126,8 @@ TEST_F(AnimNodeRagDollTest, ActivationTakesTheOwnersRagDollAndStartsItFromTheAni
     for (unsigned int j = 0; j < 12; ++j)
         EXPECT_NEAR(5.0f, mpRagDoll->GetParticlePosition(j).x, 0.7f) << j;
 
+    mTree->SetRootNode(mNode); // already active: the ragdoll stays, and it takes a step
     const unsigned int phase = mpRagDoll->GetContext().muPhase;
-    mTree->SetRootNode(mNode);
     mTree->Update(); // one step per tree update
     EXPECT_EQ((phase + 1) % 3, mpRagDoll->GetContext().muPhase);
 
@@ -172,7 +174,8 @@ TEST_F(AnimNodeRagDollTest, BindDataIsTakenOnceAndEntriesBeyondTheSkeletonAreIgn
     // Another model's node reuses the same tables.
     Qorv::GfxObject otherGfx;
     std::unique_ptr<Qorv::AnimTree> otherTree = std::make_unique<Qorv::AnimTree>(&otherGfx, 1);
-    auto* otherNode = static_cast<AnimNodeRagDoll*>(AnimNodeRagDoll::CreateRagDollNode(otherTree.get(), &otherGfx, 0));
+    std::unique_ptr<AnimNodeRagDoll> otherNode(
+        static_cast<AnimNodeRagDoll*>(AnimNodeRagDoll::CreateRagDollNode(otherTree.get(), &otherGfx, 0)));
     otherNode->Activate(true);
     EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
     expectNear(kBind[12], Vector3(AnimNodeRagDoll::saBindMatrices[12](3, 0), AnimNodeRagDoll::saBindMatrices[12](3, 1),

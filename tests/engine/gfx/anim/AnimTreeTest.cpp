@@ -13,6 +13,7 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/DiscBytes.h"
 
 #include <string>
@@ -42,69 +43,363 @@ Animation* OneSecond()
     return animation;
 }
 
-TEST(AnimTreeTest, LoopingNodesEndAtEveryWrapAndOneShotsOnce)
+Animation* Constant(float x)
+{
+    Qorv::AnimFactory::Init(nullptr);
+    auto* animation = static_cast<Qorv::KeyframeAnimation*>(Animation::Create(1));
+    const float times[2] = {0.0f, 1.0f};
+    const Qorv::AnimKeyframe keys[2] = {{Qorv::Vector3(x, 0, 0), {}}, {Qorv::Vector3(x, 0, 0), {}}};
+    animation->AllocateTracks(1);
+    animation->SetTrackKeys(0, 0, times, keys, 2);
+    animation->SetDuration(1.0f);
+    return animation;
+}
+
+// A graphics object whose LOD 0 has a skeleton of one bone.
+void OneBone(Qorv::GfxObject& object)
+{
+    object.SetNumLods(1);
+    object.SetObjectForLod(0, new Qorv::RenderObject());
+    Qorv::TransformHierarchy* skeleton = Qorv::TransformHierarchy::Create(1, 0);
+    object.mapLods[0]->SetHierarchy(skeleton);
+    skeleton->RemoveRef();
+}
+
+constexpr unsigned int kStateBits = AnimNode::FLAG_LOOPED | AnimNode::FLAG_BOUNCED | AnimNode::FLAG_REVERSE;
+
+TEST(AnimTreeTest, TimeBasedNodesWrapBounceOrHoldAtTheirEnds)
 {
     Animation* animation = OneSecond();
-    Qorv::AnimTree tree(nullptr, 4);
-    AnimNode* loop = tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP);
-    AnimNode* once = tree.CreateStandardLeafNode(animation, 0);
-    int loopEnds = 0, onceEnds = 0;
-    loop->SetAnimEndCallBack(CountEnd, &loopEnds);
-    once->SetAnimEndCallBack(CountEnd, &onceEnds);
-    for (AnimNode* node : {loop, once})
-        for (int i = 0; i < 5; ++i)
-            node->AddTime(0.5f);
-    EXPECT_EQ(loopEnds, 2);
-    EXPECT_FLOAT_EQ(loop->GetPercentage(), 0.5f);
-    EXPECT_EQ(onceEnds, 1);
-    EXPECT_FLOAT_EQ(once->GetPercentage(), 1.0f);
-    loop->Pause(true);
-    loop->AddTime(0.25f);
-    EXPECT_FLOAT_EQ(loop->GetPercentage(), 0.5f);
-    EXPECT_EQ(loop->GetFlags(), AnimNode::FLAG_LOOP);
+    struct Case
+    {
+        const char* name;
+        unsigned int flags;
+        float scale;
+        float start;
+        bool percentage; // the step is SetPercentage(value), else AddTime(value)
+        float value;
+        float time;
+        unsigned int state;
+        int ends;
+    };
+    const Case cases[] = {
+        {"loop crossing the end", AnimNode::FLAG_LOOP, 1.0f, 0.8f, false, 0.5f, 0.3f, AnimNode::FLAG_LOOPED, 1},
+        {"loop wraps once per step", AnimNode::FLAG_LOOP, 1.0f, 0.8f, false, 2.5f, 0.3f, AnimNode::FLAG_LOOPED, 1},
+        {"loop at half speed", AnimNode::FLAG_LOOP, 0.5f, 1.5f, false, 1.0f, 0.5f, AnimNode::FLAG_LOOPED, 1},
+        {"loop inside", AnimNode::FLAG_LOOP, 1.0f, 0.2f, false, 0.5f, 0.7f, 0, 0},
+        {"play-once holds at L", 0, 1.0f, 0.8f, false, 0.5f, 1.0f, 0, 1},
+        {"play-once held at L", 0, 1.0f, 1.0f, false, 0.5f, 1.0f, 0, 0},
+        {"bounce at the end", AnimNode::FLAG_AUTO_REVERSE, 1.0f, 0.8f, false, 0.5f, 0.7f,
+         AnimNode::FLAG_BOUNCED | AnimNode::FLAG_REVERSE, 1},
+        {"percentage 0 on a loop is an end", AnimNode::FLAG_LOOP, 1.0f, 0.5f, true, 0.0f, 1.0f, AnimNode::FLAG_LOOPED,
+         1},
+        {"percentage 0 on a loop standing at 0", AnimNode::FLAG_LOOP, 1.0f, 0.0f, true, 0.0f, 1.0f,
+         AnimNode::FLAG_LOOPED, 0},
+        {"percentage at a scale", 0, 2.0f, 0.0f, true, 0.5f, 0.25f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Qorv::AnimNodeStandardLeaf leaf(nullptr, animation, c.flags);
+        leaf.SetScale(c.scale);
+        if (c.start != 0.0f) // a new node stands at 0 without having normalised
+            leaf.SetTime(c.start);
+        int ends = 0;
+        leaf.SetAnimEndCallBack(CountEnd, &ends);
+        if (c.percentage)
+            leaf.SetPercentage(c.value);
+        else
+            leaf.AddTime(c.value);
+        EXPECT_NEAR(c.time, leaf.GetTime(), 1e-5f) << c.name;
+        EXPECT_EQ(c.state, leaf.GetAllFlags() & kStateBits) << c.name;
+        EXPECT_EQ(c.ends, ends) << c.name;
+    }
+
+    // Bouncing back down to 0 turns forwards again; pausing stops the time.
+    Qorv::AnimNodeStandardLeaf bounce(nullptr, animation, AnimNode::FLAG_AUTO_REVERSE);
+    int ends = 0;
+    bounce.SetAnimEndCallBack(CountEnd, &ends);
+    bounce.AddTime(1.25f); // 1.25 -> 0.75, reversed
+    bounce.AddTime(0.5f);  // 0.25
+    EXPECT_NEAR(0.25f, bounce.GetTime(), 1e-5f);
+    EXPECT_EQ(AnimNode::FLAG_REVERSE, bounce.GetAllFlags() & kStateBits) << "the bounce flag lasts one step";
+    bounce.AddTime(0.5f); // -0.25 -> 0.25, forwards
+    EXPECT_NEAR(0.25f, bounce.GetTime(), 1e-5f);
+    EXPECT_EQ(AnimNode::FLAG_BOUNCED, bounce.GetAllFlags() & kStateBits);
+    EXPECT_EQ(2, ends);
+    bounce.Pause(true);
+    bounce.AddTime(0.25f);
+    EXPECT_NEAR(0.25f, bounce.GetTime(), 1e-5f);
+    EXPECT_EQ(AnimNode::FLAG_AUTO_REVERSE, bounce.GetFlags()) << "user bits only";
+
+    // Without a duration the time stays at 0 and never ends.
+    Qorv::AnimNodeStandardLeaf empty(nullptr, nullptr, AnimNode::FLAG_LOOP);
+    empty.SetAnimEndCallBack(CountEnd, &ends);
+    empty.AddTime(0.5f);
+    empty.SetPercentage(0.0f);
+    EXPECT_EQ(0.0f, empty.GetTime());
+    EXPECT_EQ(2, ends);
     animation->RemoveRef();
 }
 
-TEST(AnimTreeTest, TransitionStartsTheNewStateAndBlendsOverItsTime)
+TEST(AnimTreeTest, SetRootNodeActivatesTheNewRootAndHandsTheOldOneBack)
 {
     Animation* animation = OneSecond();
-    Qorv::AnimTree tree(nullptr, 4);
-    AnimNode* states[2] = {tree.CreateStandardLeafNode(animation, 1), tree.CreateStandardLeafNode(animation, 1)};
-    Qorv::AnimNodeTransition* transition = tree.CreateTransitionTreeNode(2, states);
-    tree.SetRootNode(transition);
-    states[1]->SetPercentage(0.7f);
-    const Qorv::AnimTransition record{4, 0.2f, 0.0f};
-    transition->GotoState(1, &record);
-    EXPECT_EQ(transition->GetCurrentState(), 1u);
-    EXPECT_EQ(states[1]->GetPercentage(), 0.0f);
+    Qorv::AnimTree tree(nullptr, 2);
+    Qorv::AnimNodeStandardLeaf* first = tree.CreateStandardLeafNode(animation, 0);
+    Qorv::AnimNodeStandardLeaf* second = tree.CreateStandardLeafNode(animation, 0);
+    first->SetTime(0.5f);
+    tree.SetRootNode(first);
+    EXPECT_TRUE(first->IsActive());
+    EXPECT_FLOAT_EQ(0.5f, first->GetPlayState()->mfTime) << "updated on arrival";
+    first->SetTime(0.75f);
+    tree.SetRootNode(first);
+    EXPECT_FLOAT_EQ(0.5f, first->GetPlayState()->mfTime) << "the same root again changes nothing";
+    tree.SetRootNode(second);
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_TRUE(second->IsActive());
+    tree.SetRootNode(nullptr);
+    EXPECT_FALSE(second->IsActive());
+    EXPECT_EQ(nullptr, tree.GetRootNode());
     tree.AddTime(0.1f);
-    EXPECT_FLOAT_EQ(transition->GetBlendWeight(), 0.5f);
-    EXPECT_FLOAT_EQ(states[0]->GetPercentage(), 0.1f) << "the old state runs while it blends out";
-    tree.AddTime(0.2f);
-    EXPECT_EQ(transition->GetBlendWeight(), 1.0f);
-    transition->GotoState(5, &record);
-    EXPECT_EQ(transition->GetCurrentState(), 1u);
-    transition->ForceBlend(0, 1, 0.3f);
-    EXPECT_EQ(transition->GetCurrentState(), 0u);
-    EXPECT_FLOAT_EQ(transition->GetBlendWeight(), 0.3f);
+    tree.Update();
+    tree.Pose();
+    delete first;
+    delete second;
     animation->RemoveRef();
 }
 
-TEST(AnimTreeTest, SubBlendWeightsMoveTowardsTheirTargets)
+// A transition over a ramp (x = 2t), a constant 10 and a constant 20, on a
+// one-bone skeleton.
+class TransitionTest : public ::testing::Test
 {
-    Qorv::AnimTree tree(nullptr, 4);
-    AnimNode* children[3] = {tree.CreateStandardLeafNode(nullptr, 0), tree.CreateStandardLeafNode(nullptr, 0),
-                             tree.CreateStandardLeafNode(nullptr, 0)};
+protected:
+    void SetUp() override
+    {
+        mpRamp = OneSecond();
+        mpTen = Constant(10.0f);
+        mpTwenty = Constant(20.0f);
+        OneBone(mObject);
+        mpTree = std::make_unique<Qorv::AnimTree>(&mObject, 4);
+        for (unsigned int i = 0; i < 3; ++i)
+            mapStates[i] =
+                mpTree->CreateStandardLeafNode(i == 0 ? mpRamp : (i == 1 ? mpTen : mpTwenty), AnimNode::FLAG_LOOP);
+        AnimNode* states[3] = {mapStates[0], mapStates[1], mapStates[2]};
+        mpTransition = mpTree->CreateTransitionTreeNode(3, states);
+        mpTree->SetRootNode(mpTransition);
+    }
+    void TearDown() override
+    {
+        mpTree.reset();
+        mpRamp->RemoveRef();
+        mpTen->RemoveRef();
+        mpTwenty->RemoveRef();
+    }
+    float Step(float dt)
+    {
+        mpTree->AddTime(dt);
+        mpTree->Update();
+        return Shown();
+    }
+    float Shown()
+    {
+        mpTree->Pose();
+        return (*mpTree->GetHierarchy()->GetTransform(0)->GetLocalMatrix())(3, 0);
+    }
+    std::vector<bool> Active() const
+    {
+        return {mapStates[0]->IsActive(), mapStates[1]->IsActive(), mapStates[2]->IsActive()};
+    }
+
+    Animation* mpRamp = nullptr;
+    Animation* mpTen = nullptr;
+    Animation* mpTwenty = nullptr;
+    Qorv::GfxObject mObject;
+    std::unique_ptr<Qorv::AnimTree> mpTree;
+    Qorv::AnimNodeStandardLeaf* mapStates[3] = {};
+    Qorv::AnimNodeTransition* mpTransition = nullptr;
+};
+
+TEST_F(TransitionTest, AnInterruptedBlendStartsFromTheFrozenOutputAndEndsAfterItsDuration)
+{
+    EXPECT_EQ((std::vector<bool>{true, false, false}), Active());
+    const Qorv::AnimTransition toTen{Qorv::AnimTransition::kModeRestart, 1.0f, 0.0f};
+    mpTransition->GotoState(1, &toTen);
+    EXPECT_EQ((std::vector<bool>{true, true, false}), Active());
+    EXPECT_FLOAT_EQ(0.5f * 0.75f + 10.0f * 0.25f, Step(0.25f)); // ramp at 0.25 s
+    EXPECT_EQ(0u, mpTransition->GetCurrentState()) << "the states swap only when the blend ends";
+
+    const Qorv::AnimTransition toTwenty{Qorv::AnimTransition::kModeRestart, 1.0f, 0.0f};
+    mpTransition->GotoState(2, &toTwenty);
+    EXPECT_TRUE(mpTransition->HasSnapshot());
+    EXPECT_EQ(Qorv::AnimNodeTransition::kNone, mpTransition->GetCurrentState());
+    EXPECT_EQ((std::vector<bool>{false, false, true}), Active());
+    EXPECT_FLOAT_EQ(2.875f, Shown()) << "the new blend starts from what was on screen";
+    EXPECT_FLOAT_EQ(2.875f * 0.5f + 20.0f * 0.5f, Step(0.5f));
+    EXPECT_EQ(0x3u, mpTree->GetPoolMask()) << "output and snapshot; the scratch pose went back";
+    EXPECT_FLOAT_EQ(20.0f, Step(0.5f)) << "at exactly the duration the pose is the target's";
+    EXPECT_TRUE(mpTransition->IsTransitioning());
+    Step(0.1f);
+    EXPECT_FALSE(mpTransition->IsTransitioning());
+    EXPECT_EQ(2u, mpTransition->GetCurrentState());
+    EXPECT_EQ(0x1u, mpTree->GetPoolMask()) << "the snapshot went back";
+}
+
+TEST_F(TransitionTest, ABlendWhoseStepsLandOnItsDurationStillEnds)
+{
+    const Qorv::AnimTransition half{0, 0.5f, 0.0f};
+    mpTransition->GotoState(1, &half);
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_TRUE(mpTransition->IsTransitioning());
+    Step(0.25f);
+    EXPECT_FALSE(mpTransition->IsTransitioning());
+    EXPECT_EQ(1u, mpTransition->GetCurrentState());
+    EXPECT_NEAR(0.75f, mapStates[1]->GetTime(), 1e-5f) << "the target ran for every step";
+}
+
+TEST_F(TransitionTest, ASecondRequestInTheSameFrameKeepsTheCurrentStateAsTheSource)
+{
+    const Qorv::AnimTransition blend{0, 1.0f, 0.0f};
+    mpTransition->GotoState(1, &blend);
+    mpTransition->GotoState(2, &blend);
+    EXPECT_FALSE(mpTransition->HasSnapshot());
+    EXPECT_EQ(0u, mpTransition->GetCurrentState());
+    EXPECT_EQ((std::vector<bool>{true, false, true}), Active());
+    EXPECT_FLOAT_EQ(1.0f * 0.5f + 20.0f * 0.5f, Step(0.5f));
+}
+
+TEST_F(TransitionTest, AZeroLengthRequestSwitchesAtOnceAndDropsTheRunningBlend)
+{
+    const Qorv::AnimTransition blend{0, 1.0f, 0.0f};
+    mpTransition->GotoState(1, &blend);
+    Step(0.25f);
+    mpTransition->GotoState(2, &blend); // takes a snapshot
+    mapStates[0]->SetTime(0.5f);
+    const Qorv::AnimTransition now{Qorv::AnimTransition::kModeMatchPhase, 0.0f, 0.0f};
+    mpTransition->GotoState(0, &now);
+    EXPECT_FALSE(mpTransition->IsTransitioning());
+    EXPECT_FALSE(mpTransition->HasSnapshot());
+    EXPECT_EQ(0u, mpTransition->GetCurrentState());
+    EXPECT_EQ((std::vector<bool>{true, false, false}), Active());
+    EXPECT_EQ(0x1u, mpTree->GetPoolMask());
+    EXPECT_FLOAT_EQ(1.0f + 0.5f, Step(0.25f)) << "no current state to match: the ramp keeps its time";
+
+    mapStates[1]->SetTime(0.25f);
+    mpTransition->SetState(1, Qorv::AnimTransition::kModeMatchPhase);
+    EXPECT_NEAR(0.75f, mapStates[1]->GetPercentage(), 1e-5f);
+    mpTransition->SetState(2, Qorv::AnimTransition::kModeRestart);
+    EXPECT_EQ(0.0f, mapStates[2]->GetTime());
+    EXPECT_EQ((std::vector<bool>{false, false, true}), Active());
+}
+
+TEST_F(TransitionTest, ATargetDelayHoldsTheTargetsTimeButNotItsWeight)
+{
+    mapStates[1]->SetTime(0.5f);
+    const Qorv::AnimTransition delayed{Qorv::AnimTransition::kModePauseOutgoing, 1.0f, 0.5f};
+    mpTransition->GotoState(1, &delayed);
+    EXPECT_TRUE(mapStates[0]->IsPaused());
+    EXPECT_FLOAT_EQ(10.0f * 0.25f, Step(0.25f)) << "the paused ramp stays at 0";
+    EXPECT_FLOAT_EQ(0.5f, mapStates[1]->GetTime()) << "no restart requested, and the delay runs";
+    Step(0.5f); // 0.75 s in: 0.25 s past the delay
+    EXPECT_FLOAT_EQ(0.75f, mapStates[1]->GetTime());
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(1.25f - 1.0f, mapStates[1]->GetTime());
+}
+
+TEST_F(TransitionTest, AForcedBlendClampsItsWeightAndKeepsThePairInPhase)
+{
+    mapStates[0]->SetTime(0.25f);
+    const struct
+    {
+        float weight;
+        float shown;
+    } cases[] = {{-0.5f, 0.5f}, {2.0f, 10.0f}, {0.5f, 5.25f}};
+    for (const auto& c : cases)
+    {
+        mpTransition->ForceBlend(0, 1, c.weight);
+        EXPECT_FLOAT_EQ(c.shown, Step(0.0f)) << c.weight;
+    }
+    EXPECT_EQ((std::vector<bool>{true, true, false}), Active());
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(mapStates[0]->GetPercentage(), mapStates[1]->GetPercentage());
+
+    const Qorv::AnimTransition blend{0, 1.0f, 0.0f};
+    mpTransition->GotoState(2, &blend); // a forced blend leaves no elapsed time: no snapshot
+    EXPECT_FALSE(mpTransition->HasSnapshot());
+    EXPECT_EQ((std::vector<bool>{true, false, true}), Active());
+
+    // Deactivating cuts the blend short: the target becomes the current state.
+    mpTransition->Activate(false);
+    EXPECT_FALSE(mpTransition->IsTransitioning());
+    EXPECT_EQ(2u, mpTransition->GetCurrentState());
+    EXPECT_FALSE(mapStates[2]->IsActive());
+}
+
+TEST(AnimTreeTest, SubBlendsMoveTheirWeightsAndDropOutAtZero)
+{
+    Animation* ramp = OneSecond();
+    Animation* ten = Constant(10.0f);
+    Animation* twenty = Constant(20.0f);
+    Qorv::GfxObject object;
+    OneBone(object);
+    Qorv::AnimTree tree(&object, 4);
+    Qorv::AnimNodeStandardLeaf* subs[2] = {tree.CreateStandardLeafNode(ten, AnimNode::FLAG_LOOP),
+                                           tree.CreateStandardLeafNode(twenty, AnimNode::FLAG_LOOP)};
+    AnimNode* children[3] = {tree.CreateStandardLeafNode(ramp, AnimNode::FLAG_LOOP), subs[0], subs[1]};
     Qorv::AnimNodeMultiSubBlend* blend = tree.CreateMultiSubBlendTreeNode(3, children);
+    tree.SetRootNode(blend);
+    EXPECT_TRUE(children[0]->IsActive());
+    EXPECT_FALSE(subs[0]->IsActive()) << "sub-children wait for ActivateSubChild";
+
+    blend->ActivateSubChild(0, true);
+    blend->ActivateSubChild(1, true);
     blend->RequestSubBlend(0, 1.0f, 0.5f);
     blend->RequestSubBlend(1, 0.5f, 0.0f);
     blend->RequestSubBlend(2, 1.0f, 0.0f); // beyond the sub-children
-    blend->AddTime(0.25f);
-    EXPECT_FLOAT_EQ(blend->GetSubWeight(0), 0.5f);
-    EXPECT_FLOAT_EQ(blend->GetSubWeight(1), 0.5f);
-    EXPECT_EQ(blend->GetSubWeight(2), 0.0f);
-    blend->AddTime(1.0f);
-    EXPECT_EQ(blend->GetSubWeight(0), 1.0f);
+    tree.AddTime(0.25f);
+    tree.Update();
+    EXPECT_FLOAT_EQ(0.5f, blend->GetSubWeight(0));
+    EXPECT_FLOAT_EQ(0.5f, blend->GetSubWeight(1)) << "blend time 0 jumps";
+    std::unique_ptr<Qorv::AnimPose> pose(Qorv::AnimPose::Create(1, 1));
+    blend->Pose(pose.get());
+    EXPECT_FLOAT_EQ((0.5f * 0.5f + 10.0f * 0.5f) * 0.5f + 20.0f * 0.5f, pose->GetKeyframes()[0].mPosition.x)
+        << "layered in order";
+    EXPECT_EQ(0x1u, tree.GetPoolMask());
+
+    // Sub 0 blends down to 0 within this step, sub 1 is cut off: both drop
+    // out in the same AddTime, keep their time and are no longer posed.
+    blend->RequestSubBlend(0, 0.0f, 0.25f);
+    blend->RequestSubBlend(1, 0.0f, 0.0f);
+    tree.AddTime(0.2f);
+    tree.Update();
+    EXPECT_EQ(0.0f, blend->GetSubWeight(0));
+    EXPECT_FALSE(blend->IsSubChildActive(0));
+    EXPECT_FALSE(blend->IsSubChildActive(1));
+    EXPECT_FLOAT_EQ(0.25f, subs[0]->GetTime());
+    EXPECT_FLOAT_EQ(0.25f, subs[1]->GetTime());
+    tree.AddTime(0.2f);
+    tree.Update();
+    blend->Pose(pose.get());
+    EXPECT_FLOAT_EQ(1.3f, pose->GetKeyframes()[0].mPosition.x);
+    EXPECT_FLOAT_EQ(0.25f, subs[0]->GetTime());
+    ramp->RemoveRef();
+    ten->RemoveRef();
+    twenty->RemoveRef();
+}
+
+TEST(AnimTreeTest, DebugDumpPrintsTheTreeDepthFirst)
+{
+    Qorv::AnimTree tree(nullptr, 2);
+    AnimNode* states[2] = {tree.CreateStandardLeafNode(nullptr, 0), nullptr};
+    AnimNode* children[2] = {tree.CreateTransitionTreeNode(2, states), tree.CreateStandardLeafNode(nullptr, 0)};
+    tree.SetRootNode(tree.CreateMultiSubBlendTreeNode(2, children));
+    QorvTest::LogCapture capture;
+    tree.GetRootNode()->DebugDump(0);
+    std::vector<std::string> lines;
+    for (const auto& line : capture.Lines())
+        lines.push_back(line.mMessage);
+    EXPECT_EQ(lines, (std::vector<std::string>{"+MultiSubBlend", "|+Transition: 2 states, current 0, target 4294967295",
+                                               "\t\tUnknown", "|+Sub Blend: 0.00", "\tUnknown"}));
 }
 
 std::vector<std::pair<std::string, unsigned int>> gEvents;
@@ -157,6 +452,19 @@ TEST(AnimTreeTest, ALoopingLeafFiresEachPassedEventOnceWithTheTreesInstanceId)
         EXPECT_EQ(ends, 1);
         EXPECT_EQ(gEvents,
                   (std::vector<std::pair<std::string, unsigned int>>{{"half", 77}, {"end", 77}, {"quarter", 77}}));
+
+        // Bouncing at the end: from the lower time up to the end, once; then
+        // back down over what the reversed step passed.
+        Qorv::AnimNodeStandardLeaf* bounce = tree.CreateStandardLeafNode(animation, AnimNode::FLAG_AUTO_REVERSE);
+        tree.SetRootNode(bounce);
+        delete leaf;
+        bounce->SetTime(0.4f);
+        gEvents.clear();
+        tree.AddTime(0.7f); // 1.1 -> 0.9, reversed
+        EXPECT_EQ(gEvents, (std::vector<std::pair<std::string, unsigned int>>{{"half", 77}, {"end", 77}}));
+        gEvents.clear();
+        tree.AddTime(0.7f); // 0.9 -> 0.2
+        EXPECT_EQ(gEvents, (std::vector<std::pair<std::string, unsigned int>>{{"quarter", 77}, {"half", 77}}));
     }
     Qorv::AnimEventManager::UnregisterForType(Qorv::kAnimEventNotify, RecordEvent);
     animation->SetEventTrack(nullptr);
@@ -167,6 +475,7 @@ TEST(AnimTreeTest, ALoopingLeafFiresEachPassedEventOnceWithTheTreesInstanceId)
 TEST(AnimTreeTest, PoseWritesTheSkeletonAndAnEmptyPoolPosesTheCurrentStateAlone)
 {
     Animation* animation = OneSecond(); // track 0 moves x from 0 to 2
+    Animation* ten = Constant(10.0f);
     Qorv::GfxObject object;
     object.SetNumLods(1);
     object.SetObjectForLod(0, new Qorv::RenderObject());
@@ -177,23 +486,23 @@ TEST(AnimTreeTest, PoseWritesTheSkeletonAndAnEmptyPoolPosesTheCurrentStateAlone)
     for (unsigned int poses : {2u, 1u})
     {
         Qorv::AnimTree tree(&object, poses);
-        AnimNode* states[2] = {tree.CreateStandardLeafNode(animation, 0), tree.CreateStandardLeafNode(animation, 0)};
+        AnimNode* states[2] = {tree.CreateStandardLeafNode(animation, 0), tree.CreateStandardLeafNode(ten, 0)};
         Qorv::AnimNodeTransition* transition = tree.CreateTransitionTreeNode(2, states);
         tree.SetRootNode(transition);
         tree.AddTime(0.25f);
         tree.Update();
         tree.Pose();
         EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), 0.5f) << poses;
-        // A forced blend fully towards state 1 (now 0.25 s in, state 0 at
-        // 0.5 s) needs a scratch pose; without one state 0 plays alone.
-        transition->ForceBlend(0, 1, 2.0f);
-        EXPECT_EQ(transition->GetBlendWeight(), 1.0f) << "clamped";
+        // A forced blend fully towards state 1 needs a scratch pose; without
+        // one state 0 plays alone.
+        transition->ForceBlend(0, 1, 1.0f);
         tree.AddTime(0.25f);
         tree.Update();
         tree.Pose();
-        EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), poses == 2 ? 0.5f : 1.0f) << poses;
+        EXPECT_FLOAT_EQ((*skeleton->GetTransform(0)->GetLocalMatrix())(3, 0), poses == 2 ? 10.0f : 1.0f) << poses;
         EXPECT_EQ(tree.AllocatePose() != nullptr, poses == 2) << "every scratch pose went back";
     }
+    ten->RemoveRef();
     animation->RemoveRef();
 }
 
@@ -207,8 +516,8 @@ TEST(AnimTreeTest, APairBlendKeepsTheFollowerInPhaseAndShowsTheLeaderAtWeightZer
     object.mapLods[0]->SetHierarchy(skeleton);
     skeleton->RemoveRef();
     Qorv::AnimTree tree(&object, 2); // the pool's poses have one result per bone
-    AnimNode* pair[2] = {tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP),
-                         tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP)};
+    Qorv::AnimNodeTimeBased* pair[2] = {tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP),
+                                        tree.CreateStandardLeafNode(animation, AnimNode::FLAG_LOOP)};
     pair[1]->SetScale(3.0f); // would run ahead if it were not led
     Qorv::AnimNodePairBlend* blend = tree.CreatePairBlendTreeNode(2, pair);
     tree.SetRootNode(blend);

@@ -127,7 +127,8 @@ TEST_F(LuaLibGameAnimTest, AnimationRequestsReachTheStateMachine)
               0);
     EXPECT_EQ(GlobalText("now"), "walk");
     EXPECT_EQ(machine->GetQueueCount(), 1u);
-    EXPECT_FLOAT_EQ(machine->GetNode(0)->GetScale(), 0.25f) << "idle plays at a quarter speed";
+    EXPECT_FLOAT_EQ(static_cast<Qorv::AnimNodeTimeBased*>(machine->GetNode(0))->GetScale(), 0.25f)
+        << "idle plays at a quarter speed";
     EXPECT_FLOAT_EQ(mpRobot->GetAnimTimePercentage("walk"), 0.25f);
 
     // A flag is truncated: 0.9 pauses nothing, 1.5 pauses.
@@ -162,7 +163,8 @@ TEST_F(LuaLibGameAnimTest, ACompletionScriptRunsOnceWithTheObjectsNameWhenAOneSh
               0);
     auto* made = static_cast<CAnimObject*>(GlobalObject("robot")->GetAs(&CAnimObject::s_ClassInfo));
     ASSERT_NE(made, nullptr);
-    made->GetStateMachine()->Update(2.5f);
+    made->GetStateMachine()->Update(1.25f);
+    made->GetStateMachine()->Update(1.25f);
     EXPECT_EQ(GlobalText("calls"), "3");
     EXPECT_EQ(GlobalText("last"), "NONAME") << "a visual object made for a script keeps the default name";
 }
