@@ -30,7 +30,7 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/camera/CCameraShakeManager.h"
 #include "game/ai/AIManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"

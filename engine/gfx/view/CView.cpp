@@ -84,10 +84,7 @@ void CView::Manage(float dt)
     }
     muFlags &= ~kFlagCameraChanged;
     mLCamera.SetPosLookAtUp(mData.mPosition, mData.mLookAt, mData.mUp);
-    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-    if (spShakeSource && spShakeSource(pitch, yaw, roll))
-        mShake = Qorv::Vector3(pitch, yaw, roll);
-    else
+    if (!spShakeSource || !spShakeSource(&mLCamera, mShake))
         mShake = Qorv::Vector3::ZERO;
 }
 

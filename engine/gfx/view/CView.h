@@ -22,8 +22,9 @@ public:
     static constexpr uint32_t kFlagHandoff = 0x1;       // a hand-off is running
     static constexpr uint32_t kFlagCameraChanged = 0x2; // switched since the last Manage
 
-    // Gives this tick's shake angles (pitch, yaw, roll in radians); false when none.
-    using ShakeSource = bool (*)(float& pitch, float& yaw, float& roll);
+    // Turns the render camera by this tick's shake and gives its angles (pitch,
+    // yaw, roll in radians); false when there is none.
+    using ShakeSource = bool (*)(LCamera* camera, Qorv::Vector3& angles);
 
     CView() = default;
     virtual ~CView() = default;

@@ -10,7 +10,7 @@
 #include "framework/main/GameState.h"
 #include "framework/motion/CForceRotateController.h"
 #include "framework/motion/CSplineFollow.h"
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/camera/CCameraShakeManager.h"
 #include "game/world/CGameModeMain.h"
 
 #include <gtest/gtest.h>

@@ -20,8 +20,8 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/visual/CCameraShake.h"
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/camera/CCameraShake.h"
+#include "framework/camera/CCameraShakeManager.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
 

@@ -1,7 +1,13 @@
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/camera/CCameraShakeManager.h"
 
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/CView.h"
+#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/view/LCamera.h"
 #include "framework/main/GameState.h"
 #include "framework/update/CUpdateManager.h"
 
@@ -62,7 +68,7 @@ void CCameraShakeManager::Init()
         return;
     if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->ActivateObject(spCameraShakeManager);
-    CView::SetShakeSource(&CCameraShakeManager::GetAngles);
+    CView::SetShakeSource(&CCameraShakeManager::_applyToView);
 }
 
 void CCameraShakeManager::Shutdown()
@@ -119,5 +125,33 @@ bool CCameraShakeManager::GetAngles(float& pitch, float& yaw, float& roll)
     pitch = manager->mfPitch;
     yaw = manager->mfYaw;
     roll = manager->mfRoll;
+    return true;
+}
+
+void CCameraShakeManager::Apply(LCamera* camera)
+{
+    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+    if (!camera || !GetAngles(pitch, yaw, roll))
+        return;
+    const Qorv::Camera* engineCamera = camera->GetEngineCamera();
+    Qorv::Quat rotation;
+    muLookAtToQuat(rotation, engineCamera->GetAt(), engineCamera->GetUp());
+    Qorv::Quat shake;
+    Qorv::QuatFromEuler(shake, Qorv::Vector3(pitch, yaw, roll));
+    // On the right: the shake turns the camera about its own axes.
+    const Qorv::Quat turned = rotation * shake;
+    Qorv::Vector3 at;
+    Qorv::Vector3 up;
+    Qorv::QuatTransformVector(at, Qorv::Vector3(0.0f, 0.0f, 1.0f), turned);
+    Qorv::QuatTransformVector(up, Qorv::Vector3(0.0f, 1.0f, 0.0f), turned);
+    const Qorv::Vector3 position = engineCamera->GetPosition();
+    camera->SetPosLookAtUp(position, position + at, up);
+}
+
+bool CCameraShakeManager::_applyToView(LCamera* camera, Qorv::Vector3& angles)
+{
+    if (!GetAngles(angles.x, angles.y, angles.z))
+        return false;
+    Apply(camera);
     return true;
 }
