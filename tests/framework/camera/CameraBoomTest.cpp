@@ -432,6 +432,7 @@ class CameraBoomWorldTest : public QorvTest::PhysicsObjectTest
 protected:
     static constexpr uint32_t kCameraLayer = 20;
     static constexpr uint32_t kWallLayer = 21;
+    static constexpr uint32_t kWallGroup = 5;
 
     void SetUp() override
     {
@@ -441,7 +442,7 @@ protected:
         BodyDesc desc;
         desc.shape = box;
         desc.position = Vec3{0.0f, 1.0f, -3.0f};
-        desc.filterInfo = CalcFilterInfo(kWallLayer, 0);
+        desc.filterInfo = CalcFilterInfo(kWallLayer, kWallGroup);
         mpWall = Body::Create(desc);
         box->RemoveReference();
         ASSERT_NE(nullptr, mpWall);
@@ -459,7 +460,7 @@ protected:
     Subject mSubject;
 };
 
-TEST_F(CameraBoomWorldTest, AWallBoxShortensTheBoomUnlessTheLayersPassEachOther)
+TEST_F(CameraBoomWorldTest, AWallBoxShortensTheBoomUnlessTheFilterLetsTheProbesPass)
 {
     SCameraBoomTuning block = LevelTuning();
     TestBoom boom(&mSubject, false);
@@ -471,6 +472,11 @@ TEST_F(CameraBoomWorldTest, AWallBoxShortensTheBoomUnlessTheLayersPassEachOther)
     EXPECT_NEAR(-(1.1f + fraction * 2.9f), boom.mData.mPosition.z, 0.05f);
     EXPECT_EQ(0, boom.miBlocked);
 
+    boom.SetCollisionGroupKey(kWallGroup); // the wall's own system: its body is skipped
+    boom.SnapManage();
+    ExpectNear(Vector3(0, 1, -4), boom.mData.mPosition);
+
+    boom.SetCollisionGroupKey(0);
     PhysicsManager::gpFilter->DisableCollisionsBetween(kCameraLayer, kWallLayer);
     boom.SnapManage();
     ExpectNear(Vector3(0, 1, -4), boom.mData.mPosition);
