@@ -111,24 +111,8 @@ void CView::Manage(float dt)
     mpRenderCamera->SetNearClipPlane(mData.mfNear);
     mpRenderCamera->SetFarClipPlane(mData.mfFar);
     muFlags &= ~kFlagCameraChanged;
-    _applyShake();
-}
-
-// The shake turns the render camera about its own axes; the view camera data
-// stays as the cameras computed it.
-void CView::_applyShake()
-{
-    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-    if (!spShakeSource || !spShakeSource(pitch, yaw, roll) || (pitch == 0.0f && yaw == 0.0f && roll == 0.0f))
-    {
+    if (!spShakeSource || !spShakeSource(mpRenderCamera, mShake))
         mShake = Qorv::Vector3::ZERO;
-        return;
-    }
-    mShake = Qorv::Vector3(pitch, yaw, roll);
-    Qorv::Quat rotation, shake;
-    mpRenderCamera->GetRot(rotation);
-    Qorv::QuatFromEuler(shake, mShake);
-    mpRenderCamera->SetPosRot(mpRenderCamera->GetEngineCamera()->GetPosition(), rotation * shake);
 }
 
 void CView::OnCameraRemove(CCamera* camera)

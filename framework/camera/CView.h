@@ -23,8 +23,9 @@ public:
     static constexpr uint32_t kFlagHandoff = 0x1;       // a hand-off is running
     static constexpr uint32_t kFlagCameraChanged = 0x2; // switched since the last Manage
 
-    // Gives this tick's shake angles (pitch, yaw, roll in radians); false when none.
-    using ShakeSource = bool (*)(float& pitch, float& yaw, float& roll);
+    // Turns the render camera by this tick's shake and gives its angles (pitch,
+    // yaw, roll in radians); false when there is none.
+    using ShakeSource = bool (*)(LCamera* camera, Qorv::Vector3& angles);
 
     CView();
     ~CView();
@@ -81,7 +82,6 @@ public:
 private:
     Qorv::Camera* _engine() const { return mpRenderCamera->GetEngineCamera(); }
     void _endHandoff(unsigned int context);
-    void _applyShake();
 
     uint32_t muFlags = 0;
     CCamera* mpCamera = nullptr;

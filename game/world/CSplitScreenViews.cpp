@@ -10,12 +10,14 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/camera/CCameraLookat.h"
+#include "framework/camera/CParamBlockCameraBoom.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/level/ObjectReference.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "game/world/CCameraFollowBoom.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CSplitScreenViews, CNamedObject)
@@ -61,6 +63,13 @@ uint32_t CSplitScreenViews::_onLink()
     mpTarget = ObjectReferenceAs<CLocatable>(mpTarget);
     if (named && !mpTarget)
         Qorv::Log::Warning("CSplitScreenViews", "\"%s\": \"Look-at Target\" is not a placed locatable", GetName());
+    const void* subject = mpBoomSubject;
+    const void* block = mpBoomBlock;
+    mpBoomSubject = ObjectReferenceAs<CLocatable>(mpBoomSubject);
+    mpBoomBlock = ObjectReferenceAs<CParamBlockCameraBoom>(mpBoomBlock);
+    if ((subject && !mpBoomSubject) || (block && !mpBoomBlock))
+        Qorv::Log::Warning("CSplitScreenViews", "\"%s\": view 0's boom needs a placed subject and boom block",
+                           GetName());
     return 0;
 }
 
@@ -91,6 +100,13 @@ uint32_t CSplitScreenViews::_onInit()
     mpLookat = new CTargetLookatCamera(static_cast<CLocatable*>(mpTarget));
     mpLookat->GetEye().SetControlPos(maEye[1]);
     CameraManager::RegisterCamera(kLookatCameraId, mpLookat);
+    if (mpBoomSubject && mpBoomBlock)
+    {
+        mpBoom = new CCameraFollowBoom(static_cast<CLocatable*>(mpBoomSubject),
+                                       static_cast<const CParamBlockCameraBoom*>(mpBoomBlock));
+        CameraManager::RegisterCamera(kBoomCameraId, mpBoom);
+        ViewManager::SetViewCamera(0, kBoomCameraId);
+    }
     mbRegistered = true;
     return 0;
 }
@@ -109,6 +125,12 @@ void CSplitScreenViews::_release()
     mbRegistered = false;
     for (CView* view : mapViews)
         view->SetCustomHandoffHandler(nullptr);
+    if (mpBoom)
+    {
+        CameraManager::UnregisterCamera(kBoomCameraId);
+        delete mpBoom;
+        mpBoom = nullptr;
+    }
     CameraManager::UnregisterCamera(kLookatCameraId);
     delete mpLookat;
     mpLookat = nullptr;
@@ -142,5 +164,9 @@ void CSplitScreenViews::InitPropertyList()
     }
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Look-at Target",
                                  offsetof(CSplitScreenViews, mpTarget));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "View 0 Boom Subject",
+                                 offsetof(CSplitScreenViews, mpBoomSubject));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "View 0 Boom",
+                                 offsetof(CSplitScreenViews, mpBoomBlock));
 }
 #pragma GCC diagnostic pop

@@ -3,6 +3,8 @@
 // views 0 and 1 as the top and bottom halves of the screen, each looking
 // through a fixed camera placed by its properties, and a look-at camera on
 // "Look-at Target" from view 1's eye that scripts can hand view 1 over to.
+// With "View 0 Boom Subject" and "View 0 Boom" set, view 0 follows that
+// subject with a boom camera instead, as the player's avatar camera will.
 // The views and cameras go when the object does (at the level flush).
 #include <cstdint>
 
@@ -10,6 +12,7 @@
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 
+class CCameraFollowBoom;
 class CCameraLookat;
 class CView;
 
@@ -19,6 +22,7 @@ public:
     static constexpr unsigned int kViewCount = 2;
     // Camera ids: view n's fixed camera is n; the look-at camera follows.
     static constexpr unsigned int kLookatCameraId = 2;
+    static constexpr unsigned int kBoomCameraId = 3;
     static constexpr float kScreenWidth = 640.0f;
     static constexpr float kScreenHeight = 480.0f;
 
@@ -28,12 +32,15 @@ public:
 
     void DeInit() override;
     CCameraLookat* GetLookatCamera() const { return mpLookat; }
+    CCameraFollowBoom* GetBoomCamera() const { return mpBoom; }
 
     QORV_CLASS_PROPERTY_LIST(CSplitScreenViews)
 
     Qorv::Vector3 maEye[kViewCount];    // "View 0 Eye", "View 1 Eye"
     Qorv::Vector3 maLookAt[kViewCount]; // "View 0 Look At", "View 1 Look At"
     void* mpTarget = nullptr;           // "Look-at Target", a placed locatable
+    void* mpBoomSubject = nullptr;      // "View 0 Boom Subject", a placed locatable
+    void* mpBoomBlock = nullptr;        // "View 0 Boom", a placed CParamBlockCameraBoom
 
 protected:
     uint32_t _onLink() override;
@@ -45,5 +52,6 @@ private:
     CView* mapViews[kViewCount] = {};
     CCameraLookat* mapCameras[kViewCount] = {};
     CCameraLookat* mpLookat = nullptr;
+    CCameraFollowBoom* mpBoom = nullptr;
     bool mbRegistered = false;
 };

@@ -1,20 +1,18 @@
 -- Second level of the demo disc. No player exists yet: the placed "Walker", a
 -- keyframed body on the layer that the pickups' player-detect layer answers
--- to, walks through the trigger zone "Gate" and onto the pickup "Coin". Each
--- leg takes one tick, so that the short headless run sees the whole walk: the
--- zone reports the enter during the physics step of the first leg; on the
--- second leg the coin is granted during the step and the zone's leave follows
--- right after it. Four crates drop onto the ground, the second onto the
--- first, the fourth an L of two boxes, and each reports where it came to rest
--- with a blip heard from there. The spline follower "CoinPath" sets off from
--- the coin's place once the walk is over and loops round its spline. The
--- level fades in from black over its first second.
+-- to, walks through the trigger zone "Gate" and onto the pickup "Coin" at 2 m/s,
+-- a pace a following boom camera ("WalkerBoom") keeps up with. Entering the
+-- gate starts the placed camera shake "GateShake". Four crates drop onto the
+-- ground, the second onto the first, the fourth an L of two boxes, and each
+-- reports where it came to rest with a blip heard from there. The spline
+-- follower "CoinPath" sets off from the coin's place and loops round its
+-- spline. The level fades in from black over its first second.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
-    game.move_to_pos_in_time("Walker", 4, 0, 0, 0.02, "Level2_AtGate")
+    game.move_to_pos_in_time("Walker", 4, 0, 0, 2, "Level2_AtGate")
     game.fullscreen_fade(1, 0, 0, 0, 0, 0, 0, 0, 255, "Level2_FadedIn") -- from black
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
@@ -36,7 +34,7 @@ end
 -- View 1 turns from the gate to the Beacon over a second, through the look-at
 -- camera (2) that the placed "PlayerViews" keeps for it.
 function Level2_AtGate()
-    game.move_to_pos_in_time("Walker", 8, 0, 0, 0.02, "Level2_AtCoin")
+    game.move_to_pos_in_time("Walker", 8, 0, 0, 2, "Level2_AtCoin")
     game.view_handoff_camera(1, 2, 1)
     print("Level2.stream: view 1 hands over to the Beacon camera")
 end
@@ -53,6 +51,8 @@ end
 function Level2_GateEnter(zone, other)
     print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+    game.start_camera_shake("GateShake")
+    print("Level2.stream: GateShake started")
 end
 
 function Level2_GateLeave(zone, other)

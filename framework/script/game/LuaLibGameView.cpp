@@ -7,10 +7,10 @@
 // leaves off an argument that is not optional.
 #include "framework/script/game/LuaLibGameView.h"
 
+#include "framework/camera/CCameraShake.h"
 #include "framework/script/LuaArguments.h"
 #include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "framework/visual/CCameraShake.h"
 
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/device/Color.h"

@@ -1,5 +1,6 @@
 // Views looking through managed cameras, switching and handing off between them.
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CCameraHandoff.h"
@@ -326,18 +327,21 @@ TEST_F(ViewCameraTest, TheRenderCameraTakesTheViewsCameraData)
     EXPECT_EQ(1u, mView1.GetContextID());
 }
 
-bool yawShake(float& pitch, float& yaw, float& roll)
+// Turns the camera as the shake manager does, by a yaw of 0.1.
+bool yawShake(LCamera* camera, Vector3& angles)
 {
-    pitch = 0.0f;
-    yaw = 0.1f;
-    roll = 0.0f;
+    angles = Vector3(0.0f, 0.1f, 0.0f);
+    Qorv::Quat rotation, shake;
+    camera->GetRot(rotation);
+    Qorv::QuatFromEuler(shake, angles);
+    camera->SetPosRot(camera->GetEngineCamera()->GetPosition(), rotation * shake);
     return true;
 }
 
-bool noShake(float& pitch, float& yaw, float& roll)
+bool noShake(LCamera*, Vector3& angles)
 {
-    pitch = yaw = roll = 0.0f;
-    return true;
+    angles = Vector3(0.0f, 0.0f, 0.0f);
+    return false;
 }
 
 // The shake turns the render camera about its own axes; the camera data stays.

@@ -24,6 +24,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/sound/Listener.h"
 #include "framework/camera/CCamera.h"
+#include "framework/camera/CCameraShakeManager.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
@@ -45,6 +46,7 @@
 #include "framework/sound/CListener.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "game/world/CCameraFollowBoom.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CSplitScreenViews.h"
 #include "game/world/QexPhysics.h"
@@ -56,8 +58,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -195,20 +199,67 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     ASSERT_NE(nullptr, gate);
     EXPECT_NE(nullptr, find("Coin"));
     ASSERT_NE(nullptr, find("Walker"));
-    for (int frame = 0; frame < 10; ++frame)
+    for (int frame = 0; frame < 130; ++frame) // two legs of 2 s
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     const std::vector<std::string> expected = {
-        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",    "Level2.stream: view 1 hands over to the Beacon camera",
-        "Level2.stream: Walker entered Gate, 1 inside",  "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
+        "Level2.stream: Walker entered Gate, 1 inside",
+        "Level2.stream: GateShake started",
+        "Level2.stream: Walker left Gate, 0 inside",
         "Level2.stream: player 0 picked up pickup Coin",
     };
-    EXPECT_EQ(expected, scriptLines(log)) << log;
+    std::vector<std::string> walk;
+    for (const std::string& line : scriptLines(log))
+        if (line.find("Gate") != std::string::npos || line.find("picked up") != std::string::npos ||
+            line.find("GBL_SetUpLevel") != std::string::npos)
+            walk.push_back(line);
+    EXPECT_EQ(expected, walk) << log;
     EXPECT_EQ(0u, gate->GetOccupantCount());
     EXPECT_EQ(nullptr, find("Coin")) << "a granted pickup is removed after its tick";
     Qorv::Vector3 pos;
     static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")))->GetProvidedPos(pos);
     EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+}
+
+// A boom camera tuned by the level's "WalkerBoom" keeps up with the walker,
+// and the gate's shake rocks the views while the walker passes through.
+TEST_F(DemoDiscTest, ABoomCameraFollowsTheWalkerAndTheGateShakesTheView)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nullptr, CCameraFollowBoom::CreateFromLevel("Walker", "NoSuchBlock"));
+    std::unique_ptr<CCameraFollowBoom> boom(CCameraFollowBoom::CreateFromLevel("Walker", "WalkerBoom"));
+    ASSERT_NE(nullptr, boom);
+    EXPECT_NEAR(0.3490658f, boom->GetBoomPitch(), 1e-6f); // 20 degrees in the stream
+    auto* walker = static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")));
+    boom->Activate();
+    boom->Manage(0.0f);
+    float farthest = 0.0f;
+    bool shaken = false;
+    Qorv::Vector3 pos;
+    for (int frame = 0; frame < 180; ++frame)
+    {
+        Frame();
+        boom->Manage(static_cast<float>(kTick));
+        walker->GetProvidedPos(pos);
+        const Qorv::Vector3 lag = boom->GetAnchorPoint().GetValue() - (pos + Qorv::Vector3(0, 1.5f, 0));
+        farthest = std::max(farthest, std::sqrt(Qorv::Dot(lag, lag)));
+        float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+        shaken = shaken || CCameraShakeManager::GetAngles(pitch, yaw, roll);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+    EXPECT_LT(farthest, 1.5f) << "the anchor keeps up with the walking subject";
+    EXPECT_TRUE(shaken);
+    // At rest behind the walker: 6 m down a boom raised 20 degrees, looking down at the anchor.
+    const Qorv::Vector3 anchor(8, 1.5f, 0);
+    const Qorv::Vector3 offset = boom->mData.mPosition - anchor;
+    EXPECT_NEAR(6.0f, std::sqrt(Qorv::Dot(offset, offset)), 1e-3f);
+    EXPECT_NEAR(-5.638f, offset.z, 1e-3f);
+    EXPECT_LT(boom->mData.mLookAt.y - boom->mData.mPosition.y, 0.0f);
 }
 
 // The level's static collision makes the physics world; the crates fall onto
@@ -218,7 +269,7 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     Game::_doLevelChange();
-    for (int frame = 0; frame < 150; ++frame)
+    for (int frame = 0; frame < 180; ++frame)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
@@ -227,7 +278,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(15u, lines.size()) << log; // each rest with its blip, the fade in, and where the spline follower is
+    ASSERT_EQ(16u, lines.size())
+        << log; // the walk, the shake and the hand-off, each rest with its blip, the fade in, the follower
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -238,8 +290,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         "Level2.stream: Crate4 rests at -2.0 0.5 8.0", // an L of two boxes, on its long side, dropped from higher
     };
     EXPECT_EQ(expected, rests) << log;
-    // 1.5 s after the walk, half a second of it held at the start, a third of the way round its 3 s loop.
-    EXPECT_NE(std::string::npos, log.find("Level2.stream: CoinPath is at 5.1 2.9 0.9\n")) << log;
+    // 1.5 s after the 4 s walk, half a second of it held at the start: once round its 3 s loop and two thirds on.
+    EXPECT_NE(std::string::npos, log.find("Level2.stream: CoinPath is at 5.7 1.7 -1.1\n")) << log;
     EXPECT_NE(std::string::npos, log.find("Level2.stream: faded in from black\n")) << log;
     // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
     for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
@@ -272,11 +324,11 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     Game::_doLevelChange();
-    for (int frame = 0; frame < 150; ++frame)
+    for (int frame = 0; frame < 180; ++frame)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(15u, scriptLines(log).size())
+    ASSERT_EQ(16u, scriptLines(log).size())
         << "the walk is over, the crates rest, the fade is done, the follower is on its way: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
@@ -336,7 +388,8 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
     EXPECT_EQ(Qorv::Vector3(4, 0, 0), bottom->GetCameraData().mLookAt);
 
     testing::internal::CaptureStderr();
-    for (int frame = 0; frame < 3; ++frame)
+    // The hand-off starts as the Walker reaches the gate, two seconds in.
+    for (int frame = 0; frame < 90 && !bottom->IsHandingOff(); ++frame)
         Frame();
     EXPECT_TRUE(bottom->IsHandingOff());
     EXPECT_EQ(beaconCamera, bottom->GetCamera());

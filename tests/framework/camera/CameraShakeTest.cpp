@@ -7,9 +7,11 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/gfx/view/Camera.h"
+#include "framework/camera/CCameraShake.h"
+#include "framework/camera/CCameraShakeManager.h"
 #include "framework/camera/CView.h"
-#include "framework/visual/CCameraShake.h"
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/camera/LCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,47 @@ TEST_F(CameraShakeTest, WithoutAManagerShakesDoNothingAndViewsStayStill)
     CView view;
     view.Manage(0.1f);
     EXPECT_EQ(Qorv::Vector3::ZERO, view.GetShakeAngles());
+}
+
+TEST_F(CameraShakeTest, InPhaseShakesAreLimitedAboveZeroButNotBelow)
+{
+    Pitching(4.0f, 0.0f, 4.0f, 0.0f)->Start(1.0f);
+    Pitching(4.0f, 0.0f, 4.0f, 0.0f)->Start(1.0f);
+    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+    CCameraShakeManager::Instance()->PreCollideUpdate(1.0f); // a quarter wave: both at +4 degrees
+    ASSERT_TRUE(CCameraShakeManager::GetAngles(pitch, yaw, roll));
+    EXPECT_FLOAT_EQ(kFiveDegrees, pitch);
+    CCameraShakeManager::Instance()->PreCollideUpdate(2.0f); // three quarters: both at -4 degrees
+    ASSERT_TRUE(CCameraShakeManager::GetAngles(pitch, yaw, roll));
+    EXPECT_NEAR(-0.1396263f, pitch, 1e-5f);
+}
+
+TEST_F(CameraShakeTest, ApplyTurnsTheRenderCameraAboutItsOwnAxesOnlyWhileShaking)
+{
+    LCamera camera;
+    const Qorv::Vector3 position(3, 2, 1);
+    camera.SetPosLookAtUp(position, position + Qorv::Vector3(1, 0, 0), Qorv::Vector3(0, 1, 0));
+    CCameraShakeManager::Apply(&camera); // nothing running: untouched
+    EXPECT_EQ(Qorv::Vector3(1, 0, 0), camera.GetEngineCamera()->GetAt());
+
+    Pitching(4.0f, 0.0f, 4.0f, 0.0f)->Start(1.0f);
+    CCameraShakeManager::Instance()->PreCollideUpdate(1.0f);
+    CCameraShakeManager::Apply(&camera);
+    // Pitched about the camera's own left axis: the view along +x dips by 4 degrees.
+    const Qorv::Camera* turned = camera.GetEngineCamera();
+    const float p = 0.0698132f;
+    EXPECT_NEAR(std::cos(p), turned->GetAt().x, 1e-5f);
+    EXPECT_NEAR(-std::sin(p), turned->GetAt().y, 1e-5f);
+    EXPECT_NEAR(0.0f, turned->GetAt().z, 1e-5f);
+    EXPECT_EQ(position, turned->GetPosition());
+
+    // A view applies the shake to its own render camera as it is placed.
+    CView view;
+    view.Manage(0.0f);
+    EXPECT_NEAR(p, view.GetShakeAngles().x, 1e-6f);
+    LCamera still;
+    still.SetPosLookAtUp(view.GetCameraData().mPosition, view.GetCameraData().mLookAt, view.GetCameraData().mUp);
+    EXPECT_LT(Qorv::Dot(still.GetEngineCamera()->GetAt(), view.GetLCamera()->GetEngineCamera()->GetAt()), 0.9999f);
 }
 
 } // namespace

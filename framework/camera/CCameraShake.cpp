@@ -1,12 +1,12 @@
-#include "framework/visual/CCameraShake.h"
+#include "framework/camera/CCameraShake.h"
 
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
+#include "framework/camera/CCameraShakeManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/visual/CCameraShakeManager.h"
 
 #include <cstddef>
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sums up to six running camera shakes once per simulation tick; every view
-// takes the sum at the end of its Manage (all views shake alike). Each shake
+// turns its render camera by the sum at the end of its Manage (all views shake
+// alike). Each shake
 // follows an envelope of the rumble mixer: ramp up, hold, ramp down. The main
 // game mode creates the manager when it initialises and deletes it when it
 // de-initialises; without a manager, shakes neither start nor stop.
@@ -8,6 +9,12 @@
 #include "framework/update/CUpdateObject.h"
 
 #include <cstddef>
+
+namespace Qorv {
+struct Vector3;
+}
+
+class LCamera;
 
 class CCameraShakeManager : public CUpdateObject
 {
@@ -34,6 +41,9 @@ public:
 
     // This tick's summed angles in radians; false when they are all 0.
     static bool GetAngles(float& pitch, float& yaw, float& roll);
+    // Turns the camera about its own axes by this tick's sum; a camera is not
+    // touched without a manager or while the sum is 0.
+    static void Apply(LCamera* camera);
 
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
@@ -48,6 +58,8 @@ private:
     CCameraShakeManager();
     ~CCameraShakeManager() override;
     void _reset();
+    // The views' hook: applies and reports the angles applied.
+    static bool _applyToView(LCamera* camera, Qorv::Vector3& angles);
 
     CRumbleManager mEnvelopes;
     SShake maShakes[CRumbleManager::kModifiers];

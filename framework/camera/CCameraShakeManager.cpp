@@ -1,7 +1,12 @@
-#include "framework/visual/CCameraShakeManager.h"
+#include "framework/camera/CCameraShakeManager.h"
 
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/camera/CView.h"
+#include "framework/camera/LCamera.h"
 #include "framework/main/GameState.h"
 #include "framework/update/CUpdateManager.h"
 
@@ -62,7 +67,7 @@ void CCameraShakeManager::Init()
         return;
     if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->ActivateObject(spCameraShakeManager);
-    CView::SetShakeSource(&CCameraShakeManager::GetAngles);
+    CView::SetShakeSource(&CCameraShakeManager::_applyToView);
 }
 
 void CCameraShakeManager::Shutdown()
@@ -119,5 +124,26 @@ bool CCameraShakeManager::GetAngles(float& pitch, float& yaw, float& roll)
     pitch = manager->mfPitch;
     yaw = manager->mfYaw;
     roll = manager->mfRoll;
+    return true;
+}
+
+void CCameraShakeManager::Apply(LCamera* camera)
+{
+    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+    if (!camera || !GetAngles(pitch, yaw, roll))
+        return;
+    Qorv::Quat rotation;
+    camera->GetRot(rotation);
+    Qorv::Quat shake;
+    Qorv::QuatFromEuler(shake, Qorv::Vector3(pitch, yaw, roll));
+    // On the right: the shake turns the camera about its own axes.
+    camera->SetPosRot(camera->GetEngineCamera()->GetPosition(), rotation * shake);
+}
+
+bool CCameraShakeManager::_applyToView(LCamera* camera, Qorv::Vector3& angles)
+{
+    if (!GetAngles(angles.x, angles.y, angles.z))
+        return false;
+    Apply(camera);
     return true;
 }
