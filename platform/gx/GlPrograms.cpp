@@ -1,0 +1,163 @@
+#include "platform/gx/GlPrograms.h"
+#include "platform/Log.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL_opengl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace Qorv {
+namespace Gx {
+
+namespace {
+
+std::atomic<uint32_t> gCompiled{0};
+
+GLuint compileShader(GLenum kind, const std::string& source)
+{
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        Log::Error("GlBackend", "generated shader does not compile: %s", log);
+    }
+    return shader;
+}
+
+GLuint link(const ProgramKey& key)
+{
+    const GLuint program = glCreateProgram();
+    const GLuint vertex = compileShader(GL_VERTEX_SHADER, GenerateVertexSource(key));
+    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, GenerateFragmentSource(key));
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    ++gCompiled;
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok)
+        return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+void colour(GLint location, const uint8_t* rgba)
+{
+    glUniform4f(location, rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
+}
+
+// Uniform locations are looked up per load: loads happen on state changes only.
+GLint at(GLuint program, const char* name)
+{
+    return glGetUniformLocation(program, name);
+}
+
+void loadConstants(GLuint p, const State& s, uint32_t boundTextureMaps)
+{
+    GLint registers[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            registers[r * 4 + c] = s.maaTevColor[r][c];
+    glUniform4iv(at(p, "uTevReg"), 4, registers);
+    GLint konst[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            konst[r * 4 + c] = s.maaTevKColor[r][c];
+    glUniform4iv(at(p, "uKonst"), 4, konst);
+    const GLint refs[2] = {s.muAlphaRef0, s.muAlphaRef1};
+    glUniform1iv(at(p, "uAlphaRef"), 2, refs);
+    glUniform4f(at(p, "uFog"), s.mafFog[0], s.mafFog[1], s.mafFog[2], s.mafFog[3]);
+    glUniform4i(at(p, "uFogColor"), s.mauFogColor[0], s.mauFogColor[1], s.mauFogColor[2], s.mauFogColor[3]);
+    glUniform1i(at(p, "uTexBound"), static_cast<GLint>(boundTextureMaps));
+    for (int i = 0; i < 2; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "uAmb[%d]", i);
+        colour(at(p, name), s.maaChanAmbColor[i]);
+        std::snprintf(name, sizeof(name), "uMat[%d]", i);
+        colour(at(p, name), s.maaChanMatColor[i]);
+    }
+    float positions[3 * kMaxLights], directions[3 * kMaxLights], angles[3 * kMaxLights], distances[3 * kMaxLights];
+    float colours[4 * kMaxLights];
+    for (uint32_t l = 0; l < kMaxLights; ++l)
+    {
+        const LightObj& light = s.maLights[l];
+        for (int c = 0; c < 3; ++c)
+        {
+            positions[l * 3 + c] = light.mafPosition[c];
+            directions[l * 3 + c] = light.mafDirection[c];
+            angles[l * 3 + c] = light.mafAngle[c];
+            distances[l * 3 + c] = light.mafDistance[c];
+        }
+        for (int c = 0; c < 4; ++c)
+            colours[l * 4 + c] = light.mauColor[c] / 255.0f;
+    }
+    glUniform3fv(at(p, "uLightPos"), kMaxLights, positions);
+    glUniform3fv(at(p, "uLightDir"), kMaxLights, directions);
+    glUniform3fv(at(p, "uLightA"), kMaxLights, angles);
+    glUniform3fv(at(p, "uLightK"), kMaxLights, distances);
+    glUniform4fv(at(p, "uLightColor"), kMaxLights, colours);
+}
+
+} // namespace
+
+uint32_t GlProgramsCompiled()
+{
+    return gCompiled.load();
+}
+
+const GlPrograms::Program* GlPrograms::_find(const ProgramKey& key)
+{
+    uint32_t index = mCache.Find(key);
+    if (index == ProgramCache::kNone)
+    {
+        index = static_cast<uint32_t>(maPrograms.size());
+        mCache.Insert(key, index);
+        Program program;
+        program.muName = link(key);
+        if (program.muName != 0)
+        {
+            const GLuint p = program.muName;
+            program.miProjection = at(p, "uProjection");
+            program.miModel = at(p, "uModel");
+            program.miNormalMtx = at(p, "uNormalMtx");
+            program.miAlphaTest = at(p, "uAlphaTest");
+            glUseProgram(p);
+            const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+            glUniform1iv(at(p, "uTex"), 8, units);
+        }
+        else
+            Log::Error("GlBackend", "a generated program does not link; its draws are skipped");
+        maPrograms.push_back(program);
+    }
+    return maPrograms[index].muName != 0 ? &maPrograms[index] : nullptr;
+}
+
+const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, const float projection[16],
+                                           uint32_t boundTextureMaps)
+{
+    if (fixed)
+        PackFixedProgramKey(state, mKey);
+    else
+        PackProgramKey(state, mKey);
+    const Program* program = _find(mKey);
+    if (!program)
+        return nullptr;
+    glUseProgram(program->muName);
+    glUniformMatrix4fv(program->miProjection, 1, GL_FALSE, projection);
+    loadConstants(program->muName, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps);
+    return program;
+}
+
+} // namespace Gx
+} // namespace Qorv

@@ -1,0 +1,45 @@
+#pragma once
+// The generated GL programs of the backend: one per packed state (GxTev),
+// compiled on first use and kept for the run. Runs on the GL thread.
+#include "platform/gx/GxTev.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Qorv {
+namespace Gx {
+
+class GlPrograms
+{
+public:
+    struct Program
+    {
+        unsigned int muName = 0;
+        int miProjection = -1;
+        int miModel = -1;
+        int miNormalMtx = -1;
+        int miAlphaTest = -1;
+    };
+
+    GlPrograms() = default;
+    GlPrograms(const GlPrograms&) = delete;
+    GlPrograms& operator=(const GlPrograms&) = delete;
+
+    // Makes the state's program current (fixed: the plain 2D form, see
+    // PackFixedProgramKey) and loads the state's constants into it; null when
+    // the program does not build.
+    const Program* Use(const State& state, bool fixed, const float projection[16], uint32_t boundTextureMaps);
+
+private:
+    const Program* _find(const ProgramKey& key);
+
+    ProgramCache mCache;
+    std::vector<Program> maPrograms;
+    ProgramKey mKey;
+};
+
+// Programs compiled by every backend of the process so far.
+uint32_t GlProgramsCompiled();
+
+} // namespace Gx
+} // namespace Qorv
