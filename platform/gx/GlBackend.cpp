@@ -174,6 +174,7 @@ public:
     void Execute(const Command& command) override
     {
         Track(mState, command);
+        muKeyParts |= ProgramKeyPartsOf(command);
         if (mFetch.Track(command))
             return;
         if (command.meKind == kCmdDraw)
@@ -394,7 +395,8 @@ private:
         _applyColorMask();
         s.mbDither ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
         mbAlphaTest = !alphaAlwaysPasses(s);
-        mpProgram = mPrograms.Use(s, fixed, mafProjection, muBoundMaps);
+        mpProgram = mPrograms.Use(s, fixed, muKeyParts, mafProjection, muBoundMaps);
+        muKeyParts = 0;
         if (mpProgram)
             glUniform1i(mpProgram->miAlphaTest, mbAlphaTest ? 1 : 0);
         mbFixed = fixed;
@@ -668,6 +670,7 @@ private:
     const GlPrograms::Program* mpProgram = nullptr;
     bool mbFixed = true;
     uint32_t muBoundMaps = 0;
+    uint32_t muKeyParts = kKeyAll; // parts of the program key changed since it was last brought up to date
     GLuint muVertexArray = 0;
     GLuint muVertexBuffer = 0;
     GLuint muStreamArray = 0;

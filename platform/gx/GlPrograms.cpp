@@ -143,14 +143,13 @@ const GlPrograms::Program* GlPrograms::_find(const ProgramKey& key)
     return maPrograms[index].muName != 0 ? &maPrograms[index] : nullptr;
 }
 
-const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, const float projection[16],
-                                           uint32_t boundTextureMaps)
+const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint32_t keyParts,
+                                           const float projection[16], uint32_t boundTextureMaps)
 {
+    UpdateProgramKey(state, mKey, keyParts);
     if (fixed)
-        PackFixedProgramKey(state, mKey);
-    else
-        PackProgramKey(state, mKey);
-    const Program* program = _find(mKey);
+        PackFixedProgramKey(state, mFixedKey);
+    const Program* program = _find(fixed ? mFixedKey : mKey);
     if (!program)
         return nullptr;
     glUseProgram(program->muName);

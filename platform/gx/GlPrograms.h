@@ -27,8 +27,10 @@ public:
 
     // Makes the state's program current (fixed: the plain 2D form, see
     // PackFixedProgramKey) and loads the state's constants into it; null when
-    // the program does not build.
-    const Program* Use(const State& state, bool fixed, const float projection[16], uint32_t boundTextureMaps);
+    // the program does not build. keyParts: the parts of the key the commands
+    // since the last call changed (UpdateProgramKey).
+    const Program* Use(const State& state, bool fixed, uint32_t keyParts, const float projection[16],
+                       uint32_t boundTextureMaps);
 
 private:
     const Program* _find(const ProgramKey& key);
@@ -36,6 +38,7 @@ private:
     ProgramCache mCache;
     std::vector<Program> maPrograms;
     ProgramKey mKey;
+    ProgramKey mFixedKey;
 };
 
 // Programs compiled by every backend of the process so far.

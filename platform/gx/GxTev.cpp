@@ -17,24 +17,31 @@ uint64_t packOp(const uint8_t* op)
            uint64_t(op[4] & 3) << 9;
 }
 
-uint64_t packStage(const TevStage& s)
+static_assert(sizeof(TevStage) <= 24, "a stage fits three key words");
+
+// The words are built in registers and stored whole: reading back words just
+// written in pieces would stall on store forwarding.
+void packStage(const TevStage& stage, uint32_t index, ProgramKey& key)
 {
-    const uint8_t* c = s.mauColorIn;
-    const uint8_t* a = s.mauAlphaIn;
-    return uint64_t(c[0] & 0xF) | uint64_t(c[1] & 0xF) << 4 | uint64_t(c[2] & 0xF) << 8 | uint64_t(c[3] & 0xF) << 12 |
-           uint64_t(a[0] & 7) << 16 | uint64_t(a[1] & 7) << 19 | uint64_t(a[2] & 7) << 22 | uint64_t(a[3] & 7) << 25 |
-           packOp(s.mauColorOp) << 28 | packOp(s.mauAlphaOp) << 39 | uint64_t(s.muKColorSel & 0x1F) << 50 |
-           uint64_t(s.muKAlphaSel & 0x1F) << 55;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&stage);
+    static_assert(sizeof(TevStage) == 23, "the last word takes the seven bytes from 16");
+    uint64_t w0, w1, w2;
+    std::memcpy(&w0, bytes, 8);
+    std::memcpy(&w1, bytes + 8, 8);
+    std::memcpy(&w2, bytes + 15, 8); // bytes 15 to 22; byte 15 shifted out below
+    w2 >>= 8;
+    uint64_t* words = key.maaStages[index];
+    words[0] = w0;
+    words[1] = w1;
+    words[2] = w2;
+    key.mauStageHashes[index] = (w0 * kMix) ^ (w1 * 0xC2B2AE3D27D4EB4Full) ^ ((w2 + index) * 0x165667B19E3779F9ull);
 }
 
-uint16_t nibble(uint8_t value)
+TevStage stageOf(const ProgramKey& key, uint32_t index)
 {
-    return value < 8 ? value : 0xF; // null, or out of range
-}
-
-uint16_t packOrder(const TevStage& s)
-{
-    return static_cast<uint16_t>(nibble(s.muChannel) | nibble(s.muTexMap) << 4 | nibble(s.muTexCoord) << 8);
+    TevStage stage;
+    std::memcpy(&stage, key.maaStages[index], sizeof(TevStage));
+    return stage;
 }
 
 // A disabled channel depends on its material source only.
@@ -65,8 +72,7 @@ ProgramKey makeFixedKey()
     stage.muChannel = kChannelColor0A0;
     key.muHeader = 1u | 1u << 5;
     key.muChannels = packChannel(ChanCtrl()) | packChannel(ChanCtrl()) << 30;
-    key.mauStages[0] = packStage(stage);
-    key.mauOrders[0] = packOrder(stage);
+    packStage(stage, 0, key);
     return key;
 }
 
@@ -239,41 +245,82 @@ const char* rasterised(uint32_t channel)
 
 uint64_t ProgramKey::Hash() const
 {
-    uint64_t h = (muHeader ^ (muChannels * kMix)) * kMix;
+    uint64_t h = (muHeader * kMix) ^ (muChannels * 0xC2B2AE3D27D4EB4Full);
     const uint32_t stages = NumStages() <= kMaxTevStages ? NumStages() : kMaxTevStages;
     for (uint32_t i = 0; i < stages; ++i)
-    {
-        h = (h ^ mauStages[i] ^ (uint64_t(mauOrders[i]) << 60 | uint64_t(mauOrders[i]) >> 4)) * kMix;
-        h ^= h >> 29;
-    }
-    return h;
+        h ^= mauStageHashes[i];
+    h ^= h >> 31;
+    h *= kMix;
+    return h ^ (h >> 29);
 }
 
-bool operator==(const ProgramKey& a, const ProgramKey& b)
+inline bool SameKey(const ProgramKey& a, const ProgramKey& b)
 {
     if (a.muHeader != b.muHeader || a.muChannels != b.muChannels)
         return false;
     const uint32_t stages = a.NumStages() <= kMaxTevStages ? a.NumStages() : kMaxTevStages;
     for (uint32_t i = 0; i < stages; ++i)
-        if (a.mauStages[i] != b.mauStages[i] || a.mauOrders[i] != b.mauOrders[i])
+        if (a.maaStages[i][0] != b.maaStages[i][0] || a.maaStages[i][1] != b.maaStages[i][1] ||
+            a.maaStages[i][2] != b.maaStages[i][2])
             return false;
     return true;
 }
 
+bool operator==(const ProgramKey& a, const ProgramKey& b)
+{
+    return SameKey(a, b);
+}
+
+uint32_t ProgramKeyPartsOf(const Command& command)
+{
+    switch (command.meKind)
+    {
+        case kCmdSetTevOrder:
+        case kCmdSetTevColorIn:
+        case kCmdSetTevAlphaIn:
+        case kCmdSetTevColorOp:
+        case kCmdSetTevAlphaOp:
+        case kCmdSetTevKColorSel:
+        case kCmdSetTevKAlphaSel:
+            return command.mauArgs[0] < kMaxTevStages ? 1u << command.mauArgs[0] : 0u;
+        case kCmdSetChanCtrl:
+            return kKeyChannels;
+        case kCmdSetNumTevStages:
+        case kCmdSetNumChans:
+        case kCmdSetAlphaCompare:
+        case kCmdSetFog:
+            return kKeyHeader;
+        default:
+            return 0;
+    }
+}
+
+void UpdateProgramKey(const State& state, ProgramKey& key, uint32_t parts)
+{
+    if (parts & kKeyHeader)
+    {
+        const uint32_t stages =
+            state.muNumTevStages >= 1 && state.muNumTevStages <= kMaxTevStages ? state.muNumTevStages : 1;
+        key.muHeader =
+            stages | uint64_t(state.muNumChans & 3) << 5 | packAlphaAndFog(state) | uint64_t(state.meFog & 0xF) << 16;
+    }
+    if (parts & kKeyChannels)
+    {
+        key.muChannels = 0;
+        for (uint32_t i = 0; i < 4; ++i)
+            key.muChannels |= packChannel(state.maChan[i]) << (15 * i);
+    }
+    // Every stage is kept up to date, counted or not, so a later count finds it current.
+    for (uint32_t stages = parts & kKeyStages; stages != 0; stages &= stages - 1)
+    {
+        const uint32_t i = static_cast<uint32_t>(__builtin_ctz(stages));
+        packStage(state.maTev[i], i, key);
+    }
+}
+
 void PackProgramKey(const State& state, ProgramKey& key)
 {
-    const uint32_t stages =
-        state.muNumTevStages >= 1 && state.muNumTevStages <= kMaxTevStages ? state.muNumTevStages : 1;
-    key.muHeader =
-        stages | uint64_t(state.muNumChans & 3) << 5 | packAlphaAndFog(state) | uint64_t(state.meFog & 0xF) << 16;
-    key.muChannels = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-        key.muChannels |= packChannel(state.maChan[i]) << (15 * i);
-    for (uint32_t i = 0; i < stages; ++i)
-    {
-        key.mauStages[i] = packStage(state.maTev[i]);
-        key.mauOrders[i] = packOrder(state.maTev[i]);
-    }
+    UpdateProgramKey(state, key, kKeyAll);
 }
 
 void PackFixedProgramKey(const State& state, ProgramKey& key)
@@ -284,18 +331,43 @@ void PackFixedProgramKey(const State& state, ProgramKey& key)
 
 uint32_t ProgramCache::Find(const ProgramKey& key) const
 {
-    auto range = mBuckets.equal_range(key.Hash());
-    for (auto it = range.first; it != range.second; ++it)
-        if (maKeys[it->second] == key)
-            return maIndices[it->second];
-    return kNone;
+    if (maSlots.empty())
+        return kNone;
+    const uint64_t hash = key.Hash();
+    const size_t mask = maSlots.size() - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask)
+    {
+        const SSlot& slot = maSlots[at];
+        if (slot.muEntry == kNone)
+            return kNone;
+        if (slot.muHash == hash && SameKey(maKeys[slot.muEntry], key))
+            return maIndices[slot.muEntry];
+    }
 }
 
 void ProgramCache::Insert(const ProgramKey& key, uint32_t index)
 {
-    mBuckets.emplace(key.Hash(), static_cast<uint32_t>(maKeys.size()));
     maKeys.push_back(key);
     maIndices.push_back(index);
+    if (maKeys.size() * 4 > maSlots.size())
+    {
+        // Grow and place every key again.
+        maSlots.assign(maSlots.empty() ? 16 : maSlots.size() * 2, SSlot{0, kNone});
+        for (uint32_t entry = 0; entry < maKeys.size(); ++entry)
+        {
+            const uint64_t hash = maKeys[entry].Hash();
+            size_t at = static_cast<size_t>(hash) & (maSlots.size() - 1);
+            while (maSlots[at].muEntry != kNone)
+                at = (at + 1) & (maSlots.size() - 1);
+            maSlots[at] = {hash, entry};
+        }
+        return;
+    }
+    const uint64_t hash = key.Hash();
+    size_t at = static_cast<size_t>(hash) & (maSlots.size() - 1);
+    while (maSlots[at].muEntry != kNone)
+        at = (at + 1) & (maSlots.size() - 1);
+    maSlots[at] = {hash, static_cast<uint32_t>(maKeys.size() - 1)};
 }
 
 // Lighting per vertex. A channel with lighting off is its material colour;
@@ -427,24 +499,25 @@ void main()
     const uint32_t stages = key.NumStages();
     for (uint32_t i = 0; i < stages; ++i)
     {
-        const uint64_t s = key.mauStages[i];
-        const uint32_t order = key.mauOrders[i];
-        const uint32_t map = (order >> 4) & 0xF;
+        const TevStage st = stageOf(key, i);
+        const uint32_t map = st.muTexMap;
         add(out, "    // stage %u\n", i);
         if (map < 8)
             add(out, "    tex = ((uTexBound >> %u) & 1) != 0 ? q8(texture(uTex[%u], vTexCoord)) : ivec4(255);\n", map,
                 map);
         else
             out += "    tex = ivec4(255);\n";
-        add(out, "    ras = %s;\n", rasterised(order & 0xF));
-        add(out, "    kon = ivec4(%s, %s);\n", konstColour((s >> 50) & 0x1F).c_str(),
-            konstAlpha((s >> 55) & 0x1F).c_str());
+        add(out, "    ras = %s;\n", rasterised(st.muChannel));
+        add(out, "    kon = ivec4(%s, %s);\n", konstColour(st.muKColorSel).c_str(), konstAlpha(st.muKAlphaSel).c_str());
         out += "    {\n";
-        addColourStage(out, static_cast<uint32_t>(s & 0xFFFF), static_cast<uint32_t>(s >> 28) & 0x7FF);
-        addAlphaStage(out, static_cast<uint32_t>(s >> 16) & 0xFFF, static_cast<uint32_t>(s >> 39) & 0x7FF);
+        const uint8_t* c = st.mauColorIn;
+        const uint8_t* a = st.mauAlphaIn;
+        addColourStage(out, (c[0] & 0xFu) | (c[1] & 0xFu) << 4 | (c[2] & 0xFu) << 8 | (c[3] & 0xFu) << 12,
+                       static_cast<uint32_t>(packOp(st.mauColorOp)));
+        addAlphaStage(out, (a[0] & 7u) | (a[1] & 7u) << 3 | (a[2] & 7u) << 6 | (a[3] & 7u) << 9,
+                      static_cast<uint32_t>(packOp(st.mauAlphaOp)));
         out += "    }\n";
-        const uint32_t colourOut = (s >> 37) & 3, alphaOut = (s >> 48) & 3;
-        add(out, "    r%u.rgb = res.rgb;\n    r%u.a = res.a;\n", colourOut, alphaOut);
+        add(out, "    r%u.rgb = res.rgb;\n    r%u.a = res.a;\n", st.mauColorOp[4] & 3u, st.mauAlphaOp[4] & 3u);
     }
     out += "    ivec4 pixel = clamp(res, 0, 255);\n";
 

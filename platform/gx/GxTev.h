@@ -25,7 +25,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Qorv {
@@ -37,10 +36,10 @@ struct ProgramKey
     uint64_t muHeader = 0;
     // Four channel controls of 15 bits: enable, ambient and material sources, light mask, diffuse and attenuation.
     uint64_t muChannels = 0;
-    // Per stage: colour and alpha inputs and operations, konst selections.
-    uint64_t mauStages[kMaxTevStages] = {};
-    // Per stage: channel, texture map and coordinate, four bits each.
-    uint16_t mauOrders[kMaxTevStages] = {};
+    // Per stage: the stage as kept in State (TevStage's bytes, zero-padded).
+    uint64_t maaStages[kMaxTevStages][3] = {};
+    // Per stage: a hash of its words, kept with them so a key hashes in a few operations.
+    uint64_t mauStageHashes[kMaxTevStages] = {};
 
     uint32_t NumStages() const { return static_cast<uint32_t>(muHeader & 0x1F); }
     uint64_t Hash() const;
@@ -48,13 +47,23 @@ struct ProgramKey
 
 bool operator==(const ProgramKey& a, const ProgramKey& b);
 
+// Parts of a key: stage s (bit s), the channels, the header. A backend
+// collects the parts its commands change and brings its key up to date before
+// a draw, so an unchanged state costs no packing.
+constexpr uint32_t kKeyStages = 0xFFFF;
+constexpr uint32_t kKeyChannels = 1u << 16;
+constexpr uint32_t kKeyHeader = 1u << 17;
+constexpr uint32_t kKeyAll = kKeyStages | kKeyChannels | kKeyHeader;
+uint32_t ProgramKeyPartsOf(const Command& command); // 0: none
+void UpdateProgramKey(const State& state, ProgramKey& key, uint32_t parts);
+
 // The key of a draw in this state. The fixed form stands for the plain 2D
 // helpers (DrawQuad, DrawTriangle): one stage of vertex colour times the
 // texture of map 0, unlit, with the state's alpha compare and no fog.
 void PackProgramKey(const State& state, ProgramKey& key);
 void PackFixedProgramKey(const State& state, ProgramKey& key);
 
-// Programs by key: the 64-bit hash finds a bucket, the whole key decides.
+// Programs by key: the 64-bit hash finds a slot (open addressing), the whole key decides.
 class ProgramCache
 {
 public:
@@ -64,7 +73,12 @@ public:
     size_t Size() const { return maKeys.size(); }
 
 private:
-    std::unordered_multimap<uint64_t, uint32_t> mBuckets; // hash -> entry in maKeys
+    struct SSlot
+    {
+        uint64_t muHash;
+        uint32_t muEntry; // in maKeys; kNone when free
+    };
+    std::vector<SSlot> maSlots; // a power of two, at most a quarter full
     std::vector<ProgramKey> maKeys;
     std::vector<uint32_t> maIndices;
 };
