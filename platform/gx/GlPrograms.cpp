@@ -5,7 +5,6 @@
 #include <SDL_opengl.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 
 namespace Qorv {
@@ -51,62 +50,63 @@ GLuint link(const ProgramKey& key)
     return 0;
 }
 
-void colour(GLint location, const uint8_t* rgba)
-{
-    glUniform4f(location, rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
-}
+// The uniforms loadConstants fills, in Program::maiConstants order.
+const char* const kConstantNames[] = {"uTevReg", "uKonst",    "uAlphaRef", "uFog",    "uFogColor", "uTexBound",  "uAmb",
+                                      "uMat",    "uLightPos", "uLightDir", "uLightA", "uLightK",   "uLightColor"};
+static_assert(sizeof(kConstantNames) / sizeof(kConstantNames[0]) ==
+                  sizeof(GlPrograms::Program::maiConstants) / sizeof(int),
+              "one location per constant");
 
-// Uniform locations are looked up per load: loads happen on state changes only.
 GLint at(GLuint program, const char* name)
 {
     return glGetUniformLocation(program, name);
 }
 
-void loadConstants(GLuint p, const State& s, uint32_t boundTextureMaps)
+void loadConstants(const GlPrograms::Program& program, const State& s, uint32_t boundTextureMaps)
 {
-    GLint registers[16];
+    const int* l = program.maiConstants;
+    GLint registers[16], konst[16];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
+        {
             registers[r * 4 + c] = s.maaTevColor[r][c];
-    glUniform4iv(at(p, "uTevReg"), 4, registers);
-    GLint konst[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
             konst[r * 4 + c] = s.maaTevKColor[r][c];
-    glUniform4iv(at(p, "uKonst"), 4, konst);
+        }
+    glUniform4iv(l[0], 4, registers);
+    glUniform4iv(l[1], 4, konst);
     const GLint refs[2] = {s.muAlphaRef0, s.muAlphaRef1};
-    glUniform1iv(at(p, "uAlphaRef"), 2, refs);
-    glUniform4f(at(p, "uFog"), s.mafFog[0], s.mafFog[1], s.mafFog[2], s.mafFog[3]);
-    glUniform4i(at(p, "uFogColor"), s.mauFogColor[0], s.mauFogColor[1], s.mauFogColor[2], s.mauFogColor[3]);
-    glUniform1i(at(p, "uTexBound"), static_cast<GLint>(boundTextureMaps));
-    for (int i = 0; i < 2; ++i)
+    glUniform1iv(l[2], 2, refs);
+    glUniform4f(l[3], s.mafFog[0], s.mafFog[1], s.mafFog[2], s.mafFog[3]);
+    glUniform4i(l[4], s.mauFogColor[0], s.mauFogColor[1], s.mauFogColor[2], s.mauFogColor[3]);
+    glUniform1i(l[5], static_cast<GLint>(boundTextureMaps));
+    float ambient[8], material[8];
+    for (int i = 0; i < 8; ++i)
     {
-        char name[16];
-        std::snprintf(name, sizeof(name), "uAmb[%d]", i);
-        colour(at(p, name), s.maaChanAmbColor[i]);
-        std::snprintf(name, sizeof(name), "uMat[%d]", i);
-        colour(at(p, name), s.maaChanMatColor[i]);
+        ambient[i] = s.maaChanAmbColor[i / 4][i % 4] / 255.0f;
+        material[i] = s.maaChanMatColor[i / 4][i % 4] / 255.0f;
     }
+    glUniform4fv(l[6], 2, ambient);
+    glUniform4fv(l[7], 2, material);
     float positions[3 * kMaxLights], directions[3 * kMaxLights], angles[3 * kMaxLights], distances[3 * kMaxLights];
     float colours[4 * kMaxLights];
-    for (uint32_t l = 0; l < kMaxLights; ++l)
+    for (uint32_t n = 0; n < kMaxLights; ++n)
     {
-        const LightObj& light = s.maLights[l];
+        const LightObj& light = s.maLights[n];
         for (int c = 0; c < 3; ++c)
         {
-            positions[l * 3 + c] = light.mafPosition[c];
-            directions[l * 3 + c] = light.mafDirection[c];
-            angles[l * 3 + c] = light.mafAngle[c];
-            distances[l * 3 + c] = light.mafDistance[c];
+            positions[n * 3 + c] = light.mafPosition[c];
+            directions[n * 3 + c] = light.mafDirection[c];
+            angles[n * 3 + c] = light.mafAngle[c];
+            distances[n * 3 + c] = light.mafDistance[c];
         }
         for (int c = 0; c < 4; ++c)
-            colours[l * 4 + c] = light.mauColor[c] / 255.0f;
+            colours[n * 4 + c] = light.mauColor[c] / 255.0f;
     }
-    glUniform3fv(at(p, "uLightPos"), kMaxLights, positions);
-    glUniform3fv(at(p, "uLightDir"), kMaxLights, directions);
-    glUniform3fv(at(p, "uLightA"), kMaxLights, angles);
-    glUniform3fv(at(p, "uLightK"), kMaxLights, distances);
-    glUniform4fv(at(p, "uLightColor"), kMaxLights, colours);
+    glUniform3fv(l[8], kMaxLights, positions);
+    glUniform3fv(l[9], kMaxLights, directions);
+    glUniform3fv(l[10], kMaxLights, angles);
+    glUniform3fv(l[11], kMaxLights, distances);
+    glUniform4fv(l[12], kMaxLights, colours);
 }
 
 } // namespace
@@ -132,6 +132,8 @@ const GlPrograms::Program* GlPrograms::_find(const ProgramKey& key)
             program.miModel = at(p, "uModel");
             program.miNormalMtx = at(p, "uNormalMtx");
             program.miAlphaTest = at(p, "uAlphaTest");
+            for (size_t i = 0; i < sizeof(kConstantNames) / sizeof(kConstantNames[0]); ++i)
+                program.maiConstants[i] = at(p, kConstantNames[i]);
             glUseProgram(p);
             const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
             glUniform1iv(at(p, "uTex"), 8, units);
@@ -154,7 +156,7 @@ const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint3
         return nullptr;
     glUseProgram(program->muName);
     glUniformMatrix4fv(program->miProjection, 1, GL_FALSE, projection);
-    loadConstants(program->muName, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps);
+    loadConstants(*program, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps);
     return program;
 }
 

@@ -19,6 +19,7 @@ public:
         int miModel = -1;
         int miNormalMtx = -1;
         int miAlphaTest = -1;
+        int maiConstants[13] = {}; // the locations of the constants' uniforms, in GlPrograms.cpp's order
     };
 
     GlPrograms() = default;
