@@ -204,6 +204,11 @@ public:
             case kCmdLoadNrmMtx:
                 _loadNrmMtx(command);
                 break;
+            case kCmdLoadTexMtx:
+            case kCmdSetNumTexGens:
+            case kCmdSetTexCoordGen:
+                _trackTexGen(command);
+                break;
             case kCmdSetTexture:
                 _bindTexture(command.mpTexture);
                 break;
@@ -362,6 +367,28 @@ private:
                 m[c * 3 + r] = command.mafValues[r * 3 + c];
     }
 
+    // Texture coordinate n is texture coordinate 0 through the matrix its
+    // generation names, (s, t, 1, 1) times two rows; coordinates past the
+    // count, and the identity slot, pass coordinate 0 unchanged.
+    void _trackTexGen(const Command& command)
+    {
+        const uint32_t* a = command.mauArgs;
+        if (command.meKind == kCmdLoadTexMtx && a[0] < kMaxMatrixSlots)
+            std::memcpy(maafTexMtx[a[0]], command.mafValues, sizeof(maafTexMtx[0]));
+        else if (command.meKind == kCmdSetNumTexGens)
+            muNumTexGens = a[0];
+        else if (command.meKind == kCmdSetTexCoordGen && a[0] < kMaxTexCoords)
+            mauTexGenSlot[a[0]] = a[1];
+        for (uint32_t coord = 0; coord < kMaxTexCoords; ++coord)
+        {
+            const uint32_t slot = mauTexGenSlot[coord];
+            const bool through = coord < muNumTexGens && slot < kMaxMatrixSlots;
+            static const float kPass[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+            std::memcpy(maafTexGen[coord], through ? maafTexMtx[slot] : kPass, sizeof(maafTexGen[coord]));
+        }
+        mbDirty = true;
+    }
+
     void _applyState(bool fixed)
     {
         const State& s = mState;
@@ -395,7 +422,7 @@ private:
         _applyColorMask();
         s.mbDither ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
         mbAlphaTest = !alphaAlwaysPasses(s);
-        mpProgram = mPrograms.Use(s, fixed, muKeyParts, mafProjection, muBoundMaps);
+        mpProgram = mPrograms.Use(s, fixed, muKeyParts, mafProjection, muBoundMaps, maafTexGen);
         muKeyParts = 0;
         if (mpProgram)
             glUniform1i(mpProgram->miAlphaTest, mbAlphaTest ? 1 : 0);
@@ -666,6 +693,14 @@ private:
     float maafPosMtx[kMaxMatrixSlots][16];
     float maafNrmMtx[kMaxMatrixSlots][9];
     float mafProjection[16];
+    static constexpr uint32_t kMaxTexCoords = 8;
+    float maafTexMtx[kMaxMatrixSlots][8] = {};
+    uint32_t muNumTexGens = 0;
+    uint32_t mauTexGenSlot[kMaxTexCoords] = {kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx,
+                                             kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx};
+    float maafTexGen[kMaxTexCoords][8] = {{1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
+                                          {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
+                                          {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}};
     GlPrograms mPrograms;
     const GlPrograms::Program* mpProgram = nullptr;
     bool mbFixed = true;

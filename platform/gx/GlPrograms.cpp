@@ -51,8 +51,9 @@ GLuint link(const ProgramKey& key)
 }
 
 // The uniforms loadConstants fills, in Program::maiConstants order.
-const char* const kConstantNames[] = {"uTevReg", "uKonst",    "uAlphaRef", "uFog",    "uFogColor", "uTexBound",  "uAmb",
-                                      "uMat",    "uLightPos", "uLightDir", "uLightA", "uLightK",   "uLightColor"};
+const char* const kConstantNames[] = {"uTevReg",   "uKonst",  "uAlphaRef",   "uFog",      "uFogColor",
+                                      "uTexBound", "uAmb",    "uMat",        "uLightPos", "uLightDir",
+                                      "uLightA",   "uLightK", "uLightColor", "uTexGen"};
 static_assert(sizeof(kConstantNames) / sizeof(kConstantNames[0]) ==
                   sizeof(GlPrograms::Program::maiConstants) / sizeof(int),
               "one location per constant");
@@ -62,7 +63,8 @@ GLint at(GLuint program, const char* name)
     return glGetUniformLocation(program, name);
 }
 
-void loadConstants(const GlPrograms::Program& program, const State& s, uint32_t boundTextureMaps)
+void loadConstants(const GlPrograms::Program& program, const State& s, uint32_t boundTextureMaps,
+                   const float texGen[8][8])
 {
     const int* l = program.maiConstants;
     GLint registers[16], konst[16];
@@ -107,6 +109,7 @@ void loadConstants(const GlPrograms::Program& program, const State& s, uint32_t 
     glUniform3fv(l[10], kMaxLights, angles);
     glUniform3fv(l[11], kMaxLights, distances);
     glUniform4fv(l[12], kMaxLights, colours);
+    glUniform4fv(l[13], 16, &texGen[0][0]);
 }
 
 } // namespace
@@ -146,7 +149,8 @@ const GlPrograms::Program* GlPrograms::_find(const ProgramKey& key)
 }
 
 const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint32_t keyParts,
-                                           const float projection[16], uint32_t boundTextureMaps)
+                                           const float projection[16], uint32_t boundTextureMaps,
+                                           const float texGen[8][8])
 {
     UpdateProgramKey(state, mKey, keyParts);
     if (fixed)
@@ -156,7 +160,8 @@ const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint3
         return nullptr;
     glUseProgram(program->muName);
     glUniformMatrix4fv(program->miProjection, 1, GL_FALSE, projection);
-    loadConstants(*program, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps);
+    static const float kPass[8][8] = {{1, 0, 0, 0, 0, 1, 0, 0}};
+    loadConstants(*program, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps, fixed ? kPass : texGen);
     return program;
 }
 

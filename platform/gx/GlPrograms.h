@@ -19,7 +19,7 @@ public:
         int miModel = -1;
         int miNormalMtx = -1;
         int miAlphaTest = -1;
-        int maiConstants[13] = {}; // the locations of the constants' uniforms, in GlPrograms.cpp's order
+        int maiConstants[14] = {}; // the locations of the constants' uniforms, in GlPrograms.cpp's order
     };
 
     GlPrograms() = default;
@@ -29,9 +29,10 @@ public:
     // Makes the state's program current (fixed: the plain 2D form, see
     // PackFixedProgramKey) and loads the state's constants into it; null when
     // the program does not build. keyParts: the parts of the key the commands
-    // since the last call changed (UpdateProgramKey).
+    // since the last call changed (UpdateProgramKey). texGen: per texture
+    // coordinate, the two rows that make it from coordinate 0.
     const Program* Use(const State& state, bool fixed, uint32_t keyParts, const float projection[16],
-                       uint32_t boundTextureMaps);
+                       uint32_t boundTextureMaps, const float texGen[8][8]);
 
 private:
     const Program* _find(const ProgramKey& key);

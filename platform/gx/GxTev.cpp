@@ -472,6 +472,7 @@ in vec4 vColor1;
 in float vEyeZ;
 uniform sampler2D uTex[8];
 uniform int uTexBound;
+uniform vec4 uTexGen[16];
 uniform ivec4 uTevReg[4];
 uniform ivec4 uKonst[4];
 uniform int uAlphaRef[2];
@@ -491,6 +492,11 @@ int lerp8(int a, int b, int c)
 {
     return (a * (255 - c) + b * c + 127) / 255;
 }
+vec2 texCoord(int n)
+{
+    vec4 st = vec4(vTexCoord, 1.0, 1.0);
+    return vec2(dot(uTexGen[2 * n], st), dot(uTexGen[2 * n + 1], st));
+}
 void main()
 {
     ivec4 r0 = uTevReg[0], r1 = uTevReg[1], r2 = uTevReg[2], r3 = uTevReg[3];
@@ -501,10 +507,11 @@ void main()
     {
         const TevStage st = stageOf(key, i);
         const uint32_t map = st.muTexMap;
+        const uint32_t coord = st.muTexCoord < 8 ? st.muTexCoord : 0;
         add(out, "    // stage %u\n", i);
         if (map < 8)
-            add(out, "    tex = ((uTexBound >> %u) & 1) != 0 ? q8(texture(uTex[%u], vTexCoord)) : ivec4(255);\n", map,
-                map);
+            add(out, "    tex = ((uTexBound >> %u) & 1) != 0 ? q8(texture(uTex[%u], texCoord(%u))) : ivec4(255);\n",
+                map, map, coord);
         else
             out += "    tex = ivec4(255);\n";
         add(out, "    ras = %s;\n", rasterised(st.muChannel));

@@ -406,3 +406,36 @@ TEST_F(GxTevImageTest, LinearFogMixesByEyeDepth)
     // At eye depth 0.5 the factor is 0.5 (128 of 255): (0 x 127 + 255 x 128 + 127) / 255 = 128.
     EXPECT_EQ(0x808080FFu, centreOfQuad(0x000000FF, -0.5f));
 }
+
+// Texture coordinate 0 through a texture matrix: s' = s / 2 + 1/2 shows only
+// the right texel of a red | green texture; the identity slot shows both.
+TEST_F(GxTevImageTest, GeneratedCoordinatesGoThroughTheirMatrix)
+{
+    std::vector<uint8_t> texels = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    Gx::TexObj texture;
+    Gx::InitTexObj(texture, texels.data(), 2, 1);
+    const float half[2][4] = {{0.5f, 0, 0, 0.5f}, {0, 1, 0, 0}};
+    Gx::LoadTexMtxImm(half, 0);
+    Gx::SetNumTexGens(1);
+    struct SCase
+    {
+        uint32_t muSlot;
+        uint32_t muLeft;
+    };
+    for (const SCase& c : {SCase{0, 0x00FF00FF}, SCase{Gx::kIdentityTexMtx, 0xFF0000FF}})
+    {
+        Gx::SetTexture(&texture);
+        Gx::SetTexCoordGen(0, c.muSlot);
+        SMesh mesh;
+        mesh.Grid(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f, 1, 0xFFFFFFFF);
+        mesh.Draw();
+        Gx::CopyDisp(true);
+        const std::vector<uint8_t> frame = shown();
+        EXPECT_EQ(c.muLeft, pixel(frame, 100, 240)) << "slot " << c.muSlot;
+        EXPECT_EQ(0x00FF00FFu, pixel(frame, 540, 240)) << "slot " << c.muSlot;
+    }
+    Gx::SetTexCoordGen(0, Gx::kIdentityTexMtx);
+    Gx::SetNumTexGens(0);
+    Gx::SetTexture(nullptr);
+    Gx::ReleaseTexObj(texture);
+}
