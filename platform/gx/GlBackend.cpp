@@ -1,5 +1,6 @@
 #include "platform/gx/GlBackend.h"
 #include "platform/Log.h"
+#include "platform/gx/GlPrograms.h"
 #include "platform/gx/GlTextureUnits.h"
 #include "platform/gx/VertexFetch.h"
 
@@ -15,66 +16,6 @@ namespace Qorv {
 namespace Gx {
 
 namespace {
-
-// Engine depth runs from 0 (near) to w (far) in clip space; GL wants -w to w.
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aTexCoord;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uProjection;
-uniform mat4 uModel;
-out vec2 vTexCoord;
-out vec4 vColor;
-void main()
-{
-    vec4 clip = uProjection * (uModel * vec4(aPosition, 1.0));
-    gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);
-    vTexCoord = aTexCoord;
-    vColor = aColor;
-}
-)";
-
-// One texture stage (vertex colour, times the texture when one is bound),
-// then the two-compare alpha test on the 8-bit alpha.
-const char* kFragmentShader = R"(#version 330 core
-in vec2 vTexCoord;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform bool uTextured;
-uniform bool uAlphaTest;
-uniform int uAlphaComp[2];
-uniform int uAlphaRef[2];
-uniform int uAlphaOp;
-out vec4 oColor;
-bool compare(int function, int alpha, int reference)
-{
-    switch (function)
-    {
-        case 0: return false;
-        case 1: return alpha < reference;
-        case 2: return alpha == reference;
-        case 3: return alpha <= reference;
-        case 4: return alpha > reference;
-        case 5: return alpha != reference;
-        case 6: return alpha >= reference;
-        default: return true;
-    }
-}
-void main()
-{
-    oColor = uTextured ? vColor * texture(uTexture, vTexCoord) : vColor;
-    if (uAlphaTest)
-    {
-        int alpha = int(clamp(oColor.a, 0.0, 1.0) * 255.0 + 0.5);
-        bool first = compare(uAlphaComp[0], alpha, uAlphaRef[0]);
-        bool second = compare(uAlphaComp[1], alpha, uAlphaRef[1]);
-        bool pass = uAlphaOp == 0 ? (first && second) : uAlphaOp == 1 ? (first || second)
-                  : uAlphaOp == 2 ? (first != second) : (first == second);
-        if (!pass)
-            discard;
-    }
-}
-)";
 
 const GLenum kCompare[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 const GLenum kFactor[] = {GL_ZERO,      GL_ONE,
@@ -150,22 +91,6 @@ struct STextureEntry
     uint32_t muVersion;
 };
 
-GLuint compile(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        char log[512];
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error("GlBackend", "shader does not compile: %s", log);
-    }
-    return shader;
-}
-
 // A colour texture in a frame buffer of its own, with a depth and stencil buffer when asked.
 GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint& colour)
 {
@@ -203,21 +128,18 @@ public:
 
     bool Create()
     {
-        muProgram = glCreateProgram();
-        glAttachShader(muProgram, compile(GL_VERTEX_SHADER, kVertexShader));
-        glAttachShader(muProgram, compile(GL_FRAGMENT_SHADER, kFragmentShader));
-        glLinkProgram(muProgram);
-        GLint ok = 0;
-        glGetProgramiv(muProgram, GL_LINK_STATUS, &ok);
-        if (!ok)
-            return false;
-        miProjection = glGetUniformLocation(muProgram, "uProjection");
-        miModel = glGetUniformLocation(muProgram, "uModel");
-        miTextured = glGetUniformLocation(muProgram, "uTextured");
-        miAlphaTest = glGetUniformLocation(muProgram, "uAlphaTest");
-        miAlphaComp = glGetUniformLocation(muProgram, "uAlphaComp");
-        miAlphaRef = glGetUniformLocation(muProgram, "uAlphaRef");
-        miAlphaOp = glGetUniformLocation(muProgram, "uAlphaOp");
+        // The start-up state draws vertex colour times the texture of map 0, unlit.
+        mState.muNumChans = 1;
+        mState.maChan[kChannelColor0].meMaterialSrc = kSrcVertex;
+        mState.maChan[kChannelAlpha0].meMaterialSrc = kSrcVertex;
+        TevStage& stage = mState.maTev[0];
+        stage.muTexCoord = 0;
+        stage.muTexMap = 0;
+        stage.muChannel = kChannelColor0A0;
+        const uint8_t colourIn[4] = {kCcZero, kCcTexC, kCcRasC, kCcZero};
+        const uint8_t alphaIn[4] = {kCaZero, kCaTexA, kCaRasA, kCaZero};
+        std::memcpy(stage.mauColorIn, colourIn, 4);
+        std::memcpy(stage.mauAlphaIn, alphaIn, 4);
         _createVertexArray();
         glGenQueries(1, &muQuery);
         muEfb = makeFrame(kEfbWidth, kEfbMaxHeight, true, muEfbColour);
@@ -238,12 +160,12 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
         _clearRect(0, 0, kEfbWidth, kEfbMaxHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         miEfbFill = _clearFill();
-        glUseProgram(muProgram);
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        glUniformMatrix4fv(miProjection, 1, GL_FALSE, identity);
-        glUniform1i(glGetUniformLocation(muProgram, "uTexture"), 0);
+        std::memcpy(mafProjection, kIdentity, sizeof(mafProjection));
         for (float(&matrix)[16] : maafPosMtx)
-            std::memcpy(matrix, identity, sizeof(matrix));
+            std::memcpy(matrix, kIdentity, sizeof(matrix));
+        const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (float(&matrix)[9] : maafNrmMtx)
+            std::memcpy(matrix, identity3, sizeof(matrix));
         glFrontFace(GL_CCW);
         mbDirty = true;
         return complete;
@@ -252,6 +174,7 @@ public:
     void Execute(const Command& command) override
     {
         Track(mState, command);
+        muKeyParts |= ProgramKeyPartsOf(command);
         if (mFetch.Track(command))
             return;
         if (command.meKind == kCmdDraw)
@@ -272,11 +195,19 @@ public:
             case kCmdSetCurrentMtx:
                 break; // read when used
             case kCmdSetProjection:
-                glUseProgram(muProgram);
-                glUniformMatrix4fv(miProjection, 1, GL_FALSE, command.mafValues);
+                std::memcpy(mafProjection, command.mafValues, sizeof(mafProjection));
+                mbDirty = true;
                 break;
             case kCmdLoadPosMtx:
                 _loadPosMtx(command);
+                break;
+            case kCmdLoadNrmMtx:
+                _loadNrmMtx(command);
+                break;
+            case kCmdLoadTexMtx:
+            case kCmdSetNumTexGens:
+            case kCmdSetTexCoordGen:
+                _trackTexGen(command);
                 break;
             case kCmdSetTexture:
                 _bindTexture(command.mpTexture);
@@ -368,6 +299,10 @@ private:
         glBindVertexArray(muStreamArray);
         glGenBuffers(1, &muStreamVertices);
         glGenBuffers(1, &muStreamElements);
+        glGenBuffers(1, &muStreamNormals);
+        glBindBuffer(GL_ARRAY_BUFFER, muStreamNormals);
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(3);
         glBindBuffer(GL_ARRAY_BUFFER, muStreamVertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, muStreamElements);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mfX)));
@@ -422,7 +357,39 @@ private:
         }
     }
 
-    void _applyState()
+    void _loadNrmMtx(const Command& command)
+    {
+        if (command.muValue >= kMaxMatrixSlots)
+            return;
+        float* m = maafNrmMtx[command.muValue];
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                m[c * 3 + r] = command.mafValues[r * 3 + c];
+    }
+
+    // Texture coordinate n is texture coordinate 0 through the matrix its
+    // generation names, (s, t, 1, 1) times two rows; coordinates past the
+    // count, and the identity slot, pass coordinate 0 unchanged.
+    void _trackTexGen(const Command& command)
+    {
+        const uint32_t* a = command.mauArgs;
+        if (command.meKind == kCmdLoadTexMtx && a[0] < kMaxMatrixSlots)
+            std::memcpy(maafTexMtx[a[0]], command.mafValues, sizeof(maafTexMtx[0]));
+        else if (command.meKind == kCmdSetNumTexGens)
+            muNumTexGens = a[0];
+        else if (command.meKind == kCmdSetTexCoordGen && a[0] < kMaxTexCoords)
+            mauTexGenSlot[a[0]] = a[1];
+        for (uint32_t coord = 0; coord < kMaxTexCoords; ++coord)
+        {
+            const uint32_t slot = mauTexGenSlot[coord];
+            const bool through = coord < muNumTexGens && slot < kMaxMatrixSlots;
+            static const float kPass[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+            std::memcpy(maafTexGen[coord], through ? maafTexMtx[slot] : kPass, sizeof(maafTexGen[coord]));
+        }
+        mbDirty = true;
+    }
+
+    void _applyState(bool fixed)
     {
         const State& s = mState;
         glViewport(static_cast<GLint>(s.mafViewport[0]),
@@ -454,14 +421,12 @@ private:
         }
         _applyColorMask();
         s.mbDither ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
-        glUseProgram(muProgram);
         mbAlphaTest = !alphaAlwaysPasses(s);
-        const GLint comps[2] = {static_cast<GLint>(s.meAlphaComp0), static_cast<GLint>(s.meAlphaComp1)};
-        const GLint refs[2] = {s.muAlphaRef0, s.muAlphaRef1};
-        glUniform1iv(miAlphaComp, 2, comps);
-        glUniform1iv(miAlphaRef, 2, refs);
-        glUniform1i(miAlphaOp, static_cast<GLint>(s.meAlphaOp));
-        glUniform1i(miAlphaTest, mbAlphaTest ? 1 : 0);
+        mpProgram = mPrograms.Use(s, fixed, muKeyParts, mafProjection, muBoundMaps, maafTexGen);
+        muKeyParts = 0;
+        if (mpProgram)
+            glUniform1i(mpProgram->miAlphaTest, mbAlphaTest ? 1 : 0);
+        mbFixed = fixed;
         mbDirty = false;
     }
 
@@ -521,7 +486,7 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, muVertexBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Vertex) * static_cast<size_t>(count), vertices);
         mCall = {GL_TRIANGLES, count, false};
-        _render(transformed, transformed);
+        _render(transformed, transformed, true);
     }
 
     // A recorded draw through the current position matrix; lines and points are never culled.
@@ -541,19 +506,28 @@ private:
                      GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(elements.size() * sizeof(uint32_t)),
                      elements.data(), GL_STREAM_DRAW);
+        const std::vector<float>& normals = mFetch.GetNormals();
+        glBindBuffer(GL_ARRAY_BUFFER, muStreamNormals);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(normals.size() * sizeof(float)), normals.data(),
+                     GL_STREAM_DRAW);
         mCall = {kModes[mFetch.GetPrimitive()], static_cast<GLsizei>(elements.size()), true};
-        _render(true, mFetch.IsCulled());
+        _render(true, mFetch.IsCulled(), false);
         glBindVertexArray(muVertexArray);
     }
 
-    // Issues mCall, its vertices bound, in the current state.
-    void _render(bool transformed, bool cull)
+    // Issues mCall, its vertices bound, in the current state: through the
+    // texture environment, or (fixed) as the plain 2D helpers draw.
+    void _render(bool transformed, bool cull, bool fixed)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
-        if (mbDirty)
-            _applyState();
-        glUseProgram(muProgram);
-        glUniformMatrix4fv(miModel, 1, GL_FALSE, transformed ? maafPosMtx[mState.muCurrentMtx] : kIdentity);
+        if (mbDirty || fixed != mbFixed)
+            _applyState(fixed);
+        if (!mpProgram)
+            return;
+        const GLint alphaTest = mpProgram->miAlphaTest;
+        glUniformMatrix4fv(mpProgram->miModel, 1, GL_FALSE, transformed ? maafPosMtx[mState.muCurrentMtx] : kIdentity);
+        glUniformMatrix3fv(mpProgram->miNormalMtx, 1, GL_FALSE,
+                           transformed ? maafNrmMtx[mState.muCurrentMtx] : kIdentity3);
         _applyCull(cull);
         miEfbFill = kDrawn;
 
@@ -566,9 +540,9 @@ private:
         if (mbAlphaTest && s.mbZBeforeTexturing && s.mbZUpdate)
         {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glUniform1i(miAlphaTest, 0);
+            glUniform1i(alphaTest, 0);
             _issue();
-            glUniform1i(miAlphaTest, 1);
+            glUniform1i(alphaTest, 1);
             _applyColorMask();
             _applyDepth(GL_EQUAL, true, false);
             _issue();
@@ -586,23 +560,22 @@ private:
         const State& s = mState;
         const bool top = s.mbZBeforeTexturing;
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glUniform1i(miAlphaTest, !top && mbAlphaTest ? 1 : 0);
+        glUniform1i(mpProgram->miAlphaTest, !top && mbAlphaTest ? 1 : 0);
         _applyDepth(GL_ALWAYS, false, false);
         const uint32_t in = _countSamples();
         _applyDepth(function, s.mbZTest, false);
         const uint32_t out = _countSamples();
         (top ? mMetric.muTopIn : mMetric.muBottomIn) += in;
         (top ? mMetric.muTopOut : mMetric.muBottomOut) += out;
-        glUniform1i(miAlphaTest, mbAlphaTest ? 1 : 0);
+        glUniform1i(mpProgram->miAlphaTest, mbAlphaTest ? 1 : 0);
         _applyColorMask();
         _applyDepth(function, s.mbZTest, s.mbZUpdate);
     }
 
     void _bindTexture(const TexObj* texture)
     {
-        glUseProgram(muProgram);
         mbTextured = texture && texture->mpPixels && texture->muSerial != 0;
-        glUniform1i(miTextured, mbTextured ? 1 : 0);
+        _setBound(0, mbTextured);
         if (!mbTextured)
             return;
         STextureEntry& entry = mTextures[texture->muSerial];
@@ -680,11 +653,19 @@ private:
         if (kind != kCmdLoadTexObj || !GetLoadedTexObj(&index, &texture))
             return;
         const bool loaded = mTextureUnits.LoadTexObj(index, texture);
-        if (index != 0)
-            return;
-        glUseProgram(muProgram);
-        mbTextured = loaded;
-        glUniform1i(miTextured, loaded ? 1 : 0);
+        if (index < kMaxTexUnits)
+            _setBound(index, loaded);
+        if (index == 0)
+            mbTextured = loaded;
+    }
+
+    // Which texture maps have a texture: the others read white.
+    void _setBound(uint32_t map, bool bound)
+    {
+        const uint32_t maps = bound ? (muBoundMaps | 1u << map) : (muBoundMaps & ~(1u << map));
+        if (maps != muBoundMaps)
+            mbDirty = true;
+        muBoundMaps = maps;
     }
 
     void _release(uint32_t serial)
@@ -698,6 +679,7 @@ private:
     }
 
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static constexpr float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     // What a buffer holds: a plain clear (_clearFill), or kDrawn.
     static constexpr int64_t kDrawn = -1;
 
@@ -709,19 +691,27 @@ private:
     bool mbCounting = false;
     PixMetric mMetric;
     float maafPosMtx[kMaxMatrixSlots][16];
-    GLuint muProgram = 0;
-    GLint miProjection = -1;
-    GLint miModel = -1;
-    GLint miTextured = -1;
-    GLint miAlphaTest = -1;
-    GLint miAlphaComp = -1;
-    GLint miAlphaRef = -1;
-    GLint miAlphaOp = -1;
+    float maafNrmMtx[kMaxMatrixSlots][9];
+    float mafProjection[16];
+    static constexpr uint32_t kMaxTexCoords = 8;
+    float maafTexMtx[kMaxMatrixSlots][8] = {};
+    uint32_t muNumTexGens = 0;
+    uint32_t mauTexGenSlot[kMaxTexCoords] = {kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx,
+                                             kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx};
+    float maafTexGen[kMaxTexCoords][8] = {{1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
+                                          {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
+                                          {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}};
+    GlPrograms mPrograms;
+    const GlPrograms::Program* mpProgram = nullptr;
+    bool mbFixed = true;
+    uint32_t muBoundMaps = 0;
+    uint32_t muKeyParts = kKeyAll; // parts of the program key changed since it was last brought up to date
     GLuint muVertexArray = 0;
     GLuint muVertexBuffer = 0;
     GLuint muStreamArray = 0;
     GLuint muStreamVertices = 0;
     GLuint muStreamElements = 0;
+    GLuint muStreamNormals = 0;
     struct SCall
     {
         GLenum meMode;

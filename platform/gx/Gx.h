@@ -580,7 +580,7 @@ void SetTexCoordGen(uint32_t coord, uint32_t matrixSlot);
 void MtxConcat(const float a[3][4], const float b[3][4], float out[3][4]);
 bool MtxInvXpose(const float in[3][4], float out[3][4]);
 
-// Texture environment: recorded and kept (State), drawn by a later backend.
+// Texture environment: kept in State; the GL backend draws indexed draws (Begin/End) through it.
 void SetNumTevStages(uint32_t count);
 void SetTevOrder(uint32_t stage, uint8_t texCoord, uint8_t texMap, EChannel channel);
 void SetTevColorIn(uint32_t stage, ETevColorArg a, ETevColorArg b, ETevColorArg c, ETevColorArg d);
@@ -594,7 +594,7 @@ void SetTevKColor(uint32_t konstReg, uint8_t red, uint8_t green, uint8_t blue, u
 void SetTevKColorSel(uint32_t stage, EKonstSel selection);
 void SetTevKAlphaSel(uint32_t stage, EKonstSel selection);
 
-// Colour channels and lights: recorded and kept, lit by a later backend.
+// Colour channels and lights: kept in State; the GL backend lights per vertex.
 void SetNumChans(uint32_t count);
 void SetChanCtrl(EChannel channel, bool enable, EColorSrc ambientSource, EColorSrc materialSource, uint32_t lightMask,
                  EDiffuseFn diffuse, EAttnFn attenuation);
@@ -618,7 +618,9 @@ void SetFog(EFogType type, float startZ, float endZ, float nearZ, float farZ, ui
 void InvalidateTexAll();
 void InvalidateVtxCache();
 void SetTexture(const TexObj* texture);
-// A screen-space quad: no position matrix, never culled.
+// A screen-space quad: no position matrix, never culled. Quads and triangles
+// draw vertex colour times the SetTexture texture, whatever the texture
+// environment says (the 2D helpers' own form).
 void DrawQuad(const Vertex vertices[4]);
 // A triangle through the current position matrix and the projection, culled as set.
 void DrawTriangle(const Vertex vertices[3]);

@@ -161,11 +161,10 @@ bool VertexFetch::Track(const Command& command)
     return false;
 }
 
-void VertexFetch::_decode(const uint16_t* indices, uint32_t slot, Vertex& vertex) const
+void VertexFetch::_decode(const uint16_t* indices, uint32_t slot, Vertex& vertex, float* normal) const
 {
     vertex = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, {255, 255, 255, 255}}; // no colour attribute: white
     const SFormat* formats = maaFormats[slot];
-    // Positions, then colour 0 and texture 0; normals are fetched by no stage here.
     const SFormat& pos = formats[0];
     const uint8_t* at = maArrays[0].mpBase + size_t(indices[0]) * maArrays[0].muStride;
     const uint32_t step = componentSize(pos.muType);
@@ -173,6 +172,16 @@ void VertexFetch::_decode(const uint16_t* indices, uint32_t slot, Vertex& vertex
     vertex.mfY = component(at + step, pos.muType, pos.muFrac);
     if (pos.muCount == kPosXYZ)
         vertex.mfZ = component(at + 2 * step, pos.muType, pos.muFrac);
+    normal[0] = normal[1] = 0.0f;
+    normal[2] = 1.0f;
+    if (mauDesc[1] >= kAttrIndex8 && maArrays[1].mpBase)
+    {
+        const SFormat& nrm = formats[1];
+        const uint8_t* n = maArrays[1].mpBase + size_t(indices[1]) * maArrays[1].muStride;
+        const uint32_t size = componentSize(nrm.muType);
+        for (uint32_t c = 0; c < 3; ++c)
+            normal[c] = component(n + c * size, nrm.muType, nrm.muFrac);
+    }
     if (mauDesc[2] >= kAttrIndex8 && maArrays[2].mpBase)
         colour(maArrays[2].mpBase + size_t(indices[2]) * maArrays[2].muStride, formats[2].muCount, formats[2].muType,
                vertex.mauColor);
@@ -199,13 +208,15 @@ uint32_t VertexFetch::_vertexFor(uint64_t key, const uint16_t* indices, uint32_t
     const auto vertex = static_cast<uint32_t>(maVertices.size());
     maTable[at] = {key, vertex};
     maVertices.emplace_back();
-    _decode(indices, slot, maVertices.back());
+    mafNormals.resize(mafNormals.size() + 3);
+    _decode(indices, slot, maVertices.back(), &mafNormals[mafNormals.size() - 3]);
     return vertex;
 }
 
 bool VertexFetch::Resolve(const Command& draw, const uint8_t* stream, uint32_t bytes)
 {
     maVertices.clear();
+    mafNormals.clear();
     maElements.clear();
     const uint32_t primitive = draw.mauArgs[0];
     const uint32_t slot = draw.mauArgs[1];

@@ -35,6 +35,8 @@ public:
     bool Resolve(const Command& draw, const uint8_t* stream, uint32_t bytes);
 
     const std::vector<Vertex>& GetVertices() const { return maVertices; }
+    // Per vertex, its normal (x, y, z); (0, 0, 1) without a normal attribute.
+    const std::vector<float>& GetNormals() const { return mafNormals; }
     const std::vector<uint32_t>& GetElements() const { return maElements; }
     EFetchedPrimitive GetPrimitive() const { return mePrimitive; }
     bool IsCulled() const { return mePrimitive <= kFetchedTriangleFan; } // faces, not lines or points
@@ -57,7 +59,7 @@ private:
         uint32_t muVertex;
     };
 
-    void _decode(const uint16_t* indices, uint32_t slot, Vertex& vertex) const;
+    void _decode(const uint16_t* indices, uint32_t slot, Vertex& vertex, float* normal) const;
     uint32_t _vertexFor(uint64_t key, const uint16_t* indices, uint32_t slot);
 
     uint32_t mauDesc[kNumStreamAttrs] = {};
@@ -65,6 +67,7 @@ private:
     SArray maArrays[kNumStreamAttrs];
     EFetchedPrimitive mePrimitive = kFetchedTriangles;
     std::vector<Vertex> maVertices;
+    std::vector<float> mafNormals;
     std::vector<uint32_t> maElements;
     std::vector<uint32_t> maOrder; // per stream vertex, its resolved vertex
     std::vector<SEntry> maTable;   // open addressing; muKey ~0 marks a free entry
