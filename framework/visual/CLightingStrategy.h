@@ -28,6 +28,11 @@ public:
     virtual bool FindLightsForWorld(Qorv::LightList& list) = 0;
 
     static CLightingStrategy* GetCurrent() { return smpCurrent; }
+    // The static world's lighting before the engine world draws: with a
+    // current strategy that lights the world, its lights fill the list,
+    // lighting goes on and the list is sent; otherwise lighting goes off.
+    // True when lighting is on. Render-context holder only.
+    static bool SetupWorldLighting(Qorv::LightList& list);
     // Deletes the current strategy (the level flush).
     static void FreeCurrent();
 
