@@ -4,11 +4,11 @@
 // everything is released with the loading lists.
 #include "engine/gfx/render/Mesh.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/geometry/DmaResource.h"
 #include "engine/gfx/geometry/IndexBuffer.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
-#include "engine/gfx/device/GfxFileUtil.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/SceneRecordWriter.h"
