@@ -4,16 +4,17 @@
 // everything is released with the loading lists.
 #include "engine/gfx/render/Mesh.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/geometry/DmaResource.h"
 #include "engine/gfx/geometry/IndexBuffer.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
-#include "engine/gfx/device/GfxFileUtil.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/SceneRecordWriter.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace QorvFuzz {
 
@@ -36,6 +37,12 @@ bool Mesh(const uint8_t* data, size_t size)
     {
         Qorv::VertexFormatManager::ResolveAllFormats();
         mesh->Render(true);
+        // The skinning routines trust what the reader accepted: they must
+        // write exactly the mesh's output and no more.
+        std::vector<float> output(mesh->GetSkinOutputBytes() / 4);
+        float* out = output.data();
+        if (mesh->DoSkin(out) != mesh->GetSkinOutputBytes())
+            std::abort();
     }
     mesh->RemoveRef();
     Qorv::GfxFileUtil::DestroyLoadingManagers();

@@ -70,6 +70,7 @@ TEST(DiscBuilder, BadSourcesFailWithAMessage)
          "quaternion"},
         {R"({"objects": [{"class": "C"}]})", "\"id\""},
         {R"({"assets": [{"id": "12z", "type": "TEXT", "text": ""}]})", "id"},
+        {R"({"objects": [{"id": 7, "class": "C", "lists": []}, {"id": 7, "class": "D", "lists": []}]})", "used twice"},
     };
     for (const auto& c : cases)
     {

@@ -37,6 +37,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 namespace Qorv {
 namespace Tools {
@@ -383,8 +384,11 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
             ids.push_back(ParseId(id));
         writer.AddAttachedList(ParseId(Need(list, "owner")), ids);
     }
+    std::unordered_set<uint64_t> objectIds; // a reused id would make references ambiguous
     for (const json& object : source.value("objects", json::array()))
     {
+        if (!objectIds.insert(ParseId(Need(object, "id"))).second)
+            Fail("object id " + Need(object, "id").dump() + " is used twice");
         CheckName(Need(object, "class").get<std::string>(), "class name");
         CheckName(object.value("name", std::string()), "object name");
         AddObject(writer, object);

@@ -52,20 +52,66 @@ std::vector<uint8_t> EncodeDisplayList(const std::vector<SDisplayListDraw>& draw
     return bytes;
 }
 
+SSkinSource BuildSkinSource(const std::vector<SSkinVertex>& vertices, uint32_t weights, bool normals)
+{
+    SSkinSource skin;
+    skin.muVertexCount = static_cast<uint32_t>(vertices.size());
+    skin.muWeights = weights;
+    skin.mbNormals = normals;
+    const uint32_t slots = weights < 4 ? weights : 4;
+    std::vector<std::pair<uint16_t, uint16_t>> runs[4];
+    for (const SSkinVertex& v : vertices)
+    {
+        std::vector<float> record(v.mafPosition, v.mafPosition + 3);
+        if (normals)
+            record.insert(record.end(), v.mafNormal, v.mafNormal + 3);
+        if (weights > 1)
+            record.insert(record.end(), v.mafWeights, v.mafWeights + slots);
+        skin.maVertices.push_back(record);
+        for (uint32_t k = 0; k < slots; ++k)
+        {
+            std::vector<std::pair<uint16_t, uint16_t>>& slot = runs[k];
+            if (!slot.empty() && slot.back().first == v.mauBones[k] && slot.back().second < 0xFFFF)
+                ++slot.back().second;
+            else
+                slot.push_back({v.mauBones[k], 1});
+        }
+    }
+    size_t next[4] = {};
+    uint32_t remaining[4] = {};
+    for (uint32_t left = skin.muVertexCount; left > 0;)
+    {
+        uint32_t chunk = left;
+        for (uint32_t k = 0; k < slots; ++k)
+        {
+            if (remaining[k] == 0)
+            {
+                skin.maRuns.push_back(runs[k][next[k]]);
+                remaining[k] = runs[k][next[k]++].second;
+            }
+            chunk = remaining[k] < chunk ? remaining[k] : chunk;
+        }
+        for (uint32_t k = 0; k < slots; ++k)
+            remaining[k] -= chunk;
+        left -= chunk;
+    }
+    return skin;
+}
+
 void WriteSkinPart(BigEndianWriter& out, const SSkinSource& skin)
 {
     const uint32_t pairCount = static_cast<uint32_t>(skin.maRuns.size());
     out.U32(skin.muVertexCount).U32(skin.muWeights).U32(skin.mbNormals ? 1 : 0).U32(pairCount);
     const uint32_t position = skin.mbNormals ? 24 : 12;
     const uint32_t perVertex = position + (skin.muWeights > 1 ? 4 * skin.muWeights : 0);
-    const uint32_t perBlock = SkinData::kBlockSize / perVertex;
+    const uint32_t perBlock = WiiSkinData::suBlockSize / perVertex;
     const uint32_t blocks = perBlock ? (skin.muVertexCount + perBlock - 1) / perBlock : 0;
-    std::vector<float> words(size_t(blocks) * SkinData::kBlockSize / 4, 0.0f);
+    std::vector<float> words(size_t(blocks) * WiiSkinData::suBlockSize / 4, 0.0f);
     const uint32_t floats = position / 4;
     for (uint32_t v = 0; v < skin.muVertexCount && v < skin.maVertices.size(); ++v)
     {
         const std::vector<float>& vertex = skin.maVertices[v];
-        const size_t block = (v / perBlock) * SkinData::kBlockSize / 4;
+        const size_t block = (v / perBlock) * WiiSkinData::suBlockSize / 4;
         const uint32_t slot = v % perBlock;
         for (uint32_t i = 0; i < floats && i < vertex.size(); ++i)
             words[block + slot * floats + i] = vertex[i];

@@ -49,6 +49,21 @@ struct SSkinSource
     std::vector<std::pair<uint16_t, uint16_t>> maRuns; // bone, run length
 };
 
+// One vertex of a skinned model as the model source gives it: the bone and
+// weight of each weight slot.
+struct SSkinVertex
+{
+    float mafPosition[3] = {};
+    float mafNormal[3] = {0.0f, 0.0f, 1.0f};
+    uint16_t mauBones[4] = {};
+    float mafWeights[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The skin part of the vertices: records with their weights, and the runs of
+// each slot merged into one list in the order in which the runs end (slot
+// order when several end on the same vertex).
+SSkinSource BuildSkinSource(const std::vector<SSkinVertex>& vertices, uint32_t weights, bool normals);
+
 struct SMeshSource
 {
     uint32_t muFlags = 0;

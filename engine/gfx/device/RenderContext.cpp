@@ -1,4 +1,5 @@
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/render/DeferredSkinning.h"
 
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/memory/Memory.h"
@@ -499,6 +500,8 @@ void RenderContext::BeginFrame()
     unsigned int width, height;
     GetFrameBufferDimensions(width, height);
     SetViewport(Vector4(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+    // Skinned meshes queued while the frame was prepared deform before any draw.
+    WiiDeferredSkinningManager::ProcessDeferredSkinning();
 }
 
 void RenderContext::EndFrame()

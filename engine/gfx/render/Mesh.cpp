@@ -127,6 +127,16 @@ bool Mesh::HasSkinNormals() const
     return mpSkinData && mpSkinData->HasNormals();
 }
 
+uint32_t Mesh::GetSkinResultStride() const
+{
+    return mpSkinData ? mpSkinData->GetOutputStride() : 0;
+}
+
+uint32_t Mesh::GetSkinOutputBytes() const
+{
+    return mpSkinData ? mpSkinData->GetOutputStride() * mpSkinData->GetVertexCount() : 0;
+}
+
 Mesh* Mesh::Clone(Mesh* source)
 {
     if (!source)
@@ -250,13 +260,13 @@ bool Mesh::PlatformRead(SerialData* stream, Status*)
         if (!stream->ReadU32(vertices) || !stream->ReadU32(weights) || !stream->ReadU32(normals) ||
             !stream->ReadU32(pairs))
             return false;
-        SkinData* skin = SkinData::Create(vertices, weights, pairs, normals != 0);
+        WiiSkinData* skin = WiiSkinData::Create(vertices, weights, pairs, normals != 0);
         if (!skin)
             return false;
         if (mpSkinData)
             mpSkinData->RemoveRef();
         mpSkinData = skin;
-        if (!skin->Read(stream))
+        if (!skin->Read(stream) || !skin->Validate(muBoneCount))
             return false;
         if (skin->HasNormals())
             meSkinRoutine = weights == 1   ? kSkinWithNormalsOneWeight
@@ -304,8 +314,17 @@ void Mesh::Render(bool textured)
     }
     if (mpSkinData)
     {
-        // Skinned drawing needs this frame's skinning output, which the
-        // skinning pass supplies; without it nothing is drawn.
+        // Positions and normals come from this frame's skinning output;
+        // without it (a refused request) the mesh is not drawn.
+        if (mpSkinResults && mpVertexBuffer && !mDisplayList.IsEmpty())
+        {
+            mpVertexBuffer->SetupArrays();
+            const auto stride = static_cast<uint8_t>(GetSkinResultStride());
+            Gx::SetArray(Gx::kVaPos, mpSkinResults, stride);
+            if (mpSkinData->HasNormals())
+                Gx::SetArray(Gx::kVaNrm, mpSkinResults + 3, stride);
+            mDisplayList.Call();
+        }
     }
     else if (!mDisplayList.IsEmpty())
     {

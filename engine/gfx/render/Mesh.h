@@ -16,7 +16,7 @@
 
 namespace Qorv {
 
-class SkinData;
+class WiiSkinData;
 
 class Mesh
 {
@@ -72,11 +72,25 @@ public:
     const DisplayList& GetDisplayList() const { return mDisplayList; }
     uint32_t GetDisplayListSize() const { return muDisplayListSize; }
 
-    SkinData* GetSkinData() const { return mpSkinData; }
+    WiiSkinData* GetSkinData() const { return mpSkinData; }
     SkinRoutine GetSkinRoutine() const { return meSkinRoutine; }
     uint32_t GetNumSkinVerts() const;
     bool HasSkinNormals() const;
+    // This frame's skinning output: positions (and normals) per vertex,
+    // GetSkinResultStride() bytes apart; drawing takes positions and normals
+    // from here and colours and texture coordinates from the vertex buffer.
     void SetSkinResults(float* results) { mpSkinResults = results; }
+    float* GetSkinResults() const { return mpSkinResults; }
+    uint32_t GetSkinResultStride() const;
+    // Bytes DoSkin writes for this mesh, before padding.
+    uint32_t GetSkinOutputBytes() const;
+
+    // Skins the whole mesh with the palette in sgBoneMatrixArray, writing
+    // x, y, z (and nx, ny, nz) per vertex at out and advancing it; returns
+    // the bytes written.
+    uint32_t DoSkin(float*& out) const;
+    // Where each weight slot stands in its run while skinning.
+    struct SkinCursor;
 
     // The mesh record; buffers come from their loading lists. False on a
     // short record, a buffer reference beyond the buffers read, more than
@@ -106,7 +120,13 @@ private:
     DisplayList mDisplayList;
     uint32_t muDisplayListSize = 0;
     SkinRoutine meSkinRoutine = kSkinNone;
-    SkinData* mpSkinData = nullptr;
+    uint32_t _skinOneWeight(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const;
+    uint32_t _skin(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const;
+    uint32_t _skinWithNormalsOneWeight(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const;
+    uint32_t _skinWithNormalsTwoWeights(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const;
+    uint32_t _skinWithNormals(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const;
+
+    WiiSkinData* mpSkinData = nullptr;
     float* mpSkinResults = nullptr;
     float mfLongestEdge = 0.0f;
     float mfSecond = 0.0f;

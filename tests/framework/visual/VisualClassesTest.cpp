@@ -1,3 +1,4 @@
+#include "engine/gfx/anim/AnimFactory.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/asset/AssetHandler.h"
@@ -67,6 +68,7 @@ protected:
     {
         ObjectModelTest::SetUp();
         RegisterHandlersOnce();
+        Qorv::AnimFactory::Init(nullptr); // the cutscenes read "ANIM" assets
         QorvTest::StartLevelScope();
         ASSERT_TRUE(Qorv::InitStructRegistry::Init());
         ASSERT_TRUE(PropertyObjectFactory::BuildPropertyListTable());

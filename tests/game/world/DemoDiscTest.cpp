@@ -20,6 +20,8 @@
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/render/Light.h"
+#include "engine/gfx/render/LightList.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/sound/Listener.h"
@@ -46,6 +48,8 @@
 #include "framework/sound/CListener.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CLight.h"
+#include "framework/visual/CLightingStrategy.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CSplitScreenViews.h"
@@ -512,4 +516,38 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     QorvTest::UnloadLevel();
     EXPECT_EQ(nullptr, rasters->FindRaster("ground", nullptr));
     EXPECT_EQ(nullptr, rasters->FindRaster("beacon", nullptr));
+}
+
+// The second level places a global ambient and a directional light and the
+// game's lighting strategy; the level's flush takes the strategy with it.
+TEST_F(DemoDiscTest, TheSecondLevelIsLitByItsPlacedLightsThroughTheStrategy)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    CLightingStrategy* strategy = CLightingStrategy::GetCurrent();
+    ASSERT_NE(nullptr, strategy) << log;
+    EXPECT_TRUE(strategy->IsWorldLightingEnabled());
+    EXPECT_TRUE(strategy->IsObjectLightingEnabled());
+
+    CLight* ambient = CLight::GetFirstEnabled(CLight::LightCategoryGlobalAmbient);
+    CLight* sun = CLight::GetFirstEnabled(CLight::LightCategoryNormal);
+    ASSERT_NE(nullptr, ambient);
+    ASSERT_NE(nullptr, sun);
+    EXPECT_EQ(Qorv::LightType::kGlobalAmbient, ambient->GetLight()->GetType());
+    EXPECT_EQ(Qorv::LightType::kDirectional, sun->GetLight()->GetType());
+    EXPECT_EQ(Qorv::Vector3(0.6f, -0.8f, 0.0f), sun->GetLight()->mState.mDirection);
+    Qorv::LightList list;
+    EXPECT_TRUE(strategy->FindLightsForWorld(list));
+    ASSERT_EQ(2u, list.GetCount());
+    EXPECT_EQ(ambient->GetLight(), list.GetLight(0));
+    EXPECT_EQ(sun->GetLight(), list.GetLight(1));
+    list.Clear();
+
+    QorvTest::UnloadLevel();
+    EXPECT_EQ(nullptr, CLightingStrategy::GetCurrent());
+    EXPECT_EQ(nullptr, CLight::GetFirstEnabled(CLight::LightCategoryNormal));
 }

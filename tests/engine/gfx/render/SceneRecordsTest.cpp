@@ -3,13 +3,13 @@
 // writers.
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/geometry/IndexBuffer.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/DisplayList.h"
 #include "engine/gfx/render/Mesh.h"
-#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/render/SkinData.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "platform/gx/Gx.h"
@@ -594,6 +594,43 @@ TEST_F(MeshRecordsTest, SkinnedRecordKeepsBonesAndSkinPart)
     mesh->Render(true);
     Run();
     EXPECT_TRUE(mGpu.All(Gx::kCmdDraw).empty()) << "no skinning output this frame: nothing is drawn";
+    mesh->RemoveRef();
+}
+
+TEST_F(MeshRecordsTest, SkinnedMeshDrawsPositionsFromTheSkinOutputAndColoursFromItsBuffer)
+{
+    ReadVertexBuffer();
+    SMeshSource source;
+    source.muFlags = Mesh::kFlagSkinned;
+    source.muVertexBuffer = 1;
+    source.maBoneMatrices = {Tools::IdentityMatrix()};
+    source.mSkin = Tools::BuildSkinSource(std::vector<Tools::SSkinVertex>(4), 1, false);
+    source.maDisplayList = QuadList();
+    Mesh* mesh = ReadMesh(source);
+    ASSERT_NE(mesh, nullptr);
+    float results[12] = {};
+    mesh->SetSkinResults(results);
+    EXPECT_EQ(mesh->GetSkinResultStride(), 12u);
+    mesh->Render(false);
+    Run();
+    EXPECT_EQ(mGpu.All(Gx::kCmdDraw).size(), 1u);
+    const void* position = nullptr;
+    const void* colour = nullptr;
+    uint32_t positionStride = 0;
+    for (const auto* run : mGpu.All(Gx::kCmdSetArray))
+        if (run->mCommand.mauArgs[0] == Gx::kVaPos)
+        {
+            position = Gx::GetArrayBase(run->mCommand);
+            positionStride = run->mCommand.mauArgs[3];
+        }
+        else if (run->mCommand.mauArgs[0] == Gx::kVaClr0)
+        {
+            colour = Gx::GetArrayBase(run->mCommand);
+        }
+    EXPECT_EQ(position, static_cast<const void*>(results)) << "the last position array set is the skin output";
+    EXPECT_EQ(positionStride, 12u);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_NE(colour, static_cast<const void*>(results));
     mesh->RemoveRef();
 }
 

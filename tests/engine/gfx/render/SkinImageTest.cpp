@@ -1,0 +1,217 @@
+// A skinned bar drawn headless: its bottom follows bone 0 and its top bone 1.
+// The pose goes through the skinning queue into the arena, and the mesh draws
+// its positions from there while its colours stay in its vertex buffer.
+#include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/device/GfxFileUtil.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/geometry/VertexBuffer.h"
+#include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/render/DeferredSkinning.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/view/Camera.h"
+#include "platform/GpuBackend.h"
+#include "platform/gx/Gx.h"
+#include "tests/support/HeadlessFrame.h"
+#include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/SceneRecordWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace Gx = Qorv::Gx;
+namespace Platform = Qorv::Platform;
+using namespace Qorv;
+
+namespace {
+
+constexpr unsigned kWidth = 640;
+constexpr unsigned kHeight = 480;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0x000000FFu;
+
+// Corners of a 1 x 2 bar: bottom left, top left, top right, bottom right.
+const float kCorners[4][2] = {{-0.5f, -1.0f}, {-0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, -1.0f}};
+
+Matrix4 gPalette[2];
+
+void SetPalette(MeshInstance*)
+{
+    std::memcpy(Mesh::sgBoneMatrixArray, gPalette, sizeof(gPalette));
+}
+
+Matrix4 Translation(float x)
+{
+    Matrix4 m{};
+    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+    m.m[12] = x;
+    return m;
+}
+
+struct CameraDeleter
+{
+    void operator()(Camera* camera) const { camera->RemoveRef(); }
+};
+
+struct SkinImageTest : QorvTest::HeadlessGxTest<>
+{
+    std::unique_ptr<RenderContext> mpContext;
+    RenderContext* mpPrevious = nullptr;
+    Mesh* mpBar = nullptr;
+    std::unique_ptr<Camera, CameraDeleter> mpCamera;
+
+    void SetUp() override
+    {
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
+        RenderInternals::Reset();
+        VertexFormatManager::FlushVAT();
+        mpPrevious = RenderContext::GetCurrent();
+        mpContext = std::make_unique<RenderContext>();
+        RenderContext::SetCurrent(mpContext.get());
+        Gx::SetCurrentMtx(0);
+        Gx::SetZMode(true, Gx::kCompareLEqual, true);
+        Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
+        Gx::SetTexture(nullptr);
+        Gx::SetCopyClear(0, 0, 0, 255);
+        Gx::SetCullMode(Gx::kCullNone);
+        Gx::CopyDisp(true);
+
+        GfxFileUtil::CreateLoadingManagers();
+        // The buffer's positions are far away: only the skinning output may place the bar.
+        Tools::SVertexBufferSource vertices;
+        vertices.maAttributes = {{VERTEX_DATA_FLOAT, 3, true}, {0, 3, false}, {VERTEX_DATA_RGBA8, 1, true}};
+        for (int i = 0; i < 4; ++i)
+            vertices.maVertices.push_back({100.0, 100.0, 100.0, double(kWhite)});
+        Tools::BigEndianWriter out;
+        Tools::WriteVertexBufferRecord(out, vertices);
+        VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
+        ASSERT_TRUE(Read(out, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
+        ASSERT_TRUE(VertexBuffer::LoadingManager.PushBack(buffer));
+
+        std::vector<Tools::SSkinVertex> skin(4);
+        for (int i = 0; i < 4; ++i)
+        {
+            skin[i].mafPosition[0] = kCorners[i][0];
+            skin[i].mafPosition[1] = kCorners[i][1];
+            skin[i].mauBones[0] = kCorners[i][1] > 0.0f ? 1 : 0;
+        }
+        Tools::SMeshSource mesh;
+        mesh.muFlags = Mesh::kFlagSkinned;
+        mesh.muVertexBuffer = 1;
+        mesh.maBoneMatrices.assign(2, Tools::IdentityMatrix());
+        mesh.mSkin = Tools::BuildSkinSource(skin, 1, false);
+        Tools::SDisplayListDraw draw;
+        draw.muPrimitive = 4;
+        for (uint16_t i = 0; i < 4; ++i)
+            draw.maVertices.push_back({i, i});
+        mesh.maDisplayList = Tools::EncodeDisplayList({draw}, {2, 2});
+        Tools::BigEndianWriter record;
+        Tools::WriteMeshRecord(record, mesh);
+        mpBar = Mesh::Create();
+        ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpBar->Read(s, nullptr); }));
+        GfxFileUtil::DestroyLoadingManagers();
+        VertexFormatManager::ResolveAllFormats();
+        ASSERT_TRUE(WiiDmaResourceManager::AllocArena(8192));
+        WiiDeferredSkinningManager::SetSetupMatrices(&SetPalette);
+
+        mpCamera.reset(Camera::Create());
+        mpCamera->SetPosition(Vector3(0, 0, -5));
+        mpCamera->SetHorizFov(1.0471976f); // 60 degrees
+        mpCamera->SetAspectRatio(4.0f / 3.0f);
+        mpCamera->SetClipPlane(Camera::Near, 1.0f);
+        mpCamera->SetClipPlane(Camera::Far, 100.0f);
+        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+    }
+    void TearDown() override
+    {
+        if (!Platform::GpuIsUp())
+            return;
+        WiiDeferredSkinningManager::SetSetupMatrices(nullptr);
+        if (mpBar)
+            mpBar->RemoveRef();
+        mpCamera.reset();
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Gx::SetProjection(identity);
+        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        Gx::LoadPosMtxImm(rows, 0);
+        Gx::SetZMode(false, Gx::kCompareLEqual, false);
+        Gx::CopyDisp(true); // other tests find the frame black
+        Gx::Flush();
+        RenderContext::SetCurrent(mpPrevious);
+        mpContext.reset();
+        Platform::GpuMakeCurrent();
+        WiiDmaResourceManager::FreeArena();
+        WiiDmaResourceManager::FlushAllDmaResources();
+        VertexFormatManager::FlushVAT();
+        Gx::Shutdown();
+        RenderInternals::Reset();
+    }
+
+    template <class F>
+    static bool Read(const Tools::BigEndianWriter& out, F read)
+    {
+        std::vector<uint8_t> bytes = out.Data();
+        MemSerialData stream;
+        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+        return read(&stream);
+    }
+
+    // Skins the bar with bone 1 moved sideways by shift, then draws it.
+    std::vector<uint8_t> DrawPosed(float shift)
+    {
+        gPalette[0] = Translation(0.0f);
+        gPalette[1] = Translation(shift);
+        MeshInstance instance(mpBar, nullptr, 0);
+        float* output = WiiDeferredSkinningManager::AddDeferredSkin(&instance, mpBar->GetSkinOutputBytes());
+        EXPECT_NE(output, nullptr);
+        WiiDeferredSkinningManager::ProcessDeferredSkinning();
+        mpBar->SetSkinResults(output);
+        mpContext->SetWorldMatrix(Matrix4::IDENTITY);
+        mpCamera->Begin();
+        mpBar->Render(false);
+        mpCamera->End();
+        Gx::CopyDisp(true);
+        mpBar->SetSkinResults(nullptr);
+        WiiDmaResourceManager::FlushArena();
+        return QorvTest::ReadShownFrame(kWidth, kHeight);
+    }
+    // The pixel at world (x, y) on the bar's plane, 5 ahead of the camera.
+    static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
+    {
+        const float halfWidth = 5.0f * 0.57735027f;
+        const float halfHeight = halfWidth * 0.75f;
+        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x / halfWidth, y / halfHeight);
+    }
+};
+
+} // namespace
+
+TEST_F(SkinImageTest, BarTopFollowsItsBoneAndTheBottomStays)
+{
+    std::vector<uint8_t> frame = DrawPosed(0.0f);
+    for (float x : {-0.4f, 0.4f})
+    {
+        EXPECT_EQ(kWhite, At(frame, x, 0.9f)) << "bind pose, top at " << x;
+        EXPECT_EQ(kWhite, At(frame, x, -0.9f)) << "bind pose, bottom at " << x;
+        EXPECT_EQ(kBlack, At(frame, 3.0f * x + (x > 0 ? 0.2f : -0.2f), 0.9f)) << "bind pose, beside the top";
+    }
+
+    // Bone 1 moved 1.5 sideways: the top slides clear of where it was, the
+    // bottom stays; the bar leans to one side only.
+    frame = DrawPosed(1.5f);
+    for (float x : {-0.4f, 0.4f})
+    {
+        EXPECT_EQ(kBlack, At(frame, x, 0.9f)) << "posed, the old top at " << x;
+        EXPECT_EQ(kWhite, At(frame, x, -0.9f)) << "posed, bottom at " << x;
+    }
+    const bool right = At(frame, 1.4f, 0.9f) == kWhite;
+    const bool left = At(frame, -1.4f, 0.9f) == kWhite;
+    EXPECT_NE(right, left) << "the top is on one side of where it was";
+}
