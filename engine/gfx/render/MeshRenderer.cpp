@@ -103,6 +103,9 @@ void MeshRenderer::ObjectLoop(SurfaceShader::RenderMode mode, RenderQueue* queue
     const SurfaceShader* active = nullptr;
     uint32_t passes = 0;
     bool lastResult = false;
+    // Set when the shader changes and cleared by the next pass-0 set-up, so an
+    // instance skipped right after a change cannot leave the new shader without one.
+    bool passStale = false;
 
     for (uint32_t i = 0; i < queue->muCount; ++i)
     {
@@ -112,7 +115,6 @@ void MeshRenderer::ObjectLoop(SurfaceShader::RenderMode mode, RenderQueue* queue
         RenderObject* owner = instance->GetOwner();
         SurfaceShader* shader = instance->GetShader();
         SurfaceShader* effect = owner->GetEffectShader();
-        bool changed = false;
         if (shader != previousShader || effect != previousEffect)
         {
             if (active)
@@ -131,14 +133,14 @@ void MeshRenderer::ObjectLoop(SurfaceShader::RenderMode mode, RenderQueue* queue
             }
             passes = active->GetNumPasses();
             lastResult = false;
-            changed = true;
+            passStale = true;
         }
         if (!instance->TransformRenderSetup())
             continue;
 
         Mesh* mesh = instance->GetMesh();
         void* effectData = effect ? owner->GetEffectShaderData() : nullptr;
-        if (changed || !SamePassKey(info, instance, effectData, owner))
+        if (passStale || !SamePassKey(info, instance, effectData, owner))
         {
             info.mpShaderData = instance->GetShaderData();
             info.mpMesh = mesh;
@@ -147,6 +149,7 @@ void MeshRenderer::ObjectLoop(SurfaceShader::RenderMode mode, RenderQueue* queue
             info.muSelectedTexture = instance->GetSelectedTexture();
             info.muRenderFlags = owner->GetRenderFlags();
             lastResult = active->SetupPass(0, &info);
+            passStale = false;
             // The pass set texture coordinates up over the mesh's own
             // transform: the next instance must set pass 0 up again.
             if (lastResult && mesh->HasTexCoordTransform())

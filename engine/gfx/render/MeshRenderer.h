@@ -47,7 +47,7 @@ public:
     static RenderQueue* GetQueue(SurfaceShader::RenderMode mode) { return &saQueues[mode]; }
     static unsigned int GetQueueCapacity(SurfaceShader::RenderMode mode)
     {
-        return mode < kNumQueues ? saQueues[mode].muCapacity : 0;
+        return unsigned(mode) < unsigned(kNumQueues) ? saQueues[mode].muCapacity : 0;
     }
 
     // Dispatches state, then hands the masked queues to loop: opaque,

@@ -376,7 +376,9 @@ TEST_F(MeshRendererTest, MeshInstanceRecordsNameWhatTheFileReadBefore)
         Tools::WriteMeshInstanceRecord(out, c.source);
         std::vector<uint8_t> bytes = out.Data();
         if (c.source.mName.empty() && c.cut == 0)
+        {
             EXPECT_EQ(bytes.size(), 20u);
+        }
         bytes.resize(bytes.size() - c.cut);
         MemSerialData stream;
         ASSERT_TRUE(stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr));
@@ -390,10 +392,8 @@ TEST_F(MeshRendererTest, MeshInstanceRecordsNameWhatTheFileReadBefore)
         EXPECT_EQ(instance->GetShaderData(), c.source.muShaderData ? lambert : nullptr);
         EXPECT_EQ(instance->GetShader(),
                   c.source.muShaderData ? ShaderFactory::GetSurfaceShader(LambertShader::kId) : nullptr);
-        if (c.source.mName.empty())
-            EXPECT_EQ(instance->GetName(), nullptr);
-        else
-            EXPECT_STREQ(instance->GetName(), "wheel");
+        EXPECT_STREQ(instance->GetName() ? instance->GetName() : "(none)",
+                     c.source.mName.empty() ? "(none)" : c.source.mName.c_str());
     }
 }
 
@@ -535,6 +535,19 @@ TEST_F(MeshRendererTest, ObjectLoopSkipsHiddenAndUnskinnedInstancesWithoutTouchi
     EXPECT_EQ(DrawOpaque(), (Log{"Setup s", "Pass0 s flags=6000 lights=0", "draw", "Pass0 s flags=6000 lights=0",
                                  "draw", "Pass0 s flags=6000 lights=0", "draw", "Cleanup s"}))
         << "skinned this frame: drawn";
+}
+
+TEST_F(MeshRendererTest, ANewShaderSetsItsPassUpEvenWhenItsFirstInstanceIsSkipped)
+{
+    RecordingShader first("a", mLog), second("b", mLog);
+    FakeShaderData* data = Data();
+    RenderObject* object = Object(3, &first, data);
+    object->GetMeshInstance(1)->SetShader(&second);
+    object->GetMeshInstance(1)->SetMesh(mpSkinned); // not skinned this frame
+    object->GetMeshInstance(2)->SetShader(&second);
+    object->Render();
+    EXPECT_EQ(DrawOpaque(), (Log{"Setup a", "Pass0 a flags=6000 lights=0", "draw", "Cleanup a", "Setup b",
+                                 "Pass0 b flags=6000 lights=0", "draw", "Cleanup b"}));
 }
 
 TEST_F(MeshRendererTest, RigidInstancesDrawAtTheirTransformUnderTheWorldMatrix)
