@@ -16,6 +16,11 @@ namespace Qorv {
 
 MeshRenderer::RenderQueue MeshRenderer::saQueues[kNumQueues];
 
+namespace {
+// A full queue is reported once until it is drawn (debug builds).
+bool sabDropReported[MeshRenderer::kNumQueues] = {};
+} // namespace
+
 bool MeshRenderer::AllocQueues(unsigned int opaque, unsigned int transparent, unsigned int renderedAfter)
 {
     FreeQueues();
@@ -64,12 +69,21 @@ void MeshRenderer::QueueMesh(MeshInstance* instance, SurfaceShader::RenderMode m
 {
     RenderQueue& queue = saQueues[mode];
     if (queue.muCount < queue.muCapacity)
+    {
         queue.mppItems[queue.muCount++] = instance;
+        return;
+    }
+#ifndef NDEBUG
+    if (!sabDropReported[mode] && queue.muCapacity > 0)
+        Log::Warning("Gfx", "draw queue %u full at %u: instances dropped this frame", unsigned(mode), queue.muCapacity);
+    sabDropReported[mode] = true;
+#endif
 }
 
 void MeshRenderer::FlushQueue(SurfaceShader::RenderMode mode)
 {
     saQueues[mode].muCount = 0;
+    sabDropReported[mode] = false;
 }
 
 void MeshRenderer::RenderQueued(unsigned int mask, DrawLoop loop)

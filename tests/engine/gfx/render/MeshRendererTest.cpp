@@ -21,6 +21,7 @@
 #include "engine/gfx/render/ShaderFactory.h"
 #include "engine/gfx/render/Shaders.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/view/Camera.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/SceneRecordWriter.h"
@@ -81,7 +82,7 @@ public:
         std::snprintf(text, sizeof text, "Pass%u %s flags=%04x lights=%d", pass, mName.c_str(), info->muRenderFlags,
                       info->mpLightList ? 1 : 0);
         Note(text);
-        return false;
+        return mbProgramsTexCoords;
     }
     void Cleanup() const override { Note("Cleanup " + mName); }
     void SetupEffectShader(SurfaceShader* replaced) const override
@@ -105,6 +106,7 @@ public:
 
     static QorvTest::RecordingGxBackend* spGpu;
     std::string mName;
+    bool mbProgramsTexCoords = false; // what SetupPass answers
 
 private:
     std::vector<std::string>& mLog;
@@ -144,6 +146,8 @@ protected:
             data->RemoveRef();
         mpRigid->RemoveRef();
         mpSkinned->RemoveRef();
+        for (Mesh* mesh : mMeshes)
+            mesh->RemoveRef();
         for (unsigned int mode = 0; mode < MeshRenderer::kNumQueues; ++mode)
             MeshRenderer::FlushQueue(SurfaceShader::RenderMode(mode));
         MeshRenderer::AllocQueues(1200, 600, 300);
@@ -183,6 +187,19 @@ protected:
         RecordingShader::LogDraws(mLog);
         return mLog;
     }
+    // A mesh read from its record (no buffers).
+    Mesh* ReadMesh(const Tools::SMeshSource& source)
+    {
+        Tools::BigEndianWriter out;
+        Tools::WriteMeshRecord(out, source);
+        std::vector<uint8_t> bytes = out.Data();
+        MemSerialData stream;
+        Mesh* mesh = Mesh::Create();
+        mMeshes.push_back(mesh);
+        EXPECT_TRUE(stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr));
+        EXPECT_TRUE(mesh->Read(&stream, nullptr));
+        return mesh;
+    }
     static uint32_t Count(SurfaceShader::RenderMode mode) { return MeshRenderer::GetQueue(mode)->muCount; }
 
     std::vector<uint32_t> mFifo = std::vector<uint32_t>(64 * 1024);
@@ -193,6 +210,7 @@ protected:
     Mesh* mpSkinned = nullptr;
     std::vector<RenderObject*> mObjects;
     std::vector<ShaderData*> mData;
+    std::vector<Mesh*> mMeshes;
     std::vector<std::string> mLog;
 };
 
@@ -550,6 +568,19 @@ TEST_F(MeshRendererTest, ANewShaderSetsItsPassUpEvenWhenItsFirstInstanceIsSkippe
                                  "Pass0 b flags=6000 lights=0", "draw", "Cleanup b"}));
 }
 
+TEST_F(MeshRendererTest, APassThatProgramsTexCoordsOverAMeshUvTransformIsSetUpAgain)
+{
+    RecordingShader shader("s", mLog);
+    shader.mbProgramsTexCoords = true;
+    Tools::SMeshSource scrolled;
+    scrolled.mbTexCoordTransform = true;
+    RenderObject* object = Object(2, &shader, Data());
+    object->GetMeshInstance(0)->SetMesh(ReadMesh(scrolled));
+    object->Render();
+    EXPECT_EQ(DrawOpaque(), (Log{"Setup s", "Pass0 s flags=6000 lights=0", "draw", "Pass0 s flags=6000 lights=0",
+                                 "draw", "Cleanup s"}));
+}
+
 TEST_F(MeshRendererTest, RigidInstancesDrawAtTheirTransformUnderTheWorldMatrix)
 {
     RecordingShader shader("s", mLog);
@@ -600,6 +631,42 @@ TEST_F(MeshRendererTest, WorldLoopDrawsVisibleSectorsWithFixedFlagsAndKeepsItsLi
     EXPECT_EQ(list.muCount, 3u);
     EXPECT_EQ(Count(SurfaceShader::Opaque), 0u);
     EXPECT_FLOAT_EQ(mpContext->GetMatrix(RenderContext::kMatrixWorld)(3, 0), 0.0f) << "world space";
+}
+
+TEST_F(MeshRendererTest, WorldLoopTestsMeshBoxesOnlyForSectorsNotWhollyInside)
+{
+    Tools::SMeshSource near, far;
+    near.mbBox = far.mbBox = true;
+    const float nearBox[6] = {-1, -1, -1, 1, 1, 1};
+    const float farBox[6] = {1000, -1, -1, 1001, 1, 1};
+    std::copy(nearBox, nearBox + 6, near.mafBox);
+    std::copy(farBox, farBox + 6, far.mafBox);
+    RecordingShader shader("w", mLog);
+    FakeShaderData* data = Data();
+    RenderObject* crossing = Object(2, &shader, data);
+    crossing->GetMeshInstance(0)->SetMesh(ReadMesh(near));
+    crossing->GetMeshInstance(1)->SetMesh(ReadMesh(far));
+    RenderObject* inside = Object(1, &shader, data);
+    inside->GetMeshInstance(0)->SetMesh(ReadMesh(far));
+    inside->SetStateBits(RenderObject::kStateWhollyInside);
+    std::vector<MeshInstance*> items = {crossing->GetMeshInstance(0), crossing->GetMeshInstance(1),
+                                        inside->GetMeshInstance(0)};
+    MeshRenderer::RenderQueue list{items.data(), 3, 3};
+
+    Camera* camera = Camera::Create();
+    camera->SetPosition(Vector3(0, 0, -5));
+    camera->SetHorizFov(1.0471976f);
+    camera->SetAspectRatio(4.0f / 3.0f);
+    camera->SetClipPlane(Camera::Near, 1.0f);
+    camera->SetClipPlane(Camera::Far, 100.0f);
+    camera->ComputeFrustum();
+    camera->Begin();
+    MeshRenderer::WorldLoop(SurfaceShader::Opaque, &list);
+    camera->End();
+    camera->RemoveRef();
+    RecordingShader::LogDraws(mLog);
+    EXPECT_EQ(mLog, (Log{"Setup w", "Pass0 w flags=6000 lights=0", "draw", "draw", "Cleanup w"}))
+        << "the far mesh is drawn only in the sector wholly inside";
 }
 
 } // namespace
