@@ -44,6 +44,16 @@ void GfxObject::SetBlendEnabled(bool on, unsigned char alpha)
     object->SetRenderFlags(uint16_t(flags | alpha));
 }
 
+void GfxObject::Render()
+{
+    ++muRenders;
+    RenderObject* object = mapLods[muActiveLod].get();
+    if (!object || (muFlags & kHiddenFlags))
+        return;
+    object->SetLightList(mpLights.get());
+    object->Render();
+}
+
 LightList* GfxObject::GetOrCreateLightList()
 {
     if (!mpLights)

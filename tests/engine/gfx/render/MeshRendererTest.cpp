@@ -8,6 +8,7 @@
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/gfx/device/GfxFileUtil.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
@@ -484,6 +485,34 @@ TEST_F(MeshRendererTest, RenderQueuedDrawsOpaqueThenTransparentThenRenderedAfter
                         "draw", "Cleanup c"}));
     for (int mode = 0; mode < 3; ++mode)
         EXPECT_EQ(Count(SurfaceShader::RenderMode(mode)), 0u) << "each loop empties its queue";
+}
+
+TEST_F(MeshRendererTest, AGraphicsObjectQueuesItsActiveLevelWithItsLights)
+{
+    std::vector<std::string> log;
+    RecordingShader shader("s", log);
+    GfxObject gfx;
+    gfx.SetNumLods(2);
+    RenderObject* levels[2] = {new RenderObject(), new RenderObject()};
+    for (unsigned int lod = 0; lod < 2; ++lod)
+    {
+        levels[lod]->AllocateMeshes(lod + 1);
+        for (unsigned int i = 0; i <= lod; ++i)
+        {
+            levels[lod]->GetMeshInstance(i)->SetShader(&shader);
+            levels[lod]->GetMeshInstance(i)->SetShaderData(Data());
+        }
+        gfx.SetObjectForLod(lod, levels[lod]);
+    }
+    gfx.SetActiveLod(1);
+    LightList* lights = gfx.GetOrCreateLightList();
+    gfx.Render();
+    EXPECT_EQ(Count(SurfaceShader::Opaque), 2u);
+    EXPECT_EQ(levels[1]->GetLightList(), lights);
+    MeshRenderer::FlushQueue(SurfaceShader::Opaque);
+    gfx.SetFlags(0x10);
+    gfx.Render();
+    EXPECT_EQ(Count(SurfaceShader::Opaque), 0u) << "hidden";
 }
 
 // ---- the object loop ----
