@@ -55,7 +55,7 @@ void MeshRenderer::QueueMesh(MeshInstance* instance)
 {
     const SurfaceShader* shader = instance->GetShader();
     const ShaderData* data = instance->GetShaderData();
-    if (!shader || !data || !shader->IsEnabled())
+    if (!shader || !data || !instance->GetMesh() || !shader->IsEnabled())
         return;
     if (data->IsRenderedAfter())
         QueueMesh(instance, SurfaceShader::RenderedAfter);

@@ -40,7 +40,7 @@ public:
     static void FreeQueues();
     static void Init() {}
 
-    // Routes by shader and shader data; an instance without them is not queued.
+    // Routes by shader and shader data; an instance without them or a mesh is not queued.
     static void QueueMesh(MeshInstance* instance);
     static void QueueMesh(MeshInstance* instance, SurfaceShader::RenderMode mode);
     static void FlushQueue(SurfaceShader::RenderMode mode);

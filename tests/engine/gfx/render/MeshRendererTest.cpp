@@ -499,6 +499,7 @@ TEST_F(MeshRendererTest, AGraphicsObjectQueuesItsActiveLevelWithItsLights)
         levels[lod]->AllocateMeshes(lod + 1);
         for (unsigned int i = 0; i <= lod; ++i)
         {
+            levels[lod]->GetMeshInstance(i)->SetMesh(mpRigid);
             levels[lod]->GetMeshInstance(i)->SetShader(&shader);
             levels[lod]->GetMeshInstance(i)->SetShaderData(Data());
         }
