@@ -27,9 +27,9 @@ namespace {
 
 bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 {
-    const Qorv::Mesh* mesh = instance.mpMesh;
+    const Qorv::Mesh* mesh = instance.GetMesh();
     if (!mesh || !(mesh->GetFlags() & Qorv::Mesh::kFlagSkinned))
-        return instance.GetTransformIndex() == transform;
+        return static_cast<int>(instance.GetTransformIndex()) == transform;
     const uint32_t* bones = mesh->GetBoneTransformIndices();
     for (uint32_t i = 0; i < mesh->GetBoneCount(); ++i)
         if (bones && static_cast<int>(bones[i]) == transform)
@@ -87,10 +87,7 @@ bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int
         Qorv::TransformHierarchy* first = objects[0] ? objects[0]->GetHierarchy() : nullptr;
         if (i != 0 && own && first && own->GetNumTransforms() == first->GetNumTransforms())
             options |= Qorv::RenderObject::kCloneShareHierarchy;
-        Qorv::RenderObject* clone = Qorv::RenderObject::Clone(objects[i], options);
-        if (clone)
-            clone->mpScale = &mVisualScale;
-        gfx->SetObjectForLod(i, clone);
+        gfx->SetObjectForLod(i, Qorv::RenderObject::Clone(objects[i], options));
     }
     if (mpArchetype)
     {
@@ -219,15 +216,15 @@ void CMesh::_setFlagsOnMeshesAttachedToBone(Qorv::RenderObject* object, int bone
     const int transform = object->GetHierarchy()->LookupTransformIndex(boneId);
     if (transform < 0)
         return;
-    Qorv::MeshInstance* instances = object->GetMeshInstances();
     for (unsigned int i = 0; i < object->GetNumMeshInstances(); ++i)
     {
-        if (!InstanceUsesTransform(instances[i], transform))
+        Qorv::MeshInstance* instance = object->GetMeshInstance(i);
+        if (!InstanceUsesTransform(*instance, transform))
             continue;
         if (hide)
-            instances[i].SetFlags(Qorv::MeshInstance::kFlagHidden);
+            instance->SetFlags(Qorv::MeshInstance::kFlagHidden);
         else
-            instances[i].ClearFlags(Qorv::MeshInstance::kFlagHidden);
+            instance->ClearFlags(Qorv::MeshInstance::kFlagHidden);
     }
 }
 
@@ -282,7 +279,7 @@ void CMesh::_walkShaderAnims(void (*apply)(void* anim, float value), float value
         const Qorv::RenderObject* object = mpGfxObject->mapLods[lod].get();
         for (unsigned int i = 0; object && i < object->GetNumMeshInstances(); ++i)
         {
-            const Qorv::ShaderData* shader = object->GetMeshInstances()[i].mpShaderData;
+            const Qorv::ShaderData* shader = object->GetMeshInstance(i)->GetShaderData();
             if (shader && shader->GetId() == Qorv::ShaderData::kIdUVAnimSingleTexture && shader->GetPropertyAnim())
                 apply(shader->GetPropertyAnim(), value);
         }

@@ -3,6 +3,8 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/gfx/device/DepthBlur.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/render/MeshRenderer.h"
 #include "engine/gfx/render/Sphere.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/render/RenderSys.h"
@@ -155,6 +157,10 @@ void CRenderWorld::PurgeAllObjects(bool)
     Qorv::DepthBlur::Flush();
 }
 
+namespace {
+constexpr unsigned int kFlushMask = Qorv::MeshRenderer::kMaskOpaque | Qorv::MeshRenderer::kMaskTransparent;
+} // namespace
+
 void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
 {
     if (view >= CRenderable::kNumViews)
@@ -164,7 +170,17 @@ void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
         if (r.mauViewFlags[view] & CRenderable::kViewVisible)
             r.Render();
     });
+    // What the renderables queued is drawn before the effects and again after
+    // them; the rendered-after queue goes last.
+    const bool drawing = Qorv::RenderContext::GetCurrent() != nullptr;
+    if (drawing)
+        Qorv::MeshRenderer::RenderQueued(kFlushMask, Qorv::MeshRenderer::ObjectLoop);
     // Effect objects (phase 4) have set their instances' visibility and alpha by now.
     if (Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance())
         effects->RenderEffects(&camera, view);
+    if (drawing)
+    {
+        Qorv::MeshRenderer::RenderQueued(kFlushMask, Qorv::MeshRenderer::ObjectLoop);
+        Qorv::MeshRenderer::RenderQueued(Qorv::MeshRenderer::kMaskRenderedAfter, Qorv::MeshRenderer::ObjectLoop);
+    }
 }

@@ -13,7 +13,7 @@ void GfxObject::SetMatrix(Matrix4* matrix)
     mpMatrix = matrix;
     for (const std::unique_ptr<RenderObject>& object : mapLods)
         if (object)
-            object->mpMatrix = matrix;
+            object->SetMatrix(matrix);
 }
 
 void GfxObject::SetObjectForLod(unsigned int lod, RenderObject* object)
@@ -23,7 +23,7 @@ void GfxObject::SetObjectForLod(unsigned int lod, RenderObject* object)
     if (mapLods[lod].get() != object)
         mapLods[lod].reset(object);
     if (object)
-        object->mpMatrix = mpMatrix;
+        object->SetMatrix(mpMatrix);
 }
 
 void GfxObject::SetActiveLod(unsigned int lod)
@@ -37,11 +37,21 @@ void GfxObject::SetBlendEnabled(bool on, unsigned char alpha)
     RenderObject* object = mapLods[muActiveLod].get();
     if (!object)
         return;
+    uint16_t flags =
+        object->GetRenderFlags() & uint16_t(~(RenderObject::kRenderFlagBlend | RenderObject::kRenderFlagAlphaMask));
     if (on)
-        object->muRenderFlags |= RenderObject::kRenderFlagBlend;
-    else
-        object->muRenderFlags &= ~RenderObject::kRenderFlagBlend;
-    object->muAlpha = alpha;
+        flags |= RenderObject::kRenderFlagBlend;
+    object->SetRenderFlags(uint16_t(flags | alpha));
+}
+
+void GfxObject::Render()
+{
+    ++muRenders;
+    RenderObject* object = mapLods[muActiveLod].get();
+    if (!object || (muFlags & kHiddenFlags))
+        return;
+    object->SetLightList(mpLights.get());
+    object->Render();
 }
 
 LightList* GfxObject::GetOrCreateLightList()

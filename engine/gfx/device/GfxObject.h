@@ -24,6 +24,7 @@ public:
         kFlagBillboard = 0x4,
         kFlagBillboardYOnly = 0x8,
     };
+    static constexpr unsigned int kHiddenFlags = 0x10 | 0x80;
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
@@ -46,7 +47,8 @@ public:
 
     void PerFrameUpdate(float dt) { ++muFrameUpdates; }
     void PerCameraUpdate(const Camera& camera) { ++muCameraUpdates; }
-    void Render() { ++muRenders; }
+    // Queues the active level's instances with its light list, unless hidden.
+    void Render();
     void ForceFogOff(bool off) { mbFogForcedOff = off; }
     bool IsFogForcedOff() const { return mbFogForcedOff; }
     // Sets the active LOD's blend flag and alpha.

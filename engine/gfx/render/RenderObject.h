@@ -1,75 +1,152 @@
 #pragma once
-// A drawable model: mesh instances placed by a transform hierarchy, with a
-// local bounding sphere. Level streams carry one per model asset (the image
-// of its file); meshes draw per-instance clones of them (Clone).
+// A drawable model: a transform hierarchy that poses it, an optional bounding
+// hierarchy, and mesh instances pairing meshes with shader data. On top of
+// the shared content it carries what the draw loops hand the shaders: the
+// world matrix, a light list, an effect shader and 16 bits of render flags.
+// Clone makes per-instance copies sharing what the caller allows.
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/math/AxisAlignedBox.h"
 #include "engine/gfx/device/GfxBlobResource.h"
 #include "engine/gfx/render/Sphere.h"
 
 namespace Qorv {
 
 struct Matrix4;
-struct Vector3;
+class BoundingHierarchy;
+class LightList;
 class MeshInstance;
+class ShaderData;
+class SurfaceShader;
 class TransformHierarchy;
+
+// A shader data with a selection index or a selection count.
+struct TextureSelection
+{
+    ShaderData* mpShaderData = nullptr;
+    uint16_t muValue = 0;
+};
 
 class RenderObject : public GfxBlobResource
 {
 public:
+    // Clone options; what is not shared is cloned.
     enum : unsigned int
     {
         kCloneShareMeshes = 0x1,
         kCloneShareShaders = 0x2,
-        kCloneShareHierarchy = 0x4,
+        kCloneShareHierarchy = 0x4, // the transform and the bounding hierarchy
     };
-    enum : uint32_t
+    // Render flags: bits 0-7 a constant alpha.
+    enum : uint16_t
     {
+        kRenderFlagAlphaMask = 0x00FF,
         kRenderFlagBlend = 0x1000,
+        kRenderFlagDepthTest = 0x2000,
+        kRenderFlagDepthWrite = 0x4000,
+        kRenderFlagFogOff = 0x8000,
+        kRenderFlagsDefault = kRenderFlagDepthTest | kRenderFlagDepthWrite,
+    };
+    // State bits.
+    enum : uint8_t
+    {
+        kStateVisible = 0x80,
+        kStateWhollyInside = 0x40, // sector cull results
+        kStateCulled = 0x20,
+        kStateClipCandidate = 0x10,
+        kStateSeveralSelections = 0x08, // a shader data has more than one texture selection
     };
 
     RenderObject();
     ~RenderObject() override;
 
-    // A per-instance copy of source; what the options do not share is copied.
-    // Null when memory runs out.
+    // A new object sharing what options say (null when memory runs out).
+    // Without kCloneShareHierarchy the source needs a bounding hierarchy
+    // holding every instance's volume.
     static RenderObject* Clone(RenderObject* source, unsigned int options);
 
-    // Holds one reference on the hierarchy, taken before the old one goes.
+    void SetMatrix(const Matrix4* matrix) { mpMatrix = matrix; }
+    const Matrix4* GetMatrix() const { return mpMatrix; }
+    // Holds one reference, taken before the old one goes; the bounding
+    // hierarchy follows it.
     void SetHierarchy(TransformHierarchy* hierarchy);
     TransformHierarchy* GetHierarchy() const { return mpHierarchy; }
+    void SetBoundingHierarchy(BoundingHierarchy* hierarchy);
+    BoundingHierarchy* GetBoundingHierarchy() const { return mpBoundingHierarchy; }
 
-    // World bounding sphere of a bounding volume (only volume 0 exists), radius
-    // times scale. False for another volume.
-    bool ComputeWorldBoundingSphereComposed(unsigned int volume, Sphere& out, float scale) const;
-    bool ShadersUseSpecular() const { return mbSpecular; }
-    void PrepareSkinningBuffers() { ++muSkinningPrepares; }
-    // The world matrix of one transform: the object's matrix, as bones carry no
-    // offsets of their own yet.
-    void ComputeWorldMatrix(unsigned int transformIndex, Matrix4& out) const;
+    // n fresh instances owned by this object (the old ones released); false
+    // when memory runs out, leaving no instances.
+    bool AllocateMeshes(unsigned int n);
+    MeshInstance* GetMeshInstance(unsigned int i) const
+    {
+        return i < muMeshInstanceCount ? mppMeshInstances[i] : nullptr;
+    }
+    unsigned int GetNumMeshInstances() const { return muMeshInstanceCount; }
+    unsigned int GetNumVertices() const { return muVertexCount; }
+    unsigned int GetNumUniqueShaderData() const { return muUniqueShaderDataCount; }
 
-    // Copies the instances; false when memory runs out.
-    bool SetMeshInstances(const MeshInstance* instances, unsigned int count);
-    MeshInstance* GetMeshInstances() const { return mpInstances; }
-    unsigned int GetNumMeshInstances() const { return muInstanceCount; }
+    void SetLightList(LightList* list) { mpLightList = list; }
+    LightList* GetLightList() const { return mpLightList; }
+    // Drawn in place of every instance's own shader while set.
+    void SetEffectShader(SurfaceShader* shader, void* data)
+    {
+        mpEffectShader = shader;
+        mpEffectShaderData = data;
+    }
+    SurfaceShader* GetEffectShader() const { return mpEffectShader; }
+    void* GetEffectShaderData() const { return mpEffectShaderData; }
+    void SetRenderFlags(uint16_t flags) { muRenderFlags = flags; }
+    uint16_t GetRenderFlags() const { return muRenderFlags; }
+    void SetAlpha(uint8_t alpha) { muRenderFlags = uint16_t((muRenderFlags & ~kRenderFlagAlphaMask) | alpha); }
+    uint8_t GetStateBits() const { return muStateBits; }
+    void SetStateBits(uint8_t bits) { muStateBits |= bits; }
+    void ClearStateBits(uint8_t bits) { muStateBits &= uint8_t(~bits); }
+    void SetVisible(bool visible) { visible ? SetStateBits(kStateVisible) : ClearStateBits(kStateVisible); }
+    const AxisAlignedBox& GetBox() const { return mBox; }
 
-    void SetLocalBoundingSphere(const Sphere& sphere) { mLocalSphere = sphere; }
-    void SetShadersUseSpecular(bool on) { mbSpecular = on; }
-    uint32_t GetSkinningPrepareCount() const { return muSkinningPrepares; }
+    // out = composed matrix of the transform x the world matrix.
+    void ComputeWorldMatrix(unsigned int transform, Matrix4& out) const;
+    // The world sphere of a bounding volume, its radius scaled by the world
+    // matrix's first row (or by radiusScale). False without a bounding
+    // hierarchy, a world matrix or that volume.
+    bool ComputeWorldBoundingSphereComposed(unsigned int volume, Sphere& out) const;
+    bool ComputeWorldBoundingSphereComposed(unsigned int volume, Sphere& out, float radiusScale) const;
 
-    const Matrix4* mpMatrix = nullptr; // the world matrix the owner keeps
-    const Vector3* mpScale = nullptr;  // the owner's visual scale
-    uint32_t muRenderFlags = 0;
-    uint8_t muAlpha = 255;
+    // Applies to every instance the first record naming its shader data.
+    void SelectTexture(const TextureSelection* list, unsigned short count);
+    // One record per distinct shader data in first-use order, the rest zeroed:
+    // the selected index, or the number of selections. Stops when list is full.
+    void GetSelectedTextureIndex(TextureSelection* list, unsigned short count) const;
+    void GetTextureSelections(TextureSelection* list, unsigned short count) const;
+
+    bool ShadersUseSpecular() const;
+    void PrepareSkinningBuffers();
+    // Queues every instance, hidden ones too.
+    void Render();
+
+    // The render world's draw order: opaque before transparent, then by
+    // shader, then by shader data.
+    static bool MeshInstanceCompare(const MeshInstance* a, const MeshInstance* b);
 
 private:
+    void _releaseMeshes();
+    template <typename Fill>
+    void _perShaderData(TextureSelection* list, unsigned short count, Fill fill) const;
+
+    AxisAlignedBox mBox;
+    const Matrix4* mpMatrix = nullptr;
     TransformHierarchy* mpHierarchy = nullptr;
-    MeshInstance* mpInstances = nullptr;
-    unsigned int muInstanceCount = 0;
-    Sphere mLocalSphere;
-    bool mbSpecular = false;
-    uint32_t muSkinningPrepares = 0;
+    BoundingHierarchy* mpBoundingHierarchy = nullptr;
+    MeshInstance** mppMeshInstances = nullptr;
+    uint32_t muMeshInstanceCount = 0;
+    LightList* mpLightList = nullptr;
+    SurfaceShader* mpEffectShader = nullptr;
+    void* mpEffectShaderData = nullptr;
+    uint16_t muUniqueShaderDataCount = 0;
+    uint16_t muVertexCount = 0;
+    uint16_t muRenderFlags = kRenderFlagsDefault;
+    uint8_t muStateBits = kStateVisible;
 };
 
 } // namespace Qorv

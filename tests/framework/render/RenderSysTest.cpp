@@ -84,9 +84,9 @@ TEST(RenderSysStartup, LeavesTheGraphicsEngineSetUpWithTheGamesValues)
     ASSERT_NE(nullptr, context);
     EXPECT_TRUE(context->IsInitialised());
     EXPECT_EQ(32u, Qorv::RasterManager::GetInstance()->GetSlotCount());
-    EXPECT_EQ(1200u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::MeshRenderer::kQueueOpaque));
-    EXPECT_EQ(600u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::MeshRenderer::kQueueTransparent));
-    EXPECT_EQ(300u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::MeshRenderer::kQueueRenderedAfter));
+    EXPECT_EQ(1200u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque));
+    EXPECT_EQ(600u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Transparent));
+    EXPECT_EQ(300u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::RenderedAfter));
     EXPECT_EQ(3u, Qorv::OffscreenBufferManager::GetFlags());
     ASSERT_NE(nullptr, Qorv::OffscreenBufferManager::GetFrameBufferCopy());
     EXPECT_EQ(Qorv::OffscreenBufferManager::GetFrameBufferCopy(), Qorv::ShimmerShader::GetFrameBufferTexture());

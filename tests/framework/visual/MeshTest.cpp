@@ -65,12 +65,18 @@ TEST_F(MeshTest, LodFollowsDepthAlongTheViewDirection)
         mesh->PostCull(camera);
         EXPECT_EQ(mesh->GetGfxObject()->muActiveLod, c.lod) << "depth " << c.depth;
     }
-    const unsigned int prepared = mesh->GetGfxObject()->GetActiveObject()->GetSkinningPrepareCount();
+    static unsigned int sRequests;
+    sRequests = 0;
+    Qorv::MeshInstance::spSkinRequest = [](Qorv::MeshInstance*, uint32_t) -> float* {
+        ++sRequests;
+        return nullptr;
+    };
     mesh->mauViewFlags[0] = 0;
     mesh->SetPos(Qorv::Vector3(0, 0, 150.0f));
     mesh->PostCull(camera);
     EXPECT_EQ(mesh->GetGfxObject()->muActiveLod, 1u) << "a mesh not visible in the view keeps its LOD";
-    EXPECT_EQ(mesh->GetGfxObject()->GetActiveObject()->GetSkinningPrepareCount(), prepared);
+    EXPECT_EQ(sRequests, 0u) << "nor asks for skinning";
+    Qorv::MeshInstance::spSkinRequest = nullptr;
 }
 
 TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
@@ -90,22 +96,33 @@ TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
 
 TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
 {
-    Qorv::PropertyAnim scrolling;
-    Qorv::PropertyAnim other;
-    Qorv::SingleTextureUVAnimShaderData uv;
-    uv.SetPropertyAnim(&scrolling);
-    Qorv::LambertShaderData plain;
-    plain.SetPropertyAnim(&other);
+    // The model's instances hold the materials and they their animations.
+    auto* scrolling = new Qorv::PropertyAnim();
+    auto* other = new Qorv::PropertyAnim();
+    auto* uv = new Qorv::SingleTextureUVAnimShaderData();
+    uv->SetPropertyAnim(scrolling);
+    auto* plain = new Qorv::LambertShaderData();
+    plain->SetPropertyAnim(other);
     Qorv::Mesh* rigid = Qorv::Mesh::Create();
-    const Qorv::MeshInstance instances[] = {{rigid, &uv, 0}, {rigid, &plain, 0}};
-    ASSERT_TRUE(mModels[1].Get()->SetMeshInstances(instances, 2));
-    CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0], &mModels[1]}));
+    Qorv::RenderObject* model = mModels[1].Get();
+    ASSERT_TRUE(model->AllocateMeshes(2));
+    model->GetMeshInstance(0)->SetMesh(rigid);
+    model->GetMeshInstance(0)->SetShaderData(uv);
+    model->GetMeshInstance(1)->SetMesh(rigid);
+    model->GetMeshInstance(1)->SetShaderData(plain);
+    for (Qorv::PropertyAnim* anim : {scrolling, other})
+        anim->RemoveRef();
+    uv->RemoveRef();
+    plain->RemoveRef();
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0], &mModels[1]});
+    archetype->muRenderFlags |= CMeshArchetype::kRenderShareMaterials; // the mesh draws the asset's materials
+    CMesh* mesh = MakeMesh(archetype);
     mesh->SetShaderAnimTimeScale(3.0f);
     mesh->SetShaderAnimTimePercent(0.25f);
-    EXPECT_EQ(scrolling.mfTimeScale, 3.0f);
-    EXPECT_EQ(scrolling.GetAnimTimePercent(), 0.25f);
-    EXPECT_EQ(other.mfTimeScale, 1.0f);
-    EXPECT_EQ(other.GetAnimTimePercent(), 0.0f);
+    EXPECT_EQ(scrolling->mfTimeScale, 3.0f);
+    EXPECT_EQ(scrolling->GetAnimTimePercent(), 0.25f);
+    EXPECT_EQ(other->mfTimeScale, 1.0f);
+    EXPECT_EQ(other->GetAnimTimePercent(), 0.0f);
     rigid->RemoveRef();
 }
 
@@ -142,8 +159,8 @@ TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
         const Qorv::RenderObject* drawn = gfx->GetActiveObject();
         EXPECT_EQ(gfx->muRenders - renders, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
         EXPECT_EQ(mesh->GetShadowBlob()->muDraws - blobs, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
-        EXPECT_EQ((drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend) != 0, c.blended);
-        EXPECT_EQ(drawn->muAlpha, c.drawnAlpha) << int(c.alpha) << " " << c.fade;
+        EXPECT_EQ((drawn->GetRenderFlags() & Qorv::RenderObject::kRenderFlagBlend) != 0, c.blended);
+        EXPECT_EQ((drawn->GetRenderFlags() & 0xFF), c.drawnAlpha) << int(c.alpha) << " " << c.fade;
     }
 }
 
@@ -166,13 +183,13 @@ TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
     frame(0.0f);
     const Qorv::RenderObject* drawn = mesh->GetGfxObject()->GetActiveObject();
     EXPECT_EQ(mesh->GetGfxObject()->muRenders, 1u);
-    EXPECT_FALSE(drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend);
+    EXPECT_FALSE(drawn->GetRenderFlags() & Qorv::RenderObject::kRenderFlagBlend);
     mesh->SetPos(Qorv::Vector3(0, 0, 60));
     frame(0.0f);
     frame(0.5f);
     EXPECT_EQ(mesh->GetGfxObject()->muRenders, 3u);
-    EXPECT_EQ(drawn->muAlpha, 127);
-    EXPECT_TRUE(drawn->muRenderFlags & Qorv::RenderObject::kRenderFlagBlend);
+    EXPECT_EQ((drawn->GetRenderFlags() & 0xFF), 127);
+    EXPECT_TRUE(drawn->GetRenderFlags() & Qorv::RenderObject::kRenderFlagBlend);
     frame(0.5f);
     EXPECT_EQ(mesh->GetGfxObject()->muRenders, 3u) << "faded out: culled, not drawn";
     EXPECT_FALSE(mesh->muRenderFlags & CRenderable::kRenderVisible);
@@ -256,7 +273,7 @@ TEST_F(MeshTest, HidingABoneHidesItsMeshesInEveryLod)
     CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0], &mModels[1]});
     CMesh* mesh = MakeMesh(archetype);
     auto hidden = [mesh](unsigned int lod, unsigned int instance) {
-        return (mesh->GetGfxObject()->mapLods[lod]->GetMeshInstances()[instance].GetFlags() &
+        return (mesh->GetGfxObject()->mapLods[lod]->GetMeshInstance(instance)->GetFlags() &
                 Qorv::MeshInstance::kFlagHidden) != 0;
     };
     mesh->HideMeshesAttachedToBone(12); // transform 2: only the skinned instance uses it
@@ -265,7 +282,7 @@ TEST_F(MeshTest, HidingABoneHidesItsMeshesInEveryLod)
         EXPECT_FALSE(hidden(lod, 0));
         EXPECT_TRUE(hidden(lod, 1));
     }
-    EXPECT_FALSE(archetype->mapLodAssets[0]->GetMeshInstances()[1].GetFlags() & Qorv::MeshInstance::kFlagHidden)
+    EXPECT_FALSE(archetype->mapLodAssets[0]->GetMeshInstance(1)->GetFlags() & Qorv::MeshInstance::kFlagHidden)
         << "the asset itself is untouched";
     mesh->HideMeshesAttachedToBone(11);
     EXPECT_TRUE(hidden(1, 0));

@@ -3,6 +3,7 @@
 #include "engine/gfx/anim/AnimFactory.h"
 
 #include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
@@ -65,11 +66,20 @@ TestModel::TestModel() : mpObject(new Qorv::RenderObject())
     Qorv::TransformHierarchy* skeleton = MakeTestSkeleton(kBones, 3);
     mpObject->SetHierarchy(skeleton);
     skeleton->RemoveRef();
-    const Qorv::MeshInstance instances[] = {{RigidMesh(), nullptr, 1}, {SkinnedMesh(), nullptr, 0}};
-    mpObject->SetMeshInstances(instances, 2);
+    mpObject->AllocateMeshes(2);
+    mpObject->GetMeshInstance(0)->SetMesh(RigidMesh());
+    mpObject->GetMeshInstance(0)->SetTransformIndex(1);
+    mpObject->GetMeshInstance(1)->SetMesh(SkinnedMesh());
+    Qorv::BoundingHierarchy* bounds = Qorv::BoundingHierarchy::Create();
+    bounds->Allocate(1);
     Qorv::Sphere sphere;
     sphere.mfRadius = 1.0f;
-    mpObject->SetLocalBoundingSphere(sphere);
+    bounds->GetBoundingVolume(0)->SetLocalSphere(sphere);
+    bounds->GetBoundingVolume(0)->SetValidLocalSphere(true);
+    mpObject->SetBoundingHierarchy(bounds);
+    bounds->RemoveRef();
+    mpObject->SetHierarchy(skeleton);
+    bounds->UpdateAll();
 }
 
 TestModel::~TestModel()

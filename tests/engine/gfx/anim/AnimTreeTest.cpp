@@ -546,8 +546,7 @@ TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
     Qorv::RenderObject model;
     model.SetHierarchy(skeleton);
     skeleton->RemoveRef();
-    const Qorv::MeshInstance instances[1] = {};
-    ASSERT_TRUE(model.SetMeshInstances(instances, 1));
+    ASSERT_TRUE(model.AllocateMeshes(1));
     Qorv::RenderObject* shared = Qorv::RenderObject::Clone(&model, Qorv::RenderObject::kCloneShareHierarchy);
     Qorv::RenderObject* copied = Qorv::RenderObject::Clone(&model, Qorv::RenderObject::kCloneShareMeshes);
     ASSERT_NE(shared, nullptr);
@@ -555,8 +554,8 @@ TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
     EXPECT_EQ(shared->GetHierarchy(), skeleton);
     ASSERT_NE(copied->GetHierarchy(), skeleton);
     EXPECT_EQ(copied->GetHierarchy()->LookupTransformIndex(5), 1);
-    copied->GetMeshInstances()[0].SetFlags(Qorv::MeshInstance::kFlagHidden);
-    EXPECT_EQ(model.GetMeshInstances()[0].GetFlags(), 0u) << "instances are per clone";
+    copied->GetMeshInstance(0)->SetFlags(Qorv::MeshInstance::kFlagHidden);
+    EXPECT_EQ(model.GetMeshInstance(0)->GetFlags(), 0u) << "instances are per clone";
     EXPECT_EQ(Qorv::RenderObject::Clone(nullptr, 0), nullptr);
     delete shared;
     delete copied;

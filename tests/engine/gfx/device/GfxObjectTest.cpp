@@ -19,7 +19,7 @@ TEST(GfxObjectTest, LodObjectsAreKeptWhenSetAgainAndFreedWhenReplaced)
     gfx->SetObjectForLod(0, first);
     gfx->SetObjectForLod(0, first);
     EXPECT_EQ(first, gfx->GetActiveObject());
-    EXPECT_EQ(&matrix, first->mpMatrix);
+    EXPECT_EQ(&matrix, first->GetMatrix());
     auto* second = new Qorv::RenderObject();
     gfx->SetObjectForLod(0, second);
     gfx->SetObjectForLod(1, new Qorv::RenderObject());

@@ -75,7 +75,7 @@ protected:
     }
     bool Hidden(unsigned int instance) const
     {
-        return (mpRobot->GetGfxObject()->mapLods[0]->GetMeshInstances()[instance].GetFlags() &
+        return (mpRobot->GetGfxObject()->mapLods[0]->GetMeshInstance(instance)->GetFlags() &
                 Qorv::MeshInstance::kFlagHidden) != 0;
     }
 
