@@ -32,12 +32,21 @@ float* WiiDeferredSkinningManager::AddDeferredSkin(MeshInstance* instance, uint3
     return output;
 }
 
+void WiiDeferredSkinningManager::CancelDeferredSkin(const MeshInstance* instance)
+{
+    for (uint32_t i = 0; i < suNumEntries; ++i)
+        if (sapEntries[i] == instance)
+            sapEntries[i] = nullptr;
+}
+
 void WiiDeferredSkinningManager::ProcessDeferredSkinning()
 {
     for (uint32_t i = 0; i < suNumEntries; ++i)
     {
         MeshInstance* instance = sapEntries[i];
-        const Mesh* mesh = instance->mpMesh;
+        if (!instance)
+            continue; // withdrawn
+        const Mesh* mesh = instance->GetMesh();
         float* out = sapOutputs[i];
         // A request smaller than the mesh's output would write past its
         // slice into the next one.
@@ -45,6 +54,8 @@ void WiiDeferredSkinningManager::ProcessDeferredSkinning()
         {
             if (spSetupMatrices)
                 spSetupMatrices(instance);
+            else
+                instance->SetupSkinningMatrices();
             uint32_t written = mesh->DoSkin(out);
             for (; written % WiiDmaResourceManager::kArenaAlignment != 0; written += sizeof(float))
                 *out++ = 0.0f;

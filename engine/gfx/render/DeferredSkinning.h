@@ -17,7 +17,8 @@ public:
     // Set on an instance while its request waits for the frame to begin.
     static constexpr unsigned int kFlagSkinningPending = 0x2;
 
-    // Fills Mesh::sgBoneMatrixArray with an instance's bone matrices.
+    // Fills Mesh::sgBoneMatrixArray with an instance's bone matrices; tests pose
+    // through it, otherwise the instance poses from its owner's hierarchy.
     using SetupMatricesFn = void (*)(MeshInstance* instance);
 
     static void Init() {}
@@ -26,6 +27,8 @@ public:
     static float* AddDeferredSkin(MeshInstance* instance, uint32_t bytes);
     // Skins every queued instance into its slice and empties the queue.
     static void ProcessDeferredSkinning();
+    // Withdraws an instance's waiting request: it is going before the frame begins.
+    static void CancelDeferredSkin(const MeshInstance* instance);
 
     static void SetSetupMatrices(SetupMatricesFn setup) { spSetupMatrices = setup; }
     static uint32_t GetNumEntries() { return suNumEntries; }

@@ -5,6 +5,7 @@
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/BoundingVolume.h"
+#include "engine/gfx/render/DeferredSkinning.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/ShaderData.h"
@@ -39,6 +40,8 @@ void MeshInstance::RemoveRef()
 {
     if (--muRefCount != 0)
         return;
+    if (muFlags & kFlagSkinningRequested)
+        WiiDeferredSkinningManager::CancelDeferredSkin(this);
     if (mpShaderData)
         mpShaderData->RemoveRef();
     if (mpVolume)
@@ -101,10 +104,12 @@ bool MeshInstance::SetName(const char* name, uint32_t n)
 
 void MeshInstance::PrepareSkinningBuffer()
 {
-    if ((muFlags & kFlagSkinningRequested) || !mpMesh || !spSkinRequest)
+    if ((muFlags & kFlagSkinningRequested) || !mpMesh)
         return;
     const uint32_t floats = mpMesh->HasSkinNormals() ? 6u : 3u;
-    mpSkinResults = spSkinRequest(this, floats * mpMesh->GetNumSkinVerts() * 4u);
+    const uint32_t bytes = floats * mpMesh->GetNumSkinVerts() * 4u;
+    mpSkinResults =
+        spSkinRequest ? spSkinRequest(this, bytes) : WiiDeferredSkinningManager::AddDeferredSkin(this, bytes);
 }
 
 void MeshInstance::SetupSkinningMatrices()

@@ -78,7 +78,7 @@ public:
     bool TransformRenderSetup();
 
     // Where skinning requests go: returns the output block of size bytes or
-    // none. The skinning manager installs it; without one nothing is skinned.
+    // none. Tests install one; without it requests go to the deferred skinning manager.
     using SkinRequestFn = float* (*)(MeshInstance* instance, uint32_t size);
     static SkinRequestFn spSkinRequest;
 

@@ -168,10 +168,12 @@ struct SkinImageTest : QorvTest::HeadlessGxTest<>
     {
         gPalette[0] = Translation(0.0f);
         gPalette[1] = Translation(shift);
-        MeshInstance instance(mpBar, nullptr, 0);
-        float* output = WiiDeferredSkinningManager::AddDeferredSkin(&instance, mpBar->GetSkinOutputBytes());
+        MeshInstance* instance = MeshInstance::Create();
+        instance->SetMesh(mpBar);
+        float* output = WiiDeferredSkinningManager::AddDeferredSkin(instance, mpBar->GetSkinOutputBytes());
         EXPECT_NE(output, nullptr);
         WiiDeferredSkinningManager::ProcessDeferredSkinning();
+        instance->RemoveRef();
         mpBar->SetSkinResults(output);
         mpContext->SetWorldMatrix(Matrix4::IDENTITY);
         mpCamera->Begin();

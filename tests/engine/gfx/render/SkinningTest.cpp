@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -37,6 +38,16 @@ Matrix4 Translation(float x, float y, float z)
     m.m[14] = z;
     return m;
 }
+
+// A mesh instance of the test's lifetime.
+struct OwnedInstance
+{
+    explicit OwnedInstance(Mesh* mesh) : p(MeshInstance::Create()) { p->SetMesh(mesh); }
+    ~OwnedInstance() { p->RemoveRef(); }
+    OwnedInstance(const OwnedInstance&) = delete;
+    OwnedInstance& operator=(const OwnedInstance&) = delete;
+    MeshInstance* p;
+};
 
 struct SkinningTest : testing::Test
 {
@@ -254,22 +265,24 @@ TEST_F(SkinningTest, QueueHandsOutPaddedArenaSlicesAndRefusesThe129thRequest)
     ASSERT_NE(mesh, nullptr);
     gPose[0] = Translation(1, 2, 3);
 
-    std::vector<MeshInstance> instances(WiiDeferredSkinningManager::kMaxEntries + 1, MeshInstance(mesh, nullptr, 0));
+    std::vector<std::unique_ptr<OwnedInstance>> instances;
+    for (uint32_t i = 0; i <= WiiDeferredSkinningManager::kMaxEntries; ++i)
+        instances.push_back(std::make_unique<OwnedInstance>(mesh));
     std::vector<float*> outputs;
     for (uint32_t i = 0; i < WiiDeferredSkinningManager::kMaxEntries; ++i)
     {
-        outputs.push_back(WiiDeferredSkinningManager::AddDeferredSkin(&instances[i], mesh->GetSkinOutputBytes()));
+        outputs.push_back(WiiDeferredSkinningManager::AddDeferredSkin(instances[i]->p, mesh->GetSkinOutputBytes()));
         ASSERT_NE(outputs.back(), nullptr) << i;
         std::memset(outputs.back(), 0xFF, 64);
     }
-    EXPECT_EQ(WiiDeferredSkinningManager::AddDeferredSkin(&instances.back(), 36), nullptr);
+    EXPECT_EQ(WiiDeferredSkinningManager::AddDeferredSkin(instances.back()->p, 36), nullptr);
     EXPECT_EQ(WiiDeferredSkinningManager::GetOutputBufferStart(), outputs[0]);
     EXPECT_EQ(outputs[1], outputs[0] + 16) << "slices are 32-byte multiples";
-    EXPECT_TRUE(instances[0].GetFlags() & WiiDeferredSkinningManager::kFlagSkinningPending);
+    EXPECT_TRUE(instances[0]->p->GetFlags() & WiiDeferredSkinningManager::kFlagSkinningPending);
 
     WiiDeferredSkinningManager::ProcessDeferredSkinning();
     EXPECT_EQ(WiiDeferredSkinningManager::GetNumEntries(), 0u);
-    EXPECT_FALSE(instances[0].GetFlags() & WiiDeferredSkinningManager::kFlagSkinningPending);
+    EXPECT_FALSE(instances[0]->p->GetFlags() & WiiDeferredSkinningManager::kFlagSkinningPending);
     for (float* out : {outputs[0], outputs[127]})
     {
         EXPECT_EQ(out[0], 1.0f);
@@ -286,10 +299,10 @@ TEST_F(SkinningTest, OutputReadThisFrameIsLeftAloneWhileTheNextFrameSkins)
     std::vector<SSkinVertex> vertices(4);
     Mesh* mesh = ReadSkinned(Tools::BuildSkinSource(vertices, 1, true), 1);
     ASSERT_NE(mesh, nullptr);
-    MeshInstance instance(mesh, nullptr, 0);
+    OwnedInstance instance(mesh);
 
     gPose[0] = Translation(5, 0, 0);
-    float* shown = WiiDeferredSkinningManager::AddDeferredSkin(&instance, mesh->GetSkinOutputBytes());
+    float* shown = WiiDeferredSkinningManager::AddDeferredSkin(instance.p, mesh->GetSkinOutputBytes());
     ASSERT_NE(shown, nullptr);
     WiiDeferredSkinningManager::ProcessDeferredSkinning();
     const std::vector<float> before(shown, shown + 24);
@@ -297,7 +310,7 @@ TEST_F(SkinningTest, OutputReadThisFrameIsLeftAloneWhileTheNextFrameSkins)
     // The GPU draws from the first half while the next frame is skinned.
     WiiDmaResourceManager::OnBufferSwap();
     gPose[0] = Translation(9, 0, 0);
-    float* next = WiiDeferredSkinningManager::AddDeferredSkin(&instance, mesh->GetSkinOutputBytes());
+    float* next = WiiDeferredSkinningManager::AddDeferredSkin(instance.p, mesh->GetSkinOutputBytes());
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, shown);
     WiiDeferredSkinningManager::ProcessDeferredSkinning();
@@ -312,9 +325,9 @@ TEST_F(SkinningTest, RequestSmallerThanTheOutputIsNotWrittenPastItsSlice)
     std::vector<SSkinVertex> vertices(20); // 240 bytes
     Mesh* mesh = ReadSkinned(Tools::BuildSkinSource(vertices, 1, false), 1);
     ASSERT_NE(mesh, nullptr);
-    MeshInstance small(mesh, nullptr, 0), other(mesh, nullptr, 0);
-    float* first = WiiDeferredSkinningManager::AddDeferredSkin(&small, 32);
-    float* second = WiiDeferredSkinningManager::AddDeferredSkin(&other, mesh->GetSkinOutputBytes());
+    OwnedInstance small(mesh), other(mesh);
+    float* first = WiiDeferredSkinningManager::AddDeferredSkin(small.p, 32);
+    float* second = WiiDeferredSkinningManager::AddDeferredSkin(other.p, mesh->GetSkinOutputBytes());
     ASSERT_NE(second, nullptr);
     std::memset(first, 0xFF, 32);
     WiiDeferredSkinningManager::ProcessDeferredSkinning();
@@ -322,6 +335,33 @@ TEST_F(SkinningTest, RequestSmallerThanTheOutputIsNotWrittenPastItsSlice)
     std::memcpy(&untouched, first, 4);
     EXPECT_EQ(untouched, 0xFFFFFFFFu);
     EXPECT_EQ(second[0], 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// An instance released between its request and the frame's start is not skinned.
+TEST_F(SkinningTest, AnInstanceReleasedWhileWaitingIsWithdrawn)
+{
+    ASSERT_TRUE(WiiDmaResourceManager::AllocArena(2 * 4096));
+    std::vector<SSkinVertex> vertices(4);
+    Mesh* mesh = ReadSkinned(Tools::BuildSkinSource(vertices, 1, false), 1);
+    ASSERT_NE(mesh, nullptr);
+    auto gone = std::make_unique<OwnedInstance>(mesh);
+    OwnedInstance kept(mesh);
+    float* lost = WiiDeferredSkinningManager::AddDeferredSkin(gone->p, mesh->GetSkinOutputBytes());
+    float* skinned = WiiDeferredSkinningManager::AddDeferredSkin(kept.p, mesh->GetSkinOutputBytes());
+    ASSERT_NE(lost, nullptr);
+    ASSERT_NE(skinned, nullptr);
+    std::memset(lost, 0xFF, 16);
+    gone.reset();
+    gPose[0] = Translation(4, 0, 0);
+    WiiDeferredSkinningManager::ProcessDeferredSkinning();
+    uint32_t untouched = 0;
+    std::memcpy(&untouched, lost, 4);
+    EXPECT_EQ(untouched, 0xFFFFFFFFu);
+    EXPECT_EQ(skinned[0], 4.0f);
 }
 
 } // namespace
