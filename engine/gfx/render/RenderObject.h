@@ -12,7 +12,12 @@ namespace Qorv {
 
 struct Matrix4;
 struct Vector3;
+class BoundingHierarchy;
+class Mesh;
 class MeshInstance;
+class SerialData;
+class ShaderData;
+class Status;
 class TransformHierarchy;
 
 class RenderObject : public GfxBlobResource
@@ -70,6 +75,48 @@ private:
     Sphere mLocalSphere;
     bool mbSpecular = false;
     uint32_t muSkinningPrepares = 0;
+
+    // ---- Filled by the render-object record reader (RenderObjectRecord.cpp) ----
+public:
+    enum : uint8_t
+    {
+        kStateVisible = 0x80,
+        kStateSeveralSelections = 0x08, // a shader data offers more than one texture selection
+    };
+
+    // Reads one render-object record over the current file's loading lists.
+    // False on a short record, an unknown shader id or a reference beyond
+    // what the file has read; the object then keeps what was read, for the
+    // caller to release.
+    bool Read(SerialData* stream, Status* status);
+    // Holds one reference, taken before the old one goes.
+    void SetBoundingHierarchy(BoundingHierarchy* hierarchy);
+    BoundingHierarchy* GetBoundingHierarchy() const { return mRecord.mpBoundingHierarchy; }
+    unsigned int GetNumVertices() const { return mRecord.muVertexCount; }
+    unsigned int GetNumUniqueShaderData() const { return mRecord.muUniqueShaderData; }
+    uint8_t GetStateBits() const { return mRecord.muStateBits; }
+
+private:
+    // What a read record holds: the bounding hierarchy and one reference on
+    // each mesh and shader data its instances name.
+    struct SRecordContent
+    {
+        SRecordContent() = default;
+        SRecordContent(const SRecordContent&) = delete;
+        SRecordContent& operator=(const SRecordContent&) = delete;
+        ~SRecordContent();
+        bool Hold(Mesh* mesh, ShaderData* shaderData); // false when memory runs out
+
+        BoundingHierarchy* mpBoundingHierarchy = nullptr;
+        Mesh** mppMeshes = nullptr;
+        ShaderData** mppShaderData = nullptr;
+        unsigned int muHeld = 0;
+        unsigned int muHeldCapacity = 0;
+        uint16_t muUniqueShaderData = 0;
+        uint16_t muVertexCount = 0;
+        uint8_t muStateBits = kStateVisible;
+    };
+    SRecordContent mRecord;
 };
 
 } // namespace Qorv
