@@ -32,12 +32,6 @@ void WritePropertyAnimRecord(BigEndianWriter& out, const SPropertyAnimSource& an
     out.Bytes(file.data() + kAnimBodyOffset, file.size() - kAnimBodyOffset);
 }
 
-void WriteMeshInstanceRecord(BigEndianWriter& out, const SMeshInstanceSource& instance)
-{
-    out.U32(instance.muMesh).U32(instance.muTransform).U32(instance.muVolume).U32(instance.muShaderData);
-    out.U32(static_cast<uint32_t>(instance.mName.size())).Text(instance.mName);
-}
-
 void WriteRenderObjectRecord(BigEndianWriter& out, const SRenderObjectSource& source)
 {
     const size_t counts[] = {source.maVertexBuffers.size(), source.maIndexBuffers.size(), source.maTextures.size(),

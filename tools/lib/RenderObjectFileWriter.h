@@ -33,15 +33,6 @@ struct SPropertyAnimSource
     SAnimSource mAnim;                  // written as a single-float body whatever its type
 };
 
-struct SMeshInstanceSource
-{
-    uint32_t muMesh = 1; // required
-    uint32_t muTransform = 0;
-    uint32_t muVolume = 0;
-    uint32_t muShaderData = 0;
-    std::string mName;
-};
-
 struct SRenderObjectSource
 {
     int32_t miHierarchy = -1;
@@ -61,7 +52,6 @@ struct SRenderObjectSource
 
 void WriteTextureRecord(BigEndianWriter& out, const STextureSource& texture);
 void WritePropertyAnimRecord(BigEndianWriter& out, const SPropertyAnimSource& anim);
-void WriteMeshInstanceRecord(BigEndianWriter& out, const SMeshInstanceSource& instance);
 void WriteRenderObjectRecord(BigEndianWriter& out, const SRenderObjectSource& source);
 // Header ("QORV", "_RTF", 0, 21), the unused word and the record.
 std::vector<uint8_t> WriteRenderObjectFile(const SRenderObjectSource& source, uint32_t unused = 0);

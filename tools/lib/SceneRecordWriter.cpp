@@ -137,5 +137,12 @@ void WriteBoundingHierarchyRecord(BigEndianWriter& out, const std::vector<SBound
         WriteBoundingVolumeRecord(out, volume);
 }
 
+void WriteMeshInstanceRecord(BigEndianWriter& out, const SMeshInstanceSource& instance)
+{
+    out.U32(instance.muMesh).U32(instance.muTransform).U32(instance.muVolume).U32(instance.muShaderData);
+    out.U32(static_cast<uint32_t>(instance.mName.size()));
+    out.Bytes(instance.mName.data(), instance.mName.size());
+}
+
 } // namespace Tools
 } // namespace Qorv

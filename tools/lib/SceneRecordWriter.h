@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Qorv {
@@ -98,6 +99,17 @@ struct SBoundingVolumeSource
 void WriteBoundingVolumeRecord(BigEndianWriter& out, const SBoundingVolumeSource& volume);
 // The volume count, then each volume.
 void WriteBoundingHierarchyRecord(BigEndianWriter& out, const std::vector<SBoundingVolumeSource>& volumes);
+
+struct SMeshInstanceSource
+{
+    uint32_t muMesh = 1; // 1-based over the file's meshes
+    uint32_t muTransform = 0;
+    uint32_t muVolume = 0;     // 1-based over the file's volumes, 0 = none
+    uint32_t muShaderData = 0; // 1-based over the file's shader data, 0 = none
+    std::string mName;
+};
+
+void WriteMeshInstanceRecord(BigEndianWriter& out, const SMeshInstanceSource& instance);
 
 } // namespace Tools
 } // namespace Qorv
