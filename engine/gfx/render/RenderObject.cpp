@@ -4,6 +4,7 @@
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 
@@ -15,6 +16,8 @@ RenderObject::RenderObject() = default;
 
 RenderObject::~RenderObject()
 {
+    if (mpBoundingHierarchy)
+        mpBoundingHierarchy->RemoveRef();
     if (mpHierarchy)
         mpHierarchy->RemoveRef();
     Memory::Free(mpInstances);

@@ -91,32 +91,35 @@ public:
     bool Read(SerialData* stream, Status* status);
     // Holds one reference, taken before the old one goes.
     void SetBoundingHierarchy(BoundingHierarchy* hierarchy);
-    BoundingHierarchy* GetBoundingHierarchy() const { return mRecord.mpBoundingHierarchy; }
-    unsigned int GetNumVertices() const { return mRecord.muVertexCount; }
-    unsigned int GetNumUniqueShaderData() const { return mRecord.muUniqueShaderData; }
-    uint8_t GetStateBits() const { return mRecord.muStateBits; }
+    BoundingHierarchy* GetBoundingHierarchy() const { return mpBoundingHierarchy; }
+    unsigned int GetNumVertices() const { return muVertexCount; }
+    unsigned int GetNumUniqueShaderData() const { return muUniqueShaderDataCount; }
+    uint8_t GetStateBits() const { return muStateBits; }
+    void SetStateBits(uint8_t bits) { muStateBits |= bits; }
 
 private:
-    // What a read record holds: the bounding hierarchy and one reference on
-    // each mesh and shader data its instances name.
-    struct SRecordContent
+    // One reference on each mesh and shader data the read instances name,
+    // released with the object.
+    struct SHeldContent
     {
-        SRecordContent() = default;
-        SRecordContent(const SRecordContent&) = delete;
-        SRecordContent& operator=(const SRecordContent&) = delete;
-        ~SRecordContent();
+        SHeldContent() = default;
+        SHeldContent(const SHeldContent&) = delete;
+        SHeldContent& operator=(const SHeldContent&) = delete;
+        ~SHeldContent();
         bool Hold(Mesh* mesh, ShaderData* shaderData); // false when memory runs out
 
-        BoundingHierarchy* mpBoundingHierarchy = nullptr;
         Mesh** mppMeshes = nullptr;
         ShaderData** mppShaderData = nullptr;
-        unsigned int muHeld = 0;
-        unsigned int muHeldCapacity = 0;
-        uint16_t muUniqueShaderData = 0;
-        uint16_t muVertexCount = 0;
-        uint8_t muStateBits = kStateVisible;
+        unsigned int muCount = 0;
+        unsigned int muCapacity = 0;
     };
-    SRecordContent mRecord;
+    bool _readMeshInstances(uint32_t count, SerialData* stream, Status* status);
+
+    BoundingHierarchy* mpBoundingHierarchy = nullptr;
+    uint16_t muUniqueShaderDataCount = 0;
+    uint16_t muVertexCount = 0;
+    uint8_t muStateBits = kStateVisible;
+    SHeldContent mHeld;
 };
 
 } // namespace Qorv

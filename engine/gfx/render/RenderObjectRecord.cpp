@@ -77,9 +77,9 @@ bool SkipName(SerialData* stream, uint32_t length)
 
 } // namespace
 
-RenderObject::SRecordContent::~SRecordContent()
+RenderObject::SHeldContent::~SHeldContent()
 {
-    for (unsigned int i = 0; i < muHeld; ++i)
+    for (unsigned int i = 0; i < muCount; ++i)
     {
         mppMeshes[i]->RemoveRef();
         if (mppShaderData[i])
@@ -87,15 +87,13 @@ RenderObject::SRecordContent::~SRecordContent()
     }
     Memory::Free(mppMeshes);
     Memory::Free(mppShaderData);
-    if (mpBoundingHierarchy)
-        mpBoundingHierarchy->RemoveRef();
 }
 
-bool RenderObject::SRecordContent::Hold(Mesh* mesh, ShaderData* shaderData)
+bool RenderObject::SHeldContent::Hold(Mesh* mesh, ShaderData* shaderData)
 {
-    if (muHeld == muHeldCapacity)
+    if (muCount == muCapacity)
     {
-        const unsigned int capacity = muHeldCapacity ? muHeldCapacity * 2 : 8;
+        const unsigned int capacity = muCapacity ? muCapacity * 2 : 8;
         Mesh** meshes = static_cast<Mesh**>(Memory::Malloc(sizeof(Mesh*) * capacity, &GfxOsMemTokenDefault, 16));
         ShaderData** data =
             static_cast<ShaderData**>(Memory::Malloc(sizeof(ShaderData*) * capacity, &GfxOsMemTokenDefault, 16));
@@ -105,7 +103,7 @@ bool RenderObject::SRecordContent::Hold(Mesh* mesh, ShaderData* shaderData)
             Memory::Free(data);
             return false;
         }
-        for (unsigned int i = 0; i < muHeld; ++i)
+        for (unsigned int i = 0; i < muCount; ++i)
         {
             meshes[i] = mppMeshes[i];
             data[i] = mppShaderData[i];
@@ -114,14 +112,14 @@ bool RenderObject::SRecordContent::Hold(Mesh* mesh, ShaderData* shaderData)
         Memory::Free(mppShaderData);
         mppMeshes = meshes;
         mppShaderData = data;
-        muHeldCapacity = capacity;
+        muCapacity = capacity;
     }
     mesh->AddRef();
     if (shaderData)
         shaderData->AddRef();
-    mppMeshes[muHeld] = mesh;
-    mppShaderData[muHeld] = shaderData;
-    ++muHeld;
+    mppMeshes[muCount] = mesh;
+    mppShaderData[muCount] = shaderData;
+    ++muCount;
     return true;
 }
 
@@ -129,9 +127,62 @@ void RenderObject::SetBoundingHierarchy(BoundingHierarchy* hierarchy)
 {
     if (hierarchy)
         hierarchy->AddRef();
-    if (mRecord.mpBoundingHierarchy)
-        mRecord.mpBoundingHierarchy->RemoveRef();
-    mRecord.mpBoundingHierarchy = hierarchy;
+    if (mpBoundingHierarchy)
+        mpBoundingHierarchy->RemoveRef();
+    mpBoundingHierarchy = hierarchy;
+}
+
+// The instance records, in order, each holding its mesh and shader data.
+bool RenderObject::_readMeshInstances(uint32_t count, SerialData* stream, Status* status)
+{
+    // Collected here and copied into the object at the end; the array grows
+    // as records arrive, so a count the stream cannot back costs nothing.
+    MeshInstance* instances = nullptr;
+    uint32_t capacity = 0;
+    auto fail = [&](const char* what, uint32_t value) {
+        Memory::Free(instances);
+        return Fail(status, what, value);
+    };
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t fields[5] = {}; // mesh, transform, volume, shader data, name length
+        for (uint32_t& field : fields)
+            if (!stream->ReadU32(field))
+                return fail("mesh instance cut short", i);
+        Mesh* mesh = GfxFileUtil::GetListed(Mesh::LoadingManager, fields[0]);
+        if (!mesh)
+            return fail("mesh instance names a mesh beyond the file", fields[0]);
+        if (fields[1] >= GetHierarchy()->GetNumTransforms())
+            return fail("mesh instance names a transform beyond the hierarchy", fields[1]);
+        if (fields[2] != 0 && !GfxFileUtil::GetListed(BoundingVolume::LoadingManager, fields[2]))
+            return fail("mesh instance names a bounding volume beyond the file", fields[2]);
+        ShaderData* data = nullptr;
+        if (fields[3] != 0 && !(data = GfxFileUtil::GetListed(ShaderData::LoadingManager, fields[3])))
+            return fail("mesh instance names shader data beyond the file", fields[3]);
+        if (!SkipName(stream, fields[4]))
+            return fail("mesh instance name cut short", fields[4]);
+        if (i == capacity)
+        {
+            const uint32_t grown = capacity ? capacity * 2 : 8;
+            auto* larger =
+                static_cast<MeshInstance*>(Memory::Malloc(sizeof(MeshInstance) * grown, &GfxOsMemTokenDefault, 16));
+            if (!larger)
+                return fail("no memory for mesh instances", grown);
+            for (uint32_t k = 0; k < i; ++k)
+                new (&larger[k]) MeshInstance(instances[k]);
+            Memory::Free(instances);
+            instances = larger;
+            capacity = grown;
+        }
+        new (&instances[i]) MeshInstance(mesh, data, static_cast<int>(fields[1]));
+        if (!mHeld.Hold(mesh, data))
+            return fail("no memory for mesh instances", i);
+    }
+    const bool stored = SetMeshInstances(instances, count);
+    Memory::Free(instances);
+    if (!stored)
+        return Fail(status, "no memory for mesh instances", count);
+    return true;
 }
 
 bool RenderObject::Read(SerialData* stream, Status* status)
@@ -217,7 +268,7 @@ bool RenderObject::Read(SerialData* stream, Status* status)
                 return true;
             }))
         return false;
-    mRecord.muVertexCount = vertices;
+    muVertexCount = vertices;
     if (!ReadListed(IndexBuffer::LoadingManager, counts[kIndexBuffers], "index buffer", status, IndexBuffer::Create,
                     [&](IndexBuffer* buffer) { return buffer->Read(stream, status); }))
         return false;
@@ -244,64 +295,18 @@ bool RenderObject::Read(SerialData* stream, Status* status)
         if (!data->Read(stream, status))
             return Fail(status, "shader data unreadable", id);
         if (data->GetNumTextureSelections() > 1)
-            mRecord.muStateBits |= kStateSeveralSelections;
+            SetStateBits(kStateSeveralSelections);
     }
 
-    if (!stream->ReadU16(mRecord.muUniqueShaderData))
+    if (!stream->ReadU16(muUniqueShaderDataCount))
         return Fail(status, "unique shader data count missing", 0);
 
     if (!ReadListed(Mesh::LoadingManager, counts[kMeshes], "mesh", status, Mesh::Create,
                     [&](Mesh* mesh) { return mesh->Read(stream, status); }))
         return false;
 
-    // Instances are collected here and copied into the object at the end;
-    // the array grows as records arrive, so a count the stream cannot back
-    // costs nothing.
-    MeshInstance* instances = nullptr;
-    uint32_t capacity = 0;
-    auto fail = [&](const char* what, uint32_t value) {
-        Memory::Free(instances);
-        return Fail(status, what, value);
-    };
-    for (uint32_t i = 0; i < counts[kMeshInstances]; ++i)
-    {
-        uint32_t fields[5] = {}; // mesh, transform, volume, shader data, name length
-        for (uint32_t& field : fields)
-            if (!stream->ReadU32(field))
-                return fail("mesh instance cut short", i);
-        Mesh* mesh = GfxFileUtil::GetListed(Mesh::LoadingManager, fields[0]);
-        if (!mesh)
-            return fail("mesh instance names a mesh beyond the file", fields[0]);
-        if (fields[1] >= GetHierarchy()->GetNumTransforms())
-            return fail("mesh instance names a transform beyond the hierarchy", fields[1]);
-        if (fields[2] != 0 && !GfxFileUtil::GetListed(BoundingVolume::LoadingManager, fields[2]))
-            return fail("mesh instance names a bounding volume beyond the file", fields[2]);
-        ShaderData* data = nullptr;
-        if (fields[3] != 0 && !(data = GfxFileUtil::GetListed(ShaderData::LoadingManager, fields[3])))
-            return fail("mesh instance names shader data beyond the file", fields[3]);
-        if (!SkipName(stream, fields[4]))
-            return fail("mesh instance name cut short", fields[4]);
-        if (i == capacity)
-        {
-            const uint32_t grown = capacity ? capacity * 2 : 8;
-            auto* larger =
-                static_cast<MeshInstance*>(Memory::Malloc(sizeof(MeshInstance) * grown, &GfxOsMemTokenDefault, 16));
-            if (!larger)
-                return fail("no memory for mesh instances", grown);
-            for (uint32_t k = 0; k < i; ++k)
-                new (&larger[k]) MeshInstance(instances[k]);
-            Memory::Free(instances);
-            instances = larger;
-            capacity = grown;
-        }
-        new (&instances[i]) MeshInstance(mesh, data, static_cast<int>(fields[1]));
-        if (!mRecord.Hold(mesh, data))
-            return fail("no memory for mesh instances", i);
-    }
-    const bool stored = SetMeshInstances(instances, counts[kMeshInstances]);
-    Memory::Free(instances);
-    if (!stored)
-        return Fail(status, "no memory for mesh instances", counts[kMeshInstances]);
+    if (!_readMeshInstances(counts[kMeshInstances], stream, status))
+        return false;
     Status(Status::kSuccess, 0).CopyTo(status);
     return true;
 }
