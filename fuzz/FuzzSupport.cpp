@@ -51,6 +51,7 @@ const std::vector<SHarness>& Harnesses()
         {"movie", Movie, MovieSeeds},
         {"net", Net, NetSeeds},
         {"property_list", PropertyList, PropertyListSeeds},
+        {"render_object", RenderObject, RenderObjectSeeds},
         {"save", Save, SaveSeeds},
         {"shader_data", ShaderData, ShaderDataSeeds},
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},

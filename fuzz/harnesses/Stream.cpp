@@ -22,6 +22,7 @@
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/RenderObjectFileWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -62,7 +63,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
     return {
         {"TEXT", Payloads::Text("text")},
         {"LUA", Payloads::Lua("x = 1")},
-        {"RENDEROB", blob},
+        {"RENDEROB", Qorv::Tools::WriteBareRenderObjectFile()},
         {"RENDERWORLD", blob},
         {"TEXTUREDICT", Payloads::TextureDictionary({"rock"})},
         {"ANIM", Payloads::Anim(&events, keyframes)},

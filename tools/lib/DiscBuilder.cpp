@@ -10,6 +10,7 @@
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/anim/SplineHandler.h"
 #include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/render/RenderObjectHandler.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "engine/sound/Bank.h"
@@ -22,6 +23,7 @@
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/ConversationFileWriter.h"
+#include "tools/lib/ModelSource.h"
 #include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -237,6 +239,18 @@ std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path&
     return writer.Bytes();
 }
 
+// "RENDEROB": a model source inline or in a file beside the stream source.
+std::vector<uint8_t> ModelPayload(const json& asset, const fs::path& baseDir)
+{
+    const json& model = asset.at("model");
+    const json source = model.is_string() ? json::parse(ReadFile(baseDir / model.get<std::string>())) : model;
+    std::string error;
+    std::vector<uint8_t> file = CompileModel(source, error);
+    if (file.empty())
+        Fail("model " + model.dump().substr(0, 60) + ": " + error);
+    return file;
+}
+
 // The bank of a source "NAME.vbk.json".
 void BankFromSource(const fs::path& source, BankWriter& writer);
 
@@ -292,6 +306,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return CutscenePayload(asset);
     if (type == SplineHandler::kTypeName && asset.contains("points"))
         return SplinePayload(asset);
+    if (type == RenderObjectHandler::kTypeName && asset.contains("model"))
+        return ModelPayload(asset, baseDir);
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
 }
 

@@ -17,7 +17,9 @@ struct Matrix4;
 class BoundingHierarchy;
 class LightList;
 class MeshInstance;
+class SerialData;
 class ShaderData;
+class Status;
 class SurfaceShader;
 class TransformHierarchy;
 
@@ -129,7 +131,14 @@ public:
     // shader, then by shader data.
     static bool MeshInstanceCompare(const MeshInstance* a, const MeshInstance* b);
 
+    // Reads one render-object record over the current file's loading lists.
+    // False on a short record, an unknown shader id or a reference beyond
+    // what the file has read; the object then keeps what was read, for the
+    // caller to release.
+    bool Read(SerialData* stream, Status* status);
+
 private:
+    bool _readMeshInstances(uint32_t count, SerialData* stream, Status* status);
     void _releaseMeshes();
     template <typename Fill>
     void _perShaderData(TextureSelection* list, unsigned short count, Fill fill) const;

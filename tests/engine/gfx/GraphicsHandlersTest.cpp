@@ -18,6 +18,7 @@
 #include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
+#include "tools/lib/RenderObjectFileWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
 
@@ -146,7 +147,7 @@ TEST_F(GraphicsHandlersTest, AnimationsCarryTheirEventTrackOnlyWhenFlagged)
     StreamWriter writer;
     writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}, {start}})));
     writer.AddAsset(2, "ANIM", Payloads::Anim(&events, Qorv::Tools::WriteAnimFile({{start}})));
-    writer.AddAsset(3, "RENDEROB", Payloads::Blob({5, 6}));
+    writer.AddAsset(3, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
     writer.AddAsset(4, "RENDERWORLD", Payloads::Blob({}));
     writer.AddAsset(5, "SPLINE", SplineFile());
     ASSERT_TRUE(ReadChunk(writer));
@@ -171,7 +172,7 @@ TEST_F(GraphicsHandlersTest, DamagedGraphicsRecordsAreDropped)
     badTrack.PutBytes(Payloads::Blob({1}));
     StreamWriter writer;
     writer.AddAsset(1, "ANIM", badTrack.Bytes());
-    writer.AddAsset(2, "RENDEROB", {0, 0, 0, 9, 1}); // image longer than its record
+    writer.AddAsset(2, "RENDEROB", Payloads::Blob({1})); // a header longer than its record
     writer.AddAsset(3, "SPLINE", SplineFile());
     writer.AddAsset(4, "SPLINE", Payloads::Blob({1}));
     EXPECT_FALSE(ReadChunk(writer));

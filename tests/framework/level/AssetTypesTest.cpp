@@ -15,6 +15,7 @@
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
+#include "tools/lib/RenderObjectFileWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -81,7 +82,7 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     uint64_t id = 1;
     writer.AddAsset(id++, "TEXT", Payloads::Text(""));
     writer.AddAsset(id++, "LUA", Payloads::Lua("print(1)"));
-    writer.AddAsset(id++, "RENDEROB", Payloads::Blob({1, 2}));
+    writer.AddAsset(id++, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
     writer.AddAsset(id++, "RENDERWORLD", Payloads::Blob({3}));
     writer.AddAsset(id++, "TEXTUREDICT", Payloads::TextureDictionary({"t"}));
     writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, Qorv::Tools::WriteAnimFile({{Qorv::Tools::SAnimKey()}})));

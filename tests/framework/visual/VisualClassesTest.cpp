@@ -25,6 +25,7 @@
 #include "tools/lib/AnimFileWriter.h"
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
+#include "tools/lib/RenderObjectFileWriter.h"
 #include "tools/lib/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -193,8 +194,8 @@ TEST_F(VisualClassesTest, CutsceneLoadedFromAStreamPlaysItsEvents)
 TEST_F(VisualClassesTest, MeshArchetypeRecordTakesItsLodAssetsFromTheStream)
 {
     StreamWriter writer;
-    writer.AddAsset(3, "RENDEROB", Payloads::Blob({1, 2}));
-    writer.AddAsset(4, "RENDEROB", Payloads::Blob({3}));
+    writer.AddAsset(3, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    writer.AddAsset(4, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
     ASSERT_TRUE(ReadAssets(writer));
     SObjectRecord record{0x21, "CMeshArchetype", "Barrel", {}};
     record.List("CMeshArchetype", PropertyListBuilder().Asset("LOD0 asset", 3).Asset("LOD2 asset", 4));
@@ -211,7 +212,7 @@ TEST_F(VisualClassesTest, MeshArchetypeRecordTakesItsLodAssetsFromTheStream)
 TEST_F(VisualClassesTest, VisualObjectShowsItsArchetypesMeshAtItsPlacement)
 {
     StreamWriter writer;
-    writer.AddAsset(5, "RENDEROB", Payloads::Blob({1}));
+    writer.AddAsset(5, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
     ASSERT_TRUE(ReadAssets(writer));
     SObjectRecord archetype{0x30, "CMeshArchetype", "Lamp", {}};
     archetype.List("CMeshArchetype", PropertyListBuilder().Asset("LOD0 asset", 5).Vector("Scale", 2, 2, 2));

@@ -1,0 +1,80 @@
+// Reads a whole render-object file (header, hierarchies, buffers, textures,
+// property animations, shader data, meshes and instances); an accepted object
+// is deleted, and nothing of the file may outlive it.
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/anim/AnimFactory.h"
+#include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/render/LambertShader.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/RenderObjectFile.h"
+#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/render/Shaders.h"
+#include "fuzz/Harnesses.h"
+#include "tools/lib/RenderObjectFileWriter.h"
+
+#include <cstdlib>
+
+namespace QorvFuzz {
+
+bool RenderObject(const uint8_t* data, size_t size)
+{
+    if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
+        Qorv::Shaders::Init(nullptr);
+    if (!Qorv::AnimFactory::IsInitialized())
+        Qorv::AnimFactory::Init(nullptr);
+    Qorv::MemSerialData stream;
+    stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
+    Qorv::RenderObject* object = Qorv::RenderObjectFile::Read(stream, nullptr);
+    const bool accepted = object != nullptr;
+    delete object;
+    Qorv::WiiDmaResourceManager::FlushAllDmaResources();
+    if (Qorv::Mesh::LoadingManager.GetCount() != 0 || !Qorv::ShaderData::smUpdateList.IsEmpty())
+        std::abort();
+    return accepted;
+}
+
+std::vector<SSeed> RenderObjectSeeds()
+{
+    using namespace Qorv::Tools;
+    SVertexBufferSource triangle;
+    triangle.maAttributes = {{0, 3, true}, {0, 3, true}, {10, 1, false}, {0, 2, true}};
+    triangle.maVertices = {{0, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 0, 1, 0, 1}};
+    SDisplayListDraw draw;
+    draw.maVertices = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    SMeshSource mesh;
+    mesh.muVertexBuffer = 1;
+    mesh.maDisplayList = EncodeDisplayList({draw}, {2, 2, 2});
+    SLambertParams params;
+    params.mauTextures[0] = 1;
+    SShaderDataSource material;
+    material.muTextureCount = 1;
+    material.mProperties = LambertProperties(params);
+    material.muPropertyAnim = 1;
+    SPropertyAnimSource scroll;
+    scroll.maTargets = {"Texture.offset.offsetU"};
+    scroll.mAnim.tracks = {{0, {{0.0f, {0.0f}}, {1.0f, {1.0f}}}, {}}};
+
+    SRenderObjectSource model;
+    model.maTransforms = {{IdentityMatrix(), 0}, {TranslationMatrix(0, 1, 0), 1}};
+    model.maTags = {{3, 1}};
+    model.mbBounds = true;
+    SBoundingVolumeSource volume;
+    volume.mbLocalSphere = true;
+    volume.mafSphere[3] = 1.0f;
+    model.maVolumes = {volume};
+    model.maVertexBuffers = {triangle};
+    model.maIndexBuffers = {SIndexBufferSource{{0, 1, 2}}};
+    model.maTextures = {{"Coin", "Coin"}};
+    model.maPropertyAnims = {scroll};
+    model.maShaderData = {material};
+    model.maMeshes = {mesh};
+    model.maInstances = {{1, 0, 1, 1, "Body"}, {1, 1, 0, 0, ""}};
+
+    SRenderObjectSource bare;
+    bare.maTransforms = {{IdentityMatrix(), 0}};
+    return {{"model", WriteRenderObjectFile(model)}, {"bare", WriteRenderObjectFile(bare)}};
+}
+
+} // namespace QorvFuzz

@@ -1,0 +1,106 @@
+// Readable model sources compiled into render-object files and read back by
+// the engine's reader; malformed sources are refused with a message.
+#include "tools/lib/ModelSource.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/gfx/anim/AnimFactory.h"
+#include "engine/gfx/device/GfxProperties.h"
+#include "engine/gfx/geometry/VertexBuffer.h"
+#include "engine/gfx/render/BoundingVolume.h"
+#include "engine/gfx/render/LambertShader.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/RenderObjectFile.h"
+#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/render/Shaders.h"
+#include "engine/gfx/render/TransformHierarchy.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::json;
+using namespace Qorv;
+
+namespace {
+
+// Two materials on one texture, a square of two triangles and a lone
+// triangle on a child transform.
+json Source()
+{
+    return json::parse(R"({
+      "transforms": [{"parent": -1}, {"parent": 0, "translation": [0, 1, 0]}],
+      "bounds": [{"transform": 0, "centre": [0, 0.5, 0], "radius": 1}],
+      "materials": [{"texture": "Coin", "diffuse": [255, 200, 0, 255]}, {"texture": "Coin"}],
+      "meshes": [
+        {"name": "Square", "material": 0, "transform": 0, "bound": 0,
+         "vertices": [[0, 0, 0, 0, 0, 1, 0, 0], [1, 0, 0, 0, 0, 1, 1, 0], [1, 1, 0, 0, 0, 1, 1, 1], [0, 1, 0, 0, 0, 1, 0, 1]],
+         "triangles": [[0, 1, 2], [0, 2, 3]]},
+        {"material": 1, "transform": 1,
+         "vertices": [[0, 0, 0, 0, 1, 0, 0, 0], [2, 0, 0, 0, 1, 0, 1, 0], [0, 0, 2, 0, 1, 0, 0, 1]],
+         "triangles": [[0, 1, 2]]}]})");
+}
+
+struct ModelSourceTest : testing::Test
+{
+    void SetUp() override
+    {
+        PropertyFactory::Init();
+        CoreProperties::Init();
+        GfxProperties::Init();
+        if (!ShaderFactory::IsRegistered(LambertShader::kId))
+            Shaders::Init(nullptr);
+    }
+};
+
+TEST_F(ModelSourceTest, CompiledModelReadsBackWithItsMeshesAndMaterials)
+{
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(Source(), error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(bytes.size(), stream.GetPosition());
+    EXPECT_EQ(7u, object->GetNumVertices());
+    EXPECT_EQ(2u, object->GetNumUniqueShaderData());
+    EXPECT_EQ(2u, object->GetHierarchy()->GetNumTransforms());
+    ASSERT_NE(nullptr, object->GetBoundingHierarchy());
+    EXPECT_FLOAT_EQ(1.0f, object->GetBoundingHierarchy()->GetBoundingVolume(0)->GetComposedSphere().mfRadius);
+    ASSERT_EQ(2u, object->GetNumMeshInstances());
+    auto instances = [&](unsigned int i) { return object->GetMeshInstance(i); };
+    EXPECT_EQ(1u, instances(1)->GetTransformIndex());
+    for (unsigned int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, instances(i)->GetShaderData());
+        EXPECT_EQ(LambertShader::kId, instances(i)->GetShaderData()->GetId());
+    }
+    EXPECT_NE(instances(0)->GetShaderData(), instances(1)->GetShaderData());
+    EXPECT_EQ(4u, instances(0)->GetMesh()->GetVertexBuffer()->GetNumVertices());
+    delete object;
+}
+
+TEST_F(ModelSourceTest, MalformedSourcesAreRefused)
+{
+    const char* edits[][2] = {
+        {"/meshes/0/triangles/1/2", "9"},   // vertex beyond the mesh
+        {"/meshes/1/material", "2"},        // material beyond the list
+        {"/meshes/1/transform", "5"},       // transform beyond the hierarchy
+        {"/meshes/0/vertices/1", "[1, 0]"}, // a vertex short of numbers
+        {"/transforms/0/parent", "0"},      // a parent not before its child
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit[0]);
+        json source = Source();
+        source[json::json_pointer(edit[0])] = json::parse(edit[1]);
+        std::string error;
+        EXPECT_TRUE(Tools::CompileModel(source, error).empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace

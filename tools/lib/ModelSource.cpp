@@ -1,0 +1,196 @@
+#include "tools/lib/ModelSource.h"
+
+#include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/render/LambertShader.h"
+#include "tools/lib/RenderObjectFileWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace Qorv {
+namespace Tools {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr size_t kVertexFloats = 8; // position, normal, texture coordinates
+
+struct SBadModel
+{
+    std::string mWhat;
+};
+
+const json& Need(const json& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key))
+        throw SBadModel{std::string("missing \"") + key + "\""};
+    return object.at(key);
+}
+
+// A 0-based index below count, or -1 when allowed.
+int32_t Index(const json& object, const char* key, size_t count, bool optional)
+{
+    const int32_t value = object.value(key, optional ? -1 : 0);
+    if ((value < 0 && !optional) || value < -1 || (value >= 0 && size_t(value) >= count))
+        throw SBadModel{std::string("\"") + key + "\" " + std::to_string(value) + " out of range"};
+    return value;
+}
+
+SMeshSource CompileMesh(const json& mesh, uint32_t vertexBuffer, SVertexBufferSource& vertices)
+{
+    vertices.maAttributes = {{VERTEX_DATA_FLOAT, 3, true},
+                             {VERTEX_DATA_FLOAT, 3, true},
+                             {VERTEX_DATA_RGBA8, 1, false},
+                             {VERTEX_DATA_FLOAT, 2, true}};
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    for (const json& vertex : Need(mesh, "vertices"))
+    {
+        if (!vertex.is_array() || vertex.size() != kVertexFloats)
+            throw SBadModel{"a vertex needs 8 numbers: position, normal, texture coordinates"};
+        std::vector<double> values;
+        for (const json& value : vertex)
+            values.push_back(value.get<double>());
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            box[axis] = std::min(box[axis], float(values[axis]));
+            box[3 + axis] = std::max(box[3 + axis], float(values[axis]));
+        }
+        vertices.maVertices.push_back(values);
+    }
+    const size_t count = vertices.maVertices.size();
+    if (count == 0 || count > 0xFFFF)
+        throw SBadModel{"a mesh needs 1 to 65,535 vertices"};
+
+    SDisplayListDraw draw; // triangles; every attribute shares the vertex index
+    float longest = 0.0f;
+    for (const json& triangle : Need(mesh, "triangles"))
+    {
+        if (!triangle.is_array() || triangle.size() != 3)
+            throw SBadModel{"a triangle needs 3 vertex indexes"};
+        uint16_t corners[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const uint32_t index = triangle[i].get<uint32_t>();
+            if (index >= count)
+                throw SBadModel{"triangle vertex " + std::to_string(index) + " out of range"};
+            corners[i] = uint16_t(index);
+            draw.maVertices.push_back({corners[i], corners[i], corners[i]});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::vector<double>& a = vertices.maVertices[corners[i]];
+            const std::vector<double>& b = vertices.maVertices[corners[(i + 1) % 3]];
+            longest = std::max(longest, float(std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                                        (a[2] - b[2]) * (a[2] - b[2]))));
+        }
+    }
+    if (draw.maVertices.empty())
+        throw SBadModel{"a mesh needs triangles"};
+
+    SMeshSource out;
+    out.muVertexBuffer = vertexBuffer;
+    out.mfLongestEdge = longest;
+    out.mbBox = true;
+    std::copy(box, box + 6, out.mafBox);
+    out.maDisplayList = EncodeDisplayList({draw}, {2, 2, 2});
+    return out;
+}
+
+SRenderObjectSource Compile(const json& source)
+{
+    SRenderObjectSource model;
+    const json transforms = source.value("transforms", json::array({json::object()}));
+    for (const json& transform : transforms)
+    {
+        const int32_t parent = Index(transform, "parent", model.maTransforms.size(), true);
+        const json t = transform.value("translation", json::array({0, 0, 0}));
+        model.maTransforms.push_back(
+            {TranslationMatrix(t.at(0).get<float>(), t.at(1).get<float>(), t.at(2).get<float>()),
+             uint32_t(parent + 1)});
+    }
+    if (model.maTransforms.empty())
+        throw SBadModel{"a model needs a transform"};
+
+    for (const json& bound : source.value("bounds", json::array()))
+    {
+        SBoundingVolumeSource volume;
+        volume.mbLocalSphere = true;
+        const json& centre = Need(bound, "centre");
+        for (int i = 0; i < 3; ++i)
+            volume.mafSphere[i] = centre.at(i).get<float>();
+        volume.mafSphere[3] = Need(bound, "radius").get<float>();
+        volume.muTransform = uint32_t(Index(bound, "transform", model.maTransforms.size(), false));
+        volume.muParent = uint32_t(Index(bound, "parent", model.maVolumes.size(), true) + 1);
+        model.maVolumes.push_back(volume);
+    }
+    model.mbBounds = !model.maVolumes.empty();
+
+    std::map<std::string, uint32_t> textures; // raster name -> 1-based texture
+    for (const json& material : Need(source, "materials"))
+    {
+        SLambertParams params;
+        if (material.contains("texture"))
+        {
+            const std::string raster = material.at("texture").get<std::string>();
+            if (!textures.count(raster))
+            {
+                model.maTextures.push_back({raster, raster});
+                textures[raster] = uint32_t(model.maTextures.size());
+            }
+            params.mauTextures[0] = textures[raster];
+        }
+        SShaderDataSource data;
+        data.muShaderId = LambertShader::kId;
+        data.muTextureCount = material.contains("texture") ? 1 : 0;
+        const json diffuse = material.value("diffuse", json::array({255, 255, 255, 255}));
+        const json ambient = material.value("ambient", json::array({64, 64, 64, 255}));
+        for (int i = 0; i < 4; ++i)
+        {
+            data.mauDiffuse[i] = diffuse.at(i).get<uint8_t>();
+            data.mauAmbient[i] = ambient.at(i).get<uint8_t>();
+        }
+        data.mProperties = LambertProperties(params);
+        model.maShaderData.push_back(data);
+    }
+
+    for (const json& mesh : Need(source, "meshes"))
+    {
+        SVertexBufferSource vertices;
+        model.maMeshes.push_back(CompileMesh(mesh, uint32_t(model.maVertexBuffers.size() + 1), vertices));
+        model.maVertexBuffers.push_back(vertices);
+        SMeshInstanceSource instance;
+        instance.muMesh = uint32_t(model.maMeshes.size());
+        instance.muTransform = uint32_t(Index(mesh, "transform", model.maTransforms.size(), false));
+        instance.muVolume = uint32_t(Index(mesh, "bound", model.maVolumes.size(), true) + 1);
+        instance.muShaderData = uint32_t(Index(mesh, "material", model.maShaderData.size(), false) + 1);
+        instance.mName = mesh.value("name", std::string());
+        model.maInstances.push_back(instance);
+    }
+    return model;
+}
+
+} // namespace
+
+std::vector<uint8_t> CompileModel(const json& source, std::string& error)
+{
+    try
+    {
+        return WriteRenderObjectFile(Compile(source));
+    }
+    catch (const SBadModel& bad)
+    {
+        error = bad.mWhat;
+    }
+    catch (const json::exception& bad)
+    {
+        error = bad.what();
+    }
+    return {};
+}
+
+} // namespace Tools
+} // namespace Qorv

@@ -1,0 +1,29 @@
+#pragma once
+// Compiles a readable model into a render-object file: a transform hierarchy,
+// bounding spheres, materials naming textures of a loaded dictionary, and
+// meshes given as vertices (position, normal, texture coordinates) and
+// triangles. Each mesh gets its own vertex buffer and Lambert material
+// instance; materials are shared by index.
+//
+// {"transforms": [{"parent": -1, "translation": [x, y, z]}, ...],   (default: one root)
+//  "bounds": [{"transform": 0, "centre": [x, y, z], "radius": r, "parent": -1}, ...],
+//  "materials": [{"texture": "Coin", "diffuse": [r, g, b, a]}, ...],
+//  "meshes": [{"name": "Face", "material": 0, "transform": 0, "bound": -1,
+//              "vertices": [[x, y, z, nx, ny, nz, u, v], ...], "triangles": [[a, b, c], ...]}]}
+//
+// Indexes in the source are 0-based, -1 for none.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Qorv {
+namespace Tools {
+
+// The file's bytes; error receives a message and the result is empty when
+// the source is malformed.
+std::vector<uint8_t> CompileModel(const nlohmann::json& source, std::string& error);
+
+} // namespace Tools
+} // namespace Qorv
