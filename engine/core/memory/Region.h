@@ -55,12 +55,6 @@ public:
     const char* GetDescription() const { return macDescription; }
     Region* GetNext() const { return mpNext; } // in the list of all regions
 
-    // Regions that Memory::Init builds keep per-thread caches of their pool
-    // blocks; this is their number among them, or kNotCached.
-    static constexpr uint32_t kNotCached = 0xFFFFFFFFu;
-    uint32_t GetCacheIndex() const { return muCacheIndex; }
-    void SetCacheIndex(uint32_t index) { muCacheIndex = index; }
-
 protected:
     Region() = default;
     Region(const Region&) = delete;
@@ -73,7 +67,6 @@ protected:
     char macDescription[kDescriptionLength] = {};
     uint32_t muAlignment = 0;
     Region* mpNext = nullptr;
-    uint32_t muCacheIndex = kNotCached;
 
 private:
     static Region* spFirstRegion;
