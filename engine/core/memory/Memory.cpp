@@ -178,6 +178,7 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
         region->Init(entry.muSize, entry.muAlignment, entry.maPools, entry.muFlags, entry.macName,
                      entry.macDescription);
         Region::AddRegion(region);
+        region->SetBuiltByInit();
         entry.mpRegion = region;
         cursors[arena] = start + entry.muSize + kRegionHeaderLength;
     }
@@ -238,6 +239,8 @@ __attribute__((noinline)) void* AllocSelected(Region* region, unsigned long size
     if (!region)
         return nullptr;
     ScopedLock lock;
+    if (region->IsBuiltByInit())
+        return static_cast<StandardRegion*>(region)->StandardRegion::Alloc(size, token, alignment, fromTop);
     return region->Alloc(size, token, alignment, fromTop);
 }
 
@@ -249,7 +252,10 @@ inline void FreeIn(Region& region, void* block)
     if (region.GetFlags() & kRegionFlagNoFree)
         return;
     ScopedLock lock;
-    region.Free(block);
+    if (region.IsBuiltByInit())
+        static_cast<StandardRegion&>(region).StandardRegion::Free(block);
+    else
+        region.Free(block);
 }
 
 __attribute__((noinline)) void FreeFindingRegion(void* block)

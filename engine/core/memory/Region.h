@@ -55,6 +55,11 @@ public:
     const char* GetDescription() const { return macDescription; }
     Region* GetNext() const { return mpNext; } // in the list of all regions
 
+    // Set by Memory::Init on the StandardRegions it builds, so that the
+    // allocation paths call them directly.
+    bool IsBuiltByInit() const { return mbBuiltByInit; }
+    void SetBuiltByInit() { mbBuiltByInit = true; }
+
 protected:
     Region() = default;
     Region(const Region&) = delete;
@@ -67,6 +72,7 @@ protected:
     char macDescription[kDescriptionLength] = {};
     uint32_t muAlignment = 0;
     Region* mpNext = nullptr;
+    bool mbBuiltByInit = false;
 
 private:
     static Region* spFirstRegion;

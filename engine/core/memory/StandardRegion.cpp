@@ -637,7 +637,7 @@ void StandardRegion::_unlinkFree(uint32_t block)
     _indexOnRemoved(block, header->uSize, next);
 }
 
-StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
+inline StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
 {
     const int index = GetPoolHolding(reinterpret_cast<const void*>(_address(offset)));
     return index < 0 ? nullptr : _pool(index);
