@@ -25,8 +25,8 @@ struct LockBiasExit
 
 namespace {
 
-// Long enough to outlast a holder that hands back a batch of cached blocks:
-// sleeping and waking cost far more.
+// Long enough to outlast a holder's allocation or free: sleeping and waking
+// cost far more.
 constexpr int kSpins = 2000;
 
 // Only contended waits need these. They are built on first use and never
