@@ -1,9 +1,9 @@
 // Allocate/free pairs with 1,000 live blocks, through the token allocator (the
-// game's layout: pool sizes from the calling thread's cache, the rest under the
-// allocation lock) and through glibc in the same run; the bare region (no lock,
-// no region selection, no cache) shows what the memory system adds. The mixed
-// workload runs on 4 threads at once: 60 % pool sizes, 40 % 100-4,000 bytes,
-// which the contending threads mostly serve from heap blocks they freed.
+// game's layout: region selection, then the region under the allocation lock,
+// which a thread alone takes through its bias) and through glibc in the same
+// run; the bare region (no lock, no region selection) shows what the memory
+// system adds. The mixed workload runs on 4 threads at once: 60 % pool sizes,
+// 40 % 100-4,000 bytes, every one placed as a single serial order would.
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/StandardRegion.h"
 #include "framework/hooks/GameSpecific.h"

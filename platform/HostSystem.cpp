@@ -2,6 +2,11 @@
 
 #include <atomic>
 #include <csignal>
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace Qorv {
 namespace Platform {
@@ -68,6 +73,24 @@ EHostExit SystemGetExitRequest()
 void SystemClearExitRequest()
 {
     sExitRequest.store(kHostExitNone);
+}
+
+bool SystemEnableProcessBarriers()
+{
+#if defined(__linux__) && defined(__NR_membarrier)
+    const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    return commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) &&
+           syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+void SystemIssueProcessBarrier()
+{
+#if defined(__linux__) && defined(__NR_membarrier)
+    syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
 }
 
 } // namespace Platform

@@ -32,5 +32,11 @@ void SystemRequestExit(EHostExit kind);
 EHostExit SystemGetExitRequest();
 void SystemClearExitRequest();
 
+// A full memory barrier on every thread of the process that is running, so
+// that a hot path can make do with a compiler barrier while a rare path pays
+// for both. Enable once before use; false where the system cannot do it.
+bool SystemEnableProcessBarriers();
+void SystemIssueProcessBarrier();
+
 } // namespace Platform
 } // namespace Qorv

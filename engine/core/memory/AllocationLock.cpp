@@ -1,16 +1,32 @@
 #include "engine/core/memory/AllocationLock.h"
 
+#include "platform/HostSystem.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace Qorv {
 namespace Memory {
 
+__thread LockBiasRecord* tpLockBiasRecord = nullptr;
+bool gbLockBiasAsymmetric = false;
+
+struct LockBiasExit
+{
+    AllocationLock* pLock = nullptr;
+    ~LockBiasExit()
+    {
+        if (pLock)
+            pLock->_releaseRecord();
+    }
+};
+
 namespace {
 
-// Long enough to outlast a holder that hands back a batch of cached blocks:
-// sleeping and waking cost far more.
+// Long enough to outlast a holder's allocation or free: sleeping and waking
+// cost far more.
 constexpr int kSpins = 2000;
 
 // Only contended waits need these. They are built on first use and never
@@ -35,7 +51,30 @@ inline void CpuRelax()
 #endif
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+// Under the biased lock's ordinary hold. Records are never freed, only reused.
+LockBiasRecord* spFreeRecords = nullptr;
+bool sbBarriersTried = false;
+thread_local bool tbRecordReleased = false;
+thread_local LockBiasExit tBiasExit;
+
 } // namespace
+
+void AllocationLock::EnableBias()
+{
+    mbBiased.store(true, std::memory_order_relaxed);
+}
 
 void AllocationLock::_waitContended()
 {
@@ -64,6 +103,94 @@ void AllocationLock::_wakeOne()
         std::lock_guard<std::mutex> guard(sleepers.mutex);
     }
     sleepers.condition.notify_one();
+}
+
+void AllocationLock::_revoke(LockBiasRecord& owner)
+{
+    // Either the owner sees the flag before it goes in, or this thread sees it inside.
+    if (gbLockBiasAsymmetric)
+    {
+        owner.revoked.store(1, std::memory_order_relaxed);
+        Platform::SystemIssueProcessBarrier();
+    }
+    else
+    {
+        owner.revoked.store(1, std::memory_order_seq_cst);
+    }
+    for (uint32_t spin = 0; owner.inside.load(std::memory_order_acquire); ++spin)
+    {
+        if (spin < kSpins)
+            CpuRelax();
+        else
+            std::this_thread::yield();
+    }
+    mpOwner.store(nullptr, std::memory_order_relaxed);
+}
+
+void AllocationLock::_tookUnbiased()
+{
+    LockBiasRecord* owner = mpOwner.load(std::memory_order_relaxed);
+    LockBiasRecord* self = tpLockBiasRecord;
+    if (owner && owner != self)
+    {
+        _revoke(*owner);
+        mpLastTaker = nullptr;
+        muTakesInRow = 0;
+        return;
+    }
+    if (!self)
+    {
+        // A thread past its end-of-thread hand-back stays unbiased.
+        if (tbRecordReleased)
+            return;
+        if (spFreeRecords)
+        {
+            self = spFreeRecords;
+            spFreeRecords = self->pNextFree;
+        }
+        else
+        {
+            self = new LockBiasRecord();
+        }
+        tpLockBiasRecord = self;
+        tBiasExit.pLock = this;
+    }
+    if (self != mpLastTaker)
+    {
+        mpLastTaker = self;
+        muTakesInRow = 0;
+        return;
+    }
+    if (owner || ++muTakesInRow < kBiasAfterTakes)
+        return;
+    if (!sbBarriersTried)
+    {
+        sbBarriersTried = true;
+        gbLockBiasAsymmetric = !kThreadSanitizer && Platform::SystemEnableProcessBarriers();
+    }
+    self->revoked.store(0, std::memory_order_relaxed);
+    mpOwner.store(self, std::memory_order_relaxed);
+}
+
+void AllocationLock::_releaseRecord()
+{
+    uint32_t expected = kFree;
+    if (!muState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+        _waitContended();
+    LockBiasRecord* self = tpLockBiasRecord;
+    if (self)
+    {
+        // The owner is not inside: this is its own thread, between allocations.
+        if (mpOwner.load(std::memory_order_relaxed) == self)
+            mpOwner.store(nullptr, std::memory_order_relaxed);
+        if (mpLastTaker == self)
+            mpLastTaker = nullptr;
+        self->pNextFree = spFreeRecords;
+        spFreeRecords = self;
+        tpLockBiasRecord = nullptr;
+    }
+    tbRecordReleased = true;
+    Signal();
 }
 
 } // namespace Memory

@@ -1,7 +1,6 @@
 #include "engine/core/memory/Memory.h"
 
 #include "engine/core/memory/AllocationLock.h"
-#include "engine/core/memory/PoolCache.h"
 #include "engine/core/memory/StandardRegion.h"
 #include "platform/HostArena.h"
 #include "platform/HostSanitizer.h"
@@ -179,7 +178,7 @@ void BuildRegions(InitStruct& init, uint8_t* cursors[2], uint8_t* limits[2])
         region->Init(entry.muSize, entry.muAlignment, entry.maPools, entry.muFlags, entry.macName,
                      entry.macDescription);
         Region::AddRegion(region);
-        PoolCache::Register(*region);
+        region->SetBuiltByInit();
         entry.mpRegion = region;
         cursors[arena] = start + entry.muSize + kRegionHeaderLength;
     }
@@ -201,6 +200,7 @@ void Init(InitStruct& init)
         return;
     }
     sInit = init;
+    sLock.EnableBias();
     EnsureOsHeap();
     uint8_t* starts[2];
     uint8_t* limits[2];
@@ -231,121 +231,31 @@ __attribute__((noinline)) void* MallocBeforeInit(unsigned long size, bool* serve
     return OsHeapAlloc(size);
 }
 
-// A heap request or free of a region with caches: under the lock, which may
-// turn the thread's heap caching on or off.
-class ScopedHeapLock
-{
-public:
-    ScopedHeapLock() { PoolCache::NoteLockTaken(sLock.WaitReportingContention()); }
-    ~ScopedHeapLock() { sLock.Signal(); }
-    ScopedHeapLock(const ScopedHeapLock&) = delete;
-    ScopedHeapLock& operator=(const ScopedHeapLock&) = delete;
-};
-
-__attribute__((noinline)) void* AllocSlow(Region& region, unsigned long size, Token* token, uint32_t alignment,
-                                          bool fromTop, int pool)
-{
-    if (region.GetCacheIndex() == Region::kNotCached)
-    {
-        ScopedLock lock;
-        return region.Alloc(size, token, alignment, fromTop);
-    }
-    StandardRegion& standard = static_cast<StandardRegion&>(region);
-    if (pool >= 0)
-    {
-        ScopedLock lock;
-        if (void* block = PoolCache::AllocLocked(standard, pool, size))
-            return block;
-        return region.Alloc(size, token, alignment, fromTop);
-    }
-    const bool caching = !fromTop && PoolCache::IsCachingHeap();
-    if (caching)
-    {
-        const uint32_t a = alignment == kDefaultAlignment ? region.GetAlignment() : alignment;
-        if (void* block = PoolCache::TakeHeap(standard, size, a < kMinAlignment ? kMinAlignment : a))
-            return block;
-    }
-    ScopedHeapLock lock;
-    void* block = caching && PoolCache::IsCachingHeap()
-                      ? PoolCache::AllocHeapLocked(standard, size, token, alignment)
-                      : standard.StandardRegion::Alloc(size, token, alignment, fromTop);
-    // Blocks this thread keeps may be what the request needs.
-    if (!block && PoolCache::ReturnHeap(standard))
-        block = region.Alloc(size, token, alignment, fromTop);
-    return block;
-}
-
-// The regions Init built serve pool-sized requests from the calling thread's
-// cache and take the lock only to refill it; everything else is allocated
-// under the lock.
-inline __attribute__((always_inline)) void* AllocFrom(Region& region, unsigned long size, Token* token,
-                                                      uint32_t alignment, bool fromTop)
-{
-    int pool = -1;
-    if (region.GetCacheIndex() != Region::kNotCached)
-    {
-        StandardRegion& standard = static_cast<StandardRegion&>(region);
-        pool = standard.GetPoolForSize(size);
-        if (pool >= 0)
-        {
-            if (PoolCache::Entry* entry = PoolCache::EntryFor(standard, pool))
-            {
-                const uint32_t count = entry->count.load(std::memory_order_relaxed);
-                if (count != 0)
-                    return PoolCache::Pop(standard, pool, *entry, count, size);
-            }
-        }
-    }
-    return AllocSlow(region, size, token, alignment, fromTop, pool);
-}
-
-// Apart from Malloc, so that the fast path after the region-select callback
-// is a leaf that saves no registers.
+// Apart from Malloc, so that its fast path before the callback saves no
+// registers.
 __attribute__((noinline)) void* AllocSelected(Region* region, unsigned long size, Token* token, uint32_t alignment,
                                               bool fromTop)
 {
-    return region ? AllocFrom(*region, size, token, alignment, fromTop) : nullptr;
-}
-
-__attribute__((noinline)) void FreeSlow(Region& region, void* block, int pool)
-{
-    if (region.GetCacheIndex() == Region::kNotCached)
-    {
-        ScopedLock lock;
-        region.Free(block);
-        return;
-    }
-    StandardRegion& standard = static_cast<StandardRegion&>(region);
-    if (pool >= 0)
-    {
-        ScopedLock lock;
-        PoolCache::FreeLocked(standard, pool, block);
-        return;
-    }
-    if (PoolCache::IsCachingHeap() && PoolCache::KeepHeap(standard, block))
-        return;
-    ScopedHeapLock lock;
-    if (PoolCache::IsCachingHeap())
-        PoolCache::FreeHeapLocked(standard, block);
-    else
-        standard.StandardRegion::Free(block);
+    if (!region)
+        return nullptr;
+    ScopedLock lock;
+    if (region->IsBuiltByInit())
+        return static_cast<StandardRegion*>(region)->StandardRegion::Alloc(size, token, alignment, fromTop);
+    return region->Alloc(size, token, alignment, fromTop);
 }
 
 // The region the calling thread freed into last: most frees go to it.
 thread_local Region* tpLastFreed = nullptr;
 
-inline __attribute__((always_inline)) void FreeIn(Region& region, void* block)
+inline void FreeIn(Region& region, void* block)
 {
-    int pool = -1;
-    if (region.GetCacheIndex() != Region::kNotCached)
-    {
-        if (region.GetFlags() & kRegionFlagNoFree)
-            return;
-        pool = PoolCache::Free(static_cast<StandardRegion&>(region), block);
-        if (pool == PoolCache::kKept)
-            return;
-    }
-    FreeSlow(region, block, pool);
+    if (region.GetFlags() & kRegionFlagNoFree)
+        return;
+    ScopedLock lock;
+    if (region.IsBuiltByInit())
+        static_cast<StandardRegion&>(region).StandardRegion::Free(block);
+    else
+        region.Free(block);
 }
 
 __attribute__((noinline)) void FreeFindingRegion(void* block)
@@ -370,8 +280,7 @@ void* Malloc(unsigned long size, Token* token, uint32_t alignment)
         if (served)
             return block;
     }
-    // The callback runs before the lock is taken: it only reads the game's
-    // scope, and the cached path takes no lock at all.
+    // The callback runs before the lock is taken: it only reads the game's scope.
     bool fromTop = false;
     Region* region = SelectRegion(token, &fromTop);
     return AllocSelected(region, size, token, alignment, fromTop);
@@ -394,28 +303,26 @@ void* Realloc(void* block, unsigned long size, Token* token, uint32_t alignment)
     if (!region)
         return nullptr;
     Region* holder = block ? Region::FindRegionFromMem(block) : nullptr;
-    if (region->GetCacheIndex() == Region::kNotCached && (!block || holder == region))
-    {
-        ScopedLock lock;
+    ScopedLock lock;
+    if (!block || holder == region)
         return region->Realloc(block, size, token, alignment);
-    }
     // A new block from the bottom, the contents copied, the old block freed
     // through the region that holds it (the scope region may have changed, or
     // the block predates Init).
-    void* moved = AllocFrom(*region, size, token, alignment, false);
-    if (!moved || !block)
-        return moved;
+    void* moved = region->Alloc(size, token, alignment, false);
+    if (!moved)
+        return nullptr;
     const unsigned long oldSize = holder ? holder->GetAllocationSize(block) : OsHeapBlockSize(block);
     Platform::UnpoisonMemory(block, oldSize); // the slack past the requested size is marked
     std::memcpy(moved, block, oldSize < size ? oldSize : size);
-    if (holder)
-        Free(block);
+    if (holder && !(holder->GetFlags() & kRegionFlagNoFree))
+        holder->Free(block);
     return moved;
 }
 
 void* AllocInRegion(Region& region, unsigned long size, Token* token, uint32_t alignment, bool fromTop)
 {
-    return AllocFrom(region, size, token ? token : &DefaultToken, alignment, fromTop);
+    return AllocSelected(&region, size, token ? token : &DefaultToken, alignment, fromTop);
 }
 
 void Free(void* block)

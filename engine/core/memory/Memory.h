@@ -9,15 +9,13 @@
 // Realloc (so a token can land elsewhere once the scope region changes). A
 // free finds the region by the block's address.
 //
-// One lock serialises every Malloc, Realloc and Free across all threads, with
-// two exceptions for the regions Init built (PoolCache.h): pool-sized requests
-// come from a per-thread cache of pool blocks that hands them out in the
-// pool's own order and takes the lock only to refill or spill; and while
-// threads contend for the lock, each reuses heap blocks it freed itself. The
-// region-select callback runs before the lock is taken, possibly on several
-// threads at once: it must only read, and must not allocate. Before
-// Memory::Init, memory comes from a small operating-system heap and is never
-// given back.
+// One lock serialises every Malloc, Realloc and Free across all threads, so
+// every region sees one order of operations and places each block as that
+// order run on one thread would. A thread that uses the lock alone for a while
+// takes it without atomic operations (AllocationLock.h). The region-select
+// callback runs before the lock is taken, possibly on several threads at once:
+// it must only read, and must not allocate. Before Memory::Init, memory comes
+// from a small operating-system heap and is never given back.
 //
 // The global operator new is not replaced (host libraries must not allocate
 // from the game's regions); classes opt in with QORV_TOKEN_NEW (end of file).

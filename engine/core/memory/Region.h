@@ -55,11 +55,10 @@ public:
     const char* GetDescription() const { return macDescription; }
     Region* GetNext() const { return mpNext; } // in the list of all regions
 
-    // Regions that Memory::Init builds keep per-thread caches of their pool
-    // blocks; this is their number among them, or kNotCached.
-    static constexpr uint32_t kNotCached = 0xFFFFFFFFu;
-    uint32_t GetCacheIndex() const { return muCacheIndex; }
-    void SetCacheIndex(uint32_t index) { muCacheIndex = index; }
+    // Set by Memory::Init on the StandardRegions it builds, so that the
+    // allocation paths call them directly.
+    bool IsBuiltByInit() const { return mbBuiltByInit; }
+    void SetBuiltByInit() { mbBuiltByInit = true; }
 
 protected:
     Region() = default;
@@ -73,7 +72,7 @@ protected:
     char macDescription[kDescriptionLength] = {};
     uint32_t muAlignment = 0;
     Region* mpNext = nullptr;
-    uint32_t muCacheIndex = kNotCached;
+    bool mbBuiltByInit = false;
 
 private:
     static Region* spFirstRegion;

@@ -1,7 +1,6 @@
 #include "engine/core/memory/StandardRegion.h"
 
 #include "engine/core/memory/AllocationLock.h"
-#include "engine/core/memory/PoolCache.h"
 #include "platform/HostSanitizer.h"
 #include "platform/Log.h"
 
@@ -463,7 +462,7 @@ bool StandardRegion::_allocFromPool(unsigned long size, void** block)
     }
     const uint32_t taken = pool->uFreeList;
     pool->uFreeList = ReadLink(_address(taken));
-    // Threads that use cached blocks read these without the lock.
+    // Reports read these without the lock.
     const uint32_t used = pool->uUsed + 1;
     __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
     if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
@@ -638,7 +637,7 @@ void StandardRegion::_unlinkFree(uint32_t block)
     _indexOnRemoved(block, header->uSize, next);
 }
 
-StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
+inline StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
 {
     const int index = GetPoolHolding(reinterpret_cast<const void*>(_address(offset)));
     return index < 0 ? nullptr : _pool(index);
@@ -744,38 +743,7 @@ void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, uns
 void StandardRegion::FreeAll()
 {
     ScopedAllocationLock lock(GetSemaphore());
-    // The caches are emptied before the counters reset, so that a report never
-    // counts more cached blocks than used ones.
-    __atomic_store_n(&muPoolEpoch, muPoolEpoch + 1, __ATOMIC_RELAXED);
-    PoolCache::Forget(*this);
     _initRegionMemory();
-}
-
-uint32_t StandardRegion::TakePoolBlocks(int index, uint32_t* blocks, uint32_t count)
-{
-    PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(maPoolRecord[index]));
-    uint32_t taken = 0;
-    for (; taken < count && pool->uFreeList; ++taken)
-    {
-        blocks[taken] = pool->uFreeList;
-        Unpoison(_address(pool->uFreeList), sizeof(uint32_t));
-        pool->uFreeList = ReadLink(_address(pool->uFreeList));
-        Poison(_address(blocks[taken]), pool->uBlockSize);
-    }
-    __atomic_store_n(&pool->uUsed, pool->uUsed + taken, __ATOMIC_RELAXED);
-    return taken;
-}
-
-void StandardRegion::ReturnPoolBlocks(int index, const uint32_t* blocks, uint32_t count)
-{
-    PoolRecord* pool = reinterpret_cast<PoolRecord*>(_address(maPoolRecord[index]));
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Unpoison(_address(blocks[i]), sizeof(uint32_t));
-        WriteLink(_address(blocks[i]), pool->uFreeList);
-        pool->uFreeList = blocks[i];
-    }
-    __atomic_store_n(&pool->uUsed, pool->uUsed - count, __ATOMIC_RELAXED);
 }
 
 unsigned long StandardRegion::GetAllocationSize(const void* block) const
@@ -786,10 +754,9 @@ unsigned long StandardRegion::GetAllocationSize(const void* block) const
     return _header(offset - kHeader)->uSize;
 }
 
-// Heap blocks that wait in the threads' caches count as free.
 uint32_t StandardRegion::GetNumUsedBlocks() const
 {
-    uint32_t used = muNumUsedBlocks - PoolCache::CachedHeapBlocks(*this);
+    uint32_t used = muNumUsedBlocks;
     for (uint32_t pool = 0; pool < muNumPools; ++pool)
         used += GetPoolUsedCount(pool);
     return used;
@@ -809,13 +776,10 @@ uint32_t StandardRegion::GetPoolBlockCount(uint32_t pool) const
     return record ? record->uCount : 0;
 }
 
-// Blocks that wait in the threads' caches are free, not used.
 uint32_t StandardRegion::GetPoolUsedCount(uint32_t pool) const
 {
     const PoolRecord* record = _poolAt(pool);
-    if (!record)
-        return 0;
-    return GetPoolOutCount(int(pool)) - PoolCache::CachedBlocks(*this, int(pool));
+    return record ? __atomic_load_n(&record->uUsed, __ATOMIC_RELAXED) : 0;
 }
 
 uint32_t StandardRegion::GetPoolPeakCount(uint32_t pool) const

@@ -76,8 +76,7 @@ public:
     uint32_t GetPoolPeakCount(uint32_t pool) const;
     uint32_t GetPoolMissCount(uint32_t pool) const;
 
-    // Pool access for the memory system's per-thread caches (PoolCache). A
-    // pool here is its place among the enabled pools; -1 is none.
+    // A pool here is its place among the enabled pools; -1 is none.
     // The first pool whose block size is at least size, as Alloc picks it;
     // small sizes from a table.
     int GetPoolForSize(unsigned long size) const
@@ -97,27 +96,6 @@ public:
         return pool != kPoolsMeet ? pool : _poolHolding(offset);
     }
     uint32_t GetPoolBlockSize(int pool) const { return maPoolBlockSize[pool]; }
-    // Bumped by FreeAll: blocks cached before it are forgotten with the rest.
-    uint32_t GetPoolEpoch() const { return __atomic_load_n(&muPoolEpoch, __ATOMIC_RELAXED); }
-    uint32_t PoolOffsetOf(const void* block) const { return _offset(reinterpret_cast<uintptr_t>(block)); }
-    void* PoolBlockAt(uint32_t offset) const { return reinterpret_cast<void*>(_address(offset)); }
-    // With the allocation lock held: moves up to count blocks from the head of
-    // the pool's free list into blocks, first taken first; they count as used
-    // (handed out or cached) and are not yet counted for the peak.
-    uint32_t TakePoolBlocks(int pool, uint32_t* blocks, uint32_t count);
-    // With the allocation lock held: pushes blocks[0] first, so that
-    // blocks[count - 1] heads the free list afterwards.
-    void ReturnPoolBlocks(int pool, const uint32_t* blocks, uint32_t count);
-    // Blocks of the pool outside its free list (handed out or cached).
-    uint32_t GetPoolOutCount(int pool) const { return __atomic_load_n(&_pool(pool)->uUsed, __ATOMIC_RELAXED); }
-    uint32_t GetPoolPeak(int pool) const { return __atomic_load_n(&_pool(pool)->uPeak, __ATOMIC_RELAXED); }
-    // Raises the pool's peak to used when it is higher.
-    void NotePoolUse(int pool, uint32_t used)
-    {
-        uint32_t* peak = &_pool(pool)->uPeak;
-        if (used > __atomic_load_n(peak, __ATOMIC_RELAXED))
-            __atomic_store_n(peak, used, __ATOMIC_RELAXED);
-    }
 
 private:
     static constexpr uint32_t kPoolTableSizes = 257;
@@ -204,14 +182,13 @@ private:
     uint32_t muEnd = 0;
     uint32_t muPoolBytes = 0;
 
-    // Copies of the pool records' fixed fields, for the per-thread caches.
+    // Copies of the pool records' fixed fields.
     uint32_t muNumPools = 0;
     uint32_t muPoolMask = 0; // one bit per pool record
     uint32_t maPoolRecord[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBase[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBytes[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBlockSize[kMaxPoolsPerRegion] = {};
-    uint32_t muPoolEpoch = 0;
     uint32_t muPoolStart = 0; // the lowest pool block
     uint32_t muPoolGranuleShift = 31;
     int8_t maPoolForSize[kPoolTableSizes] = {};
