@@ -5,6 +5,7 @@
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexture.h"
 
 #include <cmath>
 #include <utility>
@@ -98,7 +99,12 @@ void drawSprite(const Sprite& sprite)
             v.mfY = cy + dx * sinA + dy * cosA;
         }
     }
-    Gx::SetTexture(definition ? definition->mpTexture : nullptr);
+    const Gx::TexObj* texture = definition ? definition->mpTexture : nullptr;
+    // A raster's texture is in a hardware layout: it goes through a texture unit.
+    if (texture && texture->meFormat != Gx::kTfLinearRGBA8)
+        Gx::LoadTexObj(*texture, 0);
+    else
+        Gx::SetTexture(texture);
     Gx::DrawQuad(quad);
 }
 

@@ -6,7 +6,8 @@
 -- ground, the second onto the first, the fourth an L of two boxes, and each
 -- reports where it came to rest with a blip heard from there. The spline
 -- follower "CoinPath" sets off from the coin's place and loops round its
--- spline. The level fades in from black over its first second.
+-- spline. The level fades in from black over its first second, while the
+-- screen wipe "OpeningWipe" zooms out of its picture over the first half second.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -14,6 +15,9 @@ function GBL_SetUpLevel()
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 2, "Level2_AtGate")
     game.fullscreen_fade(1, 0, 0, 0, 0, 0, 0, 0, 255, "Level2_FadedIn") -- from black
+    local wipe = game.create_object("OpeningWipe")
+    game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
+    game.trigger_object(wipe, "UserEnable")
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
@@ -25,6 +29,10 @@ function Level2_CrateRest(crate)
     print(string.format("Level2.stream: %s rests at %.1f %.1f %.1f", name, x, y, z))
     game.play_fire_and_forget("Blip", x, y, z)
     print("Level2.stream: Blip at " .. name)
+end
+
+function Level2_WipeEnd()
+    print("Level2.stream: the opening wipe is done")
 end
 
 function Level2_FadedIn()

@@ -1,6 +1,7 @@
 -- Start-up level script of the demo disc: a one-frame splash clip, the intro
 -- cutscene and the welcome conversation with subtitles, and only then the
--- second level, asked for by the conversation's completion script. A timer
+-- second level, asked for once the screen has faded to black after the
+-- conversation (the second level fades in from black). A timer
 -- started at set-up plays the cutscene at the first tick, and the clip then
 -- holds the simulation (and with it the cutscene) until it ends. The steps
 -- are kept a tick or two long (the cutscene lasts under one 33 ms tick, the
@@ -51,6 +52,11 @@ end
 
 function Startup_ConversationDone()
     print("Startup.stream: conversation DemoWelcome done")
+    game.fullscreen_fade_to(0.5, 0, 0, 0, 255, "Startup_FadedOut")
+end
+
+function Startup_FadedOut()
+    print("Startup.stream: faded to black")
     print("Startup.stream: requesting Level2.stream")
     game.load_level("Level2.stream")
 end

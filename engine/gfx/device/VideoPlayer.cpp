@@ -4,8 +4,8 @@
 #include "engine/core/system/Status.h"
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/geometry/DmaResource.h"
 #include "platform/Log.h"
-#include "platform/video/Movie.h"
 
 namespace Qorv {
 
@@ -56,13 +56,64 @@ private:
     uint32_t muSize = 0;
 };
 
+// The video kit over a disc file; owns both.
+class VideoPlayer::KitDecoder : public VideoDecoder
+{
+public:
+    QORV_TOKEN_NEW(videoToken())
+
+    KitDecoder(std::unique_ptr<FileSource> source, VideoKit::Movie* movie) : mpSource(std::move(source)), mpMovie(movie)
+    {}
+    ~KitDecoder() override { mpMovie->Close(); }
+
+    const VideoKit::MovieInfo& GetInfo() const override { return mpMovie->GetInfo(); }
+    VideoKit::EFrameResult DecodeNext(uint8_t* rgba) override { return mpMovie->DecodeNext(rgba); }
+    bool Seek(int index) override { return mpMovie->Seek(index); }
+
+    static std::unique_ptr<VideoDecoder> Open(const char* path)
+    {
+        Status status;
+        FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, 0, &status);
+        if (!file)
+            return nullptr;
+        std::unique_ptr<FileSource> source(new FileSource(file));
+        if (!source)
+        {
+            FileIO::Close(file, nullptr);
+            return nullptr;
+        }
+        VideoKit::Movie* movie = VideoKit::Movie::Open(source.get());
+        if (!movie)
+            return nullptr;
+        std::unique_ptr<VideoDecoder> decoder(new KitDecoder(std::move(source), movie));
+        if (!decoder)
+            movie->Close();
+        return decoder;
+    }
+
+private:
+    std::unique_ptr<FileSource> mpSource;
+    VideoKit::Movie* mpMovie;
+};
+
+namespace {
+
+VideoPlayer::DecoderOpener gOpener = nullptr;
+
+} // namespace
+
+void VideoPlayer::SetDecoderOpener(DecoderOpener opener)
+{
+    gOpener = opener;
+}
+
 VideoPlayer::VideoPlayer() = default;
 
 VideoPlayer::~VideoPlayer()
 {
     _close();
-    // Only the pixels go: the backend's copy is dropped with the program.
-    Memory::Free(mpPixels);
+    // The backend's copy goes with the program; the storage waits for the GPU.
+    WiiDmaResourceManager::DeleteDmaResource(mpPicture);
 }
 
 // Nothing to prepare: the picture is made by the first Render of a movie.
@@ -75,20 +126,20 @@ bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
         return false;
     mTimeTick.Stop();
     mTimeTick.Clear();
-    Status status;
-    FileIO::File* file = FileIO::Open(FileIO::kDevice0, path, 0, &status);
-    mpSource.reset(file ? new FileSource(file) : nullptr);
-    if (!mpSource && file)
-        FileIO::Close(file, nullptr);
-    mpMovie = mpSource ? VideoKit::Movie::Open(mpSource.get()) : nullptr;
+    mpMovie = gOpener ? gOpener(path) : KitDecoder::Open(path);
     if (!mpMovie)
     {
         Log::Error("VideoPlayer", "\"%s\" cannot be opened as a movie", path);
-        mpSource.reset();
         mbPlaying = false;
         return false;
     }
     const VideoKit::MovieInfo& info = mpMovie->GetInfo();
+    if (info.miRateNum <= 0 || info.miRateDen <= 0 || info.miFrameCount <= 0 || !info.muWidth || !info.muHeight)
+    {
+        Log::Error("VideoPlayer", "\"%s\" has no frames to play", path);
+        mpMovie.reset();
+        return false;
+    }
     muMovieWidth = info.muWidth;
     muMovieHeight = info.muHeight;
     miFrameCount = info.miFrameCount;
@@ -166,10 +217,17 @@ void VideoPlayer::Resume()
 
 void VideoPlayer::ReleasePicture()
 {
-    if (mpMovie || !mpPixels)
+    if (!mpMovie)
+        _releasePicture();
+}
+
+void VideoPlayer::_releasePicture()
+{
+    if (!mpPicture)
         return;
     Gx::ReleaseTexObj(mTexture);
-    Memory::Free(mpPixels);
+    WiiDmaResourceManager::DeleteDmaResource(mpPicture);
+    mpPicture = nullptr;
     mpPixels = nullptr;
 }
 
@@ -179,19 +237,15 @@ bool VideoPlayer::_preparePicture()
 {
     if (mpPixels && mTexture.muWidth == muMovieWidth && mTexture.muHeight == muMovieHeight)
         return true;
-    if (mpPixels)
-    {
-        Gx::ReleaseTexObj(mTexture);
-        Memory::Free(mpPixels);
-        mpPixels = nullptr;
-    }
-    const unsigned long bytes = static_cast<unsigned long>(muMovieWidth) * muMovieHeight * 4u;
-    mpPixels = static_cast<uint8_t*>(Memory::Malloc(bytes, videoToken(), 32));
-    if (!mpPixels)
+    _releasePicture();
+    const uint32_t bytes = static_cast<uint32_t>(muMovieWidth) * muMovieHeight * 4u;
+    mpPicture = WiiDmaResourceManager::AllocDmaResource(bytes);
+    if (!mpPicture)
     {
         Log::Error("VideoPlayer", "no memory for a %ux%u picture", muMovieWidth, muMovieHeight);
         return false;
     }
+    mpPixels = mpPicture->GetData();
     Gx::InitTexObj(mTexture, mpPixels, muMovieWidth, muMovieHeight);
     return true;
 }
@@ -265,10 +319,7 @@ void VideoPlayer::_finish(EEnd end)
 
 void VideoPlayer::_close()
 {
-    if (mpMovie)
-        mpMovie->Close();
-    mpMovie = nullptr;
-    mpSource.reset();
+    mpMovie.reset();
     mTimeTick.Stop();
     mbPlaying = false;
     mbPaused = false;
@@ -288,6 +339,7 @@ void VideoPlayer::_draw()
     Gx::DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f, 1.0f, 1.0f, white);
     Gx::SetTexture(nullptr);
     FullscreenEffects::EndOrthographic();
+    mpPicture->MarkUsed();
 }
 
 } // namespace Qorv

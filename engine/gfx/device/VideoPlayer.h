@@ -13,6 +13,10 @@
 // Sound tracks are not played: they are dropped until the sound engine exists;
 // the volume is kept for them.
 //
+// The picture's pixels are storage the GPU reads: a frame in flight may still
+// draw them after the movie closed, so they are handed to the DMA resource
+// manager, which frees them once the last frame that drew them has finished.
+//
 // Render runs on the thread that holds the render context; the other calls
 // may come from any one thread at a time (the main thread, or the loading
 // screen's while the main thread loads).
@@ -20,15 +24,25 @@
 #include "engine/core/system/StopWatch.h"
 #include "engine/core/system/TimeSync.h"
 #include "platform/gx/Gx.h"
+#include "platform/video/Movie.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace Qorv {
 
-namespace VideoKit {
-class Movie;
-}
+class WiiDmaResource;
+
+// What the player decodes a movie with: the video kit reading a disc file,
+// unless a test opens something else.
+class VideoDecoder
+{
+public:
+    virtual ~VideoDecoder() = default;
+    virtual const VideoKit::MovieInfo& GetInfo() const = 0;
+    virtual VideoKit::EFrameResult DecodeNext(uint8_t* rgba) = 0; // 0-based frames
+    virtual bool Seek(int index) = 0;
+};
 
 class VideoPlayer
 {
@@ -51,6 +65,11 @@ public:
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
+    // Null when path is not a movie that can be played.
+    using DecoderOpener = std::unique_ptr<VideoDecoder> (*)(const char* path);
+    // Null restores the video kit on the disc.
+    static void SetDecoderOpener(DecoderOpener opener);
+
     void Init();
     // False when a movie plays already or the file cannot be opened as a movie.
     bool Play(const char* path, int loopStart, int endFrame);
@@ -63,7 +82,8 @@ public:
     void Stop(); // closes at once
     void Pause();
     void Resume();
-    // Frees the picture of a closed movie. By the holder of the render context.
+    // Lets the picture of a closed movie go; its storage is freed once no
+    // frame in flight draws it. By the holder of the render context.
     void ReleasePicture();
 
     bool IsPlaying() const { return mbPlaying; }
@@ -78,6 +98,7 @@ public:
 
 private:
     class FileSource;
+    class KitDecoder;
 
     bool _preparePicture();
     int _endFrame() const;
@@ -85,6 +106,7 @@ private:
     void _finish(EEnd end);
     void _close();
     void _draw();
+    void _releasePicture();
 
     float mfVolume = 1.0f;
     bool mbPlaying = false;
@@ -92,8 +114,7 @@ private:
     int miLoopStart = -1;
     int miEndFrame = -1;
 
-    VideoKit::Movie* mpMovie = nullptr;
-    std::unique_ptr<FileSource> mpSource;
+    std::unique_ptr<VideoDecoder> mpMovie;
     float mfFrameTime = TimeSync::kGameTickLength;
     float mfFrameTimeAccum = 0.0f;
     StopWatch mTimeTick;
@@ -105,7 +126,8 @@ private:
     int miFrameCount = 0;
 
     // The picture: RGBA pixels the size of the movie, and their texture.
-    uint8_t* mpPixels = nullptr;
+    WiiDmaResource* mpPicture = nullptr;
+    uint8_t* mpPixels = nullptr; // the picture's data
     Gx::TexObj mTexture;
     uint16_t muMovieWidth = 0;
     uint16_t muMovieHeight = 0;

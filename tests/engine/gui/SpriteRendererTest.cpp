@@ -3,6 +3,7 @@
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexture.h"
 #include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
@@ -55,5 +56,43 @@ TEST(SpriteRendererTest, DrawsItsSpritesInOrderAtTheirAlignedCornersWithTheirFra
     EXPECT_FLOAT_EQ(5.0f, quads[1].maVertices[0].mfX);
     EXPECT_EQ(&texture, textures.at(1).mpTexture); // after the untextured reset of the orthographic set-up
     EXPECT_EQ(nullptr, textures.back().mpTexture);
+    Gx::Shutdown();
+}
+
+// A raster's texture object is in a hardware layout that only a texture unit
+// decodes; handing it to the plain-texture path would read it as RGBA rows.
+TEST(SpriteRendererTest, AHardwareLayoutTextureIsDrawnThroughATextureUnit)
+{
+    std::vector<uint32_t> fifo(1024);
+    Gx::Init(fifo.data(), 4096);
+    QorvTest::RecordingGxBackend gpu;
+    std::vector<uint8_t> image(8 * 8 * 2, 0xAB);
+    Gx::TexObj tiled;
+    Gx::InitTexObj(tiled, image.data(), 8, 8, Gx::kTfRGB565, Gx::kClamp, Gx::kClamp, false,
+                   static_cast<uint32_t>(image.size()));
+    const Qorv::SpriteDefinition definition = {&tiled, 0.0f, 0.0f, 1.0f, 1.0f};
+    Sprite sprite;
+    sprite.SetDefinition(&definition);
+    sprite.SetWidth(8.0f);
+    sprite.SetHeight(8.0f);
+    Qorv::SpriteRenderer renderer("Test", 1, false);
+    ASSERT_TRUE(renderer.AddSprite(&sprite));
+    renderer.RenderSprites(false, nullptr);
+    Gx::Flush();
+
+    Gx::ECommand lastTextureCommand = Gx::kCmdSetTexture;
+    bool drawn = false;
+    for (const Gx::Command& command : gpu.mCommands)
+    {
+        if (command.meKind == Gx::kCmdSetTexture || command.meKind == Gx::kCmdLoadTexObj)
+            lastTextureCommand = command.meKind;
+        EXPECT_FALSE(command.meKind == Gx::kCmdSetTexture && command.mpTexture == &tiled);
+        if (command.meKind == Gx::kCmdDrawQuad)
+        {
+            drawn = true;
+            EXPECT_EQ(Gx::kCmdLoadTexObj, lastTextureCommand);
+        }
+    }
+    EXPECT_TRUE(drawn);
     Gx::Shutdown();
 }

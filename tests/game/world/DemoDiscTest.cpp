@@ -165,6 +165,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
         "Startup.stream: conversation DemoWelcome line 1",
         "Startup.stream: conversation DemoWelcome line 2",
         "Startup.stream: conversation DemoWelcome done",
+        "Startup.stream: faded to black", // the level is asked for only once the screen is black
         "Startup.stream: requesting Level2.stream",
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
     };
@@ -282,8 +283,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    ASSERT_EQ(16u, lines.size())
-        << log; // the walk, the shake and the hand-off, each rest with its blip, the fade in, the follower
+    // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the fade in, the follower.
+    ASSERT_EQ(17u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -296,7 +297,10 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     EXPECT_EQ(expected, rests) << log;
     // 1.5 s after the 4 s walk, half a second of it held at the start: once round its 3 s loop and two thirds on.
     EXPECT_NE(std::string::npos, log.find("Level2.stream: CoinPath is at 5.7 1.7 -1.1\n")) << log;
-    EXPECT_NE(std::string::npos, log.find("Level2.stream: faded in from black\n")) << log;
+    // The half-second wipe is over before the one-second fade from black.
+    const size_t wiped = log.find("Level2.stream: the opening wipe is done\n");
+    EXPECT_NE(std::string::npos, wiped) << log;
+    EXPECT_LT(wiped, log.find("Level2.stream: faded in from black\n")) << log;
     // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
     for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
                              "CScriptedBody: Crate3 rests on Metal\n", "CScriptedBody: Crate4 rests on Dirt\n"})
@@ -332,8 +336,8 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
         Frame();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(16u, scriptLines(log).size())
-        << "the walk is over, the crates rest, the fade is done, the follower is on its way: " << log;
+    ASSERT_EQ(17u, scriptLines(log).size())
+        << "the walk is over, the crates rest, the wipe and the fade are done, the follower is on its way: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();
@@ -483,7 +487,7 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 
 } // namespace
 
-// The second level's dictionary holds its four rasters in their formats and
+// The second level's dictionary holds its five rasters in their formats and
 // goes at the full flush that leaves the level.
 TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 {
@@ -493,7 +497,7 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     const std::string log = testing::internal::GetCapturedStderr();
     const size_t loaded = log.find("Gfx: texture dictionary ");
     EXPECT_NE(std::string::npos, loaded) << log;
-    EXPECT_NE(std::string::npos, log.find(" loaded: 4 rasters\n", loaded)) << log;
+    EXPECT_NE(std::string::npos, log.find(" loaded: 5 rasters\n", loaded)) << log;
     // The coin and the beacon models come after the dictionary whose textures they name.
     const size_t coin = log.find("Gfx: render object loaded: 1 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
@@ -508,7 +512,8 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     } expected[] = {{"ground", Qorv::ColorFormat::kR5G6B5, 4, false},
                     {"crate", Qorv::ColorFormat::kR5G6B5, 3, false},
                     {"coin", Qorv::ColorFormat::kPalette8, 1, true},
-                    {"beacon", Qorv::ColorFormat::kCompressed, 2, false}};
+                    {"beacon", Qorv::ColorFormat::kCompressed, 2, false},
+                    {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false}};
     for (const auto& e : expected)
     {
         const Qorv::Raster* raster = rasters->FindRaster(e.name, nullptr);

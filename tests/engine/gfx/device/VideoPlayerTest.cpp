@@ -1,4 +1,5 @@
 #include "engine/gfx/device/VideoPlayer.h"
+#include "engine/gfx/geometry/DmaResource.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
@@ -227,6 +228,160 @@ TEST_F(VideoPlayerTest, DamagedFilesEndCleanly)
     EXPECT_EQ((std::vector<std::string>{"truncated", "scrambled"}), opened); // these open, then end while playing
     EXPECT_FALSE(player.Play("MPEG/missing.mkv", -1, -1));
     EXPECT_FALSE(player.Play("../outside.mkv", -1, -1));
+}
+
+// Frames are numbered in their pixels' red byte; a frame index can be made to
+// fail with a read error or with undecodable data.
+class FakeDecoder : public Qorv::VideoDecoder
+{
+public:
+    const Qorv::VideoKit::MovieInfo& GetInfo() const override { return mInfo; }
+    Qorv::VideoKit::EFrameResult DecodeNext(uint8_t* rgba) override
+    {
+        if (miNext == miFailAt)
+            return meFailure;
+        if (miNext >= mInfo.miFrameCount)
+            return Qorv::VideoKit::kFrameEnd;
+        for (int i = 0; i < mInfo.muWidth * mInfo.muHeight; ++i)
+            rgba[i * 4] = static_cast<uint8_t>(miNext);
+        ++miNext;
+        ++siDecoded;
+        return Qorv::VideoKit::kFrameDecoded;
+    }
+    bool Seek(int index) override
+    {
+        miNext = index;
+        return true;
+    }
+
+    Qorv::VideoKit::MovieInfo mInfo;
+    int miNext = 0;
+    int miFailAt = -1;
+    Qorv::VideoKit::EFrameResult meFailure = Qorv::VideoKit::kFrameError;
+
+    static Qorv::VideoKit::MovieInfo sInfo;
+    static int siFailAt;
+    static Qorv::VideoKit::EFrameResult seFailure;
+    static int siDecoded;
+    static std::unique_ptr<Qorv::VideoDecoder> Open(const char*)
+    {
+        auto decoder = std::make_unique<FakeDecoder>();
+        decoder->mInfo = sInfo;
+        decoder->miFailAt = siFailAt;
+        decoder->meFailure = seFailure;
+        return decoder;
+    }
+};
+
+Qorv::VideoKit::MovieInfo FakeDecoder::sInfo;
+int FakeDecoder::siFailAt = -1;
+Qorv::VideoKit::EFrameResult FakeDecoder::seFailure = Qorv::VideoKit::kFrameError;
+int FakeDecoder::siDecoded = 0;
+
+// Frames finish only when the test says so.
+class PendingFrames : public Qorv::GpuFrameClock
+{
+public:
+    uint32_t GetCurrentFrame() override { return muCurrent; }
+    bool IsFrameFinished(uint32_t frame) override { return static_cast<int32_t>(muFinished - frame) >= 0; }
+    void WaitForGpu() override { muFinished = muCurrent; }
+
+    uint32_t muCurrent = 10;
+    uint32_t muFinished = 9;
+};
+
+struct FakeVideoPlayerTest : VideoPlayerTest
+{
+    PendingFrames frames;
+
+    void SetUp() override
+    {
+        VideoPlayerTest::SetUp();
+        FakeDecoder::sInfo = Qorv::VideoKit::MovieInfo();
+        FakeDecoder::sInfo.muWidth = FakeDecoder::sInfo.muHeight = 4;
+        FakeDecoder::sInfo.miRateNum = 30000;
+        FakeDecoder::sInfo.miRateDen = 1001;
+        FakeDecoder::sInfo.miFrameCount = 100;
+        FakeDecoder::siFailAt = -1;
+        FakeDecoder::siDecoded = 0;
+        VideoPlayer::SetDecoderOpener(&FakeDecoder::Open);
+        Qorv::WiiDmaResourceManager::SetFrameClock(&frames);
+    }
+    void TearDown() override
+    {
+        VideoPlayerTest::TearDown();
+        Qorv::WiiDmaResourceManager::FlushAllDmaResources();
+        Qorv::WiiDmaResourceManager::SetFrameClock(nullptr);
+        VideoPlayer::SetDecoderOpener(nullptr);
+    }
+};
+
+TEST_F(FakeVideoPlayerTest, AStallIsCaughtUpAtTheMoviesOwnRate)
+{
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    EXPECT_NEAR(1001.0 / 30000.0, player.GetFrameTime(), 1e-6);
+    player.Render();
+    EXPECT_EQ(1, FakeDecoder::siDecoded);
+    frame(0.5); // 0.5 s at 29.97 frames a second
+    EXPECT_GE(FakeDecoder::siDecoded - 1, 14);
+    EXPECT_LE(FakeDecoder::siDecoded - 1, 15);
+    EXPECT_EQ(FakeDecoder::siDecoded, player.GetCurrentFrame());
+    EXPECT_EQ(player.GetCurrentFrame() - 1, player.GetTexture()->mpPixels[0]); // the last decoded frame shows
+}
+
+TEST_F(FakeVideoPlayerTest, AReadErrorIsToldApartFromAFailureAndNeitherCompletes)
+{
+    const struct
+    {
+        Qorv::VideoKit::EFrameResult failure;
+        VideoPlayer::EEnd end;
+    } cases[] = {{Qorv::VideoKit::kFrameReadError, VideoPlayer::kEndReadError},
+                 {Qorv::VideoKit::kFrameError, VideoPlayer::kEndFailed}};
+    for (const auto& c : cases)
+    {
+        FakeDecoder::siFailAt = 3;
+        FakeDecoder::seFailure = c.failure;
+        ASSERT_TRUE(player.Play("fake", -1, -1));
+        player.Render();
+        bool playing = true;
+        for (int i = 0; i < 6 && playing; ++i)
+        {
+            playing = player.Update();
+            frame();
+        }
+        EXPECT_FALSE(player.Update()) << c.end;
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_EQ(3, player.GetCurrentFrame());
+        EXPECT_EQ(c.end, player.GetLastEnd());
+    }
+}
+
+TEST_F(FakeVideoPlayerTest, ThePictureOutlivesTheMovieUntilTheFramesThatDrewItHaveFinished)
+{
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render(); // drawn in frame 10
+    frames.muCurrent = 11;
+    frame(); // and in frame 11
+    player.Stop();
+    player.ReleasePicture();
+    EXPECT_EQ(nullptr, player.GetTexture());
+    EXPECT_EQ(1u, Qorv::WiiDmaResourceManager::GetNumResourcesToDelete());
+    frames.muFinished = 10;
+    Qorv::WiiDmaResourceManager::FlushUnusedDmaResources();
+    EXPECT_EQ(1u, Qorv::WiiDmaResourceManager::GetNumResourcesToDelete()); // frame 11 may still read it
+    frames.muFinished = 11;
+    Qorv::WiiDmaResourceManager::FlushUnusedDmaResources();
+    EXPECT_EQ(0u, Qorv::WiiDmaResourceManager::GetNumResourcesToDelete());
+}
+
+TEST_F(FakeVideoPlayerTest, AMovieWithoutFramesOrRateIsRefused)
+{
+    FakeDecoder::sInfo.miFrameCount = 0;
+    EXPECT_FALSE(player.Play("fake", -1, -1));
+    FakeDecoder::sInfo.miFrameCount = 5;
+    FakeDecoder::sInfo.miRateNum = 0;
+    EXPECT_FALSE(player.Play("fake", -1, -1));
+    EXPECT_FALSE(player.IsPlaying());
 }
 
 TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
