@@ -113,7 +113,7 @@ void copyText(char16_t* dst, const uint8_t* units, uint32_t count)
 } // namespace
 
 unsigned CSystemErrorScreen::suLanguageCount = 0;
-unsigned CSystemErrorScreen::suPreviousStatus = 0;
+std::atomic<unsigned> CSystemErrorScreen::suPreviousStatus{0};
 
 void CSystemErrorScreen::Init()
 {

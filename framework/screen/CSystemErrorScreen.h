@@ -5,6 +5,7 @@
 // loop error-pauses) and redraws the message, until the status is 0 again.
 // The message comes from the built-in "DiscErrorMessages" block, one string
 // table per language, and is drawn with the program's own bitmap font.
+#include <atomic>
 #include <cstdint>
 
 class CSystemErrorScreen
@@ -44,5 +45,5 @@ private:
     static bool _loadTable(uint32_t offset);
 
     static unsigned suLanguageCount;
-    static unsigned suPreviousStatus;
+    static std::atomic<unsigned> suPreviousStatus; // written by the monitor thread, reset by Init
 };
