@@ -6,6 +6,8 @@ EffectComponent::EffectComponent()
 {
     mCommon.Clear();
     mParticle.Clear();
+    mSprite.Clear();
+    mGeometry.Clear();
 }
 
 void EffectComponent::unref()
@@ -20,6 +22,10 @@ void EffectComponent::SetEffectType(EffectType type)
     mCommon.Clear();
     if (type == kEffectParticleSystem)
         mParticle.Clear();
+    else if (type == kEffectSprite)
+        mSprite.Clear();
+    else if (type == kEffectGeometry)
+        mGeometry.Clear();
 }
 
 void EffectComponent::SetVisualScale(float low, float high)

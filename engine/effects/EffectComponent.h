@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "engine/core/memory/Memory.h"
+#include "engine/effects/GeometryEffect.h"
 #include "engine/effects/ParticleParams.h"
 #include "engine/effects/SfxParams.h"
+#include "engine/effects/SpriteParams.h"
 
 namespace Qorv {
 
@@ -39,6 +41,8 @@ public:
 
     SfxParams mCommon;
     ParticleParams mParticle;   // type 0
+    SpriteParams mSprite;       // type 1
+    GeomEffectParams mGeometry; // type 3
     int32_t miArchetypeId = -1; // the archetype that filled it; shared systems are found by it
 
 private:

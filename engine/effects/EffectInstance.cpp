@@ -9,12 +9,13 @@ namespace {
 
 constexpr float kSpriteRadius = 10.0f;
 
-// Drops the components that have left the timed-effect pool.
-void DropEnded(FixedArrayBase<TimedEffect*>& effects)
+// Drops the components their manager no longer holds.
+template <class T, class Manager>
+void DropEnded(FixedArrayBase<T*>& effects, const Manager* manager)
 {
     for (int32_t i = 0; i < effects.GetCount();)
     {
-        if (TimedEffect::DoesExist(effects[i]))
+        if (manager && manager->DoesExist(effects[i]))
             ++i;
         else
             effects.RemoveAt(i); // the last entry moved into place i
@@ -28,7 +29,12 @@ void EffectInstance::RemoveEffects()
     ParticleManager* particles = ParticleManager::GetInstance();
     for (int32_t i = 0; i < mParticles.GetCount() && particles; ++i)
         particles->RemoveSystem(mParticles[i]);
-    ForEachTimedEffect([](TimedEffect& effect) { TimedEffect::Remove(&effect); });
+    if (SpriteManager* sprites = SpriteManager::GetInstance())
+        for (int32_t i = 0; i < mSprites.GetCount(); ++i)
+            sprites->RemoveSprite(mSprites[i]);
+    if (GeometryEffectManager* geometry = GeometryEffectManager::GetInstance())
+        for (int32_t i = 0; i < mGeometry.GetCount(); ++i)
+            geometry->RemoveGeometryEffect(mGeometry[i]);
     mParticles.Clear();
     mSprites.Clear();
     mGeometry.Clear();
@@ -51,10 +57,12 @@ void EffectInstance::KillEffects()
             entry.mpSystem->Kill();
         ++i;
     }
-    ForEachTimedEffect([](TimedEffect& effect) { effect.Kill(); });
+    // A pointer the manager no longer holds may already be a new component in the same slot.
+    ForEachSprite([](SpriteEffect& sprite) { sprite.Kill(); });
+    ForEachGeometry([](GeometryEffect& effect) { effect.Kill(); });
 }
 
-bool EffectInstance::DropFinished(bool particles, bool timed)
+bool EffectInstance::DropFinished(bool particles, bool sprites, bool geometry)
 {
     ParticleManager* manager = ParticleManager::GetInstance();
     for (int32_t i = 0; particles && i < mParticles.GetCount();)
@@ -68,11 +76,10 @@ bool EffectInstance::DropFinished(bool particles, bool timed)
             manager->RemoveSystem(mParticles[i]);
         mParticles.RemoveAt(i);
     }
-    if (timed)
-    {
-        DropEnded(mSprites);
-        DropEnded(mGeometry);
-    }
+    if (sprites)
+        DropEnded(mSprites, SpriteManager::GetInstance());
+    if (geometry)
+        DropEnded(mGeometry, GeometryEffectManager::GetInstance());
     return IsEmpty();
 }
 
@@ -90,19 +97,26 @@ void EffectInstance::UpdateBounds()
         sphere.mfRadius = VectorLength(box.mMax - sphere.mCenter);
         have = true;
     }
-    const FixedArrayBase<TimedEffect*>* lists[2] = {&mSprites, &mGeometry};
-    for (const FixedArrayBase<TimedEffect*>* list : lists)
-        for (int32_t i = 0; i < list->GetCount(); ++i)
-        {
-            Sphere one;
-            one.mCenter = (*list)[i]->GetPosition();
-            one.mfRadius = kSpriteRadius;
-            if (have)
-                Sphere::Merge(sphere, sphere, one);
-            else
-                sphere = one;
-            have = true;
-        }
+    auto merge = [&sphere, &have](const Sphere& one) {
+        if (have)
+            Sphere::Merge(sphere, sphere, one);
+        else
+            sphere = one;
+        have = true;
+    };
+    for (int32_t i = 0; i < mSprites.GetCount(); ++i)
+    {
+        Sphere one;
+        one.mCenter = mSprites[i]->GetWorldPosition();
+        one.mfRadius = kSpriteRadius;
+        merge(one);
+    }
+    for (int32_t i = 0; i < mGeometry.GetCount(); ++i)
+    {
+        Sphere one;
+        if (mGeometry[i]->GetBoundingSphere(one))
+            merge(one);
+    }
     if (have)
         mBounds = sphere;
 }

@@ -7,8 +7,9 @@
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/effects/GeometryEffect.h"
 #include "engine/effects/ParticleManager.h"
-#include "engine/effects/TimedEffect.h"
+#include "engine/effects/SpriteManager.h"
 #include "engine/gfx/render/Sphere.h"
 
 namespace Qorv {
@@ -33,11 +34,11 @@ public:
 
     // Each append does nothing when its array is full (false).
     bool AddParticleSystem(const ParticleSysInst& inst) { return mParticles.PushBack(inst); }
-    bool AddSprite(TimedEffect* sprite) { return mSprites.PushBack(sprite); }
-    bool AddGeometry(TimedEffect* geometry) { return mGeometry.PushBack(geometry); }
-    // Drops the particle systems (when particles) and the sprite and geometry
-    // components (when timed) that have ended; true when none is left.
-    bool DropFinished(bool particles, bool timed);
+    bool AddSprite(SpriteEffect* sprite) { return mSprites.PushBack(sprite); }
+    bool AddGeometry(GeometryEffect* geometry) { return mGeometry.PushBack(geometry); }
+    // Drops the components of each kind whose manager reported an end and no
+    // longer holds them; true when none is left.
+    bool DropFinished(bool particles, bool sprites, bool geometry);
     bool IsEmpty() const { return mParticles.GetCount() == 0 && mSprites.GetCount() == 0 && mGeometry.GetCount() == 0; }
     // Recomputes the bounding sphere; kept as it was without components.
     void UpdateBounds();
@@ -45,19 +46,26 @@ public:
     unsigned int GetParticleSystemCount() const { return static_cast<unsigned int>(mParticles.GetCount()); }
     const ParticleSysInst& GetParticleSystem(unsigned int i) const { return mParticles[static_cast<int32_t>(i)]; }
     unsigned int GetSpriteCount() const { return static_cast<unsigned int>(mSprites.GetCount()); }
-    TimedEffect* GetSprite(unsigned int i) const { return mSprites[static_cast<int32_t>(i)]; }
+    SpriteEffect* GetSprite(unsigned int i) const { return mSprites[static_cast<int32_t>(i)]; }
     unsigned int GetGeometryCount() const { return static_cast<unsigned int>(mGeometry.GetCount()); }
-    TimedEffect* GetGeometry(unsigned int i) const { return mGeometry[static_cast<int32_t>(i)]; }
+    GeometryEffect* GetGeometry(unsigned int i) const { return mGeometry[static_cast<int32_t>(i)]; }
 
-    // Calls fn on every sprite and geometry component that is still running.
+    // Calls fn on every sprite the sprite manager still holds.
     template <class Fn>
-    void ForEachTimedEffect(Fn fn) const
+    void ForEachSprite(Fn fn) const
     {
-        for (int32_t i = 0; i < mSprites.GetCount(); ++i)
-            if (TimedEffect::DoesExist(mSprites[i]))
+        const SpriteManager* manager = SpriteManager::GetInstance();
+        for (int32_t i = 0; manager && i < mSprites.GetCount(); ++i)
+            if (manager->DoesExist(mSprites[i]))
                 fn(*mSprites[i]);
-        for (int32_t i = 0; i < mGeometry.GetCount(); ++i)
-            if (TimedEffect::DoesExist(mGeometry[i]))
+    }
+    // Calls fn on every geometry effect its manager still holds.
+    template <class Fn>
+    void ForEachGeometry(Fn fn) const
+    {
+        const GeometryEffectManager* manager = GeometryEffectManager::GetInstance();
+        for (int32_t i = 0; manager && i < mGeometry.GetCount(); ++i)
+            if (manager->DoesExist(mGeometry[i]))
                 fn(*mGeometry[i]);
     }
 
@@ -72,8 +80,8 @@ public:
 
 private:
     FixedArray<ParticleSysInst, kMaxParticleSystems> mParticles;
-    FixedArray<TimedEffect*, kMaxSprites> mSprites;
-    FixedArray<TimedEffect*, kMaxGeometry> mGeometry;
+    FixedArray<SpriteEffect*, kMaxSprites> mSprites;
+    FixedArray<GeometryEffect*, kMaxGeometry> mGeometry;
 };
 
 } // namespace Qorv

@@ -7,10 +7,14 @@
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectInstance.h"
+#include "engine/effects/GeometryEffect.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/effects/SpriteManager.h"
-#include "engine/effects/TimedEffect.h"
+#include "engine/effects/SpriteParams.h"
+#include "engine/gfx/device/FrameSync.h"
+#include "engine/gfx/view/Camera.h"
+#include "engine/gfx/view/Frustum.h"
 
 namespace Qorv {
 
@@ -39,6 +43,7 @@ EffectsManager::EffectsManager(unsigned int views) : muViews(views < kMaxViews ?
 {
     ParticleManager::CreateInstance();
     SpriteManager::CreateInstance();
+    GeometryEffectManager::CreateInstance();
     mpInstances = static_cast<EffectInstance*>(Memory::Malloc(sizeof(EffectInstance) * kMaxInstances, nullptr, 16));
     if (!mpInstances)
         return;
@@ -55,8 +60,8 @@ EffectsManager::~EffectsManager()
 {
     ParticleManager::DestroyInstance();
     SpriteManager::DestroyInstance();
+    GeometryEffectManager::DestroyInstance();
     SfxVertexBuffer::Shutdown();
-    TimedEffect::RemoveAll();
     mContainer.release(-1);
     while (mActive.PopFront())
     {}
@@ -139,15 +144,21 @@ void EffectsManager::_addComponents(EffectInstance& instance, const EffectDefini
                 break;
             }
             case kEffectSprite:
+            {
+                SpriteManager* sprites = SpriteManager::GetInstance();
+                SpriteEffect* sprite = sprites ? sprites->AddSprite(component->mCommon, component->mSprite) : nullptr;
+                // One the instance cannot hold would run unowned.
+                if (sprite && !instance.AddSprite(sprite))
+                    sprites->RemoveSprite(sprite);
+                break;
+            }
             case kEffectGeometry:
             {
-                TimedEffect* effect = TimedEffect::Add(component->mCommon);
-                if (!effect)
-                    break;
-                const bool added = component->GetEffectType() == kEffectSprite ? instance.AddSprite(effect)
-                                                                               : instance.AddGeometry(effect);
-                if (!added)
-                    TimedEffect::Remove(effect);
+                GeometryEffectManager* manager = GeometryEffectManager::GetInstance();
+                GeometryEffect* effect =
+                    manager ? manager->AddGeometryEffect(component->mCommon, component->mGeometry) : nullptr;
+                if (effect && !instance.AddGeometry(effect))
+                    manager->RemoveGeometryEffect(effect);
                 break;
             }
             default:
@@ -183,7 +194,8 @@ int EffectsManager::EnableEffect(uint32_t id)
     ParticleManager* particles = ParticleManager::GetInstance();
     for (unsigned int i = 0; i < instance->GetParticleSystemCount() && particles; ++i)
         particles->EnableInst(instance->GetParticleSystem(i));
-    instance->ForEachTimedEffect([](TimedEffect& effect) { effect.Enable(); });
+    instance->ForEachSprite([](SpriteEffect& sprite) { sprite.Enable(); });
+    instance->ForEachGeometry([](GeometryEffect& effect) { effect.Enable(); });
     return 1;
 }
 
@@ -206,9 +218,7 @@ int EffectsManager::_setEmission(uint32_t id, bool on)
     for (unsigned int i = 0; i < instance->GetParticleSystemCount(); ++i)
         if (ParticleSystem* system = instance->GetParticleSystem(i).mpSystem)
             system->SetEmitting(on);
-    for (unsigned int i = 0; i < instance->GetGeometryCount(); ++i)
-        if (TimedEffect::DoesExist(instance->GetGeometry(i)))
-            instance->GetGeometry(i)->SetEnabled(on);
+    instance->ForEachGeometry([on](GeometryEffect& effect) { on ? effect.Enable() : effect.Disable(); });
     return 1;
 }
 
@@ -232,8 +242,15 @@ void EffectsManager::_applyTransform(EffectInstance& instance)
         entry.mpSystem->SetOrientation(instance.mOrientation);
         particles->ChangeInstPos(entry, instance.mPosition);
     }
-    instance.ForEachTimedEffect([&instance](TimedEffect& effect) {
-        const Vector3& p = instance.mPosition;
+    const Vector3& p = instance.mPosition;
+    instance.ForEachSprite([&instance, &p](SpriteEffect& sprite) {
+        // Lightning takes only its source point, and no lightning sprite is ever made.
+        if (sprite.GetType() == SpriteParams::kLightning)
+            return;
+        sprite.SetOffset(p.x, p.y, p.z);
+        sprite.SetOrientation(instance.mOrientation);
+    });
+    instance.ForEachGeometry([&instance, &p](GeometryEffect& effect) {
         effect.SetOffset(p.x, p.y, p.z);
         effect.SetOrientation(instance.mOrientation);
     });
@@ -282,27 +299,27 @@ bool EffectsManager::_visibleBit(uint32_t index, unsigned int view) const
 
 void EffectsManager::UpdateEffects(float dt)
 {
-    if (SfxVertexBuffer* buffer = SfxVertexBuffer::GetInstance())
-        buffer->FrameSync();
     ParticleManager* particles = ParticleManager::GetInstance();
+    SpriteManager* sprites = SpriteManager::GetInstance();
+    GeometryEffectManager* geometry = GeometryEffectManager::GetInstance();
     const bool particlesEnded = particles && particles->Update(dt);
-    const bool timedEnded = TimedEffect::Update(dt);
-    // No instance holds sprites of the manager yet: the kinds come later.
-    if (SpriteManager* sprites = SpriteManager::GetInstance())
-        sprites->Update(dt);
-    if (particlesEnded || timedEnded)
+    const bool spritesEnded = sprites && sprites->Update(dt);
+    const bool geometryEnded = geometry && geometry->Update(dt);
+    if (!mActive.IsEmpty() && (particlesEnded || spritesEnded || geometryEnded))
     {
         for (ListNode* node = mActive.GetHead(); node;)
         {
             ListNode* next = node->GetNext();
             EffectInstance& instance = *static_cast<EffectInstance*>(node->GetData());
-            if (instance.DropFinished(particlesEnded, timedEnded))
+            if (instance.DropFinished(particlesEnded, spritesEnded, geometryEnded))
                 _retire(instance);
             node = next;
         }
     }
     for (ListNode* node = mActive.GetHead(); node; node = node->GetNext())
         static_cast<EffectInstance*>(node->GetData())->UpdateBounds();
+    if (SfxVertexBuffer* buffer = SfxVertexBuffer::GetInstance())
+        buffer->FrameSync();
 }
 
 void EffectsManager::RenderEffects(Camera* camera, unsigned int view)
@@ -316,12 +333,25 @@ void EffectsManager::RenderEffects(Camera* camera, unsigned int view)
         const bool visible = _visibleBit(instance.muPoolIndex, view);
         for (unsigned int i = 0; particles && i < instance.GetParticleSystemCount(); ++i)
             particles->SetInstVisible(instance.GetParticleSystem(i), visible);
-        instance.ForEachTimedEffect([visible](TimedEffect& effect) { effect.SetVisible(visible); });
+        instance.ForEachSprite([visible](SpriteEffect& sprite) { sprite.SetVisible(visible); });
+        instance.ForEachGeometry([visible](GeometryEffect& effect) { effect.SetVisible(visible); });
     }
+    Frustum frustum;
+    if (camera)
+        frustum = camera->GetFrustum();
+    Frustum* cull = camera ? &frustum : nullptr;
+    // The shared buffer is made at the first draw, so a world that never draws holds none.
+    if (!SfxVertexBuffer::GetInstance())
+        SfxVertexBuffer::Init();
+    // The GPU must not read the effects buffers while they are rewritten.
+    WiiFrameSync::BeginCriticalSection();
     if (particles)
-        particles->Render(camera, nullptr);
+        particles->Render(camera, cull);
     if (SpriteManager* sprites = SpriteManager::GetInstance())
-        sprites->Render(camera, nullptr);
+        sprites->Render(camera, cull);
+    if (GeometryEffectManager* geometry = GeometryEffectManager::GetInstance())
+        geometry->Render(camera, cull);
+    WiiFrameSync::EndCriticalSection();
 }
 
 } // namespace Qorv

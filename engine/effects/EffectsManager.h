@@ -31,7 +31,8 @@ public:
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
-    // The singleton for that many views (at most 2); the existing one when there is one.
+    // The singleton for that many views (at most 2); the existing one when
+    // there is one. The shared effects vertex buffer is made at the first draw.
     static EffectsManager* CreateInstance(unsigned int views);
     static EffectsManager* GetInstance() { return spInstance; }
     // Releases every definition and drops every instance.
@@ -60,7 +61,8 @@ public:
 
     // Once per rendered frame, before any RenderEffects.
     void UpdateEffects(float dt);
-    // Passes each instance's visibility in the view to its components (which draw nothing yet).
+    // Passes each instance's visibility in the view to its components, then
+    // draws particles, sprites and geometry effects, in that order.
     void RenderEffects(Camera* camera, unsigned int view);
 
     unsigned int GetActiveCount() const { return mActive.GetCount(); }

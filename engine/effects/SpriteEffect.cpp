@@ -188,7 +188,7 @@ void SpriteEffect::PopRenderState()
     context->SetDirtyStates(kPoppedStates);
 }
 
-void SpriteEffect::drawClaimed(SfxVertexLocker& locker, unsigned count)
+void SpriteEffect::drawClaimed(SfxVertexLocker& locker, unsigned count, PrimitiveType type)
 {
     SfxVertexBuffer* buffer = SfxVertexBuffer::GetInstance();
     if (!buffer)
@@ -197,7 +197,7 @@ void SpriteEffect::drawClaimed(SfxVertexLocker& locker, unsigned count)
     SetupRenderState();
     if (RenderContext* context = RenderContext::GetCurrent())
         context->SetWorldMatrix(Matrix4::IDENTITY);
-    buffer->Draw(PRIMITIVE_TRIANGLES, locker.muFirst, count);
+    buffer->Draw(type, locker.muFirst, count);
     PopRenderState();
 }
 

@@ -95,9 +95,9 @@ public:
     void CleanUp() {}
 
 protected:
-    // Releases a claim of the shared buffer and draws it as a triangle list
-    // of world-space vertices with this sprite's render state.
-    void drawClaimed(SfxVertexLocker& locker, unsigned count);
+    // Releases a claim of the shared buffer and draws its world-space
+    // vertices with this sprite's render state.
+    void drawClaimed(SfxVertexLocker& locker, unsigned count, PrimitiveType type = PRIMITIVE_TRIANGLES);
 
     Vector3 mLocalPosition;
     Vector3 mScale = Vector3(1.0f, 1.0f, 1.0f);

@@ -1,31 +1,91 @@
 #include "engine/effects/SpriteManager.h"
 
+#include "engine/effects/BillboardSprite.h"
+#include "engine/effects/DecalSprite.h"
 #include "engine/effects/SfxParams.h"
 #include "engine/effects/SpriteParams.h"
+#include "engine/effects/StreakSprite.h"
 #include "engine/gfx/texture/Texture.h"
 
 namespace Qorv {
-
-SpriteManager* SpriteManager::spInstance = nullptr;
-SpriteManager::SKind SpriteManager::saKinds[kKinds];
 
 namespace {
 
 Memory::Token sSfxSpriteFixedToken(Memory::kPermanent, "SfxSprite", Memory::kCategoryNone, 0);
 
+void ConfigureFacing(SpriteEffect& sprite, const SpriteParams& params)
+{
+    BillboardSprite& billboard = static_cast<BillboardSprite&>(sprite);
+    billboard.SetCameraFacing((params.muFlags & SpriteParams::kFlagCameraFacing) != 0);
+    if (params.muType == SpriteParams::kGlare)
+    {
+        GlareSprite& glare = static_cast<GlareSprite&>(sprite);
+        glare.SetDistanceScaleFactor(params.mfDistanceScaleFactor);
+        glare.SetDistanceFadeFactor(params.mfDistanceFadeFactor);
+        glare.SetDistanceRotationFactor(params.mfDistanceRotationFactor);
+        glare.SetMinGlareDistance(params.mfMinGlareDistance);
+        glare.SetBackfaceCull((params.muFlags & SpriteParams::kFlagBackfaceCull) != 0);
+    }
+    billboard.SetRotation(params.mfRotation);
+    billboard.SetDirection(params.mDirection.x, params.mDirection.y, params.mDirection.z);
+}
+
+void ConfigureDecal(SpriteEffect& sprite, const SpriteParams& params)
+{
+    DecalSprite& decal = static_cast<DecalSprite&>(sprite);
+    decal.SetUFrames(params.muUFrames);
+    decal.SetVFrames(params.muVFrames);
+}
+
+void ConfigureStreak(SpriteEffect& sprite, const SpriteParams& params)
+{
+    StreakSprite& streak = static_cast<StreakSprite&>(sprite);
+    const Vector3& d = params.mStreakDirection;
+    streak.SetDirection(d.x, d.y, d.z);
+    streak.SetTailSegments(params.miTailSegments);
+}
+
 } // namespace
+
+SpriteManager* SpriteManager::spInstance = nullptr;
+SpriteManager::SKind SpriteManager::saKinds[kKinds] = {
+    SpriteManager::BuiltInKind(SpriteParams::kBillboard), SpriteManager::BuiltInKind(SpriteParams::kGlare),
+    SpriteManager::BuiltInKind(SpriteParams::kLightning), SpriteManager::BuiltInKind(SpriteParams::kDecal),
+    SpriteManager::BuiltInKind(SpriteParams::kStreak)};
+
+SpriteManager::SKind SpriteManager::BuiltInKind(uint8_t type)
+{
+    switch (type)
+    {
+        case SpriteParams::kBillboard:
+            return KindOf<BillboardSprite>(&ConfigureFacing);
+        case SpriteParams::kGlare:
+            return KindOf<GlareSprite>(&ConfigureFacing);
+        case SpriteParams::kDecal:
+            return KindOf<DecalSprite>(&ConfigureDecal);
+        case SpriteParams::kStreak:
+            return KindOf<StreakSprite>(&ConfigureStreak);
+        default:
+            return SKind(); // lightning makes nothing
+    }
+}
 
 SpriteManager* SpriteManager::CreateInstance()
 {
     if (!spInstance)
+    {
         spInstance = new (&sSfxSpriteFixedToken) SpriteManager();
+        AllocateDecalState();
+    }
     return spInstance;
 }
 
 void SpriteManager::DestroyInstance()
 {
+    // Decal sprites give their blocks back as they go, so the pool goes last.
     delete spInstance;
     spInstance = nullptr;
+    DestroyDecalState();
 }
 
 void SpriteManager::RegisterKind(uint8_t type, const SKind& kind)

@@ -1,8 +1,8 @@
 #pragma once
 // Owns every sprite: 128 fixed slots, each large enough for the largest kind,
 // and the active list in drawing order. Sprites are built in place from a
-// component's parameters by the factory of their kind; a type without one
-// (lightning among them) makes nothing.
+// component's parameters by the factory of their kind (billboard, glare,
+// decal, streak); a type without one (lightning among them) makes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -20,7 +20,7 @@ class SpriteManager
 {
 public:
     static constexpr uint32_t kMaxSprites = 128;
-    static constexpr size_t kSlotSize = 512;
+    static constexpr size_t kSlotSize = 640; // the streak is the largest kind
     static constexpr uint32_t kKinds = 5;
 
     // A kind's constructor in a slot of kSlotSize bytes, and the settings of
@@ -48,6 +48,8 @@ public:
     static SpriteManager* GetInstance() { return spInstance; }
     static void DestroyInstance();
     static void RegisterKind(uint8_t type, const SKind& kind);
+    // The kind the manager makes for a sprite type; empty for lightning.
+    static SKind BuiltInKind(uint8_t type);
 
     SpriteEffect* AddSprite(const SfxParams& sfx, const SpriteParams& sprite);
     void RemoveSprite(SpriteEffect* sprite);

@@ -29,6 +29,11 @@ CRenderWorld::~CRenderWorld()
         spCurrent = nullptr;
 }
 
+void CRenderWorld::Link()
+{
+    FadeSystem::InitWorld();
+}
+
 bool CRenderWorld::RegisterObject(CRenderable* renderable)
 {
     if (!renderable || IsRegistered(renderable))
@@ -117,6 +122,7 @@ void CRenderWorld::Cull(unsigned int view, Qorv::Camera& camera)
 
 void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camera& camera)
 {
+    RenderSys::uCurrentView = view; // the fade is worked out for the current view
     if (view == 0)
         r.muRenderFlags &= ~CRenderable::kRenderVisible;
     uint8_t& viewFlags = r.mauViewFlags[view];
@@ -127,7 +133,7 @@ void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camer
     {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewOutsideFrustum) & ~CRenderable::kViewVisible);
     }
-    else if (FadeSystem::ComputeFade(r, view, camera.GetPosition()) != 0.0f)
+    else if (FadeSystem::CalculateObjectFade(&r, camera) != 0.0f)
     {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewVisible) & ~CRenderable::kViewOutsideFrustum);
         r.muRenderFlags |= CRenderable::kRenderVisible;
@@ -136,7 +142,6 @@ void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camer
     {
         viewFlags &= static_cast<uint8_t>(~(CRenderable::kViewVisible | CRenderable::kViewOutsideFrustum));
     }
-    RenderSys::uCurrentView = view;
     r.PostCull(camera);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
+#include "framework/visual/FadeWorldParams.h"
 
 namespace Qorv {
 class Camera;
@@ -35,7 +36,8 @@ public:
     void UnRegisterObject(CRenderable* renderable);
     bool IsRegistered(const CRenderable* renderable) const;
     unsigned int GetCount(unsigned int phase) const { return phase < kNumPhases ? mauCount[phase] : 0; }
-    void Link() {}
+    // After a level load: the fade system takes this world's fade duration.
+    void Link();
     // Height below which falling objects with no ground under them count as lost.
     float GetKillHeight() const { return mfKillHeight; }
     void SetKillHeight(float height) { mfKillHeight = height; }
@@ -58,6 +60,7 @@ public:
 
     int miMaxPointLights = 2;                 // "Max Point Lights"
     Qorv::Color mBackgroundColor{0, 0, 0, 0}; // "Background color": what each frame is cleared to
+    FadeWorldParams mFadeParams;              // the default fade and cull distances and the fade duration
 
     static CRenderWorld* spCurrent; // the render system's world, or null
 

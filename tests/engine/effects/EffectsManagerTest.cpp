@@ -13,8 +13,10 @@
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsContainer.h"
 #include "engine/effects/EffectsManager.h"
+#include "engine/effects/GeometryEffect.h"
 #include "engine/effects/ParticleManager.h"
-#include "engine/effects/TimedEffect.h"
+#include "engine/effects/SpriteManager.h"
+#include "engine/gfx/render/RenderObject.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ protected:
             component->mParticle.mfEmitterLifespan = c.lifespan;
             component->mParticle.mfEmissionRate = 10.0f;
             component->miArchetypeId = c.archetypeId;
+            component->mGeometry.mpGeometry = &mModel;
             definition->SetComponent(index++, component);
         }
         definition->SetName(name);
@@ -72,6 +75,7 @@ protected:
     }
 
     EffectsManager* mpManager = nullptr;
+    Qorv::RenderObject mModel;
 };
 
 TEST(EffectsContainerTest, SlotsAreTakenInTurnAndAFreedSlotIsFoundAgainWhenTheTableIsFull)
@@ -123,6 +127,7 @@ TEST_F(EffectsManagerTest, IdsCountUpFromOneAndTheHundredAndFiftyFirstInstanceIs
     ASSERT_EQ(effect, 1);
     for (uint32_t expected = 1; expected <= EffectsManager::kMaxInstances; ++expected)
         ASSERT_EQ(mpManager->AddEffect(effect, Qorv::Vector3()), expected);
+    EXPECT_EQ(mpManager->mEffectMap.GetEffectInstance(1)->muPoolIndex, 149u) << "the last record is taken first";
     EXPECT_EQ(mpManager->AddEffect(effect, Qorv::Vector3()), 0u);
     EXPECT_EQ(mpManager->RemoveEffect(7), 1);
     EXPECT_EQ(mpManager->RemoveEffect(7), 0);
@@ -205,21 +210,43 @@ TEST_F(EffectsManagerTest, KillingOneInstanceOfASharedSystemLeavesTheSystemToThe
     EXPECT_EQ(particles->GetLiveCount(), 0u) << "the system goes with its last instance";
 }
 
-TEST_F(EffectsManagerTest, SpriteAndGeometryComponentsRunForTheirLifetime)
+TEST_F(EffectsManagerTest, SpriteAndGeometryComponentsFollowTheInstanceAndEndWithTheirLifetime)
 {
     const int effect = Define("Flash", {{Qorv::kEffectSprite, 0.5f}, {Qorv::kEffectGeometry, 1.0f}});
     const uint32_t id = Start(effect);
     ASSERT_NE(id, 0u);
     mpManager->SetEffectPosRot(id, Qorv::Vector3(4, 5, 6), Qorv::Quat());
     Qorv::EffectInstance* instance = mpManager->mEffectMap.GetEffectInstance(id);
-    EXPECT_EQ(instance->GetSprite(0)->GetPosition(), Qorv::Vector3(4, 5, 6));
-    Run(0.5f);
+    mpManager->UpdateEffects(0.125f);
+    EXPECT_EQ(instance->GetSprite(0)->GetWorldPosition(), Qorv::Vector3(4, 5, 6));
+    const Qorv::Matrix4& world = instance->GetGeometry(0)->GetWorldMatrix();
+    EXPECT_EQ(Qorv::Vector3(world(3, 0), world(3, 1), world(3, 2)), Qorv::Vector3(4, 5, 6));
+    EXPECT_FLOAT_EQ(instance->mBounds.mCenter.x, 4.0f);
+    EXPECT_FLOAT_EQ(instance->mBounds.mfRadius, 10.0f);
+    Run(0.5f); // the sprite ends once its age passes 0.5 s
     EXPECT_EQ(instance->GetSpriteCount(), 0u);
     EXPECT_EQ(instance->GetGeometryCount(), 1u);
-    EXPECT_EQ(instance->mBounds.mCenter, Qorv::Vector3(4, 5, 6));
-    Run(0.5f);
+    EXPECT_TRUE(Live(id));
+    Run(0.375f); // the geometry effect ends when its age reaches 1 s
     EXPECT_FALSE(Live(id));
-    EXPECT_EQ(Qorv::TimedEffect::GetLiveCount(), 0u);
+    EXPECT_EQ(Qorv::SpriteManager::GetInstance()->GetActiveCount(), 0u);
+    EXPECT_EQ(Qorv::GeometryEffectManager::GetInstance()->GetActiveCount(), 0u);
+}
+
+TEST_F(EffectsManagerTest, KilledSpriteAndGeometryComponentsEndTheInstanceAtTheNextUpdate)
+{
+    const int effect = Define("Beacon", {{Qorv::kEffectSprite, -1.0f}, {Qorv::kEffectGeometry, -1.0f}});
+    const uint32_t id = Start(effect);
+    Run(10.0f);
+    ASSERT_TRUE(Live(id)) << "endless components";
+    EXPECT_EQ(mpManager->DisableEmission(id), 1);
+    Qorv::EffectInstance* instance = mpManager->mEffectMap.GetEffectInstance(id);
+    EXPECT_FALSE(instance->GetGeometry(0)->IsEnabled()) << "geometry follows the emission";
+    EXPECT_EQ(mpManager->EnableEmission(id), 1);
+    instance->KillEffects();
+    EXPECT_TRUE(Live(id));
+    mpManager->UpdateEffects(0.1f);
+    EXPECT_FALSE(Live(id));
 }
 
 TEST_F(EffectsManagerTest, VisibilityIsKeptPerViewAndReachesTheComponentsWhenTheViewIsDrawn)

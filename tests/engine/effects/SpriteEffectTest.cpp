@@ -58,7 +58,7 @@ protected:
         SpriteManager::DestroyInstance();
         SfxVertexBuffer::Shutdown();
         WiiDmaResourceManager::FlushAllDmaResources();
-        SpriteManager::RegisterKind(SpriteParams::kBillboard, SpriteManager::SKind());
+        SpriteManager::RegisterKind(SpriteParams::kBillboard, SpriteManager::BuiltInKind(SpriteParams::kBillboard));
     }
     SpriteEffect* Add() { return mpManager->AddSprite(mSfx, mParams); }
     void SetCurve(float (&curve)[4], float c0, float c1, float c2, float c3)
@@ -128,7 +128,7 @@ TEST_F(SpriteTest, ThePoolHolds128AndLightningMakesNothing)
 {
     mParams.muType = SpriteParams::kLightning;
     EXPECT_EQ(Add(), nullptr);
-    mParams.muType = SpriteParams::kDecal; // no kind registered
+    mParams.muType = 7; // no such kind
     EXPECT_EQ(Add(), nullptr);
     EXPECT_EQ(mpManager->GetFreeCount(), SpriteManager::kMaxSprites);
     mParams.muType = SpriteParams::kBillboard;

@@ -166,8 +166,9 @@ TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
 
 TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
 {
-    FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
-    FadeSystem::sSettings.mfFadeTime = 1.0f;
+    mpWorld->mFadeParams.mfFadeDistance = 50.0f;
+    mpWorld->mFadeParams.mfFadeDuration = 1.0f;
+    mpWorld->Link();
     CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
     mesh->Enable();
     LCamera view;

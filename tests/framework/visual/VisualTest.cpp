@@ -2,6 +2,7 @@
 
 #include "engine/gfx/render/Sphere.h"
 #include "framework/camera/LCamera.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -39,7 +40,7 @@ public:
     bool GetBoundingSphere(Qorv::Sphere& sphere) const override
     {
         sphere.mCenter = mCenter;
-        sphere.mfRadius = 2.0f;
+        sphere.mfRadius = mfRadius;
         return mbHasSphere;
     }
     bool GetFadeData(FadeState** states, const FadeObjectParams** params) override
@@ -51,6 +52,7 @@ public:
     void PostCull(const Qorv::Camera&) override { ++muPostCulls; }
 
     Qorv::Vector3 mCenter;
+    float mfRadius = 2.0f;
     bool mbHasSphere = true;
     FadeState maStates[2];
     FadeObjectParams mParams;
@@ -140,8 +142,8 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     FadeProbe probe;
     probe.Enable();
     mpWorld->RegisterObject(&probe);
-    FadeSystem::sSettings.mfDefaultCullDistance = 100.0f;
-    FadeSystem::sSettings.mfDefaultFadeDistance = 50.0f;
+    mpWorld->mFadeParams.mfCullDistance = 100.0f;
+    mpWorld->mFadeParams.mfFadeDistance = 50.0f;
     LCamera view;
     view.SetPos(Qorv::Vector3(0, 0, 0));
     Qorv::Camera& camera = *view.GetEngineCamera();
@@ -187,24 +189,91 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
 TEST_F(VisualLifeTest, ZeroDistancesEverywhereNeverFadeNorCull)
 {
     FadeProbe probe;
-    const Qorv::Vector3 camera(0, 0, 0);
+    LCamera view;
+    const Qorv::Camera& camera = *view.GetEngineCamera();
     probe.mCenter = Qorv::Vector3(0, 0, 1.0e6f);
-    EXPECT_EQ(FadeSystem::ComputeFade(probe, 0, camera), 1.0f);
+    EXPECT_EQ(FadeSystem::CalculateObjectFade(&probe, camera), 1.0f);
     probe.mbHasSphere = false;
     probe.maStates[1] = FadeState{0.0f, 0.0f};
-    EXPECT_EQ(FadeSystem::ComputeFade(probe, 1, camera), 1.0f) << "no bounding sphere: fully shown";
+    RenderSys::uCurrentView = 1;
+    EXPECT_EQ(FadeSystem::CalculateObjectFade(&probe, camera), 1.0f) << "no bounding sphere: fully shown";
     EXPECT_EQ(probe.maStates[1].mfTarget, 1.0f);
 }
 
 TEST_F(VisualLifeTest, FadeRampsAtTheFadeRateAndLeavesUncomputedViewsAlone)
 {
-    FadeSystem::sSettings.mfFadeTime = 0.5f;
+    mpWorld->mFadeParams.mfFadeDuration = 0.5f;
+    FadeSystem::InitWorld();
     FadeState states[2] = {{1.0f, 0.0f}, {-1.0f, 0.0f}};
     FadeSystem::UpdateFade(states, 0.25f);
     EXPECT_FLOAT_EQ(states[0].mfCurrent, 0.5f);
     EXPECT_EQ(states[1].mfCurrent, -1.0f);
     FadeSystem::UpdateFade(states, 1.0f);
     EXPECT_EQ(states[0].mfCurrent, 0.0f);
+}
+
+TEST_F(VisualLifeTest, AFadeTakesTheWorldsDurationAndSnapsAtZeroOrInAChangedView)
+{
+    mpWorld->mFadeParams.mfFadeDuration = 2.0f;
+    mpWorld->Link();
+    FadeState states[2] = {{1.0f, 0.0f}, {1.0f, 0.0f}};
+    for (int frame = 0; frame < 90; ++frame) // 1.5 s at 60 frames per second
+        FadeSystem::UpdateFade(states, 1.0f / 60.0f);
+    EXPECT_NEAR(states[0].mfCurrent, 0.25f, 1e-4f);
+
+    FadeSystem::MarkViewChanged(1);
+    states[0] = states[1] = FadeState{1.0f, 0.0f};
+    FadeSystem::UpdateFade(states, 1.0f / 60.0f);
+    EXPECT_GT(states[0].mfCurrent, 0.9f);
+    EXPECT_EQ(states[1].mfCurrent, 0.0f) << "a view whose camera changed snaps";
+
+    mpWorld->mFadeParams.mfFadeDuration = 0.0f;
+    mpWorld->Link();
+    states[0] = FadeState{0.0f, 1.0f};
+    FadeSystem::UpdateFade(states, 1.0f / 60.0f);
+    EXPECT_EQ(states[0].mfCurrent, 1.0f) << "a duration of 0 snaps";
+}
+
+TEST_F(VisualLifeTest, DistanceCasesOfTheFadeAndTheCull)
+{
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    const Qorv::Camera& camera = *view.GetEngineCamera();
+    FadeProbe probe;
+    auto fadeAt = [&probe, &camera](float z) {
+        probe.mCenter = Qorv::Vector3(0, 0, z);
+        return FadeSystem::CalculateObjectFade(&probe, camera);
+    };
+
+    // The size ratio makes distances multiples of the radius: 10 with radius 3 fades at 30.
+    probe.mfRadius = 3.0f;
+    probe.mParams.mfFadeDistance = 10.0f;
+    probe.mParams.muFlags = FadeObjectParams::kFlagUseObjectSizeRatio;
+    EXPECT_EQ(fadeAt(29.0f), 1.0f);
+    fadeAt(31.0f);
+    EXPECT_EQ(probe.maStates[0].mfTarget, 0.0f);
+
+    // First seen beyond the fade distance: it starts out faded, not opaque.
+    probe.maStates[0] = FadeState();
+    EXPECT_EQ(fadeAt(40.0f), 0.0f);
+
+    // Beyond the cull distance it is hidden at once, and comes back from where its fade stood.
+    mpWorld->mFadeParams.mfCullDistance = 100.0f;
+    probe.mParams = FadeObjectParams();
+    probe.mParams.mfFadeDistance = 50.0f;
+    probe.maStates[0] = FadeState{1.0f, 1.0f};
+    EXPECT_EQ(fadeAt(150.0f), 0.0f);
+    EXPECT_EQ(probe.maStates[0].mfCurrent, 1.0f) << "the cull leaves the current fade alone";
+    FadeSystem::UpdateFade(probe.maStates, 0.25f);
+    EXPECT_FLOAT_EQ(probe.maStates[0].mfCurrent, 0.5f);
+    EXPECT_FLOAT_EQ(fadeAt(40.0f), 0.5f);
+    EXPECT_EQ(probe.maStates[0].mfTarget, 1.0f);
+
+    // Without a world cull distance nothing is culled, whatever the object's own.
+    mpWorld->mFadeParams.mfCullDistance = 0.0f;
+    probe.mParams.mfCullDistance = 10.0f;
+    probe.mParams.mfFadeDistance = 1.0e7f;
+    EXPECT_GT(fadeAt(1.0e6f), 0.0f);
 }
 
 } // namespace

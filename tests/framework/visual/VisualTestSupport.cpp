@@ -93,8 +93,15 @@ void VisualTest::SetUp()
     mpSavedWorld = CRenderWorld::spCurrent;
     mpWorld = new CRenderWorld();
     CRenderWorld::spCurrent = mpWorld;
-    FadeSystem::sSettings = FadeSystem::SWorldSettings();
+    // Settled views at the default rate, as after the first frame.
+    FadeSystem::Init();
+    for (unsigned int view = 0; view < FadeSystem::kNumViews; ++view)
+    {
+        RenderSys::uCurrentView = view;
+        FadeSystem::EndRenderPass();
+    }
     RenderSys::uCurrentView = 0;
+    FadeSystem::InitWorld();
 }
 
 void VisualTest::TearDown()
