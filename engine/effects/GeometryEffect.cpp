@@ -62,7 +62,7 @@ bool GeometryEffect::SetGeometry(RenderObject* source)
     mpGeometry = RenderObject::Clone(source, RenderObject::kCloneShareMeshes | RenderObject::kCloneShareShaders);
     if (!mpGeometry)
         return false;
-    mpGeometry->mpMatrix = &mWorld;
+    mpGeometry->SetMatrix(&mWorld);
     return true;
 }
 
@@ -226,7 +226,8 @@ void GeometryEffect::Draw(Camera* camera, Frustum*)
     }
     if ((muState & (kEnabled | kVisible | kStarted)) != (kEnabled | kVisible | kStarted) || !mpGeometry)
         return;
-    mpGeometry->muAlpha = maColor[3];
+    mpGeometry->SetAlpha(maColor[3]);
+    mpGeometry->Render();
     ++muDraws;
 }
 

@@ -61,7 +61,7 @@ TEST_F(GeometryEffectTest, ItShowsFromItsStartTimeForItsLifespan)
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->GetMovementFrequency(), 1.0f) << "a frequency of 0 is stored as 1";
     EXPECT_NE(effect->GetGeometry(), &mModel) << "it draws a clone";
-    EXPECT_EQ(effect->GetGeometry()->mpMatrix, &effect->GetWorldMatrix());
+    EXPECT_EQ(effect->GetGeometry()->GetMatrix(), &effect->GetWorldMatrix());
     const struct
     {
         float age;
