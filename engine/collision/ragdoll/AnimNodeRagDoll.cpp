@@ -7,6 +7,8 @@
 #include "engine/core/math/QuatMath.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 
 namespace Qorv {
@@ -116,9 +118,21 @@ void AnimNodeRagDoll::InitAnim()
 
 void AnimNodeRagDoll::SaveBindMatrices()
 {
-    // Skinned meshes list the transforms they are bound to but do not carry
-    // their bind matrices yet; until they do, the loader of a ragdoll-capable
-    // model gives them through AddBindMatrix.
+    const RenderObject* object = mpGfx ? mpGfx->mapLods[0].get() : nullptr;
+    const unsigned int instances = object ? object->GetNumMeshInstances() : 0;
+    for (unsigned int i = 0; i < instances; ++i)
+    {
+        const MeshInstance* instance = object->GetMeshInstance(i);
+        const Mesh* mesh = instance ? instance->GetMesh() : nullptr;
+        if (!mesh || !(mesh->GetFlags() & Mesh::kFlagSkinned))
+            continue;
+        const Matrix4* matrices = mesh->GetBoneMatrices();
+        const uint32_t* transforms = mesh->GetBoneTransformIndices();
+        if (!matrices || !transforms)
+            continue;
+        for (uint32_t bone = 0; bone < mesh->GetBoneCount(); ++bone)
+            AddBindMatrix(transforms[bone], matrices[bone]);
+    }
     SaveNonRagDollConstructionInfo();
 }
 

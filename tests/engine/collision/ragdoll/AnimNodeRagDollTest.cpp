@@ -23,6 +23,9 @@
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/RenderObjectFile.h"
+#include "engine/gfx/render/TransformHierarchy.h"
+#include "tests/support/SkinnedSkeleton.h"
 #include "tools/lib/CollisionWriter.h"
 
 using Qorv::AnimNodeRagDoll;
@@ -49,6 +52,33 @@ Vector3 normalised(const Vector3& v)
     return v * (1.0f / std::sqrt(Qorv::Dot(v, v)));
 }
 
+Vector3 rowOf(const Qorv::Matrix4& m, int row)
+{
+    return Vector3(m(row, 0), m(row, 1), m(row, 2));
+}
+
+// The skeleton as a skinned model from the data tools, its bind pose scaled.
+// Two skinned meshes share transform 9 and list their bones in their own
+// order; the second also binds a prop held in the first hand (transform 17,
+// beyond the ragdoll's skeleton), and an unskinned mesh rides on the root.
+Qorv::RenderObject* LoadSkinnedSkeleton(float scale)
+{
+    QorvTest::SSkinnedSkeleton skeleton;
+    for (unsigned int e = 0; e < 17; ++e)
+    {
+        skeleton.maBindPositions.push_back({kBind[e].x * scale, kBind[e].y * scale, kBind[e].z * scale});
+        skeleton.maParents.push_back(AnimNodeRagDoll::suParent[e]);
+    }
+    skeleton.maBindPositions.push_back({0.6f * scale, 1.3f * scale, 0.1f * scale});
+    skeleton.maParents.push_back(7);
+    skeleton.maMeshBones = {{16, 15, 14, 13, 12, 11, 10, 9}, {0, 1, 2, 3, 4, 5, 6, 17, 7, 8, 9}};
+    skeleton.mbRigidMesh = true;
+    std::vector<uint8_t> bytes = Qorv::Tools::WriteRenderObjectFile(QorvTest::SkinnedSkeletonModel(skeleton));
+    Qorv::MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    return Qorv::RenderObjectFile::Read(stream, nullptr);
+}
+
 class AnimNodeRagDollTest : public ::testing::Test
 {
 protected:
@@ -59,16 +89,12 @@ protected:
         PhysicsManager::CreateWorldWithBounds(Vector3(-100, -100, -100), Vector3(100, 100, 100));
         CRagDoll::InitManagement();
         AnimNodeRagDoll::ClearBindData();
-        for (unsigned int e = 0; e < 17; ++e)
-        {
-            Qorv::Matrix4 inverse;
-            Qorv::MatrixTranslate(inverse, kBind[e] * -1.0f);
-            AnimNodeRagDoll::AddBindMatrix(e, inverse);
-        }
         mMatrix = Qorv::Matrix4::IDENTITY;
         mGfx.SetMatrix(&mMatrix);
         mGfx.SetNumLods(1);
-        mGfx.SetObjectForLod(0, new Qorv::RenderObject());
+        Qorv::RenderObject* model = LoadSkinnedSkeleton(1.0f);
+        ASSERT_NE(nullptr, model);
+        mGfx.SetObjectForLod(0, model);
         mTree = std::make_unique<Qorv::AnimTree>(&mGfx, 1);
         mNode = static_cast<AnimNodeRagDoll*>(AnimNodeRagDoll::CreateRagDollNode(mTree.get(), &mGfx, 0));
         mPose.reset(Qorv::AnimPose::Create(1, 17));
@@ -115,16 +141,31 @@ protected:
     std::unique_ptr<Qorv::AnimPose> mPose;
 };
 
-TEST_F(AnimNodeRagDollTest, ActivationTakesTheOwnersRagDollAndStartsItFromTheAnimatedJoints)
+TEST_F(AnimNodeRagDollTest, ActivationTakesTheOwnersRagDollAndStartsItFromTheComposedJoints)
 {
     ASSERT_NE(nullptr, mNode);
-    mMatrix(3, 0) = 5.0f; // the animated joints all lie at the object's origin here
+    // The animated pose: lying on its back along +Z (the root turns Y into
+    // Z), the first forearm turned out sideways, the object at (5, 1, -3).
+    Qorv::TransformHierarchy* hierarchy = mGfx.mapLods[0]->GetHierarchy();
+    const Qorv::Matrix4 lying(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+    hierarchy->GetTransform(0)->SetLocalMatrix(&lying);
+    const Vector3 elbow = kBind[6] - kBind[5];
+    const Qorv::Matrix4 outwards(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, elbow.x, elbow.y, elbow.z, 1);
+    hierarchy->GetTransform(6)->SetLocalMatrix(&outwards);
+    hierarchy->UpdateMatrices();
+    Qorv::MatrixTranslate(mMatrix, Vector3(5, 1, -3));
     Activate();
     EXPECT_TRUE(mNode->IsActive());
     EXPECT_EQ(mpRagDoll, mNode->GetRagDoll());
     EXPECT_TRUE(mpRagDoll->IsNodeActive());
     for (unsigned int j = 0; j < 12; ++j)
-        EXPECT_NEAR(5.0f, mpRagDoll->GetParticlePosition(j).x, 0.7f) << j;
+    {
+        const unsigned int entry = AnimNodeRagDoll::suPoseEntryByRagDollJoint[j];
+        const Vector3 p = entry == 7 ? kBind[6] + Vector3(kBind[6].y - kBind[7].y, 0, 0) : kBind[entry];
+        // One step has run since: a fall of g dt^2, and the ragdoll's own
+        // bone lengths pull the torso's corners by up to 0.06.
+        expectNear(Vector3(p.x + 5, 1, p.y - 3), mpRagDoll->GetParticlePosition(j), 0.1f);
+    }
 
     mTree->SetRootNode(mNode); // already active: the ragdoll stays, and it takes a step
     const unsigned int phase = mpRagDoll->GetContext().muPhase;
@@ -155,31 +196,45 @@ TEST_F(AnimNodeRagDollTest, WithoutARagDollActivationDoesNothingAndPosesTheSaved
     EXPECT_EQ(5u, small->GetNumResults());
 }
 
-TEST_F(AnimNodeRagDollTest, BindDataIsTakenOnceAndEntriesBeyondTheSkeletonAreIgnored)
+TEST_F(AnimNodeRagDollTest, BindDataComesOnceFromTheSkinnedMeshesAndIsShared)
 {
-    Qorv::Matrix4 other;
-    Qorv::MatrixTranslate(other, Vector3(7, 7, 7));
-    AnimNodeRagDoll::AddBindMatrix(5, other); // entry 5 already has data: the first wins
-    AnimNodeRagDoll::AddBindMatrix(17, other);
-    AnimNodeRagDoll::AddBindMatrix(0xFFFFFFFFu, other);
-    EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
-    expectNear(kBind[5], Vector3(AnimNodeRagDoll::saBindMatrices[5](3, 0), AnimNodeRagDoll::saBindMatrices[5](3, 1),
-                                 AnimNodeRagDoll::saBindMatrices[5](3, 2)));
+    EXPECT_EQ(0u, AnimNodeRagDoll::suBindMatrixFlag);
     Activate();
     EXPECT_TRUE(AnimNodeRagDoll::sbHasSavedBindMatrices);
+    // Every entry by its transform index, whatever the mesh's bone order; the prop's bone is not the skeleton's.
+    EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
+    for (unsigned int e = 0; e < 17; ++e)
+    {
+        expectNear(kBind[e], rowOf(AnimNodeRagDoll::saBindMatrices[e], 3));
+        expectNear(kBind[e] * -1.0f, rowOf(AnimNodeRagDoll::saInverseBindMatrices[e], 3));
+    }
     // The spine entries lie on the line from the shoulders' midpoint (0) to the hips' (1).
     EXPECT_NEAR((1.6f - 1.0f) / (1.6f - 0.98f), AnimNodeRagDoll::safNonRagDollBlend[0], 1e-4f);
     EXPECT_NEAR((1.6f - 1.8f) / (1.6f - 0.98f), AnimNodeRagDoll::safNonRagDollBlend[3], 1e-4f);
 
-    // Another model's node reuses the same tables.
+    // The first matrix given for an entry wins; entries beyond the tables are ignored.
+    Qorv::Matrix4 other;
+    Qorv::MatrixTranslate(other, Vector3(7, 7, 7));
+    AnimNodeRagDoll::AddBindMatrix(5, other);
+    AnimNodeRagDoll::AddBindMatrix(17, other);
+    AnimNodeRagDoll::AddBindMatrix(0xFFFFFFFFu, other);
+    EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
+    expectNear(kBind[5], rowOf(AnimNodeRagDoll::saBindMatrices[5], 3));
+
+    // A bigger model's node reuses the first model's tables unchanged.
+    Qorv::Matrix4 otherMatrix = Qorv::Matrix4::IDENTITY;
     Qorv::GfxObject otherGfx;
+    otherGfx.SetMatrix(&otherMatrix);
+    otherGfx.SetNumLods(1);
+    otherGfx.SetObjectForLod(0, LoadSkinnedSkeleton(2.0f));
+    ASSERT_NE(nullptr, otherGfx.mapLods[0]);
     std::unique_ptr<Qorv::AnimTree> otherTree = std::make_unique<Qorv::AnimTree>(&otherGfx, 1);
     std::unique_ptr<AnimNodeRagDoll> otherNode(
         static_cast<AnimNodeRagDoll*>(AnimNodeRagDoll::CreateRagDollNode(otherTree.get(), &otherGfx, 0)));
     otherNode->Activate(true);
     EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
-    expectNear(kBind[12], Vector3(AnimNodeRagDoll::saBindMatrices[12](3, 0), AnimNodeRagDoll::saBindMatrices[12](3, 1),
-                                  AnimNodeRagDoll::saBindMatrices[12](3, 2)));
+    expectNear(kBind[12], rowOf(AnimNodeRagDoll::saBindMatrices[12], 3));
+    EXPECT_NEAR((1.6f - 1.0f) / (1.6f - 0.98f), AnimNodeRagDoll::safNonRagDollBlend[0], 1e-4f);
 }
 
 TEST_F(AnimNodeRagDollTest, LimbSegmentsAimAtTheirChildJointsAndKeepTheirBindLengths)
@@ -333,6 +388,16 @@ TEST_F(AnimNodeRagDollTest, AFelledBodyFallsOntoAMeshFloorSettlesRestsAndFreezes
         EXPECT_NEAR(mpRagDoll->GetParticles()[j].mfRadius, mpRagDoll->GetParticlePosition(j).y, 0.05f) << j;
     // Lying down: the body's Y axis is near horizontal.
     EXPECT_LT(std::fabs(mpRagDoll->GetBodyMatrix()(1, 1)), 0.5f);
+
+    // Posed by the ragdoll and placed on its body matrix, the model's joints lie on the particles.
+    mTree->Pose();
+    mMatrix = mpRagDoll->GetBodyMatrix();
+    for (unsigned int j = 0; j < 12; ++j)
+    {
+        Qorv::Matrix4 world;
+        mGfx.mapLods[0]->ComputeWorldMatrix(AnimNodeRagDoll::suPoseEntryByRagDollJoint[j], world);
+        expectNear(mpRagDoll->GetParticlePosition(j), rowOf(world, 3), 0.1f);
+    }
 
     mNode->Pose(mPose.get());
     Qorv::AnimKeyframe lying[17];
