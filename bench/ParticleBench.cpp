@@ -119,8 +119,7 @@ void BM_ParticleFramePlainLoop(benchmark::State& state)
             p.mScale = Vector3(Bezier(kScaleCurve, t), Bezier(kScaleCurve, t), 1.0f);
             p.mPosition = p.mSpawn + p.mVelocity * p.mfAge + force * (p.mfAge * p.mfAge * 0.5f);
             const FloatColor colour(p.mafColor[0], p.mafColor[1], p.mafColor[2], p.mafColor[3]);
-            uint32_t packed = 0;
-            FloatColor::Pack(&packed, colour, ColorFormat::kR8G8B8A8);
+            const uint32_t packed = FloatColor::Pack(colour, ColorFormat::kR8G8B8A8);
             Vector3 c;
             MatrixTransformPoint(c, p.mPosition, view);
             const float hx = 0.5f * p.mScale.x * p.mfSize, hy = 0.5f * p.mScale.y * p.mfSize;

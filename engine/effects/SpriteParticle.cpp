@@ -69,8 +69,8 @@ void SpriteParticle::_writeQuads(ParticleVertex* out, float alpha, Corners corne
         const ParticleState& p = GetParticle((muHead + i) % muRingSize);
         const FloatColor colour(Clamp01(p.mafColor[0]), Clamp01(p.mafColor[1]), Clamp01(p.mafColor[2]),
                                 Clamp01(p.mafColor[3]) * alpha);
-        uint32_t packed = 0;
-        FloatColor::Pack(&packed, colour, ColorFormat::kR8G8B8A8);
+        // The vertex fetch reads RGBA8 as the word 0xRRGGBBAA.
+        const uint32_t packed = FloatColor::Pack(colour, ColorFormat::kR8G8B8A8);
         Vector3 tl, bl, br, tr;
         corners(p, tl, bl, br, tr);
         ParticleVertex* q = out + size_t(muCount - 1 - i) * 6;
