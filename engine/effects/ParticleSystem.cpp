@@ -411,9 +411,10 @@ void ParticleSystem::UpdateParticles(unsigned start, unsigned n, float dt)
     float dampening = mafDampening[0];
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 scale;
-    for (unsigned k = 0; k < n; ++k)
+    // The ring position wraps by a compare: a division per particle shows in a frame.
+    uint32_t ring = muRingSize ? start % muRingSize : 0;
+    for (unsigned k = 0; k < n; ++k, ring = ring + 1 == muRingSize ? 0 : ring + 1)
     {
-        const uint32_t ring = (start + k) % muRingSize;
         ParticleState& p = GetParticle(ring);
         p.mfAge += dt;
         float t = mfLifetime > 0.0f ? p.mfAge / mfLifetime : 1.0f;
