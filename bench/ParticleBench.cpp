@@ -2,14 +2,23 @@
 // them update (spawn, retire, move, curves) and write their screen quads,
 // beside a plain loop over a flat array that does the same maths and writes
 // the same vertices in the same run. Targets: at most 2x the plain loop, and
-// at most 1/20 of a 33.4 ms frame.
+// at most 1/20 of a 33.4 ms frame. The GL submission of the particles drawn
+// (the shared sprite buffer holds 1,500 of them a frame) through the headless
+// GPU is timed apart.
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/effects/ParticleParams.h"
 #include "engine/effects/SfxParams.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/gfx/device/FloatColor.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/view/Camera.h"
+#include "platform/GpuBackend.h"
+#include "platform/gx/Gx.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,8 +128,7 @@ void BM_ParticleFramePlainLoop(benchmark::State& state)
             p.mScale = Vector3(Bezier(kScaleCurve, t), Bezier(kScaleCurve, t), 1.0f);
             p.mPosition = p.mSpawn + p.mVelocity * p.mfAge + force * (p.mfAge * p.mfAge * 0.5f);
             const FloatColor colour(p.mafColor[0], p.mafColor[1], p.mafColor[2], p.mafColor[3]);
-            uint32_t packed = 0;
-            FloatColor::Pack(&packed, colour, ColorFormat::kR8G8B8A8);
+            const uint32_t packed = FloatColor::Pack(colour, ColorFormat::kR8G8B8A8);
             Vector3 c;
             MatrixTransformPoint(c, p.mPosition, view);
             const float hx = 0.5f * p.mScale.x * p.mfSize, hy = 0.5f * p.mScale.y * p.mfSize;
@@ -137,5 +145,57 @@ void BM_ParticleFramePlainLoop(benchmark::State& state)
     state.counters["particles"] = 2500;
 }
 BENCHMARK(BM_ParticleFramePlainLoop)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// What ParticleManager::Render sends for the full rings, run to the end on
+// llvmpipe (DrawDone), the updates kept out of the timing.
+void BM_ParticleGlSubmission(benchmark::State& state)
+{
+    Platform::ConfigureVideo(true, true);
+    if (!Platform::GpuStartup())
+    {
+        Platform::ConfigureVideo(false, true);
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    std::vector<uint32_t> fifo(1 << 18);
+    Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4));
+    RenderInternals::Reset();
+    RenderContext context;
+    RenderContext::SetCurrent(&context);
+    Camera* camera = Camera::Create();
+    camera->SetPosition(Vector3(5.0f, 2.0f, -15.0f));
+    camera->SetHorizFov(1.0471976f);
+    camera->SetAspectRatio(4.0f / 3.0f);
+    camera->SetViewport(Vector4(0, 0, 640, 480));
+    std::vector<SpriteParticle*> systems;
+    BuildSystems(systems);
+    ParticleManager* manager = ParticleManager::GetInstance();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        manager->Update(kDt);
+        state.ResumeTiming();
+        camera->Begin();
+        manager->Render(camera, nullptr);
+        camera->End();
+        Gx::DrawDone();
+    }
+    state.counters["drawn"] = double(SpriteParticle::GetVertexBuffer()->GetUsed() / 6);
+    ParticleManager::DestroyInstance();
+    SfxVertexBuffer::Shutdown();
+    camera->RemoveRef();
+    Gx::Flush();
+    RenderContext::SetCurrent(nullptr);
+    WiiDmaResourceManager::FlushAllDmaResources();
+    Gx::Shutdown();
+    RenderInternals::Reset();
+    Platform::GpuShutdown();
+    Platform::ConfigureVideo(false, true);
+}
+BENCHMARK(BM_ParticleGlSubmission)->Unit(benchmark::kMicrosecond);
 
 } // namespace

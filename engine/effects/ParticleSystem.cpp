@@ -9,6 +9,7 @@
 #include "engine/effects/ParticleManager.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderState.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
 
@@ -27,6 +28,7 @@ BlendState sBlendState;
 DepthTestState sDepthState;
 WriteMaskState sWriteMaskState;
 Texture* spLastTexture = nullptr;
+bool sbTwoStages = false; // the mask stage is set up
 int32_t siLastBlend = ParticleSystem::kBlendAlpha;
 bool sbLastDepthTest = false;
 
@@ -55,7 +57,17 @@ ParticleSystem::ParticleSystem(unsigned rate, float lifetime, float lifespan, Te
     : mpTexture(texture), muRate(rate), mfLifespan(lifespan), mfLifetime(lifetime)
 {
     if (mpTexture)
+    {
         mpTexture->AddRef();
+        Raster* raster = mpTexture->GetRaster();
+        Raster* companion = raster ? raster->GetI8Companion() : nullptr;
+        if (companion && (mpAlphaMask = Texture::Create()) != nullptr)
+        {
+            // Sampled as the texture is, over the companion's intensities.
+            TextureState::Copy(mpAlphaMask->GetState(), mpTexture->GetState());
+            mpAlphaMask->SetRaster(companion);
+        }
+    }
     const float span = (lifespan >= 0.0f && lifespan < lifetime) ? lifespan : lifetime;
     const float ring = std::ceil(static_cast<float>(rate) * span);
     muRingSize = ring > 0.0f ? static_cast<uint32_t>(ring) : 0u;
@@ -71,6 +83,8 @@ ParticleSystem::~ParticleSystem()
     }
     if (spLastTexture == mpTexture)
         spLastTexture = nullptr;
+    if (mpAlphaMask)
+        mpAlphaMask->RemoveRef();
     if (mpTexture)
         mpTexture->RemoveRef();
 }
@@ -92,12 +106,14 @@ void ParticleSystem::allocateStorage(float ringScale)
     }
     if (mpIndices && mpStates)
     {
-        if (mpTexture)
-        {
-            TextureState& state = mpTexture->GetState();
-            state.muMinFilter = state.muMagFilter = 1;
-            state.mbModified = true;
-        }
+        // The mask is filtered as its texture, or its edges show the texels.
+        for (Texture* texture : {mpTexture, mpAlphaMask})
+            if (texture)
+            {
+                TextureState& state = texture->GetState();
+                state.muMinFilter = state.muMagFilter = 1;
+                state.mbModified = true;
+            }
         return;
     }
     if (mpIndices)
@@ -395,9 +411,10 @@ void ParticleSystem::UpdateParticles(unsigned start, unsigned n, float dt)
     float dampening = mafDampening[0];
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 scale;
-    for (unsigned k = 0; k < n; ++k)
+    // The ring position wraps by a compare: a division per particle shows in a frame.
+    uint32_t ring = muRingSize ? start % muRingSize : 0;
+    for (unsigned k = 0; k < n; ++k, ring = ring + 1 == muRingSize ? 0 : ring + 1)
     {
-        const uint32_t ring = (start + k) % muRingSize;
         ParticleState& p = GetParticle(ring);
         p.mfAge += dt;
         float t = mfLifetime > 0.0f ? p.mfAge / mfLifetime : 1.0f;
@@ -462,6 +479,7 @@ void ParticleSystem::SetupCommonState()
     context->SetWriteMaskState(&sWriteMaskState);
     context->SetBlendState(&sBlendState);
     context->SetDepthTestState(&sDepthState);
+    sbTwoStages = false;
     Gx::SetNumTevStages(1);
 }
 
@@ -492,7 +510,35 @@ void ParticleSystem::SetupRenderState()
         sDepthState.mbModified = true;
         context->SetDepthTestState(&sDepthState);
     }
+    if (mpAlphaMask)
+        Texture::Bind(mpAlphaMask, 1);
     context->DispatchState(false);
+    if (mpAlphaMask)
+        setupMaskStages();
+    else if (sbTwoStages)
+    {
+        sbTwoStages = false;
+        Gx::SetNumTevStages(1);
+        Gx::SetTevOp(0, mpTexture ? Gx::kTevModulate : Gx::kTevPassClr);
+    }
+}
+
+void ParticleSystem::setupMaskStages()
+{
+    // Stage 0: texture x vertex colour, vertex alpha. Stage 1 keeps that
+    // colour and multiplies the mask's intensity into the alpha.
+    sbTwoStages = true;
+    Gx::SetNumTevStages(2);
+    Gx::SetTevOrder(0, 0, 0, Gx::kChannelColor0A0);
+    Gx::SetTevColorIn(0, Gx::kCcZero, mpTexture ? Gx::kCcTexC : Gx::kCcOne, Gx::kCcRasC, Gx::kCcZero);
+    Gx::SetTevAlphaIn(0, Gx::kCaZero, Gx::kCaZero, Gx::kCaZero, Gx::kCaRasA);
+    Gx::SetTevColorOp(0, Gx::kTevAdd, Gx::kTevBiasZero, Gx::kTevScale1, true, Gx::kTevPrev);
+    Gx::SetTevAlphaOp(0, Gx::kTevAdd, Gx::kTevBiasZero, Gx::kTevScale1, true, Gx::kTevPrev);
+    Gx::SetTevOrder(1, 0, 1, Gx::kChannelColor0A0);
+    Gx::SetTevColorIn(1, Gx::kCcZero, Gx::kCcZero, Gx::kCcZero, Gx::kCcPrev);
+    Gx::SetTevAlphaIn(1, Gx::kCaZero, Gx::kCaPrev, Gx::kCaTexA, Gx::kCaZero);
+    Gx::SetTevColorOp(1, Gx::kTevAdd, Gx::kTevBiasZero, Gx::kTevScale1, true, Gx::kTevPrev);
+    Gx::SetTevAlphaOp(1, Gx::kTevAdd, Gx::kTevBiasZero, Gx::kTevScale1, true, Gx::kTevPrev);
 }
 
 void ParticleSystem::CleanupCommonState()
@@ -509,6 +555,7 @@ void ParticleSystem::CleanupCommonState()
     context->SetDefaultTextureStageState(0);
     context->SetDefaultTextureStageState(1);
     context->SetDirtyStates(104521u);
+    sbTwoStages = false;
     Gx::SetNumTevStages(1);
 }
 

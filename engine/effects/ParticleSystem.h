@@ -115,6 +115,8 @@ public:
     const AxisAlignedBox& GetBoundingBox() const { return mBox; }
     const Vector3& GetWorldDirection() const { return mWorldDirection; }
     const Vector3& GetOffset() const { return mOffset; }
+    // Made from the texture's state over its raster's I8 companion; null without one.
+    Texture* GetAlphaMask() const { return mpAlphaMask; }
     // The particle at ring position i (0 is the ring's first slot, not the head).
     ParticleState& GetParticle(uint32_t ringPosition) const { return mpStates[mpIndices[ringPosition]]; }
     int GetParticleIndex(uint32_t ringPosition) const { return mpIndices[ringPosition]; }
@@ -178,6 +180,7 @@ protected:
     int miIndexSize = 0;
 
     Texture* mpTexture = nullptr;
+    Texture* mpAlphaMask = nullptr; // owned
     uint32_t muKind = kKindSprite;
     uint32_t muRotationMode = 0;
     uint32_t muRate = 0;
@@ -197,6 +200,7 @@ protected:
     bool mbDead = false;
 
 private:
+    void setupMaskStages();
     void _setColorCurve(int channel, const Vector4& c);
     void _setScaleCurve(int axis, const Vector4& c);
     float _randomSign() { return static_cast<int>(0.5f + Random()) == 0 ? -1.0f : 1.0f; }

@@ -64,13 +64,14 @@ void SpriteParticle::_writeQuads(ParticleVertex* out, float alpha, Corners corne
 {
     const uint16_t u0 = ParticleVertex::uv0;
     const uint16_t u1 = ParticleVertex::uv1;
-    for (uint32_t i = 0; i < muCount; ++i)
+    uint32_t ring = muHead;
+    for (uint32_t i = 0; i < muCount; ++i, ring = ring + 1 == muRingSize ? 0 : ring + 1)
     {
-        const ParticleState& p = GetParticle((muHead + i) % muRingSize);
+        const ParticleState& p = GetParticle(ring);
         const FloatColor colour(Clamp01(p.mafColor[0]), Clamp01(p.mafColor[1]), Clamp01(p.mafColor[2]),
                                 Clamp01(p.mafColor[3]) * alpha);
-        uint32_t packed = 0;
-        FloatColor::Pack(&packed, colour, ColorFormat::kR8G8B8A8);
+        // The vertex fetch reads RGBA8 as the word 0xRRGGBBAA.
+        const uint32_t packed = FloatColor::Pack(colour, ColorFormat::kR8G8B8A8);
         Vector3 tl, bl, br, tr;
         corners(p, tl, bl, br, tr);
         ParticleVertex* q = out + size_t(muCount - 1 - i) * 6;

@@ -76,9 +76,9 @@ void StreakParticle::WriteStreaks(SfxVertex* out, const Vector3& at, const Vecto
         const FloatColor headColour(p.mafColor[0], p.mafColor[1], p.mafColor[2], p.mafColor[3]);
         const FloatColor tailColour(Clamp01(p.mafColor[0]), Clamp01(p.mafColor[1]), Clamp01(p.mafColor[2]),
                                     Clamp01(p.mafColor[3]) * mfTailFade);
-        uint32_t hc = 0, tc = 0;
-        FloatColor::Pack(&hc, headColour, ColorFormat::kR8G8B8A8);
-        FloatColor::Pack(&tc, tailColour, ColorFormat::kR8G8B8A8);
+        // Words 0xRRGGBBAA, as the vertex fetch reads RGBA8.
+        const uint32_t hc = FloatColor::Pack(headColour, ColorFormat::kR8G8B8A8);
+        const uint32_t tc = FloatColor::Pack(tailColour, ColorFormat::kR8G8B8A8);
         Vector3 d = head - tail;
         if (!mbStretch)
             d = VectorNormalisedOrZ(d);

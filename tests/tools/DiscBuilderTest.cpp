@@ -198,6 +198,17 @@ TEST(DiscBuilder, DictionarySourcesEncodeTheirPngsOrNameWhatCannotBe)
     StreamWriter expected;
     expected.AddAsset(1, "TEXTUREDICT", writer.Bytes());
     EXPECT_EQ(expected.Build(), built);
+    // A particle raster with its alpha apart brings its "I8_%u" companion.
+    ASSERT_TRUE(DiscBuilder::BuildStream(R"({"assets": [{"id": 1, "type": "TEXTUREDICT",
+        "rasters": [{"name": "C", "png": "c.png", "format": "RGB565_I8"}]}]})",
+                                         dir.string(), built, error))
+        << error;
+    TextureDictionaryWriter masked;
+    ASSERT_TRUE(masked.AddPng("C", (dir / "c.png").string(), 28, 1));
+    EXPECT_EQ(2u, masked.GetRasterCount());
+    StreamWriter expectedMasked;
+    expectedMasked.AddAsset(1, "TEXTUREDICT", masked.Bytes());
+    EXPECT_EQ(expectedMasked.Build(), built);
 
     for (const char* format : {"\"RGB555\"", "3", "\"CI4\""}) // CI4: 16 colours at most; a missing file
     {

@@ -182,6 +182,50 @@ TEST_F(TextureDictionaryTest, PaletteFormatsRefuseMoreColoursThanTheirIndicesRea
     EXPECT_EQ(0u, writer.GetRasterCount());
 }
 
+// A PNG written as format 28 keeps its colour in the raster and its alpha,
+// level by level, in the "I8_%u" companion written before it, which the
+// reader links. An image that cannot be written leaves the writer as it was.
+TEST_F(TextureDictionaryTest, SeparateAlphaGoesToTheCompanionWrittenFirst)
+{
+    const uint32_t size = 16;
+    const std::vector<uint8_t> source = Gradient(size);
+    const std::string png = testing::TempDir() + "qorv_texture_masked.png";
+    ASSERT_TRUE(Platform::WritePng(png.c_str(), source.data(), size, size));
+    TextureDictionaryWriter writer;
+    ASSERT_TRUE(writer.AddPng("smoke", png, ColorFormat::kR5G6B5SeparateAlpha, 2));
+    std::remove(png.c_str());
+    EXPECT_EQ(2u, writer.GetRasterCount());
+    std::vector<uint8_t> bytes = writer.Bytes();
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    ASSERT_NE(0u, RasterDictionaryFile::Read(stream, nullptr));
+    Raster* colour = RasterManager::GetInstance()->FindRaster("smoke", nullptr);
+    ASSERT_NE(nullptr, colour);
+    Raster* mask = colour->GetI8Companion();
+    ASSERT_NE(nullptr, mask);
+    EXPECT_STREQ(TextureDictionaryWriter::I8HashName("smoke").c_str(), mask->GetName());
+    ASSERT_EQ(2u, mask->GetLevelCount());
+    const std::vector<uint8_t> alpha = Decode(mask, 0), rgb = Decode(colour, 0);
+    for (uint32_t t = 0; t < size * size; ++t)
+    {
+        ASSERT_EQ(source[t * 4 + 3], alpha[t * 4]) << t;
+        ASSERT_NEAR(source[t * 4], rgb[t * 4], 8) << t;
+    }
+    const int average = (source[3] + source[7] + source[size * 4 + 3] + source[size * 4 + 7] + 2) / 4;
+    EXPECT_EQ(average, Decode(mask, 1)[0]) << "the companion's levels are filtered from the alpha";
+
+    SRasterImage wrong;
+    wrong.name = "short";
+    wrong.width = wrong.height = 8;
+    wrong.rgba.assign(10, 0);
+    const std::vector<uint8_t> before = writer.Bytes();
+    EXPECT_FALSE(writer.AddRasterWithAlphaMask(wrong));
+    wrong.rgba.assign(8 * 8 * 4, 0);
+    wrong.name = std::string(31, 'n') + "x"; // the colour raster's name is too long; the companion's is not
+    EXPECT_FALSE(writer.AddRasterWithAlphaMask(wrong));
+    EXPECT_EQ(before, writer.Bytes());
+}
+
 TEST(TextureDecodeTest, DecodingNeverReadsBeyondTheImage)
 {
     std::vector<uint8_t> image(63, 0xFF);

@@ -218,11 +218,12 @@ std::vector<uint8_t> CollisionPayload(const json& asset, const std::string& type
 }
 
 // "rasters": each a name, a PNG source, a colour format (by number or name) and a mip level count.
+// Format 28 ("RGB565_I8") writes the PNG's alpha as the raster's "I8_%u" companion before it.
 std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path& baseDir)
 {
-    static const std::pair<const char*, uint32_t> kFormats[] = {{"RGBA8", 0}, {"RGB565", 4},  {"CI4", 20},  {"CI8", 21},
-                                                                {"CI14", 22}, {"RGB5A3", 24}, {"CMPR", 25}, {"I8", 26},
-                                                                {"IA8", 27},  {"A8", 29}};
+    static const std::pair<const char*, uint32_t> kFormats[] = {
+        {"RGBA8", 0}, {"RGB565", 4}, {"CI4", 20}, {"CI8", 21},       {"CI14", 22}, {"RGB5A3", 24},
+        {"CMPR", 25}, {"I8", 26},    {"IA8", 27}, {"RGB565_I8", 28}, {"A8", 29}};
     TextureDictionaryWriter writer;
     for (const json& raster : Need(asset, "rasters"))
     {

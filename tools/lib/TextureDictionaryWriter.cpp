@@ -393,7 +393,23 @@ bool TextureDictionaryWriter::AddPng(const std::string& name, const std::string&
         return false;
     image.width = width;
     image.height = height;
-    return AddRaster(image);
+    return format == ColorFormat::kR5G6B5SeparateAlpha ? AddRasterWithAlphaMask(image) : AddRaster(image);
+}
+
+bool TextureDictionaryWriter::AddRasterWithAlphaMask(const SRasterImage& image)
+{
+    SRasterImage mask = image;
+    mask.name = I8HashName(image.name);
+    mask.format = ColorFormat::kI8;
+    for (size_t p = 0; p + 3 < mask.rgba.size(); p += 4)
+        mask.rgba[p] = mask.rgba[p + 1] = mask.rgba[p + 2] = mask.rgba[p + 3];
+    SRasterImage colour = image;
+    colour.format = ColorFormat::kR5G6B5SeparateAlpha;
+    const TextureDictionaryWriter before = *this;
+    if (AddRaster(mask) && AddRaster(colour))
+        return true;
+    *this = before;
+    return false;
 }
 
 void TextureDictionaryWriter::AddRawPalette(uint32_t count, uint32_t format, const std::vector<uint8_t>& entries)

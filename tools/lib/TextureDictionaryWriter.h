@@ -39,7 +39,12 @@ public:
     // False (nothing added) when the format cannot be encoded, the image is
     // the wrong size or a palette cannot hold its colours.
     bool AddRaster(const SRasterImage& image);
-    // A PNG file as a raster of that format.
+    // A raster whose alpha lives apart (format 28): its "I8_%u" companion,
+    // the image's alpha as intensities with the same levels, goes first so
+    // that the reader links it, then the colour raster. False, adding
+    // nothing, when either cannot be encoded.
+    bool AddRasterWithAlphaMask(const SRasterImage& image);
+    // A PNG file as a raster of that format (format 28 with its companion).
     bool AddPng(const std::string& name, const std::string& path, uint32_t format, uint32_t levels);
 
     // Records as they stand, for damaged and edge-case files.

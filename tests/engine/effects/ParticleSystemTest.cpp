@@ -17,8 +17,19 @@
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/StreakParticle.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
+#include "engine/gfx/texture/RasterManager.h"
+#include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/view/Camera.h"
+#include "platform/gx/Gx.h"
+#include "platform/gx/GxTexture.h"
+#include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/support/RecordingGxBackend.h"
+#include "tools/lib/TextureDictionaryWriter.h"
 
 namespace {
 
@@ -361,7 +372,7 @@ TEST_F(ParticleTest, SpriteQuadsPutTheNewestParticleFirstInTheFixedCornerOrder)
     }
     EXPECT_EQ(quads[0].muColor, 0xFFFFFFFFu);
     sprite->WriteViewQuads(quads, Matrix4::IDENTITY, Vector3(), 0.0f);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&quads[0].muColor)[3], 0u) << "the record's alpha";
+    EXPECT_EQ(quads[0].muColor, 0xFFFFFF00u) << "the record's alpha, in the word's low byte";
 }
 
 TEST_F(ParticleTest, SharedSpriteSystemsDrawOncePerEnabledVisibleInstance)
@@ -415,12 +426,98 @@ TEST_F(ParticleTest, StreaksRunFromTheTailToTheHead)
         EXPECT_NEAR(v[6 + i].x, expected[i][0], 1e-5f) << i;
         EXPECT_NEAR(v[6 + i].y, expected[i][1], 1e-5f) << i;
     }
-    const auto alphaOf = [](const SfxVertex& vertex) { return reinterpret_cast<const uint8_t*>(&vertex.muColor)[3]; };
+    const auto alphaOf = [](const SfxVertex& vertex) { return vertex.muColor & 0xFFu; };
     EXPECT_GE(alphaOf(v[6]), 254u);
     EXPECT_EQ(alphaOf(v[8]), 0u) << "tail fade 0";
     EXPECT_EQ(streak->GetVerticesPerParticle(), 6u);
     streak->SetStreakType(kStreakTriangle);
     EXPECT_EQ(streak->GetVerticesPerParticle(), 3u);
+}
+
+// Records the units textures are loaded into.
+struct UnitRecorder : QorvTest::RecordingGxBackend
+{
+    void Execute(const Gx::Command& command) override
+    {
+        uint32_t unit = 0;
+        Gx::TexObj texture;
+        if (command.meKind == Gx::kCmdLoadTexObj && Gx::GetLoadedTexObj(&unit, &texture))
+            mauUnits.push_back(unit);
+        RecordingGxBackend::Execute(command);
+    }
+    std::vector<uint32_t> mauUnits;
+};
+
+// A raster written with its alpha apart gets its "I8_%u" companion linked,
+// and its systems draw through two stages: the second samples the mask and
+// multiplies its intensity into the alpha. A system without a mask goes back
+// to one stage, and the mask goes with its system.
+TEST_F(ParticleTest, AnAlphaMaskAddsASecondStageThatMultipliesItsIntensityIntoTheAlpha)
+{
+    Tools::SRasterImage image;
+    image.name = "spark";
+    image.width = image.height = 8;
+    image.format = ColorFormat::kR5G6B5SeparateAlpha;
+    for (uint32_t i = 0; i < 64; ++i)
+        image.rgba.insert(image.rgba.end(), {255, 128, 0, static_cast<uint8_t>(i * 4)});
+    Tools::TextureDictionaryWriter writer;
+    ASSERT_TRUE(writer.AddRasterWithAlphaMask(image));
+    image.name = "plain";
+    image.format = ColorFormat::kR5G6B5;
+    ASSERT_TRUE(writer.AddRaster(image));
+    QorvTest::ByteStream stream(writer.Bytes());
+    ASSERT_NE(0u, RasterDictionaryFile::Read(stream.Get(), nullptr));
+    Raster* spark = RasterManager::GetInstance()->FindRaster("spark", nullptr);
+    ASSERT_NE(spark, nullptr);
+    Raster* companion = spark->GetI8Companion();
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion->GetFormat(), ColorFormat::kI8);
+    const int32_t companionRefs = companion->GetRefCount();
+
+    std::vector<uint32_t> fifo(4096);
+    Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4));
+    auto context = std::make_unique<RenderContext>();
+    RenderContext* previous = RenderContext::GetCurrent();
+    RenderContext::SetCurrent(context.get());
+    {
+        UnitRecorder gpu;
+        mParticle.mpTexture = spark;
+        ParticleSystem* masked = Add(1.0f, 1.0f);
+        mParticle.mpTexture = RasterManager::GetInstance()->FindRaster("plain", nullptr);
+        ParticleSystem* plain = Add(1.0f, 1.0f);
+        ASSERT_NE(masked, nullptr);
+        ASSERT_NE(masked->GetAlphaMask(), nullptr);
+        EXPECT_EQ(masked->GetAlphaMask()->GetRaster(), companion);
+        EXPECT_EQ(plain->GetAlphaMask(), nullptr) << "no companion, no mask";
+
+        ParticleSystem::SetupCommonState();
+        masked->SetupRenderState();
+        Gx::Flush();
+        EXPECT_EQ(gpu.mState.muNumTevStages, 2u);
+        const Gx::TevStage& second = gpu.mState.maTev[1];
+        EXPECT_EQ(second.muTexMap, 1u);
+        EXPECT_EQ(second.mauColorIn[3], Gx::kCcPrev);
+        const uint8_t alphaIn[4] = {Gx::kCaZero, Gx::kCaPrev, Gx::kCaTexA, Gx::kCaZero};
+        EXPECT_EQ(0, std::memcmp(second.mauAlphaIn, alphaIn, 4));
+        EXPECT_EQ(gpu.mState.maTev[0].mauAlphaIn[3], Gx::kCaRasA) << "the first stage passes the vertex alpha";
+        ASSERT_EQ(gpu.mauUnits.size(), 2u);
+        EXPECT_EQ(gpu.mauUnits[1], 1u) << "the mask is loaded into the second unit";
+
+        plain->SetupRenderState();
+        Gx::Flush();
+        EXPECT_EQ(gpu.mState.muNumTevStages, 1u);
+        EXPECT_EQ(gpu.mState.maTev[0].mauAlphaIn[1], Gx::kCaTexA) << "modulate again";
+        ParticleSystem::CleanupCommonState();
+        mpManager->RemoveSystem({masked, -1});
+        mpManager->RemoveSystem({plain, -1});
+        Gx::Flush();
+    }
+    EXPECT_EQ(companion->GetRefCount(), companionRefs) << "the mask's references are returned";
+    RenderContext::SetCurrent(previous);
+    context.reset();
+    Gx::Shutdown();
+    mParticle.mpTexture = nullptr;
+    RasterManager::DestroyInstance();
 }
 
 } // namespace
