@@ -329,45 +329,31 @@ void PackFixedProgramKey(const State& state, ProgramKey& key)
     key.muHeader |= packAlphaAndFog(state);
 }
 
-uint32_t ProgramCache::Find(const ProgramKey& key) const
+void ProgramCache::_place(uint64_t hash, uint32_t words, uint32_t index)
 {
-    if (maSlots.empty())
-        return kNone;
-    const uint64_t hash = key.Hash();
-    const size_t mask = maSlots.size() - 1;
-    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask)
-    {
-        const SSlot& slot = maSlots[at];
-        if (slot.muEntry == kNone)
-            return kNone;
-        if (slot.muHash == hash && SameKey(maKeys[slot.muEntry], key))
-            return maIndices[slot.muEntry];
-    }
+    size_t at = static_cast<size_t>(hash) & (maSlots.size() - 1);
+    while (maSlots[at].muIndex != kNone)
+        at = (at + 1) & (maSlots.size() - 1);
+    maSlots[at] = {hash, words, index};
 }
 
 void ProgramCache::Insert(const ProgramKey& key, uint32_t index)
 {
-    maKeys.push_back(key);
-    maIndices.push_back(index);
-    if (maKeys.size() * 4 > maSlots.size())
+    const auto words = static_cast<uint32_t>(maWords.size());
+    maWords.push_back(key.muHeader);
+    maWords.push_back(key.muChannels);
+    maWords.insert(maWords.end(), key.maaStages[0], key.maaStages[0] + 3 * key.CountedStages());
+    ++muCount;
+    if (muCount * 4 > maSlots.size())
     {
         // Grow and place every key again.
-        maSlots.assign(maSlots.empty() ? 16 : maSlots.size() * 2, SSlot{0, kNone});
-        for (uint32_t entry = 0; entry < maKeys.size(); ++entry)
-        {
-            const uint64_t hash = maKeys[entry].Hash();
-            size_t at = static_cast<size_t>(hash) & (maSlots.size() - 1);
-            while (maSlots[at].muEntry != kNone)
-                at = (at + 1) & (maSlots.size() - 1);
-            maSlots[at] = {hash, entry};
-        }
-        return;
+        std::vector<SSlot> old(maSlots.empty() ? 16 : maSlots.size() * 2, SSlot{0, 0, kNone});
+        old.swap(maSlots);
+        for (const SSlot& slot : old)
+            if (slot.muIndex != kNone)
+                _place(slot.muHash, slot.muWords, slot.muIndex);
     }
-    const uint64_t hash = key.Hash();
-    size_t at = static_cast<size_t>(hash) & (maSlots.size() - 1);
-    while (maSlots[at].muEntry != kNone)
-        at = (at + 1) & (maSlots.size() - 1);
-    maSlots[at] = {hash, static_cast<uint32_t>(maKeys.size() - 1)};
+    _place(key.Hash(), words, index);
 }
 
 // Lighting per vertex. A channel with lighting off is its material colour;

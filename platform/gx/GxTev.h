@@ -42,6 +42,7 @@ struct ProgramKey
     uint64_t mauStageHashes[kMaxTevStages] = {};
 
     uint32_t NumStages() const { return static_cast<uint32_t>(muHeader & 0x1F); }
+    uint32_t CountedStages() const { return NumStages() <= kMaxTevStages ? NumStages() : kMaxTevStages; }
     uint64_t Hash() const;
 };
 
@@ -63,24 +64,55 @@ void UpdateProgramKey(const State& state, ProgramKey& key, uint32_t parts);
 void PackProgramKey(const State& state, ProgramKey& key);
 void PackFixedProgramKey(const State& state, ProgramKey& key);
 
-// Programs by key: the 64-bit hash finds a slot (open addressing), the whole key decides.
+// Programs by key: the 64-bit hash finds a slot (open addressing), the whole
+// key decides. The cache keeps each key's counted words only, end to end, and
+// the index with the slot, so a lookup touches a few cache lines however many
+// programs a run builds.
 class ProgramCache
 {
 public:
     static constexpr uint32_t kNone = ~0u;
-    uint32_t Find(const ProgramKey& key) const; // the index given at Insert, or kNone
+    // The index given at Insert, or kNone. Inline: it runs once per draw.
+    uint32_t Find(const ProgramKey& key) const
+    {
+        if (maSlots.empty())
+            return kNone;
+        const uint64_t hash = key.Hash();
+        const size_t mask = maSlots.size() - 1;
+        for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask)
+        {
+            const SSlot& slot = maSlots[at];
+            if (slot.muIndex == kNone)
+                return kNone;
+            if (slot.muHash == hash && _matches(&maWords[slot.muWords], key))
+                return slot.muIndex;
+        }
+    }
     void Insert(const ProgramKey& key, uint32_t index);
-    size_t Size() const { return maKeys.size(); }
+    size_t Size() const { return muCount; }
 
 private:
     struct SSlot
     {
         uint64_t muHash;
-        uint32_t muEntry; // in maKeys; kNone when free
+        uint32_t muWords; // where its key starts in maWords
+        uint32_t muIndex; // given at Insert; kNone when free
     };
+    // Without a branch per word: header, channels, then the counted stages' words.
+    static bool _matches(const uint64_t* words, const ProgramKey& key)
+    {
+        uint64_t differ = (words[0] ^ key.muHeader) | (words[1] ^ key.muChannels);
+        words += 2;
+        for (uint32_t i = 0, n = key.CountedStages(); i < n; ++i, words += 3)
+            differ |=
+                (words[0] ^ key.maaStages[i][0]) | (words[1] ^ key.maaStages[i][1]) | (words[2] ^ key.maaStages[i][2]);
+        return differ == 0;
+    }
+    void _place(uint64_t hash, uint32_t words, uint32_t index);
+
     std::vector<SSlot> maSlots; // a power of two, at most a quarter full
-    std::vector<ProgramKey> maKeys;
-    std::vector<uint32_t> maIndices;
+    std::vector<uint64_t> maWords;
+    size_t muCount = 0;
 };
 
 // GLSL 3.30 sources for a key. Attributes: 0 position, 1 texture coordinate,

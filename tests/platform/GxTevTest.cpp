@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Gx = Qorv::Gx;
 
@@ -62,4 +63,73 @@ TEST(GxTevTest, KeysDifferExactlyWhenTheGeneratedProgramWould)
             EXPECT_EQ(Gx::GenerateFragmentSource(key), Gx::GenerateFragmentSource(keyOf(base))) << c.mpName;
         }
     }
+}
+
+// A backend's key is brought up to date part by part; whatever order the
+// stages and the count change in, it must hash and compare as the key packed
+// afresh from the same state, or the cache would build a second program.
+TEST(GxTevTest, AKeyUpdatedPartByPartFindsTheProgramOfItsState)
+{
+    Gx::State state;
+    Gx::ProgramKey key;
+    Gx::PackProgramKey(state, key);
+    Gx::ProgramCache cache;
+    struct SStep
+    {
+        const char* mpName;
+        void (*mpChange)(Gx::State&);
+        uint32_t muParts;
+    };
+    const SStep steps[] = {
+        {"a counted stage", [](Gx::State& s) { s.maTev[0].mauColorIn[1] = Gx::kCcTexC; }, 1u << 0},
+        {"an uncounted stage", [](Gx::State& s) { s.maTev[2].mauColorIn[2] = Gx::kCcRasC; }, 1u << 2},
+        {"the count up to it", [](Gx::State& s) { s.muNumTevStages = 3; }, Gx::kKeyHeader},
+        {"the stage now counted", [](Gx::State& s) { s.maTev[2].mauColorOp[0] = Gx::kTevSub; }, 1u << 2},
+        {"a stage and the count down in one",
+         [](Gx::State& s) {
+             s.maTev[1].muKColorSel = Gx::kKSelK1R;
+             s.muNumTevStages = 1;
+         },
+         (1u << 1) | Gx::kKeyHeader},
+        {"the first stage back", [](Gx::State& s) { s.maTev[0].mauColorIn[1] = Gx::kCcZero; }, 1u << 0},
+    };
+    uint32_t index = 0;
+    for (const SStep& step : steps)
+    {
+        step.mpChange(state);
+        Gx::UpdateProgramKey(state, key, step.muParts);
+        const Gx::ProgramKey fresh = keyOf(state);
+        EXPECT_TRUE(key == fresh) << step.mpName;
+        EXPECT_EQ(fresh.Hash(), key.Hash()) << step.mpName;
+        if (cache.Find(fresh) == Gx::ProgramCache::kNone)
+            cache.Insert(fresh, index++);
+        EXPECT_EQ(cache.Find(fresh), cache.Find(key)) << step.mpName;
+    }
+    EXPECT_EQ(cache.Find(keyOf(Gx::State())), cache.Find(key)) << "back at the first state's program";
+}
+
+// Keys of every stage count, enough to grow the table several times: each is
+// found with its own index after the moves, and none answers for a key that
+// differs in a counted stage only.
+TEST(GxTevTest, TheCacheFindsEveryKeyOfEveryLengthAfterGrowing)
+{
+    std::vector<Gx::ProgramKey> keys;
+    for (uint32_t stages = 1; stages <= Gx::kMaxTevStages; ++stages)
+        for (uint8_t input = 0; input < 4; ++input)
+        {
+            Gx::State state;
+            state.muNumTevStages = static_cast<uint8_t>(stages);
+            state.maTev[stages - 1].mauColorIn[0] = input;
+            keys.push_back(keyOf(state));
+        }
+    Gx::ProgramCache cache;
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        cache.Insert(keys[i], 100 + i);
+    EXPECT_EQ(keys.size(), cache.Size());
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(100 + i, cache.Find(keys[i])) << i;
+    Gx::State other;
+    other.muNumTevStages = 16;
+    other.maTev[7].mauAlphaIn[2] = Gx::kCaTexA;
+    EXPECT_EQ(Gx::ProgramCache::kNone, cache.Find(keyOf(other)));
 }

@@ -344,9 +344,9 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
 }
 
-// Until players exist, listener 0 hears from view 0, whose fixed camera the
-// placed "PlayerViews" sets; it is active once the level loads and carries its
-// sensor body.
+// Until players exist, listener 0 hears from view 0, where the placed
+// "PlayerViews" puts the boom camera on the walker; it is active once the
+// level loads and carries its sensor body.
 TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
 {
     testing::internal::CaptureStderr();
@@ -360,12 +360,71 @@ TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
     ASSERT_NE(nullptr, listener) << log;
     ASSERT_NE(nullptr, listener->GetEngineListener());
     EXPECT_TRUE(listener->GetEngineListener()->IsActive());
-    EXPECT_EQ(Qorv::Vector3(-20.0f, 1.6f, 0.0f), listener->GetEngineListener()->mPosition);
-    EXPECT_EQ(Qorv::Vector3(1.0f, 0.0f, 0.0f), listener->GetEngineListener()->mForward);
+    const CCamera* camera = ViewManager::GetView(0)->GetCamera();
+    ASSERT_NE(nullptr, camera);
+    const Qorv::Vector3 eye = camera->mData.mPosition;
+    Qorv::Vector3 forward = camera->mData.mLookAt - eye;
+    forward = forward * (1.0f / std::sqrt(Qorv::Dot(forward, forward)));
+    const Qorv::Vector3 heard = listener->GetEngineListener()->mPosition;
+    const Qorv::Vector3 facing = listener->GetEngineListener()->mForward;
+    // The listener takes the camera's place before the cameras move in a frame: a frame's step behind.
+    const Qorv::Vector3 lag = eye - heard;
+    EXPECT_LT(std::sqrt(Qorv::Dot(lag, lag)), 0.1f);
+    EXPECT_NEAR(forward.x, facing.x, 1e-3f);
+    EXPECT_NEAR(forward.y, facing.y, 1e-3f);
+    EXPECT_NEAR(forward.z, facing.z, 1e-3f);
+    EXPECT_NEAR(-5.638f, heard.z, 1e-3f) << "behind the walker, not at the fixed eye";
     ASSERT_NE(nullptr, listener->GetBody().GetRigidBody());
     EXPECT_TRUE(listener->GetBody().IsAdded());
     EXPECT_EQ(22u, listener->GetBody().GetRigidBody()->GetFilterInfo() & 0x1F);
     EXPECT_FALSE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "one local player";
+}
+
+// View 0 watches through the boom camera "PlayerViews" places on the walker:
+// from the first frame and all along the walk it stays 6 m behind and above
+// the walker, keeping up as it goes, and the listener goes with it.
+TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
+{
+    testing::internal::CaptureStderr();
+    Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    Game::_doLevelChange();
+    const std::string loaded = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    CCamera* boom = CameraManager::GetCamera(CSplitScreenViews::kBoomCameraId);
+    ASSERT_NE(nullptr, boom) << loaded;
+    auto* follow = static_cast<CCameraFollowBoom*>(boom);
+    auto* walker = static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")));
+    ASSERT_NE(nullptr, walker);
+    EXPECT_EQ(walker, follow->GetSubject());
+    CView* top = ViewManager::GetView(0);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(boom, top->GetCamera());
+
+    testing::internal::CaptureStderr();
+    Qorv::Vector3 start;
+    walker->GetProvidedPos(start);
+    Qorv::Vector3 pos;
+    Qorv::Vector3 eye = boom->mData.mPosition;
+    float farthestSideways = 0.0f;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        Frame();
+        // From the second frame the listener takes the camera's place before the cameras move in a frame.
+        if (frame > 0)
+            EXPECT_EQ(eye, SoundManager::GetListener(0)->GetEngineListener()->mPosition) << "frame " << frame;
+        eye = boom->mData.mPosition;
+        ASSERT_EQ(boom, top->GetCamera()) << "frame " << frame;
+        walker->GetProvidedPos(pos);
+        const Qorv::Vector3 offset = boom->mData.mPosition - (pos + Qorv::Vector3(0, 1.5f, 0));
+        const float length = std::sqrt(Qorv::Dot(offset, offset));
+        EXPECT_NEAR(6.0f, length, 1.0f) << "frame " << frame;
+        EXPECT_LT(offset.z, -4.5f) << "behind the walker at frame " << frame;
+        EXPECT_GT(offset.y, 1.0f) << "above it at frame " << frame;
+        farthestSideways = std::max(farthestSideways, std::fabs(offset.x));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(pos.x - start.x, 5.0f) << "the walker walked";
+    EXPECT_LT(farthestSideways, 1.5f) << "the camera keeps up";
 }
 
 // The placed stand-in splits the screen between views 0 and 1; the script turns

@@ -1,5 +1,7 @@
 // A sphere read from written vertex and mesh records, drawn headless through
-// the Lambert shader with a light list of an ambient and a directional light.
+// the Lambert shader with a light list of an ambient and a directional light;
+// a textured cube compiled from a model source, read from its render-object
+// file and drawn through the mesh renderer's object loop under the same light.
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
@@ -15,16 +17,24 @@
 #include "engine/gfx/render/LightList.h"
 #include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshRenderer.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/render/ShaderFactory.h"
 #include "engine/gfx/render/Shaders.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/ModelSource.h"
 #include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <memory>
@@ -135,6 +145,7 @@ struct LambertImageTest : QorvTest::HeadlessGxTest<>
         if (mpSphere)
             mpSphere->RemoveRef();
         mpCamera.reset();
+        RasterManager::DestroyInstance();
         LightManager::Init();
         // The backend outlives the suite: leave the start-up stage for the image tests after this one.
         Gx::SetNumTevStages(1);
@@ -218,4 +229,138 @@ TEST_F(LambertImageTest, ASphereUnderADirectionalLight)
     EXPECT_GT(upperRight >> 24, (lowerLeft >> 24) + 100);
     EXPECT_EQ(0x000000FFu, At(frame, -0.9f, 0.9f));
     QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_sphere.png", frame, kWidth, kHeight);
+}
+
+namespace {
+
+// A 16 x 16 checker of 4 x 4 squares, orange and white.
+Tools::SRasterImage CheckerRaster()
+{
+    Tools::SRasterImage image;
+    image.name = "Checker";
+    image.width = image.height = 16;
+    image.format = ColorFormat::kR8G8B8A8;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
+            for (uint8_t c : {uint8_t(255), uint8_t(white ? 255 : 140), uint8_t(white ? 255 : 0), uint8_t(255)})
+                image.rgba.push_back(c);
+        }
+    return image;
+}
+
+// A cube of side 2 about the origin, each face its own four vertices with
+// the face's normal and the whole texture.
+nlohmann::json CubeSource()
+{
+    nlohmann::json vertices = nlohmann::json::array();
+    nlohmann::json triangles = nlohmann::json::array();
+    const int faces[6][3][3] = {
+        // normal, u axis, v axis
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    for (int f = 0; f < 6; ++f)
+    {
+        const auto& n = faces[f][0];
+        const auto& u = faces[f][1];
+        const auto& v = faces[f][2];
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const int su = corner == 1 || corner == 2 ? 1 : -1, sv = corner >= 2 ? 1 : -1;
+            nlohmann::json vertex = nlohmann::json::array();
+            for (int a = 0; a < 3; ++a)
+                vertex.push_back(n[a] + su * u[a] + sv * v[a]);
+            for (int a = 0; a < 3; ++a)
+                vertex.push_back(n[a]);
+            vertex.push_back(su > 0 ? 1 : 0);
+            vertex.push_back(sv > 0 ? 0 : 1);
+            vertices.push_back(vertex);
+        }
+        triangles.push_back({4 * f, 4 * f + 1, 4 * f + 2});
+        triangles.push_back({4 * f, 4 * f + 2, 4 * f + 3});
+    }
+    return {{"bounds", {{{"transform", 0}, {"centre", {0, 0, 0}}, {"radius", 1.8}}}},
+            {"materials", {{{"texture", "Checker"}, {"diffuse", {255, 255, 255, 255}}}}},
+            {"meshes",
+             {{{"name", "Cube"},
+               {"material", 0},
+               {"transform", 0},
+               {"bound", 0},
+               {"vertices", vertices},
+               {"triangles", triangles}}}}};
+}
+
+struct RenderObjectDeleter
+{
+    void operator()(RenderObject* object) const { delete object; }
+};
+
+} // namespace
+
+// The cube is turned so that its top and two of its sides show. The light
+// comes from world -x, above and in front: the top and the side turned to
+// the right face it, the side on the left faces away and keeps the ambient
+// term alone. Every face shows the checker's white and orange squares.
+TEST_F(LambertImageTest, ATexturedModelFromItsFileThroughTheObjectLoop)
+{
+    Tools::TextureDictionaryWriter textures;
+    ASSERT_TRUE(textures.AddRaster(CheckerRaster()));
+    std::vector<uint8_t> dictionary = textures.Bytes();
+    MemSerialData dictionaryStream;
+    dictionaryStream.Open(dictionary.data(), static_cast<unsigned int>(dictionary.size()), nullptr);
+    ASSERT_NE(0u, RasterDictionaryFile::Read(dictionaryStream, nullptr));
+
+    std::string error;
+    std::vector<uint8_t> file = Tools::CompileModel(CubeSource(), error);
+    ASSERT_FALSE(file.empty()) << error;
+    MemSerialData stream;
+    stream.Open(file.data(), static_cast<unsigned int>(file.size()), nullptr);
+    std::unique_ptr<RenderObject, RenderObjectDeleter> cube(RenderObjectFile::Read(stream, nullptr));
+    ASSERT_NE(nullptr, cube);
+    VertexFormatManager::ResolveAllFormats();
+
+    LightList list;
+    Light* ambient = Light::Create(LightType::kGlobalAmbient);
+    ambient->SetColor(Color(40, 40, 40, 255));
+    list.AddLight(ambient);
+    ambient->RemoveRef();
+    Light* sun = Light::Create(LightType::kDirectional);
+    sun->SetColor(Color(200, 200, 200, 255));
+    sun->mState.mDirection = Vector3(0.577f, -0.577f, 0.577f);
+    sun->MarkChanged();
+    list.AddLight(sun);
+    sun->RemoveRef();
+
+    // Turned 35 degrees about y (the -x face towards the camera's right),
+    // then tilted 25 degrees about x so the top shows; 6 units away.
+    const float yaw = 0.61086524f, pitch = -0.43633231f;
+    const float cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
+    Matrix4 world = Matrix4::IDENTITY;
+    const float rows[3][3] = {{cy, sy * sp, -sy * cp}, {0.0f, cp, sp}, {sy, -cy * sp, cy * cp}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            world(r, c) = rows[r][c];
+    world(3, 2) = 1.0f;
+    cube->SetMatrix(&world);
+    cube->SetLightList(&list);
+
+    ASSERT_TRUE(MeshRenderer::AllocQueues(16, 16, 16));
+    mpContext->SetWorldMatrix(Matrix4::IDENTITY);
+    mpCamera->Begin();
+    cube->Render();
+    MeshRenderer::RenderQueued(MeshRenderer::kMaskOpaque, MeshRenderer::ObjectLoop);
+    mpCamera->End();
+    Gx::CopyDisp(true);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    MeshRenderer::FreeQueues();
+
+    EXPECT_EQ(0x000000FFu, At(frame, -0.9f, 0.9f)) << "the clear colour round the cube";
+    const uint32_t lit = At(frame, 0.2f, -0.2f), top = At(frame, 0.0f, 0.45f), shaded = At(frame, -0.3f, -0.2f);
+    EXPECT_GT(lit >> 24, 90u) << std::hex << lit;
+    EXPECT_GT(top >> 24, 150u) << std::hex << top;
+    EXPECT_LT(shaded >> 24, 60u) << std::hex << shaded;
+    EXPECT_GT(shaded >> 24, 0u) << "ambient light reaches the side turned away";
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_textured_cube.png", frame, kWidth, kHeight);
 }
