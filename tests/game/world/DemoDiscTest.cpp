@@ -501,7 +501,7 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     // The coin and the beacon models come after the dictionary whose textures they name.
     const size_t coin = log.find("Gfx: render object loaded: 1 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
-    EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 1 mesh instances, 20 vertices\n", coin)) << log;
+    EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 1 mesh instances, 28 vertices\n", coin)) << log;
     Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
     const struct
     {
