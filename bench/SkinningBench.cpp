@@ -102,11 +102,16 @@ void BM_DeferredSkinning32Characters(benchmark::State& state)
     const uint32_t bytes = mesh->GetSkinOutputBytes();
     WiiDmaResourceManager::AllocArena(2 * kCharacters * ((bytes + 31) / 32 * 32));
     WiiDeferredSkinningManager::SetSetupMatrices(&SetupPalette);
-    std::vector<MeshInstance> characters(kCharacters, MeshInstance(mesh, nullptr, 0));
+    std::vector<MeshInstance*> characters;
+    for (int i = 0; i < kCharacters; ++i)
+    {
+        characters.push_back(MeshInstance::Create());
+        characters.back()->SetMesh(mesh);
+    }
     for (auto _ : state)
     {
-        for (MeshInstance& character : characters)
-            benchmark::DoNotOptimize(WiiDeferredSkinningManager::AddDeferredSkin(&character, bytes));
+        for (MeshInstance* character : characters)
+            benchmark::DoNotOptimize(WiiDeferredSkinningManager::AddDeferredSkin(character, bytes));
         WiiDeferredSkinningManager::ProcessDeferredSkinning();
         WiiDmaResourceManager::FlushArena();
         benchmark::ClobberMemory();
@@ -115,6 +120,8 @@ void BM_DeferredSkinning32Characters(benchmark::State& state)
     state.counters["arena_half_786432_fits_characters"] = 786432 / ((bytes + 31) / 32 * 32);
     WiiDeferredSkinningManager::SetSetupMatrices(nullptr);
     WiiDmaResourceManager::FreeArena();
+    for (MeshInstance* character : characters)
+        character->RemoveRef();
     mesh->RemoveRef();
     GfxFileUtil::DestroyLoadingManagers();
 }
