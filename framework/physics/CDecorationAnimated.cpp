@@ -92,4 +92,6 @@ void CDecorationAnimated::PreRenderUpdate(float dt)
         return;
     mpTree->AddTime(dt);
     mpTree->Update();
+    // Posed here too, or a skinned decoration would never move.
+    mpTree->Pose();
 }

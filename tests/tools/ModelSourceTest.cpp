@@ -2,6 +2,7 @@
 // the engine's reader; malformed sources are refused with a message.
 #include "tools/lib/ModelSource.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/math/MatrixMath.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/gfx/anim/AnimFactory.h"
@@ -16,6 +17,7 @@
 #include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/ShaderFactory.h"
 #include "engine/gfx/render/Shaders.h"
+#include "engine/gfx/render/SkinData.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,21 @@ json Source()
          "triangles": [[0, 1, 2], [0, 2, 3]]},
         {"material": 1, "transform": 1,
          "vertices": [[0, 0, 0, 0, 1, 0, 0, 0], [2, 0, 0, 0, 1, 0, 1, 0], [0, 0, 2, 0, 1, 0, 0, 1]],
+         "triangles": [[0, 1, 2]]}]})");
+}
+
+// Two bones up a chain of three transforms; the middle vertex is shared half
+// and half.
+json SkinnedSource()
+{
+    return json::parse(R"({
+      "transforms": [{"parent": -1}, {"parent": 0, "translation": [0, 1, 0]},
+                     {"parent": 1, "translation": [0, 1, 0]}],
+      "materials": [{"texture": "Beacon"}],
+      "meshes": [
+        {"material": 0, "transform": 0, "bones": [1, 2],
+         "vertices": [[0, 1, 0, 0, 0, 1, 0, 0, 0, 1], [0, 2, 0, 0, 0, 1, 1, 0, 1, 1],
+                      [0, 1.5, 0, 0, 0, 1, 0, 1, 0, 0.5, 1, 0.5]],
          "triangles": [[0, 1, 2]]}]})");
 }
 
@@ -96,6 +113,62 @@ TEST_F(ModelSourceTest, MalformedSourcesAreRefused)
     {
         SCOPED_TRACE(edit[0]);
         json source = Source();
+        source[json::json_pointer(edit[0])] = json::parse(edit[1]);
+        std::string error;
+        EXPECT_TRUE(Tools::CompileModel(source, error).empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Bones bind where their chain of translations puts them: with the top bone
+// moved 3 sideways, its vertex moves 3 and the shared one half as far.
+TEST_F(ModelSourceTest, SkinnedMeshesBindTheirBonesAndKeepTheirWeights)
+{
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(SkinnedSource(), error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+    const Mesh* mesh = object->GetMeshInstance(0)->GetMesh();
+    ASSERT_TRUE(mesh->GetFlags() & Mesh::kFlagSkinned);
+    ASSERT_EQ(2u, mesh->GetBoneCount());
+    EXPECT_EQ(1u, mesh->GetBoneTransformIndices()[0]);
+    EXPECT_EQ(2u, mesh->GetBoneTransformIndices()[1]);
+    EXPECT_TRUE(mesh->HasSkinNormals());
+    EXPECT_EQ(2u, mesh->GetSkinData()->GetWeightsPerVertex());
+
+    Matrix4 posed[2] = {Matrix4::IDENTITY, Matrix4::IDENTITY};
+    posed[0](3, 1) = 1.0f;
+    posed[1](3, 0) = 3.0f;
+    posed[1](3, 1) = 2.0f;
+    for (int bone = 0; bone < 2; ++bone)
+        MatrixMult(Mesh::sgBoneMatrixArray[bone], mesh->GetBoneMatrices()[bone], posed[bone]);
+    alignas(32) float out[64] = {};
+    float* cursor = out;
+    ASSERT_GT(mesh->DoSkin(cursor), 0u);
+    const float expected[3][3] = {{0, 1, 0}, {3, 2, 0}, {1.5f, 1.5f, 0}};
+    for (int v = 0; v < 3; ++v)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(out[6 * v + axis], expected[v][axis], 1e-5f) << "vertex " << v << " axis " << axis;
+    delete object;
+}
+
+TEST_F(ModelSourceTest, MalformedSkinsAreRefused)
+{
+    const char* edits[][2] = {
+        {"/meshes/0/bones/1", "3"},                                 // bone beyond the transforms
+        {"/meshes/0/bones", "[]"},                                  // no bones
+        {"/meshes/0/vertices/0", "[0, 1, 0, 0, 0, 1, 0, 0, 2, 1]"}, // bone beyond the mesh's
+        {"/meshes/0/vertices/0", "[0, 1, 0, 0, 0, 1, 0, 0]"},       // no pair
+        {"/meshes/0/vertices/0", "[0, 1, 0, 0, 0, 1, 0, 0, 0]"},    // half a pair
+        {"/meshes/0/vertices/0", "[0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0]"}, // five pairs
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit[0]);
+        json source = SkinnedSource();
         source[json::json_pointer(edit[0])] = json::parse(edit[1]);
         std::string error;
         EXPECT_TRUE(Tools::CompileModel(source, error).empty());

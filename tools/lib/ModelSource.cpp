@@ -2,6 +2,7 @@
 
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/render/LambertShader.h"
+#include "engine/gfx/render/Mesh.h"
 #include "tools/lib/RenderObjectFileWriter.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr size_t kVertexFloats = 8; // position, normal, texture coordinates
+constexpr size_t kMaxWeights = 4;
 
 struct SBadModel
 {
@@ -40,8 +42,72 @@ int32_t Index(const json& object, const char* key, size_t count, bool optional)
     return value;
 }
 
-SMeshSource CompileMesh(const json& mesh, uint32_t vertexBuffer, SVertexBufferSource& vertices)
+// Where each transform sits in the bind pose: its translation and its
+// ancestors'.
+std::vector<std::array<float, 3>> BindPositions(const SRenderObjectSource& model)
 {
+    std::vector<std::array<float, 3>> positions;
+    for (const STransformSource& transform : model.maTransforms)
+    {
+        std::array<float, 3> at = {transform.mLocal[12], transform.mLocal[13], transform.mLocal[14]};
+        if (transform.muParent > 0)
+            for (int axis = 0; axis < 3; ++axis)
+                at[axis] += positions[transform.muParent - 1][axis];
+        positions.push_back(at);
+    }
+    return positions;
+}
+
+// The bone list, the inverse bind matrices and the skin part of a mesh that
+// names bones; each vertex's trailing bone and weight pairs.
+void CompileSkin(const json& mesh, const SRenderObjectSource& model, SMeshSource& out)
+{
+    const std::vector<std::array<float, 3>> bind = BindPositions(model);
+    for (const json& bone : mesh.at("bones"))
+    {
+        const int64_t transform = bone.get<int64_t>();
+        if (transform < 0 || size_t(transform) >= model.maTransforms.size())
+            throw SBadModel{"bone transform " + std::to_string(transform) + " out of range"};
+        out.maBoneTransforms.push_back(uint32_t(transform));
+        const std::array<float, 3>& at = bind[size_t(transform)];
+        out.maBoneMatrices.push_back(TranslationMatrix(-at[0], -at[1], -at[2]));
+    }
+    if (out.maBoneMatrices.empty() || out.maBoneMatrices.size() > Mesh::kMaxBones)
+        throw SBadModel{"a skinned mesh needs 1 to " + std::to_string(Mesh::kMaxBones) + " bones"};
+
+    std::vector<SSkinVertex> skin;
+    uint32_t weights = 1;
+    for (const json& vertex : mesh.at("vertices"))
+    {
+        const size_t pairs = (vertex.size() - kVertexFloats) / 2;
+        if (vertex.size() < kVertexFloats + 2 || (vertex.size() - kVertexFloats) % 2 || pairs > kMaxWeights)
+            throw SBadModel{"a skinned vertex ends in 1 to 4 bone and weight pairs"};
+        SSkinVertex v;
+        for (int i = 0; i < 3; ++i)
+        {
+            v.mafPosition[i] = vertex[i].get<float>();
+            v.mafNormal[i] = vertex[3 + i].get<float>();
+        }
+        v.mafWeights[0] = 0.0f;
+        for (size_t k = 0; k < pairs; ++k)
+        {
+            const int64_t bone = vertex[kVertexFloats + 2 * k].get<int64_t>();
+            if (bone < 0 || size_t(bone) >= out.maBoneMatrices.size())
+                throw SBadModel{"vertex bone " + std::to_string(bone) + " out of range"};
+            v.mauBones[k] = uint16_t(bone);
+            v.mafWeights[k] = vertex[kVertexFloats + 2 * k + 1].get<float>();
+        }
+        weights = std::max(weights, uint32_t(pairs));
+        skin.push_back(v);
+    }
+    out.muFlags |= Mesh::kFlagSkinned;
+    out.mSkin = BuildSkinSource(skin, weights, true);
+}
+
+SMeshSource CompileMesh(const json& mesh, const SRenderObjectSource& model, uint32_t vertexBuffer,
+                        SVertexBufferSource& vertices)
+{
+    const bool skinned = mesh.is_object() && mesh.contains("bones");
     vertices.maAttributes = {{VERTEX_DATA_FLOAT, 3, true},
                              {VERTEX_DATA_FLOAT, 3, true},
                              {VERTEX_DATA_RGBA8, 1, false},
@@ -49,11 +115,11 @@ SMeshSource CompileMesh(const json& mesh, uint32_t vertexBuffer, SVertexBufferSo
     float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
     for (const json& vertex : Need(mesh, "vertices"))
     {
-        if (!vertex.is_array() || vertex.size() != kVertexFloats)
+        if (!vertex.is_array() || (skinned ? vertex.size() < kVertexFloats : vertex.size() != kVertexFloats))
             throw SBadModel{"a vertex needs 8 numbers: position, normal, texture coordinates"};
         std::vector<double> values;
-        for (const json& value : vertex)
-            values.push_back(value.get<double>());
+        for (size_t i = 0; i < kVertexFloats; ++i)
+            values.push_back(vertex[i].get<double>());
         for (int axis = 0; axis < 3; ++axis)
         {
             box[axis] = std::min(box[axis], float(values[axis]));
@@ -97,6 +163,8 @@ SMeshSource CompileMesh(const json& mesh, uint32_t vertexBuffer, SVertexBufferSo
     out.mbBox = true;
     std::copy(box, box + 6, out.mafBox);
     out.maDisplayList = EncodeDisplayList({draw}, {2, 2, 2});
+    if (skinned)
+        CompileSkin(mesh, model, out);
     return out;
 }
 
@@ -160,7 +228,7 @@ SRenderObjectSource Compile(const json& source)
     for (const json& mesh : Need(source, "meshes"))
     {
         SVertexBufferSource vertices;
-        model.maMeshes.push_back(CompileMesh(mesh, uint32_t(model.maVertexBuffers.size() + 1), vertices));
+        model.maMeshes.push_back(CompileMesh(mesh, model, uint32_t(model.maVertexBuffers.size() + 1), vertices));
         model.maVertexBuffers.push_back(vertices);
         SMeshInstanceSource instance;
         instance.muMesh = uint32_t(model.maMeshes.size());

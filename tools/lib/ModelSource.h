@@ -11,6 +11,12 @@
 //  "meshes": [{"name": "Face", "material": 0, "transform": 0, "bound": -1,
 //              "vertices": [[x, y, z, nx, ny, nz, u, v], ...], "triangles": [[a, b, c], ...]}]}
 //
+// A skinned mesh lists its bones as transforms, "bones": [t0, t1, ...], and
+// each of its vertices ends in one to four pairs of bone (an index into the
+// mesh's bones) and weight: [x, y, z, nx, ny, nz, u, v, bone, weight, ...].
+// Weights are stored as given (a lone pair weighs 1). Bones are bound where
+// the transforms' own translations put them.
+//
 // Indexes in the source are 0-based, -1 for none.
 #include <cstdint>
 #include <string>

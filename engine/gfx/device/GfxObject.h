@@ -1,6 +1,8 @@
 #pragma once
 // A graphics object: up to three levels of detail of one model, each a render
-// object, drawn at one world matrix. Owns its render objects.
+// object, drawn at one world matrix. Owns its render objects. The per-instance
+// render settings (light list, effect shader, render flags) live on the
+// active level's render object; switching levels hands them over.
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +14,8 @@ class Camera;
 class LightList;
 struct Matrix4;
 class RenderObject;
+class SurfaceShader;
+struct TextureSelection;
 
 class GfxObject
 {
@@ -19,60 +23,84 @@ public:
     static constexpr unsigned int kMaxLods = 3;
     enum : unsigned int
     {
-        kFlagNoNearPlaneFade = 0x1,
-        kFlagFollowCamera = 0x2,
-        kFlagBillboard = 0x4,
-        kFlagBillboardYOnly = 0x8,
+        kFlagNoNearPlaneFade = 0x01, // the owner's; not read here
+        kFlagFollowCamera = 0x02,
+        kFlagBillboard = 0x04,
+        kFlagBillboardYOnly = 0x08,
+        kFlagHidden = 0x10,
+        kFlagInternalBlend = 0x40,
+        kFlagInternalHidden = 0x80,
     };
-    static constexpr unsigned int kHiddenFlags = 0x10 | 0x80;
+    static constexpr unsigned int kInternalFlags = kFlagInternalBlend | kFlagInternalHidden;
+    static constexpr unsigned int kHiddenFlags = kFlagHidden | kFlagInternalHidden;
 
     QORV_TOKEN_NEW(&Memory::NewToken)
 
     GfxObject();
-    virtual ~GfxObject();
+    ~GfxObject();
     GfxObject(const GfxObject&) = delete;
     GfxObject& operator=(const GfxObject&) = delete;
 
     // The world matrix this object and its render objects use; not owned.
     void SetMatrix(Matrix4* matrix);
+    Matrix4* GetMatrix() const { return mpMatrix; }
     void SetNumLods(unsigned int count) { muNumLods = count < kMaxLods ? count : kMaxLods; }
     unsigned int GetNumLods() const { return muNumLods; }
     // Takes ownership and points the render object at the matrix.
     void SetObjectForLod(unsigned int lod, RenderObject* object);
-    // Ignored for a LOD beyond the count.
+    // The new level takes over the old one's render settings when both are
+    // filled. Ignored beyond the three slots.
     void SetActiveLod(unsigned int lod);
-    // ORs the flags in; bits 6 and 7 are the object's own.
-    void SetFlags(unsigned int flags) { muFlags |= flags & ~0xC0u; }
+
+    bool HasMultipleTextureSelections() const;
+    // Forwarded to that level's render object; nothing for an empty slot.
+    void SelectTexture(unsigned int lod, const TextureSelection* list, unsigned short count);
+    void GetSelectedTextureIndex(unsigned int lod, TextureSelection* list, unsigned short count) const;
+    void GetTextureSelections(unsigned int lod, TextureSelection* list, unsigned short count) const;
+
+    // The internal bits 0x40 and 0x80 are never touched.
+    void SetFlags(unsigned int flags) { muFlags |= flags & ~kInternalFlags; }
+    void ClearFlags(unsigned int flags) { muFlags &= ~(flags & ~kInternalFlags); }
     unsigned int GetFlags() const { return muFlags; }
 
-    void PerFrameUpdate(float dt) { ++muFrameUpdates; }
-    void PerCameraUpdate(const Camera& camera) { ++muCameraUpdates; }
-    // Queues the active level's instances with its light list, unless hidden.
+    // Bounding volumes follow the animated transforms.
+    void PerFrameUpdate(float dt);
+    // Billboarding, then following the camera.
+    void PerCameraUpdate(const Camera& camera);
+    // Queues the active level's instances, unless hidden.
     void Render();
-    void ForceFogOff(bool off) { mbFogForcedOff = off; }
-    bool IsFogForcedOff() const { return mbFogForcedOff; }
-    // Sets the active LOD's blend flag and alpha.
+
+    void ForceFogOff(bool off);
+    bool IsFogForcedOff() const;
+    void SetDepthTestEnabled(bool on);
+    void SetDepthWriteEnabled(bool on);
+    // Sets the active level's blend flag; the alpha is written either way.
     void SetBlendEnabled(bool on, unsigned char alpha);
+
+    void SetEffectShader(SurfaceShader* shader, void* data);
+    SurfaceShader* GetEffectShader() const;
+    void* GetEffectShaderData() const;
+    void ClearEffectShader() { SetEffectShader(nullptr, nullptr); }
+
     LightList* GetOrCreateLightList(); // null when memory runs out
     void FreeLightList();
-    LightList* GetLightList() const { return mpLights.get(); }
+    LightList* GetLightList() const;
 
     RenderObject* GetActiveObject() const { return mapLods[muActiveLod].get(); }
 
     std::unique_ptr<RenderObject> mapLods[kMaxLods];
     unsigned int muActiveLod = 0;
 
-    // What the renderer was asked to do; read by tests and debug views.
+    // Times the active level was queued; read by debug views and tests.
     unsigned int muRenders = 0;
-    unsigned int muFrameUpdates = 0;
-    unsigned int muCameraUpdates = 0;
 
 private:
+    void _setRenderFlag(uint16_t flag, bool on);
+
     Matrix4* mpMatrix = nullptr;
     unsigned int muNumLods = 0;
     unsigned int muFlags = 0;
-    std::unique_ptr<LightList> mpLights;
-    bool mbFogForcedOff = false;
+    unsigned char muBlendAlpha = 255;
 };
 
 } // namespace Qorv

@@ -87,6 +87,7 @@ public:
     unsigned int GetNumMeshInstances() const { return muMeshInstanceCount; }
     unsigned int GetNumVertices() const { return muVertexCount; }
     unsigned int GetNumUniqueShaderData() const { return muUniqueShaderDataCount; }
+    void SetNumUniqueShaderData(uint16_t count) { muUniqueShaderDataCount = count; }
 
     void SetLightList(LightList* list) { mpLightList = list; }
     LightList* GetLightList() const { return mpLightList; }

@@ -211,6 +211,7 @@ TEST_F(DecorationAnimatedTest, TheLoopingTreeAdvancesOncePerDrawnFrameWhileEnabl
     mpUpdates->PerFrameUpdate(1.0f);
     EXPECT_FLOAT_EQ(1.5f, leaf->GetTime());
     EXPECT_EQ(2u, tree->GetUpdateCount());
+    EXPECT_EQ(2u, tree->GetPoseCount());
     mpUpdates->PerFrameUpdate(1.0f);
     EXPECT_FLOAT_EQ(0.5f, leaf->GetTime()) << "the animation loops";
 

@@ -19,9 +19,15 @@
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/Light.h"
 #include "engine/gfx/render/LightList.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/Transform.h"
+#include "engine/gfx/render/TransformHierarchy.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/sound/Listener.h"
@@ -488,6 +494,18 @@ TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
     ASSERT_NE(nullptr, GameState::GetUpdateManager());
     GameState::GetUpdateManager()->PerFrameUpdate(0.005f); // the frame loop's pass before drawing
     EXPECT_FLOAT_EQ(0.005f, static_cast<Qorv::AnimNodeTimeBased*>(beacon->GetAnimTree()->GetRootNode())->GetTime());
+
+    // A skinned column of three bones that a second in leans its top aside.
+    Qorv::GfxObject* gfx = beacon->GetAnimTree()->GetGfxObject();
+    const Qorv::Mesh* column = gfx->GetActiveObject()->GetMeshInstance(0)->GetMesh();
+    EXPECT_TRUE(column->GetFlags() & Qorv::Mesh::kFlagSkinned);
+    EXPECT_EQ(3u, column->GetBoneCount());
+    GameState::GetUpdateManager()->PerFrameUpdate(0.995f);
+    Qorv::TransformHierarchy* bones = gfx->GetActiveObject()->GetHierarchy();
+    bones->UpdateMatrices();
+    const Qorv::Matrix4& top = bones->GetTransform(2)->GetComposedMatrix();
+    EXPECT_GT(std::fabs(top(3, 0)), 0.05f) << "the top bone leans";
+    EXPECT_NEAR(1.0f, std::sqrt(top(3, 0) * top(3, 0) + top(3, 1) * top(3, 1)), 0.01f) << "and keeps its height";
 }
 
 // The level's own stream is read only once the loading screen has shown a
@@ -560,7 +578,7 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     // The coin and the beacon models come after the dictionary whose textures they name.
     const size_t coin = log.find("Gfx: render object loaded: 1 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
-    EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 1 mesh instances, 20 vertices\n", coin)) << log;
+    EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 1 mesh instances, 28 vertices\n", coin)) << log;
     Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
     const struct
     {

@@ -305,6 +305,8 @@ struct FakeVideoPlayerTest : VideoPlayerTest
         FakeDecoder::siFailAt = -1;
         FakeDecoder::siDecoded = 0;
         VideoPlayer::SetDecoderOpener(&FakeDecoder::Open);
+        // Releases other tests left waiting would count as this movie's.
+        Qorv::WiiDmaResourceManager::FlushAllDmaResources();
         Qorv::WiiDmaResourceManager::SetFrameClock(&frames);
     }
     void TearDown() override

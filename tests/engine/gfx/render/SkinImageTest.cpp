@@ -1,7 +1,9 @@
 // A skinned bar drawn headless: its bottom follows bone 0 and its top bone 1.
 // The pose goes through the skinning queue into the arena, and the mesh draws
-// its positions from there while its colours stay in its vertex buffer.
+// its positions and normals from there while its colours stay in its vertex
+// buffer.
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/math/MatrixMath.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -51,6 +54,22 @@ Matrix4 Translation(float x)
     m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
     m.m[12] = x;
     return m;
+}
+
+// A turn about the vertical axis: a normal facing the camera, (0, 0, -1),
+// turns to (-sin, 0, -cos).
+Matrix4 TurnAboutY(float radians)
+{
+    Matrix4 m = Translation(0.0f);
+    m(0, 0) = m(2, 2) = std::cos(radians);
+    m(0, 2) = -std::sin(radians);
+    m(2, 0) = std::sin(radians);
+    return m;
+}
+
+uint32_t Red(uint32_t rgba)
+{
+    return rgba >> 24;
 }
 
 struct CameraDeleter
@@ -86,9 +105,10 @@ struct SkinImageTest : QorvTest::HeadlessGxTest<>
         GfxFileUtil::CreateLoadingManagers();
         // The buffer's positions are far away: only the skinning output may place the bar.
         Tools::SVertexBufferSource vertices;
-        vertices.maAttributes = {{VERTEX_DATA_FLOAT, 3, true}, {0, 3, false}, {VERTEX_DATA_RGBA8, 1, true}};
+        vertices.maAttributes = {
+            {VERTEX_DATA_FLOAT, 3, true}, {VERTEX_DATA_FLOAT, 3, true}, {VERTEX_DATA_RGBA8, 1, true}};
         for (int i = 0; i < 4; ++i)
-            vertices.maVertices.push_back({100.0, 100.0, 100.0, double(kWhite)});
+            vertices.maVertices.push_back({100.0, 100.0, 100.0, 1.0, 0.0, 0.0, double(kWhite)});
         Tools::BigEndianWriter out;
         Tools::WriteVertexBufferRecord(out, vertices);
         VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
@@ -100,18 +120,19 @@ struct SkinImageTest : QorvTest::HeadlessGxTest<>
         {
             skin[i].mafPosition[0] = kCorners[i][0];
             skin[i].mafPosition[1] = kCorners[i][1];
+            skin[i].mafNormal[2] = -1.0f; // facing the camera
             skin[i].mauBones[0] = kCorners[i][1] > 0.0f ? 1 : 0;
         }
         Tools::SMeshSource mesh;
         mesh.muFlags = Mesh::kFlagSkinned;
         mesh.muVertexBuffer = 1;
         mesh.maBoneMatrices.assign(2, Tools::IdentityMatrix());
-        mesh.mSkin = Tools::BuildSkinSource(skin, 1, false);
+        mesh.mSkin = Tools::BuildSkinSource(skin, 1, true);
         Tools::SDisplayListDraw draw;
         draw.muPrimitive = 4;
         for (uint16_t i = 0; i < 4; ++i)
-            draw.maVertices.push_back({i, i});
-        mesh.maDisplayList = Tools::EncodeDisplayList({draw}, {2, 2});
+            draw.maVertices.push_back({i, i, i});
+        mesh.maDisplayList = Tools::EncodeDisplayList({draw}, {2, 2, 2});
         Tools::BigEndianWriter record;
         Tools::WriteMeshRecord(record, mesh);
         mpBar = Mesh::Create();
@@ -134,6 +155,8 @@ struct SkinImageTest : QorvTest::HeadlessGxTest<>
         if (!Platform::GpuIsUp())
             return;
         WiiDeferredSkinningManager::SetSetupMatrices(nullptr);
+        Gx::SetChanCtrl(Gx::kChannelColor0, false, Gx::kSrcRegister, Gx::kSrcVertex, 0, Gx::kDiffuseNone,
+                        Gx::kAttnNone);
         if (mpBar)
             mpBar->RemoveRef();
         mpCamera.reset();
@@ -164,10 +187,11 @@ struct SkinImageTest : QorvTest::HeadlessGxTest<>
     }
 
     // Skins the bar with bone 1 moved sideways by shift, then draws it.
-    std::vector<uint8_t> DrawPosed(float shift)
+    std::vector<uint8_t> DrawPosed(float shift) { return DrawPosed(Translation(shift)); }
+    std::vector<uint8_t> DrawPosed(const Matrix4& top)
     {
         gPalette[0] = Translation(0.0f);
-        gPalette[1] = Translation(shift);
+        gPalette[1] = top;
         MeshInstance* instance = MeshInstance::Create();
         instance->SetMesh(mpBar);
         float* output = WiiDeferredSkinningManager::AddDeferredSkin(instance, mpBar->GetSkinOutputBytes());
@@ -216,4 +240,42 @@ TEST_F(SkinImageTest, BarTopFollowsItsBoneAndTheBottomStays)
     const bool right = At(frame, 1.4f, 0.9f) == kWhite;
     const bool left = At(frame, -1.4f, 0.9f) == kWhite;
     EXPECT_NE(right, left) << "the top is on one side of where it was";
+}
+
+// One light far off to the front left, a dim ambient and white vertices: the
+// shade at each end follows the normal its bone gives it. Turning the top
+// towards the light brightens only the top, turning it away darkens it, so
+// the normals come from this frame's skinning and not from the buffer.
+TEST_F(SkinImageTest, ALitBarShadesEachEndByItsSkinnedNormal)
+{
+    Matrix4 view;
+    mpCamera->GetViewMatrix(view);
+    Vector3 light;
+    MatrixTransformPoint(light, Vector3(-1.0e4f, 0.0f, -1.0e4f), view);
+    Gx::LightObj object;
+    Gx::InitLightPos(object, light.x, light.y, light.z);
+    Gx::InitLightDir(object, 0.0f, 0.0f, 1.0f);
+    Gx::InitLightColor(object, 255, 255, 255, 255);
+    Gx::InitLightSpot(object, 0.0f, Gx::kSpotOff);
+    Gx::InitLightDistAttn(object, 0.0f, 0.0f, Gx::kDistAttnOff);
+    Gx::LoadLightObjImm(object, 1u << 0);
+    Gx::SetNumChans(1);
+    Gx::SetChanAmbColor(Gx::kChannelColor0A0, 32, 32, 32, 255);
+    Gx::SetChanCtrl(Gx::kChannelColor0, true, Gx::kSrcRegister, Gx::kSrcVertex, 1u << 0, Gx::kDiffuseClamp,
+                    Gx::kAttnSpot);
+
+    const float quarter = 0.78539816f;
+    // Ambient plus the light at 45 degrees: 32 + 255 cos 45 = 212.
+    std::vector<uint8_t> frame = DrawPosed(0.0f);
+    const int bottom = int(Red(At(frame, 0.0f, -0.97f)));
+    EXPECT_NEAR(bottom, 212, 8);
+    EXPECT_NEAR(int(Red(At(frame, 0.0f, 0.95f))), bottom, 3) << "bind pose: one shade";
+
+    frame = DrawPosed(TurnAboutY(quarter));
+    EXPECT_NEAR(int(Red(At(frame, 0.0f, -0.97f))), bottom, 3) << "the bottom's bone did not move";
+    EXPECT_GT(int(Red(At(frame, 0.0f, 0.95f))), bottom + 25) << "the top faces the light";
+
+    frame = DrawPosed(TurnAboutY(-quarter));
+    EXPECT_NEAR(int(Red(At(frame, 0.0f, -0.97f))), bottom, 3);
+    EXPECT_LT(int(Red(At(frame, 0.0f, 0.95f))), 80) << "the top is edge-on to the light: ambient only";
 }
