@@ -1,0 +1,186 @@
+#include "engine/gfx/device/ScreenPasses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Qorv {
+namespace ScreenPasses {
+
+namespace {
+
+int clamp255(int value)
+{
+    return value < 0 ? 0 : value > 255 ? 255 : value;
+}
+
+const uint8_t* texel(const Image& image, int x, int y)
+{
+    x = std::clamp(x, 0, static_cast<int>(image.muWidth) - 1);
+    y = std::clamp(y, 0, static_cast<int>(image.muHeight) - 1);
+    return image.mpPixels + (size_t(y) * image.muWidth + x) * 4;
+}
+
+// The half-size quad samples the texel nearest its pixel's centre; the box
+// filter averages four of those into one texel of the quarter-size result.
+template <typename Extract>
+void extractQuarter(const Image& src, const Image& dst, Extract extract)
+{
+    for (unsigned int y = 0; y < dst.muHeight; ++y)
+        for (unsigned int x = 0; x < dst.muWidth; ++x)
+        {
+            int sum[4] = {0, 0, 0, 0};
+            for (unsigned int dy = 0; dy < 2; ++dy)
+                for (unsigned int dx = 0; dx < 2; ++dx)
+                {
+                    const int hx = static_cast<int>(2 * x + dx), hy = static_cast<int>(2 * y + dy);
+                    uint8_t out[4];
+                    extract(texel(src, 2 * hx + 1, 2 * hy + 1), out);
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += out[c];
+                }
+            uint8_t* d = dst.mpPixels + (size_t(y) * dst.muWidth + x) * 4;
+            for (int c = 0; c < 4; ++c)
+                d[c] = static_cast<uint8_t>((sum[c] + 2) / 4);
+        }
+}
+
+} // namespace
+
+void ExtractLuminance(const Image& src, const Image& dst, const uint8_t coefficients[3], uint8_t low, uint8_t high)
+{
+    extractQuarter(src, dst, [&](const uint8_t* t, uint8_t out[4]) {
+        int y = Mul(t[0], coefficients[0]);
+        y = clamp255(y + Mul(t[1], coefficients[1]));
+        y = clamp255(y + Mul(t[2], coefficients[2]));
+        const bool pass = y > low && high > y;
+        for (int c = 0; c < 3; ++c)
+            out[c] = static_cast<uint8_t>(pass ? Mul(t[c], y) : 0);
+        out[3] = static_cast<uint8_t>(pass ? y : 0);
+    });
+}
+
+void ExtractSubtract(const Image& src, const Image& dst, const uint8_t subtract[3])
+{
+    extractQuarter(src, dst, [&](const uint8_t* t, uint8_t out[4]) {
+        for (int c = 0; c < 3; ++c)
+            out[c] = static_cast<uint8_t>(clamp255(t[c] - subtract[c]));
+        out[3] = t[3];
+    });
+}
+
+void KawasePass(const Image& image, int pass, Image scratch)
+{
+    const int offsets[4][2] = {{-pass, pass}, {pass, pass}, {pass, -pass}, {-pass, -pass}};
+    for (unsigned int y = 0; y < image.muHeight; ++y)
+        for (unsigned int x = 0; x < image.muWidth; ++x)
+        {
+            int sum[4] = {0, 0, 0, 0};
+            for (const auto& offset : offsets)
+            {
+                const uint8_t* t = texel(image, static_cast<int>(x) + offset[0], static_cast<int>(y) + offset[1]);
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += Mul(t[c], 64); // only the last stage clamps
+            }
+            uint8_t* d = scratch.mpPixels + (size_t(y) * image.muWidth + x) * 4;
+            for (int c = 0; c < 4; ++c)
+                d[c] = static_cast<uint8_t>(clamp255(sum[c]));
+        }
+    std::memcpy(image.mpPixels, scratch.mpPixels, size_t(image.muWidth) * image.muHeight * 4);
+}
+
+void SampleStretched(const Image& image, unsigned int width, unsigned int height, unsigned int x, unsigned int y,
+                     uint8_t rgba[4])
+{
+    const float u =
+        (static_cast<float>(x) + 0.5f) * static_cast<float>(image.muWidth) / static_cast<float>(width) - 0.5f;
+    const float v =
+        (static_cast<float>(y) + 0.5f) * static_cast<float>(image.muHeight) / static_cast<float>(height) - 0.5f;
+    const float fu = std::floor(u), fv = std::floor(v);
+    const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+    // The filter weighs with 8-bit fractions, as the texture unit does.
+    const int wu = static_cast<int>((u - fu) * 256.0f), wv = static_cast<int>((v - fv) * 256.0f);
+    const uint8_t* t00 = texel(image, x0, y0);
+    const uint8_t* t10 = texel(image, x0 + 1, y0);
+    const uint8_t* t01 = texel(image, x0, y0 + 1);
+    const uint8_t* t11 = texel(image, x0 + 1, y0 + 1);
+    for (int c = 0; c < 4; ++c)
+    {
+        const int top = t00[c] * (256 - wu) + t10[c] * wu;
+        const int bottom = t01[c] * (256 - wu) + t11[c] * wu;
+        rgba[c] = static_cast<uint8_t>((top * (256 - wv) + bottom * wv + 32768) >> 16);
+    }
+}
+
+void BlendGlow(const Image& frame, const Image& glow, float intensity)
+{
+    const auto weight = [](float value) { return static_cast<int>(std::clamp(255.0f * value, 0.0f, 255.0f)); };
+    const int first = weight(intensity);
+    int extra[8];
+    int numExtra = 0;
+    for (float r = intensity - 1.0f; r > 0.0f && numExtra < 8; r -= 1.0f)
+        extra[numExtra++] = weight(r);
+    for (unsigned int y = 0; y < frame.muHeight; ++y)
+        for (unsigned int x = 0; x < frame.muWidth; ++x)
+        {
+            uint8_t g[4];
+            SampleStretched(glow, frame.muWidth, frame.muHeight, x, y, g);
+            uint8_t* p = frame.mpPixels + (size_t(y) * frame.muWidth + x) * 4;
+            for (int c = 0; c < 4; ++c)
+            {
+                int value = clamp255(Mul(g[c], first) + p[c]);
+                if (c < 3) // the additive passes blend colour, source x 1 + destination x 1
+                    for (int i = 0; i < numExtra; ++i)
+                        value = clamp255(value + Mul(g[c], extra[i]));
+                p[c] = static_cast<uint8_t>(value);
+            }
+        }
+}
+
+void GaussianBlurAndShrink(const Image& src, const Image& dst, Image scratch)
+{
+    static const int kWeights[7] = {2, 15, 62, 98, 62, 15, 2};
+    // Horizontal at half size, taps one destination texel (four source texels)
+    // apart, then box filtered into the destination.
+    for (unsigned int y = 0; y < dst.muHeight; ++y)
+        for (unsigned int x = 0; x < dst.muWidth; ++x)
+        {
+            int sum[4] = {0, 0, 0, 0};
+            for (unsigned int dy = 0; dy < 2; ++dy)
+                for (unsigned int dx = 0; dx < 2; ++dx)
+                {
+                    const int hx = static_cast<int>(2 * x + dx), hy = static_cast<int>(2 * y + dy);
+                    int value[4] = {0, 0, 0, 0};
+                    for (int i = 0; i < 7; ++i)
+                    {
+                        const uint8_t* t = texel(src, 2 * hx + 1 + 4 * (i - 3), 2 * hy + 1);
+                        for (int c = 0; c < 4; ++c)
+                            value[c] = clamp255(value[c] + Mul(t[c], kWeights[i]));
+                    }
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += value[c];
+                }
+            uint8_t* d = scratch.mpPixels + (size_t(y) * dst.muWidth + x) * 4;
+            for (int c = 0; c < 4; ++c)
+                d[c] = static_cast<uint8_t>((sum[c] + 2) / 4);
+        }
+    // Vertical on the destination, one texel apart.
+    const Image horizontal = {scratch.mpPixels, dst.muWidth, dst.muHeight};
+    for (unsigned int y = 0; y < dst.muHeight; ++y)
+        for (unsigned int x = 0; x < dst.muWidth; ++x)
+        {
+            int value[4] = {0, 0, 0, 0};
+            for (int i = 0; i < 7; ++i)
+            {
+                const uint8_t* t = texel(horizontal, static_cast<int>(x), static_cast<int>(y) + i - 3);
+                for (int c = 0; c < 4; ++c)
+                    value[c] = clamp255(value[c] + Mul(t[c], kWeights[i]));
+            }
+            uint8_t* d = dst.mpPixels + (size_t(y) * dst.muWidth + x) * 4;
+            for (int c = 0; c < 4; ++c)
+                d[c] = static_cast<uint8_t>(value[c]);
+        }
+}
+
+} // namespace ScreenPasses
+} // namespace Qorv
