@@ -124,22 +124,27 @@ void DepthBlur::ApplyToFrame(OffscreenBuffer& frame, const OffscreenBuffer& dept
     if (depth.GetWidth() < width || depth.GetHeight() < height)
         return;
     const ScreenPasses::Image small = {blur.GetPixels(), width / 4, height / 4};
+    if (width > ScreenPasses::kMaxRowWidth)
+        return;
     const uint8_t* depthWords = depth.GetPixels();
+    uint8_t row[ScreenPasses::kMaxRowWidth * 4];
     for (unsigned int y = 0; y < height; ++y)
-        for (unsigned int x = 0; x < width; ++x)
+    {
+        ScreenPasses::StretchRow(small, width, height, y, row);
+        uint8_t* p = frame.GetPixels() + size_t(y) * width * 4;
+        const uint8_t* z = depthWords + size_t(y) * depth.GetWidth() * 4;
+        for (unsigned int x = 0; x < width; ++x, p += 4, z += 4)
         {
-            uint32_t z;
-            std::memcpy(&z, depthWords + (size_t(y) * depth.GetWidth() + x) * 4, 4);
-            const int f = sauTable[DistanceOfDepth(z)] & 0xFF;
+            uint32_t depth24;
+            std::memcpy(&depth24, z, 4);
+            const int f = sauTable[DistanceOfDepth(depth24)] & 0xFF;
             if (f == 0)
                 continue;
-            uint8_t b[4];
-            ScreenPasses::SampleStretched(small, width, height, x, y, b);
-            uint8_t* p = frame.GetPixels() + (size_t(y) * width + x) * 4;
-            for (int c = 0; c < 4; ++c)
-                p[c] =
-                    static_cast<uint8_t>(std::min(255, ScreenPasses::Mul(p[c], 255 - f) + ScreenPasses::Mul(b[c], f)));
+            for (unsigned int c = 0; c < 4; ++c)
+                p[c] = static_cast<uint8_t>(
+                    std::min(255, ScreenPasses::Mul(p[c], 255 - f) + ScreenPasses::Mul(row[x * 4 + c], f)));
         }
+    }
     frame.Invalidate();
 }
 

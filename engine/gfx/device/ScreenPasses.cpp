@@ -112,29 +112,64 @@ void SampleStretched(const Image& image, unsigned int width, unsigned int height
     }
 }
 
+void StretchRow(const Image& image, unsigned int width, unsigned int height, unsigned int y, uint8_t* row)
+{
+    const float v =
+        (static_cast<float>(y) + 0.5f) * static_cast<float>(image.muHeight) / static_cast<float>(height) - 0.5f;
+    const float fv = std::floor(v);
+    const int y0 = static_cast<int>(fv);
+    const int wv = static_cast<int>((v - fv) * 256.0f);
+    const uint8_t* top = texel(image, 0, y0);
+    const uint8_t* bottom = texel(image, 0, y0 + 1);
+    const int last = static_cast<int>(image.muWidth) - 1;
+    for (unsigned int x = 0; x < width; ++x)
+    {
+        const float u =
+            (static_cast<float>(x) + 0.5f) * static_cast<float>(image.muWidth) / static_cast<float>(width) - 0.5f;
+        const float fu = std::floor(u);
+        const int x0 = static_cast<int>(fu);
+        const int wu = static_cast<int>((u - fu) * 256.0f);
+        const int left = std::clamp(x0, 0, last) * 4, right = std::clamp(x0 + 1, 0, last) * 4;
+        uint8_t* out = row + size_t(x) * 4;
+        for (int c = 0; c < 4; ++c)
+        {
+            const int upper = top[left + c] * (256 - wu) + top[right + c] * wu;
+            const int lower = bottom[left + c] * (256 - wu) + bottom[right + c] * wu;
+            out[c] = static_cast<uint8_t>((upper * (256 - wv) + lower * wv + 32768) >> 16);
+        }
+    }
+}
+
 void BlendGlow(const Image& frame, const Image& glow, float intensity)
 {
     const auto weight = [](float value) { return static_cast<int>(std::clamp(255.0f * value, 0.0f, 255.0f)); };
+    // Every term is added and clamped at 255, so the passes fold into one
+    // table: colour gains the glow at every weight, alpha only at the first.
     const int first = weight(intensity);
-    int extra[8];
-    int numExtra = 0;
-    for (float r = intensity - 1.0f; r > 0.0f && numExtra < 8; r -= 1.0f)
-        extra[numExtra++] = weight(r);
+    uint8_t colourGain[256], alphaGain[256];
+    for (int g = 0; g < 256; ++g)
+    {
+        int sum = Mul(g, first);
+        alphaGain[g] = static_cast<uint8_t>(sum);
+        int passes = 0;
+        for (float r = intensity - 1.0f; r > 0.0f && passes < 64; r -= 1.0f, ++passes)
+            sum += Mul(g, weight(r));
+        colourGain[g] = static_cast<uint8_t>(clamp255(sum));
+    }
+    uint8_t row[kMaxRowWidth * 4];
+    if (frame.muWidth > kMaxRowWidth)
+        return;
     for (unsigned int y = 0; y < frame.muHeight; ++y)
-        for (unsigned int x = 0; x < frame.muWidth; ++x)
+    {
+        StretchRow(glow, frame.muWidth, frame.muHeight, y, row);
+        uint8_t* p = frame.mpPixels + size_t(y) * frame.muWidth * 4;
+        for (unsigned int x = 0; x < frame.muWidth * 4; x += 4)
         {
-            uint8_t g[4];
-            SampleStretched(glow, frame.muWidth, frame.muHeight, x, y, g);
-            uint8_t* p = frame.mpPixels + (size_t(y) * frame.muWidth + x) * 4;
-            for (int c = 0; c < 4; ++c)
-            {
-                int value = clamp255(Mul(g[c], first) + p[c]);
-                if (c < 3) // the additive passes blend colour, source x 1 + destination x 1
-                    for (int i = 0; i < numExtra; ++i)
-                        value = clamp255(value + Mul(g[c], extra[i]));
-                p[c] = static_cast<uint8_t>(value);
-            }
+            for (unsigned int c = 0; c < 3; ++c)
+                p[x + c] = static_cast<uint8_t>(clamp255(p[x + c] + colourGain[row[x + c]]));
+            p[x + 3] = static_cast<uint8_t>(clamp255(p[x + 3] + alphaGain[row[x + 3]]));
         }
+    }
 }
 
 void GaussianBlurAndShrink(const Image& src, const Image& dst, Image scratch)

@@ -9,6 +9,9 @@
 namespace Qorv {
 namespace ScreenPasses {
 
+// The widest frame the row-wise passes take (wider ones are left as they are).
+constexpr unsigned int kMaxRowWidth = 1024;
+
 struct Image
 {
     uint8_t* mpPixels;
@@ -36,6 +39,8 @@ void BlendGlow(const Image& frame, const Image& glow, float intensity);
 void GaussianBlurAndShrink(const Image& src, const Image& dst, Image scratch);
 // Bilinear sample (clamped at the edges) of pixel (x, y) of a width x height
 // picture stretched from image; rgba receives the texel.
+// One row of that picture (width x 4 bytes).
+void StretchRow(const Image& image, unsigned int width, unsigned int height, unsigned int y, uint8_t* row);
 void SampleStretched(const Image& image, unsigned int width, unsigned int height, unsigned int x, unsigned int y,
                      uint8_t rgba[4]);
 
