@@ -115,7 +115,7 @@ uint8_t DepthBlur::DistanceOfDepth(uint32_t depth24)
     const float c = start / (end - start);
     const float z = static_cast<float>(depth24 & 0xFFFFFFu) / 16777215.0f;
     const float factor = std::clamp(a / (b - z) - c, 0.0f, 1.0f);
-    return static_cast<uint8_t>(std::lround(factor * 255.0f));
+    return static_cast<uint8_t>(factor * 255.0f + 0.5f);
 }
 
 void DepthBlur::ApplyToFrame(OffscreenBuffer& frame, const OffscreenBuffer& depth, const OffscreenBuffer& blur)
@@ -128,9 +128,10 @@ void DepthBlur::ApplyToFrame(OffscreenBuffer& frame, const OffscreenBuffer& dept
         return;
     const uint8_t* depthWords = depth.GetPixels();
     uint8_t row[ScreenPasses::kMaxRowWidth * 4];
+    const ScreenPasses::Stretch stretch(small, width, height);
     for (unsigned int y = 0; y < height; ++y)
     {
-        ScreenPasses::StretchRow(small, width, height, y, row);
+        stretch.Row(y, row);
         uint8_t* p = frame.GetPixels() + size_t(y) * width * 4;
         const uint8_t* z = depthWords + size_t(y) * depth.GetWidth() * 4;
         for (unsigned int x = 0; x < width; ++x, p += 4, z += 4)

@@ -37,12 +37,23 @@ void KawasePass(const Image& image, int pass, Image scratch);
 void BlendGlow(const Image& frame, const Image& glow, float intensity);
 // The separable seven-tap blur (2, 15, 62, 98, 62, 15, 2) that also shrinks to a quarter in each direction.
 void GaussianBlurAndShrink(const Image& src, const Image& dst, Image scratch);
-// Bilinear sample (clamped at the edges) of pixel (x, y) of a width x height
-// picture stretched from image; rgba receives the texel.
-// One row of that picture (width x 4 bytes).
-void StretchRow(const Image& image, unsigned int width, unsigned int height, unsigned int y, uint8_t* row);
-void SampleStretched(const Image& image, unsigned int width, unsigned int height, unsigned int x, unsigned int y,
-                     uint8_t rgba[4]);
+// A width x height picture stretched from image with the bilinear filter
+// (clamped at the edges), a row at a time.
+// The same, a row at a time, with the columns' taps worked out once.
+class Stretch
+{
+public:
+    Stretch(const Image& image, unsigned int width, unsigned int height);
+    void Row(unsigned int y, uint8_t* row) const; // width x 4 bytes
+
+private:
+    Image mImage;
+    unsigned int muWidth;
+    unsigned int muHeight;
+    uint16_t mauLeft[kMaxRowWidth];
+    uint16_t mauRight[kMaxRowWidth];
+    uint16_t mauWeight[kMaxRowWidth];
+};
 
 } // namespace ScreenPasses
 } // namespace Qorv
