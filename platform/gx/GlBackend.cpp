@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 #include "platform/gx/GlPrograms.h"
 #include "platform/gx/GlTextureUnits.h"
+#include "platform/gx/GxCopy.h"
 #include "platform/gx/VertexFetch.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -232,6 +233,14 @@ public:
             case kCmdLoadTlut:
                 _loadTexture(command.meKind);
                 break;
+            case kCmdCopyTex:
+                _copyTexture(command);
+                break;
+            case kCmdSetZScaleOffset:
+                std::memcpy(&mfZScale, &command.mauArgs[0], 4);
+                std::memcpy(&mfZOffset, &command.mauArgs[1], 4);
+                mbDirty = true;
+                break;
             case kCmdClearPixMetric:
                 mMetric = PixMetric();
                 mbCounting = true;
@@ -395,7 +404,8 @@ private:
         glViewport(static_cast<GLint>(s.mafViewport[0]),
                    static_cast<GLint>(kEfbMaxHeight - s.mafViewport[1] - s.mafViewport[3]),
                    static_cast<GLsizei>(s.mafViewport[2]), static_cast<GLsizei>(s.mafViewport[3]));
-        glDepthRange(s.mafViewport[4], s.mafViewport[5]);
+        // The z scale and offset move the window depth the viewport's range gives.
+        glDepthRange(s.mafViewport[4] * mfZScale + mfZOffset, s.mafViewport[5] * mfZScale + mfZOffset);
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(s.mauScissor[0]), glRow(s.mauScissor[1], s.mauScissor[3]),
                   static_cast<GLsizei>(s.mauScissor[2]), static_cast<GLsizei>(s.mauScissor[3]));
@@ -642,6 +652,75 @@ private:
         miEfbFill = whole ? _clearFill() : kDrawn;
     }
 
+    // A rectangle of the frame read back and written into engine memory in the copy's format.
+    void _copyTexture(const Command& command)
+    {
+        const uint32_t* a = command.mauArgs;
+        const uint32_t left = a[0], top = a[1], width = a[2], height = a[3];
+        const auto format = static_cast<ECopyFmt>(a[4]);
+        const bool box = (a[5] & kCopyFlagBox) != 0;
+        void* destination = GetCopyDestination(command);
+        if (!destination || width == 0 || height == 0 || left + width > kEfbWidth || top + height > kEfbMaxHeight ||
+            (box && (width < 2 || height < 2)))
+        {
+            Log::Warning("GlBackend", "texture copy of %ux%u at (%u, %u) is outside the frame; skipped", width, height,
+                         left, top);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const size_t texels = size_t(width) * height;
+        std::vector<uint8_t> rows(texels * 4);
+        std::vector<uint32_t> depth;
+        if (format == kCopyZ24)
+        {
+            depth.resize(texels);
+            glReadPixels(static_cast<GLint>(left), glRow(top, height), static_cast<GLsizei>(width),
+                         static_cast<GLsizei>(height), GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+            std::vector<uint32_t> flipped(texels); // GL rows run from the bottom; 32-bit depth to 24
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x)
+                    flipped[size_t(y) * width + x] = depth[size_t(height - 1 - y) * width + x] >> 8;
+            depth.swap(flipped);
+        }
+        else
+        {
+            glReadPixels(static_cast<GLint>(left), glRow(top, height), static_cast<GLsizei>(width),
+                         static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            const size_t stride = size_t(width) * 4;
+            std::vector<uint8_t> flipped(rows.size());
+            for (uint32_t y = 0; y < height; ++y)
+                std::memcpy(flipped.data() + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+            rows.swap(flipped);
+        }
+        uint32_t outWidth = width, outHeight = height;
+        if (box)
+        {
+            outWidth = width / 2;
+            outHeight = height / 2;
+            for (uint32_t y = 0; y < outHeight; ++y)
+                for (uint32_t x = 0; x < outWidth; ++x)
+                {
+                    const size_t i00 = size_t(2 * y) * width + 2 * x, i10 = i00 + 1, i01 = i00 + width, i11 = i01 + 1;
+                    const size_t out = size_t(y) * outWidth + x;
+                    if (format == kCopyZ24)
+                        depth[out] = static_cast<uint32_t>(
+                            (uint64_t(depth[i00]) + depth[i10] + depth[i01] + depth[i11] + 2) / 4);
+                    else
+                        for (size_t c = 0; c < 4; ++c)
+                            rows[out * 4 + c] = static_cast<uint8_t>(
+                                (rows[i00 * 4 + c] + rows[i10 * 4 + c] + rows[i01 * 4 + c] + rows[i11 * 4 + c] + 2) /
+                                4);
+                }
+        }
+        EncodeTexCopy(rows.data(), depth.empty() ? nullptr : depth.data(), outWidth, outHeight, format, destination);
+        if (a[5] & kCopyFlagClear)
+        {
+            _clearRect(left, top, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            miEfbFill = kDrawn;
+        }
+    }
+
     // A texture unit's object or a palette slot; unit 0 is what draws sample.
     void _loadTexture(ECommand kind)
     {
@@ -687,6 +766,8 @@ private:
     unsigned int muDisplayHeight;
     State mState;
     bool mbDirty = true;
+    float mfZScale = 1.0f;
+    float mfZOffset = 0.0f;
     bool mbAlphaTest = false;
     bool mbCounting = false;
     PixMetric mMetric;

@@ -1,15 +1,43 @@
 #include "engine/gfx/device/FullscreenEffects.h"
 
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/GfxMemTokens.h"
+#include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
-#include "platform/gx/Gx.h"
+#include "engine/gfx/device/ScreenPasses.h"
 
 namespace Qorv {
 
-// The passes' shared resources are made when first drawn.
+bool FullscreenEffects::sbInitialized = false;
+
+namespace {
+
+uint8_t* spBlurScratch = nullptr;
+unsigned int suBlurScratchTexels = 0;
+
+} // namespace
+
 void FullscreenEffects::Init()
-{}
+{
+    if (sbInitialized)
+        return;
+    unsigned int width = 0, height = 0;
+    RenderContext::GetFrameBufferDimensions(width, height);
+    suBlurScratchTexels = (width / 4) * (height / 4);
+    spBlurScratch = static_cast<uint8_t*>(Memory::Malloc(suBlurScratchTexels * 4 + 4, &GfxOsMemTokenDefault, 32));
+    sbInitialized = true;
+}
+
+void FullscreenEffects::Shutdown()
+{
+    if (spBlurScratch)
+        Memory::Free(spBlurScratch);
+    spBlurScratch = nullptr;
+    suBlurScratchTexels = 0;
+    sbInitialized = false;
+}
 
 void FullscreenEffects::BeginOrthographic()
 {
@@ -39,6 +67,28 @@ void FullscreenEffects::RenderScreenQuadUntextured(float x, float y, float width
     const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
     Gx::SetTexture(nullptr);
     Gx::DrawRect(x, y, x + width, y + height, 0.0f, 0.0f, 0.0f, 0.0f, rgba);
+}
+
+void FullscreenEffects::RenderScreenQuadTextured(const Gx::TexObj& texture, float x, float y, float width, float height)
+{
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    Gx::SetBlendMode(Gx::kBlendNone);
+    Gx::SetTexture(&texture);
+    Gx::DrawRect(x, y, x + width, y + height, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+    Gx::SetTexture(nullptr);
+    Gx::SetBlendMode(Gx::kBlendAlpha);
+}
+
+void FullscreenEffects::GaussianBlurAndShrink(const OffscreenBuffer* source, OffscreenBuffer* destination)
+{
+    if (!source || !destination || !spBlurScratch)
+        return;
+    const unsigned int width = source->GetWidth() / 4, height = source->GetHeight() / 4;
+    if (width * height > suBlurScratchTexels || destination->GetWidth() < width || destination->GetHeight() < height)
+        return;
+    ScreenPasses::GaussianBlurAndShrink({source->GetPixels(), source->GetWidth(), source->GetHeight()},
+                                        {destination->GetPixels(), width, height}, {spBlurScratch, width, height});
+    destination->Invalidate();
 }
 
 } // namespace Qorv

@@ -1,19 +1,39 @@
 #pragma once
-// Least body of the offscreen buffers: copies of the frame (colour, and depth
-// for the depth blur) that full-screen passes and shaders sample. Sized to the
-// frame buffer when set up; nothing is copied into them yet.
+// Offscreen buffers: textures the frame's colour and depth are copied into
+// (the full-screen passes and the shimmer shader sample them) and two general
+// work buffers. Colour buffers hold RGBA bytes in rows, so the passes can work
+// on them directly and draw them back as one quad; the depth copy holds one
+// 24-bit depth word per texel. Made once at start-up, kept for the run.
+#include "engine/gfx/device/ColorFormat.h"
+#include "platform/gx/Gx.h"
+
+#include <cstdint>
+
 namespace Qorv {
 
 class OffscreenBuffer
 {
 public:
+    static constexpr uint32_t kFlagValid = 0x1;
+
     unsigned int GetWidth() const { return muWidth; }
     unsigned int GetHeight() const { return muHeight; }
+    bool IsValid() const { return (muFlags & kFlagValid) != 0; }
+    uint32_t GetTextureFormat() const { return muTextureFormat; }
+    uint8_t* GetPixels() const { return mpPixels; }
+    const Gx::TexObj& GetTexObj() const { return mTexObj; }
+    // After the pixels changed: the next draw that samples them uploads them again.
+    void Invalidate() { Gx::InvalidateTexObj(mTexObj); }
 
 private:
     friend class OffscreenBufferManager;
+    friend struct OffscreenSetup;
+    uint8_t* mpPixels = nullptr;
     unsigned int muWidth = 0;
     unsigned int muHeight = 0;
+    uint32_t muFlags = 0;
+    uint32_t muTextureFormat = 0;
+    Gx::TexObj mTexObj;
 };
 
 class OffscreenBufferManager
@@ -21,16 +41,28 @@ class OffscreenBufferManager
 public:
     static constexpr unsigned int kFlagFrameBufferCopy = 0x1; // a colour copy of the frame
     static constexpr unsigned int kFlagDepthBufferCopy = 0x2;
+    static constexpr unsigned int kMaxGeneralBuffers = 2;
 
-    // Sets up the copies the flags ask for; a later call adds to them.
+    // Once: sets up the copies the flags ask for; later calls do nothing.
     static void Init(unsigned int flags);
-    static unsigned int GetFlags() { return suFlags; }
-    // Null until Init asked for it.
-    static const OffscreenBuffer* GetFrameBufferCopy();
-    static const OffscreenBuffer* GetDepthBufferCopy();
+    static bool IsInitialized() { return sbInitialized; }
+    // Copy the whole frame (colour, or depth) into the copy and wait for it; nothing when not set up.
+    static void UpdateFrameBufferCopy();
+    static void UpdateDepthBufferCopy();
+    // Null unless set up.
+    static OffscreenBuffer* GetFrameBufferCopy();
+    static OffscreenBuffer* GetDepthBufferCopy();
+    // A general buffer with bilinear filtering; null once both exist.
+    static OffscreenBuffer* AllocateOffscreenBuffer(unsigned int width, unsigned int height,
+                                                    ColorFormat::Format format);
+    static unsigned int GetNumOffscreenBuffers() { return suNumGeneral; }
+    static OffscreenBuffer* GetOffscreenBuffer(unsigned int index);
+    // Frees everything and forgets Init (tests; the game keeps them for the run).
+    static void Shutdown();
 
 private:
-    static unsigned int suFlags;
+    static bool sbInitialized;
+    static unsigned int suNumGeneral;
 };
 
 } // namespace Qorv

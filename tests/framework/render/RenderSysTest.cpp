@@ -87,7 +87,7 @@ TEST(RenderSysStartup, LeavesTheGraphicsEngineSetUpWithTheGamesValues)
     EXPECT_EQ(1200u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque));
     EXPECT_EQ(600u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Transparent));
     EXPECT_EQ(300u, Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::RenderedAfter));
-    EXPECT_EQ(3u, Qorv::OffscreenBufferManager::GetFlags());
+    EXPECT_NE(nullptr, Qorv::OffscreenBufferManager::GetDepthBufferCopy());
     ASSERT_NE(nullptr, Qorv::OffscreenBufferManager::GetFrameBufferCopy());
     EXPECT_EQ(Qorv::OffscreenBufferManager::GetFrameBufferCopy(), Qorv::ShimmerShader::GetFrameBufferTexture());
     EXPECT_EQ(16, DynamicShadowManager::GetMaxShadows());

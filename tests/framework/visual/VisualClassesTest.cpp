@@ -9,7 +9,9 @@
 #include "engine/core/property/InitStructRegistry.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/gfx/anim/AnimHandler.h"
+#include "engine/gfx/device/Bloom.h"
 #include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/level/CAssetAttachment.h"
@@ -18,6 +20,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/COrientedBox.h"
 #include "framework/script/CScriptCallSeam.h"
+#include "framework/visual/CBloomParams.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
@@ -122,6 +125,38 @@ TEST_F(VisualClassesTest, OrientedBoxRecordIsReadThroughItsMatrix)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetBox().mCenter, Qorv::Vector3(1, 2, 3));
     EXPECT_EQ(box->GetBox().mHalfExtents, Qorv::Vector3(1, 2, 3));
+}
+
+TEST_F(VisualClassesTest, BloomParamsReachTheBloomWithTheirThresholdsClamped)
+{
+    Qorv::GfxProperties::Init(nullptr);
+    SObjectRecord record{0x14, "CBloomParams", "Glow", {}};
+    record.List("CBloomParams", PropertyListBuilder()
+                                    .Bool("Bloom Enabled", 1)
+                                    .Enum("Technique", 1)
+                                    .Float("Intensity", 2.5f)
+                                    .Int("Blur Passes", 4)
+                                    .Vector("Luminance Coefficients", 0.5f, 0.25f, 0.25f)
+                                    .Int("Luminance Low Threshold", -5)
+                                    .Int("Luminance High Threshold", 300)
+                                    .Color("Subtract Color", 10, 20, 30, 40));
+    auto* params = static_cast<CBloomParams*>(Read(record));
+    ASSERT_NE(params, nullptr);
+    Qorv::Bloom::Reset();
+    ASSERT_EQ(0u, params->Init());
+    using Qorv::Bloom;
+    EXPECT_TRUE(Bloom::IsEnabled());
+    EXPECT_EQ(Bloom::kSubtraction, Bloom::GetBloomTechnique());
+    EXPECT_FLOAT_EQ(2.5f, Bloom::GetIntensity());
+    EXPECT_EQ(4, Bloom::GetBlurPasses());
+    EXPECT_EQ(Qorv::Vector3(0.5f, 0.25f, 0.25f), Bloom::GetLuminanceCoefficients());
+    EXPECT_EQ(0, Bloom::GetLuminanceLowThreshold());
+    EXPECT_EQ(255, Bloom::GetLuminanceHighThreshold());
+    EXPECT_EQ(10, Bloom::GetSubtractionColor()[0]);
+    EXPECT_EQ(30, Bloom::GetSubtractionColor()[2]);
+    EXPECT_EQ(255, CBloomParams().mSubtractColor.r) << "white until the stream says otherwise";
+    Bloom::Reset();
+    Bloom::SetSubtractionColor(62, 68, 62);
 }
 
 TEST_F(VisualClassesTest, MeshArchetypeRecordFillsItsSettings)

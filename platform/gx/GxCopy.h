@@ -1,0 +1,50 @@
+#pragma once
+// Texture copies out of the embedded frame buffer: a rectangle from its top
+// left, in colour or depth, into texture memory the caller owns. The copy runs
+// in FIFO order with the draws; the memory holds the copy once the FIFO has
+// run past it (DrawDone). Without a backend nothing is written.
+#include "platform/gx/Gx.h"
+
+#include <cstdint>
+
+namespace Qorv {
+namespace Gx {
+
+// Copy formats. The tiled ones are the texture formats of the same code; the
+// depth copy is one 32-bit word per texel in rows (24-bit depth, 0 near to
+// 0xFFFFFF far), the linear colour copy RGBA bytes in rows.
+enum ECopyFmt : uint32_t
+{
+    kCopyI8 = 1,    // the red channel, tiled 8 x 4
+    kCopyRGBA8 = 6, // tiled 4 x 4, AR then GB
+    kCopyZ24 = 22,  // depth words in rows
+    kCopyLinearRGBA8 = 0x100,
+};
+
+// The source rectangle, in frame pixels from the top left.
+void SetTexCopySrc(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
+// The destination format; with the box filter each 2 x 2 block of the source
+// becomes one texel (the average, rounded), halving both sizes.
+void SetTexCopyDst(ECopyFmt format, bool boxFilter);
+// Copies into destination, which must hold the copy's bytes (GetTexCopySize);
+// with clear the copied rectangle is then cleared to the copy-clear colour and depth.
+void CopyTex(void* destination, bool clear);
+uint32_t GetTexCopySize(uint32_t width, uint32_t height, ECopyFmt format);
+
+// One command: left, top, width, height, format, flags (bit 0 box filter, bit 1 clear), address low and high words.
+constexpr ECommand kCmdCopyTex = static_cast<ECommand>(0x140);
+constexpr uint32_t kCopyFlagBox = 1;
+constexpr uint32_t kCopyFlagClear = 2;
+void* GetCopyDestination(const Command& command);
+
+// Depth as written = depth x scale + offset (offset in fractions of the
+// depth range), for the draws that follow.
+void SetZScaleOffset(float scale, float offset);
+constexpr ECommand kCmdSetZScaleOffset = static_cast<ECommand>(0x141); // scale, offset as float bits
+
+// Writes width x height RGBA texels (rows, top first) into destination in the copy format; a backend's half of a copy.
+void EncodeTexCopy(const uint8_t* rgba, const uint32_t* depth, uint32_t width, uint32_t height, ECopyFmt format,
+                   void* destination);
+
+} // namespace Gx
+} // namespace Qorv
