@@ -3,6 +3,7 @@
 // record is cloned, then everything is released with the loading lists.
 #include "engine/gfx/render/ShaderData.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/ShaderFactory.h"
@@ -17,13 +18,15 @@ namespace QorvFuzz {
 
 bool ShaderData(const uint8_t* data, size_t size)
 {
+    if (!Qorv::AnimFactory::IsInitialized())
+        Qorv::AnimFactory::Init(nullptr);
     if (!Qorv::ShaderFactory::IsRegistered(1))
         Qorv::Shaders::Init(nullptr);
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
     Qorv::GfxFileUtil::CreateLoadingManagers();
     Qorv::Texture* texture = Qorv::Texture::Create();
-    Qorv::PropertyAnim* anim = new Qorv::PropertyAnim();
+    Qorv::PropertyAnim* anim = Qorv::PropertyAnim::Create();
     if (!texture || !anim)
         std::abort();
     Qorv::Texture::LoadingManager.PushBack(texture);

@@ -9,9 +9,11 @@
 #include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/render/BoundingVolume.h"
+#include "engine/gfx/render/EnvMapShader.h"
 #include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/render/ShaderData.h"
@@ -19,6 +21,7 @@
 #include "engine/gfx/render/Shaders.h"
 #include "engine/gfx/render/SkinData.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/render/UVAnimShader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,6 +70,8 @@ struct ModelSourceTest : testing::Test
         PropertyFactory::Init();
         CoreProperties::Init();
         GfxProperties::Init();
+        if (!AnimFactory::IsInitialized())
+            AnimFactory::Init(nullptr);
         if (!ShaderFactory::IsRegistered(LambertShader::kId))
             Shaders::Init(nullptr);
     }
@@ -177,3 +182,36 @@ TEST_F(ModelSourceTest, MalformedSkinsAreRefused)
 }
 
 } // namespace
+
+TEST_F(ModelSourceTest, AnimatedAndEnvironmentMappedMaterialsReadBack)
+{
+    json source = Source();
+    source["materials"][0] = json::parse(R"({"texture": "Coin", "shader": "uvanim", "repeat": [2, 1],
+        "animation": {"duration": 4, "tracks": [{"target": "Texture.rotateUV.rotateUV", "keys": [[0, 0], [4, 2]]}]}})");
+    source["materials"][1] =
+        json::parse(R"({"texture": "Coin", "shader": "envmap", "envMap": "Sky", "shininess": 0.75})");
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(source, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+
+    auto* uv = dynamic_cast<SingleTextureUVAnimShaderData*>(object->GetMeshInstance(0)->GetShaderData());
+    ASSERT_NE(nullptr, uv);
+    EXPECT_EQ(2.0f, uv->mfRepeatU);
+    ASSERT_NE(nullptr, uv->GetPropertyAnim());
+    uv->GetPropertyAnim()->SetAnimTimePercent(0.5f);
+    EXPECT_FLOAT_EQ(1.0f, uv->mfRotation);
+
+    auto* env = dynamic_cast<DualTextureEnvMapShaderData*>(object->GetMeshInstance(1)->GetShaderData());
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(0.75f, env->mfShininess);
+    EXPECT_EQ(1u, env->GetNumTextureSelections());
+    delete object;
+
+    source["materials"][1]["shader"] = "chrome";
+    EXPECT_TRUE(Tools::CompileModel(source, error).empty());
+    EXPECT_NE(std::string::npos, error.find("chrome")) << error;
+}

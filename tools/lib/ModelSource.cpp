@@ -198,22 +198,84 @@ SRenderObjectSource Compile(const json& source)
     model.mbBounds = !model.maVolumes.empty();
 
     std::map<std::string, uint32_t> textures; // raster name -> 1-based texture
+    auto texture = [&](const std::string& raster) {
+        if (!textures.count(raster))
+        {
+            model.maTextures.push_back({raster, raster});
+            textures[raster] = uint32_t(model.maTextures.size());
+        }
+        return textures[raster];
+    };
     for (const json& material : Need(source, "materials"))
     {
-        SLambertParams params;
-        if (material.contains("texture"))
-        {
-            const std::string raster = material.at("texture").get<std::string>();
-            if (!textures.count(raster))
-            {
-                model.maTextures.push_back({raster, raster});
-                textures[raster] = uint32_t(model.maTextures.size());
-            }
-            params.mauTextures[0] = textures[raster];
-        }
+        // "lambert" (the default), "uvanim" (texture repeat, offset and
+        // rotation, optionally animated) or "envmap" (a base texture and an
+        // environment map weighted by shininess).
+        const std::string shader = material.value("shader", std::string("lambert"));
+        const uint32_t base = material.contains("texture") ? texture(material.at("texture").get<std::string>()) : 0;
         SShaderDataSource data;
-        data.muShaderId = LambertShader::kId;
-        data.muTextureCount = material.contains("texture") ? 1 : 0;
+        data.muTextureCount = base ? 1 : 0;
+        if (shader == "uvanim")
+        {
+            SUVAnimParams params;
+            params.muTexture = base;
+            const json repeat = material.value("repeat", json::array({1, 1}));
+            const json offset = material.value("offset", json::array({0, 0}));
+            params.mfRepeatU = repeat.at(0).get<float>();
+            params.mfRepeatV = repeat.at(1).get<float>();
+            params.mfOffsetU = offset.at(0).get<float>();
+            params.mfOffsetV = offset.at(1).get<float>();
+            params.mfRotation = material.value("rotation", 0.0f);
+            params.mbAlphaBlend = material.value("alphaBlend", false);
+            params.mbAdditiveBlend = material.value("additiveBlend", false);
+            data.muShaderId = 2;
+            data.mProperties = UVAnimProperties(params);
+        }
+        else if (shader == "envmap")
+        {
+            SEnvMapParams params;
+            params.mauBaseTextures[0] = base;
+            params.muEnvMap = texture(Need(material, "envMap").get<std::string>());
+            params.mfShininess = material.value("shininess", 0.5f);
+            data.muShaderId = 3;
+            data.muTextureCount = static_cast<uint16_t>(data.muTextureCount + 1);
+            data.mProperties = EnvMapProperties(3, params);
+        }
+        else if (shader == "lambert")
+        {
+            SLambertParams params;
+            params.mauTextures[0] = base;
+            data.muShaderId = LambertShader::kId;
+            data.mProperties = LambertProperties(params);
+        }
+        else
+            throw SBadModel{"unknown shader \"" + shader + "\""};
+        if (material.contains("animation"))
+        {
+            // {"duration": s, "tracks": [{"target": property, "keys": [[time, value], ...]}]}
+            const json& animation = material.at("animation");
+            SPropertyAnimSource anim;
+            anim.mAnim.type = 2;
+            anim.mAnim.duration = animation.value("duration", -1.0f);
+            for (const json& track : Need(animation, "tracks"))
+            {
+                SAnimSourceTrack out;
+                out.target = uint32_t(anim.maTargets.size());
+                anim.maTargets.push_back(Need(track, "target").get<std::string>());
+                for (const json& key : Need(track, "keys"))
+                {
+                    SAnimKey k;
+                    k.time = key.at(0).get<float>();
+                    k.position[0] = key.at(1).get<float>();
+                    out.keys.push_back(k);
+                }
+                if (out.keys.empty())
+                    throw SBadModel{"an animation track needs keys"};
+                anim.mAnim.tracks.push_back(out);
+            }
+            model.maPropertyAnims.push_back(anim);
+            data.muPropertyAnim = uint32_t(model.maPropertyAnims.size());
+        }
         const json diffuse = material.value("diffuse", json::array({255, 255, 255, 255}));
         const json ambient = material.value("ambient", json::array({64, 64, 64, 255}));
         for (int i = 0; i < 4; ++i)
@@ -221,7 +283,6 @@ SRenderObjectSource Compile(const json& source)
             data.mauDiffuse[i] = diffuse.at(i).get<uint8_t>();
             data.mauAmbient[i] = ambient.at(i).get<uint8_t>();
         }
-        data.mProperties = LambertProperties(params);
         model.maShaderData.push_back(data);
     }
 

@@ -37,6 +37,62 @@ PropertyListBuilder SimpleLambertProperties(const SLambertParams& params)
     return list;
 }
 
+PropertyListBuilder UVAnimProperties(const SUVAnimParams& params)
+{
+    PropertyListBuilder list;
+    list.Texture("Texture", params.muTexture)
+        .Float("Texture.offset.offsetU", params.mfOffsetU)
+        .Float("Texture.offset.offsetV", params.mfOffsetV)
+        .Float("Texture.repeatUV.repeatU", params.mfRepeatU)
+        .Float("Texture.repeatUV.repeatV", params.mfRepeatV)
+        .Float("Texture.rotateUV.rotateUV", params.mfRotation)
+        .Bool("AdditiveBlend", params.mbAdditiveBlend)
+        .Bool("AlphaBlend", params.mbAlphaBlend);
+    return list;
+}
+
+PropertyListBuilder EnvMapProperties(uint32_t shaderId, const SEnvMapParams& params)
+{
+    PropertyListBuilder list;
+    auto uv = [&](const std::string& prefix) {
+        list.Float(prefix + ".offset.offsetU", params.mUV.mfOffsetU)
+            .Float(prefix + ".offset.offsetV", params.mUV.mfOffsetV)
+            .Float(prefix + ".repeatUV.repeatU", params.mUV.mfRepeatU)
+            .Float(prefix + ".repeatUV.repeatV", params.mUV.mfRepeatV)
+            .Float(prefix + ".rotateUV.rotateUV", params.mUV.mfRotation);
+    };
+    if (shaderId == 3)
+    {
+        const char* const names[4] = {"BaseTexture", "BaseTexture1", "BaseTexture2", "BaseTexture3"};
+        for (unsigned int i = 0; i < 4; ++i)
+            list.Texture(names[i], params.mauBaseTextures[i]);
+        list.Texture("EnvMap", params.muEnvMap).Texture("ShininessMask", params.muShininessMask);
+    }
+    else if (shaderId == 4)
+    {
+        list.Texture("BaseTexture", params.mauBaseTextures[0]).Texture("EnvMap", params.muEnvMap);
+        uv("BaseTexture");
+    }
+    else
+    {
+        list.Texture("BaseTexture", params.mauBaseTextures[0])
+            .Texture("WashTexture", params.muEnvMap)
+            .Float("SpecularPower", params.mfSpecularPower)
+            .Float("LinearAttenuation", params.mfLinearAttenuation);
+        uv("WashTexture");
+    }
+    list.Float("Alpha", params.mfAlpha).Float("Shininess", params.mfShininess);
+    list.Bool("AlphaBlend", params.mbAlphaBlend)
+        .Bool("AlphaTest", params.mbAlphaTest)
+        .Float("AlphaTestRef", params.mfAlphaTestRef)
+        .Bool("UseConstantAlpha", params.mbUseConstantAlpha);
+    if (shaderId == 3)
+        list.Bool("UseTexAlphaAsShininess", params.mbUseTexAlphaAsShininess)
+            .Float("Scale", params.mfScale)
+            .Float("WorldTranslateScale", params.mfWorldTranslateScale);
+    return list;
+}
+
 void WriteShaderDataRecord(BigEndianWriter& out, const SShaderDataSource& source)
 {
     out.U32(source.muShaderId);

@@ -45,6 +45,43 @@ PropertyListBuilder LambertProperties(const SLambertParams& params);
 // The SimpleLambert properties: the textures, "AlphaTest" and "AlphaTestRef".
 PropertyListBuilder SimpleLambertProperties(const SLambertParams& params);
 
+// The UV-animated single-texture material (id 2).
+struct SUVAnimParams
+{
+    uint32_t muTexture = 0;
+    float mfOffsetU = 0.0f;
+    float mfOffsetV = 0.0f;
+    float mfRepeatU = 1.0f;
+    float mfRepeatV = 1.0f;
+    float mfRotation = 0.0f; // radians
+    bool mbAdditiveBlend = false;
+    bool mbAlphaBlend = false;
+};
+PropertyListBuilder UVAnimProperties(const SUVAnimParams& params);
+
+// The environment-mapped materials: id 3 uses every field; id 4 its base
+// texture, environment map, the base's UV fields and the blending fields;
+// id 7 names the environment map "WashTexture" and adds the wash fields.
+struct SEnvMapParams
+{
+    uint32_t mauBaseTextures[4] = {};
+    uint32_t muEnvMap = 0;
+    uint32_t muShininessMask = 0;
+    float mfAlpha = 1.0f;
+    float mfShininess = 0.0f;
+    float mfScale = 1.0f;
+    float mfWorldTranslateScale = 1.0f;
+    float mfAlphaTestRef = 0.0f;
+    bool mbAlphaBlend = false;
+    bool mbAlphaTest = false;
+    bool mbUseConstantAlpha = false;
+    bool mbUseTexAlphaAsShininess = false;
+    SUVAnimParams mUV; // ids 4 and 7: the base's or the wash's UV fields
+    float mfSpecularPower = 20.0f;
+    float mfLinearAttenuation = 0.2f;
+};
+PropertyListBuilder EnvMapProperties(uint32_t shaderId, const SEnvMapParams& params);
+
 // The record with its shader id in front.
 void WriteShaderDataRecord(BigEndianWriter& out, const SShaderDataSource& source);
 

@@ -38,15 +38,6 @@ void reportIncomplete(const PropertyList& list, const char* name)
         Log::Error("ShaderData", "%s: not every property could be declared", name);
 }
 
-// The culling of the shader data's mode: 0 as the context's default says,
-// 1 front faces, anything else none.
-BackfaceCullingMode cullingOf(uint32_t mode)
-{
-    if (mode == kCullingAsDefault || mode == kCullingFront)
-        return static_cast<BackfaceCullingMode>(mode);
-    return kCullingNone;
-}
-
 void setStageOps(uint32_t stage)
 {
     Gx::SetTevColorOp(stage, Gx::kTevAdd, Gx::kTevBiasZero, Gx::kTevScale1, true, Gx::kTevPrev);
@@ -57,43 +48,6 @@ void setupStageOrders()
 {
     Gx::SetTevOrder(0, 0, Gx::kTexMapNull, Gx::kChannelColor0A0);
     Gx::SetTevOrder(1, 0, 0, Gx::kChannelColor0A0);
-}
-
-// Lighting, constant alpha, material and the stages shared by both shaders.
-// True when the pass samples a texture.
-void setupLitStages(ShaderPassInfo* info, ShaderData* data)
-{
-    if (info->mpLightList)
-    {
-        LightManager::EnableLighting(true);
-        LightManager::SetupRenderState(info->mpLightList);
-    }
-    else
-        LightManager::EnableLighting(false);
-
-    const uint16_t flags = info->muRenderFlags;
-    const uint8_t alpha = (flags & ShaderPassInfo::kFlagBlend) ? (flags & ShaderPassInfo::kFlagAlphaMask) : 255;
-    Gx::SetTevColor(Gx::kTevReg1, 0, 0, 0, alpha);
-    data->DispatchMaterial();
-
-    // Stage 0: lit colour plus the ambient term; vertex alpha times the constant alpha.
-    Gx::SetTevColorIn(0, Gx::kCcRasC, Gx::kCcZero, Gx::kCcZero, Gx::kCcC0);
-    setStageOps(0);
-    uint32_t stages = 1;
-    if (Texture* texture = data->GetTextureForSelection(info->muSelectedTexture))
-    {
-        texture->GetState().Dispatch(0);
-        Gx::SetTevAlphaIn(0, Gx::kCaZero, Gx::kCaRasA, Gx::kCaA1, Gx::kCaZero);
-        // Stage 1: modulated by the texture.
-        Gx::SetTevColorIn(1, Gx::kCcZero, Gx::kCcTexC, Gx::kCcPrev, Gx::kCcZero);
-        Gx::SetTevAlphaIn(1, Gx::kCaZero, Gx::kCaPrev, Gx::kCaTexA, Gx::kCaZero);
-        setStageOps(1);
-        stages = 2;
-    }
-    else
-        Gx::SetTevAlphaIn(0, Gx::kCaZero, Gx::kCaA1, Gx::kCaRasA, Gx::kCaZero);
-    Gx::SetNumTevStages(stages);
-    RenderInternals::suNumTevStages = stages;
 }
 
 void setAlphaCompare(Gx::ECompare compare, uint8_t reference)
@@ -110,7 +64,7 @@ void finishPass(const ShaderPassInfo* info, const ShaderData* data)
 {
     RenderInternals::EnableDepthTest(info->muRenderFlags & ShaderPassInfo::kFlagDepthTest);
     RenderInternals::ForceFogOff(info->muRenderFlags & ShaderPassInfo::kFlagFogOff);
-    RenderInternals::SetBackfaceCulling(cullingOf(data->GetCullingMode()));
+    RenderInternals::SetBackfaceCulling(CullingOfShaderData(data->GetCullingMode()));
 }
 
 void cleanupStages()
@@ -132,12 +86,54 @@ void cleanupShared()
 
 } // namespace
 
+BackfaceCullingMode CullingOfShaderData(uint32_t mode)
+{
+    if (mode == kCullingAsDefault || mode == kCullingFront)
+        return static_cast<BackfaceCullingMode>(mode);
+    return kCullingNone;
+}
+
 uint8_t AlphaTestReference(float reference)
 {
     const float scaled = 255.0f * reference;
     if (!(scaled > 0.0f))
         return 0;
     return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
+}
+
+void SetupLitTextureStages(ShaderPassInfo* info, ShaderData* data, Texture* texture)
+{
+    if (info->mpLightList)
+    {
+        LightManager::EnableLighting(true);
+        LightManager::SetupRenderState(info->mpLightList);
+    }
+    else
+        LightManager::EnableLighting(false);
+
+    const uint16_t flags = info->muRenderFlags;
+    const uint8_t alpha = (flags & ShaderPassInfo::kFlagBlend) ? (flags & ShaderPassInfo::kFlagAlphaMask) : 255;
+    Gx::SetTevColor(Gx::kTevReg1, 0, 0, 0, alpha);
+    data->DispatchMaterial();
+
+    // Stage 0: lit colour plus the ambient term; vertex alpha times the constant alpha.
+    Gx::SetTevColorIn(0, Gx::kCcRasC, Gx::kCcZero, Gx::kCcZero, Gx::kCcC0);
+    setStageOps(0);
+    uint32_t stages = 1;
+    if (texture)
+    {
+        texture->GetState().Dispatch(0);
+        Gx::SetTevAlphaIn(0, Gx::kCaZero, Gx::kCaRasA, Gx::kCaA1, Gx::kCaZero);
+        // Stage 1: modulated by the texture.
+        Gx::SetTevColorIn(1, Gx::kCcZero, Gx::kCcTexC, Gx::kCcPrev, Gx::kCcZero);
+        Gx::SetTevAlphaIn(1, Gx::kCaZero, Gx::kCaPrev, Gx::kCaTexA, Gx::kCaZero);
+        setStageOps(1);
+        stages = 2;
+    }
+    else
+        Gx::SetTevAlphaIn(0, Gx::kCaZero, Gx::kCaA1, Gx::kCaRasA, Gx::kCaZero);
+    Gx::SetNumTevStages(stages);
+    RenderInternals::suNumTevStages = stages;
 }
 
 // ---------------------------------------------------------------- data
@@ -257,7 +253,7 @@ bool LambertShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
 {
     (void)pass;
     LambertShaderData* data = static_cast<LambertShaderData*>(info->mpShaderData);
-    setupLitStages(info, data);
+    SetupLitTextureStages(info, data, data->GetTextureForSelection(info->muSelectedTexture));
 
     const uint16_t flags = info->muRenderFlags;
     const bool ownerBlends = flags & ShaderPassInfo::kFlagBlend;
@@ -309,7 +305,7 @@ bool SimpleLambertShader::SetupPass(unsigned int pass, ShaderPassInfo* info) con
 {
     (void)pass;
     SimpleLambertShaderData* data = static_cast<SimpleLambertShaderData*>(info->mpShaderData);
-    setupLitStages(info, data);
+    SetupLitTextureStages(info, data, data->GetTextureForSelection(info->muSelectedTexture));
 
     const uint16_t flags = info->muRenderFlags;
     const bool ownerBlends = flags & ShaderPassInfo::kFlagBlend;

@@ -105,6 +105,14 @@ public:
     void Cleanup() const override;
 };
 
+// Lighting, constant alpha, material and the stages of a lit mesh: the lit
+// colour plus the ambient term, modulated by texture on map 0 when there is
+// one (two stages, else one).
+void SetupLitTextureStages(ShaderPassInfo* info, ShaderData* data, Texture* texture);
+// The culling of a shader data's mode: 0 as the context's default says, 1
+// front faces, anything else none.
+BackfaceCullingMode CullingOfShaderData(uint32_t mode);
+
 // The compare reference byte of an alpha-test reference from 0 to 1 (truncated).
 uint8_t AlphaTestReference(float reference);
 

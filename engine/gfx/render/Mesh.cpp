@@ -339,7 +339,10 @@ void Mesh::Render(bool textured)
         else
             mpVertexBuffer->RenderPrimitiveBatches(muBatchCount, mpBatches);
     }
-    Gx::SetTexCoordGen(0, Gx::kIdentityTexMtx);
+    // A coordinate the pass programmed (textured false) stays for the meshes
+    // that share the pass.
+    if (textured)
+        Gx::SetTexCoordGen(0, Gx::kIdentityTexMtx);
 }
 
 } // namespace Qorv

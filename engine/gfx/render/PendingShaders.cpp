@@ -6,18 +6,8 @@ namespace Qorv {
 
 namespace {
 
-PropertyListRegistrant sUVAnim("SingleTextureUVAnimShaderData", SingleTextureUVAnimShaderData::InitPropertyList,
-                               &SingleTextureUVAnimShaderData::sPropertyList);
-PropertyListRegistrant sEnvMap("DualTextureEnvMapShaderData", DualTextureEnvMapShaderData::InitPropertyList,
-                               &DualTextureEnvMapShaderData::sPropertyList);
-PropertyListRegistrant sUVAnimEnvMap("DualTextureUVAnimEnvMapShaderData",
-                                     DualTextureUVAnimEnvMapShaderData::InitPropertyList,
-                                     &DualTextureUVAnimEnvMapShaderData::sPropertyList);
 PropertyListRegistrant sDisintegrate("DisintegrateShaderData", DisintegrateShaderData::InitPropertyList,
                                      &DisintegrateShaderData::sPropertyList);
-PropertyListRegistrant sSpecularWash("DualTextureSpecularWashShaderData",
-                                     DualTextureSpecularWashShaderData::InitPropertyList,
-                                     &DualTextureSpecularWashShaderData::sPropertyList);
 
 } // namespace
 

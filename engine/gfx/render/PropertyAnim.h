@@ -1,8 +1,9 @@
 #pragma once
-// An animation of shader properties (texture scrolling and the like). Least
-// body: reference counting, the per-file loading list, the time controls, a
-// copy and the record reader, which keeps the entry count and the animation;
-// the names' binding and the evaluation come with property animation.
+// An animation of shader-data fields by property name: a looping
+// single-float animation whose result i is stored, every update, into the
+// float that map entry i names ("Texture.offset.offsetU" and its kin).
+// Targets are resolved once to raw addresses, so an update is one evaluation
+// and one store per entry. Reference counted; main thread only.
 #include "engine/core/containers/GrowableArraySegmented.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/GfxMemTokens.h"
@@ -12,62 +13,84 @@
 namespace Qorv {
 
 class Animation;
+class AnimPlayState;
+class AnimPose;
 class PropertyList;
 class SerialData;
 class Status;
+
+struct PropertyAnimMapEntry
+{
+    static constexpr unsigned int kNameSize = 32; // 31 characters and the terminator
+
+    PropertyAnimMapEntry() { macName[0] = '\0'; }
+
+    char macName[kNameSize];
+    float* mpTarget = nullptr; // none until resolved
+};
 
 class PropertyAnim
 {
 public:
     QORV_TOKEN_NEW(&GfxOsMemTokenDefault)
 
-    static constexpr unsigned int kNameSize = 32; // a record's name field; 31 characters are kept
+    static constexpr unsigned int kNameSize = PropertyAnimMapEntry::kNameSize;
 
-    PropertyAnim() = default;
-    PropertyAnim(const PropertyAnim& other);
+    PropertyAnim(const PropertyAnim&) = delete;
     PropertyAnim& operator=(const PropertyAnim&) = delete;
-    ~PropertyAnim();
 
-    // A new animation with one reference; null when memory runs out.
-    static PropertyAnim* Create() { return new PropertyAnim(); }
-    // One record: the entry count, a 32-byte name per entry and a
-    // single-float animation body. False on a short or unreadable record.
-    bool Read(SerialData* data, Status* status);
-    unsigned int GetNumEntries() const { return muEntryCount; }
-    Animation* GetAnim() const { return mpAnim; }
+    // A new property animation with one reference, its own play state and
+    // single-float pose; null when memory runs out.
+    static PropertyAnim* Create();
+    // A new one sharing source's animation, with its own play position (at
+    // 0), a time scale of 1 and unresolved targets.
+    static PropertyAnim* Clone(const PropertyAnim* source);
 
     void AddRef() { ++muRefCount; }
-    void RemoveRef()
-    {
-        if (--muRefCount == 0)
-            delete this;
-    }
+    void RemoveRef();
     uint32_t GetRefCount() const { return muRefCount; }
 
-    // A new animation with one reference; null when memory runs out.
-    static PropertyAnim* Clone(const PropertyAnim* source) { return source ? new PropertyAnim(*source) : nullptr; }
-    // Binds the channels to the fields of the object the list describes.
-    void ResolveMap(void* object, PropertyList* list)
-    {
-        (void)object;
-        (void)list;
-    }
-    void Update(float dt) { mfElapsed += dt * mfTimeScale; }
-    float GetElapsed() const { return mfElapsed; }
+    // A map of count unnamed entries; an earlier map is released.
+    bool AllocateMap(unsigned int count);
+    void FreeMap();
+    void SetMapEntry(unsigned int index, const char* name);
+    const PropertyAnimMapEntry& GetMapEntry(unsigned int index) const { return mpMap[index]; }
+    unsigned int GetNumEntries() const { return muEntryCount; }
 
-    void SetAnimTimePercent(float percent) { mfTimePercent = percent; }
-    float GetAnimTimePercent() const { return mfTimePercent; }
+    // Binds each entry to the float of object that list's property of its
+    // name describes; entries the list lacks keep their target.
+    void ResolveMap(void* object, PropertyList* list);
+
+    // Plays animation (referenced) in a loop from time 0; null clears it.
+    bool SetAnim(Animation* animation);
+    Animation* GetAnim() const { return mpAnim; }
+    const AnimPlayState* GetPlayState() const { return mpPlayState; }
+
+    // Jumps to fraction x the duration and stores the values at once.
+    void SetAnimTimePercent(float fraction);
+    // Advances by dt x the time scale (looping) and stores the values.
+    void Update(float dt);
+
+    // One record: the entry count, a 32-byte name per entry and a
+    // single-float animation body. False, with the status failed, on a
+    // short record or a body whose tracks do not cover the entries.
+    bool Read(SerialData* data, Status* status);
 
     static GrowableArraySegmented<PropertyAnim*> LoadingManager;
 
-    float mfTimeScale = 1.0f;
+    float mfTimeScale = 1.0f; // set directly by the game's meshes
 
 private:
-    Animation* mpAnim = nullptr; // one reference
-    unsigned int muEntryCount = 0;
-    float mfTimePercent = 0.0f;
-    float mfElapsed = 0.0f;
+    PropertyAnim() = default;
+    ~PropertyAnim();
+    bool _growMap(unsigned int capacity);
+
     uint32_t muRefCount = 1;
+    unsigned int muEntryCount = 0;
+    PropertyAnimMapEntry* mpMap = nullptr;
+    Animation* mpAnim = nullptr; // one reference
+    AnimPlayState* mpPlayState = nullptr;
+    AnimPose* mpPose = nullptr;
 };
 
 } // namespace Qorv

@@ -1,9 +1,11 @@
 #include "engine/gfx/render/Shaders.h"
 
 #include "engine/core/system/Status.h"
+#include "engine/gfx/render/EnvMapShader.h"
 #include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/PendingShaders.h"
 #include "engine/gfx/render/ShimmerShader.h"
+#include "engine/gfx/render/UVAnimShader.h"
 
 namespace Qorv {
 

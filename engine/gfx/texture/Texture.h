@@ -50,6 +50,15 @@ public:
     uint32_t GetWrapS() const { return muWrapS; }
     uint32_t GetWrapT() const { return muWrapT; }
     TextureState& GetState() { return mState; }
+    // Wraps as a record gives them (0 repeat, 1 clamp), into the state too.
+    void SetWrap(uint32_t wrapS, uint32_t wrapT)
+    {
+        muWrapS = wrapS & 1;
+        muWrapT = wrapT & 1;
+        mState.muWrapS = seTextureWrap[muWrapS];
+        mState.muWrapT = seTextureWrap[muWrapT];
+        mState.mbModified = true;
+    }
 
     static void Bind(Texture* texture, uint32_t stage);
     // One texture record; the raster is found by name (null when none is

@@ -2,13 +2,14 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
-#include "engine/gfx/render/PendingShaders.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/UVAnimShader.h"
 #include "framework/camera/LCamera.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CDynamicShadow.h"
@@ -97,8 +98,15 @@ TEST_F(MeshTest, ALodSwitchMovesTheDynamicShadowToTheNewLod)
 TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
 {
     // The model's instances hold the materials and they their animations.
-    auto* scrolling = new Qorv::PropertyAnim();
-    auto* other = new Qorv::PropertyAnim();
+    auto* scrolling = Qorv::PropertyAnim::Create();
+    auto* other = Qorv::PropertyAnim::Create();
+    for (Qorv::PropertyAnim* anim : {scrolling, other})
+    {
+        Qorv::Animation* body = Qorv::Animation::Create(2);
+        body->SetDuration(4.0f);
+        anim->SetAnim(body);
+        body->RemoveRef();
+    }
     auto* uv = new Qorv::SingleTextureUVAnimShaderData();
     uv->SetPropertyAnim(scrolling);
     auto* plain = new Qorv::LambertShaderData();
@@ -120,9 +128,9 @@ TEST_F(MeshTest, ShaderAnimationsOfTheUvKindFollowTheMesh)
     mesh->SetShaderAnimTimeScale(3.0f);
     mesh->SetShaderAnimTimePercent(0.25f);
     EXPECT_EQ(scrolling->mfTimeScale, 3.0f);
-    EXPECT_EQ(scrolling->GetAnimTimePercent(), 0.25f);
+    EXPECT_EQ(scrolling->GetPlayState()->mfTime, 1.0f);
     EXPECT_EQ(other->mfTimeScale, 1.0f);
-    EXPECT_EQ(other->GetAnimTimePercent(), 0.0f);
+    EXPECT_EQ(other->GetPlayState()->mfTime, 0.0f);
     rigid->RemoveRef();
 }
 

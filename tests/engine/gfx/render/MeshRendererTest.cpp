@@ -607,8 +607,9 @@ TEST_F(MeshRendererTest, APassThatProgramsTexCoordsOverAMeshUvTransformIsSetUpAg
     RenderObject* object = Object(2, &shader, Data());
     object->GetMeshInstance(0)->SetMesh(ReadMesh(scrolled));
     object->Render();
-    EXPECT_EQ(DrawOpaque(), (Log{"Setup s", "Pass0 s flags=6000 lights=0", "draw", "Pass0 s flags=6000 lights=0",
-                                 "draw", "Cleanup s"}));
+    // The meshes leave coordinate 0 as the pass programmed it (no reset marks their draws).
+    EXPECT_EQ(DrawOpaque(),
+              (Log{"Setup s", "Pass0 s flags=6000 lights=0", "Pass0 s flags=6000 lights=0", "Cleanup s"}));
 }
 
 TEST_F(MeshRendererTest, RigidInstancesDrawAtTheirTransformUnderTheWorldMatrix)

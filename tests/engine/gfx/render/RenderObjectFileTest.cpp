@@ -295,6 +295,8 @@ TEST_F(RenderObjectFileTest, DamagedFilesFailWholly)
         {"vertex buffer beyond the file", [](SRenderObjectSource& m) { m.maMeshes[1].muVertexBuffer = 4; }},
         {"texture beyond the file", [](SRenderObjectSource& m) { m.maShaderData[1] = Lambert(2, 1); }},
         {"property animation beyond the file", [](SRenderObjectSource& m) { m.maShaderData[1].muPropertyAnim = 2; }},
+        {"property animation with fewer tracks than names",
+         [](SRenderObjectSource& m) { m.maPropertyAnims[0].maTargets.push_back("Texture.offset.offsetV"); }},
         {"more instances than the stream holds",
          [](SRenderObjectSource& m) { m.maInstances.resize(1); }}, // the count is patched below
     };

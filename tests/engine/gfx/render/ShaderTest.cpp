@@ -5,6 +5,8 @@
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/system/Status.h"
+#include "engine/gfx/anim/AnimFactory.h"
+#include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -41,6 +43,8 @@ void RegisterShadersOnce()
     PropertyFactory::Init();
     CoreProperties::Init();
     GfxProperties::Init();
+    if (!AnimFactory::IsInitialized())
+        AnimFactory::Init(nullptr);
     if (!ShaderFactory::IsRegistered(LambertShader::kId))
         Shaders::Init(nullptr);
 }
@@ -96,7 +100,11 @@ protected:
     }
     PropertyAnim* AddFileAnim()
     {
-        PropertyAnim* anim = new PropertyAnim();
+        PropertyAnim* anim = PropertyAnim::Create();
+        Animation* body = Animation::Create(2);
+        body->SetDuration(1.0f);
+        anim->SetAnim(body);
+        body->RemoveRef();
         PropertyAnim::LoadingManager.PushBack(anim);
         return anim;
     }
@@ -217,7 +225,7 @@ TEST_F(ShaderTest, LambertRecordFillsMaterialPropertiesTexturesAndAnimation)
     EXPECT_EQ(anim, data->GetPropertyAnim());
     EXPECT_TRUE(data->IsOnUpdateList());
     ShaderData::UpdateAll(0.25f);
-    EXPECT_EQ(0.25f, anim->GetElapsed());
+    EXPECT_EQ(0.25f, anim->GetPlayState()->mfTime);
 
     // A later record that names no texture keeps its slots empty.
     SShaderDataSource bare;
@@ -288,7 +296,7 @@ TEST_F(ShaderTest, CloneCopiesEverythingAndStandsAlone)
     source->SetTextureForSelection(1, texture);
     source->mbAlphaBlend = true;
     source->mfAlphaTestRef = 0.25f;
-    PropertyAnim* anim = new PropertyAnim();
+    PropertyAnim* anim = PropertyAnim::Create();
     anim->mfTimeScale = 2.0f;
     source->SetPropertyAnim(anim);
     anim->RemoveRef();
@@ -306,7 +314,7 @@ TEST_F(ShaderTest, CloneCopiesEverythingAndStandsAlone)
     ASSERT_NE(nullptr, clone->GetPropertyAnim());
     EXPECT_NE(anim, clone->GetPropertyAnim());
     EXPECT_EQ(1u, clone->GetPropertyAnim()->GetRefCount());
-    EXPECT_EQ(2.0f, clone->GetPropertyAnim()->mfTimeScale);
+    EXPECT_EQ(1.0f, clone->GetPropertyAnim()->mfTimeScale) << "a clone plays at its own pace";
     EXPECT_TRUE(clone->IsOnUpdateList());
 
     clone->mbAlphaBlend = false;
