@@ -52,6 +52,7 @@ const std::vector<SHarness>& Harnesses()
         {"net", Net, NetSeeds},
         {"property_list", PropertyList, PropertyListSeeds},
         {"render_object", RenderObject, RenderObjectSeeds},
+        {"render_world", RenderWorld, RenderWorldSeeds},
         {"save", Save, SaveSeeds},
         {"shader_data", ShaderData, ShaderDataSeeds},
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},

@@ -110,7 +110,8 @@ void CEffect::_register()
 {
     if (mpRenderWorld || !CRenderWorld::spCurrent)
         return;
-    if (CRenderWorld::spCurrent->RegisterObject(this))
+    CRenderWorld::spCurrent->RegisterObject(this);
+    if (CRenderWorld::spCurrent->IsRegistered(this) || CRenderWorld::spCurrent->IsPending(this))
         mpRenderWorld = CRenderWorld::spCurrent;
 }
 

@@ -195,7 +195,7 @@ void RenderSys::_cullViews()
         if (pRenderWorld)
         {
             Record("CRenderWorld::Cull", static_cast<int>(n));
-            pRenderWorld->Cull(n, *view->GetLCamera()->GetEngineCamera());
+            pRenderWorld->Cull(*view->GetLCamera());
         }
     }
 }
@@ -241,8 +241,8 @@ void RenderSys::_renderViews()
         if (pRenderWorld)
         {
             Record("CRenderWorld::Render", static_cast<int>(n));
-            pRenderWorld->PerCameraPreRender(n, *camera);
-            pRenderWorld->Render(n, *camera);
+            pRenderWorld->PerCameraPreRender(lcamera);
+            pRenderWorld->Render(lcamera);
         }
         FadeSystem::EndRenderPass();
         Record("Game::Render");

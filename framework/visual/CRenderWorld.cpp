@@ -1,140 +1,285 @@
 #include "framework/visual/CRenderWorld.h"
 
 #include "engine/core/math/VectorMath.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
+#include "engine/core/system/CallTrace.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/SfxVertexBuffer.h"
+#include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/device/DepthBlur.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/render/LightList.h"
+#include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/MeshRenderer.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/render/Sphere.h"
 #include "engine/gfx/view/Camera.h"
+#include "framework/camera/LCamera.h"
+#include "framework/effect/CSkydomeArchetype.h"
+#include "framework/hooks/GameSpecific.h"
+#include "framework/menu/CShellZoneManager.h"
 #include "framework/render/RenderSys.h"
+#include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderable.h"
+#include "framework/visual/DynamicShadowManager.h"
 #include "framework/visual/FadeSystem.h"
+#include "framework/visual/ShadowBlobManager.h"
 #include "platform/Log.h"
 
-#include <cstring>
+#include <cmath>
+#include <cstddef>
+
+using Qorv::CallTrace::Record;
 
 CRenderWorld* CRenderWorld::spCurrent = nullptr;
+float CRenderWorld::sfFarClipPlane = 70.0f;
+bool CRenderWorld::sbBlurEnabled = false;
+float CRenderWorld::sfBlurAmount = 0.3f;
+float CRenderWorld::sfBlurFocusDistance = 0.95f;
+Qorv::Texture* CRenderWorld::spBlurRampTexture = nullptr;
+float CRenderWorld::sfShadowLightYaw = 0.0f;
+float CRenderWorld::sfShadowLightPitch = 45.0f;
+Qorv::FogState CRenderWorld::sFogState;
 
-CRenderWorld::CRenderWorld()
+QORV_REGISTER_CLASS(CRenderWorld, CRenderWorld::CreateOb, CRenderWorld::StaticPostStuff)
+QORV_REGISTER_PROPERTY_LIST(CRenderWorld)
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.01745329f;
+constexpr unsigned int kFlushMask = Qorv::MeshRenderer::kMaskOpaque | Qorv::MeshRenderer::kMaskTransparent;
+
+// Draws the masked queues; with no render context they are only emptied.
+void RenderQueued(unsigned int mask)
 {
-    Qorv::EffectsManager::CreateInstance(CRenderable::kNumViews);
+    Record("MeshRenderer::RenderQueued", static_cast<int>(mask));
+    if (Qorv::RenderContext::GetCurrent())
+    {
+        Qorv::MeshRenderer::RenderQueued(mask, Qorv::MeshRenderer::ObjectLoop);
+        return;
+    }
+    for (unsigned int mode = 0; mode < Qorv::MeshRenderer::kNumQueues; ++mode)
+        if (mask & (1u << mode))
+            Qorv::MeshRenderer::FlushQueue(static_cast<Qorv::SurfaceShader::RenderMode>(mode));
+}
+
+void Flush()
+{
+    RenderQueued(kFlushMask);
+}
+
+void LightingOff()
+{
+    Record("LightManager::EnableLighting", 0);
+    Qorv::LightManager::EnableLighting(false);
+}
+
+Qorv::LightList& worldLights()
+{
+    static Qorv::LightList sList;
+    return sList;
+}
+
+} // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CRenderWorld::InitPropertyList()
+{
+    using namespace Qorv;
+    PropertyList& l = sPropertyList;
+    l.AddNewProperty(kPropertyTypeAsset, "Render World Asset", offsetof(CRenderWorld, mpEngineWorld));
+    l.AddNewProperty(kPropertyTypeFloat, "Kill Height", offsetof(CRenderWorld, mfKillHeight));
+    l.AddNewProperty(kPropertyTypeColor, "Background color", offsetof(CRenderWorld, mBackgroundColor));
+    const size_t fade = offsetof(CRenderWorld, mFadeParams);
+    l.AddNewProperty(kPropertyTypeBool, "Use Object Size Ratio", fade + offsetof(FadeWorldParams, mbUseObjectSizeRatio));
+    l.AddNewProperty(kPropertyTypeFloat, "Object Cull Distance", fade + offsetof(FadeWorldParams, mfCullDistance));
+    l.AddNewProperty(kPropertyTypeFloat, "Object Fade Distance", fade + offsetof(FadeWorldParams, mfFadeDistance));
+    l.AddNewProperty(kPropertyTypeFloat, "Object Fade Duration", fade + offsetof(FadeWorldParams, mfFadeDuration));
+    l.AddNewProperty(kPropertyTypeInt, "Max Point Lights", offsetof(CRenderWorld, miMaxPointLights));
+    l.AddNewProperty(kPropertyTypeBool, "Fog Enable", offsetof(CRenderWorld, mbFogEnable));
+    l.AddNewProperty(kPropertyTypeEnum, "Fog Type", offsetof(CRenderWorld, miFogType));
+    l.AddNewProperty(kPropertyTypeColor, "Fog color", offsetof(CRenderWorld, mFogColor));
+    l.AddNewProperty(kPropertyTypeFloat, "Fog Start Distance", offsetof(CRenderWorld, mfFogStart));
+    l.AddNewProperty(kPropertyTypeFloat, "Fog End Distance", offsetof(CRenderWorld, mfFogEnd));
+    l.AddNewProperty(kPropertyTypeFloat, "Fog Density", offsetof(CRenderWorld, mfFogDensity));
+    l.AddNewProperty(kPropertyTypeInstance, "Sky Dome", offsetof(CRenderWorld, mpSkyDome));
+    l.AddNewProperty(kPropertyTypeAsset, "Blob Shadow Texture", offsetof(CRenderWorld, mpBlobShadowTexture));
+    l.AddNewProperty(kPropertyTypeAsset, "Level Backdrop", offsetof(CRenderWorld, mpBackdrop));
+    l.AddNewPropertyAt(kPropertyTypeFloat, "Far Clip Plane", &sfFarClipPlane);
+    l.AddNewPropertyAt(kPropertyTypeBool, "Blur Enabled", &sbBlurEnabled);
+    l.AddNewPropertyAt(kPropertyTypeFloat, "Blur Amount", &sfBlurAmount);
+    l.AddNewPropertyAt(kPropertyTypeFloat, "Blur Focus Distance", &sfBlurFocusDistance);
+    l.AddNewPropertyAt(kPropertyTypeAsset, "Blur Ramp Texture", &spBlurRampTexture);
+    l.AddNewPropertyAt(kPropertyTypeFloat, "Shadow Light Source Yaw", &sfShadowLightYaw);
+    l.AddNewPropertyAt(kPropertyTypeFloat, "Shadow Light Source Pitch", &sfShadowLightPitch);
+}
+#pragma GCC diagnostic pop
+
+void* CRenderWorld::CreateOb()
+{
+    return spCurrent;
+}
+
+bool CRenderWorld::StaticPostStuff(void* object)
+{
+    return object && static_cast<CRenderWorld*>(object)->PostStuff();
+}
+
+CRenderWorld::CRenderWorld() : mNodePool(kNodeCount, &Qorv::Memory::NewToken)
+{
+    mpEffects = Qorv::EffectsManager::CreateInstance(CRenderable::kNumViews);
+    for (RenderList& list : maLists)
+        list.SetNodePool(&mNodePool);
+    spCurrent = this;
 }
 
 CRenderWorld::~CRenderWorld()
 {
-    for (CRenderable**& list : mapLists)
-        Qorv::Memory::Free(list);
+    for (RenderList& list : maLists)
+        list.Clear();
+    mPending.Clear();
     if (spCurrent == this)
         spCurrent = nullptr;
 }
 
-void CRenderWorld::Link()
+void CRenderWorld::RegisterObject(CRenderable* renderable)
 {
-    FadeSystem::InitWorld();
-}
-
-bool CRenderWorld::RegisterObject(CRenderable* renderable)
-{
-    if (!renderable || IsRegistered(renderable))
-        return renderable != nullptr;
+    if (!renderable || IsRegistered(renderable) || IsPending(renderable))
+        return;
+    if (mbIterating)
+    {
+        if (!mPending.PushBack(renderable))
+            Qorv::Log::Debug("CRenderWorld", "no node for a pending renderable");
+        return;
+    }
     const int phase = renderable->GetRenderPhase();
     if (phase < 0 || phase >= static_cast<int>(kNumPhases))
     {
-        Qorv::Log::Warning("CRenderWorld", "render phase %d is out of range", phase);
-        return false;
+        Qorv::Log::Debug("CRenderWorld", "render phase %d is out of range", phase);
+        return;
     }
-    CRenderable**& list = mapLists[phase];
-    if (!list)
-        list = static_cast<CRenderable**>(
-            Qorv::Memory::Malloc(sizeof(CRenderable*) * kPhaseCapacity, &Qorv::Memory::NewToken, 16));
-    if (!list || mauCount[phase] >= kPhaseCapacity)
-    {
-        Qorv::Log::Warning("CRenderWorld", "no room in render phase %d (%u objects)", phase, mauCount[phase]);
-        return false;
-    }
-    list[mauCount[phase]++] = renderable;
-    return true;
+    if (!maLists[phase].PushBack(renderable))
+        Qorv::Log::Debug("CRenderWorld", "all %u render nodes are in use", kNodeCount);
 }
 
 void CRenderWorld::UnRegisterObject(CRenderable* renderable)
 {
-    for (unsigned int phase = 0; phase < kNumPhases; ++phase)
-        for (unsigned int i = 0; i < mauCount[phase]; ++i)
-            if (mapLists[phase][i] == renderable)
-            {
-                std::memmove(&mapLists[phase][i], &mapLists[phase][i + 1],
-                             sizeof(CRenderable*) * (mauCount[phase] - i - 1));
-                --mauCount[phase];
-                return;
-            }
+    // A renderable that goes before the next wall-clock update must not wait
+    // in the pending list.
+    if (Node* pending = mPending.Find(renderable))
+    {
+        if (pending == mpWalkNext)
+            mpWalkNext = RenderList::GetNext(pending);
+        mPending.Remove(pending);
+    }
+    const int phase = renderable ? renderable->GetRenderPhase() : -1;
+    if (phase < 0 || phase >= static_cast<int>(kNumPhases))
+        return;
+    if (Node* node = maLists[phase].Find(renderable))
+    {
+        if (node == mpWalkNext)
+            mpWalkNext = RenderList::GetNext(node);
+        maLists[phase].Remove(node);
+    }
 }
 
 bool CRenderWorld::IsRegistered(const CRenderable* renderable) const
 {
-    for (unsigned int phase = 0; phase < kNumPhases; ++phase)
-        for (unsigned int i = 0; i < mauCount[phase]; ++i)
-            if (mapLists[phase][i] == renderable)
-                return true;
+    for (const RenderList& list : maLists)
+        if (list.Find(renderable))
+            return true;
     return false;
 }
 
-// Calls may unregister the renderable they are given, so the walk re-reads
-// the list after each call.
-template <class Call>
-void CRenderWorld::_forEach(Call call)
+bool CRenderWorld::IsPending(const CRenderable* renderable) const
 {
-    for (unsigned int phase = 0; phase < kNumPhases; ++phase)
-        for (unsigned int i = 0; i < mauCount[phase]; ++i)
+    return mPending.Find(renderable) != nullptr;
+}
+
+// A call may unregister the renderable it is given or any other one; the walk
+// keeps its next node valid through UnRegisterObject.
+template <class Call>
+void CRenderWorld::_walk(unsigned int firstPhase, unsigned int endPhase, Call call)
+{
+    Node* const outer = mpWalkNext;
+    for (unsigned int phase = firstPhase; phase < endPhase; ++phase)
+        for (Node* node = maLists[phase].GetHead(); node; node = mpWalkNext)
         {
-            CRenderable* renderable = mapLists[phase][i];
-            call(*renderable);
-            if (i < mauCount[phase] && mapLists[phase][i] != renderable)
-                --i;
+            mpWalkNext = RenderList::GetNext(node);
+            call(*node->data);
         }
+    mpWalkNext = outer;
+}
+
+void CRenderWorld::_flushPending()
+{
+    while (Node* node = mPending.GetHead())
+    {
+        CRenderable* renderable = node->data;
+        mPending.Remove(node);
+        RegisterObject(renderable);
+    }
 }
 
 void CRenderWorld::WallClockUpdate(float dt)
 {
-    _forEach([dt](CRenderable& r) { r.WallClockUpdate(dt); });
-}
-
-void CRenderWorld::EarlyUpdate(float dt)
-{
-    _forEach([dt](CRenderable& r) { r.EarlyUpdate(dt); });
+    _flushPending();
+    mbIterating = 1;
+    _walk(0, kNumPhases, [dt](CRenderable& r) { r.WallClockUpdate(dt); });
+    mbIterating = 0;
+    for (int i = 0; i < CShellZoneManager::kMaxInstances; ++i)
+        if (CShellZoneManager::HasInstance(i))
+            CShellZoneManager::GetInstance(i)->WallClockUpdate(dt);
 }
 
 void CRenderWorld::PreRenderUpdate(float dt)
 {
-    _forEach([dt](CRenderable& r) { r.PreRenderUpdate(dt); });
-    Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance();
-    if (dt > 0.0f && effects)
-        effects->UpdateEffects(dt);
+    mbIterating = 1;
+    _walk(0, kNumPhases, [dt](CRenderable& r) { r.PreRenderUpdate(dt); });
+    mbIterating = 0;
+    if (dt > 0.0f && mpEffects)
+        mpEffects->UpdateEffects(dt);
 }
 
-void CRenderWorld::Cull(unsigned int view, Qorv::Camera& camera)
+void CRenderWorld::EarlyUpdate(float dt)
 {
+    mbIterating = 1;
+    _walk(0, kNumPhases, [dt](CRenderable& r) { r.EarlyUpdate(dt); });
+    mbIterating = 0;
+    if (mpSkyDome)
+        mpSkyDome->Update(dt);
+}
+
+void CRenderWorld::Cull(LCamera& lcamera)
+{
+    const unsigned int view = RenderSys::uCurrentView;
     if (view >= CRenderable::kNumViews)
         return;
+    Qorv::Camera& camera = *lcamera.GetEngineCamera();
     camera.ComputeFrustum();
-    _forEach([this, view, &camera](CRenderable& r) { _cullOne(r, view, camera); });
+    if (mpEngineWorld)
+        mpEngineWorld->CullSectors(&camera);
+    _walk(0, kNumPhases, [this, view, &camera](CRenderable& r) { _cullOne(r, view, camera); });
 }
 
 void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camera& camera)
 {
-    RenderSys::uCurrentView = view; // the fade is worked out for the current view
-    if (view == 0)
+    if (RenderSys::IsFirstView())
         r.muRenderFlags &= ~CRenderable::kRenderVisible;
     uint8_t& viewFlags = r.mauViewFlags[view];
     Qorv::Sphere sphere;
-    const bool outside = !(r.muRenderFlags & CRenderable::kRenderNoFrustumTest) && r.GetBoundingSphere(sphere) &&
-                         camera.GetFrustum().TestSphere(sphere) == Qorv::Frustum::Outside;
-    if (outside)
+    if (!(r.muRenderFlags & CRenderable::kRenderNoFrustumTest) && r.GetBoundingSphere(sphere) &&
+        camera.GetFrustum().TestSphere(sphere) == Qorv::Frustum::Outside)
     {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewOutsideFrustum) & ~CRenderable::kViewVisible);
     }
-    else if (FadeSystem::CalculateObjectFade(&r, camera) != 0.0f)
+    else if (FadeSystem::CalculateObjectFade(&r, camera) != 0.0f) // for RenderSys::uCurrentView
     {
         viewFlags = static_cast<uint8_t>((viewFlags | CRenderable::kViewVisible) & ~CRenderable::kViewOutsideFrustum);
         r.muRenderFlags |= CRenderable::kRenderVisible;
@@ -146,50 +291,152 @@ void CRenderWorld::_cullOne(CRenderable& r, unsigned int view, const Qorv::Camer
     r.PostCull(camera);
 }
 
-void CRenderWorld::PerCameraPreRender(unsigned int view, Qorv::Camera& camera)
+void CRenderWorld::PerCameraPreRender(LCamera& lcamera)
 {
+    const unsigned int view = RenderSys::uCurrentView;
     if (view >= CRenderable::kNumViews)
         return;
-    _forEach([view, &camera](CRenderable& r) {
+    Qorv::Camera& camera = *lcamera.GetEngineCamera();
+    mbIterating = 1;
+    _walk(0, kNumPhases, [view, &camera](CRenderable& r) {
         if (r.mauViewFlags[view] & CRenderable::kViewVisible)
             r.PerCameraPreRender(camera);
     });
+    mbIterating = 0;
+}
+
+void CRenderWorld::_drawPhase(unsigned int phase, unsigned int view)
+{
+    Record("CRenderWorld::DrawPhase", static_cast<int>(phase));
+    _walk(phase, phase + 1, [view](CRenderable& r) {
+        if (r.mauViewFlags[view] & CRenderable::kViewVisible)
+            r.Render();
+    });
+}
+
+void CRenderWorld::Render(LCamera& lcamera)
+{
+    const unsigned int view = RenderSys::uCurrentView;
+    if (view >= CRenderable::kNumViews)
+        return;
+    Qorv::Camera& camera = *lcamera.GetEngineCamera();
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    camera.ComputeFrustum();
+    if (mpSkyDome)
+    {
+        Record("CSkydomeArchetype::Render");
+        mpSkyDome->Render(lcamera);
+    }
+    Record("RenderContext::SetFogState");
+    if (context)
+        context->SetFogState(&sFogState);
+    _drawPhase(0, view);
+    if (mpBackdrop)
+    {
+        // Whatever the view's clip distances, the backdrop is drawn between
+        // fixed ones, then the view's come back.
+        Record("LCamera::End");
+        lcamera.End();
+        const float nearClip = camera.GetClipPlane(Qorv::Camera::Near);
+        const float farClip = camera.GetClipPlane(Qorv::Camera::Far);
+        lcamera.SetNearClipPlane(kBackdropNear);
+        lcamera.SetFarClipPlane(kBackdropFar);
+        Record("LCamera::Begin", static_cast<int>(kBackdropNear), static_cast<int>(kBackdropFar));
+        lcamera.Begin();
+        Record("Backdrop::Render");
+        mpBackdrop->Render();
+        Flush();
+        Record("LCamera::End");
+        lcamera.End();
+        lcamera.SetNearClipPlane(nearClip);
+        lcamera.SetFarClipPlane(farClip);
+        Record("LCamera::Begin", static_cast<int>(nearClip), static_cast<int>(farClip));
+        lcamera.Begin();
+    }
+    Flush();
+    if (mpEngineWorld)
+    {
+        Record("CLightingStrategy::SetupWorldLighting");
+        CLightingStrategy::SetupWorldLighting(worldLights());
+        Record("RenderWorld::Render");
+        if (context)
+            mpEngineWorld->Render();
+    }
+    LightingOff();
+    mbIterating = 1;
+    _drawPhase(1, view);
+    _drawPhase(2, view);
+    Record("GameSpecific::PreRenderQueued");
+    GameSpecific::PreRenderQueued();
+    Flush();
+    LightingOff();
+    Record("ShadowBlobManager::Render");
+    ShadowBlobManager::Render();
+    _drawPhase(3, view);
+    Flush();
+    _drawPhase(4, view);
+    mbIterating = 0;
+    Flush();
+    Record("EffectsManager::RenderEffects", static_cast<int>(view));
+    if (mpEffects)
+        mpEffects->RenderEffects(&camera, view);
+    Flush();
+    // The frame so far is copied here for the shimmer and the post effects;
+    // the rendered-after queue draws over the copy.
+    Record("OffscreenBufferManager::UpdateFrameBufferCopy");
+    RenderQueued(Qorv::MeshRenderer::kMaskRenderedAfter);
+    Record("RenderContext::SetDefaultFogState");
+    if (context)
+        context->SetDefaultFogState();
+}
+
+int CRenderWorld::Link()
+{
+    Qorv::InstancePropertyLinker::LinkObject(this);
+    FadeSystem::InitWorld(); // the fade system takes this world's fade duration
+    return 0;
+}
+
+bool CRenderWorld::PostStuff()
+{
+    sFogState.mbModified = true;
+    sFogState.mbEnabled = mbFogEnable;
+    sFogState.muType = static_cast<uint32_t>(miFogType);
+    sFogState.mfStart = mfFogStart;
+    sFogState.mfEnd = mfFogEnd;
+    sFogState.mfDensity = mfFogDensity;
+    sFogState.mColor = mFogColor;
+    if (mpBackdrop)
+    {
+        mpBackdrop->SetMatrix(&mBackdropMatrix);
+        mpBackdrop->SetRenderFlags(0);
+    }
+    ShadowBlobManager::Init();
+    ShadowBlobManager::SetTexture(mpBlobShadowTexture);
+    // The ramp is only a source for the blur's focus curve; the record does
+    // not keep it.
+    spBlurRampTexture = nullptr;
+    const float yaw = sfShadowLightYaw * kDegreesToRadians;
+    const float pitch = sfShadowLightPitch * kDegreesToRadians;
+    DynamicShadowManager::SetLightDirection(
+        Qorv::Vector3(-(std::cos(pitch) * std::sin(yaw)), -std::sin(pitch), -(std::cos(pitch) * std::cos(yaw))));
+    return true;
 }
 
 void CRenderWorld::PurgeAllObjects(bool)
 {
-    for (unsigned int& count : mauCount)
-        count = 0;
+    for (RenderList& list : maLists)
+        list.Clear();
+    mPending.Clear();
+    mpWalkNext = nullptr;
+    mpBackdrop = nullptr;
+    mpSkyDome = nullptr;
+    mpBlobShadowTexture = nullptr;
+    ShadowBlobManager::Shutdown();
+    // The "RENDERWORLD" asset holds the world's only reference.
+    mpEngineWorld = nullptr;
     Qorv::DepthBlur::Flush();
     // The effects' shared vertex buffer and its format go with the level; the
     // next drawn effect makes them again.
     Qorv::SfxVertexBuffer::Shutdown();
-}
-
-namespace {
-constexpr unsigned int kFlushMask = Qorv::MeshRenderer::kMaskOpaque | Qorv::MeshRenderer::kMaskTransparent;
-} // namespace
-
-void CRenderWorld::Render(unsigned int view, Qorv::Camera& camera)
-{
-    if (view >= CRenderable::kNumViews)
-        return;
-    RenderSys::uCurrentView = view;
-    _forEach([view](CRenderable& r) {
-        if (r.mauViewFlags[view] & CRenderable::kViewVisible)
-            r.Render();
-    });
-    // What the renderables queued is drawn before the effects and again after
-    // them; the rendered-after queue goes last.
-    const bool drawing = Qorv::RenderContext::GetCurrent() != nullptr;
-    if (drawing)
-        Qorv::MeshRenderer::RenderQueued(kFlushMask, Qorv::MeshRenderer::ObjectLoop);
-    // Effect objects (phase 4) have set their instances' visibility and alpha by now.
-    if (Qorv::EffectsManager* effects = Qorv::EffectsManager::GetInstance())
-        effects->RenderEffects(&camera, view);
-    if (drawing)
-    {
-        Qorv::MeshRenderer::RenderQueued(kFlushMask, Qorv::MeshRenderer::ObjectLoop);
-        Qorv::MeshRenderer::RenderQueued(Qorv::MeshRenderer::kMaskRenderedAfter, Qorv::MeshRenderer::ObjectLoop);
-    }
 }

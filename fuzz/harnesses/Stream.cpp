@@ -23,6 +23,7 @@
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/RenderWorldFileWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -64,7 +65,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
         {"TEXT", Payloads::Text("text")},
         {"LUA", Payloads::Lua("x = 1")},
         {"RENDEROB", Qorv::Tools::WriteBareRenderObjectFile()},
-        {"RENDERWORLD", blob},
+        {"RENDERWORLD", Qorv::Tools::WriteRenderWorldFile({})},
         {"TEXTUREDICT", Payloads::TextureDictionary({"rock"})},
         {"ANIM", Payloads::Anim(&events, keyframes)},
         {"SPLINE", Qorv::Tools::SplineWriter::Bytes(spline)},

@@ -11,6 +11,7 @@
 #include "engine/gfx/anim/SplineHandler.h"
 #include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
+#include "engine/gfx/render/RenderWorldHandler.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "engine/sound/Bank.h"
@@ -252,6 +253,18 @@ std::vector<uint8_t> ModelPayload(const json& asset, const fs::path& baseDir)
     return file;
 }
 
+// "RENDERWORLD": a level-geometry source inline or in a file beside the stream source.
+std::vector<uint8_t> LevelGeometryPayload(const json& asset, const fs::path& baseDir)
+{
+    const json& geometry = asset.at("geometry");
+    const json source = geometry.is_string() ? json::parse(ReadFile(baseDir / geometry.get<std::string>())) : geometry;
+    std::string error;
+    std::vector<uint8_t> file = CompileLevelGeometry(source, error);
+    if (file.empty())
+        Fail("level geometry " + geometry.dump().substr(0, 60) + ": " + error);
+    return file;
+}
+
 // The bank of a source "NAME.vbk.json".
 void BankFromSource(const fs::path& source, BankWriter& writer);
 
@@ -309,6 +322,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return SplinePayload(asset);
     if (type == RenderObjectHandler::kTypeName && asset.contains("model"))
         return ModelPayload(asset, baseDir);
+    if (type == RenderWorldHandler::kTypeName && asset.contains("geometry"))
+        return LevelGeometryPayload(asset, baseDir);
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
 }
 

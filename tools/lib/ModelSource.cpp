@@ -4,6 +4,7 @@
 #include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/Mesh.h"
 #include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/RenderWorldFileWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -168,10 +169,20 @@ SMeshSource CompileMesh(const json& mesh, const SRenderObjectSource& model, uint
     return out;
 }
 
-SRenderObjectSource Compile(const json& source)
+// A world sector names the world's one-transform hierarchy and continues the
+// file's numbering of textures and shader data after what earlier sectors wrote.
+struct SFileBases
+{
+    bool mbWorldSector = false;
+    uint32_t muTextures = 0;
+    uint32_t muShaderData = 0;
+};
+
+SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileBases())
 {
     SRenderObjectSource model;
-    const json transforms = source.value("transforms", json::array({json::object()}));
+    const json transforms =
+        bases.mbWorldSector ? json::array({json::object()}) : source.value("transforms", json::array({json::object()}));
     for (const json& transform : transforms)
     {
         const int32_t parent = Index(transform, "parent", model.maTransforms.size(), true);
@@ -204,7 +215,7 @@ SRenderObjectSource Compile(const json& source)
             model.maTextures.push_back({raster, raster});
             textures[raster] = uint32_t(model.maTextures.size());
         }
-        return textures[raster];
+        return bases.muTextures + textures[raster]; // a world numbers textures across its sectors
     };
     for (const json& material : Need(source, "materials"))
     {
@@ -295,14 +306,74 @@ SRenderObjectSource Compile(const json& source)
         instance.muMesh = uint32_t(model.maMeshes.size());
         instance.muTransform = uint32_t(Index(mesh, "transform", model.maTransforms.size(), false));
         instance.muVolume = uint32_t(Index(mesh, "bound", model.maVolumes.size(), true) + 1);
-        instance.muShaderData = uint32_t(Index(mesh, "material", model.maShaderData.size(), false) + 1);
+        instance.muShaderData =
+            bases.muShaderData + uint32_t(Index(mesh, "material", model.maShaderData.size(), false) + 1);
         instance.mName = mesh.value("name", std::string());
         model.maInstances.push_back(instance);
+    }
+    if (bases.mbWorldSector)
+    {
+        model.miHierarchy = 0;
+        model.maTransforms.clear();
     }
     return model;
 }
 
+SRenderWorldSource CompileWorld(const json& source)
+{
+    SRenderWorldSource world;
+    SFileBases bases;
+    bases.mbWorldSector = true;
+    for (const json& sector : Need(source, "sectors"))
+    {
+        if (sector.contains("bounds") || sector.contains("transforms"))
+            throw SBadModel{"a sector has no transforms or bounds of its own"};
+        SSectorSource out;
+        out.mName = sector.value("name", std::string());
+        out.mObject = Compile(sector, bases);
+        bases.muTextures += uint32_t(out.mObject.maTextures.size());
+        bases.muShaderData += uint32_t(out.mObject.maShaderData.size());
+        world.maSectors.push_back(out);
+    }
+    return world;
+}
+
 } // namespace
+
+bool CompileLevelGeometry(const json& source, SRenderWorldSource& world, std::string& error)
+{
+    try
+    {
+        world = CompileWorld(source);
+        return true;
+    }
+    catch (const SBadModel& bad)
+    {
+        error = bad.mWhat;
+    }
+    catch (const json::exception& bad)
+    {
+        error = bad.what();
+    }
+    return false;
+}
+
+std::vector<uint8_t> CompileLevelGeometry(const json& source, std::string& error)
+{
+    try
+    {
+        return WriteRenderWorldFile(CompileWorld(source));
+    }
+    catch (const SBadModel& bad)
+    {
+        error = bad.mWhat;
+    }
+    catch (const json::exception& bad)
+    {
+        error = bad.what();
+    }
+    return {};
+}
 
 std::vector<uint8_t> CompileModel(const json& source, std::string& error)
 {

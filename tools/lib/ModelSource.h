@@ -27,9 +27,20 @@
 namespace Qorv {
 namespace Tools {
 
+struct SRenderWorldSource;
+
 // The file's bytes; error receives a message and the result is empty when
 // the source is malformed.
 std::vector<uint8_t> CompileModel(const nlohmann::json& source, std::string& error);
+
+// Compiles level geometry into a render-world file: sectors in world space,
+// each with its own materials and meshes as a model has them, drawn with the
+// world's single transform (no "transforms" or "bounds"):
+//
+// {"sectors": [{"name": "Ground", "materials": [...], "meshes": [...]}, ...]}
+std::vector<uint8_t> CompileLevelGeometry(const nlohmann::json& source, std::string& error);
+// The same as a world source, for callers that add to it (streamers).
+bool CompileLevelGeometry(const nlohmann::json& source, SRenderWorldSource& world, std::string& error);
 
 } // namespace Tools
 } // namespace Qorv

@@ -36,6 +36,13 @@ public:
     // freed under the list) are skipped.
     template <class T>
     static void CleanupManager(GrowableArraySegmented<T*>& list);
+    // Releases every entry and starts the list again from position 1, keeping
+    // it usable for the rest of the file.
+    template <class T>
+    static bool ClearManager(GrowableArraySegmented<T*>& list, int32_t segmentSize)
+    {
+        return CreateManager(list, segmentSize);
+    }
     // The object at 1-based position k; null for 0 or beyond the count.
     template <class T>
     static T* GetListed(GrowableArraySegmented<T*>& list, uint32_t position)

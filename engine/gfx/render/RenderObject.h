@@ -107,6 +107,10 @@ public:
     void ClearStateBits(uint8_t bits) { muStateBits &= uint8_t(~bits); }
     void SetVisible(bool visible) { visible ? SetStateBits(kStateVisible) : ClearStateBits(kStateVisible); }
     const AxisAlignedBox& GetBox() const { return mBox; }
+    void SetBox(const AxisAlignedBox& box) { mBox = box; }
+    // The longest triangle edge of its meshes; the sector cull compares it with the guard band.
+    float GetLongestEdge() const { return mfLongestEdge; }
+    void SetLongestEdge(float length) { mfLongestEdge = length; }
 
     // out = composed matrix of the transform x the world matrix.
     void ComputeWorldMatrix(unsigned int transform, Matrix4& out) const;
@@ -145,6 +149,7 @@ private:
     void _perShaderData(TextureSelection* list, unsigned short count, Fill fill) const;
 
     AxisAlignedBox mBox;
+    float mfLongestEdge = 0.0f;
     const Matrix4* mpMatrix = nullptr;
     TransformHierarchy* mpHierarchy = nullptr;
     BoundingHierarchy* mpBoundingHierarchy = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
-// Reads a RenderWorld file from a level stream.
+// Reads a render-world file ("_RTW"): the common graphics header and a
+// render-world body, over per-file loading lists of its own.
+#include <cstdint>
 
 namespace Qorv {
 
@@ -10,8 +12,17 @@ class Status;
 class RenderWorldFile
 {
 public:
-    // The new object with one reference, or null on failure.
+    static constexpr char kType[5] = "_RTW";
+    static constexpr uint32_t kVersion1 = 0;
+    static constexpr uint32_t kVersion2 = 6;
+
+    // The new world with one reference, or null (status code 0) when the
+    // header does not match or the body is bad.
     static RenderWorld* Read(SerialData& data, Status* status);
+
+private:
+    static void ReadHeader(SerialData& data, Status& status);
+    static RenderWorld* ReadData(SerialData& data, Status& status);
 };
 
 } // namespace Qorv

@@ -19,6 +19,7 @@
 #include "tools/lib/AssetPayloads.h"
 #include "tools/lib/DiscBytes.h"
 #include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/RenderWorldFileWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
 
@@ -148,7 +149,7 @@ TEST_F(GraphicsHandlersTest, AnimationsCarryTheirEventTrackOnlyWhenFlagged)
     writer.AddAsset(1, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}, {start}})));
     writer.AddAsset(2, "ANIM", Payloads::Anim(&events, Qorv::Tools::WriteAnimFile({{start}})));
     writer.AddAsset(3, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
-    writer.AddAsset(4, "RENDERWORLD", Payloads::Blob({}));
+    writer.AddAsset(4, "RENDERWORLD", Qorv::Tools::WriteRenderWorldFile({}));
     writer.AddAsset(5, "SPLINE", SplineFile());
     ASSERT_TRUE(ReadChunk(writer));
     ASSERT_NE(nullptr, Find<Qorv::Animation>(1));

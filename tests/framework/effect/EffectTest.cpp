@@ -69,10 +69,10 @@ protected:
         mpWorld->PreRenderUpdate(dt);
         LCamera view;
         view.SetPos(Qorv::Vector3(0, 0, -10));
-        Qorv::Camera& camera = *view.GetEngineCamera();
-        mpWorld->Cull(0, camera);
-        mpWorld->PerCameraPreRender(0, camera);
-        mpWorld->Render(0, camera);
+        RenderSys::uCurrentView = 0;
+        mpWorld->Cull(view);
+        mpWorld->PerCameraPreRender(view);
+        mpWorld->Render(view);
     }
 
     TestEffectArchetype* mpEndless = nullptr;

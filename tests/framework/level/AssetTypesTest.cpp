@@ -16,6 +16,7 @@
 #include "tools/lib/BankWriter.h"
 #include "tools/lib/CollisionWriter.h"
 #include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/RenderWorldFileWriter.h"
 #include "tools/lib/SoundRecordWriter.h"
 #include "tools/lib/SplineWriter.h"
 #include "tools/lib/StreamWriter.h"
@@ -83,7 +84,7 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "TEXT", Payloads::Text(""));
     writer.AddAsset(id++, "LUA", Payloads::Lua("print(1)"));
     writer.AddAsset(id++, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
-    writer.AddAsset(id++, "RENDERWORLD", Payloads::Blob({3}));
+    writer.AddAsset(id++, "RENDERWORLD", Qorv::Tools::WriteRenderWorldFile({}));
     writer.AddAsset(id++, "TEXTUREDICT", Payloads::TextureDictionary({"t"}));
     writer.AddAsset(id++, "ANIM", Payloads::Anim(&events, Qorv::Tools::WriteAnimFile({{Qorv::Tools::SAnimKey()}})));
     Qorv::Tools::SSplineSource line;

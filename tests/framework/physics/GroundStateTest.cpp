@@ -13,6 +13,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "framework/physics/CMotionGroundState.h"
 #include "framework/physics/CWaterHeightManager.h"
+#include "framework/visual/CRenderWorld.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/KitTypes.h"
 #include "platform/physics/Shape.h"
@@ -57,10 +58,13 @@ TEST(GroundState, RestsOnFlatGroundAndLandsExactlyWhenFallingPastIt)
 
 TEST(GroundState, WithNoGroundTheFallIsCappedAndMeasuredAgainstTheKillHeight)
 {
+    CRenderWorld* world = CRenderWorld::spCurrent;
+    CRenderWorld::spCurrent = nullptr;
     CMotionGroundState state;
     state.mfFallSpeed = 99.5f;
     Vector3 position(0, 500, 0);
     state.HandleGround(position, 0.1f, 9.8f, 100.0f, kFindHeight, 0, 0, 0, 0.0f, -1.0f, -1.0f);
+    CRenderWorld::spCurrent = world;
     EXPECT_EQ(100.0f, state.mfFallSpeed);
     EXPECT_FLOAT_EQ(490.0f, position.y);
     EXPECT_TRUE(state.IsAirborne());

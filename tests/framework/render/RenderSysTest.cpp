@@ -62,11 +62,22 @@ struct RenderSysFrameTest : QorvTest::GameFrameFixture
         GameFrameFixture::TearDown();
     }
 
+    // The render world's own steps inside a view are left out.
     Steps DrawFrame()
     {
         Qorv::CallTrace::Enable(true);
         RenderSys::Render();
-        Steps steps = QorvTest::TraceSteps();
+        Steps steps;
+        bool inWorld = false;
+        for (const std::string& step : QorvTest::TraceSteps())
+        {
+            if (step == "Game::Render")
+                inWorld = false;
+            if (!inWorld)
+                steps.push_back(step);
+            if (step.rfind("CRenderWorld::Render(", 0) == 0)
+                inWorld = true;
+        }
         Qorv::CallTrace::Enable(false);
         return steps;
     }
@@ -129,7 +140,8 @@ TEST_F(RenderSysFrameTest, EveryViewIsCulledBeforeTheFrameBeginsThenDrawnInTurn)
     ViewManager::RegisterView(0, &mViews[0]);
     ViewManager::RegisterView(1, &mViews[1]);
     CountingRenderable renderable;
-    ASSERT_TRUE(RenderSys::pRenderWorld->RegisterObject(&renderable));
+    RenderSys::pRenderWorld->RegisterObject(&renderable);
+    ASSERT_TRUE(RenderSys::pRenderWorld->IsRegistered(&renderable));
     const Steps steps = DrawFrame();
     RenderSys::pRenderWorld->UnRegisterObject(&renderable);
     const Steps expected = {

@@ -181,12 +181,11 @@ TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
     mesh->Enable();
     LCamera view;
     view.SetPos(Qorv::Vector3(0, 0, 0));
-    Qorv::Camera& camera = *view.GetEngineCamera();
-    auto frame = [this, &camera](float dt) {
+    auto frame = [this, &view](float dt) {
         mpWorld->PreRenderUpdate(dt);
-        mpWorld->Cull(0, camera);
-        mpWorld->PerCameraPreRender(0, camera);
-        mpWorld->Render(0, camera);
+        mpWorld->Cull(view);
+        mpWorld->PerCameraPreRender(view);
+        mpWorld->Render(view);
     };
     mesh->SetPos(Qorv::Vector3(0, 0, 40));
     frame(0.0f);

@@ -146,7 +146,6 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     mpWorld->mFadeParams.mfFadeDistance = 50.0f;
     LCamera view;
     view.SetPos(Qorv::Vector3(0, 0, 0));
-    Qorv::Camera& camera = *view.GetEngineCamera();
     struct SExpect
     {
         float z;
@@ -171,7 +170,7 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
         probe.mParams.mfCullDistance = c.ownCull;
         probe.mParams.muFlags = c.flags;
         probe.maStates[0] = FadeState();
-        mpWorld->Cull(0, camera);
+        mpWorld->Cull(view);
         EXPECT_EQ((probe.mauViewFlags[0] & CRenderable::kViewVisible) != 0, c.visible) << "z " << c.z;
         EXPECT_EQ((probe.muRenderFlags & CRenderable::kRenderVisible) != 0, c.visible) << "z " << c.z;
     }
@@ -180,7 +179,7 @@ TEST_F(VisualLifeTest, CullAndFadeFollowTheDistances)
     // In front but far beside the field of view: the camera's frustum culls it.
     probe.mCenter = Qorv::Vector3(200.0f, 0, 40.0f);
     probe.mParams = FadeObjectParams();
-    mpWorld->Cull(0, camera);
+    mpWorld->Cull(view);
     EXPECT_TRUE(probe.mauViewFlags[0] & CRenderable::kViewOutsideFrustum);
     EXPECT_FALSE(probe.mauViewFlags[0] & CRenderable::kViewVisible);
     mpWorld->UnRegisterObject(&probe);

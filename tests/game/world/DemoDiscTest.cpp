@@ -28,6 +28,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/sound/Listener.h"
@@ -56,6 +57,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CLight.h"
 #include "framework/visual/CLightingStrategy.h"
+#include "framework/visual/CRenderWorld.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CSplitScreenViews.h"
@@ -579,6 +581,13 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     const size_t coin = log.find("Gfx: render object loaded: 1 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
     EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 1 mesh instances, 28 vertices\n", coin)) << log;
+    // The level's render world: four sectors, and the sky blue every frame is cleared to.
+    EXPECT_NE(std::string::npos, log.find("Gfx: render world loaded: 4 sectors, 4 mesh instances\n")) << log;
+    ASSERT_NE(nullptr, CRenderWorld::spCurrent);
+    ASSERT_NE(nullptr, CRenderWorld::spCurrent->GetEngineWorld());
+    EXPECT_EQ(4u, CRenderWorld::spCurrent->GetEngineWorld()->GetNumSectors());
+    EXPECT_EQ(135, CRenderWorld::spCurrent->mBackgroundColor.r);
+    EXPECT_EQ(235, CRenderWorld::spCurrent->mBackgroundColor.b);
     Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
     const struct
     {
@@ -600,6 +609,7 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
         EXPECT_EQ(e.palette, raster->GetColorMap() != nullptr) << e.name;
     }
     QorvTest::UnloadLevel();
+    EXPECT_EQ(nullptr, CRenderWorld::spCurrent->GetEngineWorld()) << "the flush forgets the level's world";
     EXPECT_EQ(nullptr, rasters->FindRaster("ground", nullptr));
     EXPECT_EQ(nullptr, rasters->FindRaster("beacon", nullptr));
 }
