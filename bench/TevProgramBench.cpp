@@ -1,6 +1,7 @@
 // Per draw, a shader set-up has changed the two stages it uses; the backend
 // brings those parts of its program key up to date from the state the
-// commands left and finds the program in the cache. Eight states take turns
+// commands left and finds the program in the cache (ProgramCache::Select, as
+// GlPrograms does). Eight states take turns
 // (their stage 0 differs). Beside it, in the same run, a std::unordered_map
 // lookup of a 64-bit key per draw. Target: at most twice the baseline.
 #include "platform/gx/GxTev.h"
@@ -51,21 +52,18 @@ void BM_PackAndFindProgram1000(benchmark::State& state)
     const std::vector<Gx::TevStage> variants = makeVariants(base);
     std::vector<Gx::State> states(kStates, base);
     Gx::ProgramCache cache;
-    Gx::ProgramKey key;
+    Gx::ProgramCursor cursor;
     for (int i = 0; i < kStates; ++i)
     {
         states[i].maTev[0] = variants[i];
-        Gx::PackProgramKey(states[i], key);
-        cache.Insert(key, static_cast<uint32_t>(i));
+        if (cache.Select(states[i], Gx::kKeyAll, cursor) == Gx::ProgramCache::kNone)
+            cache.Insert(cursor, static_cast<uint32_t>(i));
     }
     for (auto _ : state)
     {
         uint32_t sum = 0;
         for (int d = 0; d < kDraws; ++d)
-        {
-            Gx::UpdateProgramKey(states[d % kStates], key, 0x3u);
-            sum += cache.Find(key);
-        }
+            sum += cache.Select(states[d % kStates], 0x3u, cursor);
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -126,36 +126,58 @@ const GlPrograms::Program* GlPrograms::_find(const ProgramKey& key)
     {
         index = static_cast<uint32_t>(maPrograms.size());
         mCache.Insert(key, index);
-        Program program;
-        program.muName = link(key);
-        if (program.muName != 0)
-        {
-            const GLuint p = program.muName;
-            program.miProjection = at(p, "uProjection");
-            program.miModel = at(p, "uModel");
-            program.miNormalMtx = at(p, "uNormalMtx");
-            program.miAlphaTest = at(p, "uAlphaTest");
-            for (size_t i = 0; i < sizeof(kConstantNames) / sizeof(kConstantNames[0]); ++i)
-                program.maiConstants[i] = at(p, kConstantNames[i]);
-            glUseProgram(p);
-            const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-            glUniform1iv(at(p, "uTex"), 8, units);
-        }
-        else
-            Log::Error("GlBackend", "a generated program does not link; its draws are skipped");
-        maPrograms.push_back(program);
+        return _build(key);
     }
     return maPrograms[index].muName != 0 ? &maPrograms[index] : nullptr;
+}
+
+// Links the key's program as the next one, the index the cache was given.
+const GlPrograms::Program* GlPrograms::_build(const ProgramKey& key)
+{
+    Program program;
+    program.muName = link(key);
+    if (program.muName != 0)
+    {
+        const GLuint p = program.muName;
+        program.miProjection = at(p, "uProjection");
+        program.miModel = at(p, "uModel");
+        program.miNormalMtx = at(p, "uNormalMtx");
+        program.miAlphaTest = at(p, "uAlphaTest");
+        for (size_t i = 0; i < sizeof(kConstantNames) / sizeof(kConstantNames[0]); ++i)
+            program.maiConstants[i] = at(p, kConstantNames[i]);
+        glUseProgram(p);
+        const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        glUniform1iv(at(p, "uTex"), 8, units);
+    }
+    else
+        Log::Error("GlBackend", "a generated program does not link; its draws are skipped");
+    maPrograms.push_back(program);
+    return program.muName != 0 ? &maPrograms.back() : nullptr;
 }
 
 const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint32_t keyParts,
                                            const float projection[16], uint32_t boundTextureMaps,
                                            const float texGen[8][8])
 {
-    UpdateProgramKey(state, mKey, keyParts);
+    const Program* program = nullptr;
     if (fixed)
+    {
+        mCursor.Update(state, keyParts);
         PackFixedProgramKey(state, mFixedKey);
-    const Program* program = _find(fixed ? mFixedKey : mKey);
+        program = _find(mFixedKey);
+    }
+    else
+    {
+        uint32_t index = mCache.Select(state, keyParts, mCursor);
+        if (index == ProgramCache::kNone)
+        {
+            index = static_cast<uint32_t>(maPrograms.size());
+            mCache.Insert(mCursor, index);
+            program = _build(mCursor.mKey);
+        }
+        else
+            program = maPrograms[index].muName != 0 ? &maPrograms[index] : nullptr;
+    }
     if (!program)
         return nullptr;
     glUseProgram(program->muName);

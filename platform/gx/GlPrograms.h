@@ -29,17 +29,18 @@ public:
     // Makes the state's program current (fixed: the plain 2D form, see
     // PackFixedProgramKey) and loads the state's constants into it; null when
     // the program does not build. keyParts: the parts of the key the commands
-    // since the last call changed (UpdateProgramKey). texGen: per texture
+    // since the last call changed (ProgramKeyPartsOf). texGen: per texture
     // coordinate, the two rows that make it from coordinate 0.
     const Program* Use(const State& state, bool fixed, uint32_t keyParts, const float projection[16],
                        uint32_t boundTextureMaps, const float texGen[8][8]);
 
 private:
     const Program* _find(const ProgramKey& key);
+    const Program* _build(const ProgramKey& key);
 
     ProgramCache mCache;
     std::vector<Program> maPrograms;
-    ProgramKey mKey;
+    ProgramCursor mCursor;
     ProgramKey mFixedKey;
 };
 

@@ -9,32 +9,10 @@ namespace Gx {
 
 namespace {
 
-constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-
 uint64_t packOp(const uint8_t* op)
 {
     return uint64_t(op[0] & 0xF) | uint64_t(op[1] & 3) << 4 | uint64_t(op[2] & 3) << 6 | uint64_t(op[3] ? 1 : 0) << 8 |
            uint64_t(op[4] & 3) << 9;
-}
-
-static_assert(sizeof(TevStage) <= 24, "a stage fits three key words");
-
-// The words are built in registers and stored whole: reading back words just
-// written in pieces would stall on store forwarding.
-void packStage(const TevStage& stage, uint32_t index, ProgramKey& key)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&stage);
-    static_assert(sizeof(TevStage) == 23, "the last word takes the seven bytes from 16");
-    uint64_t w0, w1, w2;
-    std::memcpy(&w0, bytes, 8);
-    std::memcpy(&w1, bytes + 8, 8);
-    std::memcpy(&w2, bytes + 15, 8); // bytes 15 to 22; byte 15 shifted out below
-    w2 >>= 8;
-    uint64_t* words = key.maaStages[index];
-    words[0] = w0;
-    words[1] = w1;
-    words[2] = w2;
-    key.mauStageHashes[index] = (w0 * kMix) ^ (w1 * 0xC2B2AE3D27D4EB4Full) ^ ((w2 + index) * 0x165667B19E3779F9ull);
 }
 
 TevStage stageOf(const ProgramKey& key, uint32_t index)
@@ -72,7 +50,7 @@ ProgramKey makeFixedKey()
     stage.muChannel = kChannelColor0A0;
     key.muHeader = 1u | 1u << 5;
     key.muChannels = packChannel(ChanCtrl()) | packChannel(ChanCtrl()) << 30;
-    packStage(stage, 0, key);
+    PackProgramKeyStage(stage, 0, key);
     return key;
 }
 
@@ -243,17 +221,6 @@ const char* rasterised(uint32_t channel)
 
 } // namespace
 
-uint64_t ProgramKey::Hash() const
-{
-    uint64_t h = (muHeader * kMix) ^ (muChannels * 0xC2B2AE3D27D4EB4Full);
-    const uint32_t stages = NumStages() <= kMaxTevStages ? NumStages() : kMaxTevStages;
-    for (uint32_t i = 0; i < stages; ++i)
-        h ^= mauStageHashes[i];
-    h ^= h >> 31;
-    h *= kMix;
-    return h ^ (h >> 29);
-}
-
 inline bool SameKey(const ProgramKey& a, const ProgramKey& b)
 {
     if (a.muHeader != b.muHeader || a.muChannels != b.muChannels)
@@ -295,7 +262,7 @@ uint32_t ProgramKeyPartsOf(const Command& command)
     }
 }
 
-void UpdateProgramKey(const State& state, ProgramKey& key, uint32_t parts)
+void UpdateProgramKeyHeader(const State& state, ProgramKey& key, uint32_t parts)
 {
     if (parts & kKeyHeader)
     {
@@ -309,12 +276,6 @@ void UpdateProgramKey(const State& state, ProgramKey& key, uint32_t parts)
         key.muChannels = 0;
         for (uint32_t i = 0; i < 4; ++i)
             key.muChannels |= packChannel(state.maChan[i]) << (15 * i);
-    }
-    // Every stage is kept up to date, counted or not, so a later count finds it current.
-    for (uint32_t stages = parts & kKeyStages; stages != 0; stages &= stages - 1)
-    {
-        const uint32_t i = static_cast<uint32_t>(__builtin_ctz(stages));
-        packStage(state.maTev[i], i, key);
     }
 }
 
@@ -354,6 +315,47 @@ void ProgramCache::Insert(const ProgramKey& key, uint32_t index)
                 _place(slot.muHash, slot.muWords, slot.muIndex);
     }
     _place(key.Hash(), words, index);
+}
+
+void ProgramCache::Insert(ProgramCursor& cursor, uint32_t index)
+{
+    _refreshHashes(cursor);
+    Insert(cursor.mKey, index);
+    if (cursor.muMissFrom != kNone)
+        _remember(cursor.mKey, cursor.muMissStage, cursor.muMissFrom, index);
+    cursor.muIndex = index;
+    cursor.muMissFrom = kNone;
+}
+
+uint32_t ProgramCache::_selectByKey(ProgramCursor& cursor, uint32_t missFrom, uint32_t missStage)
+{
+    _refreshHashes(cursor);
+    const uint32_t index = Find(cursor.mKey);
+    if (index != kNone && missFrom != kNone)
+        _remember(cursor.mKey, missStage, missFrom, index);
+    cursor.muIndex = index;
+    cursor.muMissFrom = index == kNone ? missFrom : kNone;
+    cursor.muMissStage = missStage;
+    return index;
+}
+
+void ProgramCache::_remember(const ProgramKey& key, uint32_t stage, uint32_t from, uint32_t to)
+{
+    const uint64_t* words = key.maaStages[stage];
+    const uint64_t tagged = words[2] | uint64_t(stage) << 56;
+    STransition& t = maTransitions[_transitionAt(words[0], words[1], tagged)];
+    if (t.mauWords[0] != words[0] || t.mauWords[1] != words[1] || t.mauWords[2] != tagged)
+    {
+        t = STransition();
+        t.mauWords[0] = words[0];
+        t.mauWords[1] = words[1];
+        t.mauWords[2] = tagged;
+    }
+    // The newest in front; the older of the two makes way.
+    t.mauFrom[1] = t.mauFrom[0];
+    t.mauTo[1] = t.mauTo[0];
+    t.mauFrom[0] = from;
+    t.mauTo[0] = to;
 }
 
 // Lighting per vertex. A channel with lighting off is its material colour;

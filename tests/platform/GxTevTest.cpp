@@ -133,3 +133,73 @@ TEST(GxTevTest, TheCacheFindsEveryKeyOfEveryLengthAfterGrowing)
     other.maTev[7].mauAlphaIn[2] = Gx::kCaTexA;
     EXPECT_EQ(Gx::ProgramCache::kNone, cache.Find(keyOf(other)));
 }
+
+// Select follows remembered transitions from the program it last found. A
+// long walk over a small space of states, with the parts a backend would mark
+// (now and then one more than changed, now and then a draw that does not look
+// its program up), must find at every draw the program a lookup of the whole
+// key finds: a transition taken from the wrong program, or one kept after the
+// count or the header changed under it, shows as a different index.
+TEST(GxTevTest, SelectFindsTheProgramOfTheWholeKeyAtEveryDraw)
+{
+    Gx::State state;
+    state.muNumTevStages = 2;
+    Gx::ProgramCache cache;
+    Gx::ProgramCursor cursor;
+    uint32_t programs = 0;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 16) % n;
+    };
+    const uint8_t colourInputs[3] = {Gx::kCcZero, Gx::kCcTexC, Gx::kCcRasC};
+    uint32_t parts = Gx::kKeyAll;
+    for (int draw = 0; draw < 3000; ++draw)
+    {
+        // Mostly stage changes (several stages share input values, so the same
+        // bytes come from many programs); sometimes the count or the header.
+        const uint32_t changes = 1 + next(3);
+        for (uint32_t c = 0; c < changes; ++c)
+        {
+            const uint32_t what = next(10);
+            if (what < 7)
+            {
+                const uint32_t stage = next(4);
+                state.maTev[stage].mauColorIn[next(2)] = colourInputs[next(3)];
+                parts |= 1u << stage;
+            }
+            else if (what == 7)
+            {
+                state.muNumTevStages = static_cast<uint8_t>(1 + next(4));
+                parts |= Gx::kKeyHeader;
+            }
+            else if (what == 8)
+            {
+                state.meAlphaComp0 = next(2) ? Gx::kCompareAlways : Gx::kCompareGreater;
+                parts |= Gx::kKeyHeader;
+            }
+            else
+                parts |= 1u << next(Gx::kMaxTevStages); // marked, not changed
+        }
+        if (next(8) == 0)
+        {
+            cursor.Update(state, parts); // a draw of the fixed form
+            parts = 0;
+            continue;
+        }
+        const uint32_t expected = cache.Find(keyOf(state));
+        uint32_t found = cache.Select(state, parts, cursor);
+        parts = 0;
+        ASSERT_EQ(expected, found) << "draw " << draw;
+        ASSERT_TRUE(cursor.mKey == keyOf(state)) << "draw " << draw;
+        if (found == Gx::ProgramCache::kNone)
+        {
+            cache.Insert(cursor, programs++);
+            found = cache.Select(state, 0, cursor);
+            ASSERT_EQ(programs - 1, found) << "draw " << draw;
+            ASSERT_EQ(found, cache.Find(keyOf(state))) << "draw " << draw;
+        }
+    }
+    EXPECT_EQ(programs, cache.Size());
+    EXPECT_GT(programs, 20u);
+}
