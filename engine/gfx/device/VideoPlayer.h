@@ -10,8 +10,10 @@
 // given to Play when that is >= 0 and not beyond the movie); otherwise it
 // completes there.
 //
-// Sound tracks are not played: they are dropped until the sound engine exists;
-// the volume is kept for them.
+// A movie's sound track goes to a sound output (mixer voices, unless a test
+// takes it) at the player's volume: every Render hands it the sound decoded
+// with the pictures, so it keeps to them. Pause holds it; closing the movie
+// stops it.
 //
 // The picture's pixels are storage the GPU reads: a frame in flight may still
 // draw them after the movie closed, so they are handed to the DMA resource
@@ -23,6 +25,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/StopWatch.h"
 #include "engine/core/system/TimeSync.h"
+#include "engine/gfx/device/VideoSound.h"
 #include "platform/gx/Gx.h"
 #include "platform/video/Movie.h"
 
@@ -31,6 +34,7 @@
 
 namespace Qorv {
 
+class Camera;
 class WiiDmaResource;
 
 // What the player decodes a movie with: the video kit reading a disc file,
@@ -42,6 +46,13 @@ public:
     virtual const VideoKit::MovieInfo& GetInfo() const = 0;
     virtual VideoKit::EFrameResult DecodeNext(uint8_t* rgba) = 0; // 0-based frames
     virtual bool Seek(int index) = 0;
+    // Sound decoded so far (GetInfo tells its rate and channels), oldest first.
+    virtual int TakeSound(int16_t* interleaved, int maxFrames)
+    {
+        (void)interleaved;
+        (void)maxFrames;
+        return 0;
+    }
 };
 
 class VideoPlayer
@@ -69,8 +80,11 @@ public:
     using DecoderOpener = std::unique_ptr<VideoDecoder> (*)(const char* path);
     // Null restores the video kit on the disc.
     static void SetDecoderOpener(DecoderOpener opener);
+    using SoundOutputMaker = std::unique_ptr<VideoSoundOutput> (*)();
+    // Null restores the mixer's voices.
+    static void SetSoundOutputMaker(SoundOutputMaker maker);
 
-    void Init();
+    void Init(); // makes the camera the picture is drawn through
     // False when a movie plays already or the file cannot be opened as a movie.
     bool Play(const char* path, int loopStart, int endFrame);
     // Closes a movie that ended in Render. True while a movie plays, and once
@@ -107,6 +121,8 @@ private:
     void _close();
     void _draw();
     void _releasePicture();
+    void _startSound(const VideoKit::MovieInfo& info);
+    void _feedSound();
 
     float mfVolume = 1.0f;
     bool mbPlaying = false;
@@ -115,6 +131,7 @@ private:
     int miEndFrame = -1;
 
     std::unique_ptr<VideoDecoder> mpMovie;
+    std::unique_ptr<VideoSoundOutput> mpSound; // while a movie with sound plays
     float mfFrameTime = TimeSync::kGameTickLength;
     float mfFrameTimeAccum = 0.0f;
     StopWatch mTimeTick;
@@ -132,6 +149,9 @@ private:
     uint16_t muMovieWidth = 0;
     uint16_t muMovieHeight = 0;
     bool mbHasPicture = false;
+
+    static constexpr float kCameraFar = 50.0f;
+    Camera* mpCamera = nullptr; // made by Init, kept for the player's life
 };
 
 } // namespace Qorv

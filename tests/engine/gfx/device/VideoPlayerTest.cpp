@@ -1,4 +1,5 @@
 #include "engine/gfx/device/VideoPlayer.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/DmaResource.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/DiscScratch.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -114,11 +116,23 @@ TEST_F(VideoPlayerTest, RenderDrawsTheDecodedTextureOverTheWholeFrame)
     for (const Gx::Command& command : textures)
         bound = bound || command.mpTexture == texture;
     EXPECT_TRUE(bound);
-    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
-    ASSERT_FALSE(quads.empty());
-    const Gx::Vertex& corner = quads.back().maVertices[2];
+    // Two triangles through the player's own orthographic camera cover the frame buffer.
+    const std::vector<Gx::Command> triangles = gpu.Of(Gx::kCmdDrawTriangle);
+    ASSERT_EQ(2u, triangles.size());
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    const Gx::Vertex& corner = triangles[0].maVertices[2];
+    EXPECT_EQ(static_cast<float>(width), corner.mfX);
+    EXPECT_EQ(static_cast<float>(height), corner.mfY);
     EXPECT_EQ(1.0f, corner.mfU);
     EXPECT_EQ(1.0f, corner.mfV);
+    const std::vector<Gx::Command> projections = gpu.Of(Gx::kCmdSetProjection);
+    ASSERT_FALSE(projections.empty());
+    // Column-major: x scale 2 / w, y scale -2 / h (top at 0), so (w, h) lands on the bottom right.
+    const float* m = projections.back().mafValues;
+    EXPECT_NEAR(2.0f / width, m[0], 1e-6f);
+    EXPECT_NEAR(-2.0f / height, m[5], 1e-6f);
+    EXPECT_TRUE(gpu.Of(Gx::kCmdDrawQuad).empty());
     const uint32_t version = texture->muVersion;
     frame();
     EXPECT_GT(texture->muVersion, version); // a new frame is uploaded again
@@ -244,6 +258,9 @@ public:
             return Qorv::VideoKit::kFrameEnd;
         for (int i = 0; i < mInfo.muWidth * mInfo.muHeight; ++i)
             rgba[i * 4] = static_cast<uint8_t>(miNext);
+        // Mono sound numbered by frame: frame f carries f * kSoundPerFrame + 0 .. kSoundPerFrame - 1.
+        for (int i = 0; mInfo.miSoundRate > 0 && i < kSoundPerFrame; ++i)
+            mSound.push_back(static_cast<int16_t>(miNext * kSoundPerFrame + i));
         ++miNext;
         ++siDecoded;
         return Qorv::VideoKit::kFrameDecoded;
@@ -251,10 +268,20 @@ public:
     bool Seek(int index) override
     {
         miNext = index;
+        mSound.clear();
         return true;
     }
+    int TakeSound(int16_t* interleaved, int maxFrames) override
+    {
+        const int count = std::min(maxFrames, static_cast<int>(mSound.size()));
+        std::copy(mSound.begin(), mSound.begin() + count, interleaved);
+        mSound.erase(mSound.begin(), mSound.begin() + count);
+        return count;
+    }
 
+    static constexpr int kSoundPerFrame = 1000; // more than the player takes at once
     Qorv::VideoKit::MovieInfo mInfo;
+    std::vector<int16_t> mSound;
     int miNext = 0;
     int miFailAt = -1;
     Qorv::VideoKit::EFrameResult meFailure = Qorv::VideoKit::kFrameError;
@@ -382,6 +409,183 @@ TEST_F(FakeVideoPlayerTest, AMovieWithoutFramesOrRateIsRefused)
     FakeDecoder::sInfo.miRateNum = 0;
     EXPECT_FALSE(player.Play("fake", -1, -1));
     EXPECT_FALSE(player.IsPlaying());
+}
+
+// What the player gave the sound output, kept past the output's life.
+struct SoundLog
+{
+    int rate = 0, channels = 0;
+    float volume = 0.0f;
+    std::vector<int16_t> samples;
+    std::vector<bool> pauses;
+    int stops = 0;
+    int alive = 0;
+};
+SoundLog gSound;
+
+class RecordingSound : public Qorv::VideoSoundOutput
+{
+public:
+    RecordingSound() { ++gSound.alive; }
+    ~RecordingSound() override { --gSound.alive; }
+    bool Start(int rate, int channels, float volume) override
+    {
+        gSound.rate = rate;
+        gSound.channels = channels;
+        gSound.volume = volume;
+        return true;
+    }
+    void Write(const int16_t* interleaved, int frames) override
+    {
+        gSound.samples.insert(gSound.samples.end(), interleaved, interleaved + frames * gSound.channels);
+    }
+    void Pause(bool paused) override { gSound.pauses.push_back(paused); }
+    void Stop() override { ++gSound.stops; }
+
+    static std::unique_ptr<Qorv::VideoSoundOutput> Make() { return std::make_unique<RecordingSound>(); }
+};
+
+struct FakeSoundTest : FakeVideoPlayerTest
+{
+    void SetUp() override
+    {
+        FakeVideoPlayerTest::SetUp();
+        gSound = SoundLog();
+        FakeDecoder::sInfo.miSoundRate = 30000;
+        FakeDecoder::sInfo.miSoundChannels = 1;
+        FakeDecoder::sInfo.miRateNum = 30; // a picture every displayed frame
+        FakeDecoder::sInfo.miRateDen = 1;
+        VideoPlayer::SetSoundOutputMaker(&RecordingSound::Make);
+    }
+    void TearDown() override
+    {
+        FakeVideoPlayerTest::TearDown();
+        VideoPlayer::SetSoundOutputMaker(nullptr);
+    }
+
+    // Sound frames first .. end - 1 of the fake decoder's numbering.
+    static std::vector<int16_t> run(int first, int end)
+    {
+        std::vector<int16_t> samples;
+        for (int i = first; i < end; ++i)
+            samples.push_back(static_cast<int16_t>(i));
+        return samples;
+    }
+};
+
+TEST_F(FakeSoundTest, SoundKeepsToThePicturesHoldsWhilePausedAndStopsWithTheMovie)
+{
+    constexpr int n = FakeDecoder::kSoundPerFrame;
+    player.SetVolume(0.5f);
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    EXPECT_EQ(30000, gSound.rate);
+    EXPECT_EQ(1, gSound.channels);
+    EXPECT_EQ(0.5f, gSound.volume);
+    player.Render();
+    EXPECT_EQ(run(0, n), gSound.samples); // the first picture's sound with it
+    frame(0.1);                           // three pictures fall due
+    EXPECT_EQ(player.GetCurrentFrame(), 4);
+    EXPECT_EQ(run(0, 4 * n), gSound.samples);
+
+    player.Pause();
+    frame(1.0);
+    EXPECT_EQ(4u * n, gSound.samples.size());
+    player.Resume();
+    EXPECT_EQ((std::vector<bool>{true, false}), gSound.pauses);
+    frame();
+    EXPECT_EQ(run(0, 5 * n), gSound.samples);
+
+    player.Stop();
+    EXPECT_EQ(1, gSound.stops);
+    EXPECT_EQ(0, gSound.alive);
+}
+
+TEST_F(FakeSoundTest, CompletionStopsTheSoundAndALoopRestartsItWithItsPicture)
+{
+    constexpr int n = FakeDecoder::kSoundPerFrame;
+    FakeDecoder::sInfo.miFrameCount = 3;
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render();
+    frame();
+    frame();
+    EXPECT_TRUE(player.Update()); // completed
+    EXPECT_EQ(1, gSound.stops);
+    EXPECT_EQ(0, gSound.alive);
+    EXPECT_EQ(run(0, 3 * n), gSound.samples);
+
+    gSound = SoundLog();
+    FakeDecoder::sInfo.miFrameCount = 10;
+    ASSERT_TRUE(player.Play("fake", 2, 3)); // frames 2, 3, 2, 3, ...
+    player.Render();
+    for (int i = 0; i < 4; ++i)
+        frame();
+    std::vector<int16_t> expected = run(0, 3 * n);   // pictures 1, 2, 3
+    const std::vector<int16_t> loop = run(n, 3 * n); // 2, 3 again
+    expected.insert(expected.end(), loop.begin(), loop.end());
+    EXPECT_EQ(expected, gSound.samples);
+    EXPECT_EQ(0, gSound.stops);
+}
+
+TEST_F(FakeSoundTest, AMovieWithoutSoundOrWhoseSoundCannotStartPlaysSilent)
+{
+    FakeDecoder::sInfo.miSoundRate = 0;
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render();
+    EXPECT_EQ(0, gSound.alive);
+    player.Stop();
+
+    // The mixer's voices refuse when no mixer runs: the pictures play on.
+    VideoPlayer::SetSoundOutputMaker(nullptr);
+    FakeDecoder::sInfo.miSoundRate = 30000;
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render();
+    frame();
+    EXPECT_EQ(2, player.GetCurrentFrame());
+    EXPECT_TRUE(gSound.samples.empty());
+}
+
+// The tools' clip carries its sound; the kit decodes it in step with the
+// pictures and from the loop's start after a jump.
+TEST_F(VideoPlayerTest, AClipsSoundTrackReachesTheOutputInOrder)
+{
+    VideoPlayer::SetSoundOutputMaker(&RecordingSound::Make);
+    gSound = SoundLog();
+    Qorv::Tools::SVideoClipDesc desc;
+    desc.miFrameCount = 8;
+    desc.miKeyInterval = 2;
+    desc.miSoundRate = 8010; // 267 sound frames a picture
+    desc.miSoundChannels = 2;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(Qorv::Tools::VideoClipWriter::Write(desc, bytes, error)) << error;
+    put("MPEG/sound.mkv", bytes);
+    ASSERT_TRUE(player.Play("MPEG/sound.mkv", 5, -1));
+    EXPECT_EQ(8010, gSound.rate);
+    EXPECT_EQ(2, gSound.channels);
+    player.Render();
+    for (int i = 0; i < 9; ++i)
+        frame(); // pictures 2 .. 8, then back to 5 and 6
+    VideoPlayer::SetSoundOutputMaker(nullptr);
+
+    const int perPicture = 267;
+    std::vector<int16_t> expected;
+    auto pictures = [&](int first, int end) {
+        for (int f = first * perPicture; f < end * perPicture; ++f)
+            for (int c = 0; c < 2; ++c)
+                expected.push_back(Qorv::Tools::VideoClipWriter::SoundSample(f, c));
+    };
+    pictures(0, 8);
+    // Everything up to the end came out, in order.
+    ASSERT_GE(gSound.samples.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), gSound.samples.begin()));
+    // After the jump the sound starts again at picture 5 (index 4).
+    const size_t more = gSound.samples.size() - expected.size();
+    ASSERT_GT(more, 0u);
+    const std::vector<int16_t> tail(gSound.samples.end() - more, gSound.samples.end());
+    expected.clear();
+    pictures(4, 8);
+    expected.resize(std::min(expected.size(), more));
+    EXPECT_EQ(expected, std::vector<int16_t>(tail.begin(), tail.begin() + expected.size()));
 }
 
 TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
