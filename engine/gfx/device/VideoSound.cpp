@@ -54,6 +54,7 @@ bool VideoSoundVoices::Start(int rate, int channels, float volume)
     muLead = std::min<uint32_t>(static_cast<uint32_t>(rate) / 20, kRingFrames / 4);
     muWritten = muLead;
     muPlayed = 0;
+    muCleared = kRingFrames; // the memset
     muLastPosition = 0;
     mbPaused = false;
 
@@ -123,6 +124,7 @@ void VideoSoundVoices::Write(const int16_t* interleaved, int frames)
     {
         _clear(muPlayed, muLead);
         muWritten = muPlayed + muLead;
+        muCleared = std::max(muCleared, muWritten);
     }
     // Never over what the voice has yet to play; a writer that far ahead loses the excess.
     const uint64_t room = muPlayed + kRingFrames - 1 - muWritten;
@@ -139,8 +141,12 @@ void VideoSoundVoices::Write(const int16_t* interleaved, int frames)
         }
     }
     muWritten += count;
-    const uint64_t free = muPlayed + kRingFrames - muWritten;
-    _clear(muWritten, static_cast<uint32_t>(std::min<uint64_t>(free, kRingFrames / 4)));
+    // Silence over what the voice freed since the last Write.
+    const uint64_t from = std::max(muWritten, muCleared);
+    const uint64_t to = muPlayed + kRingFrames;
+    if (to > from)
+        _clear(from, static_cast<uint32_t>(to - from));
+    muCleared = std::max(muCleared, to);
 }
 
 void VideoSoundVoices::Pause(bool paused)

@@ -8,8 +8,9 @@
 // of big-endian PCM16 in the audio arena that Write fills ahead of the play
 // position. The ring starts with a short lead of silence so that the pictures'
 // pacing does not starve it; a writer that falls behind the voice anyway
-// resumes at a fresh lead, and what lies past the written sound is kept
-// silent, so an empty ring plays silence rather than old sound.
+// resumes at a fresh lead, and the whole ring past the written sound is kept
+// silent, so a starved voice plays silence rather than old sound (unless no
+// Write comes for longer than the ring lasts).
 #include <cstdint>
 
 namespace Qorv {
@@ -54,6 +55,7 @@ private:
     uint32_t muRingAddress = 0; // sample address of the first ring
     uint64_t muWritten = 0;     // frames written since the start, leads included
     uint64_t muPlayed = 0;      // frames the voice has passed
+    uint64_t muCleared = 0;     // the ring is silent from muWritten up to here
     uint32_t muLastPosition = 0;
     bool mbPaused = false;
 };

@@ -1,6 +1,9 @@
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "platform/audio/AudioLock.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MixerFrame.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
@@ -586,6 +589,78 @@ TEST_F(VideoPlayerTest, AClipsSoundTrackReachesTheOutputInOrder)
     pictures(4, 8);
     expected.resize(std::min(expected.size(), more));
     EXPECT_EQ(expected, std::vector<int16_t>(tail.begin(), tail.begin() + expected.size()));
+}
+
+// The mixer's voices play what is written, after a short lead of silence,
+// left and right apart; they hold while paused, and play silence, not old
+// sound, once the writer falls behind.
+TEST(VideoSoundVoicesTest, WrittenSoundPlaysThenSilenceWhenTheWriterFallsBehind)
+{
+    namespace Audio = Qorv::Audio;
+    Audio::AXQuit();
+    Audio::AXInit();
+    {
+        Qorv::VideoSoundVoices voices;
+        ASSERT_TRUE(voices.Start(32000, 2, 1.0f));
+        const int frames = 6400; // 0.2 s (66.7 audio frames), after the 0.05 s lead
+        std::vector<int16_t> sound(frames * 2);
+        for (int i = 0; i < frames; ++i)
+        {
+            sound[i * 2] = 8000;
+            sound[i * 2 + 1] = -8000;
+        }
+        voices.Write(sound.data(), frames);
+
+        // Left and right of each audio frame: +1, -1 or 0 by sign, or 2 when mixed.
+        int16_t out[Audio::kFrameSamples * 2];
+        auto render = [&](int count) {
+            std::vector<int> signs;
+            for (int f = 0; f < count; ++f)
+            {
+                Audio::RenderAudioFrame(out);
+                int left = 0, right = 0;
+                for (uint32_t i = 0; i < Audio::kFrameSamples; ++i)
+                {
+                    left = std::max(left, out[i * 2] > 100 ? 1 : out[i * 2] < -100 ? 3 : 0);
+                    right = std::max(right, out[i * 2 + 1] > 100 ? 1 : out[i * 2 + 1] < -100 ? 3 : 0);
+                }
+                signs.push_back(left * 10 + right);
+            }
+            return signs;
+        };
+        // 1600 frames of lead are 16.7 audio frames of 96.
+        const std::vector<int> lead = render(16);
+        EXPECT_EQ(std::vector<int>(16, 0), lead);
+        render(2);
+        const std::vector<int> playing = render(30);
+        EXPECT_EQ(std::vector<int>(30, 13), playing); // left positive, right negative
+
+        voices.Pause(true);
+        EXPECT_EQ(std::vector<int>(10, 0), render(10));
+        voices.Pause(false);
+        render(2);
+        EXPECT_EQ(std::vector<int>(10, 13), render(10));
+
+        // Past the written sound the ring is silent up to the sound written
+        // last (about a ring's length, 341 audio frames, from the write).
+        render(30);
+        EXPECT_EQ(std::vector<int>(200, 0), render(200));
+        // A late writer starts again a lead ahead of the voice.
+        voices.Write(sound.data(), frames);
+        EXPECT_EQ(std::vector<int>(16, 0), render(16));
+        render(2);
+        EXPECT_EQ(std::vector<int>(10, 13), render(10));
+    }
+    // Stopped: the voices are free again.
+    Qorv::Platform::AudioLock::Lock();
+    std::vector<Audio::AXVPB*> all;
+    for (Audio::AXVPB* v; (v = Audio::AXAcquireVoice(1, nullptr, 0)) != nullptr;)
+        all.push_back(v);
+    EXPECT_EQ(Audio::kMaxVoices, all.size());
+    for (Audio::AXVPB* v : all)
+        Audio::AXFreeVoice(v);
+    Qorv::Platform::AudioLock::Unlock();
+    Audio::AXQuit();
 }
 
 TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
