@@ -138,16 +138,25 @@ void VideoPlayer::Init()
         Log::Error("VideoPlayer", "no memory for the movie camera");
         return;
     }
-    unsigned int width = 0, height = 0;
-    RenderContext::GetFrameBufferDimensions(width, height);
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
     mpCamera->SetLeft(Vector3(-1.0f, 0.0f, 0.0f));
     mpCamera->SetUp(Vector3(0.0f, 1.0f, 0.0f));
     mpCamera->SetAt(Vector3(0.0f, 0.0f, -1.0f));
     mpCamera->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
     mpCamera->SetProjectionMode(Camera::Orthographic);
     mpCamera->SetRaster(nullptr); // the frame buffer
+    unsigned int width = 0, height = 0;
+    RenderContext::GetFrameBufferDimensions(width, height);
+    _fitCamera(width, height);
+}
+
+// The frame buffer may not have its size yet when Init runs: the camera
+// follows it.
+void VideoPlayer::_fitCamera(unsigned int width, unsigned int height)
+{
+    muCameraWidth = width;
+    muCameraHeight = height;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
     mpCamera->SetClipPlanes(0.0f, w, h, 0.0f, 0.0f, kCameraFar);
     mpCamera->SetViewport(Vector4(0.0f, 0.0f, w, h));
 }
@@ -406,6 +415,8 @@ void VideoPlayer::_draw()
         return;
     unsigned int width, height;
     RenderContext::GetFrameBufferDimensions(width, height);
+    if (width != muCameraWidth || height != muCameraHeight)
+        _fitCamera(width, height);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     mpCamera->Begin();

@@ -121,6 +121,7 @@ private:
     void _close();
     void _draw();
     void _releasePicture();
+    void _fitCamera(unsigned int width, unsigned int height);
     void _startSound(const VideoKit::MovieInfo& info);
     void _feedSound();
 
@@ -152,6 +153,8 @@ private:
 
     static constexpr float kCameraFar = 50.0f;
     Camera* mpCamera = nullptr; // made by Init, kept for the player's life
+    unsigned int muCameraWidth = 0;
+    unsigned int muCameraHeight = 0;
 };
 
 } // namespace Qorv

@@ -663,12 +663,13 @@ TEST(VideoSoundVoicesTest, WrittenSoundPlaysThenSilenceWhenTheWriterFallsBehind)
     Audio::AXQuit();
 }
 
-TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
+TEST(VideoClipWriterTest, RefusesSizesRatesAndSoundTracksTheEncoderCannotTake)
 {
     const struct
     {
-        int width, height, frames, rate;
-    } cases[] = {{0, 32, 4, 30}, {33, 32, 4, 30}, {32, 4096, 4, 30}, {32, 32, 0, 30}, {32, 32, 4, 0}};
+        int width, height, frames, rate, soundRate = 0, soundChannels = 1;
+    } cases[] = {{0, 32, 4, 30}, {33, 32, 4, 30},         {32, 4096, 4, 30},       {32, 32, 0, 30},
+                 {32, 32, 4, 0}, {32, 32, 4, 30, 500, 1}, {32, 32, 4, 30, 8000, 3}};
     for (const auto& c : cases)
     {
         Qorv::Tools::SVideoClipDesc desc;
@@ -676,6 +677,8 @@ TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
         desc.miHeight = c.height;
         desc.miFrameCount = c.frames;
         desc.miRateNum = c.rate;
+        desc.miSoundRate = c.soundRate;
+        desc.miSoundChannels = c.soundChannels;
         std::vector<uint8_t> bytes{1};
         std::string error;
         EXPECT_FALSE(Qorv::Tools::VideoClipWriter::Write(desc, bytes, error)) << c.width << "x" << c.height;
