@@ -1,7 +1,8 @@
 #pragma once
 // Plays one full-screen movie at a time from the disc: the video kit decodes
 // the frames into a texture in engine memory, which Render draws over the
-// whole frame buffer. Frames are paced by the movie's own frame rate against
+// whole frame buffer through the player's own orthographic camera (frame-buffer
+// pixels, top left at the origin) with an identity world matrix. Frames are paced by the movie's own frame rate against
 // a stopwatch on platform time, so the movie keeps to real time however often
 // Render is called; Pause stops that clock.
 //
