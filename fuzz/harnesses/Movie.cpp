@@ -1,5 +1,5 @@
-// Plays arbitrary bytes as a movie: open, decode up to 64 frames, jump back to
-// the first and decode again. The source checks that the kit never asks for
+// Plays arbitrary bytes as a movie: open, decode up to 64 frames with their
+// sound, jump back to the first and decode again. The source checks that the kit never asks for
 // bytes outside the data.
 #include "platform/video/Movie.h"
 #include "fuzz/Harnesses.h"
@@ -42,11 +42,16 @@ bool Movie(const uint8_t* data, size_t size)
         return false;
     const Qorv::VideoKit::MovieInfo& info = movie->GetInfo();
     std::vector<uint8_t> pixels(static_cast<size_t>(info.muWidth) * info.muHeight * 4);
+    int16_t sound[1024];
     int decoded = 0;
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int i = 0; i < 64 && movie->DecodeNext(pixels.data()) == Qorv::VideoKit::kFrameDecoded; ++i)
+        {
             ++decoded;
+            while (movie->TakeSound(sound, 512) > 0)
+            {}
+        }
         if (!movie->Seek(0))
             break;
     }
@@ -65,7 +70,12 @@ std::vector<SSeed> MovieSeeds()
     std::string error;
     if (!Qorv::Tools::VideoClipWriter::Write(desc, clip, error))
         return {};
-    return {{"clip.mkv", clip}};
+    desc.miSoundRate = 8000;
+    desc.miSoundChannels = 2;
+    std::vector<uint8_t> withSound;
+    if (!Qorv::Tools::VideoClipWriter::Write(desc, withSound, error))
+        return {{"clip.mkv", clip}};
+    return {{"clip.mkv", clip}, {"sound.mkv", withSound}};
 }
 
 } // namespace QorvFuzz

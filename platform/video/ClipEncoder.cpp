@@ -59,6 +59,8 @@ struct SEncoder
     ~SEncoder()
     {
         sws_freeContext(mpScale);
+        av_frame_free(&mpSoundFrame);
+        avcodec_free_context(&mpSoundCodec);
         av_packet_free(&mpPacket);
         av_frame_free(&mpFrame);
         avcodec_free_context(&mpCodec);
@@ -71,17 +73,24 @@ struct SEncoder
         }
     }
 
-    bool Drain(std::string& error)
+    // The sound track's encoder and stream, when the clip has one.
+    AVCodecContext* mpSoundCodec = nullptr;
+    AVStream* mpSoundStream = nullptr;
+    AVFrame* mpSoundFrame = nullptr;
+
+    bool Drain(std::string& error) { return Drain(mpCodec, mpStream, error); }
+
+    bool Drain(AVCodecContext* codec, AVStream* stream, std::string& error)
     {
         for (;;)
         {
-            const int got = avcodec_receive_packet(mpCodec, mpPacket);
+            const int got = avcodec_receive_packet(codec, mpPacket);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0)
                 return error = "the encoder failed", false;
-            av_packet_rescale_ts(mpPacket, mpCodec->time_base, mpStream->time_base);
-            mpPacket->stream_index = mpStream->index;
+            av_packet_rescale_ts(mpPacket, codec->time_base, stream->time_base);
+            mpPacket->stream_index = stream->index;
             if (av_interleaved_write_frame(mpFormat, mpPacket) < 0)
                 return error = "the muxer failed", false;
         }
@@ -96,7 +105,8 @@ struct ClipEncoder::SState
     SMemoryOut mOut;
     SEncoder mEncoder;
     int miNextFrame = 0;
-    bool mbReady = false; // opened, and no step has failed since
+    int64_t miNextSound = 0; // sound frames written
+    bool mbReady = false;    // opened, and no step has failed since
 };
 
 ClipEncoder::ClipEncoder() : mpState(nullptr)
@@ -110,7 +120,7 @@ ClipEncoder::~ClipEncoder()
 bool ClipEncoder::Open(const ClipFormat& format, std::vector<uint8_t>& out, std::string& error)
 {
     delete mpState;
-    mpState = new SState{format, SMemoryOut{&out}, {}, 0, false};
+    mpState = new SState{format, SMemoryOut{&out}, {}, 0, 0, false};
     SEncoder& enc = mpState->mEncoder;
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec || avformat_alloc_output_context2(&enc.mpFormat, nullptr, "matroska", nullptr) < 0)
@@ -150,8 +160,58 @@ bool ClipEncoder::Open(const ClipFormat& format, std::vector<uint8_t>& out, std:
         return error = "out of memory", false;
     enc.mpScale = sws_getContext(c->width, c->height, AV_PIX_FMT_RGB24, c->width, c->height, AV_PIX_FMT_YUV420P,
                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (format.miSoundRate > 0 && !OpenSound(error))
+        return false;
     if (!enc.mpScale || avformat_write_header(enc.mpFormat, nullptr) < 0)
         return error = "cannot start the Matroska output", false;
+    mpState->mbReady = true;
+    return true;
+}
+
+bool ClipEncoder::OpenSound(std::string& error)
+{
+    SEncoder& enc = mpState->mEncoder;
+    const ClipFormat& format = mpState->mFormat;
+    if (format.miSoundChannels < 1 || format.miSoundChannels > 2 || format.miSoundRate > 192000)
+        return error = "the sound track has 1 or 2 channels at up to 192000 samples per second", false;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    enc.mpSoundStream = codec ? avformat_new_stream(enc.mpFormat, nullptr) : nullptr;
+    enc.mpSoundCodec = enc.mpSoundStream ? avcodec_alloc_context3(codec) : nullptr;
+    enc.mpSoundFrame = av_frame_alloc();
+    if (!enc.mpSoundCodec || !enc.mpSoundFrame)
+        return error = "no PCM encoder, or out of memory", false;
+    AVCodecContext* c = enc.mpSoundCodec;
+    c->sample_fmt = AV_SAMPLE_FMT_S16;
+    c->sample_rate = format.miSoundRate;
+    av_channel_layout_default(&c->ch_layout, format.miSoundChannels);
+    c->time_base = AVRational{1, format.miSoundRate};
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (avcodec_open2(c, codec, nullptr) < 0 || avcodec_parameters_from_context(enc.mpSoundStream->codecpar, c) < 0)
+        return error = "cannot open the PCM encoder", false;
+    enc.mpSoundStream->time_base = c->time_base;
+    return true;
+}
+
+bool ClipEncoder::AddSound(const int16_t* samples, int frames, std::string& error)
+{
+    if (!mpState || !mpState->mbReady || !mpState->mEncoder.mpSoundCodec)
+        return error = "the encoder is not open with a sound track", false;
+    if (frames <= 0)
+        return true;
+    mpState->mbReady = false;
+    SEncoder& enc = mpState->mEncoder;
+    AVFrame* f = enc.mpSoundFrame;
+    av_frame_unref(f);
+    f->format = AV_SAMPLE_FMT_S16;
+    f->sample_rate = enc.mpSoundCodec->sample_rate;
+    f->nb_samples = frames;
+    if (av_channel_layout_copy(&f->ch_layout, &enc.mpSoundCodec->ch_layout) < 0 || av_frame_get_buffer(f, 0) < 0)
+        return error = "out of memory", false;
+    std::memcpy(f->data[0], samples, static_cast<size_t>(frames) * f->ch_layout.nb_channels * sizeof(int16_t));
+    f->pts = mpState->miNextSound;
+    mpState->miNextSound += frames;
+    if (avcodec_send_frame(enc.mpSoundCodec, f) < 0 || !enc.Drain(enc.mpSoundCodec, enc.mpSoundStream, error))
+        return error.empty() ? (error = "the encoder refused sound", false) : false;
     mpState->mbReady = true;
     return true;
 }
@@ -181,6 +241,9 @@ bool ClipEncoder::Finish(std::string& error)
     mpState->mbReady = false; // nothing more can be added after the trailer
     SEncoder& enc = mpState->mEncoder;
     if (avcodec_send_frame(enc.mpCodec, nullptr) < 0 || !enc.Drain(error))
+        return false;
+    if (enc.mpSoundCodec &&
+        (avcodec_send_frame(enc.mpSoundCodec, nullptr) < 0 || !enc.Drain(enc.mpSoundCodec, enc.mpSoundStream, error)))
         return false;
     if (av_write_trailer(enc.mpFormat) < 0)
         return error = "cannot finish the Matroska output", false;

@@ -7,10 +7,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace Qorv {
 namespace VideoKit {
@@ -18,6 +20,38 @@ namespace VideoKit {
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
+// Decoded sound not yet taken is kept for this long; what a caller that never
+// takes it would pile up beyond is dropped.
+constexpr int kMaxPendingSeconds = 4;
+
+// One sample of a decoded sound frame as 16 bits.
+int16_t soundSample(const AVFrame* f, int channel, int index)
+{
+    const AVSampleFormat format = static_cast<AVSampleFormat>(f->format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int channels = f->ch_layout.nb_channels;
+    const uint8_t* base = planar ? f->data[channel] : f->data[0];
+    const int at = planar ? index : index * channels + channel;
+    switch (av_get_packed_sample_fmt(format))
+    {
+        case AV_SAMPLE_FMT_U8:
+            return static_cast<int16_t>((base[at] - 128) << 8);
+        case AV_SAMPLE_FMT_S16:
+            return reinterpret_cast<const int16_t*>(base)[at];
+        case AV_SAMPLE_FMT_S32:
+            return static_cast<int16_t>(reinterpret_cast<const int32_t*>(base)[at] >> 16);
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_DBL:
+        {
+            const double v = format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP
+                                 ? reinterpret_cast<const float*>(base)[at]
+                                 : reinterpret_cast<const double*>(base)[at];
+            return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+        }
+        default:
+            return 0;
+    }
+}
 
 // Byte position of one demuxer in its source.
 struct SReader
@@ -149,8 +183,25 @@ struct Movie::Impl
     bool mbFailed = false;
     EFrameResult meFailure = kFrameError;
 
+    // The sound track played: its decoder and the samples not yet taken.
+    int miSoundStream = -1;
+    AVCodecContext* mpSoundCodec = nullptr;
+    AVFrame* mpSoundFrame = nullptr;
+    std::vector<int16_t> mSound;
+    size_t muSoundTaken = 0;                    // samples of mSound already taken
+    int64_t miSoundSkipBefore = AV_NOPTS_VALUE; // sound before this time stamp is dropped after a seek
+
+    // A packet read ahead past the sound of the picture just decoded, with
+    // what av_read_frame returned for it; FeedPacket takes it first.
+    AVPacket* mpHeld = nullptr;
+    bool mbHeld = false;
+    int miHeldResult = 0;
+
     ~Impl()
     {
+        av_packet_free(&mpHeld);
+        av_frame_free(&mpSoundFrame);
+        avcodec_free_context(&mpSoundCodec);
         sws_freeContext(mpScale);
         av_free(mpConverted);
         av_frame_free(&mpFrame);
@@ -173,6 +224,10 @@ struct Movie::Impl
     }
     EFrameResult Convert(uint8_t* rgba);
     EFrameResult FeedPacket();
+    void OpenSound();
+    void DecodeSound(const AVPacket* packet); // null drains the decoder
+    void KeepSound(const AVFrame* f);
+    void ReadSoundAhead();
 };
 
 bool Movie::Impl::Setup()
@@ -201,7 +256,98 @@ bool Movie::Impl::Setup()
     mInfo.miFrameCount = countFrames(mReader.mpSource, miStream, miFirstPts);
     if (miFirstPts == AV_NOPTS_VALUE)
         miFirstPts = 0;
-    return mInfo.miFrameCount > 0 && OpenDecoder();
+    if (mInfo.miFrameCount <= 0 || !OpenDecoder())
+        return false;
+    OpenSound();
+    return true;
+}
+
+// A sound track that does not decode leaves the movie silent, not unplayable.
+void Movie::Impl::OpenSound()
+{
+    const int index = av_find_best_stream(mpFormat, AVMEDIA_TYPE_AUDIO, -1, miStream, nullptr, 0);
+    if (index < 0)
+        return;
+    const AVCodecParameters* par = mpFormat->streams[index]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+    mpSoundFrame = c ? av_frame_alloc() : nullptr;
+    if (!mpSoundFrame || avcodec_parameters_to_context(c, par) < 0 || avcodec_open2(c, codec, nullptr) < 0 ||
+        c->sample_rate < 1000 || c->sample_rate > 192000 || c->ch_layout.nb_channels < 1)
+    {
+        Log::Warning("VideoKit", "the movie's sound track does not decode: the movie plays silent");
+        avcodec_free_context(&c);
+        av_frame_free(&mpSoundFrame);
+        return;
+    }
+    mpHeld = av_packet_alloc();
+    if (!mpHeld)
+    {
+        avcodec_free_context(&c);
+        av_frame_free(&mpSoundFrame);
+        return;
+    }
+    mpSoundCodec = c;
+    miSoundStream = index;
+    mInfo.miSoundRate = c->sample_rate;
+    mInfo.miSoundChannels = std::min(c->ch_layout.nb_channels, 2);
+}
+
+void Movie::Impl::DecodeSound(const AVPacket* packet)
+{
+    if (!mpSoundCodec || avcodec_send_packet(mpSoundCodec, packet) < 0)
+        return; // a bad sound packet costs only its sound
+    while (avcodec_receive_frame(mpSoundCodec, mpSoundFrame) == 0)
+    {
+        KeepSound(mpSoundFrame);
+        av_frame_unref(mpSoundFrame);
+    }
+}
+
+// A picture's sound may follow it in the file: it is decoded with the picture,
+// up to the next packet of the pictures, which is kept for FeedPacket.
+void Movie::Impl::ReadSoundAhead()
+{
+    while (mpSoundCodec && !mbHeld && !mbDemuxEnded)
+    {
+        const int read = av_read_frame(mpFormat, mpHeld);
+        if (read >= 0 && mpHeld->stream_index != miStream)
+        {
+            if (mpHeld->stream_index == miSoundStream)
+                DecodeSound(mpHeld);
+            av_packet_unref(mpHeld);
+            continue;
+        }
+        mbHeld = true;
+        miHeldResult = read;
+    }
+}
+
+void Movie::Impl::KeepSound(const AVFrame* f)
+{
+    if (f->ch_layout.nb_channels < mInfo.miSoundChannels || f->sample_rate != mInfo.miSoundRate)
+        return;
+    int first = 0;
+    if (miSoundSkipBefore != AV_NOPTS_VALUE && f->pts != AV_NOPTS_VALUE)
+    {
+        // Samples of the frame that lie before the picture sought.
+        const AVRational base = mpFormat->streams[miSoundStream]->time_base;
+        const int64_t early = av_rescale_q(miSoundSkipBefore - f->pts, base, AVRational{1, mInfo.miSoundRate});
+        if (early >= f->nb_samples)
+            return;
+        first = static_cast<int>(std::max<int64_t>(0, early));
+    }
+    miSoundSkipBefore = AV_NOPTS_VALUE;
+    if (muSoundTaken > 0)
+    {
+        mSound.erase(mSound.begin(), mSound.begin() + static_cast<std::ptrdiff_t>(muSoundTaken));
+        muSoundTaken = 0;
+    }
+    const int channels = mInfo.miSoundChannels;
+    const size_t limit = static_cast<size_t>(mInfo.miSoundRate) * channels * kMaxPendingSeconds;
+    for (int i = first; i < f->nb_samples && mSound.size() + channels <= limit; ++i)
+        for (int c = 0; c < channels; ++c)
+            mSound.push_back(soundSample(f, c, i));
 }
 
 bool Movie::Impl::OpenDecoder()
@@ -243,19 +389,31 @@ EFrameResult Movie::Impl::FeedPacket()
 {
     if (mbDemuxEnded)
         return kFrameEnd;
-    const int read = av_read_frame(mpFormat, mpPacket);
+    AVPacket* packet = mpPacket;
+    int read;
+    if (mbHeld)
+    {
+        packet = mpHeld;
+        read = miHeldResult;
+        mbHeld = false;
+    }
+    else
+        read = av_read_frame(mpFormat, mpPacket);
     if (read == AVERROR_EOF)
     {
         mbDemuxEnded = true;
         avcodec_send_packet(mpCodec, nullptr);
+        DecodeSound(nullptr);
         return kFrameDecoded;
     }
     if (read < 0)
         return Fail("reading the movie failed");
     int sent = 0;
-    if (mpPacket->stream_index == miStream)
-        sent = avcodec_send_packet(mpCodec, mpPacket);
-    av_packet_unref(mpPacket);
+    if (packet->stream_index == miStream)
+        sent = avcodec_send_packet(mpCodec, packet);
+    else if (packet->stream_index == miSoundStream)
+        DecodeSound(packet);
+    av_packet_unref(packet);
     if (sent < 0 && sent != AVERROR(EAGAIN))
         return Fail("the movie's data does not decode");
     return kFrameDecoded;
@@ -313,6 +471,7 @@ EFrameResult Movie::DecodeNext(uint8_t* rgba)
                 continue;
             }
             m.miSkipBefore = AV_NOPTS_VALUE;
+            m.ReadSoundAhead();
             return m.Convert(rgba);
         }
         if (got == AVERROR_EOF)
@@ -341,7 +500,41 @@ bool Movie::Seek(int index)
     avcodec_flush_buffers(m.mpCodec);
     m.mbDemuxEnded = false;
     m.miSkipBefore = target - static_cast<int64_t>(m.mfFrameTicks / 2.0);
+    if (m.mpSoundCodec)
+    {
+        // The sound starts again with the picture it belongs to.
+        avcodec_flush_buffers(m.mpSoundCodec);
+        av_packet_unref(m.mpHeld);
+        m.mbHeld = false;
+        m.mSound.clear();
+        m.muSoundTaken = 0;
+        const AVStream* video = m.mpFormat->streams[m.miStream];
+        const AVStream* sound = m.mpFormat->streams[m.miSoundStream];
+        const int64_t soundFirst = sound->start_time != AV_NOPTS_VALUE ? sound->start_time : 0;
+        m.miSoundSkipBefore = soundFirst + av_rescale_q(target - m.miFirstPts, video->time_base, sound->time_base);
+    }
     return true;
+}
+
+int Movie::TakeSound(int16_t* out, int maxFrames)
+{
+    Impl& m = *mpImpl;
+    const int channels = m.mInfo.miSoundChannels;
+    if (channels < 1 || maxFrames <= 0 || !out)
+        return 0;
+    const size_t available = (m.mSound.size() - m.muSoundTaken) / static_cast<size_t>(channels);
+    const int frames = static_cast<int>(std::min(available, static_cast<size_t>(maxFrames)));
+    if (frames == 0)
+        return 0;
+    const size_t count = static_cast<size_t>(frames) * channels;
+    std::memcpy(out, m.mSound.data() + m.muSoundTaken, count * sizeof(int16_t));
+    m.muSoundTaken += count;
+    if (m.muSoundTaken == m.mSound.size())
+    {
+        m.mSound.clear();
+        m.muSoundTaken = 0;
+    }
+    return frames;
 }
 
 } // namespace VideoKit

@@ -2,9 +2,10 @@
 // The video kit: opens a movie from a byte source, reports its size, frame
 // rate and frame count, decodes frames one after another into RGBA pixels and
 // jumps back to a frame. Movies are the data tools' format (a Matroska file
-// with one video track); whatever else FFmpeg can demux and decode plays too.
-// Sound tracks are counted but their packets are dropped: there is no sound
-// engine to hand them to yet.
+// with one video track and optionally a sound track); whatever else FFmpeg can
+// demux and decode plays too. The first sound track that decodes is decoded as
+// its packets come, in step with the pictures, into 16-bit samples of at most
+// two channels that the caller takes with TakeSound.
 //
 // One thread at a time per movie. Frame indices are 0-based here.
 #include <cstdint>
@@ -31,6 +32,8 @@ struct MovieInfo
     int miRateDen = 1;
     int miFrameCount = 0;
     int miSoundTracks = 0;
+    int miSoundRate = 0;     // of the track played; 0 when none plays
+    int miSoundChannels = 0; // 1 or 2 (more are cut to the first two)
 };
 
 // kFrameReadError: the source failed to deliver bytes (the disc may come
@@ -60,6 +63,9 @@ public:
     EFrameResult DecodeNext(uint8_t* rgba);
     // The next DecodeNext gives frame index; false when it cannot get there.
     bool Seek(int index);
+    // Up to maxFrames sound frames decoded so far, interleaved, oldest first;
+    // returns how many were taken.
+    int TakeSound(int16_t* out, int maxFrames);
 
 private:
     Movie();

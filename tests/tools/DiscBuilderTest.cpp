@@ -159,13 +159,16 @@ TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
     const fs::path root = fs::temp_directory_path() / ("qorv-discbuilder-video-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "src" / "MPEG");
-    std::ofstream(root / "src" / "MPEG" / "clip.video.json") << R"({ "width": 16, "height": 16, "frames": 3 })";
+    std::ofstream(root / "src" / "MPEG" / "clip.video.json")
+        << R"({ "width": 16, "height": 16, "frames": 3, "soundRate": 8000, "soundChannels": 2 })";
     std::string error;
     ASSERT_TRUE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error)) << error;
     std::vector<uint8_t> expected;
     SVideoClipDesc desc;
     desc.miWidth = desc.miHeight = 16;
     desc.miFrameCount = 3;
+    desc.miSoundRate = 8000;
+    desc.miSoundChannels = 2;
     ASSERT_TRUE(VideoClipWriter::Write(desc, expected, error)) << error;
     std::ifstream built(root / "disc" / "MPEG" / "clip.mkv", std::ios::binary);
     EXPECT_EQ(expected, std::vector<uint8_t>(std::istreambuf_iterator<char>(built), {}));

@@ -493,6 +493,8 @@ std::vector<uint8_t> ClipFromJson(const json& source)
     desc.miRateNum = ClipValue(source, "rate", desc.miRateNum);
     desc.miRateDen = ClipValue(source, "rateDivisor", desc.miRateDen);
     desc.miKeyInterval = ClipValue(source, "keyInterval", desc.miKeyInterval);
+    desc.miSoundRate = ClipValue(source, "soundRate", desc.miSoundRate);
+    desc.miSoundChannels = ClipValue(source, "soundChannels", desc.miSoundChannels);
     std::vector<uint8_t> bytes;
     std::string error;
     if (!VideoClipWriter::Write(desc, bytes, error))

@@ -34,7 +34,8 @@
 //
 // Video clip source "NAME.video.json" becomes the movie "NAME.mkv" (see
 // VideoClipWriter): { "width": 32, "height": 32, "frames": 8, "rate": 30,
-// "rateDivisor": 1, "keyInterval": 12 }, every key optional.
+// "rateDivisor": 1, "keyInterval": 12, "soundRate": 0, "soundChannels": 1 },
+// every key optional; a sound rate above 0 gives the clip a sound track.
 //
 // Table source: { "entries": { "TAG": "text", ... } } or
 // { "entries": [ ["TAG", "text"], ... ] } (UTF-8, basic plane only).

@@ -2,9 +2,10 @@
 
 #include "engine/core/io/FileIO.h"
 #include "engine/core/system/Status.h"
-#include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/view/Camera.h"
 #include "platform/Log.h"
 
 namespace Qorv {
@@ -69,6 +70,7 @@ public:
     const VideoKit::MovieInfo& GetInfo() const override { return mpMovie->GetInfo(); }
     VideoKit::EFrameResult DecodeNext(uint8_t* rgba) override { return mpMovie->DecodeNext(rgba); }
     bool Seek(int index) override { return mpMovie->Seek(index); }
+    int TakeSound(int16_t* interleaved, int maxFrames) override { return mpMovie->TakeSound(interleaved, maxFrames); }
 
     static std::unique_ptr<VideoDecoder> Open(const char* path)
     {
@@ -99,8 +101,14 @@ private:
 namespace {
 
 VideoPlayer::DecoderOpener gOpener = nullptr;
+VideoPlayer::SoundOutputMaker gSoundMaker = nullptr;
 
 } // namespace
+
+void VideoPlayer::SetSoundOutputMaker(SoundOutputMaker maker)
+{
+    gSoundMaker = maker;
+}
 
 void VideoPlayer::SetDecoderOpener(DecoderOpener opener)
 {
@@ -114,11 +122,44 @@ VideoPlayer::~VideoPlayer()
     _close();
     // The backend's copy goes with the program; the storage waits for the GPU.
     WiiDmaResourceManager::DeleteDmaResource(mpPicture);
+    if (mpCamera)
+        mpCamera->RemoveRef();
 }
 
-// Nothing to prepare: the picture is made by the first Render of a movie.
+// The camera that maps frame-buffer pixels onto the screen, top left at the
+// origin; the picture is made by the first Render of a movie.
 void VideoPlayer::Init()
-{}
+{
+    if (mpCamera)
+        return;
+    mpCamera = Camera::Create();
+    if (!mpCamera)
+    {
+        Log::Error("VideoPlayer", "no memory for the movie camera");
+        return;
+    }
+    mpCamera->SetLeft(Vector3(-1.0f, 0.0f, 0.0f));
+    mpCamera->SetUp(Vector3(0.0f, 1.0f, 0.0f));
+    mpCamera->SetAt(Vector3(0.0f, 0.0f, -1.0f));
+    mpCamera->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    mpCamera->SetProjectionMode(Camera::Orthographic);
+    mpCamera->SetRaster(nullptr); // the frame buffer
+    unsigned int width = 0, height = 0;
+    RenderContext::GetFrameBufferDimensions(width, height);
+    _fitCamera(width, height);
+}
+
+// The frame buffer may not have its size yet when Init runs: the camera
+// follows it.
+void VideoPlayer::_fitCamera(unsigned int width, unsigned int height)
+{
+    muCameraWidth = width;
+    muCameraHeight = height;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    mpCamera->SetClipPlanes(0.0f, w, h, 0.0f, 0.0f, kCameraFar);
+    mpCamera->SetViewport(Vector4(0.0f, 0.0f, w, h));
+}
 
 bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
 {
@@ -154,9 +195,37 @@ bool VideoPlayer::Play(const char* path, int loopStart, int endFrame)
     mbStopDeferred = false;
     mbPaused = false;
     meLastEnd = kEndNone;
+    _startSound(info);
     mbPlaying = true;
     mTimeTick.Start();
     return true;
+}
+
+void VideoPlayer::_startSound(const VideoKit::MovieInfo& info)
+{
+    mpSound.reset();
+    if (info.miSoundRate <= 0 || info.miSoundChannels <= 0)
+        return;
+    if (gSoundMaker)
+        mpSound = gSoundMaker();
+    else
+        mpSound.reset(new VideoSoundVoices());
+    if (mpSound && !mpSound->Start(info.miSoundRate, info.miSoundChannels, mfVolume))
+        mpSound.reset();
+}
+
+// Hands the sound decoded with the pictures to the output; a movie playing
+// silent still has its sound taken, so none piles up in the decoder.
+void VideoPlayer::_feedSound()
+{
+    int16_t samples[2048];
+    const int channels = mpMovie->GetInfo().miSoundChannels;
+    if (channels < 1 || channels > 2)
+        return;
+    const int maxFrames = static_cast<int>(sizeof(samples) / sizeof(samples[0])) / channels;
+    for (int frames; (frames = mpMovie->TakeSound(samples, maxFrames)) > 0;)
+        if (mpSound)
+            mpSound->Write(samples, frames);
 }
 
 bool VideoPlayer::Update()
@@ -186,7 +255,10 @@ void VideoPlayer::Render()
     mTimeTick.Clear();
     if (running)
         mTimeTick.Start();
-    if (_decodeFrames() && mbHasPicture)
+    const bool draw = _decodeFrames();
+    if (mpMovie)
+        _feedSound();
+    if (draw && mbHasPicture)
         _draw();
 }
 
@@ -205,6 +277,8 @@ void VideoPlayer::Pause()
         return;
     mbPaused = true;
     mTimeTick.Stop();
+    if (mpSound)
+        mpSound->Pause(true);
 }
 
 void VideoPlayer::Resume()
@@ -213,6 +287,8 @@ void VideoPlayer::Resume()
         return;
     mbPaused = false;
     mTimeTick.Start();
+    if (mpSound)
+        mpSound->Pause(false);
 }
 
 void VideoPlayer::ReleasePicture()
@@ -319,6 +395,9 @@ void VideoPlayer::_finish(EEnd end)
 
 void VideoPlayer::_close()
 {
+    if (mpSound)
+        mpSound->Stop();
+    mpSound.reset();
     mpMovie.reset();
     mTimeTick.Stop();
     mbPlaying = false;
@@ -330,15 +409,37 @@ void VideoPlayer::_close()
 
 void VideoPlayer::_draw()
 {
+    if (!mpCamera)
+        Init();
+    if (!mpCamera)
+        return;
     unsigned int width, height;
     RenderContext::GetFrameBufferDimensions(width, height);
-    static const uint8_t white[4] = {255, 255, 255, 255};
-    FullscreenEffects::BeginOrthographic();
+    if (width != muCameraWidth || height != muCameraHeight)
+        _fitCamera(width, height);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    mpCamera->Begin();
+    if (RenderContext* context = RenderContext::GetCurrent())
+        context->SetWorldMatrix(Matrix4::IDENTITY);
+    RenderInternals::EnableDepthTest(false);
+    RenderInternals::EnableDepthWrite(false);
     Gx::SetBlendMode(Gx::kBlendNone);
     Gx::SetTexture(&mTexture);
-    Gx::DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f, 1.0f, 1.0f, white);
+    // Two triangles through the camera, just in front of it: x and y are pixels.
+    constexpr float z = -1.0f;
+    const Gx::Vertex corners[4] = {{0.0f, 0.0f, z, 0.0f, 0.0f, {255, 255, 255, 255}},
+                                   {w, 0.0f, z, 1.0f, 0.0f, {255, 255, 255, 255}},
+                                   {w, h, z, 1.0f, 1.0f, {255, 255, 255, 255}},
+                                   {0.0f, h, z, 0.0f, 1.0f, {255, 255, 255, 255}}};
+    const Gx::Vertex first[3] = {corners[0], corners[1], corners[2]};
+    const Gx::Vertex second[3] = {corners[0], corners[2], corners[3]};
+    Gx::DrawTriangle(first);
+    Gx::DrawTriangle(second);
     Gx::SetTexture(nullptr);
-    FullscreenEffects::EndOrthographic();
+    RenderInternals::EnableDepthTest(true);
+    RenderInternals::EnableDepthWrite(true);
+    mpCamera->End();
     mpPicture->MarkUsed();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Plays one full-screen movie at a time from the disc: the video kit decodes
 // the frames into a texture in engine memory, which Render draws over the
-// whole frame buffer. Frames are paced by the movie's own frame rate against
+// whole frame buffer through the player's own orthographic camera (frame-buffer
+// pixels, top left at the origin) with an identity world matrix. Frames are paced by the movie's own frame rate against
 // a stopwatch on platform time, so the movie keeps to real time however often
 // Render is called; Pause stops that clock.
 //
@@ -10,8 +11,10 @@
 // given to Play when that is >= 0 and not beyond the movie); otherwise it
 // completes there.
 //
-// Sound tracks are not played: they are dropped until the sound engine exists;
-// the volume is kept for them.
+// A movie's sound track goes to a sound output (mixer voices, unless a test
+// takes it) at the player's volume: every Render hands it the sound decoded
+// with the pictures, so it keeps to them. Pause holds it; closing the movie
+// stops it.
 //
 // The picture's pixels are storage the GPU reads: a frame in flight may still
 // draw them after the movie closed, so they are handed to the DMA resource
@@ -23,6 +26,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/StopWatch.h"
 #include "engine/core/system/TimeSync.h"
+#include "engine/gfx/device/VideoSound.h"
 #include "platform/gx/Gx.h"
 #include "platform/video/Movie.h"
 
@@ -31,6 +35,7 @@
 
 namespace Qorv {
 
+class Camera;
 class WiiDmaResource;
 
 // What the player decodes a movie with: the video kit reading a disc file,
@@ -42,6 +47,13 @@ public:
     virtual const VideoKit::MovieInfo& GetInfo() const = 0;
     virtual VideoKit::EFrameResult DecodeNext(uint8_t* rgba) = 0; // 0-based frames
     virtual bool Seek(int index) = 0;
+    // Sound decoded so far (GetInfo tells its rate and channels), oldest first.
+    virtual int TakeSound(int16_t* interleaved, int maxFrames)
+    {
+        (void)interleaved;
+        (void)maxFrames;
+        return 0;
+    }
 };
 
 class VideoPlayer
@@ -69,8 +81,11 @@ public:
     using DecoderOpener = std::unique_ptr<VideoDecoder> (*)(const char* path);
     // Null restores the video kit on the disc.
     static void SetDecoderOpener(DecoderOpener opener);
+    using SoundOutputMaker = std::unique_ptr<VideoSoundOutput> (*)();
+    // Null restores the mixer's voices.
+    static void SetSoundOutputMaker(SoundOutputMaker maker);
 
-    void Init();
+    void Init(); // makes the camera the picture is drawn through
     // False when a movie plays already or the file cannot be opened as a movie.
     bool Play(const char* path, int loopStart, int endFrame);
     // Closes a movie that ended in Render. True while a movie plays, and once
@@ -107,6 +122,9 @@ private:
     void _close();
     void _draw();
     void _releasePicture();
+    void _fitCamera(unsigned int width, unsigned int height);
+    void _startSound(const VideoKit::MovieInfo& info);
+    void _feedSound();
 
     float mfVolume = 1.0f;
     bool mbPlaying = false;
@@ -115,6 +133,7 @@ private:
     int miEndFrame = -1;
 
     std::unique_ptr<VideoDecoder> mpMovie;
+    std::unique_ptr<VideoSoundOutput> mpSound; // while a movie with sound plays
     float mfFrameTime = TimeSync::kGameTickLength;
     float mfFrameTimeAccum = 0.0f;
     StopWatch mTimeTick;
@@ -132,6 +151,11 @@ private:
     uint16_t muMovieWidth = 0;
     uint16_t muMovieHeight = 0;
     bool mbHasPicture = false;
+
+    static constexpr float kCameraFar = 50.0f;
+    Camera* mpCamera = nullptr; // made by Init, kept for the player's life
+    unsigned int muCameraWidth = 0;
+    unsigned int muCameraHeight = 0;
 };
 
 } // namespace Qorv

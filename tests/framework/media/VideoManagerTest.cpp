@@ -53,7 +53,8 @@ struct CountingAgent : Qorv::Agent
     bool& mbDeleted;
 };
 
-// True when the centre of the last frame shown has the colour of clip frame index.
+// True when the last frame shown has the colour of clip frame index all over:
+// at the centre and next to each corner.
 bool screenShowsFrame(int index)
 {
     Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
@@ -69,10 +70,15 @@ bool screenShowsFrame(int index)
         return false;
     uint8_t expected[3];
     Qorv::Tools::VideoClipWriter::FrameColour(index, expected);
-    const uint8_t* centre = &pixels[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(centre[c] - expected[c]) > 16)
-            return false;
+    const unsigned int xs[] = {width / 2, 2, width - 3, 2, width - 3};
+    const unsigned int ys[] = {height / 2, 2, 2, height - 3, height - 3};
+    for (int i = 0; i < 5; ++i)
+    {
+        const uint8_t* p = &pixels[(static_cast<size_t>(ys[i]) * width + xs[i]) * 4];
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[c] - expected[c]) > 16)
+                return false;
+    }
     return true;
 }
 

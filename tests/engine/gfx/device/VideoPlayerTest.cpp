@@ -1,5 +1,9 @@
 #include "engine/gfx/device/VideoPlayer.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "platform/audio/AudioLock.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MixerFrame.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
@@ -8,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -114,11 +119,23 @@ TEST_F(VideoPlayerTest, RenderDrawsTheDecodedTextureOverTheWholeFrame)
     for (const Gx::Command& command : textures)
         bound = bound || command.mpTexture == texture;
     EXPECT_TRUE(bound);
-    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
-    ASSERT_FALSE(quads.empty());
-    const Gx::Vertex& corner = quads.back().maVertices[2];
+    // Two triangles through the player's own orthographic camera cover the frame buffer.
+    const std::vector<Gx::Command> triangles = gpu.Of(Gx::kCmdDrawTriangle);
+    ASSERT_EQ(2u, triangles.size());
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    const Gx::Vertex& corner = triangles[0].maVertices[2];
+    EXPECT_EQ(static_cast<float>(width), corner.mfX);
+    EXPECT_EQ(static_cast<float>(height), corner.mfY);
     EXPECT_EQ(1.0f, corner.mfU);
     EXPECT_EQ(1.0f, corner.mfV);
+    const std::vector<Gx::Command> projections = gpu.Of(Gx::kCmdSetProjection);
+    ASSERT_FALSE(projections.empty());
+    // Column-major: x scale 2 / w, y scale -2 / h (top at 0), so (w, h) lands on the bottom right.
+    const float* m = projections.back().mafValues;
+    EXPECT_NEAR(2.0f / width, m[0], 1e-6f);
+    EXPECT_NEAR(-2.0f / height, m[5], 1e-6f);
+    EXPECT_TRUE(gpu.Of(Gx::kCmdDrawQuad).empty());
     const uint32_t version = texture->muVersion;
     frame();
     EXPECT_GT(texture->muVersion, version); // a new frame is uploaded again
@@ -244,6 +261,9 @@ public:
             return Qorv::VideoKit::kFrameEnd;
         for (int i = 0; i < mInfo.muWidth * mInfo.muHeight; ++i)
             rgba[i * 4] = static_cast<uint8_t>(miNext);
+        // Mono sound numbered by frame: frame f carries f * kSoundPerFrame + 0 .. kSoundPerFrame - 1.
+        for (int i = 0; mInfo.miSoundRate > 0 && i < kSoundPerFrame; ++i)
+            mSound.push_back(static_cast<int16_t>(miNext * kSoundPerFrame + i));
         ++miNext;
         ++siDecoded;
         return Qorv::VideoKit::kFrameDecoded;
@@ -251,10 +271,20 @@ public:
     bool Seek(int index) override
     {
         miNext = index;
+        mSound.clear();
         return true;
     }
+    int TakeSound(int16_t* interleaved, int maxFrames) override
+    {
+        const int count = std::min(maxFrames, static_cast<int>(mSound.size()));
+        std::copy(mSound.begin(), mSound.begin() + count, interleaved);
+        mSound.erase(mSound.begin(), mSound.begin() + count);
+        return count;
+    }
 
+    static constexpr int kSoundPerFrame = 1000; // more than the player takes at once
     Qorv::VideoKit::MovieInfo mInfo;
+    std::vector<int16_t> mSound;
     int miNext = 0;
     int miFailAt = -1;
     Qorv::VideoKit::EFrameResult meFailure = Qorv::VideoKit::kFrameError;
@@ -386,12 +416,262 @@ TEST_F(FakeVideoPlayerTest, AMovieWithoutFramesOrRateIsRefused)
     EXPECT_FALSE(player.IsPlaying());
 }
 
-TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
+// What the player gave the sound output, kept past the output's life.
+struct SoundLog
+{
+    int rate = 0, channels = 0;
+    float volume = 0.0f;
+    std::vector<int16_t> samples;
+    std::vector<bool> pauses;
+    int stops = 0;
+    int alive = 0;
+};
+SoundLog gSound;
+
+class RecordingSound : public Qorv::VideoSoundOutput
+{
+public:
+    RecordingSound() { ++gSound.alive; }
+    ~RecordingSound() override { --gSound.alive; }
+    bool Start(int rate, int channels, float volume) override
+    {
+        gSound.rate = rate;
+        gSound.channels = channels;
+        gSound.volume = volume;
+        return true;
+    }
+    void Write(const int16_t* interleaved, int frames) override
+    {
+        gSound.samples.insert(gSound.samples.end(), interleaved, interleaved + frames * gSound.channels);
+    }
+    void Pause(bool paused) override { gSound.pauses.push_back(paused); }
+    void Stop() override { ++gSound.stops; }
+
+    static std::unique_ptr<Qorv::VideoSoundOutput> Make() { return std::make_unique<RecordingSound>(); }
+};
+
+struct FakeSoundTest : FakeVideoPlayerTest
+{
+    void SetUp() override
+    {
+        FakeVideoPlayerTest::SetUp();
+        gSound = SoundLog();
+        FakeDecoder::sInfo.miSoundRate = 30000;
+        FakeDecoder::sInfo.miSoundChannels = 1;
+        FakeDecoder::sInfo.miRateNum = 30; // a picture every displayed frame
+        FakeDecoder::sInfo.miRateDen = 1;
+        VideoPlayer::SetSoundOutputMaker(&RecordingSound::Make);
+    }
+    void TearDown() override
+    {
+        FakeVideoPlayerTest::TearDown();
+        VideoPlayer::SetSoundOutputMaker(nullptr);
+    }
+
+    // Sound frames first .. end - 1 of the fake decoder's numbering.
+    static std::vector<int16_t> run(int first, int end)
+    {
+        std::vector<int16_t> samples;
+        for (int i = first; i < end; ++i)
+            samples.push_back(static_cast<int16_t>(i));
+        return samples;
+    }
+};
+
+TEST_F(FakeSoundTest, SoundKeepsToThePicturesHoldsWhilePausedAndStopsWithTheMovie)
+{
+    constexpr int n = FakeDecoder::kSoundPerFrame;
+    player.SetVolume(0.5f);
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    EXPECT_EQ(30000, gSound.rate);
+    EXPECT_EQ(1, gSound.channels);
+    EXPECT_EQ(0.5f, gSound.volume);
+    player.Render();
+    EXPECT_EQ(run(0, n), gSound.samples); // the first picture's sound with it
+    frame(0.1);                           // three pictures fall due
+    EXPECT_EQ(player.GetCurrentFrame(), 4);
+    EXPECT_EQ(run(0, 4 * n), gSound.samples);
+
+    player.Pause();
+    frame(1.0);
+    EXPECT_EQ(4u * n, gSound.samples.size());
+    player.Resume();
+    EXPECT_EQ((std::vector<bool>{true, false}), gSound.pauses);
+    frame();
+    EXPECT_EQ(run(0, 5 * n), gSound.samples);
+
+    player.Stop();
+    EXPECT_EQ(1, gSound.stops);
+    EXPECT_EQ(0, gSound.alive);
+}
+
+TEST_F(FakeSoundTest, CompletionStopsTheSoundAndALoopRestartsItWithItsPicture)
+{
+    constexpr int n = FakeDecoder::kSoundPerFrame;
+    FakeDecoder::sInfo.miFrameCount = 3;
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render();
+    frame();
+    frame();
+    EXPECT_TRUE(player.Update()); // completed
+    EXPECT_EQ(1, gSound.stops);
+    EXPECT_EQ(0, gSound.alive);
+    EXPECT_EQ(run(0, 3 * n), gSound.samples);
+
+    gSound = SoundLog();
+    FakeDecoder::sInfo.miFrameCount = 10;
+    ASSERT_TRUE(player.Play("fake", 2, 3)); // frames 2, 3, 2, 3, ...
+    player.Render();
+    for (int i = 0; i < 4; ++i)
+        frame();
+    std::vector<int16_t> expected = run(0, 3 * n);   // pictures 1, 2, 3
+    const std::vector<int16_t> loop = run(n, 3 * n); // 2, 3 again
+    expected.insert(expected.end(), loop.begin(), loop.end());
+    EXPECT_EQ(expected, gSound.samples);
+    EXPECT_EQ(0, gSound.stops);
+}
+
+TEST_F(FakeSoundTest, AMovieWithoutSoundOrWhoseSoundCannotStartPlaysSilent)
+{
+    FakeDecoder::sInfo.miSoundRate = 0;
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render();
+    EXPECT_EQ(0, gSound.alive);
+    player.Stop();
+
+    // The mixer's voices refuse when no mixer runs: the pictures play on.
+    VideoPlayer::SetSoundOutputMaker(nullptr);
+    FakeDecoder::sInfo.miSoundRate = 30000;
+    ASSERT_TRUE(player.Play("fake", -1, -1));
+    player.Render();
+    frame();
+    EXPECT_EQ(2, player.GetCurrentFrame());
+    EXPECT_TRUE(gSound.samples.empty());
+}
+
+// The tools' clip carries its sound; the kit decodes it in step with the
+// pictures and from the loop's start after a jump.
+TEST_F(VideoPlayerTest, AClipsSoundTrackReachesTheOutputInOrder)
+{
+    VideoPlayer::SetSoundOutputMaker(&RecordingSound::Make);
+    gSound = SoundLog();
+    Qorv::Tools::SVideoClipDesc desc;
+    desc.miFrameCount = 8;
+    desc.miKeyInterval = 2;
+    desc.miSoundRate = 8010; // 267 sound frames a picture
+    desc.miSoundChannels = 2;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(Qorv::Tools::VideoClipWriter::Write(desc, bytes, error)) << error;
+    put("MPEG/sound.mkv", bytes);
+    ASSERT_TRUE(player.Play("MPEG/sound.mkv", 5, -1));
+    EXPECT_EQ(8010, gSound.rate);
+    EXPECT_EQ(2, gSound.channels);
+    player.Render();
+    for (int i = 0; i < 9; ++i)
+        frame(); // pictures 2 .. 8, then back to 5 and 6
+    VideoPlayer::SetSoundOutputMaker(nullptr);
+
+    const int perPicture = 267;
+    std::vector<int16_t> expected;
+    auto pictures = [&](int first, int end) {
+        for (int f = first * perPicture; f < end * perPicture; ++f)
+            for (int c = 0; c < 2; ++c)
+                expected.push_back(Qorv::Tools::VideoClipWriter::SoundSample(f, c));
+    };
+    pictures(0, 8);
+    // Everything up to the end came out, in order.
+    ASSERT_GE(gSound.samples.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), gSound.samples.begin()));
+    // After the jump the sound starts again at picture 5 (index 4).
+    const size_t more = gSound.samples.size() - expected.size();
+    ASSERT_GT(more, 0u);
+    const std::vector<int16_t> tail(gSound.samples.end() - more, gSound.samples.end());
+    expected.clear();
+    pictures(4, 8);
+    expected.resize(std::min(expected.size(), more));
+    EXPECT_EQ(expected, std::vector<int16_t>(tail.begin(), tail.begin() + expected.size()));
+}
+
+// The mixer's voices play what is written, after a short lead of silence,
+// left and right apart; they hold while paused, and play silence, not old
+// sound, once the writer falls behind.
+TEST(VideoSoundVoicesTest, WrittenSoundPlaysThenSilenceWhenTheWriterFallsBehind)
+{
+    namespace Audio = Qorv::Audio;
+    Audio::AXQuit();
+    Audio::AXInit();
+    {
+        Qorv::VideoSoundVoices voices;
+        ASSERT_TRUE(voices.Start(32000, 2, 1.0f));
+        const int frames = 6400; // 0.2 s (66.7 audio frames), after the 0.05 s lead
+        std::vector<int16_t> sound(frames * 2);
+        for (int i = 0; i < frames; ++i)
+        {
+            sound[i * 2] = 8000;
+            sound[i * 2 + 1] = -8000;
+        }
+        voices.Write(sound.data(), frames);
+
+        // Left and right of each audio frame: +1, -1 or 0 by sign, or 2 when mixed.
+        int16_t out[Audio::kFrameSamples * 2];
+        auto render = [&](int count) {
+            std::vector<int> signs;
+            for (int f = 0; f < count; ++f)
+            {
+                Audio::RenderAudioFrame(out);
+                int left = 0, right = 0;
+                for (uint32_t i = 0; i < Audio::kFrameSamples; ++i)
+                {
+                    left = std::max(left, out[i * 2] > 100 ? 1 : out[i * 2] < -100 ? 3 : 0);
+                    right = std::max(right, out[i * 2 + 1] > 100 ? 1 : out[i * 2 + 1] < -100 ? 3 : 0);
+                }
+                signs.push_back(left * 10 + right);
+            }
+            return signs;
+        };
+        // 1600 frames of lead are 16.7 audio frames of 96.
+        const std::vector<int> lead = render(16);
+        EXPECT_EQ(std::vector<int>(16, 0), lead);
+        render(2);
+        const std::vector<int> playing = render(30);
+        EXPECT_EQ(std::vector<int>(30, 13), playing); // left positive, right negative
+
+        voices.Pause(true);
+        EXPECT_EQ(std::vector<int>(10, 0), render(10));
+        voices.Pause(false);
+        render(2);
+        EXPECT_EQ(std::vector<int>(10, 13), render(10));
+
+        // Past the written sound the ring is silent up to the sound written
+        // last (about a ring's length, 341 audio frames, from the write).
+        render(30);
+        EXPECT_EQ(std::vector<int>(200, 0), render(200));
+        // A late writer starts again a lead ahead of the voice.
+        voices.Write(sound.data(), frames);
+        EXPECT_EQ(std::vector<int>(16, 0), render(16));
+        render(2);
+        EXPECT_EQ(std::vector<int>(10, 13), render(10));
+    }
+    // Stopped: the voices are free again.
+    Qorv::Platform::AudioLock::Lock();
+    std::vector<Audio::AXVPB*> all;
+    for (Audio::AXVPB* v; (v = Audio::AXAcquireVoice(1, nullptr, 0)) != nullptr;)
+        all.push_back(v);
+    EXPECT_EQ(Audio::kMaxVoices, all.size());
+    for (Audio::AXVPB* v : all)
+        Audio::AXFreeVoice(v);
+    Qorv::Platform::AudioLock::Unlock();
+    Audio::AXQuit();
+}
+
+TEST(VideoClipWriterTest, RefusesSizesRatesAndSoundTracksTheEncoderCannotTake)
 {
     const struct
     {
-        int width, height, frames, rate;
-    } cases[] = {{0, 32, 4, 30}, {33, 32, 4, 30}, {32, 4096, 4, 30}, {32, 32, 0, 30}, {32, 32, 4, 0}};
+        int width, height, frames, rate, soundRate = 0, soundChannels = 1;
+    } cases[] = {{0, 32, 4, 30}, {33, 32, 4, 30},         {32, 4096, 4, 30},       {32, 32, 0, 30},
+                 {32, 32, 4, 0}, {32, 32, 4, 30, 500, 1}, {32, 32, 4, 30, 8000, 3}};
     for (const auto& c : cases)
     {
         Qorv::Tools::SVideoClipDesc desc;
@@ -399,6 +679,8 @@ TEST(VideoClipWriterTest, RefusesSizesAndRatesTheEncoderCannotTake)
         desc.miHeight = c.height;
         desc.miFrameCount = c.frames;
         desc.miRateNum = c.rate;
+        desc.miSoundRate = c.soundRate;
+        desc.miSoundChannels = c.soundChannels;
         std::vector<uint8_t> bytes{1};
         std::string error;
         EXPECT_FALSE(Qorv::Tools::VideoClipWriter::Write(desc, bytes, error)) << c.width << "x" << c.height;
