@@ -369,7 +369,7 @@ TEST_F(AnimTest, EarlyUpdatePosesOnlyWhenVisibleIfAskedAndNotWhilePaused)
     CAnimStateMachine* machine = MakeMachine();
     Qorv::AnimTree* tree = machine->GetTree();
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->muInstanceId, reinterpret_cast<uintptr_t>(mpObject));
+    EXPECT_EQ(CAnimEventHandler::LookupInstanceId(static_cast<uint32_t>(tree->muInstanceId)), mpObject);
     mpObject->EarlyUpdate(0.25f);
     EXPECT_EQ(tree->GetPoseCount(), 1u);
     mpObject->muOptions = CAnimObject::kOptionPoseOnlyWhenVisible;
@@ -385,10 +385,14 @@ TEST_F(AnimTest, EarlyUpdatePosesOnlyWhenVisibleIfAskedAndNotWhilePaused)
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.5f);
 
     CAnimEventHandler handler;
-    const uintptr_t id = tree->muInstanceId;
+    const auto id = static_cast<uint32_t>(tree->muInstanceId);
+    char name[] = "Step";
+    CAnimEventHandler::AnimEventHandler(Qorv::kAnimEventNotify, name, id);
+    ASSERT_EQ(handler.GetQueuedCount(), 1u);
     CVisual::DestroyObject(mpObject);
     mpObject = nullptr;
-    EXPECT_EQ(handler.GetLastInvalidatedId(), id);
+    EXPECT_EQ(handler.GetQueuedCount(), 0u) << "a destroyed object withdraws its records";
+    EXPECT_EQ(CAnimEventHandler::LookupInstanceId(id), nullptr);
 }
 
 } // namespace
