@@ -3,6 +3,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/SfxVertexBuffer.h"
+#include "engine/effects/SpriteParticle.h"
 #include "engine/gfx/device/DepthBlur.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/MeshRenderer.h"
@@ -161,9 +162,10 @@ void CRenderWorld::PurgeAllObjects(bool)
     for (unsigned int& count : mauCount)
         count = 0;
     Qorv::DepthBlur::Flush();
-    // The effects' shared vertex buffer and its format go with the level; the
-    // next drawn effect makes them again.
+    // The effects' shared vertex buffers and their formats go with the level;
+    // the next drawn effect or particle makes them again.
     Qorv::SfxVertexBuffer::Shutdown();
+    Qorv::SpriteParticle::FreeVertices();
 }
 
 namespace {
