@@ -24,7 +24,7 @@ constexpr uint32_t kGenerationMask = 0xFFFu;
 
 struct SInstanceSlot
 {
-    CAnimObject* mpObject = nullptr;
+    CLocatable* mpObject = nullptr;
     uint32_t muGeneration = 1;
 };
 
@@ -44,7 +44,7 @@ const Qorv::AnimEventType kHandledTypes[] = {Qorv::kAnimEventSound, Qorv::kAnimE
 
 } // namespace
 
-uint32_t CAnimEventHandler::AcquireInstanceId(CAnimObject* object)
+uint32_t CAnimEventHandler::AcquireInstanceId(CLocatable* object)
 {
     std::vector<SInstanceSlot>& slots = Slots();
     std::vector<uint32_t>& free = FreeSlots();
@@ -72,6 +72,8 @@ void CAnimEventHandler::ReleaseInstanceId(uint32_t id)
     const uint32_t index = (id & kIndexMask) - 1u;
     if ((id & kIndexMask) == 0 || index >= slots.size() || LookupInstanceId(id) == nullptr)
         return;
+    if (spAnimEventHandler)
+        spAnimEventHandler->InvalidateInstanceId(id);
     slots[index].mpObject = nullptr;
     slots[index].muGeneration = (slots[index].muGeneration + 1u) & kGenerationMask;
     if (slots[index].muGeneration == 0)
@@ -79,7 +81,7 @@ void CAnimEventHandler::ReleaseInstanceId(uint32_t id)
     FreeSlots().push_back(index);
 }
 
-CAnimObject* CAnimEventHandler::LookupInstanceId(uint32_t id)
+CLocatable* CAnimEventHandler::LookupInstanceId(uint32_t id)
 {
     const std::vector<SInstanceSlot>& slots = Slots();
     const uint32_t index = (id & kIndexMask) - 1u;
@@ -197,7 +199,8 @@ CEffectArchetype* CAnimEventHandler::GetEffectArchetypeByName(const char* name)
 
 CAnimObject* CAnimEventHandler::GetAnimObjectByInstanceID(uint32_t id)
 {
-    return LookupInstanceId(id);
+    CLocatable* object = LookupInstanceId(id);
+    return object ? static_cast<CAnimObject*>(object->GetAs(&CAnimObject::s_ClassInfo)) : nullptr;
 }
 
 void CAnimEventHandler::ProcessEvents()
@@ -212,7 +215,7 @@ void CAnimEventHandler::ProcessEvents()
     mQueue.Clear();
     for (EventRecord* record : records)
     {
-        CAnimObject* object = GetAnimObjectByInstanceID(record->muInstanceId);
+        CLocatable* object = LookupInstanceId(record->muInstanceId);
         if (object)
         {
             Qorv::Vector3 position;
@@ -237,7 +240,10 @@ void CAnimEventHandler::ProcessEvents()
                     CVisual::DestroyObject(visual);
             }
             else if (record->meType == Qorv::kAnimEventNotify)
-                object->HandleAnimNotificationEvent(record->mpName);
+            {
+                if (CAnimObject* animated = GetAnimObjectByInstanceID(record->muInstanceId))
+                    animated->HandleAnimNotificationEvent(record->mpName);
+            }
         }
         Qorv::Memory::Free(record);
     }

@@ -6,6 +6,8 @@
 // notification text to the object. Records name their object by an instance
 // id from a handle table, never by its address: an object that loses its
 // state machine withdraws its queued records, and a stale id finds nothing.
+// Any locatable that plays animations with events (an animated object, an
+// animated decoration) takes an id; notifications reach animated objects only.
 #include <cstdint>
 
 #include "engine/core/containers/LinkedList.h"
@@ -14,6 +16,7 @@
 
 class CAnimObject;
 class CEffectArchetype;
+class CLocatable;
 class CSoundArchetype;
 
 class CAnimEventHandler
@@ -56,11 +59,12 @@ public:
     virtual void RegisterAnimHandlers();
     virtual void UnregisterAnimHandlers();
 
-    // The handle table of animated objects: ids are never 0 and a released
-    // id is not handed out again for a long while.
-    static uint32_t AcquireInstanceId(CAnimObject* object);
+    // The handle table of animated locatables: ids are never 0 and a
+    // released id is not handed out again for a long while.
+    static uint32_t AcquireInstanceId(CLocatable* object);
+    // Withdraws the id's queued records, when a handler exists, and frees the id.
     static void ReleaseInstanceId(uint32_t id);
-    static CAnimObject* LookupInstanceId(uint32_t id);
+    static CLocatable* LookupInstanceId(uint32_t id);
 
 private:
     void _clearQueue();

@@ -488,6 +488,29 @@ TEST_F(AnimEventsTest, EventsWaitForProcessingAndRunInQueueOrder)
     EXPECT_EQ(mNotes.mSeen.size(), 2u);
 }
 
+TEST_F(AnimEventsTest, APlainLocatablesEffectEventsShowAtItsPlaceButItGetsNoNotifications)
+{
+    LookupHandler* handler = new LookupHandler();
+    handler->mpEffect = mpEndless;
+    handler->RegisterAnimHandlers();
+    SObjectRecord record{0x710000201ull, "CLocator", "Spinner", {}};
+    ASSERT_TRUE(ReadObjectRecord(record));
+    auto* locator = static_cast<CGameObject*>(Qorv::UidRegistry::Lookup(0x710000201ull));
+    auto* place = static_cast<CLocatable*>(locator->GetAs(&CLocatable::s_ClassInfo));
+    ASSERT_NE(place, nullptr);
+    place->SetControlPos(Vector3(6, 1, 2));
+    const uint32_t id = CAnimEventHandler::AcquireInstanceId(place);
+    Qorv::AnimEventManager::Trigger(Qorv::kAnimEventEffect, mPuff, id);
+    Qorv::AnimEventManager::Trigger(Qorv::kAnimEventNotify, mTick, id);
+    const unsigned int listed = CEffect::GetFireAndForgetCount();
+    handler->ProcessEvents();
+    ASSERT_EQ(CEffect::GetFireAndForgetCount(), listed + 1);
+    EXPECT_EQ(handler->GetAnimObjectByInstanceID(id), nullptr);
+    Qorv::AnimEventManager::Trigger(Qorv::kAnimEventEffect, mPuff, id);
+    CAnimEventHandler::ReleaseInstanceId(id);
+    EXPECT_EQ(handler->GetQueuedCount(), 0u) << "releasing the id withdraws its records";
+}
+
 TEST_F(AnimEventsTest, AnObjectThatGoesWithdrawsItsRecordsAndItsIdFindsNothingAfter)
 {
     CAnimEventHandler::PreLoadStream(true);
