@@ -92,7 +92,7 @@ protected:
             CVisual::DestroyObject(effect);
         ObjectModelTest::TearDown(); // the placed archetypes go, and their definitions with them
         Qorv::UidListManager::Shutdown();
-        Qorv::AssetManager::Shutdown();
+        Qorv::AssetManager::Instance()->DestroyAll(); // the ids name this test's objects only
         PropertyObjectFactory::FreePropertyListTable();
         Qorv::InitStructRegistry::Shutdown();
         Qorv::UidRegistry::Shutdown();

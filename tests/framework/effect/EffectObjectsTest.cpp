@@ -82,7 +82,7 @@ protected:
         delete mpEndless;
         delete mpBrief;
         mpRaster->RemoveRef();
-        Qorv::AssetManager::Shutdown();
+        Qorv::AssetManager::Instance()->DestroyAll(); // the ids name this test's objects only
         StopObjectRecords();
         EXPECT_EQ(mpManager->GetActiveCount(), 0u);
     }
