@@ -21,7 +21,15 @@ CAnimObject::CAnimObject() = default;
 CAnimObject::~CAnimObject()
 {
     _destroyAnimStateMachine();
+    CAnimEventHandler::ReleaseInstanceId(muEventInstanceId);
     mpListener = nullptr;
+}
+
+uintptr_t CAnimObject::_generateInstanceId()
+{
+    if (muEventInstanceId == 0)
+        muEventInstanceId = CAnimEventHandler::AcquireInstanceId(this);
+    return muEventInstanceId;
 }
 
 uint32_t CAnimObject::Init(const CAnimObjectArchetype& archetype)
@@ -65,7 +73,7 @@ void CAnimObject::_destroyAnimStateMachine()
 {
     mpStateMachine.reset();
     if (CAnimEventHandler::HasInstance())
-        CAnimEventHandler::Instance()->InvalidateInstanceId(_generateInstanceId());
+        CAnimEventHandler::Instance()->InvalidateInstanceId(static_cast<uint32_t>(_generateInstanceId()));
 }
 
 int CAnimObject::GetAnimNum(const char* name, bool) const

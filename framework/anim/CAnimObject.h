@@ -76,7 +76,9 @@ public:
     CAnimEventListener* mpListener = nullptr; // not owned
 
 protected:
-    virtual uintptr_t _generateInstanceId() { return reinterpret_cast<uintptr_t>(this); }
+    // The id under which its animation events are queued: a handle, so a
+    // record that outlives the object finds nothing.
+    virtual uintptr_t _generateInstanceId();
 
 private:
     void _createAnimStateMachine(const CAnimObjectArchetype& archetype);
@@ -86,4 +88,5 @@ private:
     std::unique_ptr<CAnimStateMachine> mpStateMachine;
     const CAnimObjectArchetype* mpAnimArchetype = nullptr;
     int miAnimCount = 0;
+    uint32_t muEventInstanceId = 0;
 };

@@ -95,14 +95,13 @@ void CLocatableBundle::_fire()
 CLocatable* CLocatableBundle::_fireBundlePart(unsigned int index)
 {
     const CLocatableBundleArchetype::SPart* part = mpArchetype ? mpArchetype->GetPart(index) : nullptr;
-    CObjectArchetype* archetype = mpArchetype ? mpArchetype->GetPartArchetype(index) : nullptr;
-    if (!part || !archetype)
+    if (!part || !mpArchetype->GetPartMaker(index))
         return nullptr;
     Qorv::Vector3 turned;
     Qorv::QuatTransformVector(turned, part->mOffset, mRotation);
     const Qorv::Vector3 pos = mPosition + turned;
     const Qorv::Quat rot = mRotation * part->mRotation;
-    CLocatable* made = archetype->MakeLocatable();
+    CLocatable* made = mpArchetype->MakePartLocatable(index);
     if (!made)
         return nullptr;
     made->ControlTeleport(pos, rot, Qorv::Vector3::ZERO);

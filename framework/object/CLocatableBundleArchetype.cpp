@@ -11,6 +11,7 @@
 #include "framework/level/ObjectReference.h"
 #include "framework/object/CLocatableBundle.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
 
 #include <cstddef>
@@ -62,7 +63,7 @@ CLocatableBundleArchetype::CLocatableBundleArchetype()
 
 CLocatableBundleArchetype::~CLocatableBundleArchetype() = default;
 
-void CLocatableBundleArchetype::SetPart(unsigned int index, const Qorv::Vector3& offset, CObjectArchetype* archetype)
+void CLocatableBundleArchetype::SetPart(unsigned int index, const Qorv::Vector3& offset, CNamedObject* archetype)
 {
     if (index >= kMaxParts)
         return;
@@ -73,10 +74,28 @@ void CLocatableBundleArchetype::SetPart(unsigned int index, const Qorv::Vector3&
 
 CObjectArchetype* CLocatableBundleArchetype::GetPartArchetype(unsigned int index) const
 {
+    CNamedObject* maker = GetPartMaker(index);
+    return maker ? static_cast<CObjectArchetype*>(maker->GetAs(&CObjectArchetype::s_ClassInfo)) : nullptr;
+}
+
+CNamedObject* CLocatableBundleArchetype::GetPartMaker(unsigned int index) const
+{
     if (index >= kMaxParts || !maParts[index].muArchetypeHandle)
         return nullptr;
     CGameObject* object = CGameObject::FromHandle(maParts[index].muArchetypeHandle);
-    return object ? static_cast<CObjectArchetype*>(object->GetAs(&CObjectArchetype::s_ClassInfo)) : nullptr;
+    return object ? static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo)) : nullptr;
+}
+
+CLocatable* CLocatableBundleArchetype::MakePartLocatable(unsigned int index) const
+{
+    CNamedObject* maker = GetPartMaker(index);
+    if (!maker)
+        return nullptr;
+    if (auto* archetype = static_cast<CObjectArchetype*>(maker->GetAs(&CObjectArchetype::s_ClassInfo)))
+        return archetype->MakeLocatable();
+    if (auto* visual = static_cast<CVisualArchetype*>(maker->GetAs(&CVisualArchetype::s_ClassInfo)))
+        return visual->MakeLocatable();
+    return nullptr;
 }
 
 uint32_t CLocatableBundleArchetype::_onPostStuff()
@@ -98,7 +117,11 @@ uint32_t CLocatableBundleArchetype::_onLink()
         SPart& part = maParts[i];
         if (!part.mpArchetype)
             continue;
-        part.mpArchetype = ObjectReferenceAs<CObjectArchetype>(part.mpArchetype);
+        // Object archetypes make game objects, visual archetypes (effects among them) visuals.
+        CNamedObject* named = part.mpArchetype;
+        part.mpArchetype = ObjectReferenceAs<CObjectArchetype>(named);
+        if (!part.mpArchetype)
+            part.mpArchetype = ObjectReferenceAs<CVisualArchetype>(named);
         part.muArchetypeHandle = part.mpArchetype ? part.mpArchetype->GetHandle() : 0;
         if (!part.mpArchetype)
             Qorv::Log::Warning("CLocatableBundleArchetype", "%s: part %u names no archetype", GetName(), i);

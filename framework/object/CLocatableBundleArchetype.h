@@ -19,8 +19,8 @@ public:
     {
         Qorv::Vector3 mOffset;
         Qorv::Quat mRotation;
-        CObjectArchetype* mpArchetype; // filled by the instance linker, checked at link
-        uint32_t muArchetypeHandle;    // what firing uses: the archetype may go first
+        CNamedObject* mpArchetype;  // an object or visual archetype: filled by the instance linker, checked at link
+        uint32_t muArchetypeHandle; // what firing uses: the archetype may go first
     };
 
     // Yaws of the parts (radians): read with the archetype's properties, turned
@@ -33,10 +33,14 @@ public:
     QORV_PLACEABLE_CLASS(CLocatableBundleArchetype)
 
     // Out-of-range parts are ignored / give null.
-    void SetPart(unsigned int index, const Qorv::Vector3& offset, CObjectArchetype* archetype);
+    void SetPart(unsigned int index, const Qorv::Vector3& offset, CNamedObject* archetype);
     const SPart* GetPart(unsigned int index) const { return index < kMaxParts ? &maParts[index] : nullptr; }
     // The part's archetype while it exists; null for an empty or out-of-range part.
     CObjectArchetype* GetPartArchetype(unsigned int index) const;
+    // The part's archetype of either kind (object or visual) while it exists; null otherwise.
+    CNamedObject* GetPartMaker(unsigned int index) const;
+    // A new locatable from the part's archetype; null for an empty part or when none was made.
+    CLocatable* MakePartLocatable(unsigned int index) const;
     void SetDelay(float seconds) { mfDelay = seconds; }
     float GetDelay() const { return mfDelay; }
 

@@ -8,6 +8,7 @@
 #include "engine/gfx/anim/AnimNode.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
+#include "framework/anim/CAnimEventHandler.h"
 #include "framework/main/GameState.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CDecorationArchetype.h"
@@ -41,7 +42,11 @@ bool IsAnimationAsset(const void* asset)
 
 CDecorationAnimated::CDecorationAnimated() = default;
 
-CDecorationAnimated::~CDecorationAnimated() = default;
+CDecorationAnimated::~CDecorationAnimated()
+{
+    if (mpTree)
+        CAnimEventHandler::ReleaseInstanceId(static_cast<uint32_t>(mpTree->muInstanceId));
+}
 
 uint32_t CDecorationAnimated::_onInit()
 {
@@ -63,10 +68,14 @@ uint32_t CDecorationAnimated::_onInit()
                            GetName());
         return 0;
     }
+    if (mpTree)
+        CAnimEventHandler::ReleaseInstanceId(static_cast<uint32_t>(mpTree->muInstanceId));
     mpTree.reset(new Qorv::AnimTree(mesh->GetGfxObject(), kWorkingPoses));
     if (!mpTree)
         return 0;
     mpTree->SetRootNode(mpTree->CreateStandardLeafNode(animation, Qorv::AnimNode::FLAG_LOOP));
+    // The events of its animation sound and show at the decoration.
+    mpTree->muInstanceId = CAnimEventHandler::AcquireInstanceId(this);
     return 0;
 }
 

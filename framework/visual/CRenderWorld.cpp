@@ -9,6 +9,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/SfxVertexBuffer.h"
+#include "engine/effects/SpriteParticle.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/device/DepthBlur.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -97,7 +98,8 @@ void CRenderWorld::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Kill Height", offsetof(CRenderWorld, mfKillHeight));
     l.AddNewProperty(kPropertyTypeColor, "Background color", offsetof(CRenderWorld, mBackgroundColor));
     const size_t fade = offsetof(CRenderWorld, mFadeParams);
-    l.AddNewProperty(kPropertyTypeBool, "Use Object Size Ratio", fade + offsetof(FadeWorldParams, mbUseObjectSizeRatio));
+    l.AddNewProperty(kPropertyTypeBool, "Use Object Size Ratio",
+                     fade + offsetof(FadeWorldParams, mbUseObjectSizeRatio));
     l.AddNewProperty(kPropertyTypeFloat, "Object Cull Distance", fade + offsetof(FadeWorldParams, mfCullDistance));
     l.AddNewProperty(kPropertyTypeFloat, "Object Fade Distance", fade + offsetof(FadeWorldParams, mfFadeDistance));
     l.AddNewProperty(kPropertyTypeFloat, "Object Fade Duration", fade + offsetof(FadeWorldParams, mfFadeDuration));
@@ -436,7 +438,8 @@ void CRenderWorld::PurgeAllObjects(bool)
     // The "RENDERWORLD" asset holds the world's only reference.
     mpEngineWorld = nullptr;
     Qorv::DepthBlur::Flush();
-    // The effects' shared vertex buffer and its format go with the level; the
-    // next drawn effect makes them again.
+    // The effects' shared vertex buffers and their formats go with the level;
+    // the next drawn effect or particle makes them again.
     Qorv::SfxVertexBuffer::Shutdown();
+    Qorv::SpriteParticle::FreeVertices();
 }

@@ -16,6 +16,7 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/IntProperty.h"
+#include "framework/effect/CDecalSpawner.h"
 #include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/level/ObjectReference.h"
@@ -33,6 +34,7 @@ EventDefinition CScriptedBody::sRestEvent("Rest", CScriptedBody::s_ClassInfo);
 namespace {
 
 constexpr int32_t kLayerCount = 32;
+constexpr float kRestDecalReach = 2.0f; // how far below its centre a resting body looks for the ground
 
 } // namespace
 
@@ -60,6 +62,7 @@ uint32_t CScriptedBody::_onLink()
     if (named && !mpParams)
         Qorv::Log::Warning("CScriptedBody", "\"%s\": \"Physics Params\" is not a CPhysicsParams; a sphere is used",
                            GetName());
+    mpRestDecals = ObjectReferenceAs<CDecalSpawner>(mpRestDecals);
     return 0;
 }
 
@@ -131,6 +134,13 @@ void CScriptedBody::PostCollideUpdate(float)
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
     _logGround();
+    if (mpRestDecals)
+    {
+        Qorv::Vector3 position;
+        mpBody->GetPos(position);
+        mpRestDecals->AddDecalRayCast(position, Qorv::Vector3(0.0f, -kRestDecalReach, 0.0f),
+                                      Qorv::Vector3(0.0f, 0.0f, 1.0f));
+    }
     Qorv::Event event;
     event.mpSender = static_cast<CGameObject*>(this);
     const char* callback = nullptr;
@@ -193,5 +203,7 @@ void CScriptedBody::InitPropertyList()
     sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Collision Layer", offsetof(CScriptedBody, miLayer));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Params",
                                  offsetof(CScriptedBody, mpParams));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Rest Decal Spawner",
+                                 offsetof(CScriptedBody, mpRestDecals));
 }
 #pragma GCC diagnostic pop

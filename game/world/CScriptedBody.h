@@ -22,6 +22,7 @@ struct Vector3;
 } // namespace Qorv
 
 class CPhysicsBody;
+class CDecalSpawner;
 class CPhysicsParams;
 class EventDefinition;
 
@@ -54,9 +55,10 @@ public:
     // Fills the class's property list (the registrar calls it once per run).
     QORV_CLASS_PROPERTY_LIST(CScriptedBody)
 
-    float mfRadius = 0.5f;              // "Radius"
-    int32_t miLayer = kDefaultLayer;    // "Collision Layer", 0 to 31
-    CPhysicsParams* mpParams = nullptr; // "Physics Params", optional
+    float mfRadius = 0.5f;                 // "Radius"
+    int32_t miLayer = kDefaultLayer;       // "Collision Layer", 0 to 31
+    CPhysicsParams* mpParams = nullptr;    // "Physics Params", optional
+    CDecalSpawner* mpRestDecals = nullptr; // "Rest Decal Spawner", optional: marks the ground where it rests
 
     static EventDefinition sRestEvent;
 

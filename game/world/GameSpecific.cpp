@@ -6,6 +6,7 @@
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "framework/anim/CAnimEventHandler.h"
 #include "framework/main/GameMain.h"
 #include "framework/main/GameState.h"
 #include "framework/menu/CScriptMenu.h"
@@ -163,6 +164,9 @@ void GameSpecific::ControlsUpdate()
 
 void GameSpecific::PostRender()
 {
+    // Sounds and effects of this frame's animation events appear together, after it is drawn.
+    if (CAnimEventHandler::HasInstance())
+        CAnimEventHandler::Instance()->ProcessEvents();
     CLobbyView::RenderAll();
 }
 
@@ -198,10 +202,11 @@ void GameSpecific::OnLoadingScreenInit()
 void GameSpecific::OnLoadingScreenDone()
 {}
 
-void GameSpecific::PreLoadStream(bool)
+void GameSpecific::PreLoadStream(bool fullLoad)
 {
     QexPhysics::PreInit();
     CRagDoll::InitManagement();
+    CAnimEventHandler::PreLoadStream(fullLoad);
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
     if (Lua::GetLuaState())
@@ -226,9 +231,10 @@ void GameSpecific::PostLevelLoad(bool)
     Lua::CallFunction("GBL_SetUpLevel");
 }
 
-void GameSpecific::FlushLevel(bool)
+void GameSpecific::FlushLevel(bool fullFlush)
 {
     CRagDoll::ShutDownManagement();
+    CAnimEventHandler::FlushLevel(fullFlush);
 }
 
 void GameSpecific::JoinFailed(bool full)

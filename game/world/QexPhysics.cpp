@@ -7,6 +7,7 @@
 #include "engine/collision/CollisionMesh.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/PhysicsWorldInfo.h"
+#include "framework/effect/CDecalSpawner.h"
 #include "framework/physics/CCollisionWorld.h"
 #include "framework/physics/CDecoration.h"
 #include "framework/physics/CHavokShadowInterface.h"
@@ -56,7 +57,7 @@ void QexPhysics::PreInit()
     Qorv::CollisionMesh::SetMaterialTable(saPlaceholderMaterials, kPlaceholderMaterials, sizeof(CCollisionMaterial));
 }
 
-// The decal rays' layer (23, the shadow proxies') joins here with its class.
+// The decal rays use the shadow proxies' layer.
 void QexPhysics::Init()
 {
     CCollisionWorld::sauCollisionLayer[0] = 1;
@@ -64,6 +65,7 @@ void QexPhysics::Init()
     CCollisionWorld::sauCollisionLayer[2] = 3;
     CDecoration::suCollisionLayer = kDecorationLayer;
     CHavokShadowInterface::SetCollisionLayer(kShadowLayer);
+    CDecalSpawner::SetRaycastLayer(kShadowLayer);
     if (PhysicsManager::gpFilter)
         ApplyCollisionLayers(*PhysicsManager::gpFilter);
     if (const CCollisionMaterial* boundary = CollisionMaterialManager::GetMaterial("Inv_Boundary"))

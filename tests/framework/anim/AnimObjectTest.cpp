@@ -10,6 +10,7 @@
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/anim/CAnimObjectSubHelper.h"
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/main/Game.h"
 #include "framework/visual/CDynamicShadow.h"
@@ -336,6 +337,43 @@ TEST_F(AnimTest, SubAnimationsBlendOverTheStateAndTheirEndsCountAsDone)
     EXPECT_FALSE(blend->IsSubChildActive(1)) << "cut off and dropped out";
 }
 
+TEST_F(AnimTest, TheSubAnimationHelperPlaysOneOverlayAtATimeAndBlendsItOutWhenDone)
+{
+    ClearSlots();
+    Slot(0, "idle", mAnims[0].get());
+    Slot(12, "wave", mAnims[1].get());
+    Slot(13, "nod", mAnims[2].get());
+    CAnimObject* object = Make(Read());
+    ASSERT_NE(object->GetStateMachine(), nullptr);
+    auto* blend = static_cast<Qorv::AnimNodeMultiSubBlend*>(object->GetStateMachine()->GetTree()->GetRootNode());
+    const auto target = [&](unsigned int child) { return blend->GetSubTargetWeight(child); };
+    {
+        CAnimObjectSubHelper helper(object);
+        helper.SubAnimationFireAndForget("wave", 0.5f);
+        const unsigned int wave = 0; // the overlays in slot order
+        const unsigned int nod = 1;
+        EXPECT_EQ(target(wave), 1.0f);
+        EXPECT_STREQ(helper.GetPlaying(), "wave");
+
+        helper.SubAnimationFireAndForget("nod", 0.3f);
+        EXPECT_EQ(target(wave), 0.0f) << "the old overlay blends out";
+        EXPECT_EQ(target(nod), 1.0f);
+        EXPECT_STREQ(helper.GetPlaying(), "nod");
+
+        helper.Do(nullptr); // its completion
+        EXPECT_EQ(target(nod), 0.0f);
+        EXPECT_STREQ(helper.GetPlaying(), "");
+
+        const std::string longName(300, 'x');
+        helper.SubAnimationFireAndForget(longName.c_str(), 0.1f);
+        EXPECT_EQ(std::string(helper.GetPlaying()), longName.substr(0, 127)) << "a long name is cut, terminated";
+        helper.SubAnimationFireAndForget("wave", 0.1f);
+        EXPECT_EQ(target(wave), 1.0f);
+    }
+    EXPECT_EQ(blend->GetSubTargetWeight(0), 0.0f) << "the helper's end blends its overlay out";
+    EXPECT_EQ(blend->GetSubTargetWeight(1), 0.0f);
+}
+
 TEST_F(AnimTest, NotificationsReachTheListenerAndTheShadowSkipsFrames)
 {
     struct SListener : CAnimEventListener
@@ -369,7 +407,7 @@ TEST_F(AnimTest, EarlyUpdatePosesOnlyWhenVisibleIfAskedAndNotWhilePaused)
     CAnimStateMachine* machine = MakeMachine();
     Qorv::AnimTree* tree = machine->GetTree();
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->muInstanceId, reinterpret_cast<uintptr_t>(mpObject));
+    EXPECT_EQ(CAnimEventHandler::LookupInstanceId(static_cast<uint32_t>(tree->muInstanceId)), mpObject);
     mpObject->EarlyUpdate(0.25f);
     EXPECT_EQ(tree->GetPoseCount(), 1u);
     mpObject->muOptions = CAnimObject::kOptionPoseOnlyWhenVisible;
@@ -385,10 +423,14 @@ TEST_F(AnimTest, EarlyUpdatePosesOnlyWhenVisibleIfAskedAndNotWhilePaused)
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.5f);
 
     CAnimEventHandler handler;
-    const uintptr_t id = tree->muInstanceId;
+    const auto id = static_cast<uint32_t>(tree->muInstanceId);
+    char name[] = "Step";
+    CAnimEventHandler::AnimEventHandler(Qorv::kAnimEventNotify, name, id);
+    ASSERT_EQ(handler.GetQueuedCount(), 1u);
     CVisual::DestroyObject(mpObject);
     mpObject = nullptr;
-    EXPECT_EQ(handler.GetLastInvalidatedId(), id);
+    EXPECT_EQ(handler.GetQueuedCount(), 0u) << "a destroyed object withdraws its records";
+    EXPECT_EQ(CAnimEventHandler::LookupInstanceId(id), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Effect archetypes read from stream records: their property lists and class
-// registration, the particle archetype's definition, the validation of its
-// emitter, the staging record that carries omitted values over, and effects
+// registration, the particle, streak sprite and geometry archetypes'
+// definitions, the validation of the emitter, the staging records that carry
+// omitted values over, composites built from attached archetypes, and effects
 // made from a loaded archetype.
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
@@ -11,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/asset/AssetManager.h"
+#include "engine/core/asset/UidList.h"
+#include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/InitStructRegistry.h"
@@ -19,13 +23,18 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
+#include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/Texture.h"
+#include "framework/effect/CCompositeEffectArchetype.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/effect/CSimpleEffectArchetype.h"
+#include "framework/effect/CSimpleGeomEffectArchetype.h"
 #include "framework/effect/CSimpleParticleArchetype.h"
+#include "framework/effect/CSimpleStreakSpriteArchetype.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tools/lib/StreamWriter.h"
@@ -56,7 +65,9 @@ protected:
             {"CVisualArchetype", CVisualArchetype::InitPropertyList},
             {"CEffectArchetype", CEffectArchetype::InitPropertyList},
             {"CSimpleEffectArchetype", CSimpleEffectArchetype::InitPropertyList},
-            {"CSimpleParticleArchetype", CSimpleParticleArchetype::InitPropertyList}};
+            {"CSimpleParticleArchetype", CSimpleParticleArchetype::InitPropertyList},
+            {"CSimpleGeomEffectArchetype", CSimpleGeomEffectArchetype::InitPropertyList},
+            {"CSimpleStreakSpriteArchetype", CSimpleStreakSpriteArchetype::InitPropertyList}};
         for (const auto& [name, init] : lists)
         {
             Qorv::PropertyList* list = PropertyObjectFactory::FindPropertyList(name);
@@ -68,6 +79,11 @@ protected:
         CSimpleParticleArchetype::sStaging = CSimpleParticleArchetype::SStaging();
         CSimpleParticleArchetype::sStaging.mpParticleTexture = mRaster.mp;
         CSimpleParticleArchetype::sStaging.mfEmitterLifespan = -1.0f; // endless unless a record says otherwise
+        CSimpleGeomEffectArchetype::sStaging = CSimpleGeomEffectArchetype::SStaging();
+        CSimpleStreakSpriteArchetype::sStaging = CSimpleStreakSpriteArchetype::SStaging();
+        Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
+        Qorv::AssetManager::Init();
+        Qorv::AssetManager::Instance()->RegisterAsset(kRasterId, mRaster.mp, nullptr);
         mpManager = Qorv::EffectsManager::GetInstance();
     }
     void TearDown() override
@@ -75,6 +91,8 @@ protected:
         for (CEffect* effect : mEffects)
             CVisual::DestroyObject(effect);
         ObjectModelTest::TearDown(); // the placed archetypes go, and their definitions with them
+        Qorv::UidListManager::Shutdown();
+        Qorv::AssetManager::Instance()->DestroyAll(); // the ids name this test's objects only
         PropertyObjectFactory::FreePropertyListTable();
         Qorv::InitStructRegistry::Shutdown();
         Qorv::UidRegistry::Shutdown();
@@ -95,6 +113,25 @@ protected:
         record.List("CSimpleParticleArchetype", std::move(particle));
         return record;
     }
+    // A record of another one-component kind.
+    static SObjectRecord Simple(const char* className, uint64_t id, const char* name, PropertyListBuilder own,
+                                PropertyListBuilder common = PropertyListBuilder())
+    {
+        SObjectRecord record{id, className, name, {}};
+        record.List("CVisualArchetype", PropertyListBuilder());
+        record.List("CEffectArchetype", PropertyListBuilder());
+        record.List("CSimpleEffectArchetype", std::move(common));
+        record.List(className, std::move(own));
+        return record;
+    }
+    // Attaches the objects of those ids to the owner, as the level data does.
+    static void Attach(uint64_t owner, const std::vector<uint64_t>& ids)
+    {
+        Qorv::UidList* list = Qorv::UidListManager::CreateNewList(owner, static_cast<int>(ids.size()));
+        for (size_t i = 0; i < ids.size(); ++i)
+            list->SetEntry(static_cast<int>(i), ids[i]);
+    }
+    static constexpr uint64_t kRasterId = 0x7000000F0ull;
     static const Qorv::EffectComponent* Component(const CEffectArchetype* archetype)
     {
         return archetype ? archetype->GetEffectDefinition()->GetComponent(0) : nullptr;
@@ -263,6 +300,137 @@ TEST_F(EffectArchetypeTest, FacingModesMapToTheParticleFacing)
         ASSERT_NE(archetype, nullptr);
         EXPECT_EQ(Component(archetype)->mParticle.muFacingMode, c.expected) << "mode " << c.mode;
     }
+}
+
+TEST_F(EffectArchetypeTest, AStreakSpriteArchetypeNeedsARasterWhichItsStagingRecordCarriesOver)
+{
+    EXPECT_EQ(Read<CSimpleStreakSpriteArchetype>(
+                  Simple("CSimpleStreakSpriteArchetype", 0x700000301ull, "NoRaster", PropertyListBuilder())),
+              nullptr)
+        << "the first streak archetype without a raster is dropped";
+    auto* trail = Read<CSimpleStreakSpriteArchetype>(Simple("CSimpleStreakSpriteArchetype", 0x700000302ull, "Trail",
+                                                            PropertyListBuilder()
+                                                                .Asset("Sprite Texture", kRasterId)
+                                                                .Int("Num Streak Segments", 6)
+                                                                .Vector("Streak Direction", 0.0f, 0.0f, -1.0f)
+                                                                .Float("Pulse Frequency", 2.0f)
+                                                                .Bool("Color Accumulation", 1)
+                                                                .Bool("Z Test", 1)));
+    ASSERT_NE(trail, nullptr);
+    const Qorv::EffectComponent* component = Component(trail);
+    EXPECT_EQ(component->GetEffectType(), Qorv::kEffectSprite);
+    const Qorv::SpriteParams& sprite = component->mSprite;
+    EXPECT_EQ(sprite.muType, Qorv::SpriteParams::kStreak);
+    EXPECT_EQ(sprite.miTailSegments, 6);
+    EXPECT_EQ(sprite.mStreakDirection, Qorv::Vector3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(sprite.mfPulseFrequency, 2.0f);
+    EXPECT_EQ(sprite.muFlags & (Qorv::SpriteParams::kFlagColorAccumulate | Qorv::SpriteParams::kFlagDepthTest),
+              Qorv::SpriteParams::kFlagColorAccumulate | Qorv::SpriteParams::kFlagDepthTest);
+    ASSERT_NE(sprite.mpTexture, nullptr);
+    EXPECT_EQ(sprite.mpTexture, trail->GetTexture());
+    EXPECT_EQ(trail->GetEffectId(), mpManager->GetEffectID("Trail"));
+
+    auto* second = Read<CSimpleStreakSpriteArchetype>(
+        Simple("CSimpleStreakSpriteArchetype", 0x700000303ull, "Trail2", PropertyListBuilder()));
+    ASSERT_NE(second, nullptr) << "the raster of the streak archetype read before it";
+    EXPECT_EQ(Component(second)->mSprite.miTailSegments, 6);
+    EXPECT_NE(Component(second)->mSprite.mpTexture, sprite.mpTexture) << "each archetype owns its texture";
+}
+
+TEST_F(EffectArchetypeTest, GeometryArchetypesKeepTheirOwnObjectAndInheritTheRestAcrossKinds)
+{
+    // Only the pointer is stored when loading: any registered address stands for the asset.
+    alignas(16) static unsigned char objectA[16];
+    alignas(16) static unsigned char objectB[16];
+    Qorv::AssetManager::Instance()->RegisterAsset(0x7000000F1ull, objectA, nullptr);
+    Qorv::AssetManager::Instance()->RegisterAsset(0x7000000F2ull, objectB, nullptr);
+    ASSERT_NE(Read<CSimpleParticleArchetype>(Particle(0x700000400ull, "Tint",
+                                                      PropertyListBuilder().Float("Emission Rate", 1.0f),
+                                                      PropertyListBuilder().Color("Color Curve 2", 0, 0, 255, 255))),
+              nullptr);
+    auto* a = Read<CSimpleGeomEffectArchetype>(Simple("CSimpleGeomEffectArchetype", 0x700000401ull, "RockA",
+                                                      PropertyListBuilder()
+                                                          .Asset("Geometry Object", 0x7000000F1ull)
+                                                          .Vector("Local Origin", 1.0f, 2.0f, 3.0f)
+                                                          .Float("Start Time", 0.5f)
+                                                          .Bool("Camera Facing", 1)
+                                                          .Bool("Rotation Axis Is World Relative", 1)
+                                                          .Vector("Emitter Rotation Axis", 0.0f, 1.0f, 0.0f)));
+    auto* b = Read<CSimpleGeomEffectArchetype>(Simple("CSimpleGeomEffectArchetype", 0x700000402ull, "RockB",
+                                                      PropertyListBuilder().Asset("Geometry Object", 0x7000000F2ull)));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const Qorv::GeomEffectParams& ga = Component(a)->mGeometry;
+    const Qorv::GeomEffectParams& gb = Component(b)->mGeometry;
+    EXPECT_EQ(Component(a)->GetEffectType(), Qorv::kEffectGeometry);
+    EXPECT_EQ(static_cast<void*>(ga.mpGeometry), static_cast<void*>(objectA));
+    EXPECT_EQ(static_cast<void*>(gb.mpGeometry), static_cast<void*>(objectB));
+    EXPECT_EQ(ga.muFlags,
+              Qorv::GeomEffectParams::kFlagCameraFacing | Qorv::GeomEffectParams::kFlagRotationAxisWorldRelative);
+    EXPECT_EQ(gb.muFlags, ga.muFlags) << "omitted flags carry over";
+    EXPECT_EQ(gb.mPosition, Qorv::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(gb.mfStartTime, 0.5f);
+    EXPECT_EQ(Component(b)->mCommon.mafColorCurves[Qorv::SfxParams::kCurveBlue][2], 1.0f)
+        << "the common staging record is shared by every simple kind";
+    EXPECT_EQ(Component(b)->mCommon.mafColorCurves[Qorv::SfxParams::kCurveRed][2], 0.0f);
+
+    EXPECT_EQ(Read<CSimpleGeomEffectArchetype>(
+                  Simple("CSimpleGeomEffectArchetype", 0x700000403ull, "NoRock", PropertyListBuilder())),
+              nullptr)
+        << "an archetype without a graphics object would clone nothing";
+}
+
+TEST_F(EffectArchetypeTest, ACompositeSharesTheComponentsOfItsAttachedEffectArchetypes)
+{
+    auto* sparks = Read<CSimpleParticleArchetype>(
+        Particle(0x700000501ull, "CompSparks", PropertyListBuilder().Float("Emission Rate", 5.0f)));
+    auto* trail = Read<CSimpleStreakSpriteArchetype>(Simple("CSimpleStreakSpriteArchetype", 0x700000502ull, "CompTrail",
+                                                            PropertyListBuilder().Asset("Sprite Texture", kRasterId)));
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_NE(trail, nullptr);
+    Qorv::UidRegistry::Register(0x700000503ull, MakePlaced("NoEffect"));
+    const int sparksRefs = Component(sparks)->GetRefCount();
+    const int trailRefs = Component(trail)->GetRefCount();
+
+    const auto composite = [](uint64_t id, const char* name) {
+        SObjectRecord record{id, "CCompositeEffectArchetype", name, {}};
+        record.List("CVisualArchetype", PropertyListBuilder());
+        record.List("CEffectArchetype", PropertyListBuilder());
+        return record;
+    };
+    // Kept: particle and streak in list order; the object of another kind is ignored.
+    ASSERT_TRUE(ReadObjectRecord(composite(0x700000510ull, "Both")));
+    Attach(0x700000510ull, {0x700000503ull, 0x700000501ull, 0x700000502ull});
+    // Refused: a composite attached to a composite, and an archetype without components.
+    ASSERT_TRUE(ReadObjectRecord(composite(0x700000511ull, "Nested")));
+    Attach(0x700000511ull, {0x700000501ull, 0x700000510ull});
+    struct EmptyEffect : CEffectArchetype
+    {};
+    auto* empty = new EmptyEffect();
+    Qorv::UidRegistry::Register(0x700000504ull, empty);
+    ASSERT_TRUE(ReadObjectRecord(composite(0x700000512ull, "Hollow")));
+    Attach(0x700000512ull, {0x700000504ull});
+    CGameObject::LinkAllPlacedObjects();
+    delete empty;
+
+    auto* both = static_cast<CCompositeEffectArchetype*>(Qorv::UidRegistry::Lookup(0x700000510ull));
+    ASSERT_NE(both, nullptr);
+    const Qorv::EffectDefinition* definition = both->GetEffectDefinition();
+    ASSERT_EQ(definition->GetComponentCount(), 2u);
+    EXPECT_EQ(definition->GetComponent(0), Component(sparks));
+    EXPECT_EQ(definition->GetComponent(1), Component(trail));
+    EXPECT_EQ(Component(sparks)->GetRefCount(), sparksRefs + 1);
+    EXPECT_EQ(Component(trail)->GetRefCount(), trailRefs + 1);
+    EXPECT_EQ(both->GetEffectId(), mpManager->GetEffectID("Both"));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(0x700000511ull), nullptr) << "a nested composite fails its link";
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(0x700000512ull), nullptr);
+
+    auto* effect = static_cast<CEffect*>(both->MakeVisual());
+    mEffects.push_back(effect);
+    effect->Enable();
+    const Qorv::EffectInstance* instance = mpManager->mEffectMap.GetEffectInstance(effect->GetInstanceId());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetSpriteCount(), 1u) << "the streak part runs beside the particles";
 }
 
 } // namespace
