@@ -29,6 +29,12 @@ constexpr float kDt = 1.0f / 30.0f;
 class FadeBenchRenderable : public CRenderable
 {
 public:
+    FadeBenchRenderable()
+    {
+        mpFadeStates = maStates;
+        mpFadeParams = &mParams;
+        mpBoundingSphere = &mSphere;
+    }
     bool GetBoundingSphere(Qorv::Sphere& sphere) const override
     {
         sphere = mSphere;

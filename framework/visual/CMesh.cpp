@@ -39,13 +39,18 @@ bool InstanceUsesTransform(const Qorv::MeshInstance& instance, int transform)
 
 } // namespace
 
-CMesh::CMesh() = default;
+CMesh::CMesh()
+{
+    mpFadeStates = maFadeStates;
+    mpFadeParams = &FadeSystem::GetParams(nullptr);
+}
 
 CMesh::~CMesh() = default;
 
 uint32_t CMesh::Init(const CMeshArchetype& archetype)
 {
     mpArchetype = &archetype;
+    mpFadeParams = &archetype.GetFadeParams();
     FadeSystem::InitVisual(this);
     mVisualScale = archetype.mScale;
     unsigned int count = archetype.muLodCount;

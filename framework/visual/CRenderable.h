@@ -46,6 +46,14 @@ public:
 
     uint8_t muRenderFlags = 0;
     uint8_t mauViewFlags[kNumViews] = {};
+    // A renderable that fades may point these at its own two fade states and
+    // its settings (both or neither), and one that keeps its world bounding
+    // sphere current as it moves may point at that: the distance fade then
+    // reads them where they are instead of asking GetFadeData and
+    // GetBoundingSphere, a call per object and view in the cull pass.
+    FadeState* mpFadeStates = nullptr;
+    const FadeObjectParams* mpFadeParams = nullptr;
+    const Qorv::Sphere* mpBoundingSphere = nullptr;
 
 protected:
     ~CRenderable() = default;

@@ -204,6 +204,25 @@ TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
     mesh->Disable();
 }
 
+TEST_F(MeshTest, TheArchetypesOwnFadeDistanceOverridesTheWorlds)
+{
+    mpWorld->mFadeParams.mfFadeDistance = 50.0f;
+    CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0]});
+    archetype->mFadeParams.mfFadeDistance = 10.0f;
+    CMesh* near = MakeMesh(MakeMeshArchetype({&mModels[0]}));
+    CMesh* own = MakeMesh(archetype);
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    RenderSys::uCurrentView = 0;
+    for (CMesh* mesh : {near, own})
+    {
+        mesh->SetPos(Qorv::Vector3(0, 0, 30));
+        FadeSystem::CalculateObjectFade(mesh, *view.GetEngineCamera());
+    }
+    EXPECT_EQ(near->GetFadeStates()[0].mfTarget, 1.0f);
+    EXPECT_EQ(own->GetFadeStates()[0].mfTarget, 0.0f);
+}
+
 TEST_F(MeshTest, DisabledFadeIgnoresTheFadeStateAndTheViewIsTheOneNowDrawn)
 {
     CMeshArchetype* archetype = MakeMeshArchetype({&mModels[0]});

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,37 @@ public:
 protected:
     void _onEnable() override {}
     void _onDisable() override {}
+};
+
+// The same renderable keeping its fade data and bounding sphere in its own
+// fields, and counting every time it is asked for them instead.
+class FieldFadeProbe : public FadeProbe
+{
+public:
+    FieldFadeProbe()
+    {
+        mpFadeStates = maStates;
+        mpFadeParams = &mParams;
+        mpBoundingSphere = &mSphere;
+    }
+    bool GetBoundingSphere(Qorv::Sphere& sphere) const override
+    {
+        ++muAsked;
+        return FadeProbe::GetBoundingSphere(sphere);
+    }
+    bool GetFadeData(FadeState** states, const FadeObjectParams** params) override
+    {
+        ++muAsked;
+        return FadeProbe::GetFadeData(states, params);
+    }
+    void MoveTo(float z)
+    {
+        mCenter = mSphere.mCenter = Qorv::Vector3(0, 0, z);
+        mSphere.mfRadius = mfRadius;
+    }
+
+    Qorv::Sphere mSphere;
+    mutable unsigned int muAsked = 0;
 };
 
 class TestVisualArchetype : public CVisualArchetype
@@ -273,6 +305,91 @@ TEST_F(VisualLifeTest, DistanceCasesOfTheFadeAndTheCull)
     probe.mParams.mfCullDistance = 10.0f;
     probe.mParams.mfFadeDistance = 1.0e7f;
     EXPECT_GT(fadeAt(1.0e6f), 0.0f);
+}
+
+TEST_F(VisualLifeTest, FadeDataKeptInFieldsFadesExactlyAsFadeDataAskedFor)
+{
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    const Qorv::Camera& camera = *view.GetEngineCamera();
+    mpWorld->mFadeParams.mfFadeDuration = 0.5f;
+    FadeSystem::InitWorld();
+    struct SSettings
+    {
+        float worldFade, worldCull;
+        bool worldRatio;
+        float ownFade, ownCull;
+        uint8_t flags, renderFlags;
+        float multiplier;
+    };
+    const SSettings settings[] = {
+        {50.0f, 100.0f, false, 0, 0, 0, 0, 1.0f},
+        {50.0f, 100.0f, false, 10.0f, 0, FadeObjectParams::kFlagUseObjectSizeRatio, 0, 1.0f},
+        {50.0f, 20.0f, true, -5.0f, 40.0f, FadeObjectParams::kFlagUseObjectSizeRatio, 0, 1.0f},
+        {50.0f, 100.0f, true, 0, 0, 0, CRenderable::kRenderNoFade, 1.0f},
+        {50.0f, 100.0f, false, 0, 0, 0, CRenderable::kRenderNoDistanceCull, 0.5f},
+        {0, 0, false, 0, 30.0f, 0, 0, 2.0f},
+    };
+    const float distances[] = {0.0f, 20.0f, 29.0f, 31.0f, 45.0f, 55.0f, 90.0f, 110.0f, 150.0f, 1.0e6f, 20.0f};
+    for (const SSettings& c : settings)
+    {
+        mpWorld->mFadeParams.mfFadeDistance = c.worldFade;
+        mpWorld->mFadeParams.mfCullDistance = c.worldCull;
+        mpWorld->mFadeParams.mbUseObjectSizeRatio = c.worldRatio;
+        FadeSystem::safGlobalFadeMultiplier[1] = c.multiplier;
+        FadeProbe asked;
+        FieldFadeProbe kept;
+        for (FadeProbe* probe : {static_cast<FadeProbe*>(&asked), static_cast<FadeProbe*>(&kept)})
+        {
+            probe->mfRadius = 3.0f;
+            probe->mParams.mfFadeDistance = c.ownFade;
+            probe->mParams.mfCullDistance = c.ownCull;
+            probe->mParams.muFlags = c.flags;
+            probe->muRenderFlags = c.renderFlags;
+        }
+        for (size_t step = 0; step < std::size(distances); ++step)
+        {
+            asked.mCenter = Qorv::Vector3(0, 0, distances[step]);
+            kept.MoveTo(distances[step]);
+            for (unsigned int v = 0; v < 2; ++v)
+            {
+                // Every third step the renderable was outside the frustum at the last cull.
+                asked.mauViewFlags[v] = kept.mauViewFlags[v] = step % 3 == 2 ? CRenderable::kViewOutsideFrustum : 0;
+                RenderSys::uCurrentView = v;
+                EXPECT_EQ(FadeSystem::CalculateObjectFade(&kept, camera),
+                          FadeSystem::CalculateObjectFade(&asked, camera))
+                    << "settings " << &c - settings << ", z " << distances[step] << ", view " << v;
+                EXPECT_EQ(kept.maStates[v].mfTarget, asked.maStates[v].mfTarget);
+                EXPECT_EQ(kept.maStates[v].mfCurrent, asked.maStates[v].mfCurrent);
+            }
+            FadeSystem::UpdateFade(asked.maStates, 0.1f);
+            FadeSystem::UpdateFade(kept.maStates, 0.1f);
+        }
+        EXPECT_EQ(kept.muAsked, 0u) << "what the fields hold is not asked for";
+    }
+    FadeSystem::safGlobalFadeMultiplier[1] = 1.0f;
+    RenderSys::uCurrentView = 0;
+}
+
+TEST_F(VisualLifeTest, AMovedRenderableKeepingItsSphereInAFieldFadesWhereItNowIs)
+{
+    LCamera view;
+    view.SetPos(Qorv::Vector3(0, 0, 0));
+    const Qorv::Camera& camera = *view.GetEngineCamera();
+    mpWorld->mFadeParams.mfFadeDistance = 50.0f;
+    mpWorld->mFadeParams.mfCullDistance = 100.0f;
+    FieldFadeProbe probe;
+    probe.MoveTo(20.0f);
+    EXPECT_EQ(FadeSystem::CalculateObjectFade(&probe, camera), 1.0f);
+    probe.MoveTo(60.0f);
+    EXPECT_EQ(FadeSystem::CalculateObjectFade(&probe, camera), 1.0f) << "fades out from where it stood";
+    EXPECT_EQ(probe.maStates[0].mfTarget, 0.0f);
+    probe.MoveTo(150.0f);
+    EXPECT_EQ(FadeSystem::CalculateObjectFade(&probe, camera), 0.0f);
+    probe.MoveTo(30.0f);
+    FadeSystem::CalculateObjectFade(&probe, camera);
+    EXPECT_EQ(probe.maStates[0].mfTarget, 1.0f);
+    EXPECT_EQ(probe.muAsked, 0u);
 }
 
 } // namespace
