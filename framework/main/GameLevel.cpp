@@ -30,6 +30,7 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gui/ScreenManager.h"
 #include "engine/gui/SpriteBankManager.h"
@@ -89,6 +90,20 @@ void restartGameClock()
     clock.Init(GameSpecific::GetGameFrameLength(), kGameTicksPerFrameMax, false);
     clock.Reset();
     clock.StartClock();
+}
+
+// Vertex formats read from files are only sized when read: until they are
+// resolved they describe no vertex and every mesh that uses them draws nothing.
+// Resolving loads the GPU's vertex tables, so the render context is held.
+void resolveVertexFormats()
+{
+    Record("VertexFormatManager::ResolveAllFormats");
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    if (context)
+        context->_acquire();
+    Qorv::VertexFormatManager::ResolveAllFormats();
+    if (context)
+        context->_release();
 }
 
 struct SLevelChange
@@ -601,6 +616,7 @@ void Game::_finishLoad(bool full)
         Record("CLoadingScreen::Destroy");
         CLoadingScreen::Destroy();
     }
+    resolveVertexFormats();
     GameSpecific::OnLoadingScreenDone();
     Record("NetGame::OnLevelLoadComplete");
     NetGame::OnLevelLoadComplete();

@@ -157,6 +157,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
         "ConversationManager::PostInit",
         "CGameMode::PostObjectInit",
         "ScreenManager::SetControllerConfig",
+        "VertexFormatManager::ResolveAllFormats",
         "NetGame::OnLevelLoadComplete",
         "GameSpecific::PostLevelLoad(1)",
         "CGameObject::MaintainDefferedLists",
