@@ -12,6 +12,7 @@
 #include "engine/effects/SpriteParticle.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/device/DepthBlur.h"
+#include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/LightList.h"
 #include "engine/gfx/render/LightManager.h"
@@ -19,6 +20,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/render/Sphere.h"
+#include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/camera/LCamera.h"
 #include "framework/effect/CSkydomeArchetype.h"
@@ -386,6 +388,8 @@ void CRenderWorld::Render(LCamera& lcamera)
     // The frame so far is copied here for the shimmer and the post effects;
     // the rendered-after queue draws over the copy.
     Record("OffscreenBufferManager::UpdateFrameBufferCopy");
+    if (context)
+        Qorv::OffscreenBufferManager::UpdateFrameBufferCopy();
     RenderQueued(Qorv::MeshRenderer::kMaskRenderedAfter);
     Record("RenderContext::SetDefaultFogState");
     if (context)
@@ -415,6 +419,11 @@ bool CRenderWorld::PostStuff()
     }
     ShadowBlobManager::Init();
     ShadowBlobManager::SetTexture(mpBlobShadowTexture);
+    Qorv::DepthBlur::SetEnabled(sbBlurEnabled);
+    Qorv::DepthBlur::SetAmount(sfBlurAmount);
+    Qorv::DepthBlur::SetFocusDistance(sfBlurFocusDistance);
+    if (spBlurRampTexture && spBlurRampTexture->GetRaster())
+        Qorv::DepthBlur::SetFocusDistanceFromRaster(spBlurRampTexture->GetRaster());
     // The ramp is only a source for the blur's focus curve; the record does
     // not keep it.
     spBlurRampTexture = nullptr;

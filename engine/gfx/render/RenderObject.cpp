@@ -20,6 +20,22 @@ namespace Qorv {
 
 RenderObject::RenderObject() = default;
 
+void* RenderObject::operator new(size_t size) noexcept
+{
+    return Memory::Malloc(size, &GfxOsMemTokenDefault, 16);
+}
+
+void RenderObject::operator delete(void* block)
+{
+    Memory::Free(block);
+}
+
+void RenderObject::RemoveRef()
+{
+    if (--miRefs <= 0)
+        delete this;
+}
+
 RenderObject::~RenderObject()
 {
     _releaseMeshes();

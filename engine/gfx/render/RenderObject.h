@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "engine/core/math/AxisAlignedBox.h"
-#include "engine/gfx/device/GfxBlobResource.h"
 #include "engine/gfx/render/Sphere.h"
 
 namespace Qorv {
@@ -30,7 +29,7 @@ struct TextureSelection
     uint16_t muValue = 0;
 };
 
-class RenderObject : public GfxBlobResource
+class RenderObject
 {
 public:
     // Clone options; what is not shared is cloned.
@@ -61,7 +60,17 @@ public:
     };
 
     RenderObject();
-    ~RenderObject() override;
+    ~RenderObject();
+    RenderObject(const RenderObject&) = delete;
+    RenderObject& operator=(const RenderObject&) = delete;
+
+    static void* operator new(size_t size) noexcept; // null when memory runs out
+    static void operator delete(void* block);
+
+    void AddRef() { ++miRefs; }
+    // Deletes the object when the last reference goes.
+    void RemoveRef();
+    int GetRefCount() const { return miRefs; }
 
     // A new object sharing what options say (null when memory runs out).
     // Without kCloneShareHierarchy the source needs a bounding hierarchy
@@ -143,6 +152,8 @@ public:
     bool Read(SerialData* stream, Status* status);
 
 private:
+    int miRefs = 1;
+
     bool _readMeshInstances(uint32_t count, SerialData* stream, Status* status);
     void _releaseMeshes();
     template <typename Fill>

@@ -4,6 +4,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/gfx/device/DepthBlur.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/render/RenderWorldFile.h"
@@ -240,8 +241,11 @@ TEST_F(CRenderWorldTest, TheNodePoolDropsRegistrationsWhenUsedUp)
     EXPECT_EQ(CRenderWorld::kNodeCount, mpWorld->GetFreeNodes());
 }
 
-TEST_F(CRenderWorldTest, PostStuffAppliesTheFogAndTheShadowLight)
+TEST_F(CRenderWorldTest, PostStuffAppliesTheFogTheShadowLightAndTheBlur)
 {
+    CRenderWorld::sbBlurEnabled = true;
+    CRenderWorld::sfBlurAmount = 0.6f;
+    CRenderWorld::sfBlurFocusDistance = 0.8f;
     mpWorld->mfFogStart = 12.0f;
     mpWorld->mbFogEnable = false;
     CRenderWorld::sfShadowLightYaw = 0.0f;
@@ -255,6 +259,14 @@ TEST_F(CRenderWorldTest, PostStuffAppliesTheFogAndTheShadowLight)
     EXPECT_FALSE(CRenderWorld::GetFogState().mbEnabled);
     EXPECT_TRUE(CRenderWorld::GetFogState().mbModified);
     EXPECT_EQ(mpWorld, CRenderWorld::CreateOb()) << "the placed object fills the one world";
+    EXPECT_TRUE(Qorv::DepthBlur::IsEnabled());
+    EXPECT_FLOAT_EQ(0.6f, Qorv::DepthBlur::GetAmount());
+    EXPECT_FLOAT_EQ(0.8f, Qorv::DepthBlur::GetFocusDistance());
+    CRenderWorld::sbBlurEnabled = false;
+    CRenderWorld::sfBlurAmount = 0.3f;
+    CRenderWorld::sfBlurFocusDistance = 0.95f;
+    ASSERT_TRUE(mpWorld->PostStuff());
+    EXPECT_FALSE(Qorv::DepthBlur::IsEnabled());
 }
 
 } // namespace
