@@ -27,6 +27,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
+#include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/ModelSource.h"
@@ -81,17 +82,10 @@ std::vector<uint8_t> SphereList()
     return Tools::EncodeDisplayList({draw}, {2, 2, 2});
 }
 
-struct CameraDeleter
+struct LambertImageTest : QorvTest::RenderImageTest
 {
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
-
-struct LambertImageTest : QorvTest::HeadlessGxTest<>
-{
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
     Mesh* mpSphere = nullptr;
-    std::unique_ptr<Camera, CameraDeleter> mpCamera;
+    QorvTest::CameraPtr mpCamera;
 
     void SetUp() override
     {
@@ -103,11 +97,7 @@ struct LambertImageTest : QorvTest::HeadlessGxTest<>
         GfxProperties::Init();
         if (!ShaderFactory::IsRegistered(LambertShader::kId))
             Shaders::Init(nullptr);
-        RenderInternals::Reset();
-        VertexFormatManager::FlushVAT();
-        mpPrevious = RenderContext::GetCurrent();
-        mpContext = std::make_unique<RenderContext>();
-        RenderContext::SetCurrent(mpContext.get());
+        StartRenderContext();
         LightManager::Init();
         Gx::SetCurrentMtx(0);
         Gx::SetZMode(true, Gx::kCompareLEqual, true);
@@ -147,28 +137,8 @@ struct LambertImageTest : QorvTest::HeadlessGxTest<>
         mpCamera.reset();
         RasterManager::DestroyInstance();
         LightManager::Init();
-        // The backend outlives the suite: leave the start-up stage for the image tests after this one.
-        Gx::SetNumTevStages(1);
-        Gx::SetTevOrder(0, 0, 0, Gx::kChannelColor0A0);
-        Gx::SetTevOp(0, Gx::kTevModulate);
-        Gx::SetTevColor(Gx::kTevReg0, 0, 0, 0, 0);
-        Gx::SetAlphaCompare(Gx::kCompareAlways, 0, Gx::kAlphaOpAnd, Gx::kCompareAlways, 0);
-        Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
-        Gx::SetCullMode(Gx::kCullNone);
-        Gx::SetZMode(false, Gx::kCompareLEqual, false);
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Gx::SetProjection(identity);
-        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        Gx::LoadPosMtxImm(rows, 0);
-        Gx::CopyDisp(true);
-        Gx::Flush();
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        Platform::GpuMakeCurrent();
-        WiiDmaResourceManager::FlushAllDmaResources();
-        VertexFormatManager::FlushVAT();
-        Gx::Shutdown();
-        RenderInternals::Reset();
+        RestoreStartUpStage();
+        StopRenderContext();
     }
 
     template <class F>

@@ -14,6 +14,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
+#include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/SceneRecordWriter.h"
@@ -79,28 +80,17 @@ std::vector<uint8_t> CubeList()
     return Tools::EncodeDisplayList({draw}, {2, 2});
 }
 
-struct CameraDeleter
+struct MeshImageTest : QorvTest::RenderImageTest
 {
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
-
-struct MeshImageTest : QorvTest::HeadlessGxTest<>
-{
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
     Mesh* mpCube = nullptr;
-    std::unique_ptr<Camera, CameraDeleter> mpCamera;
+    QorvTest::CameraPtr mpCamera;
 
     void SetUp() override
     {
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        RenderInternals::Reset();
-        VertexFormatManager::FlushVAT();
-        mpPrevious = RenderContext::GetCurrent();
-        mpContext = std::make_unique<RenderContext>();
-        RenderContext::SetCurrent(mpContext.get());
+        StartRenderContext();
         Gx::SetCurrentMtx(0);
         Gx::SetZMode(true, Gx::kCompareLEqual, true);
         Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
@@ -141,20 +131,7 @@ struct MeshImageTest : QorvTest::HeadlessGxTest<>
         mpCamera.reset();
         Gx::SetCullMode(Gx::kCullNone);
         Gx::SetZMode(false, Gx::kCompareLEqual, false);
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Gx::SetProjection(identity);
-        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        Gx::LoadPosMtxImm(rows, 0);
-        Gx::CopyDisp(true); // other tests find the frame black
-        Gx::Flush();
-        // Handing the context back releases the GL context from this thread.
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        Platform::GpuMakeCurrent();
-        WiiDmaResourceManager::FlushAllDmaResources();
-        VertexFormatManager::FlushVAT();
-        Gx::Shutdown();
-        RenderInternals::Reset();
+        StopRenderContext();
     }
 
     template <class F>

@@ -16,6 +16,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
+#include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/GeometryRecordWriter.h"
 #include "tools/lib/SceneRecordWriter.h"
@@ -72,28 +73,17 @@ uint32_t Red(uint32_t rgba)
     return rgba >> 24;
 }
 
-struct CameraDeleter
+struct SkinImageTest : QorvTest::RenderImageTest
 {
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
-
-struct SkinImageTest : QorvTest::HeadlessGxTest<>
-{
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
     Mesh* mpBar = nullptr;
-    std::unique_ptr<Camera, CameraDeleter> mpCamera;
+    QorvTest::CameraPtr mpCamera;
 
     void SetUp() override
     {
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        RenderInternals::Reset();
-        VertexFormatManager::FlushVAT();
-        mpPrevious = RenderContext::GetCurrent();
-        mpContext = std::make_unique<RenderContext>();
-        RenderContext::SetCurrent(mpContext.get());
+        StartRenderContext();
         Gx::SetCurrentMtx(0);
         Gx::SetZMode(true, Gx::kCompareLEqual, true);
         Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);

@@ -22,6 +22,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
+#include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/ModelSource.h"
 #include "tools/lib/RenderWorldFileWriter.h"
@@ -60,16 +61,10 @@ nlohmann::json Quad(const char* name, std::vector<int> colour, std::vector<std::
     return sector;
 }
 
-struct CameraDeleter
-{
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
-using CameraPtr = std::unique_ptr<Camera, CameraDeleter>;
+using QorvTest::CameraPtr;
 
-struct WorldImageTest : QorvTest::HeadlessGxTest<>
+struct WorldImageTest : QorvTest::RenderImageTest
 {
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
     RenderWorld* mpWorld = nullptr;
 
     void SetUp() override
@@ -84,11 +79,7 @@ struct WorldImageTest : QorvTest::HeadlessGxTest<>
             Shaders::Init(nullptr);
         if (!AnimFactory::IsInitialized())
             AnimFactory::Init(nullptr);
-        RenderInternals::Reset();
-        VertexFormatManager::FlushVAT();
-        mpPrevious = RenderContext::GetCurrent();
-        mpContext = std::make_unique<RenderContext>();
-        RenderContext::SetCurrent(mpContext.get());
+        StartRenderContext();
         LightManager::Init();
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
@@ -115,30 +106,11 @@ struct WorldImageTest : QorvTest::HeadlessGxTest<>
         if (mpWorld)
             mpWorld->RemoveRef();
         LightManager::Init();
-        Gx::SetNumTevStages(1);
-        Gx::SetTevOrder(0, 0, 0, Gx::kChannelColor0A0);
-        Gx::SetTevOp(0, Gx::kTevModulate);
-        Gx::SetTevColor(Gx::kTevReg0, 0, 0, 0, 0);
-        Gx::SetAlphaCompare(Gx::kCompareAlways, 0, Gx::kAlphaOpAnd, Gx::kCompareAlways, 0);
-        Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
-        Gx::SetCullMode(Gx::kCullNone);
-        Gx::SetZMode(false, Gx::kCompareLEqual, false);
+        RestoreStartUpStage();
         // The views drew into halves: the next test draws into the whole frame.
         Gx::SetViewport(0, 0, float(kWidth), float(kHeight));
         Gx::SetScissor(0, 0, kWidth, kHeight);
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Gx::SetProjection(identity);
-        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        Gx::LoadPosMtxImm(rows, 0);
-        Gx::CopyDisp(true);
-        Gx::Flush();
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        Platform::GpuMakeCurrent();
-        WiiDmaResourceManager::FlushAllDmaResources();
-        VertexFormatManager::FlushVAT();
-        Gx::Shutdown();
-        RenderInternals::Reset();
+        StopRenderContext();
     }
 
     static CameraPtr View(const Vector3& eye, const Vector3& at, float top)
