@@ -4,7 +4,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/device/RenderState.h"
-#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
 #include "platform/gx/GxCopy.h"

@@ -4,7 +4,7 @@
 // the effect changes one aspect of it. Set on a graphics object with a
 // pointer to the parameter, which must outlive the draw. Only pass 0 of the
 // replaced shader runs.
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 
 // Adds a colour (a Qorv::Color) to the lit, textured result; its alpha scales the mesh's alpha.
 class CColorAddShader : public Qorv::SurfaceShader

@@ -7,7 +7,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/Texture.h"
 

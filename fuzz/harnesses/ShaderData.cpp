@@ -1,13 +1,13 @@
 // Reads one shader-data record (its shader id first) from a graphics file
 // that has read one texture and one property animation so far; an accepted
 // record is cloned, then everything is released with the loading lists.
-#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/render/PropertyAnim.h"
-#include "engine/gfx/render/ShaderFactory.h"
-#include "engine/gfx/render/Shaders.h"
+#include "engine/gfx/shader/ShaderFactory.h"
+#include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/texture/Texture.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/ShaderDataRecordWriter.h"

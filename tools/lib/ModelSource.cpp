@@ -1,8 +1,8 @@
 #include "tools/lib/ModelSource.h"
 
 #include "engine/gfx/geometry/VertexFormat.h"
-#include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/shader/LambertShader.h"
 #include "tools/lib/RenderObjectFileWriter.h"
 #include "tools/lib/RenderWorldFileWriter.h"
 

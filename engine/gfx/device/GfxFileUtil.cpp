@@ -6,9 +6,9 @@
 #include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/PropertyAnim.h"
-#include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/texture/Texture.h"
 
 namespace Qorv {

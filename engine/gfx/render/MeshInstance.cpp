@@ -8,10 +8,10 @@
 #include "engine/gfx/render/DeferredSkinning.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/ShaderFactory.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 #include "platform/Log.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/Log.h"
 

@@ -4,7 +4,7 @@
 // everything else) and the frame has each queue drawn by a draw loop where
 // that kind of geometry belongs. Queueing is a pointer append; a full queue
 // drops further instances.
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 #include "engine/gfx/view/Frustum.h"
 
 #include <cstdint>

@@ -9,9 +9,9 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/MeshRenderer.h"
-#include "engine/gfx/render/ShaderData.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/shader/ShaderData.h"
 
 #include <cmath>
 #include <cstring>

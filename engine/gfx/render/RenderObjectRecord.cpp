@@ -16,10 +16,10 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/ShaderFactory.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/Log.h"
 

@@ -4,7 +4,7 @@
 #include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/MeshRenderer.h"
-#include "engine/gfx/render/ShimmerShader.h"
+#include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"

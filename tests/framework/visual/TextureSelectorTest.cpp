@@ -6,7 +6,7 @@
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/Texture.h"
 

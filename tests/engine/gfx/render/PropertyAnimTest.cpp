@@ -9,9 +9,9 @@
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/GfxProperties.h"
-#include "engine/gfx/render/ShaderFactory.h"
-#include "engine/gfx/render/Shaders.h"
-#include "engine/gfx/render/UVAnimShader.h"
+#include "engine/gfx/shader/ShaderFactory.h"
+#include "engine/gfx/shader/Shaders.h"
+#include "engine/gfx/shader/UVAnimShader.h"
 #include "tools/lib/BigEndianWriter.h"
 #include "tools/lib/RenderObjectFileWriter.h"
 

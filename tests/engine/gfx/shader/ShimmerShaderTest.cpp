@@ -1,5 +1,5 @@
 // The shimmer shader's scrolling and its warp field.
-#include "engine/gfx/render/ShimmerShader.h"
+#include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/core/math/Random.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/gfx/render/ShimmerShader.h"
+#include "engine/gfx/shader/ShimmerShader.h"
 
 #include "engine/core/math/Random.h"
 #include "engine/core/memory/Memory.h"

@@ -1,4 +1,4 @@
-#include "engine/gfx/render/PendingShaders.h"
+#include "engine/gfx/shader/PendingShaders.h"
 
 #include "engine/core/property/PropertyListRegistrant.h"
 

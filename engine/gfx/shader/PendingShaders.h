@@ -1,7 +1,7 @@
 #pragma once
 // The disintegrating shader: registered under its id with its shader-data
 // class, drawing nothing of its own until its passes arrive.
-#include "engine/gfx/render/BaseTextureShaderData.h"
+#include "engine/gfx/shader/BaseTextureShaderData.h"
 
 namespace Qorv {
 

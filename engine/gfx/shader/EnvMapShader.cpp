@@ -1,4 +1,4 @@
-#include "engine/gfx/render/EnvMapShader.h"
+#include "engine/gfx/shader/EnvMapShader.h"
 
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/memory/Memory.h"
@@ -6,10 +6,10 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
-#include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/Mesh.h"
-#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/shader/LambertShader.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"

@@ -4,8 +4,8 @@
 // modulating. Lambert (id 1) alpha-tests, alpha-blends or blends additively;
 // SimpleLambert (id 6) only alpha-tests and blends when its owner does.
 #include "engine/core/property/PropertyList.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 
 namespace Qorv {
 

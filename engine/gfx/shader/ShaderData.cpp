@@ -1,4 +1,4 @@
-#include "engine/gfx/render/ShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
 
 #include "engine/core/io/SerialData.h"
 #include "engine/core/property/Property.h"
@@ -10,7 +10,7 @@
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/PropertyAnim.h"
-#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/texture/TextureProperty.h"
 #include "platform/Log.h"

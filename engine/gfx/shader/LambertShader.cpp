@@ -1,11 +1,11 @@
-#include "engine/gfx/render/LambertShader.h"
+#include "engine/gfx/shader/LambertShader.h"
 
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/render/LightManager.h"
-#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"

@@ -5,8 +5,8 @@
 // mesh's own UV scale and offset into the same texture matrix.
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/property/PropertyList.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 
 namespace Qorv {
 

@@ -8,8 +8,8 @@
 // whatever state the previous shader left.
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/property/PropertyList.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 #include "platform/gx/GxTexture.h"
 
 namespace Qorv {

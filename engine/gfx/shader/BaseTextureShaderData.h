@@ -4,9 +4,9 @@
 // their parameters arrive. Other properties of a record are read and dropped.
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyTypeIds.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/ShaderFactory.h"
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/ShaderFactory.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 #include "platform/Log.h"
 
 namespace Qorv {

@@ -4,9 +4,9 @@
 // every frame; the warp texture is a 32 x 32 field of smooth random offsets
 // made once at registration from the default generator.
 #include "engine/core/property/PropertyList.h"
-#include "engine/gfx/render/BaseTextureShaderData.h"
-#include "engine/gfx/render/ShaderData.h"
-#include "engine/gfx/render/SurfaceShader.h"
+#include "engine/gfx/shader/BaseTextureShaderData.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/SurfaceShader.h"
 #include "platform/gx/Gx.h"
 
 #include <cstdint>

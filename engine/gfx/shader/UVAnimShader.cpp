@@ -1,14 +1,14 @@
-#include "engine/gfx/render/UVAnimShader.h"
+#include "engine/gfx/shader/UVAnimShader.h"
 
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
-#include "engine/gfx/render/LambertShader.h"
 #include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/Mesh.h"
-#include "engine/gfx/render/ShaderFactory.h"
+#include "engine/gfx/shader/LambertShader.h"
+#include "engine/gfx/shader/ShaderFactory.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"
 

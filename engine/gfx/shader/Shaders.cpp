@@ -1,11 +1,11 @@
-#include "engine/gfx/render/Shaders.h"
+#include "engine/gfx/shader/Shaders.h"
 
 #include "engine/core/system/Status.h"
-#include "engine/gfx/render/EnvMapShader.h"
-#include "engine/gfx/render/LambertShader.h"
-#include "engine/gfx/render/PendingShaders.h"
-#include "engine/gfx/render/ShimmerShader.h"
-#include "engine/gfx/render/UVAnimShader.h"
+#include "engine/gfx/shader/EnvMapShader.h"
+#include "engine/gfx/shader/LambertShader.h"
+#include "engine/gfx/shader/PendingShaders.h"
+#include "engine/gfx/shader/ShimmerShader.h"
+#include "engine/gfx/shader/UVAnimShader.h"
 
 namespace Qorv {
 
