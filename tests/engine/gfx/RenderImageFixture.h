@@ -2,15 +2,22 @@
 // The image tests of the renderer: a headless fixture drawing through a render
 // context of its own, handed back with the GPU left as the next test expects.
 #include <memory>
+#include <vector>
 
+#include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
+#include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/SceneRecordWriter.h"
 
 namespace QorvTest {
 
@@ -19,6 +26,56 @@ struct CameraDeleter
     void operator()(Qorv::Camera* camera) const { camera->RemoveRef(); }
 };
 using CameraPtr = std::unique_ptr<Qorv::Camera, CameraDeleter>;
+
+// A 60-degree 4:3 camera at (0, 0, z) looking down +z, near plane 1.
+inline CameraPtr MakeTestCamera(float z = -5.0f, float farPlane = 100.0f)
+{
+    CameraPtr camera(Qorv::Camera::Create());
+    camera->SetPosition(Qorv::Vector3(0, 0, z));
+    camera->SetHorizFov(1.0471976f);
+    camera->SetAspectRatio(4.0f / 3.0f);
+    camera->SetClipPlane(Qorv::Camera::Near, 1.0f);
+    camera->SetClipPlane(Qorv::Camera::Far, farPlane);
+    return camera;
+}
+
+// Runs an engine reader over what a tools writer wrote.
+template <class F>
+bool ReadWritten(const Qorv::Tools::BigEndianWriter& out, F read)
+{
+    std::vector<uint8_t> bytes = out.Data();
+    Qorv::MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    return read(&stream);
+}
+
+// A mesh read from written vertex-buffer and mesh records (vertex buffer 1);
+// the mesh keeps its buffer. Null when either record fails.
+inline Qorv::Mesh* ReadTestMesh(const Qorv::Tools::SVertexBufferSource& vertices, Qorv::Tools::SMeshSource mesh)
+{
+    using namespace Qorv;
+    GfxFileUtil::CreateLoadingManagers();
+    Qorv::Tools::BigEndianWriter vertexRecord;
+    Qorv::Tools::WriteVertexBufferRecord(vertexRecord, vertices);
+    VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
+    Mesh* result = nullptr;
+    if (ReadWritten(vertexRecord, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }) &&
+        VertexBuffer::LoadingManager.PushBack(buffer))
+    {
+        mesh.muVertexBuffer = 1;
+        Qorv::Tools::BigEndianWriter record;
+        Qorv::Tools::WriteMeshRecord(record, mesh);
+        result = Mesh::Create();
+        if (!ReadWritten(record, [result](SerialData* s) { return result->Read(s, nullptr); }))
+        {
+            result->RemoveRef();
+            result = nullptr;
+        }
+    }
+    GfxFileUtil::DestroyLoadingManagers();
+    VertexFormatManager::ResolveAllFormats();
+    return result;
+}
 
 struct RenderImageTest : HeadlessGxTest<>
 {

@@ -104,28 +104,12 @@ struct LambertImageTest : QorvTest::RenderImageTest
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
 
-        GfxFileUtil::CreateLoadingManagers();
-        Tools::BigEndianWriter vertices;
-        Tools::WriteVertexBufferRecord(vertices, SphereVertices());
-        VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
-        ASSERT_TRUE(Read(vertices, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
-        ASSERT_TRUE(VertexBuffer::LoadingManager.PushBack(buffer));
         Tools::SMeshSource mesh;
-        mesh.muVertexBuffer = 1;
         mesh.maDisplayList = SphereList();
-        Tools::BigEndianWriter record;
-        Tools::WriteMeshRecord(record, mesh);
-        mpSphere = Mesh::Create();
-        ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpSphere->Read(s, nullptr); }));
-        GfxFileUtil::DestroyLoadingManagers();
-        VertexFormatManager::ResolveAllFormats();
+        mpSphere = QorvTest::ReadTestMesh(SphereVertices(), mesh);
+        ASSERT_NE(nullptr, mpSphere);
 
-        mpCamera.reset(Camera::Create());
-        mpCamera->SetPosition(Vector3(0, 0, -5));
-        mpCamera->SetHorizFov(1.0471976f);
-        mpCamera->SetAspectRatio(4.0f / 3.0f);
-        mpCamera->SetClipPlane(Camera::Near, 1.0f);
-        mpCamera->SetClipPlane(Camera::Far, 100.0f);
+        mpCamera = QorvTest::MakeTestCamera();
         mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
     }
     void TearDown() override
@@ -141,14 +125,6 @@ struct LambertImageTest : QorvTest::RenderImageTest
         StopRenderContext();
     }
 
-    template <class F>
-    static bool Read(const Tools::BigEndianWriter& out, F read)
-    {
-        std::vector<uint8_t> bytes = out.Data();
-        MemSerialData stream;
-        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
-        return read(&stream);
-    }
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
         return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
