@@ -2,15 +2,30 @@
 // The image tests of the renderer: a headless fixture drawing through a render
 // context of its own, handed back with the GPU left as the next test expects.
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/PropertyFactory.h"
+#include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
 #include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/RenderObjectFile.h"
+#include "engine/gfx/shader/LambertShader.h"
+#include "engine/gfx/shader/ShaderFactory.h"
+#include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
+#include "tools/lib/ModelSource.h"
 
 namespace QorvTest {
 
@@ -19,6 +34,52 @@ struct CameraDeleter
     void operator()(Qorv::Camera* camera) const { camera->RemoveRef(); }
 };
 using CameraPtr = std::unique_ptr<Qorv::Camera, CameraDeleter>;
+
+struct RenderObjectDeleter
+{
+    void operator()(Qorv::RenderObject* object) const { delete object; }
+};
+using RenderObjectPtr = std::unique_ptr<Qorv::RenderObject, RenderObjectDeleter>;
+
+// A camera `distance` in front of the origin looking down +z (world +x shows
+// on the left), 60 degrees across a 640 x 480 view.
+inline CameraPtr LookingAtTheOrigin(float distance, float far = 100.0f)
+{
+    CameraPtr camera(Qorv::Camera::Create());
+    camera->SetPosition(Qorv::Vector3(0, 0, -distance));
+    camera->SetHorizFov(1.0471976f);
+    camera->SetAspectRatio(4.0f / 3.0f);
+    camera->SetClipPlane(Qorv::Camera::Near, 1.0f);
+    camera->SetClipPlane(Qorv::Camera::Far, far);
+    camera->SetViewport(Qorv::Vector4(0, 0, 640.0f, 480.0f));
+    return camera;
+}
+
+// The property types and shaders a model file names.
+inline void InitModelReading()
+{
+    Qorv::PropertyFactory::Init();
+    Qorv::CoreProperties::Init();
+    Qorv::GfxProperties::Init();
+    if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
+        Qorv::Shaders::Init(nullptr);
+}
+
+// A model compiled by the tools from its source and read back from its file,
+// its vertex formats resolved; null, with a failure, when either step fails.
+inline RenderObjectPtr ReadModel(const nlohmann::json& source)
+{
+    InitModelReading();
+    std::string error;
+    std::vector<uint8_t> file = Qorv::Tools::CompileModel(source, error);
+    EXPECT_FALSE(file.empty()) << error;
+    Qorv::MemSerialData stream;
+    stream.Open(file.data(), static_cast<unsigned int>(file.size()), nullptr);
+    RenderObjectPtr model(Qorv::RenderObjectFile::Read(stream, nullptr));
+    EXPECT_NE(model, nullptr);
+    Qorv::VertexFormatManager::ResolveAllFormats();
+    return model;
+}
 
 struct RenderImageTest : HeadlessGxTest<>
 {
