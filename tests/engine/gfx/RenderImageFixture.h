@@ -11,11 +11,14 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
 #include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/render/Light.h"
+#include "engine/gfx/render/LightList.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/shader/LambertShader.h"
@@ -26,6 +29,7 @@
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/ModelSource.h"
+#include "tools/lib/TextureDictionaryWriter.h"
 
 namespace QorvTest {
 
@@ -79,6 +83,39 @@ inline RenderObjectPtr ReadModel(const nlohmann::json& source)
     EXPECT_NE(model, nullptr);
     Qorv::VertexFormatManager::ResolveAllFormats();
     return model;
+}
+
+// A 16 x 16 checker of 4 x 4 squares, orange and white, named "Checker".
+inline Qorv::Tools::SRasterImage CheckerRaster()
+{
+    Qorv::Tools::SRasterImage image;
+    image.name = "Checker";
+    image.width = image.height = 16;
+    image.format = Qorv::ColorFormat::kR8G8B8A8;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
+            for (uint8_t c : {uint8_t(255), uint8_t(white ? 255 : 140), uint8_t(white ? 255 : 0), uint8_t(255)})
+                image.rgba.push_back(c);
+        }
+    return image;
+}
+
+// A global ambient light of grey 40 and a directional light of grey `sun`
+// from world -x, above and in front (on the right of the picture, above).
+inline void AddAmbientAndSun(Qorv::LightList& list, uint8_t sun)
+{
+    Qorv::Light* ambient = Qorv::Light::Create(Qorv::LightType::kGlobalAmbient);
+    ambient->SetColor(Qorv::Color(40, 40, 40, 255));
+    list.AddLight(ambient);
+    ambient->RemoveRef();
+    Qorv::Light* directional = Qorv::Light::Create(Qorv::LightType::kDirectional);
+    directional->SetColor(Qorv::Color(sun, sun, sun, 255));
+    directional->mState.mDirection = Qorv::Vector3(0.577f, -0.577f, 0.577f);
+    directional->MarkChanged();
+    list.AddLight(directional);
+    directional->RemoveRef();
 }
 
 struct RenderImageTest : HeadlessGxTest<>

@@ -32,22 +32,11 @@ namespace {
 constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 480;
 
-// A 16 x 16 checker of 4 x 4 squares, orange and white.
+// The checker loaded from a dictionary the tools wrote.
 void LoadChecker()
 {
-    Tools::SRasterImage image;
-    image.name = "Checker";
-    image.width = image.height = 16;
-    image.format = ColorFormat::kR8G8B8A8;
-    for (uint32_t y = 0; y < 16; ++y)
-        for (uint32_t x = 0; x < 16; ++x)
-        {
-            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
-            for (uint8_t c : {uint8_t(255), uint8_t(white ? 255 : 140), uint8_t(white ? 255 : 0), uint8_t(255)})
-                image.rgba.push_back(c);
-        }
     Tools::TextureDictionaryWriter writer;
-    ASSERT_TRUE(writer.AddRaster(image));
+    ASSERT_TRUE(writer.AddRaster(QorvTest::CheckerRaster()));
     std::vector<uint8_t> bytes = writer.Bytes();
     MemSerialData stream;
     stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
@@ -114,16 +103,7 @@ struct CColorAddImageTest : QorvTest::RenderImageTest
         mpTiles = Tiles();
         ASSERT_NE(nullptr, mpTiles);
 
-        Light* ambient = Light::Create(LightType::kGlobalAmbient);
-        ambient->SetColor(Color(40, 40, 40, 255));
-        mLights.AddLight(ambient);
-        ambient->RemoveRef();
-        Light* sun = Light::Create(LightType::kDirectional);
-        sun->SetColor(Color(255, 255, 255, 255));
-        sun->mState.mDirection = Vector3(0.577f, -0.577f, 0.577f);
-        sun->MarkChanged();
-        mLights.AddLight(sun);
-        sun->RemoveRef();
+        QorvTest::AddAmbientAndSun(mLights, 255);
         mpTiles->SetMatrix(&mWorld);
         mpTiles->SetLightList(&mLights);
 
