@@ -103,7 +103,7 @@ struct MeshImageTest : QorvTest::RenderImageTest
         mpCube = QorvTest::ReadTestMesh(CubeVertices(), mesh);
         ASSERT_NE(nullptr, mpCube);
 
-        mpCamera = QorvTest::MakeTestCamera();
+        mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
         mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
     }
     void TearDown() override

@@ -686,7 +686,7 @@ TEST_F(MeshRendererTest, WorldLoopTestsMeshBoxesOnlyForSectorsNotWhollyInside)
                                         inside->GetMeshInstance(0)};
     MeshRenderer::RenderQueue list{items.data(), 3, 3};
 
-    QorvTest::CameraPtr camera = QorvTest::MakeTestCamera();
+    QorvTest::CameraPtr camera = QorvTest::LookingAtTheOrigin(5.0f);
     camera->ComputeFrustum();
     camera->Begin();
     MeshRenderer::WorldLoop(SurfaceShader::Opaque, &list);

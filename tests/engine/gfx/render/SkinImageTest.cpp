@@ -132,7 +132,7 @@ struct SkinImageTest : QorvTest::RenderImageTest
         ASSERT_TRUE(WiiDmaResourceManager::AllocArena(8192));
         WiiDeferredSkinningManager::SetSetupMatrices(&SetPalette);
 
-        mpCamera = QorvTest::MakeTestCamera();
+        mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
         mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
     }
     void TearDown() override

@@ -92,11 +92,7 @@ struct LambertImageTest : QorvTest::RenderImageTest
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        PropertyFactory::Init();
-        CoreProperties::Init();
-        GfxProperties::Init();
-        if (!ShaderFactory::IsRegistered(LambertShader::kId))
-            Shaders::Init(nullptr);
+        QorvTest::InitModelReading();
         StartRenderContext();
         LightManager::Init();
         Gx::SetCurrentMtx(0);
@@ -109,8 +105,7 @@ struct LambertImageTest : QorvTest::RenderImageTest
         mpSphere = QorvTest::ReadTestMesh(SphereVertices(), mesh);
         ASSERT_NE(nullptr, mpSphere);
 
-        mpCamera = QorvTest::MakeTestCamera();
-        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
     }
     void TearDown() override
     {
@@ -140,16 +135,7 @@ struct LambertImageTest : QorvTest::RenderImageTest
 TEST_F(LambertImageTest, ASphereUnderADirectionalLight)
 {
     LightList list;
-    Light* ambient = Light::Create(LightType::kGlobalAmbient);
-    ambient->SetColor(Color(40, 40, 40, 255));
-    list.AddLight(ambient);
-    ambient->RemoveRef();
-    Light* sun = Light::Create(LightType::kDirectional);
-    sun->SetColor(Color(255, 255, 255, 255));
-    sun->mState.mDirection = Vector3(0.577f, -0.577f, 0.577f);
-    sun->MarkChanged();
-    list.AddLight(sun);
-    sun->RemoveRef();
+    QorvTest::AddAmbientAndSun(list, 255);
 
     LambertShaderData data;
     data.GetMaterial().mAmbient = Color(255, 255, 255, 255);
@@ -178,23 +164,6 @@ TEST_F(LambertImageTest, ASphereUnderADirectionalLight)
 }
 
 namespace {
-
-// A 16 x 16 checker of 4 x 4 squares, orange and white.
-Tools::SRasterImage CheckerRaster()
-{
-    Tools::SRasterImage image;
-    image.name = "Checker";
-    image.width = image.height = 16;
-    image.format = ColorFormat::kR8G8B8A8;
-    for (uint32_t y = 0; y < 16; ++y)
-        for (uint32_t x = 0; x < 16; ++x)
-        {
-            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
-            for (uint8_t c : {uint8_t(255), uint8_t(white ? 255 : 140), uint8_t(white ? 255 : 0), uint8_t(255)})
-                image.rgba.push_back(c);
-        }
-    return image;
-}
 
 // A cube of side 2 about the origin, each face its own four vertices with
 // the face's normal and the whole texture.
@@ -238,11 +207,6 @@ nlohmann::json CubeSource()
                {"triangles", triangles}}}}};
 }
 
-struct RenderObjectDeleter
-{
-    void operator()(RenderObject* object) const { delete object; }
-};
-
 } // namespace
 
 // The cube is turned so that its top and two of its sides show. The light
@@ -252,32 +216,17 @@ struct RenderObjectDeleter
 TEST_F(LambertImageTest, ATexturedModelFromItsFileThroughTheObjectLoop)
 {
     Tools::TextureDictionaryWriter textures;
-    ASSERT_TRUE(textures.AddRaster(CheckerRaster()));
+    ASSERT_TRUE(textures.AddRaster(QorvTest::CheckerRaster()));
     std::vector<uint8_t> dictionary = textures.Bytes();
     MemSerialData dictionaryStream;
     dictionaryStream.Open(dictionary.data(), static_cast<unsigned int>(dictionary.size()), nullptr);
     ASSERT_NE(0u, RasterDictionaryFile::Read(dictionaryStream, nullptr));
 
-    std::string error;
-    std::vector<uint8_t> file = Tools::CompileModel(CubeSource(), error);
-    ASSERT_FALSE(file.empty()) << error;
-    MemSerialData stream;
-    stream.Open(file.data(), static_cast<unsigned int>(file.size()), nullptr);
-    std::unique_ptr<RenderObject, RenderObjectDeleter> cube(RenderObjectFile::Read(stream, nullptr));
+    QorvTest::RenderObjectPtr cube = QorvTest::ReadModel(CubeSource());
     ASSERT_NE(nullptr, cube);
-    VertexFormatManager::ResolveAllFormats();
 
     LightList list;
-    Light* ambient = Light::Create(LightType::kGlobalAmbient);
-    ambient->SetColor(Color(40, 40, 40, 255));
-    list.AddLight(ambient);
-    ambient->RemoveRef();
-    Light* sun = Light::Create(LightType::kDirectional);
-    sun->SetColor(Color(200, 200, 200, 255));
-    sun->mState.mDirection = Vector3(0.577f, -0.577f, 0.577f);
-    sun->MarkChanged();
-    list.AddLight(sun);
-    sun->RemoveRef();
+    QorvTest::AddAmbientAndSun(list, 200);
 
     // Turned 35 degrees about y (the -x face towards the camera's right),
     // then tilted 25 degrees about x so the top shows; 6 units away.
