@@ -1,5 +1,6 @@
 #include "platform/gx/Gx.h"
 #include "platform/Log.h"
+#include "platform/gx/GxCopy.h"
 
 #include <atomic>
 #include <cmath>
@@ -237,6 +238,8 @@ void execute(const Command& command)
             gFifo.mpDrawSyncCallback(gFifo.muLastToken);
         return;
     }
+    if (RunIfCallback(command))
+        return;
     if (gFifo.mpBackend)
         gFifo.mpBackend->Execute(command);
 }

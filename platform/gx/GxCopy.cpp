@@ -62,6 +62,25 @@ void SetZScaleOffset(float scale, float offset)
     }
 }
 
+void RunWhenReached(void (*callback)(void*), void* argument)
+{
+    const uint64_t words[2] = {reinterpret_cast<uintptr_t>(callback), reinterpret_cast<uintptr_t>(argument)};
+    if (uint32_t* at = ReserveCommand(kCmdRunWhenReached, 4))
+        std::memcpy(at, words, sizeof(words));
+}
+
+bool RunIfCallback(const Command& command)
+{
+    if (command.meKind != kCmdRunWhenReached)
+        return false;
+    uint64_t words[2];
+    std::memcpy(words, command.mauArgs, sizeof(words));
+    auto callback = reinterpret_cast<void (*)(void*)>(static_cast<uintptr_t>(words[0]));
+    if (callback)
+        callback(reinterpret_cast<void*>(static_cast<uintptr_t>(words[1])));
+    return true;
+}
+
 void* GetCopyDestination(const Command& command)
 {
     const uint64_t address = command.mauArgs[6] | (static_cast<uint64_t>(command.mauArgs[7]) << 32);

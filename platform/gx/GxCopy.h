@@ -42,6 +42,15 @@ void* GetCopyDestination(const Command& command);
 void SetZScaleOffset(float scale, float offset);
 constexpr ECommand kCmdSetZScaleOffset = static_cast<ECommand>(0x141); // scale, offset as float bits
 
+// Runs callback(argument) when execution reaches this point of the FIFO, with
+// or without a backend. Work the CPU does in the GPU's place (the full-screen
+// passes over a copy) runs here, so it sees exactly what the commands before
+// it wrote, even while a breakpoint holds the FIFO behind the CPU.
+void RunWhenReached(void (*callback)(void*), void* argument);
+constexpr ECommand kCmdRunWhenReached = static_cast<ECommand>(0x1F0); // callback, argument (low, high words each)
+// True (and the call made) when the command is one of RunWhenReached's.
+bool RunIfCallback(const Command& command);
+
 // Writes width x height RGBA texels (rows, top first) into destination in the copy format; a backend's half of a copy.
 void EncodeTexCopy(const uint8_t* rgba, const uint32_t* depth, uint32_t width, uint32_t height, ECopyFmt format,
                    void* destination);

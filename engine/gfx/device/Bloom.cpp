@@ -6,6 +6,7 @@
 #include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/device/ScreenPasses.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxCopy.h"
 #include "platform/gx/GxTexture.h"
 
 #include <algorithm>
@@ -118,7 +119,14 @@ void Bloom::Render()
     if (!sbInitialized || !sbEnabled || !spFrameBuffer || !spBloomBuffer)
         return;
     OffscreenBufferManager::UpdateFrameBufferCopy();
-    ApplyToFrame(*spFrameBuffer);
+    // The passes run when the FIFO has made the copy, which a frame-sync
+    // breakpoint can hold back past this call.
+    Gx::RunWhenReached(
+        [](void*) {
+            if (sbInitialized && spFrameBuffer)
+                ApplyToFrame(*spFrameBuffer);
+        },
+        nullptr);
     FullscreenEffects::BeginOrthographic();
     FullscreenEffects::RenderScreenQuadTextured(spFrameBuffer->GetTexObj(), 0.0f, 0.0f,
                                                 static_cast<float>(spFrameBuffer->GetWidth()),

@@ -5,6 +5,7 @@
 #include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/device/ScreenPasses.h"
 #include "engine/gfx/texture/Raster.h"
+#include "platform/gx/GxCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,8 +159,15 @@ void DepthBlur::Render()
     UpdateTable();
     OffscreenBufferManager::UpdateFrameBufferCopy();
     OffscreenBufferManager::UpdateDepthBufferCopy();
-    FullscreenEffects::GaussianBlurAndShrink(spFrameBuffer, spBlurBuffer);
-    ApplyToFrame(*spFrameBuffer, *spDepthBuffer, *spBlurBuffer);
+    // The passes run when the FIFO has made both copies (see Bloom::Render).
+    Gx::RunWhenReached(
+        [](void*) {
+            if (!sbInitialized || !spFrameBuffer || !spDepthBuffer || !spBlurBuffer)
+                return;
+            FullscreenEffects::GaussianBlurAndShrink(spFrameBuffer, spBlurBuffer);
+            ApplyToFrame(*spFrameBuffer, *spDepthBuffer, *spBlurBuffer);
+        },
+        nullptr);
     FullscreenEffects::BeginOrthographic();
     FullscreenEffects::RenderScreenQuadTextured(spFrameBuffer->GetTexObj(), 0.0f, 0.0f,
                                                 static_cast<float>(spFrameBuffer->GetWidth()),

@@ -73,14 +73,16 @@ void OffscreenBufferManager::Init(unsigned int flags)
 
 namespace {
 
+// The texture is marked changed once the copy has run: draws still queued
+// before it upload the old pixels, draws after it the new ones.
 void copyWhole(OffscreenBuffer& buffer, Gx::ECopyFmt format)
 {
     Gx::SetTexCopySrc(0, 0, buffer.GetWidth(), buffer.GetHeight());
     Gx::SetTexCopyDst(format, false);
     Gx::CopyTex(buffer.GetPixels(), false);
     Gx::PixModeSync();
+    Gx::RunWhenReached([](void* copied) { static_cast<OffscreenBuffer*>(copied)->Invalidate(); }, &buffer);
     Gx::DrawDone();
-    buffer.Invalidate();
 }
 
 } // namespace

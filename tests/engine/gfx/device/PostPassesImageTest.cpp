@@ -138,6 +138,27 @@ TEST_F(PostPassesImageTest, BloomGlowsAroundTheBandAndLeavesTheFarFrame)
     QorvTest::ExpectLikeReferenceImage(__FILE__, "bloom_band.png", frame, kWidth, kHeight);
 }
 
+// A frame-sync breakpoint can hold the FIFO, and with it the frame copy,
+// behind the CPU: the passes must work on the copy once it is made, not on
+// what the buffer held before (which then overwrote the glow).
+TEST_F(PostPassesImageTest, BloomWaitsForACopyHeldBehindABreakpoint)
+{
+    DrawKnownFrame();
+    Gx::Flush();
+    Gx::EnableBreakPt(Gx::GetWritePointer());
+    Qorv::Bloom::SetEnabled(true);
+    Qorv::Bloom::SetBloomTechnique(Qorv::Bloom::kSubtraction);
+    Qorv::Bloom::SetSubtractionColor(160, 160, 160);
+    Qorv::Bloom::SetBlurPasses(4);
+    Qorv::Bloom::SetIntensity(1.0f);
+    Qorv::Bloom::Render();
+    Gx::DisableBreakPt();
+    Gx::CopyDisp(false);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    EXPECT_EQ(255, Red(frame, 320, 240));
+    EXPECT_GT(Red(frame, 292, 240), 20) << "the glow of this frame's copy";
+}
+
 TEST_F(PostPassesImageTest, DepthBlurSoftensOnlyWhatLiesBehindTheFocus)
 {
     DrawKnownFrame(); // drawn without depth: the whole frame lies at the far plane
