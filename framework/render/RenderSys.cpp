@@ -27,6 +27,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
 #include "framework/media/VideoManager.h"
+#include "framework/render/COverrideShaders.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/DynamicShadowManager.h"
 #include "framework/visual/FadeSystem.h"
@@ -85,6 +86,7 @@ void RenderSys::_startupGraphics()
         rasters->Init(kRasterSlots);
     Record("Shaders::Init");
     Qorv::Shaders::Init(nullptr);
+    RegisterOverrideShaders();
     Record("AnimFactory::Init");
     Qorv::AnimFactory::Init(nullptr);
     Record("MeshRenderer::AllocQueues");

@@ -25,6 +25,7 @@
 #include "framework/camera/LCamera.h"
 #include "framework/effect/CSkydomeArchetype.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/level/ObjectReference.h"
 #include "framework/menu/CShellZoneManager.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CLightingStrategy.h"
@@ -399,6 +400,11 @@ void CRenderWorld::Render(LCamera& lcamera)
 int CRenderWorld::Link()
 {
     Qorv::InstancePropertyLinker::LinkObject(this);
+    // Level data may name an object of any class as the sky dome.
+    CSkydomeArchetype* dome = ObjectReferenceAs<CSkydomeArchetype>(mpSkyDome);
+    if (mpSkyDome && !dome)
+        Qorv::Log::Warning("CRenderWorld", "\"Sky Dome\" names no sky dome: none is drawn");
+    mpSkyDome = dome;
     FadeSystem::InitWorld(); // the fade system takes this world's fade duration
     return 0;
 }

@@ -84,14 +84,15 @@ public:
     void SetEngineWorld(Qorv::RenderWorld* world) { mpEngineWorld = world; }
     void SetBackdrop(Qorv::RenderObject* backdrop) { mpBackdrop = backdrop; }
     void SetSkyDome(CSkydomeArchetype* dome) { mpSkyDome = dome; }
+    CSkydomeArchetype* GetSkyDome() const { return mpSkyDome; }
     static const Qorv::FogState& GetFogState() { return sFogState; }
 
     // The level's properties, as the stream names them.
     Qorv::RenderWorld* mpEngineWorld = nullptr; // "Render World Asset"
     float mfKillHeight = -80.0f;                // "Kill Height"
     Qorv::Color mBackgroundColor{0, 0, 0, 0};   // "Background color"
-    FadeWorldParams mFadeParams; // "Use Object Size Ratio", "Object Cull/Fade Distance", "Object Fade Duration"
-    int32_t miMaxPointLights = 2;               // "Max Point Lights"
+    FadeWorldParams mFadeParams;  // "Use Object Size Ratio", "Object Cull/Fade Distance", "Object Fade Duration"
+    int32_t miMaxPointLights = 2; // "Max Point Lights"
     bool mbFogEnable = true;
     int32_t miFogType = 0;
     Qorv::Color mFogColor{255, 255, 255, 255};
