@@ -57,10 +57,8 @@ TEST(DemoEffects, SparksAndDrizzleShowInTheirColours)
 
 namespace {
 
-// The glow of the bright sky and sparks comes and goes between runs of a
-// loaded machine (up to 43 in a channel): a pixel differs when a channel
-// differs by more than that.
-constexpr int kTolerance = 48;
+// A pixel differs when a channel differs by more than this.
+constexpr int kTolerance = 24;
 
 bool differs(const uint8_t* a, const uint8_t* b)
 {
@@ -98,9 +96,10 @@ void expectLikeReference(const char* name, const SDemoRun& shot)
 
 // The second level drawn at two animation times half a Beacon cycle apart
 // (the headless clock moves one retrace a frame): the first is the
-// reference picture. Late in the run nothing in view 1 moves but the
-// Beacon, bending the other way, and the effects by it (sparks, drizzle and
-// puffs): the pictures differ there, and only there.
+// reference picture. Late in the run nothing in view 1 below the skyline
+// moves but the Beacon, bending the other way, and the effects by it
+// (sparks, drizzle and puffs): the pictures differ there, and only there.
+// Above it the sky dome's clouds drift, and their glow with them.
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {
     const SDemoRun& early = QorvTest::DemoRun(540);
@@ -115,11 +114,15 @@ TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
     // The Beacon, the sparks beside it and the drizzle behind it, in view 1:
     // pixels [kLeft, kRight) x [kTop, kBottom), a fifth of the view.
     constexpr unsigned int kLeft = 240, kRight = 440, kTop = 270, kBottom = 400;
+    constexpr unsigned int kSkyline = 320; // the walls' tops and the glow over them end above
     unsigned int inside = 0, outside = 0;
     for (unsigned int y = 240; y < 480; ++y)
         for (unsigned int x = 0; x < 640; ++x)
-            if (differs(early.Pixel(x, y), late.Pixel(x, y)))
-                ++(x >= kLeft && x < kRight && y >= kTop && y < kBottom ? inside : outside);
+        {
+            const bool inBox = x >= kLeft && x < kRight && y >= kTop && y < kBottom;
+            if ((inBox || y >= kSkyline) && differs(early.Pixel(x, y), late.Pixel(x, y)))
+                ++(inBox ? inside : outside);
+        }
     EXPECT_GT(inside, 200u) << "the Beacon bends, and its sparks and puffs move";
-    EXPECT_EQ(0u, outside);
+    EXPECT_EQ(0u, outside) << "below the skyline, away from the Beacon";
 }
