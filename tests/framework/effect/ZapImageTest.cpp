@@ -7,7 +7,9 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/effects/SfxVertexBuffer.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/effect/CEffectFireBeam.h"
 #include "framework/effect/CEffectZap.h"
@@ -119,6 +121,36 @@ TEST_F(ZapImageTest, ALaserIsAThinLineAndAFireBeamAWideBand)
     EXPECT_EQ(At(frame, 4.5f, -1), kBlack) << "it ends at its end point";
     EXPECT_EQ(At(frame, 0, 0), kBlack);
     QorvTest::ExpectLikeReferenceImage(__FILE__, "zap_beams.png", frame, kWidth, kHeight);
+}
+
+TEST_F(ZapImageTest, AFireBeamTextureScrollsAlongTheBeam)
+{
+    // Eight rows: the first half white, the second black; v runs down the rows.
+    Qorv::Raster* raster = Qorv::Raster::Create();
+    ASSERT_TRUE(raster->Allocate(8, 8, 1, Qorv::ColorFormat::kI8, 0, Qorv::Raster::kPoolDefault));
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            raster->GetPixels(0)[(y / 4) * 32 + (y % 4) * 8 + x] = y < 4 ? 255 : 0;
+    CEffectFireBeam beam;
+    ASSERT_TRUE(beam.Init(nullptr, raster));
+    raster->RemoveRef(); // the beam's texture keeps it
+    beam.Enable();
+    beam.SetDrawFireBeam(true);
+    beam.SetFireBeamWidth(0.4f);
+    beam.SetFireBeamColor(Qorv::Color(0, 255, 0, 255));
+    beam.SetPosition(Vector3(-4, 0, 0), Vector3(4, 0, 0));
+    beam.SetTextureVelocity(-1.0f);
+    auto draw = [&] {
+        beam.PerCameraPreRender(*mpCamera);
+        beam.Render();
+    };
+    // v = (x + 4) / 7 plus the scroll.
+    std::vector<uint8_t> frame = Frame(draw);
+    EXPECT_EQ(At(frame, -1.9f, 0), 0x00FF00FFu) << "v 0.3";
+    EXPECT_EQ(At(frame, 1.6f, 0), kBlack) << "v 0.8";
+    beam.Update(0.5f);
+    frame = Frame(draw);
+    EXPECT_EQ(At(frame, -1.9f, 0), kBlack) << "v 0.8 once scrolled by 0.5";
 }
 
 TEST_F(ZapImageTest, ATwoSegmentZapTapersFromItsStartToItsEnd)
