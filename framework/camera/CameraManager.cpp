@@ -22,7 +22,9 @@ uint32_t contextBit(unsigned int context)
 template <typename T>
 T* allocate(unsigned int count)
 {
-    return static_cast<T*>(Qorv::Memory::Malloc(sizeof(T) * count, &Qorv::Memory::DefaultToken, kAlignment));
+    // The pointer list needs its 8-byte alignment on this host.
+    constexpr uint32_t alignment = alignof(T) > kAlignment ? uint32_t(alignof(T)) : kAlignment;
+    return static_cast<T*>(Qorv::Memory::Malloc(sizeof(T) * count, &Qorv::Memory::DefaultToken, alignment));
 }
 
 } // namespace

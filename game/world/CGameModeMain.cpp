@@ -31,6 +31,7 @@
 #include "framework/visual/ViewFadeManager.h"
 #include "game/ai/AIManager.h"
 #include "game/world/CParamBlockWorld.h"
+#include "game/world/LuaLibQex.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
 
@@ -99,6 +100,7 @@ CGameModeMain::~CGameModeMain()
 void CGameModeMain::Init()
 {
     _setUpWorld();
+    LuaLibQex::Init();
     CCameraShakeManager::Init();
     // A level without collision has no physics world for the listener's sensor.
     if (PhysicsManager::gpWorld)

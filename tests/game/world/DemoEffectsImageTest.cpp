@@ -1,7 +1,7 @@
 // The README's headless run of the demo disc, seen in view 1 (the bottom
 // half, on the Beacon at the end of the run): the orange sparks of
-// "Fountain", the pale blue drizzle of "Shower" and the green marks that the
-// crates stamp as they come to rest.
+// "Fountain", the pale blue drizzle of "Shower", the green marks that the
+// crates stamp as they come to rest and the zap "Arc" behind the Beacon.
 #include "platform/gx/PngFile.h"
 #include "tests/game/world/DemoRun.h"
 
@@ -36,6 +36,15 @@ TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
     ASSERT_EQ(shot.muHeight, 480u);
     const unsigned int green = countInViewOne(shot, [](int r, int g, int b) { return g >= 180 && r <= 80 && b <= 80; });
     EXPECT_GE(green, 200u);
+}
+
+TEST(DemoEffects, TheArcZapsBehindTheBeacon)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(600);
+    ASSERT_EQ(shot.muWidth, 640u);
+    const unsigned int zap =
+        countInViewOne(shot, [](int r, int g, int b) { return b >= 220 && g >= 100 && g <= 200 && r <= 160; });
+    EXPECT_GE(zap, 200u);
 }
 
 // The sparks add their orange to the ground where they are sparse enough not

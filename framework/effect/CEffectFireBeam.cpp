@@ -1,0 +1,159 @@
+#include "framework/effect/CEffectFireBeam.h"
+
+#include <cmath>
+
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/Texture.h"
+#include "engine/gfx/view/Camera.h"
+
+namespace {
+
+Qorv::Texture* MakeTexture(Qorv::Raster* raster)
+{
+    Qorv::Texture* texture = Qorv::Texture::Create();
+    if (texture)
+        texture->SetRaster(raster);
+    return texture;
+}
+
+void Put(Qorv::SfxVertex& v, const Qorv::Vector3& p, uint32_t colour, float u, float w)
+{
+    v.x = p.x;
+    v.y = p.y;
+    v.z = p.z;
+    v.muColor = colour;
+    v.u = u;
+    v.v = w;
+}
+
+} // namespace
+
+CEffectFireBeam::~CEffectFireBeam()
+{
+    if (mpLaserTexture)
+        mpLaserTexture->RemoveRef();
+    if (mpFireBeamTexture)
+        mpFireBeamTexture->RemoveRef();
+    mVertexBuffer.Free();
+}
+
+bool CEffectFireBeam::Init(Qorv::Raster* laser, Qorv::Raster* fireBeam)
+{
+    if (!mpLaserTexture)
+        mpLaserTexture = MakeTexture(laser);
+    if (!mpFireBeamTexture)
+        mpFireBeamTexture = MakeTexture(fireBeam);
+    // Without the effects vertex format yet, the buffer is made at the first draw.
+    mVertexBuffer.Allocate(kVertices, nullptr);
+    return true;
+}
+
+void CEffectFireBeam::SetLaserColor(const Qorv::Color& colour)
+{
+    mLaserColor = Qorv::FloatColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f);
+}
+
+void CEffectFireBeam::SetFireBeamColor(const Qorv::Color& colour)
+{
+    mFireBeamColor = Qorv::FloatColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f);
+}
+
+void CEffectFireBeam::Update(float dt)
+{
+    if (muEnabled && muDrawFireBeam)
+        mfTextureScroll -= dt * mfTextureVelocity;
+}
+
+void CEffectFireBeam::PerCameraPreRender(Qorv::Camera& camera)
+{
+    mCameraPosition = camera.GetPosition();
+}
+
+bool CEffectFireBeam::FillVertices(Qorv::SfxVertex* out) const
+{
+    const bool fire = muDrawFireBeam != 0;
+    const uint32_t colour = Qorv::FloatColor::Pack(fire ? mFireBeamColor : mLaserColor, Qorv::ColorFormat::kR8G8B8A8);
+    const float width = fire ? mfFireBeamWidth : mfLaserWidth;
+    const Qorv::Vector3 along = mEnd - mStart;
+    Qorv::Vector3 side = Qorv::Cross(mStart - mCameraPosition, along);
+    const float lengthSquared = Qorv::Dot(side, side);
+    // Seen along its own line the beam has no side: it collapses to a line.
+    if (lengthSquared > 0.0f)
+        side = side * (width / std::sqrt(lengthSquared));
+    else
+        side = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    const float length = std::sqrt(Qorv::Dot(along, along));
+    const float v0 = mfTextureScroll;
+    const float v1 = mfTextureScroll + length / kTextureRepeatLength;
+    Put(out[0], mStart - side, colour, 0.0f, v0);
+    Put(out[1], mStart + side, colour, 1.0f, v0);
+    Put(out[2], mEnd - side, colour, 0.0f, v1);
+    Put(out[3], mEnd + side, colour, 1.0f, v1);
+    return true;
+}
+
+void CEffectFireBeam::Render()
+{
+    if (!muEnabled)
+        return;
+    if (mVertexBuffer.GetCapacity() == 0 && !mVertexBuffer.Allocate(kVertices, nullptr))
+        return;
+    mVertexBuffer.FrameSync();
+    _setupRenderState();
+    _drawBeam();
+    _popRenderState();
+}
+
+void CEffectFireBeam::_drawBeam()
+{
+    Qorv::SfxVertexLocker locker;
+    if (!mVertexBuffer.ClaimVertices(4, &locker))
+        return;
+    FillVertices(static_cast<Qorv::SfxVertex*>(locker.mpVertices));
+    mVertexBuffer.Release(&locker);
+    // The vertices are in world space.
+    if (Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent())
+        context->SetWorldMatrix(Qorv::Matrix4::IDENTITY);
+    mVertexBuffer.Draw(Qorv::PRIMITIVE_TRIANGLE_STRIP, locker.muFirst, 4);
+}
+
+void CEffectFireBeam::_setupRenderState()
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    if (!context)
+        return;
+    Qorv::Texture* texture = muDrawFireBeam ? mpFireBeamTexture : mpLaserTexture;
+    const bool textured = texture && texture->GetRaster();
+    if (textured)
+        Qorv::Texture::Bind(texture, 0);
+    mStageState.muFunction = Qorv::TextureFunction::kModulate;
+    mStageState.mbEnabled = textured; // without a texture the vertex colour passes alone
+    mStageState.mbModified = true;
+    mBlendState.mbEnabled = true;
+    mBlendState.muOperation = Qorv::BlendOperation::kAdd;
+    mBlendState.muSourceFactor = Qorv::BlendFactor::kSrcAlpha;
+    mBlendState.muDestinationFactor = Qorv::BlendFactor::kInvSrcAlpha;
+    mBlendState.mbModified = true;
+    mWriteMaskState.muColorMask = 0xFFFFFFFF;
+    mWriteMaskState.mbDepthWrite = false;
+    mWriteMaskState.mbModified = true;
+    context->SetTextureStageState(0, &mStageState);
+    context->SetBlendState(&mBlendState);
+    context->SetWriteMaskState(&mWriteMaskState);
+    context->DispatchState(false);
+}
+
+void CEffectFireBeam::_popRenderState()
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    if (!context)
+        return;
+    // The state objects belong to the beam, which may be gone by the next draw.
+    context->SetDefaultWriteMaskState();
+    context->SetDefaultBlendState();
+    context->SetDefaultTextureState(0);
+    context->SetDefaultTextureStageState(0);
+    context->SetDirtyStates(kPoppedStates);
+}

@@ -1,0 +1,72 @@
+// The game's "qex" script functions on zap flashes, called from script on a
+// named visual object that shows a mesh.
+#include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
+
+#include "engine/gfx/device/GfxObject.h"
+#include "framework/effect/CLuaZapFlash.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/render/CEffectShaders.h"
+#include "framework/script/Lua.h"
+#include "framework/script/LuaLibGame.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "framework/visual/CVisualObject.h"
+#include "game/world/LuaLibQex.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LuaLibQexTest : public QorvTest::VisualTest
+{
+protected:
+    void SetUp() override
+    {
+        VisualTest::SetUp();
+        mpSavedUpdates = CUpdateManager::spCurrent;
+        mpUpdates = new CUpdateManager();
+        auto* mesh = static_cast<CMesh*>(MakeMeshArchetype({&mModels[0]})->MakeVisual());
+        ASSERT_NE(mesh, nullptr);
+        mpMesh = mesh;
+        auto* object = new CVisualObject(mesh);
+        object->SetName("Bulb");
+        CObjectRegistry::spCurrentManager->AddObject(object);
+        CGameObject::ManageObject(object);
+        ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+        ASSERT_EQ(LuaLibGame::Init(), 0);
+        LuaLibQex::Init();
+    }
+    void TearDown() override
+    {
+        Lua::Shutdown();
+        VisualTest::TearDown();
+        delete mpUpdates;
+        CUpdateManager::spCurrent = mpSavedUpdates;
+    }
+    CMesh* mpMesh = nullptr;
+    CUpdateManager* mpUpdates = nullptr;
+    CUpdateManager* mpSavedUpdates = nullptr;
+};
+
+TEST_F(LuaLibQexTest, AScriptFlashLightsTheMeshUntilItIsDestroyed)
+{
+    ASSERT_EQ(QorvTest::RunScript("f = qex.create_zap_flash(\"Bulb\") none = qex.create_zap_flash(\"Nobody\")"), 0);
+    EXPECT_EQ(QorvTest::GlobalText("none"), "nil");
+    CGameObject* object = QorvTest::GlobalObject("f");
+    ASSERT_NE(object, nullptr);
+    auto* flash = static_cast<CLuaZapFlash*>(object->GetAs(&CLuaZapFlash::s_ClassInfo));
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->GetMesh(), mpMesh);
+    ASSERT_TRUE(flash->IsActive()) << "enabled at once";
+    flash->PreCollideUpdate(0.1f);
+    EXPECT_EQ(mpMesh->GetGfxObject()->GetEffectShader(), &CColorAddShader::GetInstance());
+
+    ASSERT_EQ(QorvTest::RunScript("qex.destroy_zap_flash(f)"), 0);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_EQ(QorvTest::GlobalObject("f"), nullptr);
+    EXPECT_EQ(mpMesh->GetGfxObject()->GetEffectShader(), nullptr) << "the mesh draws as before";
+}
+
+} // namespace
