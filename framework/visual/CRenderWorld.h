@@ -25,6 +25,7 @@ class EffectsManager;
 class PropertyList;
 class RenderObject;
 class RenderWorld;
+class Raster;
 class Texture;
 } // namespace Qorv
 
@@ -90,17 +91,17 @@ public:
     Qorv::RenderWorld* mpEngineWorld = nullptr; // "Render World Asset"
     float mfKillHeight = -80.0f;                // "Kill Height"
     Qorv::Color mBackgroundColor{0, 0, 0, 0};   // "Background color"
-    FadeWorldParams mFadeParams; // "Use Object Size Ratio", "Object Cull/Fade Distance", "Object Fade Duration"
-    int32_t miMaxPointLights = 2;               // "Max Point Lights"
+    FadeWorldParams mFadeParams;  // "Use Object Size Ratio", "Object Cull/Fade Distance", "Object Fade Duration"
+    int32_t miMaxPointLights = 2; // "Max Point Lights"
     bool mbFogEnable = true;
     int32_t miFogType = 0;
     Qorv::Color mFogColor{255, 255, 255, 255};
     float mfFogStart = 5.0f;
     float mfFogEnd = 1000.0f;
     float mfFogDensity = 0.5f;
-    CSkydomeArchetype* mpSkyDome = nullptr;       // "Sky Dome"
-    Qorv::Texture* mpBlobShadowTexture = nullptr; // "Blob Shadow Texture"
-    Qorv::RenderObject* mpBackdrop = nullptr;     // "Level Backdrop"
+    CSkydomeArchetype* mpSkyDome = nullptr;     // "Sky Dome"
+    Qorv::Raster* mpBlobShadowRaster = nullptr; // "Blob Shadow Texture": a texture reference gives the raster
+    Qorv::RenderObject* mpBackdrop = nullptr;   // "Level Backdrop"
 
     // Class-wide properties, shared by every record.
     static float sfFarClipPlane;
