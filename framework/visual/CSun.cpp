@@ -23,6 +23,7 @@
 #include "framework/render/CEffectShaders.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderWorld.h"
+#include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CSun, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CSun)
@@ -159,6 +160,11 @@ uint32_t CSun::_onInit()
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
+    if (!mpSunObject)
+    {
+        Qorv::Log::Warning("CSun", "\"%s\": needs a \"Sun Render Object\"", GetName());
+        return static_cast<uint32_t>(-1);
+    }
     spInstance = this;
     mpPreWorld = new CSunPreWorld(this);
     mpPostWorld = new CSunPostWorld(this);

@@ -116,6 +116,15 @@ TEST_F(SunTest, PitchIsClampedAndTheSunStandsAtItsDistanceAroundTheEye)
     }
 }
 
+TEST_F(SunTest, ASunWithoutItsRenderObjectFailsItsInitialisation)
+{
+    mpSun = new CSun();
+    EXPECT_NE(mpSun->Init(), 0u);
+    EXPECT_EQ(CSun::GetInstance(), nullptr);
+    CSun::RenderOcclusionTest(); // no sun: nothing to do
+    CSun::RenderLensFlare();
+}
+
 TEST_F(SunTest, RawFractionsAreRemappedBetweenTheThresholds)
 {
     const struct
