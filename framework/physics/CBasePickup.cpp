@@ -29,6 +29,7 @@
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
@@ -44,6 +45,7 @@ bool CBasePickup::sbAutoPlaceOnGround = false;
 namespace {
 
 constexpr float kGroundSearchDown = 40.0f;
+constexpr float kShadowProbeLift = 0.5f; // the blob's ground probe starts this far above the pickup
 constexpr float kStillSpeedSquared = 0.01f;
 constexpr uint32_t kStillTicksToSettle = 3; // settled on the tick after the third still one
 
@@ -127,6 +129,7 @@ uint32_t CBasePickup::_onInit()
         mPosition = hit;
     mpVisual->SetControlPosRot(mPosition, mRotation);
     mpVisual->SetVisualScale(scale);
+    _makeShadow();
     _makeIdleEffect();
     if (CPickupManager::spInstance)
         CPickupManager::spInstance->RegisterPickup(this);
@@ -156,6 +159,7 @@ void CBasePickup::_onEnable()
     }
     if (mpVisual)
         mpVisual->Enable();
+    _updateShadow();
 }
 
 void CBasePickup::_onDisable()
@@ -296,7 +300,38 @@ void CBasePickup::PreCollideUpdate(float dt)
     else if (mpDetectBody && mpDetectBody->GetRigidBody() &&
              mpDetectBody->GetRigidBody()->GetMotionKind() == RigidBodyMotion::Keyframed)
         mpDetectBody->UpdateBody(mPosition, Qorv::Quat(), dt);
+    _updateShadow();
     muPickupFlags &= ~kFlagControlled;
+}
+
+void CBasePickup::_makeShadow()
+{
+    CMesh* mesh = static_cast<CMesh*>(mpVisual->GetAs(&CMesh::s_ClassInfo));
+    if (!mesh || !(mpArchetype->mfShadowWidth > 0.0f))
+        return;
+    mesh->CreateShadowBlob();
+    mesh->SetShadowBlobSize(0.5f * mpArchetype->mfShadowWidth, 0.5f * mpArchetype->mfShadowLength);
+    mesh->SetShadowBlobAlphaLimits(mpArchetype->mfShadowAltitudeLimit, mpArchetype->mfShadowAlphaMax,
+                                   mpArchetype->mfShadowAlphaMin);
+}
+
+void CBasePickup::_updateShadow()
+{
+    CMesh* mesh = mpVisual ? static_cast<CMesh*>(mpVisual->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+    if (!mesh || !mesh->GetShadowBlob())
+        return;
+    Qorv::Vector3 hit;
+    Qorv::Vector3 normal(0.0f, 1.0f, 0.0f);
+    // From a little above, so a pickup lying on the ground still finds it.
+    const Qorv::Vector3 from(mPosition.x, mPosition.y + kShadowProbeLift, mPosition.z);
+    float altitude = ISect::GroundHeightCheck(from, hit, normal, nullptr, 0, nullptr) - kShadowProbeLift;
+    // No ground within reach: as high as the blob fades to its least.
+    if (altitude < -kShadowProbeLift)
+    {
+        altitude = mpArchetype->mfShadowAltitudeLimit;
+        normal = Qorv::Vector3(0.0f, 1.0f, 0.0f);
+    }
+    mesh->SetShadowBlobAltitudeAndNormal(altitude, normal);
 }
 
 // Follows the dynamic body without spin; once still for long enough, the pickup stays fixed where it lies.

@@ -112,6 +112,9 @@ private:
     void _callScripts(int player);
     void _makeIdleEffect();
     void _startPickupEffect();
+    // The blob shadow under the mesh, when the archetype asks for one.
+    void _makeShadow();
+    void _updateShadow();
 
     Qorv::Vector3 mPosition;
     Qorv::Quat mRotation; // the visual's, as of the last enable

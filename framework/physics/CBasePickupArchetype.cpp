@@ -68,6 +68,16 @@ void CBasePickupArchetype::InitPropertyList()
                                  offsetof(CBasePickupArchetype, mpPickupSound));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
                                  offsetof(CBasePickupArchetype, mpPickupEffect));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Width (X)",
+                                 offsetof(CBasePickupArchetype, mfShadowWidth));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Length (Y)",
+                                 offsetof(CBasePickupArchetype, mfShadowLength));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Altitude Visible Limit",
+                                 offsetof(CBasePickupArchetype, mfShadowAltitudeLimit));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Alpha Limit Max",
+                                 offsetof(CBasePickupArchetype, mfShadowAlphaMax));
+    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Alpha Limit Min",
+                                 offsetof(CBasePickupArchetype, mfShadowAlphaMin));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CBasePickupArchetype", "a property type is not registered or a name repeats; not all "
                                                    "properties are read");

@@ -30,6 +30,13 @@ public:
     CEffectArchetype* mpIdleEffect = nullptr;      // "Idle Effect"
     CSoundArchetype* mpPickupSound = nullptr;      // "Pickup Sound"
     CEffectArchetype* mpPickupEffect = nullptr;    // "Pickup Effect"
+    // A blob shadow under a mesh visual, when the width is above 0: full
+    // width and length (the blob takes half of each), and its fade with height.
+    float mfShadowWidth = 0.0f;         // "Shadow- Width (X)"
+    float mfShadowLength = 0.0f;        // "Shadow- Length (Y)"
+    float mfShadowAltitudeLimit = 6.0f; // "Shadow- Altitude Visible Limit"
+    float mfShadowAlphaMax = 0.3f;      // "Shadow- Alpha Limit Max"
+    float mfShadowAlphaMin = 0.0f;      // "Shadow- Alpha Limit Min"
 
 protected:
     uint32_t _onLink() override; // fails without player-detect params

@@ -114,7 +114,7 @@ void CRenderWorld::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Fog End Distance", offsetof(CRenderWorld, mfFogEnd));
     l.AddNewProperty(kPropertyTypeFloat, "Fog Density", offsetof(CRenderWorld, mfFogDensity));
     l.AddNewProperty(kPropertyTypeInstance, "Sky Dome", offsetof(CRenderWorld, mpSkyDome));
-    l.AddNewProperty(kPropertyTypeAsset, "Blob Shadow Texture", offsetof(CRenderWorld, mpBlobShadowTexture));
+    l.AddNewProperty(kPropertyTypeAsset, "Blob Shadow Texture", offsetof(CRenderWorld, mpBlobShadowRaster));
     l.AddNewProperty(kPropertyTypeAsset, "Level Backdrop", offsetof(CRenderWorld, mpBackdrop));
     l.AddNewPropertyAt(kPropertyTypeFloat, "Far Clip Plane", &sfFarClipPlane);
     l.AddNewPropertyAt(kPropertyTypeBool, "Blur Enabled", &sbBlurEnabled);
@@ -424,7 +424,7 @@ bool CRenderWorld::PostStuff()
         mpBackdrop->SetRenderFlags(0);
     }
     ShadowBlobManager::Init();
-    ShadowBlobManager::SetTexture(mpBlobShadowTexture);
+    ShadowBlobManager::SetTexture(mpBlobShadowRaster);
     Qorv::DepthBlur::SetEnabled(sbBlurEnabled);
     Qorv::DepthBlur::SetAmount(sfBlurAmount);
     Qorv::DepthBlur::SetFocusDistance(sfBlurFocusDistance);
@@ -448,7 +448,7 @@ void CRenderWorld::PurgeAllObjects(bool)
     mpWalkNext = nullptr;
     mpBackdrop = nullptr;
     mpSkyDome = nullptr;
-    mpBlobShadowTexture = nullptr;
+    mpBlobShadowRaster = nullptr;
     ShadowBlobManager::Shutdown();
     // The "RENDERWORLD" asset holds the world's only reference.
     mpEngineWorld = nullptr;

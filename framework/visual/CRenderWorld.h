@@ -25,6 +25,7 @@ class EffectsManager;
 class PropertyList;
 class RenderObject;
 class RenderWorld;
+class Raster;
 class Texture;
 } // namespace Qorv
 
@@ -99,9 +100,9 @@ public:
     float mfFogStart = 5.0f;
     float mfFogEnd = 1000.0f;
     float mfFogDensity = 0.5f;
-    CSkydomeArchetype* mpSkyDome = nullptr;       // "Sky Dome"
-    Qorv::Texture* mpBlobShadowTexture = nullptr; // "Blob Shadow Texture"
-    Qorv::RenderObject* mpBackdrop = nullptr;     // "Level Backdrop"
+    CSkydomeArchetype* mpSkyDome = nullptr;     // "Sky Dome"
+    Qorv::Raster* mpBlobShadowRaster = nullptr; // "Blob Shadow Texture": a texture reference gives the raster
+    Qorv::RenderObject* mpBackdrop = nullptr;   // "Level Backdrop"
 
     // Class-wide properties, shared by every record.
     static float sfFarClipPlane;

@@ -28,6 +28,7 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CSun.h"
 #include "framework/visual/ViewFadeManager.h"
 #include "game/ai/AIManager.h"
 #include "game/world/CParamBlockWorld.h"
@@ -203,4 +204,15 @@ void* CGameModeMain::operator new(std::size_t size)
 void CGameModeMain::operator delete(void* block)
 {
     Qorv::Memory::Free(block);
+}
+
+void CGameModeMain::PerCameraPreRender(int view, Qorv::Camera*)
+{
+    CSun::SetCurrentView(static_cast<unsigned int>(view));
+}
+
+void CGameModeMain::Render()
+{
+    CSun::RenderOcclusionTest();
+    CSun::RenderLensFlare();
 }

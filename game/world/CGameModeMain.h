@@ -21,6 +21,9 @@ public:
     void PostCollideUpdate(float dt) override;
     // Moves listener 0 to view 0's camera.
     void GameRunUpdate(float runTime) override;
+    // The sun measures and draws for the view being drawn.
+    void PerCameraPreRender(int view, Qorv::Camera* camera) override;
+    void Render() override;
 
     static void* operator new(std::size_t size);
     static void operator delete(void* block);

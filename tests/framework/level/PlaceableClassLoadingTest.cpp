@@ -112,7 +112,12 @@ TEST_F(PlaceableClassLoadingTest, EachClassListsItsEditorLabelsWithTheirTypesInO
           {"Decay Time", kFloat},
           {"Idle Effect", kInstance},
           {"Pickup Sound", kInstance},
-          {"Pickup Effect", kInstance}}},
+          {"Pickup Effect", kInstance},
+          {"Shadow- Width (X)", kFloat},
+          {"Shadow- Length (Y)", kFloat},
+          {"Shadow- Altitude Visible Limit", kFloat},
+          {"Shadow- Alpha Limit Max", kFloat},
+          {"Shadow- Alpha Limit Min", kFloat}}},
     };
     for (const auto& [list, labels] : cases)
         EXPECT_EQ(QorvTest::ListedLabels(*list), labels) << labels.front().first;

@@ -94,6 +94,11 @@ struct VideoManagerTest : testing::Test
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
+        // Videos duck the sound, which a bank test before this one may have left quiet.
+        mSavedBanks = SoundManager::GetBankBookkeeping();
+        SoundManager::SBankBookkeeping audible = mSavedBanks;
+        audible.mbQuiet = false;
+        SoundManager::SetBankBookkeeping(audible);
         VideoManager::Flush();
         VideoManager::SetSkipButton(-1);
         Qorv::SetCurrentLanguage("ENG");
@@ -107,7 +112,9 @@ struct VideoManagerTest : testing::Test
         Input::Remote(0).mLive.muButtons = 0;
         Input::SetRemoteConnected(0, false);
         QorvTest::ResetGameState();
+        SoundManager::SetBankBookkeeping(mSavedBanks);
     }
+    SoundManager::SBankBookkeeping mSavedBanks{};
 
     void put(const std::string& path, const std::vector<uint8_t>& bytes)
     {

@@ -21,6 +21,7 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
@@ -201,6 +202,34 @@ TEST_F(PickupTest, ADroppedPickupSettlesOnTheFourthStillTickAndAFastTickRestarts
     EXPECT_EQ(Qorv::Vector3(1, 2, 3), pos);
     EXPECT_EQ(Qorv::PhysicsKit::MotionKind::Fixed, pickup->GetDetectBody()->GetRigidBody()->GetMotionKind());
     CGameObject::DestroyObject(pickup);
+}
+
+TEST_F(PickupTest, AnArchetypeWithAShadowWidthGivesTheMeshABlobFadedByTheHeightAboveTheGround)
+{
+    auto blobOf = [](CBasePickup* pickup) {
+        auto* mesh = static_cast<CMesh*>(pickup->GetVisual()->GetAs(&CMesh::s_ClassInfo));
+        return mesh ? mesh->GetShadowBlob() : nullptr;
+    };
+    CBasePickup* plain = Make(Qorv::Vector3(-10, 1, 0));
+    EXPECT_EQ(blobOf(plain), nullptr) << "no width, no blob";
+    mArchetype.mfShadowWidth = 1.2f;
+    mArchetype.mfShadowLength = 0.8f;
+    mArchetype.mfShadowAlphaMax = 0.6f;
+    PlainOwner groundLow(Qorv::Vector3(0, -1, 0));
+    PlainOwner groundHigh(Qorv::Vector3(10, -1, 0));
+    CBasePickup* low = Make(Qorv::Vector3(0, 1, 0));
+    CBasePickup* high = Make(Qorv::Vector3(10, 4, 0));
+    CBasePickup* overNothing = Make(Qorv::Vector3(50, 2, 50));
+    ASSERT_NE(blobOf(low), nullptr);
+    ASSERT_NE(blobOf(high), nullptr);
+    EXPECT_NEAR(blobOf(high)->GetAltitude() - blobOf(low)->GetAltitude(), 3.0f, 1e-3f);
+    EXPECT_GE(blobOf(low)->GetAltitude(), 0.0f);
+    EXPECT_NEAR(blobOf(low)->GetColor().a, blobOf(low)->AlphaFromAltitude(blobOf(low)->GetAltitude()), 1e-6f);
+    EXPECT_GT(blobOf(low)->GetColor().a, blobOf(high)->GetColor().a);
+    EXPECT_EQ(blobOf(low)->GetMaximumAlpha(), 0.6f);
+    EXPECT_EQ(blobOf(overNothing)->GetColor().a, 0.0f) << "no ground in reach: faded to the least";
+    for (CBasePickup* pickup : {plain, low, high, overNothing})
+        CGameObject::DestroyObject(pickup);
 }
 
 TEST_F(PickupTest, NotDetectableWhileDisabledOnlyClearsTheFlagAndTheNextEnableMakesNoDetectBody)

@@ -18,6 +18,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisualObject.h"
 #include "framework/visual/FadeSystem.h"
+#include "framework/visual/ShadowBlobManager.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,7 @@ TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
 {
     CMesh* mesh = MakeMesh(MakeMeshArchetype({&mModels[0]}));
     mesh->CreateShadowBlob();
+    ShadowBlobManager::Init();
     const struct
     {
         unsigned char alpha;
@@ -160,16 +162,17 @@ TEST_F(MeshTest, AlphaComesFromTheLowerOfAlphaAndFade)
     {
         Qorv::GfxObject* gfx = mesh->GetGfxObject();
         const unsigned int renders = gfx->muRenders;
-        const unsigned int blobs = mesh->GetShadowBlob()->muDraws;
+        const unsigned int blobs = ShadowBlobManager::GetCount();
         mesh->SetAlpha(c.alpha);
         mesh->GetFadeStates()[0].mfCurrent = c.fade;
         mesh->Render();
         const Qorv::RenderObject* drawn = gfx->GetActiveObject();
         EXPECT_EQ(gfx->muRenders - renders, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
-        EXPECT_EQ(mesh->GetShadowBlob()->muDraws - blobs, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
+        EXPECT_EQ(ShadowBlobManager::GetCount() - blobs, c.drawn ? 1u : 0u) << int(c.alpha) << " " << c.fade;
         EXPECT_EQ((drawn->GetRenderFlags() & Qorv::RenderObject::kRenderFlagBlend) != 0, c.blended);
         EXPECT_EQ((drawn->GetRenderFlags() & 0xFF), c.drawnAlpha) << int(c.alpha) << " " << c.fade;
     }
+    ShadowBlobManager::Shutdown();
 }
 
 TEST_F(MeshTest, MovingPastTheFadeDistanceFadesTheMeshOutOverTheFadeTime)
