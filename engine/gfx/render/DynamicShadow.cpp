@@ -398,7 +398,8 @@ void DynamicShadow::PostPhysicsUpdate()
 
 void DynamicShadow::PostCullUpdate()
 {
-    if (!IsEnabled() || muCasterCount == 0 || !mpRes || !mpCamera)
+    // Casters without a bounding sphere give the camera no extent to project through.
+    if (!IsEnabled() || muCasterCount == 0 || !mpRes || !mpCamera || !(mShadowSphere.mfRadius > 0.0f))
         return;
     const float e = kCameraExtent * mShadowSphere.mfRadius;
     mpCamera->SetClipPlanes(-e, e, -e, e, kCameraNear, kCameraFar);
