@@ -10,6 +10,7 @@
 #include "fuzz/Harnesses.h"
 #include "platform/Log.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -119,7 +120,10 @@ DiscScope::DiscScope(const std::string& root)
     const char* previous = Qorv::FileIO::GetDiscRoot();
     mPrevious = previous ? previous : "";
     if (!Qorv::FileIO::SetDiscRoot(root.c_str()))
+    {
+        std::fprintf(stderr, "fuzz: %s cannot be the disc root\n", root.c_str());
         std::abort();
+    }
 }
 
 DiscScope::~DiscScope()

@@ -101,6 +101,11 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         mbHeadless = true;
         return true;
     }
+    if (std::strcmp(arg, "--no-shadows") == 0)
+    {
+        mbNoShadows = true;
+        return true;
+    }
     if (std::strcmp(arg, "--help") == 0)
     {
         result = kHelp;
@@ -157,6 +162,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --disc DIR         disc directory (default: the demo disc built with the program)\n"
                "  --frames N         stop after N frames\n"
                "  --headless         offscreen video, null audio (the default when there is no display)\n"
+               "  --no-shadows       draw no projected shadows (to compare pictures with and without them)\n"
                "  --input FILE       play a scripted input file instead of the host devices\n"
                "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
                "  --screenshot FILE  write the last frame as a PNG file at exit\n"

@@ -29,6 +29,7 @@ public:
     const char* GetDiscDirectory() const { return mpDiscDirectory; }
     long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
     bool IsHeadless() const { return mbHeadless; }
+    bool AreShadowsOff() const { return mbNoShadows; }
     const char* GetInputScript() const { return mpInputScript; }       // null: the host devices
     const char* GetSaveDirectory() const { return mpSaveDirectory; }   // null: the default
     const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
@@ -43,6 +44,7 @@ private:
     bool mbTwoPlayer = false;
     bool mbServer = false;
     bool mbHeadless = false;
+    bool mbNoShadows = false;
     long miFrameLimit = -1;
     const char* mpDiscDirectory;
     const char* mpInputScript = nullptr;

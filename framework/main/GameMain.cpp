@@ -16,6 +16,7 @@
 #include "framework/main/GameState.h"
 #include "framework/media/VideoManager.h"
 #include "framework/render/RenderSys.h"
+#include "framework/visual/CDynamicShadow.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
@@ -124,6 +125,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     }
     Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
+    if (sCommandLine.AreShadowsOff())
+        CDynamicShadow::sbSupported = false;
     // A headless run's time is the display's virtual retrace: the same run every time.
     Qorv::Platform::SetVirtualTime(Qorv::Platform::IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide

@@ -15,6 +15,8 @@
 #include "framework/physics/CDecorationArchetype.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/visual/CDynamicShadow.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
@@ -100,6 +102,9 @@ uint32_t CDecoration::_onInit()
         Qorv::Log::Warning("CDecoration", "\"%s\": its visual archetype made no visual", GetName());
         return static_cast<uint32_t>(-1);
     }
+    if (CMesh* mesh = static_cast<CMesh*>(mpVisual->GetAs(&CMesh::s_ClassInfo)))
+        if (CDynamicShadow* shadow = mesh->GetDynamicShadow())
+            shadow->SetOwnerName(GetName());
     if (sbInitObjectsFromStream)
     {
         Qorv::Vector3 position;

@@ -14,10 +14,10 @@
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/CollisionContacts.h"
-#include "engine/collision/DynamicShadowPhysicsInterface.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/render/DynamicShadowPhysicsInterface.h"
 
 namespace Qorv {
 namespace PhysicsKit {

@@ -15,6 +15,8 @@ namespace QorvFuzz {
 
 bool Geometry(const uint8_t* data, size_t size)
 {
+    // Formats others hold (a game started in the same process) stay; the buffers' own must go.
+    const auto formatsBefore = Qorv::VertexFormatManager::GetNumFormats();
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
     Qorv::VertexBuffer* vertices = Qorv::VertexBuffer::Create(Qorv::VertexBuffer::kStatic);
@@ -33,7 +35,7 @@ bool Geometry(const uint8_t* data, size_t size)
     indices->RemoveRef();
     Qorv::WiiDmaResourceManager::FlushAllDmaResources();
     Qorv::VertexFormatManager::FlushVAT();
-    if (Qorv::VertexFormatManager::GetNumFormats() != 0)
+    if (Qorv::VertexFormatManager::GetNumFormats() > formatsBefore)
         std::abort();
     return accepted;
 }

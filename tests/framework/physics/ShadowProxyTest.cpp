@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/gfx/render/BoundingVolume.h"
+#include "engine/gfx/render/DynamicShadow.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/physics/CCollisionMaterialParams.h"
 #include "framework/physics/CHavokShadowInterface.h"
+#include "framework/visual/CDynamicShadow.h"
+#include "framework/visual/CRenderWorld.h"
+#include "framework/visual/DynamicShadowManager.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
@@ -288,6 +296,73 @@ TEST_F(ShadowProxyTest, AProxyRestingOnTheGroundHoldsStableTrianglesInAStableOrd
     EXPECT_FALSE(proxy->IsCollecting());
     EXPECT_EQ(0u, proxy->GetTriangleCollisionCount());
     EXPECT_EQ(CHavokShadowInterface::kPoolSize, CHavokShadowInterface::GetFreeTriangleCount());
+}
+
+// The framework shadow wires its own proxy: Enable makes it, the manager's
+// first Update starts its collection, and each tick before the step moves it
+// under the caster, where it gathers the ground the shadow is drawn onto.
+TEST_F(ShadowProxyTest, AFrameworkShadowKeyframesItsProxyOntoTheGroundUnderItsCaster)
+{
+    CRenderWorld* saved = CRenderWorld::spCurrent;
+    auto world = std::make_unique<CRenderWorld>(); // becomes the current world
+    DynamicShadowManager::Initialize(16, 3);
+    DynamicShadowManager::SetLightDirection(Vector3(0, -1, 0));
+    Qorv::RenderObject caster;
+    Qorv::BoundingHierarchy* bounds = Qorv::BoundingHierarchy::Create();
+    ASSERT_TRUE(bounds->Allocate(1));
+    Qorv::Sphere sphere;
+    sphere.mfRadius = 1.0f;
+    bounds->GetBoundingVolume(0)->SetLocalSphere(sphere);
+    bounds->GetBoundingVolume(0)->SetValidLocalSphere(true);
+    bounds->UpdateAll();
+    caster.SetBoundingHierarchy(bounds);
+    bounds->RemoveRef();
+    Qorv::Matrix4 placed = Qorv::Matrix4::IDENTITY;
+    placed(3, 0) = 20.5f;
+    placed(3, 1) = 3.0f;
+    placed(3, 2) = 10.5f;
+    caster.SetMatrix(&placed);
+    Qorv::Camera* camera = Qorv::Camera::Create();
+    camera->SetPosition(Vector3(20.5f, 5, 0));
+    {
+        CDynamicShadow shadow;
+        shadow.Initialize(128, 120);
+        shadow.AddShadowCaster(&caster);
+        shadow.Enable();
+        auto* proxy = dynamic_cast<CHavokShadowInterface*>(shadow.GetEngineShadow()->GetPhysicsInterface());
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(1u, world->GetCount(CDynamicShadow::kRenderPhase));
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            CDynamicShadow::PrePhysicsUpdate(1.0f / 30.0f);
+            Tick();
+            shadow.PostCollideUpdate(1.0f / 30.0f);
+            shadow.mauViewFlags[0] = CRenderable::kViewVisible;
+            shadow.PostCull(*camera);
+            DynamicShadowManager::Update();
+            if (frame == 0)
+                EXPECT_TRUE(proxy->IsCollecting()) << "collecting from the first resource on";
+        }
+        // The box, half extents (1, 1, 1.5) turned onto the light, sits 0.35 below the ground under the caster.
+        Vector3 at;
+        proxy->GetBody()->GetPosition(at);
+        EXPECT_NEAR(20.5f, at.x, 1e-3f);
+        EXPECT_NEAR(-0.35f, at.y, 1e-3f);
+        EXPECT_NEAR(10.5f, at.z, 1e-3f);
+        const unsigned int held = proxy->GetTriangleCollisionCount();
+        EXPECT_GE(held, 8u);
+        EXPECT_EQ(held, shadow.GetEngineShadow()->GetReceiverCount());
+        for (unsigned int i = 0; i < held; ++i)
+            for (const Qorv::Vector4& v : proxy->GetTriangle(i)->maVertices)
+                EXPECT_LT(std::fabs(v.x - 20.5f) + std::fabs(v.z - 10.5f), 4.0f);
+        shadow.Disable();
+        EXPECT_EQ(CHavokShadowInterface::kPoolSize, CHavokShadowInterface::GetFreeTriangleCount());
+        EXPECT_EQ(0u, world->GetCount(CDynamicShadow::kRenderPhase));
+    }
+    camera->RemoveRef();
+    DynamicShadowManager::Initialize(16, 3);
+    world.reset();
+    CRenderWorld::spCurrent = saved;
 }
 
 } // namespace

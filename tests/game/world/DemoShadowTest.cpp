@@ -1,0 +1,132 @@
+// The Beacon's projected shadow in the README's headless run of the demo
+// disc, against the same run with --no-shadows: only the ground at the
+// Beacon's foot changes, and only darker, on the side away from the level's
+// sunlight (which shines along +x; view 0 sees world +x on its left). The
+// proxy under the Beacon reports its first collection once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/gx/PngFile.h"
+
+namespace {
+
+struct SRun
+{
+    std::string mLog;
+    std::vector<uint8_t> maRgba;
+    unsigned int muWidth = 0;
+    unsigned int muHeight = 0;
+};
+
+SRun runDemo(const char* options)
+{
+    SRun run;
+    char pattern[] = "/tmp/qorv-demo-shadow-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return run;
+    const std::string root = pattern;
+    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames 300 " + options + " --save-dir " +
+                                root + "/saves --screenshot " + root + "/shot.png 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            run.mLog.append(buffer, read);
+        if (::pclose(pipe) == 0)
+            Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return run;
+}
+
+const SRun& withShadows()
+{
+    static const SRun sRun = runDemo("");
+    return sRun;
+}
+
+const SRun& withoutShadows()
+{
+    static const SRun sRun = runDemo("--no-shadows");
+    return sRun;
+}
+
+struct SBox
+{
+    unsigned int muCount = 0;
+    double mfMeanX = 0.0;
+    unsigned int muMinY = ~0u;
+    unsigned int muMaxY = 0;
+};
+
+// The pixels of view 0 (the top half) that pass the test.
+template <class Test>
+SBox viewZero(const SRun& run, Test test)
+{
+    SBox box;
+    for (unsigned int y = 0; y < run.muHeight / 2; ++y)
+        for (unsigned int x = 0; x < run.muWidth; ++x)
+            if (test(&run.maRgba[(y * run.muWidth + x) * 4], x, y))
+            {
+                ++box.muCount;
+                box.mfMeanX += x;
+                box.muMinY = std::min(box.muMinY, y);
+                box.muMaxY = std::max(box.muMaxY, y);
+            }
+    if (box.muCount)
+        box.mfMeanX /= box.muCount;
+    return box;
+}
+
+TEST(DemoShadow, TheBeaconsProxyReportsItsFirstCollection)
+{
+    const SRun& run = withShadows();
+    std::smatch match;
+    ASSERT_TRUE(
+        std::regex_search(run.mLog, match, std::regex("Physics: shadow proxy of Beacon holds (\\d+) triangles\n")))
+        << run.mLog;
+    EXPECT_GT(std::stoi(match[1]), 0);
+    EXPECT_EQ(run.mLog.find("shadow proxy of Beacon", size_t(match.position() + match.length())), std::string::npos)
+        << "logged once";
+    EXPECT_EQ(withoutShadows().mLog.find("shadow proxy"), std::string::npos);
+}
+
+TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
+{
+    const SRun& shadowed = withShadows();
+    const SRun& plain = withoutShadows();
+    ASSERT_EQ(shadowed.muWidth, 640u);
+    ASSERT_EQ(plain.muWidth, 640u);
+    ASSERT_EQ(shadowed.muHeight, plain.muHeight);
+    const auto sum = [](const SRun& run, unsigned int x, unsigned int y) {
+        const uint8_t* p = &run.maRgba[(y * run.muWidth + x) * 4];
+        return int(p[0]) + p[1] + p[2];
+    };
+    const SBox darker = viewZero(
+        shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(plain, x, y) - sum(shadowed, x, y) > 30; });
+    const SBox brighter = viewZero(
+        shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(shadowed, x, y) - sum(plain, x, y) > 30; });
+    // The Beacon's dark red column, seen without its shadow.
+    const SBox beacon = viewZero(
+        plain, [](const uint8_t* p, unsigned, unsigned) { return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40; });
+    ASSERT_GT(beacon.muCount, 50u);
+    EXPECT_GE(darker.muCount, 30u);
+    EXPECT_EQ(brighter.muCount, 0u) << "a shadow only darkens";
+    EXPECT_LT(darker.mfMeanX, beacon.mfMeanX) << "towards world +x, away from the light";
+    EXPECT_GT(darker.mfMeanX, beacon.mfMeanX - 40.0);
+    EXPECT_GE(darker.muMinY + 3, beacon.muMaxY) << "on the ground at its foot";
+    // Some two metres of shadow on the ground; the puffs at the Beacon's foot can hide its last rows.
+    EXPECT_LE(darker.muMaxY, beacon.muMaxY + 24);
+}
+
+} // namespace
