@@ -3,7 +3,7 @@
 #include "engine/core/system/Status.h"
 #include "engine/gfx/shader/EnvMapShader.h"
 #include "engine/gfx/shader/LambertShader.h"
-#include "engine/gfx/shader/PendingShaders.h"
+#include "engine/gfx/shader/DisintegrateShader.h"
 #include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/shader/UVAnimShader.h"
 

@@ -16,7 +16,7 @@
 #include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/PropertyAnim.h"
 #include "engine/gfx/shader/LambertShader.h"
-#include "engine/gfx/shader/PendingShaders.h"
+#include "engine/gfx/shader/DisintegrateShader.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/shader/ShimmerShader.h"
