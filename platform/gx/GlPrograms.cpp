@@ -54,7 +54,7 @@ GLuint link(const ProgramKey& key)
 // The uniforms loadConstants fills, in Program::maiConstants order.
 const char* const kConstantNames[] = {"uTevReg",   "uKonst",  "uAlphaRef",   "uFog",      "uFogColor",
                                       "uTexBound", "uAmb",    "uMat",        "uLightPos", "uLightDir",
-                                      "uLightA",   "uLightK", "uLightColor", "uTexMtx", "uIndMtx"};
+                                      "uLightA",   "uLightK", "uLightColor", "uTexMtx",   "uIndMtx"};
 static_assert(sizeof(kConstantNames) / sizeof(kConstantNames[0]) ==
                   sizeof(GlPrograms::Program::maiConstants) / sizeof(int),
               "one location per constant");

@@ -362,11 +362,12 @@ void PackTexturingKey(const IndirectState& state, uint32_t numTevStages, uint64_
     for (uint32_t stage = 0; stage < stages; ++stage)
     {
         const IndirectState::STevInd& ind = state.maTevInd[stage];
-        const bool indirect = ind.muMatrix >= kIndTexMtx0 && ind.muMatrix < kIndTexMtx0 + 3 && ind.muIndStage < indStages;
+        const bool indirect =
+            ind.muMatrix >= kIndTexMtx0 && ind.muMatrix < kIndTexMtx0 + 3 && ind.muIndStage < indStages;
         if (indirect)
         {
-            const uint64_t bits = uint64_t(ind.muMatrix) | uint64_t(ind.muIndStage & 3) << 2 | uint64_t(ind.muBias & 3)
-                                                                                                    << 4;
+            const uint64_t bits =
+                uint64_t(ind.muMatrix) | uint64_t(ind.muIndStage & 3) << 2 | uint64_t(ind.muBias & 3) << 4;
             words[2 + stage / 10] |= bits << (6 * (stage % 10));
         }
         words[4] |= uint64_t((state.maaSwap[stage][0] & 3) | (state.maaSwap[stage][1] & 3) << 2) << (4 * stage);

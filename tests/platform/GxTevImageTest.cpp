@@ -508,7 +508,10 @@ TEST_F(GxTevImageTest, CoordinatesFromPositionsAndNormals)
         {"normal, 2 x 4", Gx::kTgMtx2x4, Gx::kTgNrm, false, {{0.5f, 0, 0, 0.5f}, {0, 0.5f, 0, 0.5f}, {}}},
         // q = 4z = 2 at depth 0.5 halves (x + 1, 1 - y).
         {"position, projective", Gx::kTgMtx3x4, Gx::kTgPos, true, {{1, 0, 0, 1}, {0, -1, 0, 1}, {0, 0, 4, 0}}},
-        {"a 2 x 4 generation ignores a third row", Gx::kTgMtx2x4, Gx::kTgPos, true,
+        {"a 2 x 4 generation ignores a third row",
+         Gx::kTgMtx2x4,
+         Gx::kTgPos,
+         true,
          {{0.5f, 0, 0, 0.5f}, {0, -0.5f, 0, 0.5f}, {0, 0, 4, 0}}},
     };
     for (const SCase& c : cases)
@@ -559,21 +562,49 @@ TEST_F(GxTevImageTest, IndirectStagesOffsetAStagesCoordinate)
         Gx::EIndTexBias meBias;
         float maafMatrix[2][3];
         int32_t miExponent;
-        uint32_t muFrom;    // the texel sampled without an offset
+        uint32_t muFrom;     // the texel sampled without an offset
         uint32_t muIndCount; // indirect stages enabled
         uint32_t muMatrix;
         uint32_t muExpected;
     };
     const SCase cases[] = {
-        {"biased: 32 x 1/4 x 2^-2 = 2 texels", {160, 128}, Gx::kItbST, {{0.25f, 0, 0}, {0, 0.25f, 0}}, -2, 0, 1,
-         Gx::kIndTexMtx0, 2},
-        {"unbiased bytes are signed: 254 is -2", {254, 0}, Gx::kItbNone, {{1, 0, 0}, {0, 1, 0}}, 0, 3, 1,
-         Gx::kIndTexMtx0, 1},
-        {"the second byte through the first row", {128, 129}, Gx::kItbST, {{0, 1, 0}, {0, 0, 0}}, 0, 0, 1,
-         Gx::kIndTexMtx0 + 1, 1},
+        {"biased: 32 x 1/4 x 2^-2 = 2 texels",
+         {160, 128},
+         Gx::kItbST,
+         {{0.25f, 0, 0}, {0, 0.25f, 0}},
+         -2,
+         0,
+         1,
+         Gx::kIndTexMtx0,
+         2},
+        {"unbiased bytes are signed: 254 is -2",
+         {254, 0},
+         Gx::kItbNone,
+         {{1, 0, 0}, {0, 1, 0}},
+         0,
+         3,
+         1,
+         Gx::kIndTexMtx0,
+         1},
+        {"the second byte through the first row",
+         {128, 129},
+         Gx::kItbST,
+         {{0, 1, 0}, {0, 0, 0}},
+         0,
+         0,
+         1,
+         Gx::kIndTexMtx0 + 1,
+         1},
         {"a direct stage", {160, 128}, Gx::kItbST, {{1, 0, 0}, {0, 1, 0}}, 0, 0, 1, Gx::kIndTexMtxNone, 0},
-        {"an indirect stage past the count", {160, 128}, Gx::kItbST, {{1, 0, 0}, {0, 1, 0}}, 0, 0, 0,
-         Gx::kIndTexMtx0, 0},
+        {"an indirect stage past the count",
+         {160, 128},
+         Gx::kItbST,
+         {{1, 0, 0}, {0, 1, 0}},
+         0,
+         0,
+         0,
+         Gx::kIndTexMtx0,
+         0},
     };
     uint32_t compiledAfterFirst = 0;
     for (int round = 0; round < 2; ++round)

@@ -1,7 +1,7 @@
 // Indirect stages, swap tables and generated coordinates: what the commands
 // leave for a backend and the arithmetic it follows.
-#include "platform/gx/GxTev.h"
 #include "platform/gx/GxTexGen.h"
+#include "platform/gx/GxTev.h"
 #include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
