@@ -95,7 +95,7 @@ fs::path ScratchDir(const char* name)
 
 } // namespace
 
-TEST(BankSource, DemoBankHasAOneShotBlipAndASeamlessHumLoop)
+TEST(BankSource, DemoBankHasOneShotBlipAndTickAndASeamlessHumLoop)
 {
     const fs::path source = fs::path(__FILE__).parent_path() / "../../data/disc/AUDIO/VBK/Demo.vbk.json";
     std::ifstream in(source);
@@ -104,7 +104,7 @@ TEST(BankSource, DemoBankHasAOneShotBlipAndASeamlessHumLoop)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(2u, samples.size());
+    ASSERT_EQ(3u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -121,6 +121,12 @@ TEST(BankSource, DemoBankHasAOneShotBlipAndASeamlessHumLoop)
     EXPECT_NEAR(440, SignChanges(hum.decoded), 2);
     // 220 whole cycles: the step over the loop is an ordinary step of the tone.
     EXPECT_LT(std::abs(hum.decoded.front() - hum.decoded.back()), 600);
+
+    const SBuiltSample& tick = samples[2];
+    EXPECT_EQ(32000.0f, tick.rate);
+    EXPECT_EQ(0u, tick.flags);
+    EXPECT_EQ(1600u, tick.decoded.size());          // 0.05 s
+    EXPECT_NEAR(200, SignChanges(tick.decoded), 2); // 2 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)

@@ -68,31 +68,68 @@ inline void WriteNormal(float*& o, float nx, float ny, float nz)
     o[5] = nz * r;
 }
 
-} // namespace
-
-uint32_t Mesh::_skinOneWeight(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const
+// Walks a block's vertices chunk by chunk; body(chunk, o) writes a chunk's
+// output at o and advances its own inputs. Returns the bytes written.
+template <typename Body>
+inline uint32_t SkinChunks(float*& out, Mesh::SkinCursor& cursor, const WiiSkinData& skin, uint32_t weights,
+                           uint32_t count, uint32_t floatsPerVertex, Body body)
 {
-    const float* v = reinterpret_cast<const float*>(block);
     float* o = out;
     uint32_t left = count;
     while (left > 0)
     {
-        const uint32_t chunk = NextChunk(cursor, *mpSkinData, 1, left);
+        const uint32_t chunk = NextChunk(cursor, skin, weights, left);
         if (chunk == 0)
             break;
-        const float* m = sgBoneMatrixArray[cursor.bone[0]].m;
-        for (uint32_t i = 0; i < chunk; ++i, v += 3, o += 3)
-        {
-            const float x = v[0], y = v[1], z = v[2];
-            o[0] = x * m[0] + y * m[4] + z * m[8] + m[12];
-            o[1] = x * m[1] + y * m[5] + z * m[9] + m[13];
-            o[2] = x * m[2] + y * m[6] + z * m[10] + m[14];
-        }
+        body(chunk, o);
+        o += chunk * floatsPerVertex;
         left -= chunk;
     }
     const auto bytes = static_cast<uint32_t>((o - out) * sizeof(float));
     out = o;
     return bytes;
+}
+
+inline float PointX(const float* m, float x, float y, float z)
+{
+    return x * m[0] + y * m[4] + z * m[8] + m[12];
+}
+inline float PointY(const float* m, float x, float y, float z)
+{
+    return x * m[1] + y * m[5] + z * m[9] + m[13];
+}
+inline float PointZ(const float* m, float x, float y, float z)
+{
+    return x * m[2] + y * m[6] + z * m[10] + m[14];
+}
+inline float VectorX(const float* m, float x, float y, float z)
+{
+    return x * m[0] + y * m[4] + z * m[8];
+}
+inline float VectorY(const float* m, float x, float y, float z)
+{
+    return x * m[1] + y * m[5] + z * m[9];
+}
+inline float VectorZ(const float* m, float x, float y, float z)
+{
+    return x * m[2] + y * m[6] + z * m[10];
+}
+
+} // namespace
+
+uint32_t Mesh::_skinOneWeight(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const
+{
+    const float* v = reinterpret_cast<const float*>(block);
+    return SkinChunks(out, cursor, *mpSkinData, 1, count, 3, [&](uint32_t chunk, float* o) {
+        const float* m = sgBoneMatrixArray[cursor.bone[0]].m;
+        for (uint32_t i = 0; i < chunk; ++i, v += 3, o += 3)
+        {
+            const float x = v[0], y = v[1], z = v[2];
+            o[0] = PointX(m, x, y, z);
+            o[1] = PointY(m, x, y, z);
+            o[2] = PointZ(m, x, y, z);
+        }
+    });
 }
 
 uint32_t Mesh::_skin(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const
@@ -100,13 +137,7 @@ uint32_t Mesh::_skin(float*& out, const uint8_t* block, uint32_t count, SkinCurs
     const uint32_t weights = mpSkinData->GetWeightsPerVertex();
     const float* v = reinterpret_cast<const float*>(block);
     const float* w = reinterpret_cast<const float*>(block + mpSkinData->GetVerticesPerBlock() * 12);
-    float* o = out;
-    uint32_t left = count;
-    while (left > 0)
-    {
-        const uint32_t chunk = NextChunk(cursor, *mpSkinData, weights, left);
-        if (chunk == 0)
-            break;
+    return SkinChunks(out, cursor, *mpSkinData, weights, count, 3, [&](uint32_t chunk, float* o) {
         for (uint32_t i = 0; i < chunk; ++i, v += 3, w += weights, o += 3)
         {
             float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -114,94 +145,62 @@ uint32_t Mesh::_skin(float*& out, const uint8_t* block, uint32_t count, SkinCurs
             {
                 const float* m = sgBoneMatrixArray[cursor.bone[k]].m;
                 const float s = w[k];
-                x += s * (v[0] * m[0] + v[1] * m[4] + v[2] * m[8] + m[12]);
-                y += s * (v[0] * m[1] + v[1] * m[5] + v[2] * m[9] + m[13]);
-                z += s * (v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + m[14]);
+                x += s * PointX(m, v[0], v[1], v[2]);
+                y += s * PointY(m, v[0], v[1], v[2]);
+                z += s * PointZ(m, v[0], v[1], v[2]);
             }
             o[0] = x;
             o[1] = y;
             o[2] = z;
         }
-        left -= chunk;
-    }
-    const auto bytes = static_cast<uint32_t>((o - out) * sizeof(float));
-    out = o;
-    return bytes;
+    });
 }
 
 uint32_t Mesh::_skinWithNormalsOneWeight(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const
 {
     const float* v = reinterpret_cast<const float*>(block);
-    float* o = out;
-    uint32_t left = count;
-    while (left > 0)
-    {
-        const uint32_t chunk = NextChunk(cursor, *mpSkinData, 1, left);
-        if (chunk == 0)
-            break;
+    return SkinChunks(out, cursor, *mpSkinData, 1, count, 6, [&](uint32_t chunk, float* o) {
         const float* m = sgBoneMatrixArray[cursor.bone[0]].m;
         for (uint32_t i = 0; i < chunk; ++i, v += 6, o += 6)
         {
             const float x = v[0], y = v[1], z = v[2], nx = v[3], ny = v[4], nz = v[5];
-            o[0] = x * m[0] + y * m[4] + z * m[8] + m[12];
-            o[1] = x * m[1] + y * m[5] + z * m[9] + m[13];
-            o[2] = x * m[2] + y * m[6] + z * m[10] + m[14];
-            WriteNormal(o, nx * m[0] + ny * m[4] + nz * m[8], nx * m[1] + ny * m[5] + nz * m[9],
-                        nx * m[2] + ny * m[6] + nz * m[10]);
+            o[0] = PointX(m, x, y, z);
+            o[1] = PointY(m, x, y, z);
+            o[2] = PointZ(m, x, y, z);
+            WriteNormal(o, VectorX(m, nx, ny, nz), VectorY(m, nx, ny, nz), VectorZ(m, nx, ny, nz));
         }
-        left -= chunk;
-    }
-    const auto bytes = static_cast<uint32_t>((o - out) * sizeof(float));
-    out = o;
-    return bytes;
+    });
 }
 
 uint32_t Mesh::_skinWithNormalsTwoWeights(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const
 {
     const float* v = reinterpret_cast<const float*>(block);
     const float* w = reinterpret_cast<const float*>(block + mpSkinData->GetVerticesPerBlock() * 24);
-    float* o = out;
-    uint32_t left = count;
-    while (left > 0)
-    {
-        const uint32_t chunk = NextChunk(cursor, *mpSkinData, 2, left);
-        if (chunk == 0)
-            break;
+    return SkinChunks(out, cursor, *mpSkinData, 2, count, 6, [&](uint32_t chunk, float* o) {
         const float* a = sgBoneMatrixArray[cursor.bone[0]].m;
         const float* b = sgBoneMatrixArray[cursor.bone[1]].m;
         for (uint32_t i = 0; i < chunk; ++i, v += 6, w += 2, o += 6)
         {
             const float x = v[0], y = v[1], z = v[2], nx = v[3], ny = v[4], nz = v[5];
             const float s = w[0], t = w[1];
-            o[0] = s * (x * a[0] + y * a[4] + z * a[8] + a[12]) + t * (x * b[0] + y * b[4] + z * b[8] + b[12]);
-            o[1] = s * (x * a[1] + y * a[5] + z * a[9] + a[13]) + t * (x * b[1] + y * b[5] + z * b[9] + b[13]);
-            o[2] = s * (x * a[2] + y * a[6] + z * a[10] + a[14]) + t * (x * b[2] + y * b[6] + z * b[10] + b[14]);
-            WriteNormal(o, s * (nx * a[0] + ny * a[4] + nz * a[8]) + t * (nx * b[0] + ny * b[4] + nz * b[8]),
-                        s * (nx * a[1] + ny * a[5] + nz * a[9]) + t * (nx * b[1] + ny * b[5] + nz * b[9]),
-                        s * (nx * a[2] + ny * a[6] + nz * a[10]) + t * (nx * b[2] + ny * b[6] + nz * b[10]));
+            o[0] = s * PointX(a, x, y, z) + t * PointX(b, x, y, z);
+            o[1] = s * PointY(a, x, y, z) + t * PointY(b, x, y, z);
+            o[2] = s * PointZ(a, x, y, z) + t * PointZ(b, x, y, z);
+            WriteNormal(o, s * VectorX(a, nx, ny, nz) + t * VectorX(b, nx, ny, nz),
+                        s * VectorY(a, nx, ny, nz) + t * VectorY(b, nx, ny, nz),
+                        s * VectorZ(a, nx, ny, nz) + t * VectorZ(b, nx, ny, nz));
         }
-        left -= chunk;
-    }
-    const auto bytes = static_cast<uint32_t>((o - out) * sizeof(float));
-    out = o;
-    return bytes;
+    });
 }
 
 uint32_t Mesh::_skinWithNormals(float*& out, const uint8_t* block, uint32_t count, SkinCursor& cursor) const
 {
     const uint32_t weights = mpSkinData->GetWeightsPerVertex();
-    const uint32_t perBlock = mpSkinData->GetVerticesPerBlock();
     const float* v = reinterpret_cast<const float*>(block);
-    const float* w = reinterpret_cast<const float*>(block + perBlock * 24);
+    const float* w = reinterpret_cast<const float*>(block + mpSkinData->GetVerticesPerBlock() * 24);
     // A chunk never outgrows its block, so the accumulator holds a block.
     float acc[(WiiSkinData::suBlockSize / 24) * 6];
-    float* o = out;
-    uint32_t left = count;
-    while (left > 0)
-    {
-        const uint32_t chunk = NextChunk(cursor, *mpSkinData, weights, left);
-        if (chunk == 0)
-            break;
+    return SkinChunks(out, cursor, *mpSkinData, weights, count, 6, [&](uint32_t chunk, float* o) {
         for (uint32_t i = 0; i < chunk * 6; ++i)
             acc[i] = 0.0f;
         for (uint32_t k = 0; k < weights; ++k)
@@ -212,12 +211,12 @@ uint32_t Mesh::_skinWithNormals(float*& out, const uint8_t* block, uint32_t coun
             for (uint32_t i = 0; i < chunk; ++i, p += 6, a += 6)
             {
                 const float s = w[i * weights + k];
-                a[0] += s * (p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12]);
-                a[1] += s * (p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13]);
-                a[2] += s * (p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]);
-                a[3] += s * (p[3] * m[0] + p[4] * m[4] + p[5] * m[8]);
-                a[4] += s * (p[3] * m[1] + p[4] * m[5] + p[5] * m[9]);
-                a[5] += s * (p[3] * m[2] + p[4] * m[6] + p[5] * m[10]);
+                a[0] += s * PointX(m, p[0], p[1], p[2]);
+                a[1] += s * PointY(m, p[0], p[1], p[2]);
+                a[2] += s * PointZ(m, p[0], p[1], p[2]);
+                a[3] += s * VectorX(m, p[3], p[4], p[5]);
+                a[4] += s * VectorY(m, p[3], p[4], p[5]);
+                a[5] += s * VectorZ(m, p[3], p[4], p[5]);
             }
         }
         for (uint32_t i = 0; i < chunk; ++i, o += 6)
@@ -230,11 +229,7 @@ uint32_t Mesh::_skinWithNormals(float*& out, const uint8_t* block, uint32_t coun
         }
         v += chunk * 6;
         w += chunk * weights;
-        left -= chunk;
-    }
-    const auto bytes = static_cast<uint32_t>((o - out) * sizeof(float));
-    out = o;
-    return bytes;
+    });
 }
 
 uint32_t Mesh::DoSkin(float*& out) const

@@ -7,39 +7,20 @@
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/StreakParticle.h"
-#include "engine/gfx/device/ColorFormat.h"
-#include "engine/gfx/device/RenderContext.h"
-#include "engine/gfx/device/RenderInternals.h"
-#include "engine/gfx/geometry/DmaResource.h"
-#include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
-#include "engine/gfx/view/Camera.h"
-#include "platform/GpuBackend.h"
-#include "platform/gx/Gx.h"
 #include "tests/engine/core/property/PropertyFixture.h"
-#include "tests/support/HeadlessFrame.h"
+#include "tests/engine/effects/EffectImageFixture.h"
 #include "tools/lib/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-namespace Gx = Qorv::Gx;
-namespace Platform = Qorv::Platform;
 using namespace Qorv;
 
 namespace {
-
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
-struct CameraDeleter
-{
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
 
 // A white 16 x 16 raster whose separate alpha is a disc fading to its rim.
 void LoadDiscRaster()
@@ -60,11 +41,8 @@ void LoadDiscRaster()
     ASSERT_NE(0u, RasterDictionaryFile::Read(stream.Get(), nullptr));
 }
 
-struct ParticleImageTest : QorvTest::HeadlessGxTest<>
+struct ParticleImageTest : QorvTest::EffectImageTest
 {
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
-    std::unique_ptr<Camera, CameraDeleter> mpCamera;
     ParticleManager* mpManager = nullptr;
     SfxParams mCommon;
     ParticleParams mParticle;
@@ -74,22 +52,7 @@ struct ParticleImageTest : QorvTest::HeadlessGxTest<>
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        RenderInternals::Reset();
-        VertexFormatManager::FlushVAT();
-        mpPrevious = RenderContext::GetCurrent();
-        mpContext = std::make_unique<RenderContext>();
-        RenderContext::SetCurrent(mpContext.get());
-        Gx::SetCurrentMtx(0);
-        Gx::SetCullMode(Gx::kCullNone);
-        Gx::SetCopyClear(40, 40, 40, 255);
-        Gx::CopyDisp(true);
-        mpCamera.reset(Camera::Create());
-        mpCamera->SetPosition(Vector3(0, 0, -5));
-        mpCamera->SetHorizFov(1.0471976f);
-        mpCamera->SetAspectRatio(4.0f / 3.0f);
-        mpCamera->SetClipPlane(Camera::Near, 1.0f);
-        mpCamera->SetClipPlane(Camera::Far, 100.0f);
-        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        StartEffectImage(5.0f, 40);
         ParticleSystem::ResetSeedCounter();
         mpManager = ParticleManager::CreateInstance();
         mCommon.Clear();
@@ -100,35 +63,6 @@ struct ParticleImageTest : QorvTest::HeadlessGxTest<>
         mParticle.mfSeed = 3.0f;
         mParticle.muFlags = 0; // no depth test: the frame has no depth to test against
         LoadDiscRaster();
-    }
-    void TearDown() override
-    {
-        if (!Platform::GpuIsUp())
-            return;
-        ParticleManager::DestroyInstance();
-        SfxVertexBuffer::Shutdown();
-        RasterManager::DestroyInstance();
-        mpCamera.reset();
-        // The backend outlives the suite: leave the start-up stage for the image tests after this one.
-        Gx::SetNumTevStages(1);
-        Gx::SetTevOrder(0, 0, 0, Gx::kChannelColor0A0);
-        Gx::SetTevOp(0, Gx::kTevModulate);
-        Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
-        Gx::SetZMode(false, Gx::kCompareLEqual, false);
-        Gx::SetCopyClear(0, 0, 0, 255);
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Gx::SetProjection(identity);
-        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        Gx::LoadPosMtxImm(rows, 0);
-        Gx::CopyDisp(true);
-        Gx::Flush();
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        Platform::GpuMakeCurrent();
-        WiiDmaResourceManager::FlushAllDmaResources();
-        VertexFormatManager::FlushVAT();
-        Gx::Shutdown();
-        RenderInternals::Reset();
     }
 
     // One system of one particle at `at`, coloured and sized by flat curves.
@@ -163,19 +97,9 @@ struct ParticleImageTest : QorvTest::HeadlessGxTest<>
         mpCamera->Begin();
         mpManager->Render(mpCamera.get(), nullptr);
         mpCamera->End();
-        Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
-    }
-    static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
-    {
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
+        return Show();
     }
 };
-
-uint32_t Channel(uint32_t pixel, int c)
-{
-    return (pixel >> (24 - 8 * c)) & 0xFF;
-}
 
 } // namespace
 
@@ -223,7 +147,7 @@ TEST_F(ParticleImageTest, SpriteFacingModesBlendingAndTheAlphaMask)
     const uint32_t both = At(frame, 0.03f, -0.46f);
     EXPECT_NEAR(Channel(both, 1), 255, 4);
     EXPECT_NEAR(Channel(both, 2), 40 + 127, 12);
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "particle_sprites.png", frame, kWidth, kHeight);
+    ExpectLikeReference("particle_sprites.png", frame);
 }
 
 // Streaks as long as the last step's movement, laid from the head along it:
@@ -256,5 +180,5 @@ TEST_F(ParticleImageTest, StreaksRunFromTheLastPositionToTheCurrentOne)
     EXPECT_EQ(Channel(At(frame, -0.346f, headY - 0.05f), 1), 40u);
     EXPECT_LT(Channel(At(frame, -0.346f, headY + 0.03f), 1), 80u) << "the tail fades out";
     EXPECT_EQ(Channel(At(frame, 0.0f, 0.0f), 0), 40u);
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "particle_streaks.png", frame, kWidth, kHeight);
+    ExpectLikeReference("particle_streaks.png", frame);
 }

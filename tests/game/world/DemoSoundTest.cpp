@@ -4,7 +4,9 @@
 // power), within what the hall's ringing of earlier blips can add or cancel.
 // The crates either side of the walker's path sound from opposite sides.
 // The level's hall reverb leaves a tail after each burst, and the beacon's
-// 220 Hz hum sounds without a break from its start to the end of the run.
+// 220 Hz hum sounds without a break from its start to the end of the run,
+// while its bending animation ticks at 2 kHz once a cycle.
+#include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -27,21 +27,6 @@ struct SBlip
     std::string mCrate;
     double mfPan;
 };
-
-std::string runDemo(const std::string& root)
-{
-    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames 600 --save-dir " + root +
-                                "/saves --wav " + root + "/capture.wav 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, read);
-    ::pclose(pipe);
-    return output;
-}
 
 // The pan logged as the named sound first starts ("Sound: <name> pan P").
 bool loggedPan(const std::string& log, const std::string& name, double& pan)
@@ -186,29 +171,12 @@ double balanceToleranceDb(const SWavData& wav, const SBurst& burst)
     return 1.0 + worst;
 }
 
-// One headless run of the demo for every test here: its log and capture.
-struct SDemoRun
-{
-    std::string mLog;
-    SWavData mWav;
-    bool mbCaptured = false;
-};
+using QorvTest::SDemoRun;
 
+// The run every test here listens to, shared with the image tests.
 const SDemoRun& demoRun()
 {
-    static SDemoRun sRun = [] {
-        SDemoRun run;
-        char pattern[] = "/tmp/qorv-demo-sound-XXXXXX";
-        if (!::mkdtemp(pattern))
-            return run;
-        const std::string root = pattern;
-        run.mLog = runDemo(root);
-        run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-        return run;
-    }();
-    return sRun;
+    return QorvTest::DemoRun(600);
 }
 
 // Amplitude of one tone in each 20 ms block of a channel.
@@ -348,4 +316,43 @@ TEST(DemoSound, TheMusicLoopsWithoutAGapFromItsStartToTheEnd)
         EXPECT_GE(left[i], 0.7 * steadyLeft) << "left dips at " << i * 0.02 << " s";
         EXPECT_GE(right[i], 0.7 * steadyRight) << "right dips at " << i * 0.02 << " s";
     }
+}
+
+// The Beacon's animation raises "Tick" once a cycle: a short 2 kHz burst,
+// each one Beacon cycle after the one before, up to the end of the run.
+TEST(DemoSound, TheBeaconTicksOnceEachCycle)
+{
+    constexpr double kBeaconCycle = 4.0; // seconds, the length of its bending loop
+    const SDemoRun& run = demoRun();
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const std::vector<double> tick = blockEnergies(wav, 2000.0);
+    double peak = 0.0;
+    for (double energy : tick)
+        peak = std::max(peak, energy);
+    ASSERT_GT(peak, 1e-4) << "the tick is heard";
+
+    // Runs of 10 ms blocks above a tenth of the loudest: a burst and what
+    // the hall rings on with.
+    struct SBlocks
+    {
+        size_t muFrom, muTo;
+    };
+    std::vector<SBlocks> bursts;
+    for (size_t i = 0; i < tick.size(); ++i)
+    {
+        if (tick[i] < 0.1 * peak)
+            continue;
+        if (!bursts.empty() && bursts.back().muTo == i)
+            bursts.back().muTo = i + 1;
+        else
+            bursts.push_back({i, i + 1});
+    }
+    ASSERT_GE(bursts.size(), 3u);
+    for (const SBlocks& burst : bursts)
+        EXPECT_LE(burst.muTo - burst.muFrom, 15u) << "a tick at " << burst.muFrom / 100.0 << " s rings too long";
+    for (size_t i = 1; i < bursts.size(); ++i)
+        EXPECT_NEAR(kBeaconCycle, (bursts[i].muFrom - bursts[i - 1].muFrom) / 100.0, 0.05)
+            << "ticks at " << bursts[i - 1].muFrom / 100.0 << " s and " << bursts[i].muFrom / 100.0 << " s";
+    EXPECT_LT(double(tick.size() - bursts.back().muFrom) / 100.0, kBeaconCycle) << "a tick is missing at the end";
 }

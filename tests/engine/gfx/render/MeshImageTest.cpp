@@ -98,28 +98,12 @@ struct MeshImageTest : QorvTest::RenderImageTest
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
 
-        GfxFileUtil::CreateLoadingManagers();
-        Tools::BigEndianWriter vertices;
-        Tools::WriteVertexBufferRecord(vertices, CubeVertices());
-        VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
-        ASSERT_TRUE(Read(vertices, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
-        ASSERT_TRUE(VertexBuffer::LoadingManager.PushBack(buffer));
         Tools::SMeshSource mesh;
-        mesh.muVertexBuffer = 1;
         mesh.maDisplayList = CubeList();
-        Tools::BigEndianWriter record;
-        Tools::WriteMeshRecord(record, mesh);
-        mpCube = Mesh::Create();
-        ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpCube->Read(s, nullptr); }));
-        GfxFileUtil::DestroyLoadingManagers(); // the mesh keeps its vertex buffer
-        VertexFormatManager::ResolveAllFormats();
+        mpCube = QorvTest::ReadTestMesh(CubeVertices(), mesh);
+        ASSERT_NE(nullptr, mpCube);
 
-        mpCamera.reset(Camera::Create());
-        mpCamera->SetPosition(Vector3(0, 0, -5));
-        mpCamera->SetHorizFov(1.0471976f); // 60 degrees
-        mpCamera->SetAspectRatio(4.0f / 3.0f);
-        mpCamera->SetClipPlane(Camera::Near, 1.0f);
-        mpCamera->SetClipPlane(Camera::Far, 100.0f);
+        mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
         mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
     }
     void TearDown() override
@@ -132,15 +116,6 @@ struct MeshImageTest : QorvTest::RenderImageTest
         Gx::SetCullMode(Gx::kCullNone);
         Gx::SetZMode(false, Gx::kCompareLEqual, false);
         StopRenderContext();
-    }
-
-    template <class F>
-    static bool Read(const Tools::BigEndianWriter& out, F read)
-    {
-        std::vector<uint8_t> bytes = out.Data();
-        MemSerialData stream;
-        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
-        return read(&stream);
     }
 
     // Draws the cube through the camera with the world matrix and cull mode.

@@ -27,6 +27,8 @@
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/SceneRecordWriter.h"
 
+#include "tests/engine/gfx/RenderImageFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -684,17 +686,11 @@ TEST_F(MeshRendererTest, WorldLoopTestsMeshBoxesOnlyForSectorsNotWhollyInside)
                                         inside->GetMeshInstance(0)};
     MeshRenderer::RenderQueue list{items.data(), 3, 3};
 
-    Camera* camera = Camera::Create();
-    camera->SetPosition(Vector3(0, 0, -5));
-    camera->SetHorizFov(1.0471976f);
-    camera->SetAspectRatio(4.0f / 3.0f);
-    camera->SetClipPlane(Camera::Near, 1.0f);
-    camera->SetClipPlane(Camera::Far, 100.0f);
+    QorvTest::CameraPtr camera = QorvTest::LookingAtTheOrigin(5.0f);
     camera->ComputeFrustum();
     camera->Begin();
     MeshRenderer::WorldLoop(SurfaceShader::Opaque, &list);
     camera->End();
-    camera->RemoveRef();
     RecordingShader::LogDraws(mLog);
     EXPECT_EQ(mLog, (Log{"Setup w", "Pass0 w flags=6000 lights=0", "draw", "draw", "Cleanup w"}))
         << "the far mesh is drawn only in the sector wholly inside";

@@ -102,7 +102,7 @@ struct SkinImageTest : QorvTest::RenderImageTest
         Tools::BigEndianWriter out;
         Tools::WriteVertexBufferRecord(out, vertices);
         VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
-        ASSERT_TRUE(Read(out, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
+        ASSERT_TRUE(QorvTest::ReadWritten(out, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
         ASSERT_TRUE(VertexBuffer::LoadingManager.PushBack(buffer));
 
         std::vector<Tools::SSkinVertex> skin(4);
@@ -126,18 +126,13 @@ struct SkinImageTest : QorvTest::RenderImageTest
         Tools::BigEndianWriter record;
         Tools::WriteMeshRecord(record, mesh);
         mpBar = Mesh::Create();
-        ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpBar->Read(s, nullptr); }));
+        ASSERT_TRUE(QorvTest::ReadWritten(record, [this](SerialData* s) { return mpBar->Read(s, nullptr); }));
         GfxFileUtil::DestroyLoadingManagers();
         VertexFormatManager::ResolveAllFormats();
         ASSERT_TRUE(WiiDmaResourceManager::AllocArena(8192));
         WiiDeferredSkinningManager::SetSetupMatrices(&SetPalette);
 
-        mpCamera.reset(Camera::Create());
-        mpCamera->SetPosition(Vector3(0, 0, -5));
-        mpCamera->SetHorizFov(1.0471976f); // 60 degrees
-        mpCamera->SetAspectRatio(4.0f / 3.0f);
-        mpCamera->SetClipPlane(Camera::Near, 1.0f);
-        mpCamera->SetClipPlane(Camera::Far, 100.0f);
+        mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
         mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
     }
     void TearDown() override
@@ -165,15 +160,6 @@ struct SkinImageTest : QorvTest::RenderImageTest
         VertexFormatManager::FlushVAT();
         Gx::Shutdown();
         RenderInternals::Reset();
-    }
-
-    template <class F>
-    static bool Read(const Tools::BigEndianWriter& out, F read)
-    {
-        std::vector<uint8_t> bytes = out.Data();
-        MemSerialData stream;
-        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
-        return read(&stream);
     }
 
     // Skins the bar with bone 1 moved sideways by shift, then draws it.

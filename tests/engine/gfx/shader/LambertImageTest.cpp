@@ -96,11 +96,7 @@ struct LambertImageTest : QorvTest::RenderImageTest
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        PropertyFactory::Init();
-        CoreProperties::Init();
-        GfxProperties::Init();
-        if (!ShaderFactory::IsRegistered(LambertShader::kId))
-            Shaders::Init(nullptr);
+        QorvTest::InitModelReading();
         StartRenderContext();
         LightManager::Init();
         Gx::SetCurrentMtx(0);
@@ -108,29 +104,12 @@ struct LambertImageTest : QorvTest::RenderImageTest
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
 
-        GfxFileUtil::CreateLoadingManagers();
-        Tools::BigEndianWriter vertices;
-        Tools::WriteVertexBufferRecord(vertices, SphereVertices());
-        VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
-        ASSERT_TRUE(Read(vertices, [buffer](SerialData* s) { return buffer->Read(s, nullptr); }));
-        ASSERT_TRUE(VertexBuffer::LoadingManager.PushBack(buffer));
         Tools::SMeshSource mesh;
-        mesh.muVertexBuffer = 1;
         mesh.maDisplayList = SphereList();
-        Tools::BigEndianWriter record;
-        Tools::WriteMeshRecord(record, mesh);
-        mpSphere = Mesh::Create();
-        ASSERT_TRUE(Read(record, [this](SerialData* s) { return mpSphere->Read(s, nullptr); }));
-        GfxFileUtil::DestroyLoadingManagers();
-        VertexFormatManager::ResolveAllFormats();
+        mpSphere = QorvTest::ReadTestMesh(SphereVertices(), mesh);
+        ASSERT_NE(nullptr, mpSphere);
 
-        mpCamera.reset(Camera::Create());
-        mpCamera->SetPosition(Vector3(0, 0, -5));
-        mpCamera->SetHorizFov(1.0471976f);
-        mpCamera->SetAspectRatio(4.0f / 3.0f);
-        mpCamera->SetClipPlane(Camera::Near, 1.0f);
-        mpCamera->SetClipPlane(Camera::Far, 100.0f);
-        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
     }
     void TearDown() override
     {
@@ -145,14 +124,6 @@ struct LambertImageTest : QorvTest::RenderImageTest
         StopRenderContext();
     }
 
-    template <class F>
-    static bool Read(const Tools::BigEndianWriter& out, F read)
-    {
-        std::vector<uint8_t> bytes = out.Data();
-        MemSerialData stream;
-        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
-        return read(&stream);
-    }
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
         return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
@@ -168,16 +139,7 @@ struct LambertImageTest : QorvTest::RenderImageTest
 TEST_F(LambertImageTest, ASphereUnderADirectionalLight)
 {
     LightList list;
-    Light* ambient = Light::Create(LightType::kGlobalAmbient);
-    ambient->SetColor(Color(40, 40, 40, 255));
-    list.AddLight(ambient);
-    ambient->RemoveRef();
-    Light* sun = Light::Create(LightType::kDirectional);
-    sun->SetColor(Color(255, 255, 255, 255));
-    sun->mState.mDirection = Vector3(0.577f, -0.577f, 0.577f);
-    sun->MarkChanged();
-    list.AddLight(sun);
-    sun->RemoveRef();
+    QorvTest::AddAmbientAndSun(list, 255);
 
     LambertShaderData data;
     data.GetMaterial().mAmbient = Color(255, 255, 255, 255);
@@ -272,23 +234,6 @@ TEST_F(LambertImageTest, AnEnvironmentMappedSphereFollowsTheHeading)
 
 namespace {
 
-// A 16 x 16 checker of 4 x 4 squares, orange and white.
-Tools::SRasterImage CheckerRaster()
-{
-    Tools::SRasterImage image;
-    image.name = "Checker";
-    image.width = image.height = 16;
-    image.format = ColorFormat::kR8G8B8A8;
-    for (uint32_t y = 0; y < 16; ++y)
-        for (uint32_t x = 0; x < 16; ++x)
-        {
-            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
-            for (uint8_t c : {uint8_t(255), uint8_t(white ? 255 : 140), uint8_t(white ? 255 : 0), uint8_t(255)})
-                image.rgba.push_back(c);
-        }
-    return image;
-}
-
 // A cube of side 2 about the origin, each face its own four vertices with
 // the face's normal and the whole texture.
 nlohmann::json CubeSource()
@@ -331,11 +276,6 @@ nlohmann::json CubeSource()
                {"triangles", triangles}}}}};
 }
 
-struct RenderObjectDeleter
-{
-    void operator()(RenderObject* object) const { delete object; }
-};
-
 } // namespace
 
 // The cube is turned so that its top and two of its sides show. The light
@@ -345,32 +285,17 @@ struct RenderObjectDeleter
 TEST_F(LambertImageTest, ATexturedModelFromItsFileThroughTheObjectLoop)
 {
     Tools::TextureDictionaryWriter textures;
-    ASSERT_TRUE(textures.AddRaster(CheckerRaster()));
+    ASSERT_TRUE(textures.AddRaster(QorvTest::CheckerRaster()));
     std::vector<uint8_t> dictionary = textures.Bytes();
     MemSerialData dictionaryStream;
     dictionaryStream.Open(dictionary.data(), static_cast<unsigned int>(dictionary.size()), nullptr);
     ASSERT_NE(0u, RasterDictionaryFile::Read(dictionaryStream, nullptr));
 
-    std::string error;
-    std::vector<uint8_t> file = Tools::CompileModel(CubeSource(), error);
-    ASSERT_FALSE(file.empty()) << error;
-    MemSerialData stream;
-    stream.Open(file.data(), static_cast<unsigned int>(file.size()), nullptr);
-    std::unique_ptr<RenderObject, RenderObjectDeleter> cube(RenderObjectFile::Read(stream, nullptr));
+    QorvTest::RenderObjectPtr cube = QorvTest::ReadModel(CubeSource());
     ASSERT_NE(nullptr, cube);
-    VertexFormatManager::ResolveAllFormats();
 
     LightList list;
-    Light* ambient = Light::Create(LightType::kGlobalAmbient);
-    ambient->SetColor(Color(40, 40, 40, 255));
-    list.AddLight(ambient);
-    ambient->RemoveRef();
-    Light* sun = Light::Create(LightType::kDirectional);
-    sun->SetColor(Color(200, 200, 200, 255));
-    sun->mState.mDirection = Vector3(0.577f, -0.577f, 0.577f);
-    sun->MarkChanged();
-    list.AddLight(sun);
-    sun->RemoveRef();
+    QorvTest::AddAmbientAndSun(list, 200);
 
     // Turned 35 degrees about y (the -x face towards the camera's right),
     // then tilted 25 degrees about x so the top shows; 6 units away.

@@ -1,0 +1,53 @@
+#include "tests/game/world/DemoRun.h"
+
+#include "platform/gx/PngFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
+#include <system_error>
+
+namespace QorvTest {
+
+namespace {
+
+SDemoRun runDemo(long frames)
+{
+    SDemoRun run;
+    char pattern[] = "/tmp/qorv-demo-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return run;
+    const std::string root = pattern;
+    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) +
+                                " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + root +
+                                "/shot.png --wav " + root + "/capture.wav 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            run.mLog.append(buffer, read);
+        const int status = ::pclose(pipe);
+        run.miStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (!Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight))
+        run.muWidth = run.muHeight = 0;
+    run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return run;
+}
+
+} // namespace
+
+const SDemoRun& DemoRun(long frames)
+{
+    static std::map<long, SDemoRun> sRuns;
+    auto found = sRuns.find(frames);
+    if (found == sRuns.end())
+        found = sRuns.emplace(frames, runDemo(frames)).first;
+    return found->second;
+}
+
+} // namespace QorvTest
