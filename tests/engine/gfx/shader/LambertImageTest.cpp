@@ -182,11 +182,8 @@ TEST_F(LambertImageTest, AnEnvironmentMappedSphereFollowsTheHeading)
     raster->RemoveRef();
     env->SetWrap(1, 1); // the record's wraps: the map's own are forced
 
-    LightList list; // a dim ambient term under the reflection
-    Light* ambient = Light::Create(LightType::kGlobalAmbient);
-    ambient->SetColor(Color(40, 40, 40, 255));
-    list.AddLight(ambient);
-    ambient->RemoveRef();
+    LightList list; // a dim ambient term under the reflection; the sun adds nothing
+    QorvTest::AddAmbientAndSun(list, 0);
     DualTextureEnvMapShaderData data;
     data.GetMaterial().mAmbient = Color(255, 255, 255, 255);
     data.GetMaterial().mDiffuse = Color(0, 0, 0, 255);

@@ -1,15 +1,11 @@
 // The shimmer and disintegrate shaders drawn headless: heat haze showing the
 // frame copy at each vertex's own screen position, displaced by the warp; a
 // model dissolving by a threshold on its pattern's red channel.
-#include "engine/core/property/CoreProperties.h"
-#include "engine/core/property/PropertyFactory.h"
 #include "engine/gfx/device/ColorFormat.h"
-#include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/shader/DisintegrateShader.h"
 #include "engine/gfx/shader/ShaderFactory.h"
-#include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/Texture.h"
@@ -103,11 +99,7 @@ struct SurfaceEffectsImageTest : QorvTest::RenderImageTest
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        PropertyFactory::Init();
-        CoreProperties::Init();
-        GfxProperties::Init();
-        if (!ShaderFactory::IsRegistered(ShimmerShader::kId))
-            Shaders::Init(nullptr);
+        QorvTest::InitModelReading();
         StartRenderContext();
         LightManager::Init();
         screenSpace();
@@ -158,13 +150,7 @@ TEST_F(SurfaceEffectsImageTest, ShimmerShowsTheFrameCopyWarped)
     OffscreenBufferManager::Init(OffscreenBufferManager::kFlagFrameBufferCopy);
     ASSERT_NE(nullptr, OffscreenBufferManager::GetFrameBufferCopy());
     ShimmerShader::SetFrameBufferTexture(OffscreenBufferManager::GetFrameBufferCopy());
-    QorvTest::CameraPtr camera(Camera::Create());
-    camera->SetPosition(Vector3(0, 0, -5));
-    camera->SetHorizFov(1.0471976f);
-    camera->SetAspectRatio(4.0f / 3.0f);
-    camera->SetClipPlane(Camera::Near, 1.0f);
-    camera->SetClipPlane(Camera::Far, 100.0f);
-    camera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+    QorvTest::CameraPtr camera = QorvTest::LookingAtTheOrigin(5.0f);
 
     ShimmerShaderData data;
     ShaderPassInfo info;
