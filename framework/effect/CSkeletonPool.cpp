@@ -10,7 +10,7 @@
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/shader/PendingShaders.h"
+#include "engine/gfx/shader/DisintegrateShader.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/texture/Texture.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -18,8 +18,6 @@
 #include "platform/Log.h"
 
 #include <cstddef>
-#include <type_traits>
-#include <utility>
 
 QORV_REGISTER_PLACEABLE(CSkeletonPool, CGameObject)
 QORV_REGISTER_PROPERTY_LIST(CSkeletonPool)
@@ -31,28 +29,6 @@ CSkeletonPool* CSkeletonPool::spInstance = nullptr;
 namespace {
 
 constexpr uint32_t kDisintegrateId = Qorv::DisintegrateShaderData::kId;
-
-// The disintegrate shader data's own setters, reached only when its class
-// declares them, so the pool builds against the data's present interface.
-template <class Data, class = void>
-struct SDisintegrateSetters
-{
-    static void AlphaTexture(Data&, Qorv::Texture*) {}
-    static void AlphaRef(Data&, unsigned int) {}
-    static void LightPos(Data&, const Qorv::Vector3&) {}
-};
-
-template <class Data>
-struct SDisintegrateSetters<Data, std::void_t<decltype(std::declval<Data&>().SetAlphaTexture(nullptr)),
-                                              decltype(std::declval<Data&>().SetAlphaRefVal(0u)),
-                                              decltype(std::declval<Data&>().SetLightPos(Qorv::Vector3()))>>
-{
-    static void AlphaTexture(Data& data, Qorv::Texture* texture) { data.SetAlphaTexture(texture); }
-    static void AlphaRef(Data& data, unsigned int value) { data.SetAlphaRefVal(value); }
-    static void LightPos(Data& data, const Qorv::Vector3& position) { data.SetLightPos(position); }
-};
-
-using Setters = SDisintegrateSetters<Qorv::DisintegrateShaderData>;
 
 } // namespace
 
@@ -121,9 +97,9 @@ uint32_t CSkeletonPool::_onPostStuff()
         auto& dissolve = static_cast<Qorv::DisintegrateShaderData&>(*data);
         if (Qorv::ShaderData* present = instance->GetShaderData())
             dissolve.SetBaseTexture(present->GetBaseTexture());
-        Setters::AlphaTexture(dissolve, mpPatternTexture);
-        Setters::AlphaRef(dissolve, 1);
-        Setters::LightPos(dissolve, Qorv::Vector3(1.0f, 0.0f, 0.0f));
+        dissolve.SetAlphaTexture(mpPatternTexture);
+        dissolve.SetAlphaRefVal(1);
+        dissolve.SetLightPos(Qorv::Vector3(1.0f, 0.0f, 0.0f));
         instance->SetShader(shader);
         instance->SetShaderData(data);
         data->RemoveRef();
@@ -186,7 +162,7 @@ void CSkeletonPool::SetDisintegrationValue(CMesh* mesh, unsigned char value)
         Qorv::MeshInstance* instance = object->GetMeshInstance(i);
         Qorv::ShaderData* data = instance ? instance->GetShaderData() : nullptr;
         if (data && data->GetId() == kDisintegrateId)
-            Setters::AlphaRef(static_cast<Qorv::DisintegrateShaderData&>(*data), value);
+            static_cast<Qorv::DisintegrateShaderData&>(*data).SetAlphaRefVal(value);
     }
 }
 

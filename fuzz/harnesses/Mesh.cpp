@@ -20,6 +20,8 @@ namespace QorvFuzz {
 
 bool Mesh(const uint8_t* data, size_t size)
 {
+    // Formats others hold (a game started in the same process) stay; the mesh's own must go.
+    const auto formatsBefore = Qorv::VertexFormatManager::GetNumFormats();
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
     Qorv::GfxFileUtil::CreateLoadingManagers();
@@ -48,7 +50,7 @@ bool Mesh(const uint8_t* data, size_t size)
     Qorv::GfxFileUtil::DestroyLoadingManagers();
     Qorv::WiiDmaResourceManager::FlushAllDmaResources();
     Qorv::VertexFormatManager::FlushVAT();
-    if (Qorv::VertexFormatManager::GetNumFormats() != 0)
+    if (Qorv::VertexFormatManager::GetNumFormats() > formatsBefore)
         std::abort();
     return accepted;
 }

@@ -8,6 +8,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
@@ -206,9 +207,19 @@ public:
                 _loadNrmMtx(command);
                 break;
             case kCmdLoadTexMtx:
+                _loadTexMtx(command);
+                break;
             case kCmdSetNumTexGens:
             case kCmdSetTexCoordGen:
-                _trackTexGen(command);
+            case kCmdSetTexCoordGen2:
+            case kCmdSetIndTexOrder:
+            case kCmdSetIndTexMtx:
+            case kCmdSetNumIndStages:
+            case kCmdSetTevIndirect:
+            case kCmdSetTevSwapMode:
+            case kCmdSetTevSwapModeTable:
+                TrackIndirect(mTexturing, command);
+                mbDirty = true;
                 break;
             case kCmdSetTexture:
                 _bindTexture(command.mpTexture);
@@ -376,26 +387,50 @@ private:
                 m[c * 3 + r] = command.mafValues[r * 3 + c];
     }
 
-    // Texture coordinate n is texture coordinate 0 through the matrix its
-    // generation names, (s, t, 1, 1) times two rows; coordinates past the
-    // count, and the identity slot, pass coordinate 0 unchanged.
-    void _trackTexGen(const Command& command)
+    // A 2 x 4 load leaves the third row (0, 0, 0, 1): q is 1 if it is used projectively.
+    void _loadTexMtx(const Command& command)
     {
-        const uint32_t* a = command.mauArgs;
-        if (command.meKind == kCmdLoadTexMtx && a[0] < kMaxMatrixSlots)
-            std::memcpy(maafTexMtx[a[0]], command.mafValues, sizeof(maafTexMtx[0]));
-        else if (command.meKind == kCmdSetNumTexGens)
-            muNumTexGens = a[0];
-        else if (command.meKind == kCmdSetTexCoordGen && a[0] < kMaxTexCoords)
-            mauTexGenSlot[a[0]] = a[1];
-        for (uint32_t coord = 0; coord < kMaxTexCoords; ++coord)
+        const uint32_t slot = command.mauArgs[0];
+        if (slot >= kMaxMatrixSlots)
+            return;
+        float* rows = maafTexMtx[slot];
+        const bool full = command.mauArgs[1] >= 12;
+        std::memcpy(rows, command.mafValues, (full ? 12 : 8) * sizeof(float));
+        if (!full)
         {
-            const uint32_t slot = mauTexGenSlot[coord];
-            const bool through = coord < muNumTexGens && slot < kMaxMatrixSlots;
-            static const float kPass[8] = {1, 0, 0, 0, 0, 1, 0, 0};
-            std::memcpy(maafTexGen[coord], through ? maafTexMtx[slot] : kPass, sizeof(maafTexGen[coord]));
+            static const float kLast[4] = {0, 0, 0, 1};
+            std::memcpy(rows + 8, kLast, sizeof(kLast));
         }
         mbDirty = true;
+    }
+
+    // Per coordinate the rows that make it from its source: the matrix its
+    // generation names (the identity slot: the identity), the third row
+    // (0, 0, 0, 1) for a 2 x 4 generation. Coordinates past the count are
+    // texture coordinate 0 unchanged.
+    void _packTexturing()
+    {
+        static const float kIdentityRows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+        static const float kLast[4] = {0, 0, 0, 1};
+        const IndirectState& t = mTexturing;
+        for (uint32_t coord = 0; coord < kMaxTexGens; ++coord)
+        {
+            float* rows = mTexturingConstants.maafTexMtx[coord];
+            const uint32_t slot = t.mauTexGenSlot[coord];
+            const bool generated = coord < t.muNumTexGens;
+            std::memcpy(rows, generated && slot < kMaxMatrixSlots ? maafTexMtx[slot] : kIdentityRows,
+                        12 * sizeof(float));
+            if (!generated || t.maaTexGen[coord][0] != kTgMtx3x4)
+                std::memcpy(rows + 8, kLast, sizeof(kLast));
+        }
+        for (uint32_t m = 0; m < 3; ++m)
+        {
+            const float scale = std::ldexp(1.0f, t.maiIndExponent[m]);
+            for (uint32_t r = 0; r < 2; ++r)
+                for (uint32_t c = 0; c < 3; ++c)
+                    mTexturingConstants.maafIndMtx[m][r][c] = t.maaafIndMtx[m][r][c] * scale;
+        }
+        PackTexturingKey(t, mState.muNumTevStages, mTexturingConstants.mauKey);
     }
 
     void _applyState(bool fixed)
@@ -432,7 +467,8 @@ private:
         _applyColorMask();
         s.mbDither ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
         mbAlphaTest = !alphaAlwaysPasses(s);
-        mpProgram = mPrograms.Use(s, fixed, muKeyParts, mafProjection, muBoundMaps, maafTexGen);
+        _packTexturing();
+        mpProgram = mPrograms.Use(s, fixed, muKeyParts, mafProjection, muBoundMaps, mTexturingConstants);
         muKeyParts = 0;
         if (mpProgram)
             glUniform1i(mpProgram->miAlphaTest, mbAlphaTest ? 1 : 0);
@@ -774,14 +810,9 @@ private:
     float maafPosMtx[kMaxMatrixSlots][16];
     float maafNrmMtx[kMaxMatrixSlots][9];
     float mafProjection[16];
-    static constexpr uint32_t kMaxTexCoords = 8;
-    float maafTexMtx[kMaxMatrixSlots][8] = {};
-    uint32_t muNumTexGens = 0;
-    uint32_t mauTexGenSlot[kMaxTexCoords] = {kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx,
-                                             kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx};
-    float maafTexGen[kMaxTexCoords][8] = {{1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
-                                          {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
-                                          {1, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}};
+    float maafTexMtx[kMaxMatrixSlots][12] = {};
+    IndirectState mTexturing;
+    GlPrograms::Texturing mTexturingConstants = {};
     GlPrograms mPrograms;
     const GlPrograms::Program* mpProgram = nullptr;
     bool mbFixed = true;

@@ -5,6 +5,7 @@
 #include <SDL_opengl.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 namespace Qorv {
@@ -53,7 +54,7 @@ GLuint link(const ProgramKey& key)
 // The uniforms loadConstants fills, in Program::maiConstants order.
 const char* const kConstantNames[] = {"uTevReg",   "uKonst",  "uAlphaRef",   "uFog",      "uFogColor",
                                       "uTexBound", "uAmb",    "uMat",        "uLightPos", "uLightDir",
-                                      "uLightA",   "uLightK", "uLightColor", "uTexGen"};
+                                      "uLightA",   "uLightK", "uLightColor", "uTexMtx",   "uIndMtx"};
 static_assert(sizeof(kConstantNames) / sizeof(kConstantNames[0]) ==
                   sizeof(GlPrograms::Program::maiConstants) / sizeof(int),
               "one location per constant");
@@ -64,7 +65,7 @@ GLint at(GLuint program, const char* name)
 }
 
 void loadConstants(const GlPrograms::Program& program, const State& s, uint32_t boundTextureMaps,
-                   const float texGen[8][8])
+                   const GlPrograms::Texturing& texturing)
 {
     const int* l = program.maiConstants;
     GLint registers[16], konst[16];
@@ -109,7 +110,10 @@ void loadConstants(const GlPrograms::Program& program, const State& s, uint32_t 
     glUniform3fv(l[10], kMaxLights, angles);
     glUniform3fv(l[11], kMaxLights, distances);
     glUniform4fv(l[12], kMaxLights, colours);
-    glUniform4fv(l[13], 16, &texGen[0][0]);
+    glUniform4fv(l[13], 3 * kMaxTexGens, &texturing.maafTexMtx[0][0]);
+    float indirect[6 * 3];
+    std::memcpy(indirect, texturing.maafIndMtx, sizeof(indirect));
+    glUniform3fv(l[14], 6, indirect);
 }
 
 } // namespace
@@ -157,8 +161,14 @@ const GlPrograms::Program* GlPrograms::_build(const ProgramKey& key)
 
 const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint32_t keyParts,
                                            const float projection[16], uint32_t boundTextureMaps,
-                                           const float texGen[8][8])
+                                           const Texturing& texturing)
 {
+    ProgramKey& key = mCursor.mKey;
+    if (std::memcmp(key.mauTexturing, texturing.mauKey, sizeof(key.mauTexturing)) != 0)
+    {
+        std::memcpy(key.mauTexturing, texturing.mauKey, sizeof(key.mauTexturing));
+        keyParts |= kKeyTexturing;
+    }
     const Program* program = nullptr;
     if (fixed)
     {
@@ -182,8 +192,8 @@ const GlPrograms::Program* GlPrograms::Use(const State& state, bool fixed, uint3
         return nullptr;
     glUseProgram(program->muName);
     glUniformMatrix4fv(program->miProjection, 1, GL_FALSE, projection);
-    static const float kPass[8][8] = {{1, 0, 0, 0, 0, 1, 0, 0}};
-    loadConstants(*program, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps, fixed ? kPass : texGen);
+    static const Texturing kPlain = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}}, {}, {}};
+    loadConstants(*program, state, fixed ? (boundTextureMaps & 1u) : boundTextureMaps, fixed ? kPlain : texturing);
     return program;
 }
 

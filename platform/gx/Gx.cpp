@@ -197,6 +197,7 @@ void decode(ECommand kind, const uint32_t* at, uint32_t words, Command& command)
         case kCmdLoadNrmMtx:
         case kCmdLoadTexMtx:
             command.mauArgs[0] = command.muValue = at[0];
+            command.mauArgs[1] = words - 1; // a texture matrix has 8 or 12 values
             std::memcpy(command.mafValues, at + 1, (words - 1) * sizeof(float));
             break;
         case kCmdSetFog:

@@ -56,6 +56,62 @@ ProgramKey makeFixedKey()
 
 const ProgramKey kFixedKey = makeFixedKey();
 
+// Texturing key fields (PackTexturingKey).
+constexpr uint64_t kSourceTex0 = 0, kSourcePos = 1, kSourceNrm = 2;
+
+struct STexturing
+{
+    uint32_t mauSource[kMaxTexGens];
+    uint32_t muIndStages;
+    uint32_t mauIndCoord[kMaxIndStages]; // 0xF: none
+    uint32_t mauIndMap[kMaxIndStages];   // 0xF: none
+    uint32_t maaTable[4][4];
+    uint32_t mauIndMatrix[kMaxTevStages]; // 0: direct, else the matrix from 1
+    uint32_t mauIndStage[kMaxTevStages];
+    uint32_t mauIndBias[kMaxTevStages];
+    uint32_t mauRasSwap[kMaxTevStages];
+    uint32_t mauTexSwap[kMaxTevStages];
+};
+
+STexturing unpackTexturing(const ProgramKey& key)
+{
+    const uint64_t* w = key.mauTexturing;
+    STexturing t;
+    for (uint32_t coord = 0; coord < kMaxTexGens; ++coord)
+        t.mauSource[coord] = static_cast<uint32_t>(w[0] >> (2 * coord)) & 3;
+    t.muIndStages = static_cast<uint32_t>(w[0] >> 16) & 7;
+    for (uint32_t i = 0; i < kMaxIndStages; ++i)
+    {
+        t.mauIndCoord[i] = static_cast<uint32_t>(w[0] >> (19 + 8 * i)) & 0xF;
+        t.mauIndMap[i] = static_cast<uint32_t>(w[0] >> (23 + 8 * i)) & 0xF;
+    }
+    for (uint32_t table = 0; table < 4; ++table)
+        for (uint32_t c = 0; c < 4; ++c)
+            t.maaTable[table][c] = (static_cast<uint32_t>(w[1] >> (8 * table + 2 * c)) & 3) ^ c;
+    for (uint32_t stage = 0; stage < kMaxTevStages; ++stage)
+    {
+        const auto bits = static_cast<uint32_t>(w[2 + stage / 10] >> (6 * (stage % 10))) & 0x3F;
+        t.mauIndMatrix[stage] = bits & 3;
+        t.mauIndStage[stage] = (bits >> 2) & 3;
+        t.mauIndBias[stage] = (bits >> 4) & 3;
+        const auto swap = static_cast<uint32_t>(w[4] >> (4 * stage)) & 0xF;
+        t.mauRasSwap[stage] = swap & 3;
+        t.mauTexSwap[stage] = swap >> 2;
+    }
+    return t;
+}
+
+// ".rgba" rearranged by a swap table; empty for the identity.
+std::string swizzle(const uint32_t table[4])
+{
+    if (table[0] == 0 && table[1] == 1 && table[2] == 2 && table[3] == 3)
+        return "";
+    std::string out = ".";
+    for (int c = 0; c < 4; ++c)
+        out += "rgba"[table[c] & 3];
+    return out;
+}
+
 // Source text helpers.
 void add(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void add(std::string& out, const char* format, ...)
@@ -225,6 +281,9 @@ inline bool SameKey(const ProgramKey& a, const ProgramKey& b)
 {
     if (a.muHeader != b.muHeader || a.muChannels != b.muChannels)
         return false;
+    for (uint32_t i = 0; i < kTexturingWords; ++i)
+        if (a.mauTexturing[i] != b.mauTexturing[i])
+            return false;
     const uint32_t stages = a.NumStages() <= kMaxTevStages ? a.NumStages() : kMaxTevStages;
     for (uint32_t i = 0; i < stages; ++i)
         if (a.maaStages[i][0] != b.maaStages[i][0] || a.maaStages[i][1] != b.maaStages[i][1] ||
@@ -279,6 +338,42 @@ void UpdateProgramKeyHeader(const State& state, ProgramKey& key, uint32_t parts)
     }
 }
 
+void PackTexturingKey(const IndirectState& state, uint32_t numTevStages, uint64_t words[kTexturingWords])
+{
+    for (uint32_t i = 0; i < kTexturingWords; ++i)
+        words[i] = 0;
+    for (uint32_t coord = 0; coord < state.muNumTexGens && coord < kMaxTexGens; ++coord)
+    {
+        const uint32_t source = state.maaTexGen[coord][1];
+        const uint64_t code = source == kTgPos ? kSourcePos : source == kTgNrm ? kSourceNrm : kSourceTex0;
+        words[0] |= code << (2 * coord);
+    }
+    const uint32_t indStages = state.muNumIndStages < kMaxIndStages ? state.muNumIndStages : kMaxIndStages;
+    words[0] |= uint64_t(indStages) << 16;
+    for (uint32_t i = 0; i < indStages; ++i)
+    {
+        const uint32_t coord = state.maIndStages[i].muTexCoord, map = state.maIndStages[i].muTexMap;
+        words[0] |= uint64_t((coord < kMaxTexGens ? coord : 0xF) | (map < 8 ? map : 0xF) << 4) << (19 + 8 * i);
+    }
+    for (uint32_t table = 0; table < 4; ++table)
+        for (uint32_t c = 0; c < 4; ++c)
+            words[1] |= uint64_t((state.maaSwapTable[table][c] ^ c) & 3) << (8 * table + 2 * c);
+    const uint32_t stages = numTevStages <= kMaxTevStages ? numTevStages : kMaxTevStages;
+    for (uint32_t stage = 0; stage < stages; ++stage)
+    {
+        const IndirectState::STevInd& ind = state.maTevInd[stage];
+        const bool indirect =
+            ind.muMatrix >= kIndTexMtx0 && ind.muMatrix < kIndTexMtx0 + 3 && ind.muIndStage < indStages;
+        if (indirect)
+        {
+            const uint64_t bits =
+                uint64_t(ind.muMatrix) | uint64_t(ind.muIndStage & 3) << 2 | uint64_t(ind.muBias & 3) << 4;
+            words[2 + stage / 10] |= bits << (6 * (stage % 10));
+        }
+        words[4] |= uint64_t((state.maaSwap[stage][0] & 3) | (state.maaSwap[stage][1] & 3) << 2) << (4 * stage);
+    }
+}
+
 void PackProgramKey(const State& state, ProgramKey& key)
 {
     UpdateProgramKey(state, key, kKeyAll);
@@ -303,6 +398,7 @@ void ProgramCache::Insert(const ProgramKey& key, uint32_t index)
     const auto words = static_cast<uint32_t>(maWords.size());
     maWords.push_back(key.muHeader);
     maWords.push_back(key.muChannels);
+    maWords.insert(maWords.end(), key.mauTexturing, key.mauTexturing + kTexturingWords);
     maWords.insert(maWords.end(), key.maaStages[0], key.maaStages[0] + 3 * key.CountedStages());
     ++muCount;
     if (muCount * 4 > maSlots.size())
@@ -385,6 +481,7 @@ uniform vec3 uLightDir[8];
 uniform vec4 uLightColor[8];
 uniform vec3 uLightA[8];
 uniform vec3 uLightK[8];
+uniform vec4 uTexMtx[24];
 out vec2 vTexCoord;
 out vec4 vColor0;
 out vec4 vColor1;
@@ -425,6 +522,20 @@ void main()
     vec3 P = view.xyz;
     vec4 chan[4];
 )";
+    // Coordinates from positions and normals are made here and divided per pixel.
+    const STexturing texturing = unpackTexturing(key);
+    std::string declarations;
+    for (uint32_t coord = 0; coord < kMaxTexGens; ++coord)
+    {
+        const uint32_t source = texturing.mauSource[coord];
+        if (source == kSourceTex0)
+            continue;
+        add(declarations, "out vec3 vGen%u;\n", coord);
+        add(out, "    {\n        vec4 src = vec4(%s, 1.0);\n", source == kSourcePos ? "aPosition" : "aNormal");
+        add(out, "        vGen%u = vec3(dot(uTexMtx[%u], src), dot(uTexMtx[%u], src), dot(uTexMtx[%u], src));\n    }\n",
+            coord, 3 * coord, 3 * coord + 1, 3 * coord + 2);
+    }
+    out.insert(out.find("out vec2 vTexCoord;"), declarations);
     const uint32_t numChans = (key.muHeader >> 5) & 3;
     for (uint32_t i = 0; i < 4; ++i)
     {
@@ -460,7 +571,8 @@ in vec4 vColor1;
 in float vEyeZ;
 uniform sampler2D uTex[8];
 uniform int uTexBound;
-uniform vec4 uTexGen[16];
+uniform vec4 uTexMtx[24];
+uniform vec3 uIndMtx[6];
 uniform ivec4 uTevReg[4];
 uniform ivec4 uKonst[4];
 uniform int uAlphaRef[2];
@@ -483,13 +595,53 @@ int lerp8(int a, int b, int c)
 vec2 texCoord(int n)
 {
     vec4 st = vec4(vTexCoord, 1.0, 1.0);
-    return vec2(dot(uTexGen[2 * n], st), dot(uTexGen[2 * n + 1], st));
+    float q = dot(uTexMtx[3 * n + 2], st);
+    return vec2(dot(uTexMtx[3 * n], st), dot(uTexMtx[3 * n + 1], st)) / (q != 0.0 ? q : 1.0);
+}
+vec2 projected(vec3 g)
+{
+    return g.xy / (g.z != 0.0 ? g.z : 1.0);
+}
+// An indirect texel's offset: its alpha and blue bytes (the two bytes of an
+// intensity-alpha texel), less 128 where biased, else signed.
+vec2 indirectOffset(ivec4 texel, bvec2 biased, int matrix)
+{
+    ivec2 b = ivec2(texel.a, texel.b);
+    vec2 v = vec2(biased.x ? b.x - 128 : (b.x >= 128 ? b.x - 256 : b.x),
+                  biased.y ? b.y - 128 : (b.y >= 128 ? b.y - 256 : b.y));
+    return vec2(dot(uIndMtx[2 * matrix].xy, v), dot(uIndMtx[2 * matrix + 1].xy, v));
 }
 void main()
 {
     ivec4 r0 = uTevReg[0], r1 = uTevReg[1], r2 = uTevReg[2], r3 = uTevReg[3];
     ivec4 tex, ras, kon, res = ivec4(0);
 )";
+    const STexturing texturing = unpackTexturing(key);
+    auto coordText = [&texturing](uint32_t coord) {
+        char text[48];
+        if (texturing.mauSource[coord] == kSourceTex0)
+            std::snprintf(text, sizeof(text), "texCoord(%u)", coord);
+        else
+            std::snprintf(text, sizeof(text), "projected(vGen%u)", coord);
+        return std::string(text);
+    };
+    std::string declarations;
+    for (uint32_t coord = 0; coord < kMaxTexGens; ++coord)
+        if (texturing.mauSource[coord] != kSourceTex0)
+            add(declarations, "in vec3 vGen%u;\n", coord);
+    out.insert(out.find("uniform sampler2D"), declarations);
+    // Indirect texels, once per indirect stage; an unbound or unnamed map has none (ion false).
+    for (uint32_t i = 0; i < texturing.muIndStages; ++i)
+    {
+        const uint32_t coord = texturing.mauIndCoord[i], map = texturing.mauIndMap[i];
+        if (coord < kMaxTexGens && map < 8)
+            add(out,
+                "    bool ion%u = ((uTexBound >> %u) & 1) != 0;\n"
+                "    ivec4 itex%u = ion%u ? q8(texture(uTex[%u], %s)) : ivec4(0);\n",
+                i, map, i, i, map, coordText(coord).c_str());
+        else
+            add(out, "    bool ion%u = false;\n    ivec4 itex%u = ivec4(0);\n", i, i);
+    }
     const uint32_t stages = key.NumStages();
     for (uint32_t i = 0; i < stages; ++i)
     {
@@ -498,11 +650,26 @@ void main()
         const uint32_t coord = st.muTexCoord < 8 ? st.muTexCoord : 0;
         add(out, "    // stage %u\n", i);
         if (map < 8)
-            add(out, "    tex = ((uTexBound >> %u) & 1) != 0 ? q8(texture(uTex[%u], texCoord(%u))) : ivec4(255);\n",
-                map, map, coord);
+        {
+            std::string at = coordText(coord);
+            const uint32_t matrix = texturing.mauIndMatrix[i], ind = texturing.mauIndStage[i];
+            if (matrix != 0)
+            {
+                const uint32_t bias = texturing.mauIndBias[i];
+                char offset[160];
+                std::snprintf(offset, sizeof(offset),
+                              "(ion%u ? indirectOffset(itex%u, bvec2(%s, %s), %u) / vec2(textureSize(uTex[%u], 0)) "
+                              ": vec2(0.0))",
+                              ind, ind, bias & 1 ? "true" : "false", bias & 2 ? "true" : "false", matrix - 1, map);
+                at += " + " + std::string(offset);
+            }
+            add(out, "    tex = ((uTexBound >> %u) & 1) != 0 ? q8(texture(uTex[%u], %s))%s : ivec4(255);\n", map, map,
+                at.c_str(), swizzle(texturing.maaTable[texturing.mauTexSwap[i]]).c_str());
+        }
         else
             out += "    tex = ivec4(255);\n";
-        add(out, "    ras = %s;\n", rasterised(st.muChannel));
+        add(out, "    ras = %s%s;\n", rasterised(st.muChannel),
+            swizzle(texturing.maaTable[texturing.mauRasSwap[i]]).c_str());
         add(out, "    kon = ivec4(%s, %s);\n", konstColour(st.muKColorSel).c_str(), konstAlpha(st.muKAlphaSel).c_str());
         out += "    {\n";
         const uint8_t* c = st.mauColorIn;

@@ -22,6 +22,7 @@
 // - Rasterised colours and texels enter as round(x 255); a stage without a
 //   bound texture reads white. Fog mixes as lerp with f = round(factor 255).
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexGen.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,12 @@
 
 namespace Qorv {
 namespace Gx {
+
+// Texturing words of a key: the source of each generated coordinate, the
+// indirect stages and what each TEV stage takes from them, the swap tables
+// and each stage's choice of them (PackTexturingKey). All zero is the plain
+// form: coordinates from texture coordinate 0, no indirect stage, no swap.
+constexpr uint32_t kTexturingWords = 5;
 
 struct ProgramKey
 {
@@ -41,6 +48,7 @@ struct ProgramKey
     uint64_t maaStages[kMaxTevStages][3] = {};
     // Per stage: a hash of its words, kept with them so a key hashes in a few operations.
     uint64_t mauStageHashes[kMaxTevStages] = {};
+    uint64_t mauTexturing[kTexturingWords] = {};
 
     uint32_t NumStages() const { return static_cast<uint32_t>(muHeader & 0x1F); }
     uint32_t CountedStages() const { return NumStages() <= kMaxTevStages ? NumStages() : kMaxTevStages; }
@@ -56,6 +64,11 @@ constexpr uint32_t kKeyStages = 0xFFFF;
 constexpr uint32_t kKeyChannels = 1u << 16;
 constexpr uint32_t kKeyHeader = 1u << 17;
 constexpr uint32_t kKeyAll = kKeyStages | kKeyChannels | kKeyHeader;
+constexpr uint32_t kKeyTexturing = 1u << 18; // set by whoever writes mauTexturing, never by a command
+
+// The texturing words of a state: numTevStages limits the per-stage parts so
+// a stage left over from an earlier draw makes no program of its own.
+void PackTexturingKey(const IndirectState& state, uint32_t numTevStages, uint64_t words[kTexturingWords]);
 uint32_t ProgramKeyPartsOf(const Command& command);                               // 0: none
 void UpdateProgramKeyHeader(const State& state, ProgramKey& key, uint32_t parts); // the header and channels only
 
@@ -104,6 +117,11 @@ inline void UpdateProgramKey(const State& state, ProgramKey& key, uint32_t parts
 inline uint64_t ProgramKey::Hash() const
 {
     uint64_t h = (muHeader * 0x9E3779B97F4A7C15ull) ^ (muChannels * 0xC2B2AE3D27D4EB4Full);
+    for (uint32_t i = 0; i < kTexturingWords; ++i)
+    {
+        h ^= (mauTexturing[i] + i + 1) * 0xD6E8FEB86659FD93ull;
+        h = h << 17 | h >> 47;
+    }
     for (uint32_t i = 0, n = CountedStages(); i < n; ++i)
         h ^= mauStageHashes[i];
     h ^= h >> 31;
@@ -180,10 +198,9 @@ public:
         ProgramKey& key = cursor.mKey;
         uint32_t index = cursor.muIndex;
         if (parts & (kKeyHeader | kKeyChannels))
-        {
             UpdateProgramKeyHeader(state, key, parts);
+        if (parts & (kKeyHeader | kKeyChannels | kKeyTexturing))
             index = kNone;
-        }
         uint32_t missFrom = kNone, missStage = 0;
         const uint32_t counted = key.CountedStages();
         for (uint32_t stages = parts & kKeyStages; stages != 0; stages &= stages - 1)
@@ -266,6 +283,9 @@ private:
     {
         uint64_t differ = (words[0] ^ key.muHeader) | (words[1] ^ key.muChannels);
         words += 2;
+        for (uint32_t i = 0; i < kTexturingWords; ++i)
+            differ |= words[i] ^ key.mauTexturing[i];
+        words += kTexturingWords;
         for (uint32_t i = 0, n = key.CountedStages(); i < n; ++i, words += 3)
             differ |=
                 (words[0] ^ key.maaStages[i][0]) | (words[1] ^ key.maaStages[i][1]) | (words[2] ^ key.maaStages[i][2]);

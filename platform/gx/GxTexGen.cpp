@@ -97,6 +97,17 @@ void TrackIndirect(IndirectState& state, const Command& command)
                 state.mauTexGenSlot[a[0]] = a[3];
             }
             break;
+        case static_cast<uint32_t>(kCmdSetTexCoordGen):
+            if (a[0] < kMaxTexGens)
+            {
+                state.maaTexGen[a[0]][0] = kTgMtx2x4;
+                state.maaTexGen[a[0]][1] = kTgTex0;
+                state.mauTexGenSlot[a[0]] = a[1];
+            }
+            break;
+        case static_cast<uint32_t>(kCmdSetNumTexGens):
+            state.muNumTexGens = a[0] < kMaxTexGens ? a[0] : kMaxTexGens;
+            break;
         case static_cast<uint32_t>(kCmdSetIndTexOrder):
             if (a[0] < kMaxIndStages)
                 state.maIndStages[a[0]] = {static_cast<uint8_t>(a[1]), static_cast<uint8_t>(a[2])};

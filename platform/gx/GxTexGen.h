@@ -7,7 +7,9 @@
 // - A 2 x 4 matrix maps (x, y, z, 1) to (s, t); a 3 x 4 matrix to (s, t, q)
 //   and the coordinate is (s / q, t / q) (projective).
 // - Sources: texture coordinate 0 as (u, v, 1, 1), the position (x, y, z, 1)
-//   or the normal (x, y, z, 1) in view space.
+//   or the normal (x, y, z, 1) as the vertex gives them: the matrix carries
+//   any transform to view space.
+// - A coordinate at or past the generation count is texture coordinate 0.
 // - Indirect: the first two bytes of an indirect texel, less 128 where the
 //   stage biases that component (else taken as signed 8-bit), multiplied by
 //   the 2 x 3 indirect matrix (third column unused here) and by 2^exponent,
@@ -109,9 +111,13 @@ struct IndirectState
     STevInd maTevInd[kMaxTevStages];
     uint8_t maaSwap[kMaxTevStages][2] = {}; // ras, tex table
     uint8_t maaSwapTable[4][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
-    // coordinate: type, source, matrix slot
-    uint8_t maaTexGen[kMaxTexGens][2] = {};
-    uint32_t mauTexGenSlot[kMaxTexGens] = {};
+    // coordinate: type, source, matrix slot (kSetTexCoordGen too: 2 x 4 from coordinate 0)
+    uint32_t muNumTexGens = 0;
+    uint8_t maaTexGen[kMaxTexGens][2] = {{kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0},
+                                         {kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0},
+                                         {kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0}};
+    uint32_t mauTexGenSlot[kMaxTexGens] = {kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx,
+                                           kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx, kIdentityTexMtx};
 };
 void TrackIndirect(IndirectState& state, const Command& command);
 

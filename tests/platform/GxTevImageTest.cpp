@@ -4,6 +4,8 @@
 #include "platform/GpuBackend.h"
 #include "platform/gx/GlPrograms.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexGen.h"
+#include "platform/gx/GxTexture.h"
 #include "tests/support/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,18 @@ struct GxTevImageTest : QorvTest::HeadlessGxTest<>
         Gx::SetChanCtrl(Gx::kChannelColor0A0, false, Gx::kSrcRegister, Gx::kSrcVertex, 0, Gx::kDiffuseNone,
                         Gx::kAttnNone);
         Gx::SetFog(Gx::kFogNone, 0.0f, 1.0f, 0.1f, 1.0f, 0, 0, 0, 0);
+        // Plain texturing: coordinates from texture coordinate 0, direct stages, no swaps.
+        Gx::SetNumTexGens(0);
+        for (uint32_t coord = 0; coord < Gx::kMaxTexGens; ++coord)
+            Gx::SetTexCoordGen(coord, Gx::kIdentityTexMtx);
+        Gx::SetNumIndStages(0);
+        for (uint32_t stage = 0; stage < Gx::kMaxTevStages; ++stage)
+        {
+            Gx::SetTevDirect(stage);
+            Gx::SetTevSwapMode(stage, Gx::kTevSwap0, Gx::kTevSwap0);
+        }
+        for (Gx::ETevSwapSel table : {Gx::kTevSwap0, Gx::kTevSwap1, Gx::kTevSwap2, Gx::kTevSwap3})
+            Gx::SetTevSwapModeTable(table, Gx::kChRed, Gx::kChGreen, Gx::kChBlue, Gx::kChAlpha);
     }
 
     static std::vector<uint8_t> shown() { return QorvTest::ReadShownFrame(kWidth, kHeight); }
@@ -438,4 +452,227 @@ TEST_F(GxTevImageTest, GeneratedCoordinatesGoThroughTheirMatrix)
     Gx::SetNumTexGens(0);
     Gx::SetTexture(nullptr);
     Gx::ReleaseTexObj(texture);
+}
+
+namespace {
+
+// An untiled RGBA texture sampled nearest, for LoadTexObj.
+struct SLinearTexture
+{
+    std::vector<uint8_t> mauPixels;
+    Gx::TexObj mTexture;
+    SLinearTexture(std::vector<uint8_t> pixels, uint16_t width, uint16_t height) : mauPixels(std::move(pixels))
+    {
+        Gx::InitTexObj(mTexture, mauPixels.data(), width, height, Gx::kTfLinearRGBA8, Gx::kClamp, Gx::kClamp, false,
+                       static_cast<uint32_t>(mauPixels.size()));
+        Gx::InitTexObjFilter(mTexture, Gx::kNear, Gx::kNear);
+    }
+    ~SLinearTexture() { Gx::ReleaseTexObj(mTexture); }
+};
+
+// Quadrants of a 2 x 2 texture: red | green over blue | white (texture row 0 on top).
+const std::vector<uint8_t> kQuadrants = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Draws in mesh a screen-filling quad whose normals are (x, -y, 0) at its corners, and texture coordinates (0, 0) throughout.
+void drawNormalQuad(SMesh& mesh)
+{
+    uint16_t corners[4];
+    const float xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float normal[3] = {xy[i][0], -xy[i][1], 0.0f};
+        corners[i] = mesh.Add(xy[i][0], xy[i][1], 0.5f, normal, 0xFFFFFFFF);
+    }
+    mesh.mauIndices = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+    mesh.Draw();
+}
+
+} // namespace
+
+// Coordinates from positions and normals, through 2 x 4 and projective 3 x 4
+// matrices, pick the texel of each quadrant; texture coordinate 0 is (0, 0)
+// everywhere, so only a generated coordinate can show all four.
+TEST_F(GxTevImageTest, CoordinatesFromPositionsAndNormals)
+{
+    SLinearTexture texture(kQuadrants, 2, 2);
+    struct SCase
+    {
+        const char* mpName;
+        Gx::ETexGenType meType;
+        Gx::ETexGenSrc meSource;
+        bool mbFull; // loaded as 3 x 4
+        float maafRows[3][4];
+    };
+    const SCase cases[] = {
+        {"position, 2 x 4", Gx::kTgMtx2x4, Gx::kTgPos, false, {{0.5f, 0, 0, 0.5f}, {0, -0.5f, 0, 0.5f}, {}}},
+        {"normal, 2 x 4", Gx::kTgMtx2x4, Gx::kTgNrm, false, {{0.5f, 0, 0, 0.5f}, {0, 0.5f, 0, 0.5f}, {}}},
+        // q = 4z = 2 at depth 0.5 halves (x + 1, 1 - y).
+        {"position, projective", Gx::kTgMtx3x4, Gx::kTgPos, true, {{1, 0, 0, 1}, {0, -1, 0, 1}, {0, 0, 4, 0}}},
+        {"a 2 x 4 generation ignores a third row",
+         Gx::kTgMtx2x4,
+         Gx::kTgPos,
+         true,
+         {{0.5f, 0, 0, 0.5f}, {0, -0.5f, 0, 0.5f}, {0, 0, 4, 0}}},
+    };
+    for (const SCase& c : cases)
+    {
+        defaults();
+        Gx::LoadTexObj(texture.mTexture, 0);
+        Gx::SetTevOp(0, Gx::kTevReplace);
+        if (c.mbFull)
+            Gx::LoadTexMtxImm3x4(c.maafRows, 3);
+        else
+        {
+            const float rows[2][4] = {{c.maafRows[0][0], c.maafRows[0][1], c.maafRows[0][2], c.maafRows[0][3]},
+                                      {c.maafRows[1][0], c.maafRows[1][1], c.maafRows[1][2], c.maafRows[1][3]}};
+            Gx::LoadTexMtxImm(rows, 3);
+        }
+        Gx::SetNumTexGens(1);
+        Gx::SetTexCoordGen2(0, c.meType, c.meSource, 3);
+        SMesh mesh;
+        if (c.meSource == Gx::kTgNrm)
+            drawNormalQuad(mesh);
+        else
+        {
+            mesh.Grid(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f, 1, 0xFFFFFFFF);
+            mesh.mafTexCoords.assign(mesh.mafTexCoords.size(), 0.0f);
+            mesh.Draw();
+        }
+        Gx::CopyDisp(true);
+        const std::vector<uint8_t> frame = shown();
+        EXPECT_EQ(0xFF0000FFu, pixel(frame, 100, 100)) << c.mpName;
+        EXPECT_EQ(0x00FF00FFu, pixel(frame, 540, 100)) << c.mpName;
+        EXPECT_EQ(0x0000FFFFu, pixel(frame, 100, 380)) << c.mpName;
+        EXPECT_EQ(0xFFFFFFFFu, pixel(frame, 540, 380)) << c.mpName;
+    }
+}
+
+// A 4 x 1 texture of four colours sampled at a fixed coordinate, moved by an
+// indirect stage reading one intensity-alpha texel: the offset is in texels
+// of the sampled texture, from the texel's two bytes (less 128 where biased,
+// else signed) through the matrix and its exponent.
+TEST_F(GxTevImageTest, IndirectStagesOffsetAStagesCoordinate)
+{
+    SLinearTexture colours({0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 4, 1);
+    const uint32_t kColour[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+    struct SCase
+    {
+        const char* mpName;
+        uint8_t mauTexel[2];
+        Gx::EIndTexBias meBias;
+        float maafMatrix[2][3];
+        int32_t miExponent;
+        uint32_t muFrom;     // the texel sampled without an offset
+        uint32_t muIndCount; // indirect stages enabled
+        uint32_t muMatrix;
+        uint32_t muExpected;
+    };
+    const SCase cases[] = {
+        {"biased: 32 x 1/4 x 2^-2 = 2 texels",
+         {160, 128},
+         Gx::kItbST,
+         {{0.25f, 0, 0}, {0, 0.25f, 0}},
+         -2,
+         0,
+         1,
+         Gx::kIndTexMtx0,
+         2},
+        {"unbiased bytes are signed: 254 is -2",
+         {254, 0},
+         Gx::kItbNone,
+         {{1, 0, 0}, {0, 1, 0}},
+         0,
+         3,
+         1,
+         Gx::kIndTexMtx0,
+         1},
+        {"the second byte through the first row",
+         {128, 129},
+         Gx::kItbST,
+         {{0, 1, 0}, {0, 0, 0}},
+         0,
+         0,
+         1,
+         Gx::kIndTexMtx0 + 1,
+         1},
+        {"a direct stage", {160, 128}, Gx::kItbST, {{1, 0, 0}, {0, 1, 0}}, 0, 0, 1, Gx::kIndTexMtxNone, 0},
+        {"an indirect stage past the count",
+         {160, 128},
+         Gx::kItbST,
+         {{1, 0, 0}, {0, 1, 0}},
+         0,
+         0,
+         0,
+         Gx::kIndTexMtx0,
+         0},
+    };
+    uint32_t compiledAfterFirst = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const SCase& c : cases)
+        {
+            defaults();
+            std::vector<uint8_t> texels(32);
+            for (size_t i = 0; i < texels.size(); i += 2)
+            {
+                texels[i] = c.mauTexel[0];
+                texels[i + 1] = c.mauTexel[1];
+            }
+            Gx::TexObj indirect;
+            Gx::InitTexObj(indirect, texels.data(), 4, 4, Gx::kTfIA8, Gx::kClamp, Gx::kClamp, false, 32);
+            Gx::InitTexObjFilter(indirect, Gx::kNear, Gx::kNear);
+            Gx::LoadTexObj(colours.mTexture, 0);
+            Gx::LoadTexObj(indirect, 1);
+            // Coordinate 0: the centre of texel muFrom; coordinate 1: the middle of the indirect texture.
+            const float from[2][4] = {{0, 0, 0, (c.muFrom + 0.5f) / 4.0f}, {0, 0, 0, 0.5f}};
+            const float middle[2][4] = {{0, 0, 0, 0.5f}, {0, 0, 0, 0.5f}};
+            Gx::LoadTexMtxImm(from, 0);
+            Gx::LoadTexMtxImm(middle, 1);
+            Gx::SetNumTexGens(2);
+            Gx::SetTexCoordGen(0, 0);
+            Gx::SetTexCoordGen(1, 1);
+            Gx::SetTevOp(0, Gx::kTevReplace);
+            Gx::SetIndTexOrder(0, 1, 1);
+            Gx::SetIndTexMtx(c.muMatrix == Gx::kIndTexMtxNone ? Gx::kIndTexMtx0 : c.muMatrix, c.maafMatrix,
+                             c.miExponent);
+            Gx::SetNumIndStages(c.muIndCount);
+            Gx::SetTevIndirect(0, 0, Gx::kItf8, c.meBias, c.muMatrix);
+            EXPECT_EQ(kColour[c.muExpected], centreOfQuad(0xFFFFFFFF)) << c.mpName;
+            Gx::ReleaseTexObj(indirect);
+            if (round == 0 && &c == &cases[0])
+                compiledAfterFirst = Gx::GlProgramsCompiled();
+        }
+    // The second round finds every program it needs: the key tells the set-ups apart and no more.
+    const uint32_t compiled = Gx::GlProgramsCompiled();
+    EXPECT_LT(compiledAfterFirst, compiled);
+    defaults();
+    EXPECT_EQ(compiled, Gx::GlProgramsCompiled());
+}
+
+// Swap tables rearrange a stage's texel and rasterised colour before the stage reads them.
+TEST_F(GxTevImageTest, SwapTablesRearrangeTexelAndRasterisedColour)
+{
+    SLinearTexture texel({10, 20, 30, 40}, 1, 1);
+    struct SCase
+    {
+        const char* mpName;
+        Gx::ETevMode meMode;
+        Gx::ETevSwapSel meRas, meTex;
+        uint32_t muExpected;
+    };
+    const SCase cases[] = {
+        {"texel through table 1 (blue, green, red, red)", Gx::kTevReplace, Gx::kTevSwap0, Gx::kTevSwap1, 0x1E140A0A},
+        {"vertex colour through table 2 (alpha, alpha, green, red)", Gx::kTevPassClr, Gx::kTevSwap2, Gx::kTevSwap0,
+         0x20206080},
+        {"table 0 leaves both", Gx::kTevReplace, Gx::kTevSwap0, Gx::kTevSwap0, 0x0A141E28},
+    };
+    for (const SCase& c : cases)
+    {
+        defaults();
+        Gx::LoadTexObj(texel.mTexture, 0);
+        Gx::SetTevOp(0, c.meMode);
+        Gx::SetTevSwapModeTable(Gx::kTevSwap1, Gx::kChBlue, Gx::kChGreen, Gx::kChRed, Gx::kChRed);
+        Gx::SetTevSwapModeTable(Gx::kTevSwap2, Gx::kChAlpha, Gx::kChAlpha, Gx::kChGreen, Gx::kChRed);
+        Gx::SetTevSwapMode(0, c.meRas, c.meTex);
+        EXPECT_EQ(c.muExpected, centreOfQuad(0x80604020)) << c.mpName;
+    }
 }

@@ -1,6 +1,7 @@
 // Indirect stages, swap tables and generated coordinates: what the commands
 // leave for a backend and the arithmetic it follows.
 #include "platform/gx/GxTexGen.h"
+#include "platform/gx/GxTev.h"
 #include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,36 @@ TEST_F(GxTexGenTest, IndirectOffsetsAndSwapsFollowTheHardwaresArithmetic)
     Gx::EvalTexGen(rows, Gx::kTgMtx3x4, position, out);
     EXPECT_FLOAT_EQ(3.0f, out[0]);
     EXPECT_FLOAT_EQ(1.0f, out[1]);
+}
+
+// The texturing words of a program key: the plain state packs to nothing, and
+// what a draw cannot see (stages past the count, an indirect stage past the
+// indirect count, the type of an unused coordinate) leaves them alone.
+TEST(GxTexturingKeyTest, PacksOnlyWhatTheProgramUses)
+{
+    auto pack = [](const Gx::IndirectState& state, uint32_t stages) {
+        std::vector<uint64_t> words(Gx::kTexturingWords);
+        Gx::PackTexturingKey(state, stages, words.data());
+        return words;
+    };
+    const Gx::IndirectState plain;
+    const std::vector<uint64_t> none(Gx::kTexturingWords, 0);
+    EXPECT_EQ(none, pack(plain, 16));
+
+    Gx::IndirectState state;
+    state.maTevInd[3] = {0, Gx::kItbST, Gx::kIndTexMtx0};
+    state.maaSwap[3][1] = 2;
+    EXPECT_EQ(none, pack(state, 3)) << "stage 3 is not drawn";
+    EXPECT_NE(none[4], pack(state, 4)[4]) << "its swap is";
+    EXPECT_EQ(none[2], pack(state, 4)[2]) << "its indirect stage is past the count";
+    state.muNumIndStages = 1;
+    EXPECT_NE(none[2], pack(state, 4)[2]);
+
+    Gx::IndirectState generated;
+    generated.maaTexGen[1][1] = Gx::kTgNrm;
+    EXPECT_EQ(none, pack(generated, 1)) << "coordinate 1 is past the generation count";
+    generated.muNumTexGens = 2;
+    EXPECT_NE(none, pack(generated, 1));
+    generated.maaSwapTable[2][0] = Gx::kChAlpha;
+    EXPECT_NE(pack(generated, 1)[1], none[1]);
 }

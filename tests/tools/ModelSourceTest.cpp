@@ -21,6 +21,7 @@
 #include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
+#include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/shader/UVAnimShader.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(ModelSourceTest, MalformedSkinsAreRefused)
 
 } // namespace
 
-TEST_F(ModelSourceTest, AnimatedAndEnvironmentMappedMaterialsReadBack)
+TEST_F(ModelSourceTest, AnimatedEnvironmentMappedAndShimmerMaterialsReadBack)
 {
     json source = Source();
     source["materials"][0] = json::parse(R"({"texture": "Coin", "shader": "uvanim", "repeat": [2, 1],
@@ -209,6 +210,20 @@ TEST_F(ModelSourceTest, AnimatedAndEnvironmentMappedMaterialsReadBack)
     ASSERT_NE(nullptr, env);
     EXPECT_EQ(0.75f, env->mfShininess);
     EXPECT_EQ(1u, env->GetNumTextureSelections());
+    delete object;
+
+    source["materials"][1] = json::parse(R"({"shader": "shimmer", "scrollSpeed": [0.5, -0.25], "warpStrength": 2})");
+    bytes = Tools::CompileModel(source, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData shimmerStream;
+    shimmerStream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    object = RenderObjectFile::Read(shimmerStream, nullptr);
+    ASSERT_NE(nullptr, object);
+    auto* haze = dynamic_cast<ShimmerShaderData*>(object->GetMeshInstance(1)->GetShaderData());
+    ASSERT_NE(nullptr, haze);
+    EXPECT_EQ(0.5f, haze->mfScrollSpeedU);
+    EXPECT_EQ(-0.25f, haze->mfScrollSpeedV);
+    EXPECT_EQ(2.0f, haze->mfWarpStrength);
     delete object;
 
     source["materials"][1]["shader"] = "chrome";

@@ -220,8 +220,9 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
     for (const json& material : Need(source, "materials"))
     {
         // "lambert" (the default), "uvanim" (texture repeat, offset and
-        // rotation, optionally animated) or "envmap" (a base texture and an
-        // environment map weighted by shininess).
+        // rotation, optionally animated), "envmap" (a base texture and an
+        // environment map weighted by shininess) or "shimmer" (heat haze over
+        // the frame drawn so far: scroll speeds and warp strength).
         const std::string shader = material.value("shader", std::string("lambert"));
         const uint32_t base = material.contains("texture") ? texture(material.at("texture").get<std::string>()) : 0;
         SShaderDataSource data;
@@ -251,6 +252,16 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
             data.muShaderId = 3;
             data.muTextureCount = static_cast<uint16_t>(data.muTextureCount + 1);
             data.mProperties = EnvMapProperties(3, params);
+        }
+        else if (shader == "shimmer")
+        {
+            SShimmerParams params;
+            const json speed = material.value("scrollSpeed", json::array({0.2, -0.7}));
+            params.mfScrollSpeedU = speed.at(0).get<float>();
+            params.mfScrollSpeedV = speed.at(1).get<float>();
+            params.mfWarpStrength = material.value("warpStrength", 0.5f);
+            data.muShaderId = 8;
+            data.mProperties = ShimmerProperties(params);
         }
         else if (shader == "lambert")
         {

@@ -51,6 +51,15 @@ PropertyListBuilder UVAnimProperties(const SUVAnimParams& params)
     return list;
 }
 
+PropertyListBuilder ShimmerProperties(const SShimmerParams& params)
+{
+    PropertyListBuilder list;
+    list.Float("ScrollSpeedU", params.mfScrollSpeedU)
+        .Float("ScrollSpeedV", params.mfScrollSpeedV)
+        .Float("WarpStrength", params.mfWarpStrength);
+    return list;
+}
+
 PropertyListBuilder EnvMapProperties(uint32_t shaderId, const SEnvMapParams& params)
 {
     PropertyListBuilder list;

@@ -82,6 +82,15 @@ struct SEnvMapParams
 };
 PropertyListBuilder EnvMapProperties(uint32_t shaderId, const SEnvMapParams& params);
 
+// The shimmer material (id 8): warp scroll speeds per second and strength.
+struct SShimmerParams
+{
+    float mfScrollSpeedU = 0.2f;
+    float mfScrollSpeedV = -0.7f;
+    float mfWarpStrength = 0.5f;
+};
+PropertyListBuilder ShimmerProperties(const SShimmerParams& params);
+
 // The record with its shader id in front.
 void WriteShaderDataRecord(BigEndianWriter& out, const SShaderDataSource& source);
 

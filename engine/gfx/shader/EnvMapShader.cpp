@@ -150,50 +150,52 @@ void DualTextureEnvMapShaderData::InitPropertyList()
     endList(list, "DualTextureEnvMapShaderData");
 }
 
-void DualTextureUVAnimEnvMapShaderData::InitPropertyList()
+template <class Data>
+void DualTextureRecordShaderData::InitRecordList(PropertyList& list, const char* name, const char* secondName,
+                                                 const char* const uvNames[5], void (*extra)(PropertyList&))
 {
-    PropertyList& list = sPropertyList;
     if (!beginList(list))
         return;
-    using D = DualTextureUVAnimEnvMapShaderData;
+    using D = Data;
     list.AddNewProperty(kPropertyTypeTexture, "BaseTexture", offsetof(D, mpBaseTexture));
-    list.AddNewProperty(kPropertyTypeTexture, "EnvMap", offsetof(D, mpEnvMap));
-    list.AddNewProperty(kPropertyTypeFloat, "BaseTexture.offset.offsetU", offsetof(D, mfOffsetU));
-    list.AddNewProperty(kPropertyTypeFloat, "BaseTexture.offset.offsetV", offsetof(D, mfOffsetV));
-    list.AddNewProperty(kPropertyTypeFloat, "BaseTexture.repeatUV.repeatU", offsetof(D, mfRepeatU));
-    list.AddNewProperty(kPropertyTypeFloat, "BaseTexture.repeatUV.repeatV", offsetof(D, mfRepeatV));
-    list.AddNewProperty(kPropertyTypeFloat, "BaseTexture.rotateUV.rotateUV", offsetof(D, mfRotation));
+    list.AddNewProperty(kPropertyTypeTexture, secondName, offsetof(D, mpSecondTexture));
+    if (extra)
+        extra(list);
+    const size_t uv[5] = {offsetof(D, mfOffsetU), offsetof(D, mfOffsetV), offsetof(D, mfRepeatU),
+                          offsetof(D, mfRepeatV), offsetof(D, mfRotation)};
+    for (int i = 0; i < 5; ++i)
+        list.AddNewProperty(kPropertyTypeFloat, uvNames[i], static_cast<unsigned int>(uv[i]));
     list.AddNewProperty(kPropertyTypeFloat, "Alpha", offsetof(D, mfAlpha));
     list.AddNewProperty(kPropertyTypeFloat, "Shininess", offsetof(D, mfShininess));
     list.AddNewProperty(kPropertyTypeBool, "AlphaBlend", offsetof(D, mbAlphaBlend));
     list.AddNewProperty(kPropertyTypeBool, "AlphaTest", offsetof(D, mbAlphaTest));
     list.AddNewProperty(kPropertyTypeFloat, "AlphaTestRef", offsetof(D, mfAlphaTestRef));
     list.AddNewProperty(kPropertyTypeBool, "UseConstantAlpha", offsetof(D, mbUseConstantAlpha));
-    endList(list, "DualTextureUVAnimEnvMapShaderData");
+    endList(list, name);
+}
+
+// Property names are kept, not copied: literals.
+const char* const kBaseUVNames[5] = {"BaseTexture.offset.offsetU", "BaseTexture.offset.offsetV",
+                                     "BaseTexture.repeatUV.repeatU", "BaseTexture.repeatUV.repeatV",
+                                     "BaseTexture.rotateUV.rotateUV"};
+const char* const kWashUVNames[5] = {"WashTexture.offset.offsetU", "WashTexture.offset.offsetV",
+                                     "WashTexture.repeatUV.repeatU", "WashTexture.repeatUV.repeatV",
+                                     "WashTexture.rotateUV.rotateUV"};
+
+void DualTextureUVAnimEnvMapShaderData::InitPropertyList()
+{
+    InitRecordList<DualTextureUVAnimEnvMapShaderData>(sPropertyList, "DualTextureUVAnimEnvMapShaderData", "EnvMap",
+                                                      kBaseUVNames, nullptr);
 }
 
 void DualTextureSpecularWashShaderData::InitPropertyList()
 {
-    PropertyList& list = sPropertyList;
-    if (!beginList(list))
-        return;
     using D = DualTextureSpecularWashShaderData;
-    list.AddNewProperty(kPropertyTypeTexture, "BaseTexture", offsetof(D, mpBaseTexture));
-    list.AddNewProperty(kPropertyTypeTexture, "WashTexture", offsetof(D, mpWashTexture));
-    list.AddNewProperty(kPropertyTypeFloat, "SpecularPower", offsetof(D, mfSpecularPower));
-    list.AddNewProperty(kPropertyTypeFloat, "LinearAttenuation", offsetof(D, mfLinearAttenuation));
-    list.AddNewProperty(kPropertyTypeFloat, "WashTexture.offset.offsetU", offsetof(D, mfWashOffsetU));
-    list.AddNewProperty(kPropertyTypeFloat, "WashTexture.offset.offsetV", offsetof(D, mfWashOffsetV));
-    list.AddNewProperty(kPropertyTypeFloat, "WashTexture.repeatUV.repeatU", offsetof(D, mfWashRepeatU));
-    list.AddNewProperty(kPropertyTypeFloat, "WashTexture.repeatUV.repeatV", offsetof(D, mfWashRepeatV));
-    list.AddNewProperty(kPropertyTypeFloat, "WashTexture.rotateUV.rotateUV", offsetof(D, mfWashRotation));
-    list.AddNewProperty(kPropertyTypeFloat, "Alpha", offsetof(D, mfAlpha));
-    list.AddNewProperty(kPropertyTypeFloat, "Shininess", offsetof(D, mfShininess));
-    list.AddNewProperty(kPropertyTypeBool, "AlphaBlend", offsetof(D, mbAlphaBlend));
-    list.AddNewProperty(kPropertyTypeBool, "AlphaTest", offsetof(D, mbAlphaTest));
-    list.AddNewProperty(kPropertyTypeFloat, "AlphaTestRef", offsetof(D, mfAlphaTestRef));
-    list.AddNewProperty(kPropertyTypeBool, "UseConstantAlpha", offsetof(D, mbUseConstantAlpha));
-    endList(list, "DualTextureSpecularWashShaderData");
+    InitRecordList<D>(
+        sPropertyList, "DualTextureSpecularWashShaderData", "WashTexture", kWashUVNames, [](PropertyList& list) {
+            list.AddNewProperty(kPropertyTypeFloat, "SpecularPower", offsetof(D, mfSpecularPower));
+            list.AddNewProperty(kPropertyTypeFloat, "LinearAttenuation", offsetof(D, mfLinearAttenuation));
+        });
 }
 
 #pragma GCC diagnostic pop
@@ -242,17 +244,17 @@ void DualTextureEnvMapShaderData::PostRead()
         mpEnvMap->SetWrap(0, 1);
 }
 
-DualTextureUVAnimEnvMapShaderData::~DualTextureUVAnimEnvMapShaderData()
+DualTextureRecordShaderData::~DualTextureRecordShaderData()
 {
     _setTexture(mpBaseTexture, nullptr);
-    _setTexture(mpEnvMap, nullptr);
+    _setTexture(mpSecondTexture, nullptr);
 }
 
-void DualTextureUVAnimEnvMapShaderData::CopyParamsFromSrc(ShaderData* source)
+void DualTextureRecordShaderData::CopyParamsFromSrc(ShaderData* source)
 {
-    const auto* src = static_cast<const DualTextureUVAnimEnvMapShaderData*>(source);
+    const auto* src = static_cast<const DualTextureRecordShaderData*>(source);
     _setTexture(mpBaseTexture, src->mpBaseTexture);
-    _setTexture(mpEnvMap, src->mpEnvMap);
+    _setTexture(mpSecondTexture, src->mpSecondTexture);
     mfOffsetU = src->mfOffsetU;
     mfOffsetV = src->mfOffsetV;
     mfRepeatU = src->mfRepeatU;
@@ -266,30 +268,12 @@ void DualTextureUVAnimEnvMapShaderData::CopyParamsFromSrc(ShaderData* source)
     mbUseConstantAlpha = src->mbUseConstantAlpha;
 }
 
-DualTextureSpecularWashShaderData::~DualTextureSpecularWashShaderData()
-{
-    _setTexture(mpBaseTexture, nullptr);
-    _setTexture(mpWashTexture, nullptr);
-}
-
 void DualTextureSpecularWashShaderData::CopyParamsFromSrc(ShaderData* source)
 {
+    DualTextureRecordShaderData::CopyParamsFromSrc(source);
     const auto* src = static_cast<const DualTextureSpecularWashShaderData*>(source);
-    _setTexture(mpBaseTexture, src->mpBaseTexture);
-    _setTexture(mpWashTexture, src->mpWashTexture);
     mfSpecularPower = src->mfSpecularPower;
     mfLinearAttenuation = src->mfLinearAttenuation;
-    mfWashOffsetU = src->mfWashOffsetU;
-    mfWashOffsetV = src->mfWashOffsetV;
-    mfWashRepeatU = src->mfWashRepeatU;
-    mfWashRepeatV = src->mfWashRepeatV;
-    mfWashRotation = src->mfWashRotation;
-    mfAlpha = src->mfAlpha;
-    mfShininess = src->mfShininess;
-    mfAlphaTestRef = src->mfAlphaTestRef;
-    mbAlphaBlend = src->mbAlphaBlend;
-    mbAlphaTest = src->mbAlphaTest;
-    mbUseConstantAlpha = src->mbUseConstantAlpha;
 }
 
 // ---------------------------------------------------------------- shaders

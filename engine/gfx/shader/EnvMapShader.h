@@ -53,25 +53,20 @@ public:
     bool mbUseTexAlphaAsShininess = false;
 };
 
-class DualTextureUVAnimEnvMapShaderData : public ShaderData
+// The records of ids 4 and 7, kept whole: a base texture, a second texture
+// (the environment map, or the wash) with its UV fields, and the blending
+// fields. Id 7 adds its specular fields.
+class DualTextureRecordShaderData : public ShaderData
 {
 public:
-    static constexpr uint32_t kId = 4;
-
-    ~DualTextureUVAnimEnvMapShaderData() override;
-    static void InitPropertyList();
-
-    uint32_t GetId() const override { return kId; }
-    PropertyList* GetPropertyList() const override { return &sPropertyList; }
+    ~DualTextureRecordShaderData() override;
     bool IsTransparent() const override { return mbAlphaBlend; }
     void CopyParamsFromSrc(ShaderData* source) override;
     Texture* GetBaseTexture() override { return mpBaseTexture; }
     void SetBaseTexture(Texture* texture) override { _setTexture(mpBaseTexture, texture); }
 
-    static PropertyList sPropertyList;
-
     Texture* mpBaseTexture = nullptr;
-    Texture* mpEnvMap = nullptr;
+    Texture* mpSecondTexture = nullptr;
     float mfOffsetU = 0.0f;
     float mfOffsetV = 0.0f;
     float mfRepeatU = 1.0f;
@@ -83,40 +78,42 @@ public:
     bool mbAlphaBlend = false;
     bool mbAlphaTest = false;
     bool mbUseConstantAlpha = false;
+
+protected:
+    // The list in the record's order: the textures (the second named
+    // secondName), extra's properties, the UV fields (offset u and v, repeat
+    // u and v, rotation) named by literals, the blending fields.
+    template <class Data>
+    static void InitRecordList(PropertyList& list, const char* name, const char* secondName,
+                               const char* const uvNames[5], void (*extra)(PropertyList&));
 };
 
-class DualTextureSpecularWashShaderData : public ShaderData
+class DualTextureUVAnimEnvMapShaderData : public DualTextureRecordShaderData
+{
+public:
+    static constexpr uint32_t kId = 4;
+
+    static void InitPropertyList();
+    uint32_t GetId() const override { return kId; }
+    PropertyList* GetPropertyList() const override { return &sPropertyList; }
+
+    static PropertyList sPropertyList;
+};
+
+class DualTextureSpecularWashShaderData : public DualTextureRecordShaderData
 {
 public:
     static constexpr uint32_t kId = 7;
 
-    ~DualTextureSpecularWashShaderData() override;
     static void InitPropertyList();
-
     uint32_t GetId() const override { return kId; }
     PropertyList* GetPropertyList() const override { return &sPropertyList; }
-    bool IsTransparent() const override { return mbAlphaBlend; }
     void CopyParamsFromSrc(ShaderData* source) override;
-    Texture* GetBaseTexture() override { return mpBaseTexture; }
-    void SetBaseTexture(Texture* texture) override { _setTexture(mpBaseTexture, texture); }
 
     static PropertyList sPropertyList;
 
-    Texture* mpBaseTexture = nullptr;
-    Texture* mpWashTexture = nullptr;
     float mfSpecularPower = 20.0f;
     float mfLinearAttenuation = 0.2f;
-    float mfWashOffsetU = 0.0f;
-    float mfWashOffsetV = 0.0f;
-    float mfWashRepeatU = 1.0f;
-    float mfWashRepeatV = 1.0f;
-    float mfWashRotation = 0.0f;
-    float mfAlpha = 0.0f;
-    float mfShininess = 0.0f;
-    float mfAlphaTestRef = 0.0f;
-    bool mbAlphaBlend = false;
-    bool mbAlphaTest = false;
-    bool mbUseConstantAlpha = false;
 };
 
 class DualTextureEnvMapShader : public SurfaceShader

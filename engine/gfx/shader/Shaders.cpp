@@ -1,9 +1,9 @@
 #include "engine/gfx/shader/Shaders.h"
 
 #include "engine/core/system/Status.h"
+#include "engine/gfx/shader/DisintegrateShader.h"
 #include "engine/gfx/shader/EnvMapShader.h"
 #include "engine/gfx/shader/LambertShader.h"
-#include "engine/gfx/shader/PendingShaders.h"
 #include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/shader/UVAnimShader.h"
 

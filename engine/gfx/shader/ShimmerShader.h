@@ -58,12 +58,25 @@ void CalcWarpTexel(float& u, float& v, float x, float y, const ShimmerWarpData& 
 // bytes (128 + 127 u, 128 + 127 v) per texel in the 4 x 4 tiling of IA8.
 void CalcWarp(ShimmerWarpData& data, void* texels);
 
+struct Matrix4;
+
 class ShimmerShader : public PendingSurfaceShader<ShimmerShader, ShimmerShaderData>
 {
 public:
     static constexpr uint32_t kWarpSize = 32;
+    // Write mask, alpha test, cull, depth test, blend, textures and stages of units 0 and 1, lighting, and bits naming no kind.
+    static constexpr uint64_t kCleanupDirtyMask = (1ull << 0) | (1ull << 1) | (1ull << 3) | (1ull << 6) | (1ull << 11) |
+                                                  (1ull << 12) | (1ull << 15) | (1ull << 16) | (1ull << 28) |
+                                                  (1ull << 35) | (1ull << 36);
 
     static void Init();
+    // The frame copy at each vertex's own screen position, displaced by the
+    // scrolled warp; without a frame copy the mesh leaves the frame as it is.
+    bool SetupPass(unsigned int pass, ShaderPassInfo* info) const override;
+    void Cleanup() const override;
+    // A view-space point through out, divided by its q (= -z), lands on the
+    // frame-copy coordinates of its projection through `projection`.
+    static void CalcScreenTextureProjectionMatrix(Matrix4& out, const Matrix4& projection);
     // The frame copy the pass samples; not owned.
     static void SetFrameBufferTexture(const OffscreenBuffer* buffer) { spOffscreenBuffer = buffer; }
     static const OffscreenBuffer* GetFrameBufferTexture() { return spOffscreenBuffer; }

@@ -1,5 +1,6 @@
 // A sphere read from written vertex and mesh records, drawn headless through
-// the Lambert shader with a light list of an ambient and a directional light;
+// the Lambert shader with a light list of an ambient and a directional light,
+// and through the environment-map shader from two headings;
 // a textured cube compiled from a model source, read from its render-object
 // file and drawn through the mesh renderer's object loop under the same light.
 #include "engine/core/io/MemSerialData.h"
@@ -19,11 +20,14 @@
 #include "engine/gfx/render/MeshRenderer.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderObjectFile.h"
+#include "engine/gfx/shader/EnvMapShader.h"
 #include "engine/gfx/shader/LambertShader.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
@@ -161,6 +165,68 @@ TEST_F(LambertImageTest, ASphereUnderADirectionalLight)
     EXPECT_GT(upperRight >> 24, (lowerLeft >> 24) + 100);
     EXPECT_EQ(0x000000FFu, At(frame, -0.9f, 0.9f));
     QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_sphere.png", frame, kWidth, kHeight);
+}
+
+// The environment map is four bands of intensity 0, 85, 170 and 255 around
+// the horizon; turning the view a quarter round moves the reflection a
+// band on, and the splay lookup bends it across the sphere.
+TEST_F(LambertImageTest, AnEnvironmentMappedSphereFollowsTheHeading)
+{
+    Raster* raster = Raster::Create();
+    ASSERT_TRUE(raster->Allocate(64, 4, 1, ColorFormat::kI8, 0, Raster::kPoolDefault));
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 64; ++x) // 8 x 4 tiles of 32 bytes
+            raster->GetPixels(0)[(x / 8) * 32 + y * 8 + x % 8] = static_cast<uint8_t>(85 * (x / 16));
+    Texture* env = Texture::Create();
+    env->SetRaster(raster);
+    raster->RemoveRef();
+    env->SetWrap(1, 1); // the record's wraps: the map's own are forced
+
+    LightList list; // a dim ambient term under the reflection; the sun adds nothing
+    QorvTest::AddAmbientAndSun(list, 0);
+    DualTextureEnvMapShaderData data;
+    data.GetMaterial().mAmbient = Color(255, 255, 255, 255);
+    data.GetMaterial().mDiffuse = Color(0, 0, 0, 255);
+    data.mpEnvMap = env; // the data takes the reference
+    data.mfShininess = 0.75f;
+    data.PostRead();
+    ShaderPassInfo info;
+    info.mpShaderData = &data;
+    info.mpLightList = &list;
+    info.muRenderFlags = ShaderPassInfo::kFlagDepthTest | ShaderPassInfo::kFlagDepthWrite;
+    const SurfaceShader* shader = ShaderFactory::GetSurfaceShader(DualTextureEnvMapShader::kId);
+    ASSERT_NE(nullptr, shader);
+
+    // From the front, then a quarter round: from +x, looking down -x.
+    auto drawFrom = [&](const Vector3& position, const Vector3& at, const Vector3& left) {
+        mpCamera->SetPosition(position);
+        mpCamera->SetAt(at);
+        mpCamera->SetUp(Vector3(0, 1, 0));
+        mpCamera->SetLeft(left);
+        mpContext->SetWorldMatrix(Matrix4::IDENTITY);
+        mpCamera->Begin();
+        shader->Setup();
+        shader->SetupPass(0, &info);
+        mpSphere->Render(false);
+        shader->Cleanup();
+        mpCamera->End();
+        Gx::CopyDisp(true);
+        return QorvTest::ReadShownFrame(kWidth, kHeight);
+    };
+    const std::vector<uint8_t> front = drawFrom(Vector3(0, 0, -5), Vector3(0, 0, 1), Vector3(1, 0, 0));
+    const float frontHeading = DualTextureEnvMapShader::sRecenterMatrix[0][3];
+    const std::vector<uint8_t> side = drawFrom(Vector3(5, 0, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1));
+    const float sideHeading = DualTextureEnvMapShader::sRecenterMatrix[0][3];
+    EXPECT_NEAR(0.25f, std::fabs(std::fmod(sideHeading - frontHeading + 1.0f, 0.5f)), 1e-4f);
+
+    EXPECT_EQ(0x000000FFu, At(front, -0.9f, 0.9f)) << "the sphere alone is drawn";
+    const int centreFront = static_cast<int>(At(front, 0.15f, 0.0f) >> 24);
+    const int centreSide = static_cast<int>(At(side, 0.15f, 0.0f) >> 24);
+    EXPECT_GE(std::abs(centreFront - centreSide), 60) << "a band further round";
+    EXPECT_EQ(0u, env->GetWrapS()) << "repeat";
+    EXPECT_EQ(1u, env->GetWrapT()) << "clamp";
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "envmap_sphere_front.png", front, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "envmap_sphere_side.png", side, kWidth, kHeight);
 }
 
 namespace {

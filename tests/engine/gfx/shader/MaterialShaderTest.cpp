@@ -258,6 +258,66 @@ TEST_F(MaterialShaderTest, EnvMapRecordCountsSelectionsAndForcesTheMapsWraps)
     read->RemoveRef();
 }
 
+// The records of ids 4 and 7 read back whole and copy whole, though their
+// passes program nothing.
+TEST_F(MaterialShaderTest, UVAnimatedEnvMapAndSpecularWashRecordsKeepEveryField)
+{
+    Texture* textures[2];
+    for (Texture*& texture : textures)
+    {
+        texture = Texture::Create();
+        Texture::LoadingManager.PushBack(texture);
+    }
+    Tools::SEnvMapParams params;
+    params.mauBaseTextures[0] = 1;
+    params.muEnvMap = 2;
+    params.mfAlpha = 0.5f;
+    params.mfShininess = 0.25f;
+    params.mfAlphaTestRef = 0.75f;
+    params.mbAlphaBlend = true;
+    params.mbUseConstantAlpha = true;
+    params.mUV.mfOffsetU = 0.125f;
+    params.mUV.mfRepeatV = 3.0f;
+    params.mUV.mfRotation = 1.5f;
+    params.mfSpecularPower = 8.0f;
+    params.mfLinearAttenuation = 0.5f;
+    for (uint32_t id : {DualTextureUVAnimEnvMapShader::kId, DualTextureSpecularWashShader::kId})
+    {
+        SCOPED_TRACE(id);
+        SShaderDataSource source;
+        source.muShaderId = id;
+        source.muTextureCount = 2;
+        source.mProperties = Tools::EnvMapProperties(id, params);
+        ShaderData* read = ReadRecord(source);
+        ASSERT_NE(nullptr, read);
+        ShaderData* copy = ShaderFactory::CreateShaderData(id);
+        ASSERT_NE(nullptr, copy);
+        copy->CopyParamsFromSrc(read);
+        for (ShaderData* data : {read, copy})
+        {
+            const auto* d = static_cast<const DualTextureRecordShaderData*>(data);
+            EXPECT_EQ(textures[0], data->GetBaseTexture());
+            EXPECT_EQ(textures[1], d->mpSecondTexture);
+            EXPECT_EQ(0.125f, d->mfOffsetU);
+            EXPECT_EQ(3.0f, d->mfRepeatV);
+            EXPECT_EQ(1.5f, d->mfRotation);
+            EXPECT_EQ(0.5f, d->mfAlpha);
+            EXPECT_EQ(0.25f, d->mfShininess);
+            EXPECT_EQ(0.75f, d->mfAlphaTestRef);
+            EXPECT_TRUE(d->mbUseConstantAlpha);
+            EXPECT_TRUE(data->IsTransparent()) << "alpha blend";
+            if (id == DualTextureSpecularWashShader::kId)
+            {
+                const auto* wash = static_cast<const DualTextureSpecularWashShaderData*>(data);
+                EXPECT_EQ(8.0f, wash->mfSpecularPower);
+                EXPECT_EQ(0.5f, wash->mfLinearAttenuation);
+            }
+        }
+        copy->RemoveRef();
+        read->RemoveRef();
+    }
+}
+
 TEST_F(MaterialShaderTest, EnvMapStagesWeightTheReflectionByShininess)
 {
     Texture* base = Texture::Create();
