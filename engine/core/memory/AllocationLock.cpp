@@ -190,7 +190,7 @@ void AllocationLock::_releaseRecord()
         tpLockBiasRecord = nullptr;
     }
     tbRecordReleased = true;
-    Signal();
+    Leave();
 }
 
 } // namespace Memory
