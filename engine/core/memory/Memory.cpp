@@ -240,7 +240,8 @@ __attribute__((noinline)) void* AllocInOtherRegion(Region& region, unsigned long
 
 // A pool's next block is taken inline; the pool and, when it is empty, the
 // heap are tried under one hold of the lock, as one operation.
-inline void* AllocSelected(Region* region, unsigned long size, Token* token, uint32_t alignment, bool fromTop)
+__attribute__((always_inline)) inline void* AllocSelected(Region* region, unsigned long size, Token* token,
+                                                          uint32_t alignment, bool fromTop)
 {
     if (__builtin_expect(!region, 0))
         return nullptr;
@@ -257,7 +258,7 @@ inline void* AllocSelected(Region* region, unsigned long size, Token* token, uin
 // The region the calling thread freed into last: most frees go to it.
 thread_local Region* tpLastFreed = nullptr;
 
-inline void FreeIn(Region& region, void* block)
+__attribute__((always_inline)) inline void FreeIn(Region& region, void* block)
 {
     if (region.GetFlags() & kRegionFlagNoFree)
         return;

@@ -795,6 +795,11 @@ bool StandardRegion::CheckIntegrity() const
     }
     if (prev != muFreeTail || count != muNumFreeBlocks || bytes != muFreeBytes)
         return false;
+    for (uint32_t pool = 0; pool < muNumPools; ++pool)
+    {
+        if (_pool(int(pool)) != reinterpret_cast<PoolRecord*>(_address(maPoolRecord[pool])))
+            return false;
+    }
     for (uint32_t chunk = 0; chunk < muIndexChunks; ++chunk)
     {
         const uint32_t first = _indexFirst()[chunk];

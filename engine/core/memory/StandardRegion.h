@@ -180,7 +180,12 @@ private:
         uint32_t uPeak;
         uint32_t uMisses; // requests that found the pool empty
     };
-    PoolRecord* _pool(int pool) const { return reinterpret_cast<PoolRecord*>(_address(maPoolRecord[pool])); }
+    // The records lie one after another, so the address needs no load that
+    // waits for the pool's index.
+    PoolRecord* _pool(int pool) const
+    {
+        return reinterpret_cast<PoolRecord*>(_address(muFirstPool) + uint32_t(pool) * sizeof(PoolRecord));
+    }
 
     void _initRegionMemory();
     uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
