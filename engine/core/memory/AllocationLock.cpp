@@ -25,9 +25,10 @@ struct LockBiasExit
 
 namespace {
 
-// Long enough to outlast a holder's allocation or free: sleeping and waking
-// cost far more.
-constexpr int kSpins = 2000;
+// A short spin covers a pool operation or a quick handoff. Longer spins
+// only keep busy cores away from a holder that was preempted, and four
+// threads spinning on one line slow every handoff down.
+constexpr int kSpins = 50;
 
 // Only contended waits need these. They are built on first use and never
 // destroyed, so a lock that is used before main or during exit stays sound.
@@ -190,7 +191,7 @@ void AllocationLock::_releaseRecord()
         tpLockBiasRecord = nullptr;
     }
     tbRecordReleased = true;
-    Signal();
+    Leave();
 }
 
 } // namespace Memory

@@ -45,16 +45,7 @@ public:
     // one lock of the process may be (the memory system's).
     void EnableBias();
 
-    void Wait()
-    {
-        if (mbBiased.load(std::memory_order_relaxed) && _enterBiased())
-            return;
-        uint32_t expected = kFree;
-        if (!muState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
-            _waitContended();
-        if (mbBiased.load(std::memory_order_relaxed))
-            _tookUnbiased();
-    }
+    void Wait() { Enter(); }
 
     void Signal()
     {
@@ -63,10 +54,33 @@ public:
             LockBiasRecord* record = tpLockBiasRecord;
             if (record && record->inside.load(std::memory_order_relaxed))
             {
-                record->inside.store(0, std::memory_order_release);
+                LeaveBiased(*record);
                 return;
             }
         }
+        Leave();
+    }
+
+    // Wait and Signal in two halves: Enter returns the caller's record when it
+    // went in through the bias, to be handed to LeaveBiased; null when it took
+    // the lock the ordinary way, to be released by Leave.
+    LockBiasRecord* Enter()
+    {
+        if (mbBiased.load(std::memory_order_relaxed))
+        {
+            if (LockBiasRecord* record = _enterBiased())
+                return record;
+        }
+        uint32_t expected = kFree;
+        if (!muState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            _waitContended();
+        if (mbBiased.load(std::memory_order_relaxed))
+            _tookUnbiased();
+        return nullptr;
+    }
+    static void LeaveBiased(LockBiasRecord& record) { record.inside.store(0, std::memory_order_release); }
+    void Leave()
+    {
         if (muState.exchange(kFree, std::memory_order_release) == kHeldWithSleepers)
             _wakeOne();
     }
@@ -90,26 +104,26 @@ private:
         kHeldWithSleepers = 2,
     };
 
-    bool _enterBiased()
+    LockBiasRecord* _enterBiased()
     {
         LockBiasRecord* record = tpLockBiasRecord;
         if (!record || mpOwner.load(std::memory_order_relaxed) != record)
-            return false;
+            return nullptr;
         if (__builtin_expect(gbLockBiasAsymmetric, 1))
         {
             record->inside.store(1, std::memory_order_relaxed);
             std::atomic_signal_fence(std::memory_order_seq_cst);
             if (!record->revoked.load(std::memory_order_relaxed))
-                return true;
+                return record;
         }
         else
         {
             record->inside.exchange(1, std::memory_order_seq_cst);
             if (!record->revoked.load(std::memory_order_seq_cst))
-                return true;
+                return record;
         }
         record->inside.store(0, std::memory_order_release);
-        return false;
+        return nullptr;
     }
 
     void _waitContended();
@@ -132,13 +146,20 @@ private:
 class ScopedAllocationLock
 {
 public:
-    explicit ScopedAllocationLock(AllocationLock& lock) : mLock(lock) { mLock.Wait(); }
-    ~ScopedAllocationLock() { mLock.Signal(); }
+    explicit ScopedAllocationLock(AllocationLock& lock) : mLock(lock), mpBiased(lock.Enter()) {}
+    ~ScopedAllocationLock()
+    {
+        if (mpBiased)
+            AllocationLock::LeaveBiased(*mpBiased);
+        else
+            mLock.Leave();
+    }
     ScopedAllocationLock(const ScopedAllocationLock&) = delete;
     ScopedAllocationLock& operator=(const ScopedAllocationLock&) = delete;
 
 private:
     AllocationLock& mLock;
+    LockBiasRecord* mpBiased; // the caller's record when it went in through the bias
 };
 
 } // namespace Memory

@@ -231,31 +231,42 @@ __attribute__((noinline)) void* MallocBeforeInit(unsigned long size, bool* serve
     return OsHeapAlloc(size);
 }
 
-// Apart from Malloc, so that its fast path before the callback saves no
-// registers.
-__attribute__((noinline)) void* AllocSelected(Region* region, unsigned long size, Token* token, uint32_t alignment,
-                                              bool fromTop)
+__attribute__((noinline)) void* AllocInOtherRegion(Region& region, unsigned long size, Token* token, uint32_t alignment,
+                                                   bool fromTop)
 {
-    if (!region)
-        return nullptr;
     ScopedLock lock;
-    if (region->IsBuiltByInit())
-        return static_cast<StandardRegion*>(region)->StandardRegion::Alloc(size, token, alignment, fromTop);
-    return region->Alloc(size, token, alignment, fromTop);
+    return region.Alloc(size, token, alignment, fromTop);
+}
+
+// A pool's next block is taken inline; the pool and, when it is empty, the
+// heap are tried under one hold of the lock, as one operation.
+__attribute__((always_inline)) inline void* AllocSelected(Region* region, unsigned long size, Token* token,
+                                                          uint32_t alignment, bool fromTop)
+{
+    if (__builtin_expect(!region, 0))
+        return nullptr;
+    if (__builtin_expect(!region->IsBuiltByInit(), 0))
+        return AllocInOtherRegion(*region, size, token, alignment, fromTop);
+    StandardRegion* standard = static_cast<StandardRegion*>(region);
+    ScopedLock lock;
+    void* block;
+    if (standard->AllocFromPool(size, &block))
+        return block;
+    return standard->AllocFromHeap(size, alignment, fromTop);
 }
 
 // The region the calling thread freed into last: most frees go to it.
 thread_local Region* tpLastFreed = nullptr;
 
-inline void FreeIn(Region& region, void* block)
+__attribute__((always_inline)) inline void FreeIn(Region& region, void* block)
 {
     if (region.GetFlags() & kRegionFlagNoFree)
         return;
     ScopedLock lock;
-    if (region.IsBuiltByInit())
-        static_cast<StandardRegion&>(region).StandardRegion::Free(block);
-    else
+    if (!region.IsBuiltByInit())
         region.Free(block);
+    else if (!static_cast<StandardRegion&>(region).FreeToPool(block))
+        static_cast<StandardRegion&>(region).FreeToHeap(block);
 }
 
 __attribute__((noinline)) void FreeFindingRegion(void* block)

@@ -37,13 +37,6 @@ uint64_t AlignDown(uint64_t value, uint64_t alignment)
     return value / alignment * alignment;
 }
 
-uint32_t ReadLink(uintptr_t address)
-{
-    uint32_t link;
-    std::memcpy(&link, reinterpret_cast<const void*>(address), sizeof(link));
-    return link;
-}
-
 void WriteLink(uintptr_t address, uint32_t link)
 {
     std::memcpy(reinterpret_cast<void*>(address), &link, sizeof(link));
@@ -449,35 +442,16 @@ void StandardRegion::_initPoolGranules(uint32_t numPools)
     }
 }
 
-bool StandardRegion::_allocFromPool(unsigned long size, void** block)
-{
-    const int index = GetPoolForSize(size);
-    if (index < 0)
-        return false;
-    PoolRecord* pool = _pool(index);
-    if (!pool->uFreeList)
-    {
-        ++pool->uMisses;
-        return false;
-    }
-    const uint32_t taken = pool->uFreeList;
-    pool->uFreeList = ReadLink(_address(taken));
-    // Reports read these without the lock.
-    const uint32_t used = pool->uUsed + 1;
-    __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
-    if (used > __atomic_load_n(&pool->uPeak, __ATOMIC_RELAXED))
-        __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
-    Unpoison(_address(taken), size);
-    Poison(_address(taken) + size, pool->uBlockSize - size);
-    *block = reinterpret_cast<void*>(_address(taken));
-    return true;
-}
-
 void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, bool fromTop)
 {
     void* pooled = nullptr;
-    if (_allocFromPool(size, &pooled))
+    if (AllocFromPool(size, &pooled))
         return pooled;
+    return AllocFromHeap(size, alignment, fromTop);
+}
+
+void* StandardRegion::AllocFromHeap(unsigned long size, unsigned int alignment, bool fromTop)
+{
     uint32_t a = alignment == kDefaultAlignment ? muAlignment : alignment;
     if (a < kMinAlignment)
         a = kMinAlignment;
@@ -647,16 +621,13 @@ void StandardRegion::Free(void* block)
 {
     if (!block || (muFlags & kRegionFlagNoFree))
         return;
+    if (!FreeToPool(block))
+        FreeToHeap(block);
+}
+
+void StandardRegion::FreeToHeap(void* block)
+{
     const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
-    if (PoolRecord* pool = _findPoolHolding(offset))
-    {
-        Unpoison(_address(offset), sizeof(uint32_t));
-        WriteLink(_address(offset), pool->uFreeList);
-        Poison(_address(offset) + sizeof(uint32_t), pool->uBlockSize - sizeof(uint32_t));
-        pool->uFreeList = offset;
-        __atomic_store_n(&pool->uUsed, pool->uUsed - 1, __ATOMIC_RELAXED);
-        return;
-    }
     const BlockHeader used = *_header(offset - kHeader);
     // A used block is in no list; one that is, was freed already (a second free
     // of a merged block lands in freed memory, which the sanitizer reports).
@@ -824,6 +795,11 @@ bool StandardRegion::CheckIntegrity() const
     }
     if (prev != muFreeTail || count != muNumFreeBlocks || bytes != muFreeBytes)
         return false;
+    for (uint32_t pool = 0; pool < muNumPools; ++pool)
+    {
+        if (_pool(int(pool)) != reinterpret_cast<PoolRecord*>(_address(maPoolRecord[pool])))
+            return false;
+    }
     for (uint32_t chunk = 0; chunk < muIndexChunks; ++chunk)
     {
         const uint32_t first = _indexFirst()[chunk];

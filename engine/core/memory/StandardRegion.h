@@ -24,6 +24,9 @@
 // Only FreeAll locks; callers hold the allocation lock around everything else.
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/Region.h"
+#include "platform/HostSanitizer.h"
+
+#include <cstring>
 
 namespace Qorv {
 namespace Memory {
@@ -37,6 +40,52 @@ public:
     StandardRegion() = default;
 
     void* Alloc(unsigned long size, Token* token, unsigned int alignment, bool fromTop) override;
+    // The two halves of Alloc and Free, for the memory system's inline paths:
+    // a request of a pool's size takes that pool's next block (false when the
+    // size has no pool or the pool is empty, which counts a miss); a block of
+    // a pool goes back to it (false for a heap block, left untouched).
+    bool AllocFromPool(unsigned long size, void** block)
+    {
+        const int index = GetPoolForSize(size);
+        if (index < 0)
+            return false;
+        PoolRecord* pool = _pool(index);
+        const uint32_t taken = pool->uFreeList;
+        if (__builtin_expect(!taken, 0))
+        {
+            ++pool->uMisses;
+            return false;
+        }
+        const uintptr_t address = _address(taken);
+        uint32_t next;
+        std::memcpy(&next, reinterpret_cast<const void*>(address), sizeof(next));
+        pool->uFreeList = next;
+        // Reports read these without the lock.
+        const uint32_t used = pool->uUsed + 1;
+        __atomic_store_n(&pool->uUsed, used, __ATOMIC_RELAXED);
+        if (used > pool->uPeak)
+            __atomic_store_n(&pool->uPeak, used, __ATOMIC_RELAXED);
+        Platform::UnpoisonMemory(reinterpret_cast<const void*>(address), size);
+        Platform::PoisonMemory(reinterpret_cast<const void*>(address + size), pool->uBlockSize - size);
+        *block = reinterpret_cast<void*>(address);
+        return true;
+    }
+    bool FreeToPool(void* block)
+    {
+        const int index = GetPoolHolding(block);
+        if (index < 0)
+            return false;
+        PoolRecord* pool = _pool(index);
+        Platform::UnpoisonMemory(block, sizeof(uint32_t));
+        std::memcpy(block, &pool->uFreeList, sizeof(uint32_t));
+        Platform::PoisonMemory(static_cast<uint8_t*>(block) + sizeof(uint32_t), pool->uBlockSize - sizeof(uint32_t));
+        pool->uFreeList = _offset(reinterpret_cast<uintptr_t>(block));
+        __atomic_store_n(&pool->uUsed, pool->uUsed - 1, __ATOMIC_RELAXED);
+        return true;
+    }
+    void* AllocFromHeap(unsigned long size, unsigned int alignment, bool fromTop);
+    void FreeToHeap(void* block);
+
     void* Realloc(void* block, unsigned long size, Token* token, unsigned int alignment) override;
     void Free(void* block) override;
     void FreeAll() override;
@@ -131,12 +180,16 @@ private:
         uint32_t uPeak;
         uint32_t uMisses; // requests that found the pool empty
     };
-    PoolRecord* _pool(int pool) const { return reinterpret_cast<PoolRecord*>(_address(maPoolRecord[pool])); }
+    // The records lie one after another, so the address needs no load that
+    // waits for the pool's index.
+    PoolRecord* _pool(int pool) const
+    {
+        return reinterpret_cast<PoolRecord*>(_address(muFirstPool) + uint32_t(pool) * sizeof(PoolRecord));
+    }
 
     void _initRegionMemory();
     uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
     void _initPoolGranules(uint32_t numPools);
-    bool _allocFromPool(unsigned long size, void** block);
     uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
     uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
     uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <random>
 #include <string>
@@ -391,4 +393,202 @@ TEST(StandardRegion, FindsTheFirstFitAcrossAWideSparseHeap)
         region->Free(block);
     EXPECT_TRUE(region->CheckIntegrity());
     EXPECT_EQ(1u, region->GetNumFreeBlocks());
+}
+
+namespace {
+
+// The heap's placement rules written out plainly over a sorted list of free
+// blocks: what the region must hand out, whatever its index does.
+class ReferenceHeap
+{
+public:
+    struct Block
+    {
+        uint64_t header;
+        uint64_t span;
+        uint64_t size;
+        uint64_t End() const { return header + 16 + size; }
+    };
+
+    ReferenceHeap(uint64_t payload, uint64_t size, uint64_t alignment)
+        : muAlignment(alignment), mFree{{payload - 16, payload - 16, size}}
+    {}
+
+    uint64_t Alloc(uint64_t size, uint64_t alignment, bool fromTop)
+    {
+        const uint64_t a = alignment == 0xFFFFFFFFu ? muAlignment : (alignment < 4 ? 4 : alignment);
+        size_t index = mFree.size();
+        if (fromTop)
+        {
+            if (!mFree.empty() && AlignUp(mFree.back().header + 16, a) + size <= mFree.back().End())
+                index = mFree.size() - 1;
+        }
+        else
+        {
+            for (size_t i = 0; i < mFree.size() && index == mFree.size(); ++i)
+            {
+                const Block& b = mFree[i];
+                if (b.size >= size && (b.size >= size + a - 4 || AlignUp(b.header + 16, a) + size <= b.End()))
+                    index = i;
+            }
+        }
+        if (index == mFree.size())
+            return 0;
+        const Block b = mFree[index];
+        if (b.size > a + 16 + size)
+        {
+            Block used, rest;
+            if (fromTop)
+            {
+                const uint64_t payload = (b.End() - size) / a * a;
+                used = {payload - 16, (payload - 16) / 4 * 4, b.End() - payload};
+                rest = {b.header, b.span, 0};
+                if (used.span > rest.header + 16)
+                {
+                    rest.size = used.span - (rest.header + 16);
+                    mFree[index] = rest;
+                    mUsed[payload] = used;
+                    return payload;
+                }
+            }
+            else
+            {
+                const uint64_t payload = AlignUp(b.header + 16, a);
+                used = {payload - 16, b.span, AlignUp(size, 4)};
+                rest.span = payload + used.size;
+                rest.header = AlignUp(rest.span + 16, 4) - 16;
+                if (b.End() > rest.header + 16)
+                {
+                    rest.size = b.End() - (rest.header + 16);
+                    mFree[index] = rest;
+                    mUsed[payload] = used;
+                    return payload;
+                }
+            }
+        }
+        const uint64_t payload = AlignUp(b.header + 16, a);
+        mUsed[payload] = {payload - 16, b.span, b.End() - payload};
+        mFree.erase(mFree.begin() + index);
+        return payload;
+    }
+
+    void Free(uint64_t payload)
+    {
+        const auto found = mUsed.find(payload);
+        ASSERT_NE(mUsed.end(), found);
+        const Block used = found->second;
+        mUsed.erase(found);
+        Block freed{AlignUp(used.span + 16, 4) - 16, used.span, 0};
+        freed.size = used.End() - (freed.header + 16);
+        size_t index = 0;
+        while (index < mFree.size() && mFree[index].header < freed.header)
+            ++index;
+        if (index < mFree.size() && mFree[index].span == freed.End())
+        {
+            freed.size = mFree[index].End() - (freed.header + 16);
+            mFree.erase(mFree.begin() + index);
+        }
+        if (index > 0 && mFree[index - 1].End() == freed.span)
+            mFree[index - 1].size = freed.End() - (mFree[index - 1].header + 16);
+        else
+            mFree.insert(mFree.begin() + index, freed);
+    }
+
+    uint64_t UsedSize(uint64_t payload) const { return mUsed.at(payload).size; }
+    const std::vector<Block>& FreeBlocks() const { return mFree; }
+    uint64_t UsedBytes() const
+    {
+        uint64_t bytes = 0;
+        for (const auto& used : mUsed)
+            bytes += used.second.size;
+        return bytes;
+    }
+
+private:
+    static uint64_t AlignUp(uint64_t value, uint64_t alignment)
+    {
+        return (value + alignment - 1) / alignment * alignment;
+    }
+
+    uint64_t muAlignment;
+    std::vector<Block> mFree;
+    std::map<uint64_t, Block> mUsed;
+};
+
+} // namespace
+
+TEST(StandardRegion, PlacesEveryBlockAsTheReferenceHeapDoes)
+{
+    // Seeded mixes of small and large sizes, both ends, alignments from below
+    // four to a page, reallocations and frees; every address, the free list
+    // and the counters are checked after every step.
+    for (const uint32_t seed : {5u, 77u, 2024u})
+    {
+        TestRegion region(0x80000, 8);
+        StandardRegion::FreeBlockInfo first;
+        ASSERT_EQ(1u, region->GetFreeBlocks(&first, 1));
+        ReferenceHeap model(Addr(first.pPayload), first.uSize, 8);
+        std::mt19937 random(seed);
+        const unsigned int alignments[] = {0xFFFFFFFFu, 1, 4, 8, 16, 64, 4096};
+        struct Live
+        {
+            uint8_t* block;
+            size_t size;
+            uint8_t fill;
+        };
+        std::vector<Live> live;
+        for (int step = 0; step < 4000; ++step)
+        {
+            const std::string trace = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            const uint32_t roll = random() % 10;
+            const size_t size = random() % 6 == 0 ? 2000 + random() % 40000 : random() % 700;
+            const unsigned int alignment = alignments[random() % 7];
+            if (roll < 5 || live.empty())
+            {
+                const bool top = random() % 4 == 0;
+                const uint64_t expected = model.Alloc(size, alignment, top);
+                uint8_t* block = static_cast<uint8_t*>(region->Alloc(size, nullptr, alignment, top));
+                ASSERT_EQ(expected, Addr(block)) << trace << (top ? " from the top" : " from the bottom");
+                if (block)
+                {
+                    std::memset(block, uint8_t(step), size);
+                    live.push_back({block, size, uint8_t(step)});
+                }
+            }
+            else if (roll < 7)
+            {
+                const size_t index = random() % live.size();
+                const uint64_t expected = model.Alloc(size, alignment, false);
+                Live& old = live[index];
+                uint8_t* moved = static_cast<uint8_t*>(region->Realloc(old.block, size, nullptr, alignment));
+                ASSERT_EQ(expected, Addr(moved)) << trace << " realloc";
+                if (moved)
+                {
+                    const size_t kept = std::min(size, old.size);
+                    ASSERT_EQ(std::vector<uint8_t>(kept, old.fill), std::vector<uint8_t>(moved, moved + kept)) << trace;
+                    model.Free(Addr(old.block));
+                    std::memset(moved, uint8_t(step), size);
+                    old = {moved, size, uint8_t(step)};
+                }
+            }
+            else
+            {
+                const size_t index = random() % live.size();
+                model.Free(Addr(live[index].block));
+                region->Free(live[index].block);
+                live[index] = live.back();
+                live.pop_back();
+            }
+            std::vector<StandardRegion::FreeBlockInfo> blocks(region->GetFreeBlocks(nullptr, 0));
+            region->GetFreeBlocks(blocks.data(), uint32_t(blocks.size()));
+            ASSERT_EQ(model.FreeBlocks().size(), blocks.size()) << trace;
+            for (size_t i = 0; i < blocks.size(); ++i)
+            {
+                ASSERT_EQ(model.FreeBlocks()[i].header + 16, Addr(blocks[i].pPayload)) << trace << " free block " << i;
+                ASSERT_EQ(model.FreeBlocks()[i].size, blocks[i].uSize) << trace << " free block " << i;
+            }
+            ASSERT_EQ(model.UsedBytes(), region->GetUsedBytes()) << trace;
+        }
+        EXPECT_TRUE(region->CheckIntegrity()) << "seed " << seed;
+    }
 }

@@ -47,6 +47,7 @@ TEST(MemoryStartUp, ServesFromTheOsHeapUntilInitThenCarvesTheRegionsFromTheArena
     gMap[0].muSize = 0x100000;
     gMap[0].muAlignment = 8;
     gMap[0].muFlags = kRegionFlagMem1;
+    gMap[0].maPools[0] = {true, 16, 2};
     gMap[1].muSize = 0x80000;
     gMap[1].muAlignment = 0; // counted as 4
     const uint32_t mem1Before = GetMaxHeapSize(kArenaMem1);
@@ -70,4 +71,24 @@ TEST(MemoryStartUp, ServesFromTheOsHeapUntilInitThenCarvesTheRegionsFromTheArena
     EXPECT_STREQ("early", moved) << "an early block is copied into the region";
     Free(moved);
     EXPECT_FALSE(gMap[0].mpRegion->HasAnyAllocations());
+
+    // Pool sizes take the pool's blocks, the last freed first, and go to the
+    // heap while it is empty, with one miss counted each time.
+    StandardRegion& first = *static_cast<StandardRegion*>(gMap[0].mpRegion);
+    void* a = Malloc(10, nullptr);
+    void* b = Malloc(16, nullptr);
+    EXPECT_EQ(0, first.GetPoolHolding(a));
+    EXPECT_EQ(0, first.GetPoolHolding(b));
+    void* heap = Malloc(12, nullptr);
+    EXPECT_EQ(-1, first.GetPoolHolding(heap));
+    EXPECT_EQ(1u, first.GetPoolMissCount(0));
+    EXPECT_EQ(1u, first.GetNumUsedHeapBlocks());
+    Free(a);
+    EXPECT_EQ(a, Malloc(4, nullptr));
+    EXPECT_EQ(2u, first.GetPoolPeakCount(0));
+    Free(heap);
+    Free(b);
+    EXPECT_EQ(1u, first.GetPoolUsedCount(0));
+    Free(a);
+    EXPECT_FALSE(first.HasAnyAllocations());
 }
