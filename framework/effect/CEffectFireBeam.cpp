@@ -101,9 +101,9 @@ void CEffectFireBeam::Render()
     if (mVertexBuffer.GetCapacity() == 0 && !mVertexBuffer.Allocate(kVertices, nullptr))
         return;
     mVertexBuffer.FrameSync();
-    _setupRenderState();
+    mDrawStates.Set(muDrawFireBeam ? mpFireBeamTexture : mpLaserTexture);
     _drawBeam();
-    _popRenderState();
+    SEffectDrawStates::Restore();
 }
 
 void CEffectFireBeam::_drawBeam()
@@ -117,43 +117,4 @@ void CEffectFireBeam::_drawBeam()
     if (Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent())
         context->SetWorldMatrix(Qorv::Matrix4::IDENTITY);
     mVertexBuffer.Draw(Qorv::PRIMITIVE_TRIANGLE_STRIP, locker.muFirst, 4);
-}
-
-void CEffectFireBeam::_setupRenderState()
-{
-    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
-    if (!context)
-        return;
-    Qorv::Texture* texture = muDrawFireBeam ? mpFireBeamTexture : mpLaserTexture;
-    const bool textured = texture && texture->GetRaster();
-    if (textured)
-        Qorv::Texture::Bind(texture, 0);
-    mStageState.muFunction = Qorv::TextureFunction::kModulate;
-    mStageState.mbEnabled = textured; // without a texture the vertex colour passes alone
-    mStageState.mbModified = true;
-    mBlendState.mbEnabled = true;
-    mBlendState.muOperation = Qorv::BlendOperation::kAdd;
-    mBlendState.muSourceFactor = Qorv::BlendFactor::kSrcAlpha;
-    mBlendState.muDestinationFactor = Qorv::BlendFactor::kInvSrcAlpha;
-    mBlendState.mbModified = true;
-    mWriteMaskState.muColorMask = 0xFFFFFFFF;
-    mWriteMaskState.mbDepthWrite = false;
-    mWriteMaskState.mbModified = true;
-    context->SetTextureStageState(0, &mStageState);
-    context->SetBlendState(&mBlendState);
-    context->SetWriteMaskState(&mWriteMaskState);
-    context->DispatchState(false);
-}
-
-void CEffectFireBeam::_popRenderState()
-{
-    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
-    if (!context)
-        return;
-    // The state objects belong to the beam, which may be gone by the next draw.
-    context->SetDefaultWriteMaskState();
-    context->SetDefaultBlendState();
-    context->SetDefaultTextureState(0);
-    context->SetDefaultTextureStageState(0);
-    context->SetDirtyStates(kPoppedStates);
 }

@@ -10,7 +10,7 @@
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FloatColor.h"
-#include "engine/gfx/device/RenderState.h"
+#include "framework/effect/SEffectDrawStates.h"
 #include "framework/visual/CRenderable.h"
 
 namespace Qorv {
@@ -23,7 +23,7 @@ class CEffectFireBeam : public CRenderable
 public:
     // The texture repeats every this many world units along the beam.
     static constexpr float kTextureRepeatLength = 7.0f;
-    static constexpr uint64_t kPoppedStates = 0x8841;
+    static constexpr uint64_t kPoppedStates = SEffectDrawStates::kPoppedStates;
     static constexpr unsigned int kVertices = 4;
 
     CEffectFireBeam() = default;
@@ -60,8 +60,6 @@ public:
     void Render() override;
 
 private:
-    void _setupRenderState();
-    void _popRenderState();
     void _drawBeam();
 
     uint8_t muEnabled = 0;
@@ -79,7 +77,5 @@ private:
     Qorv::Vector3 mEnd{1.0f, 0.0f, 0.0f};
     Qorv::Texture* mpLaserTexture = nullptr;
     Qorv::Texture* mpFireBeamTexture = nullptr;
-    Qorv::BlendState mBlendState;
-    Qorv::TextureStageState mStageState;
-    Qorv::WriteMaskState mWriteMaskState;
+    SEffectDrawStates mDrawStates;
 };

@@ -319,7 +319,7 @@ void CEffectZap::Render()
         mVertexBuffer.FrameSync();
     const unsigned int segments = mpParams->muSegments;
     Qorv::WiiFrameSync::BeginCriticalSection();
-    _setupRenderState();
+    mDrawStates.Set(mpTexture);
     if (Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent())
         context->SetWorldMatrix(Qorv::Matrix4::IDENTITY);
     for (unsigned int s = 0; s < mpParams->muStrands; ++s)
@@ -331,44 +331,6 @@ void CEffectZap::Render()
         mVertexBuffer.Release(&locker);
         mVertexBuffer.Draw(Qorv::PRIMITIVE_TRIANGLE_STRIP, locker.muFirst, 2 * segments);
     }
-    _popRenderState();
+    SEffectDrawStates::Restore();
     Qorv::WiiFrameSync::EndCriticalSection();
-}
-
-void CEffectZap::_setupRenderState()
-{
-    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
-    if (!context)
-        return;
-    const bool textured = mpTexture && mpTexture->GetRaster();
-    if (textured)
-        Qorv::Texture::Bind(mpTexture, 0);
-    mStageState.muFunction = Qorv::TextureFunction::kModulate;
-    mStageState.mbEnabled = textured; // without a texture the vertex colour passes alone
-    mStageState.mbModified = true;
-    mBlendState.mbEnabled = true;
-    mBlendState.muOperation = Qorv::BlendOperation::kAdd;
-    mBlendState.muSourceFactor = Qorv::BlendFactor::kSrcAlpha;
-    mBlendState.muDestinationFactor = Qorv::BlendFactor::kInvSrcAlpha;
-    mBlendState.mbModified = true;
-    mWriteMaskState.muColorMask = 0xFFFFFFFF;
-    mWriteMaskState.mbDepthWrite = false;
-    mWriteMaskState.mbModified = true;
-    context->SetTextureStageState(0, &mStageState);
-    context->SetBlendState(&mBlendState);
-    context->SetWriteMaskState(&mWriteMaskState);
-    context->DispatchState(false);
-}
-
-void CEffectZap::_popRenderState()
-{
-    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
-    if (!context)
-        return;
-    // The state objects belong to the zap, which may be gone by the next draw.
-    context->SetDefaultWriteMaskState();
-    context->SetDefaultBlendState();
-    context->SetDefaultTextureState(0);
-    context->SetDefaultTextureStageState(0);
-    context->SetDirtyStates(kPoppedStates);
 }

@@ -13,7 +13,7 @@
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FloatColor.h"
-#include "engine/gfx/device/RenderState.h"
+#include "framework/effect/SEffectDrawStates.h"
 #include "framework/visual/CRenderable.h"
 
 namespace Qorv {
@@ -92,7 +92,7 @@ public:
         SControlPoint maControlPoints[2] = {};
     };
 
-    static constexpr uint64_t kPoppedStates = 0x8841;
+    static constexpr uint64_t kPoppedStates = SEffectDrawStates::kPoppedStates;
 
     CEffectZap() = default;
     ~CEffectZap();
@@ -128,8 +128,6 @@ private:
     friend class CZapStrand;
 
     bool _allocateVertices();
-    void _setupRenderState();
-    void _popRenderState();
 
     Qorv::Vector3 mCameraPosition{0.0f, 0.0f, 0.0f};
     Qorv::Quat mOrientation;
@@ -140,8 +138,6 @@ private:
     Qorv::SfxVertexBuffer mVertexBuffer;
     const SEffectZapParams* mpParams = nullptr;
     Qorv::Texture* mpTexture = nullptr;
-    Qorv::BlendState mBlendState;
-    Qorv::TextureStageState mStageState;
-    Qorv::WriteMaskState mWriteMaskState;
+    SEffectDrawStates mDrawStates;
     uint8_t muEnabled = 0;
 };

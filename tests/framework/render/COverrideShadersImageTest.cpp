@@ -40,23 +40,6 @@ namespace {
 constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 480;
 
-// A 16 x 16 checker of 4 x 4 squares, orange and white.
-Qorv::Tools::SRasterImage CheckerRaster()
-{
-    Qorv::Tools::SRasterImage image;
-    image.name = "Checker";
-    image.width = image.height = 16;
-    image.format = Qorv::ColorFormat::kR8G8B8A8;
-    for (uint32_t y = 0; y < 16; ++y)
-        for (uint32_t x = 0; x < 16; ++x)
-        {
-            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
-            for (uint8_t c : {uint8_t(255), uint8_t(white ? 255 : 140), uint8_t(white ? 255 : 0), uint8_t(255)})
-                image.rgba.push_back(c);
-        }
-    return image;
-}
-
 // A cube of side 2 about the origin, each face with the whole texture, drawn by the given shader.
 nlohmann::json CubeSource(const char* shader)
 {
@@ -130,7 +113,7 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
             ASSERT_TRUE(Qorv::MeshRenderer::AllocQueues(16, 16, 16));
 
         Qorv::Tools::TextureDictionaryWriter textures;
-        ASSERT_TRUE(textures.AddRaster(CheckerRaster()));
+        ASSERT_TRUE(textures.AddRaster(QorvTest::CheckerRaster()));
         std::vector<uint8_t> dictionary = textures.Bytes();
         Qorv::MemSerialData stream;
         stream.Open(dictionary.data(), static_cast<unsigned int>(dictionary.size()), nullptr);
