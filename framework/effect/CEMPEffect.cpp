@@ -15,12 +15,14 @@
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/effects/EffectInstance.h"
 #include "engine/effects/EffectsManager.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "framework/anim/BonePosRot.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/level/ObjectReference.h"
 #include "framework/main/GameRandom.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/render/CEffectShaders.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CRenderWorld.h"
 #include "platform/Log.h"
@@ -145,6 +147,11 @@ CEMPEffect::~CEMPEffect()
         if (mpArcs[i].muEffect != 0)
             manager->RemoveEffect(mpArcs[i].muEffect);
     delete[] mpArcs;
+    // The model must not keep drawing with the colour of a flash that is gone.
+    Qorv::GfxObject* gfx = mpAnimObject ? mpAnimObject->GetGfxObject() : nullptr;
+    if (mZapColor.GetState() != CZapColorCalculator::kIdle && gfx &&
+        gfx->GetEffectShaderData() == &mZapColor.GetCurrentColor())
+        gfx->ClearEffectShader();
     _leaveRenderWorld();
     _leaveUpdates();
 }
@@ -160,6 +167,12 @@ uint32_t CEMPEffect::_onInit()
         return result;
     if (!mpArchetype)
         return static_cast<uint32_t>(-1);
+    const float flash = mpArchetype->mfZapBrightness;
+    const float noise = mpArchetype->mfZapNoiseBrightness;
+    mZapColor.SetZapBrightness(flash, flash, flash);
+    mZapColor.SetZapNoiseBrightness(noise, noise, noise);
+    mZapColor.SetZapNoiseMinInterval(mpArchetype->mfZapNoiseMinInterval);
+    mZapColor.SetZapNoiseIntervalRange(mpArchetype->mfZapNoiseIntervalRange);
     const int32_t count = mpArchetype->miNumEffects;
     muArcCount = count > 0 ? static_cast<uint32_t>(count) : 0;
     if (muArcCount == 0)
@@ -327,6 +340,11 @@ void CEMPEffect::BeginEffect()
         _initializeEffect(arc);
         _newDestination(arc);
     }
+    if (mpArchetype->mbUseZapEffect)
+    {
+        mfZapTimer = mpArchetype->mfZapTime;
+        mZapColor.Attack(true);
+    }
     mbRunning = true;
     _join();
 }
@@ -337,6 +355,8 @@ void CEMPEffect::StopEffect()
         return;
     for (uint32_t i = 0; i < muArcCount; ++i)
         _killEffect(mpArcs[i]);
+    if (mpArchetype->mbUseZapEffect)
+        mZapColor.Release();
     mbRunning = false;
 }
 
@@ -378,11 +398,38 @@ void CEMPEffect::PreCollideUpdate(float dt)
             _killEffect(arc);
         alive = true;
     }
-    if (!mbRunning && !alive)
+    const bool flashing = _updateZapEffect(dt);
+    if (!mbRunning && !flashing && !alive)
     {
         _leaveRenderWorld();
         _leaveUpdates();
     }
+}
+
+bool CEMPEffect::_updateZapEffect(float dt)
+{
+    if (!mpArchetype->mbUseZapEffect)
+        return false;
+    if (mfZapTimer != -1.0f)
+    {
+        mfZapTimer -= dt;
+        if (mfZapTimer <= 0.0f)
+        {
+            mZapColor.Release();
+            mfZapTimer = -1.0f;
+        }
+    }
+    mZapColor.Update(dt);
+    Qorv::GfxObject* gfx = mpAnimObject ? mpAnimObject->GetGfxObject() : nullptr;
+    if (mZapColor.GetState() == CZapColorCalculator::kIdle)
+    {
+        if (gfx)
+            gfx->ClearEffectShader();
+        return false;
+    }
+    if (gfx)
+        gfx->SetEffectShader(&CColorAddShader::GetInstance(), const_cast<Qorv::Color*>(&mZapColor.GetCurrentColor()));
+    return true;
 }
 
 void CEMPEffect::PreRenderUpdate(float)

@@ -8,6 +8,7 @@
 // by itself when its last arc has faded.
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/effect/CZapColorCalculator.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/PlaceableClass.h"
@@ -106,6 +107,8 @@ public:
     uint32_t GetArcCount() const { return muArcCount; }
     const SEffect& GetArc(unsigned int i) const { return mpArcs[i]; }
     int GetBoneIndex(unsigned int mesh) const { return mesh < CEMPEffectArchetype::kMaxMeshes ? maiBones[mesh] : -1; }
+    const CZapColorCalculator& GetZapColor() const { return mZapColor; }
+    float GetZapTimer() const { return mfZapTimer; }
 
     // Renderable: effects phase.
     int GetRenderPhase() override { return 4; }
@@ -123,6 +126,7 @@ private:
     void _teleportEffect(SEffect& arc);
     void _continuousMotion(SEffect& arc);
     void _killEffect(SEffect& arc);
+    bool _updateZapEffect(float dt);
     void _setEnds(SEffect& arc, const Qorv::CollisionMeshPart& part, uint16_t from, uint16_t to);
     void _join();
     void _leaveRenderWorld();
@@ -130,9 +134,11 @@ private:
 
     uint32_t muArcCount = 0;
     SEffect* mpArcs = nullptr;
+    float mfZapTimer = 0.0f; // time left before the flash is released; -1 when not timing
     CAnimObject* mpAnimObject = nullptr;
     CEMPEffectArchetype* mpArchetype = nullptr;
     CRenderWorld* mpRenderWorld = nullptr; // the world joined; null when in none
     bool mbRunning = false;
+    CZapColorCalculator mZapColor;
     int32_t maiBones[CEMPEffectArchetype::kMaxMeshes] = {-1, -1, -1, -1, -1, -1};
 };

@@ -10,6 +10,7 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexGen.h"
 
 using Qorv::ShaderData;
 using Qorv::ShaderPassInfo;
@@ -147,7 +148,8 @@ bool CZombieShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
     if (texture)
         texture->GetState().Dispatch(0);
 
-    // Stage 0: the texture; meant to be read through swap table 2 (its green as grey).
+    // Stage 0: the texture read through swap table 2, its green as grey.
+    Gx::SetTevSwapMode(0, Gx::kTevSwap0, Gx::kTevSwap2);
     Gx::SetTevColorIn(0, Gx::kCcZero, Gx::kCcZero, Gx::kCcZero, Gx::kCcTexC);
     Gx::SetTevAlphaIn(0, Gx::kCaZero, Gx::kCaZero, Gx::kCaZero, Gx::kCaTexA);
     stageOps(0, Gx::kTevPrev);
@@ -178,6 +180,7 @@ void CZombieShader::Cleanup() const
     Internals::SetZCompLoc(1);
     alphaCompare(Gx::kCompareAlways, 0);
     Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicNoOp);
+    Gx::SetTevSwapMode(0, Gx::kTevSwap0, Gx::kTevSwap0);
     for (uint32_t stage = 0; stage < kZombieStages; ++stage)
     {
         Gx::SetTevOrder(stage, static_cast<uint8_t>(stage), static_cast<uint8_t>(stage), Gx::kChannelColor0A0);

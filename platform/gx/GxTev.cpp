@@ -87,7 +87,8 @@ STexturing unpackTexturing(const ProgramKey& key)
     }
     for (uint32_t table = 0; table < 4; ++table)
         for (uint32_t c = 0; c < 4; ++c)
-            t.maaTable[table][c] = (static_cast<uint32_t>(w[1] >> (8 * table + 2 * c)) & 3) ^ c;
+            t.maaTable[table][c] =
+                (static_cast<uint32_t>(w[1] >> (8 * table + 2 * c)) & 3) ^ kDefaultSwapTables[table][c];
     for (uint32_t stage = 0; stage < kMaxTevStages; ++stage)
     {
         const auto bits = static_cast<uint32_t>(w[2 + stage / 10] >> (6 * (stage % 10))) & 0x3F;
@@ -357,7 +358,8 @@ void PackTexturingKey(const IndirectState& state, uint32_t numTevStages, uint64_
     }
     for (uint32_t table = 0; table < 4; ++table)
         for (uint32_t c = 0; c < 4; ++c)
-            words[1] |= uint64_t((state.maaSwapTable[table][c] ^ c) & 3) << (8 * table + 2 * c);
+            words[1] |= uint64_t((state.maaSwapTable[table][c] ^ kDefaultSwapTables[table][c]) & 3)
+                        << (8 * table + 2 * c);
     const uint32_t stages = numTevStages <= kMaxTevStages ? numTevStages : kMaxTevStages;
     for (uint32_t stage = 0; stage < stages; ++stage)
     {

@@ -90,6 +90,10 @@ void SetTevSwapMode(uint32_t stage, ETevSwapSel rasTable, ETevSwapSel texTable);
 void SetTevSwapModeTable(ETevSwapSel table, ETevColorChan red, ETevColorChan green, ETevColorChan blue,
                          ETevColorChan alpha);
 
+// The library's swap tables at start-up: as is, then red, green and blue
+// each copied to the three colours (alpha kept).
+constexpr uint8_t kDefaultSwapTables[4][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
+
 // The indirect and swap state the commands above leave, for backends.
 struct IndirectState
 {
@@ -110,7 +114,7 @@ struct IndirectState
     int32_t maiIndExponent[3] = {};
     STevInd maTevInd[kMaxTevStages];
     uint8_t maaSwap[kMaxTevStages][2] = {}; // ras, tex table
-    uint8_t maaSwapTable[4][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
+    uint8_t maaSwapTable[4][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
     // coordinate: type, source, matrix slot (kSetTexCoordGen too: 2 x 4 from coordinate 0)
     uint32_t muNumTexGens = 0;
     uint8_t maaTexGen[kMaxTexGens][2] = {{kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0}, {kTgMtx2x4, kTgTex0},

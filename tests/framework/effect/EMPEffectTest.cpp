@@ -10,10 +10,13 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/effects/EffectsManager.h"
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "framework/anim/BonePosRot.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/main/GameRandom.h"
+#include "framework/render/CEffectShaders.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "tests/framework/effect/EffectTestSupport.h"
@@ -330,6 +333,104 @@ TEST_F(EMPEffectTest, StartAndStopHappenOnceAndTheStoppedEffectLeavesItsListsWhe
     effect->BeginEffect(); // restarts at once
     EXPECT_NE(0u, effect->GetArc(0).muEffect);
     EXPECT_TRUE(effect->IsRunning());
+}
+
+TEST_F(EMPEffectTest, TheZapFlashIsHeldForTheZapTimeAndTheModelDrawsItUntilItHasFaded)
+{
+    TestEMPArchetype* archetype = Archetype(Octahedron(), 1);
+    archetype->mfZapTime = 2.0f;
+    archetype->mfZapBrightness = 0.2f;      // 51
+    archetype->mfZapNoiseBrightness = 0.0f; // no flicker: the colour is the flash alone
+    CEMPEffect* effect = Make();
+    CAnimObject* model = Model();
+    ASSERT_NE(nullptr, model);
+    Qorv::GfxObject* gfx = model->GetGfxObject();
+    ASSERT_NE(nullptr, gfx);
+    effect->SetAnimOb(model);
+    const CZapColorCalculator& zap = effect->GetZapColor();
+    using State = CZapColorCalculator::EState;
+
+    // Without "Use Zap Effect" nothing flashes.
+    effect->BeginEffect();
+    effect->PreCollideUpdate(0.25f);
+    EXPECT_EQ(CZapColorCalculator::kIdle, zap.GetState());
+    EXPECT_EQ(nullptr, gfx->GetEffectShader());
+    effect->StopEffect();
+
+    archetype->mbUseZapEffect = true;
+    effect->BeginEffect();
+    EXPECT_EQ(2.0f, effect->GetZapTimer());
+    EXPECT_EQ(CZapColorCalculator::kAttack, zap.GetState());
+    EXPECT_EQ(0, zap.GetCurrentColor().r) << "from black at once";
+
+    // Steps of 0.25 s: the 0.3 s attack, the hold, the release at 2 s while
+    // the effect still runs, then 0.3 s of fading.
+    struct Step
+    {
+        float timer;
+        State state;
+        int red; // -1: between black and the flash
+        bool shader;
+    } steps[] = {
+        {1.75f, CZapColorCalculator::kAttack, -1, true}, {1.5f, CZapColorCalculator::kHold, 51, true},
+        {1.25f, CZapColorCalculator::kHold, 51, true},   {1.0f, CZapColorCalculator::kHold, 51, true},
+        {0.75f, CZapColorCalculator::kHold, 51, true},   {0.5f, CZapColorCalculator::kHold, 51, true},
+        {0.25f, CZapColorCalculator::kHold, 51, true},   {-1.0f, CZapColorCalculator::kRelease, -1, true},
+        {-1.0f, CZapColorCalculator::kIdle, 0, false},   {-1.0f, CZapColorCalculator::kIdle, 0, false},
+    };
+    int index = 0;
+    for (const Step& step : steps)
+    {
+        effect->PreCollideUpdate(0.25f);
+        ++index;
+        EXPECT_EQ(step.timer, effect->GetZapTimer()) << "step " << index;
+        EXPECT_EQ(step.state, zap.GetState()) << "step " << index;
+        const int red = zap.GetCurrentColor().r;
+        if (step.red < 0)
+        {
+            EXPECT_GT(red, 0) << "step " << index;
+            EXPECT_LT(red, 51) << "step " << index;
+        }
+        else
+            EXPECT_NEAR(step.red, red, 1) << "step " << index;
+        if (step.shader)
+        {
+            EXPECT_EQ(&CColorAddShader::GetInstance(), gfx->GetEffectShader()) << "step " << index;
+            EXPECT_EQ(&zap.GetCurrentColor(), gfx->GetEffectShaderData()) << "step " << index;
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, gfx->GetEffectShader()) << "step " << index;
+            EXPECT_EQ(nullptr, gfx->GetEffectShaderData()) << "step " << index;
+        }
+    }
+    EXPECT_TRUE(effect->IsRunning());
+
+    // Stopping releases a held flash at once; a restart attacks from black again.
+    effect->StopEffect();
+    effect->BeginEffect();
+    EXPECT_EQ(2.0f, effect->GetZapTimer());
+    effect->PreCollideUpdate(0.25f);
+    effect->PreCollideUpdate(0.25f);
+    ASSERT_EQ(CZapColorCalculator::kHold, zap.GetState());
+    effect->StopEffect();
+    EXPECT_EQ(CZapColorCalculator::kRelease, zap.GetState());
+    effect->PreCollideUpdate(0.25f);
+    EXPECT_EQ(&CColorAddShader::GetInstance(), gfx->GetEffectShader()) << "still fading";
+    effect->PreCollideUpdate(0.25f);
+    EXPECT_EQ(CZapColorCalculator::kIdle, zap.GetState());
+    EXPECT_EQ(nullptr, gfx->GetEffectShader());
+
+    // Destroyed mid-flash, it takes its colour off the model.
+    effect->BeginEffect();
+    effect->PreCollideUpdate(0.25f);
+    ASSERT_EQ(&zap.GetCurrentColor(), gfx->GetEffectShaderData());
+    delete mpEffect;
+    mpEffect = nullptr;
+    EXPECT_EQ(nullptr, gfx->GetEffectShader());
+    EXPECT_EQ(nullptr, gfx->GetEffectShaderData());
+    for (int frame = 0; frame < 20; ++frame)
+        Frame(0.1f); // the arcs killed by the restarts die out
 }
 
 } // namespace

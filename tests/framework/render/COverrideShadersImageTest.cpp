@@ -239,6 +239,44 @@ TEST_F(COverrideShadersImageTest, TheZombieTintAddsHalfItselfToTheLitTexture)
     QorvTest::ExpectLikeReferenceImage(__FILE__, "zombie_blue_tint.png", tinted, kWidth, kHeight);
 }
 
+// A tint with alpha 0 draws the texture's green as grey, lit as by the
+// cube's own shader: the orange squares turn the grey of their green, the
+// white ones stay white; half the tint is then added on top.
+TEST_F(COverrideShadersImageTest, ATransparentZombieTintDrawsTheTextureGreenAsGrey)
+{
+    RenderObjectPtr cube = Cube("lambert");
+    ASSERT_NE(nullptr, cube);
+    const std::vector<uint8_t> own = Draw(*cube);
+    Color clear(0, 0, 0, 0);
+    const std::vector<uint8_t> grey = Draw(*cube, &CZombieShader::GetInstance(), &clear);
+    unsigned int orange = 0, wrong = 0;
+    for (size_t i = 0; i + 3 < own.size(); i += 4)
+    {
+        if (own[i] > own[i + 1] + 40)
+            ++orange;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(grey[i + c]) - int(own[i + 1])) > 3)
+                ++wrong;
+    }
+    EXPECT_GT(orange, 5000u) << "the orange squares show";
+    EXPECT_EQ(0u, wrong) << "every channel is the lit green of the cube's own colours";
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "zombie_grey.png", grey, kWidth, kHeight);
+
+    Color red(120, 0, 0, 0);
+    const std::vector<uint8_t> tinted = Draw(*cube, &CZombieShader::GetInstance(), &red);
+    unsigned int redder = 0, otherwise = 0;
+    for (size_t i = 0; i + 3 < grey.size(); i += 4)
+    {
+        if (std::abs(grey[i + 1] - tinted[i + 1]) > 3 || std::abs(grey[i + 2] - tinted[i + 2]) > 3 ||
+            tinted[i] + 3 < grey[i])
+            ++otherwise;
+        if (tinted[i] > grey[i] + 20)
+            ++redder;
+    }
+    EXPECT_EQ(0u, otherwise) << "half the tint is added to red only";
+    EXPECT_GT(redder, 5000u) << "the grey squares of the lit faces";
+}
+
 // A scrolling-texture cube is drawn in the flat colour; a Lambert cube
 // is drawn exactly as by its own shader.
 TEST_F(COverrideShadersImageTest, TheOverrideFlattensScrollingTextureMeshesOnly)
