@@ -8,21 +8,22 @@
 #include <map>
 #include <sys/wait.h>
 #include <system_error>
+#include <utility>
 
 namespace QorvTest {
 
 namespace {
 
-SDemoRun runDemo(long frames)
+SDemoRun runDemo(long frames, const std::string& options)
 {
     SDemoRun run;
     char pattern[] = "/tmp/qorv-demo-XXXXXX";
     if (!::mkdtemp(pattern))
         return run;
     const std::string root = pattern;
-    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) +
-                                " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + root +
-                                "/shot.png --wav " + root + "/capture.wav 2>&1";
+    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) + " " +
+                                options + " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " +
+                                root + "/shot.png --wav " + root + "/capture.wav 2>&1";
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];
@@ -41,12 +42,13 @@ SDemoRun runDemo(long frames)
 
 } // namespace
 
-const SDemoRun& DemoRun(long frames)
+const SDemoRun& DemoRun(long frames, const std::string& options)
 {
-    static std::map<long, SDemoRun> sRuns;
-    auto found = sRuns.find(frames);
+    static std::map<std::pair<long, std::string>, SDemoRun> sRuns;
+    const auto key = std::make_pair(frames, options);
+    auto found = sRuns.find(key);
     if (found == sRuns.end())
-        found = sRuns.emplace(frames, runDemo(frames)).first;
+        found = sRuns.emplace(key, runDemo(frames, options)).first;
     return found->second;
 }
 

@@ -24,7 +24,8 @@ struct SDemoRun
     const uint8_t* Pixel(unsigned int x, unsigned int y) const { return &maRgba[(size_t(y) * muWidth + x) * 4]; }
 };
 
-// `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the demo disc.
-const SDemoRun& DemoRun(long frames);
+// `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
+// demo disc, with any further options.
+const SDemoRun& DemoRun(long frames, const std::string& options = "");
 
 } // namespace QorvTest

@@ -7,58 +7,24 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "platform/gx/PngFile.h"
+#include "tests/game/world/DemoRun.h"
 
 namespace {
 
-struct SRun
-{
-    std::string mLog;
-    std::vector<uint8_t> maRgba;
-    unsigned int muWidth = 0;
-    unsigned int muHeight = 0;
-};
+using QorvTest::SDemoRun;
 
-SRun runDemo(const char* options)
+const SDemoRun& withShadows()
 {
-    SRun run;
-    char pattern[] = "/tmp/qorv-demo-shadow-XXXXXX";
-    if (!::mkdtemp(pattern))
-        return run;
-    const std::string root = pattern;
-    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames 300 " + options + " --save-dir " +
-                                root + "/saves --screenshot " + root + "/shot.png 2>&1";
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-            run.mLog.append(buffer, read);
-        if (::pclose(pipe) == 0)
-            Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-    return run;
+    return QorvTest::DemoRun(300);
 }
 
-const SRun& withShadows()
+const SDemoRun& withoutShadows()
 {
-    static const SRun sRun = runDemo("");
-    return sRun;
-}
-
-const SRun& withoutShadows()
-{
-    static const SRun sRun = runDemo("--no-shadows");
-    return sRun;
+    return QorvTest::DemoRun(300, "--no-shadows");
 }
 
 struct SBox
@@ -71,7 +37,7 @@ struct SBox
 
 // The pixels of view 0 (the top half) that pass the test.
 template <class Test>
-SBox viewZero(const SRun& run, Test test)
+SBox viewZero(const SDemoRun& run, Test test)
 {
     SBox box;
     for (unsigned int y = 0; y < run.muHeight / 2; ++y)
@@ -90,7 +56,7 @@ SBox viewZero(const SRun& run, Test test)
 
 TEST(DemoShadow, TheBeaconsProxyReportsItsFirstCollection)
 {
-    const SRun& run = withShadows();
+    const SDemoRun& run = withShadows();
     std::smatch match;
     ASSERT_TRUE(
         std::regex_search(run.mLog, match, std::regex("Physics: shadow proxy of Beacon holds (\\d+) triangles\n")))
@@ -103,12 +69,12 @@ TEST(DemoShadow, TheBeaconsProxyReportsItsFirstCollection)
 
 TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
 {
-    const SRun& shadowed = withShadows();
-    const SRun& plain = withoutShadows();
+    const SDemoRun& shadowed = withShadows();
+    const SDemoRun& plain = withoutShadows();
     ASSERT_EQ(shadowed.muWidth, 640u);
     ASSERT_EQ(plain.muWidth, 640u);
     ASSERT_EQ(shadowed.muHeight, plain.muHeight);
-    const auto sum = [](const SRun& run, unsigned int x, unsigned int y) {
+    const auto sum = [](const SDemoRun& run, unsigned int x, unsigned int y) {
         const uint8_t* p = &run.maRgba[(y * run.muWidth + x) * 4];
         return int(p[0]) + p[1] + p[2];
     };

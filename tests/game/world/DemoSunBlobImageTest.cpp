@@ -5,40 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "platform/gx/PngFile.h"
+#include "tests/game/world/DemoRun.h"
 
 namespace {
 
-struct SShot
-{
-    std::vector<uint8_t> maRgba;
-    unsigned int muWidth = 0;
-    unsigned int muHeight = 0;
-};
+using SShot = QorvTest::SDemoRun;
 
 const SShot& shotWithTheCoin()
 {
-    static SShot sShot = [] {
-        SShot shot;
-        char pattern[] = "/tmp/qorv-demo-sun-XXXXXX";
-        if (!::mkdtemp(pattern))
-            return shot;
-        const std::string root = pattern;
-        const std::string command = std::string(QORV_PROGRAM) + " --headless --frames 100 --save-dir " + root +
-                                    "/saves --screenshot " + root + "/shot.png >/dev/null 2>&1";
-        if (std::system(command.c_str()) == 0)
-            Qorv::Platform::ReadPng((root + "/shot.png").c_str(), shot.maRgba, shot.muWidth, shot.muHeight);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-        return shot;
-    }();
-    return sShot;
+    return QorvTest::DemoRun(100);
 }
 
 // Pixels of the rectangle whose colour passes the test.
