@@ -27,6 +27,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 using json = nlohmann::json;
 using namespace Qorv;
 
@@ -229,4 +233,58 @@ TEST_F(ModelSourceTest, AnimatedEnvironmentMappedAndShimmerMaterialsReadBack)
     source["materials"][1]["shader"] = "chrome";
     EXPECT_TRUE(Tools::CompileModel(source, error).empty());
     EXPECT_NE(std::string::npos, error.find("chrome")) << error;
+}
+
+// The demo's Coin has a turning face and an environment-mapped back and rim;
+// the Beacon's column carries a band whose texture scrolls around it.
+TEST_F(ModelSourceTest, DemoCoinAndBeaconCompileWithTheirAnimatedAndShinyMaterials)
+{
+    struct Case
+    {
+        const char* file;
+        std::set<uint32_t> ids;
+        const char* animated; // the uvanim instance's name
+        float SingleTextureUVAnimShaderData::*field;
+        float halfway;
+    };
+    const Case cases[] = {
+        {"coin.model.json", {2, 3}, "Coin", &SingleTextureUVAnimShaderData::mfRotation, 3.14159265f},
+        {"beacon.model.json", {LambertShader::kId, 2}, "Band", &SingleTextureUVAnimShaderData::mfOffsetU, 0.5f},
+    };
+    const std::filesystem::path models = std::filesystem::path(__FILE__).parent_path() / "../../data/disc/models";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(models / c.file);
+        ASSERT_TRUE(in) << "cannot open " << c.file;
+        std::string error;
+        std::vector<uint8_t> bytes = Tools::CompileModel(json::parse(in), error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        MemSerialData stream;
+        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+        RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+        ASSERT_NE(nullptr, object);
+        std::set<uint32_t> ids;
+        SingleTextureUVAnimShaderData* animated = nullptr;
+        for (unsigned int i = 0; i < object->GetNumMeshInstances(); ++i)
+        {
+            ShaderData* data = object->GetMeshInstance(i)->GetShaderData();
+            ASSERT_NE(nullptr, data);
+            ids.insert(data->GetId());
+            if (auto* env = dynamic_cast<DualTextureEnvMapShaderData*>(data))
+            {
+                EXPECT_GT(env->mfShininess, 0.0f);
+                EXPECT_EQ(1u, env->GetNumTextureSelections()); // the base; the map is counted apart
+            }
+            const char* name = object->GetMeshInstance(i)->GetName();
+            if (name && std::string(name) == c.animated)
+                animated = dynamic_cast<SingleTextureUVAnimShaderData*>(data);
+        }
+        EXPECT_EQ(c.ids, ids);
+        ASSERT_NE(nullptr, animated);
+        ASSERT_NE(nullptr, animated->GetPropertyAnim());
+        animated->GetPropertyAnim()->SetAnimTimePercent(0.5f);
+        EXPECT_NEAR(c.halfway, animated->*c.field, 1e-4f);
+        delete object;
+    }
 }

@@ -26,9 +26,9 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
-#include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/sound/Listener.h"
@@ -566,7 +566,7 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 
 } // namespace
 
-// The second level's dictionary holds its five rasters in their formats and
+// The second level's dictionary holds its seven rasters in their formats and
 // goes at the full flush that leaves the level.
 TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 {
@@ -576,11 +576,11 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
     const std::string log = testing::internal::GetCapturedStderr();
     const size_t loaded = log.find("Gfx: texture dictionary ");
     EXPECT_NE(std::string::npos, loaded) << log;
-    EXPECT_NE(std::string::npos, log.find(" loaded: 5 rasters\n", loaded)) << log;
+    EXPECT_NE(std::string::npos, log.find(" loaded: 7 rasters\n", loaded)) << log;
     // The coin and the beacon models come after the dictionary whose textures they name.
-    const size_t coin = log.find("Gfx: render object loaded: 1 mesh instances, 50 vertices\n");
+    const size_t coin = log.find("Gfx: render object loaded: 2 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
-    EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 1 mesh instances, 28 vertices\n", coin)) << log;
+    EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 2 mesh instances, 44 vertices\n", coin)) << log;
     // The level's render world: four sectors, and the sky blue every frame is cleared to.
     EXPECT_NE(std::string::npos, log.find("Gfx: render world loaded: 4 sectors, 4 mesh instances\n")) << log;
     ASSERT_NE(nullptr, CRenderWorld::spCurrent);
@@ -595,11 +595,11 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
         Qorv::ColorFormat::Format format;
         uint32_t levels;
         bool palette;
-    } expected[] = {{"ground", Qorv::ColorFormat::kR5G6B5, 4, false},
-                    {"crate", Qorv::ColorFormat::kR5G6B5, 3, false},
-                    {"coin", Qorv::ColorFormat::kPalette8, 1, true},
-                    {"beacon", Qorv::ColorFormat::kCompressed, 2, false},
-                    {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false}};
+    } expected[] = {
+        {"ground", Qorv::ColorFormat::kR5G6B5, 4, false}, {"crate", Qorv::ColorFormat::kR5G6B5, 3, false},
+        {"coin", Qorv::ColorFormat::kPalette8, 1, true},  {"beacon", Qorv::ColorFormat::kCompressed, 2, false},
+        {"sheen", Qorv::ColorFormat::kR5G6B5, 1, false},  {"band", Qorv::ColorFormat::kR5G6B5, 1, false},
+        {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false}};
     for (const auto& e : expected)
     {
         const Qorv::Raster* raster = rasters->FindRaster(e.name, nullptr);
