@@ -13,10 +13,6 @@ using Qorv::ShaderPassInfo;
 using Qorv::SurfaceShader;
 namespace Gx = Qorv::Gx;
 
-CColorAddShader CColorAddShader::msInstance;
-CConstantColorShader CConstantColorShader::msInstance;
-CDepthBiasAddShader CDepthBiasAddShader::msInstance;
-
 namespace {
 
 // The replaced shader of each effect, kept after the draw.

@@ -4,55 +4,31 @@
 // the effect changes one aspect of it. Set on a graphics object with a
 // pointer to the parameter, which must outlive the draw. Only pass 0 of the
 // replaced shader runs.
-#include "engine/gfx/shader/SurfaceShader.h"
+#include "framework/render/CSinglePassShader.h"
 
 // Adds a colour (a Qorv::Color) to the lit, textured result; its alpha scales the mesh's alpha.
-class CColorAddShader : public Qorv::SurfaceShader
+class CColorAddShader : public CSinglePassShader<CColorAddShader, 101>
 {
 public:
-    static constexpr uint32_t kId = 101;
-    static CColorAddShader& GetInstance() { return msInstance; }
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
     bool SetupPass(unsigned int pass, Qorv::ShaderPassInfo* info) const override;
     void Cleanup() const override;
     void SetupEffectShader(Qorv::SurfaceShader* replaced) const override;
-
-private:
-    static CColorAddShader msInstance;
 };
 
 // Replaces the material colours by one colour (a Qorv::Color).
-class CConstantColorShader : public Qorv::SurfaceShader
+class CConstantColorShader : public CSinglePassShader<CConstantColorShader, 100>
 {
 public:
-    static constexpr uint32_t kId = 100;
-    static CConstantColorShader& GetInstance() { return msInstance; }
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
     bool SetupPass(unsigned int pass, Qorv::ShaderPassInfo* info) const override;
     void Cleanup() const override;
     void SetupEffectShader(Qorv::SurfaceShader* replaced) const override;
-
-private:
-    static CConstantColorShader msInstance;
 };
 
 // Offsets the model's depth by a float (fractions of the depth range).
-class CDepthBiasAddShader : public Qorv::SurfaceShader
+class CDepthBiasAddShader : public CSinglePassShader<CDepthBiasAddShader, 102>
 {
 public:
-    static constexpr uint32_t kId = 102;
-    static CDepthBiasAddShader& GetInstance() { return msInstance; }
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
     bool SetupPass(unsigned int pass, Qorv::ShaderPassInfo* info) const override;
     void Cleanup() const override;
     void SetupEffectShader(Qorv::SurfaceShader* replaced) const override;
-
-private:
-    static CDepthBiasAddShader msInstance;
 };

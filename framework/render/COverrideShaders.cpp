@@ -18,9 +18,6 @@ using Qorv::SurfaceShader;
 namespace Gx = Qorv::Gx;
 using Internals = Qorv::RenderInternals;
 
-CZombieShader CZombieShader::msInstance;
-CUVAnimOverrideShader CUVAnimOverrideShader::msInstance;
-
 namespace {
 
 constexpr unsigned int kZombieStages = 4;

@@ -3,41 +3,25 @@
 // shader factory under their own ids so that records and lookups reach them
 // like the engine's. The user data of both is one Qorv::Color, which must
 // outlive the draw.
-#include "engine/gfx/shader/SurfaceShader.h"
+#include "framework/render/CSinglePassShader.h"
 
 // A zombie: the texture's green channel as grey, blended back towards the
 // real texture colour by the tint's alpha, plus half the tint, lit as usual.
-class CZombieShader : public Qorv::SurfaceShader
+class CZombieShader : public CSinglePassShader<CZombieShader, 201>
 {
 public:
-    static constexpr uint32_t kId = 201;
-    static CZombieShader& GetInstance() { return msInstance; }
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
     bool SetupPass(unsigned int pass, Qorv::ShaderPassInfo* info) const override;
     void Cleanup() const override;
-
-private:
-    static CZombieShader msInstance;
 };
 
 // Meshes of the single-texture UV-animation shader draw in one flat material
 // colour; every other mesh keeps its own shader.
-class CUVAnimOverrideShader : public Qorv::SurfaceShader
+class CUVAnimOverrideShader : public CSinglePassShader<CUVAnimOverrideShader, 200>
 {
 public:
-    static constexpr uint32_t kId = 200;
-    static CUVAnimOverrideShader& GetInstance() { return msInstance; }
-
-    uint32_t GetId() const override { return kId; }
-    uint32_t GetNumPasses() const override { return 1; }
     bool SetupPass(unsigned int pass, Qorv::ShaderPassInfo* info) const override;
     void Cleanup() const override;
     void SetupEffectShader(Qorv::SurfaceShader* replaced) const override;
-
-private:
-    static CUVAnimOverrideShader msInstance;
 };
 
 // Registers both with the shader factory; once, whatever the number of calls.

@@ -102,7 +102,9 @@ struct CColorAddImageTest : QorvTest::RenderImageTest
         // The game's queues, when a test before this one started the game, stay as they are.
         mbOwnQueues = MeshRenderer::GetQueueCapacity(SurfaceShader::Opaque) == 0;
         if (mbOwnQueues)
+        {
             ASSERT_TRUE(MeshRenderer::AllocQueues(16, 16, 16));
+        }
         LoadChecker();
         mpTiles = Tiles();
         ASSERT_NE(nullptr, mpTiles);

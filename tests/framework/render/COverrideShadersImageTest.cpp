@@ -110,7 +110,9 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
         // The game's queues, when a test before this one started the game, stay as they are.
         mbOwnQueues = Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque) == 0;
         if (mbOwnQueues)
+        {
             ASSERT_TRUE(Qorv::MeshRenderer::AllocQueues(16, 16, 16));
+        }
 
         Qorv::Tools::TextureDictionaryWriter textures;
         ASSERT_TRUE(textures.AddRaster(QorvTest::CheckerRaster()));
