@@ -163,11 +163,7 @@ nlohmann::json Square(const char* raster, float half, float distance)
                {"triangles", {{0, 1, 2}, {0, 2, 3}}}}}}};
 }
 
-struct RenderObjectDeleter
-{
-    void operator()(Qorv::RenderObject* object) const { delete object; }
-};
-using RenderObjectPtr = std::unique_ptr<Qorv::RenderObject, RenderObjectDeleter>;
+using QorvTest::RenderObjectPtr;
 
 constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 480;
@@ -179,11 +175,7 @@ struct SkydomeImageTest : QorvTest::RenderImageTest
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        Qorv::PropertyFactory::Init();
-        Qorv::CoreProperties::Init();
-        Qorv::GfxProperties::Init();
-        if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
-            Qorv::Shaders::Init(nullptr);
+        QorvTest::InitModelReading();
         Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
         CGameObject::InitGlobalLists();
         if (!CObjectRegistry::spCurrentManager)
@@ -198,7 +190,9 @@ struct SkydomeImageTest : QorvTest::RenderImageTest
         // The game's queues, when a test before this one started the game, stay as they are.
         mbOwnQueues = Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque) == 0;
         if (mbOwnQueues)
+        {
             ASSERT_TRUE(Qorv::MeshRenderer::AllocQueues(16, 16, 16));
+        }
     }
     void TearDown() override
     {

@@ -77,11 +77,7 @@ nlohmann::json CubeSource(const char* shader)
                {"triangles", triangles}}}}};
 }
 
-struct RenderObjectDeleter
-{
-    void operator()(Qorv::RenderObject* object) const { delete object; }
-};
-using RenderObjectPtr = std::unique_ptr<Qorv::RenderObject, RenderObjectDeleter>;
+using QorvTest::RenderObjectPtr;
 
 struct COverrideShadersImageTest : QorvTest::RenderImageTest
 {
@@ -95,11 +91,7 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        Qorv::PropertyFactory::Init();
-        Qorv::CoreProperties::Init();
-        Qorv::GfxProperties::Init();
-        if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
-            Qorv::Shaders::Init(nullptr);
+        QorvTest::InitModelReading();
         RegisterOverrideShaders();
         StartRenderContext();
         Qorv::LightManager::Init();
