@@ -23,7 +23,6 @@ class CEffectFireBeam : public CRenderable
 public:
     // The texture repeats every this many world units along the beam.
     static constexpr float kTextureRepeatLength = 7.0f;
-    static constexpr uint64_t kPoppedStates = SEffectDrawStates::kPoppedStates;
     static constexpr unsigned int kVertices = 4;
 
     CEffectFireBeam() = default;

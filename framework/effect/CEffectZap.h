@@ -92,8 +92,6 @@ public:
         SControlPoint maControlPoints[2] = {};
     };
 
-    static constexpr uint64_t kPoppedStates = SEffectDrawStates::kPoppedStates;
-
     CEffectZap() = default;
     ~CEffectZap();
 
