@@ -4,7 +4,7 @@
 #include "engine/collision/CollisionObject.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/io/MemSerialData.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 namespace QorvBench {
 

@@ -19,8 +19,8 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/gx/Gx.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,8 +24,8 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
 #include "platform/gx/Gx.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AuxEffects.h"
 #include "platform/audio/Mixer.h"
-#include "tools/lib/AdpcmEncoder.h"
+#include "tools/lib/sound/AdpcmEncoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/Vector3.h"
 #include "game/world/QexPhysics.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include "bench/BenchWorld.h"
 

@@ -19,7 +19,7 @@
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CRenderable.h"
-#include "tools/lib/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/RenderWorldFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/world/QexPhysics.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include "bench/BenchWorld.h"
 

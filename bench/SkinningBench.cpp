@@ -8,7 +8,7 @@
 #include "engine/gfx/render/DeferredSkinning.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "tools/lib/BankSource.h"
-#include "tools/lib/BankWriter.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/sound/BankSource.h"
+#include "tools/lib/sound/BankWriter.h"
 
 #include <benchmark/benchmark.h>
 

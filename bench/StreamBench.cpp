@@ -10,8 +10,8 @@
 #include "engine/core/memory/Memory.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/MemoryLayout.h"
-#include "tools/lib/DiscWriter.h"
-#include "tools/lib/ZlibWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/io/ZlibWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

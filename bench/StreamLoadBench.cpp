@@ -24,9 +24,9 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/gfx/device/GfxProperties.h"
-#include "tools/lib/AssetPayloads.h"
-#include "tools/lib/DiscWriter.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/stream/AssetPayloads.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -12,8 +12,8 @@
 #include "engine/sound/Stream.h"
 #include "platform/HostDisc.h"
 #include "platform/audio/AudioOutput.h"
-#include "tools/lib/AudWriter.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/sound/AudWriter.h"
 
 #include <benchmark/benchmark.h>
 

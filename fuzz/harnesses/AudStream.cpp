@@ -14,8 +14,8 @@
 #include "platform/audio/AudioArena.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
-#include "tools/lib/AudWriter.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/sound/AudWriter.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "engine/core/io/BoundedSerialData.h"
 #include "engine/core/io/MemSerialData.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include <cstddef>
 #include <cstdint>

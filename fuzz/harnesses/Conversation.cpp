@@ -8,8 +8,8 @@
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectRegistry.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/ConversationFileWriter.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/text/ConversationFileWriter.h"
 
 #include <cstdlib>
 

@@ -11,8 +11,8 @@
 #include "engine/gfx/anim/Animation.h"
 #include "framework/media/CCutsceneData.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/AnimFileWriter.h"
-#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/gfx/AnimFileWriter.h"
+#include "tools/lib/stream/AssetPayloads.h"
 
 #include <cstdlib>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
 
 #include <cstdlib>
 

@@ -9,8 +9,8 @@
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/texture/TextureProperty.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -3,11 +3,11 @@
 // are read, the volumes follow the transforms, both are cloned and updated,
 // and everything is released with the loading lists.
 #include "engine/core/io/MemSerialData.h"
-#include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/device/GfxFileUtil.h"
+#include "engine/gfx/render/BoundingVolume.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <cstdlib>
 

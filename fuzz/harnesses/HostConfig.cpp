@@ -6,9 +6,9 @@
 #include "engine/core/text/Language.h"
 #include "framework/main/GameLanguage.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/DiscWriter.h"
-#include "tools/lib/IniWriter.h"
-#include "tools/lib/LanguageListWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/text/IniWriter.h"
+#include "tools/lib/text/LanguageListWriter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "framework/main/IniParser.h"
 #include "framework/main/ParamSection.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/IniWriter.h"
+#include "tools/lib/text/IniWriter.h"
 
 namespace QorvFuzz {
 

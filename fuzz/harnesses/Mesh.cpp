@@ -10,8 +10,8 @@
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <cstdlib>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "platform/audio/AudioLock.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AuxEffects.h"
-#include "tools/lib/AdpcmEncoder.h"
+#include "tools/lib/sound/AdpcmEncoder.h"
 
 #include <cmath>
 #include <cstdlib>

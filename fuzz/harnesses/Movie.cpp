@@ -3,7 +3,7 @@
 // bytes outside the data.
 #include "platform/video/Movie.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/VideoClipWriter.h"
+#include "tools/lib/video/VideoClipWriter.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include "engine/net/LoopbackNetwork.h"
 #include "fuzz/Harnesses.h"
 #include "platform/HostTime.h"
-#include "tools/lib/DiscBytes.h"
+#include "tools/lib/io/DiscBytes.h"
 
 #include <memory>
 

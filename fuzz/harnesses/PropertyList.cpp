@@ -11,8 +11,8 @@
 #include "engine/core/property/PropertyListSerialize.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <cstddef>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
 
 #include <cstdlib>
 

@@ -12,8 +12,8 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/ModelSource.h"
-#include "tools/lib/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/RenderWorldFileWriter.h"
 
 #include <nlohmann/json.hpp>
 

@@ -11,8 +11,8 @@
 #include "framework/main/Game.h"
 #include "fuzz/Harnesses.h"
 #include "platform/HostStorage.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/io/DiscWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

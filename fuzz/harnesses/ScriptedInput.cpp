@@ -3,8 +3,8 @@
 #include "fuzz/Harnesses.h"
 #include "platform/PlatformInput.h"
 #include "platform/input/InputBackends.h"
-#include "tools/lib/DiscWriter.h"
-#include "tools/lib/InputScriptWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/text/InputScriptWriter.h"
 
 #include <cstdlib>
 

@@ -10,7 +10,7 @@
 #include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/texture/Texture.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/ShaderDataRecordWriter.h"
+#include "tools/lib/gfx/ShaderDataRecordWriter.h"
 
 #include <cstdlib>
 

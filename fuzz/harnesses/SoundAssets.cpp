@@ -11,8 +11,8 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundRefHandler.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/BankWriter.h"
-#include "tools/lib/SoundRecordWriter.h"
+#include "tools/lib/sound/BankWriter.h"
+#include "tools/lib/sound/SoundRecordWriter.h"
 
 #include <cstdlib>
 #include <vector>

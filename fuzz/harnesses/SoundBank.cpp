@@ -9,8 +9,8 @@
 #include "engine/sound/SoundMgr.h"
 #include "fuzz/Harnesses.h"
 #include "platform/audio/DspAdpcm.h"
-#include "tools/lib/BankWriter.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/sound/BankWriter.h"
 
 #include <cstddef>
 #include <cstdint>

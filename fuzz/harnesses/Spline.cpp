@@ -5,7 +5,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/anim/SplineFile.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/SplineWriter.h"
+#include "tools/lib/gfx/SplineWriter.h"
 
 namespace QorvFuzz {
 

@@ -4,8 +4,8 @@
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/DiscWriter.h"
-#include "tools/lib/TableWriter.h"
+#include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/text/TableWriter.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "fuzz/Harnesses.h"
 #include "platform/gx/TextureDecode.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <cstdlib>
 #include <string>

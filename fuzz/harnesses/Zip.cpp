@@ -4,7 +4,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/io/ZipSerialData.h"
 #include "fuzz/Harnesses.h"
-#include "tools/lib/ZlibWriter.h"
+#include "tools/lib/io/ZlibWriter.h"
 
 #include <cstdlib>
 

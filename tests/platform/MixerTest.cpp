@@ -4,7 +4,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AuxEffects.h"
 #include "tests/support/WavAnalysis.h"
-#include "tools/lib/AdpcmEncoder.h"
+#include "tools/lib/sound/AdpcmEncoder.h"
 
 #include <gtest/gtest.h>
 

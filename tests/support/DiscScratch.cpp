@@ -1,7 +1,7 @@
 #include "tests/support/DiscScratch.h"
 
 #include "engine/core/io/FileIO.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
 
 #include <cstdlib>
 #include <filesystem>

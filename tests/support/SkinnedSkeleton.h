@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
 
 namespace QorvTest {
 

@@ -1,6 +1,6 @@
 // Builds a disc directory from the readable sources of a data directory.
 #include "platform/Log.h"
-#include "tools/lib/DiscBuilder.h"
+#include "tools/lib/disc/DiscBuilder.h"
 
 #include <cstdio>
 #include <string>

@@ -23,8 +23,8 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
-#include "tools/lib/CollisionWriter.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 namespace {
 

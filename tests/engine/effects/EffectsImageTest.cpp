@@ -23,7 +23,7 @@
 #include "engine/gfx/texture/Texture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/engine/effects/EffectImageFixture.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

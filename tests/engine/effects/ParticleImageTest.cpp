@@ -11,7 +11,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/engine/effects/EffectImageFixture.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 

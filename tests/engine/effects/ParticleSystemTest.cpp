@@ -29,7 +29,7 @@
 #include "platform/gx/GxTexture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
 #include "tests/support/StreamTestSupport.h"
-#include "tools/lib/AnimFileWriter.h"
-#include "tools/lib/AssetPayloads.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/RenderObjectFileWriter.h"
-#include "tools/lib/RenderWorldFileWriter.h"
-#include "tools/lib/SplineWriter.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/gfx/AnimFileWriter.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
+#include "tools/lib/gfx/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/SplineWriter.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/AssetPayloads.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
 

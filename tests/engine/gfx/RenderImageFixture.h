@@ -31,10 +31,10 @@
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/ModelSource.h"
-#include "tools/lib/SceneRecordWriter.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 namespace QorvTest {
 

@@ -1,6 +1,6 @@
 #include "tests/engine/input/InputFixture.h"
 
-#include "tools/lib/InputScriptWriter.h"
+#include "tools/lib/text/InputScriptWriter.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,7 @@
 #include "engine/sound/Device.h"
 #include "engine/sound/SoundMgr.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/BankWriter.h"
+#include "tools/lib/sound/BankWriter.h"
 
 #include <gtest/gtest.h>
 

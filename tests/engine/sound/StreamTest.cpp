@@ -14,8 +14,8 @@
 #include "platform/audio/DspAdpcm.h"
 #include "platform/audio/Mixer.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/AdpcmEncoder.h"
-#include "tools/lib/AudWriter.h"
+#include "tools/lib/sound/AdpcmEncoder.h"
+#include "tools/lib/sound/AudWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/sound/HwVoices.h"
 #include "engine/sound/SoundMgr.h"
 #include "engine/sound/Voice.h"
-#include "tools/lib/BankSource.h"
-#include "tools/lib/BankWriter.h"
+#include "tools/lib/sound/BankSource.h"
+#include "tools/lib/sound/BankWriter.h"
 
 using namespace Qorv::Sound;
 namespace Audio = Qorv::Audio;

@@ -21,7 +21,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@
 #include "framework/effect/CSimpleStreakSpriteArchetype.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "tests/engine/core/property/PropertyFixture.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 namespace QorvTest {
 

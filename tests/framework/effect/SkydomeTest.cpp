@@ -26,9 +26,9 @@
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
-#include "tools/lib/ModelSource.h"
-#include "tools/lib/PropertyListBuilder.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

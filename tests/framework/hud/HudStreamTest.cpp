@@ -15,7 +15,7 @@
 #include "framework/hud/CHudText.h"
 #include "framework/hud/CHudTimedisplay.h"
 #include "framework/hud/CHudTimer.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <string>
 #include <utility>

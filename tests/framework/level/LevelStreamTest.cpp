@@ -10,8 +10,8 @@
 #include "framework/script/Lua.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
-#include "tools/lib/AssetPayloads.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/AssetPayloads.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <lua.hpp>
 

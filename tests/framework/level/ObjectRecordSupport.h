@@ -19,7 +19,7 @@
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CGameObject.h"
 #include "tests/engine/core/property/PropertyFixture.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <cstdint>
 #include <string>

@@ -12,9 +12,9 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/PropertyListBuilder.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -33,9 +33,9 @@
 #include "framework/visual/CMesh.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
-#include "tools/lib/AssetPayloads.h"
-#include "tools/lib/CollisionWriter.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
+#include "tools/lib/stream/AssetPayloads.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
 

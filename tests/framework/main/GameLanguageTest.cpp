@@ -5,8 +5,8 @@
 #include "engine/core/text/LanguageListFormat.h"
 #include "platform/HostConfig.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/InjectedBlockWriter.h"
-#include "tools/lib/LanguageListWriter.h"
+#include "tools/lib/io/InjectedBlockWriter.h"
+#include "tools/lib/text/LanguageListWriter.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -15,7 +15,7 @@
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <lua.hpp>
 

@@ -3,7 +3,7 @@
 #include "framework/main/IniParamsPlatform.h"
 #include "framework/main/ParamSection.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/IniWriter.h"
+#include "tools/lib/text/IniWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

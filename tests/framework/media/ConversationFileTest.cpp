@@ -8,7 +8,7 @@
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "tests/framework/media/ConversationTestSupport.h"
-#include "tools/lib/BigEndianWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
 
 #include <cstring>
 

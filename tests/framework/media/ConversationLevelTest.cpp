@@ -16,9 +16,9 @@
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/media/ConversationTestSupport.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/PropertyListBuilder.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 using namespace QorvTest;
 using Qorv::Tools::PropertyListBuilder;

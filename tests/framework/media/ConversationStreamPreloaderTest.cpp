@@ -9,7 +9,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "tests/framework/media/ConversationTestSupport.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/AudWriter.h"
+#include "tools/lib/sound/AudWriter.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/sound/SoundTestSupport.h"
-#include "tools/lib/TableWriter.h"
+#include "tools/lib/text/TableWriter.h"
 
 namespace QorvTest {
 

@@ -6,7 +6,7 @@
 #include "engine/input/Controller.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/ConversationFileWriter.h"
+#include "tools/lib/text/ConversationFileWriter.h"
 
 #include <map>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "framework/script/CScriptCallSeam.h"
 #include "framework/script/Lua.h"
 #include "framework/update/CUpdateManager.h"
-#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/stream/AssetPayloads.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -18,7 +18,7 @@
 #include "platform/PlatformInput.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
-#include "tools/lib/VideoClipWriter.h"
+#include "tools/lib/video/VideoClipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/object/CLocatableBundleArchetype.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
 

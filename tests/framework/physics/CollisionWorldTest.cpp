@@ -22,7 +22,7 @@
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 using namespace QorvTest;
 using Qorv::Tools::SCollisionObjectSource;

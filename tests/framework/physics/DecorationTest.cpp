@@ -26,7 +26,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/World.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 using namespace QorvTest;
 

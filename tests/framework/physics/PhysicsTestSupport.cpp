@@ -12,7 +12,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 namespace QorvTest {
 

@@ -11,7 +11,7 @@
 #include "framework/physics/CWaterPoolLocatable.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/render/CEffectShaders.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -20,8 +20,8 @@
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
-#include "tools/lib/ModelSource.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -16,7 +16,7 @@
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
-#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/stream/AssetPayloads.h"
 
 #include <gtest/gtest.h>
 

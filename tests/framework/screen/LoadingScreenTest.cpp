@@ -14,7 +14,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/AssetPayloads.h"
+#include "tools/lib/stream/AssetPayloads.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "framework/screen/CSystemFont.h"
 #include "framework/screen/DiscErrorMessagesData.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/DiscErrorMessagesWriter.h"
+#include "tools/lib/text/DiscErrorMessagesWriter.h"
 
 #include <gtest/gtest.h>
 

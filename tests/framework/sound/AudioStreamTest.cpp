@@ -17,7 +17,7 @@
 #include "framework/sound/CMoodControlledMusic.h"
 #include "framework/sound/SoundManager.h"
 #include "platform/audio/AudioOutput.h"
-#include "tools/lib/AudWriter.h"
+#include "tools/lib/sound/AudWriter.h"
 
 #include <gtest/gtest.h>
 

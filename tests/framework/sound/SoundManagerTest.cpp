@@ -26,8 +26,8 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/BankWriter.h"
-#include "tools/lib/SoundRecordWriter.h"
+#include "tools/lib/sound/BankWriter.h"
+#include "tools/lib/sound/SoundRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/BankSource.h"
-#include "tools/lib/BankWriter.h"
+#include "tools/lib/sound/BankSource.h"
+#include "tools/lib/sound/BankWriter.h"
 
 #include <deque>
 

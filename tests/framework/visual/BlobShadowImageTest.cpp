@@ -8,7 +8,7 @@
 #include "framework/visual/ShadowBlobManager.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "framework/visual/DynamicShadowManager.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
-#include "tools/lib/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/RenderWorldFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/gfx/render/Light.h"
 #include "engine/gfx/render/LightList.h"
 #include "framework/visual/CLight.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
 

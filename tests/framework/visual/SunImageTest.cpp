@@ -12,8 +12,8 @@
 #include "framework/visual/CSun.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/framework/object/ObjectTestSupport.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <gtest/gtest.h>
 

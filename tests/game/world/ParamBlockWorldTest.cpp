@@ -9,7 +9,7 @@
 #include "game/world/CParamBlockWorld.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
 

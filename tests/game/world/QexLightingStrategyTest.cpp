@@ -6,7 +6,7 @@
 #include "game/world/CQexLightingStrategy.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/IniWriter.h"
+#include "tools/lib/text/IniWriter.h"
 
 #include <gtest/gtest.h>
 

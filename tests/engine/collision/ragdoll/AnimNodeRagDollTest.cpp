@@ -26,7 +26,7 @@
 #include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "tests/support/SkinnedSkeleton.h"
-#include "tools/lib/CollisionWriter.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 using Qorv::AnimNodeRagDoll;
 using Qorv::Vector3;

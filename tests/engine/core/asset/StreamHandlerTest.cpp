@@ -19,8 +19,8 @@
 #include "engine/core/property/types/StringProperty.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/StreamTestSupport.h"
-#include "tools/lib/AssetPayloads.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/AssetPayloads.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

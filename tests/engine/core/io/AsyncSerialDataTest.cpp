@@ -5,7 +5,7 @@
 #include "engine/core/io/ZipSerialData.h"
 #include "engine/core/system/Status.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/ZlibWriter.h"
+#include "tools/lib/io/ZlibWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/system/Status.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/BigEndianWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/core/system/Status.h"
 #include "platform/HostDisc.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/BigEndianWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "engine/core/io/InjectedBlockRegistrar.h"
 #include "engine/core/system/Status.h"
-#include "tools/lib/InjectedBlockWriter.h"
+#include "tools/lib/io/InjectedBlockWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

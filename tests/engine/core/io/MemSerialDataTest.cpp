@@ -1,7 +1,7 @@
 #include "engine/core/io/MemSerialData.h"
 
 #include "engine/core/system/Status.h"
-#include "tools/lib/BigEndianWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "engine/core/system/Status.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/TestMemory.h"
-#include "tools/lib/BigEndianWriter.h"
-#include "tools/lib/ZlibWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
+#include "tools/lib/io/ZlibWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 namespace QorvTest {
 

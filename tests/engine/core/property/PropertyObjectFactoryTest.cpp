@@ -15,7 +15,7 @@
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "tests/engine/core/property/PropertyFixture.h"
-#include "tools/lib/StreamWriter.h"
+#include "tools/lib/stream/StreamWriter.h"
 
 using namespace Qorv;
 using Qorv::Tools::PropertyListBuilder;

@@ -4,7 +4,7 @@
 #include "engine/core/text/ErrorFrameText.h"
 #include "platform/HostConfig.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/DiscWriter.h"
+#include "tools/lib/io/DiscWriter.h"
 
 #include <cstdlib>
 #include <cstring>

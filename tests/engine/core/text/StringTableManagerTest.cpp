@@ -4,7 +4,7 @@
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTable.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/TableWriter.h"
+#include "tools/lib/text/TableWriter.h"
 
 #include <gtest/gtest.h>
 

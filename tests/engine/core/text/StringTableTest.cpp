@@ -1,8 +1,8 @@
 #include "engine/core/text/StringTable.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/TableWriter.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/text/TableWriter.h"
 
 #include <gtest/gtest.h>
 

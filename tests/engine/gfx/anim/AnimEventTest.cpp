@@ -1,6 +1,6 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/gfx/anim/AnimEventTrack.h"
-#include "tools/lib/DiscBytes.h"
+#include "tools/lib/io/DiscBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "tests/support/LogCapture.h"
-#include "tools/lib/DiscBytes.h"
+#include "tools/lib/io/DiscBytes.h"
 
 #include <string>
 #include <vector>

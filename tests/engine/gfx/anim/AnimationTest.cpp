@@ -6,7 +6,7 @@
 #include "engine/gfx/anim/AnimPose.h"
 #include "engine/gfx/anim/SplitComponentAnimation.h"
 #include "engine/gfx/render/Transform.h"
-#include "tools/lib/AnimFileWriter.h"
+#include "tools/lib/gfx/AnimFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/core/system/Status.h"
 #include "engine/gfx/anim/SplineFile.h"
 #include "tests/support/TestMemory.h"
-#include "tools/lib/SplineWriter.h"
+#include "tools/lib/gfx/SplineWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "engine/gfx/device/GfxProperties.h"
 #include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/texture/TextureProperty.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/PropertyListBuilder.h"
+#include "tools/lib/io/DiscBytes.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 using namespace Qorv;
 

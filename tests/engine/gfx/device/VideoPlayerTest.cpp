@@ -8,7 +8,7 @@
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/VideoClipWriter.h"
+#include "tools/lib/video/VideoClipWriter.h"
 
 #include <gtest/gtest.h>
 

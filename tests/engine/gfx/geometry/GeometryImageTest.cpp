@@ -10,7 +10,7 @@
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
-#include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
 
 #include <gtest/gtest.h>
 

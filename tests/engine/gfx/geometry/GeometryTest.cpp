@@ -8,7 +8,7 @@
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/geometry/VertexPacker.h"
 #include "platform/gx/Gx.h"
-#include "tools/lib/GeometryRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
 
 #include <gtest/gtest.h>
 

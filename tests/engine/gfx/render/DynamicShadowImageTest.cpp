@@ -18,8 +18,8 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 namespace Gx = Qorv::Gx;
 using namespace Qorv;

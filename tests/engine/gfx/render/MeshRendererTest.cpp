@@ -25,7 +25,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include "tests/engine/gfx/RenderImageFixture.h"
 

@@ -12,8 +12,8 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/shader/UVAnimShader.h"
-#include "tools/lib/BigEndianWriter.h"
-#include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
 
 #include <gtest/gtest.h>
 

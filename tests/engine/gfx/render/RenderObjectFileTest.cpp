@@ -23,7 +23,7 @@
 #include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
-#include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
 
 #include <gtest/gtest.h>
 

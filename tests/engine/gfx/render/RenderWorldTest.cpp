@@ -20,7 +20,7 @@
 #include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/view/Camera.h"
 #include "tests/support/DiscScratch.h"
-#include "tools/lib/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/RenderWorldFileWriter.h"
 
 #include <gtest/gtest.h>
 

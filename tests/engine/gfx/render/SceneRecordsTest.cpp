@@ -13,8 +13,8 @@
 #include "engine/gfx/render/SkinData.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "platform/gx/Gx.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <gtest/gtest.h>
 

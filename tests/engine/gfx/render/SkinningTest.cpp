@@ -5,7 +5,7 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/SkinData.h"
-#include "tools/lib/SceneRecordWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,8 @@
 #include "platform/gx/Gx.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
-#include "tools/lib/ModelSource.h"
-#include "tools/lib/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/RenderWorldFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

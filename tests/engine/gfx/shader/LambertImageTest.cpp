@@ -33,10 +33,10 @@
 #include "platform/gx/Gx.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
-#include "tools/lib/GeometryRecordWriter.h"
-#include "tools/lib/ModelSource.h"
-#include "tools/lib/SceneRecordWriter.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/GeometryRecordWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -20,7 +20,7 @@
 #include "platform/gx/Gx.h"
 #include "platform/gx/GxTexGen.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/ShaderDataRecordWriter.h"
+#include "tools/lib/gfx/ShaderDataRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"
-#include "tools/lib/ShaderDataRecordWriter.h"
+#include "tools/lib/gfx/ShaderDataRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/HeadlessFrame.h"
-#include "tools/lib/BigEndianWriter.h"
-#include "tools/lib/RenderObjectFileWriter.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
+#include "tools/lib/io/BigEndianWriter.h"
 
 #include <gtest/gtest.h>
 

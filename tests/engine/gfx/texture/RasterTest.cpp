@@ -8,8 +8,8 @@
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/GxTexture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
-#include "tools/lib/DiscBytes.h"
-#include "tools/lib/TextureDictionaryWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
+#include "tools/lib/io/DiscBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "tests/support/StreamTestSupport.h"
-#include "tools/lib/DiscBytes.h"
+#include "tools/lib/io/DiscBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,653 @@
+#include "tools/lib/disc/DiscBuilder.h"
+
+#include "engine/collision/CollisionMaterialsHandler.h"
+#include "engine/collision/CollisionMeshHandler.h"
+#include "engine/core/asset/ConversationFileFormat.h"
+#include "engine/core/asset/CutsceneDataFormat.h"
+#include "engine/core/asset/LuaHandler.h"
+#include "engine/core/asset/TextResource.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/gfx/anim/AnimHandler.h"
+#include "engine/gfx/anim/SplineHandler.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/render/RenderObjectHandler.h"
+#include "engine/gfx/render/RenderWorldHandler.h"
+#include "engine/gfx/texture/TextureDictionaryHandler.h"
+#include "engine/gfx/texture/TextureReferenceHandler.h"
+#include "engine/sound/Bank.h"
+#include "engine/sound/SoundRecordFormat.h"
+
+#include "tools/lib/collision/CollisionWriter.h"
+#include "tools/lib/gfx/AnimFileWriter.h"
+#include "tools/lib/gfx/ModelSource.h"
+#include "tools/lib/gfx/SplineWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
+#include "tools/lib/sound/AudWriter.h"
+#include "tools/lib/sound/BankSource.h"
+#include "tools/lib/sound/BankWriter.h"
+#include "tools/lib/sound/SoundRecordWriter.h"
+#include "tools/lib/stream/AssetPayloads.h"
+#include "tools/lib/stream/StreamWriter.h"
+#include "tools/lib/text/ConversationFileWriter.h"
+#include "tools/lib/text/TableWriter.h"
+#include "tools/lib/video/VideoClipWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unordered_set>
+
+namespace Qorv {
+namespace Tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// Thrown only inside this file and caught at each entry point, so a bad source
+// gives one message and no partial output.
+struct SSourceError
+{
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw SSourceError{message};
+}
+
+const json& Need(const json& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key))
+        Fail(std::string("missing \"") + key + "\" in " + object.dump().substr(0, 80));
+    return object.at(key);
+}
+
+uint64_t ParseId(const json& value)
+{
+    if (value.is_number_unsigned() || value.is_number_integer())
+        return value.get<uint64_t>();
+    if (value.is_string())
+    {
+        const std::string text = value.get<std::string>();
+        size_t used = 0;
+        uint64_t id = std::stoull(text, &used, 0);
+        if (used == text.size())
+            return id;
+    }
+    Fail("bad id " + value.dump());
+}
+
+std::vector<uint8_t> ParseHex(const json& value)
+{
+    const std::string text = value.get<std::string>();
+    std::vector<uint8_t> out;
+    std::string digits;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            digits.push_back(c);
+    if (digits.size() % 2)
+        Fail("odd number of hex digits: " + text.substr(0, 40));
+    for (size_t i = 0; i < digits.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Fail("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+json ParseJson(const std::string& text)
+{
+    json source = json::parse(text, nullptr, false);
+    if (source.is_discarded())
+        Fail("not valid JSON");
+    return source;
+}
+
+std::vector<SAnimKey> AnimKeys(const json& keys, uint8_t type)
+{
+    std::vector<SAnimKey> out;
+    for (const json& entry : keys)
+    {
+        SAnimKey key;
+        key.time = Need(entry, "time").get<float>();
+        if (type == 2)
+            key.position[0] = Need(entry, "value").get<float>();
+        for (int i = 0; i < 3 && entry.contains("position"); ++i)
+            key.position[i] = entry.at("position").at(i).get<float>();
+        for (int i = 0; i < 4 && entry.contains("rotation"); ++i)
+            key.rotation[i] = entry.at("rotation").at(i).get<float>();
+        out.push_back(key);
+    }
+    return out;
+}
+
+// {"type": 1, "duration": 2.0, "poseOffset": 0, "tracks": [{"target": 0,
+// "keys": [{"time": 0, "position": [x, y, z], "rotation": [x, y, z, w]}],
+// "rotationKeys": [...] (type 3)}]}; type-2 keys carry "value".
+std::vector<uint8_t> AnimFileFromSource(const json& json)
+{
+    SAnimSource source;
+    source.type = json.value("type", 1u);
+    if (source.type < 1 || source.type > 3)
+        Fail("an animation's type must be 1, 2 or 3");
+    source.duration = json.value("duration", -1.0f);
+    source.poseOffset = json.value("poseOffset", 0u);
+    for (const auto& entry : Need(json, "tracks"))
+    {
+        SAnimSourceTrack track;
+        track.target = Need(entry, "target").get<uint32_t>();
+        track.keys = AnimKeys(Need(entry, "keys"), source.type);
+        if (source.type == 3)
+            track.rotationKeys = AnimKeys(Need(entry, "rotationKeys"), source.type);
+        if (track.keys.empty() || (source.type == 3 && track.rotationKeys.empty()))
+            Fail("an animation track needs keys");
+        source.tracks.push_back(track);
+    }
+    return WriteAnimFile(source);
+}
+
+std::vector<uint8_t> AnimPayload(const json& asset)
+{
+    std::vector<AssetPayloads::SAnimEvent> track;
+    bool hasTrack = asset.contains("events");
+    if (hasTrack)
+        for (const json& event : asset.at("events"))
+            track.push_back({Need(event, "time").get<float>(), Need(event, "type").get<uint32_t>(),
+                             Need(event, "name").get<std::string>()});
+    const std::vector<uint8_t> animation = AnimFileFromSource(Need(asset, "animation"));
+    return AssetPayloads::Anim(hasTrack ? &track : nullptr, animation);
+}
+
+// "points": [x, y, z] or [x, y, z, weight] each; "degree" (3) and "knots"
+// (clamped at both ends) are optional.
+std::vector<uint8_t> SplinePayload(const json& asset)
+{
+    SSplineSource source;
+    source.degree = asset.value("degree", 3u);
+    for (const json& point : Need(asset, "points"))
+    {
+        if (!point.is_array() || point.size() < 3 || point.size() > 4)
+            Fail("a spline point is [x, y, z] or [x, y, z, weight]: " + point.dump());
+        source.points.push_back({point.at(0).get<float>(), point.at(1).get<float>(), point.at(2).get<float>(),
+                                 point.size() == 4 ? point.at(3).get<float>() : 1.0f});
+    }
+    for (const json& knot : asset.value("knots", json::array()))
+        source.knots.push_back(knot.get<float>());
+    return SplineWriter::Bytes(source);
+}
+
+std::vector<uint8_t> CutscenePayload(const json& asset)
+{
+    std::vector<std::string> strings;
+    for (const json& text : asset.value("strings", json::array()))
+        strings.push_back(text.get<std::string>());
+    std::vector<AssetPayloads::SCutsceneEvent> events;
+    for (const json& event : asset.value("events", json::array()))
+        events.push_back({Need(event, "string").get<uint32_t>(), Need(event, "number").get<uint32_t>(),
+                          Need(event, "time").get<float>()});
+    return AssetPayloads::CutsceneData(Need(asset, "name").get<std::string>(),
+                                       asset.value("keyframeTrack", kCutsceneDataDefaultKeyframeTrack), strings,
+                                       events);
+}
+
+// Collision meshes name their materials after the stream's materials record, which precedes them.
+std::vector<uint8_t> CollisionPayload(const json& asset, const std::string& type,
+                                      std::vector<std::string>& materialNames)
+{
+    std::vector<uint8_t> out;
+    std::string error;
+    const bool built = type == CollisionMaterialsHandler::kTypeName
+                           ? CollisionWriter::MaterialsFromJson(asset.dump(), out, materialNames, error)
+                           : CollisionWriter::MeshFromJson(asset.dump(), materialNames, out, error);
+    if (!built)
+        Fail(type + " asset: " + error);
+    return out;
+}
+
+// "rasters": each a name, a PNG source, a colour format (by number or name) and a mip level count.
+// Format 28 ("RGB565_I8") writes the PNG's alpha as the raster's "I8_%u" companion before it.
+std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path& baseDir)
+{
+    static const std::pair<const char*, uint32_t> kFormats[] = {
+        {"RGBA8", 0}, {"RGB565", 4}, {"CI4", 20}, {"CI8", 21},       {"CI14", 22}, {"RGB5A3", 24},
+        {"CMPR", 25}, {"I8", 26},    {"IA8", 27}, {"RGB565_I8", 28}, {"A8", 29}};
+    TextureDictionaryWriter writer;
+    for (const json& raster : Need(asset, "rasters"))
+    {
+        const std::string name = Need(raster, "name").get<std::string>();
+        const json& format = Need(raster, "format");
+        uint32_t number = format.is_number_unsigned() ? format.get<uint32_t>() : ColorFormat::kCount;
+        for (const auto& known : kFormats)
+            if (format.is_string() && format.get<std::string>() == known.first)
+                number = known.second;
+        const std::string png = (baseDir / Need(raster, "png").get<std::string>()).string();
+        if (!writer.AddPng(name, png, number, raster.value("levels", 1u)))
+            Fail("texture \"" + name + "\" cannot be encoded from " + png + " in format " + format.dump());
+    }
+    return writer.Bytes();
+}
+
+// "RENDEROB": a model source inline or in a file beside the stream source.
+std::vector<uint8_t> ModelPayload(const json& asset, const fs::path& baseDir)
+{
+    const json& model = asset.at("model");
+    const json source = model.is_string() ? json::parse(ReadFile(baseDir / model.get<std::string>())) : model;
+    std::string error;
+    std::vector<uint8_t> file = CompileModel(source, error);
+    if (file.empty())
+        Fail("model " + model.dump().substr(0, 60) + ": " + error);
+    return file;
+}
+
+// "RENDERWORLD": a level-geometry source inline or in a file beside the stream source.
+std::vector<uint8_t> LevelGeometryPayload(const json& asset, const fs::path& baseDir)
+{
+    const json& geometry = asset.at("geometry");
+    const json source = geometry.is_string() ? json::parse(ReadFile(baseDir / geometry.get<std::string>())) : geometry;
+    std::string error;
+    std::vector<uint8_t> file = CompileLevelGeometry(source, error);
+    if (file.empty())
+        Fail("level geometry " + geometry.dump().substr(0, 60) + ": " + error);
+    return file;
+}
+
+// The bank of a source "NAME.vbk.json".
+void BankFromSource(const fs::path& source, BankWriter& writer);
+
+std::vector<SAudioMarker> MarkersOf(const json& asset)
+{
+    std::vector<SAudioMarker> markers;
+    for (const json& marker : Need(asset, "markers"))
+        markers.push_back({marker.at(0).get<uint32_t>(), marker.at(1).get<uint32_t>(), marker.at(2).get<uint32_t>()});
+    return markers;
+}
+
+std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, const fs::path& baseDir,
+                                  std::vector<std::string>& materialNames)
+{
+    if (asset.contains("raw"))
+        return ParseHex(asset.at("raw"));
+    if (type == Sound::kSoundBankTypeName && asset.contains("bank"))
+    {
+        BankWriter writer;
+        BankFromSource(baseDir / asset.at("bank").get<std::string>(), writer);
+        return BankWriter::SoundBankRecord(Need(asset, "name").get<std::string>(), asset.value("flag", 0u),
+                                           writer.BuildIndexTable());
+    }
+    if (type == Sound::kSoundRefTypeName && asset.contains("sample"))
+        return SoundRecords::SoundRef(asset.at("sample").get<uint32_t>());
+    if (type == Sound::kAudioMarkerTypeName && asset.contains("markers"))
+        return SoundRecords::AudioMarkers(MarkersOf(asset));
+    if ((type == CollisionMaterialsHandler::kTypeName && asset.contains("names")) ||
+        (type == CollisionMeshHandler::kTypeName && asset.contains("objects")))
+        return CollisionPayload(asset, type, materialNames);
+    if (type == TextResource::kTypeName)
+        return AssetPayloads::Text(Need(asset, "text").get<std::string>());
+    if (type == LuaHandler::kTypeName)
+    {
+        if (asset.contains("file"))
+            return AssetPayloads::Lua(ReadFile(baseDir / asset.at("file").get<std::string>()));
+        return AssetPayloads::Lua(Need(asset, "source").get<std::string>());
+    }
+    if (type == TextureReferenceHandler::kTypeName)
+        return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
+    if (type == AnimHandler::kTypeName)
+        return AnimPayload(asset);
+    if (type == TextureDictionaryHandler::kTypeName && asset.contains("rasters"))
+        return TextureDictionaryPayload(asset, baseDir);
+    if (type == TextureDictionaryHandler::kTypeName)
+    {
+        std::vector<std::string> names;
+        for (const json& name : asset.value("textures", json::array()))
+            names.push_back(name.get<std::string>());
+        return AssetPayloads::TextureDictionary(names);
+    }
+    if (type == kCutsceneDataTypeName)
+        return CutscenePayload(asset);
+    if (type == SplineHandler::kTypeName && asset.contains("points"))
+        return SplinePayload(asset);
+    if (type == RenderObjectHandler::kTypeName && asset.contains("model"))
+        return ModelPayload(asset, baseDir);
+    if (type == RenderWorldHandler::kTypeName && asset.contains("geometry"))
+        return LevelGeometryPayload(asset, baseDir);
+    return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
+}
+
+float Float(const json& value)
+{
+    if (!value.is_number())
+        Fail("not a number: " + value.dump());
+    return value.get<float>();
+}
+
+void AddProperty(PropertyListBuilder& list, const json& property)
+{
+    const std::string name = Need(property, "name").get<std::string>();
+    const std::string type = Need(property, "type").get<std::string>();
+    const json& value = Need(property, "value");
+    if (type == "float")
+        list.Float(name, Float(value));
+    else if (type == "int")
+        list.Int(name, value.get<int32_t>());
+    else if (type == "bool")
+        list.Bool(name, value.is_boolean() ? (value.get<bool>() ? 1u : 0u) : value.get<uint32_t>());
+    else if (type == "enum")
+        list.Enum(name, value.get<int32_t>());
+    else if (type == "vector")
+        list.Vector(name, Float(value.at(0)), Float(value.at(1)), Float(value.at(2)));
+    else if (type == "matrix")
+    {
+        float rows[4][3];
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 3; ++column)
+                rows[row][column] = Float(value.at(row).at(column));
+        list.Matrix(name, rows);
+    }
+    else if (type == "string")
+        list.String(name, value.get<std::string>());
+    else if (type == "texture")
+        list.Texture(name, value.get<uint32_t>());
+    else if (type == "color")
+        list.Color(name, value.at(0).get<uint8_t>(), value.at(1).get<uint8_t>(), value.at(2).get<uint8_t>(),
+                   value.at(3).get<uint8_t>());
+    else if (type == "asset")
+        list.Asset(name, ParseId(value));
+    else if (type == "instance")
+        list.Instance(name, ParseId(value));
+    else
+        Fail("unknown property type \"" + type + "\" of \"" + name + "\"");
+}
+
+void AddObject(StreamWriter& writer, const json& object)
+{
+    SObjectRecord& record = writer.AddObject(ParseId(Need(object, "id")), Need(object, "class").get<std::string>(),
+                                             object.value("name", std::string()));
+    for (const json& list : object.value("lists", json::array()))
+    {
+        PropertyListBuilder properties;
+        for (const json& property : list.value("properties", json::array()))
+            AddProperty(properties, property);
+        record.List(Need(list, "name").get<std::string>(), properties);
+    }
+    if (record.lists.size() > 255)
+        Fail("object \"" + record.name + "\" has more than 255 property lists");
+}
+
+void CheckName(const std::string& name, const char* what, size_t limit = PropertyList::kNameLength)
+{
+    if (name.size() > limit)
+        Fail(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(limit) + " characters");
+}
+
+std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
+{
+    StreamWriter writer;
+    std::vector<std::string> materialNames;
+    for (const json& asset : source.value("assets", json::array()))
+    {
+        const std::string type = Need(asset, "type").get<std::string>();
+        CheckName(type, "asset type");
+        uint64_t id = ParseId(Need(asset, "id"));
+        if (id == 0)
+            Fail("asset id 0 ends the asset chunk and cannot be used");
+        if (type == Sound::kAudioMarkerTypeName && asset.contains("markers"))
+            SoundRecords::AddAudioMarkers(writer, id, MarkersOf(asset));
+        else
+            writer.AddAsset(id, type, AssetPayload(asset, type, baseDir, materialNames));
+    }
+    for (const json& list : source.value("attached", json::array()))
+    {
+        std::vector<uint64_t> ids;
+        for (const json& id : Need(list, "ids"))
+            ids.push_back(ParseId(id));
+        writer.AddAttachedList(ParseId(Need(list, "owner")), ids);
+    }
+    std::unordered_set<uint64_t> objectIds; // a reused id would make references ambiguous
+    for (const json& object : source.value("objects", json::array()))
+    {
+        if (!objectIds.insert(ParseId(Need(object, "id"))).second)
+            Fail("object id " + Need(object, "id").dump() + " is used twice");
+        CheckName(Need(object, "class").get<std::string>(), "class name");
+        CheckName(object.value("name", std::string()), "object name");
+        AddObject(writer, object);
+    }
+    return writer.Build();
+}
+
+std::vector<uint8_t> ConversationsFromJson(const json& source)
+{
+    std::vector<SConversationSource> conversations;
+    for (const json& conversation : Need(source, "conversations"))
+    {
+        SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
+        CheckName(built.name, "conversation name", kConversationNameLength);
+        for (const json& line : Need(conversation, "lines"))
+            built.lines.push_back({line.at(0).get<std::string>(), line.at(1).get<std::string>()});
+        conversations.push_back(built);
+    }
+    return MakeConversationFile(conversations);
+}
+
+std::vector<uint8_t> TableFromJson(const json& source)
+{
+    TableWriter writer;
+    const json& entries = Need(source, "entries");
+    if (entries.is_object())
+    {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            writer.AddUtf8(it.key(), it.value().get<std::string>());
+    }
+    else
+    {
+        for (const json& entry : entries)
+            writer.AddUtf8(entry.at(0).get<std::string>(), entry.at(1).get<std::string>());
+    }
+    return writer.Build();
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        Fail("cannot write " + path.string());
+}
+
+int ClipValue(const json& object, const char* key, int fallback)
+{
+    if (!object.contains(key))
+        return fallback;
+    if (!object.at(key).is_number_integer())
+        Fail(std::string("\"") + key + "\" of a video clip must be a whole number");
+    return object.at(key).get<int>();
+}
+
+std::vector<uint8_t> ClipFromJson(const json& source)
+{
+    if (!source.is_object())
+        Fail("a video clip source must be an object");
+    SVideoClipDesc desc;
+    desc.miWidth = ClipValue(source, "width", desc.miWidth);
+    desc.miHeight = ClipValue(source, "height", desc.miHeight);
+    desc.miFrameCount = ClipValue(source, "frames", desc.miFrameCount);
+    desc.miRateNum = ClipValue(source, "rate", desc.miRateNum);
+    desc.miRateDen = ClipValue(source, "rateDivisor", desc.miRateDen);
+    desc.miKeyInterval = ClipValue(source, "keyInterval", desc.miKeyInterval);
+    desc.miSoundRate = ClipValue(source, "soundRate", desc.miSoundRate);
+    desc.miSoundChannels = ClipValue(source, "soundChannels", desc.miSoundChannels);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!VideoClipWriter::Write(desc, bytes, error))
+        Fail("video clip: " + error);
+    return bytes;
+}
+
+// The language folders: English and every code of the source's
+// "languages.dat" (codes split by '|').
+std::vector<std::string> LanguageFolders(const fs::path& sourceDir)
+{
+    std::vector<std::string> folders{"ENG"};
+    std::ifstream in(sourceDir / "languages.dat", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : text)
+        if (c == '|' || std::isspace(static_cast<unsigned char>(c)))
+            c = ' ';
+    std::istringstream codes(text);
+    std::string code;
+    while (codes >> code)
+        if (std::find(folders.begin(), folders.end(), code) == folders.end())
+            folders.push_back(code);
+    return folders;
+}
+
+void BankFromSource(const fs::path& source, BankWriter& writer)
+{
+    std::string error;
+    if (!BankSource::Build(ReadFile(source), source.parent_path().string(), writer, error))
+        Fail(error);
+}
+
+std::vector<uint8_t> BankFromJson(const fs::path& source)
+{
+    BankWriter writer;
+    BankFromSource(source, writer);
+    return writer.BuildImage();
+}
+
+std::vector<uint8_t> AudFromJson(const fs::path& source)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!AudWriter::Build(ReadFile(source), source.parent_path().string(), file, error))
+        Fail(source.filename().string() + ": " + error);
+    return file;
+}
+
+// A bank source inside a language folder is that language's bank; anywhere
+// else it is written into every language folder beside it.
+void WriteBank(const fs::path& source, const fs::path& target, const std::vector<std::string>& languages)
+{
+    std::vector<uint8_t> image = BankFromJson(source);
+    const fs::path name = fs::path(target.filename()).replace_extension(); // NAME.vbk
+    const std::string folder = target.parent_path().filename().string();
+    if (std::find(languages.begin(), languages.end(), folder) != languages.end())
+    {
+        WriteFile(target.parent_path() / name, image);
+        return;
+    }
+    for (const std::string& language : languages)
+        WriteFile(target.parent_path() / language / name, image);
+}
+
+void BuildOne(const fs::path& source, const fs::path& target, const std::vector<std::string>& languages)
+{
+    const std::string name = source.filename().string();
+    fs::path out = target;
+    out.replace_extension(); // NAME.cnv, NAME.video, NAME.stream, NAME.tbl
+    if (EndsWith(name, std::string(kConversationFileExtension) + ".json"))
+        WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
+    else if (EndsWith(name, ".video.json"))
+        WriteFile(out.replace_extension(".mkv"), ClipFromJson(ParseJson(ReadFile(source))));
+    else if (EndsWith(name, ".stream.json"))
+        WriteFile(out, StreamFromJson(ParseJson(ReadFile(source)), source.parent_path()));
+    else if (EndsWith(name, ".tbl.json"))
+        WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
+    else if (EndsWith(name, std::string(Sound::kBankFileExtension) + ".json"))
+        WriteBank(source, target, languages);
+    else if (EndsWith(name, ".aud.json"))
+        WriteFile(out.replace_extension(".AUD"), AudFromJson(source));
+    else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua") && !EndsWith(name, ".png"))
+    {
+        fs::create_directories(target.parent_path());
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    }
+}
+
+} // namespace
+
+// Runs one conversion; the JSON library reports bad sources by throwing, and
+// the builder turns that into an error text.
+template <typename Convert>
+bool runConversion(std::vector<uint8_t>& out, std::string& error, Convert convert)
+{
+    try
+    {
+        out = convert();
+        return true;
+    }
+    catch (const SSourceError& failure)
+    {
+        error = failure.message;
+    }
+    catch (const std::exception& failure)
+    {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool DiscBuilder::BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
+                              std::string& error)
+{
+    return runConversion(out, error, [&] { return StreamFromJson(ParseJson(jsonText), baseDir); });
+}
+
+bool DiscBuilder::BuildConversations(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
+{
+    return runConversion(out, error, [&] { return ConversationsFromJson(ParseJson(jsonText)); });
+}
+
+bool DiscBuilder::BuildTable(const std::string& jsonText, std::vector<uint8_t>& out, std::string& error)
+{
+    return runConversion(out, error, [&] { return TableFromJson(ParseJson(jsonText)); });
+}
+
+bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir, std::string& error)
+{
+    fs::path current;
+    try
+    {
+        fs::create_directories(discDir);
+        const std::vector<std::string> languages = LanguageFolders(sourceDir);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceDir))
+        {
+            if (!entry.is_regular_file() || entry.path().filename().string().front() == '.')
+                continue;
+            current = entry.path();
+            BuildOne(current, fs::path(discDir) / fs::relative(current, sourceDir), languages);
+        }
+        return true;
+    }
+    catch (const SSourceError& failure)
+    {
+        error = current.string() + ": " + failure.message;
+    }
+    catch (const std::exception& failure)
+    {
+        error = current.string() + ": " + failure.what();
+    }
+    return false;
+}
+
+} // namespace Tools
+} // namespace Qorv

@@ -1,0 +1,30 @@
+#include "tools/lib/text/InputScriptWriter.h"
+
+#include <cstdio>
+
+namespace Qorv {
+namespace Tools {
+
+void InputScriptWriter::Comment(const std::string& text)
+{
+    mText += "# " + text + "\n";
+}
+
+void InputScriptWriter::Add(uint32_t frame, const std::string& device, const std::string& input, float value)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%u %s %s %.9g\n", unsigned(frame), device.c_str(), input.c_str(), double(value));
+    mText += line;
+}
+
+bool InputScriptWriter::WriteFile(const std::string& path) const
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(mText.data(), 1, mText.size(), file) == mText.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace Tools
+} // namespace Qorv
