@@ -6,6 +6,7 @@
 // every frame, so the figure is the disc's part of the latency (the game adds
 // up to one tick of 33 ms per half). The slowest refill should stay within a
 // tenth of a PCM half lap (1.02 s).
+#include "bench/BenchSound.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/Event.h"
 #include "engine/sound/SoundMgr.h"
@@ -67,21 +68,6 @@ SDisc& Disc()
     return disc;
 }
 
-InitStruct GameRecord()
-{
-    InitStruct init;
-    init.uNumStreamEvents = 16;
-    init.uNumSFXEvents = 150;
-    init.uNumEventsPerEmitter = 16;
-    init.uNumEventsPerCategory = 150;
-    init.uNumEmitters = 150;
-    init.uNumListeners = 2;
-    init.uNumBanks = 8;
-    init.uNumStreams = 3;
-    init.uNumCategories = 6;
-    return init;
-}
-
 void BM_StreamRefillLatency(benchmark::State& state)
 {
     Qorv::Platform::DiscSetRoot(Disc().root.c_str());
@@ -90,7 +76,7 @@ void BM_StreamRefillLatency(benchmark::State& state)
     uint64_t refills = 0;
     for (auto _ : state)
     {
-        SoundMgr::Init(GameRecord());
+        SoundMgr::Init(QorvBench::GameSoundRecord());
         Device* device = DeviceMgr::mpDevice;
         device->Flush(0.0f);
         // Reads complete on the disc worker as they will, not before each frame.
