@@ -110,26 +110,13 @@ std::vector<CConversation*> ConversationTest::Load(const std::vector<std::pair<s
 CConversation* ConversationTest::MakePlaced(const std::string& name,
                                             const std::map<std::string, std::string>& properties)
 {
-    Qorv::PropertyList* list = nullptr;
-    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-    {
-        if (std::string(r->GetName()) == "CConversation")
-            list = r->GetList();
-    }
-    EXPECT_NE(nullptr, list);
     auto* conversation = static_cast<CConversation*>(CConversation::CreateOb());
     std::map<std::string, std::string> values = {
         {"Allow Conv Skip", "1"}, {"Allow Line Skip", "0"}, {"Suspend Gameplay", "1"},     {"Single Use", "0"},
         {"Show Text Box", "1"},   {"Duck Sounds", "0"},     {"Fade Out/In On Start", "0"}, {"Fade Out/In On End", "0"}};
     for (const auto& entry : properties)
         values[entry.first] = entry.second;
-    for (const auto& entry : values)
-    {
-        Qorv::Property* property = list ? list->FindProperty(entry.first.c_str()) : nullptr;
-        EXPECT_NE(nullptr, property) << entry.first;
-        if (property)
-            property->FromString(conversation, entry.second.c_str());
-    }
+    SetPropertyTexts("CConversation", conversation, values);
     EXPECT_TRUE(CConversation::StaticPostStuff(conversation));
     conversation->SetName(name.c_str());
     CObjectRegistry::spCurrentManager->AddObject(conversation);
