@@ -46,10 +46,7 @@ void ConversationTest::SetUp()
     mpDisc = std::make_unique<DiscScratch>();
     Qorv::PropertyListRegistrar::Init();
     CGameTimer::Reset();
-    QorvTest::WriteTestBank(*mpDisc);
-    SoundManager::Init(0);
-    SoundManager::Reset(true);
-    ASSERT_EQ(0, QorvTest::LoadTestBank());
+    ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(*mpDisc));
     ConversationManager::Init("CONV", "ENG", 0, 3);
     ConversationManager::EnableSubtitles(true);
     ConversationManager::SetButtonSource(fakeButton);
