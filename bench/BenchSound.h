@@ -1,15 +1,11 @@
 #pragma once
-// The sound benchmarks' engine: the game's pool sizes and a voice backend that
-// plays whatever it is given, so the figures measure the engine, not a mixer.
-#include "engine/sound/SoundMgr.h"
+// The sound benchmarks' voice backend: it plays whatever it is given, so the
+// figures measure the engine, not a mixer.
 #include "engine/sound/VoiceBackend.h"
 
 #include <cstdint>
 
 namespace QorvBench {
-
-// The pool sizes the game starts the sound engine with.
-Qorv::Sound::InitStruct GameSoundRecord();
 
 // 21 voices that play until released; the other events stay muted and retry.
 class PlainVoices : public Qorv::Sound::VoiceBackend

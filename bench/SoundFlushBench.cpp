@@ -9,6 +9,7 @@
 #include "engine/sound/Listener.h"
 #include "engine/sound/SoundMgr.h"
 #include "engine/sound/VoiceBackend.h"
+#include "framework/sound/SoundManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ public:
 
 void StartEngine(int events)
 {
-    SoundMgr::Init(QorvBench::GameSoundRecord());
+    SoundMgr::Init(SoundManager::GetEngineRecord());
     SoundMgr::Reset(true);
     for (int i = 0; i < 2; ++i)
     {

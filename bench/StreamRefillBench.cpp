@@ -6,11 +6,11 @@
 // every frame, so the figure is the disc's part of the latency (the game adds
 // up to one tick of 33 ms per half). The slowest refill should stay within a
 // tenth of a PCM half lap (1.02 s).
-#include "bench/BenchSound.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/Event.h"
 #include "engine/sound/SoundMgr.h"
 #include "engine/sound/Stream.h"
+#include "framework/sound/SoundManager.h"
 #include "platform/HostDisc.h"
 #include "platform/audio/AudioOutput.h"
 #include "tools/lib/AudWriter.h"
@@ -76,7 +76,7 @@ void BM_StreamRefillLatency(benchmark::State& state)
     uint64_t refills = 0;
     for (auto _ : state)
     {
-        SoundMgr::Init(QorvBench::GameSoundRecord());
+        SoundMgr::Init(SoundManager::GetEngineRecord());
         Device* device = DeviceMgr::mpDevice;
         device->Flush(0.0f);
         // Reads complete on the disc worker as they will, not before each frame.
