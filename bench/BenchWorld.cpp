@@ -4,6 +4,9 @@
 #include "engine/collision/CollisionObject.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/math/Vector3.h"
+#include "game/world/QexPhysics.h"
+#include "platform/physics/World.h"
 #include "tools/lib/collision/CollisionWriter.h"
 
 namespace QorvBench {
@@ -14,6 +17,19 @@ constexpr uint32_t kWorldLayers[3] = {1, 2, 3};
 constexpr uint32_t kCellsPerStrip = 100;
 
 } // namespace
+
+void StartGamePhysics(bool layerTable)
+{
+    PhysicsManager::Init(0.0f);
+    if (layerTable)
+        QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    PhysicsManager::SetWorldParametersHook(&QexPhysics::GetWorldPhysicsParameters);
+    PhysicsManager::SetKeyframedObjectsCollide(true);
+    PhysicsManager::SetGravity(-9.8f);
+    PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-200, -100, -200), Qorv::Vector3(200, 100, 200));
+    if (!layerTable)
+        PhysicsManager::gpWorld->SetCollisionFilter(nullptr);
+}
 
 std::unique_ptr<Qorv::CollisionObjectList> MakeWorldMesh(const void* materials, unsigned int stride)
 {

@@ -13,6 +13,12 @@ class CRigidBodyOwner;
 
 namespace QorvBench {
 
+// The physics system as the game starts it, in a world of 400 x 200 x 400
+// units about the origin: the game's world parameters, colliding keyframed
+// bodies and a gravity of -9.8; with the game's layer table, or with no
+// collision filter at all.
+void StartGamePhysics(bool layerTable = true);
+
 // Three strips of ground side by side along x, 40 x 120 units of 100 x 100
 // cells each (20,000 triangles), one object per strip; null when it cannot be
 // built. The triangles' material records come from materials (stride bytes each).

@@ -17,7 +17,6 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "game/world/QexPhysics.h"
 #include "tools/lib/collision/CollisionWriter.h"
 
 #include "bench/BenchWorld.h"
@@ -48,15 +47,7 @@ class Scene
 public:
     explicit Scene(bool triggersAndFilter)
     {
-        PhysicsManager::Init(0.0f);
-        if (triggersAndFilter)
-            QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
-        PhysicsManager::SetWorldParametersHook(&QexPhysics::GetWorldPhysicsParameters);
-        PhysicsManager::SetKeyframedObjectsCollide(true);
-        PhysicsManager::SetGravity(-9.8f);
-        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-200, -100, -200), Qorv::Vector3(200, 100, 200));
-        if (!triggersAndFilter)
-            PhysicsManager::gpWorld->SetCollisionFilter(nullptr);
+        QorvBench::StartGamePhysics(triggersAndFilter);
 
         // The world's bodies as the collision worlds build them.
         static const uint8_t sMaterial[1] = {};

@@ -14,7 +14,6 @@
 #include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/Vector3.h"
-#include "game/world/QexPhysics.h"
 #include "tools/lib/collision/CollisionWriter.h"
 
 #include "bench/BenchWorld.h"
@@ -40,12 +39,7 @@ class Scene
 public:
     explicit Scene(bool ragdolls)
     {
-        PhysicsManager::Init(0.0f);
-        QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
-        PhysicsManager::SetWorldParametersHook(&QexPhysics::GetWorldPhysicsParameters);
-        PhysicsManager::SetKeyframedObjectsCollide(true);
-        PhysicsManager::SetGravity(-9.8f);
-        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-200, -100, -200), Qorv::Vector3(200, 100, 200));
+        QorvBench::StartGamePhysics();
         static CCollisionMaterial sMaterial[1];
         mpWorldMesh = QorvBench::MakeWorldMesh(sMaterial, sizeof(CCollisionMaterial));
         if (mpWorldMesh)

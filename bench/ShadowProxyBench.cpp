@@ -18,7 +18,6 @@
 #include "framework/physics/CHavokShadowInterface.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "game/world/QexPhysics.h"
 #include "tools/lib/collision/CollisionWriter.h"
 
 #include "bench/BenchWorld.h"
@@ -46,13 +45,8 @@ class Scene
 public:
     explicit Scene(bool proxies)
     {
-        PhysicsManager::Init(0.0f);
-        QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+        QorvBench::StartGamePhysics();
         CHavokShadowInterface::SetCollisionLayer(23);
-        PhysicsManager::SetWorldParametersHook(&QexPhysics::GetWorldPhysicsParameters);
-        PhysicsManager::SetKeyframedObjectsCollide(true);
-        PhysicsManager::SetGravity(-9.8f);
-        PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-200, -100, -200), Qorv::Vector3(200, 100, 200));
         // The proxies read the triangles' material records: real ones, without params.
         static CCollisionMaterial sMaterial[1];
         mpWorldMesh = QorvBench::MakeWorldMesh(sMaterial, sizeof(CCollisionMaterial));

@@ -1,6 +1,7 @@
 // The sound device's per-tick flush with 150 positional events on 150 emitters
 // heard by two listeners, beside a flush with nothing live, in the same run. A
 // tick is 33.4 ms; the flush should stay within a hundredth of it.
+#include "bench/BenchSound.h"
 #include "engine/sound/BankBackend.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/Event.h"
@@ -8,6 +9,7 @@
 #include "engine/sound/Listener.h"
 #include "engine/sound/SoundMgr.h"
 #include "engine/sound/VoiceBackend.h"
+#include "framework/sound/SoundManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,53 +26,9 @@ public:
     bool IsLoaded(uint8_t) override { return true; }
 };
 
-// 21 voices that play until released; the other events stay muted and retry.
-class PlainVoices : public VoiceBackend
-{
-public:
-    uint8_t AcquireVoice(EventID, uint32_t) override
-    {
-        for (uint8_t i = 0; i < kCount; ++i)
-            if (maStatus[i] == kVoiceFree)
-            {
-                maStatus[i] = kVoiceAcquired;
-                return i;
-            }
-        return kNoVoice;
-    }
-    void ReleaseVoice(uint8_t voice) override { maStatus[voice] = kVoiceFree; }
-    EVoiceStatus GetStatus(uint8_t voice) override { return maStatus[voice]; }
-    void SetStatus(uint8_t voice, EVoiceStatus status) override { maStatus[voice] = status; }
-    bool IsFreedByAX(uint8_t) override { return false; }
-    bool Enable(uint8_t voice) override
-    {
-        maStatus[voice] = kVoicePlaying;
-        return true;
-    }
-
-private:
-    static constexpr uint8_t kCount = 21;
-    EVoiceStatus maStatus[kCount] = {};
-};
-
-InitStruct GameRecord()
-{
-    InitStruct init;
-    init.uNumStreamEvents = 16;
-    init.uNumSFXEvents = 150;
-    init.uNumEventsPerEmitter = 16;
-    init.uNumEventsPerCategory = 150;
-    init.uNumEmitters = 150;
-    init.uNumListeners = 2;
-    init.uNumBanks = 8;
-    init.uNumStreams = 3;
-    init.uNumCategories = 6;
-    return init;
-}
-
 void StartEngine(int events)
 {
-    SoundMgr::Init(GameRecord());
+    SoundMgr::Init(SoundManager::GetEngineRecord());
     SoundMgr::Reset(true);
     for (int i = 0; i < 2; ++i)
     {
@@ -94,7 +52,7 @@ void StartEngine(int events)
 void RunFlushes(benchmark::State& state, int events)
 {
     LoadedBanks banks;
-    PlainVoices voices;
+    QorvBench::PlainVoices voices;
     BankBackend::Install(&banks);
     VoiceBackend::Install(&voices);
     StartEngine(events);

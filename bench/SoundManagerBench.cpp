@@ -1,6 +1,7 @@
 // The sound manager's end-of-tick update with 150 positional sounds playing,
 // heard by two listeners, beside the same update with no sound alive, in one
 // run. A tick is 33.4 ms; the update should stay within a fiftieth of it.
+#include "bench/BenchSound.h"
 #include "engine/core/containers/LinkedList.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/sound/Bank.h"
@@ -28,35 +29,6 @@ using namespace Qorv::Sound;
 
 constexpr float kTick = 0.0333667f;
 
-// 21 voices that play until released; the other sounds stay muted and retry.
-class PlainVoices : public VoiceBackend
-{
-public:
-    uint8_t AcquireVoice(EventID, uint32_t) override
-    {
-        for (uint8_t i = 0; i < kCount; ++i)
-            if (maStatus[i] == kVoiceFree)
-            {
-                maStatus[i] = kVoiceAcquired;
-                return i;
-            }
-        return kNoVoice;
-    }
-    void ReleaseVoice(uint8_t voice) override { maStatus[voice] = kVoiceFree; }
-    EVoiceStatus GetStatus(uint8_t voice) override { return maStatus[voice]; }
-    void SetStatus(uint8_t voice, EVoiceStatus status) override { maStatus[voice] = status; }
-    bool IsFreedByAX(uint8_t) override { return false; }
-    bool Enable(uint8_t voice) override
-    {
-        maStatus[voice] = kVoicePlaying;
-        return true;
-    }
-
-private:
-    static constexpr uint8_t kCount = 21;
-    EVoiceStatus maStatus[kCount] = {};
-};
-
 // A bank of one looping tone on a scratch disc.
 bool LoadBank(std::vector<uint8_t>& table)
 {
@@ -79,7 +51,7 @@ void RunUpdates(benchmark::State& state, int sounds)
 {
     Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
     CGameObject::InitGlobalLists();
-    PlainVoices voices;
+    QorvBench::PlainVoices voices;
     VoiceBackend::Install(&voices);
     SoundManager::Init(0);
     SoundManager::Reset(true);

@@ -10,6 +10,7 @@
 #include "engine/sound/Event.h"
 #include "engine/sound/SoundMgr.h"
 #include "engine/sound/Stream.h"
+#include "framework/sound/SoundManager.h"
 #include "platform/HostDisc.h"
 #include "platform/audio/AudioOutput.h"
 #include "tools/lib/io/DiscWriter.h"
@@ -67,21 +68,6 @@ SDisc& Disc()
     return disc;
 }
 
-InitStruct GameRecord()
-{
-    InitStruct init;
-    init.uNumStreamEvents = 16;
-    init.uNumSFXEvents = 150;
-    init.uNumEventsPerEmitter = 16;
-    init.uNumEventsPerCategory = 150;
-    init.uNumEmitters = 150;
-    init.uNumListeners = 2;
-    init.uNumBanks = 8;
-    init.uNumStreams = 3;
-    init.uNumCategories = 6;
-    return init;
-}
-
 void BM_StreamRefillLatency(benchmark::State& state)
 {
     Qorv::Platform::DiscSetRoot(Disc().root.c_str());
@@ -90,7 +76,7 @@ void BM_StreamRefillLatency(benchmark::State& state)
     uint64_t refills = 0;
     for (auto _ : state)
     {
-        SoundMgr::Init(GameRecord());
+        SoundMgr::Init(SoundManager::GetEngineRecord());
         Device* device = DeviceMgr::mpDevice;
         device->Flush(0.0f);
         // Reads complete on the disc worker as they will, not before each frame.

@@ -4,7 +4,14 @@
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/device/GfxProperties.h"
+#include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/shader/LambertShader.h"
+#include "engine/gfx/shader/ShaderData.h"
+#include "engine/gfx/shader/ShaderFactory.h"
+#include "engine/gfx/shader/Shaders.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/MemoryLayout.h"
 #include "fuzz/Harnesses.h"
@@ -31,6 +38,21 @@ void InitLikeTheGame()
         return true;
     }();
     (void)sbDone;
+}
+
+void InitModelFactories()
+{
+    if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
+        Qorv::Shaders::Init(nullptr);
+    if (!Qorv::AnimFactory::IsInitialized())
+        Qorv::AnimFactory::Init(nullptr);
+}
+
+void CheckModelReleased()
+{
+    Qorv::WiiDmaResourceManager::FlushAllDmaResources();
+    if (Qorv::Mesh::LoadingManager.GetCount() != 0 || !Qorv::ShaderData::smUpdateList.IsEmpty())
+        std::abort();
 }
 
 const std::vector<SHarness>& Harnesses()

@@ -38,6 +38,13 @@ struct SHarness
 // process; later calls do nothing.
 void InitLikeTheGame();
 
+// The shader and animation kinds a model's records name; once per process.
+void InitModelFactories();
+// Nothing of a released model may stay behind: its DMA resources are flushed,
+// and a mesh still on the loading list or shader data still on the update list
+// aborts.
+void CheckModelReleased();
+
 const std::vector<SHarness>& Harnesses();
 // Null when there is no such harness.
 const SHarness* FindHarness(const std::string& name);

@@ -7,7 +7,9 @@
 #include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/render/Sphere.h"
 #include "engine/gfx/texture/Texture.h"
+#include "engine/gfx/view/Frustum.h"
 
 namespace Qorv {
 
@@ -186,6 +188,16 @@ void SpriteEffect::PopRenderState()
     context->SetDefaultTextureState(0);
     context->SetDefaultTextureStageState(0);
     context->SetDirtyStates(kPoppedStates);
+}
+
+bool SpriteEffect::isOutside(Frustum* frustum) const
+{
+    if (!frustum)
+        return false;
+    Sphere sphere;
+    sphere.mCenter = mWorldPosition;
+    sphere.mfRadius = mfBoundingRadius;
+    return frustum->TestSphere(sphere) == Frustum::Outside;
 }
 
 void SpriteEffect::drawClaimed(SfxVertexLocker& locker, unsigned count, PrimitiveType type)

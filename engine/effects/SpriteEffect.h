@@ -98,6 +98,8 @@ protected:
     // Releases a claim of the shared buffer and draws its world-space
     // vertices with this sprite's render state.
     void drawClaimed(SfxVertexLocker& locker, unsigned count, PrimitiveType type = PRIMITIVE_TRIANGLES);
+    // The bounding sphere lies wholly outside the frustum; without one nothing is culled.
+    bool isOutside(Frustum* frustum) const;
 
     Vector3 mLocalPosition;
     Vector3 mScale = Vector3(1.0f, 1.0f, 1.0f);

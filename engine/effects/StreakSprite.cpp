@@ -2,7 +2,6 @@
 
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/device/FloatColor.h"
-#include "engine/gfx/render/Sphere.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/gfx/view/Frustum.h"
 
@@ -81,14 +80,8 @@ void StreakSprite::Draw(Camera* camera, Frustum* frustum)
 {
     if (!IsActive() || !IsVisible() || mbFirstUpdate || !camera)
         return;
-    if (frustum)
-    {
-        Sphere sphere;
-        sphere.mCenter = mWorldPosition;
-        sphere.mfRadius = mfBoundingRadius;
-        if (frustum->TestSphere(sphere) == Frustum::Outside)
-            return;
-    }
+    if (isOutside(frustum))
+        return;
     SfxVertexBuffer* buffer = SfxVertexBuffer::GetInstance();
     if (!buffer)
         return;

@@ -79,6 +79,21 @@ bool validListener(uint8_t index)
 
 } // namespace
 
+Qorv::Sound::InitStruct SoundManager::GetEngineRecord()
+{
+    Qorv::Sound::InitStruct init;
+    init.uNumStreamEvents = 16;
+    init.uNumSFXEvents = 150;
+    init.uNumEventsPerEmitter = 16;
+    init.uNumEventsPerCategory = 150;
+    init.uNumEmitters = 150;
+    init.uNumListeners = kNumListeners;
+    init.uNumBanks = kNumBankSlots;
+    init.uNumStreams = 3;
+    init.uNumCategories = kCategoryCount;
+    return init;
+}
+
 void SoundManager::Init(unsigned int)
 {
     for (int c = 0; c < kCategoryCount; ++c)
@@ -104,16 +119,7 @@ void SoundManager::Init(unsigned int)
             for (CListener* listener : sapListeners)
                 if (listener)
                     listener->Deinitialize();
-        Qorv::Sound::InitStruct init;
-        init.uNumStreamEvents = 16;
-        init.uNumSFXEvents = 150;
-        init.uNumEventsPerEmitter = 16;
-        init.uNumEventsPerCategory = 150;
-        init.uNumEmitters = 150;
-        init.uNumListeners = 2;
-        init.uNumBanks = kNumBankSlots;
-        init.uNumStreams = 3;
-        init.uNumCategories = kCategoryCount;
+        Qorv::Sound::InitStruct init = GetEngineRecord();
         init.uFlags = sbDiscMode ? Qorv::Sound::kInitFlagDiscMode : 0u;
         // Starting again releases every event, as a reset does.
         sbIsResetting = true;

@@ -24,6 +24,7 @@ struct Vector3;
 namespace Sound {
 class Bank;
 class Category;
+struct InitStruct;
 } // namespace Sound
 } // namespace Qorv
 
@@ -58,6 +59,8 @@ public:
     // Life cycle.
     static void Init(unsigned int soundPoolSize);
     static void SetDiscMode(bool discMode) { sbDiscMode = discMode; } // read by Init
+    // The engine's pool sizes Init starts it with (the disc-mode flag aside).
+    static Qorv::Sound::InitStruct GetEngineRecord();
     static void SetForcedQuiet(bool quiet) { g_bForcedQuiet = quiet; }
     static void Reset(bool full);
     static void Update(float dt);

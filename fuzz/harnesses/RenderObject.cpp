@@ -20,18 +20,13 @@ namespace QorvFuzz {
 
 bool RenderObject(const uint8_t* data, size_t size)
 {
-    if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
-        Qorv::Shaders::Init(nullptr);
-    if (!Qorv::AnimFactory::IsInitialized())
-        Qorv::AnimFactory::Init(nullptr);
+    InitModelFactories();
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
     Qorv::RenderObject* object = Qorv::RenderObjectFile::Read(stream, nullptr);
     const bool accepted = object != nullptr;
     delete object;
-    Qorv::WiiDmaResourceManager::FlushAllDmaResources();
-    if (Qorv::Mesh::LoadingManager.GetCount() != 0 || !Qorv::ShaderData::smUpdateList.IsEmpty())
-        std::abort();
+    CheckModelReleased();
     return accepted;
 }
 

@@ -23,19 +23,14 @@ namespace QorvFuzz {
 
 bool RenderWorld(const uint8_t* data, size_t size)
 {
-    if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
-        Qorv::Shaders::Init(nullptr);
-    if (!Qorv::AnimFactory::IsInitialized())
-        Qorv::AnimFactory::Init(nullptr);
+    InitModelFactories();
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
     Qorv::RenderWorld* world = Qorv::RenderWorldFile::Read(stream, nullptr);
     const bool accepted = world != nullptr;
     if (world)
         world->RemoveRef();
-    Qorv::WiiDmaResourceManager::FlushAllDmaResources();
-    if (Qorv::Mesh::LoadingManager.GetCount() != 0 || !Qorv::ShaderData::smUpdateList.IsEmpty())
-        std::abort();
+    CheckModelReleased();
     return accepted;
 }
 

@@ -18,10 +18,7 @@ namespace QorvFuzz {
 
 bool ShaderData(const uint8_t* data, size_t size)
 {
-    if (!Qorv::AnimFactory::IsInitialized())
-        Qorv::AnimFactory::Init(nullptr);
-    if (!Qorv::ShaderFactory::IsRegistered(1))
-        Qorv::Shaders::Init(nullptr);
+    InitModelFactories();
     Qorv::MemSerialData stream;
     stream.Open(const_cast<uint8_t*>(data), static_cast<unsigned int>(size), nullptr);
     Qorv::GfxFileUtil::CreateLoadingManagers();

@@ -4,6 +4,7 @@
 // deterministic stand-in for the GPU).
 #include "platform/gx/Gx.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace QorvTest {
@@ -47,6 +48,53 @@ public:
 
 private:
     Qorv::Gx::Backend* mpPrevious;
+};
+
+// A graphics backend that keeps each command with the index stream of its draw
+// (the stream can be read only while the command runs), installed by the caller.
+class DrawStreamRecorder : public Qorv::Gx::Backend
+{
+public:
+    struct SRun
+    {
+        Qorv::Gx::Command mCommand;
+        std::vector<uint8_t> mStream;
+    };
+    void Execute(const Qorv::Gx::Command& command) override
+    {
+        SRun run{command, {}};
+        if (command.meKind == Qorv::Gx::kCmdDraw)
+        {
+            uint32_t bytes = 0;
+            const uint8_t* stream = Qorv::Gx::GetDrawStream(&bytes);
+            run.mStream.assign(stream, stream + bytes);
+        }
+        mRuns.push_back(run);
+    }
+    int Count(Qorv::Gx::ECommand kind) const
+    {
+        int n = 0;
+        for (const SRun& run : mRuns)
+            n += run.mCommand.meKind == kind;
+        return n;
+    }
+    std::vector<const SRun*> All(Qorv::Gx::ECommand kind) const
+    {
+        std::vector<const SRun*> runs;
+        for (const SRun& run : mRuns)
+            if (run.mCommand.meKind == kind)
+                runs.push_back(&run);
+        return runs;
+    }
+    const SRun* Last(Qorv::Gx::ECommand kind) const
+    {
+        for (auto it = mRuns.rbegin(); it != mRuns.rend(); ++it)
+            if (it->mCommand.meKind == kind)
+                return &*it;
+        return nullptr;
+    }
+
+    std::vector<SRun> mRuns;
 };
 
 } // namespace QorvTest

@@ -29,26 +29,12 @@ void AnimNode::DebugDump(unsigned int depth) const
 
 AnimNodeBranch::AnimNodeBranch(AnimTree* tree, unsigned int count, AnimNode** children) : AnimNode(tree)
 {
-    if (count == 0)
-        return;
-    mppChildren = static_cast<AnimNode**>(Memory::Malloc(sizeof(AnimNode*) * count, &gAnimTreeToken, 4));
-    if (!mppChildren)
-    {
-        // The children were handed over: without an array they go now.
-        for (unsigned int i = 0; children && i < count; ++i)
-            delete children[i];
-        return;
-    }
-    muChildCount = count;
-    for (unsigned int i = 0; i < count; ++i)
-        mppChildren[i] = children ? children[i] : nullptr;
+    mppChildren = AdoptAnimChildren(count, children, muChildCount);
 }
 
 AnimNodeBranch::~AnimNodeBranch()
 {
-    for (unsigned int i = 0; i < muChildCount; ++i)
-        delete mppChildren[i];
-    Memory::Free(mppChildren);
+    ReleaseAnimChildren(mppChildren, muChildCount);
 }
 
 void AnimNodeBranch::Update()

@@ -66,6 +66,36 @@ protected:
     uint32_t muFlags = 0;
 };
 
+// Takes over `count` handed-over children (all null without `children`) in an
+// array from the anim tree's heap and sets `adopted` to the count; when the
+// array cannot be had the children are deleted at once. The array, or null.
+template <class T>
+T** AdoptAnimChildren(unsigned int count, T** children, unsigned int& adopted)
+{
+    if (count == 0)
+        return nullptr;
+    T** array = static_cast<T**>(Memory::Malloc(sizeof(T*) * count, &gAnimTreeToken, 4));
+    if (!array)
+    {
+        for (unsigned int i = 0; children && i < count; ++i)
+            delete children[i];
+        return nullptr;
+    }
+    adopted = count;
+    for (unsigned int i = 0; i < count; ++i)
+        array[i] = children ? children[i] : nullptr;
+    return array;
+}
+
+// Deletes adopted children and their array.
+template <class T>
+void ReleaseAnimChildren(T** children, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        delete children[i];
+    Memory::Free(children);
+}
+
 class AnimNodeBranch : public AnimNode
 {
 public:

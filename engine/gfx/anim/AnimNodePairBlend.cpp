@@ -11,26 +11,12 @@ namespace Qorv {
 AnimNodePairBlend::AnimNodePairBlend(AnimTree* tree, unsigned int count, AnimNodeTimeBased** children)
     : AnimNodeTimeBased(tree)
 {
-    if (count == 0)
-        return;
-    mppChildren =
-        static_cast<AnimNodeTimeBased**>(Memory::Malloc(sizeof(AnimNodeTimeBased*) * count, &gAnimTreeToken, 4));
-    if (!mppChildren)
-    {
-        for (unsigned int i = 0; children && i < count; ++i)
-            delete children[i];
-        return;
-    }
-    muChildCount = count;
-    for (unsigned int i = 0; i < count; ++i)
-        mppChildren[i] = children ? children[i] : nullptr;
+    mppChildren = AdoptAnimChildren(count, children, muChildCount);
 }
 
 AnimNodePairBlend::~AnimNodePairBlend()
 {
-    for (unsigned int i = 0; i < muChildCount; ++i)
-        delete mppChildren[i];
-    Memory::Free(mppChildren);
+    ReleaseAnimChildren(mppChildren, muChildCount);
 }
 
 void AnimNodePairBlend::SetWeight(float weight)

@@ -204,7 +204,7 @@ TEST_F(SoundEngineTest, ASecondStartUpResetsThePoolsInPlace)
 {
     Event* event = NewSFX();
     ASSERT_NE(nullptr, event);
-    SoundMgr::Init(GameRecord());
+    SoundMgr::Init(GameSoundRecord());
     EXPECT_EQ(kEventFree, event->GetStatus());
     EXPECT_EQ(event, Event::GetEvent(Event::EventSFXAllocate())); // the same pool
 }

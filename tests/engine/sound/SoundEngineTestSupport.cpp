@@ -121,7 +121,7 @@ void SoundEngineTest::SetUp()
     StreamBackend::Install(&mStreams);
     BankBackend::Install(&mBanks);
     mBanks.mabLoaded[0] = true;
-    SoundMgr::Init(GameRecord());
+    SoundMgr::Init(GameSoundRecord());
 }
 
 void SoundEngineTest::TearDown()
@@ -132,7 +132,7 @@ void SoundEngineTest::TearDown()
     BankBackend::Install(nullptr);
 }
 
-InitStruct SoundEngineTest::GameRecord()
+InitStruct GameSoundRecord()
 {
     InitStruct init;
     init.uNumStreamEvents = 16;

@@ -101,14 +101,15 @@ private:
     char macBanks[8] = {};
 };
 
+// The game's start-up record: 16, 150, 16, 150, 150, 2, 8, 3, 6.
+Qorv::Sound::InitStruct GameSoundRecord();
+
 class SoundEngineTest : public testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The game's start-up record: 16, 150, 16, 150, 150, 2, 8, 3, 6.
-    static Qorv::Sound::InitStruct GameRecord();
     // Listener 0 active at the origin, facing +z.
     Qorv::Sound::Listener* AddListener(const Qorv::Vector3& position = Qorv::Vector3(0.0f, 0.0f, 0.0f));
     // An SFX event on loaded bank 0 in category 0; positional events get a

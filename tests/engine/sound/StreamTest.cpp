@@ -13,6 +13,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DspAdpcm.h"
 #include "platform/audio/Mixer.h"
+#include "tests/engine/sound/SoundEngineTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/sound/AdpcmEncoder.h"
 #include "tools/lib/sound/AudWriter.h"
@@ -151,17 +152,7 @@ protected:
     void SetUp() override
     {
         MixerBackend::Install(&mMixer);
-        InitStruct record;
-        record.uNumSFXEvents = 150;
-        record.uNumStreamEvents = 16;
-        record.uNumEventsPerCategory = 150;
-        record.uNumEventsPerEmitter = 16;
-        record.uNumEmitters = 150;
-        record.uNumListeners = 2;
-        record.uNumBanks = 8;
-        record.uNumStreams = 3;
-        record.uNumCategories = 6;
-        SoundMgr::Init(record);
+        SoundMgr::Init(QorvTest::GameSoundRecord());
         DeviceMgr::mpDevice->Flush(0.0f); // the first flush stops after the banks
     }
 

@@ -1,5 +1,7 @@
 #include "tests/engine/sound/VoiceTestSupport.h"
 
+#include "tests/engine/sound/SoundEngineTestSupport.h"
+
 #include "engine/sound/Bank.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/EventSFX.h"
@@ -151,17 +153,7 @@ constexpr const char* kDemoBankSource = R"({ "samples": [
 void VoiceTest::SetUp()
 {
     MixerBackend::Install(&mMixer);
-    InitStruct record;
-    record.uNumSFXEvents = 150;
-    record.uNumStreamEvents = 16;
-    record.uNumEventsPerCategory = 150;
-    record.uNumEventsPerEmitter = 16;
-    record.uNumEmitters = 150;
-    record.uNumListeners = 2;
-    record.uNumBanks = 8;
-    record.uNumStreams = 3;
-    record.uNumCategories = 6;
-    SoundMgr::Init(record);
+    SoundMgr::Init(GameSoundRecord());
 
     // Encoding is slow under the sanitizers: once for every test.
     static std::vector<uint8_t> sImage;

@@ -146,19 +146,8 @@ protected:
     // A block made as the level loader makes it, from its property texts.
     CParamBlockCameraBoom* Load(const std::map<std::string, std::string>& values)
     {
-        Qorv::PropertyList* list = nullptr;
-        for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-            if (std::string(r->GetName()) == "CParamBlockCameraBoom")
-                list = r->GetList();
-        EXPECT_NE(nullptr, list);
         auto* block = static_cast<CParamBlockCameraBoom*>(CParamBlockCameraBoom::CreateOb());
-        for (const auto& entry : values)
-        {
-            Qorv::Property* property = list ? list->FindProperty(entry.first.c_str()) : nullptr;
-            EXPECT_NE(nullptr, property) << entry.first;
-            if (property)
-                property->FromString(block, entry.second.c_str());
-        }
+        QorvTest::SetPropertyTexts("CParamBlockCameraBoom", block, values);
         EXPECT_TRUE(CParamBlockCameraBoom::StaticPostStuff(block));
         mBlocks.push_back(block);
         return block;

@@ -44,21 +44,8 @@ protected:
     // A shake made as the level loader makes it, from its property texts.
     CCameraShake* Make(const std::map<std::string, std::string>& values)
     {
-        Qorv::PropertyList* list = nullptr;
-        for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-        {
-            if (std::string(r->GetName()) == "CCameraShake")
-                list = r->GetList();
-        }
-        EXPECT_NE(nullptr, list);
         auto* shake = static_cast<CCameraShake*>(CCameraShake::CreateOb());
-        for (const auto& entry : values)
-        {
-            Qorv::Property* property = list ? list->FindProperty(entry.first.c_str()) : nullptr;
-            EXPECT_NE(nullptr, property) << entry.first;
-            if (property)
-                property->FromString(shake, entry.second.c_str());
-        }
+        QorvTest::SetPropertyTexts("CCameraShake", shake, values);
         EXPECT_TRUE(CCameraShake::StaticPostStuff(shake));
         mShakes.push_back(shake);
         return shake;

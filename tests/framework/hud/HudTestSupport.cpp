@@ -61,14 +61,7 @@ void HudTest::TearDown()
 
 void HudTest::SetProperty(const char* list, void* object, const char* name, const std::string& value)
 {
-    Qorv::PropertyList* properties = nullptr;
-    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-        if (std::string(r->GetName()) == list)
-            properties = r->GetList();
-    ASSERT_NE(nullptr, properties) << list;
-    Qorv::Property* property = properties->FindProperty(name);
-    ASSERT_NE(nullptr, property) << list << " has no \"" << name << "\"";
-    EXPECT_TRUE(property->FromString(object, value.c_str())) << name << " = " << value;
+    SetPropertyTexts(list, object, {{name, value}});
 }
 
 std::string HudTest::ColorText(const Qorv::Color& color)

@@ -46,10 +46,7 @@ void ConversationTest::SetUp()
     mpDisc = std::make_unique<DiscScratch>();
     Qorv::PropertyListRegistrar::Init();
     CGameTimer::Reset();
-    QorvTest::WriteTestBank(*mpDisc);
-    SoundManager::Init(0);
-    SoundManager::Reset(true);
-    ASSERT_EQ(0, QorvTest::LoadTestBank());
+    ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(*mpDisc));
     ConversationManager::Init("CONV", "ENG", 0, 3);
     ConversationManager::EnableSubtitles(true);
     ConversationManager::SetButtonSource(fakeButton);
@@ -110,26 +107,13 @@ std::vector<CConversation*> ConversationTest::Load(const std::vector<std::pair<s
 CConversation* ConversationTest::MakePlaced(const std::string& name,
                                             const std::map<std::string, std::string>& properties)
 {
-    Qorv::PropertyList* list = nullptr;
-    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-    {
-        if (std::string(r->GetName()) == "CConversation")
-            list = r->GetList();
-    }
-    EXPECT_NE(nullptr, list);
     auto* conversation = static_cast<CConversation*>(CConversation::CreateOb());
     std::map<std::string, std::string> values = {
         {"Allow Conv Skip", "1"}, {"Allow Line Skip", "0"}, {"Suspend Gameplay", "1"},     {"Single Use", "0"},
         {"Show Text Box", "1"},   {"Duck Sounds", "0"},     {"Fade Out/In On Start", "0"}, {"Fade Out/In On End", "0"}};
     for (const auto& entry : properties)
         values[entry.first] = entry.second;
-    for (const auto& entry : values)
-    {
-        Qorv::Property* property = list ? list->FindProperty(entry.first.c_str()) : nullptr;
-        EXPECT_NE(nullptr, property) << entry.first;
-        if (property)
-            property->FromString(conversation, entry.second.c_str());
-    }
+    SetPropertyTexts("CConversation", conversation, values);
     EXPECT_TRUE(CConversation::StaticPostStuff(conversation));
     conversation->SetName(name.c_str());
     CObjectRegistry::spCurrentManager->AddObject(conversation);

@@ -1,11 +1,36 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/containers/LinkedList.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyListRegistrar.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/GameRandom.h"
 #include "framework/object/CObjectRegistry.h"
 
 namespace QorvTest {
+
+Qorv::PropertyList* RegisteredPropertyList(const char* className)
+{
+    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
+        if (std::string(r->GetName()) == className)
+            return r->GetList();
+    return nullptr;
+}
+
+void SetPropertyTexts(const char* className, void* object, const std::map<std::string, std::string>& values)
+{
+    Qorv::PropertyList* list = RegisteredPropertyList(className);
+    ASSERT_NE(nullptr, list) << className;
+    for (const auto& [name, text] : values)
+    {
+        Qorv::Property* property = list->FindProperty(name.c_str());
+        EXPECT_NE(nullptr, property) << className << " has no \"" << name << "\"";
+        if (property)
+            EXPECT_TRUE(property->FromString(object, text.c_str())) << name << " = " << text;
+    }
+}
 
 std::vector<std::string>& HookLog()
 {

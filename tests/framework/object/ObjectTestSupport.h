@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+namespace Qorv {
+class PropertyList;
+} // namespace Qorv
 
 namespace QorvTest {
 
@@ -57,6 +62,13 @@ TestObject* MakePlaced(const char* name);
 
 // Names of the objects of a list, in order.
 std::vector<std::string> Names(const CGameObject::ObjectList* list);
+
+// The property list registered under a class name, or null.
+Qorv::PropertyList* RegisteredPropertyList(const char* className);
+
+// Sets an object's properties from their texts, as the level loader reads them;
+// a class without a list, a name its list lacks or a text it refuses fails the test.
+void SetPropertyTexts(const char* className, void* object, const std::map<std::string, std::string>& values);
 
 class ObjectModelTest : public testing::Test
 {

@@ -314,10 +314,7 @@ TEST_F(PickupTest, APickupWithoutASlotNeverIndexesTheTable)
 TEST_F(PickupTest, AGrantedPickupPlaysItsSoundOnceWhereItLay)
 {
     DiscScratch disc;
-    QorvTest::WriteTestBank(disc);
-    SoundManager::Init(0);
-    SoundManager::Reset(true);
-    ASSERT_EQ(0, QorvTest::LoadTestBank());
+    ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(disc));
     std::unique_ptr<CSoundSingleArchetype> chime(QorvTest::MakeSingleArchetype("Chime", 1, 0));
     mArchetype.mpPickupSound = chime.get();
     CBasePickup* pickup = Make(Qorv::Vector3(5, 0, 0));

@@ -5,12 +5,14 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "platform/gx/GxCopy.h"
+#include "tests/engine/gfx/OwnRenderContext.h"
 #include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,25 +49,10 @@ std::vector<int> Bytes(const uint8_t* rgba)
 
 struct CEffectShadersTest : testing::Test
 {
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-    std::unique_ptr<Qorv::RenderContext> mpContext;
-    Qorv::RenderContext* mpPrevious = nullptr;
+    std::optional<QorvTest::OwnRenderContext> mRender;
 
-    void SetUp() override
-    {
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
-        Qorv::RenderInternals::Reset();
-        mpPrevious = Qorv::RenderContext::GetCurrent();
-        mpContext = std::make_unique<Qorv::RenderContext>();
-        Qorv::RenderContext::SetCurrent(mpContext.get());
-    }
-    void TearDown() override
-    {
-        Qorv::RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        Gx::Shutdown();
-        Qorv::RenderInternals::Reset();
-    }
+    void SetUp() override { mRender.emplace(16384, QorvTest::OwnRenderContext::kDefaultGpu); }
+    void TearDown() override { mRender.reset(); }
 };
 
 } // namespace
@@ -131,7 +118,7 @@ TEST_F(CEffectShadersTest, ConstantColourLightsInItsColourAndCleanupRestoresTheD
     Qorv::Color tint(200, 40, 10, 255);
     ShaderPassInfo info;
     info.mpEffectShaderData = &tint;
-    Qorv::MaterialState* standard = mpContext->GetDefaultMaterialState();
+    Qorv::MaterialState* standard = mRender->Context()->GetDefaultMaterialState();
     standard->mDiffuse = Qorv::Color(90, 91, 92, 255);
     standard->mAmbient = Qorv::Color(5, 6, 7, 255);
     const CConstantColorShader& effect = CConstantColorShader::GetInstance();

@@ -9,11 +9,13 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/shader/UVAnimShader.h"
+#include "tests/engine/gfx/OwnRenderContext.h"
 #include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -28,29 +30,17 @@ std::vector<int> Bytes(const uint8_t* rgba)
 
 struct COverrideShadersTest : testing::Test
 {
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-    std::unique_ptr<Qorv::RenderContext> mpContext;
-    Qorv::RenderContext* mpPrevious = nullptr;
+    std::optional<QorvTest::OwnRenderContext> mRender;
 
     void SetUp() override
     {
         if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
             Qorv::Shaders::Init(nullptr);
         RegisterOverrideShaders();
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
-        Qorv::RenderInternals::Reset();
+        mRender.emplace(16384, QorvTest::OwnRenderContext::kDefaultGpu);
         Qorv::LightManager::Init();
-        mpPrevious = Qorv::RenderContext::GetCurrent();
-        mpContext = std::make_unique<Qorv::RenderContext>();
-        Qorv::RenderContext::SetCurrent(mpContext.get());
     }
-    void TearDown() override
-    {
-        Qorv::RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        Gx::Shutdown();
-        Qorv::RenderInternals::Reset();
-    }
+    void TearDown() override { mRender.reset(); }
 };
 
 } // namespace

@@ -106,13 +106,6 @@ TEST_F(DSPEffectTest, SwitchingOffWithoutASettingClearsEverything)
 
 TEST_F(DSPEffectTest, PlacedParamsReadTheirPropertiesActOnlyWhenEnabledAndAreForgottenWhenDestroyed)
 {
-    Qorv::PropertyList* list = nullptr;
-    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-    {
-        if (std::string(r->GetName()) == "CDSPEffectParams")
-            list = r->GetList();
-    }
-    ASSERT_NE(nullptr, list);
     auto* params = static_cast<CDSPEffectParams*>(CDSPEffectParams::CreateOb());
     const std::map<std::string, std::string> values = {{"Effect Type", "7"},
                                                        {"Wet volume", "0.4"},
@@ -120,12 +113,7 @@ TEST_F(DSPEffectTest, PlacedParamsReadTheirPropertiesActOnlyWhenEnabledAndAreFor
                                                        {"Feedback for echo/delay effect", "0.6"},
                                                        {"Fade in time", "1.5"},
                                                        {"Fade out time", "2.5"}};
-    for (const auto& entry : values)
-    {
-        Qorv::Property* property = list->FindProperty(entry.first.c_str());
-        ASSERT_NE(nullptr, property) << entry.first;
-        property->FromString(params, entry.second.c_str());
-    }
+    QorvTest::SetPropertyTexts("CDSPEffectParams", params, values);
     CNamedObject::sbStartEnabled = true; // the level asks for it: only the cleared auto-enable holds it back
     const bool made = CDSPEffectParams::StaticPostStuff(params);
     CNamedObject::sbStartEnabled = false;

@@ -53,11 +53,8 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        QorvTest::WriteTestBank(mDisc);
         SM::SetForcedQuiet(false);
-        SM::Init(0);
-        SM::Reset(true);
-        ASSERT_EQ(0, QorvTest::LoadTestBank());
+        ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(mDisc));
     }
     void TearDown() override
     {

@@ -62,11 +62,8 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        QorvTest::WriteTestBank(mDisc);
         SM::SetForcedQuiet(false);
-        SM::Init(0);
-        SM::Reset(true);
-        ASSERT_EQ(0, QorvTest::LoadTestBank());
+        ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(mDisc));
     }
     void TearDown() override
     {
@@ -90,16 +87,6 @@ protected:
 };
 
 // ---- property lists
-
-Qorv::PropertyList* listOf(const char* name)
-{
-    for (auto* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r; r = r->GetNextRegistrant())
-    {
-        if (std::string(r->GetName()) == name)
-            return r->GetList();
-    }
-    return nullptr;
-}
 
 TEST_F(SoundObjectsTest, PlacedSoundObjectsReadTheirPropertiesIntoTheirFields)
 {
@@ -132,7 +119,7 @@ TEST_F(SoundObjectsTest, PlacedSoundObjectsReadTheirPropertiesIntoTheirFields)
     float value = 1.25f;
     for (const auto& c : cases)
     {
-        Qorv::PropertyList* list = listOf(c.mClass);
+        Qorv::PropertyList* list = QorvTest::RegisteredPropertyList(c.mClass);
         ASSERT_NE(nullptr, list) << c.mClass;
         Qorv::Property* property = list->FindProperty(c.mLabel);
         ASSERT_NE(nullptr, property) << c.mLabel;
@@ -141,9 +128,9 @@ TEST_F(SoundObjectsTest, PlacedSoundObjectsReadTheirPropertiesIntoTheirFields)
         EXPECT_FLOAT_EQ(value, *c.mpField) << c.mLabel;
     }
     for (const char* label : {"Sound Archetype 0", "Sound Archetype 9"})
-        EXPECT_NE(nullptr, listOf("CCompositeSoundArchetype")->FindProperty(label)) << label;
-    EXPECT_NE(nullptr, listOf("CAmbientSoundArchetype")->FindProperty("CSound Archetype"));
-    EXPECT_NE(nullptr, listOf("CDSPTriggerZone")->FindProperty("DSP Effect"));
+        EXPECT_NE(nullptr, QorvTest::RegisteredPropertyList("CCompositeSoundArchetype")->FindProperty(label)) << label;
+    EXPECT_NE(nullptr, QorvTest::RegisteredPropertyList("CAmbientSoundArchetype")->FindProperty("CSound Archetype"));
+    EXPECT_NE(nullptr, QorvTest::RegisteredPropertyList("CDSPTriggerZone")->FindProperty("DSP Effect"));
 }
 
 // ---- effect zones

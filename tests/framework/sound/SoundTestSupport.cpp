@@ -70,6 +70,14 @@ int LoadTestBank(const std::string& name)
     return SoundManager::LoadBank(path.c_str(), table.data(), static_cast<int>(table.size()), false);
 }
 
+int StartSoundWithTestBank(DiscScratch& disc)
+{
+    WriteTestBank(disc);
+    SoundManager::Init(0);
+    SoundManager::Reset(true);
+    return LoadTestBank();
+}
+
 CSoundSingleArchetype* MakeSingleArchetype(const char* name, uint32_t category, int soundType, uint16_t sample,
                                            uint16_t slot)
 {

@@ -18,6 +18,9 @@ const std::vector<uint8_t>& TestBankTable();
 void WriteTestBank(DiscScratch& disc, const std::string& name = "Demo");
 // Loads the bank written by WriteTestBank through the sound manager: its slot, or -1.
 int LoadTestBank(const std::string& name = "Demo");
+// The sound manager started afresh with the demo bank written on the disc and
+// loaded: the bank's slot, or -1.
+int StartSoundWithTestBank(DiscScratch& disc);
 
 // An archetype of one sample of a bank slot, post-processed as a loaded one
 // would be; the caller deletes it (or hands it to the object registry).

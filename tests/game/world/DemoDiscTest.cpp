@@ -132,6 +132,16 @@ protected:
         if (!Qorv::RenderContext::smpCurrent)
             VideoManager::Render();
     }
+    // Loads a level of the disc and runs `frames` frames in it; what was logged meanwhile.
+    std::string LoadLevel(const char* stream, int frames = 0)
+    {
+        testing::internal::CaptureStderr();
+        Game::RequestLoadLevel(stream, nullptr, false);
+        Game::_doLevelChange();
+        for (int frame = 0; frame < frames; ++frame)
+            Frame();
+        return testing::internal::GetCapturedStderr();
+    }
 
     QorvTest::ManualClock mClock;
 };
@@ -279,12 +289,7 @@ TEST_F(DemoDiscTest, ABoomCameraFollowsTheWalkerAndTheGateShakesTheView)
 // it, the second onto the first, and each reports where it came to rest.
 TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    for (int frame = 0; frame < 180; ++frame)
-        Frame();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_NE(std::string::npos, log.find("Physics: materials Inv_Boundary, Invisible, Dirt, Metal\n")) << log;
     EXPECT_NE(std::string::npos, log.find("Physics: 1 collision world, 1 object, 3200 triangles, bounds (-120, -100, "
@@ -337,12 +342,7 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
 // the deferred lists) takes nothing from the memory manager.
 TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    for (int frame = 0; frame < 180; ++frame)
-        Frame();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     ASSERT_EQ(17u, scriptLines(log).size())
         << "the walk is over, the crates rest, the wipe and the fade are done, the follower is on its way: " << log;
@@ -357,12 +357,7 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 // level loads and carries its sensor body.
 TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    for (int frame = 0; frame < 3; ++frame)
-        Frame();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream", 3);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     CListener* listener = SoundManager::GetListener(0);
     ASSERT_NE(nullptr, listener) << log;
@@ -393,10 +388,7 @@ TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
 // the walker, keeping up as it goes, and the listener goes with it.
 TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    const std::string loaded = testing::internal::GetCapturedStderr();
+    const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
     CCamera* boom = CameraManager::GetCamera(CSplitScreenViews::kBoomCameraId);
     ASSERT_NE(nullptr, boom) << loaded;
@@ -439,10 +431,7 @@ TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
 // view 1 from the gate to the Beacon over a second; the flush takes both views.
 TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    const std::string loaded = testing::internal::GetCapturedStderr();
+    const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
     CView* top = ViewManager::GetView(0);
     CView* bottom = ViewManager::GetView(1);
@@ -484,10 +473,7 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
 
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     auto* beacon = static_cast<CDecorationAnimated*>(find("Beacon"));
     ASSERT_NE(nullptr, beacon) << log;
@@ -537,10 +523,7 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
     loader.mpLoadStream = &loadAfterAScreenFrame;
     Game::SetStreamLoader(loader);
     gbScreenDrewBeforeLevel = false;
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream");
     Game::SetStreamLoader(Game::kDefaultStreamLoader);
     Qorv::RenderContext::smpCurrent = previousContext;
 
@@ -570,10 +553,7 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 // goes at the full flush that leaves the level.
 TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream");
     const size_t loaded = log.find("Gfx: texture dictionary ");
     EXPECT_NE(std::string::npos, loaded) << log;
     EXPECT_NE(std::string::npos, log.find(" loaded: 7 rasters\n", loaded)) << log;
@@ -618,11 +598,7 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 // game's lighting strategy; the level's flush takes the strategy with it.
 TEST_F(DemoDiscTest, TheSecondLevelIsLitByItsPlacedLightsThroughTheStrategy)
 {
-    testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
-    Frame();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = LoadLevel("Level2.stream", 1);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     CLightingStrategy* strategy = CLightingStrategy::GetCurrent();
     ASSERT_NE(nullptr, strategy) << log;

@@ -8,6 +8,7 @@
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/geometry/VertexPacker.h"
 #include "platform/gx/Gx.h"
+#include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/gfx/GeometryRecordWriter.h"
 
 #include <gtest/gtest.h>
@@ -42,47 +43,10 @@ public:
     int muWaits = 0;
 };
 
-// Keeps each command with its index stream (valid only while it runs).
-class StreamBackend : public Gx::Backend
-{
-public:
-    struct SRun
-    {
-        Gx::Command mCommand;
-        std::vector<uint8_t> mStream;
-    };
-    void Execute(const Gx::Command& command) override
-    {
-        SRun run{command, {}};
-        if (command.meKind == Gx::kCmdDraw)
-        {
-            uint32_t bytes = 0;
-            const uint8_t* stream = Gx::GetDrawStream(&bytes);
-            run.mStream.assign(stream, stream + bytes);
-        }
-        mRuns.push_back(run);
-    }
-    int Count(Gx::ECommand kind) const
-    {
-        int n = 0;
-        for (const SRun& run : mRuns)
-            n += run.mCommand.meKind == kind;
-        return n;
-    }
-    const SRun* Last(Gx::ECommand kind) const
-    {
-        for (auto it = mRuns.rbegin(); it != mRuns.rend(); ++it)
-            if (it->mCommand.meKind == kind)
-                return &*it;
-        return nullptr;
-    }
-    std::vector<SRun> mRuns;
-};
-
 struct GeometryTest : testing::Test
 {
     std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-    StreamBackend mGpu;
+    QorvTest::DrawStreamRecorder mGpu;
     FakeClock mClock;
 
     void SetUp() override
@@ -589,7 +553,7 @@ TEST_F(GeometryTest, DrawsSendOneIndexPerPresentAttribute)
         Run();
         buffer->RenderIndexedPrimitive(PRIMITIVE_TRIANGLES, indices, 3, 3);
         Run();
-        const StreamBackend::SRun* draw = mGpu.Last(Gx::kCmdDraw);
+        const QorvTest::DrawStreamRecorder::SRun* draw = mGpu.Last(Gx::kCmdDraw);
         ASSERT_NE(nullptr, draw);
         EXPECT_EQ(Gx::kPrimTriangles, draw->mCommand.mauArgs[0]);
         EXPECT_EQ(3u, draw->mCommand.mauArgs[2]);
@@ -613,14 +577,14 @@ TEST_F(GeometryTest, DrawsSendOneIndexPerPresentAttribute)
         EXPECT_EQ(expected, draw->mStream);
         const Gx::EAttrType width = sizeWord == 2 ? Gx::kAttrIndex16 : Gx::kAttrIndex8;
         int described = 0;
-        for (const StreamBackend::SRun& run : mGpu.mRuns)
+        for (const QorvTest::DrawStreamRecorder::SRun& run : mGpu.mRuns)
             if (run.mCommand.meKind == Gx::kCmdSetVtxDesc && run.mCommand.mauArgs[1] != Gx::kAttrNone)
             {
                 EXPECT_EQ(width, run.mCommand.mauArgs[1]);
                 ++described;
             }
         EXPECT_EQ(3, described);
-        const StreamBackend::SRun* array = mGpu.Last(Gx::kCmdSetArray);
+        const QorvTest::DrawStreamRecorder::SRun* array = mGpu.Last(Gx::kCmdSetArray);
         ASSERT_NE(nullptr, array);
         EXPECT_EQ(buffer->GetVertices() + 16, Gx::GetArrayBase(array->mCommand));
         EXPECT_EQ(20u, array->mCommand.mauArgs[3]);

@@ -24,6 +24,7 @@
 #include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/gx/Gx.h"
+#include "tests/engine/gfx/OwnRenderContext.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/gfx/SceneRecordWriter.h"
 
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,13 +129,8 @@ protected:
         GfxProperties::Init();
         if (!ShaderFactory::IsRegistered(LambertShader::kId))
             Shaders::Init(nullptr);
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
-        RenderInternals::Reset();
-        mpGpu = std::make_unique<QorvTest::RecordingGxBackend>();
-        RecordingShader::spGpu = mpGpu.get();
-        mpContext = std::make_unique<RenderContext>();
-        mpPrevious = RenderContext::GetCurrent();
-        RenderContext::SetCurrent(mpContext.get());
+        mRender.emplace(64 * 1024);
+        RecordingShader::spGpu = mRender->Gpu();
         LightManager::Init();
         ASSERT_TRUE(GfxFileUtil::CreateLoadingManagers());
         ASSERT_TRUE(MeshRenderer::AllocQueues(1200, 600, 300));
@@ -156,12 +153,8 @@ protected:
         MeshRenderer::AllocQueues(1200, 600, 300);
         GfxFileUtil::DestroyLoadingManagers();
         LightManager::Init();
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
+        mRender.reset();
         RecordingShader::spGpu = nullptr;
-        mpGpu.reset();
-        Gx::Shutdown();
-        RenderInternals::Reset();
     }
 
     FakeShaderData* Data(bool transparent = false, bool renderedAfter = false, uint16_t selections = 1)
@@ -205,10 +198,7 @@ protected:
     }
     static uint32_t Count(SurfaceShader::RenderMode mode) { return MeshRenderer::GetQueue(mode)->muCount; }
 
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(64 * 1024);
-    std::unique_ptr<QorvTest::RecordingGxBackend> mpGpu;
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
+    std::optional<QorvTest::OwnRenderContext> mRender;
     Mesh* mpRigid = nullptr;
     Mesh* mpSkinned = nullptr;
     std::vector<RenderObject*> mObjects;
@@ -630,12 +620,12 @@ TEST_F(MeshRendererTest, RigidInstancesDrawAtTheirTransformUnderTheWorldMatrix)
     world(3, 2) = 7.0f;
     object->SetMatrix(&world);
     object->GetMeshInstance(0)->SetTransformIndex(1);
-    mpContext->GetMatrix(RenderContext::kMatrixView) = Matrix4::IDENTITY;
+    mRender->Context()->GetMatrix(RenderContext::kMatrixView) = Matrix4::IDENTITY;
     ASSERT_TRUE(object->GetMeshInstance(0)->TransformRenderSetup());
-    const Matrix4& loaded = mpContext->GetMatrix(RenderContext::kMatrixWorld);
+    const Matrix4& loaded = mRender->Context()->GetMatrix(RenderContext::kMatrixWorld);
     EXPECT_FLOAT_EQ(loaded(3, 0), 4.0f);
     EXPECT_FLOAT_EQ(loaded(3, 2), 7.0f);
-    EXPECT_TRUE(mpContext->GetDirtyStates() & RenderContext::kDirtySkin);
+    EXPECT_TRUE(mRender->Context()->GetDirtyStates() & RenderContext::kDirtySkin);
 }
 
 // ---- the world loop ----
@@ -657,13 +647,13 @@ TEST_F(MeshRendererTest, WorldLoopDrawsVisibleSectorsWithFixedFlagsAndKeepsItsLi
 
     Matrix4 world = Matrix4::IDENTITY;
     world(3, 0) = 9.0f;
-    mpContext->SetWorldMatrix(world);
+    mRender->Context()->SetWorldMatrix(world);
     MeshRenderer::WorldLoop(SurfaceShader::Opaque, &list);
     RecordingShader::LogDraws(mLog);
     EXPECT_EQ(mLog, (Log{"Setup w", "Pass0 w flags=6000 lights=0", "draw", "draw", "Cleanup w"}));
     EXPECT_EQ(list.muCount, 3u);
     EXPECT_EQ(Count(SurfaceShader::Opaque), 0u);
-    EXPECT_FLOAT_EQ(mpContext->GetMatrix(RenderContext::kMatrixWorld)(3, 0), 0.0f) << "world space";
+    EXPECT_FLOAT_EQ(mRender->Context()->GetMatrix(RenderContext::kMatrixWorld)(3, 0), 0.0f) << "world space";
 }
 
 TEST_F(MeshRendererTest, WorldLoopTestsMeshBoxesOnlyForSectorsNotWhollyInside)

@@ -13,6 +13,7 @@
 #include "engine/gfx/render/SkinData.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "platform/gx/Gx.h"
+#include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/gfx/GeometryRecordWriter.h"
 #include "tools/lib/gfx/SceneRecordWriter.h"
 
@@ -42,37 +43,6 @@ Matrix4 Translation(float x, float y, float z)
     MatrixTranslate(m, x, y, z);
     return m;
 }
-
-// Keeps each command with its index stream (valid only while it runs).
-class RecordingBackend : public Gx::Backend
-{
-public:
-    struct SRun
-    {
-        Gx::Command mCommand;
-        std::vector<uint8_t> mStream;
-    };
-    void Execute(const Gx::Command& command) override
-    {
-        SRun run{command, {}};
-        if (command.meKind == Gx::kCmdDraw)
-        {
-            uint32_t bytes = 0;
-            const uint8_t* stream = Gx::GetDrawStream(&bytes);
-            run.mStream.assign(stream, stream + bytes);
-        }
-        mRuns.push_back(run);
-    }
-    std::vector<const SRun*> All(Gx::ECommand kind) const
-    {
-        std::vector<const SRun*> runs;
-        for (const SRun& run : mRuns)
-            if (run.mCommand.meKind == kind)
-                runs.push_back(&run);
-        return runs;
-    }
-    std::vector<SRun> mRuns;
-};
 
 struct SceneRecordsTest : testing::Test
 {
@@ -387,7 +357,7 @@ TEST_F(SceneRecordsTest, VolumeRecordsWithBadParentsFail)
 struct MeshRecordsTest : SceneRecordsTest
 {
     std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-    RecordingBackend mGpu;
+    QorvTest::DrawStreamRecorder mGpu;
 
     void SetUp() override
     {

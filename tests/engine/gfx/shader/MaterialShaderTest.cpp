@@ -19,6 +19,7 @@
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
 #include "platform/gx/GxTexGen.h"
+#include "tests/engine/gfx/OwnRenderContext.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/gfx/ShaderDataRecordWriter.h"
 
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -48,12 +50,9 @@ protected:
             AnimFactory::Init(nullptr);
         if (!ShaderFactory::IsRegistered(SingleTextureUVAnimShader::kId))
             Shaders::Init(nullptr);
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
-        RenderInternals::Reset();
-        mpGpu = std::make_unique<QorvTest::RecordingGxBackend>();
-        mpContext = std::make_unique<RenderContext>();
-        mpPrevious = RenderContext::GetCurrent();
-        RenderContext::SetCurrent(mpContext.get());
+        mRender.emplace(64 * 1024);
+        mpGpu = mRender->Gpu();
+        mpContext = mRender->Context();
         mpContext->GetMatrix(RenderContext::kMatrixWorld) = Matrix4::IDENTITY;
         mpContext->GetMatrix(RenderContext::kMatrixView) = Matrix4::IDENTITY;
         LightManager::Init();
@@ -63,20 +62,10 @@ protected:
     {
         GfxFileUtil::DestroyLoadingManagers();
         LightManager::Init();
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        mpGpu.reset();
-        Gx::Shutdown();
-        RenderInternals::Reset();
+        mRender.reset();
     }
 
-    std::vector<Gx::Command> Sent()
-    {
-        Gx::Flush();
-        std::vector<Gx::Command> sent;
-        sent.swap(mpGpu->mCommands);
-        return sent;
-    }
+    std::vector<Gx::Command> Sent() { return mRender->Sent(); }
     // The rows last loaded into a texture matrix slot.
     static std::vector<float> Matrix(const std::vector<Gx::Command>& sent, uint32_t slot)
     {
@@ -102,10 +91,9 @@ protected:
         return ShaderData::ReadRecord(&stream, nullptr);
     }
 
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(64 * 1024);
-    std::unique_ptr<QorvTest::RecordingGxBackend> mpGpu;
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
+    std::optional<QorvTest::OwnRenderContext> mRender;
+    QorvTest::RecordingGxBackend* mpGpu = nullptr;
+    RenderContext* mpContext = nullptr;
     std::vector<uint8_t> mBytes;
 };
 

@@ -22,6 +22,7 @@
 #include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/Gx.h"
+#include "tests/engine/gfx/OwnRenderContext.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/gfx/ShaderDataRecordWriter.h"
 
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -55,12 +57,9 @@ protected:
     void SetUp() override
     {
         RegisterShadersOnce();
-        Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
-        RenderInternals::Reset();
-        mpGpu = std::make_unique<QorvTest::RecordingGxBackend>();
-        mpContext = std::make_unique<RenderContext>();
-        mpPrevious = RenderContext::GetCurrent();
-        RenderContext::SetCurrent(mpContext.get());
+        mRender.emplace(16384);
+        mpGpu = mRender->Gpu();
+        mpContext = mRender->Context();
         LightManager::Init();
         ASSERT_TRUE(GfxFileUtil::CreateLoadingManagers());
     }
@@ -68,21 +67,11 @@ protected:
     {
         GfxFileUtil::DestroyLoadingManagers();
         LightManager::Init();
-        RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
-        mpGpu.reset();
-        Gx::Shutdown();
-        RenderInternals::Reset();
+        mRender.reset();
     }
 
     // The commands run since the last call.
-    std::vector<Gx::Command> Sent()
-    {
-        Gx::Flush();
-        std::vector<Gx::Command> sent;
-        sent.swap(mpGpu->mCommands);
-        return sent;
-    }
+    std::vector<Gx::Command> Sent() { return mRender->Sent(); }
     static size_t Count(const std::vector<Gx::Command>& commands, Gx::ECommand kind)
     {
         size_t n = 0;
@@ -119,10 +108,9 @@ protected:
         return ShaderData::ReadRecord(&stream, status);
     }
 
-    std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
-    std::unique_ptr<QorvTest::RecordingGxBackend> mpGpu;
-    std::unique_ptr<RenderContext> mpContext;
-    RenderContext* mpPrevious = nullptr;
+    std::optional<QorvTest::OwnRenderContext> mRender;
+    QorvTest::RecordingGxBackend* mpGpu = nullptr;
+    RenderContext* mpContext = nullptr;
     std::vector<uint8_t> mBytes;
 };
 

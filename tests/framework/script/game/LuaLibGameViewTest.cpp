@@ -61,10 +61,7 @@ protected:
         ASSERT_TRUE(CameraManager::RegisterCamera(1, &mCamera1));
         mCamera1.mData.mPosition = Vector3(10, 0, 0);
         mView.SetCamera(0);
-        QorvTest::WriteTestBank(mDisc);
-        SoundManager::Init(0);
-        SoundManager::Reset(true);
-        ASSERT_EQ(0, QorvTest::LoadTestBank());
+        ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(mDisc));
         ViewFadeManager::Flush();
     }
     void TearDown() override
