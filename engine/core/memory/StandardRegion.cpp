@@ -25,6 +25,7 @@ namespace {
 static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "block headers stay 16 bytes");
 
 constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
+constexpr uint32_t kMinAlignmentBytes = StandardRegion::kMinAlignment;
 
 // Modulo rather than masks: a 48-byte pool aligns its base to 48.
 uint64_t AlignUp(uint64_t value, uint64_t alignment)
@@ -111,6 +112,12 @@ void Poison(uintptr_t address, uint64_t size)
 void Unpoison(uintptr_t address, uint64_t size)
 {
     Platform::UnpoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
+// Where a free block's header lies over its span (offsets align as addresses do).
+uint32_t LaidHeader(uint32_t span)
+{
+    return uint32_t(AlignUp(uint64_t(span) + kHeader, kMinAlignmentBytes) - kHeader);
 }
 
 } // namespace
@@ -280,13 +287,19 @@ void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t size, uint32_t nex
 // least need (need > 0); -1 when none.
 int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint32_t need) const
 {
-    if (chunk >= muIndexChunks)
+    // No chunk above the highest free block's holds one.
+    if (chunk >= muIndexChunks || chunk > (muFreeTail >> kIndexChunkShift))
         return -1;
     uint32_t level = 0, index = chunk;
     if (chunk == 0)
     {
-        // From the start the search is a plain descent from the top node.
-        level = muIndexLevels - 1;
+        // From the start the search is a plain descent, from the lowest level
+        // whose first node covers every chunk up to the highest free block's.
+        static_assert(kIndexFanOut == 16, "four bits of chunk number per level");
+        const uint32_t highest = muFreeTail >> kIndexChunkShift;
+        level = highest ? (31 - __builtin_clz(highest)) / 4 : 0;
+        if (level > muIndexLevels - 1)
+            level = muIndexLevels - 1;
         const uint32_t found = MatchAtLeast(_indexLevel(level), need);
         if (!found)
             return -1;
@@ -782,7 +795,8 @@ bool StandardRegion::CheckIntegrity() const
     for (uint32_t block = muFreeHead; block; prev = block, block = _header(block)->uNext)
     {
         const BlockHeader* header = _header(block);
-        if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd)
+        if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd ||
+            block != LaidHeader(header->uSpanStart))
             return false;
         if (header->uNext && _header(header->uNext)->uSpanStart <= block + kHeader + header->uSize)
             return false;
