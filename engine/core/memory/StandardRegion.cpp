@@ -53,6 +53,7 @@ inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
     const __m128i bias = _mm_set1_epi32(INT32_MIN);
     const __m128i threshold = _mm_set1_epi32(int32_t((need - 1) ^ 0x80000000u));
     uint32_t mask = 0;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i)
     {
         const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i*>(node) + i);
@@ -79,6 +80,7 @@ inline uint32_t NodeLargestWith(const uint32_t* node, uint32_t position, uint32_
     const __m128i target = _mm_set1_epi32(int32_t(position));
     __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
     __m128i largest = bias; // 0 with the top bit flipped
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i)
     {
         __m128i entries = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(node) + i), bias);
