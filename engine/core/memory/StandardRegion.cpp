@@ -7,6 +7,7 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <smmintrin.h>
 #endif
 
 namespace Qorv {
@@ -69,11 +70,44 @@ inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
 #endif
 }
 
+#if defined(__SSE2__) && !defined(__SSE4_1__) && (defined(__GNUC__) || defined(__clang__))
+#define QORV_NODE_LARGEST_SSE41 1
+// Unsigned 32-bit maxima halve the work; the build targets plain SSE2, so
+// they are taken where the processor has them.
+__attribute__((target("sse4.1"))) uint32_t NodeLargestWithSse41(const uint32_t* node, uint32_t position, uint32_t value)
+{
+    const __m128i target = _mm_set1_epi32(int32_t(position));
+    __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+    __m128i largest = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+    {
+        // The entry being replaced counts as 0, the smallest there is.
+        const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i*>(node) + i);
+        largest = _mm_max_epu32(largest, _mm_andnot_si128(_mm_cmpeq_epi32(lanes, target), entries));
+        lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
+    }
+    largest = _mm_max_epu32(largest, _mm_shuffle_epi32(largest, _MM_SHUFFLE(1, 0, 3, 2)));
+    largest = _mm_max_epu32(largest, _mm_shuffle_epi32(largest, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t others = uint32_t(_mm_cvtsi128_si32(largest));
+    return others > value ? others : value;
+}
+
+const bool kHasSse41 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") != 0;
+}();
+#endif
+
 // The largest of a node's 16 entries once entry position holds value. Callers
 // read a node before writing to it: a wide load of a narrow store still in
 // flight would stall.
 inline uint32_t NodeLargestWith(const uint32_t* node, uint32_t position, uint32_t value)
 {
+#if defined(QORV_NODE_LARGEST_SSE41)
+    if (kHasSse41)
+        return NodeLargestWithSse41(node, position, value);
+#endif
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi32(INT32_MIN);
     const __m128i replacement = _mm_set1_epi32(int32_t(value ^ 0x80000000u));
