@@ -28,14 +28,19 @@ static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "bl
 constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
 constexpr uint32_t kMinAlignmentBytes = StandardRegion::kMinAlignment;
 
-// Modulo rather than masks: a 48-byte pool aligns its base to 48.
-uint64_t AlignUp(uint64_t value, uint64_t alignment)
+// Any alignment works (a 48-byte pool aligns its base to 48); powers of two,
+// nearly every request, take masks instead of a division.
+inline uint64_t AlignUp(uint64_t value, uint64_t alignment)
 {
+    if ((alignment & (alignment - 1)) == 0)
+        return (value + alignment - 1) & ~(alignment - 1);
     return (value + alignment - 1) / alignment * alignment;
 }
 
-uint64_t AlignDown(uint64_t value, uint64_t alignment)
+inline uint64_t AlignDown(uint64_t value, uint64_t alignment)
 {
+    if ((alignment & (alignment - 1)) == 0)
+        return value & ~(alignment - 1);
     return value / alignment * alignment;
 }
 
