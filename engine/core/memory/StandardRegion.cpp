@@ -7,6 +7,7 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <smmintrin.h>
 #endif
 
 namespace Qorv {
@@ -25,15 +26,21 @@ namespace {
 static_assert(sizeof(uint32_t) * 4 == StandardRegion::kAllocBlockHeaderSize, "block headers stay 16 bytes");
 
 constexpr uint32_t kHeader = StandardRegion::kAllocBlockHeaderSize;
+constexpr uint32_t kMinAlignmentBytes = StandardRegion::kMinAlignment;
 
-// Modulo rather than masks: a 48-byte pool aligns its base to 48.
-uint64_t AlignUp(uint64_t value, uint64_t alignment)
+// Any alignment works (a 48-byte pool aligns its base to 48); powers of two,
+// nearly every request, take masks instead of a division.
+inline uint64_t AlignUp(uint64_t value, uint64_t alignment)
 {
+    if ((alignment & (alignment - 1)) == 0)
+        return (value + alignment - 1) & ~(alignment - 1);
     return (value + alignment - 1) / alignment * alignment;
 }
 
-uint64_t AlignDown(uint64_t value, uint64_t alignment)
+inline uint64_t AlignDown(uint64_t value, uint64_t alignment)
 {
+    if ((alignment & (alignment - 1)) == 0)
+        return value & ~(alignment - 1);
     return value / alignment * alignment;
 }
 
@@ -52,6 +59,7 @@ inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
     const __m128i bias = _mm_set1_epi32(INT32_MIN);
     const __m128i threshold = _mm_set1_epi32(int32_t((need - 1) ^ 0x80000000u));
     uint32_t mask = 0;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i)
     {
         const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i*>(node) + i);
@@ -67,17 +75,51 @@ inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
 #endif
 }
 
+#if defined(__SSE2__) && !defined(__SSE4_1__) && (defined(__GNUC__) || defined(__clang__))
+#define QORV_NODE_LARGEST_SSE41 1
+// Unsigned 32-bit maxima halve the work; the build targets plain SSE2, so
+// they are taken where the processor has them.
+__attribute__((target("sse4.1"))) uint32_t NodeLargestWithSse41(const uint32_t* node, uint32_t position, uint32_t value)
+{
+    const __m128i target = _mm_set1_epi32(int32_t(position));
+    __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+    __m128i largest = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+    {
+        // The entry being replaced counts as 0, the smallest there is.
+        const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i*>(node) + i);
+        largest = _mm_max_epu32(largest, _mm_andnot_si128(_mm_cmpeq_epi32(lanes, target), entries));
+        lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
+    }
+    largest = _mm_max_epu32(largest, _mm_shuffle_epi32(largest, _MM_SHUFFLE(1, 0, 3, 2)));
+    largest = _mm_max_epu32(largest, _mm_shuffle_epi32(largest, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t others = uint32_t(_mm_cvtsi128_si32(largest));
+    return others > value ? others : value;
+}
+
+const bool kHasSse41 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") != 0;
+}();
+#endif
+
 // The largest of a node's 16 entries once entry position holds value. Callers
 // read a node before writing to it: a wide load of a narrow store still in
 // flight would stall.
 inline uint32_t NodeLargestWith(const uint32_t* node, uint32_t position, uint32_t value)
 {
+#if defined(QORV_NODE_LARGEST_SSE41)
+    if (kHasSse41)
+        return NodeLargestWithSse41(node, position, value);
+#endif
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi32(INT32_MIN);
     const __m128i replacement = _mm_set1_epi32(int32_t(value ^ 0x80000000u));
     const __m128i target = _mm_set1_epi32(int32_t(position));
     __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
     __m128i largest = bias; // 0 with the top bit flipped
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i)
     {
         __m128i entries = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(node) + i), bias);
@@ -111,6 +153,12 @@ void Poison(uintptr_t address, uint64_t size)
 void Unpoison(uintptr_t address, uint64_t size)
 {
     Platform::UnpoisonMemory(reinterpret_cast<const void*>(address), size);
+}
+
+// Where a free block's header lies over its span (offsets align as addresses do).
+uint32_t LaidHeader(uint32_t span)
+{
+    return uint32_t(AlignUp(uint64_t(span) + kHeader, kMinAlignmentBytes) - kHeader);
 }
 
 } // namespace
@@ -280,13 +328,19 @@ void StandardRegion::_indexOnRemoved(uint32_t block, uint32_t size, uint32_t nex
 // least need (need > 0); -1 when none.
 int64_t StandardRegion::_indexFindFrom(uint32_t chunk, uint32_t need) const
 {
-    if (chunk >= muIndexChunks)
+    // No chunk above the highest free block's holds one.
+    if (chunk >= muIndexChunks || chunk > (muFreeTail >> kIndexChunkShift))
         return -1;
     uint32_t level = 0, index = chunk;
     if (chunk == 0)
     {
-        // From the start the search is a plain descent from the top node.
-        level = muIndexLevels - 1;
+        // From the start the search is a plain descent, from the lowest level
+        // whose first node covers every chunk up to the highest free block's.
+        static_assert(kIndexFanOut == 16, "four bits of chunk number per level");
+        const uint32_t highest = muFreeTail >> kIndexChunkShift;
+        level = highest ? (31 - __builtin_clz(highest)) / 4 : 0;
+        if (level > muIndexLevels - 1)
+            level = muIndexLevels - 1;
         const uint32_t found = MatchAtLeast(_indexLevel(level), need);
         if (!found)
             return -1;
@@ -782,7 +836,8 @@ bool StandardRegion::CheckIntegrity() const
     for (uint32_t block = muFreeHead; block; prev = block, block = _header(block)->uNext)
     {
         const BlockHeader* header = _header(block);
-        if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd)
+        if (header->uPrev != prev || (prev && block <= prev) || block + kHeader + header->uSize > muEnd ||
+            block != LaidHeader(header->uSpanStart))
             return false;
         if (header->uNext && _header(header->uNext)->uSpanStart <= block + kHeader + header->uSize)
             return false;

@@ -395,6 +395,41 @@ TEST(StandardRegion, FindsTheFirstFitAcrossAWideSparseHeap)
     EXPECT_EQ(1u, region->GetNumFreeBlocks());
 }
 
+TEST(StandardRegion, FindsALoneFreeBlockAnywhereInAFullHeap)
+{
+    // With the heap full, a freed block is also the highest free one; the
+    // search must reach it wherever it lies, on either side of every power of
+    // 16 times 2 KiB from the region's start.
+    const struct
+    {
+        uint32_t regionSize;
+        std::vector<uintptr_t> offsets;
+    } cases[] = {{0x100000, {0x7C00, 0x8400, 0x7FC00, 0x80400}}, {0x900000, {0x7FFC00, 0x800400}}};
+    for (const auto& test : cases)
+    {
+        TestRegion region(test.regionSize, 4);
+        const uintptr_t start = Addr(region.operator->());
+        std::vector<uint8_t*> blocks;
+        for (const unsigned long size : {1000ul, 60ul, 4ul, 0ul})
+        {
+            while (uint8_t* block = region.Alloc(size))
+                blocks.push_back(block);
+        }
+        ASSERT_EQ(0u, region->GetNumFreeBlocks());
+        for (const uintptr_t offset : test.offsets)
+        {
+            const auto holding = std::find_if(blocks.begin(), blocks.end(), [&](uint8_t* b) {
+                return Addr(b) <= start + offset && start + offset < Addr(b) + 1016;
+            });
+            ASSERT_NE(blocks.end(), holding) << offset;
+            region->Free(*holding);
+            EXPECT_EQ(nullptr, region.Alloc(1001)) << offset;
+            EXPECT_EQ(*holding, region.Alloc(1000)) << offset;
+            EXPECT_TRUE(region->CheckIntegrity()) << offset;
+        }
+    }
+}
+
 namespace {
 
 // The heap's placement rules written out plainly over a sorted list of free
