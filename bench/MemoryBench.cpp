@@ -3,7 +3,8 @@
 // which a thread alone takes through its bias) and through glibc in the same
 // run; the bare region (no lock, no region selection) shows what the memory
 // system adds. The mixed workload runs on 4 threads at once: 60 % pool sizes,
-// 40 % 100-4,000 bytes, every one placed as a single serial order would.
+// 40 % 100-4,000 bytes, every one placed as a single serial order would; on
+// one thread it shows the bound that serial placement sets.
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/StandardRegion.h"
 #include "framework/hooks/GameSpecific.h"
@@ -170,5 +171,5 @@ BENCHMARK(BM_Glibc_PoolSized);
 BENCHMARK(BM_BareRegion_HeapSized);
 BENCHMARK(BM_TokenAllocator_HeapSized);
 BENCHMARK(BM_Glibc_HeapSized);
-BENCHMARK(BM_TokenAllocator_Mixed)->Threads(4)->UseRealTime();
+BENCHMARK(BM_TokenAllocator_Mixed)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Glibc_Mixed)->Threads(4)->UseRealTime();

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <thread>
 #if defined(__linux__)
+#include <linux/futex.h>
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -90,6 +92,29 @@ void SystemIssueProcessBarrier()
 {
 #if defined(__linux__) && defined(__NR_membarrier)
     syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a word is waited on in place");
+
+void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected)
+{
+#if defined(__linux__) && defined(__NR_futex)
+    syscall(__NR_futex, &word, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+#else
+    if (word.load(std::memory_order_relaxed) == expected)
+        std::this_thread::yield();
+#endif
+}
+
+int SystemWakeWord(const std::atomic<uint32_t>& word, int count)
+{
+#if defined(__linux__) && defined(__NR_futex)
+    const long woken = syscall(__NR_futex, &word, FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+    return woken < 0 ? count : int(woken);
+#else
+    (void)word;
+    return count;
 #endif
 }
 

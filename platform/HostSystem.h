@@ -5,6 +5,9 @@
 // the exit services only record a request that the main loop acts on, so
 // nothing exits from the monitor thread.
 
+#include <atomic>
+#include <cstdint>
+
 namespace Qorv {
 namespace Platform {
 
@@ -37,6 +40,14 @@ void SystemClearExitRequest();
 // for both. Enable once before use; false where the system cannot do it.
 bool SystemEnableProcessBarriers();
 void SystemIssueProcessBarrier();
+
+// Sleeps while the word holds the expected value, until a wake on the word
+// (or spuriously: callers test again). Where the system has no such wait it
+// only yields.
+void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected);
+// Wakes up to count threads sleeping on the word; returns how many it woke
+// (where the system cannot tell, count).
+int SystemWakeWord(const std::atomic<uint32_t>& word, int count);
 
 } // namespace Platform
 } // namespace Qorv

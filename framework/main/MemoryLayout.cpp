@@ -40,6 +40,15 @@ EMemRegion s_eCurrentScopeRegion = kMemRegionNone;
 Qorv::Memory::SelectRegionCallback s_pSelectMemRegionCallback = SelectMemRegionCallback;
 bool sbInitialised = false;
 bool sbTextsWritten = false;
+// The region of each duration, without and with the CPU flag, for tokens whose
+// category picks none (most of them), kept current with the scope region so
+// that selecting one is a lookup. These values follow the rule with no scope.
+EMemRegion s_aByDuration[4][2] = {
+    {kMemRegionCore, kMemRegionMem1Core},
+    {kMemRegionNone, kMemRegionNone},
+    {kMemRegionScratch, kMemRegionScratch},
+    {kMemRegionScratch, kMemRegionScratch},
+};
 
 bool IsValidRegion(EMemRegion region)
 {
@@ -83,6 +92,30 @@ EMemRegion SelectScope(bool cpu)
     return s_eCurrentScopeRegion;
 }
 
+EMemRegion SelectByDuration(uint32_t duration, bool cpu)
+{
+    switch (duration)
+    {
+        case Qorv::Memory::kPermanent:
+            return cpu ? kMemRegionMem1Core : kMemRegionCore;
+        case Qorv::Memory::kScope:
+            return SelectScope(cpu);
+        case Qorv::Memory::kTemporary:
+        case Qorv::Memory::kTransient:
+            return kMemRegionScratch;
+        default:
+            return kMemRegionNone;
+    }
+}
+
+void SetScopeRegion(EMemRegion region)
+{
+    s_eCurrentScopeRegion = region;
+    for (uint32_t duration = 0; duration < 4; ++duration)
+        for (int cpu = 0; cpu < 2; ++cpu)
+            s_aByDuration[duration][cpu] = SelectByDuration(duration, cpu != 0);
+}
+
 } // namespace
 
 bool SetupMemoryRegion(EMemRegion region, unsigned int size, unsigned int alignment, unsigned int flags)
@@ -114,12 +147,12 @@ void InitMemoryManager()
     sInitStruct.muNumEntries = kNumMemRegions;
     sInitStruct.mpfSelectRegion = s_pSelectMemRegionCallback;
     Qorv::Memory::Init(sInitStruct);
-    s_eCurrentScopeRegion = kMemRegionCore;
+    SetScopeRegion(kMemRegionCore);
 }
 
 void SetCurrentMemoryRegion(EMemRegion region)
 {
-    s_eCurrentScopeRegion = region;
+    SetScopeRegion(region);
 }
 
 EMemRegion GetCurrentMemoryRegion()
@@ -129,36 +162,21 @@ EMemRegion GetCurrentMemoryRegion()
 
 void SelectMemRegionCallback(Token& token, Qorv::Memory::RegionSelection& selection)
 {
-    selection.mbFromTop = false;
-    selection.mpRegion = nullptr;
-    uint32_t duration = token.Duration();
-    if (token.Category() == Qorv::Memory::kCategoryScopeDefault)
-        duration = Qorv::Memory::kScope;
-    EMemRegion region = SelectByCategory(token.Category());
-    const bool cpu = (token.Flags() & Qorv::Memory::kTokenFlagCPU) != 0;
+    const uint32_t category = token.Category();
+    EMemRegion region = category < Qorv::Memory::kCategoryScopeDefault ? SelectByCategory(category) : kMemRegionNone;
+    bool fromTop = false;
     if (region == kMemRegionNone)
     {
-        switch (duration)
+        const uint32_t duration =
+            category == Qorv::Memory::kCategoryScopeDefault ? uint32_t(Qorv::Memory::kScope) : token.Duration();
+        if (duration < 4)
         {
-            case Qorv::Memory::kPermanent:
-                region = cpu ? kMemRegionMem1Core : kMemRegionCore;
-                break;
-            case Qorv::Memory::kScope:
-                region = SelectScope(cpu);
-                break;
-            case Qorv::Memory::kTemporary:
-                region = kMemRegionScratch;
-                selection.mbFromTop = true;
-                break;
-            case Qorv::Memory::kTransient:
-                region = kMemRegionScratch;
-                break;
-            default:
-                break;
+            region = s_aByDuration[duration][token.Flags() & Qorv::Memory::kTokenFlagCPU];
+            fromTop = duration == Qorv::Memory::kTemporary;
         }
     }
-    if (IsValidRegion(region))
-        selection.mpRegion = s_aMemRegions[region].mpRegion;
+    selection.mbFromTop = fromTop;
+    selection.mpRegion = IsValidRegion(region) ? s_aMemRegions[region].mpRegion : nullptr;
 }
 
 const Qorv::Memory::MapEntry* GetMemRegionEntry(EMemRegion region)

@@ -2,8 +2,6 @@
 
 #include "platform/HostSystem.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -25,25 +23,14 @@ struct LockBiasExit
 
 namespace {
 
-// A short spin covers a pool operation or a quick handoff. Longer spins
-// only keep busy cores away from a holder that was preempted, and four
-// threads spinning on one line slow every handoff down.
-constexpr int kSpins = 50;
-
-// Only contended waits need these. They are built on first use and never
-// destroyed, so a lock that is used before main or during exit stays sound.
-struct Sleepers
-{
-    std::mutex mutex;
-    std::condition_variable condition;
-};
-
-Sleepers& GetSleepers()
-{
-    alignas(Sleepers) static unsigned char sStorage[sizeof(Sleepers)];
-    static Sleepers* spSleepers = new (sStorage) Sleepers();
-    return *spSleepers;
-}
+// Only a very short spin: a waiter that spins for long takes the lock away
+// from the thread that just released it, and the region's free lists and
+// headers move between cores with it. Asleep, waiters leave the holder to
+// run on with them warm, and a release wakes one only while none is already
+// on its way.
+constexpr uint32_t kSpins = 4;
+// A revoker waits only for the owner to finish the operation it is inside.
+constexpr uint32_t kRevokeSpins = 50;
 
 inline void CpuRelax()
 {
@@ -77,33 +64,50 @@ void AllocationLock::EnableBias()
     mbBiased.store(true, std::memory_order_relaxed);
 }
 
-void AllocationLock::_waitContended()
+bool AllocationLock::_spinToTake(uint32_t taken)
 {
-    for (int spin = 0; spin < kSpins; ++spin)
+    for (uint32_t spin = 0; spin < kSpins; ++spin)
     {
         CpuRelax();
         uint32_t expected = kFree;
         if (muState.load(std::memory_order_relaxed) == kFree &&
-            muState.compare_exchange_weak(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
-            return;
+            muState.compare_exchange_weak(expected, taken, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
     }
-    // Whoever takes the lock from here on marks it as having sleepers, so that
-    // its release wakes the next one.
-    Sleepers& sleepers = GetSleepers();
-    while (muState.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
+    return false;
+}
+
+void AllocationLock::_waitContended()
+{
+    if (_spinToTake(kHeld))
+        return;
+    // A thread that sleeps counts itself first, and takes the lock marked as
+    // having sleepers, so that its release wakes the next one. A release that
+    // finds none counted makes no system call; a thread counted after it sees
+    // the lock free and does not sleep.
+    muSleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (muState.exchange(kHeldWithSleepers, std::memory_order_seq_cst) != kFree)
     {
-        std::unique_lock<std::mutex> guard(sleepers.mutex);
-        sleepers.condition.wait(guard, [this] { return muState.load(std::memory_order_relaxed) != kHeldWithSleepers; });
+        Platform::SystemWaitOnWord(muState, kHeldWithSleepers);
+        // Awake: releases may wake another again. The holder usually takes
+        // the lock back at once, so spin before sleeping again.
+        muWoken.store(0, std::memory_order_relaxed);
+        if (_spinToTake(kHeldWithSleepers))
+            break;
     }
+    muSleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void AllocationLock::_wakeOne()
 {
-    Sleepers& sleepers = GetSleepers();
-    {
-        std::lock_guard<std::mutex> guard(sleepers.mutex);
-    }
-    sleepers.condition.notify_one();
+    // One woken thread at a time: while it is on its way, releases leave the
+    // others asleep instead of waking a thread per release that would only
+    // find the lock taken again.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (muSleepers.load(std::memory_order_seq_cst) == 0 || muWoken.exchange(1, std::memory_order_acq_rel))
+        return;
+    if (Platform::SystemWakeWord(muState, 1) == 0)
+        muWoken.store(0, std::memory_order_relaxed);
 }
 
 void AllocationLock::_revoke(LockBiasRecord& owner)
@@ -120,7 +124,7 @@ void AllocationLock::_revoke(LockBiasRecord& owner)
     }
     for (uint32_t spin = 0; owner.inside.load(std::memory_order_acquire); ++spin)
     {
-        if (spin < kSpins)
+        if (spin < kRevokeSpins)
             CpuRelax();
         else
             std::this_thread::yield();

@@ -126,6 +126,8 @@ private:
         return nullptr;
     }
 
+    // Spins briefly for the lock, taking it in the given state.
+    bool _spinToTake(uint32_t taken);
     void _waitContended();
     void _wakeOne();
     // With the lock taken the ordinary way: revokes another thread's bias, or
@@ -136,6 +138,9 @@ private:
     void _releaseRecord();
 
     std::atomic<uint32_t> muState{kFree};
+    // Threads asleep on muState or about to be: a release wakes one only then.
+    std::atomic<uint32_t> muSleepers{0};
+    std::atomic<uint32_t> muWoken{0}; // a thread was woken and has not run yet
     std::atomic<bool> mbBiased{false};
     std::atomic<LockBiasRecord*> mpOwner{nullptr};
     // Under the lock.

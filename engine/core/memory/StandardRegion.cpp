@@ -469,31 +469,14 @@ uintptr_t StandardRegion::_initMemPool(uintptr_t cursor, uintptr_t end)
     }
     for (uint32_t size = 0; size < kPoolTableSizes; ++size)
         maPoolForSize[size] = int8_t(_poolForSize(size));
-    _initPoolGranules(index);
+    _initPoolLookup(index);
     return cursor;
 }
 
-void StandardRegion::_initPoolGranules(uint32_t numPools)
+void StandardRegion::_initPoolLookup(uint32_t numPools)
 {
-    muPoolStart = numPools ? maPoolBase[0] : 0;
-    const uint64_t span = numPools ? uint64_t(maPoolBase[numPools - 1]) + maPoolBytes[numPools - 1] - muPoolStart : 0;
-    muPoolGranuleShift = 4;
-    while ((span >> muPoolGranuleShift) >= kPoolGranules)
-        ++muPoolGranuleShift;
-    for (uint32_t granule = 0; granule < kPoolGranules; ++granule)
-    {
-        const uint64_t low = muPoolStart + (uint64_t(granule) << muPoolGranuleShift);
-        const uint64_t high = low + (uint64_t(1) << muPoolGranuleShift) - 1;
-        const int first = low <= 0xFFFFFFFFu ? _poolHolding(uint32_t(low)) : -1;
-        bool same = first == (high <= 0xFFFFFFFFu ? _poolHolding(uint32_t(high)) : -1);
-        // Pools lie in address order, so a granule whose two ends agree lies
-        // in one pool, or between pools only when no pool starts inside it.
-        for (uint32_t pool = 0; same && pool < numPools; ++pool)
-            same = !(maPoolBase[pool] > low && maPoolBase[pool] <= high) &&
-                   !(uint64_t(maPoolBase[pool]) + maPoolBytes[pool] > low &&
-                     uint64_t(maPoolBase[pool]) + maPoolBytes[pool] <= high);
-        maPoolByGranule[granule] = same ? int8_t(first) : kPoolsMeet;
-    }
+    for (uint32_t pool = 1; pool < kMaxPoolsPerRegion; ++pool)
+        maPoolFollowing[pool - 1] = pool < numPools ? maPoolBase[pool] : 0xFFFFFFFFu;
 }
 
 void* StandardRegion::Alloc(unsigned long size, Token*, unsigned int alignment, bool fromTop)

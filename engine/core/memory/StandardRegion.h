@@ -132,32 +132,20 @@ public:
     {
         return size < kPoolTableSizes ? maPoolForSize[size] : _poolForSize(size);
     }
-    // The pool whose blocks hold the address: from a table of the pools'
-    // memory in equal granules, or by comparing with every pool for a granule
-    // where two pools meet.
+    // The pool whose blocks hold the address. Pools lie in address order, so
+    // the candidate is the number of later pools starting at or below it;
+    // branch-free, since frees come in random pool order.
     int GetPoolHolding(const void* block) const
     {
         const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
-        const uint32_t granule = (offset - muPoolStart) >> muPoolGranuleShift;
-        if (granule >= kPoolGranules)
-            return -1;
-        const int pool = maPoolByGranule[granule];
-        return pool != kPoolsMeet ? pool : _poolHolding(offset);
+        const uint32_t pool = uint32_t(offset >= maPoolFollowing[0]) + uint32_t(offset >= maPoolFollowing[1]) +
+                              uint32_t(offset >= maPoolFollowing[2]);
+        return offset - maPoolBase[pool] < maPoolBytes[pool] ? int(pool) : -1;
     }
     uint32_t GetPoolBlockSize(int pool) const { return maPoolBlockSize[pool]; }
 
 private:
     static constexpr uint32_t kPoolTableSizes = 257;
-    static constexpr uint32_t kPoolGranules = 512;
-    static constexpr int8_t kPoolsMeet = -2;
-    int _poolHolding(uint32_t offset) const
-    {
-        const uint32_t holds = uint32_t(offset - maPoolBase[0] < maPoolBytes[0]) |
-                               uint32_t(offset - maPoolBase[1] < maPoolBytes[1]) << 1 |
-                               uint32_t(offset - maPoolBase[2] < maPoolBytes[2]) << 2 |
-                               uint32_t(offset - maPoolBase[3] < maPoolBytes[3]) << 3;
-        return holds ? __builtin_ctz(holds) : -1;
-    }
     // Branch-free: request sizes are random, so a loop would mispredict.
     int _poolForSize(unsigned long size) const
     {
@@ -189,7 +177,7 @@ private:
 
     void _initRegionMemory();
     uintptr_t _initMemPool(uintptr_t cursor, uintptr_t end);
-    void _initPoolGranules(uint32_t numPools);
+    void _initPoolLookup(uint32_t numPools);
     uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
     uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
     uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
@@ -242,10 +230,9 @@ private:
     uint32_t maPoolBase[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBytes[kMaxPoolsPerRegion] = {};
     uint32_t maPoolBlockSize[kMaxPoolsPerRegion] = {};
-    uint32_t muPoolStart = 0; // the lowest pool block
-    uint32_t muPoolGranuleShift = 31;
+    // The base of pools 1 to 3; past every offset for a pool that does not exist.
+    uint32_t maPoolFollowing[kMaxPoolsPerRegion - 1] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     int8_t maPoolForSize[kPoolTableSizes] = {};
-    int8_t maPoolByGranule[kPoolGranules] = {};
 
     // Written by every heap allocation and free: on a cache line of their own,
     // away from the settings above.

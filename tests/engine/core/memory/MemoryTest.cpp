@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -259,4 +262,50 @@ TEST(Memory, SerialisesAllocationsFromManyThreads)
     EXPECT_EQ(before[0], TestRegion(kTestRegionMem2)->GetNumUsedBlocks());
     EXPECT_EQ(before[1], TestRegion(kTestRegionMem1)->GetNumUsedBlocks());
     EXPECT_EQ(before[2], TestRegion(kTestRegionScratch)->GetNumUsedBlocks());
+}
+
+// Frees find their pool by address alone: every byte of every pool's blocks
+// maps to that pool, and the bytes around them (alignment gaps between pools,
+// the heap, below the first pool) to none. Pools align to odd block sizes,
+// and a pool without blocks sits between two that have some.
+TEST(Memory, FindsThePoolOfEveryAddressAroundPoolBoundaries)
+{
+    constexpr uint32_t kSize = 0x4000;
+    MemPoolEntry pools[kMaxPoolsPerRegion] = {{true, 12, 5}, {true, 24, 3}, {true, 40, 0}, {true, 64, 2}};
+    void* memory = std::aligned_alloc(64, kSize);
+    StandardRegion* region = new (memory) StandardRegion();
+    region->Init(kSize, 8, pools, 0, "Pools", "");
+    struct Range
+    {
+        uintptr_t low = UINTPTR_MAX;
+        uintptr_t high = 0; // one past the last block's end
+    };
+    Range ranges[kMaxPoolsPerRegion];
+    for (int pool = 0; pool < 4; ++pool)
+    {
+        const uint32_t blockSize = region->GetPoolBlockSize(pool);
+        for (uint32_t misses = region->GetPoolMissCount(pool);;)
+        {
+            const auto block = reinterpret_cast<uintptr_t>(region->Alloc(blockSize, nullptr, kDefaultAlignment, false));
+            ASSERT_NE(0u, block);
+            if (region->GetPoolMissCount(pool) != misses)
+                break;
+            ranges[pool].low = std::min(ranges[pool].low, block);
+            ranges[pool].high = std::max(ranges[pool].high, block + blockSize);
+        }
+    }
+    ASSERT_EQ(5u * 12, ranges[0].high - ranges[0].low);
+    ASSERT_EQ(3u * 24, ranges[1].high - ranges[1].low);
+    ASSERT_EQ(UINTPTR_MAX, ranges[2].low);
+    ASSERT_EQ(2u * 64, ranges[3].high - ranges[3].low);
+    for (uintptr_t address = ranges[0].low - 64; address < ranges[3].high + 64; ++address)
+    {
+        int expected = -1;
+        for (int pool = 0; pool < 4; ++pool)
+            if (address >= ranges[pool].low && address < ranges[pool].high)
+                expected = pool;
+        ASSERT_EQ(expected, region->GetPoolHolding(reinterpret_cast<void*>(address)))
+            << "offset " << address - reinterpret_cast<uintptr_t>(region);
+    }
+    std::free(memory);
 }
