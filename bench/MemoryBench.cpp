@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -124,9 +126,11 @@ void BM_Glibc_HeapSized(benchmark::State& state)
     RunPairs(state, false, std::malloc, std::free);
 }
 
-// Each thread replaces blocks of its own 250 live ones.
+// Each thread replaces blocks of its own 250 live ones. Timed, each
+// replacement is clocked and the longest (in microseconds, averaged over the
+// threads) shows how long a thread may be kept waiting for the lock.
 template <typename Allocate, typename Release>
-void RunMixed(benchmark::State& state, Allocate allocate, Release release)
+void RunMixed(benchmark::State& state, Allocate allocate, Release release, bool timed = false)
 {
     constexpr size_t kThreadLive = 250;
     std::mt19937 random(31 + state.thread_index());
@@ -140,17 +144,24 @@ void RunMixed(benchmark::State& state, Allocate allocate, Release release)
     for (size_t i = 0; i < kThreadLive; ++i)
         live[i] = allocate(sizes[i]);
     size_t step = 0;
+    std::chrono::steady_clock::duration longest{};
     for (auto _ : state)
     {
+        const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         const size_t index = indices[step];
         release(live[index]);
         live[index] = allocate(sizes[step]);
         benchmark::DoNotOptimize(live[index]);
         step = (step + 1) & 4095;
+        if (timed)
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
     for (void* block : live)
         release(block);
     state.SetItemsProcessed(state.iterations());
+    if (timed)
+        state.counters["longest_us"] = benchmark::Counter(std::chrono::duration<double, std::micro>(longest).count(),
+                                                          benchmark::Counter::kAvgThreads);
 }
 
 void BM_TokenAllocator_Mixed(benchmark::State& state)
@@ -163,6 +174,11 @@ void BM_Glibc_Mixed(benchmark::State& state)
     RunMixed(state, std::malloc, std::free);
 }
 
+void BM_TokenAllocator_MixedTimed(benchmark::State& state)
+{
+    RunMixed(state, TokenMalloc, Qorv::Memory::Free, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_BareRegion_PoolSized);
@@ -173,3 +189,4 @@ BENCHMARK(BM_TokenAllocator_HeapSized);
 BENCHMARK(BM_Glibc_HeapSized);
 BENCHMARK(BM_TokenAllocator_Mixed)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Glibc_Mixed)->Threads(4)->UseRealTime();
+BENCHMARK(BM_TokenAllocator_MixedTimed)->Threads(4)->UseRealTime();

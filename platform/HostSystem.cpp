@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <thread>
 #if defined(__linux__)
 #include <linux/futex.h>
@@ -97,11 +98,18 @@ void SystemIssueProcessBarrier()
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a word is waited on in place");
 
-void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected)
+void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected, int64_t timeoutNs)
 {
 #if defined(__linux__) && defined(__NR_futex)
-    syscall(__NR_futex, &word, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+    struct timespec timeout = {};
+    if (timeoutNs >= 0)
+    {
+        timeout.tv_sec = time_t(timeoutNs / 1000000000);
+        timeout.tv_nsec = long(timeoutNs % 1000000000);
+    }
+    syscall(__NR_futex, &word, FUTEX_WAIT_PRIVATE, expected, timeoutNs >= 0 ? &timeout : nullptr, nullptr, 0);
 #else
+    (void)timeoutNs;
     if (word.load(std::memory_order_relaxed) == expected)
         std::this_thread::yield();
 #endif

@@ -2,6 +2,7 @@
 
 #include "platform/HostSystem.h"
 
+#include <chrono>
 #include <new>
 #include <thread>
 
@@ -25,10 +26,11 @@ namespace {
 
 // Only a very short spin: a waiter that spins for long takes the lock away
 // from the thread that just released it, and the region's free lists and
-// headers move between cores with it. Asleep, waiters leave the holder to
-// run on with them warm, and a release wakes one only while none is already
-// on its way.
+// headers move between cores with it. Waiters sleep instead and the holder
+// runs on with them warm for a slice; a wake-up and a move between cores then
+// cost little against the operations of the slice.
 constexpr uint32_t kSpins = 4;
+constexpr int64_t kSliceNs = 50000;
 // A revoker waits only for the owner to finish the operation it is inside.
 constexpr uint32_t kRevokeSpins = 50;
 
@@ -57,6 +59,25 @@ bool sbBarriersTried = false;
 thread_local bool tbRecordReleased = false;
 thread_local LockBiasExit tBiasExit;
 
+// Waiters sleep on a word no one wakes: their timeouts end the slices.
+std::atomic<uint32_t> suSleepWord{0};
+// Its address tells the waiter that goes next.
+thread_local char tWaiterTag;
+
+enum : uint32_t
+{
+    kNoAsker = 0,
+    kAsked = 1,
+    kAskedAsleep = 2, // the asker sleeps on the lock word: the hand-off wakes it
+    kGiven = 3,
+};
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 void AllocationLock::EnableBias()
@@ -64,14 +85,14 @@ void AllocationLock::EnableBias()
     mbBiased.store(true, std::memory_order_relaxed);
 }
 
-bool AllocationLock::_spinToTake(uint32_t taken)
+bool AllocationLock::_spinToTake()
 {
     for (uint32_t spin = 0; spin < kSpins; ++spin)
     {
         CpuRelax();
         uint32_t expected = kFree;
         if (muState.load(std::memory_order_relaxed) == kFree &&
-            muState.compare_exchange_weak(expected, taken, std::memory_order_acquire, std::memory_order_relaxed))
+            muState.compare_exchange_weak(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
             return true;
     }
     return false;
@@ -79,35 +100,98 @@ bool AllocationLock::_spinToTake(uint32_t taken)
 
 void AllocationLock::_waitContended()
 {
-    if (_spinToTake(kHeld))
+    if (_spinToTake())
         return;
-    // A thread that sleeps counts itself first, and takes the lock marked as
-    // having sleepers, so that its release wakes the next one. A release that
-    // finds none counted makes no system call; a thread counted after it sees
-    // the lock free and does not sleep.
-    muSleepers.fetch_add(1, std::memory_order_seq_cst);
-    while (muState.exchange(kHeldWithSleepers, std::memory_order_seq_cst) != kFree)
+    const void* self = &tWaiterTag;
+    for (;;)
     {
-        Platform::SystemWaitOnWord(muState, kHeldWithSleepers);
-        // Awake: releases may wake another again. The holder usually takes
-        // the lock back at once, so spin before sleeping again.
-        muWoken.store(0, std::memory_order_relaxed);
-        if (_spinToTake(kHeldWithSleepers))
+        uint32_t state = muState.load(std::memory_order_relaxed);
+        if (state == kFree)
+        {
+            // The holder stopped: no need to wait for the slice.
+            if (muState.compare_exchange_weak(state, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+                break;
+            continue;
+        }
+        const int64_t left = kSliceNs - (NowNs() - miSliceStart.load(std::memory_order_relaxed));
+        if (left <= 0 && _askForHandOff(self))
             break;
+        Platform::SystemWaitOnWord(suSleepWord, 0, left > 0 ? left : kSliceNs);
     }
-    muSleepers.fetch_sub(1, std::memory_order_relaxed);
+    const void* next = self;
+    mpNextAsker.compare_exchange_strong(next, nullptr, std::memory_order_relaxed);
+    miSliceStart.store(NowNs(), std::memory_order_relaxed);
 }
 
-void AllocationLock::_wakeOne()
+bool AllocationLock::_askForHandOff(const void* self)
 {
-    // One woken thread at a time: while it is on its way, releases leave the
-    // others asleep instead of waking a thread per release that would only
-    // find the lock taken again.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (muSleepers.load(std::memory_order_seq_cst) == 0 || muWoken.exchange(1, std::memory_order_acq_rel))
-        return;
-    if (Platform::SystemWakeWord(muState, 1) == 0)
-        muWoken.store(0, std::memory_order_relaxed);
+    // A waiter that finds another asking goes next, so that none is passed
+    // over for more than the slices of those ahead of it.
+    const void* next = nullptr;
+    if (!mpNextAsker.compare_exchange_strong(next, self, std::memory_order_relaxed) && next != self)
+        return false;
+    uint32_t handOff = kNoAsker;
+    if (!muHandOff.compare_exchange_strong(handOff, kAsked, std::memory_order_relaxed))
+        return false;
+    mpNextAsker.store(nullptr, std::memory_order_relaxed);
+    // The holder is between operations within one; should it keep the lock
+    // longer, this thread sleeps until the hand-off wakes it.
+    int64_t sleepAt = NowNs() + kSliceNs;
+    for (uint32_t spin = 1;; ++spin)
+    {
+        uint32_t state = muState.load(std::memory_order_acquire);
+        if (state == kHandedOff)
+        {
+            muState.store(kHeld, std::memory_order_relaxed);
+            muHandOff.store(kNoAsker, std::memory_order_relaxed);
+            return true;
+        }
+        if (state == kFree)
+        {
+            if (muState.compare_exchange_weak(state, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            {
+                muHandOff.store(kNoAsker, std::memory_order_relaxed);
+                return true;
+            }
+            continue;
+        }
+        // The holder's release must see the asking.
+        if (state == kHeld)
+        {
+            muState.compare_exchange_weak(state, kHeldAsked, std::memory_order_relaxed);
+            continue;
+        }
+        CpuRelax();
+        if ((spin & 255) == 0 && NowNs() > sleepAt)
+        {
+            handOff = kAsked;
+            if (muHandOff.compare_exchange_strong(handOff, kAskedAsleep, std::memory_order_relaxed))
+            {
+                Platform::SystemWaitOnWord(muState, kHeldAsked);
+                handOff = kAskedAsleep;
+                muHandOff.compare_exchange_strong(handOff, kAsked, std::memory_order_relaxed);
+            }
+            sleepAt = NowNs() + kSliceNs;
+        }
+    }
+}
+
+void AllocationLock::_leaveAsked()
+{
+    // Only the holder moves the lock out of kHeldAsked, and only the asker
+    // takes it handed off: the releaser cannot take it straight back.
+    uint32_t handOff = muHandOff.load(std::memory_order_relaxed);
+    while (handOff != kNoAsker)
+    {
+        if (muHandOff.compare_exchange_weak(handOff, kGiven, std::memory_order_relaxed))
+        {
+            muState.store(kHandedOff, std::memory_order_release);
+            if (handOff == kAskedAsleep)
+                Platform::SystemWakeWord(muState, 1);
+            return;
+        }
+    }
+    muState.store(kFree, std::memory_order_release);
 }
 
 void AllocationLock::_revoke(LockBiasRecord& owner)

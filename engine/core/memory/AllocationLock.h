@@ -1,8 +1,10 @@
 #pragma once
-// The one lock of every allocation and free. Taking it free is one
-// compare-and-swap and releasing it one exchange, both inline; a thread that
-// finds it held spins briefly, then sleeps until the holder lets go. It is not
-// recursive.
+// The one lock of every allocation and free. Taking it free and releasing it
+// are one compare-and-swap each, inline; a thread that finds it held spins
+// briefly, then sleeps. Under contention the lock goes by slices: the holder
+// runs on with the regions warm in its cache while the others sleep, and once
+// its slice is over a waiter wakes, asks, and the holder's next release hands
+// the lock to it. It is not recursive.
 //
 // The memory system's lock is also biased: a thread that has taken it many
 // times in a row with no other thread between becomes its owner, and then
@@ -81,8 +83,9 @@ public:
     static void LeaveBiased(LockBiasRecord& record) { record.inside.store(0, std::memory_order_release); }
     void Leave()
     {
-        if (muState.exchange(kFree, std::memory_order_release) == kHeldWithSleepers)
-            _wakeOne();
+        uint32_t expected = kHeld;
+        if (!muState.compare_exchange_strong(expected, kFree, std::memory_order_release, std::memory_order_relaxed))
+            _leaveAsked();
     }
 
     // Whether the calling thread owns the bias (for tests).
@@ -101,7 +104,8 @@ private:
     {
         kFree = 0,
         kHeld = 1,
-        kHeldWithSleepers = 2,
+        kHeldAsked = 2, // a waiter asks for it: the release goes the slow way
+        kHandedOff = 3, // released to the waiter that asked, and to no other
     };
 
     LockBiasRecord* _enterBiased()
@@ -126,10 +130,13 @@ private:
         return nullptr;
     }
 
-    // Spins briefly for the lock, taking it in the given state.
-    bool _spinToTake(uint32_t taken);
+    // Spins briefly for the lock.
+    bool _spinToTake();
     void _waitContended();
-    void _wakeOne();
+    // Once the holder's slice is over: asks for the lock and waits until the
+    // holder hands it over. False when another waiter asks or goes first.
+    bool _askForHandOff(const void* self);
+    void _leaveAsked();
     // With the lock taken the ordinary way: revokes another thread's bias, or
     // counts towards the caller's.
     void _tookUnbiased();
@@ -138,9 +145,12 @@ private:
     void _releaseRecord();
 
     std::atomic<uint32_t> muState{kFree};
-    // Threads asleep on muState or about to be: a release wakes one only then.
-    std::atomic<uint32_t> muSleepers{0};
-    std::atomic<uint32_t> muWoken{0}; // a thread was woken and has not run yet
+    std::atomic<uint32_t> muHandOff{0}; // whether a waiter asks, or was given the lock
+    // When the lock last went to a waiter (steady clock, nanoseconds): the
+    // holder keeps it for a slice from then while the others sleep.
+    std::atomic<int64_t> miSliceStart{0};
+    // A waiter passed over by another's asking, which asks next.
+    std::atomic<const void*> mpNextAsker{nullptr};
     std::atomic<bool> mbBiased{false};
     std::atomic<LockBiasRecord*> mpOwner{nullptr};
     // Under the lock.

@@ -258,6 +258,43 @@ TEST(MemoryThreads, TheLockBiasedToOneThreadStillExcludesEveryOther)
     EXPECT_EQ(uint64_t(kRounds) * kThreads * kTakes + own, shared.counter);
 }
 
+// An unbiased lock under contention goes from holder to waiter and back, and
+// no release may let two threads in: waiters that a holder running a tight
+// loop keeps out must each get their turn, and a waiter asleep when the
+// holder lets go for good must wake and take it with no one waking it.
+TEST(MemoryThreads, ContendedLockLetsEveryWaiterThroughInTurn)
+{
+    constexpr int kThreads = 3;
+    constexpr int kTakes = 300;
+    for (const bool holderKeepsTaking : {true, false})
+    {
+        SCOPED_TRACE(holderKeepsTaking ? "holder keeps taking" : "holder lets go");
+        AllocationLock lock;
+        LockShared shared{&lock, 0, {0}};
+        uint64_t own = 0;
+        lock.Wait();
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&shared] {
+                for (int take = 0; take < kTakes; ++take)
+                    AddUnderLock(shared);
+                shared.done.fetch_add(1);
+            });
+        // Long enough for the others to go to sleep on it, most times.
+        for (int i = 0; i < 1000; ++i)
+            std::this_thread::yield();
+        lock.Signal();
+        if (holderKeepsTaking)
+        {
+            for (; shared.done.load() < kThreads; ++own)
+                AddUnderLock(shared);
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(uint64_t(kThreads) * kTakes + own, shared.counter);
+    }
+}
+
 // The allocations and frees of several threads at once, some freeing blocks
 // that others allocated, replayed one by one in the order they took effect
 // on a fresh region, land at the same addresses: first fit and the pools'
