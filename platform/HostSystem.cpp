@@ -98,31 +98,23 @@ void SystemIssueProcessBarrier()
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a word is waited on in place");
 
-void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected, int64_t timeoutNs)
+void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected)
 {
 #if defined(__linux__) && defined(__NR_futex)
-    struct timespec timeout = {};
-    if (timeoutNs >= 0)
-    {
-        timeout.tv_sec = time_t(timeoutNs / 1000000000);
-        timeout.tv_nsec = long(timeoutNs % 1000000000);
-    }
-    syscall(__NR_futex, &word, FUTEX_WAIT_PRIVATE, expected, timeoutNs >= 0 ? &timeout : nullptr, nullptr, 0);
+    syscall(__NR_futex, &word, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
 #else
-    (void)timeoutNs;
     if (word.load(std::memory_order_relaxed) == expected)
         std::this_thread::yield();
 #endif
 }
 
-int SystemWakeWord(const std::atomic<uint32_t>& word, int count)
+void SystemWakeWord(const std::atomic<uint32_t>& word, int count)
 {
 #if defined(__linux__) && defined(__NR_futex)
-    const long woken = syscall(__NR_futex, &word, FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
-    return woken < 0 ? count : int(woken);
+    syscall(__NR_futex, &word, FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
 #else
     (void)word;
-    return count;
+    (void)count;
 #endif
 }
 

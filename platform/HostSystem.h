@@ -41,13 +41,12 @@ void SystemClearExitRequest();
 bool SystemEnableProcessBarriers();
 void SystemIssueProcessBarrier();
 
-// Sleeps while the word holds the expected value, until a wake on the word,
-// the timeout (in nanoseconds; negative for none) or spuriously: callers test
-// again. Where the system has no such wait it only yields.
-void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected, int64_t timeoutNs = -1);
-// Wakes up to count threads sleeping on the word; returns how many it woke
-// (where the system cannot tell, count).
-int SystemWakeWord(const std::atomic<uint32_t>& word, int count);
+// Sleeps while the word holds the expected value, until a wake on the word or
+// spuriously: callers test again. Where the system has no such wait it only
+// yields.
+void SystemWaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected);
+// Wakes up to count threads sleeping on the word.
+void SystemWakeWord(const std::atomic<uint32_t>& word, int count);
 
 } // namespace Platform
 } // namespace Qorv

@@ -59,8 +59,6 @@ bool sbBarriersTried = false;
 thread_local bool tbRecordReleased = false;
 thread_local LockBiasExit tBiasExit;
 
-// Waiters sleep on a word no one wakes: their timeouts end the slices.
-std::atomic<uint32_t> suSleepWord{0};
 // Its address tells the waiter that goes next.
 thread_local char tWaiterTag;
 
@@ -116,7 +114,8 @@ void AllocationLock::_waitContended()
         const int64_t left = kSliceNs - (NowNs() - miSliceStart.load(std::memory_order_relaxed));
         if (left <= 0 && _askForHandOff(self))
             break;
-        Platform::SystemWaitOnWord(suSleepWord, 0, left > 0 ? left : kSliceNs);
+        // Nobody wakes a waiter early: the slice's end does.
+        std::this_thread::sleep_for(std::chrono::nanoseconds(left > 0 ? left : kSliceNs));
     }
     const void* next = self;
     mpNextAsker.compare_exchange_strong(next, nullptr, std::memory_order_relaxed);

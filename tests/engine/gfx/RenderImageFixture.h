@@ -21,12 +21,16 @@
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/render/Light.h"
 #include "engine/gfx/render/LightList.h"
+#include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/Mesh.h"
+#include "engine/gfx/render/MeshRenderer.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/shader/LambertShader.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
+#include "engine/gfx/shader/SurfaceShader.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
@@ -165,6 +169,30 @@ struct RenderImageTest : HeadlessGxTest<>
 {
     std::unique_ptr<Qorv::RenderContext> mpContext;
     Qorv::RenderContext* mpPrevious = nullptr;
+    bool mbOwnQueues = false;
+
+    // Mesh queues for the object loop; the game's, when a test before this
+    // one started the game, stay as they are.
+    bool StartMeshQueues()
+    {
+        mbOwnQueues = Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque) == 0;
+        return !mbOwnQueues || Qorv::MeshRenderer::AllocQueues(16, 16, 16);
+    }
+
+    // After an object-loop test: its queues and rasters freed (the game's
+    // raster slot count stays), fresh lights, the start-up stage, and the
+    // context stopped.
+    void StopObjectRendering()
+    {
+        if (mbOwnQueues)
+            Qorv::MeshRenderer::FreeQueues();
+        const unsigned int slots = Qorv::RasterManager::GetInstance()->GetSlotCount();
+        Qorv::RasterManager::DestroyInstance();
+        Qorv::RasterManager::GetInstance()->Init(slots);
+        Qorv::LightManager::Init();
+        RestoreStartUpStage();
+        StopRenderContext();
+    }
 
     // Fresh render internals and vertex formats, and a current context of the test's own.
     void StartRenderContext()

@@ -187,12 +187,7 @@ struct SkydomeImageTest : QorvTest::RenderImageTest
         Qorv::Gx::SetCurrentMtx(0);
         Qorv::Gx::SetCopyClear(0, 0, 0, 255);
         Qorv::Gx::CopyDisp(true);
-        // The game's queues, when a test before this one started the game, stay as they are.
-        mbOwnQueues = Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque) == 0;
-        if (mbOwnQueues)
-        {
-            ASSERT_TRUE(Qorv::MeshRenderer::AllocQueues(16, 16, 16));
-        }
+        ASSERT_TRUE(StartMeshQueues());
     }
     void TearDown() override
     {
@@ -204,15 +199,7 @@ struct SkydomeImageTest : QorvTest::RenderImageTest
         Qorv::AssetManager::Instance()->DestroyAll();
         QorvTest::StopObjectRecords();
         mObjects.clear();
-        if (mbOwnQueues)
-            Qorv::MeshRenderer::FreeQueues();
-        // Frees this test's rasters; the game's slot count stays.
-        const unsigned int slots = Qorv::RasterManager::GetInstance()->GetSlotCount();
-        Qorv::RasterManager::DestroyInstance();
-        Qorv::RasterManager::GetInstance()->Init(slots);
-        Qorv::LightManager::Init();
-        RestoreStartUpStage();
-        StopRenderContext();
+        StopObjectRendering();
     }
     void Rasters(std::vector<Qorv::Tools::SRasterImage> images)
     {
@@ -249,7 +236,6 @@ struct SkydomeImageTest : QorvTest::RenderImageTest
     }
 
     std::vector<RenderObjectPtr> mObjects;
-    bool mbOwnQueues = false;
 };
 
 } // namespace

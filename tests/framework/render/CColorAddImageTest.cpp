@@ -82,7 +82,6 @@ QorvTest::RenderObjectPtr Tiles()
 struct CColorAddImageTest : QorvTest::RenderImageTest
 {
     QorvTest::CameraPtr mpCamera;
-    bool mbOwnQueues = false;
     QorvTest::RenderObjectPtr mpTiles;
     LightList mLights;
     Matrix4 mWorld = Matrix4::IDENTITY;
@@ -99,12 +98,7 @@ struct CColorAddImageTest : QorvTest::RenderImageTest
         Gx::SetZMode(true, Gx::kCompareLEqual, true);
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
-        // The game's queues, when a test before this one started the game, stay as they are.
-        mbOwnQueues = MeshRenderer::GetQueueCapacity(SurfaceShader::Opaque) == 0;
-        if (mbOwnQueues)
-        {
-            ASSERT_TRUE(MeshRenderer::AllocQueues(16, 16, 16));
-        }
+        ASSERT_TRUE(StartMeshQueues());
         LoadChecker();
         mpTiles = Tiles();
         ASSERT_NE(nullptr, mpTiles);
@@ -121,15 +115,7 @@ struct CColorAddImageTest : QorvTest::RenderImageTest
             return;
         mpTiles.reset();
         mpCamera.reset();
-        if (mbOwnQueues)
-            MeshRenderer::FreeQueues();
-        // Frees this test's rasters; the game's slot count stays.
-        const unsigned int slots = RasterManager::GetInstance()->GetSlotCount();
-        RasterManager::DestroyInstance();
-        RasterManager::GetInstance()->Init(slots);
-        LightManager::Init();
-        RestoreStartUpStage();
-        StopRenderContext();
+        StopObjectRendering();
     }
 
     // The tiles drawn through the object loop, with or without an effect shader.

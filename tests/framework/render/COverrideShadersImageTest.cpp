@@ -84,7 +84,6 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
     QorvTest::CameraPtr mpCamera;
     Qorv::LightList mLights;
     Qorv::Matrix4 mWorld = Qorv::Matrix4::IDENTITY;
-    bool mbOwnQueues = false;
 
     void SetUp() override
     {
@@ -99,12 +98,7 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
         Gx::SetZMode(true, Gx::kCompareLEqual, true);
         Gx::SetCopyClear(0, 0, 0, 255);
         Gx::CopyDisp(true);
-        // The game's queues, when a test before this one started the game, stay as they are.
-        mbOwnQueues = Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque) == 0;
-        if (mbOwnQueues)
-        {
-            ASSERT_TRUE(Qorv::MeshRenderer::AllocQueues(16, 16, 16));
-        }
+        ASSERT_TRUE(StartMeshQueues());
 
         Qorv::Tools::TextureDictionaryWriter textures;
         ASSERT_TRUE(textures.AddRaster(QorvTest::CheckerRaster()));
@@ -146,15 +140,7 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
         if (!Qorv::Platform::GpuIsUp())
             return;
         mpCamera.reset();
-        if (mbOwnQueues)
-            Qorv::MeshRenderer::FreeQueues();
-        // Frees this test's rasters; the game's slot count stays.
-        const unsigned int slots = Qorv::RasterManager::GetInstance()->GetSlotCount();
-        Qorv::RasterManager::DestroyInstance();
-        Qorv::RasterManager::GetInstance()->Init(slots);
-        Qorv::LightManager::Init();
-        RestoreStartUpStage();
-        StopRenderContext();
+        StopObjectRendering();
     }
 
     RenderObjectPtr Cube(const char* shader)
