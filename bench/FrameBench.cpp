@@ -7,7 +7,7 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
 

@@ -6,9 +6,9 @@
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
-#include "framework/main/GameState.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/CDynamicShadow.h"
 
 #include <strings.h>

@@ -7,7 +7,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/LCamera.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 
 #include <cmath>

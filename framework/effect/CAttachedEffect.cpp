@@ -11,10 +11,10 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/motion/CForceAttachBoneController.h"
 #include "framework/motion/CForceAttachOffsetController.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/visual/CMesh.h"
 #include "platform/Log.h"
 

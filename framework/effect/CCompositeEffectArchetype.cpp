@@ -5,8 +5,8 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CCompositeEffectArchetype, CEffectArchetype)

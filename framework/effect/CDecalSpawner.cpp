@@ -17,8 +17,8 @@
 #include "engine/effects/EffectsManager.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/gfx/texture/Texture.h"
-#include "framework/main/GameRandom.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/state/GameRandom.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CDecalSpawner, CNamedObject)

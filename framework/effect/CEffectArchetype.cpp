@@ -10,8 +10,8 @@
 #include "engine/effects/EffectDefinition.h"
 #include "engine/effects/EffectsManager.h"
 #include "framework/effect/CEffect.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "platform/Log.h"
 

@@ -8,10 +8,10 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/object/CLocatableBundle.h"
-#include "framework/object/CLocatableBundleArchetype.h"
 #include "framework/object/CLocatableListener.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/visual/CLocatableBundle.h"
+#include "framework/visual/CLocatableBundleArchetype.h"
 
 class CEffect;
 

@@ -6,8 +6,8 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
-#include "framework/main/GameState.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/state/GameState.h"
 
 CGameModeNull* CGameModeNull::spNull = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game mode that plays nothing.
-#include "framework/main/CGameMode.h"
+#include "framework/state/CGameMode.h"
 
 #include <cstddef>
 

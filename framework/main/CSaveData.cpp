@@ -7,8 +7,8 @@
 #include "engine/core/text/UString.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/media/VideoManager.h"
+#include "framework/state/GameState.h"
 #include "platform/Log.h"
 
 #include <climits>

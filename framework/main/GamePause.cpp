@@ -6,11 +6,11 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/Color.h"
 #include "framework/hooks/GameSpecific.h"
-#include "framework/main/CGameMode.h"
 #include "framework/main/CSaveData.h"
-#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
 #include "framework/render/RenderSys.h"
+#include "framework/state/CGameMode.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/FullscreenFade.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 // (all switches off) for names the level does not place.
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/device/Color.h"
-#include "framework/event/EventDefinition.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CNamedObject.h"
+#include "framework/object/EventDefinition.h"
 #include "framework/object/PlaceableClass.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/EnumProperty.h"
-#include "framework/level/CObjectStreamLink.h"
 #include "framework/media/CConversation.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 

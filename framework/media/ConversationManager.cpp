@@ -8,12 +8,12 @@
 #include "engine/core/system/Kernel.h"
 #include "engine/core/system/Status.h"
 #include "framework/hooks/CGameTimer.h"
-#include "framework/main/GameState.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/sound/CAudioStream.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameState.h"
 #include "platform/Log.h"
 
 #include <cstdio>

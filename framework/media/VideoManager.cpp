@@ -10,9 +10,9 @@
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/input/Controller.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/render/RenderSys.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameState.h"
 #include "platform/Log.h"
 
 #include <cstdio>

@@ -10,14 +10,14 @@
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/event/CGameEvent.h"
-#include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/main/GameState.h"
 #include "framework/menu/TextMenuEntry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/EventDefinition.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
+#include "framework/state/GameState.h"
 
 #include <lua.hpp>
 

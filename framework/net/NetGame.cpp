@@ -14,8 +14,8 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
-#include "framework/physics/CPickupManager.h"
+#include "framework/prop/CPickupManager.h"
+#include "framework/state/GameState.h"
 #include "platform/Log.h"
 
 #include <cstring>

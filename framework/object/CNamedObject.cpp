@@ -3,8 +3,8 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/types/BoolProperty.h"
-#include "framework/level/CObjectStreamLink.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 #include <cstdio>

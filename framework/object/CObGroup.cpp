@@ -1,11 +1,11 @@
 #include "framework/object/CObGroup.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/event/EventDefinition.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CObGroupListener.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/EventDefinition.h"
 #include "framework/script/GameLua.h"
 #include "platform/Log.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/types/MatrixProperty.h"
-#include "framework/level/CObjectStreamLink.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 namespace {

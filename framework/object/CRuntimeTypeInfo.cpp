@@ -1,6 +1,6 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 
-#include "framework/event/EventDefinition.h"
+#include "framework/object/EventDefinition.h"
 
 #include <cstring>
 

@@ -12,12 +12,12 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/EnumProperty.h"
-#include "framework/event/EventDefinition.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/EventDefinition.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZoneArchetype.h"
-#include "framework/script/CScriptCallSeam.h"
 
 QORV_REGISTER_PLACEABLE(CTriggerZone, CPlacedLocatable)
 QORV_REGISTER_PROPERTY_LIST(CTriggerZone)

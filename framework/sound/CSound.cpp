@@ -4,12 +4,12 @@
 #include "engine/sound/Emitter.h"
 #include "engine/sound/EventSFX.h"
 #include "engine/sound/SoundMgr.h"
-#include "framework/main/GameRandom.h"
-#include "framework/main/GameState.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameRandom.h"
+#include "framework/state/GameState.h"
 #include "platform/Log.h"
 
 CRuntimeTypeInfo CSound::s_ClassInfo("CSound");

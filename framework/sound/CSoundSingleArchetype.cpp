@@ -4,8 +4,8 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
-#include "framework/main/GameRandom.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/state/GameRandom.h"
 #include "platform/Log.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // A count hook stops any script after a fixed number of instructions, so a
 // loop cannot hang the fuzzer.
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "fuzz/Harnesses.h"
 
 #include <lua.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // The main game mode: runs the game's actors in the simulation ticks.
-#include "framework/main/CGameMode.h"
+#include "framework/state/CGameMode.h"
 
 #include <cstddef>
 

@@ -8,8 +8,8 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "platform/Log.h"
 

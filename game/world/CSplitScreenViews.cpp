@@ -14,9 +14,9 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "platform/Log.h"
 

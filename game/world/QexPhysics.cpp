@@ -9,8 +9,8 @@
 #include "engine/collision/PhysicsWorldInfo.h"
 #include "framework/effect/CDecalSpawner.h"
 #include "framework/physics/CCollisionWorld.h"
-#include "framework/physics/CDecoration.h"
 #include "framework/physics/CHavokShadowInterface.h"
+#include "framework/prop/CDecoration.h"
 #include "platform/Log.h"
 
 namespace {

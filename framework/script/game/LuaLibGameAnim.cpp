@@ -9,7 +9,7 @@
 
 #include "framework/anim/CAnimObject.h"
 #include "framework/object/CNamedObject.h"
-#include "framework/physics/CBasePickup.h"
+#include "framework/prop/CBasePickup.h"
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/script/LuaArguments.h"
 #include "framework/visual/CMesh.h"

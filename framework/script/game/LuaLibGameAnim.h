@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions on meshes, animated objects and pickups.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameAnim {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions on HUD texts, sprites, timers, meters and switches.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameHud {
 

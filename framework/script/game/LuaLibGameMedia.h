@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions on level and game control, videos, cutscenes and conversations.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameMedia {
 

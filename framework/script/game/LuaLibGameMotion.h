@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions that place, turn and move locatables.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameMotion {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions on objects, groups, script timers, levels, float controls and players.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameObject {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions on shell variables, save flows, text windows, pads and toggle buttons.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameShell {
 

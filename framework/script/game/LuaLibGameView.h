@@ -1,6 +1,6 @@
 #pragma once
 // The "game" functions on views, cameras, sounds and screen fades.
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 namespace LuaLibGameView {
 

@@ -9,7 +9,7 @@
 #include "engine/effects/EffectsManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "tests/support/ManualClock.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "framework/main/CGameModeNull.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/object/CGameObject.h"
 #include "framework/script/CLuaScript.h"
 #include "framework/script/Lua.h"
+#include "framework/state/GameState.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
 #include "tools/lib/stream/AssetPayloads.h"

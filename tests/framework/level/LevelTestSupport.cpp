@@ -1,7 +1,7 @@
 #include "tests/framework/level/LevelTestSupport.h"
 
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "tests/framework/main/GameTestSupport.h"
 
 namespace QorvTest {

@@ -4,7 +4,7 @@
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/main/CGameModeNull.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/system/MessageDialog.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "platform/HostStorage.h"
 #include "tests/support/StorageScratch.h"
 

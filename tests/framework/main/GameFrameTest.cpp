@@ -4,8 +4,8 @@
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/system/TimeSync.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
+#include "framework/state/GameState.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/FullscreenFade.h"
 
 #include <gtest/gtest.h>

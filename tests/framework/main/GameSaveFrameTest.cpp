@@ -2,7 +2,7 @@
 
 #include "engine/core/io/SaveDataManager.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "platform/HostStorage.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/StorageScratch.h"

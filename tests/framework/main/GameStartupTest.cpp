@@ -3,7 +3,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
 
 #include <gtest/gtest.h>

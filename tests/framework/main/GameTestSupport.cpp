@@ -4,8 +4,8 @@
 #include "engine/core/system/SystemTime.h"
 #include "engine/core/system/TimeSync.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/net/NetGame.h"
+#include "framework/state/GameState.h"
 #include "tests/support/StorageScratch.h"
 
 #include <algorithm>

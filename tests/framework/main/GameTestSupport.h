@@ -2,7 +2,7 @@
 // Shared set-up for the tests of the Game class: start-up runs once per
 // process (its services live for the whole run), and each test starts from a
 // clean pausing and timing state with a game mode that records its calls.
-#include "framework/main/CGameMode.h"
+#include "framework/state/CGameMode.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>

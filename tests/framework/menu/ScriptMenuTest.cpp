@@ -10,11 +10,11 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gui/HudElement.h"
 #include "framework/control/CoreControls.h"
-#include "framework/main/GameState.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/menu/TextMenuEntry.h"
 #include "framework/object/CGameObject.h"
 #include "framework/script/Lua.h"
+#include "framework/state/GameState.h"
 #include "tests/framework/main/GameTestSupport.h"
 
 namespace PI = Qorv::PlatformInput;

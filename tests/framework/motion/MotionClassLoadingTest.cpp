@@ -3,7 +3,7 @@
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/motion/CSplineFollow.h"
-#include "framework/object/CLocatableBundleArchetype.h"
+#include "framework/visual/CLocatableBundleArchetype.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>

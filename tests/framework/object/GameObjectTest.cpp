@@ -1,9 +1,9 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "framework/event/CTriggerDesc.h"
-#include "framework/event/EventDefinition.h"
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/EventDefinition.h"
 
 #include <gtest/gtest.h>
 

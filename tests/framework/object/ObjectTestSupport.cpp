@@ -6,8 +6,8 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
 #include "framework/hooks/GameSpecific.h"
-#include "framework/main/GameRandom.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/state/GameRandom.h"
 
 namespace QorvTest {
 

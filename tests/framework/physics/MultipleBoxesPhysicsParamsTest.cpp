@@ -7,7 +7,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
-#include "framework/physics/CAnimPhysics.h"
+#include "framework/anim/CAnimPhysics.h"
 #include "framework/physics/CMultipleBoxesPhysicsParams.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/update/CUpdateManager.h"

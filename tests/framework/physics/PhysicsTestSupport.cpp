@@ -8,7 +8,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/io/MemSerialData.h"
-#include "framework/script/CScriptCallSeam.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"

@@ -1,8 +1,8 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/state/GameState.h"
 #include "platform/PlatformInput.h"
 
 #include <gtest/gtest.h>

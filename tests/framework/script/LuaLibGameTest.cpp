@@ -1,4 +1,4 @@
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/script/Lua.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"

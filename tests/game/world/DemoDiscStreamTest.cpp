@@ -10,9 +10,9 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/texture/RasterManager.h"
-#include "framework/main/CGameMode.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/CGameMode.h"
+#include "framework/state/GameState.h"
 #include "tests/support/StreamTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
 #include "game/world/CGameModeMain.h"

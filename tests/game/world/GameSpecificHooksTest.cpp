@@ -8,11 +8,11 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/main/MemoryLayout.h"
 #include "framework/net/NetGame.h"
-#include "framework/physics/CBasePickup.h"
-#include "framework/physics/CDecoration.h"
+#include "framework/prop/CBasePickup.h"
+#include "framework/prop/CDecoration.h"
+#include "framework/state/GameState.h"
 
 #include <gtest/gtest.h>
 

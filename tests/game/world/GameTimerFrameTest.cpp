@@ -2,7 +2,7 @@
 // stands still while the simulation is paused.
 #include "framework/hooks/CGameTimer.h"
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 #include "game/world/CGameModeMain.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"

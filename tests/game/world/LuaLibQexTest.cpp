@@ -8,7 +8,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/render/CEffectShaders.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"

@@ -5,7 +5,7 @@
 #include "framework/main/IniParamsPlatform.h"
 #include "framework/main/IniParser.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/DiscScratch.h"

@@ -13,9 +13,9 @@
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
-#include "framework/physics/CBasePickup.h"
+#include "framework/prop/CBasePickup.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/visual/CVisualObject.h"
 
 #include <lua.hpp>

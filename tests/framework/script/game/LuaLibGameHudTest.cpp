@@ -12,7 +12,7 @@
 #include "framework/hud/CHudTimer.h"
 #include "framework/object/CSimpleTimer.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 #include <string>
 

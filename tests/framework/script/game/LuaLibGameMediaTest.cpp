@@ -1,11 +1,11 @@
 // The "game" script functions on conversations, videos, cutscenes and game
 // control, called from script against the real conversation manager.
-#include "framework/main/GameState.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/media/VideoManager.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
+#include "framework/state/GameState.h"
 #include "tests/framework/media/ConversationTestSupport.h"
 
 #include <lua.hpp>

@@ -7,7 +7,7 @@
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 
 #include <lua.hpp>
 

@@ -1,13 +1,13 @@
 // The "game" script functions on objects, groups, script timers, levels, float
 // controls and players.
 #include "framework/main/Game.h"
-#include "framework/main/GameState.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/CLuaScript.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
+#include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"

@@ -12,7 +12,7 @@
 #include "framework/main/CSaveData.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "platform/HostStorage.h"
 #include "platform/PlatformInput.h"
 #include "tests/framework/media/ConversationTestSupport.h"

@@ -14,7 +14,7 @@
 #include "framework/camera/ViewManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
-#include "framework/script/LuaLibGame.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundSingleArchetype.h"

@@ -1,7 +1,7 @@
 // Sky domes: the slots counted up to the first empty one, their render
 // settings and turning, the render world's check of what it is given as its
 // dome, and domes drawn headless round the camera as they turn.
-#include "framework/effect/CSkydomeArchetype.h"
+#include "framework/visual/CSkydomeArchetype.h"
 
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/asset/UidRegistry.h"

@@ -1,4 +1,4 @@
-#include "framework/main/GameRandom.h"
+#include "framework/state/GameRandom.h"
 
 // Constant-initialised: no constructor runs at start-up.
 Qorv::Random gLclRandom(0xDEADBEEFu);

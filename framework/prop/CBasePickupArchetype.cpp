@@ -1,4 +1,4 @@
-#include "framework/physics/CBasePickupArchetype.h"
+#include "framework/prop/CBasePickupArchetype.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +11,10 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/physics/CBasePickup.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/prop/CBasePickup.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"

@@ -1,10 +1,10 @@
-#include "framework/object/CLocatableBundle.h"
+#include "framework/visual/CLocatableBundle.h"
 
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/object/CLocatableBundleArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CLocatableBundleArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CLocatableBundle, CPlacedLocatable)

@@ -1,4 +1,4 @@
-#include "framework/physics/CDecoration.h"
+#include "framework/prop/CDecoration.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +10,11 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/InstanceProperty.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/physics/CDecorationArchetype.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/prop/CDecorationArchetype.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"

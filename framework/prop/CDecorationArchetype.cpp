@@ -1,4 +1,4 @@
-#include "framework/physics/CDecorationArchetype.h"
+#include "framework/prop/CDecorationArchetype.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
-#include "framework/level/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/physics/CDecoration.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/prop/CDecoration.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
 

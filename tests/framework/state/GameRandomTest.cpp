@@ -1,4 +1,4 @@
-#include "framework/main/GameRandom.h"
+#include "framework/state/GameRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/physics/CDecorationAnimated.h"
+#include "framework/prop/CDecorationAnimated.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimEventHandler.h"
-#include "framework/main/GameState.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/physics/CDecorationArchetype.h"
+#include "framework/prop/CDecorationArchetype.h"
+#include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"

@@ -1,4 +1,4 @@
-#include "framework/script/CScriptCallSeam.h"
+#include "framework/event/CScriptCallSeam.h"
 
 CScriptCallSeam::Caller CScriptCallSeam::spCaller = nullptr;
 

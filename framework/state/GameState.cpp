@@ -1,4 +1,4 @@
-#include "framework/main/GameState.h"
+#include "framework/state/GameState.h"
 
 #include "engine/core/system/TimeSync.h"
 

@@ -1,4 +1,4 @@
-#include "framework/level/CObjectStreamLink.h"
+#include "framework/object/CObjectStreamLink.h"
 
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/property/InitStructRegistry.h"

@@ -1,10 +1,10 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/math/QuatMath.h"
-#include "framework/object/CLocatableBundle.h"
-#include "framework/object/CLocatableBundleArchetype.h"
 #include "framework/object/CLocator.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CLocatableBundle.h"
+#include "framework/visual/CLocatableBundleArchetype.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "engine/collision/GroundFindPhantom.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
-#include "framework/physics/CMotionGroundState.h"
+#include "framework/motion/CMotionGroundState.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/visual/CRenderWorld.h"
 #include "platform/physics/Body.h"

@@ -1,4 +1,4 @@
-#include "framework/physics/CAnimPhysics.h"
+#include "framework/anim/CAnimPhysics.h"
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"

@@ -1,4 +1,4 @@
-#include "framework/effect/CSkydomeArchetype.h"
+#include "framework/visual/CSkydomeArchetype.h"
 
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/property/PropertyList.h"

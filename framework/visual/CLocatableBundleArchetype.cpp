@@ -1,4 +1,4 @@
-#include "framework/object/CLocatableBundleArchetype.h"
+#include "framework/visual/CLocatableBundleArchetype.h"
 
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/property/Property.h"
@@ -8,9 +8,9 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
-#include "framework/level/ObjectReference.h"
-#include "framework/object/CLocatableBundle.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/visual/CLocatableBundle.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "platform/Log.h"
 

@@ -1,4 +1,4 @@
-#include "framework/physics/CBasePickup.h"
+#include "framework/prop/CBasePickup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +17,16 @@
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/event/CGameEvent.h"
-#include "framework/event/EventDefinition.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/level/CObjectStreamLink.h"
-#include "framework/level/ObjectReference.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/physics/CBasePickupArchetype.h"
+#include "framework/object/EventDefinition.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "framework/physics/CPickupManager.h"
-#include "framework/script/CScriptCallSeam.h"
+#include "framework/prop/CBasePickupArchetype.h"
+#include "framework/prop/CPickupManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMesh.h"

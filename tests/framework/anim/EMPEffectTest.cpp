@@ -2,7 +2,7 @@
 // of bone-attached collision meshes at the effect speed, living their random
 // lifetime and replaced while the pulse lasts, and the effect leaving its
 // lists once stopped and faded.
-#include "framework/effect/CEMPEffect.h"
+#include "framework/anim/CEMPEffect.h"
 
 #include "engine/collision/CollisionMesh.h"
 #include "engine/collision/CollisionObjectList.h"
@@ -15,8 +15,8 @@
 #include "framework/anim/BonePosRot.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/main/GameRandom.h"
 #include "framework/render/CEffectShaders.h"
+#include "framework/state/GameRandom.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "tests/framework/effect/EffectTestSupport.h"

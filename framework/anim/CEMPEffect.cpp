@@ -1,4 +1,4 @@
-#include "framework/effect/CEMPEffect.h"
+#include "framework/anim/CEMPEffect.h"
 
 #include "engine/collision/CollisionMesh.h"
 #include "engine/collision/CollisionObject.h"
@@ -19,10 +19,10 @@
 #include "framework/anim/BonePosRot.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/level/ObjectReference.h"
-#include "framework/main/GameRandom.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/render/CEffectShaders.h"
+#include "framework/state/GameRandom.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CRenderWorld.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "framework/physics/CMotionGroundState.h"
+#include "framework/motion/CMotionGroundState.h"
 
 #include <algorithm>
 #include <cmath>

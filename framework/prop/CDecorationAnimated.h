@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "framework/object/PlaceableClass.h"
-#include "framework/physics/CDecoration.h"
+#include "framework/prop/CDecoration.h"
 #include "framework/update/CUpdateObject.h"
 
 namespace Qorv {

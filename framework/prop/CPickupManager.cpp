@@ -1,9 +1,9 @@
-#include "framework/physics/CPickupManager.h"
+#include "framework/prop/CPickupManager.h"
 
 #include <cstring>
 
-#include "framework/main/GameRandom.h"
-#include "framework/physics/CBasePickup.h"
+#include "framework/prop/CBasePickup.h"
+#include "framework/state/GameRandom.h"
 #include "platform/Log.h"
 
 CPickupManager* CPickupManager::spInstance = nullptr;

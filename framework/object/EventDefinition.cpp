@@ -1,4 +1,4 @@
-#include "framework/event/EventDefinition.h"
+#include "framework/object/EventDefinition.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
 
