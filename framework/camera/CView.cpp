@@ -4,12 +4,12 @@
 #include "engine/core/memory/Memory.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CameraManager.h"
-#include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
 
 #include <new>
 
 CView::ShakeSource CView::spShakeSource = nullptr;
+CView::CameraChangeHook CView::spCameraChangeHook = nullptr;
 
 namespace {
 
@@ -62,7 +62,8 @@ void CView::SetCamera(unsigned int cameraId)
         CameraManager::SetActiveInContext(camera, muContext);
     Manage(0.0f);
     muFlags |= kFlagCameraChanged;
-    FadeSystem::MarkViewChanged(muContext);
+    if (spCameraChangeHook)
+        spCameraChangeHook(muContext);
 }
 
 void CView::HandoffCamera(unsigned int cameraId, float seconds, unsigned int flags, void* userData)

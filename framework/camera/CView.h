@@ -26,6 +26,9 @@ public:
     // Turns the render camera by this tick's shake and gives its angles (pitch,
     // yaw, roll in radians); false when there is none.
     using ShakeSource = bool (*)(LCamera* camera, Qorv::Vector3& angles);
+    // Told the view's context whenever the view switches cameras (the fades
+    // start over there); null: nobody.
+    using CameraChangeHook = void (*)(unsigned int context);
 
     CView();
     ~CView();
@@ -75,6 +78,7 @@ public:
     // Pitch, yaw and roll the shake turned the view by in its last Manage.
     const Qorv::Vector3& GetShakeAngles() const { return mShake; }
     static void SetShakeSource(ShakeSource source) { spShakeSource = source; }
+    static void SetCameraChangeHook(CameraChangeHook hook) { spCameraChangeHook = hook; }
 
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
@@ -93,4 +97,5 @@ private:
     Qorv::Vector3 mShake;
 
     static ShakeSource spShakeSource;
+    static CameraChangeHook spCameraChangeHook;
 };

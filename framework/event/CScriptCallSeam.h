@@ -1,12 +1,30 @@
 #pragma once
 // The framework's calls into level scripts by global function name, through
-// one replaceable caller: the level's script state unless a test installs
-// its own.
-// Returns the caller's status: 0 success, kStatusNotFound when nothing
-// answered. Main thread only.
-#include "framework/script/Lua.h"
+// one replaceable caller: a test's own caller when one is installed, else the
+// default caller (the level's script state installs itself). Returns the
+// caller's status: 0 success, kStatusNotFound when nothing answered. Main
+// thread only.
 
 class CGameObject;
+
+// One value handed to a script function.
+struct SScriptArg
+{
+    enum EType : unsigned char
+    {
+        kString,
+        kNumber,
+        kObject,
+    };
+    EType meType;
+    const char* mpString;
+    float mfNumber;
+    CGameObject* mpObject;
+
+    static SScriptArg String(const char* text) { return {kString, text, 0.0f, nullptr}; }
+    static SScriptArg Number(float value) { return {kNumber, nullptr, value, nullptr}; }
+    static SScriptArg Object(CGameObject* object) { return {kObject, nullptr, 0.0f, object}; }
+};
 
 class CScriptCallSeam
 {
@@ -17,14 +35,17 @@ public:
         kStatusNotFound = -2,
     };
 
-    using SArg = Lua::SArg;
+    using SArg = SScriptArg;
 
     using Caller = int (*)(const char* name, const SArg* args, int count);
 
-    // Null restores the level's script state.
+    // A test's caller; null restores the default.
     static void SetCaller(Caller caller) { spCaller = caller; }
+    // The level's script state, installed once by the script room.
+    static void SetDefaultCaller(Caller caller) { spDefaultCaller = caller; }
     static int Call(const char* name, const SArg* args, int count);
 
 private:
     static Caller spCaller;
+    static Caller spDefaultCaller;
 };

@@ -4,8 +4,7 @@
 // Every member is static; the framework calls them by name and the game
 // defines them all, so the framework carries no fact about any one game.
 #include "engine/collision/PhysicsManager.h"
-#include "framework/hud/CHudManager.h"
-#include "framework/main/Game.h"
+#include "framework/hooks/SInitializationParameters.h"
 
 namespace Qorv {
 class AllocatorBase;
@@ -15,7 +14,7 @@ class GameSpecific
 {
 public:
     // Start-up
-    static void GetInitializationParameters(Game::InitializationParameters& params);
+    static void GetInitializationParameters(SInitializationParameters& params);
     static void SetupMemoryLayout(); // fills the region table
     static void PostInit();          // the game's own start-up, after the framework's
     static void InitProductIDAndRating();
@@ -34,7 +33,7 @@ public:
     static void GetWorldPhysicsParameters(PhysicsWorldInfo* info);
     static void GetMaxCamerasAndViews(unsigned int& cameras, unsigned int& views);
     static unsigned int GetNumUpdatePhases();
-    static unsigned int GetHudLayerMaxSprites(CHudManager::EHudLayer layer);
+    static unsigned int GetHudLayerMaxSprites(unsigned int layer); // a CHudManager::EHudLayer
     static void GetConversationButtons(unsigned int& skipLine, unsigned int& skipConversation);
     static unsigned int GetMaxGameObjectNodes();
     static unsigned int GetSoundPoolSize();

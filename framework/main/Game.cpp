@@ -198,11 +198,6 @@ void initViewsAndHome(const Game::InitializationParameters& params)
 
 } // namespace
 
-Game::InitializationParameters::InitializationParameters()
-    : miConsoleController(0), muControllerConfiguration(0), miVideoSkipButton(-1), miHomeMenuFallbackLanguage(1),
-      mbHomeMenuOpaque(true), mbHomeMenuSaving(true)
-{}
-
 bool Game::InitSysCore(bool discMode)
 {
     GameState::SetDiscMode(discMode);

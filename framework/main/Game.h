@@ -4,6 +4,8 @@
 // the simulation pause with its request count, and the pause while another
 // thread holds the render context). Everything runs on the main thread.
 // The state that the rest of the framework reads lives in GameState.
+#include "framework/hooks/SInitializationParameters.h"
+
 #include <cstdint>
 
 namespace Qorv {
@@ -20,16 +22,7 @@ extern Qorv::SystemTime guLastSystemTime; // platform time of the previous frame
 class Game
 {
 public:
-    struct InitializationParameters
-    {
-        InitializationParameters();
-        int miConsoleController;            // physical controller of the system pad
-        uint32_t muControllerConfiguration; // control configuration of the system pad
-        int miVideoSkipButton;              // -1: any button skips a video
-        int miHomeMenuFallbackLanguage;
-        bool mbHomeMenuOpaque;
-        bool mbHomeMenuSaving;
-    };
+    using InitializationParameters = SInitializationParameters;
 
     enum ELevelChangeRequest : int
     {
@@ -100,6 +93,10 @@ public:
     };
     static const SStreamLoader kDefaultStreamLoader;
     static void SetStreamLoader(const SStreamLoader& loader);
+    // The level script library's start-up, run right after each level's Lua
+    // state is made (the "game" table registers itself here); null: none.
+    using ScriptLibraryInit = int (*)();
+    static void SetLevelScriptLibrary(ScriptLibraryInit init);
 
     static Qorv::Memory::Token GameTempToken; // the id registries' memory while a level loads
 

@@ -52,7 +52,6 @@
 #include "framework/render/RenderSys.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
-#include "framework/script/game/LuaLibGame.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
@@ -118,6 +117,15 @@ struct SLevelChange
 };
 SLevelChange sLevelChange;
 Game::SStreamLoader sStreamLoader = Game::kDefaultStreamLoader;
+Game::ScriptLibraryInit spScriptLibraryInit = nullptr;
+
+// The network session's lobby asks for its level through the same request as
+// everyone else.
+void requestSessionLevel(const char* stream)
+{
+    Game::RequestLoadLevel(stream, nullptr, true);
+}
+[[maybe_unused]] const bool sbSessionLevelHook = (NetGame::SetLevelRequestHook(&requestSessionLevel), true);
 
 void localisedPath(const char* streamName, char (&path)[Qorv::FileIO::kMaxPath])
 {
@@ -238,6 +246,11 @@ void reportLoadWarnings(const char* streamName)
 }
 
 } // namespace
+
+void Game::SetLevelScriptLibrary(ScriptLibraryInit init)
+{
+    spScriptLibraryInit = init;
+}
 
 void Game::SetStreamLoader(const SStreamLoader& loader)
 {
@@ -501,10 +514,10 @@ bool Game::_doLoadLevel(bool full)
     _initLevelRegistries();
     Record("Lua::Init", Qorv::Memory::kCategoryScripts);
     bool ok = Lua::Init(Qorv::Memory::kCategoryScripts);
-    if (ok)
+    if (ok && spScriptLibraryInit)
     {
         Record("LuaLibGame::Init");
-        LuaLibGame::Init();
+        spScriptLibraryInit();
     }
     _initShell();
     if (full)

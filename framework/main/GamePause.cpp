@@ -10,11 +10,11 @@
 #include "framework/net/NetGame.h"
 #include "framework/render/RenderSys.h"
 #include "framework/state/CGameMode.h"
+#include "framework/state/GameClock.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/FullscreenFade.h"
 
 #include <algorithm>
-#include <cassert>
 
 void Game::SetPause(bool pause)
 {
@@ -44,41 +44,17 @@ void Game::TogglePause()
 
 void Game::SetSimPause(bool pause)
 {
-    if (pause == GameState::IsSimPaused())
-        return;
-    CGameMode* mode = GameState::GetGameMode();
-    if (pause)
-    {
-        GameState::SetPauseFlags(GameState::GetPauseFlags() | GameState::kPauseFlagSimPaused);
-        if (!GameState::IsPaused())
-            GameState::GetTimeSync()->PauseClock();
-        if (mode)
-            mode->EnteringSimPauseMode();
-        return;
-    }
-    GameState::SetPauseFlags(GameState::GetPauseFlags() & ~GameState::kPauseFlagSimPaused);
-    if (!GameState::IsPaused())
-        GameState::GetTimeSync()->StartClock();
-    if (mode)
-        mode->ExitingSimPauseMode();
+    GameClock::SetSimPause(pause);
 }
 
 void Game::PushSimPauseRequest()
 {
-    const uint32_t requests = GameState::GetSimPauseRequestCount() + 1;
-    GameState::SetSimPauseRequestCount(requests);
-    if (requests != 0)
-        SetSimPause(true);
+    GameClock::PushSimPauseRequest();
 }
 
 void Game::PopSimPauseRequest()
 {
-    const uint32_t requests = GameState::GetSimPauseRequestCount();
-    if (requests == 0)
-        return;
-    GameState::SetSimPauseRequestCount(requests - 1);
-    if (requests == 1)
-        SetSimPause(false);
+    GameClock::PopSimPauseRequest();
 }
 
 void Game::SetTimeScale(float scale)
@@ -89,12 +65,7 @@ void Game::SetTimeScale(float scale)
 
 void Game::SetTimeSync(Qorv::TimeSync* clock)
 {
-    assert(clock);
-    if (GameState::GetPauseFlags() & (GameState::kPauseFlagPaused | GameState::kPauseFlagSimPaused))
-        clock->PauseClock();
-    else
-        clock->ResumeClock();
-    GameState::SetTimeSync(clock);
+    GameClock::SetTimeSync(clock);
 }
 
 void Game::SysUtilsActivationChange(bool active)
@@ -108,5 +79,5 @@ void Game::SysUtilsActivationChange(bool active)
 
 bool Game::IsWideScreen()
 {
-    return RenderSys::GetScreenAspectRatio() > 1.5f;
+    return RenderSys::IsWideScreen();
 }

@@ -9,9 +9,9 @@
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/input/Controller.h"
-#include "framework/main/Game.h"
 #include "framework/render/RenderSys.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameClock.h"
 #include "framework/state/GameState.h"
 #include "platform/Log.h"
 
@@ -70,6 +70,9 @@ bool findVideo(const char* name, const char* language, char (&path)[Qorv::FileIO
     std::snprintf(path, sizeof(path), "MPEG/%s.%s", name, VideoManager::kExtension);
     return fileExists(path);
 }
+
+// The sound manager's movie volume (master, shell setting and peak) plays here.
+[[maybe_unused]] const bool sbMovieVolumeSink = (SoundManager::SetMovieVolumeSink(&VideoManager::SetVolume), true);
 
 } // namespace
 
@@ -171,7 +174,7 @@ bool VideoManager::_startNext()
         SoundManager::DuckVolumeScale(static_cast<SoundManager::ESoundCategory>(category), 0.0f);
     // A file that does not open ends at the next update, like one that completed.
     spPlayer->Play(path, entry->miLoopBegin, entry->miLoopEnd);
-    Game::PushSimPauseRequest();
+    GameClock::PushSimPauseRequest();
     return true;
 }
 
@@ -197,7 +200,7 @@ void VideoManager::_restore()
 {
     for (int category = 0; category < SoundManager::kCategoryCount; ++category)
         SoundManager::UnduckVolumeScale(static_cast<SoundManager::ESoundCategory>(category));
-    Game::PopSimPauseRequest();
+    GameClock::PopSimPauseRequest();
     RenderSys::EnableStandardRendering(true);
 }
 

@@ -6,7 +6,6 @@
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/CollisionShapes.h"
 #include "framework/physics/CWaterHeightManager.h"
-#include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderWorld.h"
 
 uint32_t CMotionGroundStateHitCollector::smu_SHADOW_HIT_LAYER_MASK = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 13);
@@ -167,7 +166,7 @@ void CMotionGroundState::HandleGround(Qorv::Vector3& position, float dt, float g
         position.y -= drop;
         if (!groundFound)
         {
-            const CRenderWorld* world = RenderSys::pRenderWorld;
+            const CRenderWorld* world = CRenderWorld::spCurrent;
             h = position.y - (world ? world->GetKillHeight() : 0.0f);
         }
         else

@@ -448,6 +448,13 @@ void MotionManager::DestroyMotionController(CLocatable* locatable, bool position
 
 namespace {
 
+// A locatable that dies while controllers drive it takes them with it.
+void releaseMotion(CLocatable* locatable)
+{
+    MotionManager::DestroyMotionController(locatable, true, true);
+}
+[[maybe_unused]] const bool sbMotionReleaseHook = (CLocatable::SetMotionReleaseHook(&releaseMotion), true);
+
 CMotionController* findController(CLocatable* locatable, bool positional)
 {
     const ObjectNode* node = findNode(locatable);

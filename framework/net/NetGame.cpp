@@ -13,8 +13,8 @@
 #include "engine/net/NetLibrary.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
-#include "framework/main/Game.h"
 #include "framework/prop/CPickupManager.h"
+#include "framework/state/GameClock.h"
 #include "framework/state/GameState.h"
 #include "platform/Log.h"
 
@@ -142,6 +142,7 @@ struct NetGame::SMachine
 namespace {
 
 NetGame::SMachine* spMachine = nullptr;
+NetGame::LevelRequestHook spLevelRequestHook = nullptr;
 
 NetGame::SMachine& machine()
 {
@@ -154,6 +155,11 @@ NetGame::SMachine& machine()
 } // namespace
 
 // ---- start-up
+
+void NetGame::SetLevelRequestHook(LevelRequestHook hook)
+{
+    spLevelRequestHook = hook;
+}
 
 void NetGame::Init(const char* productId, unsigned int packetTypes)
 {
@@ -217,13 +223,13 @@ bool NetGame::_changeState(ENetState state)
     {
         m.mpNormalClock->Reset();
         m.mpNormalClock->StartClock();
-        Game::SetTimeSync(m.mpNormalClock);
+        GameClock::SetTimeSync(m.mpNormalClock);
     }
     if (state == kStateInGame)
     {
         m.mbReadySent = false;
         _readyWhenConnected();
-        Game::SetTimeSync(&m.mNetClock);
+        GameClock::SetTimeSync(&m.mNetClock);
         m.mNetClock.StartClock();
         m.mNetClock.PauseClock(); // the session resumes it when the game starts
         m.mfStartTimeout = kStartTimeout;
@@ -265,7 +271,8 @@ bool NetGame::_lobbyStep(ENetState previous, ENetState state)
                 return false;
             m.muExpectedPlayers = lobby->GetTransport() ? lobby->GetNumberOfPlayers() : 0;
             _connectSession();
-            Game::RequestLoadLevel(m.mszLevelStream, nullptr, true);
+            if (spLevelRequestHook)
+                spLevelRequestHook(m.mszLevelStream);
             return true;
         default:
             return true;

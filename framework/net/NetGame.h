@@ -46,6 +46,10 @@ public:
     // Start-up (from Game::Init): the session with a receiver table of packetTypes.
     static void Init(const char* productId, unsigned int packetTypes);
     static void SetLobbyService(Qorv::LobbyService* service, uint16_t localId);
+    // Who loads the session's level when the lobby starts the game (the
+    // orchestrator installs it); null drops the request. Shared by all machines.
+    using LevelRequestHook = void (*)(const char* stream);
+    static void SetLevelRequestHook(LevelRequestHook hook);
 
     // Frame and tick
     static void Update(float dt);

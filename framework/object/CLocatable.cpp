@@ -2,7 +2,6 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "framework/motion/MotionManager.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CLocatableListener.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -11,10 +10,12 @@
 
 QORV_DEFINE_RUNTIME_CLASS(CLocatable)
 
+CLocatable::MotionReleaseHook CLocatable::spMotionReleaseHook = nullptr;
+
 CLocatable::~CLocatable()
 {
-    if (muMotionFlags & (kMotionPositional | kMotionRotational))
-        MotionManager::DestroyMotionController(this, true, true);
+    if ((muMotionFlags & (kMotionPositional | kMotionRotational)) && spMotionReleaseHook)
+        spMotionReleaseHook(this);
     while (CLocatableListener* listener = mListeners.PopFront())
         listener->OnLocatableDestroyed(this);
 }

@@ -54,6 +54,11 @@ public:
     uint32_t GetMotionFlags() const { return muMotionFlags; }
     void SetMotionFlags(uint32_t flags) { muMotionFlags = flags; }
 
+    // Releases the motion controllers of a locatable that dies while they drive
+    // it (the motion manager installs it); null: none.
+    using MotionReleaseHook = void (*)(CLocatable* locatable);
+    static void SetMotionReleaseHook(MotionReleaseHook hook) { spMotionReleaseHook = hook; }
+
     static CRuntimeTypeInfo s_ClassInfo;
 
 protected:
@@ -64,6 +69,8 @@ protected:
     virtual void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity);
 
 private:
+    static MotionReleaseHook spMotionReleaseHook;
+
     using ListenerList = Qorv::LinkedList<CLocatableListener>;
 
     // A walk over the listeners that tells them of a teleport; walks nest when a

@@ -1,12 +1,12 @@
 #include "framework/object/CObGroup.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CObGroupListener.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/EventDefinition.h"
-#include "framework/script/GameLua.h"
 #include "platform/Log.h"
 
 namespace {
@@ -100,7 +100,10 @@ void CObGroup::_notifyRemoval(CGameObject* object)
     const char* callback = nullptr;
     Qorv::SendEvent(MakeEventID(sLastObjectRemovedEvent), event, &callback);
     if (callback)
-        GameLua::CallFunction(callback, static_cast<CGameObject*>(this));
+    {
+        const SScriptArg arg = SScriptArg::Object(static_cast<CGameObject*>(this));
+        CScriptCallSeam::Call(callback, &arg, 1);
+    }
 }
 
 CObGroup* CObGroup::CreateObjectGroup(const char* name)

@@ -6,6 +6,11 @@
 //
 // It also keeps the texture dictionaries that level streams load, so that a
 // full level flush can release them.
+//
+// The settings (aspect, pixel scale, shadow limits, the render context, the
+// dictionary record) are defined here; Init, Render, the three updates and
+// Flush call rooms on every floor and are defined with the orchestrator
+// (main/RenderSysFrame.cpp): only the orchestrator calls them.
 namespace Qorv {
 struct RenderContextInit;
 struct Color;
@@ -48,6 +53,7 @@ public:
 
     static void SetScreenAspectRatio(float ratio) { sfScreenAspectRatio = ratio; }
     static float GetScreenAspectRatio() { return sfScreenAspectRatio; }
+    static bool IsWideScreen() { return sfScreenAspectRatio > 1.5f; }
     // Target pixels per logical unit (1, 1 by default); 2D layouts are authored in logical units.
     static void SetLogicalPixelScale(float x, float y);
     static void GetLogicalPixelScale(float& x, float& y);

@@ -5,7 +5,7 @@
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
-#include "framework/main/Game.h"
+#include "framework/render/RenderSys.h"
 #include "framework/screen/CSystemFont.h"
 #include "platform/gx/Gx.h"
 
@@ -110,7 +110,7 @@ void HomeMenu::Init(int fallbackLanguage, bool opaque, bool)
     int language = (siConsoleLanguage >= 0 && siConsoleLanguage <= 6) ? siConsoleLanguage : fallbackLanguage;
     siLanguage = (language >= 0 && language <= 6) ? language : 1;
     m_bOpaqueMenu = opaque;
-    m_bWide = Game::IsWideScreen();
+    m_bWide = RenderSys::IsWideScreen();
     m_bPal = false; // the host's video output is never PAL
     m_bActive = false;
     m_DisallowCount = 0;

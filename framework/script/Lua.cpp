@@ -234,6 +234,9 @@ int collectGarbage(lua_State* state)
     return 0;
 }
 
+// Lower rooms call level scripts through the seam; this state answers.
+[[maybe_unused]] const bool sbSeamCaller = (CScriptCallSeam::SetDefaultCaller(&Lua::CallWithArgs), true);
+
 } // namespace
 
 Qorv::Memory::Token Lua::sLuaMemToken(Qorv::Memory::kTransient, "LUA", Qorv::Memory::kCategoryScripts, 0);

@@ -12,6 +12,7 @@
 // into native code, and each call leaves the script stack as it found it.
 // Main thread only.
 #include "engine/core/memory/Memory.h"
+#include "framework/event/CScriptCallSeam.h"
 
 struct lua_State;
 struct luaL_Reg;
@@ -27,24 +28,7 @@ public:
         kStatusNoState = -3,  // no level state is open
     };
 
-    // One value handed to a script function.
-    struct SArg
-    {
-        enum EType : unsigned char
-        {
-            kString,
-            kNumber,
-            kObject,
-        };
-        EType meType;
-        const char* mpString;
-        float mfNumber;
-        CGameObject* mpObject;
-
-        static SArg String(const char* text) { return {kString, text, 0.0f, nullptr}; }
-        static SArg Number(float value) { return {kNumber, nullptr, value, nullptr}; }
-        static SArg Object(CGameObject* object) { return {kObject, nullptr, 0.0f, object}; }
-    };
+    using SArg = SScriptArg; // one value handed to a script function
     static constexpr int kMaxCallArgs = 3;
 
     // Opens a new state (closing an old one) allocating from the "LUA" token of that

@@ -6,7 +6,6 @@
 #include "engine/sound/Category.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/SoundMgr.h"
-#include "framework/media/VideoManager.h"
 #include "framework/motion/CForceAttachController.h"
 #include "framework/sound/CListener.h"
 #include "framework/sound/CSound.h"
@@ -30,6 +29,7 @@ float SoundManager::safPeakVolume[kCategoryCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0
 unsigned int SoundManager::sauPauseCounts[kCategoryCount] = {};
 float SoundManager::sfMasterVolume = 1.0f;
 float SoundManager::sfPeakMovieVolume = 1.0f;
+SoundManager::MovieVolumeSink SoundManager::spMovieVolumeSink = nullptr;
 CListener* SoundManager::sapListeners[kNumListeners] = {};
 Qorv::Sound::Bank* SoundManager::sapBanks[kNumBankSlots] = {};
 uint32_t SoundManager::suLastLoadedBankID = kNoBank;
@@ -358,8 +358,8 @@ void SoundManager::_recomputeCategory(int category)
 
 void SoundManager::_applyMovieVolume()
 {
-    VideoManager::SetVolume(sfPeakMovieVolume *
-                            (0.01f * static_cast<float>(shellValue(kVolumeMovie)) * sfMasterVolume));
+    if (spMovieVolumeSink)
+        spMovieVolumeSink(sfPeakMovieVolume * (0.01f * static_cast<float>(shellValue(kVolumeMovie)) * sfMasterVolume));
 }
 
 void SoundManager::VolumeMusicChangedViaShell(void*)

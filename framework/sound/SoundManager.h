@@ -221,6 +221,10 @@ public:
     static const SStreamArray& GetPlayingStreams() { return saPlayingStreams; }
     static bool IsStreamCandidate(const CAudioStream* stream);
 
+    // Where the movie volume goes (the video player installs itself); null: nowhere.
+    using MovieVolumeSink = void (*)(float volume);
+    static void SetMovieVolumeSink(MovieVolumeSink sink) { spMovieVolumeSink = sink; }
+
 private:
     friend class CSound;
     static constexpr unsigned int kMaxFireAndForget = 150; // one per SFX event
@@ -252,6 +256,7 @@ private:
     static unsigned int sauPauseCounts[kCategoryCount];
     static float sfMasterVolume;
     static float sfPeakMovieVolume;
+    static MovieVolumeSink spMovieVolumeSink;
     static CListener* sapListeners[kNumListeners];
     static Qorv::Sound::Bank* sapBanks[kNumBankSlots];
     static uint32_t suLastLoadedBankID;

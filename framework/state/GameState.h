@@ -3,8 +3,8 @@
 // the game clock and the last frame's times, the current level's stream, the
 // game mode and the other per-run services. Game (the orchestrator) writes it as
 // it starts up, runs frames and changes levels; the setters here store values as
-// they are, and the operations with side effects (pausing, switching the clock,
-// the time scale) are Game's. Main thread only.
+// they are; the simulation pause and the clock switch are GameClock's, the
+// player's pause and the time scale Game's. Main thread only.
 #include <cstdint>
 
 class CGameMode;
@@ -27,7 +27,7 @@ public:
     using DriveStatusSource = int (*)(); // 0 when the disc can be read
 
     // Pausing: the player's pause and the simulation pause (see Game::SetPause,
-    // Game::PushSimPauseRequest).
+    // GameClock::PushSimPauseRequest).
     static bool IsPaused() { return (suPauseFlags & kPauseFlagPaused) != 0; }
     static bool IsSimPaused() { return (suPauseFlags & kPauseFlagSimPaused) != 0; }
     static uint32_t GetPauseFlags() { return suPauseFlags; }

@@ -21,7 +21,6 @@
 #include "engine/gui/SpriteRenderer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/render/CEffectShaders.h"
-#include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderWorld.h"
 #include "platform/Log.h"
 
@@ -142,7 +141,7 @@ CSun::~CSun()
         flare.mpSprite = nullptr;
     }
     delete mpSpriteRenderer;
-    if (CRenderWorld* world = RenderSys::pRenderWorld)
+    if (CRenderWorld* world = CRenderWorld::spCurrent)
     {
         world->UnRegisterObject(mpPreWorld);
         world->UnRegisterObject(mpPostWorld);
@@ -241,7 +240,7 @@ uint32_t CSun::_onInit()
 void CSun::_onEnable()
 {
     CNamedObject::_onEnable();
-    if (CRenderWorld* world = RenderSys::pRenderWorld)
+    if (CRenderWorld* world = CRenderWorld::spCurrent)
     {
         world->RegisterObject(mpPreWorld);
         world->RegisterObject(mpPostWorld);
@@ -251,7 +250,7 @@ void CSun::_onEnable()
 void CSun::_onDisable()
 {
     CNamedObject::_onDisable();
-    if (CRenderWorld* world = RenderSys::pRenderWorld)
+    if (CRenderWorld* world = CRenderWorld::spCurrent)
     {
         world->UnRegisterObject(mpPreWorld);
         world->UnRegisterObject(mpPostWorld);

@@ -1,8 +1,16 @@
 #include "framework/visual/FadeSystem.h"
 
+#include "framework/camera/CView.h"
 #include "framework/visual/CVisualArchetype.h"
 
 #include <limits>
+
+namespace {
+
+// A view that switches cameras fades its objects in again.
+[[maybe_unused]] const bool sbCameraChangeHook = (CView::SetCameraChangeHook(&FadeSystem::MarkViewChanged), true);
+
+} // namespace
 
 float FadeSystem::safGlobalFadeMultiplier[kNumViews] = {1.0f, 1.0f};
 float FadeSystem::sfFadeRate = 2.0f;

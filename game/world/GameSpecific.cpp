@@ -7,6 +7,8 @@
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "framework/anim/CAnimEventHandler.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/main/Game.h"
 #include "framework/main/GameMain.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/motion/CSplineFollow.h"
@@ -53,7 +55,7 @@ bool showHeldMessage(const char* first, const char* second)
 
 const unsigned int GameSpecific::gu_MAX_BLOB_SHADOWS = 170;
 
-void GameSpecific::GetInitializationParameters(Game::InitializationParameters& params)
+void GameSpecific::GetInitializationParameters(SInitializationParameters& params)
 {
     params = Game::InitializationParameters();
     params.miConsoleController = 0;
@@ -110,7 +112,7 @@ unsigned int GameSpecific::GetNumUpdatePhases()
     return 1;
 }
 
-unsigned int GameSpecific::GetHudLayerMaxSprites(CHudManager::EHudLayer layer)
+unsigned int GameSpecific::GetHudLayerMaxSprites(unsigned int layer)
 {
     return layer == CHudManager::kLayer1 ? kHudLayer1Sprites : kHudSprites;
 }

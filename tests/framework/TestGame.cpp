@@ -8,6 +8,8 @@
 #include "engine/core/memory/MallocAllocator.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/main/Game.h"
 #include "framework/main/MemoryLayout.h"
 #include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"
@@ -44,7 +46,7 @@ Qorv::Memory::Token sListToken(Qorv::Memory::kScope, "TestGameLists", Qorv::Memo
 
 const unsigned int GameSpecific::gu_MAX_BLOB_SHADOWS = 170;
 
-void GameSpecific::GetInitializationParameters(Game::InitializationParameters& params)
+void GameSpecific::GetInitializationParameters(SInitializationParameters& params)
 {
     params = Game::InitializationParameters();
     params.miVideoSkipButton = 2;
@@ -114,7 +116,7 @@ unsigned int GameSpecific::GetNumUpdatePhases()
     return 1;
 }
 
-unsigned int GameSpecific::GetHudLayerMaxSprites(CHudManager::EHudLayer layer)
+unsigned int GameSpecific::GetHudLayerMaxSprites(unsigned int layer)
 {
     return layer == CHudManager::kLayer0 ? 256 : 64;
 }

@@ -1,5 +1,6 @@
 #include "framework/script/game/LuaLibGame.h"
 
+#include "framework/main/Game.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGameAnim.h"
 #include "framework/script/game/LuaLibGameHud.h"
@@ -70,6 +71,9 @@ const luaL_Reg* table()
     sbLaidOut = true;
     return saTable;
 }
+
+// Every level's Lua state gets the "game" table.
+[[maybe_unused]] const bool sbRegistered = (Game::SetLevelScriptLibrary(&LuaLibGame::Init), true);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/LCamera.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/render/RenderSys.h"
+#include "framework/visual/FadeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -429,3 +431,15 @@ TEST(LCameraTest, InitSetsTheDefaultsAndTheRotationRoundTrips)
 }
 
 } // namespace
+
+TEST_F(ViewCameraTest, SwitchingCamerasStartsTheViewsFadesOver)
+{
+    mView0.SetCamera(1);
+    const unsigned int savedView = RenderSys::uCurrentView;
+    RenderSys::uCurrentView = 0;
+    FadeSystem::EndRenderPass(); // a drawn pass settles the view's fades
+    RenderSys::uCurrentView = savedView;
+    ASSERT_FALSE(FadeSystem::IsViewChanged(0));
+    mView0.SetCamera(2);
+    EXPECT_TRUE(FadeSystem::IsViewChanged(0));
+}

@@ -475,3 +475,17 @@ TEST_F(VideoManagerTest, HomeWaitsOnlyForASkippableVideoInItsSkipDelay)
 }
 
 } // namespace
+
+TEST_F(VideoManagerTest, TheSoundManagersMovieVolumeReachesThePlayer)
+{
+    Qorv::VideoPlayer* player = VideoManager::GetPlayer();
+    ASSERT_NE(nullptr, player);
+    SoundManager::SetPeakMovieVolume(0.5f);
+    const float half = player->GetVolume();
+    SoundManager::SetPeakMovieVolume(0.25f);
+    const float quarter = player->GetVolume();
+    SoundManager::SetPeakMovieVolume(1.0f);
+    EXPECT_GT(half, 0.0f);
+    EXPECT_FLOAT_EQ(half / 2.0f, quarter);
+    EXPECT_FLOAT_EQ(half * 2.0f, player->GetVolume());
+}
