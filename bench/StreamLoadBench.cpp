@@ -1,10 +1,17 @@
-// Level-stream loading: a generated level of 2,000 assets of 8 KB and 10,000
-// placed objects (three property lists of eight items each, some of them for
-// properties the class does not have), loaded from a disc directory through
-// the read-ahead, inflate and object readers, with every object constructed;
-// beside it, plain zlib inflation of the same two compressed chunks as the
-// baseline. Both are wall time. The level's bytes are made to compress about
-// 3:1, as real levels do; the "ratio" counter reports the figure.
+// Level-stream loading: a generated level of 2,000 assets of 8 KB, 60
+// collision meshes of 1,000 to 5,000 triangles (rolling ground and a few boxes,
+// with the tree bytes the data tools write) and 10,000 placed objects (three
+// property lists of eight items each, some of them for properties the class
+// does not have), loaded from a disc directory through the read-ahead,
+// inflate and object readers, with every mesh made into its kit shape and
+// every object constructed; beside it, plain zlib inflation of the same two
+// compressed chunks as the baseline. Both are wall time. The level's bytes are
+// made to compress about 3:1, as real levels do; the "ratio" counter reports
+// the figure.
+#include "engine/collision/CollisionMaterialsHandler.h"
+#include "engine/collision/CollisionMeshHandler.h"
+#include "engine/collision/CollisionObject.h"
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/asset/LuaHandler.h"
 #include "engine/core/asset/StreamHandler.h"
@@ -24,6 +31,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/gfx/device/GfxProperties.h"
+#include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/io/DiscWriter.h"
 #include "tools/lib/stream/AssetPayloads.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -31,6 +39,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +53,9 @@ namespace {
 constexpr int kObjects = 10000;
 constexpr int kAssets = 2000;
 constexpr size_t kAssetSize = 8192;
+constexpr int kMeshes = 60;
+constexpr uint64_t kMaterialsId = 100000;
+constexpr uint64_t kFirstMeshId = 100001;
 
 struct SBenchThing
 {
@@ -149,6 +161,48 @@ std::vector<uint8_t> AssetBytes(SRandom& random)
     return bytes;
 }
 
+// A stretch of rolling ground of 1,000 to 5,000 triangles with its materials
+// painted in, and a few boxes on it, as one collision object with tree bytes.
+std::vector<uint8_t> CollisionMesh(SRandom& random, int index)
+{
+    // Rounded up to whole rows of cells, which keeps the total within 1,000 to 5,000.
+    const uint32_t triangles = 1000 + random.Next() % 3901;
+    const uint32_t cellsX = 16 + random.Next() % 25;
+    const uint32_t cellsZ = (triangles - 36 + 2 * cellsX - 1) / (2 * cellsX);
+    const float centre[3] = {static_cast<float>(index % 8) * 64.0f, 0.0f, static_cast<float>(index / 8) * 64.0f};
+    Qorv::Tools::SCollisionPartSource ground =
+        Qorv::Tools::CollisionWriter::Grid(centre, 60.0f, 60.0f, cellsX, cellsZ, 0);
+    Qorv::Tools::CollisionWriter::PaintGrid(ground, centre[0] - 10, centre[2] - 20, centre[0] + 15, centre[2] + 5, 1);
+    for (size_t v = 0; v < ground.vertices.size(); v += 3)
+        ground.vertices[v + 1] = 3.0f * std::sin(ground.vertices[v] * 0.1f) * std::cos(ground.vertices[v + 2] * 0.07f) +
+                                 static_cast<float>(random.Next() % 100) * 0.01f;
+    Qorv::Tools::SCollisionObjectSource object;
+    object.parts.push_back(ground);
+    for (int b = 0; b < 3; ++b)
+    {
+        const float boxCentre[3] = {centre[0] + random.Coordinate() * 0.02f, 4.0f,
+                                    centre[2] + random.Coordinate() * 0.02f};
+        const float half[3] = {1.0f + b, 2.0f, 1.5f};
+        object.parts.push_back(Qorv::Tools::CollisionWriter::Box(boxCentre, half, static_cast<uint8_t>(2 + b % 2)));
+    }
+    return Qorv::Tools::CollisionWriter::Mesh({object});
+}
+
+// True when every mesh of the level uses its tree bytes rather than building one.
+bool MeshesUseTheirTrees()
+{
+    for (uint64_t id = kFirstMeshId; id < kFirstMeshId + kMeshes; ++id)
+    {
+        void* asset = nullptr;
+        if (!Qorv::AssetManager::Instance()->FindObject(id, &asset, nullptr))
+            return false;
+        const auto* list = static_cast<const Qorv::CollisionObjectList*>(asset);
+        if (list->GetCount() != 1 || !list->GetObject(0)->GetHavokShape()->HasMeshTreeFromBytes())
+            return false;
+    }
+    return true;
+}
+
 struct SLevel
 {
     std::vector<uint8_t> file;
@@ -183,9 +237,15 @@ SLevel& Level()
     Qorv::AssetManager::Init();
     Qorv::TextResource::Init();
     Qorv::LuaHandler::Init();
+    CollisionMaterialsHandler::Init();
+    CollisionMeshHandler::Init();
 
     SRandom random;
     Qorv::Tools::StreamWriter writer;
+    writer.AddAsset(kMaterialsId, "COLLISIONMATERIALS",
+                    Qorv::Tools::CollisionWriter::Materials({"Inv_Boundary", "Invisible", "Dirt", "Metal"}));
+    for (int mesh = 0; mesh < kMeshes; ++mesh)
+        writer.AddAsset(kFirstMeshId + static_cast<uint64_t>(mesh), "COLLISIONMESH", CollisionMesh(random, mesh));
     for (uint64_t id = 1; id <= kAssets; ++id)
     {
         // A few scripts: the script region is small, as on the console.
@@ -268,7 +328,7 @@ void BM_LoadStream10000Objects(benchmark::State& state)
         state.ResumeTiming();
         bool loaded = Qorv::StreamHandler::LoadStream("Bench.stream", false, false);
         state.PauseTiming();
-        loaded = loaded && gThings.size() == kObjects;
+        loaded = loaded && gThings.size() == kObjects && MeshesUseTheirTrees();
         Qorv::UidListManager::Shutdown();
         Qorv::UidRegistry::Shutdown();
         Qorv::AssetManager::Instance()->DestroyAll();

@@ -7,6 +7,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
+#include "platform/physics/MeshTree.h"
 #include "platform/physics/Shape.h"
 
 namespace Qorv {
@@ -200,7 +201,7 @@ bool CollisionMesh::Write(SerialData& data) const
     return true;
 }
 
-CollisionShape* CollisionMesh::CreateShape(bool withMaterials) const
+CollisionShape* CollisionMesh::CreateShape(bool withMaterials, PhysicsKit::MeshTree* tree) const
 {
     PhysicsKit::Shape::MeshPart* kitParts = nullptr;
     if (muPartCount > 0)
@@ -225,9 +226,12 @@ CollisionShape* CollisionMesh::CreateShape(bool withMaterials) const
     table.stride = static_cast<int>(suMaterialRecordSize);
     table.count = static_cast<int>(suMaterialCount);
     CollisionShape* shape = PhysicsKit::Shape::CreateTriangleMesh(kitParts, static_cast<int>(muPartCount),
-                                                                  withMaterials ? &table : nullptr);
+                                                                  withMaterials ? &table : nullptr, tree);
     Memory::Free(kitParts);
-    if (!shape)
+    if (!shape && tree && tree->IsKitTree())
+        Log::Warning("Collision", "tree of %u bytes damaged or not built for this mesh of %u parts", tree->GetSize(),
+                     muPartCount);
+    else if (!shape)
         Log::Warning("Collision", "the physics kit refused a mesh of %u parts", muPartCount);
     return shape;
 }

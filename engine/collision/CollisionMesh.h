@@ -71,8 +71,10 @@ public:
 
     // A kit mesh shape over the parts (shape key part << 20 | triangle), with one
     // reference for the caller; its triangles take their materials from the
-    // current table when withMaterials is set. Null when the kit refuses the data.
-    CollisionShape* CreateShape(bool withMaterials) const;
+    // current table when withMaterials is set. A kit tree in tree is used in
+    // place of building one (CollisionObject.h). Null when the kit refuses the
+    // data or the tree.
+    CollisionShape* CreateShape(bool withMaterials, PhysicsKit::MeshTree* tree = nullptr) const;
 
     // The mesh material table: recordSize bytes per record, count records from base.
     static void SetMaterialTable(const void* base, uint32_t count, uint32_t recordSize);

@@ -6,6 +6,7 @@
 #include "engine/core/io/SerialData.h"
 #include "engine/core/math/Vector3.h"
 #include "platform/Log.h"
+#include "platform/physics/MeshTree.h"
 #include "platform/physics/Shape.h"
 
 namespace Qorv {
@@ -60,11 +61,11 @@ bool CollisionObject::Read(SerialData& data, unsigned int)
     return data.ReadU32(muFlags);
 }
 
-bool CollisionObject::_createMeshShape(const CollisionMesh& mesh, bool withMaterials)
+bool CollisionObject::_createMeshShape(const CollisionMesh& mesh, bool withMaterials, PhysicsKit::MeshTree* tree)
 {
     if (mpShape)
         return true;
-    mpShape = mesh.CreateShape(withMaterials);
+    mpShape = mesh.CreateShape(withMaterials, tree);
     if (!mpShape)
         return false;
     if (IsMaximalAabb() && !mpMaximalAabb)
@@ -116,7 +117,8 @@ bool CollisionMeshObject::CreateHavokShape()
 
 MoppCode::~MoppCode()
 {
-    Memory::Free(mpBytes);
+    if (mpTree)
+        mpTree->RemoveReference();
 }
 
 MoppCode* MoppCodeStreamer::readMoppCode(SerialData& data, unsigned int end)
@@ -137,9 +139,10 @@ MoppCode* MoppCodeStreamer::readMoppCode(SerialData& data, unsigned int end)
         code->mafOffset[i] = offset[i];
     if (size > 0)
     {
-        code->mpBytes = static_cast<uint8_t*>(Memory::Malloc(size, CollisionMesh::GetMemoryToken(), 4));
+        // Read straight into the kit's block, where a shape can use the tree in place.
+        code->mpTree = PhysicsKit::MeshTree::Create(size);
         code->muSize = size;
-        if (!code->mpBytes || !data.ReadBytes(code->mpBytes, size))
+        if (!code->mpTree || !data.ReadBytes(code->mpTree->GetBytes(), size))
         {
             delete code;
             return nullptr;
@@ -150,8 +153,20 @@ MoppCode* MoppCodeStreamer::readMoppCode(SerialData& data, unsigned int end)
 
 bool MoppCodeStreamer::writeMoppCode(SerialData& data, const MoppCode& code)
 {
-    return data._write(code.mafOffset, 4, 4, nullptr) == 4 && data._write(&code.muSize, 4, 1, nullptr) == 1 &&
-           (code.muSize == 0 || data._write(code.mpBytes, 1, code.muSize, nullptr) == code.muSize);
+    if (data._write(code.mafOffset, 4, 4, nullptr) != 4 || data._write(&code.muSize, 4, 1, nullptr) != 1)
+        return false;
+    if (code.muSize == 0)
+        return true;
+    if (!code.mpTree || code.mpTree->GetSize() != code.muSize)
+        return false;
+    // A tree in use lies in host order: write the bytes as they were read.
+    uint8_t* bytes = static_cast<uint8_t*>(Memory::Malloc(code.muSize, CollisionMesh::GetMemoryToken(), 4));
+    if (!bytes)
+        return false;
+    code.mpTree->CopyFileBytes(bytes);
+    const bool written = data._write(bytes, 1, code.muSize, nullptr) == code.muSize;
+    Memory::Free(bytes);
+    return written;
 }
 
 MoppObject::~MoppObject()
@@ -177,7 +192,7 @@ bool MoppObject::Read(SerialData& data, unsigned int end)
 
 bool MoppObject::CreateHavokShape()
 {
-    return _createMeshShape(mMesh, true);
+    return _createMeshShape(mMesh, true, mpMoppCode ? mpMoppCode->mpTree : nullptr);
 }
 
 } // namespace Qorv

@@ -1,9 +1,12 @@
 #pragma once
 // One object of a "COLLISIONMESH" record: a triangle mesh, plain (type 0) or
-// with the tree bytes of the console's physics kit (type 1), and the kit
-// shapes made from it. Our kit builds its own tree from the mesh at load; the
-// tree bytes are kept only to be written back unchanged. Only type 1 meshes
-// give their triangles materials, so hits on type 0 meshes have none.
+// with tree bytes (type 1), and the kit shapes made from it. A plain mesh's
+// shape builds its tree at load. Tree bytes are the kit's own: our data tools
+// write the kit's tree there (platform/physics/MeshTree.h), which the shape
+// then uses where it lies instead of building one; bytes of any other kit
+// stay opaque and the shape builds its tree. Either way the bytes are written
+// back as read. Only type 1 meshes give their triangles materials, so hits on
+// type 0 meshes have none.
 //
 // An object holds one reference to its shape and one to its bounding-volume
 // wrapper, dropped by its destructor; bodies add their own.
@@ -38,7 +41,7 @@ public:
     virtual bool Write(SerialData& data) const;
     // end is the stream position where the record ends; false on damaged data.
     virtual bool Read(SerialData& data, unsigned int end);
-    // Makes the object's kit shape; false when the kit refuses the mesh.
+    // Makes the object's kit shape; false when the kit refuses the mesh or its tree bytes.
     virtual bool CreateHavokShape() = 0;
 
     // A new object of type code 0 or 1 (flags 0); null for any other code.
@@ -58,7 +61,7 @@ public:
 
 protected:
     // The mesh's kit shape (and the rotation-proof bounds when flag bit 0 is set).
-    bool _createMeshShape(const CollisionMesh& mesh, bool withMaterials);
+    bool _createMeshShape(const CollisionMesh& mesh, bool withMaterials, PhysicsKit::MeshTree* tree = nullptr);
 
     uint32_t muFlags;
     CollisionShape* mpShape = nullptr;
@@ -81,15 +84,18 @@ private:
     CollisionMesh mMesh;
 };
 
-// The physics kit's tree code as the console's kit stores it: four offset words and the bytes.
+// The tree code of a type 1 object: four offset words (opaque) and the tree bytes.
 struct MoppCode
 {
     QORV_TOKEN_NEW(CollisionMesh::GetMemoryToken())
+    MoppCode() = default;
     ~MoppCode();
+    MoppCode(const MoppCode&) = delete;
+    MoppCode& operator=(const MoppCode&) = delete;
 
     float mafOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t muSize = 0;
-    uint8_t* mpBytes = nullptr;
+    PhysicsKit::MeshTree* mpTree = nullptr; // the bytes in the kit's memory (one reference); null when muSize is 0
 };
 
 class MoppCodeStreamer

@@ -8,7 +8,10 @@
 //   type 0 (mesh):   u32 flags, mesh
 //   type 1 (MOPP):   u32 flags, f32 x 4 tree offset, u32 byte count B, B tree bytes, mesh
 //   mesh:            u32 part count P, P times { u32 V, u32 T, f32 xyz[V], u16 indices[3T], u8 materials[T] }
-// Flag bit 0 marks a mesh whose bounds must hold under any rotation.
+// Flag bit 0 marks a mesh whose bounds must hold under any rotation. The tree
+// bytes are the physics kit's: the data tools write the kit's own tree over
+// the mesh (platform/physics/MeshTree.h), used in place at load; bytes of any
+// other kit are kept opaque and the mesh builds its tree.
 //
 // "COLLISIONMATERIALS": u32 material count M, M times { u32 length L, L name bytes }.
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/physics/Body.h"
+#include "platform/physics/MeshTree.h"
 #include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/TriggerListener.h"
@@ -47,6 +48,27 @@ inline uint32_t ShapeKeyFrom(int partId, int index)
     return (static_cast<uint32_t>(partId) << 20) | static_cast<uint32_t>(index);
 }
 
+// Shape keys hold the part in their top 12 bits and the triangle in the low 20.
+constexpr int kMaxMeshParts = 1 << 12;
+constexpr int kMaxMeshTriangles = 1 << 20;
+// The library's compressed tree numbers parts in 10 bits; larger meshes use the plain tree.
+constexpr int kMaxQuantizedParts = 1 << 10;
+
+// Counts in range, indices below the vertex count, and materials below the table's count.
+bool MeshPartValid(const Shape::MeshPart& part, const Shape::MeshMaterials* materials);
+// The library's record of one part (16-bit indices), over the caller's arrays.
+btIndexedMesh IndexedMesh(const float* vertices, int vertexCount, const uint16_t* indices, int triangleCount);
+// The bounds of the triangles' corners exactly as the library finds them for a
+// mesh shape; false without triangles or with a coordinate that is not finite
+// or beyond the library's large-number limit (1e18), where its search differs.
+bool MeshBounds(const Shape::MeshPart* parts, int partCount, btVector3& min, btVector3& max);
+// The library's tree over a block's arrays, used where they lie (the arrays
+// are turned to host order on first use); null when the block is not a kit
+// tree, is damaged or does not fit the parts, the block then left as it was.
+// The caller keeps the block alive while the tree lives and frees the tree.
+btOptimizedBvh* AdoptMeshTree(MeshTree* tree, const Shape::MeshPart* parts, int partCount, const btVector3& meshMin,
+                              const btVector3& meshMax);
+
 struct ShapeImpl : Shape
 {
     Kind kind = Kind::Sphere;
@@ -61,6 +83,8 @@ struct ShapeImpl : Shape
     std::vector<std::vector<uint8_t>> meshMaterials; // empty for a part without materials
     Shape::MeshMaterials materialTable;
     btTriangleIndexVertexArray* meshArray = nullptr;
+    btOptimizedBvh* meshTree = nullptr; // owned, over treeBytes; null when the library built its own
+    MeshTree* treeBytes = nullptr;      // one reference
     bool cachedBounds = true;      // compounds
     ShapeImpl* prevLive = nullptr; // the list of live shapes
     ShapeImpl* nextLive = nullptr;

@@ -78,14 +78,6 @@ Shape* Shape::CreateCylinder(float radius, float height, float convexRadius)
     return shape;
 }
 
-namespace {
-
-// Shape keys hold the part in their top 12 bits and the triangle in the low 20.
-constexpr int kMaxMeshParts = 1 << 12;
-constexpr int kMaxMeshTriangles = 1 << 20;
-// The library's compressed tree numbers parts in 10 bits; larger meshes use the plain tree.
-constexpr int kMaxQuantizedParts = 1 << 10;
-
 bool MeshPartValid(const Shape::MeshPart& part, const Shape::MeshMaterials* materials)
 {
     if (part.vertexCount < 0 || part.triangleCount < 0 || part.triangleCount >= kMaxMeshTriangles)
@@ -105,9 +97,46 @@ bool MeshPartValid(const Shape::MeshPart& part, const Shape::MeshMaterials* mate
     return true;
 }
 
-} // namespace
+btIndexedMesh IndexedMesh(const float* vertices, int vertexCount, const uint16_t* indices, int triangleCount)
+{
+    btIndexedMesh mesh;
+    mesh.m_numTriangles = triangleCount;
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices);
+    mesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
+    mesh.m_numVertices = vertexCount;
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices);
+    mesh.m_vertexStride = 3 * sizeof(float);
+    mesh.m_indexType = PHY_SHORT;
+    mesh.m_vertexType = PHY_FLOAT;
+    return mesh;
+}
 
-Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials)
+bool MeshBounds(const Shape::MeshPart* parts, int partCount, btVector3& min, btVector3& max)
+{
+    float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    float hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    bool any = false;
+    for (int p = 0; p < partCount; ++p)
+        for (int i = 0; i < parts[p].triangleCount * 3; ++i)
+        {
+            const float* vertex = parts[p].vertices + 3 * size_t{parts[p].indices[i]};
+            for (int k = 0; k < 3; ++k)
+            {
+                if (!(vertex[k] > -BT_LARGE_FLOAT && vertex[k] < BT_LARGE_FLOAT))
+                    return false;
+                lo[k] = std::min(lo[k], vertex[k]);
+                hi[k] = std::max(hi[k], vertex[k]);
+            }
+            any = true;
+        }
+    // As the library does: the mesh's zero margin added to the top corner turns -0 into +0.
+    const float margin = 0.0f;
+    min = btVector3(lo[0] - margin, lo[1] - margin, lo[2] - margin);
+    max = btVector3(hi[0] + margin, hi[1] + margin, hi[2] + margin);
+    return any;
+}
+
+Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials, MeshTree* tree)
 {
     if (partCount < 0 || partCount > kMaxMeshParts || (partCount > 0 && !parts))
         return nullptr;
@@ -117,6 +146,16 @@ Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const Mes
         if (!MeshPartValid(parts[p], materials))
             return nullptr;
         triangles += parts[p].triangleCount;
+    }
+    btOptimizedBvh* libTree = nullptr;
+    btVector3 min, max;
+    if (tree && tree->IsKitTree())
+    {
+        if (!MeshBounds(parts, partCount, min, max))
+            return nullptr;
+        libTree = AdoptMeshTree(tree, parts, partCount, min, max);
+        if (!libTree)
+            return nullptr;
     }
     ShapeImpl* shape = NewShape(Kind::TriangleMesh);
     if (materials)
@@ -131,23 +170,32 @@ Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const Mes
         shape->meshIndices[p].assign(parts[p].indices, parts[p].indices + parts[p].triangleCount * 3);
         if (parts[p].materials)
             shape->meshMaterials[p].assign(parts[p].materials, parts[p].materials + parts[p].triangleCount);
-        btIndexedMesh mesh;
-        mesh.m_numTriangles = parts[p].triangleCount;
-        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shape->meshIndices[p].data());
-        mesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
-        mesh.m_numVertices = parts[p].vertexCount;
-        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(shape->meshVertices[p].data());
-        mesh.m_vertexStride = 3 * sizeof(float);
-        mesh.m_indexType = PHY_SHORT;
-        mesh.m_vertexType = PHY_FLOAT;
-        shape->meshArray->addIndexedMesh(mesh, PHY_SHORT);
+        shape->meshArray->addIndexedMesh(IndexedMesh(shape->meshVertices[p].data(), parts[p].vertexCount,
+                                                     shape->meshIndices[p].data(), parts[p].triangleCount),
+                                         PHY_SHORT);
+    }
+    if (libTree)
+    {
+        // The bounds given spare the library its own search over every triangle.
+        shape->meshArray->setPremadeAabb(min, max);
+        btBvhTriangleMeshShape* mesh = new btBvhTriangleMeshShape(shape->meshArray, true, false);
+        mesh->setOptimizedBvh(libTree);
+        shape->collision = mesh;
+        shape->meshTree = libTree;
+        shape->treeBytes = tree;
+        tree->AddReference();
     }
     // The library's tree cannot be built over no triangles.
-    if (triangles == 0)
+    else if (triangles == 0)
         shape->collision = new btEmptyShape();
     else
         shape->collision = new btBvhTriangleMeshShape(shape->meshArray, partCount <= kMaxQuantizedParts);
     return shape;
+}
+
+bool Shape::HasMeshTreeFromBytes() const
+{
+    return Impl(this)->meshTree != nullptr;
 }
 
 const void* Shape::GetMeshMaterial(uint32_t shapeKey) const
@@ -211,7 +259,10 @@ void Shape::RemoveReference()
     if (--shape->references > 0)
         return;
     delete shape->collision;
+    delete shape->meshTree;
     delete shape->meshArray;
+    if (shape->treeBytes)
+        shape->treeBytes->RemoveReference();
     if (shape->bounding)
         shape->bounding->RemoveReference();
     if (shape->child)

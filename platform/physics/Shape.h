@@ -13,6 +13,7 @@
 namespace Qorv {
 namespace PhysicsKit {
 
+class MeshTree;
 class TriggerListener;
 
 class Shape
@@ -65,8 +66,12 @@ public:
     static Shape* CreateCylinder(float radius, float height, float convexRadius = kDefaultConvexRadius);
     // Copies the data. For fixed and keyframed bodies only. Null when an index or
     // a material index is out of range, or a part has materials but no table is given.
-    // A mesh without triangles collides with nothing.
-    static Shape* CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials = nullptr);
+    // A mesh without triangles collides with nothing. Given a kit tree
+    // (MeshTree::IsKitTree), the shape takes a reference to it and uses it in
+    // place of the tree it would build; null when the tree is damaged or does
+    // not fit the parts. Other tree bytes are ignored.
+    static Shape* CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials = nullptr,
+                                     MeshTree* tree = nullptr);
     // Takes one reference to each child; the children must be convex (sphere, box or cylinder).
     static Shape* CreateCompound(Shape* const* children, const Vec3* positions, const Rotation* rotations, int count);
 
@@ -99,6 +104,8 @@ public:
     // Triangle meshes: the three vertices, in the shape's frame, of the
     // triangle with this shape key; false for another kind or a key out of range.
     bool GetMeshTriangle(uint32_t shapeKey, Vec3 (&vertices)[3]) const;
+    // Triangle meshes: true when the shape uses a tree from bytes rather than one it built.
+    bool HasMeshTreeFromBytes() const;
     // Triangle meshes: the material record of the triangle with this shape key,
     // or null (another kind, a part without materials, a key out of range).
     const void* GetMeshMaterial(uint32_t shapeKey) const;

@@ -6,6 +6,7 @@
 #include "engine/collision/CollisionObjectList.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/Vector3.h"
+#include "platform/physics/MeshTree.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/disc/DiscBuilder.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -145,4 +146,46 @@ TEST_F(CollisionSourceTest, TheDiscBuilderResolvesMaterialsOfTheStreamAndRefuses
         EXPECT_FALSE(DiscBuilder::BuildStream(c.source, ".", built, error)) << c.message;
         EXPECT_NE(std::string::npos, error.find(c.message)) << error;
     }
+}
+
+// A "mopp" object without tree bytes gets the kit's tree, big-endian like the
+// rest of the file; bytes given are written as given, and meshes the kit
+// takes no tree for from bytes get none.
+TEST_F(CollisionSourceTest, MoppObjectsCarryTheKitsTreeUnlessTheSourceGivesBytes)
+{
+    const char* source = R"({ "objects": [
+      { "parts": [ { "grid": { "centre": [0, 0, 0], "size": [4, 4], "cells": [2, 2], "material": 0 } },
+                   { "box": { "centre": [0, 1, 0], "halfExtents": [1, 1, 1], "material": 1 } } ] },
+      { "moppOffset": [1, 2, 3, 4], "moppBytes": "0a0B0c",
+        "parts": [ { "box": { "centre": [0, 1, 0], "halfExtents": [1, 1, 1], "material": 1 } } ] },
+      { "type": "mesh", "parts": [ { "box": { "centre": [0, 1, 0], "halfExtents": [1, 1, 1], "material": 1 } } ] },
+      { "parts": [ { "vertices": [], "triangles": [], "materials": [] } ] },
+      { "parts": [ { "vertices": [[0, 0, 0], [1, 0, 0], [0, 1e19, 0]], "triangles": [[0, 1, 2]], "material": "Dirt" } ] }
+    ] })";
+    std::vector<uint8_t> record;
+    std::string error;
+    ASSERT_TRUE(CollisionWriter::MeshFromJson(source, kNames, record, error)) << error;
+    Qorv::CollisionObjectList list;
+    ASSERT_TRUE(Read(list, record));
+    ASSERT_EQ(5u, list.GetCount());
+    auto code = [&](uint32_t i) { return static_cast<const Qorv::MoppObject*>(list.GetObject(i))->GetMoppCode(); };
+
+    // 8 + 12 triangles: 39 nodes of 16 bytes and one subtree of 32 after the 64-byte header.
+    ASSERT_EQ(64u + 39u * 16u + 32u, code(0)->muSize);
+    std::vector<uint8_t> tree(code(0)->muSize);
+    code(0)->mpTree->CopyFileBytes(tree.data());
+    EXPECT_EQ((std::vector<uint8_t>{'Q', 'B', 'V', 'H', 0, 0, 0, 1, 0, 0, 0, 39, 0, 0, 0, 1}),
+              std::vector<uint8_t>(tree.begin(), tree.begin() + 16));
+    EXPECT_EQ((std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xD9}),
+              std::vector<uint8_t>(tree.begin() + 76, tree.begin() + 80))
+        << "the root spans all 39 nodes";
+    EXPECT_TRUE(code(0)->mpTree->IsKitTree());
+
+    ASSERT_EQ(3u, code(1)->muSize);
+    code(1)->mpTree->CopyFileBytes(tree.data());
+    EXPECT_EQ((std::vector<uint8_t>{0x0A, 0x0B, 0x0C}), std::vector<uint8_t>(tree.begin(), tree.begin() + 3));
+    EXPECT_EQ(4.0f, code(1)->mafOffset[3]);
+    EXPECT_EQ(Qorv::CollisionObject::kTypeMesh, list.GetObject(2)->GetType());
+    EXPECT_EQ(0u, code(3)->muSize); // no triangles
+    EXPECT_EQ(0u, code(4)->muSize); // a coordinate past the kit's limit
 }

@@ -1,6 +1,7 @@
 #include "tools/lib/collision/CollisionWriter.h"
 
 #include "engine/collision/CollisionObjectFormat.h"
+#include "platform/physics/MeshTree.h"
 #include "tools/lib/io/BigEndianWriter.h"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,21 @@ void WritePart(BigEndianWriter& out, const SCollisionPartSource& part)
         out.U16(i);
     for (uint8_t m : part.materials)
         out.U8(m);
+}
+
+// The kit's tree over the object's parts; already in the file's byte order.
+std::vector<uint8_t> KitTree(const SCollisionObjectSource& object)
+{
+    std::vector<PhysicsKit::Shape::MeshPart> parts(object.parts.size());
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        const SCollisionPartSource& source = object.parts[p];
+        parts[p].vertices = source.vertices.data();
+        parts[p].vertexCount = static_cast<int>(source.vertices.size() / 3);
+        parts[p].indices = source.indices.data();
+        parts[p].triangleCount = static_cast<int>(source.indices.size() / 3);
+    }
+    return PhysicsKit::MeshTree::Build(parts.data(), static_cast<int>(parts.size()));
 }
 
 uint16_t AddVertex(SCollisionPartSource& part, float x, float y, float z)
@@ -228,8 +244,9 @@ std::vector<uint8_t> Mesh(const std::vector<SCollisionObjectSource>& objects)
         {
             for (float word : object.moppOffset)
                 out.F32(word);
-            out.U32(static_cast<uint32_t>(object.moppBytes.size()))
-                .Bytes(object.moppBytes.data(), object.moppBytes.size());
+            const std::vector<uint8_t> tree =
+                object.moppBytes.empty() && object.buildTree ? KitTree(object) : object.moppBytes;
+            out.U32(static_cast<uint32_t>(tree.size())).Bytes(tree.data(), tree.size());
         }
         out.U32(static_cast<uint32_t>(object.parts.size()));
         for (const SCollisionPartSource& part : object.parts)

@@ -7,7 +7,7 @@
 // JSON source of a "COLLISIONMESH" asset:
 //   { "objects": [ { "type": "mopp" | "mesh",         (default "mopp": only its triangles carry materials)
 //                    "maximalAabb": false,           (flag bit 0)
-//                    "moppOffset": [0, 0, 0, 0], "moppBytes": "hex",
+//                    "moppOffset": [0, 0, 0, 0], "moppBytes": "hex", (default: the kit's tree, below)
 //                    "parts": [ part, ... ] } ] }
 // where a part is one of
 //   { "vertices": [[x, y, z], ...], "triangles": [[a, b, c], ...], "materials": [m, ...] | "material": m }
@@ -16,6 +16,10 @@
 //   { "box": { "centre": [x, y, z], "halfExtents": [x, y, z], "material": m } }
 // A material m is an index or a name of the stream's "COLLISIONMATERIALS" asset.
 // Triangles wind counter-clockwise seen from the side their normal faces: grids face +Y, boxes outward.
+// A "mopp" object given no tree bytes gets the physics kit's tree over its
+// parts (platform/physics/MeshTree.h), which the loader uses in place of
+// building one; meshes the kit gives no such tree (no triangles, more than
+// 1,024 parts) are written with none and build theirs at load.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +39,8 @@ struct SCollisionObjectSource
     uint32_t type = 1; // 0 plain mesh, 1 with tree bytes
     uint32_t flags = 0;
     float moppOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<uint8_t> moppBytes;
+    std::vector<uint8_t> moppBytes; // type 1: written as given; when empty, the kit's tree
+    bool buildTree = true;          // false: type 1 with empty moppBytes is written without tree bytes
     std::vector<SCollisionPartSource> parts;
 };
 
