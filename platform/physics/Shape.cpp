@@ -2,6 +2,8 @@
 // library's margin is placed inside the box and only rounds its edges.
 #include <algorithm>
 
+#include <BulletCollision/Gimpact/btGImpactShape.h>
+
 #include "platform/physics/KitInternals.h"
 #include "platform/physics/TriggerListener.h"
 
@@ -85,6 +87,9 @@ constexpr int kMaxMeshParts = 1 << 12;
 constexpr int kMaxMeshTriangles = 1 << 20;
 // The library's compressed tree numbers parts in 10 bits; larger meshes use the plain tree.
 constexpr int kMaxQuantizedParts = 1 << 10;
+// The moving mesh's triangles are thickened by this much: colliding triangle
+// against triangle needs some thickness.
+constexpr float kMovingMeshMargin = 0.01f;
 
 bool MeshPartValid(const Shape::MeshPart& part, const Shape::MeshMaterials* materials)
 {
@@ -150,6 +155,23 @@ Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const Mes
     return shape;
 }
 
+btCollisionShape* ShapeImpl::GetDynamicMesh()
+{
+    if (dynamicMesh || kind != Kind::TriangleMesh)
+        return dynamicMesh ? dynamicMesh : collision;
+    // The moving mesh's tree cannot be built over a part without triangles.
+    if (meshIndices.empty())
+        return collision;
+    for (const std::vector<uint16_t>& part : meshIndices)
+        if (part.empty())
+            return collision;
+    btGImpactMeshShape* mesh = new btGImpactMeshShape(meshArray);
+    mesh->setMargin(kMovingMeshMargin);
+    mesh->updateBound();
+    dynamicMesh = mesh;
+    return dynamicMesh;
+}
+
 const void* Shape::GetMeshMaterial(uint32_t shapeKey) const
 {
     const ShapeImpl* shape = Impl(this);
@@ -211,6 +233,7 @@ void Shape::RemoveReference()
     if (--shape->references > 0)
         return;
     delete shape->collision;
+    delete shape->dynamicMesh;
     delete shape->meshArray;
     if (shape->bounding)
         shape->bounding->RemoveReference();
