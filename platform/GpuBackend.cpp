@@ -229,6 +229,17 @@ void GpuWaitForNextFrame(unsigned int flipInterval)
     gVideo.muLastFrameRetrace = retraceNow();
 }
 
+void GpuWaitForRetraces(unsigned int count)
+{
+    if (IsVirtualTime() || (gVideo.mbUp && gVideo.mbHeadless))
+    {
+        AdvanceVirtualTime(uint64_t(count) * kTicksPerRetrace);
+        return;
+    }
+    if (gVideo.mbUp && count > 0)
+        sleepUntilRetrace(retraceNow() + count);
+}
+
 uint64_t GpuInsertFence()
 {
     if (!gVideo.mbUp)

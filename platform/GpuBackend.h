@@ -37,6 +37,10 @@ void GpuSetFlipInterval(unsigned int retraces);
 // sleeps until the next retrace, and one that showed a picture waits out its
 // flip interval only when the swap did not (no vsync). No-op without video.
 void GpuWaitForNextFrame(unsigned int flipInterval);
+// Waits until count retraces have begun (the display settling on a new video
+// mode). Headless, or on the virtual clock, the time base moves on by count
+// retraces at once, so no time is spent; without video on the host clock, nothing.
+void GpuWaitForRetraces(unsigned int count);
 // A fence after the GL work issued so far, on the thread that holds the
 // context; 0 without video (nothing to wait for).
 uint64_t GpuInsertFence();

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FullscreenEffects.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteDefinition.h"
 #include "platform/gx/Gx.h"
@@ -20,11 +21,16 @@ SpriteRenderer::SpriteRenderer(const char* name, unsigned capacity, bool)
 
 SpriteRenderer::~SpriteRenderer()
 {
+    SetRenderTargetColorRaster(nullptr);
     Memory::Free(mpSprites);
 }
 
 void SpriteRenderer::SetRenderTargetColorRaster(Raster* raster)
 {
+    if (raster)
+        raster->AddRef();
+    if (mpTarget)
+        mpTarget->RemoveRef();
     mpTarget = raster;
 }
 

@@ -20,7 +20,10 @@ public:
     SpriteRenderer(const SpriteRenderer&) = delete;
     SpriteRenderer& operator=(const SpriteRenderer&) = delete;
 
+    // The raster drawn into, referenced until replaced or the renderer goes;
+    // null is the frame buffer.
     void SetRenderTargetColorRaster(Raster* raster);
+    Raster* GetRenderTargetColorRaster() const { return mpTarget; }
     // False when the renderer is full or already holds the sprite.
     bool AddSprite(Sprite* sprite);
     void RemoveSprite(Sprite* sprite);

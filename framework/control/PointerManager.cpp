@@ -1,5 +1,7 @@
 #include "framework/control/PointerManager.h"
 
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteRenderer.h"
 
@@ -29,6 +31,11 @@ void PointerManager::Init()
     }
     delete spRenderer;
     spRenderer = new SpriteRenderer("PointerManager", 16, true);
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    Qorv::Raster* frame = context ? context->GetFrameBuffer(Qorv::RenderContext::kBufferFront) : nullptr;
+    spRenderer->SetRenderTargetColorRaster(frame);
+    if (frame)
+        frame->RemoveRef();
 }
 
 void PointerManager::RegisterPointerSprite(Sprite* sprite, int controller, unsigned slot)

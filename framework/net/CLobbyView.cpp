@@ -5,6 +5,8 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gui/SpriteBankManager.h"
 #include "engine/gui/SpriteRenderer.h"
 #include "engine/gui/Text.h"
@@ -119,6 +121,11 @@ bool CLobbyView::_createTexts()
     mpRenderer.reset(new Qorv::SpriteRenderer("CLobbyView", kRendererSprites, true));
     if (!mpRenderer)
         return false;
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    Qorv::Raster* frame = context ? context->GetFrameBuffer(Qorv::RenderContext::kBufferFront) : nullptr;
+    mpRenderer->SetRenderTargetColorRaster(frame);
+    if (frame)
+        frame->RemoveRef();
     struct SLayout
     {
         std::unique_ptr<Qorv::Text>* mppText;

@@ -6,6 +6,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool CPhysicsBody::DestroyPhysicsBody()
     mpBody->Release(); // leaves any other world it was put in by hand
     mpBody = nullptr;
     mbDynamic = false;
+    mbWarnedNotSimulated = false;
     return true;
 }
 
@@ -143,7 +145,15 @@ void CPhysicsBody::ChangeMotionType(uint32_t motionType)
             if (muFlags & kOptionFixedOnly)
                 return;
             mpBody->SetMotionKind(RigidBodyMotion::Dynamic);
-            mbDynamic = true;
+            mbDynamic = mpBody->GetMotionKind() == RigidBodyMotion::Dynamic;
+            if (!mbDynamic && !mbWarnedNotSimulated)
+            {
+                mbWarnedNotSimulated = true;
+                Qorv::Log::Warning("CPhysicsBody",
+                                   "a collision mesh with a part without triangles cannot be "
+                                   "simulated; its body stays %s",
+                                   mpBody->GetMotionKind() == RigidBodyMotion::Fixed ? "fixed" : "keyframed");
+            }
             break;
         default:
             break;

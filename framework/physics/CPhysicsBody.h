@@ -57,7 +57,9 @@ public:
     void SetPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot);
     // Hard keyframe to the pose over dt; a keyframed body is also placed there at once.
     void UpdateBody(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt);
-    // 0 dynamic, 1 and 2 keyframed, 3 fixed; other values and refused changes do nothing.
+    // 0 dynamic, 1 and 2 keyframed, 3 fixed; other values and refused changes
+    // do nothing. A simulated collision mesh collides through the kit's moving
+    // mesh; one the kit cannot simulate keeps its motion, with one warning per body.
     void ChangeMotionType(uint32_t motionType);
     void GetVelocity(Qorv::Vector3& out) const;
     void GetAngularVelocity(Qorv::Vector3& out) const;
@@ -85,5 +87,6 @@ private:
     CGameRigidBody* mpBody = nullptr;
     bool mbAdded = false;
     bool mbDynamic = false;
+    bool mbWarnedNotSimulated = false;
     uint32_t muFlags = 0;
 };

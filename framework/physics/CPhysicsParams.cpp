@@ -115,6 +115,7 @@ bool CPhysicsParams::_setupShape(RigidBodyDesc& desc) const
 
 // The list's one collision object: its own shape when its bounds survive rotation, else
 // inside a box of its bounds; mass properties are those of a solid box of the shape's bounds.
+// The body starts keyframed, which every mesh can be; simulating it is asked for afterwards.
 bool CPhysicsParams::_setupMeshShape(RigidBodyDesc& desc) const
 {
     Qorv::CollisionObject* object = mpCollisionMesh->GetObject(0);
@@ -134,7 +135,7 @@ bool CPhysicsParams::_setupMeshShape(RigidBodyDesc& desc) const
     }
     desc.shape = shape;
     desc.mass = mfMass;
-    desc.motion = RigidBodyMotion::Dynamic;
+    desc.motion = RigidBodyMotion::Keyframed;
     Qorv::Vector3 min, max;
     CollisionShapes::GetLocalBounds(shape, min, max);
     const Qorv::Vector3 half = (max - min) * 0.5f;

@@ -15,6 +15,7 @@
 #include "engine/core/system/Thread.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
@@ -201,6 +202,11 @@ void CLoadingScreen::_initPicture()
     Qorv::RenderContext::GetFrameBufferDimensions(width, height);
     const Qorv::SpriteBank* bank = sSettings.mpSpriteBank;
     spRenderer = new (&gLoadScreenToken) Qorv::SpriteRenderer("LoadingScreen", 3, false);
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    Qorv::Raster* frame = context ? context->GetFrameBuffer(Qorv::RenderContext::kBufferFront) : nullptr;
+    spRenderer->SetRenderTargetColorRaster(frame);
+    if (frame)
+        frame->RemoveRef();
     suFlipBookOffset = 0;
     spBackground = new Qorv::Sprite();
     spBar = new Qorv::Sprite();

@@ -15,6 +15,7 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
@@ -219,7 +220,11 @@ uint32_t CSun::_onInit()
     if (mbLensFlare)
     {
         mpSpriteRenderer = new Qorv::SpriteRenderer("Sun", kMaxSprites, true);
-        mpSpriteRenderer->SetRenderTargetColorRaster(nullptr);
+        Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+        Qorv::Raster* frame = context ? context->GetFrameBuffer(Qorv::RenderContext::kBufferFront) : nullptr;
+        mpSpriteRenderer->SetRenderTargetColorRaster(frame);
+        if (frame)
+            frame->RemoveRef();
         for (SLensFlare& flare : maLensFlares)
         {
             if (flare.miSpriteIndex == -1)

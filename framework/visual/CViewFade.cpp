@@ -6,6 +6,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
 #include "framework/camera/CView.h"
 
@@ -56,7 +57,11 @@ bool CViewFade::_setUpDrawing(CView* view, Qorv::VertexFormat* format)
     mpCamera->SetLeft(Qorv::Vector3(-1.0f, 0.0f, 0.0f));
     mpCamera->SetUp(Qorv::Vector3(0.0f, 1.0f, 0.0f));
     mpCamera->SetAt(Qorv::Vector3(0.0f, 0.0f, -1.0f));
-    mpCamera->SetRaster(nullptr); // the frame buffer
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    Qorv::Raster* frame = context ? context->GetFrameBuffer(Qorv::RenderContext::kBufferFront) : nullptr;
+    mpCamera->SetRaster(frame);
+    if (frame)
+        frame->RemoveRef();
     mpQuad = Qorv::VertexBuffer::Create(Qorv::VertexBuffer::kDynamic);
     if (!mpQuad || !mpQuad->Allocate(kQuadVertices, format, 0))
     {

@@ -17,10 +17,16 @@ void BodyImpl::ApplyMotionToLib()
     switch (motion)
     {
         case MotionKind::Dynamic:
+            // A mesh built fixed or keyframed has its inertia from its moving form.
+            if (inertia.isZero() && LibShape()->getShapeType() == GIMPACT_SHAPE_PROXYTYPE)
+                LibShape()->calculateLocalInertia(mass, inertia);
             rigid->setCollisionFlags(flags);
             rigid->setMassProps(mass, inertia);
             rigid->updateInertiaTensor();
-            rigid->setActivationState(ACTIVE_TAG);
+            // Forced: a body that was keyframed holds the never-sleep state,
+            // which the plain setter keeps.
+            rigid->forceActivationState(ACTIVE_TAG);
+            rigid->setDeactivationTime(0.0f);
             break;
         case MotionKind::Keyframed:
             rigid->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -43,15 +49,16 @@ void BodyImpl::BuildCenteredShape()
     if (centerOfMass.isZero())
         return;
     centeredShape = new btCompoundShape(false, 1);
-    centeredShape->addChildShape(btTransform(btQuaternion::getIdentity(), -centerOfMass), shape->GetLibShape());
+    centeredShape->addChildShape(btTransform(btQuaternion::getIdentity(), -centerOfMass),
+                                 shape->GetLibShape(motion == MotionKind::Dynamic));
 }
 
 Body* Body::Create(const BodyDesc& desc)
 {
     if (!desc.shape || !Impl(desc.shape)->GetLibShape())
         return nullptr;
-    if (desc.motion == MotionKind::Dynamic && Impl(desc.shape)->GetLibShape()->isConcave())
-        return nullptr; // meshes never move by simulation
+    if (desc.motion == MotionKind::Dynamic && !Impl(desc.shape)->CanMoveBySimulation())
+        return nullptr;
     BodyImpl* body = new BodyImpl();
     body->shape = Impl(desc.shape);
     body->shape->AddReference();
@@ -64,7 +71,7 @@ Body* Body::Create(const BodyDesc& desc)
     body->BuildCenteredShape();
     btCollisionShape* lib = body->LibShape();
     body->inertia = ToLib(desc.inertiaDiagonal);
-    if (body->inertia.isZero() && !lib->isConcave())
+    if (body->inertia.isZero() && (!lib->isConcave() || lib->getShapeType() == GIMPACT_SHAPE_PROXYTYPE))
         lib->calculateLocalInertia(body->mass, body->inertia);
 
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, lib);
@@ -150,8 +157,8 @@ void Body::SetShape(Shape* shape)
     BodyImpl* body = Impl(this);
     if (!shape || !Impl(shape)->GetLibShape())
         return;
-    if (body->motion == MotionKind::Dynamic && Impl(shape)->GetLibShape()->isConcave())
-        return; // meshes never move by simulation
+    if (body->motion == MotionKind::Dynamic && !Impl(shape)->CanMoveBySimulation())
+        return;
     WorldImpl* world = body->world;
     if (world)
         WorldLibRemoveBody(world, body); // drops the pairs and contacts made with the old shape
@@ -350,13 +357,16 @@ MotionKind Body::GetMotionKind() const
 void Body::SetMotionKind(MotionKind motion)
 {
     BodyImpl* body = Impl(this);
-    if (body->motion == motion || (motion == MotionKind::Dynamic && body->shape->GetLibShape()->isConcave()))
+    if (body->motion == motion || (motion == MotionKind::Dynamic && !body->shape->CanMoveBySimulation()))
         return;
     WorldImpl* world = body->world;
     if (world)
         WorldLibRemoveBody(world, body);
     const btVector3 linear = body->rigid->getLinearVelocity();
     body->motion = motion;
+    // A mesh collides through its moving form only while simulated.
+    body->BuildCenteredShape();
+    body->rigid->setCollisionShape(body->LibShape());
     body->ApplyMotionToLib();
     if (motion == MotionKind::Keyframed)
     {

@@ -40,7 +40,8 @@ struct BodyDesc
 class Body
 {
 public:
-    // Null without a shape, and for a dynamic body of a triangle mesh.
+    // Null without a shape, and for a dynamic body of a shape that cannot move
+    // by simulation (a triangle mesh with a part without triangles, or none).
     static Body* Create(const BodyDesc& desc);
     void Destroy();
 
@@ -79,7 +80,8 @@ public:
     bool IsHighQuality() const;
 
     MotionKind GetMotionKind() const;
-    // Bodies of triangle meshes refuse to become dynamic.
+    // A simulated triangle mesh collides through the library's moving-mesh shape
+    // (triangles 0.01 thick); a mesh with a part without triangles refuses to become dynamic.
     void SetMotionKind(MotionKind motion);
     float GetMass() const;
 

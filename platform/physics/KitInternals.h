@@ -83,10 +83,11 @@ struct ShapeImpl : Shape
     std::vector<std::vector<uint8_t>> meshMaterials; // empty for a part without materials
     Shape::MeshMaterials materialTable;
     btTriangleIndexVertexArray* meshArray = nullptr;
-    btOptimizedBvh* meshTree = nullptr; // owned, over treeBytes; null when the library built its own
-    MeshTree* treeBytes = nullptr;      // one reference
-    bool cachedBounds = true;      // compounds
-    ShapeImpl* prevLive = nullptr; // the list of live shapes
+    btOptimizedBvh* meshTree = nullptr;      // owned, over treeBytes; null when the library built its own
+    MeshTree* treeBytes = nullptr;           // one reference
+    btCollisionShape* dynamicMesh = nullptr; // triangle meshes: the library's moving mesh, made when first needed
+    bool cachedBounds = true;                // compounds
+    ShapeImpl* prevLive = nullptr;           // the list of live shapes
     ShapeImpl* nextLive = nullptr;
 
     // What the library collides: a trigger volume collides as its bounding shape, any other
@@ -97,6 +98,24 @@ struct ShapeImpl : Shape
             return collision;
         return child->kind == Kind::Trigger ? bounding->GetLibShape() : child->GetLibShape();
     }
+    // What the library collides for a body moved by simulation: a triangle mesh
+    // collides through the library's moving-mesh shape (the static tree cannot move).
+    btCollisionShape* GetDynamicLibShape()
+    {
+        if (!bounding)
+            return kind == Kind::TriangleMesh ? GetDynamicMesh() : collision;
+        return child->kind == Kind::Trigger ? bounding->GetDynamicLibShape() : child->GetDynamicLibShape();
+    }
+    btCollisionShape* GetLibShape(bool dynamic) { return dynamic ? GetDynamicLibShape() : GetLibShape(); }
+    // A dynamic body may have this shape: its moving form is convex or a moving mesh.
+    bool CanMoveBySimulation()
+    {
+        const btCollisionShape* lib = GetDynamicLibShape();
+        return lib && (!lib->isConcave() || lib->getShapeType() == GIMPACT_SHAPE_PROXYTYPE);
+    }
+    // The moving mesh over the same triangles (same parts, same shape keys); the
+    // static shape itself when no moving mesh can be made (a part without triangles).
+    btCollisionShape* GetDynamicMesh();
     // Triggers and phantom spheres: no contacts, no ray hits.
     bool IsSensor() const { return GetTrigger() || kind == Kind::PhantomSphere; }
     // The trigger child of a trigger volume, else null.
@@ -155,7 +174,10 @@ struct BodyImpl : Body
     // Writes the motion kind's flags and mass into the library body (outside any world).
     void ApplyMotionToLib();
     // What the library body collides.
-    btCollisionShape* LibShape() const { return centeredShape ? centeredShape : shape->GetLibShape(); }
+    btCollisionShape* LibShape() const
+    {
+        return centeredShape ? centeredShape : shape->GetLibShape(motion == MotionKind::Dynamic);
+    }
     // (Re)builds the centred shape around the kit shape's current library shape.
     void BuildCenteredShape();
 };

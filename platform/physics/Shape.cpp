@@ -2,6 +2,8 @@
 // library's margin is placed inside the box and only rounds its edges.
 #include <algorithm>
 
+#include <BulletCollision/Gimpact/btGImpactShape.h>
+
 #include "platform/physics/KitInternals.h"
 #include "platform/physics/TriggerListener.h"
 
@@ -77,6 +79,14 @@ Shape* Shape::CreateCylinder(float radius, float height, float convexRadius)
     shape->collision = cylinder;
     return shape;
 }
+
+namespace {
+
+// The moving mesh's triangles are thickened by this much: colliding triangle
+// against triangle needs some thickness.
+constexpr float kMovingMeshMargin = 0.01f;
+
+} // namespace
 
 bool MeshPartValid(const Shape::MeshPart& part, const Shape::MeshMaterials* materials)
 {
@@ -198,6 +208,23 @@ bool Shape::HasMeshTreeFromBytes() const
     return Impl(this)->meshTree != nullptr;
 }
 
+btCollisionShape* ShapeImpl::GetDynamicMesh()
+{
+    if (dynamicMesh || kind != Kind::TriangleMesh)
+        return dynamicMesh ? dynamicMesh : collision;
+    // The moving mesh's tree cannot be built over a part without triangles.
+    if (meshIndices.empty())
+        return collision;
+    for (const std::vector<uint16_t>& part : meshIndices)
+        if (part.empty())
+            return collision;
+    btGImpactMeshShape* mesh = new btGImpactMeshShape(meshArray);
+    mesh->setMargin(kMovingMeshMargin);
+    mesh->updateBound();
+    dynamicMesh = mesh;
+    return dynamicMesh;
+}
+
 const void* Shape::GetMeshMaterial(uint32_t shapeKey) const
 {
     const ShapeImpl* shape = Impl(this);
@@ -260,6 +287,7 @@ void Shape::RemoveReference()
         return;
     delete shape->collision;
     delete shape->meshTree;
+    delete shape->dynamicMesh;
     delete shape->meshArray;
     if (shape->treeBytes)
         shape->treeBytes->RemoveReference();

@@ -64,7 +64,9 @@ public:
     static Shape* CreateBoundingVolume(Shape* bounding, Shape* child);
     // Exact radius and height; the convex radius rounds the rims inside.
     static Shape* CreateCylinder(float radius, float height, float convexRadius = kDefaultConvexRadius);
-    // Copies the data. For fixed and keyframed bodies only. Null when an index or
+    // Copies the data. A dynamic body of it collides through a moving form of
+    // the same triangles (same shape keys), made when first needed, whose
+    // triangles are 0.01 thick; that needs triangles in every part. Null when an index or
     // a material index is out of range, or a part has materials but no table is given.
     // A mesh without triangles collides with nothing. Given a kit tree
     // (MeshTree::IsKitTree), the shape takes a reference to it and uses it in

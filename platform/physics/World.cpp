@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
+
 #include "platform/physics/BorderListener.h"
 #include "platform/physics/ContactListener.h"
 #include "platform/physics/GroupFilter.h"
@@ -665,6 +667,7 @@ World* World::Create(const WorldDesc& desc)
     WorldImpl* world = new WorldImpl();
     world->configuration = new btDefaultCollisionConfiguration();
     world->dispatcher = new btCollisionDispatcher(world->configuration);
+    btGImpactCollisionAlgorithm::registerAlgorithm(world->dispatcher); // simulated meshes
     world->broadphase = new btDbvtBroadphase();
     world->solver = new btSequentialImpulseConstraintSolver();
     world->lib = new LibWorld(world, world->dispatcher, world->broadphase, world->solver, world->configuration);

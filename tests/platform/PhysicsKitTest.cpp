@@ -503,3 +503,122 @@ TEST_F(PhysicsKitTest, ATriangleCollectorListsEveryTriangleItsBoxTouchesAndPushe
     EXPECT_EQ((std::vector<uint32_t>{1, second + 1}), recorder.removed) << "at once when the mesh leaves";
     mpWorld->RemoveContactListener(&recorder);
 }
+
+namespace {
+
+// A closed cube of triangles (12, two per face; the bottom face is triangles 0 and 1).
+struct CubeMesh
+{
+    float vertices[24];
+    const uint16_t indices[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                                  1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+    explicit CubeMesh(float half)
+    {
+        const float corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1},
+                                     {-1, 1, -1},  {1, 1, -1},  {1, 1, 1},  {-1, 1, 1}};
+        for (int v = 0; v < 8; ++v)
+            for (int axis = 0; axis < 3; ++axis)
+                vertices[v * 3 + axis] = corners[v][axis] * half;
+    }
+    Shape* Make() const
+    {
+        const Shape::MeshPart part{vertices, 8, indices, 12};
+        return Shape::CreateTriangleMesh(&part, 1);
+    }
+};
+
+struct KeyRecorder : ContactListener
+{
+    Body* mesh = nullptr;
+    std::vector<uint32_t> keys; // the mesh body's keys in its contacts
+    bool OnContactAdded(const ContactPoint& point) override
+    {
+        if (point.bodyA == mesh)
+            keys.push_back(point.shapeKeyA);
+        if (point.bodyB == mesh)
+            keys.push_back(point.shapeKeyB);
+        return true;
+    }
+};
+
+} // namespace
+
+// A simulated mesh collides through the library's moving-mesh shape, against
+// boxes and static meshes alike, and reports its own triangles in its contacts.
+TEST_F(PhysicsKitTest, ASimulatedTriangleMeshFallsAndComesToRestOnBoxesAndMeshes)
+{
+    const float floor[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    const uint16_t floorIndices[] = {0, 2, 1, 0, 3, 2};
+    const Shape::MeshPart floorPart{floor, 4, floorIndices, 2};
+    const CubeMesh cube(0.5f);
+    mpWorld->SetGravity(Vec3{0, -9.8f, 0});
+    for (bool meshFloor : {false, true})
+    {
+        KeyRecorder recorder;
+        mpWorld->AddContactListener(&recorder);
+        Body* ground = meshFloor ? Make(Shape::CreateTriangleMesh(&floorPart, 1), Vec3{0, 0, 0}, MotionKind::Fixed)
+                                 : Make(Shape::CreateBox(Vec3{5, 1, 5}), Vec3{0, -1, 0}, MotionKind::Fixed);
+        Body* falling = Make(cube.Make(), Vec3{1, 2, -1}, MotionKind::Dynamic);
+        ASSERT_NE(nullptr, falling);
+        EXPECT_GT(falling->GetInertiaDiagonal().x, 0.0f) << "inertia from the moving mesh";
+        recorder.mesh = falling;
+        mpWorld->AddBody(ground);
+        mpWorld->AddBody(falling);
+        int steps = 0;
+        while (falling->IsActive() && steps < 600)
+        {
+            mpWorld->Step(kTick);
+            ++steps;
+        }
+        EXPECT_FALSE(falling->IsActive()) << "still moving after " << steps << " steps";
+        EXPECT_NEAR(0.5f, falling->GetPosition().y, 0.03f) << (meshFloor ? "on a mesh" : "on a box");
+        EXPECT_NEAR(1.0f, falling->GetPosition().x, 0.03f);
+        ASSERT_FALSE(recorder.keys.empty());
+        for (uint32_t key : recorder.keys)
+            EXPECT_LT(key, 12u) << "part 0, one of the cube's triangles";
+        mpWorld->RemoveContactListener(&recorder);
+        mpWorld->RemoveBody(ground);
+        mpWorld->RemoveBody(falling);
+    }
+}
+
+// Built keyframed, a mesh may be simulated later (and then, at rest, sleeps
+// like any body) and fixed again; a mesh with a part without triangles has no
+// moving form and stays as it is.
+TEST_F(PhysicsKitTest, AMeshBodyTurnsDynamicWhenItHasAMovingForm)
+{
+    mpWorld->SetGravity(Vec3{0, -9.8f, 0});
+    const CubeMesh cube(0.5f);
+    Body* ground = Make(Shape::CreateBox(Vec3{5, 1, 5}), Vec3{0, -1, 0}, MotionKind::Fixed);
+    Body* body = Make(cube.Make(), Vec3{0, 3, 0}, MotionKind::Keyframed);
+    ASSERT_NE(nullptr, body);
+    mpWorld->AddBody(ground);
+    mpWorld->AddBody(body);
+    body->SetMotionKind(MotionKind::Dynamic);
+    EXPECT_EQ(MotionKind::Dynamic, body->GetMotionKind());
+    int steps = 0;
+    while (body->IsActive() && steps < 600)
+    {
+        mpWorld->Step(kTick);
+        ++steps;
+    }
+    EXPECT_FALSE(body->IsActive()) << "still awake after " << steps << " steps";
+    EXPECT_NEAR(0.5f, body->GetPosition().y, 0.03f);
+    body->SetPosition(Vec3{0, 3, 0});
+    body->SetMotionKind(MotionKind::Fixed);
+    mpWorld->Step(kTick);
+    EXPECT_EQ(3.0f, body->GetPosition().y);
+
+    const Shape::MeshPart parts[2] = {{cube.vertices, 8, cube.indices, 12}, {cube.vertices, 8, cube.indices, 0}};
+    Shape* gappy = Shape::CreateTriangleMesh(parts, 2);
+    ASSERT_NE(nullptr, gappy);
+    BodyDesc desc;
+    desc.shape = gappy;
+    desc.motion = MotionKind::Dynamic;
+    EXPECT_EQ(nullptr, Body::Create(desc));
+    gappy->AddReference();
+    Body* stuck = Make(gappy, Vec3{0, 5, 0}, MotionKind::Keyframed);
+    stuck->SetMotionKind(MotionKind::Dynamic);
+    EXPECT_EQ(MotionKind::Keyframed, stuck->GetMotionKind());
+    gappy->RemoveReference();
+}

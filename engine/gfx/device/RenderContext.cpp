@@ -8,16 +8,25 @@
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "engine/gfx/texture/Raster.h"
 #include "platform/GpuBackend.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"
 #include "platform/gx/Vi.h"
 
 #include <new>
+#include <utility>
 
 namespace Qorv {
 
 namespace {
+
+// Retraces a display takes to settle on progressive output.
+constexpr unsigned int kProgressiveSettleRetraces = 100;
+
+// The frame-buffer rasters live as long as the context, whatever region is
+// current when Init runs (a level's is emptied at the next flush).
+Memory::Token gBufferToken(Memory::kPermanent, "Gfx frame buffers", Memory::kCategoryNone, 0);
 
 // The one command FIFO of the device, allocated by the first Init.
 void* gpFifo = nullptr;
@@ -62,6 +71,16 @@ RenderContext::RenderContext()
     mShadeMode.mpCurrent = &mDefaultShadeMode;
     mClip.mpCurrent = &mDefaultClip;
     mSkin.mpCurrent = &mDefaultSkin;
+}
+
+RenderContext::~RenderContext()
+{
+    for (Raster*& raster : mapBuffers)
+    {
+        if (raster)
+            raster->RemoveRef();
+        raster = nullptr;
+    }
 }
 
 // The context lives for the whole run, so it is not taken from a memory
@@ -112,6 +131,8 @@ void RenderContext::_setupVideo(uint32_t& width, uint32_t& efbHeight)
 {
     Vi::Init();
     const bool progressive = Vi::GetProgressiveSetting() == 1 && Vi::GetDtvStatus() == 1;
+    // A display that was not showing progressive output needs time to lock on to it.
+    bool settle = false;
     const Vi::RenderMode* mode = &Vi::kNtsc480IntDf;
     muVerticalBlankInterval = 60;
     switch (Vi::GetTvFormat())
@@ -119,9 +140,11 @@ void RenderContext::_setupVideo(uint32_t& width, uint32_t& efbHeight)
         case Vi::kTvNtsc:
         case Vi::kTvMpal:
             mode = progressive ? &Vi::kNtsc480Prog : &Vi::kNtsc480IntDf;
+            settle = progressive;
             break;
         case Vi::kTvPal:
         case Vi::kTvEurgb60:
+            settle = progressive;
             if (progressive)
                 mode = &Vi::kEurgb60Hz480Prog;
             else if (Vi::GetTvFormat() == Vi::kTvEurgb60)
@@ -135,6 +158,7 @@ void RenderContext::_setupVideo(uint32_t& width, uint32_t& efbHeight)
         default:
             break;
     }
+    settle = settle && Vi::GetScanMode() != Vi::kScanProgressive;
     width = mode->muFbWidth;
     efbHeight = mode->muEfbHeight;
     SetViewport(Vector4(0.0f, 0.0f, float(width), float(efbHeight)));
@@ -160,6 +184,39 @@ void RenderContext::_setupVideo(uint32_t& width, uint32_t& efbHeight)
     Gx::CopyDisp(true);
     Gx::DrawDone();
     Vi::Configure(*mode);
+    if (settle)
+        Platform::GpuWaitForRetraces(kProgressiveSettleRetraces);
+}
+
+// The display rasters wrap display buffers 0 (front) and 1 (back), whose
+// pixels live in the GPU backend; the third stands for the depth buffer.
+void RenderContext::_setupBuffers(uint32_t width, uint32_t efbHeight)
+{
+    std::lock_guard<std::mutex> lock(mBufferMutex);
+    const BufferHandle order[kBufferCount] = {kBufferFront, kBufferBack, kBufferDepth};
+    for (BufferHandle handle : order)
+    {
+        Raster*& raster = mapBuffers[handle];
+        if (!raster)
+            raster = Raster::Create(&gBufferToken);
+        if (!raster)
+            continue;
+        if (handle == kBufferDepth)
+            raster->SetupAsZBuffer(width, efbHeight);
+        else
+            raster->SetupAsFramebuffer(nullptr, width, efbHeight);
+    }
+}
+
+Raster* RenderContext::GetFrameBuffer(BufferHandle handle)
+{
+    if (handle >= kBufferCount)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(mBufferMutex);
+    Raster* raster = mapBuffers[handle];
+    if (raster)
+        raster->AddRef();
+    return raster;
 }
 
 bool RenderContext::Init(const RenderContextInit& settings)
@@ -191,6 +248,7 @@ bool RenderContext::Init(const RenderContextInit& settings)
     RenderInternals::Reset();
     uint32_t width = 0, efbHeight = 0;
     _setupVideo(width, efbHeight);
+    _setupBuffers(width, efbHeight);
     muDisplayIndex = 0;
     WiiFrameSync::Init(&gaDisplayBuffers[0], &gaDisplayBuffers[1], settings.muFlipRetraceInterval);
     // Culling state mode 0 culls the hardware's front faces.
@@ -527,6 +585,10 @@ void RenderContext::SwapBuffers()
     WiiFrameSync::Poll();
     WiiDmaResourceManager::OnBufferSwap();
     muDisplayIndex ^= 1;
+    {
+        std::lock_guard<std::mutex> lock(mBufferMutex);
+        std::swap(mapBuffers[kBufferFront], mapBuffers[kBufferBack]);
+    }
     _release();
 }
 

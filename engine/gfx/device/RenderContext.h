@@ -41,6 +41,8 @@
 
 namespace Qorv {
 
+class Raster;
+
 class RenderContext
 {
 public:
@@ -81,6 +83,7 @@ public:
         kQueryComplete = 3,
         kQueryAbandoned = 5,
     };
+    static constexpr uint32_t kBufferCount = 3;
     static constexpr uint32_t kNoQuery = 0xFFFFFFFFu;
     static constexpr uint32_t kMaxOcclusionQueries = 4;
 
@@ -120,8 +123,10 @@ public:
     // The program's one context: built by the first call, returned by later ones.
     static RenderContext* Create();
     // Device set-up: command FIFO, video mode, display copy, pixel format,
-    // culling from the settings. False, with the context left unusable, when
-    // the FIFO cannot be allocated. A second Init keeps the first FIFO.
+    // the frame-buffer rasters, culling from the settings. False, with the
+    // context left unusable, when the FIFO cannot be allocated. A second Init
+    // keeps the first FIFO and the rasters (resized to the new mode). Switching
+    // to progressive output waits 100 retraces for the display to settle.
     bool Init(const RenderContextInit& settings);
     bool IsInitialised() const { return mbInitialised; }
     // Swaps in a context while holding the previous one's lock, so no thread is drawing with it.
@@ -318,6 +323,11 @@ public:
     void EndFrame();                 // copies the frame for display and clears it
     void SwapBuffers();              // runs the recorded commands, shows the frame, gives the lock back
     static void GetFrameBufferDimensions(unsigned int& width, unsigned int& height);
+    // The raster of a buffer handle with one more reference, which the caller
+    // releases (Raster::RemoveRef); null for another handle or before Init.
+    // The two display rasters trade handles at every SwapBuffers. Reference
+    // counts are not atomic: take and release them on the main thread.
+    Raster* GetFrameBuffer(BufferHandle handle);
     uint32_t GetDisplayIndex() const { return muDisplayIndex; }
     uint32_t GetColorDepth() const { return muColorDepth; }
     bool IsSetUp() const; // a picture is being shown
@@ -347,6 +357,7 @@ public:
 
     // The program's context comes from Create; tests build their own.
     RenderContext();
+    ~RenderContext(); // releases the context's references to its rasters
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
 
@@ -381,6 +392,7 @@ private:
     void _dispatchTextureUnit(uint64_t mask, uint32_t unit);
     void _loadMatrices(const Matrix4& normalWorld, const Matrix4& world);
     void _setupVideo(uint32_t& width, uint32_t& efbHeight);
+    void _setupBuffers(uint32_t width, uint32_t efbHeight);
     static void _onQueryComplete(void* query);
 
     bool _takeGpu(bool wait); // by the holder of the first level; false when another thread keeps it
@@ -453,6 +465,11 @@ private:
     SSlot<LightState> maLight[kLightUnits];
 
     uint64_t muDirtyMask = 0;
+
+    // By handle: back, front, depth. A loading screen's thread may swap them
+    // while the main thread asks for one.
+    std::mutex mBufferMutex;
+    Raster* mapBuffers[kBufferCount] = {};
 
     uint32_t muDisplayIndex = 0;
     uint32_t muColorDepth = 24;

@@ -18,6 +18,7 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
 #include "platform/gx/GxCopy.h"
 #include "platform/gx/GxTexture.h"
@@ -238,6 +239,12 @@ void DynamicShadow::Initialize(unsigned int rasterSize, unsigned int receiverCap
         mpCamera->SetAspectRatio(4.0f / 3.0f);
         mpCamera->SetProjectionMode(Camera::Orthographic);
         mpCamera->SetHorizFov(80.0f * kDegreesToRadians);
+        // It draws into a corner of the frame buffer, which is then copied out.
+        RenderContext* context = RenderContext::GetCurrent();
+        Raster* frame = context ? context->GetFrameBuffer(RenderContext::kBufferFront) : nullptr;
+        mpCamera->SetRaster(frame);
+        if (frame)
+            frame->RemoveRef();
     }
     const float side = static_cast<float>(rasterSize);
     mpCamera->SetViewport(Vector4(0.0f, 0.0f, side, side));

@@ -40,24 +40,41 @@ void* Raster::operator new(size_t size) noexcept
     return Memory::Malloc(size, &GfxOsMemTokenDefault, 16);
 }
 
+void* Raster::operator new(size_t size, Memory::Token* token) noexcept
+{
+    return Memory::Malloc(size, token, 16);
+}
+
 void Raster::operator delete(void* block)
 {
     Memory::Free(block);
 }
 
-Raster::Raster() : mLink(this)
+void Raster::operator delete(void* block, Memory::Token*)
+{
+    Memory::Free(block);
+}
+
+Raster::Raster(Memory::Token* token) : mLink(this), mpToken(token)
 {}
 
+// Frame-buffer rasters own their level table but not their pixels.
 Raster::~Raster()
 {
     SetColorMap(nullptr);
-    if (muFlags & kFlagOwnsPixels)
-        Free();
+    Free();
 }
 
 Raster* Raster::Create()
 {
-    return new Raster();
+    return new Raster(&GfxOsMemTokenDefault);
+}
+
+Raster* Raster::Create(Memory::Token* token)
+{
+    if (!token)
+        return Create();
+    return new (token) Raster(token);
 }
 
 void Raster::RemoveRef()
@@ -118,7 +135,7 @@ bool Raster::Allocate(uint32_t width, uint32_t height, uint32_t levels, ColorFor
         if (muLevelCount == 0)
             return false;
     }
-    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel) * muLevelCount, &GfxOsMemTokenDefault, 4));
+    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel) * muLevelCount, mpToken, 4));
     if (!mpLevels)
     {
         muLevelCount = 0;
@@ -150,7 +167,7 @@ bool Raster::Allocate(uint32_t width, uint32_t height, uint32_t levels, ColorFor
         offset = (offset + bytes + 31) & ~31u;
     }
     muTotalSize = offset;
-    mpPixels = static_cast<uint8_t*>(Memory::Malloc(offset ? offset : 32, &GfxOsMemTokenDefault, 32));
+    mpPixels = static_cast<uint8_t*>(Memory::Malloc(offset ? offset : 32, mpToken, 32));
     if (!mpPixels)
     {
         Free();
@@ -259,7 +276,7 @@ void Raster::Unlock()
 void Raster::SetupAsFramebuffer(void* pixels, uint32_t width, uint32_t height)
 {
     Free();
-    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel), &GfxOsMemTokenDefault, 4));
+    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel), mpToken, 4));
     muLevelCount = mpLevels ? 1 : 0;
     if (mpLevels)
         mpLevels[0] = {static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, width * 4};

@@ -13,6 +13,9 @@ namespace Qorv {
 
 class ColorMap;
 class SerialData;
+namespace Memory {
+class Token;
+}
 class Status;
 namespace Gx {
 struct TexObj;
@@ -53,9 +56,14 @@ public:
     };
 
     static void* operator new(size_t size) noexcept;
+    static void* operator new(size_t size, Memory::Token* token) noexcept;
     static void operator delete(void* block);
+    static void operator delete(void* block, Memory::Token* token);
 
     static Raster* Create(); // null when memory runs out
+    // The raster, its level table and its pixels from the token's memory (the
+    // graphics default token otherwise), for rasters that outlive a level.
+    static Raster* Create(Memory::Token* token);
     void AddRef() { ++miRefCount; }
     void RemoveRef();
     int32_t GetRefCount() const { return miRefCount; }
@@ -114,7 +122,7 @@ public:
     ListNode& GetDictionaryLink() { return mLink; }
 
 private:
-    Raster();
+    explicit Raster(Memory::Token* token);
     ~Raster();
     bool _setOneLevel(uint32_t width, uint32_t height, ColorFormat::Format format, uint32_t bits);
 
@@ -134,6 +142,7 @@ private:
     uint16_t muBitsPerPixel = 0;
     uint32_t muVersion = 1;
     Raster* mpI8Companion = nullptr;
+    Memory::Token* mpToken;
 };
 
 } // namespace Qorv

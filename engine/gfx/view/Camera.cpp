@@ -4,6 +4,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/texture/Raster.h"
 #include "platform/gx/Gx.h"
 
 #include <cmath>
@@ -45,8 +46,18 @@ void Camera::RemoveRef()
         context->SetDefaultScissorTestState();
     if (spCurrent == this)
         spCurrent = nullptr;
+    SetRaster(nullptr);
     this->~Camera();
     Memory::Free(this);
+}
+
+void Camera::SetRaster(Raster* raster)
+{
+    if (raster)
+        raster->AddRef();
+    if (mpRaster)
+        mpRaster->RemoveRef();
+    mpRaster = raster;
 }
 
 void Camera::SetLeft(const Vector3& left)

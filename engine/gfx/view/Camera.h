@@ -36,7 +36,7 @@ public:
     };
 
     static Camera* Create(); // one reference; null when memory runs out
-    void RemoveRef();
+    void RemoveRef();        // the last releases the raster too
 
     void SetPosition(const Vector3& position) { mPosition = position; }
     const Vector3& GetPosition() const { return mPosition; }
@@ -63,8 +63,9 @@ public:
     void SetViewport(const Vector4& viewport);
     const Vector4& GetViewport() const { return mViewport; }
     const ScissorTestState& GetScissorTestState() const { return mScissor; }
-    // Null draws into the frame buffer.
-    void SetRaster(Raster* raster) { mpRaster = raster; }
+    // Null draws into the frame buffer. The camera holds a reference to its
+    // raster, taken before the old one is released (so setting the same raster again keeps it).
+    void SetRaster(Raster* raster);
     Raster* GetRaster() const { return mpRaster; }
 
     void GetViewMatrix(Matrix4& out) const;

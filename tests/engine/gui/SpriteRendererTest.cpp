@@ -1,4 +1,5 @@
 #include "engine/gui/SpriteRenderer.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/SpriteBank.h"
 #include "engine/gui/SpriteDefinition.h"
@@ -95,4 +96,24 @@ TEST(SpriteRendererTest, AHardwareLayoutTextureIsDrawnThroughATextureUnit)
     }
     EXPECT_TRUE(drawn);
     Gx::Shutdown();
+}
+
+TEST(SpriteRendererTest, TheTargetRasterIsHeldUntilReplacedOrTheRendererGoes)
+{
+    Qorv::Raster* target = Qorv::Raster::Create();
+    ASSERT_NE(nullptr, target);
+    {
+        Qorv::SpriteRenderer renderer("Test", 1, false);
+        renderer.SetRenderTargetColorRaster(target);
+        target->RemoveRef(); // the renderer's is the only reference
+        renderer.SetRenderTargetColorRaster(target);
+        ASSERT_EQ(target, renderer.GetRenderTargetColorRaster());
+        EXPECT_EQ(1, target->GetRefCount());
+        target->AddRef();
+        renderer.SetRenderTargetColorRaster(nullptr);
+        EXPECT_EQ(1, target->GetRefCount());
+        renderer.SetRenderTargetColorRaster(target);
+    }
+    EXPECT_EQ(1, target->GetRefCount());
+    target->RemoveRef();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "framework/physics/CPhysicsBody.h"
@@ -12,6 +13,8 @@
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 using namespace QorvTest;
 using Qorv::PhysicsKit::MotionKind;
@@ -298,6 +301,135 @@ TEST_F(PhysicsBodyTest, PickupBodiesMadeAfterDisablingUniqueGroupsShareOneNewGro
     const uint32_t b = Qorv::PhysicsKit::CalcFilterInfo(27, CBasePickup::suCollisionGroup);
     EXPECT_FALSE(PhysicsManager::gpFilter->IsCollisionEnabled(a, b));
     CBasePickup::suCollisionGroup = 0;
+}
+
+class MeshBodyTest : public PhysicsBodyTest
+{
+protected:
+    void TearDown() override
+    {
+        mFloor.DestroyPhysicsBody(); // while the world is there
+        PhysicsBodyTest::TearDown();
+    }
+    // A solid, simulated collision-mesh params over the list's object.
+    static void MeshParams(CPhysicsParams& params, const Qorv::CollisionObjectList* list)
+    {
+        params.muShapeKind = CPhysicsParams::kShapeCollisionMesh;
+        params.muMotionType = CPhysicsParams::kMotionDynamic;
+        params.mpCollisionMesh = list;
+    }
+    bool Settle(const CPhysicsBody& body)
+    {
+        for (int ticks = 0; ticks < 30 * 20; ++ticks)
+        {
+            if (!body.IsActive())
+                return true;
+            Tick();
+        }
+        return !body.IsActive();
+    }
+    // A fixed 20 x 1 x 20 floor whose top is at y 0.
+    void MakeFloor()
+    {
+        mFloorParams.mDimensions = Qorv::Vector3(20, 1, 20);
+        ASSERT_TRUE(mFloor.SetupPhysicsBody(&mFloorParams, 1, 0, &mOwner, CPhysicsBody::kOptionFixedOnly));
+        mFloor.SetPos(Qorv::Vector3(0, -0.5f, 0));
+        mFloor.Add();
+    }
+
+    CPhysicsParams mFloorParams;
+    CPhysicsBody mFloor;
+};
+
+// Asked to simulate, a mesh body moves by the kit's moving mesh: it falls and
+// lands, whether the object is its own shape or wrapped in its bounds.
+TEST_F(MeshBodyTest, ASimulatedMeshHolderFallsAndComesToRestOnTheFloor)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    MakeFloor();
+    for (bool maximalAabb : {false, true})
+    {
+        std::unique_ptr<Qorv::CollisionObjectList> list =
+            MakeCollisionList({BoxObject(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0.5f, 0.5f, 0.5f), maximalAabb)});
+        ASSERT_NE(nullptr, list);
+        CPhysicsParams params;
+        MeshParams(params, list.get());
+        CPhysicsBody body;
+        ASSERT_TRUE(body.SetupPhysicsBody(&params, 11, 0, &mOwner, 0)) << maximalAabb;
+        EXPECT_TRUE(body.IsDynamic());
+        EXPECT_EQ(MotionKind::Dynamic, body.GetRigidBody()->GetMotionKind());
+        body.SetPos(Qorv::Vector3(2, 3, -1));
+        body.Add();
+        ASSERT_TRUE(Settle(body)) << maximalAabb;
+        Qorv::Vector3 pos;
+        body.GetPos(pos);
+        EXPECT_NEAR(0.5f, pos.y, 0.03f) << maximalAabb;
+        EXPECT_NEAR(2.0f, pos.x, 0.03f) << maximalAabb;
+    }
+}
+
+// Held fixed or keyframed (decorations), a mesh body stays so and what falls on it lands on it.
+TEST_F(MeshBodyTest, AFixedOrKeyframedMeshHolderCarriesWhatFallsOnIt)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    std::unique_ptr<Qorv::CollisionObjectList> list =
+        MakeCollisionList({BoxObject(Qorv::Vector3(0, 0, 0), Qorv::Vector3(2, 0.5f, 2))});
+    ASSERT_NE(nullptr, list);
+    struct SCase
+    {
+        uint32_t muOptions;
+        MotionKind meMotion;
+    } const cases[] = {{CPhysicsBody::kOptionFixedOnly, MotionKind::Fixed},
+                       {CPhysicsBody::kOptionKeyframedOnly, MotionKind::Keyframed}};
+    for (const SCase& test : cases)
+    {
+        CPhysicsParams params;
+        MeshParams(params, list.get());
+        CPhysicsBody stand;
+        ASSERT_TRUE(stand.SetupPhysicsBody(&params, 1, 0, &mOwner, test.muOptions));
+        EXPECT_EQ(test.meMotion, stand.GetRigidBody()->GetMotionKind());
+        EXPECT_FALSE(stand.IsDynamic());
+        stand.Add();
+
+        CPhysicsParams crateParams;
+        crateParams.muMotionType = CPhysicsParams::kMotionDynamic;
+        CPhysicsBody crate;
+        ASSERT_TRUE(crate.SetupPhysicsBody(&crateParams, 11, 0, &mOwner, 0));
+        crate.SetPos(Qorv::Vector3(0.5f, 3, 0.5f));
+        crate.Add();
+        // Touching a keyframed body keeps a body awake: three seconds instead of sleep.
+        for (int ticks = 0; ticks < 90; ++ticks)
+            Tick();
+        Qorv::Vector3 pos, velocity;
+        crate.GetPos(pos);
+        crate.GetVelocity(velocity);
+        EXPECT_NEAR(1.0f, pos.y, 0.02f) << test.muOptions;
+        EXPECT_NEAR(0.0f, velocity.y, 0.05f) << test.muOptions;
+        stand.GetPos(pos);
+        EXPECT_EQ(Qorv::Vector3(0, 0, 0), pos) << test.muOptions;
+    }
+}
+
+// A mesh with a part without triangles has no moving form: its body is built
+// all the same, stays keyframed when asked to simulate, and says so once.
+TEST_F(MeshBodyTest, AMeshTheKitCannotSimulateStaysKeyframedWithOneWarning)
+{
+    Qorv::Tools::SCollisionObjectSource object = BoxObject(Qorv::Vector3(0, 0, 0), Qorv::Vector3(1, 1, 1));
+    object.parts.push_back(Qorv::Tools::SCollisionPartSource{{0, 0, 0}, {}, {}});
+    std::unique_ptr<Qorv::CollisionObjectList> list = MakeCollisionList({object});
+    ASSERT_NE(nullptr, list);
+    CPhysicsParams params;
+    MeshParams(params, list.get());
+    QorvTest::LogCapture log;
+    CPhysicsBody body;
+    ASSERT_TRUE(body.SetupPhysicsBody(&params, 1, 0, &mOwner, 0));
+    EXPECT_EQ(MotionKind::Keyframed, body.GetRigidBody()->GetMotionKind());
+    EXPECT_FALSE(body.IsDynamic());
+    body.ChangeMotionType(CPhysicsParams::kMotionDynamic);
+    body.ChangeMotionType(CPhysicsParams::kMotionFixed);
+    body.ChangeMotionType(CPhysicsParams::kMotionDynamic);
+    EXPECT_EQ(MotionKind::Fixed, body.GetRigidBody()->GetMotionKind());
+    EXPECT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
 }
 
 } // namespace

@@ -87,8 +87,11 @@ TEST_F(DecorationTest, AlwaysFixedGivesAFixedBodyOtherwiseAKeyframedOneOnTheDeco
         CDecoration* decoration = Make();
         CPhysicsBody* body = decoration->GetPhysicsBody();
         EXPECT_EQ(fixed ? CPhysicsBody::kOptionFixedOnly : CPhysicsBody::kOptionKeyframedOnly, body->GetOptions());
-        body->ChangeMotionType(0); // a mesh body is never simulated
         EXPECT_EQ(fixed ? Qorv::PhysicsKit::MotionKind::Fixed : Qorv::PhysicsKit::MotionKind::Keyframed,
+                  body->GetRigidBody()->GetMotionKind());
+        // Only a fixed one refuses to be simulated; a keyframed mesh moves by the kit's moving mesh.
+        body->ChangeMotionType(0);
+        EXPECT_EQ(fixed ? Qorv::PhysicsKit::MotionKind::Fixed : Qorv::PhysicsKit::MotionKind::Dynamic,
                   body->GetRigidBody()->GetMotionKind());
         EXPECT_EQ(12u, body->GetRigidBody()->GetKitBody()->GetFilterInfo());
         EXPECT_EQ(static_cast<CRigidBodyOwner*>(decoration), body->GetRigidBody()->GetOwner());

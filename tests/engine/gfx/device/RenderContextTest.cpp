@@ -3,6 +3,8 @@
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/device/RenderState.h"
+#include "engine/gfx/texture/Raster.h"
+#include "platform/HostTime.h"
 #include "platform/gx/Gx.h"
 #include "platform/gx/Vi.h"
 #include "tests/support/RecordingGxBackend.h"
@@ -413,6 +415,77 @@ TEST_F(RenderContextTest, TheVideoModeFollowsTheTelevisionAndCable)
     }
     Qorv::Vi::ResetHostVideo();
     RenderContext::muVerticalBlankInterval = 60;
+}
+
+// Turning to progressive output gives the display 100 retraces to settle; a
+// display already showing it, or interlaced output, needs no wait.
+TEST_F(RenderContextTest, SwitchingToProgressiveOutputWaitsOneHundredRetraces)
+{
+    Qorv::Platform::SetVirtualTime(true);
+    struct SCase
+    {
+        Qorv::Vi::ETvFormat meFormat;
+        bool mbProgressive;
+        uint64_t muRetraces;
+    } const cases[] = {
+        {Qorv::Vi::kTvNtsc, true, 100}, {Qorv::Vi::kTvNtsc, true, 0},      {Qorv::Vi::kTvEurgb60, true, 0},
+        {Qorv::Vi::kTvPal, false, 0},   {Qorv::Vi::kTvEurgb60, true, 100}, {Qorv::Vi::kTvNtsc, false, 0},
+    };
+    for (const SCase& test : cases)
+    {
+        Qorv::Vi::SetHostVideo(test.meFormat, true, test.mbProgressive);
+        const uint64_t before = Qorv::Platform::GetTicks();
+        ASSERT_TRUE(mpContext->Init(Qorv::RenderContextInit()));
+        EXPECT_EQ(test.muRetraces * Qorv::Platform::kTicksPerRetrace, Qorv::Platform::GetTicks() - before)
+            << test.meFormat << " " << test.mbProgressive;
+    }
+    Qorv::Platform::SetVirtualTime(false);
+    Qorv::Vi::ResetHostVideo();
+    RenderContext::muVerticalBlankInterval = 60;
+}
+
+// The caller of GetFrameBuffer owns one reference; the context keeps its own
+// until it goes, and a frame trades the two display rasters.
+TEST_F(RenderContextTest, FrameBuffersComeWithAReferenceForTheCaller)
+{
+    EXPECT_EQ(nullptr, mpContext->GetFrameBuffer(RenderContext::kBufferFront)) << "before Init";
+    ASSERT_TRUE(mpContext->Init(Qorv::RenderContextInit()));
+    Qorv::Raster* back = mpContext->GetFrameBuffer(RenderContext::kBufferBack);
+    Qorv::Raster* front = mpContext->GetFrameBuffer(RenderContext::kBufferFront);
+    Qorv::Raster* depth = mpContext->GetFrameBuffer(RenderContext::kBufferDepth);
+    ASSERT_TRUE(back && front && depth);
+    EXPECT_TRUE(back != front && front != depth && back != depth);
+    for (Qorv::Raster* raster : {back, front, depth})
+    {
+        EXPECT_EQ(2, raster->GetRefCount());
+        EXPECT_EQ(640u, raster->GetWidth(0));
+        EXPECT_EQ(480u, raster->GetHeight(0));
+        EXPECT_EQ(Qorv::Raster::kFlagFrameBuffer, raster->GetFlags());
+    }
+    for (uint32_t handle : {3u, 4u, 0xFFFFFFFFu})
+        EXPECT_EQ(nullptr, mpContext->GetFrameBuffer(static_cast<RenderContext::BufferHandle>(handle))) << handle;
+
+    mpContext->BeginFrame();
+    mpContext->EndFrame();
+    mpContext->SwapBuffers();
+    Qorv::Raster* swapped[3] = {mpContext->GetFrameBuffer(RenderContext::kBufferBack),
+                                mpContext->GetFrameBuffer(RenderContext::kBufferFront),
+                                mpContext->GetFrameBuffer(RenderContext::kBufferDepth)};
+    EXPECT_EQ(front, swapped[0]);
+    EXPECT_EQ(back, swapped[1]);
+    EXPECT_EQ(depth, swapped[2]);
+    for (Qorv::Raster* raster : swapped)
+        raster->RemoveRef();
+    EXPECT_EQ(2, front->GetRefCount());
+
+    // A raster still referenced outlives the context.
+    mpContext.reset();
+    for (Qorv::Raster* raster : {back, front, depth})
+    {
+        EXPECT_EQ(1, raster->GetRefCount());
+        EXPECT_EQ(640u, raster->GetWidth(0));
+        raster->RemoveRef();
+    }
 }
 
 TEST_F(RenderContextTest, ClearActsThroughTheNextDisplayCopy)

@@ -1,4 +1,5 @@
 #include "engine/gfx/texture/Raster.h"
+#include "engine/core/memory/StandardRegion.h"
 #include "engine/core/system/Status.h"
 #include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/GfxFileUtil.h"
@@ -8,6 +9,7 @@
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/GxTexture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/support/TestMemory.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 #include "tools/lib/io/DiscBytes.h"
 
@@ -91,6 +93,30 @@ TEST_F(RasterTest, ARasterWithASideOfOnePixelHasNoLevelAndIsRefused)
     EXPECT_EQ(0u, raster->GetLevelCount());
     EXPECT_EQ(nullptr, raster->GetPixels(0));
     raster->RemoveRef();
+}
+
+// A frame-buffer raster's pixels belong to the display; its level table is its own.
+TEST_F(RasterTest, AFrameBufferRasterGivesBackItsLevelTable)
+{
+    auto used = [] {
+        uint64_t bytes = 0;
+        for (ETestRegion region : {kTestRegionMem2, kTestRegionMem1, kTestRegionScratch})
+            bytes += static_cast<Memory::StandardRegion*>(GetTestRegion(region))->GetUsedBytes();
+        return bytes;
+    };
+    const uint64_t before = used();
+    for (bool depth : {false, true})
+    {
+        Raster* raster = Raster::Create();
+        ASSERT_NE(nullptr, raster);
+        if (depth)
+            raster->SetupAsZBuffer(640, 480);
+        else
+            raster->SetupAsFramebuffer(nullptr, 640, 480);
+        EXPECT_EQ(480u, raster->GetHeight(0));
+        raster->RemoveRef();
+        EXPECT_EQ(before, used()) << (depth ? "depth" : "colour");
+    }
 }
 
 TEST_F(RasterTest, TexelOffsetsFollowTheTiles)

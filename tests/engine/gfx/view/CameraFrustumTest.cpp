@@ -4,6 +4,7 @@
 #include "engine/core/math/MatrixMath.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/gfx/view/Frustum.h"
 #include "platform/gx/Gx.h"
@@ -240,6 +241,37 @@ TEST(CameraTest, BeginLoadsViewAndProjectionIntoContextAndDevice)
     context.reset();
     Gx::Shutdown();
     RenderInternals::Reset();
+}
+
+// Setting the raster it holds, when the camera holds the only reference,
+// must not let it go on the way (a release first would free it).
+TEST(CameraTest, TheRenderTargetIsHeldUntilReplacedOrTheCameraGoes)
+{
+    Raster* a = Raster::Create();
+    Raster* b = Raster::Create();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    Camera* camera = Camera::Create();
+    camera->SetRaster(a);
+    EXPECT_EQ(2, a->GetRefCount());
+    a->RemoveRef();
+    camera->SetRaster(a);
+    ASSERT_EQ(a, camera->GetRaster());
+    EXPECT_EQ(1, a->GetRefCount());
+
+    a->AddRef(); // this test's, to see a after the swap
+    camera->SetRaster(b);
+    EXPECT_EQ(1, a->GetRefCount());
+    EXPECT_EQ(2, b->GetRefCount());
+    camera->SetRaster(nullptr); // the frame buffer
+    EXPECT_EQ(nullptr, camera->GetRaster());
+    EXPECT_EQ(1, b->GetRefCount());
+
+    camera->SetRaster(b);
+    camera->RemoveRef();
+    EXPECT_EQ(1, b->GetRefCount()) << "the camera's last reference lets its raster go";
+    a->RemoveRef();
+    b->RemoveRef();
 }
 
 TEST(FrustumTest, SphereTestsClassifyAgainstEveryPlane)
