@@ -7,6 +7,7 @@
 #include "engine/gfx/device/VideoPlayer.h"
 #include "engine/input/Controller.h"
 #include "engine/input/Controls.h"
+#include "engine/shell/Variable.h"
 #include "framework/main/Game.h"
 #include "framework/media/VideoManager.h"
 #include "framework/render/RenderSys.h"
@@ -480,12 +481,19 @@ TEST_F(VideoManagerTest, TheSoundManagersMovieVolumeReachesThePlayer)
 {
     Qorv::VideoPlayer* player = VideoManager::GetPlayer();
     ASSERT_NE(nullptr, player);
+    int setting = 0;
+    const bool hadSetting = Qorv::Shell::Variable::GetIntegerValue("volume_movie", setting);
+    SoundManager::SetMasterVolume(1.0f);
+    ASSERT_TRUE(Qorv::Shell::Variable::SetIntegerValue("volume_movie", 80));
     SoundManager::SetPeakMovieVolume(0.5f);
     const float half = player->GetVolume();
     SoundManager::SetPeakMovieVolume(0.25f);
     const float quarter = player->GetVolume();
     SoundManager::SetPeakMovieVolume(1.0f);
-    EXPECT_GT(half, 0.0f);
-    EXPECT_FLOAT_EQ(half / 2.0f, quarter);
-    EXPECT_FLOAT_EQ(half * 2.0f, player->GetVolume());
+    const float full = player->GetVolume();
+    if (hadSetting)
+        Qorv::Shell::Variable::SetIntegerValue("volume_movie", setting);
+    EXPECT_FLOAT_EQ(0.4f, half); // peak x shell setting x master
+    EXPECT_FLOAT_EQ(0.2f, quarter);
+    EXPECT_FLOAT_EQ(0.8f, full);
 }
