@@ -1,3 +1,14 @@
+# Product code (platform, engine, framework, game, app, tools) builds with
+# warnings as errors under GCC, the compiler of the presets; tests,
+# benchmarks, fuzz harnesses and host libraries keep warnings as warnings.
+# Clang (the fuzz build) warns about more than GCC does, and the product is
+# not yet clean of those.
+function(qorv_warnings_as_errors target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # One library per source directory. Sources are collected by glob, so adding a
 # file needs no CMake edit; CONFIGURE_DEPENDS re-globs on every build.
 #
@@ -14,6 +25,7 @@ function(qorv_library target)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${QL_DEPS} PRIVATE ${QL_PRIVATE_DEPS})
+    qorv_warnings_as_errors(${target})
   else()
     # A directory whose subsystem has no code yet.
     add_library(${target} INTERFACE)

@@ -100,7 +100,9 @@ const SHarness* FindHarness(const std::string& name)
 
 std::vector<uint8_t> WithControl(uint8_t control, const std::vector<uint8_t>& payload)
 {
-    std::vector<uint8_t> bytes(1, control);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(1 + payload.size());
+    bytes.push_back(control);
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }

@@ -186,12 +186,16 @@ bool Bank::Load(const char* path, const void* table, unsigned int tableSize, uns
     assert(path);
     if (mbLoaded)
         return false;
-    if (tableSize % kBankIndexEntrySize != 0 || (tableSize && !table))
+    if (tableSize && !table)
     {
-        Log::Error(kChannel, "bank \"%s\": index table of %u bytes is not whole entries of %u", path, tableSize,
-                   kBankIndexEntrySize);
+        Log::Error(kChannel, "bank \"%s\": no index table", path);
         return false;
     }
+    // Tables made for the console may end in part of an entry: only whole
+    // entries are read.
+    if (tableSize % kBankIndexEntrySize != 0)
+        Log::Warning(kChannel, "bank \"%s\": index table of %u bytes ends in %u bytes of no entry; ignored", path,
+                     tableSize, tableSize % kBankIndexEntrySize);
     if (tableSize)
     {
         mpIndexTable = static_cast<uint8_t*>(Memory::Malloc(tableSize, gpEventToken));

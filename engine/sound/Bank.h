@@ -88,11 +88,11 @@ public:
 
     void Allocate() { mbAllocated = 1; }
     void Free(); // unloads first
-    // Copies the table (tableSize bytes, a multiple of 16) and reads the bank
-    // file of path + ".vbk". False when the bank is loaded already (the first
-    // load stays); false, leaving the bank unloaded, when the table is not
-    // whole entries or the file is missing, empty, short or reached outside
-    // by a sample. The last two arguments are unused here.
+    // Copies the table (tableSize bytes; a remainder of less than an entry is
+    // ignored, with a warning) and reads the bank file of path + ".vbk". False
+    // when the bank is loaded already (the first load stays); false, leaving
+    // the bank unloaded, when the file is missing, empty, short or reached
+    // outside by a sample. The last two arguments are unused here.
     bool Load(const char* path, const void* table, unsigned int tableSize, unsigned char, bool);
     // Frees the table and the image.
     void Unload();

@@ -22,6 +22,11 @@ void MixerBackend::SetVoiceState(Audio::AXVPB* voice, uint32_t state)
     Audio::AXSetVoiceState(voice, state);
 }
 
+void MixerBackend::HandOverVoice(Audio::AXVPB* from, Audio::AXVPB* to, uint32_t samples)
+{
+    Audio::AXHandOverVoice(from, to, samples);
+}
+
 void MixerBackend::SetVoiceType(Audio::AXVPB* voice, uint32_t type)
 {
     Audio::AXSetVoiceType(voice, type);

@@ -27,6 +27,8 @@ public:
     virtual Audio::AXVPB* AcquireVoice(uint32_t priority, Audio::AXVoiceCallback dropped, uintptr_t context);
     virtual void FreeVoice(Audio::AXVPB* voice);
     virtual void SetVoiceState(Audio::AXVPB* voice, uint32_t state);
+    // from stops after samples output samples of the next frame and to starts there (either may be null).
+    virtual void HandOverVoice(Audio::AXVPB* from, Audio::AXVPB* to, uint32_t samples);
     virtual void SetVoiceType(Audio::AXVPB* voice, uint32_t type);
     virtual void SetVoiceAddr(Audio::AXVPB* voice, const Audio::VoiceAddr& addr);
     virtual void SetVoiceLoopAddr(Audio::AXVPB* voice, uint32_t address);

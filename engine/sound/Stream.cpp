@@ -293,6 +293,8 @@ bool Stream::Switch(StreamFileInfo* file, uint32_t position)
     DisableInterrupt guard;
     if (meStatus != kStreamPlaying || !file)
         return false;
+    // A frame has been mixed since the last switch handed over.
+    ReleaseRetired(true);
     STRMInfo* current = CurrentInfo();
     // Back to the first sample, not into a DSP-ADPCM file's header.
     if (current->muNextRead >= current->muLength)

@@ -75,7 +75,6 @@ struct STRMInfo
     enum : uint8_t
     {
         kFlagShortInFirstHalf = 0x02,
-        kFlagSwitchAtEnd = 0x04,
         kFlagWrapped = 0x08,
         kFlagEndLapAhead = 0x10,
         kFlagEndArmed = 0x20,
@@ -115,6 +114,10 @@ struct STRMInfo
     uint8_t muFlags = 0;
     uint8_t muLoopCountdown = 0;
     uint32_t muStage = 0;
+    // The previous file's record after a switch: its voices play up to the
+    // switch point in the frame of the hand-over and its reads settle before
+    // its voices and rings are released.
+    bool mbRetiring = false;
 
     uint32_t HeaderSize() const { return muFormat == kStreamFormatAdpcm ? kStreamAdpcmHeaderSize : 0; }
     uint32_t ChannelCount() const { return mbStereo ? 2 : 1; }
@@ -178,7 +181,12 @@ public:
     static void LoadStreamDataL(VoiceInfo* record);
     static void LoadStreamDataR(long result, DVDFileInfo* file);
     static void LoadStreamDataDone(long result, DVDFileInfo* file);
-    static void SwitchStreams(VoiceInfo* record, uint32_t advance);
+    // Hands the current file's voices over to the next file's after samples
+    // more output samples; the current record retires.
+    static void SwitchStreams(VoiceInfo* record, uint32_t samples);
+    // Releases a retired record once its voices have stopped and no read of
+    // its file is on the disc; with force at once.
+    void ReleaseRetired(bool force);
     static bool ServeStreamVoice(VoiceInfo* record);
     void UpdateVolumeAndBalance(float scale);
     // Input levels of a record's voices from the stream's volume and pan.

@@ -285,6 +285,7 @@ void Stream::ClearInfo(STRMInfo* info)
     info->muFlags = 0;
     info->muLoopCountdown = 0;
     info->muStage = 0;
+    info->mbRetiring = false;
 }
 
 void Stream::ReleaseStrmInfo(STRMInfo* info)
@@ -305,6 +306,27 @@ void Stream::ReleaseStrmInfo(STRMInfo* info)
     PushBuffer(info->muLeftBuffer);
     PushBuffer(info->muRightBuffer);
     info->muLeftBuffer = info->muRightBuffer = kNoStreamBuffer;
+}
+
+void Stream::ReleaseRetired(bool force)
+{
+    DisableInterrupt guard;
+    STRMInfo* info = NextInfo();
+    if (!info->mbRetiring)
+        return;
+    if (!force)
+    {
+        for (const VoiceInfo* channel : {info->mpLeft, info->mpRight})
+            if (channel && channel->mpVoice && channel->mpVoice->muState != Audio::kVoiceStop)
+                return;
+        // A read still on the disc writes into the rings.
+        for (const DVDCommand& command : info->mFile.maCommands)
+            if (Platform::DiscCommandPending(&command.mCommand))
+                return;
+    }
+    ReleaseStrmInfo(info);
+    ClearInfo(info);
+    info->mpStream = this;
 }
 
 void Stream::InitStrmInfo(STRMInfo* info, StreamFileInfo* file)

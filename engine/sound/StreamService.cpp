@@ -6,6 +6,8 @@
 #include "engine/sound/MixerBackend.h"
 #include "engine/sound/Stream.h"
 #include "platform/audio/AudioArena.h"
+#include "platform/audio/DspAdpcm.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -41,6 +43,17 @@ void ZeroHalf(STRMInfo* info, uint32_t offset)
     std::memset(info->mpLeftBuffer + offset, 0, kStreamHalfSize);
     if (info->mpRightBuffer)
         std::memset(info->mpRightBuffer + offset, 0, kStreamHalfSize);
+}
+
+// Samples of the file played so far: whole DSP-ADPCM frames from the bytes
+// counted, the rest from the voice's nibble within its frame (the data of
+// every file and every ring half starts on a frame).
+uint32_t PlayedSamples(const STRMInfo* info, uint32_t address)
+{
+    if (info->muFormat != kStreamFormatAdpcm)
+        return info->muPlayedBytes / 2;
+    return info->muPlayedBytes / Audio::kAdpcmFrameBytes * Audio::kAdpcmFrameSamples +
+           Audio::AdpcmSampleOfNibble(address % Audio::kAdpcmFrameNibbles);
 }
 
 void RunLoopCountdown(STRMInfo* info)
@@ -164,31 +177,34 @@ void Stream::LoadStreamDataDone(long result, DVDFileInfo* file)
     info->muFlags &= uint8_t(~STRMInfo::kFlagReadInFlight);
 }
 
-void Stream::SwitchStreams(VoiceInfo* record, uint32_t advance)
+void Stream::SwitchStreams(VoiceInfo* record, uint32_t samples)
 {
     Stream* stream = static_cast<Stream*>(record->mpOwner);
     STRMInfo* info = stream->CurrentInfo();
-    const uint32_t channelBytes = info->ChannelBytes();
-    uint32_t toSwitch = 0;
-    if (stream->muSwitchPosition != 0)
-    {
-        const uint32_t at = StreamSamplesToBytes(info->muFormat, stream->muSwitchPosition);
-        toSwitch = at > info->muPlayedBytes ? at - info->muPlayedBytes : 0;
-    }
-    else
-    {
-        toSwitch = channelBytes > info->muPlayedBytes ? channelBytes - info->muPlayedBytes : 0;
-    }
-    const uint64_t from = uint64_t(info->muCurrent - info->LeftPhysical()) + advance + toSwitch;
-    const uint32_t switchOffset = from < kStreamBufferSize ? uint32_t(from) : kStreamBufferSize;
-    std::memset(info->mpLeftBuffer + switchOffset, 0, kStreamBufferSize - switchOffset);
-    if (info->mpRightBuffer)
-        std::memset(info->mpRightBuffer + switchOffset, 0, kStreamBufferSize - switchOffset);
+    STRMInfo* next = stream->NextInfo();
 
-    ReleaseStrmInfo(info);
+    // The next file's voices take over sample for sample inside the frame
+    // about to be mixed, at the stream's level of the moment; the current
+    // file's voices stop there and no longer belong to the frame service.
+    stream->ApplyGains(next, 1.0f);
+    MixerBackend& mixer = MixerBackend::Get();
+    const VoiceInfo* from[2] = {info->mpLeft, info->mpRight};
+    VoiceInfo* to[2] = {next->mpLeft, next->mpRight};
+    for (int i = 0; i < 2; ++i)
+    {
+        Audio::AXVPB* oldVoice = from[i] ? from[i]->mpVoice : nullptr;
+        Audio::AXVPB* newVoice = to[i] ? to[i]->mpVoice : nullptr;
+        if (oldVoice || newVoice)
+            mixer.HandOverVoice(oldVoice, newVoice, samples);
+        if (to[i])
+            to[i]->meState = kHwVoiceRunning;
+    }
+    for (VoiceInfo* channel : {info->mpLeft, info->mpRight})
+        if (channel)
+            channel->meState = kHwVoiceFree;
+    CancelStreamDataReadRequest(&info->mFile);
+    info->mbRetiring = true;
     stream->muCurrentInfo ^= 1;
-    ClearInfo(stream->NextInfo());
-    stream->NextInfo()->mpStream = stream;
 
     if (stream->mpCurrentFile)
         stream->mpCurrentFile->muPosition = stream->muSwitchPosition;
@@ -199,16 +215,6 @@ void Stream::SwitchStreams(VoiceInfo* record, uint32_t advance)
     Event* owner = Event::GetEvent(stream->mOwner);
     if (owner)
         owner->SetStatus(kEventSwitching);
-    STRMInfo* next = stream->CurrentInfo();
-    MixerBackend& mixer = MixerBackend::Get();
-    for (VoiceInfo* channel : {next->mpLeft, next->mpRight})
-    {
-        if (!channel)
-            continue;
-        channel->meState = kHwVoiceRunning;
-        if (channel->mpVoice)
-            mixer.SetVoiceState(channel->mpVoice, Audio::kVoiceRun);
-    }
     stream->SetStatus(kStreamPlaying);
     if (owner)
         owner->SetStatus(kEventPlaying);
@@ -224,6 +230,7 @@ bool Stream::ServeStreamVoice(VoiceInfo* record)
         return false;
     if (!stream->mpCurrentFile || !record->mpVoice)
         return true;
+    stream->ReleaseRetired(false);
 
     // 1. Where the voice is, in bytes of the left ring.
     const Audio::VoiceAddr& addr = record->mpVoice->mAddr;
@@ -277,30 +284,18 @@ bool Stream::ServeStreamVoice(VoiceInfo* record)
     const uint32_t filePosition = StreamBytesToSamples(info->muFormat, info->muPlayedBytes);
     stream->mpCurrentFile->muPosition = filePosition;
 
-    // 4. Whether to switch now.
+    // 4. Whether the switch point comes within the frame about to be mixed:
+    // the next file then starts right after its last sample. A point already
+    // passed switches at once.
     bool switchNow = false;
+    uint32_t toSwitch = 0;
     if (!(info->muFlags & STRMInfo::kFlagStopRequested) && stream->mbSwitchReady)
     {
-        if (info->muFlags & STRMInfo::kFlagReadInFlight)
-        {
-            if (stream->muSwitchPosition == 0 && (info->muFlags & STRMInfo::kFlagWrapped))
-                info->muFlags |= STRMInfo::kFlagSwitchAtEnd;
-        }
-        else if (stream->muSwitchPosition == 0)
-        {
-            const uint32_t left = channelBytes - info->muPlayedBytes;
-            if (left <= newBytes || (info->muFlags & STRMInfo::kFlagSwitchAtEnd))
-            {
-                switchNow = true;
-                info->muFlags &= uint8_t(~STRMInfo::kFlagSwitchAtEnd);
-            }
-        }
-        else
-        {
-            const uint32_t at = StreamSamplesToBytes(info->muFormat, stream->muSwitchPosition);
-            const uint32_t distance = at > info->muPlayedBytes ? at - info->muPlayedBytes : 0;
-            switchNow = distance <= newBytes || filePosition >= stream->muSwitchPosition;
-        }
+        const uint32_t played = PlayedSamples(info, addr.muCurrentAddress);
+        const uint32_t at = stream->muSwitchPosition != 0 ? stream->muSwitchPosition
+                                                          : StreamBytesToSamples(info->muFormat, channelBytes);
+        toSwitch = at > played ? at - played : 0;
+        switchNow = toSwitch <= Audio::kFrameSamples;
     }
 
     // 5. Refill the half just played, or silence it after the end.
@@ -323,7 +318,7 @@ bool Stream::ServeStreamVoice(VoiceInfo* record)
         info->muBaseline = 0;
     if (switchNow)
     {
-        SwitchStreams(record, newBytes);
+        SwitchStreams(record, toSwitch);
         return false;
     }
 

@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kMixMax = 60; // +6 dB
 constexpr uint32_t kMaxRatio = 16u << 16;
 constexpr float kPi = 3.14159265358979f;
+constexpr uint32_t kNoLimit = ~0u;
 
 struct Channel
 {
@@ -44,6 +45,11 @@ struct VoiceState
     bool mbPrimed = false; // the converter holds its first sample
     bool mbEnded = false;  // a one-shot played its end address
     bool mbLoopHeader = false;
+    // A hand-over in the next frame: output samples before the voice starts,
+    // or after which it stops (kNoLimit: none); the level is not ramped up.
+    uint32_t muStartAt = 0;
+    uint32_t muStopAfter = kNoLimit;
+    bool mbLevelAtOnce = false;
     int16_t miPrevious = 0;
     int16_t miCurrent = 0;
     // Gains of the last frame; each frame ramps from them to its own.
@@ -172,14 +178,18 @@ bool Fetch(AXVPB& voice, VoiceState& state, int16_t& out)
     return true;
 }
 
-// The voice's input samples of one frame, resampled, into out; the rest is
-// silence when the voice stops on the way.
+// The voice's input samples of one frame, resampled, into out; silence
+// before a handed-over voice starts and after the voice stops on the way.
 void ReadVoice(AXVPB& voice, VoiceState& state, float* out)
 {
     uint32_t i = 0;
+    for (; i < state.muStartAt; ++i) // at most a frame
+        out[i] = 0.0f;
+    state.muStartAt = 0;
+    const uint32_t end = state.muStopAfter < kFrameSamples ? state.muStopAfter : kFrameSamples;
     if (state.muSrcType == kSrcNone)
     {
-        for (; i < kFrameSamples; ++i)
+        for (; i < end; ++i)
         {
             int16_t sample;
             if (!Fetch(voice, state, sample))
@@ -195,7 +205,7 @@ void ReadVoice(AXVPB& voice, VoiceState& state, float* out)
             if (!Fetch(voice, state, state.miCurrent))
                 state.miCurrent = 0;
         }
-        for (; i < kFrameSamples && voice.muState == kVoiceRun; ++i)
+        for (; i < end && voice.muState == kVoiceRun; ++i)
         {
             const float fraction = float(state.muFraction) * (1.0f / 65536.0f);
             out[i] = float(state.miPrevious) + float(state.miCurrent - state.miPrevious) * fraction;
@@ -214,6 +224,11 @@ void ReadVoice(AXVPB& voice, VoiceState& state, float* out)
     }
     for (; i < kFrameSamples; ++i)
         out[i] = 0.0f;
+    if (state.muStopAfter != kNoLimit)
+    {
+        state.muStopAfter = kNoLimit;
+        Stop(voice, state);
+    }
 }
 
 void MixVoice(AXVPB& voice, VoiceState& state, Mixer& mixer)
@@ -243,6 +258,15 @@ void MixVoice(AXVPB& voice, VoiceState& state, Mixer& mixer)
         auxRight = scale * state.mMix.muAuxARight;
     }
 
+    if (state.mbLevelAtOnce)
+    {
+        // It carries on another voice's sound: no rise from silence.
+        state.mbLevelAtOnce = false;
+        state.mfLeft = left;
+        state.mfRight = right;
+        state.mfAuxLeft = auxLeft;
+        state.mfAuxRight = auxRight;
+    }
     // Ramp from the last frame's gains across this one, so level changes do not click.
     const float step = 1.0f / float(kFrameSamples);
     const float dLeft = (left - state.mfLeft) * step, dRight = (right - state.mfRight) * step;
@@ -437,6 +461,21 @@ void AXSetVoiceState(AXVPB* voice, uint32_t state)
     voice->muState = state == kVoiceStop ? kVoiceStop : kVoiceRun;
     if (voice->muState == kVoiceRun)
         StateOf(voice).mbEnded = false;
+}
+
+void AXHandOverVoice(AXVPB* from, AXVPB* to, uint32_t samples)
+{
+    samples = std::min(samples, kFrameSamples);
+    if (from && from->muState == kVoiceRun)
+        StateOf(from).muStopAfter = samples;
+    if (to)
+    {
+        VoiceState& state = StateOf(to);
+        state.muStartAt = samples;
+        state.muStopAfter = kNoLimit;
+        state.mbLevelAtOnce = true;
+        AXSetVoiceState(to, kVoiceRun);
+    }
 }
 
 void AXSetVoiceType(AXVPB* voice, uint32_t type)

@@ -139,6 +139,12 @@ void AXSetVoicePriority(AXVPB* voice, uint32_t priority);
 
 void AXSetVoiceState(AXVPB* voice, uint32_t state); // kVoiceStop or kVoiceRun
 void AXSetVoiceType(AXVPB* voice, uint32_t type);   // kVoiceTypeNormal or kVoiceTypeStream
+// Hands the sound of one voice over to another inside the frame rendered
+// next: from plays samples more output samples (at most a frame) and stops;
+// to, stopped until then, runs from the very next output sample on, at its
+// level at once instead of rising from silence. A stream continues into its
+// next file this way without a gap. Either voice may be null.
+void AXHandOverVoice(AXVPB* from, AXVPB* to, uint32_t samples);
 void AXSetVoiceAddr(AXVPB* voice, const VoiceAddr& addr);
 void AXSetVoiceLoopAddr(AXVPB* voice, uint32_t address);
 void AXSetVoiceEndAddr(AXVPB* voice, uint32_t address);

@@ -385,6 +385,27 @@ enum ECommand : uint32_t
     kCmdSetChanMatColor, // channel; mauColor
     kCmdLoadLight,       // light index; the light in mLight
     kCmdSetFog,          // type; mafValues: start z, end z, near z, far z; mauColor
+    // The commands of the blocks declared further on and in GxTexGen.h,
+    // GxCopy.h and GxTexture.h, each block from a value of its own.
+    kCmdSetVtxDesc = 0x100,          // attr, type
+    kCmdSetVtxAttrFmt = 0x101,       // slot, attr, count, type, frac
+    kCmdSetArray = 0x102,            // attr, base (low, high word), stride
+    kCmdDraw = 0x103,                // see kDrawHeaderWords
+    kCmdLoadTexMtx = 0x120,          // slot; mafValues: 2 x 4 rows (3 x 4 from LoadTexMtxImm3x4)
+    kCmdSetNumTexGens = 0x121,       // count
+    kCmdSetTexCoordGen = 0x122,      // coord, matrix slot (kIdentityTexMtx: none)
+    kCmdSetTexCoordGen2 = 0x123,     // coord, type, source, matrix slot
+    kCmdSetIndTexOrder = 0x124,      // ind stage, tex coord, tex map
+    kCmdSetIndTexMtx = 0x125,        // matrix, exponent (s32), 6 float bits
+    kCmdSetNumIndStages = 0x126,     // count
+    kCmdSetTevIndirect = 0x127,      // tev stage, ind stage, format, bias, matrix
+    kCmdSetTevSwapMode = 0x128,      // stage, ras table, tex table
+    kCmdSetTevSwapModeTable = 0x129, // table, red, green, blue, alpha
+    kCmdCopyTex = 0x140,             // see CopyTex
+    kCmdSetZScaleOffset = 0x141,     // scale, offset as float bits
+    kCmdLoadTexObj = 0x180,          // unit, then the TexObj
+    kCmdLoadTlut = 0x181,            // slot, then the TlutObj
+    kCmdRunWhenReached = 0x1F0,      // callback, argument (low, high words each)
 };
 
 // One decoded command, as a backend receives it.
@@ -568,10 +589,8 @@ void LoadNrmMtxImm(const float rows[3][3], uint32_t slot);
 void SetCurrentMtx(uint32_t slot);
 // Texture-coordinate matrices (rows of the column-vector form, 2 x 4) and
 // the generation of coordinate n from texture coordinate 0 through one;
-// recorded for the backends.
-constexpr ECommand kCmdLoadTexMtx = static_cast<ECommand>(0x120);     // slot; mafValues: 2 x 4 rows
-constexpr ECommand kCmdSetNumTexGens = static_cast<ECommand>(0x121);  // count
-constexpr ECommand kCmdSetTexCoordGen = static_cast<ECommand>(0x122); // coord, matrix slot (kIdentityTexMtx: none)
+// recorded for the backends (kCmdLoadTexMtx, kCmdSetNumTexGens,
+// kCmdSetTexCoordGen).
 constexpr uint32_t kIdentityTexMtx = 60;
 void LoadTexMtxImm(const float rows[2][4], uint32_t slot);
 void SetNumTexGens(uint32_t count);
@@ -725,14 +744,10 @@ constexpr uint32_t kMaxVtxFmtSlots = 8;
 constexpr uint32_t kNumStreamAttrs = 4;
 constexpr EVtxAttr kStreamAttrs[kNumStreamAttrs] = {kVaPos, kVaNrm, kVaClr0, kVaTex0};
 
-// Commands of this block (ECommand values past the others').
-constexpr ECommand kCmdSetVtxDesc = static_cast<ECommand>(0x100);    // attr, type
-constexpr ECommand kCmdSetVtxAttrFmt = static_cast<ECommand>(0x101); // slot, attr, count, type, frac
-constexpr ECommand kCmdSetArray = static_cast<ECommand>(0x102);      // attr, base (low, high word), stride
-// primitive, slot, count, then the index stream: per vertex one index per
-// present attribute in stream order, as wide as its descriptor says (see
-// GetDrawStream while the command runs).
-constexpr ECommand kCmdDraw = static_cast<ECommand>(0x103);
+// Commands of this block: kCmdSetVtxDesc, kCmdSetVtxAttrFmt, kCmdSetArray
+// and kCmdDraw, whose arguments are the primitive, slot and count, then the
+// index stream: per vertex one index per present attribute in stream order,
+// as wide as its descriptor says (see GetDrawStream while the command runs).
 constexpr uint32_t kDrawHeaderWords = 3;
 
 void ClearVtxDesc();

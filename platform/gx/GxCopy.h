@@ -31,23 +31,21 @@ void SetTexCopyDst(ECopyFmt format, bool boxFilter);
 void CopyTex(void* destination, bool clear);
 uint32_t GetTexCopySize(uint32_t width, uint32_t height, ECopyFmt format);
 
-// One command: left, top, width, height, format, flags (bit 0 box filter, bit 1 clear), address low and high words.
-constexpr ECommand kCmdCopyTex = static_cast<ECommand>(0x140);
+// One command, kCmdCopyTex: left, top, width, height, format, flags (bit 0 box filter, bit 1 clear), address low
+// and high words.
 constexpr uint32_t kCopyFlagBox = 1;
 constexpr uint32_t kCopyFlagClear = 2;
 void* GetCopyDestination(const Command& command);
 
 // Depth as written = depth x scale + offset (offset in fractions of the
-// depth range), for the draws that follow.
+// depth range), for the draws that follow (kCmdSetZScaleOffset).
 void SetZScaleOffset(float scale, float offset);
-constexpr ECommand kCmdSetZScaleOffset = static_cast<ECommand>(0x141); // scale, offset as float bits
 
 // Runs callback(argument) when execution reaches this point of the FIFO, with
 // or without a backend. Work the CPU does in the GPU's place (the full-screen
 // passes over a copy) runs here, so it sees exactly what the commands before
 // it wrote, even while a breakpoint holds the FIFO behind the CPU.
-void RunWhenReached(void (*callback)(void*), void* argument);
-constexpr ECommand kCmdRunWhenReached = static_cast<ECommand>(0x1F0); // callback, argument (low, high words each)
+void RunWhenReached(void (*callback)(void*), void* argument); // kCmdRunWhenReached
 // True (and the call made) when the command is one of RunWhenReached's.
 bool RunIfCallback(const Command& command);
 

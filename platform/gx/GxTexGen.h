@@ -69,13 +69,7 @@ constexpr uint32_t kMaxTexGens = 8;
 constexpr uint32_t kIndTexMtxNone = 0;
 constexpr uint32_t kIndTexMtx0 = 1;
 
-constexpr ECommand kCmdSetTexCoordGen2 = static_cast<ECommand>(0x123);     // coord, type, source, matrix slot
-constexpr ECommand kCmdSetIndTexOrder = static_cast<ECommand>(0x124);      // ind stage, tex coord, tex map
-constexpr ECommand kCmdSetIndTexMtx = static_cast<ECommand>(0x125);        // matrix, exponent (s32), 6 float bits
-constexpr ECommand kCmdSetNumIndStages = static_cast<ECommand>(0x126);     // count
-constexpr ECommand kCmdSetTevIndirect = static_cast<ECommand>(0x127);      // tev stage, ind stage, format, bias, matrix
-constexpr ECommand kCmdSetTevSwapMode = static_cast<ECommand>(0x128);      // stage, ras table, tex table
-constexpr ECommand kCmdSetTevSwapModeTable = static_cast<ECommand>(0x129); // table, red, green, blue, alpha
+// The calls below record kCmdSetTexCoordGen2 to kCmdSetTevSwapModeTable (Gx.h).
 
 // Loads a 3 x 4 matrix (kCmdLoadTexMtx with 12 values).
 void LoadTexMtxImm3x4(const float rows[3][4], uint32_t slot);

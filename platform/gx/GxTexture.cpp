@@ -1,6 +1,7 @@
 #include "platform/gx/GxTexture.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace Qorv {
 namespace Gx {
@@ -99,7 +100,9 @@ bool GetLoadedTexObj(uint32_t* unit, TexObj* texture)
     if (!at || words != 1 + kTexObjWords)
         return false;
     *unit = at[0];
-    std::memcpy(texture, at + 1, sizeof(TexObj));
+    // The object crossed the FIFO as the words of its bytes; it is plain data.
+    static_assert(std::is_trivially_copyable<TexObj>::value, "texture objects travel as bytes");
+    std::memcpy(static_cast<void*>(texture), at + 1, sizeof(TexObj));
     return true;
 }
 
@@ -110,7 +113,8 @@ bool GetLoadedTlut(uint32_t* slot, TlutObj* tlut)
     if (!at || words != 1 + kTlutWords)
         return false;
     *slot = at[0];
-    std::memcpy(tlut, at + 1, sizeof(TlutObj));
+    static_assert(std::is_trivially_copyable<TlutObj>::value, "palette objects travel as bytes");
+    std::memcpy(static_cast<void*>(tlut), at + 1, sizeof(TlutObj));
     return true;
 }
 

@@ -94,9 +94,8 @@ void LoadTlut(const TlutObj& tlut, uint32_t slot);
 uint32_t GetTexLevelSize(uint32_t width, uint32_t height, uint32_t format);
 uint32_t GetTexBufferSize(uint32_t width, uint32_t height, uint32_t format, bool mipMap, uint32_t maxLevel);
 
-// Commands of this block; the payload is the object, see GetLoadedTexObj and GetLoadedTlut.
-constexpr ECommand kCmdLoadTexObj = static_cast<ECommand>(0x180); // unit, then the TexObj
-constexpr ECommand kCmdLoadTlut = static_cast<ECommand>(0x181);   // slot, then the TlutObj
+// Commands of this block, kCmdLoadTexObj and kCmdLoadTlut: the payload is
+// the object, see GetLoadedTexObj and GetLoadedTlut.
 // The object of the kCmdLoadTexObj or kCmdLoadTlut command being executed; false otherwise.
 bool GetLoadedTexObj(uint32_t* unit, TexObj* texture);
 bool GetLoadedTlut(uint32_t* slot, TlutObj* tlut);

@@ -177,6 +177,33 @@ TEST_F(Mixer, AOneShotStopsAfterItsEndAndFallsSilent)
     }
 }
 
+// A hand-over inside a frame: the first voice plays that many more samples
+// and stops, the second takes over on the next sample at its full level.
+TEST_F(Mixer, AHandOverJoinsTwoVoicesSampleForSample)
+{
+    const auto first = Tone(500.0, 32000.0, 1000);
+    const auto second = Tone(700.0, 32000.0, 1000, 0.3);
+    for (uint32_t samples : {0u, 37u, kFrameSamples})
+    {
+        SCOPED_TRACE(samples);
+        AXVPB* from = Pcm16Voice(first, false);
+        AXVPB* to = Pcm16Voice(second, false);
+        AXSetVoiceState(from, kVoiceRun);
+        Pump(1); // its level rises over this frame
+        AXHandOverVoice(from, to, samples);
+        EXPECT_EQ(kVoiceRun, to->muState);
+        const auto out = Pump(3);
+        EXPECT_EQ(kVoiceStop, from->muState);
+        for (uint32_t i = 0; i < 3 * kFrameSamples; ++i)
+        {
+            const int16_t expected = i < samples ? first[kFrameSamples + i] : second[i - samples];
+            ASSERT_NEAR(expected * kCentre, out[i * 2], 1.0) << i;
+        }
+        AXFreeVoice(from);
+        AXFreeVoice(to);
+    }
+}
+
 TEST_F(Mixer, SfxLoopsReloadTheirLoopContextAndContinueWithoutAClick)
 {
     // 64 periods of 500 Hz in 4096 samples, looped from sample 1024: the loop is seamless in the source.

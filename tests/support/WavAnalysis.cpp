@@ -1,5 +1,6 @@
 #include "tests/support/WavAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -99,4 +100,46 @@ double MaxStep(const std::vector<float>& samples)
     for (size_t i = 1; i < samples.size(); ++i)
         step = std::max(step, double(std::fabs(samples[i] - samples[i - 1])));
     return step;
+}
+
+double ToneFitError(const std::vector<float>& samples, double frequency, double rate)
+{
+    // Least squares over the basis cos, sin and 1: the normal equations,
+    // solved by elimination.
+    const double w = 2.0 * M_PI * frequency / rate;
+    double m[3][4] = {};
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double basis[3] = {std::cos(w * double(i)), std::sin(w * double(i)), 1.0};
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += basis[r] * basis[c];
+            m[r][3] += basis[r] * samples[i];
+        }
+    }
+    for (int p = 0; p < 3; ++p)
+    {
+        if (std::fabs(m[p][p]) < 1e-12)
+            return INFINITY;
+        for (int r = 0; r < 3; ++r)
+        {
+            if (r == p)
+                continue;
+            const double f = m[r][p] / m[p][p];
+            for (int c = p; c < 4; ++c)
+                m[r][c] -= f * m[p][c];
+        }
+    }
+    const double a = m[0][3] / m[0][0], b = m[1][3] / m[1][1], offset = m[2][3] / m[2][2];
+    const double amplitude = std::sqrt(a * a + b * b);
+    if (amplitude <= 0.0)
+        return INFINITY;
+    double worst = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double fit = a * std::cos(w * double(i)) + b * std::sin(w * double(i)) + offset;
+        worst = std::max(worst, std::fabs(samples[i] - fit));
+    }
+    return worst / amplitude;
 }

@@ -29,3 +29,8 @@ std::vector<double> BlockRms(const std::vector<float>& samples, size_t blockSize
 // Largest step between neighbouring samples: a click shows as a step far
 // above a clean tone's 2 pi f / rate x amplitude.
 double MaxStep(const std::vector<float>& samples);
+// Largest distance of the samples from the sine of that frequency (with an
+// offset) that fits them best, as a fraction of its amplitude: a tone that
+// runs on unbroken stays within its quantisation, while a gap, a click or a
+// jump of phase inside the window stands far out.
+double ToneFitError(const std::vector<float>& samples, double frequency, double rate);

@@ -147,7 +147,9 @@ TEST_F(GeometryEffectTest, TheScaleIsInTheWorldMatrixExactlyOnce)
         for (int row = 0; row < 3; ++row)
             EXPECT_NEAR(VectorLength(Row(world, row)), 2.0f, 1e-4f) << "lifetime " << lifetime << " row " << row;
         if (lifetime < 0.0f)
+        {
             EXPECT_EQ(effect->GetColor()[3], 127) << "an endless effect keeps the first control points";
+        }
         mpManager->RemoveGeometryEffect(effect);
     }
 }

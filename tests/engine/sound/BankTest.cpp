@@ -3,6 +3,7 @@
 #include "engine/core/text/Language.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/SoundMgr.h"
+#include "platform/Log.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/sound/BankWriter.h"
 
@@ -131,6 +132,43 @@ TEST_F(BankTest, WrittenBankReadsBackEveryFieldWithTheTableKeptAsRead)
     EXPECT_FALSE(bank.GetSampleInfo(2, info));
 }
 
+// A table that ends in part of an entry loads its whole entries and ignores
+// the rest, with a warning; one shorter than an entry loads none.
+TEST_F(BankTest, TableEndingInPartOfAnEntryLoadsItsWholeEntries)
+{
+    BankWriter writer = TwoSampleBank();
+    const std::string path = Put("Tail", writer.BuildImage());
+    const std::vector<uint8_t> whole = writer.BuildIndexTable();
+    const struct
+    {
+        std::vector<uint8_t> table;
+        uint32_t entries;
+    } cases[] = {{writer.BuildIndexTable(8), 2}, {std::vector<uint8_t>(whole.begin(), whole.begin() + 12), 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.table.size());
+        const unsigned int warnings = Qorv::Log::GetWarningCount();
+        Bank& bank = Allocated();
+        ASSERT_TRUE(bank.Load(path.c_str(), c.table.data(), uint32_t(c.table.size()), 0, false));
+        EXPECT_EQ(warnings + 1, Qorv::Log::GetWarningCount());
+        EXPECT_TRUE(bank.IsLoaded());
+        EXPECT_EQ(c.entries, bank.GetEntryCount());
+        for (unsigned short sample = 0; sample < 2; ++sample)
+        {
+            SampleInfo info;
+            EXPECT_EQ(sample < c.entries, bank.GetSampleInfo(sample, info)) << sample;
+        }
+        bank.Free();
+    }
+    ASSERT_EQ(40u, cases[0].table.size());
+    Bank& bank = Allocated();
+    ASSERT_TRUE(bank.Load(path.c_str(), cases[0].table.data(), 40, 0, false));
+    EXPECT_EQ(0, std::memcmp(whole.data(), bank.GetIndexTable(), whole.size()));
+    EXPECT_EQ(32000.0f, bank.GetSampleRate(1));
+    EXPECT_EQ(bank.GetImage() + 104 + 64, bank.GetSampleData(1));
+    EXPECT_EQ(nullptr, bank.GetSampleData(2));
+}
+
 TEST_F(BankTest, SecondLoadFailsAndKeepsTheFirst)
 {
     BankWriter writer = TwoSampleBank();
@@ -173,7 +211,6 @@ TEST_F(BankTest, BadTablesAndFilesFailTheLoadAndLeaveTheBankUnloaded)
         std::vector<uint8_t> table;
         unsigned int tableSize;
     } cases[] = {
-        {"a table of 40 bytes", image, table, 40},
         {"an entry at the file's end", image, withWord(table, 16, uint32_t(image.size())), 32},
         {"an entry whose data starts past the end", image, withWord(table, 16, uint32_t(image.size()) - 56), 32},
         {"an entry offset near 4 GB", image, withWord(table, 16, 0xFFFFFFF8u), 32},

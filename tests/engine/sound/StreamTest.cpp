@@ -15,6 +15,7 @@
 #include "platform/audio/Mixer.h"
 #include "tests/engine/sound/SoundEngineTestSupport.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/WavAnalysis.h"
 #include "tools/lib/sound/AdpcmEncoder.h"
 #include "tools/lib/sound/AudWriter.h"
 
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -372,10 +375,11 @@ TEST_F(StreamPlayTest, NonLoopingFilesPlayEverySampleOnceAndStop)
     }
 }
 
-// A switch at a position starts the next file at most a frame before it; a
-// switch at 0 starts it when the current file ends. The old file's position
-// becomes the switch position and the stream plays on from the new file.
-TEST_F(StreamPlayTest, SwitchesAtAPositionAndAtTheEnd)
+// A switch at a position hands over right after the position's last
+// sample, inside the frame it falls in; a switch at 0 after the current
+// file's last sample. The next file follows sample for sample at its full
+// level, and the old file's position becomes the switch position.
+TEST_F(StreamPlayTest, SwitchesAtAPositionAndAtTheEndFollowSampleForSample)
 {
     const std::vector<int16_t> first = ExpectedMono(WritePcm("AUDIO/BGM/A.AUD", 40000, 5));
     const std::vector<int16_t> second = ExpectedMono(WritePcm("AUDIO/BGM/B.AUD", 40000, 9));
@@ -401,21 +405,77 @@ TEST_F(StreamPlayTest, SwitchesAtAPositionAndAtTheEnd)
         for (int i = 0; i < 3; ++i)
             Tick();
 
-        // The capture is the first file up to a frame boundary, then the second from its start.
         const std::vector<int16_t> played = LeftOf(mCapture);
-        size_t cut = kFrame;
-        while (cut < played.size() && cut < first.size() && played[cut] == first[cut])
-            ++cut;
-        EXPECT_EQ(0u, cut % kFrame);
-        EXPECT_LE(cut, target);
-        EXPECT_GE(cut + kFrame, target);
-        ASSERT_LT(cut + 2000, played.size());
-        // The new voices ramp their level up over their first frame.
-        EXPECT_TRUE(std::equal(second.begin() + kFrame, second.begin() + 2000, played.begin() + cut + kFrame));
+        ASSERT_LT(target + 2000, played.size());
+        EXPECT_TRUE(std::equal(first.begin() + kFrame, first.begin() + target, played.begin() + kFrame));
+        EXPECT_TRUE(std::equal(second.begin(), second.begin() + 2000, played.begin() + target));
         EXPECT_LT(stream->GetPlayPosition(), 40000u);
+        // The old file's voices and rings go back once the hand-over has played.
+        EXPECT_EQ(kNumStreamBuffers - 1, Stream::GetNumFreeBuffers());
         stream->Stop(0);
         ASSERT_TRUE(RunUntilFree(stream, 10));
         EXPECT_EQ(kNumStreamBuffers, Stream::GetNumFreeBuffers());
+    }
+}
+
+// The demo's looping music, built from its source and played through the
+// engine: 440 Hz on the left and 660 Hz on the right run on unbroken across
+// its loop seams and across two switches to the file again, one at a
+// position inside a DSP-ADPCM frame (a whole number of cycles of both
+// tones in) and one at its end.
+TEST_F(StreamTest, TheDemoLoopRunsUnbrokenAcrossItsSeamsAndSwitches)
+{
+    static std::vector<uint8_t> sFile; // encoding is slow under the sanitizers
+    if (sFile.empty())
+    {
+        const std::string source =
+            std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/../../../data/disc/AUDIO/BGM/";
+        std::ifstream in(source + "DemoLoop.aud.json");
+        ASSERT_TRUE(in) << source;
+        std::string error;
+        ASSERT_TRUE(AudWriter::Build(std::string(std::istreambuf_iterator<char>(in), {}), source, sFile, error))
+            << error;
+    }
+    WriteFile("AUDIO/BGM/DemoLoop.AUD", sFile);
+    const uint32_t lap = 67200;
+    Stream* stream = NewStream(Event::kFlagStereo | Event::kFlagLoop, false);
+    StreamFileInfo files[3];
+    for (StreamFileInfo& file : files)
+        SetPath(file, "AUDIO/BGM/DemoLoop.AUD");
+    ASSERT_TRUE(Preload(stream, files[0]));
+    Play(stream);
+    auto runUntil = [&](size_t samples) {
+        while (mCapture.size() / 2 < samples)
+            Tick();
+    };
+    runUntil(2 * lap + 10000); // two seams
+    ASSERT_TRUE(stream->Switch(&files[1], 32000));
+    const uint32_t second = 2 * lap + 32000;
+    runUntil(second + 20000);
+    ASSERT_EQ(&files[1], stream->GetCurrentFile());
+    ASSERT_TRUE(stream->Switch(&files[2], 0));
+    runUntil(second + 2 * lap + 10000); // the last file's first seam
+    ASSERT_EQ(&files[2], stream->GetCurrentFile());
+
+    // Windows of 30 ms every 15 ms after the first frame, whose level ramps up.
+    const size_t window = 960;
+    for (uint32_t side = 0; side < 2; ++side)
+    {
+        const double hz = side ? 660.0 : 440.0;
+        const std::vector<float> tone = WavChannel(mCapture, 2, side);
+        double worst = 0.0;
+        size_t worstAt = 0;
+        for (size_t from = kFrame; from + window <= tone.size(); from += window / 2)
+        {
+            const double error =
+                ToneFitError(std::vector<float>(tone.begin() + from, tone.begin() + from + window), hz, 32000.0);
+            if (error > worst)
+            {
+                worst = error;
+                worstAt = from;
+            }
+        }
+        EXPECT_LT(worst, 0.03) << hz << " Hz breaks in the window at sample " << worstAt;
     }
 }
 

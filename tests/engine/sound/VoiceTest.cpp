@@ -8,6 +8,7 @@
 #include "platform/audio/AudioArena.h"
 #include "platform/audio/AudioOutput.h"
 #include "tests/engine/sound/VoiceTestSupport.h"
+#include "tools/lib/sound/BankWriter.h"
 
 #include <cmath>
 #include <vector>
@@ -419,4 +420,33 @@ TEST_F(VoiceTest, BlipPlaysThroughTheMixerAtItsOwnPitchAndLength)
     EXPECT_GT(tone, 100.0 * ToneEnergy(out, 689.0, 480, 4320));  // converted twice
     Flush();
     EXPECT_EQ(kEventFinished, blip->GetStatus());
+}
+
+// A bank whose table ends in half an entry loads its two whole entries, and
+// the last of them plays: the hum's 220 Hz from its own loop.
+TEST_F(VoiceTest, BankWithAHalfEntryAtItsTableEndPlaysItsLastWholeEntry)
+{
+    MixerBackend::Install(nullptr);
+    if (!Audio::AXIsInitialized())
+        GTEST_SKIP() << "the platform mixer does not render";
+    const std::vector<uint8_t> table = DemoBank().BuildIndexTable(8);
+    ASSERT_EQ(40u, table.size());
+    mpBank = SoundMgr::BankAllocate();
+    ASSERT_NE(nullptr, mpBank);
+    ASSERT_TRUE(mpBank->Load(kDemoBankPath, table.data(), uint32_t(table.size()), 0, false));
+    EXPECT_EQ(2u, mpBank->GetEntryCount());
+    EXPECT_EQ(kVoiceDone, Play(2)->GetVoice()->GetStatus()) << "no third entry";
+
+    EventSFX* hum = Play(kHum, 50, Event::kFlagLoop);
+    ASSERT_NE(nullptr, hum);
+    ASSERT_EQ(kVoiceStarting, hum->GetVoice()->GetStatus());
+    constexpr uint32_t kFrames = 400; // 1.2 s: past the end of the sample, into its loop
+    std::vector<int16_t> out(2 * Audio::kFrameSamples * kFrames);
+    Audio::PumpAudioFrames(kFrames, out.data());
+    for (uint32_t block = 1; block < kFrames; ++block)
+        EXPECT_GT(BlockRms(out, block), 1000.0) << "frame " << block;
+    const uint32_t end = kFrames * Audio::kFrameSamples;
+    const double tone = ToneEnergy(out, 220.0, 960, end);
+    EXPECT_GT(tone, 100.0 * ToneEnergy(out, 1000.0, 960, end));
+    EXPECT_GT(tone, 100.0 * ToneEnergy(out, 330.0, 960, end));
 }

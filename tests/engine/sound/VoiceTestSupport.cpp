@@ -155,24 +155,27 @@ void VoiceTest::SetUp()
     MixerBackend::Install(&mMixer);
     SoundMgr::Init(GameSoundRecord());
 
-    // Encoding is slow under the sanitizers: once for every test.
-    static std::vector<uint8_t> sImage;
-    static std::vector<uint8_t> sTable;
-    if (sImage.empty())
-    {
-        Qorv::Tools::BankWriter writer;
-        std::string error;
-        ASSERT_TRUE(Qorv::Tools::BankSource::Build(kDemoBankSource, "", writer, error)) << error;
-        sImage = writer.BuildImage();
-        sTable = writer.BuildIndexTable();
-    }
-    const std::string path = std::string(kBankDirectory) + "ENG/Demo";
-    mDisc.Write(path + kBankFileExtension, sImage);
+    const Qorv::Tools::BankWriter& writer = DemoBank();
+    ASSERT_EQ(2u, writer.GetSampleCount());
+    static const std::vector<uint8_t> sImage = writer.BuildImage();
+    mDisc.Write(std::string(kDemoBankPath) + kBankFileExtension, sImage);
     mDisc.Mount();
-    const std::vector<uint8_t>& table = sTable;
+    const std::vector<uint8_t> table = writer.BuildIndexTable();
     mpBank = SoundMgr::BankAllocate();
     ASSERT_NE(nullptr, mpBank);
-    ASSERT_TRUE(mpBank->Load(path.c_str(), table.data(), uint32_t(table.size()), 0, false));
+    ASSERT_TRUE(mpBank->Load(kDemoBankPath, table.data(), uint32_t(table.size()), 0, false));
+}
+
+const Qorv::Tools::BankWriter& VoiceTest::DemoBank()
+{
+    // Encoding is slow under the sanitizers: once for every test.
+    static const Qorv::Tools::BankWriter sWriter = [] {
+        Qorv::Tools::BankWriter writer;
+        std::string error;
+        EXPECT_TRUE(Qorv::Tools::BankSource::Build(kDemoBankSource, "", writer, error)) << error;
+        return writer;
+    }();
+    return sWriter;
 }
 
 void VoiceTest::TearDown()

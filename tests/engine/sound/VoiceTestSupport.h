@@ -17,6 +17,12 @@ class EventSFX;
 } // namespace Sound
 } // namespace Qorv
 
+namespace Qorv {
+namespace Tools {
+class BankWriter;
+}
+} // namespace Qorv
+
 namespace QorvTest {
 
 class RecordingMixer : public Qorv::Sound::MixerBackend
@@ -101,8 +107,13 @@ protected:
         kMissing = 5, // past the bank's table
     };
 
+    // Where the fixture's bank lies on the scratch disc (without ".vbk").
+    static constexpr const char* kDemoBankPath = "AUDIO/VBK/ENG/Demo";
+
     void SetUp() override;
     void TearDown() override;
+    // The demo disc's bank, as the data tools build it.
+    static const Qorv::Tools::BankWriter& DemoBank();
 
     // An SFX event on the bank, started: it holds a voice and, unless the
     // sample cannot play or no hardware voice is left, a Starting one.

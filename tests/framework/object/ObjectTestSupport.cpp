@@ -28,7 +28,9 @@ void SetPropertyTexts(const char* className, void* object, const std::map<std::s
         Qorv::Property* property = list->FindProperty(name.c_str());
         EXPECT_NE(nullptr, property) << className << " has no \"" << name << "\"";
         if (property)
+        {
             EXPECT_TRUE(property->FromString(object, text.c_str())) << name << " = " << text;
+        }
     }
 }
 

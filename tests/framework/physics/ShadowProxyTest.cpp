@@ -341,7 +341,9 @@ TEST_F(ShadowProxyTest, AFrameworkShadowKeyframesItsProxyOntoTheGroundUnderItsCa
             shadow.PostCull(*camera);
             DynamicShadowManager::Update();
             if (frame == 0)
+            {
                 EXPECT_TRUE(proxy->IsCollecting()) << "collecting from the first resource on";
+            }
         }
         // The box, half extents (1, 1, 1.5) turned onto the light, sits 0.35 below the ground under the caster.
         Vector3 at;

@@ -358,7 +358,9 @@ TEST_F(AudioStreamTest, NamesResolveToTheLanguageFolderThenTheCommonOneAndUnsafe
         std::strncpy(info.macPath, c.name.c_str(), sizeof(info.macPath) - 1);
         EXPECT_EQ(c.ok, CAudioStream::_fixUpStreamFileInfo(&info));
         if (c.ok)
+        {
             EXPECT_EQ(c.path, info.macPath);
+        }
     }
 }
 
@@ -547,7 +549,9 @@ TEST_F(MoodMusicTest, AJumpOfTheMoodStepsThroughEachRecordingAtMarkersAtLeastASe
     {
         Tick();
         if (mpStream->GetSwitchFlags() & CAudioMultipleStream::kSwitchIssued)
+        {
             EXPECT_TRUE(AtMarker(mpStream->GetSwitchPosition()) || mpStream->GetSwitchPosition() == 0);
+        }
         if (mpStream->GetCurrentIndex() != current)
         {
             current = mpStream->GetCurrentIndex();
@@ -559,7 +563,9 @@ TEST_F(MoodMusicTest, AJumpOfTheMoodStepsThroughEachRecordingAtMarkersAtLeastASe
     {
         EXPECT_EQ(i + 1, steps[i].second);
         if (i > 0)
+        {
             EXPECT_GE(steps[i].first - steps[i - 1].first, 30); // 1 s of 30 frames
+        }
     }
     EXPECT_TRUE(Playing(mpStream));
     EXPECT_STREQ("AUDIO/BGM/Mood3.AUD", mpStream->GetSoundEvent()->GetStreamInfo()->macPath);

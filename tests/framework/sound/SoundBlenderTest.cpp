@@ -86,7 +86,9 @@ TEST(SoundBlenderTest, ASoundSoundsOnlyInsideItsBandWithLinearFades)
         owner.blender.Update(c.control, 0.1f);
         EXPECT_EQ(c.active, owner.blender.IsActive(1)) << c.control;
         if (c.active)
+        {
             EXPECT_NEAR(c.volume, owner.events[1].mfVolume, 1e-5f) << c.control;
+        }
     }
     // Inactive sounds are left alone: the volume written last stays.
     EXPECT_FLOAT_EQ(0.0f, owner.events[1].mfVolume);

@@ -422,7 +422,9 @@ TEST_F(SoundManagerTest, SoundRefsTakeTheSlotOfTheBankBeforeThemUnlessItFailed)
         EXPECT_EQ(c.slot, info->muBankSlot) << c.name;
         Handler::DestroyAssetFn(asset);
         if (!c.bank)
+        {
             ASSERT_EQ(0, QorvTest::LoadTestBank()); // slot 0 taken before "Demo" comes
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(DynamicShadowManagerTest, FadeFollowsTheSquaredDistance)
         Cull(0, Vector3::ZERO);
         EXPECT_EQ(placed.shadow.IsQueued(), c.queued) << c.distance;
         if (c.queued)
+        {
             EXPECT_NEAR(placed.shadow.GetFade(0), c.fade, 1e-4f) << c.distance;
+        }
         DynamicShadowManager::Update();
         mShadows.clear();
         DynamicShadowManager::Update();

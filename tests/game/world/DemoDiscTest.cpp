@@ -411,7 +411,9 @@ TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
         Frame();
         // From the second frame the listener takes the camera's place before the cameras move in a frame.
         if (frame > 0)
+        {
             EXPECT_EQ(eye, SoundManager::GetListener(0)->GetEngineListener()->mPosition) << "frame " << frame;
+        }
         eye = boom->mData.mPosition;
         ASSERT_EQ(boom, top->GetCamera()) << "frame " << frame;
         walker->GetProvidedPos(pos);

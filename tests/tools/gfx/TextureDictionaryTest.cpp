@@ -162,7 +162,9 @@ TEST_F(TextureDictionaryTest, EveryFormatComesBackFromItsPngSourceWithinItsPreci
         const std::vector<uint8_t> half = Decode(raster, 1);
         const int average = (source[0] + source[4] + source[size * 4] + source[size * 4 + 4] + 2) / 4;
         if (c.format == ColorFormat::kR8G8B8A8)
+        {
             EXPECT_EQ(average, half[0]);
+        }
         RasterManager::GetInstance()->RemoveRef(handle, nullptr);
     }
     std::remove(png.c_str());

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 using namespace Qorv::Tools;
 namespace fs = std::filesystem;
@@ -34,20 +37,43 @@ std::vector<int16_t> Values(uint32_t count, int16_t first)
     return out;
 }
 
-// Decodes DSP-ADPCM frames from the header's state.
-std::vector<int16_t> Decode(const std::vector<uint8_t>& file, size_t from, size_t bytes)
+// Decodes DSP-ADPCM frames from the header's state, laps times over, the
+// history carried from each lap into the next as a looping voice does.
+std::vector<int16_t> Decode(const std::vector<uint8_t>& file, size_t from, size_t bytes, int laps = 1)
 {
     Qorv::Audio::AdpcmState state;
     for (uint32_t i = 0; i < Qorv::Audio::kAdpcmCoefficientCount; ++i)
         state.maCoefficients[i] = Big16(file, 0x1C + 2 * i);
+    state.miHistory1 = Big16(file, 0x40);
+    state.miHistory2 = Big16(file, 0x42);
     std::vector<int16_t> out;
-    for (size_t at = from; at < from + bytes; at += 8)
+    for (int lap = 0; lap < laps; ++lap)
     {
-        int16_t samples[14];
-        Qorv::Audio::DecodeAdpcmFrame(&file[at], state, samples);
-        out.insert(out.end(), samples, samples + 14);
+        for (size_t at = from; at < from + bytes; at += 8)
+        {
+            int16_t samples[14];
+            Qorv::Audio::DecodeAdpcmFrame(&file[at], state, samples);
+            out.insert(out.end(), samples, samples + 14);
+        }
     }
     return out;
+}
+
+std::string ReadSource(const char* name)
+{
+    const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/BGM" / name;
+    std::ifstream in(source);
+    EXPECT_TRUE(in) << source;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Largest step between neighbouring samples.
+int MaxStep(const std::vector<int16_t>& pcm, size_t from, size_t to)
+{
+    int step = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        step = std::max(step, std::abs(pcm[i] - pcm[i - 1]));
+    return step;
 }
 
 int SignChanges(const std::vector<int16_t>& pcm, size_t from, size_t to)
@@ -114,6 +140,9 @@ TEST(AudWriter, SourcesAreCheckedWholly)
         R"({ "channels": [ { "tone": 440 } ] })",
         R"({ "channels": [ { "wav": "missing.wav" } ] })",
         R"({ "channels": [ { "tone": 1 }, { "tone": 1 }, { "tone": 1 } ] })",
+        R"({ "loop": "yes", "channels": [ { "tone": 440, "seconds": 0.35 } ] })",
+        R"({ "loop": true, "channels": [ { "tone": 440, "seconds": 2 } ] })",
+        R"({ "channels": [ { "tone": 440, "seconds": 1, "phase": "north" } ] })",
         "not json",
     };
     for (const char* source : bad)
@@ -126,28 +155,79 @@ TEST(AudWriter, SourcesAreCheckedWholly)
     }
 }
 
-// The demo's loop: stereo DSP-ADPCM, 2.0 s, 440 Hz left and 660 Hz right,
-// whole cycles so that the loop's seam is an ordinary step of each tone.
-TEST(AudWriter, DemoLoopIsATwoSecondSeamlessStereoPair)
+// A looping file: whole reads, and every channel's first frame encoded from
+// the two samples it ends with, which the header also starts the first lap
+// from, so that each lap decodes exactly like the one before. A mono file
+// settles on its own end; the channels of a stereo one must meet.
+TEST(AudWriter, LoopingFilesDecodeAlikeEveryLap)
 {
-    const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/BGM/DemoLoop.aud.json";
-    std::ifstream in(source);
-    ASSERT_TRUE(in) << source;
+    const std::vector<int16_t> tone = Values(1120, 0); // a ramp: its seam is a jump the data must keep
     std::vector<uint8_t> file;
     std::string error;
-    ASSERT_TRUE(AudWriter::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", file, error)) << error;
-    EXPECT_EQ(64000u, Big32(file, 0));
+    ASSERT_TRUE(AudWriter::Write(EAudFormat::kAdpcm, tone, {}, file, kAudRate, true, &error)) << error;
+    ASSERT_EQ(kAudHeaderSize + 640u, file.size()); // 80 frames, 20 reads: no padding
+    const std::vector<int16_t> laps = Decode(file, kAudHeaderSize, 640, 3);
+    for (size_t i = 0; i < 1120; ++i)
+        ASSERT_EQ(laps[i], laps[i + 1120]) << i;
+    EXPECT_EQ(laps[1119], Big16(file, 0x40));
+    EXPECT_EQ(laps[1118], Big16(file, 0x42));
+    EXPECT_TRUE(std::equal(laps.begin(), laps.begin() + 1120, laps.begin() + 2240));
+
+    std::vector<uint8_t> untouched{1};
+    EXPECT_FALSE(AudWriter::Write(EAudFormat::kAdpcm, Values(1121, 0), {}, untouched, kAudRate, true, &error));
+    EXPECT_NE(std::string::npos, error.find("multiple of 56")) << error;
+    EXPECT_FALSE(AudWriter::Write(EAudFormat::kPcm16, Values(1000, 0), {}, untouched, kAudRate, true, &error));
+    EXPECT_NE(std::string::npos, error.find("multiple of 16")) << error;
+    EXPECT_EQ(1u, untouched.size());
+    ASSERT_TRUE(AudWriter::Write(EAudFormat::kPcm16, Values(1008, 0), {}, file, kAudRate, true));
+    EXPECT_EQ(2016u, file.size());
+
+    // Stereo tones that cross far from each other's last two samples share no state.
+    const char* apart = R"({ "loop": true, "channels": [ { "tone": 1000, "seconds": 0.007 },
+                                                       { "tone": 2000, "seconds": 0.007 } ] })";
+    EXPECT_FALSE(AudWriter::Build(apart, ".", file, error));
+    EXPECT_NE(std::string::npos, error.find("same two samples")) << error;
+}
+
+// The demo's loop: stereo DSP-ADPCM, 2.1 s (whole cycles of both tones and
+// whole frames), 440 Hz left and 660 Hz right, phased to meet near their
+// crests so that one header starts both; its seam is an ordinary step of
+// each tone, lap after lap.
+TEST(AudWriter, DemoLoopIsASeamlessStereoPair)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(AudWriter::Build(ReadSource("DemoLoop.aud.json"), ".", file, error)) << error;
+    const uint32_t samples = 67200;
+    EXPECT_EQ(samples, Big32(file, 0));
     EXPECT_EQ(32000u, Big32(file, 8));
     const size_t channel = (file.size() - kAudHeaderSize) / 2;
+    ASSERT_EQ(samples / 14 * 8, channel);      // whole frames and whole reads: nothing but the tone
     ASSERT_LT(channel, size_t(kAudBlockSize)); // one block pair
-    const std::vector<int16_t> left = Decode(file, kAudHeaderSize, channel);
-    const std::vector<int16_t> right = Decode(file, kAudHeaderSize + channel, channel);
-    EXPECT_NEAR(1760, SignChanges(left, 0, 64000), 2);
-    EXPECT_NEAR(2640, SignChanges(right, 0, 64000), 2);
-    for (const std::vector<int16_t>* tone : {&left, &right})
+    const std::vector<int16_t> left = Decode(file, kAudHeaderSize, channel, 3);
+    const std::vector<int16_t> right = Decode(file, kAudHeaderSize + channel, channel, 3);
+    const struct
     {
-        EXPECT_LT(std::abs(tone->front()), 200);
-        // The last frame's few samples past 2.0 s stay near the crossing where the loop resumes.
-        EXPECT_LT(std::abs(tone->back()), 2000);
+        const std::vector<int16_t>* decoded;
+        double hz, phase;
+    } tones[] = {{&left, 440.0, 93.7125}, {&right, 660.0, 98.6625}};
+    for (const auto& tone : tones)
+    {
+        SCOPED_TRACE(tone.hz);
+        const std::vector<int16_t>& pcm = *tone.decoded;
+        EXPECT_NEAR(2 * tone.hz * 2.1, SignChanges(pcm, 0, samples), 2);
+        // Three laps against the one sine they continue: DSP-ADPCM's own error only.
+        double worst = 0.0;
+        for (size_t i = 0; i < pcm.size(); ++i)
+        {
+            const double sine =
+                0.4 * 32767.0 * std::sin(2.0 * M_PI * tone.hz * double(i) / 32000.0 + tone.phase * M_PI / 180.0);
+            worst = std::max(worst, std::fabs(pcm[i] - sine));
+        }
+        EXPECT_LT(worst, 100.0);
+        const int steepest = int(std::ceil(2.0 * M_PI * tone.hz / 32000.0 * 0.4 * 32767.0)) + 50;
+        EXPECT_LE(MaxStep(pcm, samples - 50, samples + 50), steepest);
+        EXPECT_LE(MaxStep(pcm, 2 * samples - 50, 2 * samples + 50), steepest);
+        EXPECT_TRUE(std::equal(pcm.begin(), pcm.begin() + samples, pcm.begin() + 2 * samples));
     }
 }

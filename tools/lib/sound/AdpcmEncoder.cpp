@@ -89,15 +89,16 @@ const int16_t* AdpcmCoefficients()
     return kCoefficients;
 }
 
-SAdpcmEncoding EncodeAdpcm(const std::vector<int16_t>& pcm, uint32_t loopStart)
+SAdpcmEncoding EncodeAdpcm(const std::vector<int16_t>& pcm, uint32_t loopStart, int16_t initialHistory1,
+                           int16_t initialHistory2)
 {
     SAdpcmEncoding out;
     const uint32_t count = uint32_t(pcm.size());
     const uint32_t frames = (count + kAdpcmFrameSamples - 1) / kAdpcmFrameSamples;
     out.data.reserve(frames * kAdpcmFrameBytes);
     out.decoded.reserve(frames * kAdpcmFrameSamples);
-    int16_t history1 = 0;
-    int16_t history2 = 0;
+    int16_t history1 = initialHistory1;
+    int16_t history2 = initialHistory2;
     for (uint32_t frame = 0; frame < frames; ++frame)
     {
         int16_t input[kAdpcmFrameSamples] = {};
@@ -118,8 +119,10 @@ SAdpcmEncoding EncodeAdpcm(const std::vector<int16_t>& pcm, uint32_t loopStart)
     if (loopStart < count)
     {
         out.muLoopPredScale = out.data[loopStart / kAdpcmFrameSamples * kAdpcmFrameBytes];
-        out.miLoopHistory1 = loopStart >= 1 ? out.decoded[loopStart - 1] : 0;
-        out.miLoopHistory2 = loopStart >= 2 ? out.decoded[loopStart - 2] : 0;
+        out.miLoopHistory1 = loopStart >= 1 ? out.decoded[loopStart - 1] : initialHistory1;
+        out.miLoopHistory2 = loopStart >= 2   ? out.decoded[loopStart - 2]
+                             : loopStart == 1 ? initialHistory1
+                                              : initialHistory2;
     }
     return out;
 }

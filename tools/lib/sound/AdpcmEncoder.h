@@ -26,7 +26,10 @@ struct SAdpcmEncoding
 const int16_t* AdpcmCoefficients();
 
 // loopStart: the sample a loop returns to (0 when the sample does not loop).
-SAdpcmEncoding EncodeAdpcm(const std::vector<int16_t>& pcm, uint32_t loopStart = 0);
+// initialHistory1 and 2: the decoder's last two samples before the first one
+// (the header's history).
+SAdpcmEncoding EncodeAdpcm(const std::vector<int16_t>& pcm, uint32_t loopStart = 0, int16_t initialHistory1 = 0,
+                           int16_t initialHistory2 = 0);
 
 } // namespace Tools
 } // namespace Qorv

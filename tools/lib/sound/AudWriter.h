@@ -9,13 +9,24 @@
 // the last pair as long as each other. Every channel's data is padded with
 // silence to a whole 32 bytes, the unit in which streams read.
 //
+// A file made to loop (its stream's event loops) plays its data round and
+// round, so it must fill whole reads (no padding may sound at the seam). Its
+// DSP-ADPCM is encoded as a voice plays it: each channel's first frame from
+// the two samples the channel ends with, the decoder's history at the seam,
+// and the header gives that state for the first lap. A stereo file's one
+// header serves both channels, so their decoded ends must agree: tones of the
+// same amplitude do where they cross near their crests. Other files start
+// from a history of silence.
+//
 // Source "NAME.aud.json":
 //   { "format": "adpcm",            // or "pcm16"
-//     "channels": [ { "tone": 440, "seconds": 2.0, "amplitude": 0.5 },
+//     "loop": true,                 // default false
+//     "channels": [ { "tone": 440, "seconds": 2.0, "amplitude": 0.5, "phase": 90 },
 //                   { "wav": "right.wav" } ] }
 // One channel (mono) or two (stereo) of the same length, each a sine "tone"
-// in Hz or a 16-bit PCM WAV file (relative to the source, mixed to mono) at
-// 32000 Hz, the rate streams play at.
+// in Hz (its phase at the first sample in degrees, default 0) or a 16-bit
+// PCM WAV file (relative to the source, mixed to mono) at 32000 Hz, the rate
+// streams play at.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,14 +43,18 @@ enum class EAudFormat
 constexpr uint32_t kAudHeaderSize = 96;
 constexpr uint32_t kAudBlockSize = 0x10000;
 constexpr uint32_t kAudRate = 32000;
+constexpr uint32_t kAudReadSize = 32; // each channel's data is read in whole units of this
 
 class AudWriter
 {
 public:
-    // right empty for a mono file. False (out untouched) for no samples or
-    // channels of different lengths.
+    // right empty for a mono file. False (out untouched, the reason in error
+    // when given) for no samples, channels of different lengths, or a file
+    // made to loop whose channels do not fill whole reads or, in DSP-ADPCM,
+    // do not settle on one state to start every lap from.
     static bool Write(EAudFormat format, const std::vector<int16_t>& left, const std::vector<int16_t>& right,
-                      std::vector<uint8_t>& out, uint32_t rate = kAudRate);
+                      std::vector<uint8_t>& out, uint32_t rate = kAudRate, bool loop = false,
+                      std::string* error = nullptr);
 
     // The file of a source; false with a message on a bad source.
     static bool Build(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,

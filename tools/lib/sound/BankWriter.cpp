@@ -91,14 +91,16 @@ std::vector<uint8_t> BankWriter::BuildImage() const
     return image;
 }
 
-std::vector<uint8_t> BankWriter::BuildIndexTable() const
+std::vector<uint8_t> BankWriter::BuildIndexTable(uint32_t tailBytes) const
 {
     uint32_t size = 0;
     std::vector<uint32_t> offsets = Layout(mBlocks, size);
     BigEndianWriter out;
     for (size_t i = 0; i < mBlocks.size(); ++i)
         out.U32(offsets[i]).F32(mBlocks[i].mfSampleRate).U32(mBlocks[i].muUnused).U32(mBlocks[i].muFlags);
-    return out.Data();
+    std::vector<uint8_t> table = out.Data();
+    table.resize(table.size() + tailBytes, 0);
+    return table;
 }
 
 std::vector<uint8_t> BankWriter::SoundBankRecord(const std::string& name, uint32_t flag,

@@ -39,7 +39,9 @@ public:
 
     size_t GetSampleCount() const { return mBlocks.size(); }
     std::vector<uint8_t> BuildImage() const;
-    std::vector<uint8_t> BuildIndexTable() const;
+    // The entries, then tailBytes zero bytes (fewer than an entry's 16): some
+    // tables made for the console end in such a tail, which readers ignore.
+    std::vector<uint8_t> BuildIndexTable(uint32_t tailBytes = 0) const;
 
     // Payload of a "SOUNDBANK" asset record.
     static std::vector<uint8_t> SoundBankRecord(const std::string& name, uint32_t flag,

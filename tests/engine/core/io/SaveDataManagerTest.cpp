@@ -171,7 +171,9 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
         EXPECT_EQ(1, SaveDataManager::GetState());
         EXPECT_FALSE(SaveDataManager::IsOperationInProgress());
         if (c.meFault != kFaultDirectorySyncFails)
+        {
             EXPECT_EQ("previous save", mScratch.Read("Slot1"));
+        }
     }
     // Nor does a failed save of an unused slot leave an empty file to pass for a save.
     StorageSetFault(kFaultWriteFails);

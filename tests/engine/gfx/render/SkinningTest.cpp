@@ -220,7 +220,9 @@ TEST_F(SkinningTest, EveryRoutineMatchesAPlainDoublePrecisionLoop)
             {
                 ASSERT_NEAR(out[i * stride + j], p[j], 1e-4) << c.muWeights << " weights, vertex " << i;
                 if (c.mbNormals)
+                {
                     ASSERT_NEAR(out[i * stride + 3 + j], n[j] / length, 1e-5) << c.muWeights << " weights, " << i;
+                }
             }
         }
     }
