@@ -113,7 +113,7 @@ std::vector<SBurst> burstsOf(const SWavData& wav, const std::vector<double>& ene
             bursts.back().muTo = (i + 1) * block;
         inBurst = loud;
     }
-    // A click (the music's loop seam) lasts a block; a blip fifteen.
+    // A short transient lasts a block or two; a blip fifteen.
     bursts.erase(std::remove_if(bursts.begin(), bursts.end(),
                                 [block](const SBurst& burst) { return burst.muTo - burst.muFrom < 3 * block; }),
                  bursts.end());
@@ -309,7 +309,7 @@ TEST(DemoSound, TheMusicLoopsWithoutAGapFromItsStartToTheEnd)
     while (start < left.size() && left[start] < 0.5 * steadyLeft)
         ++start;
     ++start;
-    const double seams = double(left.size() - start) * 0.02 / 2.0; // a 2 s loop
+    const double seams = double(left.size() - start) * 0.02 / 2.1; // a 2.1 s loop
     EXPECT_GE(seams, 8.0);
     for (size_t i = start; i < left.size(); ++i)
     {
