@@ -1,19 +1,24 @@
 // A whole frame of the game: the demo disc's second level run through the
 // frame loop on a manual clock, each frame one tick of simulation and a
-// drawn frame, beside an empty frame (no tick due, nothing drawn). Each
-// figure comes with the allocations per frame from the memory manager
-// ("engine_allocs") and from the global operator new ("host_news"), counted
-// after the level has settled; both should be 0.
+// frame's drawing, beside an empty frame (no tick due, nothing drawn). The
+// game runs with headless video: BM_DemoFrameDrawn draws on the GL backend
+// (Mesa's software GL), BM_Level2Frame records the same commands with no
+// backend to run them. Each figure comes with the allocations per frame from
+// the memory manager ("engine_allocs") and from the global operator new
+// ("host_news"), counted after the level has settled; both should be 0.
 #include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
+#include "platform/GpuBackend.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
+#include "platform/gx/Gx.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -88,6 +93,7 @@ bool startLevel2()
     sbStarted = true;
     Qorv::Platform::SetTickSource(manualTicks);
     Qorv::Log::SetLevel(Qorv::Log::kWarning);
+    Qorv::Platform::ConfigureVideo(true, true); // the GL backend comes up with the render context, when it can
     Game::InitSysCore(false);
     if (!Game::Init() || !Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC))
         return false;
@@ -126,12 +132,80 @@ void runFrames(benchmark::State& state, double secondsPerFrame)
                           guHostNews.load(std::memory_order_relaxed) - hostBefore);
 }
 
-// One tick of simulation and a drawn frame.
+// The GL backend, timed: the wall time spent running commands on GL (the
+// backend's translation and the driver, including its waits for the
+// rasteriser) is what a frame spends outside the game.
+class TimedBackend final : public Qorv::Gx::Backend
+{
+public:
+    explicit TimedBackend(Qorv::Gx::Backend* gl) : mpGl(gl) {}
+
+    void Execute(const Qorv::Gx::Command& command) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        mpGl->Execute(command);
+        mfSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void ReadPixMetric(Qorv::Gx::PixMetric& metric) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        mpGl->ReadPixMetric(metric);
+        mfSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double mfSeconds = 0.0;
+
+private:
+    Qorv::Gx::Backend* mpGl;
+};
+
+// One tick of simulation and a frame's drawing, recorded and dropped.
 void BM_Level2Frame(benchmark::State& state)
 {
+    Qorv::Gx::Backend* gl = startLevel2() ? Qorv::Gx::GetBackend() : nullptr;
+    Qorv::Gx::SetBackend(nullptr);
     runFrames(state, kTickSeconds);
+    Qorv::Gx::SetBackend(gl);
 }
 BENCHMARK(BM_Level2Frame)->Unit(benchmark::kMicrosecond);
+
+// One tick of simulation and a frame drawn on GL: both views, shadows and
+// effects, bloom and depth blur. "frame_ms" is the frame's wall time,
+// "game_cpu_ms" what of it is the game's own (the frame less its time in the
+// GL backend), "gl_ms" the rest. The budget: 11 ms a frame, 3.3 ms of it the
+// game's (a console frame is 33.4 ms).
+void BM_DemoFrameDrawn(benchmark::State& state)
+{
+    if (!startLevel2() || !Qorv::Platform::GpuIsUp() || !Qorv::Gx::GetBackend())
+    {
+        state.SkipWithError("no second level drawn on OpenGL");
+        return;
+    }
+    Qorv::Gx::Backend* gl = Qorv::Gx::GetBackend();
+    TimedBackend timed(gl);
+    Qorv::Gx::SetBackend(&timed);
+    const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
+    const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
+    double frameSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        advance(kTickSeconds);
+        Game::Run();
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    setAllocationCounters(state, Qorv::Memory::GetAllocationCount() - engineBefore,
+                          guHostNews.load(std::memory_order_relaxed) - hostBefore);
+    Qorv::Gx::SetBackend(gl);
+    const auto perFrameMs = [&](double seconds) {
+        return benchmark::Counter(seconds * 1000.0, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["frame_ms"] = perFrameMs(frameSeconds);
+    state.counters["game_cpu_ms"] = perFrameMs(frameSeconds - timed.mfSeconds);
+    state.counters["gl_ms"] = perFrameMs(timed.mfSeconds);
+}
+BENCHMARK(BM_DemoFrameDrawn)->Unit(benchmark::kMillisecond);
 
 // Baseline: the clock stands still, so no tick is due and nothing is drawn.
 void BM_EmptyFrame(benchmark::State& state)

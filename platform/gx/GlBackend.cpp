@@ -1,8 +1,10 @@
 #include "platform/gx/GlBackend.h"
 #include "platform/Log.h"
 #include "platform/gx/GlPrograms.h"
+#include "platform/gx/GlScreenPasses.h"
 #include "platform/gx/GlTextureUnits.h"
 #include "platform/gx/GxCopy.h"
+#include "platform/gx/GxScreenPass.h"
 #include "platform/gx/VertexFetch.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -91,10 +93,13 @@ struct STextureEntry
 {
     GLuint muName;
     uint32_t muVersion;
+    uint32_t muWidth;
+    uint32_t muHeight;
 };
 
-// A colour texture in a frame buffer of its own, with a depth and stencil buffer when asked.
-GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint& colour)
+// A colour texture in a frame buffer of its own, with a depth and stencil
+// texture when asked (depth non-null): the copies read both.
+GLuint makeFrame(unsigned int width, unsigned int height, GLuint& colour, GLuint* depth)
 {
     GLuint frame = 0;
     glGenFramebuffers(1, &frame);
@@ -106,14 +111,15 @@ GLuint makeFrame(unsigned int width, unsigned int height, bool withDepth, GLuint
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    if (withDepth)
+    if (depth)
     {
-        GLuint depth = 0;
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
-                              static_cast<GLsizei>(height));
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glGenTextures(1, depth);
+        glBindTexture(GL_TEXTURE_2D, *depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                     0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, *depth, 0);
     }
     return frame;
 }
@@ -143,11 +149,12 @@ public:
         std::memcpy(stage.mauColorIn, colourIn, 4);
         std::memcpy(stage.mauAlphaIn, alphaIn, 4);
         _createVertexArray();
-        glGenQueries(1, &muQuery);
-        muEfb = makeFrame(kEfbWidth, kEfbMaxHeight, true, muEfbColour);
+        muEfb = makeFrame(kEfbWidth, kEfbMaxHeight, muEfbColour, &muEfbDepth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        muDisplay = makeFrame(muDisplayWidth, muDisplayHeight, false, muDisplayColour);
+        muDisplay = makeFrame(muDisplayWidth, muDisplayHeight, muDisplayColour, nullptr);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        complete = complete && mPasses.Create(muEfb, muEfbColour, muEfbDepth);
+        mTextureUnits.SetCopyTargets(&mPasses);
         mState.mauDispCopyDst[0] = muDisplayWidth;
         mState.mauDispCopyDst[1] = muDisplayHeight;
         mState.mauDispCopySrc[2] = muDisplayWidth;
@@ -184,7 +191,8 @@ public:
             _drawStream(command);
             return;
         }
-        switch (command.meKind)
+        // The commands of the other blocks (GxTexture.h, GxCopy.h, GxScreenPass.h) lie outside the enumeration.
+        switch (static_cast<uint32_t>(command.meKind))
         {
             case kCmdSetDispCopySrc:
                 miEfbFill = miDisplayFill = kDrawn; // the fills speak of the old rectangle
@@ -247,6 +255,27 @@ public:
             case kCmdCopyTex:
                 _copyTexture(command);
                 break;
+            case kCmdSetCopyTarget:
+                mPasses.AddTarget(GetCommandAddress(command), command.mauArgs[2], command.mauArgs[3],
+                                  command.mauArgs[4], command.mauArgs[5]);
+                _afterPass(false);
+                break;
+            case kCmdReadBackCopyTarget:
+                mPasses.ReadBack(GetCommandAddress(command));
+                _afterPass(false);
+                break;
+            case kCmdScreenExtract:
+            case kCmdScreenSpread:
+            case kCmdScreenBlurAndShrink:
+            case kCmdScreenAddGlow:
+            case kCmdScreenDepthMix:
+            {
+                uint32_t words = 0;
+                const uint32_t* payload = GetExecutingPayload(&words);
+                mPasses.Run(command.meKind, payload, words);
+                _afterPass(command.meKind == kCmdScreenAddGlow || command.meKind == kCmdScreenDepthMix);
+                break;
+            }
             case kCmdSetZScaleOffset:
                 std::memcpy(&mfZScale, &command.mauArgs[0], 4);
                 std::memcpy(&mfZOffset, &command.mauArgs[1], 4);
@@ -254,6 +283,7 @@ public:
                 break;
             case kCmdClearPixMetric:
                 mMetric = PixMetric();
+                muPendingCounts = 0;
                 mbCounting = true;
                 break;
             default:
@@ -262,9 +292,17 @@ public:
         }
     }
 
-    // Counting costs two extra draws and a wait for each: it stops at the first read.
+    // Counting costs two extra draws for each draw: it stops at the first
+    // read, which waits once for all of their counts.
     void ReadPixMetric(PixMetric& metric) override
     {
+        for (uint32_t i = 0; i < muPendingCounts; ++i)
+        {
+            GLuint samples = 0;
+            glGetQueryObjectuiv(maCountQueries[i], GL_QUERY_RESULT, &samples);
+            *maCountInto[i] += samples;
+        }
+        muPendingCounts = 0;
         metric = mMetric;
         mbCounting = false;
     }
@@ -287,12 +325,8 @@ public:
             return false;
         glBindFramebuffer(GL_FRAMEBUFFER, muDisplay);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
-                     rows.data());
-        const size_t stride = static_cast<size_t>(width) * 4;
-        for (unsigned int y = 0; y < height; ++y) // GL rows run from the bottom
-            std::memcpy(rgba + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        _flipRows(rgba, static_cast<size_t>(width) * 4, height);
         glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
         return true;
     }
@@ -514,14 +548,20 @@ private:
             glDrawArrays(mCall.meMode, 0, mCall.miCount);
     }
 
-    uint32_t _countSamples()
+    // The samples the current call passes, added to the counter when read.
+    void _countSamples(uint32_t& counter)
     {
-        glBeginQuery(GL_SAMPLES_PASSED, muQuery);
+        if (muPendingCounts == maCountQueries.size())
+        {
+            maCountQueries.push_back(0);
+            glGenQueries(1, &maCountQueries.back());
+            maCountInto.push_back(nullptr);
+        }
+        const GLuint query = maCountQueries[muPendingCounts];
+        maCountInto[muPendingCounts++] = &counter;
+        glBeginQuery(GL_SAMPLES_PASSED, query);
         _issue();
         glEndQuery(GL_SAMPLES_PASSED);
-        GLuint samples = 0;
-        glGetQueryObjectuiv(muQuery, GL_QUERY_RESULT, &samples);
-        return samples;
     }
 
     // Draws triangles in the current state. Quads of the 2D helpers take no
@@ -608,11 +648,9 @@ private:
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUniform1i(mpProgram->miAlphaTest, !top && mbAlphaTest ? 1 : 0);
         _applyDepth(GL_ALWAYS, false, false);
-        const uint32_t in = _countSamples();
+        _countSamples(top ? mMetric.muTopIn : mMetric.muBottomIn);
         _applyDepth(function, s.mbZTest, false);
-        const uint32_t out = _countSamples();
-        (top ? mMetric.muTopIn : mMetric.muBottomIn) += in;
-        (top ? mMetric.muTopOut : mMetric.muBottomOut) += out;
+        _countSamples(top ? mMetric.muTopOut : mMetric.muBottomOut);
         glUniform1i(mpProgram->miAlphaTest, mbAlphaTest ? 1 : 0);
         _applyColorMask();
         _applyDepth(function, s.mbZTest, s.mbZUpdate);
@@ -624,8 +662,17 @@ private:
         _setBound(0, mbTextured);
         if (!mbTextured)
             return;
-        STextureEntry& entry = mTextures[texture->muSerial];
         glActiveTexture(GL_TEXTURE0);
+        if (const GLuint target = mPasses.SampledTexture(*texture))
+        {
+            glBindTexture(GL_TEXTURE_2D, target);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            return;
+        }
+        STextureEntry& entry = mTextures[texture->muSerial];
         if (entry.muName == 0)
             glGenTextures(1, &entry.muName);
         glBindTexture(GL_TEXTURE_2D, entry.muName);
@@ -633,8 +680,14 @@ private:
             return;
         // First use, or changed since the last upload.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->muWidth, texture->muHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->mpPixels);
+        if (entry.muWidth == texture->muWidth && entry.muHeight == texture->muHeight) // GL's storage kept
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->muWidth, texture->muHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texture->mpPixels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->muWidth, texture->muHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         texture->mpPixels);
+        entry.muWidth = texture->muWidth;
+        entry.muHeight = texture->muHeight;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -671,13 +724,19 @@ private:
         // A frame that holds nothing but a clear the display already shows needs no copy.
         if (miEfbFill == kDrawn || miEfbFill != miDisplayFill || !whole)
         {
-            glDisable(GL_SCISSOR_TEST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, muEfb);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, muDisplay);
-            const bool scaled = src[2] != dst[0] || src[3] != dst[1];
-            glBlitFramebuffer(static_cast<GLint>(src[0]), glRow(src[1], src[3]), static_cast<GLint>(src[0] + src[2]),
-                              glRow(src[1], 0), 0, 0, static_cast<GLint>(dst[0]), static_cast<GLint>(dst[1]),
-                              GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+            // A copy of the same size is drawn: GL's blit would copy on the CPU, waiting for the frame.
+            if (src[2] == dst[0] && src[3] == dst[1])
+                mPasses.DrawFrame(muDisplay, src[0], static_cast<uint32_t>(glRow(src[1], src[3])), dst[0], dst[1]);
+            else
+            {
+                glDisable(GL_SCISSOR_TEST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, muEfb);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, muDisplay);
+                glBlitFramebuffer(static_cast<GLint>(src[0]), glRow(src[1], src[3]),
+                                  static_cast<GLint>(src[0] + src[2]), glRow(src[1], 0), 0, 0,
+                                  static_cast<GLint>(dst[0]), static_cast<GLint>(dst[1]), GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+            }
             miDisplayFill = whole ? miEfbFill : kDrawn;
             mbDirty = true;
         }
@@ -688,7 +747,8 @@ private:
         miEfbFill = whole ? _clearFill() : kDrawn;
     }
 
-    // A rectangle of the frame read back and written into engine memory in the copy's format.
+    // A rectangle of the frame into a copy target on the GPU, or read back and
+    // written into engine memory in the copy's format.
     void _copyTexture(const Command& command)
     {
         const uint32_t* a = command.mauArgs;
@@ -703,57 +763,98 @@ private:
                          left, top);
             return;
         }
+        if (mPasses.Copy(destination, left, top, width, height, format, box))
+        {
+            _afterPass(false);
+            if (a[5] & kCopyFlagClear)
+            {
+                _clearRect(left, top, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                miEfbFill = kDrawn;
+            }
+            return;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // The rectangle lands in buffers kept from copy to copy, top row
+        // first; every copy writes all of its own texels before they are read.
         const size_t texels = size_t(width) * height;
-        std::vector<uint8_t> rows(texels * 4);
-        std::vector<uint32_t> depth;
-        if (format == kCopyZ24)
+        const bool depth = format == kCopyZ24;
+        if (depth)
         {
-            depth.resize(texels);
+            _reserve(mCopyDepth, texels);
             glReadPixels(static_cast<GLint>(left), glRow(top, height), static_cast<GLsizei>(width),
-                         static_cast<GLsizei>(height), GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
-            std::vector<uint32_t> flipped(texels); // GL rows run from the bottom; 32-bit depth to 24
-            for (uint32_t y = 0; y < height; ++y)
-                for (uint32_t x = 0; x < width; ++x)
-                    flipped[size_t(y) * width + x] = depth[size_t(height - 1 - y) * width + x] >> 8;
-            depth.swap(flipped);
+                         static_cast<GLsizei>(height), GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, mCopyDepth.data());
+            _flipRows(mCopyDepth.data(), width * 4, height);
+            for (size_t i = 0; i < texels; ++i) // 32-bit depth to 24
+                mCopyDepth[i] >>= 8;
         }
         else
         {
+            _reserve(mCopyRows, texels * 4);
             glReadPixels(static_cast<GLint>(left), glRow(top, height), static_cast<GLsizei>(width),
-                         static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-            const size_t stride = size_t(width) * 4;
-            std::vector<uint8_t> flipped(rows.size());
-            for (uint32_t y = 0; y < height; ++y)
-                std::memcpy(flipped.data() + y * stride, rows.data() + (height - 1 - y) * stride, stride);
-            rows.swap(flipped);
+                         static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, mCopyRows.data());
+            _flipRows(mCopyRows.data(), width * 4, height);
         }
         uint32_t outWidth = width, outHeight = height;
         if (box)
         {
+            // In place: texel (x, y) of the result is written after every source texel it or an earlier one reads.
             outWidth = width / 2;
             outHeight = height / 2;
+            uint32_t* z = mCopyDepth.data();
+            uint8_t* rgba = mCopyRows.data();
             for (uint32_t y = 0; y < outHeight; ++y)
                 for (uint32_t x = 0; x < outWidth; ++x)
                 {
                     const size_t i00 = size_t(2 * y) * width + 2 * x, i10 = i00 + 1, i01 = i00 + width, i11 = i01 + 1;
                     const size_t out = size_t(y) * outWidth + x;
-                    if (format == kCopyZ24)
-                        depth[out] = static_cast<uint32_t>(
-                            (uint64_t(depth[i00]) + depth[i10] + depth[i01] + depth[i11] + 2) / 4);
+                    if (depth)
+                        z[out] = static_cast<uint32_t>((uint64_t(z[i00]) + z[i10] + z[i01] + z[i11] + 2) / 4);
                     else
                         for (size_t c = 0; c < 4; ++c)
-                            rows[out * 4 + c] = static_cast<uint8_t>(
-                                (rows[i00 * 4 + c] + rows[i10 * 4 + c] + rows[i01 * 4 + c] + rows[i11 * 4 + c] + 2) /
+                            rgba[out * 4 + c] = static_cast<uint8_t>(
+                                (rgba[i00 * 4 + c] + rgba[i10 * 4 + c] + rgba[i01 * 4 + c] + rgba[i11 * 4 + c] + 2) /
                                 4);
                 }
         }
-        EncodeTexCopy(rows.data(), depth.empty() ? nullptr : depth.data(), outWidth, outHeight, format, destination);
+        EncodeTexCopy(mCopyRows.data(), depth ? mCopyDepth.data() : nullptr, outWidth, outHeight, format, destination);
         if (a[5] & kCopyFlagClear)
         {
             _clearRect(left, top, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             miEfbFill = kDrawn;
+        }
+    }
+
+    // After a copy or pass on the GPU: the frame bound again and every state set at the next draw.
+    void _afterPass(bool frameWritten)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, muEfb);
+        mbDirty = true;
+        if (frameWritten)
+            miEfbFill = kDrawn;
+    }
+
+    // Grows a copy buffer to at least count elements; it never shrinks, so a
+    // copy of the frame's size allocates only the first time.
+    template <typename T>
+    static void _reserve(std::vector<T>& buffer, size_t count)
+    {
+        if (buffer.size() < count)
+            buffer.resize(count);
+    }
+
+    // GL rows run from the bottom: swaps them into top-first order.
+    void _flipRows(void* rows, size_t stride, uint32_t height)
+    {
+        _reserve(mFlipRow, stride);
+        auto* bytes = static_cast<uint8_t*>(rows);
+        for (uint32_t y = 0; y < height / 2; ++y)
+        {
+            uint8_t* upper = bytes + y * stride;
+            uint8_t* lower = bytes + (height - 1 - y) * stride;
+            std::memcpy(mFlipRow.data(), upper, stride);
+            std::memcpy(upper, lower, stride);
+            std::memcpy(lower, mFlipRow.data(), stride);
         }
     }
 
@@ -786,6 +887,7 @@ private:
     void _release(uint32_t serial)
     {
         mTextureUnits.Release(serial);
+        mPasses.Release(serial);
         auto found = mTextures.find(serial);
         if (found == mTextures.end())
             return;
@@ -807,6 +909,10 @@ private:
     bool mbAlphaTest = false;
     bool mbCounting = false;
     PixMetric mMetric;
+    // Queries of the counts not read yet and the counters they add to; kept for reuse.
+    std::vector<GLuint> maCountQueries;
+    std::vector<uint32_t*> maCountInto;
+    uint32_t muPendingCounts = 0;
     float maafPosMtx[kMaxMatrixSlots][16];
     float maafNrmMtx[kMaxMatrixSlots][9];
     float mafProjection[16];
@@ -831,16 +937,20 @@ private:
         bool mbIndexed;
     } mCall = {GL_TRIANGLES, 0, false};
     VertexFetch mFetch;
-    GLuint muQuery = 0;
     GLuint muEfb = 0;
     GLuint muEfbColour = 0;
+    GLuint muEfbDepth = 0;
     GLuint muDisplay = 0;
     GLuint muDisplayColour = 0;
     int64_t miEfbFill = kDrawn;
     int64_t miDisplayFill = kDrawn;
     bool mbTextured = false;
     std::unordered_map<uint32_t, STextureEntry> mTextures;
+    GlScreenPasses mPasses;
     GlTextureUnits mTextureUnits;
+    std::vector<uint8_t> mCopyRows;
+    std::vector<uint32_t> mCopyDepth;
+    std::vector<uint8_t> mFlipRow;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/gx/GlTextureUnits.h"
 
 #include "platform/Log.h"
+#include "platform/gx/GlScreenPasses.h"
 #include "platform/gx/TextureDecode.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -67,7 +68,7 @@ uint64_t GlTextureUnits::_paletteKey(const TexObj& texture) const
     return hash ^ reinterpret_cast<uintptr_t>(tlut.mpEntries);
 }
 
-bool GlTextureUnits::_upload(const TexObj& texture)
+bool GlTextureUnits::_upload(const TexObj& texture, SEntry& entry)
 {
     const bool indexed = isIndexed(texture.meFormat);
     const TlutObj* tlut = indexed ? &maTluts[texture.muTlutSlot % kMaxTlutSlots] : nullptr;
@@ -86,17 +87,36 @@ bool GlTextureUnits::_upload(const TexObj& texture)
     for (uint32_t level = 0; level < levels; ++level)
     {
         const uint32_t w = texture.muWidth >> level, h = texture.muHeight >> level;
-        mScratch.assign(static_cast<size_t>(w) * h * 4, 0);
-        if (offset > limit ||
-            !DecodeTexLevel(texture.mpPixels + offset, limit - offset, w, h, texture.meFormat, tlut, mScratch.data()))
+        const size_t bytes = static_cast<size_t>(w) * h * 4;
+        // Untiled RGBA8 is uploaded as it lies; the decoder writes every texel
+        // of the scratch, which is kept (and so not cleared) from upload to upload.
+        const uint8_t* rgba = texture.mpPixels + offset;
+        if (texture.meFormat != kTfLinearRGBA8 || offset > limit || bytes > limit - offset)
         {
-            if (level == 0)
-                return false;
-            levels = level; // sample the levels that decoded
-            break;
+            if (mScratch.size() < bytes)
+                mScratch.resize(bytes);
+            rgba = mScratch.data();
+            if (offset > limit || !DecodeTexLevel(texture.mpPixels + offset, limit - offset, w, h, texture.meFormat,
+                                                  tlut, mScratch.data()))
+            {
+                if (level == 0)
+                    return false;
+                levels = level; // sample the levels that decoded
+                break;
+            }
         }
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(w),
-                     static_cast<GLsizei>(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, mScratch.data());
+        // The same size again replaces the texels in the storage GL already has.
+        if (level < kKeptLevels && entry.mauSize[level][0] == w && entry.mauSize[level][1] == h)
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(w),
+                            static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        else
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(w),
+                         static_cast<GLsizei>(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        if (level < kKeptLevels)
+        {
+            entry.mauSize[level][0] = w;
+            entry.mauSize[level][1] = h;
+        }
         offset += (GetTexLevelSize(w, h, texture.meFormat) + 31) & ~31u;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -113,14 +133,17 @@ bool GlTextureUnits::LoadTexObj(uint32_t unit, const TexObj& texture)
         glActiveTexture(GL_TEXTURE0);
         return false;
     }
+    const GLuint target = mpTargets ? mpTargets->SampledTexture(texture) : 0;
     SEntry& entry = mEntries[texture.muSerial];
-    if (entry.muName == 0)
+    if (entry.muName == 0 && target == 0)
         glGenTextures(1, &entry.muName);
-    glBindTexture(GL_TEXTURE_2D, entry.muName);
+    glBindTexture(GL_TEXTURE_2D, target ? target : entry.muName);
     const uint64_t paletteKey = _paletteKey(texture);
-    if (entry.muVersion != texture.muVersion || entry.muPaletteKey != paletteKey)
+    if (target)
+        entry.mbValid = true;
+    else if (entry.muVersion != texture.muVersion || entry.muPaletteKey != paletteKey)
     {
-        entry.mbValid = _upload(texture);
+        entry.mbValid = _upload(texture, entry);
         if (!entry.mbValid)
             Log::Warning("GlBackend", "texture %u (format %u, %u x %u) cannot be decoded", texture.muSerial,
                          texture.meFormat, texture.muWidth, texture.muHeight);

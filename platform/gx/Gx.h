@@ -403,9 +403,16 @@ enum ECommand : uint32_t
     kCmdSetTevSwapModeTable = 0x129, // table, red, green, blue, alpha
     kCmdCopyTex = 0x140,             // see CopyTex
     kCmdSetZScaleOffset = 0x141,     // scale, offset as float bits
-    kCmdLoadTexObj = 0x180,          // unit, then the TexObj
-    kCmdLoadTlut = 0x181,            // slot, then the TlutObj
-    kCmdRunWhenReached = 0x1F0,      // callback, argument (low, high words each)
+    kCmdSetCopyTarget = 0x142,       // see SetCopyTarget
+    kCmdReadBackCopyTarget = 0x143,  // see ReadBackCopyTarget
+    kCmdScreenExtract = 0x150,       // the screen passes of GxScreenPass.h
+    kCmdScreenSpread = 0x151,
+    kCmdScreenAddGlow = 0x152,
+    kCmdScreenBlurAndShrink = 0x153,
+    kCmdScreenDepthMix = 0x154,
+    kCmdLoadTexObj = 0x180,     // unit, then the TexObj
+    kCmdLoadTlut = 0x181,       // slot, then the TlutObj
+    kCmdRunWhenReached = 0x1F0, // callback, argument (low, high words each)
 };
 
 // One decoded command, as a backend receives it.

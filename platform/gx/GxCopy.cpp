@@ -53,6 +53,41 @@ void CopyTex(void* destination, bool clear)
     }
 }
 
+namespace {
+
+void putAddress(uint32_t* at, const void* address)
+{
+    const uint64_t value = reinterpret_cast<uintptr_t>(address);
+    at[0] = static_cast<uint32_t>(value);
+    at[1] = static_cast<uint32_t>(value >> 32);
+}
+
+} // namespace
+
+void SetCopyTarget(const TexObj& texture)
+{
+    if (uint32_t* at = ReserveCommand(kCmdSetCopyTarget, 6))
+    {
+        putAddress(at, texture.mpPixels);
+        at[2] = texture.muWidth;
+        at[3] = texture.muHeight;
+        at[4] = texture.meFormat;
+        at[5] = texture.muSerial;
+    }
+}
+
+void ReadBackCopyTarget(const TexObj& texture)
+{
+    if (uint32_t* at = ReserveCommand(kCmdReadBackCopyTarget, 2))
+        putAddress(at, texture.mpPixels);
+}
+
+const void* GetCommandAddress(const Command& command, uint32_t word)
+{
+    const uint64_t address = command.mauArgs[word] | (static_cast<uint64_t>(command.mauArgs[word + 1]) << 32);
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+}
+
 void SetZScaleOffset(float scale, float offset)
 {
     if (uint32_t* at = ReserveCommand(kCmdSetZScaleOffset, 2))

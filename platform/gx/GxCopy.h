@@ -31,11 +31,25 @@ void SetTexCopyDst(ECopyFmt format, bool boxFilter);
 void CopyTex(void* destination, bool clear);
 uint32_t GetTexCopySize(uint32_t width, uint32_t height, ECopyFmt format);
 
+// A copy target: a texture whose image copies and screen passes
+// (GxScreenPass.h) keep on the GPU. A copy into its image leaves the memory
+// as it was and every draw that loads the texture samples the copy; the
+// texels start at 0 and go with the texture (ReleaseTexObj). The image holds
+// them only after ReadBackCopyTarget, once the FIFO has run past it. Colour
+// targets are sampled as their format reads (an I8 target as its red in
+// every channel); a depth target (kCopyZ24 as the format) only by the passes.
+// kCmdSetCopyTarget: address (low, high), width, height, format, serial;
+// kCmdReadBackCopyTarget: address (low, high).
+void SetCopyTarget(const TexObj& texture);
+void ReadBackCopyTarget(const TexObj& texture);
+
 // One command, kCmdCopyTex: left, top, width, height, format, flags (bit 0 box filter, bit 1 clear), address low
 // and high words.
 constexpr uint32_t kCopyFlagBox = 1;
 constexpr uint32_t kCopyFlagClear = 2;
 void* GetCopyDestination(const Command& command);
+// The address a command carries in its first two words (copy targets and screen passes).
+const void* GetCommandAddress(const Command& command, uint32_t word = 0);
 
 // Depth as written = depth x scale + offset (offset in fractions of the
 // depth range), for the draws that follow (kCmdSetZScaleOffset).

@@ -1,12 +1,9 @@
 #include "engine/gfx/device/Bloom.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/FullscreenEffects.h"
-#include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/OffscreenBufferManager.h"
-#include "engine/gfx/device/ScreenPasses.h"
 #include "platform/gx/Gx.h"
-#include "platform/gx/GxCopy.h"
+#include "platform/gx/GxScreenPass.h"
 #include "platform/gx/GxTexture.h"
 
 #include <algorithm>
@@ -25,17 +22,6 @@ uint8_t Bloom::sauSubtractColor[3] = {62, 68, 62};
 bool Bloom::sbDrawDebugViews = false;
 OffscreenBuffer* Bloom::spFrameBuffer = nullptr;
 OffscreenBuffer* Bloom::spBloomBuffer = nullptr;
-
-namespace {
-
-uint8_t* spScratch = nullptr; // the blur passes' other half (the frame buffer's corner on the console)
-
-ScreenPasses::Image imageOf(OffscreenBuffer& buffer)
-{
-    return {buffer.GetPixels(), buffer.GetWidth(), buffer.GetHeight()};
-}
-
-} // namespace
 
 OffscreenBuffer* FindOrAllocateQuarterBuffer()
 {
@@ -66,9 +52,6 @@ void Bloom::Init()
     sbDrawDebugViews = false;
     spFrameBuffer = OffscreenBufferManager::GetFrameBufferCopy();
     spBloomBuffer = FindOrAllocateQuarterBuffer();
-    if (spBloomBuffer && !spScratch)
-        spScratch = static_cast<uint8_t*>(
-            Memory::Malloc(spBloomBuffer->GetWidth() * spBloomBuffer->GetHeight() * 4 + 4, &GfxOsMemTokenDefault, 32));
     sbInitialized = true;
 }
 
@@ -91,49 +74,54 @@ void Bloom::GetLuminanceWeights(uint8_t weights[3])
         weights[c] = static_cast<uint8_t>(std::clamp(255.0f * coefficients[c], 0.0f, 255.0f));
 }
 
-void Bloom::ApplyToFrame(OffscreenBuffer& frame)
+uint32_t Bloom::GetGlowWeights(float intensity, uint8_t weights[kMaxGlowWeights])
 {
-    if (!spBloomBuffer)
-        return;
-    // The glow fills the quarter of the frame copy's size even in a larger buffer.
-    const ScreenPasses::Image glow = {spBloomBuffer->GetPixels(), frame.GetWidth() / 4, frame.GetHeight() / 4};
-    const ScreenPasses::Image image = imageOf(frame);
-    if (sBloomTechnique == kLuminance)
-    {
-        uint8_t weights[3];
-        GetLuminanceWeights(weights);
-        ScreenPasses::ExtractLuminance(image, glow, weights, suLowThreshold, suHighThreshold);
-    }
-    else if (sBloomTechnique == kSubtraction)
-        ScreenPasses::ExtractSubtract(image, glow, sauSubtractColor);
-    // Any other technique spreads and adds what the buffer already holds.
-    for (int pass = 0; pass < siNumPasses; ++pass)
-        ScreenPasses::KawasePass(glow, pass, {spScratch, glow.muWidth, glow.muHeight});
-    spBloomBuffer->Invalidate();
-    ScreenPasses::BlendGlow(image, glow, sfIntensity);
-    frame.Invalidate();
+    const auto weight = [](float value) { return static_cast<uint8_t>(std::clamp(255.0f * value, 0.0f, 255.0f)); };
+    uint32_t count = 0;
+    weights[count++] = weight(intensity);
+    for (float rest = intensity - 1.0f; rest > 0.0f && count < kMaxGlowWeights; rest -= 1.0f)
+        weights[count++] = weight(rest);
+    return count;
 }
 
+// The passes read the frame where it lies, so the frame copy is taken only
+// for the debug views, which show it.
 void Bloom::Render()
 {
     if (!sbInitialized || !sbEnabled || !spFrameBuffer || !spBloomBuffer)
         return;
-    OffscreenBufferManager::UpdateFrameBufferCopy();
-    // The passes run when the FIFO has made the copy, which a frame-sync
-    // breakpoint can hold back past this call.
-    Gx::RunWhenReached(
-        [](void*) {
-            if (sbInitialized && spFrameBuffer)
-                ApplyToFrame(*spFrameBuffer);
-        },
-        nullptr);
+    if (sbDrawDebugViews)
+        OffscreenBufferManager::UpdateFrameBufferCopy();
+    const unsigned int frameWidth = spFrameBuffer->GetWidth(), frameHeight = spFrameBuffer->GetHeight();
+    const Gx::ScreenSource frame = {nullptr, frameWidth, frameHeight};
+    const Gx::TexObj& glow = spBloomBuffer->GetTexObj();
+    // The glow fills the quarter of the frame's size even in a larger buffer.
+    const unsigned int width = frameWidth / 4, height = frameHeight / 4;
+    // The first spreading pass works texel by texel: the extract makes it too.
+    int pass = 0;
+    if (sBloomTechnique == kLuminance)
+    {
+        uint8_t weights[3];
+        GetLuminanceWeights(weights);
+        Gx::ScreenExtractLuminance(frame, glow, width, height, weights, suLowThreshold, suHighThreshold,
+                                   siNumPasses > 0);
+        pass = 1;
+    }
+    else if (sBloomTechnique == kSubtraction)
+    {
+        Gx::ScreenExtractSubtract(frame, glow, width, height, sauSubtractColor, siNumPasses > 0);
+        pass = 1;
+    }
+    // Any other technique spreads and adds what the buffer already holds.
+    for (; pass < siNumPasses; ++pass)
+        Gx::ScreenSpread(glow, width, height, static_cast<uint32_t>(pass));
+    uint8_t weights[kMaxGlowWeights];
+    const uint32_t count = GetGlowWeights(sfIntensity, weights);
+    Gx::ScreenAddGlow(glow, width, height, frameWidth, frameHeight, weights, count);
     FullscreenEffects::BeginOrthographic();
-    FullscreenEffects::RenderScreenQuadTextured(spFrameBuffer->GetTexObj(), 0.0f, 0.0f,
-                                                static_cast<float>(spFrameBuffer->GetWidth()),
-                                                static_cast<float>(spFrameBuffer->GetHeight()));
     if (sbDrawDebugViews)
     {
-        FullscreenEffects::RenderScreenQuadTextured(spBloomBuffer->GetTexObj(), 480.0f, 180.0f, 160.0f, 120.0f);
+        FullscreenEffects::RenderScreenQuadTextured(glow, 480.0f, 180.0f, 160.0f, 120.0f);
         FullscreenEffects::RenderScreenQuadTextured(spFrameBuffer->GetTexObj(), 0.0f, 180.0f, 160.0f, 120.0f);
     }
     FullscreenEffects::EndOrthographic();
@@ -141,9 +129,6 @@ void Bloom::Render()
 
 void Bloom::Shutdown()
 {
-    if (spScratch)
-        Memory::Free(spScratch);
-    spScratch = nullptr;
     spFrameBuffer = spBloomBuffer = nullptr;
     sbInitialized = false;
     sbEnabled = false;

@@ -46,8 +46,11 @@ public:
 
     // The luminance weights as 8-bit constants, 255 x coefficient truncated.
     static void GetLuminanceWeights(uint8_t weights[3]);
-    // The passes on the copy in memory: extract, spread and blend into frame.
-    static void ApplyToFrame(OffscreenBuffer& frame);
+    // The weights the glow is added with (their count): 255 x intensity
+    // (clamped to 0..255), then 255 x the rest for each further unit of
+    // intensity, so 2.5 gives 255, 255 and 127; alpha takes only the first.
+    static constexpr uint32_t kMaxGlowWeights = 65;
+    static uint32_t GetGlowWeights(float intensity, uint8_t weights[kMaxGlowWeights]);
     // Forgets Init (tests).
     static void Shutdown();
 

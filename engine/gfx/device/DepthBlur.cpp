@@ -3,12 +3,10 @@
 #include "engine/gfx/device/Bloom.h"
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/device/OffscreenBufferManager.h"
-#include "engine/gfx/device/ScreenPasses.h"
 #include "engine/gfx/texture/Raster.h"
-#include "platform/gx/GxCopy.h"
+#include "platform/gx/GxScreenPass.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace Qorv {
@@ -107,71 +105,34 @@ void DepthBlur::UpdateTable()
     }
 }
 
-uint8_t DepthBlur::DistanceOfDepth(uint32_t depth24)
+void DepthBlur::GetDistanceFog(float fog[3])
 {
     // Perspective fog: factor = A / (B - z) - C, start 0, end 1, near 0.05, far 1.
     const float nearZ = 0.05f, farZ = 1.0f, start = 0.0f, end = 1.0f;
-    const float a = farZ * nearZ / ((farZ - nearZ) * (end - start));
-    const float b = farZ / (farZ - nearZ);
-    const float c = start / (end - start);
-    const float z = static_cast<float>(depth24 & 0xFFFFFFu) / 16777215.0f;
-    const float factor = std::clamp(a / (b - z) - c, 0.0f, 1.0f);
-    return static_cast<uint8_t>(factor * 255.0f + 0.5f);
+    fog[0] = farZ * nearZ / ((farZ - nearZ) * (end - start));
+    fog[1] = farZ / (farZ - nearZ);
+    fog[2] = start / (end - start);
 }
 
-void DepthBlur::ApplyToFrame(OffscreenBuffer& frame, const OffscreenBuffer& depth, const OffscreenBuffer& blur)
-{
-    const unsigned int width = frame.GetWidth(), height = frame.GetHeight();
-    if (depth.GetWidth() < width || depth.GetHeight() < height)
-        return;
-    const ScreenPasses::Image small = {blur.GetPixels(), width / 4, height / 4};
-    if (width > ScreenPasses::kMaxRowWidth)
-        return;
-    const uint8_t* depthWords = depth.GetPixels();
-    uint8_t row[ScreenPasses::kMaxRowWidth * 4];
-    const ScreenPasses::Stretch stretch(small, width, height);
-    for (unsigned int y = 0; y < height; ++y)
-    {
-        stretch.Row(y, row);
-        uint8_t* p = frame.GetPixels() + size_t(y) * width * 4;
-        const uint8_t* z = depthWords + size_t(y) * depth.GetWidth() * 4;
-        for (unsigned int x = 0; x < width; ++x, p += 4, z += 4)
-        {
-            uint32_t depth24;
-            std::memcpy(&depth24, z, 4);
-            const int f = sauTable[DistanceOfDepth(depth24)] & 0xFF;
-            if (f == 0)
-                continue;
-            for (unsigned int c = 0; c < 4; ++c)
-                p[c] = static_cast<uint8_t>(
-                    std::min(255, ScreenPasses::Mul(p[c], 255 - f) + ScreenPasses::Mul(row[x * 4 + c], f)));
-        }
-    }
-    frame.Invalidate();
-}
-
+// The passes read the frame's colour and depth where they lie: no copy of
+// either is needed.
 void DepthBlur::Render()
 {
     if (!sbInitialized || !sbEnabled || !(sfBlurAmount > 0.0f) || (!spFocusDistanceRamp && !(sfFocusDistance < 1.0f)))
         return;
-    if (!spFrameBuffer || !spDepthBuffer || !spBlurBuffer)
+    if (!spFrameBuffer || !spBlurBuffer)
         return;
     UpdateTable();
-    OffscreenBufferManager::UpdateFrameBufferCopy();
-    OffscreenBufferManager::UpdateDepthBufferCopy();
-    // The passes run when the FIFO has made both copies (see Bloom::Render).
-    Gx::RunWhenReached(
-        [](void*) {
-            if (!sbInitialized || !spFrameBuffer || !spDepthBuffer || !spBlurBuffer)
-                return;
-            FullscreenEffects::GaussianBlurAndShrink(spFrameBuffer, spBlurBuffer);
-            ApplyToFrame(*spFrameBuffer, *spDepthBuffer, *spBlurBuffer);
-        },
-        nullptr);
+    const unsigned int frameWidth = spFrameBuffer->GetWidth(), frameHeight = spFrameBuffer->GetHeight();
     FullscreenEffects::BeginOrthographic();
-    FullscreenEffects::RenderScreenQuadTextured(spFrameBuffer->GetTexObj(), 0.0f, 0.0f,
-                                                static_cast<float>(spFrameBuffer->GetWidth()),
-                                                static_cast<float>(spFrameBuffer->GetHeight()));
+    FullscreenEffects::GaussianBlurAndShrink(nullptr, spBlurBuffer);
+    uint8_t factors[kTableSize];
+    for (unsigned int i = 0; i < kTableSize; ++i)
+        factors[i] = static_cast<uint8_t>(sauTable[i] & 0xFF);
+    float fog[3];
+    GetDistanceFog(fog);
+    Gx::ScreenDepthMix(spBlurBuffer->GetTexObj(), frameWidth / 4, frameHeight / 4, frameWidth, frameHeight, fog,
+                       factors);
     FullscreenEffects::EndOrthographic();
 }
 

@@ -37,10 +37,10 @@ public:
     static const uint16_t* GetTable() { return sauTable; }
     static void UpdateTable();
 
-    // The 8-bit distance of a stored 24-bit depth (the perspective fog from 0.05 to 1).
-    static uint8_t DistanceOfDepth(uint32_t depth24);
-    // The mix on the copies in memory: frame x (1 - f) + blur x f.
-    static void ApplyToFrame(OffscreenBuffer& frame, const OffscreenBuffer& depth, const OffscreenBuffer& blur);
+    // A, B and C of the perspective fog (near 0.05, far 1) whose factor
+    // A / (B - z) - C, clamped and scaled to 255, is a stored depth z's
+    // 8-bit distance: the table's index.
+    static void GetDistanceFog(float fog[3]);
     static void Shutdown(); // tests
 
 private:

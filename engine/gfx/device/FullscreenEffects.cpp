@@ -1,41 +1,22 @@
 #include "engine/gfx/device/FullscreenEffects.h"
 
-#include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/OffscreenBufferManager.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
-#include "engine/gfx/device/ScreenPasses.h"
+#include "platform/gx/GxScreenPass.h"
 
 namespace Qorv {
 
 bool FullscreenEffects::sbInitialized = false;
 
-namespace {
-
-uint8_t* spBlurScratch = nullptr;
-unsigned int suBlurScratchTexels = 0;
-
-} // namespace
-
 void FullscreenEffects::Init()
 {
-    if (sbInitialized)
-        return;
-    unsigned int width = 0, height = 0;
-    RenderContext::GetFrameBufferDimensions(width, height);
-    suBlurScratchTexels = (width / 4) * (height / 4);
-    spBlurScratch = static_cast<uint8_t*>(Memory::Malloc(suBlurScratchTexels * 4 + 4, &GfxOsMemTokenDefault, 32));
     sbInitialized = true;
 }
 
 void FullscreenEffects::Shutdown()
 {
-    if (spBlurScratch)
-        Memory::Free(spBlurScratch);
-    spBlurScratch = nullptr;
-    suBlurScratchTexels = 0;
     sbInitialized = false;
 }
 
@@ -81,14 +62,14 @@ void FullscreenEffects::RenderScreenQuadTextured(const Gx::TexObj& texture, floa
 
 void FullscreenEffects::GaussianBlurAndShrink(const OffscreenBuffer* source, OffscreenBuffer* destination)
 {
-    if (!source || !destination || !spBlurScratch)
+    unsigned int width = 0, height = 0;
+    if (source)
+        width = source->GetWidth(), height = source->GetHeight();
+    else
+        RenderContext::GetFrameBufferDimensions(width, height);
+    if (!destination || destination->GetWidth() < width / 4 || destination->GetHeight() < height / 4)
         return;
-    const unsigned int width = source->GetWidth() / 4, height = source->GetHeight() / 4;
-    if (width * height > suBlurScratchTexels || destination->GetWidth() < width || destination->GetHeight() < height)
-        return;
-    ScreenPasses::GaussianBlurAndShrink({source->GetPixels(), source->GetWidth(), source->GetHeight()},
-                                        {destination->GetPixels(), width, height}, {spBlurScratch, width, height});
-    destination->Invalidate();
+    Gx::ScreenBlurAndShrink({source ? &source->GetTexObj() : nullptr, width, height}, destination->GetTexObj());
 }
 
 } // namespace Qorv

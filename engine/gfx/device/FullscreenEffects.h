@@ -24,8 +24,9 @@ public:
     static void RenderScreenQuadUntextured(float x, float y, float width, float height, const Color* colour);
     // The texture stretched over the quad, replacing what is there.
     static void RenderScreenQuadTextured(const Gx::TexObj& texture, float x, float y, float width, float height);
-    // The separable seven-tap blur of source into destination, a quarter of
-    // its size in each direction (destination must be at least that large).
+    // The separable seven-tap blur of source (null: the frame itself) into
+    // destination, a quarter of its size in each direction (destination must
+    // be at least that large).
     static void GaussianBlurAndShrink(const OffscreenBuffer* source, OffscreenBuffer* destination);
     static void Shutdown(); // tests
 

@@ -21,8 +21,8 @@ OffscreenBuffer saGeneral[OffscreenBufferManager::kMaxGeneralBuffers];
 
 } // namespace
 
-// Colour buffers of 32-bit RGBA are kept as RGBA rows (the passes read and
-// write them on the CPU); other colour formats in the hardware's tiling.
+// Colour buffers of 32-bit RGBA are kept as RGBA rows, other colour formats
+// in the hardware's tiling; each is a copy target.
 struct OffscreenSetup
 {
     static void Make(OffscreenBuffer& buffer, unsigned int width, unsigned int height, uint32_t format, bool bilinear)
@@ -43,6 +43,7 @@ struct OffscreenSetup
                            static_cast<Gx::ETexFmt>(format), Gx::kClamp, Gx::kClamp, false, bytes);
         const Gx::ETexFilter filter = bilinear ? Gx::kLinear : Gx::kNear;
         Gx::InitTexObjFilter(buffer.mTexObj, filter, filter);
+        Gx::SetCopyTarget(buffer.mTexObj);
         buffer.muFlags |= OffscreenBuffer::kFlagValid;
     }
 
@@ -73,16 +74,14 @@ void OffscreenBufferManager::Init(unsigned int flags)
 
 namespace {
 
-// The texture is marked changed once the copy has run: draws still queued
-// before it upload the old pixels, draws after it the new ones.
+// The copy stays on the GPU, in FIFO order with the draws: those queued
+// before it sample the old picture, those after it the new one.
 void copyWhole(OffscreenBuffer& buffer, Gx::ECopyFmt format)
 {
     Gx::SetTexCopySrc(0, 0, buffer.GetWidth(), buffer.GetHeight());
     Gx::SetTexCopyDst(format, false);
     Gx::CopyTex(buffer.GetPixels(), false);
     Gx::PixModeSync();
-    Gx::RunWhenReached([](void* copied) { static_cast<OffscreenBuffer*>(copied)->Invalidate(); }, &buffer);
-    Gx::DrawDone();
 }
 
 } // namespace

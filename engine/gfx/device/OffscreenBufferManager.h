@@ -1,11 +1,13 @@
 #pragma once
 // Offscreen buffers: textures the frame's colour and depth are copied into
 // (the full-screen passes and the shimmer shader sample them) and two general
-// work buffers. Colour buffers hold RGBA bytes in rows, so the passes can work
-// on them directly and draw them back as one quad; the depth copy holds one
-// 24-bit depth word per texel. Made once at start-up, kept for the run.
+// work buffers. They are copy targets: the copies and the passes keep their
+// texels on the GPU, and their memory (RGBA bytes in rows; the depth copy
+// one 24-bit depth word per texel) holds them only when read back
+// (ReadBack). Made once at start-up, kept for the run.
 #include "engine/gfx/device/ColorFormat.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxCopy.h"
 
 #include <cstdint>
 
@@ -22,8 +24,9 @@ public:
     uint32_t GetTextureFormat() const { return muTextureFormat; }
     uint8_t* GetPixels() const { return mpPixels; }
     const Gx::TexObj& GetTexObj() const { return mTexObj; }
-    // After the pixels changed: the next draw that samples them uploads them again.
-    void Invalidate() { Gx::InvalidateTexObj(mTexObj); }
+    // Brings the texels the GPU holds into the memory (GetPixels), once the
+    // FIFO has run past this (Gx::DrawDone): for readers on the CPU.
+    void ReadBack() const { Gx::ReadBackCopyTarget(mTexObj); }
 
 private:
     friend class OffscreenBufferManager;
@@ -46,7 +49,7 @@ public:
     // Once: sets up the copies the flags ask for; later calls do nothing.
     static void Init(unsigned int flags);
     static bool IsInitialized() { return sbInitialized; }
-    // Copy the whole frame (colour, or depth) into the copy and wait for it; nothing when not set up.
+    // Copy the whole frame (colour, or depth) into the copy; nothing when not set up.
     static void UpdateFrameBufferCopy();
     static void UpdateDepthBufferCopy();
     // Null unless set up.

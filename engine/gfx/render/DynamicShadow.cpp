@@ -128,6 +128,7 @@ bool DynamicShadowResManager::InitializeRes(unsigned int index, unsigned int ras
     Gx::InitTexObj(res.mTexture, res.mpTextureMemory, static_cast<uint16_t>(rasterSize),
                    static_cast<uint16_t>(rasterSize), Gx::kTfI8, Gx::kClamp, Gx::kClamp, false, bytes);
     Gx::InitTexObjFilter(res.mTexture, Gx::kLinear, Gx::kLinear);
+    Gx::SetCopyTarget(res.mTexture); // the shadow's copies stay on the GPU
     return true;
 }
 
@@ -565,9 +566,7 @@ void DynamicShadow::_updateShadowRaster()
     Gx::SetTexCopySrc(0, 0, side, side);
     Gx::SetTexCopyDst(Gx::kCopyI8, false);
     Gx::CopyTex(mpRes->mpTextureMemory, true);
-    // The copy runs in FIFO order before any draw that samples the raster;
-    // the backend uploads the new image at its next use.
-    Gx::InvalidateTexObj(mpRes->mTexture);
+    // The copy runs in FIFO order before any draw that samples the raster.
 
     Gx::SetChanMatColor(Gx::kChannelColor0A0, 255, 255, 255, 255);
     LightManager::EnableLighting(false);
