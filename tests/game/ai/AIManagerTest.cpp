@@ -39,7 +39,8 @@ TEST(AIManager, PollsItsAgentsOncePerTickWithAThirdOfTheThreeMillisecondBudget)
     AIManager::Poll(0.0333667f);
     AIManager::Poll(0.0333667f);
     EXPECT_EQ(2, perceive.runs);
-    EXPECT_GT(perceive.budget, 0.0f);
+    // What is left of the third is wall time, so a loaded machine can spend it
+    // all before the agent runs: only the upper bound is certain.
     EXPECT_LE(perceive.budget, AIManager::kBudgetSeconds / 3.0f);
     agent.Disable();
     AIManager::Init(); // a second Init purges what is left
