@@ -40,7 +40,7 @@ endfunction()
 
 # Links libraries into an executable. Every library marked WHOLE that reaches
 # the link, directly or through another library, is linked whole-archive.
-# Name only the topmost library of a chain (qorv_game_world for the game):
+# Name only the topmost library of a chain (qorv_game for the game):
 # listing a library that another one already brings in repeats it on the link
 # line, and a repeated whole archive defines everything twice.
 function(qorv_link_libraries target)

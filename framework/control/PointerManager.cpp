@@ -2,8 +2,8 @@
 
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Raster.h"
-#include "engine/gui/Sprite.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteRenderer.h"
 
 using Qorv::Sprite;
 using Qorv::SpriteRenderer;

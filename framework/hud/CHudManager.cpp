@@ -1,8 +1,8 @@
 #include "framework/hud/CHudManager.h"
 
-#include "engine/gui/Hud.h"
-#include "engine/gui/HudManager.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/Hud.h"
+#include "engine/2d/HudManager.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "platform/Log.h"
 
 void CHudManager::Init()

@@ -5,7 +5,7 @@
 // flash colours by a ramp, sine or square wave; a timed flash ends by
 // restoring the sprite's own colour (and may disable the sprite).
 #include "engine/gfx/device/Color.h"
-#include "engine/gui/HudSprite.h"
+#include "engine/2d/HudSprite.h"
 #include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"

@@ -5,7 +5,7 @@
 // flashing parameters it can flash between two colours, for a time or until
 // stopped; the triggers "FlashStart" and "FlashStop" drive it from scripts.
 #include "engine/gfx/device/Color.h"
-#include "engine/gui/HudText.h"
+#include "engine/2d/HudText.h"
 #include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"

@@ -33,7 +33,7 @@
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gui/ScreenManager.h"
-#include "engine/gui/SpriteBankManager.h"
+#include "engine/2d/SpriteBankManager.h"
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellControls.h"

@@ -1,8 +1,8 @@
 #include "framework/menu/TextMenuEntry.h"
 
 #include "engine/core/text/StringTableManager.h"
-#include "engine/gui/HudElement.h"
-#include "engine/gui/SpriteBankManager.h"
+#include "engine/2d/HudElement.h"
+#include "engine/2d/SpriteBankManager.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/script/Lua.h"
 

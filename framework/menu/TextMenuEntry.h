@@ -2,7 +2,7 @@
 // A script menu entry: a localised text that runs a script function with one
 // text argument when it is activated.
 #include "engine/core/memory/Memory.h"
-#include "engine/gui/HudText.h"
+#include "engine/2d/HudText.h"
 #include "framework/menu/MenuEntry.h"
 
 class CScriptMenu;

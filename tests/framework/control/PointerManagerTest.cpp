@@ -1,6 +1,6 @@
 #include "framework/control/PointerManager.h"
-#include "engine/gui/Sprite.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // hiding, and the nesting of the manager's Hide and Show.
 #include "tests/framework/hud/HudTestSupport.h"
 
-#include "engine/gui/Hud.h"
-#include "engine/gui/HudElement.h"
-#include "engine/gui/HudSprite.h"
-#include "engine/gui/HudText.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/Hud.h"
+#include "engine/2d/HudElement.h"
+#include "engine/2d/HudSprite.h"
+#include "engine/2d/HudText.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "framework/hud/CHudSprite.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"

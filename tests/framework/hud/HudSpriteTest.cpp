@@ -2,8 +2,8 @@
 // post-processing and link failures, and the two switches.
 #include "tests/framework/hud/HudTestSupport.h"
 
-#include "engine/gui/HudElement.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/HudElement.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "framework/hud/CHudMultiSwitch.h"
 #include "framework/hud/CHudSprite.h"
 #include "framework/hud/CHudSwitch.h"

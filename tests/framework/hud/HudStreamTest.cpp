@@ -5,8 +5,8 @@
 
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
-#include "engine/gui/Hud.h"
-#include "engine/gui/HudElement.h"
+#include "engine/2d/Hud.h"
+#include "engine/2d/HudElement.h"
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudMeter.h"
 #include "framework/hud/CHudMultiSwitch.h"

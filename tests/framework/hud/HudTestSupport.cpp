@@ -4,7 +4,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "engine/gui/Hud.h"
+#include "engine/2d/Hud.h"
 #include "framework/hud/CHudText.h"
 #include "framework/render/RenderSys.h"
 #include "tests/framework/main/GameTestSupport.h"

@@ -6,8 +6,8 @@
 #include "tests/framework/media/ConversationTestSupport.h"
 
 #include "engine/gfx/device/Color.h"
-#include "engine/gui/SpriteBank.h"
-#include "engine/gui/SpriteDefinition.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteDefinition.h"
 #include "framework/hud/CHudElement.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/object/CObjectRegistry.h"

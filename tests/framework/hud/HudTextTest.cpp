@@ -2,7 +2,7 @@
 // shared between records and scaled once, flashing by parameters and triggers.
 #include "tests/framework/hud/HudTestSupport.h"
 
-#include "engine/gui/HudElement.h"
+#include "engine/2d/HudElement.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudText.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/text/StringTable.h"
 #include "engine/core/text/StringTableManager.h"
-#include "engine/gui/HudElement.h"
+#include "engine/2d/HudElement.h"
 #include "framework/control/CoreControls.h"
 #include "framework/menu/CScriptMenu.h"
 #include "framework/menu/TextMenuEntry.h"

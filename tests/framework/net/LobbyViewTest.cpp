@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/gui/Text.h"
+#include "engine/2d/Text.h"
 #include "engine/input/Controller.h"
 #include "engine/net/LobbyService.h"
 #include "engine/net/LoopbackNetwork.h"

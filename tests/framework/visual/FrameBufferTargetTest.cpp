@@ -6,7 +6,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "framework/control/PointerManager.h"
 #include "framework/visual/CSun.h"
 #include "framework/visual/CViewFade.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/texture/Raster.h"
-#include "engine/gui/HudElement.h"
-#include "engine/gui/HudTextureSprite.h"
+#include "engine/2d/HudElement.h"
+#include "engine/2d/HudTextureSprite.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/visual/CScreenWipe.h"

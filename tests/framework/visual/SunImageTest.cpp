@@ -8,7 +8,7 @@
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/gui/Sprite.h"
+#include "engine/2d/Sprite.h"
 #include "framework/visual/CSun.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/framework/object/ObjectTestSupport.h"

@@ -3,8 +3,8 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/view/Camera.h"
-#include "engine/gui/Sprite.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "framework/visual/CSun.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "engine/gui/HudText.h"
+#include "engine/2d/HudText.h"
 
-#include "engine/gui/HudElement.h"
+#include "engine/2d/HudElement.h"
 
 namespace Qorv {
 

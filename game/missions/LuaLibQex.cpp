@@ -1,4 +1,4 @@
-#include "game/world/LuaLibQex.h"
+#include "game/missions/LuaLibQex.h"
 
 #include <lua.hpp>
 

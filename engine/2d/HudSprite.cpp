@@ -1,8 +1,8 @@
-#include "engine/gui/HudSprite.h"
+#include "engine/2d/HudSprite.h"
 
-#include "engine/gui/HudElement.h"
-#include "engine/gui/SpriteBank.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/HudElement.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteRenderer.h"
 
 namespace Qorv {
 

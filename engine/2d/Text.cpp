@@ -1,8 +1,8 @@
-#include "engine/gui/Text.h"
+#include "engine/2d/Text.h"
 
-#include "engine/gui/Sprite.h"
-#include "engine/gui/SpriteBank.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteRenderer.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
-#include "engine/gui/Hud.h"
+#include "engine/2d/Hud.h"
 
-#include "engine/gui/HudElement.h"
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/HudElement.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "platform/Log.h"
 
 namespace Qorv {

@@ -1,4 +1,4 @@
-#include "game/world/CGameModeMain.h"
+#include "game/main/CGameModeMain.h"
 
 #include <cmath>
 #include <cstddef>
@@ -32,7 +32,7 @@
 #include "framework/visual/ViewFadeManager.h"
 #include "game/ai/AIManager.h"
 #include "game/world/CParamBlockWorld.h"
-#include "game/world/LuaLibQex.h"
+#include "game/missions/LuaLibQex.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
 

@@ -1,8 +1,8 @@
-#include "engine/gui/HudElement.h"
+#include "engine/2d/HudElement.h"
 
 #include "engine/gfx/device/RenderContext.h"
-#include "engine/gui/HudSprite.h"
-#include "engine/gui/HudText.h"
+#include "engine/2d/HudSprite.h"
+#include "engine/2d/HudText.h"
 #include "platform/Log.h"
 
 namespace Qorv {

@@ -1,7 +1,7 @@
-#include "engine/gui/SpriteBank.h"
+#include "engine/2d/SpriteBank.h"
 
-#include "engine/gui/Sprite.h"
-#include "engine/gui/SpriteDefinition.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteDefinition.h"
 
 namespace Qorv {
 

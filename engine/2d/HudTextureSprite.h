@@ -4,8 +4,8 @@
 // renderer draws the rectangle from the top-left to the bottom-right corner,
 // which holds every axis-aligned zoom and pan. Holds one reference to its
 // texture.
-#include "engine/gui/HudSprite.h"
-#include "engine/gui/SpriteDefinition.h"
+#include "engine/2d/HudSprite.h"
+#include "engine/2d/SpriteDefinition.h"
 #include "platform/gx/Gx.h"
 #include "platform/gx/GxTexture.h"
 

@@ -13,7 +13,7 @@
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
-#include "game/world/LuaLibQex.h"
+#include "game/missions/LuaLibQex.h"
 
 #include <gtest/gtest.h>
 

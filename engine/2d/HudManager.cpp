@@ -1,4 +1,4 @@
-#include "engine/gui/HudManager.h"
+#include "engine/2d/HudManager.h"
 
 #include "platform/Log.h"
 

@@ -5,8 +5,8 @@
 // has lent it a renderer (set up) and it is visible; a new atom is hidden.
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gui/Sprite.h"
-#include "engine/gui/Text.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/Text.h"
 
 namespace Qorv {
 

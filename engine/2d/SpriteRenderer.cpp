@@ -1,10 +1,10 @@
-#include "engine/gui/SpriteRenderer.h"
+#include "engine/2d/SpriteRenderer.h"
 
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/gfx/texture/Raster.h"
-#include "engine/gui/Sprite.h"
-#include "engine/gui/SpriteDefinition.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteDefinition.h"
 #include "platform/gx/Gx.h"
 #include "platform/gx/GxTexture.h"
 

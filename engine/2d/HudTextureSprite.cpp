@@ -1,4 +1,4 @@
-#include "engine/gui/HudTextureSprite.h"
+#include "engine/2d/HudTextureSprite.h"
 
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/Texture.h"

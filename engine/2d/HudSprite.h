@@ -5,7 +5,7 @@
 // atom is hidden.
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/gui/Sprite.h"
+#include "engine/2d/Sprite.h"
 
 namespace Qorv {
 

@@ -1,4 +1,4 @@
-#include "engine/gui/Sprite.h"
+#include "engine/2d/Sprite.h"
 
 namespace Qorv {
 

@@ -1,4 +1,4 @@
-#include "engine/gui/SpriteBankManager.h"
+#include "engine/2d/SpriteBankManager.h"
 
 namespace Qorv {
 
