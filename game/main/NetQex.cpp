@@ -76,7 +76,11 @@ int GetTickLengthMs()
 
 void PostCollideUpdate(float dt)
 {
-    sClock.miMilliseconds += static_cast<int32_t>(1000.0f * dt);
+    // Whole milliseconds toward zero; the sum wraps like the 32-bit counter it is.
+    const float step = 1000.0f * dt;
+    const int32_t ms = step > -2.0e9f && step < 2.0e9f ? static_cast<int32_t>(step) : 0; // and not NaN
+    sClock.miMilliseconds =
+        static_cast<int32_t>(static_cast<uint32_t>(sClock.miMilliseconds) + static_cast<uint32_t>(ms));
     const int tickLength = GetTickLengthMs();
     // A clock with no step gives no ticks rather than a division by zero.
     sClock.miTick = tickLength > 0 ? sClock.miMilliseconds / tickLength : 0;

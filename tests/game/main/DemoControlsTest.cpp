@@ -15,7 +15,7 @@ const std::string kInput =
 
 TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(120);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(600); // the README's run, shared
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
     const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 32 entries in configuration 3\n");

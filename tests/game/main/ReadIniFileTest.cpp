@@ -128,6 +128,8 @@ protected:
         mSaved = SQexIniState::Capture();
         g_QexIniData = SQexIniData();
         g_szLastParsedIniFile[0] = '\0';
+        g_szCameraParamsName[0] = '\0';
+        g_szStartMissionName[0] = '\0';
         g_bReallyStartAfterMission = false;
         g_uNumLocalPlayers = 1;
         gbPauseOnDisconnect = true;
