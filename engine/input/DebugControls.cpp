@@ -67,8 +67,7 @@ bool checkDebugControls(int n)
 {
     if ((n == kAction6Pressed && pressed(k6)) || (n == kAction7Pressed && pressed(k7)))
         return true;
-    if (n >= kActionLeftPressed && n <= kActionDownPressed && pressed(kLeft + n - kActionLeftPressed) &&
-        !anyFaceHeld())
+    if (n >= kActionLeftPressed && n <= kActionDownPressed && pressed(kLeft + n - kActionLeftPressed) && !anyFaceHeld())
         return true;
     if (n >= kActionLeftHeld && n <= kActionDownHeld && held(kLeft + n - kActionLeftHeld) && !anyFaceHeld())
         return true;

@@ -18,10 +18,10 @@ using Qorv::Controls::ButtonTranslation;
 namespace GameControls {
 
 ButtonTranslation sGameControls[kTableSize] = {
-    {6, 0, 1},   {7, 1, 1},   {4, 2, 1},   {5, 3, 1},   {18, 4, 1},  {19, 5, 1},  {0, kNoAction, 1},
-    {0, kNoAction, 1},        {0, 8, 1},   {1, 9, 1},   {3, 10, 1},  {2, 11, 1},  {8, 12, 1},
-    {9, 13, 1},  {10, 14, 1}, {20, 15, 2}, {21, 16, 2}, {11, 17, 3}, {12, 18, 3}, {13, 19, 3},
-    {22, 20, 3}, {23, 21, 3}, {24, 22, 3}, {14, 23, 5}, {15, 24, 5}, {16, 25, 3}, {17, 26, 3},
+    {6, 0, 1},         {7, 1, 1},   {4, 2, 1},   {5, 3, 1},   {18, 4, 1},  {19, 5, 1},  {0, kNoAction, 1},
+    {0, kNoAction, 1}, {0, 8, 1},   {1, 9, 1},   {3, 10, 1},  {2, 11, 1},  {8, 12, 1},  {9, 13, 1},
+    {10, 14, 1},       {20, 15, 2}, {21, 16, 2}, {11, 17, 3}, {12, 18, 3}, {13, 19, 3}, {22, 20, 3},
+    {23, 21, 3},       {24, 22, 3}, {14, 23, 5}, {15, 24, 5}, {16, 25, 3}, {17, 26, 3},
 };
 
 const int sEditorToPhysicalButtonMap[kEditorButtons] = {-1, 1,  0,  3,  2,  4,  5,  6,  7,  8,  9,
@@ -160,8 +160,8 @@ bool SelectButtonMap(int index)
     const CGroup::MemberList::Node* node = spButtonMapList->GetMembers().GetHead();
     for (int i = 0; i < index && node; ++i)
         node = CGroup::MemberList::GetNext(node);
-    CButtonMap* map = node && node->data ? static_cast<CButtonMap*>(node->data->GetAs(&CButtonMap::s_ClassInfo))
-                                         : nullptr;
+    CButtonMap* map =
+        node && node->data ? static_cast<CButtonMap*>(node->data->GetAs(&CButtonMap::s_ClassInfo)) : nullptr;
     if (!map)
         return false;
     map->Apply();
@@ -258,11 +258,19 @@ CWiiControllerParams* CWiiControllerParams::spInstance = nullptr;
 CWiiControllerParams::CWiiControllerParams()
 {
     const Qorv::Controls::SParamsConsoleControllers remote;
-    const float defaults[kValueCount] = {remote.mfPosition[0],     remote.mfPosition[1], remote.mfHorizon[0],
-                                         remote.mfHorizon[1],      remote.mfDistance[0], remote.mfDistance[1],
-                                         remote.mfAcceleration[0], remote.mfAcceleration[1],
-                                         0.0f,                     1.0f,                 99.9f,
-                                         99.9f,                    0.0f};
+    const float defaults[kValueCount] = {remote.mfPosition[0],
+                                         remote.mfPosition[1],
+                                         remote.mfHorizon[0],
+                                         remote.mfHorizon[1],
+                                         remote.mfDistance[0],
+                                         remote.mfDistance[1],
+                                         remote.mfAcceleration[0],
+                                         remote.mfAcceleration[1],
+                                         0.0f,
+                                         1.0f,
+                                         99.9f,
+                                         99.9f,
+                                         0.0f};
     for (int i = 0; i < kValueCount; ++i)
         mafValues[i] = defaults[i];
     if (!spInstance)
@@ -282,11 +290,11 @@ QORV_REGISTER_PROPERTY_LIST(CWiiControllerParams)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CWiiControllerParams::InitPropertyList()
 {
-    const char* const labels[kValueCount] = {
-        "Pos Play Radius",       "Pos Sensitivity",       "Horiz Play Radius",     "Horiz Sensitivity",
-        "Dist Play Radius",      "Dist Sensitivity",      "Accel Play Radius",     "Accel Sensitivity",
-        "Damping Radius- Inner", "Damping Radius- Outer", "Damping Vel- Near",     "Damping Vel- Far",
-        "Damping Dead Zone Radius"};
+    const char* const labels[kValueCount] = {"Pos Play Radius",         "Pos Sensitivity",   "Horiz Play Radius",
+                                             "Horiz Sensitivity",       "Dist Play Radius",  "Dist Sensitivity",
+                                             "Accel Play Radius",       "Accel Sensitivity", "Damping Radius- Inner",
+                                             "Damping Radius- Outer",   "Damping Vel- Near", "Damping Vel- Far",
+                                             "Damping Dead Zone Radius"};
     for (int i = 0; i < kValueCount; ++i)
         sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, labels[i],
                                      offsetof(CWiiControllerParams, mafValues) + sizeof(float) * size_t(i));

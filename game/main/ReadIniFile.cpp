@@ -41,20 +41,44 @@ char gQEXIniFileList[kIniFiles][kIniFileNameSize] = {"qex_settings.ini"};
 
 const char* const kIniFileKeys[kIniFiles] = {"inifile1", "inifile2", "inifile3", "inifile4", "inifile5", "inifile6"};
 
-const char* const kUpgradeKeys[SQexIniData::kUpgradeCount] = {
-    "upgrade_deepprobe_drainspeed", "upgrade_deepprobe_ammo",       "upgrade_deepprobe_autoreturn",
-    "upgrade_balllightning_arcs",   "upgrade_balllightning_damage", "upgrade_disintegrator_ammo",
-    "upgrade_disintegrator_damage", "upgrade_iondet_ammo",          "upgrade_iondet_radius",
-    "upgrade_zapper_segments",      "upgrade_zapper_damage",        "upgrade_zapper_splits",
-    "upgrade_zombiegun_infect",     "upgrade_zombiegun_targets",    "upgrade_zombiegun_health",
-    "upgrade_zethshield",           "upgrade_pkcarry",              "upgrade_pkhypno",
-    "upgrade_pkbodysnatch",         "upgrade_pktransmog",           "upgrade_pkbrainbattle",
-    "upgrade_abductray_drain",      "upgrade_deathray_battery",     "upgrade_deathray_damage",
-    "upgrade_electrocone_interval", "upgrade_electrocone_duration", "upgrade_electrocone_recharge",
-    "upgrade_phasesplit_damage",    "upgrade_phasesplit_recharge",  "upgrade_sonicboom_damage",
-    "upgrade_sonicboom_recharge",   "upgrade_ufoshield",            "upgrade_ufocloak_duration",
-    "upgrade_ufocloak_recharge",    "upgrade_heatbeameyes_damage",  "upgrade_windbreaker_damage",
-    "upgrade_windbreaker_cost",     "upgrade_gorbobattery"};
+const char* const kUpgradeKeys[SQexIniData::kUpgradeCount] = {"upgrade_deepprobe_drainspeed",
+                                                              "upgrade_deepprobe_ammo",
+                                                              "upgrade_deepprobe_autoreturn",
+                                                              "upgrade_balllightning_arcs",
+                                                              "upgrade_balllightning_damage",
+                                                              "upgrade_disintegrator_ammo",
+                                                              "upgrade_disintegrator_damage",
+                                                              "upgrade_iondet_ammo",
+                                                              "upgrade_iondet_radius",
+                                                              "upgrade_zapper_segments",
+                                                              "upgrade_zapper_damage",
+                                                              "upgrade_zapper_splits",
+                                                              "upgrade_zombiegun_infect",
+                                                              "upgrade_zombiegun_targets",
+                                                              "upgrade_zombiegun_health",
+                                                              "upgrade_zethshield",
+                                                              "upgrade_pkcarry",
+                                                              "upgrade_pkhypno",
+                                                              "upgrade_pkbodysnatch",
+                                                              "upgrade_pktransmog",
+                                                              "upgrade_pkbrainbattle",
+                                                              "upgrade_abductray_drain",
+                                                              "upgrade_deathray_battery",
+                                                              "upgrade_deathray_damage",
+                                                              "upgrade_electrocone_interval",
+                                                              "upgrade_electrocone_duration",
+                                                              "upgrade_electrocone_recharge",
+                                                              "upgrade_phasesplit_damage",
+                                                              "upgrade_phasesplit_recharge",
+                                                              "upgrade_sonicboom_damage",
+                                                              "upgrade_sonicboom_recharge",
+                                                              "upgrade_ufoshield",
+                                                              "upgrade_ufocloak_duration",
+                                                              "upgrade_ufocloak_recharge",
+                                                              "upgrade_heatbeameyes_damage",
+                                                              "upgrade_windbreaker_damage",
+                                                              "upgrade_windbreaker_cost",
+                                                              "upgrade_gorbobattery"};
 
 // The texts one read fills; the section owns them and frees them with itself.
 struct SSysIniData
@@ -254,8 +278,7 @@ bool ReadIniText(const char* name, const char* text, unsigned int length, bool f
 {
     if (!name || !text)
         return false;
-    return readSection(name, force,
-                       [text, length](IniParser& parser) { return parser.parseText(text, length); });
+    return readSection(name, force, [text, length](IniParser& parser) { return parser.parseText(text, length); });
 }
 
 const char* const* QexIniUpgradeKeys()
@@ -270,7 +293,7 @@ void IniFilePostInit(void (*unlock)(int unlockable), void (*setHintsDisabled)(bo
     {
         uint32_t muCheat;
         int miUnlockable;
-    } cheats[] = {{q.muCheatStealth, 0},     {q.muCheatPKPickupAll, 2},    {q.muCheatUnlimitedFuel, 4},
+    } cheats[] = {{q.muCheatStealth, 0},       {q.muCheatPKPickupAll, 2},  {q.muCheatUnlimitedFuel, 4},
                   {q.muCheatUnlimitedFuel, 5}, {q.muCheatInvulnerable, 3}, {q.muCheatUnlimitedGunEnergy, 6}};
     if (unlock)
         for (const auto& cheat : cheats)

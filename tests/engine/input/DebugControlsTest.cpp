@@ -15,8 +15,8 @@ constexpr int kSlot = 5;
 
 // Framework buttons 0..12 from thirteen remote buttons.
 const ButtonTranslation kTable[] = {
-    {6, 0, 1},  {7, 1, 1}, {4, 2, 1},  {5, 3, 1},  {18, 4, 1}, {19, 5, 1}, {10, 6, 1},
-    {9, 7, 1},  {0, 8, 1}, {1, 9, 1},  {3, 10, 1}, {2, 11, 1}, {8, 12, 1}, {0, 0, 0},
+    {6, 0, 1}, {7, 1, 1}, {4, 2, 1}, {5, 3, 1},  {18, 4, 1}, {19, 5, 1}, {10, 6, 1},
+    {9, 7, 1}, {0, 8, 1}, {1, 9, 1}, {3, 10, 1}, {2, 11, 1}, {8, 12, 1}, {0, 0, 0},
 };
 
 constexpr uint32_t kX = PI::kRemoteA, kCircle = PI::kRemoteB, kTriangle = PI::kRemote2, kL1 = PI::kUnitC,

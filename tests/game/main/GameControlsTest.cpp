@@ -32,13 +32,13 @@ TEST(GameControlsTable, BuildsGameActionsAfterTheFixedOnesAndEndsTheList)
     ButtonTranslation table[kTableSize];
     std::memcpy(table, sGameControls, sizeof table);
     int values[CButtonMap::kValues] = {};
-    values[0] = 5; // framework actions are never read from a map
-    values[27] = 14;  // editor 14: the stick's x axis
-    values[31] = 22;  // past the editor buttons: unmapped
-    values[32] = -3;  // negative: unmapped
-    values[37] = 2;   // editor 2: physical 0
-    values[62] = 2;   // two actions may share a button
-    values[85] = 21;  // the last editor button
+    values[0] = 5;   // framework actions are never read from a map
+    values[27] = 14; // editor 14: the stick's x axis
+    values[31] = 22; // past the editor buttons: unmapped
+    values[32] = -3; // negative: unmapped
+    values[37] = 2;  // editor 2: physical 0
+    values[62] = 2;  // two actions may share a button
+    values[85] = 21; // the last editor button
     BuildButtonTranslationTable(table, values, sEditorToPhysicalButtonMap, kEditorButtons, sButtonTypes);
     EXPECT_EQ(0, std::memcmp(table, sGameControls, sizeof(ButtonTranslation) * kFrameworkActions));
     EXPECT_TRUE(sameEntry(table[27], 20, 27, 2));

@@ -1,12 +1,12 @@
 // The game's session side: network ids, the session clock and named events
 // for the host's scripts; and the debug camera placement.
+#include "game/main/NetQex.h"
 #include "engine/core/system/TimeSync.h"
 #include "framework/camera/CCameraDebug.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/net/NetGame.h"
 #include "framework/state/GameState.h"
 #include "game/main/CNetId.h"
-#include "game/main/NetQex.h"
 
 #include <gtest/gtest.h>
 

@@ -203,8 +203,8 @@ TEST_F(ReadIniFileTest, PostReadStepsFollowTheirKeys)
 {
     Write("on.ini", "[QEX]\nstartAfterMission = true\notherenabledebugcontrols = true\n");
     Write("off.ini", "[QEX]\nstartAfterMission = false\notherenabledebugcontrols = false\n"
-                     "startMissionName = " + std::string(100, 'm') + "\ncameraparam = " + std::string(40, 'c') +
-                         "\n");
+                     "startMissionName = " +
+                         std::string(100, 'm') + "\ncameraparam = " + std::string(40, 'c') + "\n");
     ASSERT_TRUE(ReadIniFile("on.ini", false));
     EXPECT_TRUE(g_bReallyStartAfterMission);
     EXPECT_TRUE(DebugControls::IsEnabled());
