@@ -3,10 +3,13 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/input/ControlConfiguration.h"
+#include "engine/input/Controller.h"
 #include "engine/input/Controls.h"
+#include "engine/input/DebugControls.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
 #include "game/main/GameControls.h"
+#include "platform/PlatformInput.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/stream/StreamWriter.h"
 
@@ -21,6 +24,7 @@ using Qorv::Controls::ButtonTranslation;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::StreamWriter;
 using namespace GameControls;
+namespace Input = Qorv::PlatformInput;
 
 bool sameEntry(const ButtonTranslation& entry, uint32_t input, int action, int type)
 {
@@ -122,6 +126,60 @@ TEST_F(GameControlsLevelTest, TheFirstListToLinkSelectsItsFirstMap)
     EXPECT_FALSE(SelectButtonMap(0));
     EXPECT_EQ(nullptr, CWiiControllerParams::spInstance);
     EXPECT_TRUE(sameEntry(sGameControls[27], 24, 85, 3));
+}
+
+// The debug chord (L1 and R1 on the stick unit's C and Z) with X (A) selects
+// the next map, the last going back to the first; a controller on the game's
+// configuration reads the selected map's actions from the remote.
+TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatControllersRead)
+{
+    StreamWriter stream;
+    stream.AddAttachedList(10, {11, 12});
+    stream.AddObject(1, "CGameModeNull", "Mode");
+    stream.AddObject(11, "CWiiButtonMap", "Walk")
+        .List("CWiiButtonMap", PropertyListBuilder().Enum("Move X (analog)", 14).Enum("Zeth Attack", 7));
+    stream.AddObject(12, "CWiiButtonMap", "Fly").List("CWiiButtonMap", PropertyListBuilder().Enum("Saucer Attack", 7));
+    stream.AddObject(10, "CButtonMapList", "Maps");
+    const std::string log = Load(stream);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    QorvTest::ResetGameState();
+    Input::SelectBackend(Input::kBackendManual);
+    Input::SetRemoteConnected(0, true);
+    Input::SRemoteSample& live = Input::Remote(0).mLive;
+    live = Input::SRemoteSample();
+    live.miDeviceType = Input::kDeviceStickUnit;
+    DebugControls::Enable(true);
+    Qorv::Controls::Controller player;
+    player.SetConfiguration(kConfiguration);
+    player.SetConsoleController(0);
+    auto frame = [&](uint32_t buttons) {
+        live.muButtons = buttons;
+        mClock.Advance(0.04);
+        Game::Run();
+        player.Update();
+    };
+
+    const uint32_t chord = Input::kUnitC | Input::kUnitZ;
+    frame(Input::kRemoteA); // without the chord X is only X
+    EXPECT_EQ(0, GetSelectedButtonMap());
+    EXPECT_EQ(127, player.Value(37)); // "Zeth Attack"
+    live.mfStick[0] = 1.0f;
+    frame(chord);
+    EXPECT_EQ(127, player.Value(27)); // "Move X (analog)"
+    frame(chord | Input::kRemoteA);
+    frame(chord);
+    EXPECT_EQ(1, GetSelectedButtonMap());
+    frame(Input::kRemoteA);
+    EXPECT_EQ(127, player.Value(71)); // "Saucer Attack"
+    EXPECT_EQ(0, player.Value(37));
+    frame(chord);
+    frame(chord | Input::kRemoteA);
+    frame(chord);
+    EXPECT_EQ(0, GetSelectedButtonMap());
+
+    DebugControls::Enable(false);
+    live = Input::SRemoteSample();
+    Input::SetRemoteConnected(0, false);
 }
 
 } // namespace
