@@ -6,6 +6,7 @@
 #include "engine/input/Controller.h"
 #include "engine/input/Controls.h"
 #include "engine/input/DebugControls.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
 #include "game/main/GameControls.h"
@@ -142,7 +143,7 @@ TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatControllersRead)
     stream.AddObject(10, "CButtonMapList", "Maps");
     const std::string log = Load(stream);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    QorvTest::ResetGameState();
+    const Input::EBackend backend = Input::GetBackend();
     Input::SelectBackend(Input::kBackendManual);
     Input::SetRemoteConnected(0, true);
     Input::SRemoteSample& live = Input::Remote(0).mLive;
@@ -152,10 +153,11 @@ TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatControllersRead)
     Qorv::Controls::Controller player;
     player.SetConfiguration(kConfiguration);
     player.SetConsoleController(0);
+    // The frame's poll, then the game's controls update.
     auto frame = [&](uint32_t buttons) {
         live.muButtons = buttons;
-        mClock.Advance(0.04);
-        Game::Run();
+        Qorv::Controls::Update();
+        GameSpecific::ControlsUpdate();
         player.Update();
     };
 
@@ -179,7 +181,7 @@ TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatControllersRead)
 
     DebugControls::Enable(false);
     live = Input::SRemoteSample();
-    Input::SetRemoteConnected(0, false);
+    Input::SelectBackend(backend);
 }
 
 } // namespace
