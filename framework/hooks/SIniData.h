@@ -15,3 +15,7 @@ struct SIniData
 };
 
 extern SIniData g_IniData;
+
+// "numlocalplayers": the local players of the next main game mode and of its
+// HUD stream, 1 or 2 (the reader refuses anything else).
+extern unsigned int g_uNumLocalPlayers;

@@ -150,8 +150,10 @@ bool IniParser::nextToken()
     {
         mbQuoted = true;
         _advance();
-        while (g_sBufferPos < g_sBufferSize && g_pBuffer[g_sBufferPos] != '"' && length < kMaxToken)
+        while (g_sBufferPos < g_sBufferSize && g_pBuffer[g_sBufferPos] != '"')
         {
+            if (length == kMaxToken)
+                return _tooLong();
             mszToken[length++] = g_pBuffer[g_sBufferPos];
             _advance();
         }
@@ -160,11 +162,13 @@ bool IniParser::nextToken()
     }
     else
     {
-        while (g_sBufferPos < g_sBufferSize && length < kMaxToken)
+        while (g_sBufferPos < g_sBufferSize)
         {
             c = g_pBuffer[g_sBufferPos];
             if (_isBlank(c) || _isSpecial(c) || c == '#')
                 break;
+            if (length == kMaxToken)
+                return _tooLong();
             mszToken[length++] = c;
             _advance();
         }
@@ -172,6 +176,16 @@ bool IniParser::nextToken()
     mszToken[length] = '\0';
     mbHaveToken = true;
     return true;
+}
+
+// The rest of an over-long token is never read as keys or values.
+bool IniParser::_tooLong()
+{
+    mbTokenTooLong = true;
+    mszToken[0] = '\0';
+    g_sBufferPos = g_sBufferSize;
+    printError("token too long");
+    return false;
 }
 
 bool IniParser::isSpecialToken(char special) const
@@ -183,6 +197,7 @@ bool IniParser::parse()
 {
     muLine = 1;
     muColumn = 0;
+    mbTokenTooLong = false;
     if (g_sBufferSize == 0)
         return false;
     nextToken();
@@ -199,7 +214,7 @@ bool IniParser::parse()
             return false;
         }
     }
-    return true;
+    return !mbTokenTooLong;
 }
 
 bool IniParser::readNextSection()

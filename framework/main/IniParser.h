@@ -8,7 +8,8 @@
 // Syntax: "[section]" headers; "key = value" lines; values are words or
 // double-quoted texts (which may hold blanks, '=', '#' and line ends); '#'
 // outside quotes starts a comment to the end of the line; tokens hold at most
-// 255 characters. Section names and keys match in any letter case.
+// 254 characters, and a longer one fails the parse. Section names and keys
+// match in any letter case.
 
 namespace Qorv {
 namespace Memory {
@@ -25,7 +26,7 @@ class IniParser
 {
 public:
     static constexpr unsigned int kBufferSize = 4096;
-    static constexpr unsigned int kMaxToken = 255;
+    static constexpr unsigned int kMaxToken = 254;
 
     explicit IniParser(void* user);
     ~IniParser();
@@ -44,7 +45,8 @@ public:
     bool parse();
     bool readFileToBuffer(const char* file);
 
-    // Reads the next token; false at the end of the text.
+    // Reads the next token; false at the end of the text, and for a token
+    // over kMaxToken characters (which fails the parse).
     bool nextToken();
     const char* getToken() const { return mszToken; }
     // True for a token that is one of '[', ']', '=' (never a quoted text).
@@ -66,6 +68,7 @@ public:
 private:
     bool readNextSection();
     void _skipBlanksAndComments();
+    bool _tooLong();
     void _advance();
 
     ParamSection** mpSections = nullptr;
@@ -74,6 +77,7 @@ private:
     char mszToken[kMaxToken + 1] = {};
     bool mbHaveToken = false;
     bool mbQuoted = false;
+    bool mbTokenTooLong = false;
     char mszFile[256] = {};
     void* mpUser;
     unsigned int muColumn = 0;

@@ -43,6 +43,25 @@ private:
 
 namespace {
 
+// Decimal digits only, up to 4,294,967,295: a sign, trailing text or an
+// overflow is not a number.
+bool _parseDecimal(const char* text, unsigned int& out)
+{
+    if (!text || !*text)
+        return false;
+    unsigned long long value = 0;
+    for (const char* c = text; *c; ++c)
+    {
+        if (*c < '0' || *c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned long long>(*c - '0');
+        if (value > 0xFFFFFFFFull)
+            return false;
+    }
+    out = static_cast<unsigned int>(value);
+    return true;
+}
+
 class UIntParam : public ParamSection::Param
 {
 public:
@@ -54,7 +73,7 @@ public:
     bool parse(IniParser* parser) override
     {
         unsigned int value = 0;
-        if (std::sscanf(parser->getToken(), "%u", &value) != 1 || value < muMin || value > muMax)
+        if (!_parseDecimal(parser->getToken(), value) || value < muMin || value > muMax)
             return false;
         *mpTarget = value;
         return true;

@@ -103,6 +103,7 @@ struct SForcedSession
     bool mbActive = false;
     bool mbInGame = false;
     bool mbCanAdvance = true;
+    unsigned muPlayers = 0; // 0 leaves the count to the session
 };
 
 SForcedSession& forced()
@@ -588,6 +589,8 @@ void NetGame::SetExtraInfo(const void* info, unsigned size)
 
 unsigned NetGame::GetNumPlayers()
 {
+    if (forced().mbActive && forced().muPlayers)
+        return forced().muPlayers;
     SMachine& m = machine();
     if ((m.meState == kStateLoadingLevel || m.meState == kStateInGame) && m.mpSession)
         return m.mpSession->GetClientCount();
@@ -649,9 +652,9 @@ void NetGame::DestroyMachine(SMachine* dead)
     delete dead;
 }
 
-void NetGame::ForceSessionStateForTests(bool inGame, bool canAdvance)
+void NetGame::ForceSessionStateForTests(bool inGame, bool canAdvance, unsigned players)
 {
-    forced() = {true, inGame, canAdvance};
+    forced() = {true, inGame, canAdvance, players};
 }
 
 void NetGame::ClearForcedSessionState()

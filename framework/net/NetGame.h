@@ -92,7 +92,7 @@ public:
     static void DestroyMachine(SMachine* machine);
 
     // Frame-loop tests stand in for a running session.
-    static void ForceSessionStateForTests(bool inGame, bool canAdvance);
+    static void ForceSessionStateForTests(bool inGame, bool canAdvance, unsigned players = 0);
     static void ClearForcedSessionState();
 
 private:

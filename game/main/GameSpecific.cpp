@@ -6,6 +6,7 @@
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
 #include "engine/gfx/device/RenderContext.h"
+#include "engine/input/DebugControls.h"
 #include "framework/anim/CAnimEventHandler.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
@@ -20,6 +21,9 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "game/ai/AIManager.h"
+#include "game/main/GameControls.h"
+#include "game/main/NetQex.h"
+#include "game/player/ProtoControls.h"
 #include "game/world/QexPhysics.h"
 
 #include <algorithm>
@@ -27,7 +31,6 @@
 
 namespace {
 
-constexpr unsigned int kPacketTypes = 29;
 constexpr int kDynamicShadows = 16;
 constexpr int kHighDetailShadows = 3;
 constexpr unsigned int kHudLayer1Sprites = 32;
@@ -73,7 +76,7 @@ const char* GameSpecific::GetProductID()
 
 unsigned int GameSpecific::GetPacketTypeCount()
 {
-    return kPacketTypes;
+    return NetQex::GetNumPacketTypes();
 }
 
 bool GameSpecific::AreButtonsSwapped()
@@ -135,6 +138,9 @@ unsigned int GameSpecific::GetSoundPoolSize()
 
 void GameSpecific::PostInit()
 {
+    GameControls::Init();
+    DebugControls::Init(0, 0, true);
+    NetQex::Init();
     QexPhysics::Init();
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
     TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
@@ -162,7 +168,10 @@ void GameSpecific::PreRenderQueued()
 {}
 
 void GameSpecific::ControlsUpdate()
-{}
+{
+    ProtoControls::Update();
+    DebugControls::Update();
+}
 
 void GameSpecific::PostRender()
 {

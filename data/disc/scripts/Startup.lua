@@ -10,6 +10,7 @@
 -- dropped, so none is made from the set-up callback itself.
 function GBL_SetUpLevel()
     print("Startup.stream: GBL_SetUpLevel")
+    game.load_ini_file("demo.ini")
     local cutsceneTimer = game.new_timer()
     game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
     game.start_timer(cutsceneTimer, 0)

@@ -78,7 +78,9 @@ TEST(IniParser, BadTextFailsTheParse)
         "[Nowhere]\nx = 1\n",          // unknown section
         "[QEX]\ncount = 11\n",         // above the maximum
         "[QEX]\ncount = ten\n",        // not a number
-        "[QEX]\ncount = -1\n",         // wraps past the maximum
+        "[QEX]\ncount = -1\n",         // a sign
+        "[QEX]\ncount = 9abc\n",       // trailing text
+        "[QEX]\nflagint = maybe\n",    // neither true nor false
         "[QEX]\nflag = 1\n",           // bools are words
         "[QEX]\ncount 3\n",            // no '='
         "[QEX]\nunknown = 1\nstray\n", // an unknown key at the end without '='
@@ -92,11 +94,20 @@ TEST(IniParser, BadTextFailsTheParse)
     }
 }
 
-TEST(IniParser, AcceptsWhatPercentUReads)
+TEST(IniParser, UnsignedValuesSpanTheWholeWordAndNoMore)
 {
-    SIniFixture ini;
-    EXPECT_TRUE(ini.Parse("[QEX]\ncount = 9abc\n"));
-    EXPECT_EQ(9u, ini.count);
+    ParamSection section{1};
+    unsigned int value = 0;
+    section.setName("QEX");
+    section.addUIntParam("value", &value, 1, 0, 0xFFFFFFFFu);
+    IniParser parser{nullptr};
+    parser.addSection(&section);
+    const std::string largest = "[QEX]\nvalue = 4294967295\n";
+    EXPECT_TRUE(parser.parseText(largest.data(), static_cast<unsigned int>(largest.size())));
+    EXPECT_EQ(0xFFFFFFFFu, value);
+    const std::string wrapped = "[QEX]\nvalue = 4294967296\n"; // would wrap to 0
+    EXPECT_FALSE(parser.parseText(wrapped.data(), static_cast<unsigned int>(wrapped.size())));
+    EXPECT_EQ(0xFFFFFFFFu, value);
 }
 
 TEST(IniParser, UnknownKeysAreSkippedWithTheirValues)
@@ -114,13 +125,21 @@ TEST(IniParser, AFailedParseKeepsWhatWasSetBeforeTheFailure)
     EXPECT_STREQ("default", ini.text);
 }
 
-TEST(IniParser, TokensAreCutAt255Characters)
+TEST(IniParser, ATokenOver254CharactersFailsTheParseAndStoresNothingOfIt)
 {
     SIniFixture ini;
-    std::string longValue(300, 'v');
-    // The cut leaves the rest of the word as a stray key without '='.
-    EXPECT_FALSE(ini.Parse("[QEX]\ntext = " + longValue + "\n"));
-    EXPECT_EQ(255u, std::strlen(ini.text));
+    const std::string longest(254, 'v');
+    EXPECT_TRUE(ini.Parse("[QEX]\ntext = " + longest + "\n"));
+    EXPECT_EQ(longest, ini.text);
+    for (const std::string& value : {std::string(255, 'w'), "\"" + std::string(300, 'q') + "\"",
+                                     // the cut-off rest of a quoted text must not read as a key
+                                     "\"" + std::string(254, 'q') + "count = 1\""})
+    {
+        SIniFixture fresh;
+        EXPECT_FALSE(fresh.Parse("[QEX]\ntext = " + value + "\ncount = 2\n")) << value;
+        EXPECT_STREQ("default", fresh.text);
+        EXPECT_EQ(5u, fresh.count);
+    }
 }
 
 TEST(IniParser, FilesAreReadFromTheDiscUnder4096Bytes)

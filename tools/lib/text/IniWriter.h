@@ -11,6 +11,8 @@ class IniWriter
 public:
     IniWriter& Section(const std::string& name);
     IniWriter& Value(const std::string& key, const std::string& value);
+    // A text literal is text (without this it would convert to bool).
+    IniWriter& Value(const std::string& key, const char* value) { return Value(key, std::string(value)); }
     IniWriter& Value(const std::string& key, unsigned int value);
     IniWriter& Value(const std::string& key, bool value);
     IniWriter& Comment(const std::string& text);

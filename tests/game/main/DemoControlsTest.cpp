@@ -1,0 +1,39 @@
+// The demo's settings and controls, in the program's headless run: the start-up
+// level reads "demo.ini", the second level's button-map list selects its
+// first map, and the debug chord with X selects the next one.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kInput =
+    (std::filesystem::path(__FILE__).parent_path() / "inputs" / "next_button_map.input").string();
+
+TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(600); // the README's run, shared
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
+    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 32 entries in configuration 3\n");
+    EXPECT_NE(std::string::npos, read) << run.mLog;
+    EXPECT_NE(std::string::npos, selected) << run.mLog;
+    EXPECT_LT(read, selected);
+    EXPECT_EQ(std::string::npos, run.mLog.find("DemoButtonMaps map 1")) << run.mLog;
+}
+
+TEST(DemoControls, TheDebugChordWithXSelectsTheNextButtonMap)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(120, "--input " + kInput);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const size_t first = run.mLog.find("GameControls: DemoButtonMaps map 0");
+    const size_t next = run.mLog.find("GameControls: DemoButtonMaps map 1, 33 entries in configuration 3\n");
+    ASSERT_NE(std::string::npos, next) << run.mLog;
+    EXPECT_LT(first, next);
+    EXPECT_EQ(run.mLog.find("DemoButtonMaps map 1"), run.mLog.rfind("DemoButtonMaps map 1")); // one press, one change
+}
+
+} // namespace
