@@ -12,6 +12,10 @@ struct SIniData
     bool mbCreate;                       // "create"; nothing reads it
     uint32_t muSrandNum;                 // "srandnum"
     bool mbAllowOnePlayerMP;             // "allowoneplayerMP": a network game may start with one player
+    uint32_t muNumLocalPlayers;          // "numlocalplayers": 1 or 2
+    char mszStartMissionName[64];        // the story mission a play level starts at; "" none
+    bool mbStartAfterMission;            // start after that mission rather than at it
+    bool mbSavedStartAfterMission;       // the flag as the ini file left it, restored on return to the shell
 };
 
 extern SIniData g_IniData;

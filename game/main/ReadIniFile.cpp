@@ -6,6 +6,7 @@
 #include "framework/hooks/ReadIniFile.h"
 
 #include "engine/core/io/FileIO.h"
+#include "engine/core/system/CallTrace.h"
 #include "engine/core/system/Status.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/GameMain.h"
@@ -58,6 +59,8 @@ void registerGameKeys(ParamSection& section)
 {
     section.addBoolParam("allowoneplayerMP", &g_IniData.mbAllowOnePlayerMP, g_IniData.mbAllowOnePlayerMP);
     section.addBoolParam("disablesound", &g_bForcedQuiet, g_bForcedQuiet);
+    // Two local players at most: the player lists and zone managers have two slots.
+    section.addUIntParam("numlocalplayers", &g_IniData.muNumLocalPlayers, g_IniData.muNumLocalPlayers, 1, 2);
 }
 
 // Cuts to the field; an empty or missing text leaves the field.
@@ -116,4 +119,11 @@ void DebugMenu_SetIniFile(int index, const char* name)
 {
     if (index >= 0 && index < kIniFiles)
         std::snprintf(gQEXIniFileList[index], kIniFileNameSize, "%s", name ? name : "");
+}
+
+// The unlocks and hint switches the ini keys ask for are applied with the
+// inventory they change; until then only the start-up order is kept.
+void IniFilePostInit()
+{
+    Qorv::CallTrace::Record("IniFilePostInit");
 }

@@ -1,3 +1,3 @@
 #include "framework/hooks/SIniData.h"
 
-SIniData g_IniData = {{}, {}, {}, true, false, 0, false};
+SIniData g_IniData = {{}, {}, {}, true, false, 0, false, 1, {}, false, false};

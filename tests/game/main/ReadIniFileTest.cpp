@@ -147,4 +147,23 @@ TEST_F(ReadIniFileTest, AScriptsReadFillsTheSystemData)
     Lua::Shutdown();
 }
 
+// Two local players at most: other counts fail the read and leave the count.
+TEST_F(ReadIniFileTest, TheLocalPlayerCountIsOneOrTwo)
+{
+    struct Case
+    {
+        const char* value;
+        bool parses;
+        unsigned int players;
+    };
+    const Case cases[] = {{"2", true, 2}, {"1", true, 1}, {"0", false, 1}, {"3", false, 1}, {"4294967295", false, 1}};
+    for (const Case& c : cases)
+    {
+        g_IniData.muNumLocalPlayers = 1;
+        Write("players.ini", std::string("[QEX]\nnumlocalplayers = ") + c.value + "\n");
+        EXPECT_EQ(c.parses, ReadIniFile("players.ini", false)) << c.value;
+        EXPECT_EQ(c.players, g_IniData.muNumLocalPlayers) << c.value;
+    }
+}
+
 } // namespace
