@@ -548,8 +548,10 @@ void GameSpecific::OnNetworkGameStart()
 void GameSpecific::NetworkLost(int)
 {
     Game::SetPause(true);
+    // No dialog is left with the close action: a later message's end must not
+    // send the player to the shell a second time.
     Qorv::MessageDialog::SetStartHook(nullptr, nullptr);
-    Qorv::MessageDialog::SetFinishHook(returnToShellAfterNetworkLoss, nullptr);
+    Qorv::MessageDialog::SetFinishHook(nullptr, nullptr);
     returnToShellAfterNetworkLoss(nullptr);
 }
 

@@ -9,7 +9,11 @@
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/hud/CHudManager.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
+#include "game/ai/B_Distraction.h"
 #include "game/main/CGameModeMain.h"
 #include "game/menus/CPauseMenu.h"
 #include "game/missions/CInventoryManager.h"
@@ -17,9 +21,13 @@
 #include "game/world/CGameOid.h"
 #include "game/world/CGameOidProp.h"
 
+#include "tests/framework/sound/SoundTestSupport.h"
+#include "tests/support/DiscScratch.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +195,41 @@ TEST_F(GameModeMainPhases, AListenerPlacementChangeTeleportsTheListenersOnce)
     EXPECT_FALSE(mpMode->GetFlags() & CGameModeMain::kFlagTeleportListeners);
     mpMode->SetHypnotizeSoundEnabled(false);
     EXPECT_FALSE(mpMode->GetFlags() & CGameModeMain::kFlagHypnotizeSoundEnabled);
+}
+
+// While humans are hypnotised the music ducks and the hypnotise sound plays;
+// switching the sound off by script undoes both at the next run update.
+TEST_F(GameModeMainPhases, HypnotisedHumansDuckTheMusicUntilTheSoundIsSwitchedOff)
+{
+    using SM = SoundManager;
+    DiscScratch disc;
+    SM::SetForcedQuiet(false);
+    ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(disc));
+    std::unique_ptr<CSoundSingleArchetype> hum(
+        QorvTest::MakeSingleArchetype("Hypnotise", SM::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
+    mpMode->mpHypnotizeSoundArchetype = hum.get();
+    mpMode->mfMusicDuckingRatio = 0.25f;
+    mpMode->Init();
+    ASSERT_NE(nullptr, mpMode->GetHypnotizeSound());
+
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_FALSE(SM::IsDucked(SM::kCategoryMusic)) << "nobody is hypnotised";
+    B_Distraction::SetDistractionCount(2);
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_TRUE(SM::IsDucked(SM::kCategoryMusic));
+    EXPECT_FLOAT_EQ(0.25f, SM::GetDuckScale(SM::kCategoryMusic));
+    mpMode->GameRunUpdate(0.1f); // ducked once, not again
+    EXPECT_TRUE(CGameModeMain::IsHypnotizeMusicDucked());
+    mpMode->SetHypnotizeSoundEnabled(false);
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_FALSE(SM::IsDucked(SM::kCategoryMusic));
+    EXPECT_FALSE(CGameModeMain::IsHypnotizeMusicDucked());
+
+    B_Distraction::SetDistractionCount(0);
+    mpMode->DeInit();
+    EXPECT_EQ(nullptr, mpMode->GetHypnotizeSound());
+    SM::Init(0);
+    SM::Reset(true);
 }
 
 } // namespace
