@@ -1,5 +1,6 @@
 #include "platform/GpuBackend.h"
 
+#include "platform/HostConfig.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
 #include "platform/PlatformInputSdl.h"
@@ -21,8 +22,15 @@ namespace Platform {
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
+// The window keeps the screen's shape: 16:9 or 4:3 at 720 lines.
+constexpr int kWideWindowWidth = 1280;
+constexpr int kStandardWindowWidth = 960;
 constexpr int kWindowHeight = 720;
+
+int windowWidth()
+{
+    return ConfigIsWideScreen() ? kWideWindowWidth : kStandardWindowWidth;
+}
 // The engine draws into a frame of this size; the window shows it scaled.
 constexpr unsigned int kFrameWidth = 640;
 constexpr unsigned int kFrameHeight = 480;
@@ -58,7 +66,7 @@ bool createWindow()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    gVideo.mpWindow = SDL_CreateWindow("Qorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+    gVideo.mpWindow = SDL_CreateWindow("Qorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth(),
                                        kWindowHeight, SDL_WINDOW_OPENGL);
     if (!gVideo.mpWindow)
     {
@@ -191,7 +199,7 @@ void GpuSwap()
     if (gVideo.mbBlack)
         GpuClear(0, 0, 0, 255);
     else
-        Gx::GlPresent(gVideo.mpBackend, kWindowWidth, kWindowHeight);
+        Gx::GlPresent(gVideo.mpBackend, windowWidth(), kWindowHeight);
     SDL_GL_SwapWindow(gVideo.mpWindow);
 }
 
@@ -306,7 +314,7 @@ bool PumpEvents()
 
 bool IsWideScreenSetting()
 {
-    return true;
+    return ConfigIsWideScreen();
 }
 
 } // namespace Platform

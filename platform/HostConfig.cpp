@@ -100,6 +100,13 @@ int ConfigGetLanguage()
     return language < 0 ? kEnglish : language;
 }
 
+bool ConfigIsWideScreen()
+{
+    const char* env = std::getenv("QORV_ASPECT");
+    const std::string aspect = env && *env ? _trim(env) : _setting("aspect");
+    return aspect != "4:3";
+}
+
 void ConfigGetTitleCode(char out[5])
 {
     std::string code;

@@ -9,6 +9,9 @@ namespace Qorv {
 namespace Platform {
 
 int ConfigGetLanguage();
+// The screen's shape: QORV_ASPECT, else the "aspect" line of the settings
+// file; "16:9" (the default) is wide, "4:3" standard. Anything else is wide.
+bool ConfigIsWideScreen();
 // Writes the four-character title code and a terminator.
 void ConfigGetTitleCode(char out[5]);
 

@@ -8,12 +8,10 @@
 class CGameTimer
 {
 public:
-    // Adds dt seconds; the fraction of a millisecond is carried to the next step.
+    // Adds the whole milliseconds of dt seconds; a fraction is dropped, so a
+    // tick of 33.37 ms adds 33. Nothing for dt of 0 or less.
     static void Advance(float dt);
     static void Reset();
 
     static uint32_t suGameTimerLowerOrderMilliseconds; // wraps at 2^32
-
-private:
-    static double sdCarryMilliseconds;
 };

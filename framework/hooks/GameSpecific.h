@@ -51,10 +51,24 @@ public:
     static void ControlsUpdate();
     static void PostRender();
     static bool IsSavingEnabled();
-    // The music's mood, 0 (calm) to 4: the level scripts set until the game
-    // has a source of its own.
+    // The music's mood, 0 (calm) to 4, driven by the heat level or by scripts.
+    enum EMoodControlSource : int
+    {
+        kMoodControlHeat = 0,
+        kMoodControlScript = 1
+    };
+    // Stores the source and resets the level to 0.
+    static void SetMoodControlSource(EMoodControlSource source);
+    static EMoodControlSource GetMoodControlSource();
+    // Unclamped: reading the level clamps what they leave.
+    static void IncreaseMoodLevel();
+    static void DecreaseMoodLevel();
+    static void SetMoodLevel(int level);
+    // Under the heat source, the heat level first; then clamped to 0..4 and stored.
     static int GetMoodLevel();
-    static void SetScriptedMoodLevel(int level);
+    // The controller that script vibration calls act on.
+    static void SetCurrentLuaControllerId(int id);
+    static int GetCurrentLuaControllerId();
 
     // Level loads and flushes
     static const char* GetLoadingScreenFilename(); // "" shows no loading screen
@@ -66,6 +80,16 @@ public:
     static void PostInitPlacedObjects();
     static void PostLevelLoad(bool full);
     static void FlushLevel(bool full);
+    // Sizes the local players' views for the frame buffer and player count.
+    static void SetupScreenLayout();
+    static void SetupScreenLayoutFor(unsigned int width, unsigned int height);
+    // The HUD stream for the screen shape and the ini's number of local players.
+    static const char* GetHudStreamName();
+    static void LoadHudStream();
+
+    // Front end
+    static void OnShellInit();   // the shell game mode's start
+    static void ReturnToShell(); // a full load of the shell stream for the screen shape
 
     // Network
     static void JoinFailed(bool full);
@@ -75,3 +99,6 @@ public:
     static void OnNetworkGameStart();
     static void PlayerLeft(unsigned short id);
 };
+
+// A lost remote opens the disconnect box (an ini key); true at start-up.
+extern bool gbPauseOnDisconnect;

@@ -10,3 +10,4 @@ bool ReadIniFile(const char* fileName, bool force);
 // The debug menu's ini file names 0..5. Outside 0..5 Get gives "" and Set does nothing.
 const char* DebugMenu_GetIniFile(int index);
 void DebugMenu_SetIniFile(int index, const char* name);
+

@@ -12,10 +12,7 @@ struct SIniData
     bool mbCreate;                       // "create"; nothing reads it
     uint32_t muSrandNum;                 // "srandnum"
     bool mbAllowOnePlayerMP;             // "allowoneplayerMP": a network game may start with one player
+    uint32_t muNumLocalPlayers;          // "numlocalplayers": 1 or 2
 };
 
 extern SIniData g_IniData;
-
-// "numlocalplayers": the local players of the next main game mode and of its
-// HUD stream, 1 or 2 (the reader refuses anything else).
-extern unsigned int g_uNumLocalPlayers;

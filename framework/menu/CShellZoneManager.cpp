@@ -28,3 +28,13 @@ CShellZoneManager* CShellZoneManager::GetInstance(int index)
 {
     return HasInstance(index) ? sapInstances[index] : nullptr;
 }
+
+void CShellZoneManager::Init(int count)
+{
+    for (int i = 0; i < count && i < kMaxInstances; ++i)
+        CreateInstance(i);
+}
+
+// No zones are kept yet: nothing to forget.
+void CShellZoneManager::FlushLevel()
+{}

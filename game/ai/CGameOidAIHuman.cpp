@@ -1,5 +1,7 @@
 #include "game/ai/CGameOidAIHuman.h"
 
+#include "engine/core/system/CallTrace.h"
+
 CParamBlockBehavior* CGameOidAIHuman::spZombieAttackBehavior = nullptr;
 const CParamBlockProp* CGameOidAIHuman::spZombiePropParams = nullptr;
 const CParamBlockAI_Base* CGameOidAIHuman::spZombieAIParams[2] = {};
@@ -22,4 +24,9 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
 {
     spZombieAnimObjects[0] = male;
     spZombieAnimObjects[1] = female ? female : male;
+}
+
+void CGameOidAIHuman::GlobalUpdate(float)
+{
+    Qorv::CallTrace::Record("CGameOidAIHuman::GlobalUpdate");
 }

@@ -12,6 +12,8 @@ class CParamBlockStunAndDamage;
 class CGameOidAIHuman
 {
 public:
+    // Every human's per-tick work that is not its own update (only traced for now).
+    static void GlobalUpdate(float dt);
     static void SetZombieAttackBehavior(CParamBlockBehavior* behavior) { spZombieAttackBehavior = behavior; }
     static void SetZombiePropParams(const CParamBlockProp* params) { spZombiePropParams = params; }
     static void SetZombieAIParams(const CParamBlockAI_Base* maleAI, const CParamBlockAI_Base* femaleAI,

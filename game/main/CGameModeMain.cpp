@@ -10,20 +10,31 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
+#include "engine/input/ConsoleControls.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CCameraShakeManager.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/hooks/SIniData.h"
+#include "framework/hud/CHudManager.h"
 #include "framework/motion/CMotionGroundState.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/net/NetGame.h"
+#include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/object/PlaceableClass.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/prop/CPickupManager.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
@@ -31,8 +42,35 @@
 #include "framework/visual/CSun.h"
 #include "framework/visual/ViewFadeManager.h"
 #include "game/ai/AIManager.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/ai/B_Debug.h"
+#include "game/ai/B_Distraction.h"
+#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/CHeatManager.h"
+#include "game/ai/CPathfinder.h"
+#include "game/ai/CSpawnGroup.h"
+#include "game/ai/NavigationManager.h"
+#include "game/main/NetQex.h"
+#include "game/menus/CHudPromptManager.h"
+#include "game/menus/CPauseMenu.h"
+#include "game/menus/PopupHintSystem.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
+#include "game/missions/MPReferee.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/player/CPlayerRespawnManager.h"
+#include "game/player/ProtoControls.h"
+#include "game/props/CLocatorPropManager.h"
+#include "game/props/PropManager.h"
+#include "game/props/StunZoneManager.h"
+#include "game/weapons/CAmmoManager.h"
+#include "game/weapons/CProjectileManager.h"
+#include "game/weapons/CWeaponManager.h"
+#include "game/weapons/MissileWarning.h"
+#include "game/world/CGameOid.h"
+#include "game/world/CGameOidProp.h"
+#include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
 
@@ -59,62 +97,132 @@ QORV_REGISTER_CLASS(CGameModeMain, createOb, postStuff)
 QORV_REGISTER_PROPERTY_LIST(CGameModeMain)
 
 CGameModeMain* CGameModeMain::spMain = nullptr;
+bool CGameModeMain::sbBlockFadeInRequest = false;
+bool CGameModeMain::sbHypnotizeSoundStarted = false;
+bool CGameModeMain::sbHypnotizeDuckSucceeded = false;
 
 namespace {
 
 constexpr float kGridCellSize = 20.0f;
 constexpr uint32_t kShadowLayer = 23;
+constexpr int kRemoteChannels = 4;
+constexpr float kPlayTimeStep = 1.0f;
+// Session states of a two-player game in play.
+constexpr int kSessionInGame = 6;
+constexpr int kSessionInGameEnding = 7;
+
+CNamedObject* namedObject(const char* name)
+{
+    return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+}
+
+bool isConnected(int status)
+{
+    return status == 3 || status == 4 || status == 5;
+}
+
+Qorv::Vector3 forwardOf(const SCameraData& data)
+{
+    Qorv::Vector3 forward = data.mLookAt - data.mPosition;
+    const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+    return length > 0.0f ? forward * (1.0f / length) : Qorv::Vector3(0.0f, 0.0f, 1.0f);
+}
 
 } // namespace
 
 // Made while a level loads, after the physics world's filter exists.
-CGameModeMain::CGameModeMain() : mpPickupManager(CPickupManager::Create())
+CGameModeMain::CGameModeMain() : mpPickupManager(nullptr)
 {
     GameState::SetGameMode(this);
-    QexPhysics::Init();
+    spMain = this;
     ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
-    CSpacialManager::CreateInstance();
     ISect::SetSessionRandom(&gNetRandom);
     ISect::SetGroundFindMaxDistance(40.0f);
+    CSpacialManager::CreateInstance();
+    mpPickupManager = CPickupManager::Create();
+    miStartingAvatarMode = 0;
+    QexPhysics::Init();
     CMotionGroundStateHitCollector::smu_SHADOW_HIT_LAYER_MASK =
         QexPhysics::GetCollisionLayerMaskFromLayerIndex(kShadowLayer);
+    PropManager::Init();
+    MissileWarning::Init();
     CWaterLocatorManager::Init();
     CWaterHeightManager::Init();
     CWaterHeightManager::Instance()->SetSeaLevelSource(&mfWaterHeight);
-    spMain = this;
 }
 
 CGameModeMain::~CGameModeMain()
 {
-    if (spMain == this)
-        spMain = nullptr;
+    CPickupManager::Destroy();
+    mpPickupManager = nullptr;
     CWaterHeightManager::Shutdown();
     CWaterLocatorManager::Shutdown();
-    CSpacialManager::DestroyInstance();
-    SoundManager::DestroyListenerBody(0);
-    CCameraShakeManager::Shutdown();
-    CPickupManager::Destroy();
+    MissileWarning::Shutdown();
+    PropManager::Shutdown();
+    CLocatorPropManager::Shutdown();
     QexPhysics::Shutdown();
     ISect::SphereColShutdown();
+    CSpacialManager::DestroyInstance();
+    for (int listener = 0; listener < miListenerBodies; ++listener)
+        SoundManager::DestroyListenerBody(static_cast<uint8_t>(listener));
+    if (spMain == this)
+        spMain = nullptr;
+}
+
+bool CGameModeMain::Link()
+{
+    Qorv::InstancePropertyLinker::LinkObject(this);
+    return false;
 }
 
 void CGameModeMain::Init()
 {
-    _setUpWorld();
+    B_Debug::Init();
     LuaLibQex::Init();
+    CSpawnGroup::InitList();
+    CLocatorPropManager::Init();
+    CPathfinder::Init();
+    CProjectileManager::Init();
+    _setUpWorld();
+
+    const int sessionState = NetGame::GetState();
+    if (sessionState == kSessionInGame || sessionState == kSessionInGameEnding)
+    {
+        // A machine id comes off the wire: one beyond the mask's bits owns no player.
+        const unsigned int machine = NetQex::GetLocalMachineId();
+        CPlayerManager::Init(static_cast<int>(NetQex::GetNumPlayers()), machine < 32 ? 1u << machine : 0u);
+    }
+    else
+    {
+        const int players = static_cast<int>(g_IniData.muNumLocalPlayers < 1   ? 1
+                                             : g_IniData.muNumLocalPlayers > 2 ? 2
+                                                                               : g_IniData.muNumLocalPlayers);
+        CPlayerManager::Init(players, (1u << players) - 1u);
+    }
+    CPlayerManager::SetStartingAvatars(miStartingAvatarMode);
+
+    CPlayerRespawnManager::Init();
+    for (int local = 0; local < CPlayerManager::smiNumLocalPlayers; ++local)
+        CPlayerRespawnManager::AddLocalPlayer(local);
+    MPReferee::Init();
     CCameraShakeManager::Init();
-    // A level without collision has no physics world for the listener's sensor.
+    // A level without collision has no physics world for the listeners' sensors.
     if (PhysicsManager::gpWorld)
     {
-        SoundManager::CreateListenerBody(0, kListenerBodyRadius, kListenerBodyLayer);
-        SoundManager::EnableListenerBody(0);
+        miListenerBodies = CPlayerManager::smiNumLocalPlayers;
+        for (int listener = 0; listener < miListenerBodies; ++listener)
+        {
+            SoundManager::CreateListenerBody(static_cast<uint8_t>(listener), kListenerBodyRadius, kListenerBodyLayer);
+            SoundManager::EnableListenerBody(static_cast<uint8_t>(listener));
+        }
     }
+    if (auto* archetype = ObjectReferenceAs<CSoundArchetype>(mpHypnotizeSoundArchetype))
+        mpHypnotizeSound = SoundManager::CreatePersistent(archetype);
 }
 
 void CGameModeMain::_setUpWorld()
 {
-    CNamedObject* named =
-        CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName("WorldParams") : nullptr;
+    CNamedObject* named = namedObject("WorldParams");
     if (auto* params = named ? static_cast<CParamBlockWorld*>(named->GetAs(&CParamBlockWorld::s_ClassInfo)) : nullptr)
         PhysicsManager::SetGravity(-params->mfGravity);
     Qorv::Vector3 centre, half;
@@ -134,47 +242,75 @@ void CGameModeMain::_setUpWorld()
 
 void CGameModeMain::DeInit()
 {
+    PopupHintSystem::SuspendHintSystem();
+    if (mpHypnotizeSound)
+    {
+        SoundManager::DestroySound(mpHypnotizeSound);
+        mpHypnotizeSound = nullptr;
+    }
+    if (sbHypnotizeDuckSucceeded)
+        SoundManager::UnduckVolumeScale(SoundManager::kCategoryMusic);
+    sbHypnotizeDuckSucceeded = sbHypnotizeSoundStarted = false;
+    for (int listener = 0; listener < miListenerBodies; ++listener)
+        SoundManager::DisableListenerBody(static_cast<uint8_t>(listener));
+    CPlayerRespawnManager::Shutdown();
+    MPReferee::Shutdown();
+    CProjectileManager::Shutdown();
+    CPlayerManager::Shutdown();
+    NavigationManager::Clear();
+    CSpawnGroup::DeInitList();
+    if (spMain == this)
+        spMain = nullptr;
+    StunZoneManager::Reset();
     CCameraShakeManager::Shutdown();
-    SoundManager::DisableListenerBody(0);
+    CPathfinder::Shutdown();
+    B_Debug::Shutdown();
+    Qorv::Controls::console_controls_set_connection_callback(nullptr);
+    PopupHintSystem::ResumeHintSystem();
 }
 
-// A camera that changed is a jump: the listener teleports, without Doppler.
-void CGameModeMain::GameRunUpdate(float)
+void CGameModeMain::PostObjectInit()
 {
-    CView* view = ViewManager::GetView(0);
-    CCamera* camera = view ? view->GetCamera() : nullptr;
-    if (!camera)
-        return;
-    const SCameraData& data = camera->mData;
-    if (view->CameraChanged())
-        SoundManager::TeleportListener(0, data.mPosition, Qorv::Vector3(0.0f, 0.0f, 0.0f));
-    else
-        SoundManager::UpdateListenerPos(0, data.mPosition);
-    Qorv::Vector3 forward = data.mLookAt - data.mPosition;
-    const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
-    if (length > 0.0f)
-        SoundManager::UpdateListenerForward(0, forward * (1.0f / length));
+    CHeatManager::Instance()->InitializeSpawnPoints();
 }
 
-// Fades hold while the game is paused; a fade started during the pause still runs.
-void CGameModeMain::EnteringPauseMode()
+// Only the local players' remotes may stay connected.
+void CGameModeMain::SystemTickUpdate()
 {
-    ViewFadeManager::Suspend();
+    const int first = CPlayerManager::smiNumLocalPlayers > 1 ? CPlayerManager::smiNumLocalPlayers : 1;
+    for (int remote = first; remote < kRemoteChannels; ++remote)
+        if (isConnected(ProtoControls::GetControllerStatus(remote)))
+            ProtoControls::DisconnectController(remote);
+    CMissionManager::SystemTickUpdate();
+    CPlayerManager::SystemTickUpdate();
+    NetQex::SystemTickUpdate();
+    MPReferee::SystemTickUpdate();
 }
 
-void CGameModeMain::ExitingPauseMode()
-{
-    ViewFadeManager::Resume();
-}
-
-// Spawning and the actors join this pass with their subsystems.
 void CGameModeMain::PreCollideUpdate(float dt)
 {
     CGameTimer::Advance(dt);
     TUpdateListClient<CSplineFollow>::UpdateObjects(dt);
     if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->PreCollideUpdate(dt);
+    CLocatorPropManager::Update();
+    CHeatManager::Instance()->Update(dt);
+    if (sbBlockFadeInRequest)
+    {
+        CGameOidProp::SetFadeInOnSpawn(true);
+        sbBlockFadeInRequest = false;
+    }
     MotionManager::UpdatePass(0, dt);
+    CGameOidAIHuman::GlobalUpdate(dt);
+    MissileWarning::Update();
+    CWeaponManager::Update(dt);
+    mfPlayTime += dt;
+    if (mfPlayTime > kPlayTimeStep)
+    {
+        mfPlayTime -= kPlayTimeStep;
+        CInventoryManager::Instance()->IncrementItemCount(
+            CInventoryManager::InventoryItemSpec(CInventoryManager::kItemPlayTime));
+    }
 }
 
 void CGameModeMain::PostCollideUpdate(float dt)
@@ -183,16 +319,249 @@ void CGameModeMain::PostCollideUpdate(float dt)
         return;
     if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->PostCollideUpdate(dt);
+    CProjectileManager::Update(dt);
+    StunZoneManager::Update(dt);
+    CPlayerManager::GameSimTickUpdate(dt);
+    CPlayerRespawnManager::Update(dt);
+    PropManager::Update(dt);
     AIManager::Poll(dt);
     if (mpPickupManager)
         mpPickupManager->GameSimTickUpdate(dt);
+    NetQex::PostCollideUpdate(dt);
+    MPReferee::PostCollideUpdate(dt);
+}
+
+void CGameModeMain::GameRunUpdate(float dt)
+{
+    CPlayerManager::GameRunUpdate(dt);
+    _updateListeners();
+    NetQex::GameRunUpdate(dt);
+    MPReferee::GameRunUpdate(dt);
+    PopupHintSystem::Update(dt);
+    _updateHypnotizeMusic();
+}
+
+// Each local player's ears: the avatar (the view while there is none), the
+// player's view, or view 0 for in-game cutscenes. A camera that changed is a
+// jump: the listener teleports, without Doppler.
+void CGameModeMain::_updateListeners()
+{
+    const bool teleportAll = (muFlags & kFlagTeleportListeners) != 0;
+    for (int local = 0; local < CPlayerManager::smiNumLocalPlayers; ++local)
+    {
+        const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(local);
+        CView* view = miListenerMode == kListenerIGCCamera ? ViewManager::GetView(0)
+                      : player                             ? player->GetView()
+                                                           : nullptr;
+        if (!view)
+            continue;
+        const SCameraData& data = view->GetCameraData();
+        const uint8_t listener = static_cast<uint8_t>(local);
+        if (view->CameraChanged() || teleportAll)
+            SoundManager::TeleportListener(listener, data.mPosition, Qorv::Vector3(0.0f, 0.0f, 0.0f));
+        else
+            SoundManager::UpdateListenerPos(listener, data.mPosition);
+        SoundManager::UpdateListenerForward(listener, forwardOf(data));
+    }
+    muFlags &= static_cast<uint8_t>(~kFlagTeleportListeners);
+}
+
+void CGameModeMain::_updateHypnotizeMusic()
+{
+    if (!mpHypnotizeSound)
+        return;
+    if (B_Distraction::GetDistractionCount() > 0 && (muFlags & kFlagHypnotizeSoundEnabled))
+    {
+        if (!sbHypnotizeDuckSucceeded)
+            sbHypnotizeDuckSucceeded = SoundManager::DuckVolumeScale(SoundManager::kCategoryMusic, mfMusicDuckingRatio);
+        if (!sbHypnotizeSoundStarted)
+        {
+            mpHypnotizeSound->Play();
+            sbHypnotizeSoundStarted = true;
+        }
+        return;
+    }
+    if (sbHypnotizeDuckSucceeded)
+    {
+        SoundManager::UnduckVolumeScale(SoundManager::kCategoryMusic);
+        sbHypnotizeDuckSucceeded = false;
+    }
+    if (sbHypnotizeSoundStarted)
+    {
+        mpHypnotizeSound->Stop();
+        sbHypnotizeSoundStarted = false;
+    }
+}
+
+void CGameModeMain::SetListenerMode(int mode)
+{
+    if (mode == miListenerMode)
+        return;
+    miListenerMode = mode;
+    muFlags |= kFlagTeleportListeners;
+}
+
+void CGameModeMain::SetHypnotizeSoundEnabled(bool enabled)
+{
+    if (enabled)
+        muFlags |= kFlagHypnotizeSoundEnabled;
+    else
+        muFlags &= static_cast<uint8_t>(~kFlagHypnotizeSoundEnabled);
+}
+
+void CGameModeMain::BeginSuspendGameplay()
+{
+    CPlayerManager::BeginSuspendGameplay();
+}
+
+void CGameModeMain::EndSuspendGameplay()
+{
+    CPlayerManager::EndSuspendGameplay();
+}
+
+void CGameModeMain::RequestPropFadeBlockSingleUpdate()
+{
+    if (sbBlockFadeInRequest)
+        return;
+    CGameOidProp::SetFadeInOnSpawn(false);
+    sbBlockFadeInRequest = true;
+}
+
+void CGameModeMain::BeginCutscene()
+{
+    ProtoControls::StopVibration(-1);
+    RequestPropFadeBlockSingleUpdate();
+    CPlayerManager::BeginCutscene();
+    CHeatManager::Instance()->BeginCutscene();
+    CLocatorPropManager::BeginCutscene();
+    CProjectileManager::BeginCutscene();
+    CGameOid::AllowDamage(false);
+    CAmmoManager::BeginCutscene();
+    if (CHudPromptManager::HasInstance())
+        CHudPromptManager::DisplaySkipPrompt();
+    PopupHintSystem::SuspendHintSystem();
+}
+
+void CGameModeMain::EndCutscene()
+{
+    CAmmoManager::EndCutscene();
+    CGameOid::AllowDamage(true);
+    CHeatManager::Instance()->EndCutscene();
+    CPlayerManager::EndCutscene();
+    if (CHudPromptManager::HasInstance())
+        CHudPromptManager::HideSkipPrompt();
+    PopupHintSystem::ResumeHintSystem();
+}
+
+// Fades hold while the game is paused; a fade started during the pause still runs.
+void CGameModeMain::EnteringPauseMode()
+{
+    ProtoControls::PauseVibration();
+    SoundManager::PauseAllSound();
+    ViewFadeManager::Suspend();
+    CHudManager::Instance().Hide(CHudManager::kLayer1);
+    CPauseMenu::SetActive(true);
+}
+
+void CGameModeMain::ExitingPauseMode()
+{
+    if ((GameState::GetPauseFlags() & (GameState::kPauseFlagPaused | GameState::kPauseFlagSimPaused)) == 0)
+        ProtoControls::ResumeContinuousVibration();
+    SoundManager::ResumeAllSound();
+    ViewFadeManager::Resume();
+    CHudManager::Instance().Show(CHudManager::kLayer1);
+    CPauseMenu::SetActive(false);
+}
+
+namespace {
+const SoundManager::ESoundCategory kSimPauseCategories[] = {SoundManager::kCategoryGUI, SoundManager::kCategory3D,
+                                                            SoundManager::kCategorySFX,
+                                                            SoundManager::kCategoryConversation};
+} // namespace
+
+void CGameModeMain::EnteringSimPauseMode()
+{
+    for (SoundManager::ESoundCategory category : kSimPauseCategories)
+        SoundManager::PauseSoundCategory(category);
+    ProtoControls::PauseVibration();
+}
+
+void CGameModeMain::ExitingSimPauseMode()
+{
+    for (SoundManager::ESoundCategory category : kSimPauseCategories)
+        SoundManager::ResumeSoundCategory(category);
+    if (!GameState::IsPaused())
+        ProtoControls::ResumeContinuousVibration();
+}
+
+CNamedObject* CGameModeMain::GetZethAnimObjectArchetype() const
+{
+    return mpZethArchetype ? static_cast<CNamedObject*>(mpZethArchetype) : namedObject("ZethArch");
+}
+
+CNamedObject* CGameModeMain::GetZethParamBlock() const
+{
+    return mpZethParams ? static_cast<CNamedObject*>(mpZethParams) : namedObject("ZethParams");
+}
+
+CNamedObject* CGameModeMain::GetUfoAnimObjectArchetype()
+{
+    return namedObject("UFOArch");
+}
+
+CNamedObject* CGameModeMain::GetUfoParamBlock()
+{
+    return namedObject("UFOParams");
+}
+
+CNamedObject* CGameModeMain::GetGorboAnimObjectArchetype()
+{
+    return namedObject("GorboArch");
+}
+
+CNamedObject* CGameModeMain::GetGorboParamBlock()
+{
+    return namedObject("GorboParams");
+}
+
+CLocator* CGameModeMain::GetStartLocator()
+{
+    CNamedObject* named = namedObject("LOC_PlayerStartPos");
+    return named ? static_cast<CLocator*>(named->GetAs(&CLocator::s_ClassInfo)) : nullptr;
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CGameModeMain::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Water Height", offsetof(CGameModeMain, mfWaterHeight));
+    using Qorv::EnumProperty;
+    using Qorv::FloatProperty;
+    using Qorv::Game::InstanceProperty;
+    struct SEntry
+    {
+        uint32_t type;
+        const char* label;
+        std::size_t offset;
+    };
+    const SEntry entries[] = {
+        {InstanceProperty::kTypeId, "Zeth Anim Archetype", offsetof(CGameModeMain, mpZethArchetype)},
+        {InstanceProperty::kTypeId, "Alt Zeth Anim Archetype", offsetof(CGameModeMain, mpAltZethArchetype)},
+        {InstanceProperty::kTypeId, "IGC Zeth Anim Archetype", offsetof(CGameModeMain, mpIGCZethArchetype)},
+        {InstanceProperty::kTypeId, "Alt IGC Zeth Anim Archetype", offsetof(CGameModeMain, mpAltIGCZethArchetype)},
+        {InstanceProperty::kTypeId, "Zeth Param Block", offsetof(CGameModeMain, mpZethParams)},
+        {EnumProperty::kTypeId, "Starting Player Avatar Mode", offsetof(CGameModeMain, miStartingAvatarMode)},
+        {FloatProperty::kTypeId, "Max Zeth Altitude", offsetof(CGameModeMain, mfMaxZethAltitude)},
+        {FloatProperty::kTypeId, "Max Saucer Altitude", offsetof(CGameModeMain, mfMaxSaucerAltitude)},
+        {FloatProperty::kTypeId, "Water Height", offsetof(CGameModeMain, mfWaterHeight)},
+        {InstanceProperty::kTypeId, "Hypnotize Sound Archetype", offsetof(CGameModeMain, mpHypnotizeSoundArchetype)},
+        {FloatProperty::kTypeId, "Music Ducking Ratio", offsetof(CGameModeMain, mfMusicDuckingRatio)},
+        {InstanceProperty::kTypeId, "Gorbo Worker AI Archetype", offsetof(CGameModeMain, mpGorboWorkerArchetype)},
+        {InstanceProperty::kTypeId, "Female Enemy AI Archetype", offsetof(CGameModeMain, mpFemaleEnemyArchetype)},
+        {InstanceProperty::kTypeId, "Gorbo Worker Sounds", offsetof(CGameModeMain, mpGorboWorkerSounds)},
+        {InstanceProperty::kTypeId, "Female Enemy Sounds", offsetof(CGameModeMain, mpFemaleEnemySounds)},
+    };
+    for (const SEntry& entry : entries)
+        sPropertyList.AddNewProperty(entry.type, entry.label, entry.offset);
 }
 #pragma GCC diagnostic pop
 
@@ -214,5 +583,6 @@ void CGameModeMain::PerCameraPreRender(int view, Qorv::Camera*)
 void CGameModeMain::Render()
 {
     CSun::RenderOcclusionTest();
+    StunZoneManager::Render();
     CSun::RenderLensFlare();
 }

@@ -8,10 +8,18 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/input/DebugControls.h"
 #include "framework/anim/CAnimEventHandler.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/ViewManager.h"
+#include "framework/hooks/ReadIniFile.h"
+#include "framework/hooks/SIniData.h"
 #include "framework/hud/CHudManager.h"
+#include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameMain.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/media/VideoManager.h"
 #include "framework/menu/CScriptMenu.h"
+#include "framework/menu/CShellZoneManager.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/net/CLobbyView.h"
 #include "framework/net/NetGame.h"
@@ -20,13 +28,36 @@
 #include "framework/script/Lua.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
+#include "framework/visual/FullscreenFade.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CHeatManager.h"
+#include "game/main/CGameModeMain.h"
+#include "game/main/CQexGameOptions.h"
+#include "game/main/CQexLuaScriptModule.h"
+#include "game/main/CQexSaveData.h"
 #include "game/main/GameControls.h"
 #include "game/main/NetQex.h"
+#include "game/main/QexIni.h"
+#include "game/menus/CConfirmBox.h"
+#include "game/menus/CQEXHud.h"
+#include "game/menus/PopupHintSystem.h"
+#include "game/menus/QEXShellControls.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMissionManager.h"
+#include "game/missions/CPickupBrain.h"
+#include "game/missions/CPickupObject.h"
+#include "game/missions/LuaLibQex.h"
+#include "game/missions/MPReferee.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/weapons/CProjectileDeepProbe.h"
+#include "game/world/CGameOidProp.h"
 #include "game/world/QexPhysics.h"
+#include "platform/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -38,10 +69,15 @@ constexpr unsigned int kHudSprites = 512; // every other layer
 constexpr unsigned int kPickupPlayerDetectLayer = 15;
 constexpr unsigned int kPickupDynamicLayer = 27;
 constexpr unsigned int kSplineFollowerSlots = 30;
+constexpr int kLocalPlayerSlots = 2; // the action layer and the pointer zones
 // The save storage: five slots of one 16,384-byte record each, eight banner icons.
 constexpr int kSaveSlots = 5;
-constexpr int kSaveBufferSize = 16384;
 constexpr int kSaveBannerIcons = 8;
+constexpr int kAutosaveSlot = 1;
+constexpr int kViewGap = 2; // pixels between split-screen views
+constexpr float kLevelFadeInSeconds = 1.0f;
+constexpr int kControllerUnplugged = 2;
+constexpr int kMaxMoodLevel = 4;
 
 // Shows a pair of string-table messages while the simulation is held; when no
 // dialog can be shown the hold is released at once. True when shown.
@@ -54,7 +90,45 @@ bool showHeldMessage(const char* first, const char* second)
     return false;
 }
 
+GameSpecific::EMoodControlSource seMoodControlSource = GameSpecific::kMoodControlHeat;
+int siMoodLevel = 0;
+int sCurrentLuaControllerId = 0;
+
+bool isMainGameMode()
+{
+    return CGameModeMain::spMain && GameState::GetGameMode() == CGameModeMain::spMain;
+}
+
+// The disconnect box hid HUD layer 1; whatever the answer, it comes back.
+void showHudAfterDisconnectBox(void*, bool)
+{
+    CHudManager::Instance().Show(CHudManager::kLayer1);
+}
+
+void returnToShellAfterNetworkLoss(void*)
+{
+    Game::SetPause(false);
+    GameSpecific::ReturnToShell();
+}
+
+// Raises the story progress to the ini's start mission, for a level entered at it.
+void applyStartMissionProgress()
+{
+    const unsigned int mission = CMissionManager::FindStoryMissionByName(g_szStartMissionName);
+    if (!g_szStartMissionName[0] || mission == CMissionManager::kNoMission ||
+        !CMissionManager::StoryMissionExists(mission))
+        return;
+    int sequence = CMissionManager::GetStoryMissionSequence(mission);
+    if (!g_bReallyStartAfterMission && sequence > 0)
+        --sequence;
+    if (sequence > 0)
+        CInventoryManager::Instance()->SetItemCountIfGreater(CInventoryManager::InventoryItemSpec(0, 0),
+                                                             static_cast<unsigned int>(sequence));
+}
+
 } // namespace
+
+bool gbPauseOnDisconnect = true;
 
 const unsigned int GameSpecific::gu_MAX_BLOB_SHADOWS = 170;
 
@@ -136,17 +210,38 @@ unsigned int GameSpecific::GetSoundPoolSize()
     return 0;
 }
 
+// The game's services in their start-up order. The physics settings of the
+// game's collision layers come first: start-up objects made before the first
+// level already ask for them.
 void GameSpecific::PostInit()
 {
+    QexPhysics::Init();
     GameControls::Init();
     DebugControls::Init(0, 0, true);
+    ProtoControls::Init(kLocalPlayerSlots);
     NetQex::Init();
-    QexPhysics::Init();
     PhysicsManager::SetKeyframedObjectsCollide(true); // every world of this game
     TUpdateListClient<CSplineFollow>::UpdateListInit(kSplineFollowerSlots);
     AIManager::Init();
-    Qorv::SaveDataManager::InitStruct storage = {kSaveSlots, kSaveBufferSize, kSaveBannerIcons};
+    CMissionManager::Init();
+    CQexLuaScriptModule::PostInit();
+    static CQexSaveData* spSaveData = nullptr;
+    if (!spSaveData)
+        spSaveData = new CQexSaveData();
+    if (spSaveData)
+        spSaveData->EnableAutosave(true, kAutosaveSlot, false);
+    CSaveData::Init();
+    Qorv::SaveDataManager::InitStruct storage = {kSaveSlots, static_cast<int>(CQexSaveData::kSaveBufferSize),
+                                                 kSaveBannerIcons};
     Qorv::SaveDataManager::Init(&storage);
+    CInventoryManager::Init();
+    CQexGameOptions::Init();
+    CShellZoneManager::Init(kLocalPlayerSlots);
+    CProjectileDeepProbe::Init();
+    CPickupBrain::Init();
+    IniFilePostInit(nullptr, nullptr); // unlockables and hint switches come with their services
+    ConversationManager::EnableSubtitles(false); // levels that want them switch them on
+    PopupHintSystem::Initialize();
 }
 
 // 640 x 480 frames shown every second retrace, a 1,280 KB command FIFO and a
@@ -167,10 +262,30 @@ void GameSpecific::InitRenderContext()
 void GameSpecific::PreRenderQueued()
 {}
 
+// A local player's remote that comes unplugged opens the disconnect box,
+// checked again every frame until the box can be shown.
 void GameSpecific::ControlsUpdate()
 {
     ProtoControls::Update();
     DebugControls::Update();
+    const int players = isMainGameMode() ? CPlayerManager::smiNumLocalPlayers : 1;
+    if (!gbPauseOnDisconnect || VideoManager::IsPlaying())
+        return;
+    int unplugged = -1;
+    for (int controller = 0; controller < players && unplugged < 0; ++controller)
+        if (ProtoControls::GetControllerStatus(controller) == kControllerUnplugged)
+            unplugged = controller;
+    if (unplugged < 0)
+        return;
+    CConfirmBox* box = CConfirmBox::GetInstance();
+    if (!box || box->IsActive())
+        return;
+    box->SetKind(CConfirmBox::kPlainMessage);
+    box->SetMessageStringTextTag("WII_CONT_10");
+    box->SetController(unplugged);
+    box->SetActive(true);
+    CHudManager::Instance().Hide(CHudManager::kLayer1);
+    box->SetConfirmCallback(showHudAfterDisconnectBox, nullptr);
 }
 
 void GameSpecific::PostRender()
@@ -186,18 +301,48 @@ bool GameSpecific::IsSavingEnabled()
     return Qorv::SaveDataManager::SavingIsEnabled();
 }
 
-namespace {
-int siScriptedMoodLevel = 0;
-} // namespace
+void GameSpecific::SetMoodControlSource(EMoodControlSource source)
+{
+    seMoodControlSource = source;
+    siMoodLevel = 0;
+}
+
+GameSpecific::EMoodControlSource GameSpecific::GetMoodControlSource()
+{
+    return seMoodControlSource;
+}
+
+void GameSpecific::IncreaseMoodLevel()
+{
+    ++siMoodLevel;
+}
+
+void GameSpecific::DecreaseMoodLevel()
+{
+    --siMoodLevel;
+}
+
+void GameSpecific::SetMoodLevel(int level)
+{
+    siMoodLevel = level;
+}
 
 int GameSpecific::GetMoodLevel()
 {
-    return std::clamp(siScriptedMoodLevel, 0, 4);
+    if (seMoodControlSource == kMoodControlHeat)
+        siMoodLevel = CHeatManager::Instance()->GetHeatLevel();
+    siMoodLevel = std::clamp(siMoodLevel, 0, kMaxMoodLevel);
+    return siMoodLevel;
 }
 
-void GameSpecific::SetScriptedMoodLevel(int level)
+void GameSpecific::SetCurrentLuaControllerId(int id)
 {
-    siScriptedMoodLevel = level;
+    sCurrentLuaControllerId = id;
+}
+
+int GameSpecific::GetCurrentLuaControllerId()
+{
+    return sCurrentLuaControllerId;
 }
 
 const char* GameSpecific::GetLoadingScreenFilename()
@@ -215,37 +360,176 @@ void GameSpecific::OnLoadingScreenDone()
 
 void GameSpecific::PreLoadStream(bool fullLoad)
 {
-    QexPhysics::PreInit();
-    CRagDoll::InitManagement();
     CAnimEventHandler::PreLoadStream(fullLoad);
+    QEXShellControls::Init();
+    QexPhysics::PreInit();
+    NetQex::PreLoadStream();
+    CMissionManager::PreLoadStream(fullLoad);
+    CBasePickup::DisableUniqueCollisionGroups();
     CBasePickup::suPlayerDetectPhysicsLayer = kPickupPlayerDetectLayer;
     CBasePickup::suDynamicPhysicsLayer = kPickupDynamicLayer;
+    CInventoryManager::PreLoadStream();
+    CRagDoll::InitManagement();
+    ProtoControls::Enable();
     if (Lua::GetLuaState())
         CScriptMenu::InitLuaLib();
 }
 
-void GameSpecific::PostLoadStream(bool)
-{}
-
-void GameSpecific::PreInitPlacedObjects()
-{}
-
-void GameSpecific::PostInitPlacedObjects()
-{}
-
-// The level's script sets the level up once its objects are initialised and
-// its sound can be heard: one listener per local player (one until players exist).
-void GameSpecific::PostLevelLoad(bool)
+void GameSpecific::PostLoadStream(bool full)
 {
-    SoundManager::ActivateListener(0);
-    SoundManager::ProcessQueuedVolatileBankLoads();
-    Lua::CallFunction("GBL_SetUpLevel");
+    if (full && isMainGameMode())
+        LoadHudStream();
 }
 
+const char* GameSpecific::GetHudStreamName()
+{
+    const bool wide = RenderSys::IsWideScreen();
+    if (g_IniData.muNumLocalPlayers <= 1)
+        return wide ? "HUD_WII_WIDE.STREAM" : "HUD_WII_STANDARD.STREAM";
+    return wide ? "HUD_WII_WIDE_SPLIT.STREAM" : "HUD_WII_STANDARD_SPLIT.STREAM";
+}
+
+// The load progress display stays where the level left it while the HUD loads.
+void GameSpecific::LoadHudStream()
+{
+    const char* name = GetHudStreamName();
+    Qorv::Log::Info("GameSpecific", "HUD stream %s", name);
+    if (!Game::LoadStreamAndLocalizedStream(name, true, true))
+        Qorv::Log::Warning("GameSpecific", "the HUD stream %s did not load", name);
+}
+
+void GameSpecific::PreInitPlacedObjects()
+{
+    CMissionManager::PreInitPlacedObjects();
+    SetupScreenLayout();
+}
+
+void GameSpecific::PostInitPlacedObjects()
+{
+    CMissionManager::PostInitPlacedObjects();
+}
+
+void GameSpecific::SetupScreenLayout()
+{
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    SetupScreenLayoutFor(width, height);
+}
+
+// Wide screens split into columns, standard ones into rows; each view but the
+// last gives up 2 pixels to the gap.
+void GameSpecific::SetupScreenLayoutFor(unsigned int width, unsigned int height)
+{
+    const Qorv::Vector4 full(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    const int players = CPlayerManager::smiNumLocalPlayers;
+    const bool wide = RenderSys::IsWideScreen();
+    CQEXHud* hud = CQEXHud::Instance();
+    if (players <= 0)
+    {
+        ProtoControls::SetPointerWindowSize(0, static_cast<int>(width), static_cast<int>(height));
+        if (hud)
+            hud->SetViewport(0, full);
+        if (CShellZoneManager* zones = CShellZoneManager::GetInstance(0))
+            zones->SetViewport(full);
+        Qorv::Log::Info("GameSpecific", "layout 0 players, %s: full screen", wide ? "wide" : "standard");
+        return;
+    }
+    const int slice = static_cast<int>(wide ? width : height) / players;
+    const float aspect = wide ? RenderSys::GetScreenAspectRatio() / static_cast<float>(players)
+                              : RenderSys::GetScreenAspectRatio() * static_cast<float>(players);
+    char text[160];
+    int written = std::snprintf(text, sizeof text, "layout %d player%s, %s:", players, players == 1 ? "" : "s",
+                                wide ? "wide" : "standard");
+    int offset = 0;
+    for (int i = 1; i <= players; ++i)
+    {
+        const int gap = i == players ? 0 : kViewGap;
+        const Qorv::Vector4 viewport = wide ? Qorv::Vector4(static_cast<float>(offset), 0.0f,
+                                                            static_cast<float>(slice - gap), static_cast<float>(height))
+                                            : Qorv::Vector4(0.0f, static_cast<float>(offset), static_cast<float>(width),
+                                                            static_cast<float>(slice - gap));
+        const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(i - 1);
+        const unsigned int viewId = player ? player->GetViewId() : 0;
+        if (CView* view = ViewManager::GetView(viewId))
+        {
+            view->SetViewport(viewport);
+            view->SetAspectRatio(aspect);
+        }
+        offset += slice;
+        ProtoControls::SetPointerWindowSize(i - 1, static_cast<int>(viewport.z), static_cast<int>(viewport.w));
+        if (hud)
+            hud->SetViewport(i - 1, viewport);
+        if (CShellZoneManager* zones = CShellZoneManager::GetInstance(i - 1))
+            zones->SetViewport(viewport);
+        if (written > 0 && written < static_cast<int>(sizeof text))
+            written +=
+                std::snprintf(text + written, sizeof text - written, "%s view %u (%d, %d, %d, %d)", i == 1 ? "" : ",",
+                              viewId, static_cast<int>(viewport.x), static_cast<int>(viewport.y),
+                              static_cast<int>(viewport.z), static_cast<int>(viewport.w));
+    }
+    Qorv::Log::Info("GameSpecific", "%s", text);
+}
+
+// The level fades in from black, its listeners start, and its script sets it up.
+void GameSpecific::PostLevelLoad(bool full)
+{
+    CHudManager::Instance().Show(CHudManager::kBothLayers);
+    NetQex::PostLevelLoad();
+    Qorv::FullscreenFade::Fade(Qorv::Color(0, 0, 0, 255), Qorv::Color(0, 0, 0, 0), kLevelFadeInSeconds, nullptr);
+    CMissionManager::PostLevelLoad(full);
+    CInventoryManager::PostLevelLoad();
+    SoundManager::ActivateListener(0);
+    for (int listener = 1; listener < CPlayerManager::smiNumLocalPlayers; ++listener)
+        SoundManager::ActivateListener(static_cast<uint8_t>(listener));
+    SoundManager::ProcessQueuedVolatileBankLoads();
+    CGameOidProp::SetFadeInOnSpawn(false);
+    applyStartMissionProgress();
+    Lua::CallFunction("GBL_SetUpLevel");
+    CGameOidProp::SetFadeInOnSpawn(true);
+}
+
+// Views 0 and 1 belong to the level's players: they go with it.
 void GameSpecific::FlushLevel(bool fullFlush)
 {
-    CRagDoll::ShutDownManagement();
+    CMissionManager::FlushLevel(fullFlush);
+    CQexLuaScriptModule::FlushLevel();
+    CPickupObject::FlushLevel();
+    QEXShellControls::Shutdown();
+    CShellZoneManager::FlushLevel();
+    ProtoControls::StopVibration(-1);
+    for (unsigned int id = 0; id < 2; ++id)
+    {
+        CView* view = ViewManager::GetView(id);
+        if (!view)
+            continue;
+        view->SetCustomHandoffHandler(nullptr);
+        ViewManager::UnregisterView(id);
+        delete view;
+    }
     CAnimEventHandler::FlushLevel(fullFlush);
+    CRagDoll::ShutDownManagement();
+    CInventoryManager::FlushLevel();
+    MPReferee::OnLevelFlush();
+}
+
+void GameSpecific::OnShellInit()
+{
+    LuaLibQex::Init();
+    MPReferee::Init();
+}
+
+void GameSpecific::ReturnToShell()
+{
+    g_bReallyStartAfterMission = g_bSavedStartAfterMission;
+    g_IniData.muNumLocalPlayers = 1;
+    CMissionManager::SetAutosaveOnCompletion(false);
+    const char* stream;
+    if (RenderSys::IsWideScreen())
+        stream = g_IniData.mszWideShellStreamFile[0] ? g_IniData.mszWideShellStreamFile : "SHELL_WII_WIDE.STREAM";
+    else
+        stream = g_IniData.mszStandardShellStreamFile[0] ? g_IniData.mszStandardShellStreamFile
+                                                         : "SHELL_WII_STANDARD.STREAM";
+    Game::RequestLoadLevel(stream, nullptr, false);
 }
 
 void GameSpecific::JoinFailed(bool full)
@@ -268,9 +552,16 @@ void GameSpecific::NetworkGameTimeout()
 void GameSpecific::OnNetworkGameStart()
 {}
 
+// The dialog that would tell the player shows nothing here, so its close
+// action runs at once rather than leaving the game in the pause for good.
 void GameSpecific::NetworkLost(int)
 {
     Game::SetPause(true);
+    // No dialog is left with the close action: a later message's end must not
+    // send the player to the shell a second time.
+    Qorv::MessageDialog::SetStartHook(nullptr, nullptr);
+    Qorv::MessageDialog::SetFinishHook(nullptr, nullptr);
+    returnToShellAfterNetworkLoss(nullptr);
 }
 
 void GameSpecific::PlayerLeft(unsigned short)

@@ -68,7 +68,7 @@ extern SQexIniData g_QexIniData;
 extern char g_szCameraParamsName[32];   // "cameraparam": the local players' camera parameters
 extern char g_szStartMissionName[64];   // "startMissionName", 63 characters
 extern bool g_bReallyStartAfterMission; // once set by a read, no later read clears it
-extern bool gbPauseOnDisconnect;        // "pauseondisconnect"
+extern bool g_bSavedStartAfterMission;  // what the return to the shell puts back into the flag
 
 // The "upgrade_" key names in key order (kUpgradeCount of them).
 const char* const* QexIniUpgradeKeys();
@@ -97,7 +97,6 @@ struct SQexIniState
     char mszStartMission[64];
     char mszLastParsed[256];
     char mszLanguage[4];
-    unsigned int muNumLocalPlayers;
     int miVideoMode;
     int miDitherMode;
     int miTextScale;

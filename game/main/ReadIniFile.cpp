@@ -6,11 +6,13 @@
 #include "framework/hooks/ReadIniFile.h"
 
 #include "engine/core/io/FileIO.h"
+#include "engine/core/system/CallTrace.h"
 #include "engine/core/system/Status.h"
 #include "engine/core/text/ErrorFrameText.h"
 #include "engine/core/text/Language.h"
 #include "engine/gfx/device/GfxDebug.h"
 #include "engine/input/DebugControls.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/GameMain.h"
 #include "framework/main/IniParamsPlatform.h"
@@ -28,7 +30,7 @@ SQexIniData g_QexIniData;
 char g_szCameraParamsName[32] = {};
 char g_szStartMissionName[64] = {};
 bool g_bReallyStartAfterMission = false;
-bool gbPauseOnDisconnect = true;
+bool g_bSavedStartAfterMission = false;
 
 namespace {
 
@@ -188,7 +190,7 @@ void registerGameKeys(CKeys& keys, SGameIniData& game)
     keys.Bool("unlockAllLandingZones", &q.mbUnlockAllLandingZones);
     keys.Bool("allowoneplayerMP", &g_IniData.mbAllowOnePlayerMP);
     // Two local players at most: the player lists and views have two slots.
-    keys.UInt("numlocalplayers", &g_uNumLocalPlayers, g_uNumLocalPlayers, 1, 2);
+    keys.UInt("numlocalplayers", &g_IniData.muNumLocalPlayers, g_IniData.muNumLocalPlayers, 1, 2);
     keys.Bool("luaScriptDebug", &q.mbLuaScriptDebug);
     keys.Bool("debugEngineSoundOverlay", &q.muDebugEngineSoundOverlay);
     keys.UInt("debugreportmeshthreshold", &q.muDebugReportMeshThreshold);
@@ -288,6 +290,7 @@ const char* const* QexIniUpgradeKeys()
 
 void IniFilePostInit(void (*unlock)(int unlockable), void (*setHintsDisabled)(bool disabled))
 {
+    Qorv::CallTrace::Record("IniFilePostInit");
     const SQexIniData& q = g_QexIniData;
     const struct
     {
@@ -324,7 +327,6 @@ SQexIniState SQexIniState::Capture()
     std::memcpy(state.mszStartMission, g_szStartMissionName, sizeof state.mszStartMission);
     std::memcpy(state.mszLastParsed, g_szLastParsedIniFile, sizeof state.mszLastParsed);
     std::snprintf(state.mszLanguage, sizeof state.mszLanguage, "%s", Qorv::GetCurrentLanguage());
-    state.muNumLocalPlayers = g_uNumLocalPlayers;
     state.miVideoMode = g_iVideoMode;
     state.miDitherMode = giDitherMode;
     state.miTextScale = Qorv::ErrorFrameText::GetTextScaleFactor();
@@ -346,7 +348,6 @@ void SQexIniState::Restore() const
     std::memcpy(g_szStartMissionName, mszStartMission, sizeof mszStartMission);
     std::memcpy(g_szLastParsedIniFile, mszLastParsed, sizeof mszLastParsed);
     Qorv::SetCurrentLanguage(mszLanguage);
-    g_uNumLocalPlayers = muNumLocalPlayers;
     g_iVideoMode = miVideoMode;
     giDitherMode = miDitherMode;
     Qorv::GfxDebug::WiiSetTextScaleFactor(miTextScale);

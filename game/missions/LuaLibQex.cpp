@@ -3,11 +3,14 @@
 #include <lua.hpp>
 
 #include "framework/effect/CLuaZapFlash.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
+#include "framework/sound/CMoodControlledMusic.h"
 #include "framework/visual/CMesh.h"
+#include "game/main/CGameModeMain.h"
 
 namespace {
 
@@ -38,9 +41,115 @@ int destroyZapFlash(lua_State* state)
     return 0;
 }
 
+int setMoodByHeat(lua_State*)
+{
+    GameSpecific::SetMoodControlSource(GameSpecific::kMoodControlHeat);
+    return 0;
+}
+
+int setMoodByScript(lua_State*)
+{
+    GameSpecific::SetMoodControlSource(GameSpecific::kMoodControlScript);
+    return 0;
+}
+
+int increaseMoodLevel(lua_State*)
+{
+    GameSpecific::IncreaseMoodLevel();
+    return 0;
+}
+
+int decreaseMoodLevel(lua_State*)
+{
+    GameSpecific::DecreaseMoodLevel();
+    return 0;
+}
+
+int setMoodLevel(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    getRequiredArguments(state, "set_mood_level", 1, 1, tags, args);
+    GameSpecific::SetMoodLevel(LuaArgInt(args[0]));
+    return 0;
+}
+
+int getMoodLevel(lua_State* state)
+{
+    lua_pushnumber(state, GameSpecific::GetMoodLevel());
+    return 1;
+}
+
+// A null stream (or none given) leaves the music without a stream.
+int changeMoodControlledMusicAudioStream(lua_State* state)
+{
+    const void* tags[] = {&CAudioMultipleStream::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "change_mood_controlled_music_audio_stream", 0, 1, tags, args);
+    if (CMoodControlledMusic::spInstance)
+        CMoodControlledMusic::spInstance->ChangeAudioStream(static_cast<CAudioMultipleStream*>(args[0]));
+    return 0;
+}
+
+int enableHypnotizeSound(lua_State*)
+{
+    if (CGameModeMain::spMain)
+        CGameModeMain::spMain->SetHypnotizeSoundEnabled(true);
+    return 0;
+}
+
+int disableHypnotizeSound(lua_State*)
+{
+    if (CGameModeMain::spMain)
+        CGameModeMain::spMain->SetHypnotizeSoundEnabled(false);
+    return 0;
+}
+
+int setListenerMode(lua_State* state, int mode, const char* name)
+{
+    if (!CGameModeMain::spMain)
+        return luaL_error(state, "%s: no main game mode", name);
+    CGameModeMain::spMain->SetListenerMode(mode);
+    return 0;
+}
+
+int setListenerPositionPlayer(lua_State* state)
+{
+    return setListenerMode(state, CGameModeMain::kListenerPlayer, "set_listener_position_player");
+}
+
+int setListenerPositionCamera(lua_State* state)
+{
+    return setListenerMode(state, CGameModeMain::kListenerCamera, "set_listener_position_camera");
+}
+
+int setListenerPositionIgcCamera(lua_State* state)
+{
+    return setListenerMode(state, CGameModeMain::kListenerIGCCamera, "set_listener_position_igc_camera");
+}
+
+int returnToShell(lua_State*)
+{
+    GameSpecific::ReturnToShell();
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
+    {"set_mood_by_script", setMoodByScript},
+    {"set_mood_by_heat", setMoodByHeat},
+    {"increase_mood_level", increaseMoodLevel},
+    {"decrease_mood_level", decreaseMoodLevel},
+    {"set_mood_level", setMoodLevel},
+    {"get_mood_level", getMoodLevel},
+    {"set_listener_position_player", setListenerPositionPlayer},
+    {"set_listener_position_camera", setListenerPositionCamera},
+    {"set_listener_position_igc_camera", setListenerPositionIgcCamera},
+    {"change_mood_controlled_music_audio_stream", changeMoodControlledMusicAudioStream},
+    {"enable_hypnotize_sound", enableHypnotizeSound},
+    {"disable_hypnotize_sound", disableHypnotizeSound},
+    {"return_to_shell", returnToShell},
     {nullptr, nullptr},
 };
 

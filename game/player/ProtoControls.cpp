@@ -1,10 +1,84 @@
 #include "game/player/ProtoControls.h"
 
+#include "engine/core/system/CallTrace.h"
+#include "engine/input/ConsoleController.h"
+#include "engine/input/ConsoleControls.h"
 #include "engine/input/DebugControls.h"
+#include "engine/input/VibrationDevice.h"
 #include "game/main/GameControls.h"
 
+int ProtoControls::siPlayers = 0;
+int ProtoControls::saiPointerWindow[kMaxControllers][2] = {{640, 480}, {640, 480}, {640, 480}, {640, 480}};
 float ProtoControls::sfXPointerOffscreenRatio = 0.0f;
 float ProtoControls::sfYPointerOffscreenRatio = 0.0f;
+
+void ProtoControls::Init(int players)
+{
+    siPlayers = players < 0 ? 0 : (players > kMaxLocalPlayers ? kMaxLocalPlayers : players);
+    Qorv::CallTrace::Record("ProtoControls::Init", players);
+}
+
+void ProtoControls::Enable()
+{
+    Qorv::CallTrace::Record("ProtoControls::Enable");
+}
+
+void ProtoControls::StopVibration(int controller)
+{
+    Qorv::CallTrace::Record("ProtoControls::StopVibration", controller);
+    if (controller < 0)
+    {
+        Qorv::Controls::vibration_clear();
+        return;
+    }
+    if (controller < kMaxControllers)
+        if (Qorv::Controls::VibrationDevice* device = Qorv::Controls::vibration_get_device(controller))
+            device->Clear();
+}
+
+void ProtoControls::PauseVibration()
+{
+    Qorv::CallTrace::Record("ProtoControls::PauseVibration");
+}
+
+void ProtoControls::ResumeContinuousVibration()
+{
+    Qorv::CallTrace::Record("ProtoControls::ResumeContinuousVibration");
+}
+
+int ProtoControls::GetControllerStatus(int controller)
+{
+    if (controller < 0 || controller >= kMaxControllers)
+        return 0;
+    const Qorv::Controls::ConsoleController* remote = Qorv::Controls::console_controls_request(controller);
+    return remote ? remote->Status() : 0;
+}
+
+void ProtoControls::DisconnectController(int controller)
+{
+    if (controller < 0 || controller >= kMaxControllers)
+        return;
+    Qorv::CallTrace::Record("ProtoControls::DisconnectController", controller);
+    if (Qorv::Controls::ConsoleController* remote = Qorv::Controls::console_controls_request(controller))
+        remote->Disconnect();
+}
+
+void ProtoControls::SetPointerWindowSize(int controller, int width, int height)
+{
+    if (controller < 0 || controller >= kMaxControllers)
+        return;
+    saiPointerWindow[controller][0] = width;
+    saiPointerWindow[controller][1] = height;
+}
+
+bool ProtoControls::GetPointerWindowSize(int controller, int& width, int& height)
+{
+    if (controller < 0 || controller >= kMaxControllers)
+        return false;
+    width = saiPointerWindow[controller][0];
+    height = saiPointerWindow[controller][1];
+    return true;
+}
 
 void ProtoControls::SetPointerOffscreenRatio(float x, float y)
 {
@@ -14,6 +88,7 @@ void ProtoControls::SetPointerOffscreenRatio(float x, float y)
 
 void ProtoControls::Update()
 {
+    Qorv::CallTrace::Record("ProtoControls::Update");
     if (!DebugControls::CheckAction(DebugControls::kActionNextButtonMap))
         return;
     const int count = GameControls::GetNumberOfButtonMaps();

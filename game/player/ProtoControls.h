@@ -1,21 +1,44 @@
 #pragma once
-// The player's controls. For now how far, as a fraction of the screen in x
-// and in y, the pointer may leave the screen, and the debug controls that
-// stand in for the normal ones while they are in use.
+// The player's controls: the game's action layer over the console
+// controllers, for up to kMaxLocalPlayers local players. A least body for
+// now: it keeps the pointer windows and the off-screen ratios, reads the
+// remotes' status, stops vibration, lets the debug controls stand in for the
+// normal ones while they are in use, and logs the rest of its calls.
 class ProtoControls
 {
 public:
+    static constexpr int kMaxLocalPlayers = 2;
+    static constexpr int kMaxControllers = 4; // remote channels
+
+    static void Init(int players);
+    static int GetNumPlayers() { return siPlayers; }
     // Once per controls update: debug action 12 selects the next button map
     // of the active list, from the last back to the first.
     static void Update();
     // False while the debug controls are in use: the always-on action checks
     // then answer nothing.
     static bool NormalControlsActive();
+    static void Enable();
+    // -1 stops every remote.
+    static void StopVibration(int controller);
+    static void PauseVibration();
+    static void ResumeContinuousVibration();
+    // The physical status of remote 0..3 (2 unplugged); 0 for another index.
+    static int GetControllerStatus(int controller);
+    // Asks the remote's library to drop remote 0..3.
+    static void DisconnectController(int controller);
+
+    static void SetPointerWindowSize(int controller, int width, int height);
+    // False for a controller outside 0..3.
+    static bool GetPointerWindowSize(int controller, int& width, int& height);
+
     static void SetPointerOffscreenRatio(float x, float y);
     static float GetPointerOffscreenRatioX() { return sfXPointerOffscreenRatio; }
     static float GetPointerOffscreenRatioY() { return sfYPointerOffscreenRatio; }
 
 private:
+    static int siPlayers;
+    static int saiPointerWindow[kMaxControllers][2];
     static float sfXPointerOffscreenRatio;
     static float sfYPointerOffscreenRatio;
 };

@@ -10,8 +10,12 @@ public:
     static void SetTransmogrifyLoopingSound(CSoundArchetype* sound) { spTransmogrifyLoopingSound = sound; }
     static float GetTransmogrifyDespawnTime() { return sfTransmogrifyDespawnTime; }
     static CSoundArchetype* GetTransmogrifyLoopingSound() { return spTransmogrifyLoopingSound; }
+    // Whether props spawned from now on fade in.
+    static void SetFadeInOnSpawn(bool fade) { sbFadeInOnSpawn = fade; }
+    static bool GetFadeInOnSpawn() { return sbFadeInOnSpawn; }
 
 private:
     static float sfTransmogrifyDespawnTime;
     static CSoundArchetype* spTransmogrifyLoopingSound;
+    static inline bool sbFadeInOnSpawn = true;
 };

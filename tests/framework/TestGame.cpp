@@ -164,17 +164,19 @@ bool GameSpecific::IsSavingEnabled()
 }
 
 namespace {
-int siScriptedMoodLevel = 0;
+int siMoodLevel = 0;
 } // namespace
 
+// The level scripts set the mood; no heat drives it.
 int GameSpecific::GetMoodLevel()
 {
-    return std::clamp(siScriptedMoodLevel, 0, 4);
+    siMoodLevel = std::clamp(siMoodLevel, 0, 4);
+    return siMoodLevel;
 }
 
-void GameSpecific::SetScriptedMoodLevel(int level)
+void GameSpecific::SetMoodLevel(int level)
 {
-    siScriptedMoodLevel = level;
+    siMoodLevel = level;
 }
 
 const char* GameSpecific::GetLoadingScreenFilename()

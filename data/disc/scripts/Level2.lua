@@ -6,15 +6,15 @@
 -- ground, the second onto the first, the fourth an L of two boxes, and each
 -- reports where it came to rest with a blip heard from there. The spline
 -- follower "CoinPath" sets off from the coin's place and loops round its
--- spline. The level fades in from black over its first second, while the
--- screen wipe "OpeningWipe" zooms out of its picture over the first half second.
+-- spline. The level fades in from black over its first second (as every
+-- level does), while the screen wipe "OpeningWipe" zooms out of its picture
+-- over the first half second.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 2, "Level2_AtGate")
-    game.fullscreen_fade(1, 0, 0, 0, 0, 0, 0, 0, 255, "Level2_FadedIn") -- from black
     local wipe = game.create_object("OpeningWipe")
     game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
     game.trigger_object(wipe, "UserEnable")
@@ -35,12 +35,8 @@ function Level2_WipeEnd()
     print("Level2.stream: the opening wipe is done")
 end
 
-function Level2_FadedIn()
-    print("Level2.stream: faded in from black")
-end
-
 -- View 1 turns from the gate to the Beacon over a second, through the look-at
--- camera (2) that the placed "PlayerViews" keeps for it.
+-- camera (2) that the placed "DemoCameras" keeps for it.
 function Level2_AtGate()
     game.move_to_pos_in_time("Walker", 8, 0, 0, 2, "Level2_AtCoin")
     game.view_handoff_camera(1, 2, 1)

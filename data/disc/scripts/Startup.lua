@@ -10,7 +10,10 @@
 -- dropped, so none is made from the set-up callback itself.
 function GBL_SetUpLevel()
     print("Startup.stream: GBL_SetUpLevel")
+    -- The demo's settings: two local players from the next level on. The
+    -- game starts with subtitles off; the demo shows them.
     game.load_ini_file("demo.ini")
+    game.conversation_subtitles_enable(true)
     local cutsceneTimer = game.new_timer()
     game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
     game.start_timer(cutsceneTimer, 0)

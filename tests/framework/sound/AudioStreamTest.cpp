@@ -516,12 +516,12 @@ protected:
         mStreams.emplace_back(mpStream);
         mpMusic = std::make_unique<CMoodControlledMusic>();
         mpMusic->SetDefaultStream(mpStream);
-        GameSpecific::SetScriptedMoodLevel(0);
+        GameSpecific::SetMoodLevel(0);
     }
     void TearDown() override
     {
         mpMusic.reset();
-        GameSpecific::SetScriptedMoodLevel(0);
+        GameSpecific::SetMoodLevel(0);
         AudioStreamTest::TearDown();
     }
 
@@ -542,7 +542,7 @@ TEST_F(MoodMusicTest, AJumpOfTheMoodStepsThroughEachRecordingAtMarkersAtLeastASe
 {
     mpMusic->Enable();
     ASSERT_TRUE(TickUntil([&] { return Playing(mpStream); }));
-    GameSpecific::SetScriptedMoodLevel(3);
+    GameSpecific::SetMoodLevel(3);
     std::vector<std::pair<int, uint16_t>> steps; // frame, recording
     uint16_t current = 0;
     for (int frame = 0; frame < 150 && current != 3; ++frame)
@@ -576,13 +576,13 @@ TEST_F(MoodMusicTest, TheLevelIsClampedAndIgnoredWhileASwitchIsIssued)
 {
     mpMusic->Enable();
     ASSERT_TRUE(TickUntil([&] { return Playing(mpStream); }));
-    GameSpecific::SetScriptedMoodLevel(4);
+    GameSpecific::SetMoodLevel(4);
     mpMusic->Update(1.5f);
     EXPECT_EQ(3, mpStream->GetTargetIndex());
     mpMusic->Update(1.5f);
     EXPECT_EQ(1, mpStream->GetPendingIndex());
     ASSERT_NE(0, mpStream->GetSwitchFlags() & CAudioMultipleStream::kSwitchIssued);
-    GameSpecific::SetScriptedMoodLevel(0);
+    GameSpecific::SetMoodLevel(0);
     mpMusic->Update(1.5f);
     EXPECT_EQ(3, mpStream->GetTargetIndex());
     EXPECT_EQ(1, mpStream->GetPendingIndex());
@@ -605,7 +605,7 @@ TEST_F(MoodMusicTest, PassingTheLastMarkerWrapsAndSwitchesAtTheStart)
     ASSERT_TRUE(TickUntil([&] { return Playing(mpStream) && mpStream->GetSoundEvent()->GetPlayPosition() > 3; }));
     mpMusic->Update(0.0f); // passes the markers: 1 and 2 now, 0 after the wrap
     EXPECT_EQ(0, mpStream->GetCurrentMarker());
-    GameSpecific::SetScriptedMoodLevel(1);
+    GameSpecific::SetMoodLevel(1);
     mpMusic->Update(1.5f);
     mpMusic->Update(1.5f);
     ASSERT_NE(0, mpStream->GetSwitchFlags() & CAudioMultipleStream::kSwitchIssued);

@@ -36,13 +36,17 @@ TEST(GameTimerInTheFrame, AdvancesWithSimulationTicksOnlyWhileTheSimulationRuns)
     QorvTest::ResetGameState();
 }
 
-TEST(GameTimer, CarriesFractionsOfAMillisecond)
+TEST(GameTimer, AddsTheWholeMillisecondsOfEachTickAndWraps)
 {
     CGameTimer::Reset();
     for (int i = 0; i < 3; ++i)
         CGameTimer::Advance(0.0333667f);
-    EXPECT_EQ(100u, CGameTimer::suGameTimerLowerOrderMilliseconds);
+    EXPECT_EQ(99u, CGameTimer::suGameTimerLowerOrderMilliseconds) << "33 a tick, the fractions dropped";
     CGameTimer::Advance(-1.0f);
     CGameTimer::Advance(0.0f);
-    EXPECT_EQ(100u, CGameTimer::suGameTimerLowerOrderMilliseconds);
+    EXPECT_EQ(99u, CGameTimer::suGameTimerLowerOrderMilliseconds);
+    CGameTimer::suGameTimerLowerOrderMilliseconds = 0xFFFFFFF0u;
+    CGameTimer::Advance(0.0333667f);
+    EXPECT_EQ(17u, CGameTimer::suGameTimerLowerOrderMilliseconds);
+    CGameTimer::Reset();
 }

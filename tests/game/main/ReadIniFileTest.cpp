@@ -5,6 +5,7 @@
 #include "engine/core/text/ErrorFrameText.h"
 #include "engine/core/text/Language.h"
 #include "engine/input/DebugControls.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/GameMain.h"
 #include "framework/main/IniParamsPlatform.h"
@@ -131,7 +132,7 @@ protected:
         g_szCameraParamsName[0] = '\0';
         g_szStartMissionName[0] = '\0';
         g_bReallyStartAfterMission = false;
-        g_uNumLocalPlayers = 1;
+        g_IniData.muNumLocalPlayers = 1;
         gbPauseOnDisconnect = true;
         DebugControls::Enable(false);
     }
@@ -186,7 +187,7 @@ TEST_F(ReadIniFileTest, EveryGameKeyIsReadInCapitalsAndASecondReadStartsFromIt)
         EXPECT_EQ(4294967295u, g_QexIniData.muDebugReportVertThreshold);
         EXPECT_EQ(3u, g_QexIniData.muWiiDebugTextScaleFactor);
         EXPECT_EQ(3, Qorv::ErrorFrameText::GetTextScaleFactor());
-        EXPECT_EQ(2u, g_uNumLocalPlayers);
+        EXPECT_EQ(2u, g_IniData.muNumLocalPlayers);
         EXPECT_TRUE(g_bForcedQuiet);
         EXPECT_TRUE(g_IniData.mbAllowOnePlayerMP);
         EXPECT_FALSE(gbPauseOnDisconnect);
@@ -274,7 +275,7 @@ TEST_F(ReadIniFileTest, BadFilesTakeTheFailurePath)
         EXPECT_FALSE(ReadIniFile("bad.ini", false)) << c.mpName;
         EXPECT_STREQ("", g_szLastParsedIniFile) << c.mpName;
         EXPECT_STREQ("", g_szCameraParamsName) << c.mpName;
-        EXPECT_EQ(1u, g_uNumLocalPlayers) << c.mpName;
+        EXPECT_EQ(1u, g_IniData.muNumLocalPlayers) << c.mpName;
         EXPECT_EQ(0u, g_QexIniData.muCheatStealth) << c.mpName;
     }
     testing::internal::GetCapturedStderr();
@@ -333,6 +334,25 @@ TEST_F(ReadIniFileTest, AScriptsReadFillsTheSystemData)
     EXPECT_EQ("level.ini", QorvTest::GlobalText("name"));
     EXPECT_EQ(42u, g_IniData.muSrandNum);
     Lua::Shutdown();
+}
+
+// Two local players at most: other counts fail the read and leave the count.
+TEST_F(ReadIniFileTest, TheLocalPlayerCountIsOneOrTwo)
+{
+    struct Case
+    {
+        const char* value;
+        bool parses;
+        unsigned int players;
+    };
+    const Case cases[] = {{"2", true, 2}, {"1", true, 1}, {"0", false, 1}, {"3", false, 1}, {"4294967295", false, 1}};
+    for (const Case& c : cases)
+    {
+        g_IniData.muNumLocalPlayers = 1;
+        Write("players.ini", std::string("[QEX]\nnumlocalplayers = ") + c.value + "\n");
+        EXPECT_EQ(c.parses, ReadIniFile("players.ini", false)) << c.value;
+        EXPECT_EQ(c.players, g_IniData.muNumLocalPlayers) << c.value;
+    }
 }
 
 } // namespace

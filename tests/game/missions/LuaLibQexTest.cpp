@@ -5,14 +5,17 @@
 
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/effect/CLuaZapFlash.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/render/CEffectShaders.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
+#include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
+#include "game/main/CGameModeMain.h"
 #include "game/missions/LuaLibQex.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +70,43 @@ TEST_F(LuaLibQexTest, AScriptFlashLightsTheMeshUntilItIsDestroyed)
     CGameObject::MaintainDefferedLists();
     EXPECT_EQ(QorvTest::GlobalObject("f"), nullptr);
     EXPECT_EQ(mpMesh->GetGfxObject()->GetEffectShader(), nullptr) << "the mesh draws as before";
+}
+
+TEST_F(LuaLibQexTest, TheMoodFunctionsDriveTheGamesMoodLevel)
+{
+    ASSERT_EQ(QorvTest::RunScript("qex.set_mood_by_script() qex.set_mood_level(9) high = qex.get_mood_level() "
+                                  "qex.decrease_mood_level() lower = qex.get_mood_level() "
+                                  "qex.increase_mood_level() qex.increase_mood_level() top = qex.get_mood_level()"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("high"), "4");
+    EXPECT_EQ(QorvTest::GlobalText("lower"), "3");
+    EXPECT_EQ(QorvTest::GlobalText("top"), "4");
+    EXPECT_EQ(GameSpecific::GetMoodControlSource(), GameSpecific::kMoodControlScript);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_mood_by_heat() heat = qex.get_mood_level()"), 0);
+    EXPECT_EQ(QorvTest::GlobalText("heat"), "0");
+    EXPECT_NE(QorvTest::RunScript("qex.set_mood_level()"), 0) << "the level is required";
+    // No music to change: nothing happens.
+    EXPECT_EQ(QorvTest::RunScript("qex.change_mood_controlled_music_audio_stream('NoStream')"), 0);
+}
+
+TEST_F(LuaLibQexTest, TheListenerAndHypnotiseSwitchesNeedTheMainGameMode)
+{
+    EXPECT_NE(QorvTest::RunScript("qex.set_listener_position_camera()"), 0);
+    EXPECT_EQ(QorvTest::RunScript("qex.disable_hypnotize_sound()"), 0) << "nothing to switch";
+    CGameMode* previous = GameState::GetGameMode();
+    auto* mode = new CGameModeMain();
+    ASSERT_EQ(QorvTest::RunScript("qex.set_listener_position_camera() qex.disable_hypnotize_sound()"), 0);
+    EXPECT_EQ(mode->GetListenerMode(), CGameModeMain::kListenerCamera);
+    EXPECT_TRUE(mode->GetFlags() & CGameModeMain::kFlagTeleportListeners);
+    EXPECT_FALSE(mode->GetFlags() & CGameModeMain::kFlagHypnotizeSoundEnabled);
+    mode->GameRunUpdate(0.0f);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_listener_position_camera() qex.enable_hypnotize_sound()"), 0);
+    EXPECT_FALSE(mode->GetFlags() & CGameModeMain::kFlagTeleportListeners) << "no change, no teleport";
+    EXPECT_TRUE(mode->GetFlags() & CGameModeMain::kFlagHypnotizeSoundEnabled);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_listener_position_igc_camera()"), 0);
+    EXPECT_EQ(mode->GetListenerMode(), CGameModeMain::kListenerIGCCamera);
+    GameState::SetGameMode(previous);
+    delete mode;
 }
 
 } // namespace

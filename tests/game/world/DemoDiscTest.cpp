@@ -37,6 +37,7 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/media/CCutscene.h"
 #include "framework/media/ConversationManager.h"
@@ -49,6 +50,7 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/prop/CBasePickup.h"
 #include "framework/prop/CDecorationAnimated.h"
+#include "framework/render/RenderSys.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
 #include "framework/sound/CListener.h"
@@ -59,8 +61,8 @@
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/world/CCameraFollowBoom.h"
+#include "game/world/CDemoCameras.h"
 #include "game/world/CParamBlockWorld.h"
-#include "game/world/CSplitScreenViews.h"
 #include "game/world/QexPhysics.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
@@ -118,12 +120,17 @@ protected:
         ConversationManager::Init("CONV", "ENG", 0, 3);
         ConversationManager::SetButtonSource(nullptr);
         ConversationManager::EnableSubtitles(true);
+        // The demo plays with two local players (its "demo.ini", read by the start-up level).
+        mSavedIni = g_IniData;
+        g_IniData.muNumLocalPlayers = 2;
     }
     void TearDown() override
     {
         VideoManager::Flush();
         QorvTest::UnloadLevel();
+        g_IniData = mSavedIni;
     }
+    SIniData mSavedIni = {};
     // One frame a tick long; without a render context the video is drawn here.
     void Frame()
     {
@@ -296,8 +303,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the fade in, the follower.
-    ASSERT_EQ(17u, lines.size()) << log;
+    // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the follower.
+    ASSERT_EQ(16u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -310,10 +317,7 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     EXPECT_EQ(expected, rests) << log;
     // 1.5 s after the 4 s walk, half a second of it held at the start: once round its 3 s loop and two thirds on.
     EXPECT_NE(std::string::npos, log.find("Level2.stream: CoinPath is at 5.7 1.7 -1.1\n")) << log;
-    // The half-second wipe is over before the one-second fade from black.
-    const size_t wiped = log.find("Level2.stream: the opening wipe is done\n");
-    EXPECT_NE(std::string::npos, wiped) << log;
-    EXPECT_LT(wiped, log.find("Level2.stream: faded in from black\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("Level2.stream: the opening wipe is done\n")) << log;
     // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
     for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
                              "CScriptedBody: Crate3 rests on Metal\n", "CScriptedBody: Crate4 rests on Dirt\n"})
@@ -344,17 +348,18 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(17u, scriptLines(log).size())
-        << "the walk is over, the crates rest, the wipe and the fade are done, the follower is on its way: " << log;
+    ASSERT_EQ(16u, scriptLines(log).size())
+        << "the walk is over, the crates rest, the wipe is done, the follower is on its way: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
 }
 
-// Until players exist, listener 0 hears from view 0, where the placed
-// "PlayerViews" puts the boom camera on the walker; it is active once the
-// level loads and carries its sensor body.
+// Until players have avatars, listener 0 hears from view 0, where the placed
+// "DemoCameras" puts the boom camera on the walker; it is active once the
+// level loads and carries its sensor body. The second player's listener is
+// active too.
 TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
 {
     const std::string log = LoadLevel("Level2.stream", 3);
@@ -380,17 +385,17 @@ TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
     ASSERT_NE(nullptr, listener->GetBody().GetRigidBody());
     EXPECT_TRUE(listener->GetBody().IsAdded());
     EXPECT_EQ(22u, listener->GetBody().GetRigidBody()->GetFilterInfo() & 0x1F);
-    EXPECT_FALSE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "one local player";
+    EXPECT_TRUE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "two local players";
 }
 
-// View 0 watches through the boom camera "PlayerViews" places on the walker:
+// View 0 watches through the boom camera "DemoCameras" places on the walker:
 // from the first frame and all along the walk it stays 6 m behind and above
 // the walker, keeping up as it goes, and the listener goes with it.
 TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
 {
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
-    CCamera* boom = CameraManager::GetCamera(CSplitScreenViews::kBoomCameraId);
+    CCamera* boom = CameraManager::GetCamera(CDemoCameras::kBoomCameraId);
     ASSERT_NE(nullptr, boom) << loaded;
     auto* follow = static_cast<CCameraFollowBoom*>(boom);
     auto* walker = static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")));
@@ -429,8 +434,9 @@ TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
     EXPECT_LT(farthestSideways, 1.5f) << "the camera keeps up";
 }
 
-// The placed stand-in splits the screen between views 0 and 1; the script turns
-// view 1 from the gate to the Beacon over a second; the flush takes both views.
+// The two local players' views split the screen, in columns on a wide screen
+// and rows on a standard one; the script turns view 1 from the gate to the
+// Beacon over a second; the flush takes both views.
 TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
 {
     const std::string loaded = LoadLevel("Level2.stream");
@@ -441,15 +447,18 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
     ASSERT_NE(nullptr, bottom);
     EXPECT_EQ(top, ViewManager::GetNthView(0));
     EXPECT_EQ(bottom, ViewManager::GetNthView(1));
-    for (const CView* view : {top, bottom})
+    const bool wide = RenderSys::IsWideScreen();
+    const Qorv::Vector4 expected[2] = {wide ? Qorv::Vector4(0, 0, 318, 480) : Qorv::Vector4(0, 0, 640, 238),
+                                       wide ? Qorv::Vector4(320, 0, 320, 480) : Qorv::Vector4(0, 240, 640, 240)};
+    for (int n = 0; n < 2; ++n)
     {
-        const Qorv::Vector4& viewport = view->GetViewport();
-        EXPECT_EQ(0.0f, viewport.x);
-        EXPECT_EQ(view == top ? 0.0f : 240.0f, viewport.y);
-        EXPECT_EQ(640.0f, viewport.z);
-        EXPECT_EQ(240.0f, viewport.w);
+        const Qorv::Vector4& viewport = (n == 0 ? top : bottom)->GetViewport();
+        EXPECT_EQ(expected[n].x, viewport.x) << n;
+        EXPECT_EQ(expected[n].y, viewport.y) << n;
+        EXPECT_EQ(expected[n].z, viewport.z) << n;
+        EXPECT_EQ(expected[n].w, viewport.w) << n;
     }
-    CCamera* beaconCamera = CameraManager::GetCamera(CSplitScreenViews::kLookatCameraId);
+    CCamera* beaconCamera = CameraManager::GetCamera(CDemoCameras::kLookatCameraId);
     ASSERT_NE(nullptr, beaconCamera);
     EXPECT_EQ(Qorv::Vector3(4, 0, 0), bottom->GetCameraData().mLookAt);
 
@@ -469,7 +478,7 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
 
     QorvTest::UnloadLevel();
     EXPECT_EQ(nullptr, ViewManager::GetNthView(0));
-    EXPECT_EQ(nullptr, CameraManager::GetCamera(CSplitScreenViews::kLookatCameraId));
+    EXPECT_EQ(nullptr, CameraManager::GetCamera(CDemoCameras::kLookatCameraId));
     EXPECT_EQ(nullptr, CameraManager::GetCamera(0));
 }
 

@@ -1,4 +1,4 @@
-// The README's headless run of the demo disc, seen in view 1 (the bottom
+// The README's headless run of the demo disc, seen in view 1 (the right
 // half, on the Beacon at the end of the run): the orange sparks of
 // "Fountain", the pale blue drizzle of "Shower", the green marks that the
 // crates stamp as they come to rest and the zap "Arc" behind the Beacon.
@@ -15,13 +15,14 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-// Pixels of view 1 (rows 240 to 479) whose colour passes the test.
+// Pixels of view 1 (or of a part of the screen) whose colour passes the test.
 template <class Test>
-unsigned int countInViewOne(const SDemoRun& shot, Test test)
+unsigned int countInViewOne(const SDemoRun& shot, Test test, QorvTest::SViewRect area = {})
 {
+    const QorvTest::SViewRect view = area.w ? area : shot.View(1);
     unsigned int count = 0;
-    for (unsigned int y = 240; y < shot.muHeight && y < 480; ++y)
-        for (unsigned int x = 0; x < shot.muWidth; ++x)
+    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
             count += test(p[0], p[1], p[2]) ? 1 : 0;
@@ -34,22 +35,26 @@ TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
     const SDemoRun& shot = QorvTest::DemoRun(600);
     ASSERT_EQ(shot.muWidth, 640u);
     ASSERT_EQ(shot.muHeight, 480u);
+    ASSERT_GT(shot.View(1).w, 0u) << shot.mLog;
     const unsigned int green = countInViewOne(shot, [](int r, int g, int b) { return g >= 180 && r <= 80 && b <= 80; });
-    EXPECT_GE(green, 200u);
+    EXPECT_GE(green, 200u) << green;
 }
 
 TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 {
     const SDemoRun& shot = QorvTest::DemoRun(600);
     ASSERT_EQ(shot.muWidth, 640u);
-    const unsigned int zap =
-        countInViewOne(shot, [](int r, int g, int b) { return b >= 220 && g >= 100 && g <= 200 && r <= 160; });
-    EXPECT_GE(zap, 200u);
+    // Between the Beacon and the walls behind it, where the sky's blue cannot be.
+    const QorvTest::SViewRect view = shot.View(1);
+    const QorvTest::SViewRect behind = {view.x + 120, 180, 100, 50};
+    const unsigned int zap = countInViewOne(
+        shot, [](int r, int g, int b) { return b >= 220 && g >= 100 && g <= 200 && r <= 160; }, behind);
+    EXPECT_GE(zap, 50u) << zap;
 }
 
 // The sparks add their orange to the ground where they are sparse enough not
-// to saturate towards yellow. (The strip of sky at the top of view 1 is pale
-// blue as well.)
+// to saturate towards yellow. (The sky at the top of view 1 is pale blue as
+// well.)
 TEST(DemoEffects, SparksAndDrizzleShowInTheirColours)
 {
     const SDemoRun& shot = QorvTest::DemoRun(600);
@@ -58,8 +63,8 @@ TEST(DemoEffects, SparksAndDrizzleShowInTheirColours)
         countInViewOne(shot, [](int r, int g, int b) { return r >= 200 && g >= 90 && g <= 190 && b <= 90; });
     const unsigned int paleBlue =
         countInViewOne(shot, [](int r, int g, int b) { return b >= 200 && g >= 150 && r <= 200; });
-    EXPECT_GE(orange, 150u);
-    EXPECT_GE(paleBlue, 60u);
+    EXPECT_GE(orange, 150u) << orange;
+    EXPECT_GE(paleBlue, 60u) << paleBlue;
 }
 
 } // namespace
@@ -121,17 +126,20 @@ TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
     expectLikeReference("demo_level2_early.png", early);
 
     // The Beacon, the sparks beside it and the drizzle behind it, in view 1:
-    // pixels [kLeft, kRight) x [kTop, kBottom), a fifth of the view.
-    constexpr unsigned int kLeft = 240, kRight = 440, kTop = 270, kBottom = 400;
-    constexpr unsigned int kSkyline = 320; // the walls' tops and the glow over them end above
+    // pixels [left, right) x [kTop, kBottom), a twentieth of the view.
+    const QorvTest::SViewRect view = late.View(1);
+    ASSERT_GT(view.w, 0u) << late.mLog;
+    const unsigned int left = view.x + 120, right = view.x + 220;
+    constexpr unsigned int kTop = 180, kBottom = 260;
+    constexpr unsigned int kSkyline = 215; // the walls' tops and the glow over them end above
     unsigned int inside = 0, outside = 0;
-    for (unsigned int y = 240; y < 480; ++y)
-        for (unsigned int x = 0; x < 640; ++x)
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
         {
-            const bool inBox = x >= kLeft && x < kRight && y >= kTop && y < kBottom;
+            const bool inBox = x >= left && x < right && y >= kTop && y < kBottom;
             if ((inBox || y >= kSkyline) && differs(early.Pixel(x, y), late.Pixel(x, y)))
                 ++(inBox ? inside : outside);
         }
-    EXPECT_GT(inside, 200u) << "the Beacon bends, and its sparks and puffs move";
+    EXPECT_GT(inside, 200u) << "the Beacon bends, and its sparks and puffs move: " << inside;
     EXPECT_EQ(0u, outside) << "below the skyline, away from the Beacon";
 }

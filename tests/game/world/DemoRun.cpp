@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sys/wait.h>
 #include <system_error>
 #include <utility>
@@ -41,6 +42,30 @@ SDemoRun runDemo(long frames, const std::string& options)
 }
 
 } // namespace
+
+SViewRect SDemoRun::View(unsigned int n) const
+{
+    return ViewFromLog(mLog, n);
+}
+
+SViewRect ViewFromLog(const std::string& log, unsigned int n)
+{
+    SViewRect rect;
+    const size_t layout = log.rfind("GameSpecific: layout ");
+    if (layout == std::string::npos)
+        return rect;
+    const std::string line = log.substr(layout, log.find('\n', layout) - layout);
+    const std::regex view("view " + std::to_string(n) + " \\((\\d+), (\\d+), (\\d+), (\\d+)\\)");
+    std::smatch match;
+    if (std::regex_search(line, match, view))
+    {
+        rect.x = unsigned(std::stoul(match[1]));
+        rect.y = unsigned(std::stoul(match[2]));
+        rect.w = unsigned(std::stoul(match[3]));
+        rect.h = unsigned(std::stoul(match[4]));
+    }
+    return rect;
+}
 
 const SDemoRun& DemoRun(long frames, const std::string& options)
 {

@@ -10,6 +10,12 @@
 
 namespace QorvTest {
 
+struct SViewRect
+{
+    unsigned int x = 0, y = 0, w = 0, h = 0;
+    bool Contains(unsigned int px, unsigned int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
 struct SDemoRun
 {
     int miStatus = -1; // the exit status, -1 when the program did not exit
@@ -22,7 +28,13 @@ struct SDemoRun
 
     // The pixel (x, y) of the screenshot.
     const uint8_t* Pixel(unsigned int x, unsigned int y) const { return &maRgba[(size_t(y) * muWidth + x) * 4]; }
+    // View n's rectangle as the view manager was given it, from the last screen
+    // layout the run logged; all zero when it logged none for that view.
+    SViewRect View(unsigned int n) const;
 };
+
+// View n's rectangle from the last screen layout a run's debug output shows.
+SViewRect ViewFromLog(const std::string& log, unsigned int n);
 
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options.

@@ -35,13 +35,14 @@ struct SBox
     unsigned int muMaxY = 0;
 };
 
-// The pixels of view 0 (the top half) that pass the test.
+// The pixels of view 0 that pass the test.
 template <class Test>
 SBox viewZero(const SDemoRun& run, Test test)
 {
     SBox box;
-    for (unsigned int y = 0; y < run.muHeight / 2; ++y)
-        for (unsigned int x = 0; x < run.muWidth; ++x)
+    const QorvTest::SViewRect view = run.View(0);
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
             if (test(&run.maRgba[(y * run.muWidth + x) * 4], x, y))
             {
                 ++box.muCount;
@@ -74,6 +75,7 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
     ASSERT_EQ(shadowed.muWidth, 640u);
     ASSERT_EQ(plain.muWidth, 640u);
     ASSERT_EQ(shadowed.muHeight, plain.muHeight);
+    ASSERT_GT(shadowed.View(0).w, 0u) << shadowed.mLog;
     const auto sum = [](const SDemoRun& run, unsigned int x, unsigned int y) {
         const uint8_t* p = &run.maRgba[(y * run.muWidth + x) * 4];
         return int(p[0]) + p[1] + p[2];
@@ -85,8 +87,8 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
     // The Beacon's dark red column, seen without its shadow.
     const SBox beacon = viewZero(
         plain, [](const uint8_t* p, unsigned, unsigned) { return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40; });
-    ASSERT_GT(beacon.muCount, 50u);
-    EXPECT_GE(darker.muCount, 30u);
+    ASSERT_GT(beacon.muCount, 30u);
+    EXPECT_GE(darker.muCount, 12u);
     EXPECT_EQ(brighter.muCount, 0u) << "a shadow only darkens";
     EXPECT_LT(darker.mfMeanX, beacon.mfMeanX) << "towards world +x, away from the light";
     EXPECT_GT(darker.mfMeanX, beacon.mfMeanX - 40.0);

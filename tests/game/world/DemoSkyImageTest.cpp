@@ -1,7 +1,6 @@
 // The README's headless run of the demo disc: the sky dome named by the
 // level's render world draws drifting clouds over the sky blue wherever the
-// walls leave sky in view. At the end of the run that is the top of view 1
-// (the bottom half); view 0 looks at the walls.
+// walls leave sky in view: above the walls of view 1 at the end of the run.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +8,12 @@
 namespace {
 
 template <class Test>
-unsigned int countInRows(const QorvTest::SDemoRun& run, unsigned int top, unsigned int bottom, Test test)
+unsigned int countInView(const QorvTest::SDemoRun& run, unsigned int view, Test test)
 {
+    const QorvTest::SViewRect rect = run.View(view);
     unsigned int count = 0;
-    for (unsigned int y = top; y < bottom && y < run.muHeight; ++y)
-        for (unsigned int x = 0; x < run.muWidth; ++x)
+    for (unsigned int y = rect.y; y < rect.y + rect.h && y < run.muHeight; ++y)
+        for (unsigned int x = rect.x; x < rect.x + rect.w && x < run.muWidth; ++x)
         {
             const uint8_t* p = run.Pixel(x, y);
             count += test(p[0], p[1], p[2]) ? 1 : 0;
@@ -29,8 +29,9 @@ TEST(DemoSky, CloudsOfTheSkyDomeShowAboveTheWallsOfViewOne)
     const auto cloud = [](int r, int g, int b) { return r >= 215 && g >= 215 && b >= 215; };
     // The dome's blue, deeper than the background colour it covers (bloom included).
     const auto domeBlue = [](int r, int g, int b) { return b >= 200 && r <= 130 && g <= 200; };
-    EXPECT_GE(countInRows(run, 240, 480, cloud), 500u) << "the spark line alone leaves some 30";
-    EXPECT_GE(countInRows(run, 240, 480, domeBlue), 500u) << "the background colour alone leaves none";
+    ASSERT_GT(run.View(1).w, 0u) << run.mLog;
+    EXPECT_GE(countInView(run, 1, cloud), 500u) << "the spark line alone leaves some 30";
+    EXPECT_GE(countInView(run, 1, domeBlue), 500u) << "the background colour alone leaves none";
 }
 
 } // namespace

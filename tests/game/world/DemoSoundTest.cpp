@@ -2,7 +2,8 @@
 // crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order the log
 // gives them, balanced between the channels as its logged pan says (constant
 // power), within what the hall's ringing of earlier blips can add or cancel.
-// The crates either side of the walker's path sound from opposite sides.
+// With two local players both listeners are active and nothing is panned:
+// every crate sounds from the centre.
 // The level's hall reverb leaves a tail after each burst, and the beacon's
 // 220 Hz hum sounds without a break from its start to the end of the run,
 // while its bending animation ticks at 2 kHz once a cycle.
@@ -214,34 +215,24 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
     EXPECT_EQ("Crate2", blips[1].mCrate);
     EXPECT_EQ("Crate3", blips[2].mCrate);
     EXPECT_EQ("Crate4", blips[3].mCrate); // dropped from higher, so heard last on its own
-    EXPECT_LT(blips[0].mfPan * blips[2].mfPan, 0.0) << "Crate1 and Crate3 lie either side of the walker's path";
-
-    // Blips that start in the same tick from the same place sound as one burst.
-    std::vector<SBlip> heard;
     for (const SBlip& blip : blips)
-        if (heard.empty() || std::fabs(heard.back().mfPan - blip.mfPan) > 0.01)
-            heard.push_back(blip);
+        EXPECT_EQ(0.0, blip.mfPan) << blip.mCrate << ": two listeners, no panning";
+
+    // Without a side to tell them apart, the blips are the full-length
+    // bursts: Crate2 lands on Crate1 soon after it, and the two may sound as
+    // one burst or leave a short piece between them. Each is centred.
     const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
     const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
-    ASSERT_GE(bursts.size(), heard.size());
-    ASSERT_LE(bursts.size(), blips.size());
-    if (bursts.size() < blips.size())
-        heard.resize(bursts.size());
-    else
-        heard = blips;
+    ASSERT_LE(bursts.size(), blips.size() + 1);
+    size_t fullBursts = 0;
     for (size_t i = 0; i < bursts.size(); ++i)
     {
         const double seconds = double(bursts[i].muTo - bursts[i].muFrom) / wav.muRate;
-        EXPECT_NEAR(0.15, seconds, 0.04) << heard[i].mCrate;
-        // The hall feeds some of each channel into the other, coherent with
-        // the dry tone: under a blip panned hard to one side that cross-feed
-        // rivals the weak channel, whose level then says only the side.
-        const double expected = expectedBalanceDb(heard[i].mfPan);
-        const double measured = balanceDb(wav, bursts[i]);
-        if (std::fabs(expected) > 10.0)
-            EXPECT_GT(expected > 0.0 ? measured : -measured, 6.0) << heard[i].mCrate;
-        else
-            EXPECT_NEAR(expected, measured, balanceToleranceDb(wav, bursts[i])) << heard[i].mCrate;
+        if (seconds < 0.11)
+            continue;
+        ++fullBursts;
+        EXPECT_NEAR(0.15, seconds, 0.04) << "burst " << i;
+        EXPECT_NEAR(0.0, balanceDb(wav, bursts[i]), balanceToleranceDb(wav, bursts[i])) << "burst " << i;
 
         // The hall's reverb: the next 100 ms keep at least 1 % of the burst's energy.
         const size_t block = wav.muRate / 100;
@@ -251,8 +242,9 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
             burst += kilohertz[b];
         for (size_t b = bursts[i].muTo / block; b < bursts[i].muTo / block + 10 && b < kilohertz.size(); ++b)
             tail += kilohertz[b];
-        EXPECT_GE(tail, 0.01 * burst) << heard[i].mCrate << ": no reverb tail";
+        EXPECT_GE(tail, 0.01 * burst) << "burst " << i << ": no reverb tail";
     }
+    EXPECT_GE(fullBursts, blips.size() - 1) << "Crate1 (with Crate2), Crate3 and Crate4 at least";
 
     // The hum: once risen, no 10 ms block up to the end of the run falls below
     // a tenth of its typical level.

@@ -1,7 +1,7 @@
 // The demo disc a hundred frames in, while the Coin still lies by the gate:
 // the placed sun's white flare and its lens-flare squares across view 0 (the
-// top half), and the Coin's blob shadow darkening the ground under it in
-// view 1 (the bottom half).
+// left half), and the Coin's blob shadow darkening the ground under it, near
+// view 0's lower left corner.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,26 +38,32 @@ TEST(DemoSunAndBlob, TheSunsFlareAndLensFlaresShowInViewZero)
     const SShot& shot = shotWithTheCoin();
     ASSERT_EQ(shot.muWidth, 640u);
     ASSERT_EQ(shot.muHeight, 480u);
-    const unsigned int flare =
-        count(shot, 0, 0, 640, 240, [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
+    const QorvTest::SViewRect view = shot.View(0);
+    ASSERT_GT(view.w, 0u) << shot.mLog;
+    // Below the sky, where the clouds' white cannot be.
+    const unsigned int flare = count(shot, view.x, 130, view.x + view.w, view.y + view.h,
+                                     [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
     // The element mirrored through the centre, below it: violet.
     const unsigned int mirrored =
-        count(shot, 0, 120, 640, 240, [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
-    EXPECT_GE(flare, 800u);
-    EXPECT_GE(mirrored, 300u);
+        count(shot, view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
+              [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
+    EXPECT_GE(flare, 800u) << flare;
+    EXPECT_GE(mirrored, 300u) << mirrored;
 }
 
 TEST(DemoSunAndBlob, TheCoinsBlobDarkensTheGroundUnderIt)
 {
     const SShot& shot = shotWithTheCoin();
     ASSERT_EQ(shot.muWidth, 640u);
-    // Around the Coin in view 1: ground darker than either checker colour,
+    // Around the Coin in view 0: ground darker than either checker colour,
     // neither the Coin's black face nor its yellow rim.
-    const unsigned int shadow = count(shot, 180, 380, 260, 400, [](int r, int g, int b) {
+    const QorvTest::SViewRect view = shot.View(0);
+    ASSERT_GT(view.w, 0u) << shot.mLog;
+    const unsigned int shadow = count(shot, view.x, 290, view.x + 80, 340, [](int r, int g, int b) {
         const int sum = r + g + b;
         return sum >= 50 && sum <= 230 && b < g;
     });
-    EXPECT_GE(shadow, 40u);
+    EXPECT_GE(shadow, 40u) << shadow;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the demo disc's second level draws its geometry in both split-screen views.
 #include "platform/gx/PngFile.h"
 
+#include "tests/game/world/DemoRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,10 +24,10 @@ struct SRun
     std::string mOutput;
 };
 
-SRun runProgram(const std::string& arguments)
+SRun runProgram(const std::string& arguments, const std::string& environment = "")
 {
     SRun run;
-    const std::string command = std::string(QORV_PROGRAM) + " " + arguments + " 2>&1";
+    const std::string command = environment + " " + std::string(QORV_PROGRAM) + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -64,8 +66,8 @@ TEST(GameMain, ADiscWithNoLevelEndsTheProgramWithAFailureAfterStartingSaveStorag
 }
 
 // Both views show the level's lit, textured ground and walls, not only the
-// sky-blue clear (which the bloom may brighten towards cyan): in each half most
-// pixels are warmer than they are blue.
+// sky-blue clear (which the bloom may brighten towards cyan): in each view
+// more than half the pixels are warmer than they are blue.
 TEST(GameMain, TheDemoLevelDrawsItsGeometryInBothViews)
 {
     char pattern[] = "/tmp/qorv-program-XXXXXX";
@@ -85,20 +87,45 @@ TEST(GameMain, TheDemoLevelDrawsItsGeometryInBothViews)
     ASSERT_TRUE(Qorv::Platform::ReadPng(shot.c_str(), rgba, width, height));
     ASSERT_EQ(640u, width);
     ASSERT_EQ(480u, height);
-    for (unsigned int half = 0; half < 2; ++half)
+    for (unsigned int n = 0; n < 2; ++n)
     {
+        const QorvTest::SViewRect view = QorvTest::ViewFromLog(run.mOutput, n);
+        ASSERT_GT(view.w, 0u) << run.mOutput;
         size_t geometry = 0;
-        for (unsigned int y = half * height / 2; y < (half + 1) * height / 2; ++y)
-            for (unsigned int x = 0; x < width; ++x)
+        for (unsigned int y = view.y; y < view.y + view.h && y < height; ++y)
+            for (unsigned int x = view.x; x < view.x + view.w && x < width; ++x)
             {
                 const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
                 if (p[2] + 20 < std::max(p[0], p[1]))
                     ++geometry;
             }
-        EXPECT_GT(geometry, size_t(width) * height / 2 / 2)
-            << "view " << half << " draws " << geometry << " pixels of geometry";
+        EXPECT_GT(geometry, size_t(view.w) * view.h / 2)
+            << "view " << n << " draws " << geometry << " pixels of geometry";
     }
 
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+// A standard (4:3) screen splits the two players' views into rows and takes
+// the HUD stream made for it.
+TEST(GameMain, AStandardScreenSplitsThePlayersViewsIntoRows)
+{
+    char pattern[] = "/tmp/qorv-program-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string root = pattern;
+    const SRun run = runProgram("--headless --frames 120 --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves",
+                                "QORV_ASPECT=4:3");
+    ASSERT_EQ(0, run.miStatus) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("GameSpecific: layout 1 player, standard: view 0 (0, 0, 640, 480)\n"), std::string::npos)
+        << run.mOutput;
+    EXPECT_NE(
+        run.mOutput.find("GameSpecific: layout 2 players, standard: view 0 (0, 0, 640, 238), view 1 (0, 240, 640, "
+                         "240)\n"),
+        std::string::npos)
+        << run.mOutput;
+    EXPECT_NE(run.mOutput.find("GameSpecific: HUD stream HUD_WII_STANDARD_SPLIT.STREAM\n"), std::string::npos)
+        << run.mOutput;
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 }

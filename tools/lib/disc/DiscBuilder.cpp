@@ -568,7 +568,7 @@ void BuildOne(const fs::path& source, const fs::path& target, const std::vector<
         WriteFile(out, ConversationsFromJson(ParseJson(ReadFile(source))));
     else if (EndsWith(name, ".video.json"))
         WriteFile(out.replace_extension(".mkv"), ClipFromJson(ParseJson(ReadFile(source))));
-    else if (EndsWith(name, ".stream.json"))
+    else if (EndsWith(name, ".stream.json") || EndsWith(name, ".STREAM.json"))
         WriteFile(out, StreamFromJson(ParseJson(ReadFile(source)), source.parent_path()));
     else if (EndsWith(name, ".tbl.json"))
         WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));

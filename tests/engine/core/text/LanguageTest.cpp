@@ -69,6 +69,25 @@ TEST(Language, TheHostSettingsChooseTheConsoleLanguage)
     Platform::ConfigSetSettingsFile(nullptr);
 }
 
+TEST(Language, TheHostSettingsChooseTheScreenShape)
+{
+    DiscScratch scratch;
+    Tools::WriteDiscFile(scratch.Root(), "settings.ini", std::string("aspect = 4:3\n"));
+    Platform::ConfigSetSettingsFile((scratch.Root() + "/settings.ini").c_str());
+    const char* saved = std::getenv("QORV_ASPECT");
+    const std::string savedValue = saved ? saved : "";
+    unsetenv("QORV_ASPECT");
+    EXPECT_FALSE(Platform::ConfigIsWideScreen());
+    setenv("QORV_ASPECT", "16:9", 1);
+    EXPECT_TRUE(Platform::ConfigIsWideScreen()) << "the environment first";
+    Platform::ConfigSetSettingsFile((scratch.Root() + "/missing.ini").c_str());
+    unsetenv("QORV_ASPECT");
+    EXPECT_TRUE(Platform::ConfigIsWideScreen()) << "wide by default";
+    if (saved)
+        setenv("QORV_ASPECT", savedValue.c_str(), 1);
+    Platform::ConfigSetSettingsFile(nullptr);
+}
+
 TEST(ErrorFrameText, CommitRotatesThroughThreeBuffers)
 {
     unsigned int first = ErrorFrameText::GetFillingBuffer();

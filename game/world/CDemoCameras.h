@@ -1,11 +1,12 @@
 #pragma once
-// Until players exist, a placed object stands in for their views: it registers
-// views 0 and 1 as the top and bottom halves of the screen, each looking
-// through a fixed camera placed by its properties, and a look-at camera on
-// "Look-at Target" from view 1's eye that scripts can hand view 1 over to.
-// With "View 0 Boom Subject" and "View 0 Boom" set, view 0 follows that
-// subject with a boom camera instead, as the player's avatar camera will.
-// The views and cameras go when the object does (at the level flush).
+// The demo's cameras for the players' views, until players have avatars with
+// cameras of their own: a fixed camera for each of views 0 and 1, placed by
+// its properties, and a look-at camera on "Look-at Target" from view 1's eye
+// that scripts can hand view 1 over to. With "View 0 Boom Subject" and
+// "View 0 Boom" set, view 0 follows that subject with a boom camera instead,
+// as the player's avatar camera will. The views are the players' (the player
+// manager makes them, the screen layout sizes them); a view that does not
+// exist gets no camera. The cameras go when the object does (at the flush).
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
@@ -14,27 +15,24 @@
 
 class CCameraFollowBoom;
 class CCameraLookat;
-class CView;
 
-class CSplitScreenViews : public CNamedObject
+class CDemoCameras : public CNamedObject
 {
 public:
     static constexpr unsigned int kViewCount = 2;
-    // Camera ids: view n's fixed camera is n; the look-at camera follows.
+    // Camera ids: view n's fixed camera is n; the look-at camera and the boom follow.
     static constexpr unsigned int kLookatCameraId = 2;
     static constexpr unsigned int kBoomCameraId = 3;
-    static constexpr float kScreenWidth = 640.0f;
-    static constexpr float kScreenHeight = 480.0f;
 
-    CSplitScreenViews();
-    QORV_PLACEABLE_CLASS(CSplitScreenViews)
-    ~CSplitScreenViews() override;
+    CDemoCameras();
+    QORV_PLACEABLE_CLASS(CDemoCameras)
+    ~CDemoCameras() override;
 
     void DeInit() override;
     CCameraLookat* GetLookatCamera() const { return mpLookat; }
     CCameraFollowBoom* GetBoomCamera() const { return mpBoom; }
 
-    QORV_CLASS_PROPERTY_LIST(CSplitScreenViews)
+    QORV_CLASS_PROPERTY_LIST(CDemoCameras)
 
     Qorv::Vector3 maEye[kViewCount];    // "View 0 Eye", "View 1 Eye"
     Qorv::Vector3 maLookAt[kViewCount]; // "View 0 Look At", "View 1 Look At"
@@ -49,7 +47,6 @@ protected:
 private:
     void _release();
 
-    CView* mapViews[kViewCount] = {};
     CCameraLookat* mapCameras[kViewCount] = {};
     CCameraLookat* mpLookat = nullptr;
     CCameraFollowBoom* mpBoom = nullptr;

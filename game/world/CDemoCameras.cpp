@@ -1,8 +1,7 @@
-#include "game/world/CSplitScreenViews.h"
+#include "game/world/CDemoCameras.h"
 
 #include <cstddef>
 
-#include "engine/core/math/Vector4.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -11,7 +10,6 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/camera/CCameraLookat.h"
 #include "framework/camera/CParamBlockCameraBoom.h"
-#include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/object/CLocatable.h"
@@ -20,8 +18,8 @@
 #include "game/world/CCameraFollowBoom.h"
 #include "platform/Log.h"
 
-QORV_REGISTER_PLACEABLE(CSplitScreenViews, CNamedObject)
-QORV_REGISTER_PROPERTY_LIST(CSplitScreenViews)
+QORV_REGISTER_PLACEABLE(CDemoCameras, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CDemoCameras)
 
 namespace {
 
@@ -47,14 +45,14 @@ private:
 
 } // namespace
 
-CSplitScreenViews::CSplitScreenViews() = default;
+CDemoCameras::CDemoCameras() = default;
 
-CSplitScreenViews::~CSplitScreenViews()
+CDemoCameras::~CDemoCameras()
 {
     _release();
 }
 
-uint32_t CSplitScreenViews::_onLink()
+uint32_t CDemoCameras::_onLink()
 {
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
@@ -62,40 +60,31 @@ uint32_t CSplitScreenViews::_onLink()
     const void* named = mpTarget;
     mpTarget = ObjectReferenceAs<CLocatable>(mpTarget);
     if (named && !mpTarget)
-        Qorv::Log::Warning("CSplitScreenViews", "\"%s\": \"Look-at Target\" is not a placed locatable", GetName());
+        Qorv::Log::Warning("CDemoCameras", "\"%s\": \"Look-at Target\" is not a placed locatable", GetName());
     const void* subject = mpBoomSubject;
     const void* block = mpBoomBlock;
     mpBoomSubject = ObjectReferenceAs<CLocatable>(mpBoomSubject);
     mpBoomBlock = ObjectReferenceAs<CParamBlockCameraBoom>(mpBoomBlock);
     if ((subject && !mpBoomSubject) || (block && !mpBoomBlock))
-        Qorv::Log::Warning("CSplitScreenViews", "\"%s\": view 0's boom needs a placed subject and boom block",
-                           GetName());
+        Qorv::Log::Warning("CDemoCameras", "\"%s\": view 0's boom needs a placed subject and boom block", GetName());
     return 0;
 }
 
-uint32_t CSplitScreenViews::_onInit()
+uint32_t CDemoCameras::_onInit()
 {
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
-    // One set of player views at a time.
-    if (mbRegistered || ViewManager::GetView(0) || ViewManager::GetView(1))
-    {
-        Qorv::Log::Warning("CSplitScreenViews", "\"%s\": the player views exist already", GetName());
+    if (mbRegistered)
         return 0;
-    }
-    const float half = kScreenHeight / kViewCount;
     for (unsigned int n = 0; n < kViewCount; ++n)
     {
-        mapViews[n] = new CView();
         mapCameras[n] = new CCameraLookat();
         mapCameras[n]->GetEye().SetControlPos(maEye[n]);
         mapCameras[n]->GetTarget().SetControlPos(maLookAt[n]);
-        ViewManager::RegisterView(n, mapViews[n]);
-        mapViews[n]->SetViewport(Qorv::Vector4(0.0f, half * n, kScreenWidth, half));
-        mapViews[n]->SetAspectRatio(kScreenWidth / half);
         CameraManager::RegisterCamera(n, mapCameras[n]);
-        ViewManager::SetViewCamera(n, n);
+        if (ViewManager::GetView(n))
+            ViewManager::SetViewCamera(n, n);
     }
     mpLookat = new CTargetLookatCamera(static_cast<CLocatable*>(mpTarget));
     mpLookat->GetEye().SetControlPos(maEye[1]);
@@ -105,26 +94,24 @@ uint32_t CSplitScreenViews::_onInit()
         mpBoom = new CCameraFollowBoom(static_cast<CLocatable*>(mpBoomSubject),
                                        static_cast<const CParamBlockCameraBoom*>(mpBoomBlock));
         CameraManager::RegisterCamera(kBoomCameraId, mpBoom);
-        ViewManager::SetViewCamera(0, kBoomCameraId);
+        if (ViewManager::GetView(0))
+            ViewManager::SetViewCamera(0, kBoomCameraId);
     }
     mbRegistered = true;
     return 0;
 }
 
-void CSplitScreenViews::DeInit()
+void CDemoCameras::DeInit()
 {
     _release();
     CNamedObject::DeInit();
 }
 
-// The built-in hand-off handlers first, then the cameras, then the views.
-void CSplitScreenViews::_release()
+void CDemoCameras::_release()
 {
     if (!mbRegistered)
         return;
     mbRegistered = false;
-    for (CView* view : mapViews)
-        view->SetCustomHandoffHandler(nullptr);
     if (mpBoom)
     {
         CameraManager::UnregisterCamera(kBoomCameraId);
@@ -140,33 +127,27 @@ void CSplitScreenViews::_release()
         delete mapCameras[n];
         mapCameras[n] = nullptr;
     }
-    for (unsigned int n = 0; n < kViewCount; ++n)
-    {
-        ViewManager::UnregisterView(n);
-        delete mapViews[n];
-        mapViews[n] = nullptr;
-    }
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-void CSplitScreenViews::InitPropertyList()
+void CDemoCameras::InitPropertyList()
 {
     const char* eyes[kViewCount] = {"View 0 Eye", "View 1 Eye"};
     const char* targets[kViewCount] = {"View 0 Look At", "View 1 Look At"};
     for (unsigned int n = 0; n < kViewCount; ++n)
     {
         sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, eyes[n],
-                                     offsetof(CSplitScreenViews, maEye) + n * sizeof(Qorv::Vector3));
+                                     offsetof(CDemoCameras, maEye) + n * sizeof(Qorv::Vector3));
         sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, targets[n],
-                                     offsetof(CSplitScreenViews, maLookAt) + n * sizeof(Qorv::Vector3));
+                                     offsetof(CDemoCameras, maLookAt) + n * sizeof(Qorv::Vector3));
     }
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Look-at Target",
-                                 offsetof(CSplitScreenViews, mpTarget));
+                                 offsetof(CDemoCameras, mpTarget));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "View 0 Boom Subject",
-                                 offsetof(CSplitScreenViews, mpBoomSubject));
+                                 offsetof(CDemoCameras, mpBoomSubject));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "View 0 Boom",
-                                 offsetof(CSplitScreenViews, mpBoomBlock));
+                                 offsetof(CDemoCameras, mpBoomBlock));
 }
 #pragma GCC diagnostic pop

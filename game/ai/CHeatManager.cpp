@@ -1,0 +1,25 @@
+#include "game/ai/CHeatManager.h"
+
+#include "engine/core/system/CallTrace.h"
+
+CHeatManager CHeatManager::sInstance;
+
+void CHeatManager::Update(float)
+{
+    Qorv::CallTrace::Record("CHeatManager::Update");
+}
+
+void CHeatManager::InitializeSpawnPoints()
+{
+    Qorv::CallTrace::Record("CHeatManager::InitializeSpawnPoints");
+}
+
+void CHeatManager::BeginCutscene()
+{
+    Qorv::CallTrace::Record("CHeatManager::BeginCutscene");
+}
+
+void CHeatManager::EndCutscene()
+{
+    Qorv::CallTrace::Record("CHeatManager::EndCutscene");
+}

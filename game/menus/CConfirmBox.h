@@ -1,0 +1,47 @@
+#pragma once
+// The confirmation and message box of the game's menus. A least body: none
+// exists unless one is made (the front end's shell data will make it); it
+// keeps what it is asked to show and calls its confirm call-back when answered.
+class CConfirmBox
+{
+public:
+    using ConfirmCallback = void (*)(void* context, bool confirmed);
+
+    enum EKind : int
+    {
+        kConfirmPage = 0,
+        kUnlockEntry = 1,
+        kMessagePage = 2,
+        kTwoPlayerEnd = 3,
+        kPlainMessage = 4,
+        kOutOfSlots = 5,
+    };
+
+    static bool HasInstance() { return spInstance != nullptr; }
+    static CConfirmBox* GetInstance() { return spInstance; }
+    static CConfirmBox* CreateInstance();
+    static void DestroyInstance();
+
+    void SetKind(int kind) { miKind = kind; }
+    int GetKind() const { return miKind; }
+    void SetMessageStringTextTag(const char* tag);
+    const char* GetMessageStringTextTag() const { return macMessageTag; }
+    void SetController(int controller) { miController = controller; }
+    int GetController() const { return miController; }
+    void SetActive(bool active) { mbActive = active; }
+    bool IsActive() const { return mbActive; }
+    void SetConfirmCallback(ConfirmCallback callback, void* context);
+    // The player's answer: the box closes and the call-back runs.
+    void Answer(bool confirmed);
+
+private:
+    CConfirmBox() = default;
+
+    int miKind = kConfirmPage;
+    char macMessageTag[32] = {};
+    int miController = 0;
+    bool mbActive = false;
+    ConfirmCallback mpCallback = nullptr;
+    void* mpContext = nullptr;
+    static CConfirmBox* spInstance;
+};

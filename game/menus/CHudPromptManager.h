@@ -1,0 +1,15 @@
+#pragma once
+// On-screen button prompts. A least body: none exists unless a test makes one.
+#include "engine/core/system/CallTrace.h"
+
+class CHudPromptManager
+{
+public:
+    static bool HasInstance() { return sbInstance; }
+    static void SetInstance(bool exists) { sbInstance = exists; }
+    static void DisplaySkipPrompt() { Qorv::CallTrace::Record("CHudPromptManager::DisplaySkipPrompt"); }
+    static void HideSkipPrompt() { Qorv::CallTrace::Record("CHudPromptManager::HideSkipPrompt"); }
+
+private:
+    static inline bool sbInstance = false;
+};

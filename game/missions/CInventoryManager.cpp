@@ -1,0 +1,67 @@
+#include "game/missions/CInventoryManager.h"
+
+#include "engine/core/system/CallTrace.h"
+
+CInventoryManager CInventoryManager::sInstance;
+
+void CInventoryManager::Init()
+{
+    Qorv::CallTrace::Record("CInventoryManager::Init");
+}
+
+void CInventoryManager::PreLoadStream()
+{
+    Qorv::CallTrace::Record("CInventoryManager::PreLoadStream");
+}
+
+void CInventoryManager::PostLevelLoad()
+{
+    Qorv::CallTrace::Record("CInventoryManager::PostLevelLoad");
+}
+
+void CInventoryManager::FlushLevel()
+{
+    Qorv::CallTrace::Record("CInventoryManager::FlushLevel");
+}
+
+void CInventoryManager::Reset()
+{
+    *this = CInventoryManager();
+}
+
+unsigned int* CInventoryManager::_slot(const InventoryItemSpec& spec)
+{
+    if (spec.muSet == InventoryItemSpec::kGeneral)
+        return spec.muIndex < kGeneralItems ? &mauGeneral[spec.muIndex] : nullptr;
+    return spec.muSet < kMissionSets && spec.muIndex < kMissionData ? &mauMission[spec.muSet][spec.muIndex] : nullptr;
+}
+
+unsigned int CInventoryManager::GetItemCount(const InventoryItemSpec& spec) const
+{
+    const unsigned int* slot = const_cast<CInventoryManager*>(this)->_slot(spec);
+    return slot ? *slot : 0;
+}
+
+void CInventoryManager::SetItemCount(const InventoryItemSpec& spec, unsigned int count)
+{
+    if (unsigned int* slot = _slot(spec))
+        *slot = count;
+}
+
+void CInventoryManager::SetItemCountIfGreater(const InventoryItemSpec& spec, unsigned int count)
+{
+    if (unsigned int* slot = _slot(spec))
+        if (count > *slot)
+            *slot = count;
+}
+
+void CInventoryManager::IncrementItemCount(const InventoryItemSpec& spec)
+{
+    AddToItemCount(spec, 1);
+}
+
+void CInventoryManager::AddToItemCount(const InventoryItemSpec& spec, unsigned int amount)
+{
+    if (unsigned int* slot = _slot(spec))
+        *slot += amount;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A player at this machine: local index 0 or 1 and the view it looks
+// through. A least body: it has no avatar yet.
+class CGameOid;
+class CView;
+
+class CLocalPlayer
+{
+public:
+    CLocalPlayer(int playerIndex, int localIndex, unsigned int view, int avatarMode)
+        : miPlayerIndex(playerIndex), miLocalIndex(localIndex), muView(view), miAvatarMode(avatarMode)
+    {}
+
+    int GetPlayerIndex() const { return miPlayerIndex; }
+    int GetLocalPlayerIndex() const { return miLocalIndex; }
+    unsigned int GetViewId() const { return muView; }
+    CView* GetView() const; // the view manager's view of that id, or null
+    int GetAvatarMode() const { return miAvatarMode; }
+    void SetAvatarMode(int mode) { miAvatarMode = mode; }
+    CGameOid* GetCurrentAvatar() const { return nullptr; }
+
+private:
+    int miPlayerIndex;
+    int miLocalIndex;
+    unsigned int muView;
+    int miAvatarMode; // a CPlayer::EAvatarMode
+};

@@ -1,0 +1,235 @@
+// The main game mode's phases as call traces, with its players, play time,
+// cutscene and pause reactions.
+#include "tests/framework/main/GameTestSupport.h"
+
+#include "engine/core/system/CallTrace.h"
+#include "engine/input/ConsoleController.h"
+#include "engine/input/ConsoleControls.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/ViewManager.h"
+#include "framework/hooks/SIniData.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/state/GameState.h"
+#include "game/ai/B_Distraction.h"
+#include "game/main/CGameModeMain.h"
+#include "game/menus/CPauseMenu.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/player/CPlayerManager.h"
+#include "game/world/CGameOid.h"
+#include "game/world/CGameOidProp.h"
+
+#include "tests/framework/sound/SoundTestSupport.h"
+#include "tests/support/DiscScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct GameModeMainPhases : testing::Test
+{
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        QorvTest::ResetGameState();
+        mSavedIni = g_IniData;
+        mpMode = new CGameModeMain();
+        Qorv::CallTrace::Enable(true);
+    }
+    void TearDown() override
+    {
+        Qorv::CallTrace::Enable(false);
+        GameState::SetGameMode(nullptr);
+        delete mpMode;
+        CPlayerManager::Shutdown();
+        for (unsigned int id = 0; id < 2; ++id)
+            if (CView* view = ViewManager::GetView(id))
+            {
+                ViewManager::UnregisterView(id);
+                delete view;
+            }
+        for (int remote = 0; remote < 4; ++remote)
+            Qorv::Controls::console_controls_request(remote)->_setStatus(Qorv::Controls::kStatusNone);
+        CInventoryManager::Instance()->Reset();
+        g_IniData = mSavedIni;
+        QorvTest::ResetGameState();
+    }
+
+    Strings Trace() const { return QorvTest::TraceSteps(); }
+
+    CGameModeMain* mpMode = nullptr;
+    SIniData mSavedIni = {};
+};
+
+TEST_F(GameModeMainPhases, EachTickPhaseRunsTheManagersInOrderAndAZeroTickHasNoPostCollisionWork)
+{
+    mpMode->PreCollideUpdate(0.1f);
+    EXPECT_EQ((Strings{"CLocatorPropManager::Update", "CHeatManager::Update", "CGameOidAIHuman::GlobalUpdate",
+                       "MissileWarning::Update", "CWeaponManager::Update"}),
+              Trace());
+    Qorv::CallTrace::Enable(true);
+    mpMode->PostCollideUpdate(0.0f);
+    EXPECT_TRUE(Trace().empty());
+    mpMode->PostCollideUpdate(0.1f);
+    EXPECT_EQ((Strings{"CProjectileManager::Update", "StunZoneManager::Update", "CPlayerManager::GameSimTickUpdate",
+                       "CPlayerRespawnManager::Update", "PropManager::Update", "AIManager::Poll",
+                       "MPReferee::PostCollideUpdate"}),
+              Trace());
+    Qorv::CallTrace::Enable(true);
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_EQ((Strings{"CPlayerManager::GameRunUpdate", "MPReferee::GameRunUpdate", "PopupHintSystem::Update"}),
+              Trace());
+}
+
+TEST_F(GameModeMainPhases, PlayTimeCountsOneSecondPerTickPastASecond)
+{
+    const CInventoryManager::InventoryItemSpec playTime(CInventoryManager::kItemPlayTime);
+    mpMode->PreCollideUpdate(2.5f);
+    EXPECT_EQ(1u, CInventoryManager::Instance()->GetItemCount(playTime));
+    EXPECT_FLOAT_EQ(1.5f, mpMode->GetPlayTimeAccumulator());
+    mpMode->PreCollideUpdate(0.0f);
+    EXPECT_EQ(2u, CInventoryManager::Instance()->GetItemCount(playTime));
+    EXPECT_FLOAT_EQ(0.5f, mpMode->GetPlayTimeAccumulator());
+    mpMode->PreCollideUpdate(0.5f); // exactly a second is not past it
+    EXPECT_EQ(2u, CInventoryManager::Instance()->GetItemCount(playTime));
+}
+
+TEST_F(GameModeMainPhases, InitStartsTheIniPlayersWithAViewEachAndDeInitStopsThem)
+{
+    g_IniData.muNumLocalPlayers = 2;
+    mpMode->Init();
+    EXPECT_EQ(2, CPlayerManager::smiNumLocalPlayers);
+    EXPECT_NE(nullptr, ViewManager::GetView(0));
+    EXPECT_NE(nullptr, ViewManager::GetView(1));
+    EXPECT_EQ((Strings{"B_Debug::Init", "CSpawnGroup::InitList", "CLocatorPropManager::Init", "CPathfinder::Init",
+                       "CProjectileManager::Init", "CPlayerManager::Init(2,3)", "CPlayerManager::SetStartingAvatars(0)",
+                       "CPlayerRespawnManager::Init", "CPlayerRespawnManager::AddLocalPlayer(0)",
+                       "CPlayerRespawnManager::AddLocalPlayer(1)", "MPReferee::Init"}),
+              Trace());
+    Qorv::CallTrace::Enable(true);
+    mpMode->DeInit();
+    EXPECT_EQ((Strings{"PopupHintSystem::SuspendHintSystem", "CPlayerRespawnManager::Shutdown", "MPReferee::Shutdown",
+                       "CProjectileManager::Shutdown", "CPlayerManager::Shutdown", "NavigationManager::Clear",
+                       "CSpawnGroup::DeInitList", "StunZoneManager::Reset", "CPathfinder::Shutdown",
+                       "B_Debug::Shutdown", "PopupHintSystem::ResumeHintSystem"}),
+              Trace());
+    EXPECT_EQ(nullptr, CGameModeMain::spMain);
+    EXPECT_NE(nullptr, ViewManager::GetView(0)) << "the views go with the level's flush";
+}
+
+TEST_F(GameModeMainPhases, OnlyTheLocalPlayersRemotesStayConnected)
+{
+    struct Case
+    {
+        unsigned int players;
+        Strings disconnected;
+    };
+    const Case cases[] = {{1, {"ProtoControls::DisconnectController(1)", "ProtoControls::DisconnectController(2)"}},
+                          {2, {"ProtoControls::DisconnectController(2)"}}};
+    for (const Case& c : cases)
+    {
+        g_IniData.muNumLocalPlayers = c.players;
+        mpMode->Init();
+        for (int remote = 0; remote < 4; ++remote)
+            Qorv::Controls::console_controls_request(remote)->_setStatus(
+                remote == 3 ? Qorv::Controls::kStatusDisconnected : Qorv::Controls::kStatusFresh);
+        Qorv::CallTrace::Enable(true);
+        mpMode->SystemTickUpdate();
+        Strings expected = c.disconnected;
+        for (const char* step :
+             {"CMissionManager::SystemTickUpdate", "CPlayerManager::SystemTickUpdate", "MPReferee::SystemTickUpdate"})
+            expected.push_back(step);
+        EXPECT_EQ(expected, Trace()) << c.players << " players";
+        mpMode->DeInit();
+    }
+}
+
+TEST_F(GameModeMainPhases, TwoCutsceneStartsBlockThePropFadeOnceForOneSpawningUpdate)
+{
+    mpMode->BeginCutscene();
+    mpMode->BeginCutscene();
+    EXPECT_TRUE(CGameModeMain::IsPropFadeBlockRequested());
+    EXPECT_FALSE(CGameOidProp::GetFadeInOnSpawn());
+    EXPECT_FALSE(CGameOid::IsDamageAllowed());
+    mpMode->PreCollideUpdate(0.1f);
+    EXPECT_TRUE(CGameOidProp::GetFadeInOnSpawn());
+    EXPECT_FALSE(CGameModeMain::IsPropFadeBlockRequested());
+    mpMode->EndCutscene();
+    EXPECT_TRUE(CGameOid::IsDamageAllowed());
+    Strings steps = Trace();
+    EXPECT_EQ(2, std::count(steps.begin(), steps.end(), "CHeatManager::BeginCutscene"));
+    EXPECT_EQ(0, std::count(steps.begin(), steps.end(), "CHudPromptManager::DisplaySkipPrompt")) << "no prompts";
+}
+
+TEST_F(GameModeMainPhases, PauseHidesTheUpperHudLayerAndOpensThePauseMenu)
+{
+    CHudManager& hud = CHudManager::Instance();
+    const int hidden = hud.GetHideCount(CHudManager::kLayer1);
+    mpMode->EnteringPauseMode();
+    EXPECT_EQ(hidden + 1, hud.GetHideCount(CHudManager::kLayer1));
+    EXPECT_TRUE(CPauseMenu::IsActive());
+    mpMode->ExitingPauseMode();
+    EXPECT_EQ(hidden, hud.GetHideCount(CHudManager::kLayer1));
+    EXPECT_FALSE(CPauseMenu::IsActive());
+    EXPECT_EQ((Strings{"ProtoControls::PauseVibration", "CPauseMenu::SetActive(1)",
+                       "ProtoControls::ResumeContinuousVibration", "CPauseMenu::SetActive(0)"}),
+              Trace());
+}
+
+TEST_F(GameModeMainPhases, AListenerPlacementChangeTeleportsTheListenersOnce)
+{
+    mpMode->SetListenerMode(CGameModeMain::kListenerCamera);
+    EXPECT_TRUE(mpMode->GetFlags() & CGameModeMain::kFlagTeleportListeners);
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_FALSE(mpMode->GetFlags() & CGameModeMain::kFlagTeleportListeners);
+    mpMode->SetListenerMode(CGameModeMain::kListenerCamera);
+    EXPECT_FALSE(mpMode->GetFlags() & CGameModeMain::kFlagTeleportListeners);
+    mpMode->SetHypnotizeSoundEnabled(false);
+    EXPECT_FALSE(mpMode->GetFlags() & CGameModeMain::kFlagHypnotizeSoundEnabled);
+}
+
+// While humans are hypnotised the music ducks and the hypnotise sound plays;
+// switching the sound off by script undoes both at the next run update.
+TEST_F(GameModeMainPhases, HypnotisedHumansDuckTheMusicUntilTheSoundIsSwitchedOff)
+{
+    using SM = SoundManager;
+    DiscScratch disc;
+    SM::SetForcedQuiet(false);
+    ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(disc));
+    std::unique_ptr<CSoundSingleArchetype> hum(
+        QorvTest::MakeSingleArchetype("Hypnotise", SM::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
+    mpMode->mpHypnotizeSoundArchetype = hum.get();
+    mpMode->mfMusicDuckingRatio = 0.25f;
+    mpMode->Init();
+    ASSERT_NE(nullptr, mpMode->GetHypnotizeSound());
+
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_FALSE(SM::IsDucked(SM::kCategoryMusic)) << "nobody is hypnotised";
+    B_Distraction::SetDistractionCount(2);
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_TRUE(SM::IsDucked(SM::kCategoryMusic));
+    EXPECT_FLOAT_EQ(0.25f, SM::GetDuckScale(SM::kCategoryMusic));
+    mpMode->GameRunUpdate(0.1f); // ducked once, not again
+    EXPECT_TRUE(CGameModeMain::IsHypnotizeMusicDucked());
+    mpMode->SetHypnotizeSoundEnabled(false);
+    mpMode->GameRunUpdate(0.1f);
+    EXPECT_FALSE(SM::IsDucked(SM::kCategoryMusic));
+    EXPECT_FALSE(CGameModeMain::IsHypnotizeMusicDucked());
+
+    B_Distraction::SetDistractionCount(0);
+    mpMode->DeInit();
+    EXPECT_EQ(nullptr, mpMode->GetHypnotizeSound());
+    SM::Init(0);
+    SM::Reset(true);
+}
+
+} // namespace
