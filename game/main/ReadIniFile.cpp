@@ -238,12 +238,14 @@ void applyRead(const char* fileName, const SSysIniData& sys, const SGameIniData&
 template <class Parse>
 bool readSection(const char* name, bool force, Parse parse)
 {
-    IniParser parser(nullptr);
-    ParamSection section(kReservedKeys);
-    section.setName("QEX");
+    // The section frees the texts it gave the targets below, so it must go
+    // first; the parser, which holds the section, before it.
     SSysIniData sys;
     SGameIniData game;
     SPlatformInitData platform;
+    ParamSection section(kReservedKeys);
+    section.setName("QEX");
+    IniParser parser(nullptr);
     CKeys keys(section);
     registerSystemKeys(keys, sys);
     IniParamsPlatform_Initialize(&section, &platform);
