@@ -1,10 +1,10 @@
 // The sun: its placement from yaw and pitch, the visibility a query's raw
 // fraction gives, hiding outside the view, and the lens-flare line.
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/view/Camera.h"
-#include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteRenderer.h"
 #include "framework/visual/CSun.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
@@ -173,7 +173,7 @@ TEST_F(SunTest, VisibilityDimsTheHaloAndPlacesTheLensFlaresOnTheLineThroughTheCe
         EXPECT_EQ(sprite->GetColor().r, 10);
     }
     EXPECT_EQ(sun->GetLensFlare(4).mpSprite, nullptr) << "index -1 has no sprite";
-    EXPECT_EQ(sun->GetSpriteRenderer()->GetSpriteCount(), 4u);
+    EXPECT_EQ(sun->GetSpriteRenderer()->GetObjectCount(), 4u);
 }
 
 TEST_F(SunTest, LensFlareAlphaFollowsTheAngleToTheSun)
