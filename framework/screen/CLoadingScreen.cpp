@@ -23,6 +23,7 @@
 #include "engine/input/InputDevices.h"
 #include "framework/media/VideoManager.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/Log.h"
 
 #include <atomic>
@@ -165,6 +166,7 @@ bool CLoadingScreen::Link()
         return false;
     }
     Qorv::InstancePropertyLinker::LinkObject(&gPlaceholder);
+    sSettings.mpSpriteBank = CSpriteBank::BankOf(sSettings.mpSpriteBankObject);
     return true;
 }
 
@@ -374,7 +376,14 @@ void CLoadingScreen::Destroy()
         delete spRenderer;
         spRenderer = nullptr;
     }
-    // The sprite bank object belongs to the loading-screen stream's objects.
+    // The sprite-bank object belongs to the loading-screen stream: it stops
+    // and goes with the frame's deferred deaths.
+    if (CGameObject* bankObject = static_cast<CGameObject*>(sSettings.mpSpriteBankObject);
+        bankObject && bankObject->GetAs(&CSpriteBank::s_ClassInfo))
+    {
+        bankObject->Disable();
+        CGameObject::MarkObjectForDeath(bankObject);
+    }
     sSettings.mpSpriteBank = nullptr;
     sSettings.mpSpriteBankObject = nullptr;
     gbCreated = false;

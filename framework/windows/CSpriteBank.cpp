@@ -32,6 +32,14 @@ void CSpriteBank::InitPropertyList()
         Qorv::Log::Error("CSpriteBank", "not every property of the sprite bank could be registered");
 }
 
+Qorv::SpriteBank* CSpriteBank::BankOf(void* object)
+{
+    if (!object)
+        return nullptr;
+    auto* bank = static_cast<CSpriteBank*>(static_cast<CGameObject*>(object)->GetAs(&CSpriteBank::s_ClassInfo));
+    return bank ? bank->GetBank() : nullptr;
+}
+
 CSpriteBank::~CSpriteBank()
 {
     if (mpBank)

@@ -36,6 +36,9 @@ public:
     QORV_CLASS_PROPERTY_LIST(CSpriteBank)
 
     Qorv::SpriteBank* GetBank() const { return mpBank; }
+    // The bank of an object an instance property resolved to; null for
+    // anything that is not a sprite-bank object.
+    static Qorv::SpriteBank* BankOf(void* object);
     uint32_t GetBankId() const { return muBankId; }
     unsigned GetTextureCount() const { return muTextureCount; }
     Qorv::Texture* GetTexture(unsigned i) const { return i < muTextureCount ? mapTextures[i] : nullptr; }

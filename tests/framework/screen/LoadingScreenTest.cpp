@@ -1,5 +1,6 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteBankManager.h"
 #include "engine/2d/SpriteRenderer.h"
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -8,10 +9,12 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/PlatformInput.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/stream/AssetPayloads.h"
@@ -52,13 +55,14 @@ int imageOf(const Qorv::Sprite* sprite)
     return static_cast<int>(u) / 10;
 }
 
-struct LoadingScreenTest : testing::Test
+struct LoadingScreenTest : QorvTest::ObjectModelTest
 {
     QorvTest::ManualClock clock;
     Qorv::SpriteBank mBank;
 
     void SetUp() override
     {
+        ObjectModelTest::SetUp();
         Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
         Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
@@ -98,6 +102,7 @@ struct LoadingScreenTest : testing::Test
         CLoadingScreen::SetProgressSource(nullptr);
         CLoadingScreen::SetSystemStatusSource(nullptr);
         Qorv::PlatformInput::SetRemoteConnected(0, false);
+        ObjectModelTest::TearDown();
     }
 
     // Sets the screen up as Init does, without its thread.
@@ -288,8 +293,15 @@ TEST_F(LoadingScreenTest, ARecordConfiguresTheScreenAndTheNextRecordStartsFromTh
     };
     ASSERT_TRUE(QorvTest::StartObjectRecords());
     const uint64_t kBank = 0x4C53000100000002ull;
-    int bankObject = 0;
-    Qorv::UidRegistry::Register(kBank, &bankObject);
+    // The stream's sprite-bank object, as its record would make it.
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    CSpriteBank::sAssets.mpMetrics = "1\n0 s 0 0 7 7 0 0\n";
+    void* made = CSpriteBank::CreateOb();
+    Qorv::PropertyObjectFactory::SetCurrentName("LoadingBank");
+    ASSERT_TRUE(CSpriteBank::StaticPostStuff(made));
+    auto* bankObject = static_cast<CSpriteBank*>(made);
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    Qorv::UidRegistry::Register(kBank, made);
     PropertyListBuilder properties;
     properties.Enum("Load Screen Style", 1).String("FMV Name (for FMV style)", std::string(40, 'v'));
     properties.Instance("Sprite Bank", kBank);
@@ -306,12 +318,17 @@ TEST_F(LoadingScreenTest, ARecordConfiguresTheScreenAndTheNextRecordStartsFromTh
     const SSettings& s = CLoadingScreen::sSettings;
     EXPECT_EQ(CLoadingScreen::kStyleVideo, s.miStyle);
     EXPECT_EQ(std::string(31, 'v'), s.mszVideoName) << "cut to the field";
-    EXPECT_EQ(&bankObject, s.mpSpriteBankObject);
+    EXPECT_EQ(made, s.mpSpriteBankObject);
+    EXPECT_EQ(bankObject->GetBank(), s.mpSpriteBank) << "the picture draws from the object's bank";
     for (size_t i = 0; i < std::size(ints); ++i)
         EXPECT_EQ(100 + static_cast<int>(i), s.*ints[i].second) << ints[i].first;
 
     QorvTest::StopObjectRecords();
     CLoadingScreen::Destroy();
+    EXPECT_FALSE(bankObject->IsEnabled());
+    EXPECT_TRUE(bankObject->IsDead()) << "marked for death with the screen";
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, Qorv::SpriteBankManager::Instance().GetBankByName("LoadingBank"));
     EXPECT_FALSE(CLoadingScreen::Link()) << "no record since Destroy";
     ASSERT_TRUE(QorvTest::StartObjectRecords()); // the next load
     record.id = 0x4C53000100000003ull;
