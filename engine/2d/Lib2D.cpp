@@ -42,7 +42,7 @@ void lib_2d_init()
         format->Resolve(nullptr);
     // The sprites write whole Vertex2D records.
     if (format->GetStride() != sizeof(Vertex2D) ||
-        format->GetConfig(VERTEX_ATTR_COLOR).muOffset != offsetof(Vertex2D, rgba) ||
+        format->GetConfig(VERTEX_ATTR_COLOR).muOffset != offsetof(Vertex2D, colour) ||
         format->GetConfig(VERTEX_ATTR_TEXCOORD).muOffset != offsetof(Vertex2D, u))
     {
         Log::Error("2D", "the 2D vertex format resolved to a layout of %u bytes", format->GetStride());

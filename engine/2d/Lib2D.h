@@ -11,12 +11,22 @@ namespace Qorv {
 
 class VertexFormat;
 
-// The vertex as the resolved format lays it out.
+// The vertex as the resolved format lays it out. The colour is one RGBA8
+// word as the hardware reads it: red in the top byte, alpha in the bottom.
 struct Vertex2D
 {
     float x, y, z;
-    uint8_t rgba[4];
+    uint32_t colour;
     float u, v;
+
+    static uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    {
+        return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a;
+    }
+    uint8_t Red() const { return uint8_t(colour >> 24); }
+    uint8_t Green() const { return uint8_t(colour >> 16); }
+    uint8_t Blue() const { return uint8_t(colour >> 8); }
+    uint8_t Alpha() const { return uint8_t(colour); }
 };
 
 extern Memory::Token g2DToken;     // "lib_2d", lasting: banks, definitions, page tables

@@ -161,10 +161,7 @@ unsigned Sprite::UpdateVertices(VertexBuffer* buffer, unsigned first) const
         v.z = -1.0f;
         v.u = uv[2 * k];
         v.v = uv[2 * k + 1];
-        v.rgba[0] = colors[k]->r;
-        v.rgba[1] = colors[k]->g;
-        v.rgba[2] = colors[k]->b;
-        v.rgba[3] = colors[k]->a;
+        v.colour = Vertex2D::Pack(colors[k]->r, colors[k]->g, colors[k]->b, colors[k]->a);
     }
     return 6;
 }

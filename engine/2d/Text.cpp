@@ -79,7 +79,7 @@ void writeQuad(Vertex2D* v, float x, float y, float w, float h, float u0, float 
     for (int i = 0; i < 6; ++i)
     {
         const int k = kOrder[i];
-        v[i] = Vertex2D{px[k], py[k], -1.0f, {c.r, c.g, c.b, c.a}, pu[k], pv[k]};
+        v[i] = Vertex2D{px[k], py[k], -1.0f, Vertex2D::Pack(c.r, c.g, c.b, c.a), pu[k], pv[k]};
     }
 }
 

@@ -164,9 +164,9 @@ TEST(Sprite2DTest, RotationTurnsAboutThePositionPlusTheOriginAndCornerColoursFol
     sprite.SetCornerColor(Sprite::kTopRight, Qorv::Color(1, 2, 3, 4));
     sprite.SetCornerColor(Sprite::kBottomLeft, Qorv::Color(5, 6, 7, 8));
     const std::vector<Vertex2D> v = verticesOf(sprite);
-    EXPECT_EQ(4, at(v, 120.0f, 100.0f)->rgba[3]);
-    EXPECT_EQ(8, at(v, 100.0f, 110.0f)->rgba[3]);
-    EXPECT_EQ(255, at(v, 100.0f, 100.0f)->rgba[3]);
+    EXPECT_EQ(4, at(v, 120.0f, 100.0f)->Alpha());
+    EXPECT_EQ(8, at(v, 100.0f, 110.0f)->Alpha());
+    EXPECT_EQ(255, at(v, 100.0f, 100.0f)->Alpha());
 }
 
 namespace {

@@ -198,11 +198,11 @@ TEST_F(TextTest, MarkupSizesAndColoursFollowingGlyphsAndIsNeverDrawn)
     EXPECT_FLOAT_EQ(20.0f, q[1].w) << "doubled";
     EXPECT_FLOAT_EQ(32.0f, q[1].h);
     EXPECT_FLOAT_EQ(10.0f, q[2].w) << "restored";
-    EXPECT_EQ(1, q[1].corner.rgba[0]);
-    EXPECT_EQ(2, q[1].corner.rgba[1]);
-    EXPECT_EQ(3, q[1].corner.rgba[2]);
-    EXPECT_EQ(200, q[1].corner.rgba[3]) << "alpha stays the text's";
-    EXPECT_EQ(10, q[2].corner.rgba[0]);
+    EXPECT_EQ(1, q[1].corner.Red());
+    EXPECT_EQ(2, q[1].corner.Green());
+    EXPECT_EQ(3, q[1].corner.Blue());
+    EXPECT_EQ(200, q[1].corner.Alpha()) << "alpha stays the text's";
+    EXPECT_EQ(10, q[2].corner.Red());
     EXPECT_FLOAT_EQ(30.0f, q[2].x);
 
     // Markup alone is an empty text; an icon keeps its own colours.
@@ -210,8 +210,8 @@ TEST_F(TextTest, MarkupSizesAndColoursFollowingGlyphsAndIsNeverDrawn)
     EXPECT_EQ(0u, mText.GetLength());
     Set(u"A\uF010");
     ASSERT_EQ(1u, mText.GetPageCharacters(1));
-    EXPECT_EQ(255, Quads(1)[0].corner.rgba[0]);
-    EXPECT_EQ(200, Quads(1)[0].corner.rgba[3]);
+    EXPECT_EQ(255, Quads(1)[0].corner.Red());
+    EXPECT_EQ(200, Quads(1)[0].corner.Alpha());
 }
 
 TEST_F(TextTest, SwitchingTheShadowOnEmptiesTheTextAndThenDrawsAShadowUnderEachGlyph)
@@ -228,7 +228,7 @@ TEST_F(TextTest, SwitchingTheShadowOnEmptiesTheTextAndThenDrawsAShadowUnderEachG
     ASSERT_EQ(2u, glyphs.size());
     EXPECT_FLOAT_EQ(glyphs[0].x + 2.0f, shadows[0].x);
     EXPECT_FLOAT_EQ(glyphs[0].y + 3.0f, shadows[0].y);
-    EXPECT_EQ(0, shadows[0].corner.rgba[0]);
+    EXPECT_EQ(0, shadows[0].corner.Red());
     EXPECT_FLOAT_EQ(12.0f, glyphs[1].x) << "the shadow's offset spaces the glyphs";
 }
 
