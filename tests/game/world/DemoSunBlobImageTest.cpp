@@ -1,5 +1,5 @@
 // The demo disc a hundred frames in, while the Coin still lies by the gate:
-// the placed sun's white flare and its lens-flare squares across view 0 (the
+// the placed sun's white flare and its lens-flare sprites across view 0 (the
 // top half), and the Coin's blob shadow darkening the ground under it in
 // view 1 (the bottom half).
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(DemoSunAndBlob, TheSunsFlareAndLensFlaresShowInViewZero)
     ASSERT_EQ(shot.muHeight, 480u);
     const unsigned int flare =
         count(shot, 0, 0, 640, 240, [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
-    // The element mirrored through the centre, below it: violet.
+    // The element mirrored through the centre, below it: the violet cut square.
     const unsigned int mirrored =
         count(shot, 0, 120, 640, 240, [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
     EXPECT_GE(flare, 800u);
