@@ -496,9 +496,9 @@ void Text::RecalcVertices()
                         // Texel row 0 is the page's top, at v = 0.
                         const float tw = float(raster->GetWidth(0)), th = float(raster->GetHeight(0));
                         u0 = float(d->miLeft) / tw;
-                        u1 = float(int64_t(d->miRight) + 1) / tw;
+                        u1 = float(d->miRight) / tw;
                         v0 = float(d->miTop) / th;
-                        v1 = float(int64_t(d->miBottom) + 1) / th;
+                        v1 = float(d->miBottom) / th;
                     }
                     const bool icon = c >= 0xF000;
                     Vertex2D* v = out + at;
