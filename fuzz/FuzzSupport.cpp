@@ -82,8 +82,10 @@ const std::vector<SHarness>& Harnesses()
         {"sound_assets", SoundAssets, SoundAssetsSeeds},
         {"sound_bank", SoundBank, SoundBankSeeds},
         {"spline", Spline, SplineSeeds},
+        {"sprite_metrics", SpriteMetrics, SpriteMetricsSeeds},
         {"stream", Stream, StreamSeeds},
         {"string_table", StringTable, StringTableSeeds},
+        {"text_layout", TextLayout, TextLayoutSeeds},
         {"texture_dictionary", TextureDictionary, TextureDictionarySeeds},
         {"zip", Zip, ZipSeeds},
     };

@@ -1,8 +1,8 @@
 #include "engine/2d/HudElement.h"
 
-#include "engine/gfx/device/RenderContext.h"
 #include "engine/2d/HudSprite.h"
 #include "engine/2d/HudText.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "platform/Log.h"
 
 namespace Qorv {

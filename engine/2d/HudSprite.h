@@ -3,9 +3,9 @@
 // an embedded Sprite at an offset from the element's anchor. The atom is in
 // its element's renderer only while set up (renderer lent) and visible; a new
 // atom is hidden.
+#include "engine/2d/Sprite.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
-#include "engine/2d/Sprite.h"
 
 namespace Qorv {
 

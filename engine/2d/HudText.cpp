@@ -25,18 +25,9 @@ void HudText::SetString(const unsigned short* text)
     muLength = length;
     if (!mpRenderer || !IsVisible())
         return;
-    // The text's cells are fixed while it is in a renderer: grow them outside it.
-    if (mText.ReserveBufferLength(length + 1))
-    {
-        mText.SetString(maString);
-        return;
-    }
-    mText.RemoveFromRenderer();
-    if (mText.ReserveBufferLength(length + 1))
-    {
-        mText.SetString(maString);
-        mText.AddToRenderer(mpRenderer);
-    }
+    if (mText.GetReservedBufferSize() < length + 1)
+        mText.ReserveBufferLength(length + 1);
+    mText.SetString(maString);
 }
 
 void HudText::SetDropShadowParams(bool on, const Color& color, float x, float y)
@@ -45,6 +36,14 @@ void HudText::SetDropShadowParams(bool on, const Color& color, float x, float y)
     mShadowColor = color;
     mfShadowX = x;
     mfShadowY = y;
+    // Switching the shadow re-reserves the text, which empties it: set it again.
+    const bool switched = on != ((mText.GetFlags() & Text::kFlagDropShadow) != 0);
+    mText.SetDropShadowParams(on, color, x, y);
+    if (switched && mText.GetReservedBufferSize() > 0)
+    {
+        mText.ReserveBufferLength(muLength + 1);
+        mText.SetString(maString);
+    }
 }
 
 void HudText::SetVisible(bool visible)
@@ -77,15 +76,13 @@ void HudText::ReleaseResources()
     mpRenderer = nullptr;
 }
 
-// The text lays its cells out from its top-left corner, half a line height wide each;
-// the alignments name the edge of that block that lies at the point.
+// The alignments name the edge of the laid-out block that lies at the point.
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
-    const float height = mText.GetLineHeight();
-    float x = anchorX + mfX;
-    float y = anchorY + mfY;
-    Sprite::AlignToTopLeft(meXAlignment, meYAlignment, 0.5f * height * static_cast<float>(muLength), height, x, y);
-    mText.SetPosition(x, y);
+    mText.SetAlignment(meXAlignment, meYAlignment);
+    mText.SetJustification(static_cast<Text::TextJustification>(miJustification));
+    mText.SetLineWrapWidth(mfMaxLineWidth);
+    mText.SetPosition(anchorX + mfX, anchorY + mfY);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
     else
@@ -95,7 +92,8 @@ void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 void HudText::_show()
 {
     mText.RemoveFromRenderer();
-    mText.ReserveBufferLength(muLength + 1);
+    if (mText.GetReservedBufferSize() < muLength + 1)
+        mText.ReserveBufferLength(muLength + 1);
     mText.SetString(maString);
     mText.ClearFlags(Text::kFlagHidden);
     mText.AddToRenderer(mpRenderer);

@@ -3,10 +3,10 @@
 // height, colour, offset from the element's anchor, alignment, sort layer and
 // visibility. The atom draws through its embedded Text only while its element
 // has lent it a renderer (set up) and it is visible; a new atom is hidden.
-#include "engine/core/memory/Memory.h"
-#include "engine/gfx/device/Color.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/Text.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/device/Color.h"
 
 namespace Qorv {
 

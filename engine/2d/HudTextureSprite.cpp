@@ -7,13 +7,12 @@ namespace Qorv {
 
 HudTextureSprite::HudTextureSprite()
 {
-    _updateDefinition();
-    GetSprite()->SetDefinition(&mDefinition);
+    _updateSource();
 }
 
 HudTextureSprite::~HudTextureSprite()
 {
-    GetSprite()->SetDefinition(nullptr);
+    GetSprite()->SetTexture(nullptr);
     if (mpTexture)
         mpTexture->RemoveRef();
 }
@@ -25,10 +24,8 @@ void HudTextureSprite::SetTexture(Texture* texture)
     if (mpTexture)
         mpTexture->RemoveRef();
     mpTexture = texture;
-    const Raster* raster = mpTexture ? mpTexture->GetRaster() : nullptr;
-    if (raster)
-        raster->SetupTexObj(&mTexObj, &mTlutObj, kTextureWrapClamp, kTextureWrapClamp, 0);
-    mDefinition.mpTexture = raster ? &mTexObj : nullptr;
+    GetSprite()->SetTexture(texture);
+    _updateSource();
 }
 
 void HudTextureSprite::SetTextureCoords(float u0, float v0, float u1, float v1, float u2, float v2, float u3, float v3)
@@ -36,15 +33,20 @@ void HudTextureSprite::SetTextureCoords(float u0, float v0, float u1, float v1, 
     const float coords[2 * kCorners] = {u0, v0, u1, v1, u2, v2, u3, v3};
     for (unsigned i = 0; i < 2 * kCorners; ++i)
         mafCoords[i] = coords[i];
-    _updateDefinition();
+    _updateSource();
 }
 
-void HudTextureSprite::_updateDefinition()
+// The sprite's source corners are texels of the raster.
+void HudTextureSprite::_updateSource()
 {
-    mDefinition.mfU0 = GetU(kTopLeft);
-    mDefinition.mfV0 = GetV(kTopLeft);
-    mDefinition.mfU1 = GetU(kBottomRight);
-    mDefinition.mfV1 = GetV(kBottomRight);
+    const Raster* raster = mpTexture ? mpTexture->GetRaster() : nullptr;
+    const float w = raster ? float(raster->GetWidth(0)) : 1.0f;
+    const float h = raster ? float(raster->GetHeight(0)) : 1.0f;
+    Sprite* sprite = GetSprite();
+    sprite->SetSourceTopLeftVertex(GetU(kTopLeft) * w, GetV(kTopLeft) * h);
+    sprite->SetSourceTopRightVertex(GetU(kTopRight) * w, GetV(kTopRight) * h);
+    sprite->SetSourceBottomLeftVertex(GetU(kBottomLeft) * w, GetV(kBottomLeft) * h);
+    sprite->SetSourceBottomRightVertex(GetU(kBottomRight) * w, GetV(kBottomRight) * h);
 }
 
 } // namespace Qorv

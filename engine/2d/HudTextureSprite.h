@@ -1,13 +1,9 @@
 #pragma once
 // A HUD sprite atom that shows a texture directly instead of a sprite-bank
-// definition. The four corners' texture coordinates are set one by one; the
-// renderer draws the rectangle from the top-left to the bottom-right corner,
-// which holds every axis-aligned zoom and pan. Holds one reference to its
-// texture.
+// definition. The four corners' texture coordinates are set one by one, as
+// fractions of the texture, and each becomes its own source corner. Holds one
+// reference to its texture (and its sprite another).
 #include "engine/2d/HudSprite.h"
-#include "engine/2d/SpriteDefinition.h"
-#include "platform/gx/Gx.h"
-#include "platform/gx/GxTexture.h"
 
 namespace Qorv {
 
@@ -38,13 +34,10 @@ public:
     float GetV(Corner corner) const { return mafCoords[2 * corner + 1]; }
 
 private:
-    void _updateDefinition();
+    void _updateSource();
 
     Texture* mpTexture = nullptr;
     float mafCoords[2 * kCorners] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    Gx::TexObj mTexObj;
-    Gx::TlutObj mTlutObj;
-    SpriteDefinition mDefinition = {};
 };
 
 } // namespace Qorv

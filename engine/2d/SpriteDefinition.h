@@ -1,19 +1,25 @@
 #pragma once
-// One frame of a sprite bank: a texture and the part of it to show.
+// One rectangle of a sprite bank: a glyph of a font (character flag set) or
+// an image. The texel rectangle is inclusive; the floats are normalised by
+// the bank (glyphs in units of the font's line, images by their height).
+#include <cstdint>
+
 namespace Qorv {
-namespace Gx {
-struct TexObj;
-}
 
 struct SpriteDefinition
 {
-    const Gx::TexObj* mpTexture; // null: a flat rectangle
-    float mfU0, mfV0, mfU1, mfV1;
-    // The frame's inclusive texel rectangle in its texture.
-    int miLeft = 0;
-    int miTop = 0;
-    int miRight = 0;
-    int miBottom = 0;
+    uint8_t muCharacter = 0;
+    int32_t miPage = 0;
+    int32_t miId = 0;
+    int32_t miLeft = 0;
+    int32_t miTop = 0;
+    int32_t miRight = 0;
+    int32_t miBottom = 0;
+    int32_t miDescent = 0; // texel rows below the baseline
+    float mfHeight = 0.0f;
+    float mfWidth = 0.0f;
+    float mfAscent = 0.0f;
+    float mfDescent = 0.0f;
 };
 
 } // namespace Qorv

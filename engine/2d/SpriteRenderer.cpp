@@ -1,28 +1,150 @@
 #include "engine/2d/SpriteRenderer.h"
 
-#include "engine/gfx/device/Color.h"
-#include "engine/gfx/device/FullscreenEffects.h"
-#include "engine/gfx/texture/Raster.h"
+#include "engine/2d/Lib2D.h"
 #include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteDefinition.h"
+#include "engine/2d/Text.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/math/Vector4.h"
+#include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/device/RenderState.h"
+#include "engine/gfx/geometry/VertexBuffer.h"
+#include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/Texture.h"
+#include "engine/gfx/view/Camera.h"
 #include "platform/gx/Gx.h"
-#include "platform/gx/GxTexture.h"
 
-#include <cmath>
-#include <utility>
+#include <cstring>
 
 namespace Qorv {
 
-SpriteRenderer::SpriteRenderer(const char* name, unsigned capacity, bool)
-    : mpName(name), mpSprites(static_cast<Sprite**>(
-                        Memory::Malloc(sizeof(Sprite*) * (capacity ? capacity : 1), &Memory::DefaultToken))),
-      muCapacity(mpSprites ? capacity : 0)
-{}
+namespace {
+
+// The library's shared state objects (process-wide, unguarded: main thread
+// or the loading screen while it holds the context).
+AlphaTestState sAlphaTestOff = [] {
+    AlphaTestState s;
+    s.mbEnabled = false;
+    return s;
+}();
+BlendState sPassBlend = [] {
+    BlendState s;
+    s.mbEnabled = true;
+    s.muSourceFactor = BlendFactor::kSrcAlpha;
+    s.muDestinationFactor = BlendFactor::kInvSrcAlpha;
+    return s;
+}();
+BlendState sSpriteBlend;
+DepthTestState sDepthOff = [] {
+    DepthTestState s;
+    s.mbEnabled = false;
+    return s;
+}();
+CullingState sCullingOff;
+TextureStageState sStage0;
+LightingGlobalState sLightingOff;
+SkinState sSkin;
+
+// One stage: the vertex colour, times the texture when there is one.
+void programStage(bool textured)
+{
+    Gx::SetNumChans(1);
+    Gx::SetChanCtrl(Gx::kChannelColor0A0, false, Gx::kSrcRegister, Gx::kSrcVertex, 0, Gx::kDiffuseNone, Gx::kAttnNone);
+    Gx::SetNumTexGens(textured ? 1 : 0);
+    Gx::SetTexCoordGen(0, Gx::kIdentityTexMtx);
+    Gx::SetNumTevStages(1);
+    Gx::SetTevOrder(0, textured ? 0 : Gx::kTexCoordNull, textured ? 0 : Gx::kTexMapNull, Gx::kChannelColor0A0);
+    Gx::SetTevOp(0, textured ? Gx::kTevModulate : Gx::kTevPassClr);
+    RenderInternals::suNumTevStages = 1;
+}
+
+bool hasRaster(const Texture* texture)
+{
+    const Raster* raster = texture ? texture->GetRaster() : nullptr;
+    return raster && raster->GetWidth(0) > 0 && raster->GetHeight(0) > 0;
+}
+
+} // namespace
+
+void Sprite::SetRenderState(uint32_t mask) const
+{
+    if (IsHidden())
+        return;
+    RenderContext* context = RenderContext::GetCurrent();
+    if (!context)
+        return;
+    if (mask & kStateTexture)
+    {
+        const bool textured = hasRaster(mpTexture);
+        Texture::Bind(textured ? mpTexture : nullptr, 0);
+        context->DispatchState(false);
+        programStage(textured);
+    }
+    if (mask & kStateBlend)
+    {
+        switch (muBlendMode)
+        {
+            case kBlendOpaque:
+                sSpriteBlend.mbEnabled = false;
+                break;
+            case kBlendAlpha:
+                sSpriteBlend.mbEnabled = true;
+                sSpriteBlend.muSourceFactor = BlendFactor::kSrcAlpha;
+                sSpriteBlend.muDestinationFactor = BlendFactor::kInvSrcAlpha;
+                break;
+            case kBlendPremultiplied:
+                sSpriteBlend.mbEnabled = true;
+                sSpriteBlend.muSourceFactor = BlendFactor::kOne;
+                sSpriteBlend.muDestinationFactor = BlendFactor::kInvSrcAlpha;
+                break;
+            default: // keep what the last sprite applied
+                break;
+        }
+        sSpriteBlend.mbModified = true;
+        context->SetBlendState(&sSpriteBlend);
+    }
+    if (mask & kStateAlphaTest)
+    {
+        sAlphaTestOff.mbModified = true;
+        context->SetAlphaTestState(&sAlphaTestOff);
+    }
+}
+
+SpriteRenderer::SpriteRenderer(const char* name, unsigned capacity, bool) : muCapacity(capacity)
+{
+    if (name)
+        std::strncpy(macName, name, kNameSize - 1);
+    lib_2d_init();
+    mpCamera = Camera::Create();
+    if (mpCamera)
+    {
+        mpCamera->SetProjectionMode(Camera::Orthographic);
+        mpCamera->SetPosition(Vector3(0.0f, 0.0f, 6.0f));
+        mpCamera->SetLeft(Vector3(-1.0f, 0.0f, 0.0f));
+        mpCamera->SetUp(Vector3(0.0f, 1.0f, 0.0f));
+        mpCamera->SetAt(Vector3(0.0f, 0.0f, -1.0f));
+    }
+    mpBuffer = g_p2DVertexFormat && capacity > 0 ? VertexBuffer::Create(VertexBuffer::kDynamic) : nullptr;
+    if (mpBuffer && !mpBuffer->Allocate(static_cast<int>(capacity * 6), g_p2DVertexFormat, 0))
+    {
+        mpBuffer->RemoveRef();
+        mpBuffer = nullptr;
+    }
+    if (!mpBuffer)
+        muCapacity = 0;
+    _applyTarget(1.0f, 1.0f);
+}
 
 SpriteRenderer::~SpriteRenderer()
 {
-    SetRenderTargetColorRaster(nullptr);
-    Memory::Free(mpSprites);
+    RemoveAll();
+    if (mpTarget)
+        mpTarget->RemoveRef();
+    if (mpCamera)
+        mpCamera->RemoveRef();
+    if (mpBuffer)
+        mpBuffer->RemoveRef();
 }
 
 void SpriteRenderer::SetRenderTargetColorRaster(Raster* raster)
@@ -32,108 +154,274 @@ void SpriteRenderer::SetRenderTargetColorRaster(Raster* raster)
     if (mpTarget)
         mpTarget->RemoveRef();
     mpTarget = raster;
+    // Render targets are the frame buffer on this device: the camera needs only its size.
+    _applyTarget(1.0f, 1.0f);
 }
 
-bool SpriteRenderer::AddSprite(Sprite* sprite)
+void SpriteRenderer::SetScale(float sx, float sy)
 {
-    if (!sprite || muCount == muCapacity || HasSprite(sprite))
-        return false;
-    // Keep the list in layer order; a sprite goes after those of its own layer.
-    unsigned at = muCount;
-    while (at > 0 && mpSprites[at - 1]->GetLayer() > sprite->GetLayer())
+    if (sx > 0.0f && sy > 0.0f)
+        _applyTarget(sx, sy);
+}
+
+void SpriteRenderer::_applyTarget(float sx, float sy)
+{
+    unsigned width = 0, height = 0;
+    if (mpTarget)
     {
-        mpSprites[at] = mpSprites[at - 1];
-        --at;
+        width = mpTarget->GetWidth(0);
+        height = mpTarget->GetHeight(0);
     }
-    mpSprites[at] = sprite;
+    // The display's rasters describe the frame buffer without a level table.
+    if (width == 0 || height == 0)
+        RenderContext::GetFrameBufferDimensions(width, height);
+    muTargetWidth = static_cast<uint16_t>(width);
+    muTargetHeight = static_cast<uint16_t>(height);
+    if (!mpCamera)
+        return;
+    const float w = float(width), h = float(height);
+    mpCamera->SetClipPlanes(0.0f, w / sx, h / sy, 0.0f, kNearClip, kFarClip);
+    if (sx == 1.0f && sy == 1.0f)
+        mpCamera->SetViewport(Vector4(0.0f, 0.0f, w, h));
+}
+
+void SpriteRenderer::Add(BaseObject2D* object)
+{
+    if (!object)
+        return;
+    if (object->mpRenderer)
+        object->mpRenderer->Remove(object);
+    object->mpPrev = mpTail;
+    object->mpNext = nullptr;
+    if (mpTail)
+        mpTail->mpNext = object;
+    else
+        mpHead = object;
+    mpTail = object;
+    object->mpRenderer = this;
     ++muCount;
-    return true;
+    mbSortNeeded = true;
+}
+
+void SpriteRenderer::AddSprite(Sprite* sprite)
+{
+    Add(sprite);
+}
+
+void SpriteRenderer::Remove(BaseObject2D* object)
+{
+    if (!object || object->mpRenderer != this)
+        return;
+    (object->mpPrev ? object->mpPrev->mpNext : mpHead) = object->mpNext;
+    (object->mpNext ? object->mpNext->mpPrev : mpTail) = object->mpPrev;
+    object->mpPrev = object->mpNext = nullptr;
+    object->mpRenderer = nullptr;
+    --muCount;
 }
 
 void SpriteRenderer::RemoveSprite(Sprite* sprite)
 {
-    for (unsigned i = 0; i < muCount; ++i)
-    {
-        if (mpSprites[i] == sprite)
-        {
-            // Keep the drawing order of the others.
-            for (unsigned j = i + 1; j < muCount; ++j)
-                mpSprites[j - 1] = mpSprites[j];
-            --muCount;
-            return;
-        }
-    }
+    Remove(sprite);
 }
 
-namespace {
-
-void drawSprite(const Sprite& sprite)
+void SpriteRenderer::RemoveAll()
 {
-    float x, y;
-    sprite.GetTopLeft(x, y);
-    const Color& c = sprite.GetColor();
-    const SpriteDefinition* definition = sprite.GetDefinition();
-    const float x1 = x + sprite.GetWidth();
-    const float y1 = y + sprite.GetHeight();
-    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
-    if (definition)
+    for (BaseObject2D* o = mpHead; o;)
     {
-        u0 = definition->mfU0;
-        v0 = definition->mfV0;
-        u1 = definition->mfU1;
-        v1 = definition->mfV1;
+        BaseObject2D* next = o->mpNext;
+        o->mpPrev = o->mpNext = nullptr;
+        o->mpRenderer = nullptr;
+        o = next;
     }
-    if (sprite.GetFlags() & Sprite::kFlagHFlip)
-        std::swap(u0, u1);
-    if (sprite.GetFlags() & Sprite::kFlagVFlip)
-        std::swap(v0, v1);
-    Gx::Vertex quad[4] = {{x, y, 0.0f, u0, v0, {c.r, c.g, c.b, c.a}},
-                          {x1, y, 0.0f, u1, v0, {c.r, c.g, c.b, c.a}},
-                          {x1, y1, 0.0f, u1, v1, {c.r, c.g, c.b, c.a}},
-                          {x, y1, 0.0f, u0, v1, {c.r, c.g, c.b, c.a}}};
-    const float angle = sprite.GetRotation();
-    if (angle != 0.0f)
-    {
-        float originX, originY;
-        sprite.GetRotationOrigin(originX, originY);
-        const float cx = sprite.GetX() + originX, cy = sprite.GetY() + originY;
-        const float cosA = std::cos(angle), sinA = std::sin(angle);
-        for (Gx::Vertex& v : quad)
-        {
-            const float dx = v.mfX - cx, dy = v.mfY - cy;
-            v.mfX = cx + dx * cosA - dy * sinA;
-            v.mfY = cy + dx * sinA + dy * cosA;
-        }
-    }
-    const Gx::TexObj* texture = definition ? definition->mpTexture : nullptr;
-    // A raster's texture is in a hardware layout: it goes through a texture unit.
-    if (texture && texture->meFormat != Gx::kTfLinearRGBA8)
-        Gx::LoadTexObj(*texture, 0);
-    else
-        Gx::SetTexture(texture);
-    Gx::DrawQuad(quad);
+    mpHead = mpTail = nullptr;
+    muCount = 0;
 }
 
-} // namespace
-
-// Sprites are drawn in the order they were added, over what the frame holds.
-void SpriteRenderer::RenderSprites(bool, const Color*)
+bool SpriteRenderer::Has(const BaseObject2D* object) const
 {
-    if (muCount == 0)
-        return;
-    FullscreenEffects::BeginOrthographic();
-    for (unsigned i = 0; i < muCount; ++i)
-        if (!mpSprites[i]->IsHidden())
-            drawSprite(*mpSprites[i]);
-    FullscreenEffects::EndOrthographic();
+    return object && object->mpRenderer == this;
 }
 
 bool SpriteRenderer::HasSprite(const Sprite* sprite) const
 {
-    for (unsigned i = 0; i < muCount; ++i)
-        if (mpSprites[i] == sprite)
-            return true;
-    return false;
+    return Has(sprite);
+}
+
+BaseObject2D* SpriteRenderer::GetNext(const BaseObject2D* object)
+{
+    return object ? object->mpNext : nullptr;
+}
+
+namespace {
+
+// Layer first; within a layer sprites by texture address. Texts compare
+// equal to everything of their layer.
+bool less(const BaseObject2D* a, const BaseObject2D* b)
+{
+    if (a->GetLayer() != b->GetLayer())
+        return a->GetLayer() < b->GetLayer();
+    if (a->GetType() != BaseObject2D::kTypeSprite || b->GetType() != BaseObject2D::kTypeSprite)
+        return false;
+    return static_cast<const Sprite*>(a)->GetTexture() < static_cast<const Sprite*>(b)->GetTexture();
+}
+
+} // namespace
+
+// A merge sort of the list in place: no allocation, O(n log n).
+void SpriteRenderer::_sort()
+{
+    if (!mpHead)
+        return;
+    for (unsigned width = 1;; width *= 2)
+    {
+        BaseObject2D* rest = mpHead;
+        BaseObject2D* head = nullptr;
+        BaseObject2D* tail = nullptr;
+        unsigned merges = 0;
+        while (rest)
+        {
+            ++merges;
+            BaseObject2D* a = rest;
+            unsigned aLen = 0;
+            BaseObject2D* b = rest;
+            while (b && aLen < width)
+            {
+                b = b->mpNext;
+                ++aLen;
+            }
+            unsigned bLen = width;
+            while (aLen > 0 || (bLen > 0 && b))
+            {
+                BaseObject2D* take;
+                if (aLen == 0)
+                {
+                    take = b;
+                    b = b->mpNext;
+                    --bLen;
+                }
+                else if (bLen == 0 || !b || !less(b, a))
+                {
+                    take = a;
+                    a = a->mpNext;
+                    --aLen;
+                }
+                else
+                {
+                    take = b;
+                    b = b->mpNext;
+                    --bLen;
+                }
+                take->mpPrev = tail;
+                (tail ? tail->mpNext : head) = take;
+                tail = take;
+            }
+            rest = b;
+        }
+        tail->mpNext = nullptr;
+        mpHead = head;
+        mpTail = tail;
+        if (merges <= 1)
+            return;
+    }
+}
+
+void SpriteRenderer::_flush(unsigned& batchStart, unsigned written, unsigned& pending)
+{
+    mpBuffer->Unlock();
+    mpBuffer->RenderPrimitive(PRIMITIVE_TRIANGLES, static_cast<int>(batchStart), static_cast<int>(pending));
+    ++muLastDrawCalls;
+    mpBuffer->Lock(static_cast<int>(written), static_cast<int>(muCapacity * 6 - written), 6);
+    batchStart = written;
+    pending = 0;
+}
+
+void SpriteRenderer::RenderSprites(bool clear, const Color* clearColor)
+{
+    muLastDrawCalls = 0;
+    muLastDrawn = 0;
+    if (!mpHead)
+        return;
+    if (mbSortNeeded)
+        _sort();
+    mbSortNeeded = false;
+    RenderContext* context = RenderContext::GetCurrent();
+    if (!context || !mpCamera)
+        return;
+
+    context->SetAlphaTestState(&sAlphaTestOff);
+    sPassBlend.mbModified = true;
+    context->SetBlendState(&sPassBlend);
+    context->SetDepthTestState(&sDepthOff);
+    context->SetCullingState(&sCullingOff);
+    sStage0.mbEnabled = true;
+    sStage0.muFunction = TextureFunction::kModulate;
+    sStage0.mbModified = true;
+    context->SetTextureStageState(0, &sStage0);
+    context->SetLightingGlobalState(&sLightingOff);
+    context->SetSkinState(&sSkin);
+    context->GetMatrix(RenderContext::kMatrixWorld) = Matrix4::IDENTITY;
+    mpCamera->Begin();
+    context->DispatchState(false);
+    if (clear && clearColor)
+    {
+        RenderContext::ClearValues values;
+        values.mColor = *clearColor;
+        mpCamera->Clear(RenderContext::kClearColor, values);
+    }
+
+    unsigned written = 0, batchStart = 0, pending = 0;
+    const unsigned limit = muCapacity * 6;
+    if (mpBuffer)
+        mpBuffer->Lock(0, static_cast<int>(limit), 5);
+    const Sprite* previous = nullptr;
+    for (BaseObject2D* object = mpHead; object; object = object->mpNext)
+    {
+        if (object->GetType() == BaseObject2D::kTypeText)
+        {
+            if (pending)
+                _flush(batchStart, written, pending);
+            static_cast<Text*>(object)->Render();
+            ++muLastDrawn;
+            previous = nullptr;
+            continue;
+        }
+        const Sprite* sprite = static_cast<const Sprite*>(object);
+        if (sprite->IsHidden())
+            continue;
+        // What does not fit ends the pass: it and everything after it wait a frame.
+        if (!mpBuffer || written + 6 > limit)
+            break;
+        const uint32_t mask = previous ? Sprite::RenderStateCompare(*sprite, *previous) : Sprite::kStateAll;
+        if (mask && pending)
+            _flush(batchStart, written, pending);
+        if (mask)
+        {
+            sprite->SetRenderState(mask);
+            context->DispatchState(false);
+        }
+        written += sprite->UpdateVertices(mpBuffer, written);
+        pending += 6;
+        ++muLastDrawn;
+        previous = sprite;
+    }
+    if (mpBuffer)
+    {
+        mpBuffer->Unlock();
+        if (pending)
+        {
+            mpBuffer->RenderPrimitive(PRIMITIVE_TRIANGLES, static_cast<int>(batchStart), static_cast<int>(pending));
+            ++muLastDrawCalls;
+        }
+    }
+    mpCamera->End();
+    context->SetDefaultAlphaTestState();
+    context->SetDefaultBlendState();
+    context->SetDefaultDepthTestState();
+    context->SetDefaultCullingState();
+    context->SetDefaultTextureStageState(0);
+    context->SetDefaultTextureState(0);
+    context->SetDefaultLightingGlobalState();
+    context->DispatchState(false);
 }
 
 } // namespace Qorv

@@ -1,4 +1,5 @@
 #pragma once
 // Start-up of the 2D drawing library and of the widget toolkit.
-void lib_2d_init();
+#include "engine/2d/Lib2D.h"
+
 void lib_gui_init();

@@ -1,5 +1,8 @@
 #include "framework/net/CLobbyView.h"
 
+#include "engine/2d/SpriteBankManager.h"
+#include "engine/2d/SpriteRenderer.h"
+#include "engine/2d/Text.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -7,9 +10,6 @@
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Raster.h"
-#include "engine/2d/SpriteBankManager.h"
-#include "engine/2d/SpriteRenderer.h"
-#include "engine/2d/Text.h"
 #include "engine/input/Controller.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
@@ -145,8 +145,7 @@ bool CLobbyView::_createTexts()
         text->SetPosition(layout.mfX, layout.mfY);
         text->SetLineHeight(layout.mfLineHeight);
         text->SetColor(Qorv::Color(255, 255, 255, 255));
-        if (!text->AddToRenderer(mpRenderer.get()))
-            return false;
+        text->AddToRenderer(mpRenderer.get());
     }
     return true;
 }

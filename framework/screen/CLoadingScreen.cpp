@@ -1,5 +1,8 @@
 #include "framework/screen/CLoadingScreen.h"
 
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
@@ -17,12 +20,10 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
-#include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteBank.h"
-#include "engine/2d/SpriteRenderer.h"
 #include "engine/input/InputDevices.h"
 #include "framework/media/VideoManager.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/Log.h"
 
 #include <atomic>
@@ -165,6 +166,7 @@ bool CLoadingScreen::Link()
         return false;
     }
     Qorv::InstancePropertyLinker::LinkObject(&gPlaceholder);
+    sSettings.mpSpriteBank = CSpriteBank::BankOf(sSettings.mpSpriteBankObject);
     return true;
 }
 
@@ -214,10 +216,10 @@ void CLoadingScreen::_initPicture()
     const Qorv::Color white(255, 255, 255, 255);
     Qorv::Sprite* sprites[3] = {spBackground, spBar, spFlipBook};
     const unsigned definitions[3] = {0, 1, static_cast<unsigned>(sSettings.miFlipBookStart)};
+    bool found[3] = {};
     for (int i = 0; i < 3; ++i)
     {
-        if (bank)
-            bank->SetSpriteFromDef(sprites[i], bank->GetSpriteDefinition(definitions[i]));
+        found[i] = bank && bank->InitSprite(definitions[i], sprites[i]) != 0;
         // Alignment (0, 2): the position names the top-left corner.
         sprites[i]->SetAlignment(Qorv::Sprite::kAlignLeft, Qorv::Sprite::kAlignTop);
         sprites[i]->SetColor(white);
@@ -234,9 +236,9 @@ void CLoadingScreen::_initPicture()
     spFlipBook->SetHeight(frameScale(sSettings.miFlipBookHeight, height, 480.0f));
     // A picture or flip-book frame the bank does not have is left out rather
     // than drawn as a white block; the bar is drawn plain without its sprite.
-    for (Qorv::Sprite* sprite : sprites)
-        if (sprite->GetDefinition() || sprite == spBar)
-            spRenderer->AddSprite(sprite);
+    for (int i = 0; i < 3; ++i)
+        if (found[i] || sprites[i] == spBar)
+            spRenderer->AddSprite(sprites[i]);
     gFlipTimer.Clear();
     gFlipTimer.Start();
 }
@@ -374,7 +376,14 @@ void CLoadingScreen::Destroy()
         delete spRenderer;
         spRenderer = nullptr;
     }
-    // The sprite bank object belongs to the loading-screen stream's objects.
+    // The sprite-bank object belongs to the loading-screen stream: it stops
+    // and goes with the frame's deferred deaths.
+    if (CGameObject* bankObject = static_cast<CGameObject*>(sSettings.mpSpriteBankObject);
+        bankObject && bankObject->GetAs(&CSpriteBank::s_ClassInfo))
+    {
+        bankObject->Disable();
+        CGameObject::MarkObjectForDeath(bankObject);
+    }
     sSettings.mpSpriteBank = nullptr;
     sSettings.mpSpriteBankObject = nullptr;
     gbCreated = false;

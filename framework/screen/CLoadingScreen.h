@@ -84,6 +84,7 @@ public:
     static unsigned GetFlipBookOffset() { return suFlipBookOffset; }
     static const Qorv::Sprite* GetBarSprite() { return spBar; }
     static const Qorv::Sprite* GetFlipBookSprite() { return spFlipBook; }
+    static const Qorv::SpriteRenderer* GetRenderer() { return spRenderer; }
     // Frames shown since the last Init; any thread may read it.
     static unsigned GetFramesDrawn();
 

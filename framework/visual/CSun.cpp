@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/property/PropertyList.h"
@@ -17,12 +20,10 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
-#include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteBank.h"
-#include "engine/2d/SpriteRenderer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/render/CEffectShaders.h"
 #include "framework/visual/CRenderWorld.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CSun, CNamedObject)
@@ -219,6 +220,7 @@ uint32_t CSun::_onInit()
 
     if (mbLensFlare)
     {
+        mpSpriteBank = CSpriteBank::BankOf(mpSpriteBankObject);
         mpSpriteRenderer = new Qorv::SpriteRenderer("Sun", kMaxSprites, true);
         Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
         Qorv::Raster* frame = context ? context->GetFrameBuffer(Qorv::RenderContext::kBufferFront) : nullptr;
@@ -231,8 +233,7 @@ uint32_t CSun::_onInit()
                 continue;
             flare.mpSprite = new Qorv::Sprite();
             if (mpSpriteBank)
-                mpSpriteBank->SetSpriteFromDef(
-                    flare.mpSprite, mpSpriteBank->GetSpriteDefinition(static_cast<unsigned>(flare.miSpriteIndex)));
+                mpSpriteBank->InitSprite(static_cast<unsigned>(flare.miSpriteIndex), flare.mpSprite);
             flare.mpSprite->SetAlignment(Qorv::Sprite::kAlignCentreX, Qorv::Sprite::kAlignCentreY);
             flare.mpSprite->SetWidth(flare.mfSize);
             flare.mpSprite->SetHeight(flare.mfSize);

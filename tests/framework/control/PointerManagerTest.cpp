@@ -21,10 +21,10 @@ TEST(PointerManagerTest, HighestOccupiedSlotIsDrawn)
 
     PointerManager::UnregisterPointerSprite(&high, 0, 3);
     EXPECT_EQ(PointerManager::GetCurrentSprite(0), &low);
-    EXPECT_EQ(PointerManager::GetRenderer()->GetSpriteCount(), 1u);
+    EXPECT_EQ(PointerManager::GetRenderer()->GetObjectCount(), 1u);
 
     PointerManager::RegisterPointerSprite(&other, 5, 0);
-    EXPECT_EQ(PointerManager::GetRenderer()->GetSpriteCount(), 2u);
+    EXPECT_EQ(PointerManager::GetRenderer()->GetObjectCount(), 2u);
     PointerManager::UnregisterPointerSprite(&low, 0, 1);
     EXPECT_EQ(PointerManager::GetCurrentSprite(0), nullptr);
     EXPECT_STREQ(PointerManager::GetRenderer()->GetName(), "PointerManager");
@@ -39,7 +39,7 @@ TEST(PointerManagerTest, RequestsOutsideTheTablesAreIgnored)
     PointerManager::RegisterPointerSprite(&sprite, 8, 0);
     PointerManager::RegisterPointerSprite(&sprite, -1, 0);
     PointerManager::RegisterPointerSprite(&sprite, 0, 4);
-    EXPECT_EQ(PointerManager::GetRenderer()->GetSpriteCount(), 0u);
+    EXPECT_EQ(PointerManager::GetRenderer()->GetObjectCount(), 0u);
     EXPECT_EQ(PointerManager::GetCurrentSprite(8), nullptr);
     PointerManager::Render();
     PointerManager::Init(); // the sprites above end with this test

@@ -64,7 +64,7 @@ TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyW
     element.AddSprite(&shown);
     element.AddSprite(&hiddenAtom);
     EXPECT_FALSE(shown.IsSetUp()) << "an atom of a stopped element waits for the start";
-    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    EXPECT_EQ(0u, renderer.GetObjectCount());
 
     hud.Start(&renderer);
     hud.Update();
@@ -91,7 +91,7 @@ TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyW
     EXPECT_FALSE(late.IsStarted()) << "an element added to a running HUD waits for the next start";
 
     hud.Stop();
-    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    EXPECT_EQ(0u, renderer.GetObjectCount());
     EXPECT_EQ(2u, hud.GetElementCount()) << "stopping keeps the elements";
     EXPECT_TRUE(shown.IsVisible()) << "releasing keeps the atom's own visibility";
     hud.Start(&renderer);
@@ -100,7 +100,7 @@ TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyW
     hud.Stop();
 }
 
-TEST(HudElementAtomTest, TextAtomsStartHiddenGrowOutsideTheRendererAndKeep287Characters)
+TEST(HudElementAtomTest, TextAtomsStartHiddenGrowTheirReservationAndKeep287Characters)
 {
     Qorv::SpriteRenderer renderer("Hud", 512, false);
     Qorv::HudElement element;
@@ -110,15 +110,18 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenGrowOutsideTheRendererAndKeep287Cha
     element.Init(&renderer);
     const std::u16string shortText = u"12";
     atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
-    EXPECT_EQ(0u, renderer.GetSpriteCount()) << "a hidden text takes no cells";
+    EXPECT_EQ(0u, renderer.GetObjectCount()) << "a hidden text is not in the renderer";
     atom.SetVisible(true);
-    EXPECT_EQ(3u, renderer.GetSpriteCount()) << "the string's length and one";
+    EXPECT_EQ(1u, renderer.GetObjectCount());
+    EXPECT_EQ(3u, atom.GetText().GetReservedBufferSize()) << "the string's length and one";
     const std::u16string longer = u"12:05";
     atom.SetString(reinterpret_cast<const unsigned short*>(longer.c_str()));
-    EXPECT_EQ(6u, renderer.GetSpriteCount()) << "a longer string is reserved anew and added again";
+    EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "a longer string is reserved anew";
+    EXPECT_EQ(5u, atom.GetText().GetLength());
     EXPECT_EQ(u"12:05", text(atom));
     atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
-    EXPECT_EQ(6u, renderer.GetSpriteCount()) << "a shorter one reuses the reservation";
+    EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "a shorter one reuses the reservation";
+    EXPECT_EQ(2u, atom.GetText().GetLength());
 
     std::vector<unsigned short> tooLong(400, u'x');
     tooLong.push_back(0);
@@ -126,33 +129,30 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenGrowOutsideTheRendererAndKeep287Cha
     detached.SetString(tooLong.data());
     EXPECT_EQ(Qorv::HudText::kMaxLength, detached.GetLength()) << "cut, never copied past the buffer";
     atom.SetVisible(false);
-    EXPECT_EQ(0u, renderer.GetSpriteCount());
+    EXPECT_EQ(0u, renderer.GetObjectCount());
     element.Shutdown();
 }
 
-TEST(HudElementAtomTest, TextAlignmentsNameTheEdgeOfTheTextBlockAtItsPoint)
+TEST(HudElementAtomTest, TextAtomsHandTheirAlignmentWrapAndShadowToTheirText)
 {
-    const std::u16string digits = u"1234"; // 4 cells of 5 pixels at height 10
-    const struct
-    {
-        Qorv::Sprite::SpriteXAlignment x;
-        Qorv::Sprite::SpriteYAlignment y;
-        float left, top;
-    } cases[] = {{Qorv::Sprite::kAlignLeft, Qorv::Sprite::kAlignTop, 100.0f, 50.0f},
-                 {Qorv::Sprite::kAlignRight, Qorv::Sprite::kAlignBottom, 80.0f, 40.0f},
-                 {Qorv::Sprite::kAlignCentreX, Qorv::Sprite::kAlignCentreY, 90.0f, 45.0f}};
-    for (const auto& c : cases)
-    {
-        Qorv::HudText atom;
-        atom.SetHeight(10.0f);
-        atom.SetString(reinterpret_cast<const unsigned short*>(digits.c_str()));
-        atom.SetXAlignment(c.x);
-        atom.SetYAlignment(c.y);
-        atom.SetPosition(100.0f, 50.0f);
-        atom.Place(0.0f, 0.0f, false);
-        EXPECT_EQ(c.left, atom.GetText().GetX()) << c.x << "," << c.y;
-        EXPECT_EQ(c.top, atom.GetText().GetY()) << c.x << "," << c.y;
-    }
+    Qorv::HudText atom;
+    atom.SetHeight(10.0f);
+    atom.SetXAlignment(Qorv::Sprite::kAlignRight);
+    atom.SetYAlignment(Qorv::Sprite::kAlignBottom);
+    atom.SetJustification(1);
+    atom.SetMaxLineWidth(64.0f);
+    atom.SetPosition(100.0f, 50.0f);
+    atom.Place(5.0f, 6.0f, false);
+    const Qorv::Text& text = atom.GetText();
+    EXPECT_EQ(105.0f, text.GetX());
+    EXPECT_EQ(56.0f, text.GetY());
+    Qorv::Sprite::SpriteXAlignment x;
+    Qorv::Sprite::SpriteYAlignment y;
+    text.GetAlignment(x, y);
+    EXPECT_EQ(Qorv::Sprite::kAlignRight, x);
+    EXPECT_EQ(Qorv::Sprite::kAlignBottom, y);
+    atom.SetDropShadowParams(true, Qorv::Color(0, 0, 0, 255), 2.0f, 2.0f);
+    EXPECT_EQ(12u, text.GetVerticesPerCharacter());
 }
 
 TEST_F(HudTest, HidesNestAndSurplusShowsDoNotBankUp)
@@ -230,7 +230,7 @@ TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
         CHudManager& huds = CHudManager::Instance();
         auto quads = [&] {
             Gx::Flush();
-            return gpu.Of(Gx::kCmdDrawQuad).size();
+            return gpu.Of(Gx::kCmdDraw).size();
         };
         huds.Render(CHudManager::kLayer0);
         EXPECT_EQ(0u, quads()) << "nothing draws before the layer starts";
@@ -238,9 +238,10 @@ TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
         huds.Update();
         huds.Render(CHudManager::kLayer0);
         ASSERT_EQ(1u, quads());
-        const Gx::Command quad = gpu.Of(Gx::kCmdDrawQuad).back();
-        EXPECT_FLOAT_EQ(600.0f, quad.maVertices[0].mfX) << "left edge at the right edge less 40";
-        EXPECT_FLOAT_EQ(480.0f, quad.maVertices[0].mfY) << "a top-aligned sprite starts at the bottom edge";
+        float left, top;
+        sprite->GetAtom().GetSprite()->GetTopLeft(left, top);
+        EXPECT_FLOAT_EQ(600.0f, left) << "left edge at the right edge less 40";
+        EXPECT_FLOAT_EQ(480.0f, top) << "a top-aligned sprite starts at the bottom edge";
         huds.Hide(CHudManager::kLayer0);
         huds.Render(CHudManager::kLayer0);
         EXPECT_EQ(1u, quads()) << "a hidden layer draws nothing";
@@ -257,52 +258,40 @@ TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
 
 TEST(HudElementAtomTest, AtomsDrawInLayerOrderWithTheirFlipsAndRotation)
 {
-    namespace Gx = Qorv::Gx;
-    std::vector<uint32_t> fifo(4096);
-    const bool ownGx = !Gx::IsInitialized();
-    if (ownGx)
-        Gx::Init(fifo.data(), static_cast<unsigned>(fifo.size() * sizeof(uint32_t)));
+    Qorv::SpriteBank bank;
+    ASSERT_EQ(1, bank.Create("1\n0 s 8 0 23 15 0 0\n", nullptr, 0));
+    Qorv::SpriteRenderer renderer("Hud", 8, false);
+    Qorv::HudElement element;
+    Qorv::HudSprite top, flipped, turned;
+    Qorv::HudSprite* atoms[] = {&top, &flipped, &turned};
+    for (Qorv::HudSprite* atom : atoms)
     {
-        QorvTest::RecordingGxBackend gpu;
-        const Qorv::SpriteDefinition definition{nullptr, 0.25f, 0.0f, 0.75f, 1.0f};
-        Qorv::SpriteBank bank;
-        bank.SetDefinitions(&definition, 1);
-        Qorv::SpriteRenderer renderer("Hud", 8, false);
-        Qorv::HudElement element;
-        Qorv::HudSprite top, flipped, turned;
-        Qorv::HudSprite* atoms[] = {&top, &flipped, &turned};
-        for (Qorv::HudSprite* atom : atoms)
-        {
-            atom->SetSpriteBank(&bank);
-            atom->SetWidth(20.0f);
-            atom->SetHeight(10.0f);
-            atom->SetVisible(true);
-            element.AddSprite(atom);
-        }
-        top.SetLayer(6);
-        flipped.SetLayer(4);
-        flipped.SetHFlip(true);
-        flipped.SetPosition(100.0f, 0.0f);
-        turned.SetLayer(4);
-        turned.SetRotation(1.5707963f); // a quarter turn about its top-left corner
-        turned.SetPosition(200.0f, 0.0f);
-        element.Init(&renderer);
-        element.Update();
-        renderer.RenderSprites(false, nullptr);
-        Gx::Flush();
-        const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
-        ASSERT_EQ(3u, quads.size());
-        EXPECT_FLOAT_EQ(100.0f, quads[0].maVertices[0].mfX) << "layer 4 first, in the order added";
-        EXPECT_FLOAT_EQ(0.75f, quads[0].maVertices[0].mfU) << "flipped: the right edge of the frame on the left";
-        EXPECT_FLOAT_EQ(200.0f, quads[1].maVertices[0].mfX);
-        EXPECT_NEAR(200.0f, quads[1].maVertices[1].mfX, 1e-4) << "the top edge now points down";
-        EXPECT_NEAR(20.0f, quads[1].maVertices[1].mfY, 1e-4);
-        EXPECT_FLOAT_EQ(0.0f, quads[2].maVertices[0].mfX) << "layer 6 last";
-        EXPECT_FLOAT_EQ(0.25f, quads[2].maVertices[0].mfU);
-        element.Shutdown();
+        atom->SetSpriteBank(&bank);
+        atom->SetWidth(20.0f);
+        atom->SetHeight(10.0f);
+        atom->SetVisible(true);
+        element.AddSprite(atom);
     }
-    if (ownGx)
-        Gx::Shutdown();
+    top.SetLayer(6);
+    flipped.SetLayer(4);
+    flipped.SetHFlip(true);
+    turned.SetLayer(4);
+    turned.SetRotation(1.5707963f);
+    element.Init(&renderer);
+    element.Update();
+    renderer.RenderSprites(false, nullptr);
+    const Qorv::BaseObject2D* first = renderer.GetFirst();
+    const Qorv::BaseObject2D* second = Qorv::SpriteRenderer::GetNext(first);
+    EXPECT_EQ(4, first->GetLayer());
+    EXPECT_EQ(4, second->GetLayer());
+    EXPECT_EQ(top.GetSprite(), Qorv::SpriteRenderer::GetNext(second)) << "layer 6 last";
+    EXPECT_TRUE(flipped.GetSprite()->GetFlags() & Qorv::Sprite::kFlagHFlip);
+    EXPECT_FLOAT_EQ(1.5707963f, turned.GetSprite()->GetRotation());
+    float u, v;
+    top.GetSprite()->GetSourceBottomRight(u, v);
+    EXPECT_EQ(23.0f, u) << "the bank's rectangle, in texels";
+    EXPECT_EQ(15.0f, v);
+    element.Shutdown();
 }
 
 // An element whose pre-render update counts its calls, as a script menu reads its pad.

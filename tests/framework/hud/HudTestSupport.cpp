@@ -1,10 +1,10 @@
 #include "tests/framework/hud/HudTestSupport.h"
 
+#include "engine/2d/Hud.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
-#include "engine/2d/Hud.h"
 #include "framework/hud/CHudText.h"
 #include "framework/render/RenderSys.h"
 #include "tests/framework/main/GameTestSupport.h"
@@ -42,12 +42,12 @@ void HudTest::SetUp()
         huds.Show(which);
     }
     RenderSys::SetLogicalPixelScale(1.0f, 1.0f);
+    // Image i is 32(i + 1) x 16(i + 1) texels.
+    std::string metrics = std::to_string(kDefinitions) + "\n";
     for (unsigned i = 0; i < kDefinitions; ++i)
-    {
-        maDefinitions[i].miRight = static_cast<int>(32 * (i + 1) - 1);
-        maDefinitions[i].miBottom = static_cast<int>(16 * (i + 1) - 1);
-    }
-    mBank.SetDefinitions(maDefinitions, kDefinitions);
+        metrics += std::to_string(i) + " s 0 0 " + std::to_string(32 * (i + 1) - 1) + " " +
+                   std::to_string(16 * (i + 1) - 1) + " 0 0\n";
+    mBank.Create(metrics.c_str(), nullptr, 0);
 }
 
 void HudTest::TearDown()

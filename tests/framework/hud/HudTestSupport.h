@@ -5,9 +5,9 @@
 // whose definition i is (32 (i + 1) - 1) x (16 (i + 1) - 1) texels.
 #include "tests/framework/media/ConversationTestSupport.h"
 
-#include "engine/gfx/device/Color.h"
 #include "engine/2d/SpriteBank.h"
 #include "engine/2d/SpriteDefinition.h"
+#include "engine/gfx/device/Color.h"
 #include "framework/hud/CHudElement.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/object/CObjectRegistry.h"
@@ -59,7 +59,6 @@ protected:
     void Tick(float dt);  // pre-collision pass, deferred lists
 
     Qorv::SpriteBank mBank;
-    Qorv::SpriteDefinition maDefinitions[kDefinitions] = {};
     std::unique_ptr<CUpdateManager> mpUpdates;
     CUpdateManager* mpSavedUpdates = nullptr;
 };

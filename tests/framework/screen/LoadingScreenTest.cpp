@@ -1,17 +1,20 @@
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteBankManager.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderContextInit.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
-#include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteBank.h"
-#include "engine/2d/SpriteDefinition.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/PlatformInput.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/stream/AssetPayloads.h"
@@ -44,14 +47,22 @@ unsigned status()
     return gStatus;
 }
 
-struct LoadingScreenTest : testing::Test
+// Which of the fixture bank's images a sprite shows: image i starts at texel column 10 i.
+int imageOf(const Qorv::Sprite* sprite)
+{
+    float u, v;
+    sprite->GetSourceTopLeft(u, v);
+    return static_cast<int>(u) / 10;
+}
+
+struct LoadingScreenTest : QorvTest::ObjectModelTest
 {
     QorvTest::ManualClock clock;
-    Qorv::SpriteDefinition mDefinitions[10] = {};
     Qorv::SpriteBank mBank;
 
     void SetUp() override
     {
+        ObjectModelTest::SetUp();
         Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
         Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
@@ -61,7 +72,11 @@ struct LoadingScreenTest : testing::Test
             Qorv::PlatformInput::Remote(channel).mLive.muButtons = 0;
         }
         HomeMenu::Init(1, true, true);
-        mBank.SetDefinitions(mDefinitions, 10);
+        std::string metrics = "10\n";
+        for (int i = 0; i < 10; ++i)
+            metrics +=
+                std::to_string(i) + " s " + std::to_string(10 * i) + " 0 " + std::to_string(10 * i + 9) + " 9 0\n";
+        mBank.Create(metrics.c_str(), nullptr, 0);
         gPercent = -1;
         gStatus = 0;
         CLoadingScreen::SetProgressSource(&progress);
@@ -87,6 +102,7 @@ struct LoadingScreenTest : testing::Test
         CLoadingScreen::SetProgressSource(nullptr);
         CLoadingScreen::SetSystemStatusSource(nullptr);
         Qorv::PlatformInput::SetRemoteConnected(0, false);
+        ObjectModelTest::TearDown();
     }
 
     // Sets the screen up as Init does, without its thread.
@@ -127,10 +143,10 @@ TEST_F(LoadingScreenTest, ThePictureIsLaidOutInTheFrameAndItsThreadIsJoinedBefor
     EXPECT_FLOAT_EQ(64.0f, bar->GetX());
     EXPECT_FLOAT_EQ(400.0f, bar->GetY());
     EXPECT_FLOAT_EQ(12.0f, bar->GetHeight());
-    EXPECT_EQ(&mDefinitions[1], bar->GetDefinition());
+    EXPECT_EQ(1, imageOf(bar));
     EXPECT_FLOAT_EQ(560.0f, book->GetX());
     EXPECT_FLOAT_EQ(48.0f, book->GetWidth());
-    EXPECT_EQ(&mDefinitions[5], book->GetDefinition());
+    EXPECT_EQ(5, imageOf(book));
 
     CLoadingScreen::Destroy();
     EXPECT_FALSE(CLoadingScreen::IsRunning());
@@ -150,7 +166,7 @@ TEST_F(LoadingScreenTest, TheFlipBookAdvancesOncePastItsRefreshAndWrapsAtItsCoun
     }
     // Just over 100 ms per frame: a change at every third wake.
     EXPECT_EQ((std::vector<unsigned>{0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0}), offsets);
-    EXPECT_EQ(&mDefinitions[5], CLoadingScreen::GetFlipBookSprite()->GetDefinition());
+    EXPECT_EQ(5, imageOf(CLoadingScreen::GetFlipBookSprite()));
 }
 
 TEST_F(LoadingScreenTest, EachPassDrawsTheSpritesAndTheBarFollowsTheProgress)
@@ -160,10 +176,7 @@ TEST_F(LoadingScreenTest, EachPassDrawsTheSpritesAndTheBarFollowsTheProgress)
     gPercent = 25;
     CLoadingScreen::_pictureStep();
     EXPECT_FLOAT_EQ(100.0f, CLoadingScreen::GetBarSprite()->GetWidth());
-    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
-    ASSERT_EQ(3u, quads.size()); // background, bar, flip book
-    EXPECT_FLOAT_EQ(640.0f, quads[0].maVertices[2].mfX);
-    EXPECT_FLOAT_EQ(164.0f, quads[1].maVertices[2].mfX);
+    EXPECT_EQ(3u, CLoadingScreen::GetRenderer()->GetLastDrawn()); // background, bar, flip book
     EXPECT_EQ(0, gpu.Of(Gx::kCmdSetCopyClear).at(0).mauColor[3]); // over transparent black
     EXPECT_EQ(255, gpu.Of(Gx::kCmdSetCopyClear).back().mauColor[3]) << "the game's frames copy over opaque black";
     EXPECT_EQ(1u, gpu.Of(Gx::kCmdCopyDisp).size());
@@ -234,12 +247,12 @@ TEST_F(LoadingScreenTest, APictureWithoutASpriteBankDrawsItsBarAlone)
     QorvTest::RecordingGxBackend gpu;
     gPercent = 50;
     CLoadingScreen::_pictureStep();
-    const std::vector<Gx::Command> quads = gpu.Of(Gx::kCmdDrawQuad);
-    ASSERT_EQ(1u, quads.size()) << "no picture and no flip book drawn as white blocks";
-    EXPECT_FLOAT_EQ(64.0f, quads[0].maVertices[0].mfX);
-    EXPECT_FLOAT_EQ(264.0f, quads[0].maVertices[2].mfX);
-    EXPECT_FLOAT_EQ(412.0f, quads[0].maVertices[2].mfY);
-    EXPECT_EQ(255, quads[0].maVertices[0].mauColor[1]);
+    EXPECT_EQ(1u, CLoadingScreen::GetRenderer()->GetLastDrawn()) << "no picture and no flip book drawn as white blocks";
+    EXPECT_EQ(1u, CLoadingScreen::GetRenderer()->GetObjectCount());
+    const Qorv::Sprite* bar = CLoadingScreen::GetBarSprite();
+    EXPECT_FLOAT_EQ(64.0f, bar->GetX());
+    EXPECT_FLOAT_EQ(200.0f, bar->GetWidth());
+    EXPECT_EQ(255, bar->GetColor().g);
     EXPECT_EQ(1u, gpu.Of(Gx::kCmdCopyDisp).size());
 }
 
@@ -280,8 +293,15 @@ TEST_F(LoadingScreenTest, ARecordConfiguresTheScreenAndTheNextRecordStartsFromTh
     };
     ASSERT_TRUE(QorvTest::StartObjectRecords());
     const uint64_t kBank = 0x4C53000100000002ull;
-    int bankObject = 0;
-    Qorv::UidRegistry::Register(kBank, &bankObject);
+    // The stream's sprite-bank object, as its record would make it.
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    CSpriteBank::sAssets.mpMetrics = "1\n0 s 0 0 7 7 0 0\n";
+    void* made = CSpriteBank::CreateOb();
+    Qorv::PropertyObjectFactory::SetCurrentName("LoadingBank");
+    ASSERT_TRUE(CSpriteBank::StaticPostStuff(made));
+    auto* bankObject = static_cast<CSpriteBank*>(made);
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    Qorv::UidRegistry::Register(kBank, made);
     PropertyListBuilder properties;
     properties.Enum("Load Screen Style", 1).String("FMV Name (for FMV style)", std::string(40, 'v'));
     properties.Instance("Sprite Bank", kBank);
@@ -298,12 +318,17 @@ TEST_F(LoadingScreenTest, ARecordConfiguresTheScreenAndTheNextRecordStartsFromTh
     const SSettings& s = CLoadingScreen::sSettings;
     EXPECT_EQ(CLoadingScreen::kStyleVideo, s.miStyle);
     EXPECT_EQ(std::string(31, 'v'), s.mszVideoName) << "cut to the field";
-    EXPECT_EQ(&bankObject, s.mpSpriteBankObject);
+    EXPECT_EQ(made, s.mpSpriteBankObject);
+    EXPECT_EQ(bankObject->GetBank(), s.mpSpriteBank) << "the picture draws from the object's bank";
     for (size_t i = 0; i < std::size(ints); ++i)
         EXPECT_EQ(100 + static_cast<int>(i), s.*ints[i].second) << ints[i].first;
 
     QorvTest::StopObjectRecords();
     CLoadingScreen::Destroy();
+    EXPECT_FALSE(bankObject->IsEnabled());
+    EXPECT_TRUE(bankObject->IsDead()) << "marked for death with the screen";
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, Qorv::SpriteBankManager::Instance().GetBankByName("LoadingBank"));
     EXPECT_FALSE(CLoadingScreen::Link()) << "no record since Destroy";
     ASSERT_TRUE(QorvTest::StartObjectRecords()); // the next load
     record.id = 0x4C53000100000003ull;

@@ -2,12 +2,16 @@
 // driver), compared with reference images in images/. A missing reference is
 // written from the current drawing (or all of them with
 // QORV_UPDATE_REFERENCE_IMAGES=1) and the test then reports it.
+#include "engine/2d/SpriteBank.h"
+#include "engine/core/io/MemSerialData.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/gfx/device/Color.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderContextInit.h"
-#include "engine/2d/SpriteBank.h"
-#include "engine/2d/SpriteDefinition.h"
+#include "engine/gfx/geometry/VertexFormat.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
+#include "engine/gfx/texture/RasterManager.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/screen/CSystemErrorScreen.h"
 #include "framework/screen/HomeMenu.h"
@@ -15,6 +19,7 @@
 #include "platform/gx/Gx.h"
 #include "platform/gx/PngFile.h"
 #include "tests/support/ManualClock.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -86,31 +91,53 @@ void expectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
     EXPECT_LE(different, pixels.size() / 4 / 200) << name;
 }
 
-// A horizontal blue-to-purple gradient, a green bar and four flip-book colours.
+// One 64 x 64 page: a horizontal blue-to-purple gradient in rows 0-47, below
+// it a green bar cell and four flip-book colours, 8 x 8 texels each.
 struct SLoadingArt
 {
-    std::vector<uint8_t> mBackground;
-    uint8_t mauBar[4] = {40, 220, 80, 255};
-    uint8_t mauFrames[4][4] = {{255, 200, 0, 255}, {255, 0, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
-    Gx::TexObj mTextures[6];
-    Qorv::SpriteDefinition mDefinitions[9] = {};
     Qorv::SpriteBank mBank;
+    uint32_t muDictionary = 0;
 
     SLoadingArt()
     {
-        for (unsigned y = 0; y < 48; ++y)
+        const uint8_t cells[5][4] = {
+            {40, 220, 80, 255}, {255, 200, 0, 255}, {255, 0, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
+        Qorv::Tools::SRasterImage image;
+        image.name = "LoadingArt0";
+        image.width = image.height = 64;
+        image.format = Qorv::ColorFormat::kR8G8B8A8;
+        for (unsigned y = 0; y < 64; ++y)
             for (unsigned x = 0; x < 64; ++x)
-                mBackground.insert(mBackground.end(), {uint8_t(x * 3), 0, uint8_t(120 + y), 255});
-        Gx::InitTexObj(mTextures[0], mBackground.data(), 64, 48);
-        Gx::InitTexObj(mTextures[1], mauBar, 1, 1);
-        mDefinitions[0] = {&mTextures[0], 0.0f, 0.0f, 1.0f, 1.0f};
-        mDefinitions[1] = {&mTextures[1], 0.0f, 0.0f, 1.0f, 1.0f};
-        for (int i = 0; i < 4; ++i)
-        {
-            Gx::InitTexObj(mTextures[2 + i], mauFrames[i], 1, 1);
-            mDefinitions[5 + i] = {&mTextures[2 + i], 0.0f, 0.0f, 1.0f, 1.0f};
-        }
-        mBank.SetDefinitions(mDefinitions, 9);
+            {
+                if (y < 48)
+                    image.rgba.insert(image.rgba.end(), {uint8_t(x * 3), 0, uint8_t(120 + y), 255});
+                else if (y < 56 && x < 40)
+                    image.rgba.insert(image.rgba.end(), cells[x / 8], cells[x / 8] + 4);
+                else
+                    image.rgba.insert(image.rgba.end(), {0, 0, 0, 255});
+            }
+        Qorv::Tools::TextureDictionaryWriter writer;
+        EXPECT_TRUE(writer.AddRaster(image));
+        std::vector<uint8_t> bytes = writer.Bytes();
+        Qorv::MemSerialData stream;
+        stream.Open(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+        muDictionary = Qorv::RasterDictionaryFile::Read(stream, nullptr);
+        EXPECT_NE(0u, muDictionary);
+        // Picture 0, bar 1, flip-book frames 5 to 8; cells inset by a texel.
+        EXPECT_EQ(1, mBank.Create("!6 1 LoadingArt\n"
+                                  "0 s 0 0 63 47 0 0\n"
+                                  "1 s 1 49 6 54 0 0\n"
+                                  "5 s 9 49 14 54 0 0\n"
+                                  "6 s 17 49 22 54 0 0\n"
+                                  "7 s 25 49 30 54 0 0\n"
+                                  "8 s 33 49 38 54 0 0\n",
+                                  nullptr, 0));
+    }
+    ~SLoadingArt()
+    {
+        mBank.Destroy();
+        if (muDictionary)
+            Qorv::RasterManager::GetInstance()->RemoveRef(muDictionary, nullptr);
     }
 };
 
@@ -129,6 +156,8 @@ struct SystemScreenImageTest : testing::Test
         Qorv::RenderContext* context = Qorv::RenderContext::Create();
         context->Init(Qorv::RenderContextInit());
         Qorv::RenderContext::SetCurrent(context);
+        // Formats bound by earlier tests' recorders are sent to this GPU anew.
+        Qorv::VertexFormatManager::FlushVAT();
     }
     static void TearDownTestSuite()
     {
@@ -171,8 +200,6 @@ TEST_F(SystemScreenImageTest, TheLoadingScreenShowsItsPictureBarAndFlipBook)
     const std::vector<uint8_t> pixels = lastFrame();
     CLoadingScreen::Destroy();
     CLoadingScreen::SetProgressSource(nullptr);
-    for (Gx::TexObj& texture : art.mTextures)
-        Gx::ReleaseTexObj(texture);
 
     const auto at = [&pixels](int x, int y) { return pixels.data() + (y * 640 + x) * 4; };
     EXPECT_GT(at(300, 408)[1], 200); // inside the bar at 50 %: 120 to 320

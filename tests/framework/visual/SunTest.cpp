@@ -1,11 +1,13 @@
 // The sun: its placement from yaw and pitch, the visibility a query's raw
 // fraction gives, hiding outside the view, and the lens-flare line.
-#include "engine/core/math/Vector4.h"
-#include "engine/gfx/render/RenderObject.h"
-#include "engine/gfx/view/Camera.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteRenderer.h"
+#include "engine/core/math/Vector4.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/visual/CSun.h"
+#include "framework/windows/CSpriteBank.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +48,11 @@ protected:
     }
 
     // A sun with a halo and five lens-flare elements at distances 0, 1, -1, 2 and 0.5.
-    CSun* MakeSun(float yaw, float pitch, float fullyOccluded = 0.1f, float fullyInView = 0.5f)
+    CSun* MakeSun(float yaw, float pitch, float fullyOccluded = 0.1f, float fullyInView = 0.5f,
+                  void* bankObject = nullptr)
     {
         mpSun = new CSun();
+        mpSun->mpSpriteBankObject = bankObject;
         mpSun->mpSunObject = mSun.get();
         mpSun->mpHaloObject = mHalo.get();
         mpSun->mfYaw = yaw;
@@ -173,7 +177,7 @@ TEST_F(SunTest, VisibilityDimsTheHaloAndPlacesTheLensFlaresOnTheLineThroughTheCe
         EXPECT_EQ(sprite->GetColor().r, 10);
     }
     EXPECT_EQ(sun->GetLensFlare(4).mpSprite, nullptr) << "index -1 has no sprite";
-    EXPECT_EQ(sun->GetSpriteRenderer()->GetSpriteCount(), 4u);
+    EXPECT_EQ(sun->GetSpriteRenderer()->GetObjectCount(), 4u);
 }
 
 TEST_F(SunTest, LensFlareAlphaFollowsTheAngleToTheSun)
@@ -253,3 +257,26 @@ TEST_F(SunTest, EachViewKeepsItsOwnVisibilityAndItsViewportsCentre)
 }
 
 } // namespace
+
+TEST_F(SunTest, TheSpriteBankObjectGivesTheLensFlaresTheirSprites)
+{
+    // Images 0 to 3, each 8 texels wide at column 8 i.
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    CSpriteBank::sAssets.mpMetrics = "4\n0 s 0 0 7 7 0 0\n1 s 8 0 15 7 0 0\n2 s 16 0 23 7 0 0\n3 s 24 0 31 7 0 0\n";
+    void* bank = CSpriteBank::CreateOb();
+    Qorv::PropertyObjectFactory::SetCurrentName("SunFlares");
+    ASSERT_TRUE(CSpriteBank::StaticPostStuff(bank));
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    MakeSun(0.0f, 30.0f, 0.1f, 0.5f, bank);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        const Qorv::Sprite* sprite = mpSun->GetLensFlare(i).mpSprite;
+        ASSERT_NE(nullptr, sprite);
+        float u, v;
+        sprite->GetSourceTopLeft(u, v);
+        EXPECT_EQ(8.0f * float(i), u) << "element " << i << " shows image " << i;
+    }
+    delete mpSun;
+    mpSun = nullptr;
+    delete static_cast<CSpriteBank*>(bank);
+}

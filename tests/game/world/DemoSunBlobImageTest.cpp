@@ -1,5 +1,5 @@
 // The demo disc a hundred frames in, while the Coin still lies by the gate:
-// the placed sun's white flare and its lens-flare squares across view 0 (the
+// the placed sun's white flare and its lens-flare sprites across view 0 (the
 // left half), and the Coin's blob shadow darkening the ground under it, near
 // view 0's lower left corner.
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(DemoSunAndBlob, TheSunsFlareAndLensFlaresShowInViewZero)
     // Below the sky, where the clouds' white cannot be.
     const unsigned int flare = count(shot, view.x, 130, view.x + view.w, view.y + view.h,
                                      [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
-    // The element mirrored through the centre, below it: violet.
+    // The element mirrored through the centre, below it: the violet cut square.
     const unsigned int mirrored =
         count(shot, view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
               [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
