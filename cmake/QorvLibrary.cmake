@@ -118,7 +118,7 @@ function(qorv_test_executable target)
     # that only another suite made.
     add_test(NAME ${target}_alone COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-suites-alone $<TARGET_FILE:${target}>)
     set_tests_properties(${target}_repeat PROPERTIES LABELS "${QT_LABEL};repeat")
-    set_tests_properties(${target}_alone PROPERTIES LABELS "${QT_LABEL};alone")
+    set_tests_properties(${target}_alone PROPERTIES LABELS "${QT_LABEL};alone" PROCESSORS 2)
     list(APPEND runs ${target}_repeat ${target}_alone)
   endif()
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
