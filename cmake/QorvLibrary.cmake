@@ -53,34 +53,111 @@ function(qorv_link_libraries target)
 endfunction()
 
 # One GoogleTest executable per test tree (a layer, or a part that needs its
-# own process), registered with CTest as one entry labelled by area. Sources
-# are every .cpp below the directory except those matching EXCLUDE (a regular
-# expression over the full path: subtrees with an executable of their own, and
-# shared helpers built into a support library).
+# own process), registered with CTest under labels. Sources are every .cpp
+# below the directory except those matching EXCLUDE (a regular expression over
+# the full path: subtrees with an executable of their own, and shared helpers
+# built into a support library). DEMO is a gtest filter of the suites that play
+# the demo in the game program and check its pictures and sounds: they run in a
+# CTest entry of their own (label demo), so a build where the program is slow
+# to run (the sanitizers) can leave them to another build.
+#
+# CTest entries, each labelled with LABEL and its kind:
+#   <target>, <target>_shuffled2   orders  two shuffled orders (seeds 1, 2)
+#   <target>_demo                  demo    the DEMO suites, one order
+#   <target>_repeat                repeat  twice in one process, shuffled
+#   <target>_alone                 alone   every suite in a process of its own
+# With QORV_TSAN only <target> is made, running the suites of QORV_TSAN_FILTER.
 function(qorv_test_executable target)
-  cmake_parse_arguments(QT "" "LABEL;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "" "LABEL;EXCLUDE;DEMO" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(QT_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${QT_EXCLUDE}")
   endif()
-  add_executable(${target} ${srcs})
+  set(exclude_from_all "")
+  if(QORV_TSAN)
+    qorv_tsan_sources(srcs tsan_tests)
+    if(NOT tsan_tests)
+      # Nothing here runs threads: the program stays out of the race checks.
+      set(exclude_from_all EXCLUDE_FROM_ALL)
+    endif()
+  endif()
+  add_executable(${target} ${exclude_from_all} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   qorv_link_libraries(${target} ${QT_LIBS})
   target_link_libraries(${target} PRIVATE qorv_testsupport GTest::gtest GTest::gmock)
-  # Two shuffled orders, so a test that leans on what another left behind
-  # fails; AddressSanitizer also catches use of a dead stack object.
+  # Parsing GoogleTest is a good part of compiling a test file.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+
+  set(run ${target} --gtest_brief=1)
   set(runs ${target})
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=1)
   if(QORV_TSAN)
-    # One order suffices for the race checks; QORV_TSAN_FILTER picks the
-    # suites that run threads.
-    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${QORV_TSAN_FILTER}")
+    if(NOT tsan_tests)
+      return()
+    endif()
+    # One order suffices for the race checks.
+    add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1)
+    set_tests_properties(${target} PROPERTIES LABELS "${QT_LABEL};tsan"
+                         ENVIRONMENT "GTEST_FILTER=${QORV_TSAN_FILTER}")
   else()
-    add_test(NAME ${target}_shuffled2 COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=2)
+    # Two shuffled orders, so a test that leans on what another left behind
+    # fails; AddressSanitizer also catches use of a dead stack object.
+    add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1)
+    add_test(NAME ${target}_shuffled2 COMMAND ${run} --gtest_shuffle --gtest_random_seed=2)
+    set_tests_properties(${target} ${target}_shuffled2 PROPERTIES LABELS "${QT_LABEL};orders")
     list(APPEND runs ${target}_shuffled2)
+    if(QT_DEMO)
+      set_property(TEST ${target} ${target}_shuffled2 APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${QT_DEMO}")
+      add_test(NAME ${target}_demo COMMAND ${run} --gtest_filter=${QT_DEMO})
+      set_tests_properties(${target}_demo PROPERTIES LABELS "${QT_LABEL};demo")
+      list(APPEND runs ${target}_demo)
+    endif()
+    # A second run in the same process finds state a test leaves behind for
+    # the next (a fixture that does not put back what it changed).
+    add_test(NAME ${target}_repeat COMMAND ${run} --gtest_repeat=2 --gtest_shuffle --gtest_random_seed=3)
+    # A suite run by itself finds one that leans on a process-wide start-up
+    # that only another suite made.
+    add_test(NAME ${target}_alone COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-suites-alone $<TARGET_FILE:${target}>)
+    set_tests_properties(${target}_repeat PROPERTIES LABELS "${QT_LABEL};repeat")
+    set_tests_properties(${target}_alone PROPERTIES LABELS "${QT_LABEL};alone" PROCESSORS 2)
+    list(APPEND runs ${target}_repeat ${target}_alone)
   endif()
-  set_tests_properties(${runs} PROPERTIES LABELS "${QT_LABEL}"
-                       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
+  set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+               "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT
                "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# Narrows a test program's sources, in the ThreadSanitizer build, to the files
+# that define a suite of QORV_TSAN_FILTER and the helpers (files without
+# tests) that any file may lean on: the race checks build only what they run.
+# A program with no such suite keeps its sources and sets found_var false.
+function(qorv_tsan_sources srcs_var found_var)
+  string(REPLACE ":" ";" patterns "${QORV_TSAN_FILTER}")
+  set(suites "")
+  foreach(pattern ${patterns})
+    string(REGEX REPLACE "\\..*$" "" suite "${pattern}")
+    string(REPLACE "*" "[A-Za-z0-9_]*" suite "${suite}")
+    list(APPEND suites "${suite}")
+  endforeach()
+  list(JOIN suites "|" suites)
+  set(kept "")
+  set(found FALSE)
+  foreach(src ${${srcs_var}})
+    file(STRINGS ${src} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    if(NOT tests)
+      list(APPEND kept ${src})
+    else()
+      list(FILTER tests INCLUDE REGEX "^[A-Z_]+\\((${suites}),")
+      if(tests)
+        list(APPEND kept ${src})
+        set(found TRUE)
+      endif()
+    endif()
+  endforeach()
+  # Which files define which suites is read here: a changed test file configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${${srcs_var}})
+  set(${found_var} ${found} PARENT_SCOPE)
+  if(found)
+    set(${srcs_var} ${kept} PARENT_SCOPE)
+  endif()
 endfunction()

@@ -606,6 +606,7 @@ TEST_F(GxTevImageTest, IndirectStagesOffsetAStagesCoordinate)
          Gx::kIndTexMtx0,
          0},
     };
+    const uint32_t compiledBefore = Gx::GlProgramsCompiled();
     uint32_t compiledAfterFirst = 0;
     for (int round = 0; round < 2; ++round)
         for (const SCase& c : cases)
@@ -642,8 +643,11 @@ TEST_F(GxTevImageTest, IndirectStagesOffsetAStagesCoordinate)
                 compiledAfterFirst = Gx::GlProgramsCompiled();
         }
     // The second round finds every program it needs: the key tells the set-ups apart and no more.
+    // Programs are kept for the process, so only a first round that compiled at all (none
+    // left from an earlier run of this test) shows the later set-ups compiling their own.
     const uint32_t compiled = Gx::GlProgramsCompiled();
-    EXPECT_LT(compiledAfterFirst, compiled);
+    if (compiled > compiledBefore)
+        EXPECT_LT(compiledAfterFirst, compiled);
     defaults();
     EXPECT_EQ(compiled, Gx::GlProgramsCompiled());
 }

@@ -90,6 +90,9 @@ TestModel::~TestModel()
 void VisualTest::SetUp()
 {
     ObjectModelTest::SetUp();
+    // Models' materials make their animations through the factory the graphics start-up registers.
+    if (!Qorv::AnimFactory::IsInitialized())
+        Qorv::AnimFactory::Init(nullptr);
     mpSavedWorld = CRenderWorld::spCurrent;
     mpWorld = new CRenderWorld();
     CRenderWorld::spCurrent = mpWorld;

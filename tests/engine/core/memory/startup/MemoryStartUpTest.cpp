@@ -29,6 +29,11 @@ void SelectFirst(Token&, RegionSelection& selection)
 // One test: the steps depend on each other, as start-up does.
 TEST(MemoryStartUp, ServesFromTheOsHeapUntilInitThenCarvesTheRegionsFromTheArenas)
 {
+    // Start-up happens once per process; a repeated run finds it done.
+    static bool sbRan = false;
+    if (sbRan)
+        GTEST_SKIP() << "the memory system started in an earlier run of this process";
+    sbRan = true;
     ASSERT_FALSE(IsInitialised());
     const uint32_t mem1Free = GetMaxHeapSize(kArenaMem1);
     char* early = static_cast<char*>(Malloc(100, nullptr, 64));
