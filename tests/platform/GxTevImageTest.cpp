@@ -647,7 +647,9 @@ TEST_F(GxTevImageTest, IndirectStagesOffsetAStagesCoordinate)
     // left from an earlier run of this test) shows the later set-ups compiling their own.
     const uint32_t compiled = Gx::GlProgramsCompiled();
     if (compiled > compiledBefore)
+    {
         EXPECT_LT(compiledAfterFirst, compiled);
+    }
     defaults();
     EXPECT_EQ(compiled, Gx::GlProgramsCompiled());
 }

@@ -86,7 +86,7 @@ bool DiscDevice::Init(Status* status)
     if (!mpFiles)
     {
         void* files = Memory::Malloc(sizeof(FileInfo) * muMaxFiles, &sFileIOToken, 32);
-        void* dirs = Memory::Malloc(sizeof(DirInfo) * muMaxDirs, &sFileIOToken, 4);
+        void* dirs = Memory::Malloc(sizeof(DirInfo) * muMaxDirs, &sFileIOToken, alignof(DirInfo));
         if (!files || !dirs)
         {
             Memory::Free(files);

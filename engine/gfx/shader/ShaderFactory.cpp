@@ -12,6 +12,10 @@ unsigned int ShaderFactory::suCount = 0;
 bool ShaderFactory::RegisterShader(uint32_t id, CreateShaderFn createShader, DestroyShaderFn destroyShader,
                                    CreateDataFn createData, DestroyDataFn destroyData)
 {
+    // Every start-up registers the built-in shaders again: an id keeps its
+    // first entry rather than taking a second slot.
+    if (_find(id))
+        return true;
     if (suCount >= kMaxShaders)
     {
         Log::Error("ShaderFactory", "shader %u not registered: the table holds %u", id, kMaxShaders);

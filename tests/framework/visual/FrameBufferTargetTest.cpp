@@ -69,6 +69,8 @@ TEST_F(FrameBufferTargetTest, FadeCamerasRenderIntoFrameBufferOne)
 {
     ViewFadeManager::Flush();
     ViewFadeManager::Init();
+    // Counted from here: the flush may drop what fades of earlier tests held.
+    miHeld = mpFrame->GetRefCount();
     Qorv::FullscreenFade::Fade(Qorv::Color(0, 0, 0, 255), 1.0f, nullptr);
     const CViewFade* fade = ViewFadeManager::GetFade(nullptr);
     ASSERT_TRUE(fade && fade->GetCamera());

@@ -141,6 +141,15 @@ TEST_F(ShaderTest, RegistryAnswersEveryIdAndKeepsTheFirstRegistration)
     ShaderData* data = ShaderFactory::CreateShaderData(1);
     EXPECT_NE(nullptr, dynamic_cast<LambertShaderData*>(data));
     data->RemoveRef();
+
+    // Each start-up registers the built-in shaders again; none of that may
+    // use up the table that later shaders register into.
+    for (int i = 0; i < 2 * static_cast<int>(ShaderFactory::kMaxShaders); ++i)
+        Shaders::Init(nullptr);
+    constexpr uint32_t kLateId = 250;
+    EXPECT_TRUE(ShaderFactory::RegisterShader(kLateId, SimpleLambertShader::Create, SimpleLambertShader::Destroy,
+                                              SimpleLambertShaderData::Create, SimpleLambertShaderData::Destroy));
+    EXPECT_NE(nullptr, ShaderFactory::GetSurfaceShader(kLateId));
 }
 
 TEST_F(ShaderTest, QueueQueriesFollowTheDataClass)
