@@ -626,9 +626,6 @@ TEST_F(GeometryTest, DrawsSendOneIndexPerPresentAttribute)
 
 TEST_F(GeometryTest, ReleasedStorageWaitsForItsFrame)
 {
-    // Counted from an empty list: earlier tests may leave storage waiting.
-    WiiDmaResourceManager::FlushAllDmaResources();
-    mClock.muWaits = 0;
     VertexFormat* format = MakeFormat();
     format->Resolve(nullptr);
     VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
