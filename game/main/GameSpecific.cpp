@@ -5,6 +5,8 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/core/text/UString.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/input/DebugControls.h"
 #include "engine/shell/ShellState.h"
@@ -83,6 +85,20 @@ constexpr float kLevelFadeInSeconds = 1.0f;
 constexpr int kControllerUnplugged = 2;
 constexpr int kMaxMoodLevel = 4;
 
+constexpr uint32_t kTableTextBytes = 256; // one string-table text in UTF-8, terminator included
+
+// The text of a string-table tag in UTF-8 (the tag itself before the tables exist).
+void tableText(char* out, const char* tag)
+{
+    if (!Qorv::StringTableManager::IsInitialised())
+    {
+        std::snprintf(out, kTableTextBytes, "%s", tag);
+        return;
+    }
+    Qorv::UCS2ToUTF8(out, reinterpret_cast<const char16_t*>(Qorv::StringTableManager::Instance()->Lookup(tag)),
+                     kTableTextBytes);
+}
+
 // A session failure holds the simulation and shows a pair of string-table
 // messages whose close action runs when the dialog finishes; when no dialog
 // can be shown the close action runs at once (and the dialog keeps none).
@@ -91,8 +107,11 @@ void showSessionMessage(const char* first, const char* second, void (*closeActio
     Game::PushSimPauseRequest();
     Qorv::MessageDialog::SetStartHook(nullptr, nullptr);
     Qorv::MessageDialog::SetFinishHook(closeAction, nullptr);
-    char text[512];
-    std::snprintf(text, sizeof text, "%s %s", first, second);
+    char text[kTableTextBytes * 2];
+    tableText(text, first);
+    const size_t length = std::strlen(text);
+    text[length] = ' ';
+    tableText(text + length + 1, second);
     if (Qorv::MessageDialog::ShowMessage(text, false, false, false))
         return;
     Qorv::MessageDialog::SetFinishHook(nullptr, nullptr);

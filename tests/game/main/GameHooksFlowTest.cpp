@@ -5,6 +5,8 @@
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/system/MessageDialog.h"
+#include "engine/core/text/StringTable.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
@@ -391,6 +393,12 @@ TEST_F(GameHooks, ALostSessionGameBrowsesAgainAndTellsTheScriptInTheLobbysChunk)
     const char* script = "function GBL_NetworkGameLost() probe() end";
     ASSERT_EQ(0, Lua::LoadBuffer(script, static_cast<int>(std::strlen(script))));
     const int lastAnswer = Qorv::MessageDialog::GetLastYesNoResult();
+    ASSERT_TRUE(Qorv::StringTableManager::IsInitialised());
+    Qorv::StringTable* texts = Qorv::StringTableManager::Instance()->GetTable(true);
+    ASSERT_NE(nullptr, texts);
+    const std::u16string linkLost = u"Link lost", noPlayer = u"No player";
+    ASSERT_TRUE(texts->Set("MP_BadGameLink", reinterpret_cast<const unsigned short*>(linkLost.c_str())));
+    ASSERT_TRUE(texts->Set("MP_CannotFindPlayer", reinterpret_cast<const unsigned short*>(noPlayer.c_str())));
     Qorv::Shell::Chunk lobbyChunk, shownChunk;
     Qorv::Shell::ShellState::SetCurrentChunk(&shownChunk);
 
@@ -406,6 +414,7 @@ TEST_F(GameHooks, ALostSessionGameBrowsesAgainAndTellsTheScriptInTheLobbysChunk)
         EXPECT_EQ(&shownChunk, Qorv::Shell::ShellState::GetCurrentChunk());
         EXPECT_EQ(NetGame::kStateBrowsing, NetGame::GetState());
         EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
+        EXPECT_STREQ("Link lost No player", Qorv::MessageDialog::GetShownMessage());
         Qorv::MessageDialog::Dismiss(lastAnswer); // a finish hook would run a second time here
         EXPECT_EQ(1, siCallsHeard);
         CShellLobby::DestroyInstance();
