@@ -46,6 +46,7 @@ struct GameModeMainPhases : testing::Test
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
         mSavedIni = g_IniData;
+        CInventoryManager::Instance()->Reset(); // levels played by earlier tests count their play time
         mpMode = new CGameModeMain();
         Qorv::CallTrace::Enable(true);
     }
