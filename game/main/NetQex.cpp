@@ -118,6 +118,11 @@ void InformHostOfNetMessage(const char* name, CGameOid* object)
     inform(name, SScriptArg::Object(object));
 }
 
+void InformHostOfNetMessage(const char* name, CGameObject* object)
+{
+    inform(name, SScriptArg::Object(object));
+}
+
 void InformHostOfNetMessage(const char* name, const char* argument)
 {
     inform(name, SScriptArg::String(argument ? argument : ""));
