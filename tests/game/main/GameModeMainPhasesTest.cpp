@@ -18,8 +18,8 @@
 #include "game/menus/CPauseMenu.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CPlayerManager.h"
-#include "game/world/CGameOid.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOid.h"
+#include "game/props/CGameOidProp.h"
 
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"

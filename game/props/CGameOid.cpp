@@ -1,4 +1,4 @@
-#include "game/world/CGameOid.h"
+#include "game/props/CGameOid.h"
 
 #include "engine/core/math/Vector3.h"
 

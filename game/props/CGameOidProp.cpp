@@ -1,4 +1,4 @@
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOidProp.h"
 
 float CGameOidProp::sfTransmogrifyDespawnTime = 0.0f;
 CSoundArchetype* CGameOidProp::spTransmogrifyLoopingSound = nullptr;
