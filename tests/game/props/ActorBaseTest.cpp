@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOid.h"
 #include "game/props/DamageTypes.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -205,4 +207,20 @@ TEST_F(ActorBaseTest, MoveVisualToBoneLeavesTheVisualWithoutTheBone)
     Qorv::Vector3 pos;
     visual.GetProvidedPos(pos);
     EXPECT_EQ(Qorv::Vector3(4.0f, 5.0f, 6.0f), pos);
+}
+
+TEST_F(ActorBaseTest, MoveVisualToBonePlacesTheVisualAtTheOffsetInTheBonesFrame)
+{
+    CMesh* mesh = static_cast<CMesh*>(MakeMeshArchetype()->MakeVisual());
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_GE(mesh->GetBoneIndex(11), 0);
+    mesh->SetPos(Qorv::Vector3(2.0f, 0.0f, 0.0f));
+    CMesh visual;
+    Qorv::Matrix4 offset = Qorv::Matrix4::IDENTITY;
+    Qorv::MatrixTranslate(offset, 0.0f, 1.0f, 0.0f);
+    CGameOid::MoveVisualToBone(&visual, mesh, 11, offset);
+    Qorv::Vector3 pos;
+    visual.GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(2.0f, 1.0f, 0.0f), pos);
+    CVisual::DestroyObject(mesh);
 }

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/Quat.h"
+#include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/hooks/CGameTimer.h"
@@ -66,16 +68,30 @@ protected:
             CGameOidProp::SetFadeInOnSpawn(true);
         CGameObject::PurgeDeadObjects();
         mpAnimArchetype.reset();
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        mAnims.clear();
         PhysicsObjectTest::TearDown();
         CGameTimer::Reset();
     }
-    // An anim archetype without animations over the test model.
-    const CAnimObjectArchetype* AnimArchetype()
+    // An anim archetype over the test model, with the animations "Idle" and "Walk" when asked.
+    const CAnimObjectArchetype* AnimArchetype(bool withAnims = false)
     {
         if (!mpAnimArchetype)
         {
             for (auto& slot : CAnimObjectArchetype::saSlots)
                 slot = CAnimObjectArchetype::SSlot{};
+            if (withAnims)
+            {
+                const char* names[] = {"Idle", "Walk"};
+                for (unsigned int i = 0; i < 2; ++i)
+                {
+                    mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
+                    std::strncpy(CAnimObjectArchetype::saSlots[i].macName, names[i],
+                                 CAnimObjectArchetype::kNameSize - 1);
+                    CAnimObjectArchetype::saSlots[i].mpAnim = mAnims.back().get();
+                }
+            }
             CMeshArchetype::sScratch = CMeshArchetype::SScratch();
             CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
             mpAnimArchetype.reset(new CAnimObjectArchetype());
@@ -111,6 +127,7 @@ protected:
     CPhysicsParams mBox;
     CParamBlockProp mBlock;
     std::unique_ptr<CAnimObjectArchetype> mpAnimArchetype;
+    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
 };
 
 } // namespace
@@ -336,5 +353,44 @@ TEST_F(PropTest, WithoutAVisualAnimationCallsDoNothing)
     EXPECT_FALSE(prop->GetAnimIsDone());
     EXPECT_EQ(0.0f, prop->GetAnimTimePercentage("idle"));
     EXPECT_EQ(CGameOidProp::kFadeNone, prop->GetAlphaFadeState());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, SetAnimationKeepsTheCurrentAnimationWhateverItsLetterCase)
+{
+    AnimArchetype(true);
+    CGameOidProp* prop = Make(true);
+    CAnimObject* mesh = prop->GetAnimOb();
+    ASSERT_NE(nullptr, mesh);
+    prop->SetAnimation("Idle", false, 0.0f);
+    ASSERT_STREQ("Idle", mesh->GetCurAnimRefName());
+    mesh->SetAnimTimePercentage("Idle", 0.5f);
+    prop->SetAnimation("IDLE", false, 0.0f);
+    EXPECT_NEAR(0.5f, prop->GetAnimTimePercentage("Idle"), 1e-4f);
+    prop->SetAnimation("Walk", false, 0.0f);
+    EXPECT_STREQ("Walk", mesh->GetCurAnimRefName());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, TargetPointsAndTeleport)
+{
+    mBlock.mPKTargetReticuleOffset = Qorv::Vector3(0.0f, 0.0f, 2.0f);
+    CGameOidProp* prop = Make(true, false);
+    prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 0.0f), Qorv::Quat());
+    prop->Enable();
+    Qorv::Vector3 point;
+    prop->GetTargetPoint(point, kTargetPointDefault);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.5f, 0.0f), point); // half the torso height
+    prop->GetPKTargetPos(point);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.0f, 2.0f), point);
+    prop->GetSaucerCarryPos(point);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 1.0f, 0.0f), point);
+
+    // A resting prop's body is in the world: a teleport moves both.
+    prop->ControlTeleport(Qorv::Vector3(4.0f, 0.0f, 4.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    prop->GetProvidedPos(point);
+    EXPECT_EQ(Qorv::Vector3(4.0f, 0.0f, 4.0f), point);
+    prop->GetPhysicsBody()->GetPos(point);
+    EXPECT_EQ(Qorv::Vector3(4.0f, 0.0f, 4.0f), point);
     CGameObject::DestroyObject(prop);
 }
