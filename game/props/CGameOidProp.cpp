@@ -3,6 +3,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionFilter.h"
 #include "engine/collision/GroundFindPhantom.h"
 #include "engine/collision/ISect.h"
@@ -54,6 +55,7 @@ constexpr float kFadeOutSeconds = 1.0f;
 constexpr uint32_t kGroundPhantomLayer = 6;
 constexpr uint32_t kShadowPhantomLayer = 23;
 constexpr uint32_t kSimulatedLayer = 11;
+constexpr uint32_t kISectLayer = 4;
 constexpr uint32_t kSimulatedWorldOnlyLayer = 23;
 // The visual's render flags that status A keeps inverted (0x02 keeps the mesh out of distance fading).
 constexpr uint8_t kSavedRenderFlags = 0x02 | 0x04 | 0x08;
@@ -108,6 +110,7 @@ CGameOidProp::CGameOidProp()
 CGameOidProp::~CGameOidProp()
 {
     RemoveGameOid(this);
+    mISect.Disable();
     _removePhantoms();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
@@ -154,6 +157,7 @@ void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
     mfTransmogrifyHealth = block->mfMaxTransmogrifyHealth;
     const float r = gLclRandom.frand(2.0f);
     mfIdleAmbientTimer = block->mfIdleAmbientDelay + block->mfIdleAmbientVariance * (r - 1.0f);
+    mfISectRadius = block->mfCollideRadius;
     muStatusA = static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kAIInvulnerable)
                                          ? (muStatusA | kStatusAInvulnerable)
                                          : (muStatusA & ~kStatusAInvulnerable));
@@ -175,7 +179,24 @@ void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
     const uint32_t layer = GetGameOidType() == kTagAIHuman ? kAIHumanBodyLayer : kPropBodyLayer;
     mpPhysicsBody.reset(new CPhysicsBody());
     if (!mpPhysicsBody || !mpPhysicsBody->SetupPhysicsBody(params, layer, muCollisionGroup, this, 0))
+    {
         mpPhysicsBody.reset();
+        return;
+    }
+    // The collision code looks the material's sounds and effects up from the body.
+    if (CGameRigidBody* body = mpPhysicsBody->GetRigidBody())
+        body->SetDefaultMaterial(block->mpCollisionMaterial);
+}
+
+float CGameOidProp::GetMass() const
+{
+    return mpPhysicsParams ? mpPhysicsParams->mfMass : 0.0f;
+}
+
+void CGameOidProp::SetPhysicsScale(const Qorv::Vector3& scale)
+{
+    if (mpPhysicsBody && mpPhysicsParams)
+        mpPhysicsBody->ModifyScale(mpPhysicsParams, scale, true);
 }
 
 float CGameOidProp::GetMaxHealth() const
@@ -291,12 +312,8 @@ void CGameOidProp::_onDisable()
     if (mpMesh)
         mpMesh->Disable();
     RemoveGameOid(this);
-    if (mpGroundFindPhantom && mbGroundPhantomInWorld)
-        PhysicsManager::RemovePhantom(mpGroundFindPhantom->GetKitPhantom());
-    if (mpShadowPhantom && mbShadowPhantomInWorld)
-        PhysicsManager::RemovePhantom(mpShadowPhantom->GetKitPhantom());
-    mbGroundPhantomInWorld = false;
-    mbShadowPhantomInWorld = false;
+    mISect.Disable();
+    _removePhantoms();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
     if (mpSpatialEntry && CSpacialManager::Instance())
@@ -495,6 +512,11 @@ void CGameOidProp::_setMotionScheme(EMotionScheme scheme)
         kBodyRemoved,       kBodyDynamic,       kBodyDynamicWorldOnly, kBodyKeyframedMoving, kBodyKeyframedMoving,
         kBodyKeyframedPosed, kBodyRemovedMoving, kBodyRemovedMoving,   kBodyKeyframedAtRest, kBodyRemoved,
     };
+    if (scheme == kMotionSelfMovingSphere || scheme == kMotionBodilessSphere)
+        mISect.Enable(mPosition, mfTorsoHeight, mfISectRadius, kISectLayer, muCollisionGroup, this,
+                      static_cast<EISectCategories>(0), true);
+    else
+        mISect.Disable();
     if (scheme >= kMotionNone && scheme <= kMotionControlled)
         _setPhysicsBodyState(kBodyStates[scheme]);
 }

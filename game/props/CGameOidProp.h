@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/collision/CISectOwner.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
@@ -165,6 +166,11 @@ public:
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerProp; }
     bool OnOutsideCollisionWorld(CGameRigidBody* body) override;
     CPhysicsBody* GetPhysicsBody() const { return mpPhysicsBody.get(); }
+    const CISectOwner& GetISectSphere() const { return mISect; }
+    // The "Mass" of the body's parameters; 0 without them.
+    float GetMass() const;
+    // Rescales the body's shape.
+    void SetPhysicsScale(const Qorv::Vector3& scale);
     uint16_t GetCollisionGroup() const { return muCollisionGroup; }
 
     // Targets
@@ -334,6 +340,8 @@ protected:
     bool mbShadowPhantomInWorld = false;
     uint32_t muPropManagerSlot = 0xFFFFFFFFu;
     CGameObject* mpAmbientSound = nullptr; // owned
+    CISectOwner mISect;                    // resolves the prop's own movement against the world
+    float mfISectRadius = 0.0f;
     float mfSettleMeasure = 0.0f;
     std::unique_ptr<CTextureSelector> mpTextureSelector;
 

@@ -262,7 +262,10 @@ TEST_F(ParamBlockPropTest, LinkComputesExtentsFromTheBodyShape)
         Read(0x720000513ull, PropertyListBuilder().Instance("Physics Params", 0x720000502ull));
     // A reference to something that is no physics parameter block counts as none.
     CParamBlockProp* onOther = Read(0x720000514ull, PropertyListBuilder().Instance("Physics Params", 0x720000510ull));
-    ASSERT_TRUE(noBody && onSphere && onBox && onCylinder && onOther);
+    // An id the level does not hold resolves to none.
+    CParamBlockProp* onMissing =
+        Read(0x720000515ull, PropertyListBuilder().Instance("Physics Params", 0x7200005FFull));
+    ASSERT_TRUE(noBody && onSphere && onBox && onCylinder && onOther && onMissing);
     testing::internal::CaptureStderr();
     QorvTest::LinkAndInitPlacedObjects();
     testing::internal::GetCapturedStderr();
@@ -273,6 +276,9 @@ TEST_F(ParamBlockPropTest, LinkComputesExtentsFromTheBodyShape)
     EXPECT_EQ(Qorv::Vector3(3.0f, 1.0f, 3.0f), onCylinder->mCollisionExtents);
     EXPECT_EQ(nullptr, onOther->mpPhysicsParams);
     EXPECT_EQ(Qorv::Vector3(1.0f, 1.0f, 1.0f), onOther->mCollisionExtents);
+    EXPECT_EQ(nullptr, onMissing->mpPhysicsParams);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 1.0f, 1.0f), onMissing->mCollisionExtents);
+    EXPECT_TRUE(Live(0x720000515ull));
 }
 
 TEST_F(ParamBlockPropTest, UnsetStunBlocksShareOneDefault)

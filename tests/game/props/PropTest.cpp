@@ -45,6 +45,16 @@ protected:
     }
 };
 
+// A self-moving prop: its idle scheme carries the intersection sphere.
+class SelfMovingProp : public CGameOidProp
+{
+protected:
+    EMotionScheme _getMotionSchemeForState(int state) const override
+    {
+        return state == kStateIdle ? kMotionSelfMovingSphere : CGameOidProp::_getMotionSchemeForState(state);
+    }
+};
+
 class PropTest : public QorvTest::PhysicsObjectTest
 {
 protected:
@@ -393,4 +403,19 @@ TEST_F(PropTest, TargetPointsAndTeleport)
     prop->GetPhysicsBody()->GetPos(point);
     EXPECT_EQ(Qorv::Vector3(4.0f, 0.0f, 4.0f), point);
     CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, TheIntersectionSphereFollowsTheScheme)
+{
+    mBlock.mfCollideRadius = 0.75f;
+    SelfMovingProp* mover = Make<SelfMovingProp>(false);
+    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, mover->GetMotionScheme());
+    EXPECT_TRUE(mover->GetISectSphere().IsEnabled());
+    mover->Disable();
+    EXPECT_FALSE(mover->GetISectSphere().IsEnabled());
+
+    CGameOidProp* resting = Make(false);
+    EXPECT_FALSE(resting->GetISectSphere().IsEnabled());
+    CGameObject::DestroyObject(mover);
+    CGameObject::DestroyObject(resting);
 }
