@@ -16,5 +16,8 @@ public:
     static void SystemTickUpdate() { Qorv::CallTrace::Record("MPReferee::SystemTickUpdate"); }
     static void PostCollideUpdate(float) { Qorv::CallTrace::Record("MPReferee::PostCollideUpdate"); }
     static void GameRunUpdate(float) { Qorv::CallTrace::Record("MPReferee::GameRunUpdate"); }
-    static void ReportGameOidDying(CGameOid*, EInflictorType) { Qorv::CallTrace::Record("MPReferee::ReportGameOidDying"); }
+    static void ReportGameOidDying(CGameOid*, EInflictorType)
+    {
+        Qorv::CallTrace::Record("MPReferee::ReportGameOidDying");
+    }
 };

@@ -31,7 +31,8 @@ enum ETargetPointType : int32_t
 // A type tag: four ASCII characters, the first in the most significant byte.
 constexpr uint32_t MakeGameOidTag(char a, char b, char c, char d)
 {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+    return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(d));
 }
 
@@ -51,8 +52,8 @@ public:
 
     enum : uint32_t
     {
-        kOidFlagProp = 0x1,             // counts as a prop for targeting
-        kOidFlagStopsSimulated = 0x8,   // a simulated prop is stopped by it rather than passing through
+        kOidFlagProp = 0x1,           // counts as a prop for targeting
+        kOidFlagStopsSimulated = 0x8, // a simulated prop is stopped by it rather than passing through
     };
 
     static constexpr uint32_t kRegistryCapacity = 512;

@@ -32,9 +32,8 @@ float CGameOidProp::sfTransmogrifyDespawnTime = 0.0f;
 uint32_t CGameOidProp::suBlockFadeInOnSpawn = 0;
 
 const CGameOidProp::TickHandler CGameOidProp::sStateHandlers[kStateCount] = {
-    &CGameOidProp::OnIdle,          &CGameOidProp::OnThrown,  &CGameOidProp::OnThrownRemote,
-    &CGameOidProp::OnPKHover,       &CGameOidProp::OnPKHoverRemote, &CGameOidProp::OnCarried,
-    &CGameOidProp::OnDead,          &CGameOidProp::OnFadeOut,
+    &CGameOidProp::OnIdle,          &CGameOidProp::OnThrown,  &CGameOidProp::OnThrownRemote, &CGameOidProp::OnPKHover,
+    &CGameOidProp::OnPKHoverRemote, &CGameOidProp::OnCarried, &CGameOidProp::OnDead,         &CGameOidProp::OnFadeOut,
 };
 const CGameOidProp::TransitionHandler CGameOidProp::sEnteringStateHandlers[kStateCount] = {
     &CGameOidProp::OnIdleEnter,    &CGameOidProp::OnThrownEnter,        &CGameOidProp::OnThrownRemoteEnter,
@@ -87,7 +86,8 @@ void Rotate(Qorv::Vector3& out, const Qorv::Quat& q, const Qorv::Vector3& v)
 {
     // v + 2w(u x v) + 2u x (u x v), u the vector part.
     const Qorv::Vector3 u(q.x, q.y, q.z);
-    const Qorv::Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z), 2.0f * (u.x * v.y - u.y * v.x));
+    const Qorv::Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z),
+                          2.0f * (u.x * v.y - u.y * v.x));
     out = Qorv::Vector3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
                         v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
 }
@@ -158,9 +158,9 @@ void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
     const float r = gLclRandom.frand(2.0f);
     mfIdleAmbientTimer = block->mfIdleAmbientDelay + block->mfIdleAmbientVariance * (r - 1.0f);
     mfISectRadius = block->mfCollideRadius;
-    muStatusA = static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kAIInvulnerable)
-                                         ? (muStatusA | kStatusAInvulnerable)
-                                         : (muStatusA & ~kStatusAInvulnerable));
+    muStatusA =
+        static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kAIInvulnerable) ? (muStatusA | kStatusAInvulnerable)
+                                                                               : (muStatusA & ~kStatusAInvulnerable));
     miClubUsesLeft = block->miMaximumGQClubUses;
     muStatusB = static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kPKTargetableByZeth)
                                          ? (muStatusB | kStatusBPKTargetable)
@@ -509,8 +509,8 @@ void CGameOidProp::_setMotionScheme(EMotionScheme scheme)
         return;
     meMotionScheme = scheme;
     static constexpr EPhysicsBodyState kBodyStates[] = {
-        kBodyRemoved,       kBodyDynamic,       kBodyDynamicWorldOnly, kBodyKeyframedMoving, kBodyKeyframedMoving,
-        kBodyKeyframedPosed, kBodyRemovedMoving, kBodyRemovedMoving,   kBodyKeyframedAtRest, kBodyRemoved,
+        kBodyRemoved,        kBodyDynamic,       kBodyDynamicWorldOnly, kBodyKeyframedMoving, kBodyKeyframedMoving,
+        kBodyKeyframedPosed, kBodyRemovedMoving, kBodyRemovedMoving,    kBodyKeyframedAtRest, kBodyRemoved,
     };
     if (scheme == kMotionSelfMovingSphere || scheme == kMotionBodilessSphere)
         mISect.Enable(mPosition, mfTorsoHeight, mfISectRadius, kISectLayer, muCollisionGroup, this,

@@ -333,7 +333,7 @@ protected:
     uint32_t muTransmogrifyDespawnTime = 0;
     int32_t miPKController = -1;
     CAnimObject* mpMesh = nullptr;
-    CAnimObject* mpVisual = nullptr; // owned
+    CAnimObject* mpVisual = nullptr;                   // owned
     CGroundFindPhantom* mpGroundFindPhantom = nullptr; // owned
     CGroundFindPhantom* mpShadowPhantom = nullptr;     // owned
     bool mbGroundPhantomInWorld = false;

@@ -248,10 +248,10 @@ uint32_t CParamBlockProp::_onLink()
         return result;
 
     // Level data may name an object of any class: a reference of another kind counts as unset.
-    mpPKTossStunAndDamage = ObjectReferenceAs<const CParamBlockStunAndDamage>(
-        const_cast<CParamBlockStunAndDamage*>(mpPKTossStunAndDamage));
-    mpSlamStunAndDamage = ObjectReferenceAs<const CParamBlockStunAndDamage>(
-        const_cast<CParamBlockStunAndDamage*>(mpSlamStunAndDamage));
+    mpPKTossStunAndDamage =
+        ObjectReferenceAs<const CParamBlockStunAndDamage>(const_cast<CParamBlockStunAndDamage*>(mpPKTossStunAndDamage));
+    mpSlamStunAndDamage =
+        ObjectReferenceAs<const CParamBlockStunAndDamage>(const_cast<CParamBlockStunAndDamage*>(mpSlamStunAndDamage));
     if (!mpPKTossStunAndDamage)
         mpPKTossStunAndDamage = GetDefaultStunAndDamage();
     if (!mpSlamStunAndDamage)
@@ -266,8 +266,8 @@ uint32_t CParamBlockProp::_onLink()
     mpCollisionMaterialParams = ObjectReferenceAs<const CCollisionMaterialParams>(
         const_cast<CCollisionMaterialParams*>(mpCollisionMaterialParams));
     if (material && !mpCollisionMaterialParams)
-        Qorv::Log::Warning("CParamBlockProp", "\"%s\": \"Collision Material\" is not a collision material; none is used",
-                           GetName());
+        Qorv::Log::Warning("CParamBlockProp",
+                           "\"%s\": \"Collision Material\" is not a collision material; none is used", GetName());
 
     if (!mpPhysicsParams)
     {
@@ -295,9 +295,8 @@ uint32_t CParamBlockProp::_onLink()
         return kLinkFailed;
     }
 
-    mpCollisionMaterial = mpCollisionMaterialParams
-                              ? CollisionMaterialManager::GetMaterialByParams(mpCollisionMaterialParams)
-                              : nullptr;
+    mpCollisionMaterial =
+        mpCollisionMaterialParams ? CollisionMaterialManager::GetMaterialByParams(mpCollisionMaterialParams) : nullptr;
     Qorv::Log::Info("Props", "%s linked, extents %.2f %.2f %.2f", GetName(), static_cast<double>(mCollisionExtents.x),
                     static_cast<double>(mCollisionExtents.y), static_cast<double>(mCollisionExtents.z));
     return 0;
@@ -347,8 +346,8 @@ void CParamBlockProp::InitPropertyList()
     inst("Init Surrounding Effect", offsetof(P, mpInitSurroundingEffect));
     inst("Final Transmog Explosion", offsetof(P, mpFinalTransmogExplosion));
     static const char* const kTransmogrifyLabels[6] = {"Transmogrify Params 1", "Transmogrify Params 2",
-                                                        "Transmogrify Params 3", "Transmogrify Params 4",
-                                                        "Transmogrify Params 5", "Transmogrify Params 6"};
+                                                       "Transmogrify Params 3", "Transmogrify Params 4",
+                                                       "Transmogrify Params 5", "Transmogrify Params 6"};
     for (unsigned int stage = 0; stage < 6; ++stage)
         inst(kTransmogrifyLabels[stage], offsetof(P, mapTransmogrifyParams) + stage * sizeof(void*));
     inst("PK Carry EffectArchetype", offsetof(P, mpPKCarryEffectArchetype));
@@ -399,7 +398,7 @@ void CParamBlockProp::InitPropertyList()
     inst("Splash Effect Arch", offsetof(P, mpSplashEffect));
     b(1); // "Disable UV Animations"
     static const char* const kPKSoundLabels[4] = {"PK Toss Sound Ref", "PK Slam Sound Ref",
-                                                   "PK Toss First Hit Sound Ref", "PK Toss Next Hits Sound Ref"};
+                                                  "PK Toss First Hit Sound Ref", "PK Toss Next Hits Sound Ref"};
     for (unsigned int sound = 0; sound < 4; ++sound)
         inst(kPKSoundLabels[sound], offsetof(P, mapPKSounds) + sound * sizeof(void*));
     inst("Splash Sound Ref", offsetof(P, mpSplashSound));

@@ -62,7 +62,7 @@ protected:
 TEST(DamageTypes, NamesAreTheScriptInterface)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "STANDARD"},      {9, "SMALLARMS_ENERGY"},     {25, "GORBO_HEAT_BEAM_EYES"},
+        {0, "STANDARD"},        {9, "SMALLARMS_ENERGY"},     {25, "GORBO_HEAT_BEAM_EYES"},
         {34, "UFO_SONIC_BOOM"}, {35, "DAMAGE_TRIGGER_ZONE"}, {36, "WATER"},
     };
     for (const auto& [type, name] : cases)

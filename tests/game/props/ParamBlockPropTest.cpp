@@ -250,7 +250,9 @@ TEST_F(ParamBlockPropTest, LinkComputesExtentsFromTheBodyShape)
     box.Enum("Shape", CPhysicsParams::kShapeBox).Vector("Box Size", 4.0f, 2.0f, 3.0f);
     ReadPhysics(0x720000501ull, box);
     PropertyListBuilder cylinder;
-    cylinder.Enum("Shape", CPhysicsParams::kShapeCylinder).Float("Cylinder Radius", 6.0f).Float("Cylinder Height", 2.0f);
+    cylinder.Enum("Shape", CPhysicsParams::kShapeCylinder)
+        .Float("Cylinder Radius", 6.0f)
+        .Float("Cylinder Height", 2.0f);
     ReadPhysics(0x720000502ull, cylinder);
 
     PropertyListBuilder none;
@@ -263,8 +265,7 @@ TEST_F(ParamBlockPropTest, LinkComputesExtentsFromTheBodyShape)
     // A reference to something that is no physics parameter block counts as none.
     CParamBlockProp* onOther = Read(0x720000514ull, PropertyListBuilder().Instance("Physics Params", 0x720000510ull));
     // An id the level does not hold resolves to none.
-    CParamBlockProp* onMissing =
-        Read(0x720000515ull, PropertyListBuilder().Instance("Physics Params", 0x7200005FFull));
+    CParamBlockProp* onMissing = Read(0x720000515ull, PropertyListBuilder().Instance("Physics Params", 0x7200005FFull));
     ASSERT_TRUE(noBody && onSphere && onBox && onCylinder && onOther && onMissing);
     testing::internal::CaptureStderr();
     QorvTest::LinkAndInitPlacedObjects();
