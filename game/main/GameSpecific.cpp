@@ -57,7 +57,7 @@
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/weapons/CProjectileDeepProbe.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOidProp.h"
 #include "game/world/CLandingPadUFO.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"

@@ -6,7 +6,7 @@
 #include "framework/net/NetGame.h"
 #include "framework/state/GameState.h"
 #include "game/main/CNetId.h"
-#include "game/world/CGameOid.h"
+#include "game/props/CGameOid.h"
 
 #include <cstdio>
 

@@ -20,10 +20,10 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
+#include "game/props/CGameOid.h"
+#include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
-#include "game/world/CGameOid.h"
-#include "game/world/CGameOidProp.h"
 
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
