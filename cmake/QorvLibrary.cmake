@@ -1,12 +1,9 @@
 # Product code (platform, engine, framework, game, app, tools) builds with
-# warnings as errors under GCC, the compiler of the presets; tests,
-# benchmarks, fuzz harnesses and host libraries keep warnings as warnings.
-# Clang (the fuzz build) warns about more than GCC does, and the product is
-# not yet clean of those.
+# warnings as errors, under GCC (the presets) and Clang (the fuzz build);
+# tests, benchmarks, fuzz harnesses and host libraries keep warnings as
+# warnings.
 function(qorv_warnings_as_errors target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
+  target_compile_options(${target} PRIVATE -Werror)
 endfunction()
 
 # One library per source directory. Sources are collected by glob, so adding a

@@ -10,7 +10,7 @@
 
 namespace Qorv {
 
-class Matrix4;
+struct Matrix4;
 
 class MaximalAabbMeshShape
 {

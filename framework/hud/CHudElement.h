@@ -56,8 +56,8 @@ private:
     std::unique_ptr<Qorv::HudElement> mpHudElement;
     float mfX = 0.0f;
     float mfY = 0.0f;
-    int miXAlignment = 0; // "X Alignment"
-    int miYAlignment = 2; // "Y Alignment"
-    int miLayer = 0;      // "HUD Layer"
-    bool mbOnLayer = false;
+    int miXAlignment = 0;                    // "X Alignment"
+    int miYAlignment = 2;                    // "Y Alignment"
+    int miLayer = 0;                         // "HUD Layer"
+    [[maybe_unused]] bool mbOnLayer = false; // not read until the HUD manager places elements on layers
 };

@@ -27,7 +27,7 @@ protected:
     void _onEnable() override;
 
 private:
-    int miStateCount = 0;       // "Number of States"
-    int maiIndices[kMaxStates]; // "Sprite Index 1st State" ...
-    int miState = 0;            // "Starting State", then the current state
+    [[maybe_unused]] int miStateCount = 0; // "Number of States", set through the property list
+    int maiIndices[kMaxStates];            // "Sprite Index 1st State" ...
+    int miState = 0;                       // "Starting State", then the current state
 };

@@ -33,8 +33,6 @@ ConversationTable* spConversationHash = nullptr;
 NameTable* spConversationAdvTypeHash = nullptr;
 NameTable* spConversationQueueTypeHash = nullptr;
 
-constexpr unsigned int kFadeWaitSlots = 8;
-
 template <class T, class... Args>
 T* create(Args... args)
 {

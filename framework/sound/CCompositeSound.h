@@ -63,6 +63,7 @@ public:
     bool Play() override;
     // True hands the object to the game-object manager; false takes it back.
     void SetIsFireAndForget(bool fireAndForget);
+    using CNamedObject::SetArchetype;
     void SetArchetype(CCompositeSoundArchetype* archetype) { mpArchetype = archetype; }
 
     void PostCollideUpdate(float dt) override;

@@ -48,7 +48,6 @@ const CGameOidProp::TransitionHandler CGameOidProp::sLeavingStateHandlers[kState
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kFadeInSeconds = 1.0f;
 constexpr float kFadeOutSeconds = 1.0f;
 constexpr uint32_t kGroundPhantomLayer = 6;

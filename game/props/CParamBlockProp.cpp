@@ -314,16 +314,23 @@ void CParamBlockProp::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     Qorv::PropertyList& l = sPropertyList;
     int nextBool = 0;
-    auto f = [&l](const char* name, unsigned int offset) { l.AddNewProperty(FloatProperty::kTypeId, name, offset); };
-    auto i = [&l](const char* name, unsigned int offset) { l.AddNewProperty(IntProperty::kTypeId, name, offset); };
-    auto v = [&l](const char* name, unsigned int offset) { l.AddNewProperty(VectorProperty::kTypeId, name, offset); };
-    auto inst = [&l](const char* name, unsigned int offset) {
-        l.AddNewProperty(InstanceProperty::kTypeId, name, offset);
+    auto f = [](const char* name, unsigned int offset) {
+        sPropertyList.AddNewProperty(FloatProperty::kTypeId, name, offset);
+    };
+    auto i = [](const char* name, unsigned int offset) {
+        sPropertyList.AddNewProperty(IntProperty::kTypeId, name, offset);
+    };
+    auto v = [](const char* name, unsigned int offset) {
+        sPropertyList.AddNewProperty(VectorProperty::kTypeId, name, offset);
+    };
+    auto inst = [](const char* name, unsigned int offset) {
+        sPropertyList.AddNewProperty(InstanceProperty::kTypeId, name, offset);
     };
     // The next BOOL property of the table, read into its scratch value.
-    auto b = [&l, &nextBool](int count) {
+    auto b = [&nextBool](int count) {
         for (; count > 0; --count, ++nextBool)
-            l.AddNewPropertyAt(BoolProperty::kTypeId, kBools[nextBool].mpLabel, &sScratch.mabBool[nextBool]);
+            sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, kBools[nextBool].mpLabel,
+                                           &sScratch.mabBool[nextBool]);
     };
     using P = CParamBlockProp;
 

@@ -172,5 +172,6 @@ private:
     float mfHalfShoulderWidth = 0.0f;
     float mfHalfHipWidth = 0.0f;
     float mfHalfTorsoHeight = 0.0f;
-    CVerletConstraint::EType meMarkerType = CVerletConstraint::kTypeNone;
+    [[maybe_unused]] CVerletConstraint::EType meMarkerType =
+        CVerletConstraint::kTypeNone; // kept for the ragdoll's markers, not read yet
 };

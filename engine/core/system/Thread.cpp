@@ -27,7 +27,7 @@ Thread* Thread::Create(Memory::Token* token, EntryFunction entry, void* argument
     return new (memory) Thread(entry, argument, stackSize);
 }
 
-Thread::Thread(EntryFunction entry, void* argument, unsigned int stackSize) : mpEntry(entry), mpArgument(argument)
+Thread::Thread(EntryFunction entry, void* argument, unsigned int stackSize)
 {
     // The host thread runs on a host stack; the engine stack is still taken so
     // the memory budget of the regions is the same as with a real one.

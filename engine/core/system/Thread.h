@@ -65,8 +65,6 @@ public:
 private:
     Platform::HostThread mPlatformThread;
     void* mpStack = nullptr;
-    EntryFunction mpEntry;
-    void* mpArgument;
     bool mbCreated = false;
 };
 
