@@ -1,35 +1,39 @@
 #include "engine/shell/ShellDataHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "engine/core/asset/OpaqueAsset.h"
-#include "engine/core/memory/Memory.h"
-
-namespace {
-
-Qorv::Memory::Token* HandlerToken()
-{
-    static Qorv::Memory::Token token(Qorv::Memory::kScope, "ShellDataHandler", Qorv::Memory::kCategoryNone, 0);
-    return &token;
-}
-
-} // namespace
+#include "platform/Log.h"
+#include "engine/shell/Chunk.h"
 
 void ShellDataHandler::Init()
 {
     Qorv::AssetHandler::HandlerDesc desc;
-    desc.mpTypeName = "SHELLDATA";
+    desc.mpTypeName = kTypeName;
     desc.mpLoad = HandleAssetFn;
     desc.mpDestroy = DestroyAssetFn;
+    desc.muFlags = 1;
     Qorv::AssetHandler::RegisterHandler(desc);
 }
 
 bool ShellDataHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int, void*& asset)
 {
-    asset = Qorv::OpaqueAsset::Read(data, HandlerToken());
-    return asset != nullptr;
+    asset = nullptr;
+    auto* chunk = new Qorv::Shell::Chunk;
+    if (!chunk)
+        return false;
+    if (!chunk->Read(data))
+    {
+        delete chunk;
+        return false;
+    }
+    Qorv::Log::Info("Shell", "%s read, canvas %u x %u, %u images, %u frame arrays, %u pages",
+                    chunk->GetImageBank().GetName(), chunk->GetCanvasWidth(), chunk->GetCanvasHeight(),
+                    chunk->GetImageBank().GetCount(), chunk->GetFrameArrayBank().GetCount(),
+                    chunk->GetPageBank().GetCount());
+    asset = chunk;
+    return true;
 }
 
 void ShellDataHandler::DestroyAssetFn(void* asset)
 {
-    Qorv::OpaqueAsset::Destroy(static_cast<Qorv::OpaqueAsset*>(asset));
+    delete static_cast<Qorv::Shell::Chunk*>(asset);
 }
