@@ -130,7 +130,7 @@ void Manager::QueueSprite(const DrawInfo& di, Texture* texture, uint32_t width, 
         sprite.SetFlags(Sprite::kFlagVFlip);
     sprite.SetColor(Color(di.muRed, di.muGreen, di.muBlue, di.muAlpha));
     sprite.SetBlendMode(di.muAlpha == 255 && !(imageFlags & ImageData::kFlagAlphaBlend) ? Sprite::kBlendPremultiplied
-                                                                                       : Sprite::kBlendAlpha);
+                                                                                        : Sprite::kBlendAlpha);
     sprite.SetRotation(di.mfRotation);
     spRenderer->AddSprite(&sprite);
 }

@@ -738,20 +738,20 @@ Object* ObjectFactory::Read(SerialData& data)
     Object* object = nullptr;
     switch (record.muType)
     {
-    case ObjectData::kTypeText:
-        object = buildText(record);
-        break;
-    case ObjectData::kTypeImage:
-    {
-        const auto& type = static_cast<const ImageData&>(*record.mpTypeData);
-        object = new Image(type.muImageId, type.muFlags);
-        break;
-    }
-    case ObjectData::kTypeSequence:
-        object = buildSequence(record);
-        break;
-    default:
-        return nullptr;
+        case ObjectData::kTypeText:
+            object = buildText(record);
+            break;
+        case ObjectData::kTypeImage:
+        {
+            const auto& type = static_cast<const ImageData&>(*record.mpTypeData);
+            object = new Image(type.muImageId, type.muFlags);
+            break;
+        }
+        case ObjectData::kTypeSequence:
+            object = buildSequence(record);
+            break;
+        default:
+            return nullptr;
     }
     if (!object)
         return nullptr;

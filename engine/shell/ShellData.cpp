@@ -332,7 +332,8 @@ bool Command::Set(const char* name, int argc, const char* const* argv)
         length += static_cast<uint32_t>(std::strlen(argv[i])) + 1;
     mpText = static_cast<char*>(Memory::Malloc(length + 1ul, ShellToken(), 1));
     if (argc > 0)
-        mpArgs = static_cast<const char**>(Memory::Malloc(argc * sizeof(const char*), ShellToken(), alignof(const char*)));
+        mpArgs =
+            static_cast<const char**>(Memory::Malloc(argc * sizeof(const char*), ShellToken(), alignof(const char*)));
     if (!mpText || (argc > 0 && !mpArgs))
     {
         _release();
@@ -360,8 +361,8 @@ Command* Command::Duplicate() const
         return copy;
     copy->mpText = CopyText(mpText, muLength);
     if (muArgCount)
-        copy->mpArgs =
-            static_cast<const char**>(Memory::Malloc(muArgCount * sizeof(const char*), ShellToken(), alignof(const char*)));
+        copy->mpArgs = static_cast<const char**>(
+            Memory::Malloc(muArgCount * sizeof(const char*), ShellToken(), alignof(const char*)));
     if (!copy->mpText || (muArgCount && !copy->mpArgs))
     {
         delete copy;
@@ -641,17 +642,17 @@ int ObjectData::Read(SerialData& data)
     mpTypeData = nullptr;
     switch (muType)
     {
-    case kTypeImage:
-        mpTypeData = new ImageData;
-        break;
-    case kTypeText:
-        mpTypeData = new TextData;
-        break;
-    case kTypeSequence:
-        mpTypeData = new SequenceData;
-        break;
-    default:
-        return 0;
+        case kTypeImage:
+            mpTypeData = new ImageData;
+            break;
+        case kTypeText:
+            mpTypeData = new TextData;
+            break;
+        case kTypeSequence:
+            mpTypeData = new SequenceData;
+            break;
+        default:
+            return 0;
     }
     return mpTypeData && mpTypeData->Read(data);
 }

@@ -245,7 +245,7 @@ public:
     int Write(SerialData& data) const override;
 
     VariableDictionary mInstanceVariables;
-    char* mpName = nullptr;             // null: no name
+    char* mpName = nullptr;               // null: no name
     CommandBank* mpCommandBank = nullptr; // null: no commands
 };
 

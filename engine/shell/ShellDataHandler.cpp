@@ -1,8 +1,8 @@
 #include "engine/shell/ShellDataHandler.h"
 
 #include "engine/core/asset/AssetHandler.h"
-#include "platform/Log.h"
 #include "engine/shell/Chunk.h"
+#include "platform/Log.h"
 
 void ShellDataHandler::Init()
 {

@@ -18,8 +18,8 @@ namespace {
 
 void exercise(Qorv::Shell::Chunk& chunk)
 {
-    const char* commands[][3] = {{"ACCEPT", nullptr, nullptr}, {"back", nullptr, nullptr},
-                                 {"setframe", "Book", "2"},   {"play", "Flash", nullptr},
+    const char* commands[][3] = {{"ACCEPT", nullptr, nullptr},  {"back", nullptr, nullptr},
+                                 {"setframe", "Book", "2"},     {"play", "Flash", nullptr},
                                  {"setfocus", "Book", nullptr}, {"RIGHT", nullptr, nullptr}};
     for (Qorv::Shell::Page* page = chunk.GetPageBank().GetHead(); page; page = page->mpNext)
     {
@@ -92,7 +92,8 @@ std::vector<SSeed> ShellDataSeeds()
     options.objects = {SObject::Sequence(1, "Book", 10, 10), SObject::Sequence(2, "Flash", 20, 20)};
     options.objects[0].events = {{"GAINFOCUS", {{"setcolor", {"Book", "255", "0", "0", "255"}}}}};
     enter.objects = {SObject::Sequence(3, "Spin", 50, 50, 9)};
-    menu.frameArrays = {{1, {book1, book2}}, {2, {flash, flash}}, {3, {spin, spin}}, {0, {main, options, enter, enter}}};
+    menu.frameArrays = {
+        {1, {book1, book2}}, {2, {flash, flash}}, {3, {spin, spin}}, {0, {main, options, enter, enter}}};
     menu.pages = {{1, "Main", {{"ACCEPT", {{"gotopage", {"Options"}}}}}, {3, 4}, {4, 3}},
                   {2, "Options", {{"CANCEL", {{"back", {}}}}}, {0, 0}, {3, 4}}};
     std::vector<uint8_t> payload, empty;

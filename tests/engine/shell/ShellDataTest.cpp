@@ -1,7 +1,7 @@
 // The shell data payload: record layouts to the byte, the writers' round
 // trips, each bank's rule for repeated keys, and the reads that must fail.
-#include "engine/core/io/MemSerialData.h"
 #include "engine/shell/ShellData.h"
+#include "engine/core/io/MemSerialData.h"
 #include "engine/shell/ShellDataHandler.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 
@@ -98,8 +98,8 @@ TEST_F(ShellDataTest, TypeDataWritersEmitWhatTheirReadersTake)
     Qorv::Shell::Command command;
     const char* args[] = {"Main"};
     ASSERT_TRUE(command.Set("gotopage", 1, args));
-    const std::vector<uint8_t> expected = {0, 0, 0, 14, 'g', 'o', 't', 'o', 'p', 'a', 'g', 'e', 0, 'M', 'a', 'i',
-                                           'n', 0,  0, 0, 0,   1,   0,   0,   0,   9};
+    const std::vector<uint8_t> expected = {0,   0,   0,   14,  'g', 'o', 't', 'o', 'p', 'a', 'g', 'e', 0,
+                                           'M', 'a', 'i', 'n', 0,   0,   0,   0,   1,   0,   0,   0,   9};
     EXPECT_EQ(expected, written(command));
 }
 
@@ -107,9 +107,8 @@ TEST_F(ShellDataTest, BanksKeepTheirOwnRuleForRepeatedKeys)
 {
     // A dictionary keeps a repeated key's last value.
     // (Written by hand: a dictionary in memory holds a key once.)
-    const std::vector<uint8_t> twice = {1,   0,   0,   0, 2, 0, 0, 0, 4, 'l', 'o', 'o', 'p', 0, 0, 0, 1, '1',
-                                        0,   0,   0,   4, 'l', 'o', 'o', 'p', 0, 0, 0, 1, '0', 0, 0, 0, 0,
-                                        0,   0,   0,   0};
+    const std::vector<uint8_t> twice = {1, 0, 0,   0,   2,   0,   0, 0, 4, 'l', 'o', 'o', 'p', 0, 0, 0, 1, '1', 0, 0,
+                                        0, 4, 'l', 'o', 'o', 'p', 0, 0, 0, 1,   '0', 0,   0,   0, 0, 0, 0, 0,   0};
     SStream dictionaryIn(twice);
     Qorv::Shell::Frame read;
     ASSERT_EQ(1, read.Read(dictionaryIn.stream));
@@ -119,7 +118,8 @@ TEST_F(ShellDataTest, BanksKeepTheirOwnRuleForRepeatedKeys)
 
     // Command banks: the first of an event name wins, and a bank written back
     // comes out in reverse file order.
-    const std::vector<SEvent> events = {{"ACCEPT", {{"lua", {"first"}}}}, {"UP", {}}, {"ACCEPT", {{"lua", {"second"}}}}};
+    const std::vector<SEvent> events = {
+        {"ACCEPT", {{"lua", {"first"}}}}, {"UP", {}}, {"ACCEPT", {{"lua", {"second"}}}}};
     const std::vector<uint8_t> bytes = WriteCommandBank(events);
     SStream bankIn(bytes);
     Qorv::Shell::CommandBank bank;
@@ -201,8 +201,14 @@ TEST_F(ShellDataTest, ContentErrorsAndOverlongFieldsFailTheRead)
         {"page of a missing frame", [](SChunk& s) { s.pages[0].frame = 2; }},
         {"bank name of 64", [](SChunk& s) { s.bankName = std::string(64, 'b'); }},
         {"page name of 32", [](SChunk& s) { s.pages[0].name = std::string(32, 'p'); }},
-        {"key of 1,024", [](SChunk& s) { s.frameArrays[0].frames[0].variables.push_back({std::string(1024, 'k'), "v"}); }},
-        {"value of 1,024", [](SChunk& s) { s.frameArrays[0].frames[0].variables.push_back({"k", std::string(1024, 'v')}); }},
+        {"key of 1,024",
+         [](SChunk& s) {
+             s.frameArrays[0].frames[0].variables.push_back({std::string(1024, 'k'), "v"});
+         }},
+        {"value of 1,024",
+         [](SChunk& s) {
+             s.frameArrays[0].frames[0].variables.push_back({"k", std::string(1024, 'v')});
+         }},
     };
     for (const SCase& c : cases)
     {

@@ -1,8 +1,8 @@
 // Shell variables: values shared by handles, told to every handle of their
 // context, living while bound; and the static key/value getters.
+#include "engine/shell/Variable.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/shell/ShellData.h"
-#include "engine/shell/Variable.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>

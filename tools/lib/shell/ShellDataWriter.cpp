@@ -128,43 +128,43 @@ bool writeObject(SerialData& data, const SObject& object)
     record.mDrawInfo = object.drawInfo;
     switch (object.type)
     {
-    case Shell::ObjectData::kTypeImage:
-    {
-        auto* image = new Shell::ImageData;
-        image->muImageId = object.imageId;
-        image->muFlags = object.imageFlags;
-        record.mpTypeData = image;
-        break;
-    }
-    case Shell::ObjectData::kTypeText:
-    {
-        auto* text = new Shell::TextData;
-        record.mpTypeData = text;
-        text->mpTag = object.tag.empty() ? nullptr : Shell::CopyText(object.tag.c_str());
-        text->muAlignment = object.alignment;
-        text->muLineHeight = object.lineHeight;
-        text->muWrapWidth = object.wrapWidth;
-        break;
-    }
-    case Shell::ObjectData::kTypeSequence:
-    {
-        auto* sequence = new Shell::SequenceData;
-        record.mpTypeData = sequence;
-        if (!fillDictionary(object.instanceVariables, sequence->mInstanceVariables))
-            return false;
-        sequence->mpName = object.name.empty() ? nullptr : Shell::CopyText(object.name.c_str());
-        if (object.hasCommands || !object.events.empty())
+        case Shell::ObjectData::kTypeImage:
         {
-            sequence->mpCommandBank = new Shell::CommandBank;
-            if (!fillBank(object.events, *sequence->mpCommandBank))
-                return false;
+            auto* image = new Shell::ImageData;
+            image->muImageId = object.imageId;
+            image->muFlags = object.imageFlags;
+            record.mpTypeData = image;
+            break;
         }
-        break;
-    }
-    default:
-        // Kept for malformed test data: the common record and nothing after it.
-        return Shell::WriteU8(data, object.type) && Shell::WriteU16(data, object.frameArrayId) &&
-               Shell::WriteU32(data, object.objectId) && object.drawInfo.Write(data);
+        case Shell::ObjectData::kTypeText:
+        {
+            auto* text = new Shell::TextData;
+            record.mpTypeData = text;
+            text->mpTag = object.tag.empty() ? nullptr : Shell::CopyText(object.tag.c_str());
+            text->muAlignment = object.alignment;
+            text->muLineHeight = object.lineHeight;
+            text->muWrapWidth = object.wrapWidth;
+            break;
+        }
+        case Shell::ObjectData::kTypeSequence:
+        {
+            auto* sequence = new Shell::SequenceData;
+            record.mpTypeData = sequence;
+            if (!fillDictionary(object.instanceVariables, sequence->mInstanceVariables))
+                return false;
+            sequence->mpName = object.name.empty() ? nullptr : Shell::CopyText(object.name.c_str());
+            if (object.hasCommands || !object.events.empty())
+            {
+                sequence->mpCommandBank = new Shell::CommandBank;
+                if (!fillBank(object.events, *sequence->mpCommandBank))
+                    return false;
+            }
+            break;
+        }
+        default:
+            // Kept for malformed test data: the common record and nothing after it.
+            return Shell::WriteU8(data, object.type) && Shell::WriteU16(data, object.frameArrayId) &&
+                   Shell::WriteU32(data, object.objectId) && object.drawInfo.Write(data);
     }
     return record.Write(data);
 }
@@ -279,7 +279,8 @@ bool Write(const SChunk& chunk, std::vector<uint8_t>& out, std::string& error)
     ok = ok && Shell::WriteU32(data, static_cast<uint32_t>(chunk.pages.size()));
     for (const SPage& page : chunk.pages)
     {
-        ok = ok && Shell::WriteU16(data, page.frame) && Shell::WriteU32(data, static_cast<uint32_t>(page.name.size())) &&
+        ok = ok && Shell::WriteU16(data, page.frame) &&
+             Shell::WriteU32(data, static_cast<uint32_t>(page.name.size())) &&
              Shell::WriteBytes(data, page.name.data(), static_cast<uint32_t>(page.name.size())) &&
              writeBank(data, page.events) && Shell::WriteU32(data, static_cast<uint32_t>(page.enter[0])) &&
              Shell::WriteU32(data, static_cast<uint32_t>(page.enter[1])) &&
