@@ -1,6 +1,8 @@
 #pragma once
 // Asset handler of type "SHELLDATA": each record becomes one shell chunk. A
-// record that fails to read is freed and the level goes on without it.
+// record whose content fails to read is freed and registered without a chunk
+// (a null asset), so the level goes on without that menu; a record cut short
+// fails as any damaged record does.
 
 namespace Qorv {
 class SerialData;

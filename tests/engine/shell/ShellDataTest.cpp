@@ -1,6 +1,8 @@
 // The shell data payload: record layouts to the byte, the writers' round
 // trips, each bank's rule for repeated keys, and the reads that must fail.
 #include "engine/shell/ShellData.h"
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/asset/AssetManager.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/shell/ShellDataHandler.h"
 #include "tests/engine/shell/ShellTestFixture.h"
@@ -251,29 +253,58 @@ TEST_F(ShellDataTest, AnArgumentOffsetAtOrPastTheTextFailsAndTruncationNeverRead
     }
 }
 
-TEST_F(ShellDataTest, TheHandlerMakesAChunkOrFreesTheFailedOne)
+// The records of an asset chunk: id, type, size, payload; then the end marker.
+std::vector<uint8_t> assetChunk(const std::vector<std::vector<uint8_t>>& payloads)
 {
+    std::vector<uint8_t> bytes;
+    uint64_t id = 1;
+    for (const std::vector<uint8_t>& payload : payloads)
+    {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(id >> shift));
+        char type[32] = "SHELLDATA";
+        bytes.insert(bytes.end(), type, type + 32);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(payload.size() >> shift));
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        ++id;
+    }
+    bytes.insert(bytes.end(), 8, 0);
+    return bytes;
+}
+
+TEST_F(ShellDataTest, AnUnreadableMenuIsLeftOutAndTheLevelGoesOn)
+{
+    ShellDataHandler::Init();
+    Qorv::AssetManager::Init();
     SChunk source;
     source.bankName = "Menu";
     source.frameArrays = {{0, {SFrame(), SFrame()}}};
     source.pages = {{1, "A", {}, {0, 0}, {0, 0}}, {2, "B", {}, {0, 0}, {0, 0}}};
-    std::vector<uint8_t> payload = QorvTest::ShellPayload(source);
+    const std::vector<uint8_t> good = QorvTest::ShellPayload(source);
+    source.frameArrays[0].frames[0].objects.push_back(SObject::Text("", 0, 0)); // a text without a tag
+    const std::vector<uint8_t> bad = QorvTest::ShellPayload(source);
     const unsigned before = Qorv::Shell::ChunkManager::GetCount();
-    {
-        SStream in(payload);
-        void* asset = nullptr;
-        ASSERT_TRUE(ShellDataHandler::HandleAssetFn(in.stream, static_cast<unsigned>(payload.size()), asset));
-        ASSERT_NE(nullptr, asset);
-        EXPECT_EQ(2u, static_cast<Chunk*>(asset)->GetPageBank().GetCount());
-        EXPECT_EQ(before + 1, Qorv::Shell::ChunkManager::GetCount());
-        ShellDataHandler::DestroyAssetFn(asset);
-        EXPECT_EQ(before, Qorv::Shell::ChunkManager::GetCount());
-    }
-    payload.resize(payload.size() - 1);
-    SStream in(payload);
+
+    SStream in(assetChunk({bad, good}));
+    EXPECT_TRUE(Qorv::AssetHandler::HandleAssetChunk(in.stream));
     void* asset = reinterpret_cast<void*>(1);
-    EXPECT_FALSE(ShellDataHandler::HandleAssetFn(in.stream, static_cast<unsigned>(payload.size()), asset));
-    EXPECT_EQ(nullptr, asset);
+    ASSERT_TRUE(Qorv::AssetManager::Instance()->FindObject(1, &asset, nullptr));
+    EXPECT_EQ(nullptr, asset) << "the failed chunk was freed";
+    ASSERT_TRUE(Qorv::AssetManager::Instance()->FindObject(2, &asset, nullptr));
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(2u, static_cast<Chunk*>(asset)->GetPageBank().GetCount());
+    EXPECT_EQ(before + 1, Qorv::Shell::ChunkManager::GetCount());
+    Qorv::AssetManager::Instance()->DestroyAll();
+    EXPECT_EQ(before, Qorv::Shell::ChunkManager::GetCount());
+
+    // A record cut short is damaged like any other.
+    const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+    SStream damaged(assetChunk({cut, good}));
+    EXPECT_FALSE(Qorv::AssetHandler::HandleAssetChunk(damaged.stream));
+    EXPECT_FALSE(Qorv::AssetManager::Instance()->FindObject(1, nullptr, nullptr));
+    EXPECT_TRUE(Qorv::AssetManager::Instance()->FindObject(2, nullptr, nullptr));
+    Qorv::AssetManager::Instance()->DestroyAll();
     EXPECT_EQ(before, Qorv::Shell::ChunkManager::GetCount());
 }
 
