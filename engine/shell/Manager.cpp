@@ -45,6 +45,9 @@ int Manager::Init()
     for (unsigned i = 0; spSprites && i < kSpritePoolSize; ++i)
     {
         Sprite& sprite = spSprites[i];
+        // Every queued draw is centred on its position and starts at texel
+        // (0, 0): pool sprites are the queue's own, so these are set once.
+        sprite.SetAlignment(Sprite::kAlignCentreX, Sprite::kAlignCentreY);
         sprite.SetPosition(0.0f, 0.0f);
         sprite.SetSourceTopLeft(0.0f, 0.0f);
         sprite.SetSourceBottomRight(64.0f, 64.0f);
@@ -116,9 +119,7 @@ void Manager::QueueSprite(const DrawInfo& di, Texture* texture, uint32_t width, 
         return;
     }
     Sprite& sprite = spSprites[suSpriteCount++];
-    sprite.SetAlignment(Sprite::kAlignCentreX, Sprite::kAlignCentreY);
     sprite.SetPosition(di.mfX, di.mfY);
-    sprite.SetSourceTopLeft(0.0f, 0.0f);
     sprite.SetSourceBottomRight(static_cast<float>(width), static_cast<float>(height));
     sprite.SetLayer(layerOf(di));
     sprite.SetWidth(di.mfScaleX * static_cast<float>(width));

@@ -130,23 +130,6 @@ bool writeCountedText(SerialData& data, const char* text)
 
 // ---- DrawInfo
 
-void DrawInfo::Apply(const DrawInfo& child)
-{
-    const float s = std::sin(mfRotation);
-    const float c = std::cos(mfRotation);
-    mfX += mfScaleX * (child.mfX * c - child.mfY * s);
-    mfY += mfScaleY * (child.mfX * s + child.mfY * c);
-    mfScaleX *= child.mfScaleX;
-    mfScaleY *= child.mfScaleY;
-    mfRotation += child.mfRotation;
-    muPriority = child.muPriority;
-    muSubLayer = child.muSubLayer;
-    muRed = static_cast<uint8_t>(muRed * child.muRed / 255);
-    muGreen = static_cast<uint8_t>(muGreen * child.muGreen / 255);
-    muBlue = static_cast<uint8_t>(muBlue * child.muBlue / 255);
-    muAlpha = static_cast<uint8_t>(muAlpha * child.muAlpha / 255);
-}
-
 int DrawInfo::Read(SerialData& data)
 {
     return data.ReadF32(mfX) && data.ReadF32(mfY) && data.ReadF32(mfScaleX) && data.ReadF32(mfScaleY) &&

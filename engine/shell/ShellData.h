@@ -7,6 +7,7 @@
 // consume. All memory comes from the "Shell" token.
 #include "engine/core/memory/Memory.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Qorv {
@@ -61,6 +62,27 @@ struct DrawInfo
     int Read(SerialData& data);
     int Write(SerialData& data) const;
 };
+
+inline void DrawInfo::Apply(const DrawInfo& child)
+{
+    // Most parents are not turned: spare the trigonometry (sin 0 = 0, cos 0 = 1).
+    const float s = mfRotation == 0.0f ? 0.0f : std::sin(mfRotation);
+    const float c = mfRotation == 0.0f ? 1.0f : std::cos(mfRotation);
+    mfX += mfScaleX * (child.mfX * c - child.mfY * s);
+    mfY += mfScaleY * (child.mfX * s + child.mfY * c);
+    mfScaleX *= child.mfScaleX;
+    mfScaleY *= child.mfScaleY;
+    mfRotation += child.mfRotation;
+    muPriority = child.muPriority;
+    muSubLayer = child.muSubLayer;
+    // An opaque white child (the usual case) leaves the colour as it is.
+    if ((child.muRed & child.muGreen & child.muBlue & child.muAlpha) == 255)
+        return;
+    muRed = static_cast<uint8_t>(muRed * child.muRed / 255);
+    muGreen = static_cast<uint8_t>(muGreen * child.muGreen / 255);
+    muBlue = static_cast<uint8_t>(muBlue * child.muBlue / 255);
+    muAlpha = static_cast<uint8_t>(muAlpha * child.muAlpha / 255);
+}
 
 struct VariableDictionaryEntry
 {
