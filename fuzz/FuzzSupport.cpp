@@ -78,6 +78,7 @@ const std::vector<SHarness>& Harnesses()
         {"render_world", RenderWorld, RenderWorldSeeds},
         {"save", Save, SaveSeeds},
         {"shader_data", ShaderData, ShaderDataSeeds},
+        {"shell_data", ShellData, ShellDataSeeds},
         {"scripted_input", ScriptedInput, ScriptedInputSeeds},
         {"sound_assets", SoundAssets, SoundAssetsSeeds},
         {"sound_bank", SoundBank, SoundBankSeeds},

@@ -9,6 +9,7 @@ CToggleButton* CToggleButton::spActive = nullptr;
 CToggleButton::CToggleButton(const char* name)
 {
     std::snprintf(macName, sizeof macName, "%s", name ? name : "");
+    mLabel.Register(macName, -1);
 }
 
 CToggleButton::~CToggleButton()
@@ -20,5 +21,5 @@ CToggleButton::~CToggleButton()
 void CToggleButton::SetDisplayString(const unsigned short* text)
 {
     if (spActive)
-        Qorv::Shell::Variable::SetVariableStringValue(spActive->macName, text);
+        spActive->mLabel.SetStringValue(text);
 }

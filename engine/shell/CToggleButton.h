@@ -1,9 +1,11 @@
 #pragma once
 // A shell button whose script callbacks may label it. While a toggle button's
 // script callback runs it is the active button; SetDisplayString then sets the
-// text of the shell variable named like the button. Outside a callback there
-// is no active button and SetDisplayString does nothing.
+// text of the shell variable named like the button, which the button keeps
+// bound in the global context. Outside a callback there is no active button
+// and SetDisplayString does nothing.
 #include "engine/core/memory/Memory.h"
+#include "engine/shell/Variable.h"
 
 class CToggleButton
 {
@@ -29,6 +31,7 @@ public:
 
 private:
     char macName[kNameSize];
+    Qorv::Shell::Variable mLabel;
 
     static CToggleButton* spActive;
 };

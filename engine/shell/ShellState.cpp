@@ -4,6 +4,8 @@ namespace Qorv {
 namespace Shell {
 
 Chunk* ShellState::spCurrentChunk = nullptr;
+Frame* ShellState::spCurrentFrame = nullptr;
+Frame* ShellState::spPreviousFrame = nullptr;
 
 } // namespace Shell
 } // namespace Qorv

@@ -36,6 +36,7 @@
 #include "engine/2d/SpriteBankManager.h"
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
+#include "engine/shell/Objects.h"
 #include "engine/shell/ShellControls.h"
 #include "framework/effect/CEffect.h"
 #include "framework/event/EventRegistry.h"
@@ -572,6 +573,7 @@ void Game::_initShell()
     Record("Shell::Manager::Init");
     Qorv::Shell::Manager::Init();
     Qorv::Shell::Manager::SetDisplayScale(scaleX, scaleY);
+    Qorv::Shell::CoreObjects::RegisterAll();
     Record("ShellControls::Init");
     ShellControls::Init();
 }

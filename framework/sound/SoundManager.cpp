@@ -137,19 +137,23 @@ void SoundManager::Init(unsigned int)
         if (Qorv::Sound::Device* device = Qorv::Sound::Device::Instance())
             device->Sync();
     }
-    static bool sbWatching = false;
-    if (!sbWatching)
+    // The sound manager's own handles keep the four volumes alive for the run
+    // (static storage, never destroyed) and are told of every change, whoever
+    // writes it.
+    alignas(Qorv::Shell::Variable) static unsigned char saVolumeStorage[4][sizeof(Qorv::Shell::Variable)];
+    static Qorv::Shell::Variable* sapVolumes[4] = {};
+    const Qorv::Shell::Variable::ChangeCallback callbacks[4] = {
+        VolumeMusicChangedViaShell, VolumeSFXChangedViaShell, VolumeSpeechChangedViaShell, VolumeMovieChangedViaShell};
+    const char* const names[4] = {kVolumeMusic, kVolumeSFX, kVolumeSpeech, kVolumeMovie};
+    const int defaults[4] = {100, 50, 50, 50};
+    for (int i = 0; i < 4; ++i)
     {
-        sbWatching = true;
-        Qorv::Shell::Variable::Watch(kVolumeMusic, VolumeMusicChangedViaShell, nullptr);
-        Qorv::Shell::Variable::Watch(kVolumeSFX, VolumeSFXChangedViaShell, nullptr);
-        Qorv::Shell::Variable::Watch(kVolumeSpeech, VolumeSpeechChangedViaShell, nullptr);
-        Qorv::Shell::Variable::Watch(kVolumeMovie, VolumeMovieChangedViaShell, nullptr);
+        if (!sapVolumes[i])
+            sapVolumes[i] = new (saVolumeStorage[i]) Qorv::Shell::Variable(callbacks[i], nullptr);
+        if (!sapVolumes[i]->IsBound())
+            sapVolumes[i]->Register(names[i], -1);
+        sapVolumes[i]->SetIntegerValue(defaults[i]);
     }
-    Qorv::Shell::Variable::SetIntegerValue(kVolumeMusic, 100);
-    Qorv::Shell::Variable::SetIntegerValue(kVolumeSFX, 50);
-    Qorv::Shell::Variable::SetIntegerValue(kVolumeSpeech, 50);
-    Qorv::Shell::Variable::SetIntegerValue(kVolumeMovie, 50);
     std::memset(sauPauseCounts, 0, sizeof(sauPauseCounts));
     sbInitialized = true;
 }

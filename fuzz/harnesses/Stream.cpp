@@ -17,6 +17,7 @@
 #include "framework/main/Game.h"
 #include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
+#include "tools/lib/shell/ShellDataWriter.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
 #include "tools/lib/gfx/RenderObjectFileWriter.h"
@@ -46,6 +47,19 @@ enum EControl : uint8_t
     kInstanceChunk = 3,
 };
 
+// A shell chunk of one page without objects (no sequence kinds needed).
+std::vector<uint8_t> bareShellChunk()
+{
+    Qorv::Tools::ShellData::SChunk chunk;
+    chunk.bankName = "Fuzz";
+    chunk.frameArrays = {{0, {Qorv::Tools::ShellData::SFrame()}}};
+    chunk.pages = {{1, "Only", {}, {0, 0}, {0, 0}}};
+    std::vector<uint8_t> payload;
+    std::string error;
+    Qorv::Tools::ShellData::Write(chunk, payload, error);
+    return payload;
+}
+
 // One valid record of every asset type the game registers.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
 {
@@ -54,7 +68,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
     end.time = 1.0f;
     end.position[0] = 1.0f;
     const std::vector<uint8_t> keyframes = Qorv::Tools::WriteAnimFile({{start, end}});
-    const std::vector<uint8_t> blob = Payloads::Blob({1, 2, 3, 4});
     // A mesh names the materials of its level, which come before it.
     Qorv::Tools::SCollisionObjectSource mesh;
     const float centre[3] = {0.0f, 0.0f, 0.0f}, halfExtents[3] = {1.0f, 1.0f, 1.0f};
@@ -74,7 +87,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> everyAssetType()
         {"COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({mesh})},
         {"SOUNDREF", Qorv::Tools::SoundRecords::SoundRef(1)},
         {"AUDIOMARKERDATA", {}}, // no markers
-        {"SHELLDATA", blob},
+        {"SHELLDATA", bareShellChunk()},
         {"SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {})},
         {"CUTSCENEDATA", Payloads::CutsceneData("C", 1, {"a"}, {{0, 1, 0.5f}})},
     };

@@ -9,6 +9,7 @@
 #include "engine/core/text/UString.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/input/DebugControls.h"
+#include "engine/shell/Objects.h"
 #include "engine/shell/ShellState.h"
 #include "framework/anim/CAnimEventHandler.h"
 #include "framework/camera/CView.h"
@@ -411,6 +412,9 @@ void GameSpecific::OnLoadingScreenDone()
 
 void GameSpecific::PreLoadStream(bool fullLoad)
 {
+    // The game's shell kinds; the lobby lists are plain sequences.
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("joined_players_list", 70, Qorv::Shell::CreateSequence);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("available_games_list", 71, Qorv::Shell::CreateSequence);
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();
     QexPhysics::PreInit();

@@ -10,6 +10,7 @@
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
@@ -96,7 +97,11 @@ TEST_F(AssetTypesTest, EveryEngineTypeConsumesExactlyItsPayload)
     writer.AddAsset(id++, "COLLISIONMESH", Qorv::Tools::CollisionWriter::Mesh({}));
     writer.AddAsset(id++, "SOUNDREF", Qorv::Tools::SoundRecords::SoundRef(5));
     Qorv::Tools::SoundRecords::AddAudioMarkers(writer, id++, {{1, 0, 100}, {2, 0, 200}});
-    writer.AddAsset(id++, "SHELLDATA", Payloads::Blob({5, 6, 7}));
+    Qorv::Tools::ShellData::SChunk shell;
+    shell.bankName = "Menu";
+    shell.frameArrays = {{0, {Qorv::Tools::ShellData::SFrame()}}};
+    shell.pages = {{1, "Main", {}, {0, 0}, {0, 0}}};
+    writer.AddAsset(id++, "SHELLDATA", QorvTest::ShellPayload(shell));
     writer.AddAsset(id++, "SOUNDBANK", Qorv::Tools::BankWriter::SoundBankRecord("Missing", 0, {}));
     writer.AddAsset(id++, "CUTSCENEDATA",
                     Payloads::CutsceneData("Intro", 2, {"Boom", "Fade"}, {{0, 3, 0.5f}, {1, 4, 2.0f}}));

@@ -10,6 +10,7 @@
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "engine/shell/Chunk.h"
 #include "framework/main/Game.h"
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
@@ -45,9 +46,13 @@ struct DemoDiscStreamTest : QorvTest::ObjectModelTest
         }
         sbHandlers = true;
         QorvTest::StartLevelScope();
+        // What the level load sets up before a stream's shell data is read.
+        Qorv::Shell::ObjectFactory::Init();
+        Qorv::Shell::CoreObjects::RegisterAll();
     }
     void TearDown() override
     {
+        Qorv::Shell::ObjectFactory::Shutdown();
         ObjectModelTest::TearDown();
         QorvTest::StopLevelScope();
         // Frees the dictionaries the stream loaded; the game's slot count stays.
@@ -84,6 +89,16 @@ TEST_F(DemoDiscStreamTest, TheStartupStreamLoadsWithItsTables)
         text.push_back(static_cast<char16_t>(*title++));
     EXPECT_EQ(u"Press START", text);
     EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
+    // The front end's shell chunk, with the counts of its source.
+    void* frontEnd = nullptr;
+    ASSERT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000005ull, &frontEnd, nullptr));
+    auto* chunk = static_cast<Qorv::Shell::Chunk*>(frontEnd);
+    ASSERT_NE(nullptr, chunk);
+    EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
+    EXPECT_EQ(6u, chunk->GetImageBank().GetCount());
+    EXPECT_EQ(4u, chunk->GetFrameArrayBank().GetCount());
+    EXPECT_NE(nullptr, chunk->GetPageBank().Find("Main"));
+    EXPECT_NE(nullptr, chunk->GetPageBank().Find("Options"));
     EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
     DeleteStreamGameMode();
 

@@ -14,6 +14,7 @@
 #include "engine/gfx/render/RenderWorldHandler.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gfx/texture/TextureReferenceHandler.h"
+#include "engine/shell/ShellDataHandler.h"
 #include "engine/sound/Bank.h"
 #include "engine/sound/SoundRecordFormat.h"
 
@@ -22,6 +23,7 @@
 #include "tools/lib/gfx/ModelSource.h"
 #include "tools/lib/gfx/SplineWriter.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
+#include "tools/lib/shell/ShellDataWriter.h"
 #include "tools/lib/sound/AudWriter.h"
 #include "tools/lib/sound/BankSource.h"
 #include "tools/lib/sound/BankWriter.h"
@@ -265,6 +267,18 @@ std::vector<uint8_t> LevelGeometryPayload(const json& asset, const fs::path& bas
     return file;
 }
 
+// "SHELLDATA": a "NAME.shell.json" source, its PNGs beside it.
+std::vector<uint8_t> ShellPayload(const fs::path& source)
+{
+    ShellData::SChunk chunk;
+    std::vector<uint8_t> payload;
+    std::string error;
+    if (!ShellData::FromJson(ReadFile(source), source.parent_path().string(), chunk, error) ||
+        !ShellData::Write(chunk, payload, error))
+        Fail(source.filename().string() + ": " + error);
+    return payload;
+}
+
 // The bank of a source "NAME.vbk.json".
 void BankFromSource(const fs::path& source, BankWriter& writer);
 
@@ -318,6 +332,8 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
     }
     if (type == kCutsceneDataTypeName)
         return CutscenePayload(asset);
+    if (type == ShellDataHandler::kTypeName && asset.contains("shell"))
+        return ShellPayload(baseDir / asset.at("shell").get<std::string>());
     if (type == SplineHandler::kTypeName && asset.contains("points"))
         return SplinePayload(asset);
     if (type == RenderObjectHandler::kTypeName && asset.contains("model"))

@@ -125,9 +125,12 @@ TEST_F(LuaLibGameShellTest, MissingAndWrongTypedArgumentsAreScriptErrors)
 
 TEST_F(LuaLibGameShellTest, ShellIntegersRoundTripAndAnUnknownOneIsNil)
 {
-    EXPECT_EQ("nil", Value("v = game.get_shell_integer('score')"));
+    // Setting a variable no handle holds creates nothing.
+    EXPECT_EQ("nil", Value("game.set_shell_integer('score', 3) v = game.get_shell_integer('score')"));
     // No result at all, not a pushed nil.
     EXPECT_EQ("0", Value("v = select('#', game.get_shell_integer('score'))"));
+    Qorv::Shell::Variable score;
+    ASSERT_TRUE(score.Register("score", -1));
     EXPECT_EQ("-7", Value("game.set_shell_integer('score', -7.9) v = game.get_shell_integer('score')"));
     EXPECT_EQ("1", Value("v = select('#', game.get_shell_integer('score'))"));
     int value = 0;
@@ -138,6 +141,8 @@ TEST_F(LuaLibGameShellTest, ShellIntegersRoundTripAndAnUnknownOneIsNil)
 TEST_F(LuaLibGameShellTest, ShellTextsComeFromTheTablesOrDirectly)
 {
     SetTexts({{"MENU_TITLE", "Main Menu"}});
+    Qorv::Shell::Variable title;
+    ASSERT_TRUE(title.Register("title", -1));
     ASSERT_EQ(0, Run("game.set_shell_text_from_tag('title', 'MENU_TITLE')"));
     EXPECT_EQ(VariableText("title"), u"Main Menu");
     ASSERT_EQ(0, Run("game.set_shell_text_direct('title', 'Hi there')"));

@@ -24,6 +24,7 @@
 #include "framework/visual/ViewFadeManager.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <lua.hpp>
 
@@ -307,15 +308,15 @@ TEST_F(LuaLibGameViewTest, ShellPagesChangeOnlyWithACurrentChunk)
 {
     ASSERT_EQ(0, Run("game.shell_gotopage('Options')"));
     Qorv::Shell::Chunk chunk;
-    chunk.AddPage("Main");
-    chunk.AddPage("Options");
+    ASSERT_TRUE(QorvTest::MakeTwoPageChunk(chunk, "Main", "Options"));
     Qorv::Shell::ShellState::SetCurrentChunk(&chunk);
     ASSERT_EQ(0, Run("game.shell_gotopage('Main'); game.shell_gotopage('Options'); game.shell_gotopage('None')"));
-    EXPECT_STREQ("Main", chunk.GetCurrentPage());
-    EXPECT_STREQ("Options", chunk.GetQueuedPage());
+    EXPECT_STREQ("Main", chunk.GetCurrentPageName());
+    ASSERT_NE(nullptr, chunk.GetQueuedPage());
+    EXPECT_STREQ("Options", chunk.GetQueuedPage()->GetName());
     EXPECT_EQ(Qorv::Shell::Chunk::kQueueForward, chunk.GetQueuedMode());
     chunk.FlushQueue();
-    EXPECT_STREQ("Options", chunk.GetCurrentPage());
+    EXPECT_STREQ("Options", chunk.GetCurrentPageName());
 }
 
 TEST_F(LuaLibGameViewTest, ToggleButtonsAreLabelledOnlyDuringTheirCallbackAndCutTo63Characters)
