@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 #include "platform/gx/GxCopy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -1045,6 +1046,37 @@ void Index8(uint8_t index)
 void Index16(uint16_t index)
 {
     putIndex(&index, 2);
+}
+
+void IndexRun(uint32_t first, uint32_t count)
+{
+    if (!gGeometry.mbOpen || !gGeometry.mpCursor)
+        return;
+    uint8_t widths[kNumStreamAttrs];
+    uint32_t attrs = 0, perVertex = 0;
+    for (uint32_t type : gGeometry.mauDesc)
+        if (type == kAttrIndex16 || type == kAttrIndex8)
+        {
+            widths[attrs++] = type == kAttrIndex16 ? 2 : 1;
+            perVertex += widths[attrs - 1];
+        }
+    if (perVertex == 0)
+        return;
+    const auto room = static_cast<uint32_t>((gGeometry.mpEnd - gGeometry.mpCursor) / perVertex);
+    uint8_t* out = gGeometry.mpCursor;
+    for (uint32_t v = first, end = first + std::min(count, room); v < end; ++v)
+        for (uint32_t a = 0; a < attrs; ++a)
+        {
+            if (widths[a] == 2)
+            {
+                const auto index = static_cast<uint16_t>(v);
+                std::memcpy(out, &index, 2);
+            }
+            else
+                *out = static_cast<uint8_t>(v);
+            out += widths[a];
+        }
+    gGeometry.mpCursor = out;
 }
 
 void End()
