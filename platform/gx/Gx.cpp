@@ -1078,17 +1078,6 @@ void IndexRun(uint32_t first, uint32_t count)
                 std::memcpy(out, vertex, kBytes);
             }
         };
-        if (attrs == 3) // the 2D and most model formats: two vertices in three words
-        {
-            uint32_t v = first;
-            for (; v + 1 < end; v += 2, out += 12)
-            {
-                const uint32_t a = v & 0xFFFF, b = (v + 1) & 0xFFFF;
-                const uint32_t words[3] = {a | a << 16, a | b << 16, b | b << 16};
-                std::memcpy(out, words, 12);
-            }
-            first = v;
-        }
         switch (attrs)
         {
             case 1: run(std::integral_constant<uint32_t, 2>()); break;
