@@ -1080,10 +1080,18 @@ void IndexRun(uint32_t first, uint32_t count)
         };
         switch (attrs)
         {
-            case 1: run(std::integral_constant<uint32_t, 2>()); break;
-            case 2: run(std::integral_constant<uint32_t, 4>()); break;
-            case 3: run(std::integral_constant<uint32_t, 6>()); break;
-            default: run(std::integral_constant<uint32_t, 8>()); break;
+            case 1:
+                run(std::integral_constant<uint32_t, 2>());
+                break;
+            case 2:
+                run(std::integral_constant<uint32_t, 4>());
+                break;
+            case 3:
+                run(std::integral_constant<uint32_t, 6>());
+                break;
+            default:
+                run(std::integral_constant<uint32_t, 8>());
+                break;
         }
     }
     else

@@ -1,7 +1,7 @@
 // Fonts drawn from glyph rows and sprite sheets packed from PNG frames: their
 // metrics read back by the sprite bank, their pages, and bad sources.
-#include "tools/lib/2d/AtlasPacker.h"
 #include "tools/lib/2d/BankBuilder.h"
+#include "tools/lib/2d/AtlasPacker.h"
 
 #include "engine/2d/SpriteBank.h"
 #include "platform/gx/PngFile.h"
@@ -50,7 +50,7 @@ TEST(BankBuilderTest, AFontOfTheBuiltInSetAndDrawnGlyphsReadsBackAsABank)
     const std::vector<std::string> text = lines(built.metrics);
     ASSERT_EQ(98u, text.size());
     EXPECT_EQ("!97 1 Tiny", text[0]);
-    EXPECT_EQ("32 C 0 0 11 15 2 0", text[1]); // 5 x 7 and a spacing column and a descent row, doubled
+    EXPECT_EQ("32 C 0 0 11 15 2 0", text[1]);  // 5 x 7 and a spacing column and a descent row, doubled
     EXPECT_EQ("33 C 13 0 24 15 2 0", text[2]); // one texel of padding between glyphs
 
     Qorv::SpriteBank bank;

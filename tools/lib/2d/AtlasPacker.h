@@ -20,8 +20,7 @@ public:
     // filtering never blends in a neighbour.
     AtlasPacker(int pageWidth, int pageHeight, int padding = 1)
         : miPageWidth(pageWidth), miPageHeight(pageHeight), miPadding(padding)
-    {
-    }
+    {}
 
     // False when a rectangle is empty or larger than a page.
     bool Pack(const std::vector<std::pair<int, int>>& sizes, std::vector<SAtlasPlacement>& out, int& pages) const;

@@ -23,8 +23,8 @@ struct SImage
 
 // Places the images on pages and writes both files; ids and kind per image.
 bool writeBank(const std::string& name, int pageWidth, int pageHeight, uint32_t format,
-               const std::vector<SImage>& images, const std::vector<SMetricsDefinition>& definitions,
-               SBuiltBank& out, std::string& error)
+               const std::vector<SImage>& images, const std::vector<SMetricsDefinition>& definitions, SBuiltBank& out,
+               std::string& error)
 {
     if (name.empty())
     {
@@ -178,8 +178,7 @@ bool BuildFont(const SFontSource& source, SBuiltBank& out, std::string& error)
         definition.descent = glyph.descent * source.scale;
         definitions.push_back(definition);
     }
-    return writeBank(source.name, source.pageWidth, source.pageHeight, source.format, images, definitions, out,
-                     error);
+    return writeBank(source.name, source.pageWidth, source.pageHeight, source.format, images, definitions, out, error);
 }
 
 bool BuildSpriteSheet(const SSpriteSheetSource& source, SBuiltBank& out, std::string& error)
@@ -222,8 +221,7 @@ bool BuildSpriteSheet(const SSpriteSheetSource& source, SBuiltBank& out, std::st
         definition.kind = 'S';
         definitions.push_back(definition);
     }
-    return writeBank(source.name, source.pageWidth, source.pageHeight, source.format, images, definitions, out,
-                     error);
+    return writeBank(source.name, source.pageWidth, source.pageHeight, source.format, images, definitions, out, error);
 }
 
 } // namespace Tools

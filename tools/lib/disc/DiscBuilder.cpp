@@ -670,7 +670,8 @@ void BuildOne(const fs::path& source, const fs::path& target, const std::vector<
         const std::string base = name.substr(0, name.size() - (EndsWith(name, ".font.json") ? 10 : 11));
         const SBuiltBank built = EndsWith(name, ".font.json") ? FontFromJson(ParseJson(ReadFile(source)), base)
                                                               : SpriteSheetFromFile(source, base);
-        WriteFile(target.parent_path() / (base + ".met"), std::vector<uint8_t>(built.metrics.begin(), built.metrics.end()));
+        WriteFile(target.parent_path() / (base + ".met"),
+                  std::vector<uint8_t>(built.metrics.begin(), built.metrics.end()));
         WriteFile(target.parent_path() / (base + ".txd"), built.dictionary);
     }
     else if (EndsWith(name, ".aud.json"))
