@@ -68,6 +68,37 @@ constexpr unsigned short kNoStart[] = {
 constexpr unsigned short kNeverBefore[] = {0x3001, 0x3002, 0xFE11, 0xFE12, 0xFE15, 0xFE16,
                                            0xFE50, 0xFE52, 0xFE56, 0xFE57, 0xFF61, 0xFF64};
 
+// A markup unit at s[j]: size (U+F001 n, n per cent), colour (U+F002 rg b) and
+// their resets. Moves j onto the unit's last operand and applies it to the
+// scale and, when given, the colour (base for a reset). Every walk over a
+// string (measuring a word, counting lines, the layout) reads markup here, so
+// all three agree on the size of every glyph. False when s[j] is no markup.
+bool readMarkup(const unsigned short* s, unsigned len, unsigned& j, float& scale, Color* color, const Color& base)
+{
+    switch (j < len ? s[j] : 0)
+    {
+        case Text::kMarkupSize:
+            if (j + 1 < len)
+                scale = float(s[j + 1]) / 100.0f;
+            ++j;
+            return true;
+        case Text::kMarkupSizeReset:
+            scale = 1.0f;
+            return true;
+        case Text::kMarkupColor:
+            if (color && j + 2 < len)
+                *color = Color(uint8_t(s[j + 1] & 0xFF), uint8_t(s[j + 1] >> 8), uint8_t(s[j + 2] & 0xFF), base.a);
+            j += 2;
+            return true;
+        case Text::kMarkupColorReset:
+            if (color)
+                *color = base;
+            return true;
+        default:
+            return false;
+    }
+}
+
 void writeQuad(Vertex2D* v, float x, float y, float w, float h, float u0, float v0, float u1, float v1, const Color& c)
 {
     // Corners top-left, top-right, bottom-left, bottom-right; the sprites' triangle order.
@@ -132,21 +163,9 @@ float Text::ComputeRestOfWordLen(const SpriteBank* font, const unsigned short* s
     float width = 0.0f;
     for (unsigned j = i + 1; j < len; ++j)
     {
+        if (readMarkup(s, len, j, scale, nullptr, Color()))
+            continue;
         const unsigned short c = s[j];
-        if (c == kMarkupSize)
-        {
-            if (j + 1 < len)
-                scale = float(s[j + 1]) / 100.0f;
-            ++j;
-            continue;
-        }
-        if (c == kMarkupColor)
-        {
-            j += 2;
-            continue;
-        }
-        if (IsMarkup(c))
-            continue;
         if (IsNewline(c) || LineBreakAllowed(s, j))
             break;
         width += spacing + glyphWidth(font, c) * scale * size;
@@ -163,26 +182,9 @@ unsigned Text::CalcLineCount(const SpriteBank* font, float size, const unsigned 
     unsigned lines = 0;
     for (unsigned j = 0; j <= len; ++j)
     {
+        if (readMarkup(s, len, j, scale, nullptr, Color()))
+            continue;
         const unsigned short c = j < len ? s[j] : 0;
-        if (c == kMarkupSize)
-        {
-            if (j + 1 < len)
-                scale = float(s[j + 1]) / 100.0f;
-            ++j;
-            continue;
-        }
-        if (c == kMarkupSizeReset)
-        {
-            scale = 1.0f;
-            continue;
-        }
-        if (c == kMarkupColor)
-        {
-            j += 2;
-            continue;
-        }
-        if (IsMarkup(c))
-            continue;
         const bool newline = IsNewline(c);
         const float advance = newline ? 0.0f : spacing + glyphWidth(font, c) * size * scale;
         bool end = newline;
@@ -424,31 +426,9 @@ void Text::RecalcVertices()
             justifyX = justify(0);
         for (unsigned j = 0; j <= len; ++j)
         {
+            if (readMarkup(s, len, j, scale, &color, mColor))
+                continue;
             const unsigned short c = j < len ? s[j] : 0;
-            if (c == kMarkupSize)
-            {
-                if (j + 1 < len)
-                    scale = float(s[j + 1]) / 100.0f;
-                ++j;
-                continue;
-            }
-            if (c == kMarkupSizeReset)
-            {
-                scale = 1.0f;
-                continue;
-            }
-            if (c == kMarkupColor)
-            {
-                if (j + 2 < len)
-                    color = Color(uint8_t(s[j + 1] & 0xFF), uint8_t(s[j + 1] >> 8), uint8_t(s[j + 2] & 0xFF), mColor.a);
-                j += 2;
-                continue;
-            }
-            if (c == kMarkupColorReset)
-            {
-                color = mColor;
-                continue;
-            }
             const float z = mfLineHeight * scale;
             lineHeight = std::max(lineHeight, z);
             const SpriteDefinition* d = glyphOf(mpFont, c);

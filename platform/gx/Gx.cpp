@@ -2,11 +2,13 @@
 #include "platform/Log.h"
 #include "platform/gx/GxCopy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace Qorv {
 namespace Gx {
@@ -1047,11 +1049,74 @@ void Index16(uint16_t index)
     putIndex(&index, 2);
 }
 
+void IndexRun(uint32_t first, uint32_t count)
+{
+    if (!gGeometry.mbOpen || !gGeometry.mpCursor)
+        return;
+    uint8_t widths[kNumStreamAttrs];
+    uint32_t attrs = 0, perVertex = 0;
+    for (uint32_t type : gGeometry.mauDesc)
+        if (type == kAttrIndex16 || type == kAttrIndex8)
+        {
+            widths[attrs++] = type == kAttrIndex16 ? 2 : 1;
+            perVertex += widths[attrs - 1];
+        }
+    if (perVertex == 0)
+        return;
+    const auto room = static_cast<uint32_t>((gGeometry.mpEnd - gGeometry.mpCursor) / perVertex);
+    uint8_t* out = gGeometry.mpCursor;
+    const uint32_t end = first + std::min(count, room);
+    if (perVertex == 2 * attrs) // every attribute 16-bit: the common case, one copy a vertex
+    {
+        auto run = [&](auto perVertexBytes) {
+            constexpr uint32_t kBytes = decltype(perVertexBytes)::value;
+            uint16_t vertex[kBytes / 2];
+            for (uint32_t v = first; v < end; ++v, out += kBytes)
+            {
+                for (uint16_t& index : vertex)
+                    index = static_cast<uint16_t>(v);
+                std::memcpy(out, vertex, kBytes);
+            }
+        };
+        switch (attrs)
+        {
+            case 1:
+                run(std::integral_constant<uint32_t, 2>());
+                break;
+            case 2:
+                run(std::integral_constant<uint32_t, 4>());
+                break;
+            case 3:
+                run(std::integral_constant<uint32_t, 6>());
+                break;
+            default:
+                run(std::integral_constant<uint32_t, 8>());
+                break;
+        }
+    }
+    else
+        for (uint32_t v = first; v < end; ++v)
+            for (uint32_t a = 0; a < attrs; ++a)
+            {
+                if (widths[a] == 2)
+                {
+                    const auto index = static_cast<uint16_t>(v);
+                    std::memcpy(out, &index, 2);
+                }
+                else
+                    *out = static_cast<uint8_t>(v);
+                out += widths[a];
+            }
+    gGeometry.mpCursor = out;
+}
+
 void End()
 {
     if (gGeometry.mbOpen && gGeometry.mpCursor != gGeometry.mpEnd)
+    {
         Log::Warning("Gx", "a draw ended with %d index bytes unwritten",
                      static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
+    }
     gGeometry.mbOpen = false;
     gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
 }

@@ -770,6 +770,10 @@ const void* GetArrayBase(const Command& command);
 void Begin(EPrimitive primitive, uint32_t slot, uint16_t count);
 void Index8(uint8_t index);
 void Index16(uint16_t index);
+// The indices of count vertices first, first + 1, ... at once: each vertex's
+// index for every indexed attribute, as wide as its descriptor says (the
+// stream the Index calls would write, for a draw of consecutive vertices).
+void IndexRun(uint32_t first, uint32_t count);
 void End();
 // The index stream of the kCmdDraw command being executed, and its bytes.
 const uint8_t* GetDrawStream(uint32_t* bytes);

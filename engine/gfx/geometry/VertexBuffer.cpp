@@ -155,8 +155,7 @@ void VertexBuffer::RenderPrimitive(PrimitiveType type, int first, int count)
     const int slot = mpFormat->Bind(-1);
     mpFormat->SetArrays(mpVertexData);
     Gx::Begin(gPrimitiveLookup[type], static_cast<uint32_t>(slot), draw);
-    for (uint32_t i = 0; i < draw; ++i)
-        streamIndex(uint32_t(first) + i, false);
+    Gx::IndexRun(uint32_t(first), draw);
     Gx::End();
 }
 

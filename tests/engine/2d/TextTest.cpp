@@ -214,6 +214,24 @@ TEST_F(TextTest, MarkupSizesAndColoursFollowingGlyphsAndIsNeverDrawn)
     EXPECT_EQ(200, Quads(1)[0].corner.Alpha());
 }
 
+// The word after a break opportunity is measured with the scale its own markup
+// gives each glyph, a reset included: "A" at 100 %, "A" at 200 %, then "AA"
+// back at 100 % is 50 pixels, so the line of 80 fits a wrap width of 90.
+TEST_F(TextTest, TheRestOfAWordIsMeasuredAfterASizeReset)
+{
+    const std::u16string s = u"AA A\uF001\u00C8A\uF003AA";
+    std::vector<unsigned short> u = units(s);
+    const unsigned len = static_cast<unsigned>(s.size());
+    EXPECT_FLOAT_EQ(50.0f, Text::ComputeRestOfWordLen(&mFont, u.data(), len, 2, 1.0f, 16.0f, 0.0f));
+    float widest = 0.0f;
+    EXPECT_EQ(1u, Text::CalcLineCount(&mFont, 16.0f, u.data(), len, widest, 90.0f, 0.0f));
+    EXPECT_FLOAT_EQ(80.0f, widest);
+    mText.SetLineWrapWidth(90.0f);
+    Set(s);
+    EXPECT_EQ(1u, mText.GetNumLines());
+    EXPECT_FLOAT_EQ(80.0f, mText.GetLineWidth());
+}
+
 TEST_F(TextTest, SwitchingTheShadowOnEmptiesTheTextAndThenDrawsAShadowUnderEachGlyph)
 {
     Set(u"AB");

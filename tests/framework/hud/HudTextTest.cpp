@@ -7,6 +7,7 @@
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudText.h"
 #include "framework/render/RenderSys.h"
+#include "tests/framework/windows/DemoFontTestSupport.h"
 
 #include <string>
 
@@ -125,6 +126,21 @@ TEST_F(HudTextTest, InitDataIsInheritedByTheNextRecordAndScaledOnce)
     ASSERT_TRUE(CHudElement::StaticPostStuff(inheriting));
     EXPECT_EQ(14.0f, element->GetX());
     EXPECT_EQ(14.0f, inheriting->GetX());
+}
+
+// A placed text finds the disc's font by the name its record gives; a name
+// no font has leaves it without one.
+TEST_F(HudTextTest, APlacedTextFindsTheDiscFontByName)
+{
+    QorvTest::ScopedFonts fonts;
+    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+    ASSERT_NE(nullptr, font);
+    SetTexts({{"HUD_SCORE", "Score: 120"}});
+    CHudText* text = Placed({{"Font Name", "DemoFont"}, {"Text Tag", "HUD_SCORE"}, {"Text Height", "16"}});
+    EXPECT_EQ(font, text->GetAtom().GetSpriteBank());
+    EXPECT_TRUE(QorvTest::FontCovers(font, text->GetAtom().GetText().GetString()));
+    CHudText* unknown = Placed({{"Font Name", "NoSuchFont"}});
+    EXPECT_EQ(nullptr, unknown->GetAtom().GetSpriteBank());
 }
 
 TEST_F(HudTextTest, ATimedFlashAlternatesItsColoursEachPeriodThenRestoresTheTextColour)

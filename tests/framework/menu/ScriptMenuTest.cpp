@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/text/StringTable.h"
@@ -16,6 +17,7 @@
 #include "framework/script/Lua.h"
 #include "framework/state/GameState.h"
 #include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/windows/DemoFontTestSupport.h"
 
 namespace PI = Qorv::PlatformInput;
 
@@ -73,7 +75,10 @@ protected:
         CScriptMenu::InitLuaLib();
         ASSERT_EQ(0, Lua::LoadBuffer(kScript, static_cast<int>(sizeof(kScript) - 1)));
         mpMenu = new CScriptMenu();
+        mpFont = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+        ASSERT_NE(nullptr, mpFont);
         CScriptMenu::SSettings settings;
+        std::snprintf(settings.macFontName, sizeof(settings.macFontName), "DemoFont");
         settings.mfStartHeight = 100.0f;
         settings.mfTextHeight = 20.0f;
         settings.mfTextMargin = 4.0f;
@@ -120,6 +125,8 @@ protected:
 
     PI::SPadStatus* mpPad = nullptr;
     CScriptMenu* mpMenu = nullptr;
+    QorvTest::ScopedFonts mFonts;
+    const Qorv::SpriteBank* mpFont = nullptr;
 };
 
 } // namespace
@@ -134,6 +141,8 @@ TEST_F(ScriptMenuTest, TheScriptsEntriesAreLaidOutDownFromTheStartHeight)
         EXPECT_EQ(expected[i], text.GetY()) << i;
         EXPECT_EQ(20.0f, text.GetHeight());
         EXPECT_EQ(mpMenu->GetHudElement(), text.GetElement());
+        EXPECT_EQ(mpFont, text.GetSpriteBank()) << "the menu's font, found by name";
+        EXPECT_TRUE(QorvTest::FontCovers(mpFont, text.GetText().GetString())) << i;
     }
     EXPECT_EQ(3u, mpMenu->GetHudElement()->GetTextCount());
     EXPECT_EQ(u"MENU_ONE", textOf(mpMenu->GetEntry(0)));

@@ -14,6 +14,7 @@
 #include "framework/net/CLobbyView.h"
 #include "framework/net/NetGame.h"
 #include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/windows/DemoFontTestSupport.h"
 
 namespace PI = Qorv::PlatformInput;
 
@@ -150,4 +151,26 @@ TEST_F(LobbyViewTest, BrowsingListsTheGamesAndAJoinListsThePlayers)
     ASSERT_EQ(2, ShownLines());
     EXPECT_EQ("Player 1", ascii(mpView->GetListLine(0)));
     EXPECT_EQ("Player 3", ascii(mpView->GetListLine(1)));
+}
+
+// The view's texts find the disc's font by name, and it draws every character they show.
+TEST_F(LobbyViewTest, TheTextsFindTheDiscFontByName)
+{
+    QorvTest::ScopedFonts fonts;
+    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+    ASSERT_NE(nullptr, font);
+    CGameObject::DestroyObject(mpView);
+    CGameObject::PurgeDeadObjects();
+    mpView = new CLobbyView();
+    mpView->SetFontName("DemoFont");
+    ASSERT_EQ(0u, mpView->Init());
+    Hold(0);
+    const Qorv::Text* texts[] = {mpView->GetTitle(), mpView->GetStatus(), mpView->GetListLine(0)};
+    for (const Qorv::Text* text : texts)
+    {
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(font, text->GetSpriteBank());
+        EXPECT_TRUE(QorvTest::FontCovers(font, text->GetString())) << ascii(text);
+    }
+    EXPECT_FALSE(ascii(mpView->GetTitle()).empty());
 }

@@ -18,6 +18,7 @@
 #include "engine/sound/Bank.h"
 #include "engine/sound/SoundRecordFormat.h"
 
+#include "tools/lib/2d/BankBuilder.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
 #include "tools/lib/gfx/ModelSource.h"
@@ -220,22 +221,104 @@ std::vector<uint8_t> CollisionPayload(const json& asset, const std::string& type
     return out;
 }
 
-// "rasters": each a name, a PNG source, a colour format (by number or name) and a mip level count.
-// Format 28 ("RGB565_I8") writes the PNG's alpha as the raster's "I8_%u" companion before it.
-std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path& baseDir)
+// A colour format by number or by name.
+uint32_t FormatNumber(const json& format)
 {
     static const std::pair<const char*, uint32_t> kFormats[] = {
         {"RGBA8", 0}, {"RGB565", 4}, {"CI4", 20}, {"CI8", 21},       {"CI14", 22}, {"RGB5A3", 24},
         {"CMPR", 25}, {"I8", 26},    {"IA8", 27}, {"RGB565_I8", 28}, {"A8", 29}};
+    uint32_t number = format.is_number_unsigned() ? format.get<uint32_t>() : ColorFormat::kCount;
+    for (const auto& known : kFormats)
+        if (format.is_string() && format.get<std::string>() == known.first)
+            number = known.second;
+    return number;
+}
+
+void PageSize(const json& source, int& width, int& height)
+{
+    const json& page = Need(source, "page");
+    if (!page.is_array() || page.size() != 2)
+        Fail("\"page\" is [width, height]");
+    width = page.at(0).get<int>();
+    height = page.at(1).get<int>();
+}
+
+// Font source "NAME.font.json": { "scale": 2, "page": [256, 128], "builtin": "ascii", "format": "IA8",
+// "glyphs": [ { "code": "0x30A2", "descent": 1, "rows": ["..#..", ...] } ] }.
+SBuiltBank FontFromJson(const json& source, const std::string& name)
+{
+    SFontSource font;
+    font.name = name;
+    font.scale = source.value("scale", 1);
+    PageSize(source, font.pageWidth, font.pageHeight);
+    if (source.contains("format"))
+        font.format = FormatNumber(source.at("format"));
+    const std::string builtin = source.value("builtin", std::string());
+    if (!builtin.empty() && builtin != "ascii")
+        Fail("unknown built-in glyph set \"" + builtin + "\"");
+    font.builtinAscii = builtin == "ascii";
+    for (const json& entry : source.value("glyphs", json::array()))
+    {
+        SGlyphSource glyph;
+        glyph.code = static_cast<unsigned>(ParseId(Need(entry, "code")));
+        glyph.descent = entry.value("descent", 0);
+        for (const json& row : Need(entry, "rows"))
+            glyph.rows.push_back(row.get<std::string>());
+        font.glyphs.push_back(std::move(glyph));
+    }
+    SBuiltBank built;
+    std::string error;
+    if (!BuildFont(font, built, error))
+        Fail(error);
+    return built;
+}
+
+// Sprite-sheet source: { "name": "LoadingBank", "page": [128, 64], "format": "RGBA8",
+// "frames": [ { "id": 0, "png": "picture.png", "cut": [x, y, width, height] } ] }; PNG paths are
+// relative to the source, "cut" is optional and the name defaults to the file's.
+SBuiltBank SpriteSheetFromFile(const fs::path& path, std::string name = std::string())
+{
+    const json source = ParseJson(ReadFile(path));
+    SSpriteSheetSource sheet;
+    sheet.name = source.value("name", name);
+    PageSize(source, sheet.pageWidth, sheet.pageHeight);
+    if (source.contains("format"))
+        sheet.format = FormatNumber(source.at("format"));
+    for (const json& entry : Need(source, "frames"))
+    {
+        SFrameSource frame;
+        frame.id = Need(entry, "id").get<int>();
+        frame.png = (path.parent_path() / Need(entry, "png").get<std::string>()).string();
+        if (entry.contains("cut"))
+        {
+            const json& cut = entry.at("cut");
+            if (!cut.is_array() || cut.size() != 4)
+                Fail("\"cut\" is [x, y, width, height]");
+            frame.cut = true;
+            frame.x = cut.at(0).get<int>();
+            frame.y = cut.at(1).get<int>();
+            frame.width = cut.at(2).get<int>();
+            frame.height = cut.at(3).get<int>();
+        }
+        sheet.frames.push_back(std::move(frame));
+    }
+    SBuiltBank built;
+    std::string error;
+    if (!BuildSpriteSheet(sheet, built, error))
+        Fail(path.filename().string() + ": " + error);
+    return built;
+}
+
+// "rasters": each a name, a PNG source, a colour format (by number or name) and a mip level count.
+// Format 28 ("RGB565_I8") writes the PNG's alpha as the raster's "I8_%u" companion before it.
+std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path& baseDir)
+{
     TextureDictionaryWriter writer;
     for (const json& raster : Need(asset, "rasters"))
     {
         const std::string name = Need(raster, "name").get<std::string>();
         const json& format = Need(raster, "format");
-        uint32_t number = format.is_number_unsigned() ? format.get<uint32_t>() : ColorFormat::kCount;
-        for (const auto& known : kFormats)
-            if (format.is_string() && format.get<std::string>() == known.first)
-                number = known.second;
+        const uint32_t number = FormatNumber(format);
         const std::string png = (baseDir / Need(raster, "png").get<std::string>()).string();
         if (!writer.AddPng(name, png, number, raster.value("levels", 1u)))
             Fail("texture \"" + name + "\" cannot be encoded from " + png + " in format " + format.dump());
@@ -309,6 +392,14 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
     if ((type == CollisionMaterialsHandler::kTypeName && asset.contains("names")) ||
         (type == CollisionMeshHandler::kTypeName && asset.contains("objects")))
         return CollisionPayload(asset, type, materialNames);
+    if ((type == TextureDictionaryHandler::kTypeName || type == TextResource::kTypeName) &&
+        asset.contains("spriteSheet"))
+    {
+        const SBuiltBank sheet = SpriteSheetFromFile(baseDir / asset.at("spriteSheet").get<std::string>());
+        if (type == TextResource::kTypeName)
+            return AssetPayloads::Text(sheet.metrics);
+        return sheet.dictionary;
+    }
     if (type == TextResource::kTypeName)
         return AssetPayloads::Text(Need(asset, "text").get<std::string>());
     if (type == LuaHandler::kTypeName)
@@ -590,6 +681,15 @@ void BuildOne(const fs::path& source, const fs::path& target, const std::vector<
         WriteFile(out, TableFromJson(ParseJson(ReadFile(source))));
     else if (EndsWith(name, std::string(Sound::kBankFileExtension) + ".json"))
         WriteBank(source, target, languages);
+    else if (EndsWith(name, ".font.json") || EndsWith(name, ".sheet.json"))
+    {
+        const std::string base = name.substr(0, name.size() - (EndsWith(name, ".font.json") ? 10 : 11));
+        const SBuiltBank built = EndsWith(name, ".font.json") ? FontFromJson(ParseJson(ReadFile(source)), base)
+                                                              : SpriteSheetFromFile(source, base);
+        WriteFile(target.parent_path() / (base + ".met"),
+                  std::vector<uint8_t>(built.metrics.begin(), built.metrics.end()));
+        WriteFile(target.parent_path() / (base + ".txd"), built.dictionary);
+    }
     else if (EndsWith(name, ".aud.json"))
         WriteFile(out.replace_extension(".AUD"), AudFromJson(source));
     else if (!EndsWith(name, ".json") && !EndsWith(name, ".lua") && !EndsWith(name, ".png"))

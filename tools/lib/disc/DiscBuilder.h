@@ -7,7 +7,9 @@
 // BankSource) becomes "NAME.vbk" in every language folder beside it (English
 // and the codes of the source's "languages.dat"), or in its own folder when
 // that is a language folder. A streamed audio source "NAME.aud.json" (see
-// AudWriter) becomes "NAME.AUD". Other ".json"
+// AudWriter) becomes "NAME.AUD". A font source "NAME.font.json" and a
+// sprite-sheet source "NAME.sheet.json" (see BankBuilder) become the
+// metrics text "NAME.met" and the texture dictionary "NAME.txd". Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
 // by name) and are not copied; every other file is copied as it stands.
 //
@@ -28,7 +30,9 @@
 // relative to the source file, whose index table it carries; "flag"
 // optional); SOUNDREF "sample"; AUDIOMARKERDATA "markers" [[up, down,
 // position], ...] (the size word counts them); any type
-// "blob" (hex, written length-prefixed) or "raw" (hex, written as it is).
+// "blob" (hex, written length-prefixed) or "raw" (hex, written as it is);
+// TEXTUREDICT and TEXT "spriteSheet" (a sprite-sheet source relative to the
+// source file, of any name): its pages, or its metrics text.
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.
 //

@@ -1,0 +1,79 @@
+// A run of consecutive vertices written at once gives the index stream that
+// one Index call per attribute and vertex gives, for every descriptor.
+#include "platform/gx/Gx.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Gx = Qorv::Gx;
+
+namespace {
+
+class StreamBackend : public Gx::Backend
+{
+public:
+    void Execute(const Gx::Command& command) override
+    {
+        if (command.meKind != Gx::kCmdDraw)
+            return;
+        uint32_t bytes = 0;
+        const uint8_t* stream = Gx::GetDrawStream(&bytes);
+        mStreams.emplace_back(stream, stream + bytes);
+    }
+    std::vector<std::vector<uint8_t>> mStreams;
+};
+
+} // namespace
+
+TEST(GxIndexRunTest, ARunWritesTheStreamOfOneIndexPerAttributeAndVertex)
+{
+    std::vector<uint32_t> fifo(1 << 14);
+    StreamBackend gpu;
+    Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4));
+    Gx::SetBackend(&gpu);
+    using T = Gx::EAttrType;
+    const std::vector<std::vector<T>> descriptors = {
+        {Gx::kAttrIndex16},
+        {Gx::kAttrIndex16, Gx::kAttrNone, Gx::kAttrIndex16},
+        {Gx::kAttrIndex16, Gx::kAttrNone, Gx::kAttrIndex16, Gx::kAttrIndex16}, // the 2D vertex
+        {Gx::kAttrIndex16, Gx::kAttrIndex16, Gx::kAttrIndex16, Gx::kAttrIndex16},
+        {Gx::kAttrIndex8, Gx::kAttrNone, Gx::kAttrIndex8},
+        {Gx::kAttrIndex16, Gx::kAttrDirect, Gx::kAttrIndex8, Gx::kAttrIndex16},
+    };
+    for (size_t d = 0; d < descriptors.size(); ++d)
+        for (uint32_t first : {0u, 7u, 65530u}) // the last runs end at the 16-bit limit
+            for (uint16_t count : {1, 2, 5, 6})
+            {
+                Gx::ClearVtxDesc();
+                for (size_t a = 0; a < descriptors[d].size(); ++a)
+                    Gx::SetVtxDesc(Gx::kStreamAttrs[a], descriptors[d][a]);
+                gpu.mStreams.clear();
+                Gx::Begin(Gx::kPrimTriangles, 0, count);
+                Gx::IndexRun(first, count);
+                Gx::End();
+                Gx::Begin(Gx::kPrimTriangles, 0, count);
+                for (uint32_t v = first; v < first + count; ++v)
+                    for (T type : descriptors[d])
+                        if (type == Gx::kAttrIndex16)
+                            Gx::Index16(static_cast<uint16_t>(v));
+                        else if (type == Gx::kAttrIndex8)
+                            Gx::Index8(static_cast<uint8_t>(v));
+                Gx::End();
+                Gx::Flush();
+                ASSERT_EQ(2u, gpu.mStreams.size());
+                EXPECT_EQ(gpu.mStreams[1], gpu.mStreams[0]) << "descriptor " << d << ", " << count << " from " << first;
+            }
+    // A run longer than the draw stops at its end.
+    Gx::ClearVtxDesc();
+    Gx::SetVtxDesc(Gx::kVaPos, Gx::kAttrIndex16);
+    gpu.mStreams.clear();
+    Gx::Begin(Gx::kPrimTriangles, 0, 2);
+    Gx::IndexRun(3, 50);
+    Gx::End();
+    Gx::Flush();
+    ASSERT_EQ(1u, gpu.mStreams.size());
+    EXPECT_EQ((std::vector<uint8_t>{3, 0, 4, 0}), gpu.mStreams[0]);
+    Gx::Shutdown();
+    Gx::SetBackend(nullptr);
+}
