@@ -120,8 +120,11 @@ function(qorv_test_executable target)
   endif()
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
+  # The leak report leaves out what the GL driver and SDL keep until exit,
+  # however the tests are started.
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT
-               "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+               "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+               "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 
 # Narrows a test program's sources, in the ThreadSanitizer build, to the files
