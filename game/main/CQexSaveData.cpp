@@ -304,6 +304,7 @@ bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
     g_szStartMissionName[0] = '\0';
     g_bReallyStartAfterMission = false;
     CMissionManager::SetAutosaveOnCompletion(true);
+    Qorv::Log::Info("Save", "slot %d loaded", SaveDataManager::GetLastSaveSlot());
     return true;
 }
 

@@ -59,8 +59,11 @@ function Startup_ConversationDone()
     game.fullscreen_fade_to(0.5, 0, 0, 0, 255, "Startup_FadedOut")
 end
 
+-- Play: the first run sets up the save files (five empty slots and the
+-- banner) before the game starts.
 function Startup_FadedOut()
     print("Startup.stream: faded to black")
+    qex.construct_or_confirm_save_state()
     print("Startup.stream: requesting Level2.stream")
     game.load_level("Level2.stream")
 end

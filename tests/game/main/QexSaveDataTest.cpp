@@ -131,6 +131,8 @@ protected:
     }
     void TearDown() override
     {
+        Qorv::Platform::StorageWaitIdle(); // no write may outlive its buffer
+        SaveDataManager::Update(0.0f);
         mSave.reset();
         CSaveData::Shutdown();
         SaveDataManager::Shutdown();
@@ -440,6 +442,7 @@ TEST_F(QexSaveData, FirstRunMakesEmptySlotsAndTheBanner)
     EXPECT_FALSE(SaveDataManager::IsOperationInProgress());
 
     // With the banner there, nothing is touched.
+    SaveDataManager::SetAsynchronousWrite(false); // the set-up gave writes back to the worker
     fillProgress();
     ASSERT_EQ(CSaveData::Save(1), 1);
     const std::string slot1 = mScratch.Read("Slot1");

@@ -1,0 +1,54 @@
+// The demo's first run on a fresh save directory: Play sets up five empty
+// slots and the banner, and the pickup in the second level saves to slot 1.
+#include "game/main/CQexSaveData.h"
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+uint32_t be32(const std::string& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
+    return value;
+}
+
+TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(600);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const size_t created = run.mLog.find("Save: banner.bin created, slots 1-5 empty\n");
+    const size_t picked = run.mLog.find("Lua: Level2.stream: player 0 picked up pickup Coin\n");
+    const size_t written = run.mLog.find("Save: slot 1 written, map 0\n");
+    ASSERT_NE(created, std::string::npos) << run.mLog;
+    ASSERT_NE(written, std::string::npos) << run.mLog;
+    EXPECT_LT(created, run.mLog.find("Lua: Startup.stream: requesting Level2.stream"));
+    EXPECT_LT(picked, written);
+
+    ASSERT_EQ(run.mSaves.count("banner.bin"), 1u);
+    EXPECT_EQ(run.mSaves.at("banner.bin").size(), 29344u);
+    for (unsigned int slot = 1; slot <= 5; ++slot)
+    {
+        const std::string name = "Slot" + std::to_string(slot);
+        ASSERT_EQ(run.mSaves.count(name), 1u) << name;
+        const std::string& record = run.mSaves.at(name);
+        ASSERT_EQ(record.size(), 16384u) << name;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+        EXPECT_EQ(be32(record, 0), CQexSaveData::Checksum(bytes + 4, 16380)) << name;
+        EXPECT_EQ(be32(record, 8), 12u) << name;
+        EXPECT_EQ(static_cast<int32_t>(be32(record, 12)), slot == 1 ? 0 : -1) << name;
+    }
+    ASSERT_EQ(run.mSaves.count("metadata"), 1u);
+    const std::string& metadata = run.mSaves.at("metadata");
+    ASSERT_EQ(metadata.size(), 16384u);
+    EXPECT_EQ(be32(metadata, 0), 1u) << "slot 1 in use";
+    EXPECT_NE(static_cast<int32_t>(be32(metadata, 4)), -1) << "slot 1 holds a game";
+    EXPECT_EQ(static_cast<int32_t>(be32(metadata, 32 + 4)), -1) << "slot 2 is empty";
+}
+
+} // namespace
