@@ -1,12 +1,18 @@
 // The demo's first run on a fresh save directory: Play sets up five empty
-// slots and the banner, and the pickup in the second level saves to slot 1.
+// slots and the banner, and the pickup in the second level saves to slot 1. A
+// later run that chooses Continue starts on the saved map.
 #include "game/main/CQexSaveData.h"
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -49,6 +55,44 @@ TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
     EXPECT_EQ(be32(metadata, 0), 1u) << "slot 1 in use";
     EXPECT_NE(static_cast<int32_t>(be32(metadata, 4)), -1) << "slot 1 holds a game";
     EXPECT_EQ(static_cast<int32_t>(be32(metadata, 32 + 4)), -1) << "slot 2 is empty";
+}
+
+// Holding 1 on remote 0 as the start-up level ends chooses Continue.
+TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
+{
+    const QorvTest::SDemoRun& first = QorvTest::DemoRun(600);
+    ASSERT_EQ(first.mSaves.count("Slot1"), 1u) << first.mLog;
+    char pattern[] = "/tmp/qorv-continue-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string root = pattern;
+    std::filesystem::create_directories(root + "/saves");
+    for (const auto& [name, bytes] : first.mSaves)
+        std::ofstream(root + "/saves/" + name, std::ios::binary) << bytes;
+    std::ofstream(root + "/continue.txt") << "0 remote0 1 1\n";
+
+    const std::string command = std::string(QORV_PROGRAM) +
+                                " --headless --frames 300 --disc " QORV_DEMO_DISC " --save-dir " + root +
+                                "/saves --input " + root + "/continue.txt 2>&1";
+    std::string log;
+    int status = -1;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            log.append(buffer, read);
+        const int raw = ::pclose(pipe);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    ASSERT_EQ(0, status) << log;
+    const size_t loaded = log.find("Save: slot 1 loaded\n");
+    const size_t map = log.find("Game: level \"MAP01_EastCoastCity.stream\" loaded");
+    ASSERT_NE(loaded, std::string::npos) << log;
+    ASSERT_NE(map, std::string::npos) << log;
+    EXPECT_LT(loaded, map);
+    EXPECT_EQ(log.find("Save: banner.bin created"), std::string::npos) << "the saves are there already";
+    EXPECT_EQ(log.find("Level2.stream"), std::string::npos) << log;
 }
 
 } // namespace
