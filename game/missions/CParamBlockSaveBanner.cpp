@@ -1,9 +1,60 @@
 #include "game/missions/CParamBlockSaveBanner.h"
 
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
+#include "engine/gfx/texture/Raster.h"
+#include "platform/Log.h"
+
 #include <cstring>
 #include <new>
 
 CParamBlockSaveBanner* CParamBlockSaveBanner::spInstance = nullptr;
+CParamBlockSaveBanner::SInitData CParamBlockSaveBanner::sInitData;
+
+QORV_REGISTER_CLASS(CParamBlockSaveBanner, CParamBlockSaveBanner::CreateOb, CParamBlockSaveBanner::PostStuff)
+QORV_REGISTER_PROPERTY_LIST(CParamBlockSaveBanner)
+
+void CParamBlockSaveBanner::InitPropertyList()
+{
+    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Banner", &sInitData.mpBanner);
+    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Icon Frame 1", &sInitData.mpIcon);
+}
+
+void* CParamBlockSaveBanner::CreateOb()
+{
+    return nullptr;
+}
+
+namespace {
+
+// The first level's pixels as stored, at most the image's size.
+void copyRaster(CParamBlockSaveBanner& block, CParamBlockSaveBanner::EImage image, const Qorv::Raster* raster)
+{
+    if (!raster || !raster->GetPixels(0))
+        return;
+    const unsigned int size = raster->GetPitch(0) * raster->GetHeight(0);
+    if (size != CParamBlockSaveBanner::kImageSizes[image])
+        Qorv::Log::Warning("CParamBlockSaveBanner", "%s holds %u bytes, the banner takes %u", raster->GetName(), size,
+                           CParamBlockSaveBanner::kImageSizes[image]);
+    block.SetPixels(image, raster->GetPixels(0), size);
+}
+
+} // namespace
+
+// The record is shared by every block: consume it now.
+bool CParamBlockSaveBanner::PostStuff(void*)
+{
+    const SInitData record = sInitData;
+    sInitData = SInitData();
+    CParamBlockSaveBanner* block = CreateInstance();
+    if (!block)
+        return false;
+    copyRaster(*block, kBanner, record.mpBanner);
+    copyRaster(*block, kIcon, record.mpIcon);
+    return true;
+}
 
 CParamBlockSaveBanner* CParamBlockSaveBanner::CreateInstance()
 {

@@ -37,7 +37,15 @@ TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
     EXPECT_LT(picked, written);
 
     ASSERT_EQ(run.mSaves.count("banner.bin"), 1u);
-    EXPECT_EQ(run.mSaves.at("banner.bin").size(), 29344u);
+    const std::string& banner = run.mSaves.at("banner.bin");
+    ASSERT_EQ(banner.size(), 29344u);
+    EXPECT_EQ(banner.substr(32, 10), std::string("\0Q\0o\0r\0v\0\0", 10)) << "\"MS_GameName\"";
+    EXPECT_EQ(banner.substr(96, 4), std::string("\0D\0e", 4)) << "\"MS_GameName_Comment\"";
+    // The pictures of the start-up level's "SaveBanner" block: opaque pixels
+    // have the top bit of their RGB5A3 word set.
+    EXPECT_EQ(static_cast<uint8_t>(banner[160]) & 0x80, 0x80);
+    EXPECT_EQ(static_cast<uint8_t>(banner[160 + 24576]) & 0x80, 0);
+    EXPECT_NE(banner.find_first_not_of('\0', 160 + 24576), std::string::npos) << "the icon has pixels";
     for (unsigned int slot = 1; slot <= 5; ++slot)
     {
         const std::string name = "Slot" + std::to_string(slot);
