@@ -304,7 +304,8 @@ bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
     g_szStartMissionName[0] = '\0';
     g_bReallyStartAfterMission = false;
     CMissionManager::SetAutosaveOnCompletion(true);
-    Qorv::Log::Info("Save", "slot %d loaded", SaveDataManager::GetLastSaveSlot());
+    if (SaveDataManager::GetLastSaveSlot() >= 0)
+        Qorv::Log::Info("Save", "slot %d loaded", SaveDataManager::GetLastSaveSlot());
     return true;
 }
 

@@ -5,9 +5,11 @@
 #include "game/main/CQexSaveData.h"
 
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/shell/Variable.h"
 #include "framework/media/ConversationManager.h"
+#include "framework/script/Lua.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
@@ -20,11 +22,13 @@
 #include "game/player/ProtoControls.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
+#include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StorageScratch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,7 +145,6 @@ protected:
         CParamBlockSaveBanner::DestroyInstance();
         resetProgress();
         Qorv::Platform::SystemClearExitRequest();
-        Qorv::Kernel::Shutdown(); // a failed write marks the storage corrupt
     }
     static void resetProgress()
     {
@@ -382,8 +385,9 @@ TEST_F(QexSaveData, WrittenSlotsGetTheirMetadataEntry)
     }
     EXPECT_EQ(log.Texts(Qorv::Log::kInfo), std::vector<std::string>{"Save: slot 3 written, map 0"});
 
-    // A write that fails leaves the entry as it was.
-    Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultWriteFails);
+    // A write that fails leaves the entry as it was (a short write: a device
+    // failure would mark the storage corrupt for the rest of the process).
+    Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultWriteShort);
     inventory().SetItemCount(Spec(0, 0), 1);
     CSaveData::Save(3);
     Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultNone);
@@ -499,6 +503,21 @@ TEST_F(QexSaveData, ConfirmingTheDialogReturnsToTheSystemMenu)
     EXPECT_EQ(Qorv::Platform::SystemGetExitRequest(), Qorv::Platform::kHostExitReturnToMenu);
 }
 
+TEST_F(QexSaveData, DecliningTheDialogRunsItsContinueScriptOnce)
+{
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    ASSERT_EQ(QorvTest::RunScript("runs = 0 function after_dialog() runs = runs + 1 end"), 0);
+    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CQexSaveData::DisplayNAND02("after_dialog");
+    box->Answer(false);
+    EXPECT_EQ(QorvTest::GlobalText("runs"), "1");
+    EXPECT_STREQ(CQexSaveData::GetContinueCallback(), "");
+    EXPECT_EQ(Qorv::Platform::SystemGetExitRequest(), Qorv::Platform::kHostExitNone);
+    box->Answer(false); // the name was cleared: nothing runs
+    EXPECT_EQ(QorvTest::GlobalText("runs"), "1");
+    Lua::Shutdown();
+}
+
 TEST_F(QexSaveData, StorageErrors)
 {
     CConfirmBox* box = CConfirmBox::CreateInstance();
@@ -516,10 +535,13 @@ TEST_F(QexSaveData, StorageErrors)
         mSave->HandleNANDError(code);
         EXPECT_FALSE(box->IsActive()) << code;
     }
-    Qorv::Kernel::Shutdown();
-    mSave->HandleNANDError(-4);
-    EXPECT_TRUE(Qorv::Kernel::IsNANDSystemMemoryCorrupt());
-    Qorv::Kernel::Shutdown();
+    // A device failure marks the storage corrupt for good: seen in a child process.
+    EXPECT_EXIT(
+        {
+            mSave->HandleNANDError(-4);
+            std::_Exit(Qorv::Kernel::IsNANDSystemMemoryCorrupt() && !box->IsActive() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
