@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -546,6 +547,41 @@ int StorageWriteAsync(SStorageFile* file, const void* data, uint32_t size, Stora
     job.mpCallback = callback;
     job.mpUser = user;
     return enqueue(job);
+}
+
+namespace {
+std::atomic<int> siCheckAnswer{-1};
+}
+
+int NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer)
+{
+    if (!answer)
+        return kStorageInvalid;
+    if (sState.miDirectory < 0)
+        return kStorageNotReady;
+    const int injected = siCheckAnswer.load();
+    if (injected >= 0)
+    {
+        *answer = static_cast<uint32_t>(injected);
+        return kStorageOk;
+    }
+    struct statvfs space;
+    if (::fstatvfs(sState.miDirectory, &space) != 0)
+        return resultFromErrno(errno);
+    *answer = 0;
+    const unsigned long long freeBytes =
+        static_cast<unsigned long long>(space.f_bavail) * static_cast<unsigned long long>(space.f_frsize);
+    if (freeBytes / kNANDBlockSize < blocks)
+        *answer |= kNANDCheckNoBlocks;
+    // File systems without a file table report no files at all: no limit.
+    if (space.f_files != 0 && space.f_favail < files)
+        *answer |= kNANDCheckNoFiles;
+    return kStorageOk;
+}
+
+void StorageSetCheckAnswer(int answer)
+{
+    siCheckAnswer.store(answer);
 }
 
 void StorageSetFault(EStorageFault injected)

@@ -94,6 +94,20 @@ bool StorageExists(const char* name);
 int StorageReadAsync(SStorageFile* file, void* buffer, uint32_t size, StorageCallback callback, void* user);
 int StorageWriteAsync(SStorageFile* file, const void* data, uint32_t size, StorageCallback callback, void* user);
 
+// Whether the storage has room for a title's saves: the free 16 KiB blocks and
+// the free files of the directory's file system against what is asked. The
+// answer holds kNANDCheckNoBlocks and kNANDCheckNoFiles for what is short;
+// the result is kStorageOk, or a failure of the check itself.
+enum ENANDCheckAnswer : uint32_t
+{
+    kNANDCheckNoBlocks = 0x4,
+    kNANDCheckNoFiles = 0x8,
+};
+constexpr uint32_t kNANDBlockSize = 16384;
+int NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer);
+// Test seam: a non-negative value is the answer of every later check.
+void StorageSetCheckAnswer(int answer);
+
 // Test seams.
 enum EStorageFault : int
 {

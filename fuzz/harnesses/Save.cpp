@@ -1,15 +1,26 @@
 // Loads arbitrary save data: the input holds a slot file and the metadata
 // file. The slot is read through the game's load flow (storage, then the
-// record's decoder and the level request it makes), and the metadata through
-// the storage's metadata reader.
+// game's record decoder and the level request it makes), and the metadata is
+// read and given the slot's entry as after a written slot.
 //
 // Input: a control byte (slot in the low three bits), a big-endian u16 size
 // of the slot file, the slot file, then the metadata.
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/MessageDialog.h"
+#include "engine/shell/Variable.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
+#include "framework/media/ConversationManager.h"
 #include "fuzz/Harnesses.h"
+#include "game/main/CQexGameOptions.h"
+#include "game/main/CQexSaveData.h"
+#include "game/main/QexIni.h"
+#include "game/menus/PopupHintSystem.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMapID.h"
+#include "game/missions/CMissionManager.h"
+#include "game/player/CCameraAvatar.h"
+#include "game/player/ProtoControls.h"
 #include "platform/HostStorage.h"
 #include "tools/lib/io/DiscBytes.h"
 #include "tools/lib/io/DiscWriter.h"
@@ -22,47 +33,74 @@ namespace QorvFuzz {
 
 namespace {
 
-constexpr unsigned int kRecordSize = 64;
-constexpr unsigned int kMetadataSize = 32;
+constexpr unsigned int kRecordSize = CQexSaveData::kSaveBufferSize;
+constexpr unsigned int kMetadataSize = CQexSaveData::kMetadataSize;
+const char* const kOptionNames[] = {CQexGameOptions::kMusicVolume,  CQexGameOptions::kSFXVolume,
+                                    CQexGameOptions::kSpeechVolume, CQexGameOptions::kMovieVolume,
+                                    CQexGameOptions::kCameraMode,   CQexGameOptions::kRumble};
 
-// A record: "QSAV", a u8 length and the name of the level stream to load.
-class CFuzzSaveData : public CSaveData
+// What a record's load changes outside the save data, put back afterwards.
+class SGameState
 {
 public:
-    unsigned int GetSizeOfSaveBuffer() override { return kRecordSize; }
-    bool SaveAsBinary(unsigned int, unsigned char*, unsigned int&) override { return false; }
-    bool LoadAsBinary(const unsigned char* buffer) override
+    SGameState()
+        : mInventory(*CInventoryManager::Instance()), mbPopups(PopupHintSystem::IsEnabled()),
+          mbSubtitles(ConversationManager::SubtitlesAreEnabled()), meCamera(CCameraAvatar::GetCameraControlMode()),
+          mbVibration(ProtoControls::IsVibrationEnabled()), mbAutosave(CMissionManager::GetAutosaveOnCompletion()),
+          mbStartAfter(g_bReallyStartAfterMission)
     {
-        const unsigned int length = buffer[4];
-        if (std::memcmp(buffer, "QSAV", 4) != 0 || length == 0 || length > kRecordSize - 5 || length >= kTextSize)
-            return false;
-        std::memcpy(maStream, buffer + 5, length);
-        maStream[length] = '\0';
-        mbDecoded = true;
-        return true;
+        std::memcpy(mszStartMission, g_szStartMissionName, sizeof mszStartMission);
+        for (unsigned int i = 0; i < std::size(kOptionNames); ++i)
+            mabOption[i] = Qorv::Shell::Variable::GetIntegerValue(kOptionNames[i], maiOption[i]);
     }
-    bool SaveAsText(const char*) override { return false; }
-    bool LoadAsText(const char*) override { return false; }
-    void ResetGameData() override {}
-    void GetSaveTitle(char* text) override { std::strcpy(text, "Fuzz"); }
-    void GetSaveDescription(char* text) override { std::strcpy(text, "Fuzz"); }
-    void GetCurrentStream(char* name) override { std::strcpy(name, maStream); }
-    unsigned int GetNumFileSystemBlocksNeeded() override { return 1; }
-    unsigned int GetNumUserBlocksNeeded() override { return 1; }
-    unsigned int GetNumINodesNeeded() override { return 1; }
-    unsigned int GetMinSlotNumber() override { return 0; }
-    unsigned int GetMaxSlotNumber() override { return 7; }
+    ~SGameState()
+    {
+        *CInventoryManager::Instance() = mInventory;
+        PopupHintSystem::DisableHintSystem(!mbPopups);
+        ConversationManager::EnableSubtitles(mbSubtitles);
+        CCameraAvatar::SetCameraControlMode(meCamera);
+        ProtoControls::EnableVibration(mbVibration);
+        CMissionManager::SetAutosaveOnCompletion(mbAutosave);
+        g_bReallyStartAfterMission = mbStartAfter;
+        std::memcpy(g_szStartMissionName, mszStartMission, sizeof mszStartMission);
+        for (unsigned int i = 0; i < std::size(kOptionNames); ++i)
+            if (mabOption[i])
+                Qorv::Shell::Variable::SetIntegerValue(kOptionNames[i], maiOption[i]);
+    }
+    SGameState(const SGameState&) = delete;
+    SGameState& operator=(const SGameState&) = delete;
 
-    char maStream[kTextSize] = {};
-    bool mbDecoded = false;
+private:
+    CInventoryManager mInventory;
+    bool mbPopups;
+    bool mbSubtitles;
+    CCameraAvatar::ECameraControlMode meCamera;
+    bool mbVibration;
+    bool mbAutosave;
+    bool mbStartAfter;
+    char mszStartMission[sizeof g_szStartMissionName];
+    int maiOption[std::size(kOptionNames)] = {};
+    bool mabOption[std::size(kOptionNames)] = {};
 };
 
-std::vector<uint8_t> record(const char* stream)
+// The record the game writes for some progress on a map.
+std::vector<uint8_t> record(int map)
 {
+    SGameState keep;
+    CInventoryManager& inventory = *CInventoryManager::Instance();
+    inventory.Reset();
+    inventory.SetMapUnlocked(2, true);
+    inventory.SetItemCount(CInventoryManager::InventoryItemSpec(0, 0), 3);
+    inventory.SetEnergyCells(1, 0x0F);
+    const int previousMap = CMapID::GetCurrentMapID();
+    CMapID::SetCurrentMapID(map);
     std::vector<uint8_t> bytes(kRecordSize, 0);
-    std::memcpy(bytes.data(), "QSAV", 4);
-    bytes[4] = static_cast<uint8_t>(std::strlen(stream));
-    std::memcpy(bytes.data() + 5, stream, bytes[4]);
+    unsigned int size = kRecordSize;
+    {
+        CQexSaveData encoder;
+        encoder.SaveAsBinary(1, bytes.data(), size);
+    }
+    CMapID::SetCurrentMapID(previousMap);
     return bytes;
 }
 
@@ -81,20 +119,24 @@ bool Save(const uint8_t* data, size_t size)
     if (!Qorv::Tools::WriteDiscFile(home, slotName, data + 3, slotSize) ||
         !Qorv::Tools::WriteDiscFile(home, "metadata", data + 3 + slotSize, size - 3 - slotSize))
         std::abort();
+    SGameState keep;
     Platform::StorageShutdown();
     Platform::StorageSetManualCompletion(true);
     Platform::StorageSetHomeDirectory(home.c_str(), nullptr);
     Qorv::SaveDataManager::InitStruct init = {8, static_cast<int>(kRecordSize), 1};
     Qorv::SaveDataManager::Init(&init);
-    CFuzzSaveData* saveData = new CFuzzSaveData();
+    CQexSaveData* saveData = new CQexSaveData();
     CSaveData::Init();
     CSaveData::Load(slot);
     while (Platform::StorageRunPending())
         Qorv::SaveDataManager::Update(0.0f);
     Qorv::SaveDataManager::Update(0.0f);
-    const bool slotRead = saveData->mbDecoded && Qorv::SaveDataManager::LastActionSucceeded();
+    char stream[CSaveData::kTextSize] = {};
+    saveData->GetCurrentStream(stream);
+    const bool slotRead = stream[0] != '\0' && Qorv::SaveDataManager::LastActionSucceeded();
     uint8_t metadata[kMetadataSize] = {};
     const int metadataRead = Qorv::SaveDataManager::LoadOrCreateMetaData(metadata, sizeof metadata);
+    saveData->UpdateMetadata(slot);
     Game::CancelLevelChangeRequest();
     Qorv::MessageDialog::SetFinishHook(nullptr, nullptr);
     Qorv::MessageDialog::Dismiss(1);
@@ -117,9 +159,9 @@ std::vector<SSeed> SaveSeeds()
         return bytes.Bytes();
     };
     std::vector<uint8_t> metadata(kMetadataSize, 0);
-    metadata[0] = 1; // slot 0 in use
-    return {{"slot0", seed(0, record("Level2.stream"), metadata)},
-            {"slot5", seed(5, record("Startup.stream"), std::vector<uint8_t>(kMetadataSize, 0xA5))}};
+    metadata[3] = 1; // slot 1 in use
+    return {{"slot1", seed(1, record(0), metadata)},
+            {"slot5", seed(5, record(4), std::vector<uint8_t>(kMetadataSize, 0xA5))}};
 }
 
 } // namespace QorvFuzz

@@ -34,3 +34,11 @@ void CConfirmBox::Answer(bool confirmed)
     if (mpCallback)
         mpCallback(mpContext, confirmed);
 }
+
+void CConfirmBox::SetConfirmText(const char16_t* text)
+{
+    unsigned int i = 0;
+    for (; text && text[i] && i + 1 < kTextSize; ++i)
+        macConfirmText[i] = text[i];
+    macConfirmText[i] = u'\0';
+}

@@ -31,6 +31,13 @@ public:
     void SetActive(bool active) { mbActive = active; }
     bool IsActive() const { return mbActive; }
     void SetConfirmCallback(ConfirmCallback callback, void* context);
+    // The text of the confirm page (UCS-2, cut to kTextSize - 1 characters).
+    static constexpr unsigned int kTextSize = 256;
+    void SetConfirmText(const char16_t* text);
+    const char16_t* GetConfirmText() const { return macConfirmText; }
+    // The shell chunk current while the call-back runs; null for none.
+    void SetCallbackChunk(void* chunk) { mpCallbackChunk = chunk; }
+    void* GetCallbackChunk() const { return mpCallbackChunk; }
     // The player's answer: the box closes and the call-back runs.
     void Answer(bool confirmed);
 
@@ -42,6 +49,8 @@ private:
     int miController = 0;
     bool mbActive = false;
     ConfirmCallback mpCallback = nullptr;
+    char16_t macConfirmText[kTextSize] = {};
+    void* mpCallbackChunk = nullptr;
     void* mpContext = nullptr;
     static CConfirmBox* spInstance;
 };

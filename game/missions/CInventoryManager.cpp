@@ -103,3 +103,89 @@ bool CInventoryManager::IsUnlockableSelected(EUnlockable unlockable) const
 {
     return bitOf(muSelectedMask, unlockable);
 }
+
+namespace {
+
+bool validMap(unsigned int map)
+{
+    return map >= 1 && map <= CInventoryManager::kMaps;
+}
+
+} // namespace
+
+void CInventoryManager::SetMapUnlocked(unsigned int map, bool unlocked)
+{
+    if (validMap(map))
+        muMapUnlockedMask = unlocked ? (muMapUnlockedMask | (1u << map)) : (muMapUnlockedMask & ~(1u << map));
+}
+
+bool CInventoryManager::IsMapUnlocked(unsigned int map) const
+{
+    return validMap(map) && (muMapUnlockedMask & (1u << map)) != 0;
+}
+
+void CInventoryManager::SetSideMissionUnlocked(unsigned int map, unsigned int mission)
+{
+    if (validMap(map) && mission < 32)
+        mauSideUnlocked[map - 1] |= 1u << mission;
+}
+
+void CInventoryManager::SetSideMissionCompleted(unsigned int map, unsigned int mission)
+{
+    if (validMap(map) && mission < 32)
+        mauSideCompleted[map - 1] |= 1u << mission;
+}
+
+unsigned int CInventoryManager::GetSideMissionsUnlocked(unsigned int map) const
+{
+    return validMap(map) ? mauSideUnlocked[map - 1] : 0;
+}
+
+unsigned int CInventoryManager::GetSideMissionsCompleted(unsigned int map) const
+{
+    return validMap(map) ? mauSideCompleted[map - 1] : 0;
+}
+
+unsigned int CInventoryManager::GetAIEventCount(unsigned int designerType, unsigned int event) const
+{
+    return designerType < kDesignerTypes && event < kAIEventTypes ? mauAIEvents[designerType][event] : 0;
+}
+
+void CInventoryManager::SetAIEventCount(unsigned int designerType, unsigned int event, unsigned int count)
+{
+    if (designerType < kDesignerTypes && event < kAIEventTypes)
+        mauAIEvents[designerType][event] = count;
+}
+
+uint64_t CInventoryManager::GetEnergyCells(unsigned int map) const
+{
+    return validMap(map) ? maullEnergyCells[map - 1] : 0;
+}
+
+void CInventoryManager::SetEnergyCells(unsigned int map, uint64_t mask)
+{
+    if (validMap(map))
+        maullEnergyCells[map - 1] = mask;
+}
+
+void CInventoryManager::SetUpgradeableUnlocked(unsigned int upgradeable, bool unlocked)
+{
+    if (upgradeable < kUpgradeables)
+        mabUpgradeables[upgradeable] = unlocked;
+}
+
+bool CInventoryManager::IsUpgradeableUnlocked(unsigned int upgradeable) const
+{
+    return upgradeable < kUpgradeables && mabUpgradeables[upgradeable];
+}
+
+void CInventoryManager::SetGuideHintUnlocked(unsigned int hint)
+{
+    if (hint < kGuideHints)
+        mullGuideHints |= uint64_t{1} << hint;
+}
+
+void CInventoryManager::PostLoad()
+{
+    Qorv::CallTrace::Record("CInventoryManager::PostLoad");
+}

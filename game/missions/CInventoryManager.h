@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The player's progress: counts of general items and of mission data. A
 // least body: the counts a save and the game mode need; its level hooks go
 // to the call trace.
@@ -8,6 +10,11 @@ public:
     static constexpr unsigned int kGeneralItems = 64;
     static constexpr unsigned int kMissionSets = 8;
     static constexpr unsigned int kMissionData = 64;
+    static constexpr unsigned int kMaps = 4;           // maps 1..4 carry unlocks, side missions and cells
+    static constexpr unsigned int kDesignerTypes = 13; // designer types 0..12
+    static constexpr unsigned int kAIEventTypes = 12;
+    static constexpr unsigned int kUpgradeables = 23;
+    static constexpr unsigned int kGuideHints = 54;
 
     enum EInventoryItemGeneral : unsigned int
     {
@@ -50,6 +57,35 @@ public:
     void SetUnlockableSelected(EUnlockable unlockable, bool selected);
     bool IsUnlockableUnlocked(EUnlockable unlockable) const;
     bool IsUnlockableSelected(EUnlockable unlockable) const;
+    unsigned int GetUnlockedMask() const { return muUnlockedMask; }
+
+    // Maps 1..4; other maps are never unlocked and their changes are dropped.
+    void SetMapUnlocked(unsigned int map, bool unlocked);
+    bool IsMapUnlocked(unsigned int map) const;
+    void SetSaucerUnlocked(bool unlocked) { mbSaucerUnlocked = unlocked; }
+    bool IsSaucerUnlocked() const { return mbSaucerUnlocked; }
+    void SetMechUnlocked(bool unlocked) { mbMechUnlocked = unlocked; }
+    bool IsMechUnlocked() const { return mbMechUnlocked; }
+    // Side mission s (0..31) of map 1..4.
+    void SetSideMissionUnlocked(unsigned int map, unsigned int mission);
+    void SetSideMissionCompleted(unsigned int map, unsigned int mission);
+    unsigned int GetSideMissionsUnlocked(unsigned int map) const;
+    unsigned int GetSideMissionsCompleted(unsigned int map) const;
+    // Counts of AI event types per designer type.
+    unsigned int GetAIEventCount(unsigned int designerType, unsigned int event) const;
+    void SetAIEventCount(unsigned int designerType, unsigned int event, unsigned int count);
+    // Collected energy cells of map 1..4, one bit per cell of the map.
+    uint64_t GetEnergyCells(unsigned int map) const;
+    void SetEnergyCells(unsigned int map, uint64_t mask);
+    // Bit (map - 1) x 6 + zone.
+    unsigned int GetLandingZoneMask() const { return muLandingZoneMask; }
+    void SetLandingZoneMask(unsigned int mask) { muLandingZoneMask = mask; }
+    void SetUpgradeableUnlocked(unsigned int upgradeable, bool unlocked);
+    bool IsUpgradeableUnlocked(unsigned int upgradeable) const;
+    void SetGuideHintUnlocked(unsigned int hint);
+    uint64_t GetGuideHintMask() const { return mullGuideHints; }
+    // After a save record has been applied.
+    void PostLoad();
 
 private:
     unsigned int* _slot(const InventoryItemSpec& spec);
@@ -58,5 +94,15 @@ private:
     unsigned int mauMission[kMissionSets][kMissionData] = {};
     unsigned int muUnlockedMask = 0;
     unsigned int muSelectedMask = 0;
+    unsigned int muMapUnlockedMask = 0;
+    bool mbSaucerUnlocked = false;
+    bool mbMechUnlocked = false;
+    unsigned int mauSideUnlocked[kMaps] = {};
+    unsigned int mauSideCompleted[kMaps] = {};
+    unsigned int mauAIEvents[kDesignerTypes][kAIEventTypes] = {};
+    uint64_t maullEnergyCells[kMaps] = {};
+    unsigned int muLandingZoneMask = 0;
+    bool mabUpgradeables[kUpgradeables] = {};
+    uint64_t mullGuideHints = 0;
     static CInventoryManager sInstance;
 };

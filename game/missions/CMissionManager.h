@@ -27,7 +27,10 @@ public:
     // Tests: a known story mission, with its object present or not. False when full.
     static bool AddStoryMission(const char* name, int sequence, bool objectExists);
     static void ClearStoryMissions();
+    static unsigned int GetNumStoryMissionsCompleted() { return suStoryMissionsCompleted; }
+    static void SetNumStoryMissionsCompleted(unsigned int count) { suStoryMissionsCompleted = count; }
 
 private:
     static bool sbAutosaveOnCompletion;
+    static inline unsigned int suStoryMissionsCompleted = 0;
 };

@@ -11,6 +11,7 @@
 #include "framework/sound/CMoodControlledMusic.h"
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/CQexSaveData.h"
 #include "game/main/NetQex.h"
 
 namespace {
@@ -151,6 +152,13 @@ int sendNetMessageToHost(lua_State* state)
     return 0;
 }
 
+int constructOrConfirmSaveState(lua_State*)
+{
+    if (auto* save = static_cast<CQexSaveData*>(CSaveData::GetCurrent()))
+        save->ConstructOrConfirmSaveState();
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -168,6 +176,7 @@ const luaL_Reg kFunctions[] = {
     {"disable_hypnotize_sound", disableHypnotizeSound},
     {"return_to_shell", returnToShell},
     {"send_net_message_to_host", sendNetMessageToHost},
+    {"construct_or_confirm_save_state", constructOrConfirmSaveState},
     {nullptr, nullptr},
 };
 

@@ -4,6 +4,15 @@
 class CCameraAvatar
 {
 public:
+    // 0 basic, 1 advanced, 2 the third scheme; other values are passed on as they are.
+    enum ECameraControlMode : int
+    {
+        kCameraControlBasic = 0,
+        kCameraControlAdvanced = 1,
+        kCameraControlClassic = 2,
+    };
+    static void SetCameraControlMode(ECameraControlMode mode) { seCameraControlMode = mode; }
+    static ECameraControlMode GetCameraControlMode() { return seCameraControlMode; }
     static void SetCameraControlModeParameters(float basicHorizontal, float basicVertical, float advancedHorizontal,
                                                float advancedVertical);
     static float GetBasicHorizontalAZSize() { return sfBasicHorizontalAZSize; }
@@ -16,4 +25,5 @@ private:
     static float sfBasicVerticalAZSize;
     static float sfAdvancedHorizontalAZSize;
     static float sfAdvancedVerticalAZSize;
+    static inline ECameraControlMode seCameraControlMode = kCameraControlBasic;
 };

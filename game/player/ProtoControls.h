@@ -39,6 +39,9 @@ public:
     // -1 stops every remote.
     static void StopVibration(int controller);
     static void PauseVibration();
+    // The player's rumble option: off, no remote vibrates.
+    static void EnableVibration(bool enabled) { sbVibrationEnabled = enabled; }
+    static bool IsVibrationEnabled() { return sbVibrationEnabled; }
     static void ResumeContinuousVibration();
     // The physical status of remote 0..3 (2 unplugged); 0 for another index.
     static int GetControllerStatus(int controller);
@@ -58,4 +61,5 @@ private:
     static int saiPointerWindow[kMaxControllers][2];
     static float sfXPointerOffscreenRatio;
     static float sfYPointerOffscreenRatio;
+    static inline bool sbVibrationEnabled = true;
 };

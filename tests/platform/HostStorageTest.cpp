@@ -283,3 +283,23 @@ TEST(HostStorageHome, DefaultsToTheTitleDirectoryUnderTheDataHome)
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
 }
+
+TEST_F(HostStorage, TheRoomCheckComparesFreeBlocksAndFilesOrTakesAnInjectedAnswer)
+{
+    uint32_t answer = 99;
+    StorageShutdown();
+    EXPECT_EQ(NANDCheck(1, 1, &answer), kStorageNotReady);
+    ASSERT_EQ(StorageInit(), kStorageOk);
+    EXPECT_EQ(NANDCheck(1, 1, nullptr), kStorageInvalid);
+    ASSERT_EQ(NANDCheck(1, 1, &answer), kStorageOk);
+    EXPECT_EQ(answer, 0u) << "a scratch directory has room for one file";
+    ASSERT_EQ(NANDCheck(0xFFFFFFFFu, 1, &answer), kStorageOk);
+    EXPECT_EQ(answer, kNANDCheckNoBlocks) << "no file system holds 64 TiB free";
+    for (int injected : {4, 8, 12})
+    {
+        StorageSetCheckAnswer(injected);
+        ASSERT_EQ(NANDCheck(1, 1, &answer), kStorageOk);
+        EXPECT_EQ(answer, static_cast<uint32_t>(injected));
+    }
+    StorageSetCheckAnswer(-1);
+}

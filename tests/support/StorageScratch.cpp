@@ -16,6 +16,7 @@ void resetStorage()
 {
     Qorv::Platform::StorageShutdown();
     Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultNone);
+    Qorv::Platform::StorageSetCheckAnswer(-1);
     Qorv::Platform::StorageSetManualCompletion(false);
 }
 

@@ -64,6 +64,8 @@ function Level2_GateLeave(zone, other)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
 end
 
+-- A pickup is progress: it is saved to slot 1.
 function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
+    game.wii_save(1)
 end

@@ -59,8 +59,19 @@ function Startup_ConversationDone()
     game.fullscreen_fade_to(0.5, 0, 0, 0, 255, "Startup_FadedOut")
 end
 
+-- Play: the first run sets up the save files (five empty slots and the
+-- banner) before the game starts. Holding 1 on remote 0 (button 2 of the
+-- front-end pad) as the screen goes black chooses Continue instead: the game
+-- saved in slot 1 is loaded and starts on its map.
+kContinueButton = 2
 function Startup_FadedOut()
     print("Startup.stream: faded to black")
+    qex.construct_or_confirm_save_state()
+    if game.button_state("FrontEndPad", kContinueButton) ~= 0 then
+        print("Startup.stream: continuing from slot 1")
+        game.wii_load(1)
+        return
+    end
     print("Startup.stream: requesting Level2.stream")
     game.load_level("Level2.stream")
 end

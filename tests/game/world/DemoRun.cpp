@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sys/wait.h>
@@ -37,6 +39,12 @@ SDemoRun runDemo(long frames, const std::string& options)
         run.muWidth = run.muHeight = 0;
     run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
     std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/saves", ignored))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        run.mSaves[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::filesystem::remove_all(root, ignored);
     return run;
 }

@@ -5,6 +5,7 @@
 #include "tests/support/WavAnalysis.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct SDemoRun
     unsigned int muHeight = 0;
     SWavData mWav;
     bool mbCaptured = false;
+    std::map<std::string, std::string> mSaves; // the save directory's files at exit, by name
 
     // The pixel (x, y) of the screenshot.
     const uint8_t* Pixel(unsigned int x, unsigned int y) const { return &maRgba[(size_t(y) * muWidth + x) * 4]; }

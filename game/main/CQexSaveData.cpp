@@ -1,0 +1,546 @@
+#include "game/main/CQexSaveData.h"
+
+#include "engine/core/io/SaveDataManager.h"
+#include "engine/core/system/Kernel.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/shell/ShellState.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/script/Lua.h"
+#include "game/main/CQexGameOptions.h"
+#include "game/main/QexIni.h"
+#include "game/menus/CConfirmBox.h"
+#include "game/menus/PopupHintSystem.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMapID.h"
+#include "game/missions/CMissionManager.h"
+#include "game/missions/CParamBlockSaveBanner.h"
+#include "game/player/CCameraAvatar.h"
+#include "platform/HostStorage.h"
+#include "platform/HostSystem.h"
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+
+namespace {
+
+using Qorv::SaveDataManager;
+
+// Designer types with AI event counts in the record; 4 and 9 are not stored.
+constexpr unsigned int kStoredDesignerTypes[] = {1, 2, 3, 5, 6, 7, 8, 10, 11, 12};
+constexpr unsigned int kRecordItems = 47;
+constexpr unsigned int kRecordMissionSets = 5;
+constexpr unsigned int kRecordMissionData = 5;
+constexpr unsigned int kRecordUnlockables = 22;
+constexpr char16_t kNumberMark = 0xF204;
+
+// Big-endian, unaligned, one field after the other.
+class RecordWriter
+{
+public:
+    explicit RecordWriter(unsigned char* buffer) : mpAt(buffer) {}
+    void U8(unsigned int value) { *mpAt++ = static_cast<unsigned char>(value); }
+    void U32(uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            U8(value >> shift);
+    }
+    void U64(uint64_t value)
+    {
+        U32(static_cast<uint32_t>(value >> 32));
+        U32(static_cast<uint32_t>(value));
+    }
+
+private:
+    unsigned char* mpAt;
+};
+
+class RecordReader
+{
+public:
+    explicit RecordReader(const unsigned char* buffer) : mpAt(buffer) {}
+    unsigned int U8() { return *mpAt++; }
+    uint32_t U32()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | U8();
+        return value;
+    }
+    uint64_t U64()
+    {
+        const uint64_t high = U32();
+        return (high << 32) | U32();
+    }
+
+private:
+    const unsigned char* mpAt;
+};
+
+uint32_t wordAt(const unsigned char* buffer, unsigned int offset)
+{
+    return RecordReader(buffer + offset).U32();
+}
+
+int savedMap()
+{
+    const int map = CMapID::GetCurrentMapID();
+    return map >= 1 && map <= 4 ? map : 0;
+}
+
+void requestReturnToMenu()
+{
+    Qorv::Platform::SystemRequestExit(Qorv::Platform::kHostExitReturnToMenu);
+}
+
+} // namespace
+
+char CQexSaveData::sszContinueCallback[kCallbackNameSize] = {};
+const char16_t* (*CQexSaveData::spTextLookup)(const char*) = nullptr;
+
+CQexSaveData::CQexSaveData() = default;
+
+CQexSaveData::~CQexSaveData() = default;
+
+uint32_t CQexSaveData::Checksum(const unsigned char* data, unsigned int size)
+{
+    uint32_t s1 = 0;
+    uint32_t s2 = 0;
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        s1 += data[i];
+        s2 += s1;
+    }
+    return s2;
+}
+
+const char* CQexSaveData::StreamForMap(int map)
+{
+    switch (map)
+    {
+        case kEmptyMap:
+            return nullptr;
+        case 2:
+            return "MAP03_MidwestTown.stream";
+        case 3:
+            return "MAP04_Jungle.stream";
+        case 4:
+            return "MAP05_Island.stream";
+        default:
+            return "MAP01_EastCoastCity.stream";
+    }
+}
+
+void CQexSaveData::GetCurrentStream(char* name)
+{
+    std::memcpy(name, mszCurrentStream, kTextSize);
+}
+
+unsigned int CQexSaveData::GetNumFileSystemBlocksNeeded()
+{
+    return (kMaxSlot - kMinSlot + 1) * (((GetSizeOfSaveBuffer() - 1) / 16384) + 1) + 3;
+}
+
+unsigned int CQexSaveData::GetNumUserBlocksNeeded()
+{
+    return ((GetNumFileSystemBlocksNeeded() - 1) / 8) + 1;
+}
+
+unsigned int CQexSaveData::GetNumINodesNeeded()
+{
+    return kMaxSlot - kMinSlot + 3;
+}
+
+bool CQexSaveData::SaveAsBinary(unsigned int, unsigned char* buffer, unsigned int& size)
+{
+    const bool empty = (mucFlags & kFlagCleanSave) != 0;
+    mucFlags &= static_cast<unsigned char>(~kFlagCleanSave);
+    if (size != kSaveBufferSize || !buffer || !SaveDataManager::SavingIsEnabled())
+    {
+        size = 0;
+        return false;
+    }
+    // The tail after the fields is covered by the checksum: zero it so that
+    // the same progress always gives the same record.
+    std::memset(buffer, 0, kSaveBufferSize);
+    _writeRecord(buffer, empty);
+    const uint32_t checksum = Checksum(buffer + kOffsetSize, kSaveBufferSize - kOffsetSize);
+    RecordWriter(buffer).U32(checksum);
+    mbLastRecordEmpty = empty;
+    return true;
+}
+
+void CQexSaveData::_writeRecord(unsigned char* buffer, bool empty)
+{
+    RecordWriter out(buffer);
+    out.U32(0);
+    out.U32(kSaveBufferSize);
+    out.U32(kVersion);
+    if (empty)
+    {
+        out.U32(static_cast<uint32_t>(kEmptyMap));
+        return;
+    }
+    const CInventoryManager& inventory = *CInventoryManager::Instance();
+    out.U32(static_cast<uint32_t>(savedMap()));
+    uint32_t maps = 0;
+    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        if (inventory.IsMapUnlocked(map))
+            maps |= 1u << map;
+    out.U32(maps);
+    out.U8(inventory.IsSaucerUnlocked() ? 1 : 0);
+    out.U8(inventory.IsMechUnlocked() ? 1 : 0);
+    out.U32(CMissionManager::GetNumStoryMissionsCompleted());
+    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        out.U32(inventory.GetSideMissionsUnlocked(map));
+    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        out.U32(inventory.GetSideMissionsCompleted(map));
+    for (unsigned int item = 0; item < kRecordItems; ++item)
+        out.U32(inventory.GetItemCount(
+            CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(item))));
+    for (unsigned int type : kStoredDesignerTypes)
+        for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
+            out.U32(inventory.GetAIEventCount(type, event));
+    for (unsigned int set = 0; set < kRecordMissionSets; ++set)
+        for (unsigned int datum = 0; datum < kRecordMissionData; ++datum)
+            out.U32(inventory.GetItemCount(CInventoryManager::InventoryItemSpec(set, datum)));
+    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        out.U64(inventory.GetEnergyCells(map));
+    out.U32(inventory.GetLandingZoneMask());
+    for (unsigned int upgradeable = 0; upgradeable < CInventoryManager::kUpgradeables; ++upgradeable)
+        out.U8(inventory.IsUpgradeableUnlocked(upgradeable) ? 1 : 0);
+    out.U32(inventory.GetUnlockedMask() & ((1u << kRecordUnlockables) - 1));
+    out.U64(inventory.GetGuideHintMask());
+    out.U32(static_cast<uint32_t>(CQexGameOptions::GetMusicVolume()));
+    out.U32(static_cast<uint32_t>(CQexGameOptions::GetSFXVolume()));
+    out.U32(static_cast<uint32_t>(CQexGameOptions::GetSpeechVolume()));
+    out.U32(static_cast<uint32_t>(CQexGameOptions::GetMovieVolume()));
+    out.U32(static_cast<uint32_t>(CQexGameOptions::GetRumbleSetting()));
+    out.U32(PopupHintSystem::IsEnabled() ? 1 : 0);
+    out.U32(ConversationManager::SubtitlesAreEnabled() ? 1 : 0);
+    out.U32(static_cast<uint32_t>(CCameraAvatar::GetCameraControlMode()));
+}
+
+bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
+{
+    if (!buffer)
+        return false;
+    const bool intact = Checksum(buffer + kOffsetSize, kSaveBufferSize - kOffsetSize) == wordAt(buffer, 0) &&
+                        wordAt(buffer, kOffsetSize) == GetSizeOfSaveBuffer() &&
+                        wordAt(buffer, kOffsetVersion) == kVersion;
+    if (!intact)
+    {
+        Qorv::Log::Warning("Save", "the record is damaged");
+        HandleNANDError(1);
+        return false;
+    }
+    const int map = static_cast<int>(wordAt(buffer, kOffsetMap));
+    if (map == kEmptyMap)
+        return false;
+    std::snprintf(mszCurrentStream, sizeof mszCurrentStream, "%s", StreamForMap(map));
+
+    CInventoryManager& inventory = *CInventoryManager::Instance();
+    inventory.Reset();
+    RecordReader in(buffer + kOffsetMap + 4);
+    const uint32_t maps = in.U32();
+    for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)
+        inventory.SetMapUnlocked(m, (maps & (1u << m)) != 0);
+    inventory.SetSaucerUnlocked(in.U8() != 0);
+    inventory.SetMechUnlocked(in.U8() != 0);
+    in.U32(); // story missions: the mission manager counts them itself
+    for (unsigned int pass = 0; pass < 2; ++pass)
+    {
+        for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)
+        {
+            const uint32_t mask = in.U32();
+            for (unsigned int mission = 0; mission < 32; ++mission)
+            {
+                if ((mask & (1u << mission)) == 0)
+                    continue;
+                if (pass == 0)
+                    inventory.SetSideMissionUnlocked(m, mission);
+                else
+                    inventory.SetSideMissionCompleted(m, mission);
+            }
+        }
+    }
+    for (unsigned int item = 0; item < kRecordItems; ++item)
+        inventory.SetItemCount(
+            CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(item)),
+            in.U32());
+    for (unsigned int type : kStoredDesignerTypes)
+        for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
+            inventory.SetAIEventCount(type, event, in.U32());
+    for (unsigned int set = 0; set < kRecordMissionSets; ++set)
+        for (unsigned int datum = 0; datum < kRecordMissionData; ++datum)
+            inventory.SetItemCount(CInventoryManager::InventoryItemSpec(set, datum), in.U32());
+    for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)
+        inventory.SetEnergyCells(m, in.U64());
+    inventory.SetLandingZoneMask(in.U32());
+    for (unsigned int upgradeable = 0; upgradeable < CInventoryManager::kUpgradeables; ++upgradeable)
+        inventory.SetUpgradeableUnlocked(upgradeable, in.U8() != 0);
+    const uint32_t unlockables = in.U32();
+    for (unsigned int u = 0; u < kRecordUnlockables; ++u)
+        inventory.SetUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(u), (unlockables & (1u << u)) != 0);
+    const uint64_t hints = in.U64();
+    for (unsigned int hint = 0; hint < CInventoryManager::kGuideHints; ++hint)
+        if ((hints & (uint64_t{1} << hint)) != 0)
+            inventory.SetGuideHintUnlocked(hint);
+    CQexGameOptions::SetMusicVolume(static_cast<int>(in.U32()));
+    CQexGameOptions::SetSFXVolume(static_cast<int>(in.U32()));
+    CQexGameOptions::SetSpeechVolume(static_cast<int>(in.U32()));
+    CQexGameOptions::SetMovieVolume(static_cast<int>(in.U32()));
+    CQexGameOptions::SetRumbleSetting(static_cast<int>(in.U32()));
+    if (in.U32() == 0)
+        PopupHintSystem::DisableHintSystem(true);
+    if (in.U32() != 0)
+        ConversationManager::EnableSubtitles(true);
+    CQexGameOptions::SetCameraControlMode(static_cast<CCameraAvatar::ECameraControlMode>(in.U32()));
+
+    inventory.PostLoad();
+    g_szStartMissionName[0] = '\0';
+    g_bReallyStartAfterMission = false;
+    CMissionManager::SetAutosaveOnCompletion(true);
+    if (SaveDataManager::GetLastSaveSlot() >= 0)
+        Qorv::Log::Info("Save", "slot %d loaded", SaveDataManager::GetLastSaveSlot());
+    return true;
+}
+
+void CQexSaveData::OnSaveFinished(unsigned int slot, bool succeeded)
+{
+    if (!succeeded)
+    {
+        Qorv::Log::Warning("Save", "slot %u was not written", slot);
+        return;
+    }
+    UpdateMetadata(slot);
+    if (!mbLastRecordEmpty)
+        Qorv::Log::Info("Save", "slot %u written, map %d", slot, savedMap());
+}
+
+void CQexSaveData::UpdateMetadata(unsigned int slot)
+{
+    if (slot < kMinSlot || slot > kMaxSlot)
+        return;
+    std::unique_ptr<unsigned char[]> metadata(new (std::nothrow) unsigned char[kMetadataSize]());
+    if (!metadata)
+        return;
+    // A metadata file that cannot be read is not replaced by one that would
+    // forget the other slots.
+    if (SaveDataManager::LoadOrCreateMetaData(metadata.get(), static_cast<int>(kMetadataSize)) < 0)
+    {
+        Qorv::Log::Warning("Save", "metadata unreadable, slot %u entry not updated", slot);
+        return;
+    }
+    const CInventoryManager& inventory = *CInventoryManager::Instance();
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    const float progress = mbLastRecordEmpty
+                               ? 0.0f
+                               : static_cast<float>(inventory.GetItemCount(CInventoryManager::InventoryItemSpec(0, 4)));
+    uint32_t progressBits = 0;
+    std::memcpy(&progressBits, &progress, sizeof progressBits);
+    RecordWriter out(metadata.get() + (slot - 1) * kMetadataEntrySize);
+    out.U32(1);
+    out.U32(mbLastRecordEmpty ? static_cast<uint32_t>(kEmptyMap)
+                              : inventory.GetItemCount(CInventoryManager::InventoryItemSpec(0, 0)));
+    out.U32(static_cast<uint32_t>(local.tm_year + 1900));
+    out.U32(static_cast<uint32_t>(local.tm_mon + 1));
+    out.U32(static_cast<uint32_t>(local.tm_mday));
+    out.U32(static_cast<uint32_t>(local.tm_hour));
+    out.U32(static_cast<uint32_t>(local.tm_min));
+    out.U32(progressBits);
+    SaveDataManager::SaveMetaData(metadata.get(), static_cast<int>(kMetadataSize));
+}
+
+bool CQexSaveData::SaveBannerExists()
+{
+    return SaveDataManager::BannerExists();
+}
+
+void CQexSaveData::CleanSave(unsigned int slot)
+{
+    mucFlags |= kFlagCleanSave;
+    Save(slot);
+    mucFlags &= static_cast<unsigned char>(~kFlagCleanSave);
+}
+
+bool CQexSaveData::BuildBanner(unsigned char* out)
+{
+    std::memset(out, 0, kBannerFileSize);
+    RecordWriter header(out + 4);
+    header.U32(0); // flags
+    const char* const tags[2] = {"MS_GameName", "MS_GameName_Comment"};
+    for (unsigned int t = 0; t < 2; ++t)
+    {
+        const char16_t* text = _lookup(tags[t]);
+        RecordWriter chars(out + (t == 0 ? 32 : 96));
+        for (unsigned int i = 0; text && text[i] && i < 32; ++i)
+        {
+            chars.U8(static_cast<unsigned int>(text[i]) >> 8);
+            chars.U8(static_cast<unsigned int>(text[i]) & 0xFF);
+        }
+    }
+    const CParamBlockSaveBanner* block = CParamBlockSaveBanner::GetInstance();
+    if (!block)
+        return false;
+    block->CopyPixels(CParamBlockSaveBanner::kBanner, out + kBannerHeaderSize, kBannerImageSize);
+    block->CopyPixels(CParamBlockSaveBanner::kIcon, out + kBannerHeaderSize + kBannerImageSize, kIconImageSize);
+    return true;
+}
+
+void CQexSaveData::ConstructOrConfirmSaveState()
+{
+    if (SaveBannerExists())
+        return;
+    uint32_t answer = 0;
+    if (Qorv::Platform::NANDCheck(GetNumFileSystemBlocksNeeded(), GetNumINodesNeeded(), &answer) !=
+        Qorv::Platform::kStorageOk)
+    {
+        Qorv::Log::Warning("Save", "the storage could not be checked");
+        return;
+    }
+    if (answer & Qorv::Platform::kNANDCheckNoBlocks)
+    {
+        SaveDataManager::DisableSaving();
+        DisplayNAND02("");
+        return;
+    }
+    if (answer & Qorv::Platform::kNANDCheckNoFiles)
+    {
+        SaveDataManager::DisableSaving();
+        DisplayNAND03("");
+        return;
+    }
+    SaveDataManager::SetAsynchronousWrite(false);
+    SaveDataManager::SetBusy(true);
+    std::unique_ptr<unsigned char[]> metadata(new (std::nothrow) unsigned char[kMetadataSize]());
+    if (metadata)
+        SaveDataManager::LoadOrCreateMetaData(metadata.get(), static_cast<int>(kMetadataSize));
+    unsigned int made = 0;
+    unsigned int kept = 0;
+    for (unsigned int slot = kMinSlot; slot <= kMaxSlot; ++slot)
+    {
+        // A slot that exists holds a save the banner never described: keep it.
+        if (SaveDataManager::SlotExists(slot))
+        {
+            ++kept;
+            continue;
+        }
+        CleanSave(slot);
+        if (SaveDataManager::SlotExists(slot))
+            ++made;
+    }
+    std::unique_ptr<unsigned char[]> banner(new (std::nothrow) unsigned char[kBannerFileSize]);
+    bool bannerWritten = false;
+    if (banner)
+    {
+        BuildBanner(banner.get());
+        bannerWritten = SaveDataManager::SaveBanner(banner.get(), static_cast<int>(kBannerFileSize));
+    }
+    SaveDataManager::SetBusy(false);
+    SaveDataManager::SetAsynchronousWrite(true);
+    if (!bannerWritten)
+        Qorv::Log::Warning("Save", "banner.bin could not be written");
+    else if (kept == 0 && made == kMaxSlot - kMinSlot + 1)
+        Qorv::Log::Info("Save", "banner.bin created, slots %u-%u empty", kMinSlot, kMaxSlot);
+    else
+        Qorv::Log::Info("Save", "banner.bin created, %u slots made empty, %u kept", made, kept);
+}
+
+const char16_t* CQexSaveData::_lookup(const char* tag)
+{
+    if (spTextLookup)
+        return spTextLookup(tag);
+    const Qorv::StringTableManager* tables = Qorv::StringTableManager::Instance();
+    return tables ? reinterpret_cast<const char16_t*>(tables->Lookup(tag)) : nullptr;
+}
+
+void CQexSaveData::HandleNANDError(int code)
+{
+    if (code == -4)
+    {
+        Qorv::Kernel::FlagNANDCorruptSystemMemory();
+        return;
+    }
+    if (code < 1 && code != -5 && code != -15)
+        return;
+    CConfirmBox* box = CConfirmBox::GetInstance();
+    if (!box)
+        return;
+    box->SetActive(false);
+    box->SetKind(CConfirmBox::kMessagePage);
+    box->SetMessageStringTextTag("WII_NAND_07");
+    box->SetController(0);
+    box->SetActive(true);
+}
+
+void CQexSaveData::DisplayNAND02(const char* continueCallback)
+{
+    _displayNANDDialog("WII_NAND_02", continueCallback, true);
+}
+
+void CQexSaveData::DisplayNAND03(const char* continueCallback)
+{
+    _displayNANDDialog("WII_NAND_03", continueCallback, false);
+}
+
+void CQexSaveData::_displayNANDDialog(const char* tag, const char* continueCallback, bool withBlocks)
+{
+    CConfirmBox* box = CConfirmBox::GetInstance();
+    if (!box)
+        return;
+    std::snprintf(sszContinueCallback, sizeof sszContinueCallback, "%s", continueCallback ? continueCallback : "");
+    box->SetActive(false);
+    box->SetKind(CConfirmBox::kOutOfSlots);
+    char16_t text[CConfirmBox::kTextSize] = {};
+    const char16_t* source = _lookup(tag);
+    unsigned int length = 0;
+    bool numbered = !withBlocks;
+    for (unsigned int i = 0; source && source[i] && length + 1 < CConfirmBox::kTextSize; ++i)
+    {
+        if (!numbered && source[i] == kNumberMark)
+        {
+            numbered = true;
+            char digits[16];
+            CQexSaveData* current = static_cast<CQexSaveData*>(GetCurrent());
+            const unsigned int blocks = current ? current->GetNumUserBlocksNeeded() : 1;
+            std::snprintf(digits, sizeof digits, "%u", blocks);
+            for (unsigned int d = 0; digits[d] && length + 1 < CConfirmBox::kTextSize; ++d)
+                text[length++] = static_cast<char16_t>(digits[d]);
+            continue;
+        }
+        text[length++] = source[i];
+    }
+    box->SetConfirmText(text);
+    box->SetConfirmCallback(_onDialogAnswered, nullptr);
+    box->SetController(0);
+    box->SetCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
+    box->SetActive(true);
+}
+
+void CQexSaveData::_onDialogAnswered(void*, bool confirmed)
+{
+    if (confirmed)
+    {
+        sszContinueCallback[0] = '\0';
+        requestReturnToMenu();
+        return;
+    }
+    if (sszContinueCallback[0])
+    {
+        CConfirmBox* box = CConfirmBox::GetInstance();
+        auto* chunk = box ? static_cast<Qorv::Shell::Chunk*>(box->GetCallbackChunk()) : nullptr;
+        Qorv::Shell::Chunk* previous = Qorv::Shell::ShellState::GetCurrentChunk();
+        if (chunk)
+            Qorv::Shell::ShellState::SetCurrentChunk(chunk);
+        Lua::CallFunction(sszContinueCallback);
+        Lua::CollectGarbage();
+        Qorv::Shell::ShellState::SetCurrentChunk(previous);
+    }
+    sszContinueCallback[0] = '\0';
+}
