@@ -5,9 +5,36 @@
 #include "game/main/QexIni.h"
 #include "game/player/ProtoControls.h"
 
+#include <cstring>
+#include <new>
+
 namespace {
 
-// Every access to the shell variables goes through these two.
+// The options are global shell variables that menus bind to and saves
+// store; a global value lives while a handle holds it, so the options keep
+// one handle each for the whole run (never destroyed: the variables may go
+// first at exit).
+constexpr const char* kOptionNames[] = {CQexGameOptions::kMusicVolume,       CQexGameOptions::kSFXVolume,
+                                        CQexGameOptions::kSpeechVolume,      CQexGameOptions::kMovieVolume,
+                                        CQexGameOptions::kCameraMode,        CQexGameOptions::kRumble,
+                                        CQexGameOptions::kShellDisallowDebug};
+constexpr int kOptionCount = sizeof(kOptionNames) / sizeof(kOptionNames[0]);
+
+Qorv::Shell::Variable& handle(const char* name)
+{
+    alignas(Qorv::Shell::Variable) static unsigned char saStorage[kOptionCount][sizeof(Qorv::Shell::Variable)];
+    static Qorv::Shell::Variable* sapHandles[kOptionCount] = {};
+    int index = 0;
+    while (index < kOptionCount - 1 && std::strcmp(kOptionNames[index], name) != 0)
+        ++index;
+    if (!sapHandles[index])
+        sapHandles[index] = new (saStorage[index]) Qorv::Shell::Variable();
+    if (!sapHandles[index]->IsBound())
+        sapHandles[index]->Register(kOptionNames[index], -1);
+    return *sapHandles[index];
+}
+
+// Every access to the shell variables goes through these three.
 int getValue(const char* name)
 {
     int value = 0;
@@ -17,15 +44,17 @@ int getValue(const char* name)
 
 void setValue(const char* name, int value)
 {
-    Qorv::Shell::Variable::SetIntegerValue(name, value);
+    handle(name).SetIntegerValue(value);
 }
 
 // Joins a variable that exists, or makes it with the value.
 void join(const char* name, int valueWhenNew)
 {
     int value = 0;
-    if (!Qorv::Shell::Variable::GetIntegerValue(name, value))
-        setValue(name, valueWhenNew);
+    const bool existed = Qorv::Shell::Variable::GetIntegerValue(name, value) != 0;
+    Qorv::Shell::Variable& option = handle(name);
+    if (!existed)
+        option.SetIntegerValue(valueWhenNew);
 }
 
 bool storableMode(int mode)
