@@ -20,10 +20,11 @@ constexpr const char* kOptionNames[] = {CQexGameOptions::kMusicVolume,       CQe
                                         CQexGameOptions::kShellDisallowDebug};
 constexpr int kOptionCount = sizeof(kOptionNames) / sizeof(kOptionNames[0]);
 
+alignas(Qorv::Shell::Variable) unsigned char saStorage[kOptionCount][sizeof(Qorv::Shell::Variable)];
+Qorv::Shell::Variable* sapHandles[kOptionCount] = {};
+
 Qorv::Shell::Variable& handle(const char* name)
 {
-    alignas(Qorv::Shell::Variable) static unsigned char saStorage[kOptionCount][sizeof(Qorv::Shell::Variable)];
-    static Qorv::Shell::Variable* sapHandles[kOptionCount] = {};
     int index = 0;
     while (index < kOptionCount - 1 && std::strcmp(kOptionNames[index], name) != 0)
         ++index;
@@ -75,6 +76,13 @@ void CQexGameOptions::Init()
     setValue(kCameraMode, storableMode(mode) ? mode : 0);
     setValue(kRumble, ProtoControls::IsVibrationEnabled() ? 1 : 0);
     setValue(kShellDisallowDebug, g_QexIniData.mbShellAllowDebug ? 0 : 1);
+}
+
+void CQexGameOptions::Release()
+{
+    for (Qorv::Shell::Variable* option : sapHandles)
+        if (option)
+            option->Unregister();
 }
 
 int CQexGameOptions::GetMusicVolume()

@@ -19,6 +19,8 @@ public:
     // Once at start-up: joins or creates the seven variables. The volumes keep
     // a value already held (0 when created here).
     static void Init();
+    // Lets go of the variables: a value that no other handle holds goes with it.
+    static void Release();
 
     // No range check on the volumes.
     static int GetMusicVolume();

@@ -35,13 +35,13 @@ class QexOptions : public testing::Test
 protected:
     void SetUp() override
     {
-        Variable::Init();
+        CQexGameOptions::Release();
         CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlBasic);
         ProtoControls::EnableVibration(true);
     }
     void TearDown() override
     {
-        Variable::Init();
+        CQexGameOptions::Release();
         CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlBasic);
         ProtoControls::EnableVibration(true);
         g_QexIniData.mbShellAllowDebug = false;
@@ -50,17 +50,21 @@ protected:
 
 TEST_F(QexOptions, InitJoinsHeldVolumesAndTakesTheRestFromTheGame)
 {
-    Variable::SetIntegerValue("volume_music", 100);
+    Variable held; // as the sound manager holds the volumes it made
+    ASSERT_TRUE(held.Register("volume_music", -1));
+    held.SetIntegerValue(100);
+    int sfxBefore = 0;
+    const bool sfxHeld = Variable::GetIntegerValue("volume_sfx", sfxBefore) != 0; // by a sound manager started before
     CCameraAvatar::SetCameraControlMode(static_cast<CCameraAvatar::ECameraControlMode>(7));
     ProtoControls::EnableVibration(false);
     CQexGameOptions::Init();
     EXPECT_EQ(value("volume_music"), 100);
-    EXPECT_EQ(value("volume_sfx"), 0) << "made here";
+    EXPECT_EQ(value("volume_sfx"), sfxHeld ? sfxBefore : 0) << "made here when nobody held it";
     EXPECT_EQ(value("current_camera"), 0) << "mode 7 is not a stored mode";
     EXPECT_EQ(value("rumble_setting"), 0);
     EXPECT_EQ(value("shell_disallow_debug"), 1);
 
-    Variable::Init();
+    CQexGameOptions::Release();
     CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlAdvanced);
     ProtoControls::EnableVibration(true);
     g_QexIniData.mbShellAllowDebug = true;
@@ -97,11 +101,13 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
+        CQexGameOptions::Release(); // the sound manager makes the volumes at its start values
         SoundManager::SetForcedQuiet(false);
         ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(mDisc));
     }
     void TearDown() override
     {
+        CQexGameOptions::Release();
         SoundManager::Init(0);
         SoundManager::Reset(true);
         ObjectModelTest::TearDown();
