@@ -6,10 +6,21 @@
 // backend to run them. Each figure comes with the allocations per frame from
 // the memory manager ("engine_allocs") and from the global operator new
 // ("host_news"), counted after the level has settled; both should be 0.
+// BM_Level2Tick times the main game mode's phases of one tick on the same
+// level (its managers in their fixed order, without the physics step and the
+// drawing), beside BM_Level2EmptyTick (the same phases with no time to
+// simulate); the budget is 1/20 of a console frame, 1.67 ms. Each figure also
+// gives every memory region's high-water mark ("hw_*_KB", used bytes at the
+// most since start-up) and the list nodes taken from the heap because the
+// global list pool was full ("list_fallbacks" per iteration, should be 0).
 #include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/StandardRegion.h"
 #include "framework/main/Game.h"
+#include "framework/main/MemoryLayout.h"
+#include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
+#include "game/main/GameMemoryLayout.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
@@ -114,6 +125,35 @@ void setAllocationCounters(benchmark::State& state, uint64_t engine, uint64_t ho
     state.counters["host_news"] = benchmark::Counter(static_cast<double>(host), benchmark::Counter::kAvgIterations);
 }
 
+void setMemoryCounters(benchmark::State& state, uint64_t fallbacksBefore)
+{
+    static const char* const kNames[kNumMemRegions] = {
+        "hw_core_KB",    "hw_global_KB",  "hw_level_KB",     "hw_scratch_KB",  "hw_physics_KB",
+        "hw_scripts_KB", "hw_mem1gfx_KB", "hw_mem1level_KB", "hw_mem1core_KB",
+    };
+    for (int region = 0; region < kNumMemRegions; ++region)
+        if (const auto* standard =
+                static_cast<const Qorv::Memory::StandardRegion*>(GetMemRegion(static_cast<EMemRegion>(region))))
+            state.counters[kNames[region]] = (standard->GetSize() - standard->GetLowestFreeBytes()) / 1024.0;
+    state.counters["list_fallbacks"] =
+        benchmark::Counter(static_cast<double>(GameMemoryLayout::GetListNodeFallbackCount() - fallbacksBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+
+// Allocation, high-water and list-node figures of a timed loop.
+template <typename Step>
+void runMeasured(benchmark::State& state, Step step)
+{
+    const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
+    const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
+    const uint64_t fallbacksBefore = GameMemoryLayout::GetListNodeFallbackCount();
+    for (auto _ : state)
+        step();
+    setAllocationCounters(state, Qorv::Memory::GetAllocationCount() - engineBefore,
+                          guHostNews.load(std::memory_order_relaxed) - hostBefore);
+    setMemoryCounters(state, fallbacksBefore);
+}
+
 void runFrames(benchmark::State& state, double secondsPerFrame)
 {
     if (!startLevel2())
@@ -121,15 +161,27 @@ void runFrames(benchmark::State& state, double secondsPerFrame)
         state.SkipWithError("the demo disc's second level did not load");
         return;
     }
-    const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
-    const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
-    for (auto _ : state)
-    {
+    runMeasured(state, [&] {
         advance(secondsPerFrame);
         Game::Run();
+    });
+}
+
+// The main game mode's phases of one tick, as the frame loop calls them.
+void runTicks(benchmark::State& state, float dt)
+{
+    CGameMode* mode = startLevel2() ? GameState::GetGameMode() : nullptr;
+    if (!mode)
+    {
+        state.SkipWithError("the demo disc's second level has no game mode");
+        return;
     }
-    setAllocationCounters(state, Qorv::Memory::GetAllocationCount() - engineBefore,
-                          guHostNews.load(std::memory_order_relaxed) - hostBefore);
+    runMeasured(state, [&] {
+        mode->SystemTickUpdate();
+        mode->PreCollideUpdate(dt);
+        mode->PostCollideUpdate(dt);
+        mode->GameRunUpdate(dt);
+    });
 }
 
 // The GL backend, timed: the wall time spent running commands on GL (the
@@ -213,5 +265,18 @@ void BM_EmptyFrame(benchmark::State& state)
     runFrames(state, 0.0);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Level2Tick(benchmark::State& state)
+{
+    runTicks(state, static_cast<float>(kTickSeconds));
+}
+BENCHMARK(BM_Level2Tick)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same phases with dt 0 (the post-collision phase then does nothing).
+void BM_Level2EmptyTick(benchmark::State& state)
+{
+    runTicks(state, 0.0f);
+}
+BENCHMARK(BM_Level2EmptyTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace

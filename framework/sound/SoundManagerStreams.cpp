@@ -428,7 +428,11 @@ void SoundManager::_manageStreamList()
         }
         ++i;
     }
-    std::stable_sort(std::begin(best), std::end(best), _sortStreamsArray);
+    // One per category: an insertion sort keeps equal priorities in category
+    // order, as a stable sort would, without the temporary buffer it allocates.
+    for (int i = 1; i < kCategoryCount; ++i)
+        for (int j = i; j > 0 && _sortStreamsArray(best[j], best[j - 1]); --j)
+            std::swap(best[j], best[j - 1]);
     for (CAudioStream* stream : best)
     {
         if (!stream)

@@ -221,6 +221,19 @@ std::vector<SSeed> StreamSeeds()
         seeds.push_back({"asset-" + asset.first, WithControl(kFile, writer.Build())});
     }
     seeds.push_back({"level", WithControl(kFile, validLevel())});
+    // Prop tuning blocks: the second omits the values the first leaves in the class's scratch.
+    Qorv::Tools::StreamWriter props;
+    props.AddObject(20, "CPhysicsParams", "Body")
+        .List("CPhysicsParams", Qorv::Tools::PropertyListBuilder().Enum("Shape", 1).Vector("Box Size", 4, 2, 3));
+    props.AddObject(21, "CParamBlockProp", "BarrelParams")
+        .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder()
+                                     .Bool("Die in water", 0)
+                                     .Enum("Carryable by Zeth Min Level", 2)
+                                     .Float("Interactable Local Yaw", 270)
+                                     .Instance("Physics Params", 20));
+    props.AddObject(22, "CParamBlockProp", "CrateParams")
+        .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 40));
+    seeds.push_back({"object-CParamBlockProp", WithControl(kFile, props.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -49,6 +49,7 @@
 #include "game/ai/CPathfinder.h"
 #include "game/ai/CSpawnGroup.h"
 #include "game/ai/NavigationManager.h"
+#include "game/main/CQEXSoundManager.h"
 #include "game/main/NetQex.h"
 #include "game/menus/CHudPromptManager.h"
 #include "game/menus/CPauseMenu.h"
@@ -57,6 +58,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/missions/MPReferee.h"
+#include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
@@ -64,12 +66,14 @@
 #include "game/props/CLocatorPropManager.h"
 #include "game/props/PropManager.h"
 #include "game/props/StunZoneManager.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "game/weapons/CAmmoManager.h"
 #include "game/weapons/CProjectileManager.h"
 #include "game/weapons/CWeaponManager.h"
 #include "game/weapons/MissileWarning.h"
-#include "game/world/CGameOid.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOid.h"
+#include "game/props/CGameOidProp.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
@@ -138,6 +142,7 @@ CGameModeMain::CGameModeMain() : mpPickupManager(nullptr)
     ISect::SphereColInit(4, 6, 4, 0xFFFFFFFF);
     ISect::SetSessionRandom(&gNetRandom);
     ISect::SetGroundFindMaxDistance(40.0f);
+    CQEXSoundManager::Create();
     CSpacialManager::CreateInstance();
     mpPickupManager = CPickupManager::Create();
     miStartingAvatarMode = 0;
@@ -161,6 +166,7 @@ CGameModeMain::~CGameModeMain()
     PropManager::Shutdown();
     CLocatorPropManager::Shutdown();
     QexPhysics::Shutdown();
+    CQEXSoundManager::Destroy();
     ISect::SphereColShutdown();
     CSpacialManager::DestroyInstance();
     for (int listener = 0; listener < miListenerBodies; ++listener)
@@ -203,7 +209,12 @@ void CGameModeMain::Init()
 
     CPlayerRespawnManager::Init();
     for (int local = 0; local < CPlayerManager::smiNumLocalPlayers; ++local)
+    {
+        CGameOidZeth::SetMaxAltitude(mfMaxZethAltitude);
         CPlayerRespawnManager::AddLocalPlayer(local);
+    }
+    if (CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo())
+        ufo->SetMaxAltitude(mfMaxSaucerAltitude);
     MPReferee::Init();
     CCameraShakeManager::Init();
     // A level without collision has no physics world for the listeners' sensors.

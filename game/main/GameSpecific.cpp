@@ -5,9 +5,12 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/MessageDialog.h"
 #include "engine/core/system/TimeSync.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/core/text/UString.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/input/DebugControls.h"
 #include "engine/shell/Objects.h"
+#include "engine/shell/ShellState.h"
 #include "framework/anim/CAnimEventHandler.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
@@ -41,9 +44,11 @@
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
 #include "game/menus/CQEXHud.h"
+#include "game/menus/CShellLobby.h"
 #include "game/menus/PopupHintSystem.h"
 #include "game/menus/QEXShellControls.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/missions/CMission.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CPickupBrain.h"
 #include "game/missions/CPickupObject.h"
@@ -53,7 +58,8 @@
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/weapons/CProjectileDeepProbe.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOidProp.h"
+#include "game/world/CLandingPadUFO.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
 
@@ -80,15 +86,60 @@ constexpr float kLevelFadeInSeconds = 1.0f;
 constexpr int kControllerUnplugged = 2;
 constexpr int kMaxMoodLevel = 4;
 
-// Shows a pair of string-table messages while the simulation is held; when no
-// dialog can be shown the hold is released at once. True when shown.
-bool showHeldMessage(const char* first, const char* second)
+constexpr uint32_t kTableTextBytes = 256; // one string-table text in UTF-8, terminator included
+
+// The text of a string-table tag in UTF-8 (the tag itself before the tables exist).
+void tableText(char* out, const char* tag)
+{
+    if (!Qorv::StringTableManager::IsInitialised())
+    {
+        std::snprintf(out, kTableTextBytes, "%s", tag);
+        return;
+    }
+    Qorv::UCS2ToUTF8(out, reinterpret_cast<const char16_t*>(Qorv::StringTableManager::Instance()->Lookup(tag)),
+                     kTableTextBytes);
+}
+
+// A session failure holds the simulation and shows a pair of string-table
+// messages whose close action runs when the dialog finishes; when no dialog
+// can be shown the close action runs at once (and the dialog keeps none).
+void showSessionMessage(const char* first, const char* second, void (*closeAction)(void*))
 {
     Game::PushSimPauseRequest();
-    if (Qorv::MessageDialog::Show(first) && Qorv::MessageDialog::Show(second))
-        return true;
+    Qorv::MessageDialog::SetStartHook(nullptr, nullptr);
+    Qorv::MessageDialog::SetFinishHook(closeAction, nullptr);
+    char text[kTableTextBytes * 2];
+    tableText(text, first);
+    const size_t length = std::strlen(text);
+    text[length] = ' ';
+    tableText(text + length + 1, second);
+    if (Qorv::MessageDialog::ShowMessage(text, false, false, false))
+        return;
+    Qorv::MessageDialog::SetFinishHook(nullptr, nullptr);
+    closeAction(nullptr);
+}
+
+void releaseHold(void*)
+{
     Game::PopSimPauseRequest();
-    return false;
+}
+
+// Back to browsing for games; the script hears of it with the lobby's chunk current.
+void networkGameLostDone(void*)
+{
+    Game::PopSimPauseRequest();
+    NetGame::StartBrowsing();
+    Qorv::Shell::Chunk* previous = Qorv::Shell::ShellState::GetCurrentChunk();
+    const CShellLobby* lobby = CShellLobby::GetInstance();
+    Qorv::Shell::ShellState::SetCurrentChunk(lobby ? lobby->GetChunk() : nullptr);
+    Lua::CallFunction("GBL_NetworkGameLost");
+    Qorv::Shell::ShellState::SetCurrentChunk(previous);
+}
+
+void networkGameTimeoutDone(void*)
+{
+    Game::PopSimPauseRequest();
+    Game::RequestLoadLevel("lobby.stream", nullptr, false);
 }
 
 GameSpecific::EMoodControlSource seMoodControlSource = GameSpecific::kMoodControlHeat;
@@ -240,7 +291,7 @@ void GameSpecific::PostInit()
     CShellZoneManager::Init(kLocalPlayerSlots);
     CProjectileDeepProbe::Init();
     CPickupBrain::Init();
-    IniFilePostInit(nullptr, nullptr); // unlockables and hint switches come with their services
+    IniFilePostInit();
     ConversationManager::EnableSubtitles(false); // levels that want them switch them on
     PopupHintSystem::Initialize();
 }
@@ -404,6 +455,7 @@ void GameSpecific::LoadHudStream()
 
 void GameSpecific::PreInitPlacedObjects()
 {
+    CMission::PreInitPlacedObjects();
     CMissionManager::PreInitPlacedObjects();
     SetupScreenLayout();
 }
@@ -496,8 +548,10 @@ void GameSpecific::PostLevelLoad(bool full)
 void GameSpecific::FlushLevel(bool fullFlush)
 {
     CMissionManager::FlushLevel(fullFlush);
+    CMission::FlushLevel();
     CQexLuaScriptModule::FlushLevel();
     CPickupObject::FlushLevel();
+    CLandingPadUFO::FlushLevel();
     QEXShellControls::Shutdown();
     CShellZoneManager::FlushLevel();
     ProtoControls::StopVibration(-1);
@@ -538,19 +592,18 @@ void GameSpecific::ReturnToShell()
 
 void GameSpecific::JoinFailed(bool full)
 {
-    showHeldMessage(full ? "MP_GameFull" : "MP_BadGameLink", "MP_ConnectReject");
+    showSessionMessage(full ? "MP_GameFull" : "MP_BadGameLink", "MP_ConnectReject", releaseHold);
 }
 
 void GameSpecific::NetworkGameLost()
 {
-    showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer");
+    showSessionMessage("MP_BadGameLink", "MP_CannotFindPlayer", networkGameLostDone);
 }
 
 void GameSpecific::NetworkGameTimeout()
 {
     NetGame::Flush();
-    if (!showHeldMessage("MP_BadGameLink", "MP_CannotFindPlayer"))
-        Game::RequestLoadLevel("lobby.stream", nullptr, false);
+    showSessionMessage("MP_BadGameLink", "MP_CannotFindPlayer", networkGameTimeoutDone);
 }
 
 void GameSpecific::OnNetworkGameStart()

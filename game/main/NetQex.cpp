@@ -6,7 +6,7 @@
 #include "framework/net/NetGame.h"
 #include "framework/state/GameState.h"
 #include "game/main/CNetId.h"
-#include "game/world/CGameOid.h"
+#include "game/props/CGameOid.h"
 
 #include <cstdio>
 
@@ -114,6 +114,11 @@ const SSessionClock& GetSessionClock()
 }
 
 void InformHostOfNetMessage(const char* name, CGameOid* object)
+{
+    inform(name, SScriptArg::Object(object));
+}
+
+void InformHostOfNetMessage(const char* name, CGameObject* object)
 {
     inform(name, SScriptArg::Object(object));
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CGameObject;
 class CGameOid;
 
 class CNetQexPacketReceiver : public Qorv::CPacketReceiver
@@ -56,5 +57,7 @@ const SSessionClock& GetSessionClock();
 // string when null); in a session game does nothing.
 void InformHostOfNetMessage(const char* name, CGameOid* object);
 void InformHostOfNetMessage(const char* name, const char* argument);
+// The script's form: any game object it holds a handle to.
+void InformHostOfNetMessage(const char* name, CGameObject* object);
 
 } // namespace NetQex

@@ -78,10 +78,10 @@ const char* const* QexIniUpgradeKeys();
 bool ReadIniText(const char* name, const char* text, unsigned int length, bool force);
 
 // Once at start-up: each cheat that is on unlocks and selects its unlockable
-// through unlock (stealth 0, PK pick-up-all 2, unlimited fuel 4 then 5,
-// invulnerable 3, unlimited gun energy 6), then setHintsDisabled gets
-// "disablepopuphints". Either may be null.
-void IniFilePostInit(void (*unlock)(int unlockable), void (*setHintsDisabled)(bool disabled));
+// in the inventory (stealth 0, PK pick-up-all 2, unlimited fuel 4 then 5,
+// invulnerable 3, unlimited gun energy 6), then the popup hints are switched
+// off or on by "disablepopuphints".
+void IniFilePostInit();
 
 // Everything a read can change, taken and put back as a whole (tests and the
 // fuzz harness try files and restore the game's state afterwards).

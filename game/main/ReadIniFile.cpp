@@ -20,6 +20,8 @@
 #include "framework/main/ParamSection.h"
 #include "framework/sound/SoundManager.h"
 #include "game/main/QexIni.h"
+#include "game/menus/PopupHintSystem.h"
+#include "game/missions/CInventoryManager.h"
 #include "platform/Log.h"
 
 #include <climits>
@@ -290,22 +292,25 @@ const char* const* QexIniUpgradeKeys()
     return kUpgradeKeys;
 }
 
-void IniFilePostInit(void (*unlock)(int unlockable), void (*setHintsDisabled)(bool disabled))
+void IniFilePostInit()
 {
     Qorv::CallTrace::Record("IniFilePostInit");
     const SQexIniData& q = g_QexIniData;
     const struct
     {
         uint32_t muCheat;
-        int miUnlockable;
+        unsigned int muUnlockable;
     } cheats[] = {{q.muCheatStealth, 0},       {q.muCheatPKPickupAll, 2},  {q.muCheatUnlimitedFuel, 4},
                   {q.muCheatUnlimitedFuel, 5}, {q.muCheatInvulnerable, 3}, {q.muCheatUnlimitedGunEnergy, 6}};
-    if (unlock)
-        for (const auto& cheat : cheats)
-            if (cheat.muCheat)
-                unlock(cheat.miUnlockable);
-    if (setHintsDisabled)
-        setHintsDisabled(q.muDisablePopupHints != 0);
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    for (const auto& cheat : cheats)
+        if (cheat.muCheat)
+        {
+            const auto unlockable = static_cast<CInventoryManager::EUnlockable>(cheat.muUnlockable);
+            inventory->SetUnlockableUnlocked(unlockable, true);
+            inventory->SetUnlockableSelected(unlockable, true);
+        }
+    PopupHintSystem::DisableHintSystem(q.muDisablePopupHints != 0);
 }
 
 const char* DebugMenu_GetIniFile(int index)

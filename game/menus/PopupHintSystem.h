@@ -1,5 +1,6 @@
 #pragma once
-// Popup hints. A least body: its calls go to the call trace.
+// Popup hints. A least body: it keeps whether hints are on; its calls go to
+// the call trace.
 #include "engine/core/system/CallTrace.h"
 
 class PopupHintSystem
@@ -9,4 +10,13 @@ public:
     static void Update(float) { Qorv::CallTrace::Record("PopupHintSystem::Update"); }
     static void SuspendHintSystem() { Qorv::CallTrace::Record("PopupHintSystem::SuspendHintSystem"); }
     static void ResumeHintSystem() { Qorv::CallTrace::Record("PopupHintSystem::ResumeHintSystem"); }
+    static void DisableHintSystem(bool disabled)
+    {
+        Qorv::CallTrace::Record("PopupHintSystem::DisableHintSystem", disabled);
+        sbEnabled = !disabled;
+    }
+    static bool IsEnabled() { return sbEnabled; }
+
+private:
+    static inline bool sbEnabled = true;
 };

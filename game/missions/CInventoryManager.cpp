@@ -65,3 +65,41 @@ void CInventoryManager::AddToItemCount(const InventoryItemSpec& spec, unsigned i
     if (unsigned int* slot = _slot(spec))
         *slot += amount;
 }
+
+namespace {
+
+void setBit(unsigned int& mask, unsigned int bit, bool on)
+{
+    if (bit >= CInventoryManager::kUnlockableCount)
+        return;
+    mask = on ? (mask | (1u << bit)) : (mask & ~(1u << bit));
+}
+
+bool bitOf(unsigned int mask, unsigned int bit)
+{
+    return bit < CInventoryManager::kUnlockableCount && (mask & (1u << bit)) != 0;
+}
+
+} // namespace
+
+void CInventoryManager::SetUnlockableUnlocked(EUnlockable unlockable, bool unlocked)
+{
+    Qorv::CallTrace::Record("CInventoryManager::SetUnlockableUnlocked", static_cast<int>(unlockable), unlocked);
+    setBit(muUnlockedMask, unlockable, unlocked);
+}
+
+void CInventoryManager::SetUnlockableSelected(EUnlockable unlockable, bool selected)
+{
+    Qorv::CallTrace::Record("CInventoryManager::SetUnlockableSelected", static_cast<int>(unlockable), selected);
+    setBit(muSelectedMask, unlockable, selected);
+}
+
+bool CInventoryManager::IsUnlockableUnlocked(EUnlockable unlockable) const
+{
+    return bitOf(muUnlockedMask, unlockable);
+}
+
+bool CInventoryManager::IsUnlockableSelected(EUnlockable unlockable) const
+{
+    return bitOf(muSelectedMask, unlockable);
+}

@@ -15,6 +15,13 @@ public:
         kItemPlayTime = 37, // seconds played
     };
 
+    // Bonus unlockables: 0 stealth, 2 pick up anything, 3 invulnerable, 4 and 5
+    // unlimited fuel, 6 unlimited gun energy.
+    enum EUnlockable : unsigned int
+    {
+        kUnlockableCount = 32,
+    };
+
     // Names one count: a general item, or a datum of a mission set.
     struct InventoryItemSpec
     {
@@ -38,11 +45,18 @@ public:
     void SetItemCountIfGreater(const InventoryItemSpec& spec, unsigned int count);
     void IncrementItemCount(const InventoryItemSpec& spec);
     void AddToItemCount(const InventoryItemSpec& spec, unsigned int amount);
+    // Unlock and selection bits; an unlockable outside the table is never set.
+    void SetUnlockableUnlocked(EUnlockable unlockable, bool unlocked);
+    void SetUnlockableSelected(EUnlockable unlockable, bool selected);
+    bool IsUnlockableUnlocked(EUnlockable unlockable) const;
+    bool IsUnlockableSelected(EUnlockable unlockable) const;
 
 private:
     unsigned int* _slot(const InventoryItemSpec& spec);
 
     unsigned int mauGeneral[kGeneralItems] = {};
     unsigned int mauMission[kMissionSets][kMissionData] = {};
+    unsigned int muUnlockedMask = 0;
+    unsigned int muSelectedMask = 0;
     static CInventoryManager sInstance;
 };

@@ -11,6 +11,7 @@
 #include "framework/sound/CMoodControlledMusic.h"
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/NetQex.h"
 
 namespace {
 
@@ -134,6 +135,22 @@ int returnToShell(lua_State*)
     return 0;
 }
 
+// The event name, then a text or an object: anything but a handle as the
+// second argument is a text; a handle, or no second argument, an object.
+int sendNetMessageToHost(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "send_net_message_to_host", 1, 1, tags, args);
+    const char* name = LuaArgText(args[0]);
+    if (lua_gettop(state) >= 2 && lua_type(state, 2) != LUA_TLIGHTUSERDATA)
+        NetQex::InformHostOfNetMessage(name, lua_tostring(state, 2));
+    else
+        NetQex::InformHostOfNetMessage(
+            name, lua_gettop(state) >= 2 ? GameLua::ObjectFromHandleValue(lua_touserdata(state, 2)) : nullptr);
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -150,6 +167,7 @@ const luaL_Reg kFunctions[] = {
     {"enable_hypnotize_sound", enableHypnotizeSound},
     {"disable_hypnotize_sound", disableHypnotizeSound},
     {"return_to_shell", returnToShell},
+    {"send_net_message_to_host", sendNetMessageToHost},
     {nullptr, nullptr},
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
+#include "engine/input/Controller.h"
 #include "engine/input/DebugControls.h"
 #include "engine/input/VibrationDevice.h"
 #include "game/main/GameControls.h"
@@ -12,10 +13,59 @@ int ProtoControls::saiPointerWindow[kMaxControllers][2] = {{640, 480}, {640, 480
 float ProtoControls::sfXPointerOffscreenRatio = 0.0f;
 float ProtoControls::sfYPointerOffscreenRatio = 0.0f;
 
+namespace {
+
+Qorv::Controls::Controller* controllers()
+{
+    static Qorv::Controls::Controller saControllers[ProtoControls::kMaxControllers];
+    return saControllers;
+}
+
+} // namespace
+
 void ProtoControls::Init(int players)
 {
     siPlayers = players < 0 ? 0 : (players > kMaxLocalPlayers ? kMaxLocalPlayers : players);
     Qorv::CallTrace::Record("ProtoControls::Init", players);
+    for (int i = 0; i < kMaxControllers; ++i)
+    {
+        controllers()[i].SetConfiguration(GameControls::kConfiguration);
+        controllers()[i].SetConsoleController(i);
+    }
+}
+
+Qorv::Controls::Controller* ProtoControls::GetController(int controller)
+{
+    return controller >= 0 && controller < kMaxControllers ? &controllers()[controller] : nullptr;
+}
+
+namespace {
+
+bool validAction(int action)
+{
+    return action >= 0 && action < Qorv::Controls::Controller::kButtonCount;
+}
+
+} // namespace
+
+int ProtoControls::GetActionValue(int controller, int action)
+{
+    const Qorv::Controls::Controller* pad = GetController(controller);
+    return pad && validAction(action) && NormalControlsActive() ? pad->Value(action) : 0;
+}
+
+bool ProtoControls::IsActionHeld(int controller, int action)
+{
+    return GetActionValue(controller, action) != 0;
+}
+
+bool ProtoControls::IsActionPressed(int controller, int action)
+{
+    const Qorv::Controls::Controller* pad = GetController(controller);
+    if (!pad || !validAction(action) || !NormalControlsActive())
+        return false;
+    const Qorv::Controls::Controller::SButton& button = pad->Button(action);
+    return button.miValue != 0 && button.miPrevious == 0;
 }
 
 void ProtoControls::Enable()
@@ -89,6 +139,8 @@ void ProtoControls::SetPointerOffscreenRatio(float x, float y)
 void ProtoControls::Update()
 {
     Qorv::CallTrace::Record("ProtoControls::Update");
+    for (int i = 0; i < kMaxControllers; ++i)
+        controllers()[i].Update();
     if (!DebugControls::CheckAction(DebugControls::kActionNextButtonMap))
         return;
     const int count = GameControls::GetNumberOfButtonMaps();

@@ -1,20 +1,37 @@
 #pragma once
 // The player's controls: the game's action layer over the console
-// controllers, for up to kMaxLocalPlayers local players. A least body for
-// now: it keeps the pointer windows and the off-screen ratios, reads the
-// remotes' status, stops vibration, lets the debug controls stand in for the
-// normal ones while they are in use, and logs the rest of its calls.
+// controllers, for up to kMaxLocalPlayers local players. One controller per
+// remote channel reads the game's button configuration, so the host's
+// keyboard, mouse and game controllers reach the game's actions. A least body
+// beyond that: it keeps the pointer windows and the off-screen ratios, reads
+// the remotes' status, stops vibration, lets the debug controls stand in for
+// the normal ones while they are in use, and logs the rest of its calls.
+namespace Qorv {
+namespace Controls {
+class Controller;
+}
+} // namespace Qorv
+
 class ProtoControls
 {
 public:
     static constexpr int kMaxLocalPlayers = 2;
     static constexpr int kMaxControllers = 4; // remote channels
 
+    // Binds controller i to remote i on the game's button configuration.
     static void Init(int players);
     static int GetNumPlayers() { return siPlayers; }
     // Once per controls update: debug action 12 selects the next button map
     // of the active list, from the last back to the first.
     static void Update();
+    // The controller of remote channel 0..3; null for another index.
+    static Qorv::Controls::Controller* GetController(int controller);
+    // The always-on action checks: an action's value (-127..127), held (not 0)
+    // and pressed (held now, not at the previous update). Nothing while the
+    // debug controls are in use, or for a controller outside 0..3.
+    static int GetActionValue(int controller, int action);
+    static bool IsActionHeld(int controller, int action);
+    static bool IsActionPressed(int controller, int action);
     // False while the debug controls are in use: the always-on action checks
     // then answer nothing.
     static bool NormalControlsActive();

@@ -12,7 +12,7 @@
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWorld, CNamedObject)

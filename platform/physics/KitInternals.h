@@ -16,6 +16,7 @@ namespace Qorv {
 namespace PhysicsKit {
 
 struct WorldImpl;
+struct AcceptedContact;
 
 inline btVector3 ToLib(const Vec3& v)
 {
@@ -293,6 +294,7 @@ struct WorldImpl : World
     std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;
+    std::vector<AcceptedContact*> spareContacts; // contacts come and go every step: their records are reused
     BorderListener* borderListener = nullptr;
 
     bool PairAllowed(const BodyImpl* a, const BodyImpl* b) const;

@@ -21,6 +21,13 @@
 namespace Qorv {
 namespace PhysicsKit {
 
+// What a contact the listeners accepted carries until the library drops it.
+struct AcceptedContact
+{
+    WorldImpl* world;
+    ContactPoint point;
+};
+
 namespace {
 
 WorldImpl* Impl(World* w)
@@ -120,17 +127,12 @@ struct CollectProbe : btCollisionWorld::RayResultCallback
     }
 };
 
-struct AcceptedContact
-{
-    WorldImpl* world;
-    ContactPoint point;
-};
-
 bool ContactDestroyed(void* userData)
 {
     AcceptedContact* accepted = static_cast<AcceptedContact*>(userData);
-    accepted->world->ContactRemoved(accepted->point);
-    delete accepted;
+    WorldImpl* world = accepted->world;
+    world->ContactRemoved(accepted->point);
+    world->spareContacts.push_back(accepted);
     return true;
 }
 
@@ -647,7 +649,18 @@ void WorldImpl::FilterContacts()
                 accepted = listener->OnContactAdded(point) && accepted;
             KitLeaveListener();
             if (accepted)
-                libPoint.m_userPersistentData = new AcceptedContact{this, point};
+            {
+                AcceptedContact* record = nullptr;
+                if (spareContacts.empty())
+                    record = new AcceptedContact{this, point};
+                else
+                {
+                    record = spareContacts.back();
+                    spareContacts.pop_back();
+                    record->point = point;
+                }
+                libPoint.m_userPersistentData = record;
+            }
             else
                 manifold->removeContactPoint(j);
         }
@@ -693,6 +706,8 @@ void World::Destroy()
     delete world->broadphase;
     delete world->dispatcher;
     delete world->configuration;
+    for (AcceptedContact* record : world->spareContacts)
+        delete record;
     delete world;
 }
 

@@ -120,6 +120,15 @@ void onDetachedToken(uint16_t token)
 
 void addDetachedSyncPoint(void (*callback)(void*), void* argument)
 {
+    if (!Gx::IsInitialized())
+    {
+        // No FIFO holds anything before this point, and no token would ever
+        // come back for it.
+        if (callback)
+            callback(argument);
+        return;
+    }
+    Gx::SetDrawSyncCallback(&onDetachedToken);
     if (gDetached.muCount == WiiFrameSync::kSyncQueueSize)
         Gx::Flush();
     if (gDetached.muCount == WiiFrameSync::kSyncQueueSize)
@@ -212,6 +221,10 @@ void WiiFrameSync::Init(void* displayBuffer0, void* displayBuffer1, uint32_t fli
     if (spDevice)
         Shutdown();
     InterruptsOff off;
+    // The protocol takes the FIFO's tokens from here on: a point still waiting
+    // for a token of the old FIFO would never run, or would run much later
+    // into an argument that is gone.
+    gDetached.muRead = gDetached.muCount = 0;
     gInterrupts.muPending = 0;
     spDevice = device ? device : GxFrameSyncDevice::Get();
     saXFB[0] = displayBuffer0;

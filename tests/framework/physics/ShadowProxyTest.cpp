@@ -16,6 +16,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "framework/physics/CCollisionMaterialParams.h"
 #include "framework/physics/CHavokShadowInterface.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/DynamicShadowManager.h"
@@ -332,6 +333,7 @@ TEST_F(ShadowProxyTest, AFrameworkShadowKeyframesItsProxyOntoTheGroundUnderItsCa
         auto* proxy = dynamic_cast<CHavokShadowInterface*>(shadow.GetEngineShadow()->GetPhysicsInterface());
         ASSERT_NE(proxy, nullptr);
         EXPECT_EQ(1u, world->GetCount(CDynamicShadow::kRenderPhase));
+        RenderSys::uCurrentView = 0; // a drawn frame leaves it at the number of views
         for (int frame = 0; frame < 4; ++frame)
         {
             CDynamicShadow::PrePhysicsUpdate(1.0f / 30.0f);

@@ -242,6 +242,7 @@ TEST_F(MeshTest, DisabledFadeIgnoresTheFadeStateAndTheViewIsTheOneNowDrawn)
     mesh->GetFadeStates()[1].mfCurrent = 1.0f;
     RenderSys::uCurrentView = 1;
     mesh->Render();
+    RenderSys::uCurrentView = 0;
     EXPECT_EQ(mesh->GetGfxObject()->muRenders, 1u);
 }
 

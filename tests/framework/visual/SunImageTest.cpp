@@ -3,6 +3,7 @@
 // a frame later, and only a visible sun draws its lens-flare squares.
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 #include "engine/gfx/render/Mesh.h"
@@ -76,6 +77,9 @@ struct SunImageTest : QorvTest::RenderImageTest
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
+        // The sun's queries pass their tokens through the frame protocol; one
+        // that an earlier test left on another FIFO would never pass them.
+        Qorv::WiiFrameSync::Shutdown();
         StartRenderContext();
         Gx::SetCurrentMtx(0);
         Gx::SetCullMode(Gx::kCullNone);

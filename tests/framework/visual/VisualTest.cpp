@@ -228,6 +228,7 @@ TEST_F(VisualLifeTest, ZeroDistancesEverywhereNeverFadeNorCull)
     probe.maStates[1] = FadeState{0.0f, 0.0f};
     RenderSys::uCurrentView = 1;
     EXPECT_EQ(FadeSystem::CalculateObjectFade(&probe, camera), 1.0f) << "no bounding sphere: fully shown";
+    RenderSys::uCurrentView = 0;
     EXPECT_EQ(probe.maStates[1].mfTarget, 1.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
 #include "game/main/GameControls.h"
+#include "game/player/ProtoControls.h"
 #include "platform/PlatformInput.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -130,9 +131,11 @@ TEST_F(GameControlsLevelTest, TheFirstListToLinkSelectsItsFirstMap)
 }
 
 // The debug chord (L1 and R1 on the stick unit's C and Z) with X (A) selects
-// the next map, the last going back to the first; a controller on the game's
-// configuration reads the selected map's actions from the remote.
-TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatControllersRead)
+// the next map, the last going back to the first. The action layer's
+// controllers, bound at start-up, read the selected map's actions from the
+// remote through the frame's poll; its checks stay quiet while the chord
+// holds the debug controls in use.
+TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatTheActionLayerReads)
 {
     StreamWriter stream;
     stream.AddAttachedList(10, {11, 12});
@@ -150,37 +153,53 @@ TEST_F(GameControlsLevelTest, TheDebugChordCyclesTheMapsThatControllersRead)
     live = Input::SRemoteSample();
     live.miDeviceType = Input::kDeviceStickUnit;
     DebugControls::Enable(true);
-    Qorv::Controls::Controller player;
-    player.SetConfiguration(kConfiguration);
-    player.SetConsoleController(0);
+    const Qorv::Controls::Controller* pad = ProtoControls::GetController(0);
+    ASSERT_NE(nullptr, pad);
+    EXPECT_EQ(int(kConfiguration), pad->Configuration());
+    EXPECT_EQ(0, pad->Source());
     // The frame's poll, then the game's controls update.
     auto frame = [&](uint32_t buttons) {
         live.muButtons = buttons;
         Qorv::Controls::Update();
         GameSpecific::ControlsUpdate();
-        player.Update();
     };
 
     const uint32_t chord = Input::kUnitC | Input::kUnitZ;
     frame(Input::kRemoteA); // without the chord X is only X
     EXPECT_EQ(0, GetSelectedButtonMap());
-    EXPECT_EQ(127, player.Value(37)); // "Zeth Attack"
+    EXPECT_EQ(127, ProtoControls::GetActionValue(0, 37)); // "Zeth Attack"
+    EXPECT_TRUE(ProtoControls::IsActionPressed(0, 37));
+    frame(Input::kRemoteA);
+    EXPECT_TRUE(ProtoControls::IsActionHeld(0, 37));
+    EXPECT_FALSE(ProtoControls::IsActionPressed(0, 37));
     live.mfStick[0] = 1.0f;
     frame(chord);
-    EXPECT_EQ(127, player.Value(27)); // "Move X (analog)"
+    EXPECT_EQ(127, pad->Value(27));                     // "Move X (analog)" reaches the controller...
+    EXPECT_EQ(0, ProtoControls::GetActionValue(0, 27)); // ...but the debug controls are in use
+    EXPECT_FALSE(ProtoControls::NormalControlsActive());
     frame(chord | Input::kRemoteA);
+    EXPECT_FALSE(ProtoControls::IsActionPressed(0, 37));
     frame(chord);
     EXPECT_EQ(1, GetSelectedButtonMap());
     frame(Input::kRemoteA);
-    EXPECT_EQ(127, player.Value(71)); // "Saucer Attack"
-    EXPECT_EQ(0, player.Value(37));
+    EXPECT_TRUE(ProtoControls::NormalControlsActive());
+    EXPECT_EQ(127, ProtoControls::GetActionValue(0, 71)); // "Saucer Attack"
+    EXPECT_EQ(0, ProtoControls::GetActionValue(0, 37));
     frame(chord);
     frame(chord | Input::kRemoteA);
     frame(chord);
     EXPECT_EQ(0, GetSelectedButtonMap());
 
+    // Switched off, the chord is only two buttons.
     DebugControls::Enable(false);
+    frame(chord | Input::kRemoteA);
+    EXPECT_EQ(127, ProtoControls::GetActionValue(0, 37));
+    for (int bad : {-1, 128})
+        EXPECT_EQ(0, ProtoControls::GetActionValue(0, bad)) << bad;
+    EXPECT_EQ(nullptr, ProtoControls::GetController(4));
+
     live = Input::SRemoteSample();
+    frame(0);
     Input::SelectBackend(backend);
 }
 

@@ -5,9 +5,13 @@
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/system/MessageDialog.h"
+#include "engine/core/text/StringTable.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ConsoleControls.h"
+#include "engine/shell/Chunk.h"
+#include "engine/shell/ShellState.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/GameSpecific.h"
@@ -16,7 +20,9 @@
 #include "framework/main/Game.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/menu/CShellZoneManager.h"
+#include "framework/net/NetGame.h"
 #include "framework/render/RenderSys.h"
+#include "framework/script/Lua.h"
 #include "framework/state/GameState.h"
 #include "game/ai/CHeatManager.h"
 #include "game/main/CGameModeMain.h"
@@ -24,14 +30,19 @@
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
 #include "game/menus/CQEXHud.h"
+#include "game/menus/CShellLobby.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/world/CLandingPadUFO.h"
+
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,12 +117,15 @@ struct GameHooks : testing::Test
 
 TEST_F(GameHooks, PostInitStartsTheGamesServicesInOrder)
 {
+    const SQexIniData savedQex = g_QexIniData;
+    g_QexIniData = SQexIniData();
     ConversationManager::EnableSubtitles(true);
     GameSpecific::PostInit();
+    g_QexIniData = savedQex;
     EXPECT_EQ(
         (Strings{"ProtoControls::Init(2)", "AIManager::Init", "CMissionManager::Init", "CQexLuaScriptModule::PostInit",
                  "CInventoryManager::Init", "CQexGameOptions::Init", "CProjectileDeepProbe::Init", "CPickupBrain::Init",
-                 "IniFilePostInit", "PopupHintSystem::Initialize"}),
+                 "IniFilePostInit", "PopupHintSystem::DisableHintSystem(0)", "PopupHintSystem::Initialize"}),
         traced());
     EXPECT_FALSE(ConversationManager::SubtitlesAreEnabled());
     EXPECT_TRUE(CShellZoneManager::HasInstance(0));
@@ -254,16 +268,25 @@ TEST_F(GameHooks, TheFlushDestroysThePlayerViewsAndTheNextPlayersMakeThemAgain)
     ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, ViewManager::GetView(1));
     Qorv::CallTrace::Enable(true);
+    CLandingPadUFO::suUFOLandingZoneIndex = 3;
     GameSpecific::FlushLevel(true);
     EXPECT_EQ(nullptr, ViewManager::GetView(0));
     EXPECT_EQ(nullptr, ViewManager::GetView(1));
-    EXPECT_EQ((Strings{"CMissionManager::FlushLevel(1)", "CQexLuaScriptModule::FlushLevel", "CPickupObject::FlushLevel",
-                       "QEXShellControls::Shutdown", "ProtoControls::StopVibration(-1)",
-                       "CInventoryManager::FlushLevel", "MPReferee::OnLevelFlush"}),
+    EXPECT_EQ((Strings{"CMissionManager::FlushLevel(1)", "CMission::FlushLevel", "CQexLuaScriptModule::FlushLevel",
+                       "CPickupObject::FlushLevel", "CLandingPadUFO::FlushLevel", "QEXShellControls::Shutdown",
+                       "ProtoControls::StopVibration(-1)", "CInventoryManager::FlushLevel", "MPReferee::OnLevelFlush"}),
               traced());
+    EXPECT_EQ(0u, CLandingPadUFO::suUFOLandingZoneIndex) << "the next level numbers its pads from 0";
     CPlayerManager::Init(1, 1u);
     EXPECT_NE(nullptr, ViewManager::GetView(0));
     EXPECT_EQ(nullptr, ViewManager::GetView(1));
+}
+
+TEST_F(GameHooks, ThePlacedObjectsPreInitRunsTheMissionClassBeforeTheManager)
+{
+    GameSpecific::PreInitPlacedObjects();
+    EXPECT_EQ((Strings{"CMission::PreInitPlacedObjects", "CMissionManager::PreInitPlacedObjects"}),
+              traced({"CMission"}));
 }
 
 TEST_F(GameHooks, AnUnpluggedRemoteOfALocalPlayerOpensTheDisconnectBoxOnce)
@@ -348,6 +371,57 @@ TEST_F(GameHooks, ALostSessionUnpausesAndReturnsToTheShellAtOnce)
     GameSpecific::ReturnToShell();
     EXPECT_STREQ("MyShell.stream", GameState::GetCurrentStreamFilename());
     Qorv::MessageDialog::Dismiss(lastAnswer);
+}
+
+Qorv::Shell::Chunk* spChunkDuringCall = nullptr;
+int siCallsHeard = 0;
+
+int probeChunk(lua_State*)
+{
+    spChunkDuringCall = Qorv::Shell::ShellState::GetCurrentChunk();
+    ++siCallsHeard;
+    return 0;
+}
+
+// The dialog shows nothing here: the close action runs at once. The game
+// browses for games again and the script hears of it with the lobby's chunk
+// current; the chunk that was current comes back.
+TEST_F(GameHooks, ALostSessionGameBrowsesAgainAndTellsTheScriptInTheLobbysChunk)
+{
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    lua_register(Lua::GetLuaState(), "probe", probeChunk);
+    const char* script = "function GBL_NetworkGameLost() probe() end";
+    ASSERT_EQ(0, Lua::LoadBuffer(script, static_cast<int>(std::strlen(script))));
+    const int lastAnswer = Qorv::MessageDialog::GetLastYesNoResult();
+    ASSERT_TRUE(Qorv::StringTableManager::IsInitialised());
+    Qorv::StringTable* texts = Qorv::StringTableManager::Instance()->GetTable(true);
+    ASSERT_NE(nullptr, texts);
+    const std::u16string linkLost = u"Link lost", noPlayer = u"No player";
+    ASSERT_TRUE(texts->Set("MP_BadGameLink", reinterpret_cast<const unsigned short*>(linkLost.c_str())));
+    ASSERT_TRUE(texts->Set("MP_CannotFindPlayer", reinterpret_cast<const unsigned short*>(noPlayer.c_str())));
+    Qorv::Shell::Chunk lobbyChunk, shownChunk;
+    Qorv::Shell::ShellState::SetCurrentChunk(&shownChunk);
+
+    for (bool withLobby : {true, false})
+    {
+        SCOPED_TRACE(withLobby ? "a lobby screen" : "no lobby screen");
+        if (withLobby)
+            CShellLobby::CreateInstance(&lobbyChunk);
+        siCallsHeard = 0;
+        GameSpecific::NetworkGameLost();
+        EXPECT_EQ(1, siCallsHeard);
+        EXPECT_EQ(withLobby ? &lobbyChunk : nullptr, spChunkDuringCall);
+        EXPECT_EQ(&shownChunk, Qorv::Shell::ShellState::GetCurrentChunk());
+        EXPECT_EQ(NetGame::kStateBrowsing, NetGame::GetState());
+        EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
+        EXPECT_STREQ("Link lost No player", Qorv::MessageDialog::GetShownMessage());
+        Qorv::MessageDialog::Dismiss(lastAnswer); // a finish hook would run a second time here
+        EXPECT_EQ(1, siCallsHeard);
+        CShellLobby::DestroyInstance();
+        NetGame::Flush();
+    }
+    Qorv::Shell::ShellState::SetCurrentChunk(nullptr);
+    Lua::Shutdown();
 }
 
 TEST_F(GameHooks, TheShellStartRegistersTheScriptTableAndTheReferee)

@@ -15,11 +15,15 @@
 #include "framework/state/GameState.h"
 #include "game/ai/B_Distraction.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/CQEXSoundManager.h"
 #include "game/menus/CPauseMenu.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/player/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
-#include "game/world/CGameOid.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOid.h"
+#include "game/props/CGameOidProp.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"
@@ -42,6 +46,7 @@ struct GameModeMainPhases : testing::Test
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
         mSavedIni = g_IniData;
+        CInventoryManager::Instance()->Reset(); // levels played by earlier tests count their play time
         mpMode = new CGameModeMain();
         Qorv::CallTrace::Enable(true);
     }
@@ -106,15 +111,24 @@ TEST_F(GameModeMainPhases, PlayTimeCountsOneSecondPerTickPastASecond)
 TEST_F(GameModeMainPhases, InitStartsTheIniPlayersWithAViewEachAndDeInitStopsThem)
 {
     g_IniData.muNumLocalPlayers = 2;
+    mpMode->mfMaxZethAltitude = 35.0f;
+    mpMode->mfMaxSaucerAltitude = 120.0f;
+    CGameOidUfo saucer;
+    CSharedAvatarManager::Instance()->SetUfo(&saucer);
     mpMode->Init();
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    EXPECT_EQ(35.0f, CGameOidZeth::GetMaxAltitude());
+    EXPECT_EQ(120.0f, saucer.GetMaxAltitude());
     EXPECT_EQ(2, CPlayerManager::smiNumLocalPlayers);
     EXPECT_NE(nullptr, ViewManager::GetView(0));
     EXPECT_NE(nullptr, ViewManager::GetView(1));
-    EXPECT_EQ((Strings{"B_Debug::Init", "CSpawnGroup::InitList", "CLocatorPropManager::Init", "CPathfinder::Init",
-                       "CProjectileManager::Init", "CPlayerManager::Init(2,3)", "CPlayerManager::SetStartingAvatars(0)",
-                       "CPlayerRespawnManager::Init", "CPlayerRespawnManager::AddLocalPlayer(0)",
-                       "CPlayerRespawnManager::AddLocalPlayer(1)", "MPReferee::Init"}),
-              Trace());
+    EXPECT_EQ(
+        (Strings{"B_Debug::Init", "CSpawnGroup::InitList", "CLocatorPropManager::Init", "CPathfinder::Init",
+                 "CProjectileManager::Init", "CPlayerManager::Init(2,3)", "CPlayerManager::SetStartingAvatars(0)",
+                 "CPlayerRespawnManager::Init", "CGameOidZeth::SetMaxAltitude(35)",
+                 "CPlayerRespawnManager::AddLocalPlayer(0)", "CGameOidZeth::SetMaxAltitude(35)",
+                 "CPlayerRespawnManager::AddLocalPlayer(1)", "CGameOidUfo::SetMaxAltitude(120)", "MPReferee::Init"}),
+        Trace());
     Qorv::CallTrace::Enable(true);
     mpMode->DeInit();
     EXPECT_EQ((Strings{"PopupHintSystem::SuspendHintSystem", "CPlayerRespawnManager::Shutdown", "MPReferee::Shutdown",
@@ -124,6 +138,35 @@ TEST_F(GameModeMainPhases, InitStartsTheIniPlayersWithAViewEachAndDeInitStopsThe
               Trace());
     EXPECT_EQ(nullptr, CGameModeMain::spMain);
     EXPECT_NE(nullptr, ViewManager::GetView(0)) << "the views go with the level's flush";
+}
+
+TEST_F(GameModeMainPhases, WithoutASaucerOnlyTheOnFootAvatarsGetTheirAltitude)
+{
+    g_IniData.muNumLocalPlayers = 1;
+    mpMode->Init();
+    const Strings steps = Trace();
+    EXPECT_EQ(1, std::count(steps.begin(), steps.end(), "CGameOidZeth::SetMaxAltitude(20)"));
+    for (const std::string& step : steps)
+        EXPECT_EQ(std::string::npos, step.find("CGameOidUfo")) << step;
+    mpMode->DeInit();
+}
+
+// The game's sound manager lives as long as the game mode.
+TEST_F(GameModeMainPhases, TheGameModeMakesAndDestroysTheGameSoundManager)
+{
+    ASSERT_NE(nullptr, CQEXSoundManager::Instance());
+    EXPECT_EQ(0u, CQEXSoundManager::Instance()->GetWord());
+    GameState::SetGameMode(nullptr);
+    delete mpMode;
+    EXPECT_EQ(nullptr, CQEXSoundManager::Instance());
+    mpMode = new CGameModeMain();
+    EXPECT_NE(nullptr, CQEXSoundManager::Instance());
+    const Strings steps = Trace();
+    const auto destroyed = std::find(steps.begin(), steps.end(), "CQEXSoundManager::Destroy");
+    const auto created = std::find(steps.begin(), steps.end(), "CQEXSoundManager::Create");
+    ASSERT_NE(steps.end(), destroyed);
+    ASSERT_NE(steps.end(), created);
+    EXPECT_LT(destroyed, created);
 }
 
 TEST_F(GameModeMainPhases, OnlyTheLocalPlayersRemotesStayConnected)

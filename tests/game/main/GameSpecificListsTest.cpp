@@ -2,6 +2,8 @@
 #include "engine/core/memory/MallocBackedSharedAllocationListAllocator.h"
 #include "framework/hooks/GameSpecific.h"
 
+#include "game/main/GameMemoryLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +42,10 @@ TEST(GlobalLinkedListPool, HandsOutIndex4999FirstAndTakesThe5001stNodeFromTheHea
     Qorv::LinkedList<void>::Init(allocator);
     Qorv::LinkedList<int> list; // any element type shares the void-node pool
     std::vector<int> values(5001);
+    const uint64_t fallbacks = GameMemoryLayout::GetListNodeFallbackCount();
     for (int& v : values)
         ASSERT_TRUE(list.PushBack(&v));
+    EXPECT_EQ(fallbacks + 1, GameMemoryLayout::GetListNodeFallbackCount()) << "the heap node is counted";
     EXPECT_EQ(static_cast<void*>(pool->GetNodeArray() + 4999), static_cast<void*>(list.GetHead()));
     EXPECT_FALSE(pool->Owns(list.GetTail()));
     EXPECT_EQ(0u, pool->GetFreeCount());

@@ -2,6 +2,7 @@
 // key of the game, the failure rule and the steps after a read.
 #include "framework/hooks/ReadIniFile.h"
 
+#include "engine/core/system/CallTrace.h"
 #include "engine/core/text/ErrorFrameText.h"
 #include "engine/core/text/Language.h"
 #include "engine/input/DebugControls.h"
@@ -14,6 +15,9 @@
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/sound/SoundManager.h"
 #include "game/main/QexIni.h"
+#include "game/menus/PopupHintSystem.h"
+#include "game/missions/CInventoryManager.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/text/IniWriter.h"
@@ -304,22 +308,40 @@ TEST_F(ReadIniFileTest, LongStreamNamesAreCutToTheirFields)
 
 TEST_F(ReadIniFileTest, PostInitUnlocksTheCheatsInOrderThenSetsTheHints)
 {
-    static std::vector<int> sCalls;
-    sCalls.clear();
     g_QexIniData.muCheatInvulnerable = 1;
     g_QexIniData.muCheatUnlimitedFuel = 1;
     g_QexIniData.muCheatStealth = 1;
     g_QexIniData.muCheatUnlimitedGunEnergy = 1;
     g_QexIniData.muCheatPKPickupAll = 1;
     g_QexIniData.muDisablePopupHints = 1;
-    IniFilePostInit([](int unlockable) { sCalls.push_back(unlockable); },
-                    [](bool disabled) { sCalls.push_back(disabled ? 100 : 101); });
-    EXPECT_EQ((std::vector<int>{0, 2, 4, 5, 3, 6, 100}), sCalls);
-    sCalls.clear();
+    Qorv::CallTrace::Enable(true);
+    IniFilePostInit();
+    std::vector<std::string> expected = {"IniFilePostInit"};
+    for (int unlockable : {0, 2, 4, 5, 3, 6})
+    {
+        expected.push_back("CInventoryManager::SetUnlockableUnlocked(" + std::to_string(unlockable) + ",1)");
+        expected.push_back("CInventoryManager::SetUnlockableSelected(" + std::to_string(unlockable) + ",1)");
+    }
+    expected.push_back("PopupHintSystem::DisableHintSystem(1)");
+    EXPECT_EQ(expected, QorvTest::TraceSteps());
+    EXPECT_FALSE(PopupHintSystem::IsEnabled());
+    for (unsigned int unlockable : {0u, 2u, 3u, 4u, 5u, 6u})
+    {
+        const auto which = static_cast<CInventoryManager::EUnlockable>(unlockable);
+        EXPECT_TRUE(CInventoryManager::Instance()->IsUnlockableUnlocked(which)) << unlockable;
+        EXPECT_TRUE(CInventoryManager::Instance()->IsUnlockableSelected(which)) << unlockable;
+    }
+    EXPECT_FALSE(CInventoryManager::Instance()->IsUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(1)));
+
+    // No cheats: nothing unlocked, and the hints come back on.
+    Qorv::CallTrace::Enable(true);
     g_QexIniData = SQexIniData();
-    IniFilePostInit([](int unlockable) { sCalls.push_back(unlockable); },
-                    [](bool disabled) { sCalls.push_back(disabled ? 100 : 101); });
-    EXPECT_EQ((std::vector<int>{101}), sCalls);
+    IniFilePostInit();
+    EXPECT_EQ((std::vector<std::string>{"IniFilePostInit", "PopupHintSystem::DisableHintSystem(0)"}),
+              QorvTest::TraceSteps());
+    EXPECT_TRUE(PopupHintSystem::IsEnabled());
+    Qorv::CallTrace::Enable(false);
+    CInventoryManager::Instance()->Reset();
 }
 
 // A script's read goes through the game's reader: a path off the disc is refused

@@ -109,4 +109,26 @@ TEST_F(LuaLibQexTest, TheListenerAndHypnotiseSwitchesNeedTheMainGameMode)
     delete mode;
 }
 
+// Outside a session game the host's scripts hear the event at once: its first
+// and last handler, with the text, the object, or nothing.
+TEST_F(LuaLibQexTest, AMessageToTheHostCallsItsFirstAndLastHandlers)
+{
+    ASSERT_EQ(QorvTest::RunScript("heard = '' "
+                                  "function OnFirstMessage_Hit(a) heard = heard .. 'first ' .. tostring(a) .. ';' end "
+                                  "function OnLastMessage_Hit(a) heard = heard .. 'last ' .. tostring(a) .. ';' end "
+                                  "qex.send_net_message_to_host('Hit', 'arg') qex.send_net_message_to_host('Hit', 7)"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("heard"), "first arg;last arg;first 7;last 7;");
+
+    ASSERT_EQ(QorvTest::RunScript("f = qex.create_zap_flash('Bulb') kinds = '' "
+                                  "function OnFirstMessage_Obj(a) kinds = kinds .. tostring(a == f) .. ';' end "
+                                  "function OnLastMessage_Obj(a) kinds = kinds .. tostring(a == f) .. ';' end "
+                                  "qex.send_net_message_to_host('Obj', f) qex.send_net_message_to_host('Obj')"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("kinds"), "true;true;false;false;");
+    EXPECT_NE(QorvTest::RunScript("qex.send_net_message_to_host()"), 0) << "the event name is required";
+    ASSERT_EQ(QorvTest::RunScript("qex.destroy_zap_flash(f)"), 0);
+    CGameObject::MaintainDefferedLists();
+}
+
 } // namespace

@@ -60,6 +60,7 @@
 #include "framework/visual/CLight.h"
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
+#include "game/props/CParamBlockProp.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "game/world/CDemoCameras.h"
 #include "game/world/CParamBlockWorld.h"
@@ -290,6 +291,26 @@ TEST_F(DemoDiscTest, ABoomCameraFollowsTheWalkerAndTheGateShakesTheView)
     EXPECT_NEAR(6.0f, std::sqrt(Qorv::Dot(offset, offset)), 1e-3f);
     EXPECT_NEAR(-5.638f, offset.z, 1e-3f);
     EXPECT_LT(boom->mData.mLookAt.y - boom->mData.mPosition.y, 0.0f);
+}
+
+// The two prop tuning blocks link in placed order with the extents of their
+// bodies; the second's list omits "Die in water" and takes the first's value.
+TEST_F(DemoDiscTest, ThePropBlocksLinkWithTheExtentsOfTheirBodies)
+{
+    const std::string log = LoadLevel("Level2.stream");
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    const size_t barrel = log.find("Props: BarrelParams linked, extents 0.25 0.60 0.25\n");
+    const size_t crate = log.find("Props: CrateParams linked, extents 0.71 0.50 0.71\n");
+    ASSERT_NE(std::string::npos, barrel) << log;
+    ASSERT_NE(std::string::npos, crate) << log;
+    EXPECT_LT(barrel, crate);
+    const auto* barrelParams = static_cast<const CParamBlockProp*>(find("BarrelParams"));
+    const auto* crateParams = static_cast<const CParamBlockProp*>(find("CrateParams"));
+    ASSERT_NE(nullptr, barrelParams);
+    ASSERT_NE(nullptr, crateParams);
+    EXPECT_FALSE(crateParams->HasFlagA(CParamBlockProp::kDieInWater));
+    EXPECT_TRUE(barrelParams->HasFlagA(CParamBlockProp::kExplodesOnDeath));
+    EXPECT_FALSE(crateParams->HasFlagA(CParamBlockProp::kExplodesOnDeath));
 }
 
 // The level's static collision makes the physics world; the crates fall onto

@@ -9,7 +9,7 @@ namespace {
 // The game's own placeable classes register beside the framework's, once each.
 TEST(GamePlaceableClasses, AreRegisteredOnce)
 {
-    for (const std::string name : {"CGameModeMain", "CScriptedBody", "CGameModeNull"})
+    for (const std::string name : {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

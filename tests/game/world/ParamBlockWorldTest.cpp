@@ -5,7 +5,7 @@
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
-#include "game/world/CGameOidProp.h"
+#include "game/props/CGameOidProp.h"
 #include "game/world/CParamBlockWorld.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"

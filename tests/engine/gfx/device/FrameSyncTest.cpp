@@ -5,6 +5,7 @@
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/geometry/DmaResource.h"
+#include "platform/gx/Gx.h"
 #include "tests/support/FakeFrameSyncDevice.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,31 @@ TEST_F(FrameSyncTest, ReleasedStorageWaitsForItsFrameAndFramesAllocateNothing)
         frameWithArena();
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
     WiiDmaResourceManager::FreeArena();
+}
+
+// Before the protocol starts, points run once the FIFO passes their tokens, or
+// at once when there is no FIFO. A point whose FIFO was replaced unflushed
+// never gets its token: the protocol's start drops it, so no later token can
+// run it into an argument long gone.
+TEST_F(FrameSyncTest, PointsBeforeTheProtocolRunWhenTheirFifoPassesThemOrAreDroppedWithIt)
+{
+    WiiFrameSync::Shutdown();
+    Qorv::Gx::Shutdown();
+    int direct = 0;
+    WiiFrameSync::AddSyncPoint(&Count, &direct, false);
+    EXPECT_EQ(1, direct) << "without a FIFO nothing lies before it";
+
+    std::vector<uint32_t> fifo(4096);
+    Qorv::Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4));
+    int stale = 0, fresh = 0;
+    WiiFrameSync::AddSyncPoint(&Count, &stale, false);
+    Qorv::Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4)); // the old FIFO's words are gone
+    WiiFrameSync::Init(&maBuffers[0], &maBuffers[1], 2, &mDevice);
+    WiiFrameSync::Shutdown();
+    WiiFrameSync::AddSyncPoint(&Count, &fresh, false);
+    Qorv::Gx::Flush();
+    EXPECT_EQ(1, fresh);
+    EXPECT_EQ(0, stale);
+    Qorv::Gx::Shutdown();
+    WiiFrameSync::Init(&maBuffers[0], &maBuffers[1], 2, &mDevice);
 }

@@ -54,8 +54,10 @@ struct GeometryTest : testing::Test
         Gx::Init(mFifo.data(), static_cast<uint32_t>(mFifo.size() * 4));
         Gx::SetBackend(&mGpu);
         VertexFormatManager::FlushVAT();
+        // What other suites released is not ours to count; waiting for it must
+        // not finish frames on our clock.
+        WiiDmaResourceManager::FlushAllDmaResources();
         WiiDmaResourceManager::SetFrameClock(&mClock);
-        WiiDmaResourceManager::FlushAllDmaResources(); // what other suites released is not ours to count
     }
     void TearDown() override
     {

@@ -1,0 +1,24 @@
+#pragma once
+// The two-player lobby screen. A least body: none exists unless one is made
+// (the front end's shell data will make it); it holds its shell chunk.
+namespace Qorv {
+namespace Shell {
+class Chunk;
+}
+} // namespace Qorv
+
+class CShellLobby
+{
+public:
+    static CShellLobby* GetInstance() { return spInstance; }
+    static CShellLobby* CreateInstance(Qorv::Shell::Chunk* chunk);
+    static void DestroyInstance();
+
+    Qorv::Shell::Chunk* GetChunk() const { return mpChunk; }
+
+private:
+    explicit CShellLobby(Qorv::Shell::Chunk* chunk) : mpChunk(chunk) {}
+
+    Qorv::Shell::Chunk* mpChunk;
+    static CShellLobby* spInstance;
+};

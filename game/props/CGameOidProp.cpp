@@ -1,0 +1,934 @@
+#include "game/props/CGameOidProp.h"
+
+#include <cmath>
+#include <strings.h>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionFilter.h"
+#include "engine/collision/GroundFindPhantom.h"
+#include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/core/math/QuatMath.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/event/CScriptCallSeam.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CObjectArchetype.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CSpacialManager.h"
+#include "framework/sound/CAmbientSound.h"
+#include "framework/state/GameRandom.h"
+#include "framework/update/CUpdateManager.h"
+#include "framework/visual/CTextureSelector.h"
+#include "framework/visual/CVisualArchetype.h"
+#include "game/props/CParamBlockProp.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CGameOidProp)
+
+CSoundArchetype* CGameOidProp::spTransmogrifyLoopingSoundArchetype = nullptr;
+float CGameOidProp::sfTransmogrifyDespawnTime = 0.0f;
+uint32_t CGameOidProp::suBlockFadeInOnSpawn = 0;
+
+const CGameOidProp::TickHandler CGameOidProp::sStateHandlers[kStateCount] = {
+    &CGameOidProp::OnIdle,          &CGameOidProp::OnThrown,  &CGameOidProp::OnThrownRemote, &CGameOidProp::OnPKHover,
+    &CGameOidProp::OnPKHoverRemote, &CGameOidProp::OnCarried, &CGameOidProp::OnDead,         &CGameOidProp::OnFadeOut,
+};
+const CGameOidProp::TransitionHandler CGameOidProp::sEnteringStateHandlers[kStateCount] = {
+    &CGameOidProp::OnIdleEnter,    &CGameOidProp::OnThrownEnter,        &CGameOidProp::OnThrownRemoteEnter,
+    &CGameOidProp::OnPKHoverEnter, &CGameOidProp::OnPKHoverRemoteEnter, &CGameOidProp::OnCarriedEnter,
+    &CGameOidProp::OnDeadEnter,    &CGameOidProp::OnFadeOutEnter,
+};
+const CGameOidProp::TransitionHandler CGameOidProp::sLeavingStateHandlers[kStateCount] = {
+    &CGameOidProp::OnIdleLeave,    &CGameOidProp::OnThrownLeave,        &CGameOidProp::OnThrownRemoteLeave,
+    &CGameOidProp::OnPKHoverLeave, &CGameOidProp::OnPKHoverRemoteLeave, &CGameOidProp::OnCarriedLeave,
+    &CGameOidProp::OnDeadLeave,    &CGameOidProp::OnFadeOutLeave,
+};
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kFadeInSeconds = 1.0f;
+constexpr float kFadeOutSeconds = 1.0f;
+constexpr uint32_t kGroundPhantomLayer = 6;
+constexpr uint32_t kShadowPhantomLayer = 23;
+constexpr uint32_t kSimulatedLayer = 11;
+constexpr uint32_t kISectLayer = 4;
+constexpr uint32_t kSimulatedWorldOnlyLayer = 23;
+// The visual's render flags that status A keeps inverted (0x02 keeps the mesh out of distance fading).
+constexpr uint8_t kSavedRenderFlags = 0x02 | 0x04 | 0x08;
+
+uint32_t LongAgo()
+{
+    return CGameTimer::suGameTimerLowerOrderMilliseconds ^ CGameOidProp::kLongAgoMs;
+}
+
+float YawOf(const Qorv::Quat& rot)
+{
+    // Heading about the vertical axis of the rotated forward (z) axis.
+    const float x = 2.0f * (rot.x * rot.z + rot.w * rot.y);
+    const float z = 1.0f - 2.0f * (rot.x * rot.x + rot.y * rot.y);
+    return std::atan2(x, z);
+}
+
+Qorv::Quat YawRotation(float yaw)
+{
+    Qorv::Quat rot;
+    rot.x = 0.0f;
+    rot.y = std::sin(0.5f * yaw);
+    rot.z = 0.0f;
+    rot.w = std::cos(0.5f * yaw);
+    return rot;
+}
+
+void Rotate(Qorv::Vector3& out, const Qorv::Quat& q, const Qorv::Vector3& v)
+{
+    // v + 2w(u x v) + 2u x (u x v), u the vector part.
+    const Qorv::Vector3 u(q.x, q.y, q.z);
+    const Qorv::Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z),
+                          2.0f * (u.x * v.y - u.y * v.x));
+    out = Qorv::Vector3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
+                        v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
+}
+
+} // namespace
+
+CGameOidProp::CGameOidProp()
+{
+    mVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    mHoverTarget = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    mForcedMovement = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    mThrowVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    muLastCollisionTime = LongAgo();
+    muLastCollisionSoundTime = LongAgo();
+    muTransmogrifyDespawnStart = LongAgo();
+    SetGameOidType(kTagProp);
+    SetGameOidFlags(kOidFlagProp);
+}
+
+CGameOidProp::~CGameOidProp()
+{
+    RemoveGameOid(this);
+    mISect.Disable();
+    _removePhantoms();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    if (mpSpatialEntry && CSpacialManager::Instance())
+        CSpacialManager::Instance()->RemoveObject(mpSpatialEntry);
+    mpSpatialEntry = nullptr;
+    if (mpPhysicsBody)
+        mpPhysicsBody->DestroyPhysicsBody();
+    mpPhysicsBody.reset();
+    CVisual::DestroyObject(mpVisual);
+    mpVisual = nullptr;
+    mpMesh = nullptr;
+    delete mpGroundFindPhantom;
+    delete mpShadowPhantom;
+    if (mpAmbientSound)
+        CGameObject::DestroyObject(mpAmbientSound);
+    mpAmbientSound = nullptr;
+    mpTextureSelector.reset();
+}
+
+void* CGameOidProp::GetAs(const void* classInfo)
+{
+    if (classInfo == &s_ClassInfo)
+        return this;
+    return CGameOid::GetAs(classInfo);
+}
+
+void CGameOidProp::SetFadeInOnSpawn(bool fade)
+{
+    if (!fade)
+        ++suBlockFadeInOnSpawn;
+    else if (suBlockFadeInOnSpawn > 0)
+        --suBlockFadeInOnSpawn;
+}
+
+// ---- life cycle ----
+
+void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
+{
+    mpParamBlock = block;
+    if (!block)
+        return;
+    mfHealth = block->mfMaxHealth;
+    mfTransmogrifyHealth = block->mfMaxTransmogrifyHealth;
+    const float r = gLclRandom.frand(2.0f);
+    mfIdleAmbientTimer = block->mfIdleAmbientDelay + block->mfIdleAmbientVariance * (r - 1.0f);
+    mfISectRadius = block->mfCollideRadius;
+    muStatusA =
+        static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kAIInvulnerable) ? (muStatusA | kStatusAInvulnerable)
+                                                                               : (muStatusA & ~kStatusAInvulnerable));
+    miClubUsesLeft = block->miMaximumGQClubUses;
+    muStatusB = static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kPKTargetableByZeth)
+                                         ? (muStatusB | kStatusBPKTargetable)
+                                         : (muStatusB & ~kStatusBPKTargetable));
+    muStatusB = static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kCarryableBySaucer)
+                                         ? (muStatusB | kStatusBSaucerCarryable)
+                                         : (muStatusB & ~kStatusBSaucerCarryable));
+
+    // The body: one system group of its own, so its phantoms and sphere ignore it.
+    const CPhysicsParams* params = block->mpPhysicsParams;
+    if (!params || mpPhysicsBody)
+        return;
+    mpPhysicsParams = params;
+    if (PhysicsManager::gpFilter)
+        muCollisionGroup = static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup());
+    const uint32_t layer = GetGameOidType() == kTagAIHuman ? kAIHumanBodyLayer : kPropBodyLayer;
+    mpPhysicsBody.reset(new CPhysicsBody());
+    if (!mpPhysicsBody || !mpPhysicsBody->SetupPhysicsBody(params, layer, muCollisionGroup, this, 0))
+    {
+        mpPhysicsBody.reset();
+        return;
+    }
+    // The collision code looks the material's sounds and effects up from the body.
+    if (CGameRigidBody* body = mpPhysicsBody->GetRigidBody())
+        body->SetDefaultMaterial(block->mpCollisionMaterial);
+}
+
+float CGameOidProp::GetMass() const
+{
+    return mpPhysicsParams ? mpPhysicsParams->mfMass : 0.0f;
+}
+
+void CGameOidProp::SetPhysicsScale(const Qorv::Vector3& scale)
+{
+    if (mpPhysicsBody && mpPhysicsParams)
+        mpPhysicsBody->ModifyScale(mpPhysicsParams, scale, true);
+}
+
+float CGameOidProp::GetMaxHealth() const
+{
+    return mpParamBlock ? mpParamBlock->mfMaxHealth : 100.0f;
+}
+
+uint32_t CGameOidProp::_onInit()
+{
+    const uint32_t result = CGameOid::_onInit();
+    if (result != 0)
+        return result;
+    mpVisual = _makeVisual();
+    if (!mpVisual)
+        return 0;
+    mpMesh = mpVisual;
+    const CParamBlockProp* pb = mpParamBlock;
+    if (pb && pb->HasFlagA(CParamBlockProp::kDisableUVAnimations))
+        mpMesh->SetShaderAnimTimeScale(0.0f);
+    if (pb)
+        mfTorsoHeight = pb->mfTorsoHeight;
+    if (suBlockFadeInOnSpawn != 0)
+    {
+        mfAlpha = 1.0f;
+        meAlphaFadeState = kFadeNone;
+        mpVisual->SetAlpha(255);
+    }
+    else
+    {
+        mfAlpha = 0.0f;
+        SetFade(kFadeIn);
+        mpVisual->SetAlpha(0);
+    }
+    const uint8_t saved = static_cast<uint8_t>(~mpVisual->muRenderFlags & kSavedRenderFlags);
+    muStatusA = static_cast<uint8_t>((muStatusA & ~kStatusASavedRenderFlags) | saved);
+    muTransmogrifyDespawnTime = static_cast<uint32_t>(sfTransmogrifyDespawnTime * 1000.0f);
+    if (pb && !pb->HasFlagB(CParamBlockProp::kShadowOffAlways))
+    {
+        mpMesh->CreateShadowBlob();
+        mpMesh->SetShadowBlobSize(pb->mfShadowWidth, pb->mfShadowLength);
+        mpMesh->SetShadowBlobAlphaLimits(pb->mfShadowAltitudeVisibleLimit, pb->mfShadowAlphaLimitMax,
+                                         pb->mfShadowAlphaLimitMin);
+        if (pb->HasFlagB(CParamBlockProp::kShadowOnForAirborneOnly))
+            mpMesh->ShadowBlobFade(CShadowBlob::kFadeOut, 0.0f);
+    }
+    if (pb)
+    {
+        // Level data may name an object of any class: only an object archetype makes the sound.
+        if (CObjectArchetype* archetype = ObjectReferenceAs<CObjectArchetype>(pb->mpAmbientSoundArchetype))
+            mpAmbientSound = archetype->MakeObject();
+    }
+    return 0;
+}
+
+void CGameOidProp::_onEnable()
+{
+    CGameOid::_onEnable();
+    const CParamBlockProp* pb = mpParamBlock;
+    if (mpMesh)
+    {
+        mpMesh->Enable();
+        if (pb && pb->HasFlagA(CParamBlockProp::kForceUVAnimNonLooping))
+            mpMesh->SetShaderAnimTimeScale(0.0f);
+        _setPassengersShown(false);
+    }
+    if (meAlphaFadeState != kFadeNone)
+        mbAlphaPhase = true;
+    AddGameOid(this);
+    if (!mpGroundFindPhantom)
+        mpGroundFindPhantom =
+            ISect::CreateGroundFindPhantom(mPosition, mfTorsoHeight, kGroundPhantomLayer, muCollisionGroup);
+    if (mpGroundFindPhantom && !mbGroundPhantomInWorld)
+        mbGroundPhantomInWorld = PhysicsManager::AddPhantom(mpGroundFindPhantom->GetKitPhantom()) != nullptr;
+    if (!pb || !pb->HasFlagB(CParamBlockProp::kShadowOffAlways))
+    {
+        if (!mpShadowPhantom)
+            mpShadowPhantom = ISect::CreateGroundFindPhantom(mPosition, mfTorsoHeight, kShadowPhantomLayer, 0);
+        if (mpShadowPhantom && !mbShadowPhantomInWorld)
+            mbShadowPhantomInWorld = PhysicsManager::AddPhantom(mpShadowPhantom->GetKitPhantom()) != nullptr;
+    }
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+    if (CSpacialManager* grid = CSpacialManager::Instance())
+    {
+        if (!mpSpatialEntry)
+            mpSpatialEntry = grid->AddObject(this, CSpacialManager::kProp,
+                                             pb ? pb->mCollisionExtents : Qorv::Vector3(1.0f, 1.0f, 1.0f));
+        grid->UpdateObject(mpSpatialEntry, mPosition);
+    }
+    if (mpAmbientSound)
+    {
+        mpAmbientSound->Enable();
+        if (CAmbientSound* sound = ObjectReferenceAs<CAmbientSound>(mpAmbientSound))
+            sound->Teleport(mPosition);
+    }
+    ChangeState((muFlags & kFlagDead) ? kStateDead : kStateIdle);
+    if (muStatusB & kStatusBKillOnEnable)
+        TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    if (mpMesh)
+    {
+        Qorv::Quat rot;
+        GetProvidedRot(rot);
+        mpMesh->SetPosRot(mPosition, rot);
+    }
+}
+
+void CGameOidProp::_onDisable()
+{
+    CGameOid::_onDisable();
+    if (mpAmbientSound)
+        mpAmbientSound->Disable();
+    ChangeState(kStateNone);
+    if (mpMesh)
+        mpMesh->Disable();
+    RemoveGameOid(this);
+    mISect.Disable();
+    _removePhantoms();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    if (mpSpatialEntry && CSpacialManager::Instance())
+        CSpacialManager::Instance()->RemoveObject(mpSpatialEntry);
+    mpSpatialEntry = nullptr;
+    mbAlphaPhase = false;
+    muPropManagerSlot = 0xFFFFFFFFu;
+}
+
+void CGameOidProp::_removePhantoms()
+{
+    if (mpGroundFindPhantom && mbGroundPhantomInWorld)
+        PhysicsManager::RemovePhantom(mpGroundFindPhantom->GetKitPhantom());
+    if (mpShadowPhantom && mbShadowPhantomInWorld)
+        PhysicsManager::RemovePhantom(mpShadowPhantom->GetKitPhantom());
+    mbGroundPhantomInWorld = false;
+    mbShadowPhantomInWorld = false;
+}
+
+CAnimObject* CGameOidProp::_makeVisual()
+{
+    if (!mpVisualArchetype)
+        return nullptr;
+    CVisual* visual = mpVisualArchetype->MakeVisual();
+    if (!visual)
+        return nullptr;
+    auto* anim = static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo));
+    if (!anim)
+        CVisual::DestroyObject(visual);
+    return anim;
+}
+
+void CGameOidProp::_setPassengersShown(bool shown)
+{
+    if (!mpMesh)
+        return;
+    if (shown)
+        mpMesh->ShowMeshesAttachedToBone(kPassengerBone);
+    else
+        mpMesh->HideMeshesAttachedToBone(kPassengerBone);
+}
+
+void CGameOidProp::Despawn(bool immediate)
+{
+    _despawn();
+    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String("")};
+    CScriptCallSeam::Call("GBL_OnPropDespawn", args, 2);
+    if (mpMesh)
+    {
+        const int current = mpMesh->GetCurAnim();
+        if (current >= 0)
+            mpMesh->SetAnimPause(current, 1);
+    }
+    if (immediate || !IsEnabled())
+    {
+        CGameObject::DestroyObject(this);
+        return;
+    }
+    if (miState != kStateFadeOut)
+        ChangeState(kStateFadeOut);
+}
+
+void CGameOidProp::_die()
+{
+    CGameObject::MarkObjectForDeath(this);
+    if ((muFlags & kFlagDead) && !(muFlags & kFlagDeathFinished))
+        _callDeathFinished();
+    mpMesh = nullptr;
+    if (IsEnabled())
+        mbAlphaPhase = false;
+}
+
+void CGameOidProp::_callDeathFinished()
+{
+    muFlags |= kFlagDeathFinished;
+    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(""),
+                               SScriptArg::String(GetDamageTypeString(meLastDamageType))};
+    CScriptCallSeam::Call("GBL_OnPropDeathFinished", args, 3);
+}
+
+bool CGameOidProp::OnOutsideCollisionWorld(CGameRigidBody*)
+{
+    Despawn(false);
+    return false;
+}
+
+// ---- damage: the least the state machine needs until the damage code lands ----
+
+void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3&,
+                               EInflictorType inflictor)
+{
+    meLastDamageAction = action;
+    meLastDamageType = type;
+    if (!IsEnabled())
+    {
+        muStatusB |= kStatusBKillOnEnable;
+        return;
+    }
+    if (muFlags & kFlagDead)
+        return;
+    if (!(muStatusA & kStatusAInvulnerable))
+        mfHealth -= amount;
+    if (mfHealth <= 0.0f)
+    {
+        mfHealth = 0.0f;
+        Die(inflictor);
+    }
+}
+
+void CGameOidProp::Die(EInflictorType inflictor)
+{
+    if (muFlags & kFlagDead)
+        return;
+    muFlags |= kFlagDead;
+    muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBKillOnEnable);
+    CGameOid::Die(inflictor);
+    ChangeState(kStateDead);
+}
+
+void CGameOidProp::Kill()
+{
+    TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+}
+
+// ---- state machine ----
+
+void CGameOidProp::ChangeState(int state)
+{
+    if (state == miState)
+        return;
+    if (!IsEnabled() && state != kStateNone)
+        return;
+    _setTransitionFlags(miState, state);
+    _onLeaveState();
+    miState = state;
+    mfTimeInState = 0.0f;
+    _setMotionScheme(_getMotionSchemeForState(state));
+    _onEnterState();
+    _clearTransitionFlags();
+}
+
+void CGameOidProp::_onLeaveState()
+{
+    if (miState < 0 || miState >= kStateCount)
+        return;
+    const TransitionHandler handler = sLeavingStateHandlers[miState];
+    (this->*handler)();
+}
+
+void CGameOidProp::_onEnterState()
+{
+    if (miState < 0 || miState >= kStateCount)
+        return;
+    const TransitionHandler handler = sEnteringStateHandlers[miState];
+    (this->*handler)();
+}
+
+void CGameOidProp::_manageState(float dt)
+{
+    if (miState < 0 || miState >= kStateCount)
+        return;
+    const TickHandler handler = sStateHandlers[miState];
+    (this->*handler)(dt);
+}
+
+CGameOidProp::EMotionScheme CGameOidProp::_getMotionSchemeForState(int state) const
+{
+    const bool flyingUp = (muStatusC & kStatusCFlyingUp) != 0;
+    switch (state)
+    {
+        case kStateIdle:
+            return kMotionAtRest;
+        case kStateThrown:
+            return flyingUp ? kMotionSimulatedWorldOnly : kMotionSimulated;
+        case kStateThrownRemote:
+        case kStatePKHoverRemote:
+            return kMotionPosedFromOutside;
+        case kStatePKHover:
+            return kMotionSimulated;
+        case kStateCarried:
+            return kMotionControlled;
+        case kStateDead:
+        case kStateFadeOut:
+            return flyingUp ? kMotionSimulatedWorldOnly : kMotionAtRest;
+        default:
+            return kMotionNone;
+    }
+}
+
+void CGameOidProp::_setMotionScheme(EMotionScheme scheme)
+{
+    if (scheme == meMotionScheme)
+        return;
+    meMotionScheme = scheme;
+    static constexpr EPhysicsBodyState kBodyStates[] = {
+        kBodyRemoved,        kBodyDynamic,       kBodyDynamicWorldOnly, kBodyKeyframedMoving, kBodyKeyframedMoving,
+        kBodyKeyframedPosed, kBodyRemovedMoving, kBodyRemovedMoving,    kBodyKeyframedAtRest, kBodyRemoved,
+    };
+    if (scheme == kMotionSelfMovingSphere || scheme == kMotionBodilessSphere)
+        mISect.Enable(mPosition, mfTorsoHeight, mfISectRadius, kISectLayer, muCollisionGroup, this,
+                      static_cast<EISectCategories>(0), true);
+    else
+        mISect.Disable();
+    if (scheme >= kMotionNone && scheme <= kMotionControlled)
+        _setPhysicsBodyState(kBodyStates[scheme]);
+}
+
+void CGameOidProp::_setPhysicsBodyState(EPhysicsBodyState state)
+{
+    mePhysicsBodyState = state;
+    if (mpPhysicsBody)
+    {
+        const bool inWorld = state != kBodyRemoved && state != kBodyRemovedMoving;
+        if (!inWorld)
+        {
+            if (!(muFlags & kFlagBodyOutOfWorld))
+                mpPhysicsBody->Remove();
+            muFlags |= kFlagBodyOutOfWorld;
+        }
+        else
+        {
+            const uint32_t keyframedLayer = GetGameOidType() == kTagAIHuman ? kAIHumanBodyLayer : kPropBodyLayer;
+            const bool wasDynamic = mpPhysicsBody->IsDynamic();
+            if (muFlags & kFlagBodyOutOfWorld)
+            {
+                if (state == kBodyKeyframedMoving || state == kBodyKeyframedPosed)
+                    mpPhysicsBody->SetPosRot(mPosition, YawRotation(mfFacingYaw));
+                else
+                    mpPhysicsBody->SetPos(mPosition);
+                mpPhysicsBody->Add();
+                muFlags &= ~kFlagBodyOutOfWorld;
+            }
+            switch (state)
+            {
+                case kBodyDynamic:
+                case kBodyDynamicWorldOnly:
+                    mpPhysicsBody->SetCollisionLayer(state == kBodyDynamic ? kSimulatedLayer : kSimulatedWorldOnlyLayer,
+                                                     muCollisionGroup);
+                    if (!wasDynamic)
+                        mpPhysicsBody->SetVelocity(Qorv::Vector3(0.0f, 0.0f, 0.0f));
+                    mpPhysicsBody->ChangeMotionType(CPhysicsParams::kMotionDynamic);
+                    break;
+                default:
+                    mpPhysicsBody->SetCollisionLayer(keyframedLayer, muCollisionGroup);
+                    mpPhysicsBody->ChangeMotionType(CPhysicsParams::kMotionKeyframed);
+                    if (state == kBodyKeyframedAtRest)
+                    {
+                        mpPhysicsBody->SetVelocity(Qorv::Vector3(0.0f, 0.0f, 0.0f));
+                        mpPhysicsBody->SetAngularVelocity(Qorv::Vector3(0.0f, 0.0f, 0.0f));
+                    }
+                    break;
+            }
+        }
+    }
+    _physicsBodyStateSet(state);
+}
+
+void CGameOidProp::OnIdleEnter()
+{
+    if (!mpVisual)
+        return;
+    // Each saved bit set means the flag was clear.
+    uint8_t flags = static_cast<uint8_t>(mpVisual->muRenderFlags & ~kSavedRenderFlags);
+    flags = static_cast<uint8_t>(flags | (~muStatusA & kStatusASavedRenderFlags));
+    mpVisual->muRenderFlags = flags;
+}
+
+void CGameOidProp::OnIdleLeave()
+{
+    if (mpAmbientSound && mpParamBlock && mpParamBlock->HasFlagA(CParamBlockProp::kStopAmbientSoundOnMove))
+    {
+        CGameObject::DestroyObject(mpAmbientSound);
+        mpAmbientSound = nullptr;
+    }
+}
+
+void CGameOidProp::OnDeadEnter()
+{
+    mfTargetSpeed = 0.0f;
+    if (!(muFlags & kFlagDeathFinished))
+        _callDeathFinished();
+}
+
+void CGameOidProp::OnDead(float)
+{
+    const float untilFade = mpParamBlock ? mpParamBlock->mfDeathTimeUntilFade : 5.0f;
+    if (mfTimeInState > untilFade && IsEnabled() && miState != kStateFadeOut)
+        ChangeState(kStateFadeOut);
+}
+
+void CGameOidProp::OnFadeOutEnter()
+{
+    SetGameOidFlags(GetGameOidFlags() & ~kOidFlagProp);
+    meAlphaFadeState = kFadeOut;
+    if (IsEnabled())
+        mbAlphaPhase = true;
+}
+
+void CGameOidProp::OnFadeOut(float)
+{
+    if (mfAlpha > 0.0f)
+        return;
+    CGameObject::MarkObjectForDeath(this);
+    if ((muFlags & kFlagDead) && !(muFlags & kFlagDeathFinished))
+        _callDeathFinished();
+    mpMesh = nullptr;
+    if (IsEnabled())
+        mbAlphaPhase = false;
+}
+
+// ---- fade ----
+
+void CGameOidProp::SetFade(EAlphaFadeState state)
+{
+    meAlphaFadeState = state;
+    if (IsEnabled() && state != kFadeNone)
+        mbAlphaPhase = true;
+}
+
+float CGameOidProp::_getAlphaFadeDuration(EAlphaFadeState state) const
+{
+    if (state == kFadeIn)
+        return kFadeInSeconds;
+    if ((muFlags & kFlagDead) && mpParamBlock)
+        return mpParamBlock->mfDeathFadeDuration;
+    return kFadeOutSeconds;
+}
+
+void CGameOidProp::_updateAlpha(float dt)
+{
+    const float d = _getAlphaFadeDuration(meAlphaFadeState);
+    if (meAlphaFadeState == kFadeIn)
+    {
+        mfAlpha = d > 0.0f ? mfAlpha + dt / d : 1.0f;
+        if (mfAlpha >= 1.0f)
+        {
+            mfAlpha = 1.0f;
+            meAlphaFadeState = kFadeNone;
+            mbAlphaPhase = false;
+        }
+    }
+    else if (meAlphaFadeState == kFadeOut)
+    {
+        mfAlpha = d > 0.0f ? mfAlpha - dt / d : 0.0f;
+        if (mfAlpha <= 0.0f)
+        {
+            mfAlpha = 0.0f;
+            meAlphaFadeState = kFadeNone;
+            mbAlphaPhase = false;
+        }
+    }
+    if (mpMesh)
+    {
+        int alpha = static_cast<int>(mfAlpha * 255.0f);
+        if (alpha > 255)
+            alpha = 255;
+        if (alpha < 0)
+            alpha = 0;
+        mpMesh->SetAlpha(static_cast<unsigned char>(alpha));
+    }
+}
+
+// The prop manager's phases are not built yet: the prop runs its own fade step after its state.
+void CGameOidProp::PreCollideUpdate(float dt)
+{
+    if (!IsEnabled())
+        return;
+    mfTimeInState += dt;
+    _manageState(dt);
+    if (mbAlphaPhase)
+        _updateAlpha(dt);
+}
+
+// ---- position ----
+
+void CGameOidProp::InitializePosition(const Qorv::Vector3& pos, const Qorv::Quat& rot)
+{
+    mPosition = pos;
+    if (mpPhysicsBody)
+        mpPhysicsBody->SetPosRot(pos, rot);
+    const float yaw = YawOf(rot);
+    mfMovementYaw = mfTargetMovementYaw = mfFacingYaw = mfTargetFacingYaw = yaw;
+}
+
+void CGameOidProp::GetProvidedRot(Qorv::Quat& rot) const
+{
+    switch (meMotionScheme)
+    {
+        case kMotionSimulated:
+        case kMotionSimulatedWorldOnly:
+        case kMotionPosedFromOutside:
+        case kMotionAtRest:
+        case kMotionControlled:
+            if (mpPhysicsBody)
+            {
+                mpPhysicsBody->GetRot(rot);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    rot = YawRotation(mfFacingYaw);
+}
+
+void CGameOidProp::SetControlPos(const Qorv::Vector3& pos)
+{
+    if (IsEnabled())
+        _setMotionScheme(kMotionControlled);
+    _setPos(pos);
+}
+
+void CGameOidProp::SetControlRot(const Qorv::Quat& rot)
+{
+    if (IsEnabled())
+        _setMotionScheme(kMotionControlled);
+    _setRot(rot);
+}
+
+void CGameOidProp::_setPos(const Qorv::Vector3& pos)
+{
+    if (!IsEnabled())
+    {
+        mPosition = pos;
+        return;
+    }
+    switch (meMotionScheme)
+    {
+        case kMotionSelfMovingSphere:
+        case kMotionSelfMoving:
+        case kMotionBodilessSphere:
+        case kMotionBodiless:
+            mPosition = pos;
+            break;
+        case kMotionPosedFromOutside:
+        case kMotionControlled:
+            mPosition = pos;
+            if (mpPhysicsBody)
+                mpPhysicsBody->SetPos(pos);
+            break;
+        default:
+            break; // physics or animation drive the prop
+    }
+}
+
+void CGameOidProp::_setRot(const Qorv::Quat& rot)
+{
+    if (!IsEnabled())
+    {
+        if (mpPhysicsBody)
+            mpPhysicsBody->SetRot(rot);
+        return;
+    }
+    switch (meMotionScheme)
+    {
+        case kMotionSelfMovingSphere:
+        case kMotionSelfMoving:
+        case kMotionBodilessSphere:
+        case kMotionBodiless:
+        case kMotionPosedFromOutside:
+        case kMotionControlled:
+        {
+            const float yaw = YawOf(rot);
+            mfMovementYaw = mfTargetMovementYaw = mfFacingYaw = mfTargetFacingYaw = yaw;
+            if ((meMotionScheme == kMotionPosedFromOutside || meMotionScheme == kMotionControlled) && mpPhysicsBody)
+                mpPhysicsBody->SetRot(rot);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CGameOidProp::_doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity)
+{
+    mPosition = pos;
+    mProposedPosition = pos;
+    if (mpPhysicsBody && mpPhysicsBody->IsAdded())
+        mpPhysicsBody->SetPos(pos);
+    mVelocity = velocity;
+}
+
+void CGameOidProp::_doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity)
+{
+    mPosition = pos;
+    mProposedPosition = pos;
+    if (mpPhysicsBody && mpPhysicsBody->IsAdded())
+        mpPhysicsBody->SetPosRot(pos, rot);
+    mVelocity = velocity;
+    mfMovementYaw = mfFacingYaw = YawOf(rot);
+}
+
+void CGameOidProp::GetVelocity(Qorv::Vector3& out) const
+{
+    if (mpPhysicsBody && mpPhysicsBody->IsAdded() && mpPhysicsBody->IsDynamic())
+        mpPhysicsBody->GetVelocity(out);
+    else
+        out = mVelocity;
+}
+
+// ---- targets ----
+
+void CGameOidProp::GetTargetPoint(Qorv::Vector3& out, ETargetPointType) const
+{
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    float height = mfTorsoHeight;
+    if (mpPhysicsParams && mpPhysicsParams->muShapeKind == CPhysicsParams::kShapeBox &&
+        !(mpPhysicsParams->mOffset == Qorv::Vector3(0.0f, 0.0f, 0.0f)))
+        height = mpPhysicsParams->mDimensions.y; // a translated box: twice its half height
+    Qorv::Vector3 up;
+    Rotate(up, rot, Qorv::Vector3(0.0f, 0.5f * height, 0.0f));
+    out = Qorv::Vector3(mPosition.x + up.x, mPosition.y + up.y, mPosition.z + up.z);
+}
+
+void CGameOidProp::GetPKTargetPos(Qorv::Vector3& out) const
+{
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    Qorv::Vector3 offset;
+    Rotate(offset, rot, mpParamBlock ? mpParamBlock->mPKTargetReticuleOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    out = Qorv::Vector3(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z);
+}
+
+void CGameOidProp::GetSaucerCarryPos(Qorv::Vector3& out) const
+{
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    Qorv::Vector3 offset;
+    Rotate(offset, rot, Qorv::Vector3(0.0f, mfTorsoHeight, 0.0f));
+    out = Qorv::Vector3(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z);
+}
+
+// ---- animation ----
+
+void CGameOidProp::SetAnimation(const char* name, bool randomStart, float blendTime)
+{
+    if (!mpMesh || !name)
+        return;
+    const char* current = mpMesh->GetCurAnimRefName();
+    if (current && strcasecmp(current, name) == 0)
+        return;
+    mpMesh->RequestAnim(name, blendTime);
+    if (randomStart)
+        mpMesh->SetAnimTimePercentage(name, Qorv::frand1());
+}
+
+void CGameOidProp::SetAnimationScaled(const char* name, float duration, bool randomStart, float blendTime)
+{
+    if (!mpMesh || !name)
+        return;
+    const char* current = mpMesh->GetCurAnimRefName();
+    if (current && strcasecmp(current, name) == 0)
+        return;
+    mpMesh->RequestAnim(name, blendTime);
+    if (randomStart)
+        mpMesh->SetAnimTimePercentage(name, Qorv::frand1());
+    const float natural = mpMesh->GetAnimDuration(name);
+    if (duration > 0.0f && natural > 0.0f)
+        mpMesh->SetAnimTimeScale(name, natural / duration);
+}
+
+void CGameOidProp::QueueAnimation(const char* name, float blendTime)
+{
+    if (mpMesh && name)
+        mpMesh->QueueAnim(name, blendTime);
+}
+
+void CGameOidProp::RestartCurrentAnimation()
+{
+    if (!mpMesh)
+        return;
+    const char* current = mpMesh->GetCurAnimRefName();
+    if (current)
+        mpMesh->SetAnimTimePercentage(current, 0.0f);
+}
+
+bool CGameOidProp::GetAnimIsDone() const
+{
+    return mpMesh ? mpMesh->GetAnimIsDone() : false;
+}
+
+float CGameOidProp::GetAnimTimePercentage(const char* name) const
+{
+    return mpMesh ? mpMesh->GetAnimTimePercentage(name) : 0.0f;
+}
+
+// ---- other ----
+
+void CGameOidProp::SetTextureSelection(unsigned char index)
+{
+    if (!mpMesh || !mpMesh->GetGfxObject())
+        return;
+    if (!mpTextureSelector)
+        mpTextureSelector.reset(new CTextureSelector(mpMesh->GetGfxObject(), index));
+    mpTextureSelector->SetTextureSelection(index);
+}
+
+void CGameOidProp::SetTextureSelection(const char* name)
+{
+    if (!mpMesh || !mpMesh->GetGfxObject() || !name)
+        return;
+    if (!mpTextureSelector)
+        mpTextureSelector.reset(new CTextureSelector(mpMesh->GetGfxObject(), 0));
+    mpTextureSelector->SetTextureSelection(name);
+}
+
+int CGameOidProp::GetNumBrainBattleParticles() const
+{
+    return mpParamBlock ? mpParamBlock->miNumBrainBattleParticles : 0;
+}
+
+float CGameOidProp::GetBrainBattleParticleRegenRate(unsigned int level) const
+{
+    if (!mpParamBlock || level > 2)
+        return 0.0f;
+    return mpParamBlock->mafBrainBattleRegenRate[level];
+}

@@ -1,0 +1,354 @@
+#pragma once
+// The physical object of the world: a crate, a wreck, a mailbox, and through
+// its subclasses every AI actor and special prop. A prop is made by its
+// archetype, handed its tuning block, then initialised and enabled like any
+// game object. A small state machine says who moves it; this class runs Idle,
+// Dead and FadeOut, the others are named in the tables and filled by the
+// throw, carry and damage code. Time stamps are game-timer milliseconds
+// compared by unsigned difference, so they survive the counter wrapping.
+#include <cstdint>
+#include <memory>
+
+#include "engine/collision/CISectOwner.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/update/CUpdateObject.h"
+#include "game/props/CGameOid.h"
+
+class CAnimObject;
+class CGameObject;
+class CGroundFindPhantom;
+class CParamBlockProp;
+class CPhysicsBody;
+class CPhysicsParams;
+class CCollisionMaterial;
+class CSoundArchetype;
+class CTextureSelector;
+class CVisualArchetype;
+
+class CGameOidProp : public CGameOid, public CUpdateObject, public CRigidBodyOwner
+{
+public:
+    enum EState : int32_t
+    {
+        kStateNone = -1,
+        kStateIdle = 0,
+        kStateThrown = 1,
+        kStateThrownRemote = 2,
+        kStatePKHover = 3,
+        kStatePKHoverRemote = 4,
+        kStateCarried = 5,
+        kStateDead = 6,
+        kStateFadeOut = 7,
+        kStateCount = 8,
+    };
+    enum EAlphaFadeState : uint8_t
+    {
+        kFadeNone = 0,
+        kFadeIn = 1,
+        kFadeOut = 2,
+    };
+    enum EMotionScheme : int32_t
+    {
+        kMotionNone = 0,
+        kMotionSimulated = 1,
+        kMotionSimulatedWorldOnly = 2,
+        kMotionSelfMovingSphere = 3,
+        kMotionSelfMoving = 4,
+        kMotionPosedFromOutside = 5,
+        kMotionBodilessSphere = 6,
+        kMotionBodiless = 7,
+        kMotionAtRest = 8,
+        kMotionControlled = 9,
+    };
+    enum EPhysicsBodyState : int32_t
+    {
+        kBodyRemoved = 0,
+        kBodyKeyframedAtRest = 1,
+        kBodyKeyframedMoving = 2,
+        kBodyDynamic = 3,
+        kBodyDynamicWorldOnly = 4,
+        kBodyRemovedMoving = 5,
+        kBodyKeyframedPosed = 6,
+    };
+    // Status byte A.
+    enum : uint8_t
+    {
+        kStatusAInvulnerable = 0x01,
+        kStatusASavedRenderFlags = 0x0E,
+        kStatusAInWater = 0x10,
+        kStatusAObstructed = 0x20,
+        kStatusAForcedMovement = 0x40,
+        kStatusAGroundQueried = 0x80,
+    };
+    // Status byte B.
+    enum : uint8_t
+    {
+        kStatusBKillOnEnable = 0x01,
+        kStatusBPKTransmogrify = 0x02,
+        kStatusBHitByMechZones = 0x04,
+        kStatusBISectHit = 0x08,
+        kStatusBShrinking = 0x10,
+        kStatusBShrunk = 0x20,
+        kStatusBSaucerCarryable = 0x40,
+        kStatusBPKTargetable = 0x80,
+    };
+    // Status byte C.
+    enum : uint8_t
+    {
+        kStatusCThrowEnded = 0x01,
+        kStatusCRisingAfterMechThrow = 0x02,
+        kStatusCInAbductionRay = 0x08,
+        kStatusCHitScenery = 0x10,
+        kStatusCFlyingUp = 0x20,
+        kStatusCDeathReported = 0x40,
+        kStatusCPendingThrow = 0x80,
+    };
+    // Flags word.
+    enum : uint32_t
+    {
+        kFlagHeld = 0x1,
+        kFlagDestroyedModel = 0x10,
+        kFlagBodyOutOfWorld = 0x20,
+        kFlagDead = 0x40,
+        kFlagNotSaucerCarryable = 0x80,
+        kFlagDeathFinished = 0x200000,
+    };
+
+    static constexpr uint32_t kCollisionRepeatIntervalMs = 67;
+    static constexpr uint32_t kCollisionSoundIntervalMs = 600;
+    static constexpr uint32_t kLongAgoMs = 0x80000000u; // subtracted from now: the first interval test passes
+    static constexpr int kPassengerBone = 10;
+    static constexpr uint32_t kPropBodyLayer = 10;
+    static constexpr uint32_t kAIHumanBodyLayer = 9;
+
+    CGameOidProp();
+    QORV_RUNTIME_CLASS(CGameOidProp)
+    ~CGameOidProp() override;
+
+    // Life cycle
+    virtual void SetPropParameterBlock(const CParamBlockProp* block);
+    const CParamBlockProp* GetPropParameterBlock() const { return mpParamBlock; }
+    // Stands in for the archetype's anim object archetype, which _makeVisual asks for the visual.
+    void SetVisualArchetype(const CVisualArchetype* archetype) { mpVisualArchetype = archetype; }
+    void Despawn(bool immediate);
+    void _die();
+
+    // State machine
+    void ChangeState(int state);
+    int GetState() const { return miState; }
+    float GetTimeInState() const { return mfTimeInState; }
+
+    // Actor
+    void GetVelocity(Qorv::Vector3& out) const override;
+    CAnimObject* GetAnimOb() const override { return mpMesh; }
+    float GetHealth() const override { return mfHealth; }
+    float GetMaxHealth() const override;
+    void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
+    void Die(EInflictorType inflictor) override;
+    void Kill() override;
+
+    // Locatable
+    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
+    void GetProvidedRot(Qorv::Quat& rot) const override;
+    bool IsProvidingOrientation() const override { return true; }
+    bool IsControllable() const override { return true; }
+    void SetControlPos(const Qorv::Vector3& pos) override;
+    void SetControlRot(const Qorv::Quat& rot) override;
+    void InitializePosition(const Qorv::Vector3& pos, const Qorv::Quat& rot);
+
+    // Updates
+    void PreCollideUpdate(float dt) override;
+    void PerFrameUpdate(float) override {}
+
+    // Body owner
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerProp; }
+    bool OnOutsideCollisionWorld(CGameRigidBody* body) override;
+    CPhysicsBody* GetPhysicsBody() const { return mpPhysicsBody.get(); }
+    const CISectOwner& GetISectSphere() const { return mISect; }
+    // The "Mass" of the body's parameters; 0 without them.
+    float GetMass() const;
+    // Rescales the body's shape.
+    void SetPhysicsScale(const Qorv::Vector3& scale);
+    uint16_t GetCollisionGroup() const { return muCollisionGroup; }
+
+    // Targets
+    virtual void GetPKTargetPos(Qorv::Vector3& out) const;
+    void GetSaucerCarryPos(Qorv::Vector3& out) const;
+
+    // Animation: nothing (false, 0) without a mesh
+    void SetAnimation(const char* name, bool randomStart, float blendTime);
+    void SetAnimationScaled(const char* name, float duration, bool randomStart, float blendTime);
+    void QueueAnimation(const char* name, float blendTime);
+    void RestartCurrentAnimation();
+    bool GetAnimIsDone() const;
+    float GetAnimTimePercentage(const char* name) const;
+
+    // Other
+    void SetTextureSelection(unsigned char index);
+    void SetTextureSelection(const char* name);
+    int GetNumBrainBattleParticles() const;
+    float GetBrainBattleParticleRegenRate(unsigned int level) const;
+
+    // Read by tests and the later interaction code.
+    float GetAlpha() const { return mfAlpha; }
+    EAlphaFadeState GetAlphaFadeState() const { return meAlphaFadeState; }
+    bool IsAlphaPhaseEnabled() const { return mbAlphaPhase; }
+    EMotionScheme GetMotionScheme() const { return meMotionScheme; }
+    uint32_t GetPropFlags() const { return muFlags; }
+    uint8_t GetStatusA() const { return muStatusA; }
+    uint8_t GetStatusB() const { return muStatusB; }
+    uint8_t GetStatusC() const { return muStatusC; }
+    float GetTorsoHeight() const { return mfTorsoHeight; }
+    uint32_t GetLastCollisionTime() const { return muLastCollisionTime; }
+    uint32_t GetCollisionRepeatInterval() const { return muCollisionRepeatInterval; }
+    uint32_t GetTransmogrifyDespawnStart() const { return muTransmogrifyDespawnStart; }
+    uint32_t GetTransmogrifyDespawnTimeMs() const { return muTransmogrifyDespawnTime; }
+    int32_t GetClubUsesLeft() const { return miClubUsesLeft; }
+    EDamageType GetLastDamageType() const { return meLastDamageType; }
+    float GetIdleAmbientTimer() const { return mfIdleAmbientTimer; }
+    CGameObject* GetAmbientSound() const { return mpAmbientSound; }
+
+    // Statics
+    static void SetTransmogrifyDespawnTime(float seconds) { sfTransmogrifyDespawnTime = seconds; }
+    static void SetTransmogrifyLoopingSound(CSoundArchetype* sound) { spTransmogrifyLoopingSoundArchetype = sound; }
+    static float GetTransmogrifyDespawnTime() { return sfTransmogrifyDespawnTime; }
+    static CSoundArchetype* GetTransmogrifyLoopingSound() { return spTransmogrifyLoopingSoundArchetype; }
+    // false blocks the fade-in of props spawned from now on, true lifts one block (never below none).
+    static void SetFadeInOnSpawn(bool fade);
+    static bool GetFadeInOnSpawn() { return suBlockFadeInOnSpawn == 0; }
+    static uint32_t GetFadeInBlockCount() { return suBlockFadeInOnSpawn; }
+
+protected:
+    uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                     EInflictorType inflictor) override;
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity) override;
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity) override;
+
+    virtual void _despawn() {}
+    virtual void _setTransitionFlags(int from, int to) {}
+    virtual void _clearTransitionFlags() {}
+    virtual void _physicsBodyStateSet(EPhysicsBodyState state) {}
+    virtual EMotionScheme _getMotionSchemeForState(int state) const;
+    virtual void _onLeaveState();
+    virtual void _onEnterState();
+    virtual void _manageState(float dt);
+    virtual CAnimObject* _makeVisual();
+    virtual void _setPassengersShown(bool shown);
+    virtual float _getAlphaFadeDuration(EAlphaFadeState state) const;
+
+    void _setPos(const Qorv::Vector3& pos);
+    void _setRot(const Qorv::Quat& rot);
+    void _setMotionScheme(EMotionScheme scheme);
+    void _setPhysicsBodyState(EPhysicsBodyState state);
+    void SetFade(EAlphaFadeState state);
+    // The prop manager's alpha phase for this prop: one step of the fade.
+    void _updateAlpha(float dt);
+    void _callDeathFinished();
+
+    // State handlers, indexed by state through the class's three tables.
+    void OnIdleEnter();
+    void OnIdleLeave();
+    void OnIdle(float dt) {}
+    void OnDeadEnter();
+    void OnDeadLeave() {}
+    void OnDead(float dt);
+    void OnFadeOutEnter();
+    void OnFadeOutLeave() {}
+    void OnFadeOut(float dt);
+    // The interaction states: filled by the throw and carry code.
+    void OnThrownEnter() {}
+    void OnThrownLeave() {}
+    void OnThrown(float dt) {}
+    void OnThrownRemoteEnter() {}
+    void OnThrownRemoteLeave() {}
+    void OnThrownRemote(float dt) {}
+    void OnPKHoverEnter() {}
+    void OnPKHoverLeave() {}
+    void OnPKHover(float dt) {}
+    void OnPKHoverRemoteEnter() {}
+    void OnPKHoverRemoteLeave() {}
+    void OnPKHoverRemote(float dt) {}
+    void OnCarriedEnter() {}
+    void OnCarriedLeave() {}
+    void OnCarried(float dt) {}
+
+    using TransitionHandler = void (CGameOidProp::*)();
+    using TickHandler = void (CGameOidProp::*)(float);
+    static const TickHandler sStateHandlers[kStateCount];
+    static const TransitionHandler sEnteringStateHandlers[kStateCount];
+    static const TransitionHandler sLeavingStateHandlers[kStateCount];
+
+    std::unique_ptr<CPhysicsBody> mpPhysicsBody;
+    Qorv::Vector3 mProposedPosition;
+    Qorv::Vector3 mVelocity;
+    const CVisualArchetype* mpVisualArchetype = nullptr;
+    int32_t miDesignerType = 0;
+    const CPhysicsParams* mpPhysicsParams = nullptr;
+    float mfIdleAmbientTimer = 0.0f;
+    float mfMovementYaw = 0.0f;
+    float mfTargetMovementYaw = 0.0f;
+    float mfSpeed = 0.0f;
+    float mfTargetSpeed = 0.0f;
+    float mfTargetFacingYaw = 0.0f;
+    float mfFacingYaw = 0.0f;
+    float mfObstructionYaw = 0.0f;
+    void* mpSpatialEntry = nullptr;
+    float mfAlpha = 1.0f; // a prop without a visual counts as opaque
+    EAlphaFadeState meAlphaFadeState = kFadeNone;
+    bool mbAlphaPhase = false;
+    uint16_t muCollisionGroup = 0;
+    uint8_t muStatusA = 0;
+    uint8_t muStatusB = kStatusBHitByMechZones;
+    uint8_t muStatusC = 0;
+    int32_t miState = kStateNone;
+    int32_t miCollisionDamageType = 0;
+    CGameOid* mpLastCollidedActor = nullptr;
+    uint32_t muLastCollisionTime = 0;
+    uint32_t muCollisionRepeatInterval = kCollisionRepeatIntervalMs;
+    EMotionScheme meMotionScheme = kMotionNone;
+    EPhysicsBodyState mePhysicsBodyState = kBodyRemoved;
+    uint32_t muFlags = kFlagBodyOutOfWorld;
+    const CParamBlockProp* mpParamBlock = nullptr;
+    float mfTimeInState = 0.0f;
+    Qorv::Vector3 mHoverTarget;
+    Qorv::Vector3 mForcedMovement;
+    Qorv::Vector3 mThrowVelocity;
+    uint32_t muLastCollisionSoundTime = 0;
+    uint32_t muCollisionSoundInterval = kCollisionSoundIntervalMs;
+    EInflictorType meThrower = kInflictorNone;
+    float mfTorsoHeight = 0.0f;
+    float mfHealth = 100.0f;
+    float mfRegenerationDelay = 0.0f;
+    EDamageAction meLastDamageAction = kDamageActionPlain;
+    EDamageType meLastDamageType = kDamageStandard;
+    int32_t miClubUsesLeft = 3;
+    float mfTransmogrifyHealth = 0.0f;
+    int32_t miTransmogrifyIndex = -1;
+    uint32_t muTransmogrifyDespawnStart = 0;
+    uint32_t muTransmogrifyDespawnTime = 0;
+    int32_t miPKController = -1;
+    CAnimObject* mpMesh = nullptr;
+    CAnimObject* mpVisual = nullptr;                   // owned
+    CGroundFindPhantom* mpGroundFindPhantom = nullptr; // owned
+    CGroundFindPhantom* mpShadowPhantom = nullptr;     // owned
+    bool mbGroundPhantomInWorld = false;
+    bool mbShadowPhantomInWorld = false;
+    uint32_t muPropManagerSlot = 0xFFFFFFFFu;
+    CGameObject* mpAmbientSound = nullptr; // owned
+    CISectOwner mISect;                    // resolves the prop's own movement against the world
+    float mfISectRadius = 0.0f;
+    float mfSettleMeasure = 0.0f;
+    std::unique_ptr<CTextureSelector> mpTextureSelector;
+
+    static CSoundArchetype* spTransmogrifyLoopingSoundArchetype;
+    static float sfTransmogrifyDespawnTime;
+    static uint32_t suBlockFadeInOnSpawn;
+
+private:
+    void _removePhantoms();
+};

@@ -1,0 +1,3 @@
+#include "game/vehicles/CSharedAvatarManager.h"
+
+CSharedAvatarManager CSharedAvatarManager::sInstance;

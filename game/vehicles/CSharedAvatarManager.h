@@ -1,0 +1,18 @@
+#pragma once
+// The avatars the local players share: the level's saucer and mech. A least
+// body: a saucer is there only when one registers itself.
+class CGameOidUfo;
+
+class CSharedAvatarManager
+{
+public:
+    static CSharedAvatarManager* Instance() { return &sInstance; }
+
+    CGameOidUfo* GetUfo() const { return mpUfo; }
+    // The saucer made for the level, or null when it goes.
+    void SetUfo(CGameOidUfo* ufo) { mpUfo = ufo; }
+
+private:
+    CGameOidUfo* mpUfo = nullptr;
+    static CSharedAvatarManager sInstance;
+};

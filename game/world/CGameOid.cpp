@@ -1,8 +1,0 @@
-#include "game/world/CGameOid.h"
-
-#include "engine/core/math/Vector3.h"
-
-void CGameOid::GetTrackingPos(Qorv::Vector3& out) const
-{
-    GetProvidedPos(out);
-}

@@ -1,0 +1,421 @@
+// Props built directly from a tuning block on the physics layer: their
+// initial values, life cycle, state machine, fades, despawning and position
+// rule.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Quat.h"
+#include "engine/gfx/anim/Animation.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CParamBlockProp.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float kTick = 1.0f / 30.0f;
+
+// A prop that counts its state handlers.
+class CountingProp : public CGameOidProp
+{
+public:
+    int miEntered = 0;
+    int miLeft = 0;
+
+protected:
+    void _onEnterState() override
+    {
+        ++miEntered;
+        CGameOidProp::_onEnterState();
+    }
+    void _onLeaveState() override
+    {
+        ++miLeft;
+        CGameOidProp::_onLeaveState();
+    }
+};
+
+// A self-moving prop: its idle scheme carries the intersection sphere.
+class SelfMovingProp : public CGameOidProp
+{
+protected:
+    EMotionScheme _getMotionSchemeForState(int state) const override
+    {
+        return state == kStateIdle ? kMotionSelfMovingSphere : CGameOidProp::_getMotionSchemeForState(state);
+    }
+};
+
+class PropTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        CGameTimer::Reset();
+        mBox.muShapeKind = CPhysicsParams::kShapeBox;
+        mBox.mDimensions = Qorv::Vector3(1.0f, 2.0f, 1.0f);
+        mBox.muMotionType = CPhysicsParams::kMotionDynamic;
+        mBlock.mpPhysicsParams = &mBox;
+        mBlock.mfTorsoHeight = 1.0f;
+        mBlock.mfDeathTimeUntilFade = 2.0f;
+        mBlock.mfDeathFadeDuration = 0.5f;
+        mBlock.muFlagsA = CParamBlockProp::kPKTargetableByZeth;
+        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    }
+    void TearDown() override
+    {
+        while (CGameOidProp::GetFadeInBlockCount() > 0)
+            CGameOidProp::SetFadeInOnSpawn(true);
+        CGameObject::PurgeDeadObjects();
+        mpAnimArchetype.reset();
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        mAnims.clear();
+        PhysicsObjectTest::TearDown();
+        CGameTimer::Reset();
+    }
+    // An anim archetype over the test model, with the animations "Idle" and "Walk" when asked.
+    const CAnimObjectArchetype* AnimArchetype(bool withAnims = false)
+    {
+        if (!mpAnimArchetype)
+        {
+            for (auto& slot : CAnimObjectArchetype::saSlots)
+                slot = CAnimObjectArchetype::SSlot{};
+            if (withAnims)
+            {
+                const char* names[] = {"Idle", "Walk"};
+                for (unsigned int i = 0; i < 2; ++i)
+                {
+                    mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
+                    std::strncpy(CAnimObjectArchetype::saSlots[i].macName, names[i],
+                                 CAnimObjectArchetype::kNameSize - 1);
+                    CAnimObjectArchetype::saSlots[i].mpAnim = mAnims.back().get();
+                }
+            }
+            CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+            CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+            mpAnimArchetype.reset(new CAnimObjectArchetype());
+            mpAnimArchetype->PostStuff();
+        }
+        return mpAnimArchetype.get();
+    }
+    template <class T = CGameOidProp>
+    T* Make(bool withVisual, bool enable = true)
+    {
+        T* prop = new T();
+        prop->SetPropParameterBlock(&mBlock);
+        if (withVisual)
+            prop->SetVisualArchetype(AnimArchetype());
+        EXPECT_EQ(0u, prop->Init());
+        if (enable)
+            prop->Enable();
+        return prop;
+    }
+    static void Run(CGameOidProp* prop, float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kTick)
+            prop->PreCollideUpdate(kTick);
+    }
+    static int Calls(const char* name)
+    {
+        int count = 0;
+        for (const auto& call : QorvTest::ScriptCalls())
+            count += call.name == name ? 1 : 0;
+        return count;
+    }
+
+    CPhysicsParams mBox;
+    CParamBlockProp mBlock;
+    std::unique_ptr<CAnimObjectArchetype> mpAnimArchetype;
+    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
+};
+
+} // namespace
+
+TEST_F(PropTest, ConstructionSetsTheInitialValues)
+{
+    CGameTimer::suGameTimerLowerOrderMilliseconds = 0x10;
+    CGameOidProp prop;
+    EXPECT_EQ(CGameOid::kTagProp, prop.GetGameOidType());
+    EXPECT_EQ(CGameOid::kOidFlagProp, prop.GetGameOidFlags());
+    EXPECT_EQ(CGameOidProp::kStateNone, prop.GetState());
+    EXPECT_EQ(CGameOidProp::kFlagBodyOutOfWorld, prop.GetPropFlags());
+    EXPECT_EQ(CGameOidProp::kStatusBHitByMechZones, prop.GetStatusB());
+    EXPECT_EQ(100.0f, prop.GetHealth());
+    EXPECT_EQ(3, prop.GetClubUsesLeft());
+    EXPECT_EQ(67u, prop.GetCollisionRepeatInterval());
+    // "Long ago": the first interval test passes at once, however the counter stands.
+    EXPECT_EQ(0x80000010u, prop.GetLastCollisionTime());
+    EXPECT_EQ(0x80000010u, prop.GetTransmogrifyDespawnStart());
+    EXPECT_GE(CGameTimer::suGameTimerLowerOrderMilliseconds - prop.GetLastCollisionTime(), 67u);
+    EXPECT_EQ(18, prop.GetRigidBodyOwnerType());
+    EXPECT_EQ(nullptr, prop.GetPhysicsBody());
+}
+
+TEST_F(PropTest, BlockGivesHealthStatusAndABodyThatEntersTheWorldWhenEnabled)
+{
+    mBlock.mfMaxHealth = 40.0f;
+    mBlock.miMaximumGQClubUses = 7;
+    mBlock.muFlagsA |= CParamBlockProp::kAIInvulnerable;
+    CGameOidProp* prop = Make(false, false);
+    EXPECT_EQ(40.0f, prop->GetHealth());
+    EXPECT_EQ(7, prop->GetClubUsesLeft());
+    EXPECT_TRUE(prop->GetStatusA() & CGameOidProp::kStatusAInvulnerable);
+    EXPECT_TRUE(prop->GetStatusB() & CGameOidProp::kStatusBPKTargetable);
+    EXPECT_FALSE(prop->GetStatusB() & CGameOidProp::kStatusBSaucerCarryable);
+    ASSERT_NE(nullptr, prop->GetPhysicsBody());
+    EXPECT_FALSE(prop->GetPhysicsBody()->IsAdded());
+    EXPECT_NE(0u, prop->GetCollisionGroup());
+
+    const uint32_t before = GetGameOidCount();
+    prop->Enable();
+    EXPECT_EQ(CGameOidProp::kStateIdle, prop->GetState());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, prop->GetMotionScheme());
+    EXPECT_TRUE(prop->GetPhysicsBody()->IsAdded());
+    EXPECT_EQ(before + 1, GetGameOidCount());
+
+    prop->Disable();
+    EXPECT_EQ(CGameOidProp::kStateNone, prop->GetState());
+    EXPECT_FALSE(prop->GetPhysicsBody()->IsAdded());
+    EXPECT_EQ(before, GetGameOidCount());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, ChangeStateToTheCurrentStateOrWhileDisabledDoesNothing)
+{
+    CountingProp* prop = Make<CountingProp>(false);
+    ASSERT_EQ(CGameOidProp::kStateIdle, prop->GetState());
+    Run(prop, 0.5f);
+    const int entered = prop->miEntered;
+    prop->ChangeState(CGameOidProp::kStateIdle);
+    EXPECT_EQ(entered, prop->miEntered);
+    EXPECT_NEAR(0.5f, prop->GetTimeInState(), 1e-4f);
+
+    prop->Disable(); // leaves for -1
+    const int left = prop->miLeft;
+    prop->ChangeState(CGameOidProp::kStateDead);
+    EXPECT_EQ(CGameOidProp::kStateNone, prop->GetState());
+    EXPECT_EQ(left, prop->miLeft);
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, DeadFadesOutAfterTheDeathTimeAndReportsTheFinishedDeathOnce)
+{
+    CGameOidProp* prop = Make(true);
+    const uint32_t handle = prop->GetHandle();
+    Run(prop, 1.0f); // faded in
+    ASSERT_EQ(1.0f, prop->GetAlpha());
+
+    prop->TakeDamage(1000.0f, kDamageActionPlain, kDamageWater, Qorv::Vector3(0, 0, 0), kInflictorNone);
+    ASSERT_EQ(CGameOidProp::kStateDead, prop->GetState());
+    EXPECT_EQ(1, Calls("GBL_OnPropDeathFinished"));
+    ASSERT_FALSE(QorvTest::ScriptCalls().empty());
+    EXPECT_EQ("WATER", QorvTest::ScriptCalls().back().strings.back());
+
+    Run(prop, 2.0f); // "Death Time Until Fade" not yet exceeded
+    EXPECT_EQ(CGameOidProp::kStateDead, prop->GetState());
+    prop->PreCollideUpdate(kTick);
+    ASSERT_EQ(CGameOidProp::kStateFadeOut, prop->GetState());
+    EXPECT_EQ(0u, prop->GetGameOidFlags() & CGameOid::kOidFlagProp);
+
+    // Over "Death Fade Duration" (0.5 s), from the tick that entered it.
+    EXPECT_NEAR(1.0f - kTick / 0.5f, prop->GetAlpha(), 1e-4f);
+    Run(prop, 0.2f);
+    EXPECT_NEAR(1.0f - 7 * kTick / 0.5f, prop->GetAlpha(), 1e-4f);
+    EXPECT_EQ(static_cast<int>(prop->GetAlpha() * 255.0f), prop->GetAnimOb()->GetAlpha());
+    Run(prop, 0.4f);
+    EXPECT_EQ(0.0f, prop->GetAlpha());
+    EXPECT_EQ(nullptr, prop->GetAnimOb());
+    EXPECT_EQ(1, Calls("GBL_OnPropDeathFinished"));
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(handle));
+}
+
+TEST_F(PropTest, SpawnFadesInUnlessBlocked)
+{
+    CGameOidProp* fading = Make(true);
+    EXPECT_EQ(0.0f, fading->GetAlpha());
+    EXPECT_EQ(CGameOidProp::kFadeIn, fading->GetAlphaFadeState());
+    Run(fading, 0.5f);
+    EXPECT_NEAR(0.5f, fading->GetAlpha(), 0.05f);
+    Run(fading, 0.5f);
+    EXPECT_EQ(1.0f, fading->GetAlpha());
+    EXPECT_EQ(CGameOidProp::kFadeNone, fading->GetAlphaFadeState());
+    EXPECT_FALSE(fading->IsAlphaPhaseEnabled());
+
+    CGameOidProp::SetFadeInOnSpawn(false);
+    CGameOidProp::SetFadeInOnSpawn(false);
+    CGameOidProp::SetFadeInOnSpawn(true);
+    EXPECT_EQ(1u, CGameOidProp::GetFadeInBlockCount());
+    CGameOidProp* shown = Make(true);
+    EXPECT_EQ(1.0f, shown->GetAlpha());
+    EXPECT_EQ(255, shown->GetAnimOb()->GetAlpha());
+    EXPECT_EQ(CGameOidProp::kFadeNone, shown->GetAlphaFadeState());
+
+    CGameOidProp::SetFadeInOnSpawn(true);
+    CGameOidProp::SetFadeInOnSpawn(true); // never below none
+    EXPECT_EQ(0u, CGameOidProp::GetFadeInBlockCount());
+    EXPECT_TRUE(CGameOidProp::GetFadeInOnSpawn());
+    CGameObject::DestroyObject(fading);
+    CGameObject::DestroyObject(shown);
+}
+
+TEST_F(PropTest, DespawnDestroysADisabledPropAndFadesAnEnabledOneOnce)
+{
+    CGameOidProp* disabled = Make(true, false);
+    const uint32_t disabledHandle = disabled->GetHandle();
+    disabled->Despawn(false);
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(disabledHandle));
+    EXPECT_EQ(1, Calls("GBL_OnPropDespawn"));
+
+    CGameOidProp* prop = Make(true);
+    Run(prop, 1.0f);
+    prop->Despawn(false);
+    ASSERT_EQ(CGameOidProp::kStateFadeOut, prop->GetState());
+    Run(prop, 0.5f);
+    const float halfway = prop->GetAlpha();
+    EXPECT_NEAR(0.5f, halfway, 0.05f);
+    prop->Despawn(false); // the fade goes on from where it was
+    EXPECT_EQ(halfway, prop->GetAlpha());
+    EXPECT_EQ(CGameOidProp::kStateFadeOut, prop->GetState());
+    EXPECT_EQ(3, Calls("GBL_OnPropDespawn"));
+    const uint32_t handle = prop->GetHandle();
+    Run(prop, 0.6f);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(handle));
+    EXPECT_EQ(0, Calls("GBL_OnPropDeathFinished")); // it never died
+}
+
+TEST_F(PropTest, PositionRuleFollowsTheMotionScheme)
+{
+    CGameOidProp* prop = Make(false, false);
+    prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 1.0f), Qorv::Quat());
+    prop->Enable();
+    ASSERT_EQ(CGameOidProp::kMotionAtRest, prop->GetMotionScheme());
+
+    prop->SetControlPos(Qorv::Vector3(5.0f, 0.0f, 5.0f));
+    EXPECT_EQ(CGameOidProp::kMotionControlled, prop->GetMotionScheme());
+    Qorv::Vector3 pos;
+    prop->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(5.0f, 0.0f, 5.0f), pos);
+    Qorv::Vector3 bodyPos;
+    prop->GetPhysicsBody()->GetPos(bodyPos);
+    EXPECT_EQ(Qorv::Vector3(5.0f, 0.0f, 5.0f), bodyPos);
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, AnIdlePropIgnoresPositionsWhileEnabledAndStoresThemWhileDisabled)
+{
+    CGameOidProp* prop = Make(false);
+    prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 1.0f), Qorv::Quat());
+    ASSERT_EQ(CGameOidProp::kMotionAtRest, prop->GetMotionScheme());
+    // Teleport is the way to move a resting prop; a plain position request is for moving schemes.
+    Qorv::Vector3 pos;
+    prop->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.0f, 1.0f), pos);
+    prop->Disable();
+    prop->SetControlPos(Qorv::Vector3(3.0f, 0.0f, 3.0f));
+    prop->GetProvidedPos(pos);
+    EXPECT_EQ(Qorv::Vector3(3.0f, 0.0f, 3.0f), pos);
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, KillWhileDisabledKillsOnEnableWithFullHealth)
+{
+    mBlock.mfMaxHealth = 30.0f;
+    CGameOidProp* prop = Make(false, false);
+    prop->Kill();
+    EXPECT_EQ(30.0f, prop->GetHealth());
+    EXPECT_TRUE(prop->GetStatusB() & CGameOidProp::kStatusBKillOnEnable);
+    prop->Enable();
+    EXPECT_EQ(CGameOidProp::kStateDead, prop->GetState());
+    EXPECT_EQ(0.0f, prop->GetHealth());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, DamageIsIgnoredWhileSwitchedOff)
+{
+    CGameOidProp* prop = Make(false);
+    CGameOid::AllowDamage(false);
+    prop->TakeDamage(500.0f, kDamageActionCollision, kDamageThrownObject, Qorv::Vector3(0, 0, 0), kInflictorPlayer1);
+    CGameOid::AllowDamage(true);
+    EXPECT_EQ(100.0f, prop->GetHealth());
+    EXPECT_EQ(CGameOidProp::kStateIdle, prop->GetState());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, WithoutAVisualAnimationCallsDoNothing)
+{
+    CGameOidProp* prop = Make(false);
+    EXPECT_EQ(nullptr, prop->GetAnimOb());
+    prop->SetAnimation("idle", true, 0.2f);
+    prop->SetTextureSelection("rusty");
+    EXPECT_FALSE(prop->GetAnimIsDone());
+    EXPECT_EQ(0.0f, prop->GetAnimTimePercentage("idle"));
+    EXPECT_EQ(CGameOidProp::kFadeNone, prop->GetAlphaFadeState());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, SetAnimationKeepsTheCurrentAnimationWhateverItsLetterCase)
+{
+    AnimArchetype(true);
+    CGameOidProp* prop = Make(true);
+    CAnimObject* mesh = prop->GetAnimOb();
+    ASSERT_NE(nullptr, mesh);
+    prop->SetAnimation("Idle", false, 0.0f);
+    ASSERT_STREQ("Idle", mesh->GetCurAnimRefName());
+    mesh->SetAnimTimePercentage("Idle", 0.5f);
+    prop->SetAnimation("IDLE", false, 0.0f);
+    EXPECT_NEAR(0.5f, prop->GetAnimTimePercentage("Idle"), 1e-4f);
+    prop->SetAnimation("Walk", false, 0.0f);
+    EXPECT_STREQ("Walk", mesh->GetCurAnimRefName());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, TargetPointsAndTeleport)
+{
+    mBlock.mPKTargetReticuleOffset = Qorv::Vector3(0.0f, 0.0f, 2.0f);
+    CGameOidProp* prop = Make(true, false);
+    prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 0.0f), Qorv::Quat());
+    prop->Enable();
+    Qorv::Vector3 point;
+    prop->GetTargetPoint(point, kTargetPointDefault);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.5f, 0.0f), point); // half the torso height
+    prop->GetPKTargetPos(point);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 0.0f, 2.0f), point);
+    prop->GetSaucerCarryPos(point);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 1.0f, 0.0f), point);
+
+    // A resting prop's body is in the world: a teleport moves both.
+    prop->ControlTeleport(Qorv::Vector3(4.0f, 0.0f, 4.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    prop->GetProvidedPos(point);
+    EXPECT_EQ(Qorv::Vector3(4.0f, 0.0f, 4.0f), point);
+    prop->GetPhysicsBody()->GetPos(point);
+    EXPECT_EQ(Qorv::Vector3(4.0f, 0.0f, 4.0f), point);
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, TheIntersectionSphereFollowsTheScheme)
+{
+    mBlock.mfCollideRadius = 0.75f;
+    SelfMovingProp* mover = Make<SelfMovingProp>(false);
+    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, mover->GetMotionScheme());
+    EXPECT_TRUE(mover->GetISectSphere().IsEnabled());
+    mover->Disable();
+    EXPECT_FALSE(mover->GetISectSphere().IsEnabled());
+
+    CGameOidProp* resting = Make(false);
+    EXPECT_FALSE(resting->GetISectSphere().IsEnabled());
+    CGameObject::DestroyObject(mover);
+    CGameObject::DestroyObject(resting);
+}
