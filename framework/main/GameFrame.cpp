@@ -20,7 +20,7 @@
 #include "engine/input/Controls.h"
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
-#include "engine/shell/ShellControls.h"
+#include "framework/shell/ShellControls.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/control/PointerManager.h"

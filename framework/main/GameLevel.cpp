@@ -37,7 +37,7 @@
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/Objects.h"
-#include "engine/shell/ShellControls.h"
+#include "framework/shell/ShellControls.h"
 #include "framework/effect/CEffect.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"

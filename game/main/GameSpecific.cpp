@@ -23,7 +23,9 @@
 #include "framework/media/ConversationManager.h"
 #include "framework/media/VideoManager.h"
 #include "framework/menu/CScriptMenu.h"
-#include "framework/menu/CShellZoneManager.h"
+#include "framework/shell/CShellZone.h"
+#include "framework/shell/CShellZoneManager.h"
+#include "framework/shell/CToggleButton.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/net/CLobbyView.h"
 #include "framework/net/NetGame.h"
@@ -415,6 +417,8 @@ void GameSpecific::PreLoadStream(bool fullLoad)
     // The game's shell kinds; the lobby lists are plain sequences.
     Qorv::Shell::ObjectFactory::RegisterSequenceType("joined_players_list", 70, Qorv::Shell::CreateSequence);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("available_games_list", 71, Qorv::Shell::CreateSequence);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("toggle_button", 83, CreateToggleButton);
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();
     QexPhysics::PreInit();

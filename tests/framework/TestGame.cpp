@@ -77,9 +77,13 @@ unsigned int GameSpecific::GetPacketTypeCount()
 {
     return 8;
 }
+namespace QorvTest {
+bool gbButtonsSwapped = false; // set by tests of the shell's button mapping
+}
+
 bool GameSpecific::AreButtonsSwapped()
 {
-    return false;
+    return QorvTest::gbButtonsSwapped;
 }
 
 Qorv::AllocatorBase* GameSpecific::GetGlobalLinkedListAllocator()

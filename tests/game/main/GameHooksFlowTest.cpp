@@ -19,7 +19,7 @@
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
 #include "framework/media/ConversationManager.h"
-#include "framework/menu/CShellZoneManager.h"
+#include "framework/shell/CShellZoneManager.h"
 #include "framework/net/NetGame.h"
 #include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"

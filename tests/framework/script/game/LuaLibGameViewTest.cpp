@@ -2,7 +2,7 @@
 // pages, toggle buttons and ini files, called from script.
 #include "tests/framework/object/ObjectTestSupport.h"
 
-#include "engine/shell/CToggleButton.h"
+#include "framework/shell/CToggleButton.h"
 #include "engine/shell/Chunk.h"
 #include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
