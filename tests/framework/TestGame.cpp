@@ -86,6 +86,12 @@ bool GameSpecific::AreButtonsSwapped()
     return QorvTest::gbButtonsSwapped;
 }
 
+void GameSpecific::OnShellInit()
+{}
+
+void GameSpecific::SetCurrentLuaControllerId(int)
+{}
+
 Qorv::AllocatorBase* GameSpecific::GetGlobalLinkedListAllocator()
 {
     static Qorv::AllocatorBase* spAllocator = new Qorv::MallocAllocator<Qorv::LinkedList<void>::Node>(&sListToken);
