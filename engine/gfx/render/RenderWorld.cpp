@@ -132,7 +132,7 @@ void SectorStreamer::Read(const char* path)
         return;
     }
     mpSectors = static_cast<StreamedSectorInfo*>(
-        Memory::Malloc(sizeof(StreamedSectorInfo) * (count ? count : 1), &SectorStreamerToken, 4));
+        Memory::Malloc(sizeof(StreamedSectorInfo) * (count ? count : 1), &SectorStreamerToken, alignof(StreamedSectorInfo)));
     if (!mpSectors)
         return;
     for (uint32_t i = 0; i < count; ++i)
