@@ -49,12 +49,14 @@ void CShellObject::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     PropertyList& l = sPropertyList;
     l.AddNewProperty(AssetProperty::kTypeId, "Shell Data", offsetof(CShellObject, mpChunk));
-    if (Property* page = l.AddNewProperty(StringProperty::kTypeId, "Starting Page", offsetof(CShellObject, macStartingPage)))
+    if (Property* page =
+            l.AddNewProperty(StringProperty::kTypeId, "Starting Page", offsetof(CShellObject, macStartingPage)))
         static_cast<StringProperty*>(page)->SetCapacity(kPageNameSize);
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Cancel Directed Transitions", &sbCancelDirectedTransitions);
     l.AddNewProperty(BoolProperty::kTypeId, "Reset On Enable", offsetof(CShellObject, mbResetOnEnable));
     l.AddNewProperty(BoolProperty::kTypeId, "Wii DPad Pointer Suppression", offsetof(CShellObject, mbDPadSuppression));
-    l.AddNewProperty(InstanceProperty::kTypeId, "Wii Shell Pointer Sprite Bank", offsetof(CShellObject, mpPointerBankObject));
+    l.AddNewProperty(InstanceProperty::kTypeId, "Wii Shell Pointer Sprite Bank",
+                     offsetof(CShellObject, mpPointerBankObject));
     l.AddNewStringPropertyAt("Shell Font Override", sacFontOverride, sizeof sacFontOverride);
     l.AddNewProperty(BoolProperty::kTypeId, "Animation Default Looping", offsetof(CShellObject, mbLoopingDefault));
     l.AddNewProperty(IntProperty::kTypeId, "Priority Level", offsetof(CShellObject, miPriorityLevel));
@@ -218,7 +220,8 @@ void CShellObject::_onDisable()
         CRenderWorld::spCurrent->UnRegisterObject(this);
     if (mpChunk)
         mpChunk->OnDisable();
-    CShellPriorityManager::UnregisterPriorityRequest(static_cast<unsigned>(miPriorityLevel), miControllerId, mbUniversal);
+    CShellPriorityManager::UnregisterPriorityRequest(static_cast<unsigned>(miPriorityLevel), miControllerId,
+                                                     mbUniversal);
     if (muFlags & kFlagPointerShown)
         _hidePointer();
     ShellControls::EnablePointer(miControllerId, false);

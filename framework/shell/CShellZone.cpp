@@ -84,7 +84,8 @@ bool CShellZone::IsInside(int x, int y) const
 {
     float sx = 1.0f, sy = 1.0f;
     RenderSys::GetLogicalPixelScale(sx, sy);
-    return scaled(miX, sx) <= x && x < scaled(miX + miWidth, sx) && scaled(miY, sy) <= y && y < scaled(miY + miHeight, sy);
+    return scaled(miX, sx) <= x && x < scaled(miX + miWidth, sx) && scaled(miY, sy) <= y &&
+           y < scaled(miY + miHeight, sy);
 }
 
 bool CShellZone::IsActiveZone() const

@@ -52,7 +52,8 @@ protected:
 
 TEST_F(ShellInteractiveTest, TheEngineRegistersItsTenKindsInOrder)
 {
-    const char* names[] = {"sequence", "animation", "oneshot", "button", "slider", "flipbook", "variabledisplay", "radiobutton", "multistatebutton", "localizedimage"};
+    const char* names[] = {"sequence", "animation",       "oneshot",     "button",           "slider",
+                           "flipbook", "variabledisplay", "radiobutton", "multistatebutton", "localizedimage"};
     const unsigned ids[] = {3, 4, 8, 5, 6, 7, 9, 10, 11, 12};
     EXPECT_EQ(10u, Shell::ObjectFactory::GetKindCount());
     for (unsigned i = 0; i < 10; ++i)
@@ -164,8 +165,9 @@ TEST_F(ShellInteractiveTest, SlidersMapValuesToPositionsAndStepThem)
 TEST_F(ShellInteractiveTest, SliderSettingsOfTheInstanceWinAndDualStateShowsTheFocusedHalf)
 {
     // The instance's decimal factor is truncated and overrides the frame's.
-    Shell::Page* page = LoadPage({Frames(1, "slider", 20, {{"factor", "3"}, {"dualstate", "1"}})},
-                                 {Instance(1, "music", {{"factor", "10.9"}}), Instance(1, "fixed", {{"leftright", "0"}})});
+    Shell::Page* page =
+        LoadPage({Frames(1, "slider", 20, {{"factor", "3"}, {"dualstate", "1"}})},
+                 {Instance(1, "music", {{"factor", "10.9"}}), Instance(1, "fixed", {{"leftright", "0"}})});
     ASSERT_TRUE(page);
     auto* music = dynamic_cast<Shell::Slider*>(page->FindSequence("music"));
     auto* fixed = dynamic_cast<Shell::Slider*>(page->FindSequence("fixed"));

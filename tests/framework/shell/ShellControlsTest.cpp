@@ -37,7 +37,8 @@ protected:
     ShellInput mInput;
 };
 
-constexpr uint32_t kA = Qorv::PlatformInput::kRemoteA, kB = Qorv::PlatformInput::kRemoteB, kUp = Qorv::PlatformInput::kRemoteUp;
+constexpr uint32_t kA = Qorv::PlatformInput::kRemoteA, kB = Qorv::PlatformInput::kRemoteB,
+                   kUp = Qorv::PlatformInput::kRemoteUp;
 
 TEST_F(ShellControlsTest, NewPressesBecomeCommandsInTableOrderAndAHoldIsOneCommand)
 {

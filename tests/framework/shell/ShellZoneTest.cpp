@@ -23,7 +23,8 @@ SObject ZoneAt(const char* name, float x, float y)
     SObject zone = SObject::Sequence(1, name, x, y);
     zone.hasCommands = true;
     const std::string n = name;
-    zone.events = {{"ENTER", {{"lua", {n + "_enter"}}}}, {"LEAVE", {{"lua", {n + "_leave"}}}},
+    zone.events = {{"ENTER", {{"lua", {n + "_enter"}}}},
+                   {"LEAVE", {{"lua", {n + "_leave"}}}},
                    {"ACCEPT", {{"lua", {n + "_accept"}}, {"gotopage", {"Other"}}}}};
     return zone;
 }
