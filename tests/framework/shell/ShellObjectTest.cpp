@@ -1,8 +1,11 @@
 // Shell objects: the display port, and when their controller's commands
 // reach the menu (the enabling frame, the input delay, priorities).
+#include "framework/shell/CGameModeShell.h"
 #include "framework/shell/CShellObject.h"
+#include "framework/shell/CShellParams.h"
 #include "framework/shell/CShellPriorityManager.h"
 #include "tests/engine/shell/ShellTestFixture.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/shell/ShellInputSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +154,55 @@ TEST_F(ShellObjectTest, PostProcessingFailsWithoutDataOrAboveLevelThree)
     EXPECT_EQ(nullptr, menu);
     TestShellObject bare;
     EXPECT_NE(0u, bare._onPostStuff());
+}
+
+TEST_F(ShellObjectTest, ACloneOwnsACopyOfTheChunkOnItsStartingPageWithTheSameSettings)
+{
+    TestShellObject* menu = Menu("Original", 2);
+    ASSERT_NE(nullptr, menu);
+    menu->SetControllerID(1);
+    menu->SetDisplayPort(0.0f, 0.0f, 320.0f, 480.0f);
+    menu->SetInputDelay(1.0f);
+    mChunks.back()->GotoPage("Main", false);
+    CShellObject* copy = menu->Clone();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(menu->GetChunk(), copy->GetChunk());
+    EXPECT_STREQ("Main", copy->GetChunk()->GetCurrentPageName());
+    EXPECT_EQ(1, copy->GetChunk()->GetGroupID());
+    EXPECT_EQ(2, copy->GetPriorityLevel());
+    EXPECT_FLOAT_EQ(0.5f, copy->GetDisplayScale());
+    EXPECT_FLOAT_EQ(120.0f, copy->GetDisplayY());
+    EXPECT_FLOAT_EQ(0.0f, copy->GetInputDelay()) << "not copied";
+    EXPECT_TRUE(copy->GetShellFlags() & CShellObject::kFlagOwnsChunk);
+    CGameObject::UnManageObject(copy);
+    delete copy; // takes its chunk with it
+}
+
+TEST(ShellClassesTest, StreamsMakeTheShellClassesByNameWithTheirProperties)
+{
+    using namespace QorvTest::PropertyType;
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    for (const char* name : {"CShellObject", "CShellParams", "CGameModeShell"})
+        EXPECT_NE(nullptr, Qorv::PropertyObjectFactory::FindClassInfo(name)) << name;
+    const std::vector<QorvTest::Label> expected = {
+        {"Shell Data", kAsset},
+        {"Starting Page", kString},
+        {"Cancel Directed Transitions", kBool},
+        {"Reset On Enable", kBool},
+        {"Wii DPad Pointer Suppression", kBool},
+        {"Wii Shell Pointer Sprite Bank", kInstance},
+        {"Shell Font Override", kString},
+        {"Animation Default Looping", kBool},
+        {"Priority Level", kInt},
+        {"Priority is Universal", kBool},
+        {"Slow Time in PAL", kBool},
+    };
+    EXPECT_EQ(expected, QorvTest::ListedLabels(CShellObject::sPropertyList));
+    EXPECT_EQ((std::vector<QorvTest::Label>{{"Default Shell Font", kString}}),
+              QorvTest::ListedLabels(CShellParams::sPropertyList));
+    EXPECT_EQ((std::vector<QorvTest::Label>{{"Menu", kInstance}}),
+              QorvTest::ListedLabels(CGameModeShell::sPropertyList));
+    QorvTest::StopObjectRecords();
 }
 
 } // namespace
