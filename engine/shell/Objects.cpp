@@ -7,6 +7,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gfx/texture/Texture.h"
 #include "engine/shell/Chunk.h"
+#include "engine/shell/Interactive.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellState.h"
 
@@ -774,7 +775,12 @@ void CoreObjects::RegisterAll()
     ObjectFactory::RegisterSequenceType("sequence", 3, CreateSequence);
     ObjectFactory::RegisterSequenceType("animation", 4, CreateAnimation);
     ObjectFactory::RegisterSequenceType("oneshot", 8, CreateOneShotAnimation);
+    ObjectFactory::RegisterSequenceType("button", 5, CreateButton);
+    ObjectFactory::RegisterSequenceType("slider", 6, CreateSlider);
     ObjectFactory::RegisterSequenceType("flipbook", 7, CreateFlipBook);
+    ObjectFactory::RegisterSequenceType("variabledisplay", 9, CreateVariableDisplay);
+    ObjectFactory::RegisterSequenceType("radiobutton", 10, CreateRadioButton);
+    ObjectFactory::RegisterSequenceType("multistatebutton", 11, CreateMultiStateButton);
     ObjectFactory::RegisterSequenceType("localizedimage", 12, CreateLocalizedImage);
 }
 

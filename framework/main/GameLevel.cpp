@@ -14,6 +14,7 @@
 // Warnings raised during a change are counted and summed up in one line at its end.
 #include "framework/main/Game.h"
 
+#include "engine/2d/SpriteBankManager.h"
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/AssetManager.h"
@@ -33,11 +34,9 @@
 #include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/texture/TextureDictionaryHandler.h"
 #include "engine/gui/ScreenManager.h"
-#include "engine/2d/SpriteBankManager.h"
 #include "engine/input/VibrationDevice.h"
 #include "engine/shell/Manager.h"
 #include "engine/shell/Objects.h"
-#include "engine/shell/ShellControls.h"
 #include "framework/effect/CEffect.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
@@ -53,6 +52,7 @@
 #include "framework/render/RenderSys.h"
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/script/Lua.h"
+#include "framework/shell/ShellControls.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"

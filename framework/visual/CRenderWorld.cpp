@@ -24,7 +24,6 @@
 #include "engine/gfx/view/Camera.h"
 #include "framework/camera/LCamera.h"
 #include "framework/hooks/GameSpecific.h"
-#include "framework/menu/CShellZoneManager.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CLightingStrategy.h"
@@ -238,9 +237,8 @@ void CRenderWorld::WallClockUpdate(float dt)
     mbIterating = 1;
     _walk(0, kNumPhases, [dt](CRenderable& r) { r.WallClockUpdate(dt); });
     mbIterating = 0;
-    for (int i = 0; i < CShellZoneManager::kMaxInstances; ++i)
-        if (CShellZoneManager::HasInstance(i))
-            CShellZoneManager::GetInstance(i)->WallClockUpdate(dt);
+    if (spfPostWallClockPass)
+        spfPostWallClockPass(dt);
 }
 
 void CRenderWorld::PreRenderUpdate(float dt)

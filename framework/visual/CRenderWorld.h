@@ -63,7 +63,11 @@ public:
     unsigned int GetCount(unsigned int phase) const { return phase < kNumPhases ? maLists[phase].GetCount() : 0; }
     unsigned int GetFreeNodes() const { return mNodePool.GetFreeCount(); }
 
+    // Steps every renderable, then the pass installed after them (the shell's
+    // pointer zones, which live on a higher floor).
     void WallClockUpdate(float dt);
+    using WallClockPass = void (*)(float dt);
+    static void SetPostWallClockPass(WallClockPass pass) { spfPostWallClockPass = pass; }
     void PreRenderUpdate(float dt);
     void EarlyUpdate(float dt);
     void Cull(LCamera& camera);
@@ -106,6 +110,7 @@ public:
 
     // Class-wide properties, shared by every record.
     static float sfFarClipPlane;
+    static inline WallClockPass spfPostWallClockPass = nullptr;
     static bool sbBlurEnabled;
     static float sfBlurAmount;
     static float sfBlurFocusDistance;

@@ -23,13 +23,15 @@
 #include "framework/media/ConversationManager.h"
 #include "framework/media/VideoManager.h"
 #include "framework/menu/CScriptMenu.h"
-#include "framework/menu/CShellZoneManager.h"
 #include "framework/motion/CSplineFollow.h"
 #include "framework/net/CLobbyView.h"
 #include "framework/net/NetGame.h"
 #include "framework/prop/CBasePickup.h"
 #include "framework/render/RenderSys.h"
 #include "framework/script/Lua.h"
+#include "framework/shell/CShellZone.h"
+#include "framework/shell/CShellZoneManager.h"
+#include "framework/shell/CToggleButton.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/FullscreenFade.h"
@@ -57,8 +59,8 @@
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
-#include "game/weapons/CProjectileDeepProbe.h"
 #include "game/props/CGameOidProp.h"
+#include "game/weapons/CProjectileDeepProbe.h"
 #include "game/world/CLandingPadUFO.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
@@ -415,6 +417,8 @@ void GameSpecific::PreLoadStream(bool fullLoad)
     // The game's shell kinds; the lobby lists are plain sequences.
     Qorv::Shell::ObjectFactory::RegisterSequenceType("joined_players_list", 70, Qorv::Shell::CreateSequence);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("available_games_list", 71, Qorv::Shell::CreateSequence);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("toggle_button", 83, CreateToggleButton);
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();
     QexPhysics::PreInit();

@@ -77,10 +77,20 @@ unsigned int GameSpecific::GetPacketTypeCount()
 {
     return 8;
 }
+namespace QorvTest {
+bool gbButtonsSwapped = false; // set by tests of the shell's button mapping
+}
+
 bool GameSpecific::AreButtonsSwapped()
 {
-    return false;
+    return QorvTest::gbButtonsSwapped;
 }
+
+void GameSpecific::OnShellInit()
+{}
+
+void GameSpecific::SetCurrentLuaControllerId(int)
+{}
 
 Qorv::AllocatorBase* GameSpecific::GetGlobalLinkedListAllocator()
 {

@@ -131,8 +131,8 @@ void SectorStreamer::Read(const char* path)
         Log::Warning(kChannel, "sector streaming file \"%s\" has no readable count", path);
         return;
     }
-    mpSectors = static_cast<StreamedSectorInfo*>(
-        Memory::Malloc(sizeof(StreamedSectorInfo) * (count ? count : 1), &SectorStreamerToken, 4));
+    mpSectors = static_cast<StreamedSectorInfo*>(Memory::Malloc(sizeof(StreamedSectorInfo) * (count ? count : 1),
+                                                                &SectorStreamerToken, alignof(StreamedSectorInfo)));
     if (!mpSectors)
         return;
     for (uint32_t i = 0; i < count; ++i)

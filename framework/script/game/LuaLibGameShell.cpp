@@ -14,10 +14,10 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/core/text/UString.h"
-#include "engine/shell/CToggleButton.h"
 #include "engine/shell/Chunk.h"
 #include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
+#include "framework/shell/CToggleButton.h"
 
 #include <lua.hpp>
 

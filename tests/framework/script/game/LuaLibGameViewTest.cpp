@@ -2,7 +2,6 @@
 // pages, toggle buttons and ini files, called from script.
 #include "tests/framework/object/ObjectTestSupport.h"
 
-#include "engine/shell/CToggleButton.h"
 #include "engine/shell/Chunk.h"
 #include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
@@ -15,6 +14,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
+#include "framework/shell/CToggleButton.h"
 #include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundSingleArchetype.h"

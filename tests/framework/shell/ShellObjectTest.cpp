@@ -1,0 +1,208 @@
+// Shell objects: the display port, and when their controller's commands
+// reach the menu (the enabling frame, the input delay, priorities).
+#include "framework/shell/CGameModeShell.h"
+#include "framework/shell/CShellObject.h"
+#include "framework/shell/CShellParams.h"
+#include "framework/shell/CShellPriorityManager.h"
+#include "tests/engine/shell/ShellTestFixture.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/shell/ShellInputSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Qorv::Tools::ShellData;
+
+class TestShellObject : public CShellObject
+{
+public:
+    using CShellObject::_onDisable;
+    using CShellObject::_onEnable;
+    using CShellObject::_onInit;
+    using CShellObject::_onPostStuff;
+};
+
+class ShellObjectTest : public QorvTest::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        mInput.Start();
+    }
+    void TearDown() override
+    {
+        for (auto& menu : mMenus)
+            if (menu->IsEnabledForTest())
+                menu->_onDisable();
+        mMenus.clear();
+        mChunks.clear();
+        CShellPriorityManager::Reset();
+        mInput.Stop();
+        ShellTest::TearDown();
+    }
+    // A menu on page "Main" of its own chunk, whose page reports ACCEPT as "<name>".
+    TestShellObject* Menu(const char* name, int level)
+    {
+        SChunk source;
+        source.bankName = name;
+        source.frameArrays = {{0, {SFrame{}}}};
+        source.pages = {{1, "Main", {{"ACCEPT", {{"lua", {name}}}}}, {0, 0}, {0, 0}}};
+        mChunks.push_back(Load(source));
+        if (!mChunks.back())
+            return nullptr;
+        auto* menu = new Tracked;
+        mMenus.emplace_back(menu);
+        menu->SetChunk(mChunks.back().get());
+        menu->SetStartingPage("Main");
+        menu->SetPriorityLevel(level);
+        if (menu->_onPostStuff() != 0 || menu->_onInit() != 0)
+            return nullptr;
+        // Records script calls like the other chunks of the fixture.
+        mChunks.back()->SetScriptCallback(&ShellTest::Record);
+        return menu;
+    }
+    // One frame of input in which A is held or not, then every menu's update.
+    void Frame(bool holdA)
+    {
+        mInput.Hold(holdA ? static_cast<uint32_t>(Qorv::PlatformInput::kRemoteA) : 0u);
+        mInput.Frame();
+        for (auto& menu : mMenus)
+            if (menu->IsEnabledForTest())
+                menu->WallClockUpdate(1.0f / 30.0f);
+    }
+    void Enable(TestShellObject* menu)
+    {
+        menu->_onEnable();
+        static_cast<Tracked*>(menu)->mbEnabled = true;
+    }
+
+    struct Tracked : TestShellObject
+    {
+        bool IsEnabledForTest() const { return mbEnabled; }
+        bool mbEnabled = false;
+    };
+    QorvTest::ShellInput mInput;
+    std::vector<std::unique_ptr<Qorv::Shell::Chunk>> mChunks;
+    std::vector<std::unique_ptr<Tracked>> mMenus;
+};
+
+TEST_F(ShellObjectTest, TheCanvasIsFittedUniformlyAndCentredInTheDisplayPort)
+{
+    TestShellObject* menu = Menu("Fit", 0);
+    ASSERT_NE(nullptr, menu);
+    menu->SetDisplayPort(0.0f, 0.0f, 320.0f, 480.0f);
+    EXPECT_FLOAT_EQ(0.5f, menu->GetDisplayScale());
+    EXPECT_FLOAT_EQ(0.0f, menu->GetDisplayX());
+    EXPECT_FLOAT_EQ(120.0f, menu->GetDisplayY());
+    menu->SetDisplayPort(100.0f, 10.0f, 1280.0f, 480.0f);
+    EXPECT_FLOAT_EQ(1.0f, menu->GetDisplayScale());
+    EXPECT_FLOAT_EQ(420.0f, menu->GetDisplayX());
+    EXPECT_FLOAT_EQ(10.0f, menu->GetDisplayY());
+}
+
+TEST_F(ShellObjectTest, TheEnablingFrameAndTheInputDelayExecuteNoCommandButTheControllerIsRead)
+{
+    TestShellObject* menu = Menu("Menu", 0);
+    ASSERT_NE(nullptr, menu);
+    Frame(false);
+    Enable(menu);
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "the press that opened the menu";
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("Menu", Calls());
+
+    menu->SetInputDelay(0.05f);
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "delayed";
+    EXPECT_FLOAT_EQ(0.0f, menu->GetInputDelay());
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "the press was read during the delay: held now";
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("Menu", Calls());
+}
+
+TEST_F(ShellObjectTest, AMenuBelowItsControllersPriorityTakesNoInput)
+{
+    TestShellObject* low = Menu("Low", 1);
+    TestShellObject* high = Menu("High", 2);
+    ASSERT_TRUE(low && high);
+    Enable(low);
+    Enable(high);
+    EXPECT_EQ(2u, CShellPriorityManager::GetPriorityLevel(0));
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("High", Calls());
+    high->_onDisable();
+    static_cast<Tracked*>(high)->mbEnabled = false;
+    EXPECT_EQ(1u, CShellPriorityManager::GetPriorityLevel(0));
+    Frame(false); // its first frame in charge skips input, as after enabling
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("Low", Calls());
+}
+
+TEST_F(ShellObjectTest, PostProcessingFailsWithoutDataOrAboveLevelThree)
+{
+    TestShellObject* menu = Menu("Bad", 4);
+    EXPECT_EQ(nullptr, menu);
+    TestShellObject bare;
+    EXPECT_NE(0u, bare._onPostStuff());
+}
+
+TEST_F(ShellObjectTest, ACloneOwnsACopyOfTheChunkOnItsStartingPageWithTheSameSettings)
+{
+    TestShellObject* menu = Menu("Original", 2);
+    ASSERT_NE(nullptr, menu);
+    menu->SetControllerID(1);
+    menu->SetDisplayPort(0.0f, 0.0f, 320.0f, 480.0f);
+    menu->SetInputDelay(1.0f);
+    mChunks.back()->GotoPage("Main", false);
+    CShellObject* copy = menu->Clone();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(menu->GetChunk(), copy->GetChunk());
+    EXPECT_STREQ("Main", copy->GetChunk()->GetCurrentPageName());
+    EXPECT_EQ(1, copy->GetChunk()->GetGroupID());
+    EXPECT_EQ(2, copy->GetPriorityLevel());
+    EXPECT_FLOAT_EQ(0.5f, copy->GetDisplayScale());
+    EXPECT_FLOAT_EQ(120.0f, copy->GetDisplayY());
+    EXPECT_FLOAT_EQ(0.0f, copy->GetInputDelay()) << "not copied";
+    EXPECT_TRUE(copy->GetShellFlags() & CShellObject::kFlagOwnsChunk);
+    CGameObject::UnManageObject(copy);
+    delete copy; // takes its chunk with it
+}
+
+TEST(ShellClassesTest, StreamsMakeTheShellClassesByNameWithTheirProperties)
+{
+    using namespace QorvTest::PropertyType;
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    for (const char* name : {"CShellObject", "CShellParams", "CGameModeShell"})
+        EXPECT_NE(nullptr, Qorv::PropertyObjectFactory::FindClassInfo(name)) << name;
+    const std::vector<QorvTest::Label> expected = {
+        {"Shell Data", kAsset},
+        {"Starting Page", kString},
+        {"Cancel Directed Transitions", kBool},
+        {"Reset On Enable", kBool},
+        {"Wii DPad Pointer Suppression", kBool},
+        {"Wii Shell Pointer Sprite Bank", kInstance},
+        {"Shell Font Override", kString},
+        {"Animation Default Looping", kBool},
+        {"Priority Level", kInt},
+        {"Priority is Universal", kBool},
+        {"Slow Time in PAL", kBool},
+    };
+    EXPECT_EQ(expected, QorvTest::ListedLabels(CShellObject::sPropertyList));
+    EXPECT_EQ((std::vector<QorvTest::Label>{{"Default Shell Font", kString}}),
+              QorvTest::ListedLabels(CShellParams::sPropertyList));
+    EXPECT_EQ((std::vector<QorvTest::Label>{{"Menu", kInstance}}),
+              QorvTest::ListedLabels(CGameModeShell::sPropertyList));
+    QorvTest::StopObjectRecords();
+}
+
+} // namespace
