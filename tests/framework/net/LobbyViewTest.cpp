@@ -2,6 +2,7 @@
 // line and lists follow its state.
 #include "tests/engine/input/InputFixture.h"
 
+#include <filesystem>
 #include <string>
 
 #include "engine/2d/Text.h"
@@ -156,6 +157,8 @@ TEST_F(LobbyViewTest, BrowsingListsTheGamesAndAJoinListsThePlayers)
 // The view's texts find the disc's font by name, and it draws every character they show.
 TEST_F(LobbyViewTest, TheTextsFindTheDiscFontByName)
 {
+    if (!std::filesystem::exists(QORV_DEMO_DISC "/FONTS/GENERIC/DemoFont.met"))
+        GTEST_SKIP() << "this build makes no demo disc (the race checks)";
     QorvTest::ScopedFonts fonts;
     const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
     ASSERT_NE(nullptr, font);
