@@ -843,8 +843,8 @@ void CGameOidProp::_updateMovement(float dt)
     {
         mVelocity = Qorv::Vector3(std::sin(mfMovementYaw) * mfSpeed, 0.0f, std::cos(mfMovementYaw) * mfSpeed);
     }
-    mProposedPosition = Qorv::Vector3(mPosition.x + mVelocity.x * dt, mPosition.y + mVelocity.y * dt,
-                                      mPosition.z + mVelocity.z * dt);
+    mProposedPosition =
+        Qorv::Vector3(mPosition.x + mVelocity.x * dt, mPosition.y + mVelocity.y * dt, mPosition.z + mVelocity.z * dt);
 }
 
 namespace {

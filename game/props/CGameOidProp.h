@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "engine/collision/CISectOwner.h"
-#include "engine/collision/CollisionContacts.h"
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionContacts.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/motion/CMotionGroundState.h"

@@ -12,7 +12,7 @@ bool PropManager::sbInitialised = false;
 // Dynamics first (the body's pose becomes the prop's), then the self-moving
 // pipeline, with collision last so it sees the ground state's result.
 const PropManager::EUpdatePhase PropManager::kRunOrder[kPhaseCount] = {
-    kPhaseDynamics, kPhaseMovement,        kPhaseGroundState,  kPhaseShadow,    kPhaseAlpha,
+    kPhaseDynamics,  kPhaseMovement,        kPhaseGroundState, kPhaseShadow,    kPhaseAlpha,
     kPhaseShrinking, kPhaseTransmogDespawn, kPhaseHealthRegen, kPhaseCollision,
 };
 
@@ -20,9 +20,9 @@ void PropManager::Init()
 {
     Qorv::CallTrace::Record("PropManager::Init");
     CUpdateList::UpdateFunction functions[kPhaseCount] = {
-        &CGameOidProp::_updateAlpha,          &CGameOidProp::_updateHealthRegen, &CGameOidProp::_updateShrinking,
-        &CGameOidProp::_updateTransmogDespawn, &CGameOidProp::_updateDynamics,  &CGameOidProp::_updateMovement,
-        &CGameOidProp::_updateGroundState,    &CGameOidProp::_updateCollision,   &CGameOidProp::_updateShadow,
+        &CGameOidProp::_updateAlpha,           &CGameOidProp::_updateHealthRegen, &CGameOidProp::_updateShrinking,
+        &CGameOidProp::_updateTransmogDespawn, &CGameOidProp::_updateDynamics,    &CGameOidProp::_updateMovement,
+        &CGameOidProp::_updateGroundState,     &CGameOidProp::_updateCollision,   &CGameOidProp::_updateShadow,
     };
     for (void*& entry : sapPropList)
         entry = nullptr;

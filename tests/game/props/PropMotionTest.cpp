@@ -182,11 +182,19 @@ TEST_F(PropMotionTest, StatesChooseSchemeBodyStateAndPhases)
     const Case cases[] = {
         {prop, CGameOidProp::kStateIdle, CGameOidProp::kMotionAtRest, CGameOidProp::kBodyKeyframedAtRest, true, {}},
         {prop, CGameOidProp::kStatePKHover, CGameOidProp::kMotionSimulated, CGameOidProp::kBodyDynamic, true, {4, 8}},
-        {prop, CGameOidProp::kStateThrownRemote, CGameOidProp::kMotionPosedFromOutside,
-         CGameOidProp::kBodyKeyframedPosed, true, {8}},
+        {prop,
+         CGameOidProp::kStateThrownRemote,
+         CGameOidProp::kMotionPosedFromOutside,
+         CGameOidProp::kBodyKeyframedPosed,
+         true,
+         {8}},
         {prop, CGameOidProp::kStateCarried, CGameOidProp::kMotionControlled, CGameOidProp::kBodyRemoved, false, {8}},
-        {walker, CGameOidProp::kStateIdle, CGameOidProp::kMotionSelfMovingSphere, CGameOidProp::kBodyKeyframedMoving,
-         true, {5, 6, 7, 8}},
+        {walker,
+         CGameOidProp::kStateIdle,
+         CGameOidProp::kMotionSelfMovingSphere,
+         CGameOidProp::kBodyKeyframedMoving,
+         true,
+         {5, 6, 7, 8}},
     };
     for (const Case& c : cases)
     {
@@ -242,8 +250,8 @@ TEST_F(PropMotionTest, MovementHeadsAlongTheYawAtTheTargetSpeed)
 {
     WalkingProp* prop = Make<WalkingProp>(Qorv::Vector3(0, 0, 0));
     prop->SetTargetYaw(0.5f * kPi);
-    prop->InitializePosition(Qorv::Vector3(0, 0, 0), Qorv::Quat(0.0f, std::sin(0.25f * kPi), 0.0f,
-                                                                 std::cos(0.25f * kPi)));
+    prop->InitializePosition(Qorv::Vector3(0, 0, 0),
+                             Qorv::Quat(0.0f, std::sin(0.25f * kPi), 0.0f, std::cos(0.25f * kPi)));
     prop->SetTargetSpeed(3.0f);
     CGameOidProp::_updateMovement(kTick, prop);
     EXPECT_NEAR(3.0f * kTick, prop->GetProposedPosition().x, 1e-4f);
