@@ -31,6 +31,8 @@ QORV_REGISTER_PROPERTY_LIST(CLocatorProp)
 uint32_t CLocatorProp::suNumNonForceSpawnedProps = 0;
 uint32_t CLocatorProp::suNumForceSpawn = 0;
 uint32_t CLocatorProp::suSpawnCounter = 0;
+uint32_t CLocatorProp::suNumPlaced = 0;
+uint32_t CLocatorProp::suNumSpawned = 0;
 CLocatorProp::SScratch CLocatorProp::sScratch;
 
 namespace {
@@ -61,7 +63,6 @@ CLocatorProp::~CLocatorProp()
         mpSpawned->RemoveListener(this); // the prop itself stays
     if ((muFlags & kFlagForceInitSpawn) && suNumForceSpawn > 0)
         --suNumForceSpawn;
-    delete[] mpPropName;
 }
 
 void* CLocatorProp::GetAs(const void* classInfo)
@@ -82,17 +83,14 @@ uint32_t CLocatorProp::_onPostStuff()
         muFlags |= kFlagKeepScriptReferable;
     if (sScratch.mbPreservePosRot)
         muFlags |= kFlagPreservePosRot;
-    if (sScratch.macPropName[0])
-    {
-        mpPropName = new char[kNameSize];
-        std::strncpy(mpPropName, sScratch.macPropName, kNameSize - 1);
-        mpPropName[kNameSize - 1] = '\0';
-    }
+    std::strncpy(macPropName, sScratch.macPropName, kNameSize - 1);
+    macPropName[kNameSize - 1] = '\0';
     Qorv::Vector3 translation;
     Qorv::Quat rotation;
     StuffedMatrixBreakdown(translation, mScale, rotation);
     if (muFlags & kFlagForceInitSpawn)
         ++suNumForceSpawn;
+    ++suNumPlaced;
     return 0;
 }
 
@@ -302,14 +300,18 @@ bool CLocatorProp::_spawn()
     GetProvidedRot(rot);
     prop->InitializePosition(pos, rot);
     prop->SetTextureSelection(static_cast<unsigned char>(Qorv::urand(3)));
-    if (mpPropName)
+    if (macPropName[0])
     {
-        prop->SetName(mpPropName);
+        prop->SetName(macPropName);
         if (CObjectRegistry::spCurrentManager)
             CObjectRegistry::spCurrentManager->AddObject(prop);
     }
     mpSpawned = prop;
+    ++suNumSpawned;
     prop->AddListener(this);
+    if (macPropName[0])
+        Qorv::Log::Info("Props", "%s spawned at %.1f %.1f %.1f", macPropName, static_cast<double>(pos.x),
+                        static_cast<double>(pos.y), static_cast<double>(pos.z));
     if (CAnimObject* mesh = prop->GetAnimOb())
     {
         mesh->SetVisualScale(mScale);
@@ -343,6 +345,8 @@ void CLocatorProp::OnGameObjectDestroyed(CGameObject* object)
         return;
     mpSpawned->RemoveListener(this);
     mpSpawned = nullptr;
+    if (suNumSpawned > 0)
+        --suNumSpawned;
     if (!(muFlags & kFlagForceInitSpawn) && suNumNonForceSpawnedProps > 0)
         --suNumNonForceSpawnedProps;
     muFlags |= kFlagSpawnBlocked;

@@ -53,7 +53,7 @@ public:
     uint8_t GetFlags() const { return muFlags; }
     uint8_t GetNearMask() const { return muNearMask; }
     float GetChance() const { return mfChance; }
-    const char* GetPropName() const { return mpPropName; }
+    const char* GetPropName() const { return macPropName[0] ? macPropName : nullptr; }
     const Qorv::Vector3& GetScale() const { return mScale; }
     // Squared horizontal spawn distance for the player (0 when there is none).
     float GetSpawnDistanceSqr(int player) const;
@@ -61,6 +61,8 @@ public:
     static uint32_t suNumNonForceSpawnedProps;
     static uint32_t suNumForceSpawn;
     static uint32_t suSpawnCounter;
+    static uint32_t suNumPlaced;  // read from level data since the manager last reported
+    static uint32_t suNumSpawned; // props of locators alive
 
     struct SScratch
     {
@@ -89,7 +91,7 @@ protected:
 private:
     void _takeOverPropPlacement();
 
-    char* mpPropName = nullptr;
+    char macPropName[kNameSize] = {};          // empty: none
     CBasePropArchetype* mpArchetype = nullptr; // "Prop Archetype Name"
     void* mpNavigationMesh = nullptr;          // " Navigation Mesh": read, unused
     CGameOidProp* mpSpawned = nullptr;

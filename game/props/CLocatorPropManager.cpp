@@ -3,6 +3,7 @@
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/system/CallTrace.h"
 #include "game/props/CLocatorProp.h"
+#include "platform/Log.h"
 
 CLocatorPropManager* CLocatorPropManager::spInstance = nullptr;
 
@@ -56,6 +57,11 @@ void CLocatorPropManager::_update()
     _updateSpawnedProps();
     _updateUnspawnedProps((muFlags & kFlagSpawnAllInOuter) != 0);
     muFlags = static_cast<uint8_t>(muFlags & ~(kFlagSpawnAllInOuter | kFlagDespawnImmediate));
+    if (CLocatorProp::suNumPlaced == 0)
+        return;
+    // The first update after a level's locators were read.
+    Qorv::Log::Info("LocatorProps", "%u locators, %u spawned", CLocatorProp::suNumPlaced, CLocatorProp::suNumSpawned);
+    CLocatorProp::suNumPlaced = 0;
 }
 
 void CLocatorPropManager::_updateSpawnedProps()

@@ -7,6 +7,7 @@
 #include "engine/core/asset/UidList.h"
 #include "engine/core/asset/UidListManager.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/memory/Memory.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         PhysicsObjectTest::SetUp();
+        Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken); // the attachment lists of this test only
         ASSERT_TRUE(QorvTest::StartObjectRecords());
         SObjectRecord block{kBlockId, "CParamBlockProp", "BarrelParams", {}};
         block.List("CParamBlockProp", PropertyListBuilder().Float("Max Health", 40));
@@ -41,6 +43,7 @@ protected:
     {
         PhysicsObjectTest::TearDown();
         QorvTest::StopObjectRecords();
+        Qorv::UidListManager::Shutdown();
     }
     static bool ReadArchetype(uint64_t id, const char* name, uint64_t block, uint64_t visual, int type = 0)
     {
