@@ -177,3 +177,13 @@ void CGameRigidBody::SetMotionKind(Qorv::PhysicsKit::MotionKind motion)
 {
     mpBody->SetMotionKind(motion);
 }
+
+void CGameRigidBody::AddContactListener(Qorv::PhysicsKit::ContactListener* listener)
+{
+    mpBody->AddContactListener(listener);
+}
+
+void CGameRigidBody::RemoveContactListener(Qorv::PhysicsKit::ContactListener* listener)
+{
+    mpBody->RemoveContactListener(listener);
+}

@@ -13,6 +13,7 @@ struct Vector3;
 namespace PhysicsKit {
 class Body;
 struct BodyDesc;
+class ContactListener;
 class Shape;
 } // namespace PhysicsKit
 } // namespace Qorv
@@ -66,6 +67,9 @@ public:
     void ApplyHardKeyFrame(const Qorv::Vector3& pos, const Qorv::Quat& rot, float invDt);
     Qorv::PhysicsKit::MotionKind GetMotionKind() const;
     void SetMotionKind(Qorv::PhysicsKit::MotionKind motion);
+    // Hears the new and ended contact points of this body only (not owned).
+    void AddContactListener(Qorv::PhysicsKit::ContactListener* listener);
+    void RemoveContactListener(Qorv::PhysicsKit::ContactListener* listener);
 
 private:
     CGameRigidBody() = default;

@@ -5,6 +5,8 @@
 // carried over to another graphics object.
 #include <cstdint>
 
+#include "engine/core/memory/Memory.h"
+
 namespace Qorv {
 class GfxObject;
 struct TextureSelection;
@@ -13,6 +15,7 @@ struct TextureSelection;
 class CTextureSelector
 {
 public:
+    QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken) // lives in the level's memory like its object
     static constexpr uint8_t kLastVariant = 0xFF;
     static constexpr unsigned short kZombieSelection = 3;
 

@@ -14,8 +14,12 @@ public:
     void InitializeSpawnPoints();
     void BeginCutscene();
     void EndCutscene();
+    // Squared outer spawn radius around the player.
+    float GetOuterRadiusSqr(int player) const { return mfOuterRadius * mfOuterRadius; }
+    void SetOuterRadius(float radius) { mfOuterRadius = radius; }
 
 private:
     int miHeatLevel = 0;
+    float mfOuterRadius = 100.0f;
     static CHeatManager sInstance;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // A player at this machine: local index 0 or 1 and the view it looks
 // through. A least body: it has no avatar yet.
+#include "engine/core/math/Vector3.h"
+
 class CGameOid;
 class CView;
 
@@ -18,10 +20,20 @@ public:
     int GetAvatarMode() const { return miAvatarMode; }
     void SetAvatarMode(int mode) { miAvatarMode = mode; }
     CGameOid* GetCurrentAvatar() const { return nullptr; }
+    // Where props spawn around this player: a centre set for it, else its
+    // view's camera (until players have avatars); false with neither.
+    bool GetSpawningCenterPos(Qorv::Vector3& out) const;
+    void SetSpawningCenterPos(const Qorv::Vector3& pos)
+    {
+        mSpawningCenter = pos;
+        mbHasSpawningCenter = true;
+    }
 
 private:
     int miPlayerIndex;
     int miLocalIndex;
     unsigned int muView;
     int miAvatarMode; // a CPlayer::EAvatarMode
+    Qorv::Vector3 mSpawningCenter;
+    bool mbHasSpawningCenter = false;
 };

@@ -14,6 +14,20 @@ CView* CLocalPlayer::GetView() const
     return ViewManager::GetView(muView);
 }
 
+bool CLocalPlayer::GetSpawningCenterPos(Qorv::Vector3& out) const
+{
+    if (mbHasSpawningCenter)
+    {
+        out = mSpawningCenter;
+        return true;
+    }
+    const CView* view = GetView();
+    if (!view)
+        return false;
+    view->GetPosition(out);
+    return true;
+}
+
 void CPlayerManager::Init(int players, unsigned int localMask)
 {
     Qorv::CallTrace::Record("CPlayerManager::Init", players, static_cast<int>(localMask));

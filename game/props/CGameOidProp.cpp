@@ -24,6 +24,8 @@
 #include "framework/visual/CTextureSelector.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/PropManager.h"
+#include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidProp)
 
@@ -117,7 +119,11 @@ CGameOidProp::~CGameOidProp()
         CSpacialManager::Instance()->RemoveObject(mpSpatialEntry);
     mpSpatialEntry = nullptr;
     if (mpPhysicsBody)
+    {
+        if (CGameRigidBody* body = mpPhysicsBody->GetRigidBody())
+            body->RemoveContactListener(this);
         mpPhysicsBody->DestroyPhysicsBody();
+    }
     mpPhysicsBody.reset();
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
@@ -168,11 +174,15 @@ void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
                                          ? (muStatusB | kStatusBSaucerCarryable)
                                          : (muStatusB & ~kStatusBSaucerCarryable));
 
-    // The body: one system group of its own, so its phantoms and sphere ignore it.
-    const CPhysicsParams* params = block->mpPhysicsParams;
+    SetupPhysicsBody(block->mpPhysicsParams, block->mpCollisionMaterial);
+}
+
+void CGameOidProp::SetupPhysicsBody(const CPhysicsParams* params, const CCollisionMaterial* material)
+{
     if (!params || mpPhysicsBody)
         return;
     mpPhysicsParams = params;
+    // One system group of its own, so its phantoms and sphere ignore its body.
     if (PhysicsManager::gpFilter)
         muCollisionGroup = static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup());
     const uint32_t layer = GetGameOidType() == kTagAIHuman ? kAIHumanBodyLayer : kPropBodyLayer;
@@ -182,9 +192,12 @@ void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
         mpPhysicsBody.reset();
         return;
     }
-    // The collision code looks the material's sounds and effects up from the body.
     if (CGameRigidBody* body = mpPhysicsBody->GetRigidBody())
-        body->SetDefaultMaterial(block->mpCollisionMaterial);
+    {
+        body->AddContactListener(this);
+        // The collision code looks the material's sounds and effects up from the body.
+        body->SetDefaultMaterial(material);
+    }
 }
 
 float CGameOidProp::GetMass() const
@@ -253,6 +266,8 @@ uint32_t CGameOidProp::_onInit()
 void CGameOidProp::_onEnable()
 {
     CGameOid::_onEnable();
+    muPropManagerSlot = PropManager::AddObject(this);
+    const bool refused = muPropManagerSlot == PropManager::kNoSlot && PropManager::IsInitialised();
     const CParamBlockProp* pb = mpParamBlock;
     if (mpMesh)
     {
@@ -262,7 +277,7 @@ void CGameOidProp::_onEnable()
         _setPassengersShown(false);
     }
     if (meAlphaFadeState != kFadeNone)
-        mbAlphaPhase = true;
+        _setPhase(PropManager::kPhaseAlpha, true);
     AddGameOid(this);
     if (!mpGroundFindPhantom)
         mpGroundFindPhantom =
@@ -300,6 +315,15 @@ void CGameOidProp::_onEnable()
         GetProvidedRot(rot);
         mpMesh->SetPosRot(mPosition, rot);
     }
+    _updateShadow();
+    if (refused)
+    {
+        // Every slot is taken: a prop outside the phases would never move or fade.
+        // Marked rather than destroyed: the enable is still running on this object.
+        Qorv::Log::Warning("PropManager", "\"%s\": all %u prop slots are taken; the prop is despawned", GetName(),
+                           PropManager::kMaxProps);
+        CGameObject::MarkObjectForDeath(this);
+    }
 }
 
 void CGameOidProp::_onDisable()
@@ -318,8 +342,9 @@ void CGameOidProp::_onDisable()
     if (mpSpatialEntry && CSpacialManager::Instance())
         CSpacialManager::Instance()->RemoveObject(mpSpatialEntry);
     mpSpatialEntry = nullptr;
-    mbAlphaPhase = false;
-    muPropManagerSlot = 0xFFFFFFFFu;
+    _setPhase(PropManager::kPhaseAlpha, false);
+    PropManager::RemoveObject(muPropManagerSlot);
+    muPropManagerSlot = PropManager::kNoSlot;
 }
 
 void CGameOidProp::_removePhantoms()
@@ -382,7 +407,7 @@ void CGameOidProp::_die()
         _callDeathFinished();
     mpMesh = nullptr;
     if (IsEnabled())
-        mbAlphaPhase = false;
+        _setPhase(PropManager::kPhaseAlpha, false);
 }
 
 void CGameOidProp::_callDeathFinished()
@@ -518,6 +543,7 @@ void CGameOidProp::_setMotionScheme(EMotionScheme scheme)
         mISect.Disable();
     if (scheme >= kMotionNone && scheme <= kMotionControlled)
         _setPhysicsBodyState(kBodyStates[scheme]);
+    _setPhase(PropManager::kPhaseShadow, scheme != kMotionNone && scheme != kMotionAtRest);
 }
 
 void CGameOidProp::_setPhysicsBodyState(EPhysicsBodyState state)
@@ -567,6 +593,12 @@ void CGameOidProp::_setPhysicsBodyState(EPhysicsBodyState state)
             }
         }
     }
+    const bool dynamics = state == kBodyDynamic || state == kBodyDynamicWorldOnly;
+    const bool moving = state == kBodyKeyframedMoving || state == kBodyRemovedMoving;
+    _setPhase(PropManager::kPhaseDynamics, dynamics);
+    _setPhase(PropManager::kPhaseMovement, moving);
+    _setPhase(PropManager::kPhaseGroundState, moving);
+    _setPhase(PropManager::kPhaseCollision, moving);
     _physicsBodyStateSet(state);
 }
 
@@ -608,7 +640,7 @@ void CGameOidProp::OnFadeOutEnter()
     SetGameOidFlags(GetGameOidFlags() & ~kOidFlagProp);
     meAlphaFadeState = kFadeOut;
     if (IsEnabled())
-        mbAlphaPhase = true;
+        _setPhase(PropManager::kPhaseAlpha, true);
 }
 
 void CGameOidProp::OnFadeOut(float)
@@ -620,7 +652,7 @@ void CGameOidProp::OnFadeOut(float)
         _callDeathFinished();
     mpMesh = nullptr;
     if (IsEnabled())
-        mbAlphaPhase = false;
+        _setPhase(PropManager::kPhaseAlpha, false);
 }
 
 // ---- fade ----
@@ -629,7 +661,7 @@ void CGameOidProp::SetFade(EAlphaFadeState state)
 {
     meAlphaFadeState = state;
     if (IsEnabled() && state != kFadeNone)
-        mbAlphaPhase = true;
+        _setPhase(PropManager::kPhaseAlpha, true);
 }
 
 float CGameOidProp::_getAlphaFadeDuration(EAlphaFadeState state) const
@@ -651,7 +683,7 @@ void CGameOidProp::_updateAlpha(float dt)
         {
             mfAlpha = 1.0f;
             meAlphaFadeState = kFadeNone;
-            mbAlphaPhase = false;
+            _setPhase(PropManager::kPhaseAlpha, false);
         }
     }
     else if (meAlphaFadeState == kFadeOut)
@@ -661,7 +693,7 @@ void CGameOidProp::_updateAlpha(float dt)
         {
             mfAlpha = 0.0f;
             meAlphaFadeState = kFadeNone;
-            mbAlphaPhase = false;
+            _setPhase(PropManager::kPhaseAlpha, false);
         }
     }
     if (mpMesh)
@@ -675,15 +707,375 @@ void CGameOidProp::_updateAlpha(float dt)
     }
 }
 
-// The prop manager's phases are not built yet: the prop runs its own fade step after its state.
 void CGameOidProp::PreCollideUpdate(float dt)
 {
     if (!IsEnabled())
         return;
     mfTimeInState += dt;
     _manageState(dt);
-    if (mbAlphaPhase)
-        _updateAlpha(dt);
+    if (meMotionScheme != kMotionAtRest)
+        mGroundState.UpdateWaterState(mPosition, mfTorsoHeight);
+    if (mGroundState.muFlags & CMotionGroundState::kFlagUnderWater)
+        muStatusA |= kStatusAInWater;
+    else
+        muStatusA = static_cast<uint8_t>(muStatusA & ~kStatusAInWater);
+    if (mISect.IsEnabled() && dt > 0.0f)
+        mISect.UpdateCollisionSpherePos(mPosition, mfTorsoHeight, dt);
+    if (CAmbientSound* sound = ObjectReferenceAs<CAmbientSound>(mpAmbientSound))
+        sound->SetControlPos(mPosition);
+    muStatusA = static_cast<uint8_t>(muStatusA & ~kStatusAGroundQueried);
+    if (muStatusC & kStatusCThrowEnded)
+    {
+        miCollisionDamageType = miState == kStatePKHover ? 1 : 0;
+        if (miState != kStateDead && miState != kStateFadeOut)
+            meThrower = kInflictorNone;
+        muStatusC = static_cast<uint8_t>(muStatusC & ~kStatusCThrowEnded);
+    }
+}
+
+void CGameOidProp::PostCollideUpdate(float)
+{
+    if (mpSpatialEntry && CSpacialManager::Instance())
+        CSpacialManager::Instance()->UpdateObject(mpSpatialEntry, mPosition);
+    if (mpMesh)
+    {
+        Qorv::Quat rot;
+        GetProvidedRot(rot);
+        mpMesh->SetPosRot(mPosition, rot);
+    }
+}
+
+// ---- the prop manager's phases ----
+
+void CGameOidProp::_setPhase(uint32_t phase, bool on)
+{
+    if (phase == PropManager::kPhaseAlpha)
+        mbAlphaPhase = on;
+    if (muPropManagerSlot == PropManager::kNoSlot)
+        return;
+    if (on)
+        PropManager::EnablePhase(static_cast<PropManager::EUpdatePhase>(phase), muPropManagerSlot);
+    else
+        PropManager::DisablePhase(static_cast<PropManager::EUpdatePhase>(phase), muPropManagerSlot);
+}
+
+void CGameOidProp::_updateAlpha(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateAlpha(dt);
+}
+
+void CGameOidProp::_updateHealthRegen(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateHealthRegen(dt);
+}
+
+void CGameOidProp::_updateShrinking(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateShrinking(dt);
+}
+
+void CGameOidProp::_updateTransmogDespawn(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateTransmogDespawn(dt);
+}
+
+void CGameOidProp::_updateDynamics(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateDynamics(dt);
+}
+
+void CGameOidProp::_updateMovement(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateMovement(dt);
+}
+
+void CGameOidProp::_updateGroundState(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateGroundState(dt);
+}
+
+void CGameOidProp::_updateCollision(float dt, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateCollision(dt);
+}
+
+void CGameOidProp::_updateShadow(float, void* prop)
+{
+    static_cast<CGameOidProp*>(prop)->_updateShadow();
+}
+
+bool CGameOidProp::IsBodyDynamicInWorld() const
+{
+    return mpPhysicsBody && !(muFlags & kFlagBodyOutOfWorld) && mpPhysicsBody->IsDynamic();
+}
+
+void CGameOidProp::_updateDynamics(float)
+{
+    if (!IsBodyDynamicInWorld())
+        return;
+    Qorv::Quat rot;
+    mpPhysicsBody->GetRot(rot);
+    mfMovementYaw = mfTargetMovementYaw = mfFacingYaw = mfTargetFacingYaw = YawOf(rot);
+    mpPhysicsBody->GetPos(mPosition);
+    mProposedPosition = mPosition;
+    mpPhysicsBody->GetVelocity(mVelocity);
+    mfSpeed = std::sqrt(mVelocity.x * mVelocity.x + mVelocity.y * mVelocity.y + mVelocity.z * mVelocity.z);
+}
+
+void CGameOidProp::_updateMovement(float dt)
+{
+    _adjustAngle(dt);
+    _adjustSpeed(dt);
+    mVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    const bool pending = (muStatusA & kStatusAForcedMovement) != 0;
+    const uint32_t off = CMotionGroundState::kFlagAirborne | CMotionGroundState::kFlagUnderWater;
+    if (!(mfSpeed > 0.0f) && !(mGroundState.muFlags & off) && !pending)
+        return;
+    if (pending)
+    {
+        const Qorv::Vector3& f = mForcedMovement;
+        mfSpeed = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+        muStatusA = static_cast<uint8_t>(muStatusA & ~kStatusAForcedMovement);
+        mVelocity = f;
+    }
+    else
+    {
+        mVelocity = Qorv::Vector3(std::sin(mfMovementYaw) * mfSpeed, 0.0f, std::cos(mfMovementYaw) * mfSpeed);
+    }
+    mProposedPosition =
+        Qorv::Vector3(mPosition.x + mVelocity.x * dt, mPosition.y + mVelocity.y * dt, mPosition.z + mVelocity.z * dt);
+}
+
+namespace {
+
+// Turns towards the target the short way, at a rate proportional to the angle left.
+void TurnTowards(float& current, float target, float turnRate, float dt)
+{
+    float e = (current - target) / kPi;
+    if (e > 1.0f)
+        e -= 2.0f;
+    if (e < -1.0f)
+        e += 2.0f;
+    e *= 5.0f;
+    if (std::fabs(e) > 0.001f)
+        current -= e * turnRate * dt;
+    if (current > kPi)
+        current -= 2.0f * kPi;
+    else if (current < -kPi)
+        current += 2.0f * kPi;
+}
+
+} // namespace
+
+void CGameOidProp::_adjustAngle(float dt)
+{
+    const float rate = mpParamBlock ? mpParamBlock->mfTurnRate : 0.0f;
+    TurnTowards(mfMovementYaw, mfTargetMovementYaw, rate, dt);
+    TurnTowards(mfFacingYaw, mfTargetFacingYaw, rate, dt);
+}
+
+void CGameOidProp::_updateGroundState(float dt)
+{
+    const CParamBlockProp* pb = mpParamBlock;
+    const float before = mProposedPosition.y;
+    mGroundState.ManageGroundState(mProposedPosition, dt, pb ? pb->mfGravity : 0.0f, 100.0f, mfTorsoHeight,
+                                   pb ? pb->mfBuoyancyCenter : 0.0f, pb ? pb->mfBuoyancy : 0.0f,
+                                   pb ? pb->mfWaterDrag : 0.0f, muCollisionGroup, mpGroundFindPhantom, false);
+    if (!_canGroundStateMoveUp() && mProposedPosition.y > before)
+        mProposedPosition.y = before;
+    muStatusA |= kStatusAGroundQueried;
+}
+
+void CGameOidProp::_updateCollision(float dt)
+{
+    muStatusA = static_cast<uint8_t>(muStatusA & ~(kStatusAGroundQueried | kStatusAObstructed));
+    if (mISect.IsEnabled())
+    {
+        const Qorv::Vector3 wanted = mProposedPosition;
+        CRigidBodyOwner* hit = nullptr;
+        ResolveCollision(mProposedPosition, &hit);
+        const float dx = mProposedPosition.x - wanted.x;
+        const float dz = mProposedPosition.z - wanted.z;
+        const bool otherSphere = hit && hit->GetRigidBodyOwnerType() == kRigidBodyOwnerISect;
+        if (mfSpeed > 0.0f && !otherSphere && (std::fabs(dx) > 0.01f || std::fabs(dz) > 0.01f))
+        {
+            mfObstructionYaw = std::atan2(dx, dz);
+            muStatusA |= kStatusAObstructed;
+        }
+    }
+    mPosition = mProposedPosition;
+    _updatePhysicsBody(dt);
+}
+
+bool CGameOidProp::ResolveCollision(Qorv::Vector3& pos, CRigidBodyOwner** hit)
+{
+    muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBISectHit);
+    Qorv::Vector3 target(pos.x, pos.y + mfTorsoHeight, pos.z);
+    const Qorv::Vector3 start(mPosition.x, mPosition.y + mfTorsoHeight, mPosition.z);
+    Qorv::Vector3 hitPoint;
+    const uint32_t result = mISect.ResolveSphereCollisionPSS(target, start, 0xFFFFFFFFu, &hitPoint, hit);
+    if (result & 0x1)
+    {
+        _setISectHitPoint(hitPoint);
+        muStatusB |= kStatusBISectHit;
+    }
+    if (result & 0x2)
+    {
+        pos = mPosition;
+        return false;
+    }
+    pos = Qorv::Vector3(target.x, target.y - mfTorsoHeight, target.z);
+    return true;
+}
+
+bool CGameOidProp::GetMovementObstructed(float& yaw) const
+{
+    yaw = mfObstructionYaw;
+    return (muStatusA & kStatusAObstructed) != 0;
+}
+
+void CGameOidProp::_updatePhysicsBody(float dt)
+{
+    if (!mpPhysicsBody || (muFlags & kFlagBodyOutOfWorld))
+        return;
+    Qorv::Vector3 pos;
+    _getPositionForPhysicsBody(pos);
+    mpPhysicsBody->UpdateBody(pos, YawRotation(mfFacingYaw), dt);
+}
+
+void CGameOidProp::_enablePhysicsBody(bool withRotation)
+{
+    if (!mpPhysicsBody || !(muFlags & kFlagBodyOutOfWorld))
+        return;
+    if (withRotation)
+        mpPhysicsBody->SetPosRot(mPosition, YawRotation(mfFacingYaw));
+    else
+        mpPhysicsBody->SetPos(mPosition);
+    mpPhysicsBody->Add();
+    muFlags &= ~kFlagBodyOutOfWorld;
+}
+
+void CGameOidProp::_disablePhysicsBody()
+{
+    if (!mpPhysicsBody || (muFlags & kFlagBodyOutOfWorld))
+        return;
+    mpPhysicsBody->Remove();
+    muFlags |= kFlagBodyOutOfWorld;
+}
+
+void CGameOidProp::_getShadowPositioning(float& altitude, Qorv::Vector3& normal)
+{
+    if (!(muStatusA & kStatusAGroundQueried))
+    {
+        mGroundState.UpdateShadow(mPosition, mpShadowPhantom, mfTorsoHeight);
+        muStatusA |= kStatusAGroundQueried;
+    }
+    altitude = mGroundState.mfHeightAboveShadowSurface;
+    normal = mGroundState.mShadowNormal;
+}
+
+void CGameOidProp::_updateShadow()
+{
+    if (mpParamBlock && mpParamBlock->HasFlagB(CParamBlockProp::kShadowOffAlways))
+        return;
+    float altitude = 0.0f;
+    Qorv::Vector3 normal(0.0f, 1.0f, 0.0f);
+    _getShadowPositioning(altitude, normal);
+    if (!mpMesh)
+        return;
+    if (altitude <= -1.0f)
+        altitude = -100.0f;
+    mpMesh->SetShadowBlobAltitudeAndNormal(altitude, normal);
+}
+
+void CGameOidProp::_updateTransmogDespawn(float)
+{
+    if (CGameTimer::suGameTimerLowerOrderMilliseconds - muTransmogrifyDespawnStart >= muTransmogrifyDespawnTime)
+        Die(meThrower);
+}
+
+void CGameOidProp::_updateHealthRegen(float dt)
+{
+    // Nothing enables this phase; it runs as the regeneration would when something does.
+    if ((muFlags & kFlagDead) || !mpParamBlock)
+        return;
+    if (mfRegenerationDelay > 0.0f)
+    {
+        mfRegenerationDelay -= dt;
+        if (mfRegenerationDelay > 0.0f)
+            return;
+        mfRegenerationDelay = 0.0f;
+    }
+    const float rate = mpParamBlock->mfHealthRegenRate;
+    if (rate < 0.0f)
+    {
+        meLastDamageAction = kDamageActionPlain;
+        meLastDamageType = static_cast<EDamageType>(15);
+    }
+    if (muStatusA & kStatusAInvulnerable)
+        return;
+    mfHealth += rate * dt;
+    if (mfHealth > mpParamBlock->mfMaxHealth)
+        mfHealth = mpParamBlock->mfMaxHealth;
+    if (mfHealth <= 0.0f)
+    {
+        mfHealth = 0.0f;
+        Die(kInflictorNone);
+    }
+}
+
+bool CGameOidProp::UpdateAndCheckSettled(float dt)
+{
+    if (muStatusC & kStatusCInAbductionRay)
+        return false;
+    Qorv::Vector3 v(0.0f, 0.0f, 0.0f);
+    if (mpPhysicsBody)
+        mpPhysicsBody->GetVelocity(v);
+    const float s = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (s > mfSettleMeasure)
+        mfSettleMeasure = s;
+    else
+        mfSettleMeasure = mfSettleMeasure * (1.0f - 3.0f * dt) + s * 3.0f * dt;
+    return mfSettleMeasure < 0.2f;
+}
+
+bool CGameOidProp::OnContactAdded(const CollisionContactPoint& point)
+{
+    const CGameRigidBody* bodyA = CGameRigidBody::FromKitBody(point.bodyA);
+    const CGameRigidBody* bodyB = CGameRigidBody::FromKitBody(point.bodyB);
+    CRigidBodyOwner* ownerA = bodyA ? bodyA->GetOwner() : nullptr;
+    CRigidBodyOwner* ownerB = bodyB ? bodyB->GetOwner() : nullptr;
+    const bool thisIsB = ownerB == this && ownerA != this;
+    CRigidBodyOwner* other = thisIsB ? ownerA : ownerB;
+    // The normal points from the other party towards this prop.
+    const Qorv::Vector3 normal = thisIsB ? Qorv::Vector3(-point.normalOnB.x, -point.normalOnB.y, -point.normalOnB.z)
+                                         : Qorv::Vector3(point.normalOnB.x, point.normalOnB.y, point.normalOnB.z);
+    const Qorv::Vector3 at(point.position.x, point.position.y, point.position.z);
+    const float impactSpeed = -point.projectedVelocity;
+
+    if (muStatusC & kStatusCRisingAfterMechThrow)
+    {
+        // Still climbing away from the plane: let it pass.
+        const float ahead =
+            (mPosition.x - at.x) * normal.x + (mPosition.y - at.y) * normal.y + (mPosition.z - at.z) * normal.z;
+        if (ahead >= point.distance && ahead >= 0.1f * point.projectedVelocity)
+            return false;
+    }
+    if (other && other->GetRigidBodyOwnerType() == kRigidBodyOwnerProp)
+    {
+        CGameOidProp* prop = static_cast<CGameOidProp*>(other);
+        if (!IsBodyDynamicInWorld())
+            return true;
+        bool reject = false;
+        OnCollidedDynamicProp(prop, normal, impactSpeed, reject);
+        if (reject)
+            return false;
+        return prop->IsBodyDynamicInWorld() ||
+               (prop->GetState() == kStateIdle && prop->GetGameOidType() != kTagAIHuman) ||
+               (prop->GetGameOidFlags() & kOidFlagStopsSimulated) != 0;
+    }
+    OnCollidedScenery(normal, at, impactSpeed);
+    return true;
 }
 
 // ---- position ----

@@ -11,8 +11,10 @@
 
 #include "engine/collision/CISectOwner.h"
 #include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionContacts.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "framework/motion/CMotionGroundState.h"
 #include "framework/update/CUpdateObject.h"
 #include "game/props/CGameOid.h"
 
@@ -27,7 +29,7 @@ class CSoundArchetype;
 class CTextureSelector;
 class CVisualArchetype;
 
-class CGameOidProp : public CGameOid, public CUpdateObject, public CRigidBodyOwner
+class CGameOidProp : public CGameOid, public CUpdateObject, public CRigidBodyOwner, public CollisionContactListener
 {
 public:
     enum EState : int32_t
@@ -160,7 +162,39 @@ public:
 
     // Updates
     void PreCollideUpdate(float dt) override;
+    void PostCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}
+
+    // The prop manager's phases: each forwards to the prop's own update.
+    static void _updateAlpha(float dt, void* prop);
+    static void _updateHealthRegen(float dt, void* prop);
+    static void _updateShrinking(float dt, void* prop);
+    static void _updateTransmogDespawn(float dt, void* prop);
+    static void _updateDynamics(float dt, void* prop);
+    static void _updateMovement(float dt, void* prop);
+    static void _updateGroundState(float dt, void* prop);
+    static void _updateCollision(float dt, void* prop);
+    static void _updateShadow(float dt, void* prop);
+
+    // Motion
+    // Builds the body once from the parameters (nothing without them or with a body).
+    void SetupPhysicsBody(const CPhysicsParams* params, const CCollisionMaterial* material);
+    bool ResolveCollision(Qorv::Vector3& pos, CRigidBodyOwner** hit);
+    bool GetMovementObstructed(float& yaw) const;
+    virtual bool UpdateAndCheckSettled(float dt);
+    // The physics kit's report of each new contact point of the body; false rejects it.
+    bool OnContactAdded(const CollisionContactPoint& point) override;
+    void SetTargetYaw(float yaw) { mfTargetMovementYaw = mfTargetFacingYaw = yaw; }
+    void SetTargetSpeed(float speed) { mfTargetSpeed = speed; }
+    float GetFacingYaw() const { return mfFacingYaw; }
+    float GetMovementYaw() const { return mfMovementYaw; }
+    float GetSpeed() const { return mfSpeed; }
+    float GetSettleMeasure() const { return mfSettleMeasure; }
+    const Qorv::Vector3& GetProposedPosition() const { return mProposedPosition; }
+    EPhysicsBodyState GetPhysicsBodyState() const { return mePhysicsBodyState; }
+    uint32_t GetPropManagerSlot() const { return muPropManagerSlot; }
+    CMotionGroundState& GetGroundState() { return mGroundState; }
+    bool IsBodyDynamicInWorld() const;
 
     // Body owner
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerProp; }
@@ -240,6 +274,31 @@ protected:
     virtual CAnimObject* _makeVisual();
     virtual void _setPassengersShown(bool shown);
     virtual float _getAlphaFadeDuration(EAlphaFadeState state) const;
+    virtual void _adjustAngle(float dt);
+    virtual void _adjustSpeed(float dt) { mfSpeed = mfTargetSpeed; }
+    virtual bool _canGroundStateMoveUp() const { return miState != kStateDead; }
+    virtual void _getPositionForPhysicsBody(Qorv::Vector3& out) const { out = mPosition; }
+    virtual float _getPhysicsBoxMoveUp() const { return 0.0f; }
+    virtual void _getShadowPositioning(float& altitude, Qorv::Vector3& normal);
+    virtual void _setISectHitPoint(const Qorv::Vector3&) {}
+    // Collision reactions of the damage code; the base takes none and asks no rejection.
+    virtual void OnCollidedDynamicProp(CGameOidProp* other, const Qorv::Vector3& normal, float impactSpeed,
+                                       bool& reject)
+    {}
+    virtual void OnCollidedScenery(const Qorv::Vector3& normal, const Qorv::Vector3& point, float impactSpeed) {}
+
+    void _enablePhysicsBody(bool withRotation);
+    void _disablePhysicsBody();
+    void _updatePhysicsBody(float dt);
+    void _updateDynamics(float dt);
+    void _updateMovement(float dt);
+    void _updateGroundState(float dt);
+    void _updateCollision(float dt);
+    void _updateShadow();
+    void _updateShrinking(float) {} // the shrink code fills it
+    void _updateTransmogDespawn(float dt);
+    void _updateHealthRegen(float dt);
+    void _setPhase(uint32_t phase, bool on);
 
     void _setPos(const Qorv::Vector3& pos);
     void _setRot(const Qorv::Quat& rot);
@@ -343,6 +402,7 @@ protected:
     CISectOwner mISect;                    // resolves the prop's own movement against the world
     float mfISectRadius = 0.0f;
     float mfSettleMeasure = 0.0f;
+    CMotionGroundState mGroundState;
     std::unique_ptr<CTextureSelector> mpTextureSelector;
 
     static CSoundArchetype* spTransmogrifyLoopingSoundArchetype;

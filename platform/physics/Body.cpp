@@ -2,6 +2,7 @@
 // a library rigid body: fixed ones static, keyframed ones kinematic (moved by
 // the world from their kept velocities), dynamic ones simulated.
 #include <LinearMath/btTransformUtil.h>
+#include <algorithm>
 
 #include "platform/physics/KitInternals.h"
 
@@ -133,6 +134,12 @@ void KitFree(BodyImpl* body)
 void Body::Destroy()
 {
     BodyImpl* body = Impl(this);
+    WorldImpl* owner = body->world ? body->world : body->queuedIn;
+    if (owner && owner->Defer(DeferredChange::Op::Destroy, body))
+    {
+        body->userData = nullptr;
+        return;
+    }
     if (body->world)
         body->world->RemoveBody(this);
     body->userData = nullptr;
@@ -194,6 +201,29 @@ Body* Body::GetNearby(int index) const
 {
     const std::vector<BodyImpl*>& nearby = Impl(this)->nearby;
     return index >= 0 && index < static_cast<int>(nearby.size()) ? nearby[static_cast<size_t>(index)] : nullptr;
+}
+
+void Body::AddContactListener(ContactListener* listener)
+{
+    BodyImpl* body = Impl(this);
+    std::vector<ContactListener*>& list = body->contactListeners;
+    if (!listener || std::find(list.begin(), list.end(), listener) != list.end())
+        return;
+    if (list.empty() && body->world)
+        ++body->world->listenedBodies;
+    list.push_back(listener);
+}
+
+void Body::RemoveContactListener(ContactListener* listener)
+{
+    BodyImpl* body = Impl(this);
+    std::vector<ContactListener*>& list = body->contactListeners;
+    const auto found = std::find(list.begin(), list.end(), listener);
+    if (found == list.end())
+        return;
+    list.erase(found);
+    if (list.empty() && body->world)
+        --body->world->listenedBodies;
 }
 
 bool Body::IsTrigger() const
@@ -360,6 +390,8 @@ void Body::SetMotionKind(MotionKind motion)
     if (body->motion == motion || (motion == MotionKind::Dynamic && !body->shape->CanMoveBySimulation()))
         return;
     WorldImpl* world = body->world;
+    if (world && world->Defer(DeferredChange::Op::Motion, body, static_cast<uint32_t>(motion)))
+        return;
     if (world)
         WorldLibRemoveBody(world, body);
     const btVector3 linear = body->rigid->getLinearVelocity();
@@ -390,7 +422,10 @@ uint32_t Body::GetFilterInfo() const
 
 void Body::SetFilterInfo(uint32_t filterInfo)
 {
-    Impl(this)->filterInfo = filterInfo;
+    BodyImpl* body = Impl(this);
+    if (body->world && body->world->Defer(DeferredChange::Op::Filter, body, filterInfo))
+        return;
+    body->filterInfo = filterInfo;
 }
 
 void Body::SetFriction(float friction)

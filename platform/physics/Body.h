@@ -9,6 +9,11 @@
 // target pose over one step of 1/invDt seconds. Position and rotation setters
 // jump without touching the velocities. Position is the body's origin; a body
 // whose centre of mass lies elsewhere turns about that centre.
+//
+// Inside a step's contact listeners, adding a body to a world, removing it,
+// destroying it, changing its motion kind or its filter word is queued and
+// done right after the library step, in the order asked; the body keeps its
+// old world, motion and word until then.
 #include <cstdint>
 
 #include "platform/physics/KitTypes.h"
@@ -16,6 +21,7 @@
 namespace Qorv {
 namespace PhysicsKit {
 
+class ContactListener;
 class Shape;
 class World;
 
@@ -117,6 +123,11 @@ public:
     // phantom's own, each once. Empty for other bodies and outside a world.
     int GetNearbyCount() const;
     Body* GetNearby(int index) const;
+
+    // Listeners of the contact points this body takes part in (ContactListener.h);
+    // not owned, each added once.
+    void AddContactListener(ContactListener* listener);
+    void RemoveContactListener(ContactListener* listener);
 
 protected:
     Body() = default;

@@ -4,6 +4,8 @@
 // rejects it and the bodies pass through each other at that point for this
 // step (a point that persists is offered again on the next step). Accepted
 // points are reported again when they disappear. Called inside World::Step.
+// Listeners may be added to the world (every point) or to single bodies (the
+// points that body takes part in); the world's hear a point first.
 #include <cstdint>
 
 #include "platform/physics/KitTypes.h"
@@ -22,6 +24,9 @@ struct ContactPoint
     Vec3 position;         // on body B, world space
     Vec3 normalOnB;        // world space, from B towards A
     float distance = 0.0f; // negative when penetrating
+    // Velocity of A relative to B at the point, along the normal: negative
+    // while the bodies close on each other.
+    float projectedVelocity = 0.0f;
 };
 
 class ContactListener

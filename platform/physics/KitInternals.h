@@ -137,6 +137,7 @@ inline const ShapeImpl* Impl(const Shape* s)
 }
 
 struct BodyImpl;
+class ContactListener;
 
 struct OverlapEntry
 {
@@ -163,9 +164,11 @@ struct BodyImpl : Body
     bool highQuality = false;
     bool nearbyMark = false; // scratch of a phantom sphere's step
     void* userData = nullptr;
-    std::vector<OverlapEntry> overlaps; // trigger volumes: parts of other bodies inside
-    std::vector<OverlapEntry> found;    // trigger volumes: scratch of one step
-    std::vector<BodyImpl*> nearby;      // phantom spheres: bodies near at the last step
+    WorldImpl* queuedIn = nullptr;                  // the stepping world holding changes asked for this body
+    std::vector<ContactListener*> contactListeners; // of this body's points only
+    std::vector<OverlapEntry> overlaps;             // trigger volumes: parts of other bodies inside
+    std::vector<OverlapEntry> found;                // trigger volumes: scratch of one step
+    std::vector<BodyImpl*> nearby;                  // phantom spheres: bodies near at the last step
     bool collectsTriangles = false;
     std::vector<OverlapEntry> triangles;        // triangle collectors: accepted triangles in order
     std::vector<OverlapEntry> touchedTriangles; // triangle collectors: scratch of one step
@@ -243,6 +246,22 @@ bool KitInListener();
 void KitBury(BodyImpl* body);
 void KitFree(BodyImpl* body);
 
+// A body change asked for inside the library step, done right after it.
+struct DeferredChange
+{
+    enum class Op : uint8_t
+    {
+        Add,
+        Remove,
+        Destroy,
+        Motion,
+        Filter,
+    };
+    Op op = Op::Add;
+    BodyImpl* body = nullptr;
+    uint32_t value = 0; // the motion kind or the filter word
+};
+
 // A pending trigger report of one step.
 struct OverlapEvent
 {
@@ -295,9 +314,15 @@ struct WorldImpl : World
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;
     std::vector<AcceptedContact*> spareContacts; // contacts come and go every step: their records are reused
+    int listenedBodies = 0; // bodies in the world with listeners of their own
+    bool stepping = false;  // inside the library step: body changes are queued
+    std::vector<DeferredChange> deferred;
     BorderListener* borderListener = nullptr;
 
     bool PairAllowed(const BodyImpl* a, const BodyImpl* b) const;
+    // True (and the change queued) while the library steps.
+    bool Defer(DeferredChange::Op op, BodyImpl* body, uint32_t value = 0);
+    void ApplyDeferred();
     void FilterContacts();
     void ContactRemoved(const struct ContactPoint& point);
 };

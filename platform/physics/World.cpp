@@ -136,6 +136,15 @@ bool ContactDestroyed(void* userData)
     return true;
 }
 
+float ProjectedVelocity(const BodyImpl* a, const BodyImpl* b, const btManifoldPoint& point)
+{
+    const btVector3 va =
+        a->rigid->getVelocityInLocalPoint(point.getPositionWorldOnA() - a->rigid->getCenterOfMassPosition());
+    const btVector3 vb =
+        b->rigid->getVelocityInLocalPoint(point.getPositionWorldOnB() - b->rigid->getCenterOfMassPosition());
+    return (va - vb).dot(point.m_normalWorldOnB);
+}
+
 bool Inside(const Vec3& min, const Vec3& max, const Vec3& boundsMin, const Vec3& boundsMax)
 {
     return min.x >= boundsMin.x && min.y >= boundsMin.y && min.z >= boundsMin.z && max.x <= boundsMax.x &&
@@ -622,7 +631,7 @@ void LibWorld::solveConstraints(btContactSolverInfo& solverInfo)
 
 void WorldImpl::FilterContacts()
 {
-    if (contactListeners.empty())
+    if (contactListeners.empty() && listenedBodies == 0)
         return;
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
     {
@@ -642,11 +651,15 @@ void WorldImpl::FilterContacts()
                                ShapeKeyFrom(libPoint.m_partId1, libPoint.m_index1),
                                FromLib(libPoint.getPositionWorldOnB()),
                                FromLib(libPoint.m_normalWorldOnB),
-                               libPoint.getDistance()};
+                               libPoint.getDistance(),
+                               ProjectedVelocity(a, b, libPoint)};
             bool accepted = true;
             KitEnterListener();
             for (ContactListener* listener : contactListeners)
                 accepted = listener->OnContactAdded(point) && accepted;
+            for (BodyImpl* body : {a, b})
+                for (size_t k = 0; k < body->contactListeners.size(); ++k)
+                    accepted = body->contactListeners[k]->OnContactAdded(point) && accepted;
             KitLeaveListener();
             if (accepted)
             {
@@ -672,7 +685,52 @@ void WorldImpl::ContactRemoved(const ContactPoint& point)
     KitEnterListener();
     for (ContactListener* listener : contactListeners)
         listener->OnContactRemoved(point);
+    for (Body* body : {point.bodyA, point.bodyB})
+    {
+        BodyImpl* impl = PhysicsKit::Impl(body);
+        for (size_t k = 0; impl && k < impl->contactListeners.size(); ++k)
+            impl->contactListeners[k]->OnContactRemoved(point);
+    }
     KitLeaveListener();
+}
+
+bool WorldImpl::Defer(DeferredChange::Op op, BodyImpl* body, uint32_t value)
+{
+    if (!stepping)
+        return false;
+    deferred.push_back(DeferredChange{op, body, value});
+    body->queuedIn = this;
+    return true;
+}
+
+void WorldImpl::ApplyDeferred()
+{
+    // Changes applied here run directly (the step is over), so none is queued meanwhile.
+    for (size_t i = 0; i < deferred.size(); ++i)
+        deferred[i].body->queuedIn = nullptr;
+    for (size_t i = 0; i < deferred.size(); ++i)
+    {
+        const DeferredChange change = deferred[i];
+        switch (change.op)
+        {
+            case DeferredChange::Op::Add:
+                AddBody(change.body);
+                break;
+            case DeferredChange::Op::Remove:
+                RemoveBody(change.body);
+                break;
+            case DeferredChange::Op::Destroy:
+                change.body->Destroy();
+                break;
+            case DeferredChange::Op::Motion:
+                change.body->SetMotionKind(static_cast<MotionKind>(change.value));
+                break;
+            case DeferredChange::Op::Filter:
+                change.body->SetFilterInfo(change.value);
+                break;
+        }
+    }
+    deferred.clear();
 }
 
 World* World::Create(const WorldDesc& desc)
@@ -741,9 +799,13 @@ bool World::AddBody(Body* body)
 {
     WorldImpl* world = Impl(this);
     BodyImpl* added = PhysicsKit::Impl(body);
-    if (!added || added->world)
+    if (!added || (!world->stepping && added->world))
         return false;
+    if (world->Defer(DeferredChange::Op::Add, added))
+        return true; // refused after the step when the body is in a world then
     added->world = world;
+    if (!added->contactListeners.empty())
+        ++world->listenedBodies;
     world->bodies.push_back(added);
     if (added->shape->GetTrigger())
         world->triggers.push_back(added);
@@ -759,7 +821,10 @@ void World::RemoveBody(Body* body)
 {
     WorldImpl* world = Impl(this);
     BodyImpl* removed = PhysicsKit::Impl(body);
-    if (!removed || removed->world != world)
+    if (!removed || (removed->world != world && removed->queuedIn != world) ||
+        world->Defer(DeferredChange::Op::Remove, removed))
+        return;
+    if (removed->world != world)
         return;
     KitEnterListener(); // bodies the reports destroy stay readable until the end
     SettlePending(world, removed);
@@ -783,6 +848,8 @@ void World::RemoveBody(Body* body)
             list.pop_back();
         }
         removed->world = nullptr;
+        if (!removed->contactListeners.empty())
+            --world->listenedBodies;
     }
     KitLeaveListener();
 }
@@ -828,8 +895,11 @@ void World::Step(float dt)
         return;
     WorldImpl* world = Impl(this);
     IntegrateKeyframed(world, dt);
+    world->stepping = true;
     world->lib->stepSimulation(dt, 0, dt);
+    world->stepping = false;
     RestoreKeyframed(world);
+    world->ApplyDeferred();
     FindOverlaps(world);
     FindNearby(world);
     QueueOverlapChanges(world);

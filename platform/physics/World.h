@@ -68,7 +68,8 @@ public:
     Vec3 GetGravity() const;
     void GetBounds(Vec3& min, Vec3& max) const;
 
-    // False when the body is already in a world.
+    // False when the body is already in a world. Inside a step's contact
+    // listeners both calls are queued until the library step ends (Body.h).
     bool AddBody(Body* body);
     // Nothing for a body of another world or none.
     void RemoveBody(Body* body);

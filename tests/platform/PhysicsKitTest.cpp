@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/physics/Body.h"
@@ -621,4 +623,131 @@ TEST_F(PhysicsKitTest, AMeshBodyTurnsDynamicWhenItHasAMovingForm)
     stuck->SetMotionKind(MotionKind::Dynamic);
     EXPECT_EQ(MotionKind::Keyframed, stuck->GetMotionKind());
     gappy->RemoveReference();
+}
+
+namespace {
+
+// Hears one body's points; on the first one it runs the given change.
+struct BodyListener : ContactListener
+{
+    std::vector<ContactPoint> points;
+    int removed = 0;
+    std::function<void()> onFirst;
+    bool OnContactAdded(const ContactPoint& point) override
+    {
+        points.push_back(point);
+        if (points.size() == 1 && onFirst)
+            onFirst();
+        return true;
+    }
+    void OnContactRemoved(const ContactPoint&) override { ++removed; }
+};
+
+} // namespace
+
+TEST_F(PhysicsKitTest, BodyListenersHearOnlyTheirBodyWithTheClosingSpeedAlongTheNormal)
+{
+    Body* ground = Make(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, -1, 0}, MotionKind::Fixed);
+    Body* heard = Make(Shape::CreateSphere(0.5f), Vec3{0, 0.6f, 0}, MotionKind::Dynamic);
+    Body* other = Make(Shape::CreateSphere(0.5f), Vec3{4, 0.6f, 0}, MotionKind::Dynamic);
+    BodyListener listener;
+    heard->AddContactListener(&listener);
+    heard->AddContactListener(&listener); // once only
+    for (Body* body : {ground, heard, other})
+        mpWorld->AddBody(body);
+    heard->SetLinearVelocity(Vec3{0, -5, 0});
+    other->SetLinearVelocity(Vec3{0, -5, 0});
+    for (int i = 0; i < 3 && listener.points.empty(); ++i)
+        mpWorld->Step(kTick);
+    ASSERT_FALSE(listener.points.empty());
+    for (const ContactPoint& p : listener.points)
+    {
+        EXPECT_TRUE(p.bodyA == heard || p.bodyB == heard);
+        EXPECT_TRUE(p.bodyA == ground || p.bodyB == ground);
+        EXPECT_NEAR(-5.0f, p.projectedVelocity, 0.4f); // closing: negative, whichever body is A
+    }
+    heard->RemoveContactListener(&listener);
+    const size_t heardBefore = listener.points.size();
+    heard->SetPosition(Vec3{0, 3, 0});
+    mpWorld->Step(kTick);
+    heard->SetPosition(Vec3{0, 0.45f, 0});
+    heard->SetLinearVelocity(Vec3{0, -5, 0});
+    mpWorld->Step(kTick);
+    EXPECT_EQ(heardBefore, listener.points.size());
+}
+
+TEST_F(PhysicsKitTest, BodyChangesAskedInsideAContactCallbackWaitForTheEndOfTheStepAndKeepTheirOrder)
+{
+    struct Case
+    {
+        const char* name;
+        bool inWorldAfter;
+        MotionKind motionAfter;
+        uint32_t filterAfter;
+    };
+    const Case cases[] = {
+        {"remove", false, MotionKind::Dynamic, 0},
+        {"remove then add", true, MotionKind::Dynamic, 0},
+        {"motion and filter", true, MotionKind::Keyframed, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Body* ground = Make(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, -1, 0}, MotionKind::Fixed);
+        Body* ball = Make(Shape::CreateSphere(0.5f), Vec3{0, 0.45f, 0}, MotionKind::Dynamic);
+        mpWorld->AddBody(ground);
+        mpWorld->AddBody(ball);
+        const int count = mpWorld->GetBodyCount();
+        BodyListener listener;
+        bool sawDuring = false;
+        listener.onFirst = [&] {
+            const std::string name = c.name;
+            if (name == "motion and filter")
+            {
+                ball->SetMotionKind(MotionKind::Keyframed);
+                ball->SetFilterInfo(7);
+                sawDuring = ball->GetMotionKind() == MotionKind::Dynamic && ball->GetFilterInfo() == 0;
+                return;
+            }
+            mpWorld->RemoveBody(ball);
+            if (name == "remove then add")
+                mpWorld->AddBody(ball);
+            // Still in the world while the library steps.
+            sawDuring = ball->GetWorld() == mpWorld && mpWorld->GetBodyCount() == count;
+        };
+        ball->AddContactListener(&listener);
+        mpWorld->Step(kTick);
+        ASSERT_FALSE(listener.points.empty());
+        EXPECT_TRUE(sawDuring);
+        EXPECT_EQ(c.inWorldAfter, ball->GetWorld() == mpWorld);
+        EXPECT_EQ(c.motionAfter, ball->GetMotionKind());
+        EXPECT_EQ(c.filterAfter, ball->GetFilterInfo());
+        ball->RemoveContactListener(&listener);
+        mpWorld->RemoveBody(ball);
+        mpWorld->RemoveBody(ground);
+    }
+}
+
+TEST_F(PhysicsKitTest, ABodyDestroyedInsideAContactCallbackLeavesTheWorldAfterTheStep)
+{
+    Body* ground = Make(Shape::CreateBox(Vec3{10, 1, 10}), Vec3{0, -1, 0}, MotionKind::Fixed);
+    BodyDesc desc;
+    desc.shape = Shape::CreateSphere(0.5f);
+    desc.position = Vec3{0, 0.45f, 0};
+    desc.motion = MotionKind::Dynamic;
+    Body* ball = Body::Create(desc);
+    desc.shape->RemoveReference();
+    mpWorld->AddBody(ground);
+    mpWorld->AddBody(ball);
+    BodyListener listener;
+    int countDuring = 0;
+    listener.onFirst = [&] {
+        ball->Destroy();
+        countDuring = mpWorld->GetBodyCount();
+    };
+    ball->AddContactListener(&listener);
+    mpWorld->Step(kTick);
+    EXPECT_EQ(2, countDuring);
+    EXPECT_EQ(1, mpWorld->GetBodyCount());
+    mpWorld->Step(kTick); // the freed body is not touched again (the sanitizers watch)
 }

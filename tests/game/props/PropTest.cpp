@@ -16,6 +16,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/PropManager.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 
@@ -62,6 +63,7 @@ protected:
     {
         PhysicsObjectTest::SetUp();
         CGameTimer::Reset();
+        PropManager::Init();
         mBox.muShapeKind = CPhysicsParams::kShapeBox;
         mBox.mDimensions = Qorv::Vector3(1.0f, 2.0f, 1.0f);
         mBox.muMotionType = CPhysicsParams::kMotionDynamic;
@@ -77,6 +79,7 @@ protected:
         while (CGameOidProp::GetFadeInBlockCount() > 0)
             CGameOidProp::SetFadeInOnSpawn(true);
         CGameObject::PurgeDeadObjects();
+        PropManager::Shutdown();
         mpAnimArchetype.reset();
         for (auto& slot : CAnimObjectArchetype::saSlots)
             slot = CAnimObjectArchetype::SSlot{};
@@ -121,10 +124,16 @@ protected:
             prop->Enable();
         return prop;
     }
+    // One tick of the prop's own update and the prop manager's phases.
+    static void Tick(CGameOidProp* prop)
+    {
+        prop->PreCollideUpdate(kTick);
+        PropManager::Update(kTick);
+    }
     static void Run(CGameOidProp* prop, float seconds)
     {
         for (float t = 0.0f; t < seconds - 1e-4f; t += kTick)
-            prop->PreCollideUpdate(kTick);
+            Tick(prop);
     }
     static int Calls(const char* name)
     {
@@ -224,7 +233,7 @@ TEST_F(PropTest, DeadFadesOutAfterTheDeathTimeAndReportsTheFinishedDeathOnce)
 
     Run(prop, 2.0f); // "Death Time Until Fade" not yet exceeded
     EXPECT_EQ(CGameOidProp::kStateDead, prop->GetState());
-    prop->PreCollideUpdate(kTick);
+    Tick(prop);
     ASSERT_EQ(CGameOidProp::kStateFadeOut, prop->GetState());
     EXPECT_EQ(0u, prop->GetGameOidFlags() & CGameOid::kOidFlagProp);
 

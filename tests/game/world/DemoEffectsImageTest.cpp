@@ -1,7 +1,8 @@
 // The README's headless run of the demo disc, seen in view 1 (the right
 // half, on the Beacon at the end of the run): the orange sparks of
 // "Fountain", the pale blue drizzle of "Shower", the green marks that the
-// crates stamp as they come to rest and the zap "Arc" behind the Beacon.
+// crates stamp as they come to rest, the zap "Arc" behind the Beacon and the
+// barrels beside it.
 #include "platform/gx/PngFile.h"
 #include "tests/game/world/DemoRun.h"
 
@@ -50,6 +51,20 @@ TEST(DemoEffects, TheArcZapsBehindTheBeacon)
     const unsigned int zap = countInViewOne(
         shot, [](int r, int g, int b) { return b >= 220 && g >= 100 && g <= 200 && r <= 160; }, behind);
     EXPECT_GE(zap, 50u) << zap;
+}
+
+// The barrels that the prop locators spawn stand blue on the ground beside
+// the Beacon, below the walls' tops where the sky's blue cannot be.
+TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGround)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(600);
+    ASSERT_EQ(shot.muWidth, 640u);
+    const QorvTest::SViewRect view = shot.View(1);
+    ASSERT_GT(view.w, 0u) << shot.mLog;
+    const QorvTest::SViewRect ground = {view.x, 215, view.w, view.y + view.h - 215};
+    const unsigned int blue = countInViewOne(
+        shot, [](int r, int g, int b) { return b >= 150 && b > g + 50 && r < 100; }, ground);
+    EXPECT_GE(blue, 60u) << blue;
 }
 
 // The sparks add their orange to the ground where they are sparse enough not

@@ -84,9 +84,10 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
         shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(plain, x, y) - sum(shadowed, x, y) > 30; });
     const SBox brighter = viewZero(
         shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(shadowed, x, y) - sum(plain, x, y) > 30; });
-    // The Beacon's dark red column, seen without its shadow.
-    const SBox beacon = viewZero(
-        plain, [](const uint8_t* p, unsigned, unsigned) { return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40; });
+    // The Beacon's dark red column, seen without its shadow (red over blue: not the barrels' dark blue).
+    const SBox beacon = viewZero(plain, [](const uint8_t* p, unsigned, unsigned) {
+        return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 && p[0] > p[2] + 10;
+    });
     ASSERT_GT(beacon.muCount, 30u);
     EXPECT_GE(darker.muCount, 12u);
     EXPECT_EQ(brighter.muCount, 0u) << "a shadow only darkens";

@@ -1,0 +1,191 @@
+// Props per tick: the prop manager's nine phase lists over 500 resting props
+// beside the same 4,500 bit tests done plainly; 100 flying props in a pile
+// on the ground with their contact callbacks (microseconds per step,
+// callbacks and allocations per step); and the locator manager over 4,000
+// far locators (locators looked at per tick; the time against the 33.4 ms frame).
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionShapes.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/collision/TriggerPhantomShape.h"
+#include "engine/core/math/Vector3.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CLocatorProp.h"
+#include "game/props/CLocatorPropManager.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/PropManager.h"
+#include "platform/physics/Shape.h"
+
+#include "bench/BenchWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+extern std::atomic<uint64_t> guHostNews;
+
+namespace {
+
+constexpr float kTick = 0.0333667f;
+
+void BM_PropManagerIdleProps(benchmark::State& state)
+{
+    PropManager::Init();
+    std::vector<CGameOidProp*> props;
+    for (uint32_t i = 0; i < PropManager::kMaxProps; ++i)
+    {
+        props.push_back(new CGameOidProp());
+        PropManager::AddObject(props.back()); // every phase off: at rest
+    }
+    for (auto _ : state)
+        PropManager::Update(kTick);
+    state.counters["bit_tests"] = PropManager::kPhaseCount * PropManager::kMaxProps;
+    PropManager::Shutdown();
+    for (CGameOidProp* prop : props)
+        delete prop;
+}
+BENCHMARK(BM_PropManagerIdleProps);
+
+void BM_PlainBitTests(benchmark::State& state)
+{
+    uint32_t bits[PropManager::kPhaseCount][PropManager::kMaskWords] = {};
+    void* objects[PropManager::kMaxProps] = {};
+    benchmark::DoNotOptimize(bits);
+    uint32_t hits = 0;
+    for (auto _ : state)
+    {
+        for (uint32_t list = 0; list < PropManager::kPhaseCount; ++list)
+            for (uint32_t slot = 0; slot < PropManager::kMaxProps; ++slot)
+                if ((bits[list][slot >> 5] & (1u << (slot & 31))) && objects[slot])
+                    ++hits;
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_PlainBitTests);
+
+// A prop thrown into the pile, counting its contact callbacks.
+class FlyingProp : public CGameOidProp
+{
+public:
+    void Fly()
+    {
+        // As a thrown prop: dynamic on the simulated-prop layer.
+        _enablePhysicsBody(true);
+        mpPhysicsBody->SetCollisionLayer(11, muCollisionGroup);
+        mpPhysicsBody->ChangeMotionType(CPhysicsParams::kMotionDynamic);
+    }
+    static uint64_t suCallbacks;
+
+protected:
+    void OnCollidedDynamicProp(CGameOidProp*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
+    void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override { ++suCallbacks; }
+};
+uint64_t FlyingProp::suCallbacks = 0;
+
+struct GroundOwner final : CRigidBodyOwner
+{
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+};
+
+void BM_FlyingPropsWithContacts(benchmark::State& state)
+{
+    QorvBench::StartGamePhysics(true);
+    PropManager::Init();
+    GroundOwner owner;
+    RigidBodyDesc desc;
+    desc.shape = Qorv::PhysicsKit::Shape::CreateBox(Qorv::PhysicsKit::Vec3{60, 0.5f, 60});
+    desc.position = Qorv::PhysicsKit::Vec3{0, -0.5f, 0};
+    desc.motion = Qorv::PhysicsKit::MotionKind::Fixed;
+    desc.filterInfo = CollisionShapes::FilterInfo(1, 0);
+    CGameRigidBody* ground = CGameRigidBody::Create(desc, &owner);
+    desc.shape->RemoveReference();
+    PhysicsManager::AddEntity(ground);
+
+    CPhysicsParams box;
+    box.muShapeKind = CPhysicsParams::kShapeBox;
+    box.mDimensions = Qorv::Vector3(1, 1, 1);
+    box.muMotionType = CPhysicsParams::kMotionDynamic;
+    box.mfMass = 10.0f;
+    CParamBlockProp block;
+    block.mpPhysicsParams = &box;
+    std::vector<FlyingProp*> props;
+    for (int i = 0; i < 100; ++i)
+    {
+        FlyingProp* prop = new FlyingProp();
+        prop->SetPropParameterBlock(&block);
+        // A pile: five columns of twenty, each crate just above the last.
+        prop->InitializePosition(Qorv::Vector3(1.5f * static_cast<float>(i % 5), 0.6f + 1.05f * (i / 5), 0.0f),
+                                 Qorv::Quat());
+        if (!prop->GetPhysicsBody())
+        {
+            state.SkipWithError("a prop got no body");
+            delete prop;
+            break;
+        }
+        prop->Fly();
+        const uint32_t slot = PropManager::AddObject(prop);
+        PropManager::EnablePhase(PropManager::kPhaseDynamics, slot);
+        props.push_back(prop);
+    }
+    uint64_t steps = 0;
+    const uint64_t callbacksBefore = FlyingProp::suCallbacks;
+    const uint64_t newsBefore = guHostNews.load();
+    for (auto _ : state)
+    {
+        if (++steps % 60 == 0)
+        {
+            state.PauseTiming();
+            for (FlyingProp* prop : props) // thrown again, so new contacts keep coming
+                prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0, 4, 0));
+            state.ResumeTiming();
+        }
+        PhysicsManager::Poll(kTick);
+        TriggerPhantomShape::ProcessDeferredLeaves();
+        PropManager::Update(kTick);
+    }
+    state.counters["callbacks_per_step"] = benchmark::Counter(
+        static_cast<double>(FlyingProp::suCallbacks - callbacksBefore), benchmark::Counter::kAvgIterations);
+    state.counters["host_news_per_step"] =
+        benchmark::Counter(static_cast<double>(guHostNews.load() - newsBefore), benchmark::Counter::kAvgIterations);
+    PropManager::Shutdown();
+    for (FlyingProp* prop : props)
+        delete prop;
+    ground->Release();
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    PhysicsManager::Shutdown();
+    PhysicsManager::SetWorldParametersHook(nullptr);
+}
+BENCHMARK(BM_FlyingPropsWithContacts)->Unit(benchmark::kMicrosecond);
+
+void BM_LocatorManager4000(benchmark::State& state)
+{
+    CLocatorPropManager::Init();
+    CPlayerManager::Init(1, 1);
+    CPlayerManager::GetLocalPlayer(0)->SetSpawningCenterPos(Qorv::Vector3(-100000.0f, 0.0f, 0.0f));
+    std::vector<CLocatorProp*> locators;
+    for (int i = 0; i < 4000; ++i)
+    {
+        CLocatorProp* locator = new CLocatorProp();
+        locator->SetControlPos(
+            Qorv::Vector3(static_cast<float>(i % 64) * 4.0f, 0.0f, static_cast<float>(i / 64) * 4.0f));
+        CLocatorPropManager::Instance()->RegisterForUnspawnedPropUpdate(locator->mUnspawnedNode);
+        locators.push_back(locator);
+    }
+    for (auto _ : state)
+        CLocatorPropManager::Update();
+    state.counters["checks_per_tick"] = CLocatorPropManager::Instance()->GetLastChecks();
+    for (CLocatorProp* locator : locators)
+        delete locator;
+    CPlayerManager::Shutdown();
+    CLocatorPropManager::Shutdown();
+}
+BENCHMARK(BM_LocatorManager4000);
+
+} // namespace

@@ -1,0 +1,138 @@
+// Prop archetypes and groups read from level records: links, the prop they
+// make, designer types and the group's shuffled passes.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset/UidList.h"
+#include "engine/core/asset/UidListManager.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/memory/Memory.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tools/lib/stream/StreamWriter.h"
+
+#include <gtest/gtest.h>
+
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+
+namespace {
+
+constexpr uint64_t kBlockId = 0x730000001ull;
+constexpr uint64_t kVisualId = 0x730000002ull;
+
+class PropArchetypeTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken); // the attachment lists of this test only
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        SObjectRecord block{kBlockId, "CParamBlockProp", "BarrelParams", {}};
+        block.List("CParamBlockProp", PropertyListBuilder().Float("Max Health", 40));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
+        Qorv::UidRegistry::Register(kVisualId, MakeMeshArchetype());
+    }
+    void TearDown() override
+    {
+        PhysicsObjectTest::TearDown();
+        QorvTest::StopObjectRecords();
+        Qorv::UidListManager::Shutdown();
+    }
+    static bool ReadArchetype(uint64_t id, const char* name, uint64_t block, uint64_t visual, int type = 0)
+    {
+        SObjectRecord record{id, "CPropArchetype", name, {}};
+        PropertyListBuilder list;
+        if (block)
+            list.Instance("Param Block Prop Name", block);
+        if (visual)
+            list.Instance("Anim Object Archetype Name", visual);
+        list.Enum("Designer Type", type);
+        record.List("CPropArchetype", list);
+        return QorvTest::ReadObjectRecord(record);
+    }
+    static void ReadGroup(uint64_t id, const std::vector<uint64_t>& members)
+    {
+        SObjectRecord record{id, "CPropArchetypeGroup", "Group", {}};
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(record));
+        if (members.empty())
+            return;
+        Qorv::UidList* list = Qorv::UidListManager::CreateNewList(id, static_cast<int>(members.size()));
+        for (size_t i = 0; i < members.size(); ++i)
+            list->SetEntry(static_cast<int>(i), members[i]);
+    }
+    template <class T>
+    static T* Lookup(uint64_t id)
+    {
+        return static_cast<T*>(Qorv::UidRegistry::Lookup(id));
+    }
+};
+
+TEST_F(PropArchetypeTest, AnArchetypeNeedsBlockAndVisualAndMakesAPlainPropFromThem)
+{
+    ASSERT_TRUE(ReadArchetype(0x730000010ull, "BarrelType", kBlockId, kVisualId, 6));
+    ASSERT_TRUE(ReadArchetype(0x730000011ull, "NoBlock", 0, kVisualId));
+    ASSERT_TRUE(ReadArchetype(0x730000012ull, "NoVisual", kBlockId, 0));
+    ASSERT_TRUE(ReadArchetype(0x730000013ull, "OddType", kBlockId, kVisualId, 13));
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Lookup<CPropArchetype>(0x730000011ull));
+    EXPECT_EQ(nullptr, Lookup<CPropArchetype>(0x730000012ull));
+
+    auto* archetype = Lookup<CPropArchetype>(0x730000010ull);
+    ASSERT_NE(nullptr, archetype);
+    EXPECT_STREQ("Type_Soldier", archetype->GetType());
+    EXPECT_STREQ("Type_None", Lookup<CPropArchetype>(0x730000013ull)->GetType());
+    EXPECT_EQ(archetype, archetype->GetNextArchetype());
+
+    CGameObject* made = archetype->MakeObject();
+    ASSERT_NE(nullptr, made);
+    auto* prop = static_cast<CGameOidProp*>(made->GetAs(&CGameOidProp::s_ClassInfo));
+    ASSERT_NE(nullptr, prop);
+    EXPECT_EQ(Lookup<CParamBlockProp>(kBlockId), prop->GetPropParameterBlock());
+    EXPECT_EQ(40.0f, prop->GetHealth());
+    EXPECT_EQ(0, std::string(prop->GetName()).find("@BarrelType_"));
+    EXPECT_FALSE(prop->IsEnabled()); // the caller enables it
+}
+
+TEST_F(PropArchetypeTest, AGroupHandsOutEachArchetypeOncePerPassAndNeverRepeatsAcrossPasses)
+{
+    const uint64_t ids[] = {0x730000020ull, 0x730000021ull, 0x730000022ull};
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ReadArchetype(ids[i], names[i], kBlockId, kVisualId));
+    ReadGroup(0x730000030ull, {ids[0], kBlockId, ids[1], ids[2]}); // the block is skipped
+    ReadGroup(0x730000031ull, {kBlockId});                         // nothing to hand out
+    ReadGroup(0x730000032ull, {});
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Lookup<CPropArchetypeGroup>(0x730000031ull));
+    EXPECT_EQ(nullptr, Lookup<CPropArchetypeGroup>(0x730000032ull));
+
+    auto* group = Lookup<CPropArchetypeGroup>(0x730000030ull);
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(3u, group->GetMemberCount());
+    CPropArchetype* previous = nullptr;
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        std::set<CPropArchetype*> seen;
+        for (int i = 0; i < 3; ++i)
+        {
+            CPropArchetype* next = group->GetNextArchetype();
+            EXPECT_NE(previous, next);
+            CGameObject* made = group->MakeObject();
+            ASSERT_NE(nullptr, made);
+            EXPECT_EQ(next, group->GetLastUsed());
+            EXPECT_EQ(0, std::string(static_cast<CGameOidProp*>(made)->GetName()).find("@Group_"));
+            seen.insert(next);
+            previous = next;
+        }
+        EXPECT_EQ(3u, seen.size()) << "pass " << pass;
+    }
+}
+
+} // namespace

@@ -1,0 +1,387 @@
+// Props moving themselves and moved by the physics kit: the motion-scheme and
+// body-state tables, turning, settling, the prop manager's slots and phase
+// order, and the contact rules on a simulated world.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/PropManager.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float kTick = 1.0f / 30.0f;
+constexpr float kPi = 3.14159265f;
+
+// A prop whose idle state moves itself with the sphere (as an AI does).
+class WalkingProp : public CGameOidProp
+{
+public:
+    std::vector<std::string>* mpLog = nullptr;
+
+protected:
+    EMotionScheme _getMotionSchemeForState(int state) const override
+    {
+        return state == kStateIdle ? kMotionSelfMovingSphere : CGameOidProp::_getMotionSchemeForState(state);
+    }
+    void _adjustAngle(float dt) override
+    {
+        if (mpLog)
+            mpLog->push_back("movement y=" + std::to_string(static_cast<int>(mPosition.y)));
+        CGameOidProp::_adjustAngle(dt);
+    }
+    bool _canGroundStateMoveUp() const override
+    {
+        if (mpLog)
+            mpLog->push_back("ground");
+        return CGameOidProp::_canGroundStateMoveUp();
+    }
+    void _getShadowPositioning(float& altitude, Qorv::Vector3& normal) override
+    {
+        if (mpLog)
+            mpLog->push_back("shadow");
+        CGameOidProp::_getShadowPositioning(altitude, normal);
+    }
+    float _getAlphaFadeDuration(EAlphaFadeState state) const override
+    {
+        if (mpLog)
+            mpLog->push_back("alpha");
+        return CGameOidProp::_getAlphaFadeDuration(state);
+    }
+    void _getPositionForPhysicsBody(Qorv::Vector3& out) const override
+    {
+        if (mpLog)
+            mpLog->push_back("collision");
+        CGameOidProp::_getPositionForPhysicsBody(out);
+    }
+};
+
+class AIHumanProp : public CGameOidProp
+{
+public:
+    AIHumanProp() { SetGameOidType(kTagAIHuman); }
+};
+
+// A prop that leaves the world from inside the step when it meets scenery.
+class CarriedOnTouchProp : public CGameOidProp
+{
+public:
+    bool mbTouched = false;
+    bool mbInWorldDuring = false;
+
+protected:
+    void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override
+    {
+        if (mbTouched)
+            return;
+        mbTouched = true;
+        ChangeState(kStateCarried); // body state 0: removed
+        mbInWorldDuring = GetPhysicsBody()->GetRigidBody()->GetKitBody()->GetWorld() != nullptr;
+    }
+};
+
+class Ground : public CRigidBodyOwner
+{
+public:
+    Ground()
+    {
+        using namespace Qorv::PhysicsKit;
+        BodyDesc desc;
+        desc.shape = Shape::CreateBox(Vec3{20, 0.5f, 20});
+        desc.position = Vec3{0, -0.5f, 0};
+        desc.motion = MotionKind::Fixed;
+        mpBody = CGameRigidBody::Create(desc, this);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(mpBody);
+    }
+    ~Ground() { mpBody->Release(); }
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+    CGameRigidBody* mpBody = nullptr;
+};
+
+class PropMotionTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        CGameTimer::Reset();
+        PropManager::Init();
+        mBox.muShapeKind = CPhysicsParams::kShapeBox;
+        mBox.mDimensions = Qorv::Vector3(1.0f, 1.0f, 1.0f);
+        mBox.muMotionType = CPhysicsParams::kMotionDynamic;
+        mBox.mfMass = 10.0f;
+        mBlock.mpPhysicsParams = &mBox;
+        mBlock.mfTorsoHeight = 0.5f;
+        mBlock.mfTurnRate = 1.0f;
+        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    }
+    void TearDown() override
+    {
+        for (uint32_t handle : mHandles)
+            CGameObject::DestroyObject(CGameObject::FromHandle(handle));
+        CGameObject::PurgeDeadObjects();
+        PropManager::Shutdown();
+        PhysicsObjectTest::TearDown();
+        CGameTimer::Reset();
+    }
+    template <class T = CGameOidProp>
+    T* Make(const Qorv::Vector3& pos, const CParamBlockProp* block = nullptr)
+    {
+        T* prop = new T();
+        prop->SetPropParameterBlock(block ? block : &mBlock);
+        prop->InitializePosition(pos, Qorv::Quat());
+        EXPECT_EQ(0u, prop->Init());
+        mHandles.push_back(prop->GetHandle());
+        prop->Enable();
+        return prop;
+    }
+    void Step()
+    {
+        PhysicsObjectTest::Tick(kTick);
+        PropManager::Update(kTick);
+    }
+    static std::vector<int> PhysicsPhases(const CGameOidProp* prop)
+    {
+        std::vector<int> on;
+        for (uint32_t p = PropManager::kPhaseDynamics; p <= PropManager::kPhaseShadow; ++p)
+            if (PropManager::IsPhaseEnabled(static_cast<PropManager::EUpdatePhase>(p), prop->GetPropManagerSlot()))
+                on.push_back(static_cast<int>(p));
+        return on;
+    }
+
+    CPhysicsParams mBox;
+    CParamBlockProp mBlock;
+    std::vector<uint32_t> mHandles;
+};
+
+TEST_F(PropMotionTest, StatesChooseSchemeBodyStateAndPhases)
+{
+    CGameOidProp* prop = Make(Qorv::Vector3(0, 0, 0));
+    CGameOidProp* walker = Make<WalkingProp>(Qorv::Vector3(5, 0, 0));
+    struct Case
+    {
+        CGameOidProp* prop;
+        int state;
+        CGameOidProp::EMotionScheme scheme;
+        CGameOidProp::EPhysicsBodyState body;
+        bool inWorld;
+        std::vector<int> phases;
+    };
+    const Case cases[] = {
+        {prop, CGameOidProp::kStateIdle, CGameOidProp::kMotionAtRest, CGameOidProp::kBodyKeyframedAtRest, true, {}},
+        {prop, CGameOidProp::kStatePKHover, CGameOidProp::kMotionSimulated, CGameOidProp::kBodyDynamic, true, {4, 8}},
+        {prop,
+         CGameOidProp::kStateThrownRemote,
+         CGameOidProp::kMotionPosedFromOutside,
+         CGameOidProp::kBodyKeyframedPosed,
+         true,
+         {8}},
+        {prop, CGameOidProp::kStateCarried, CGameOidProp::kMotionControlled, CGameOidProp::kBodyRemoved, false, {8}},
+        {walker,
+         CGameOidProp::kStateIdle,
+         CGameOidProp::kMotionSelfMovingSphere,
+         CGameOidProp::kBodyKeyframedMoving,
+         true,
+         {5, 6, 7, 8}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        c.prop->ChangeState(c.state);
+        EXPECT_EQ(c.scheme, c.prop->GetMotionScheme());
+        EXPECT_EQ(c.body, c.prop->GetPhysicsBodyState());
+        EXPECT_EQ(c.inWorld, c.prop->GetPhysicsBody()->IsAdded());
+        EXPECT_EQ(c.inWorld, !(c.prop->GetPropFlags() & CGameOidProp::kFlagBodyOutOfWorld));
+        EXPECT_EQ(c.phases, PhysicsPhases(c.prop));
+        EXPECT_EQ(c.scheme == CGameOidProp::kMotionSelfMovingSphere, c.prop->GetISectSphere().IsEnabled());
+    }
+}
+
+TEST_F(PropMotionTest, EnteringSimulationStartsAtRestButTheSameSchemeAgainKeepsTheBodyAsItIs)
+{
+    CGameOidProp* prop = Make(Qorv::Vector3(0, 0, 0));
+    prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0, 0, 0));
+    prop->ChangeState(CGameOidProp::kStatePKHover); // from keyframed: at rest
+    Qorv::Vector3 v;
+    prop->GetPhysicsBody()->GetVelocity(v);
+    EXPECT_EQ(0.0f, v.x);
+    prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(5, 0, 0));
+    prop->GetPhysicsBody()->SetPos(Qorv::Vector3(1, 2, 3));
+    prop->ChangeState(CGameOidProp::kStateThrown); // the same scheme: nothing re-set, not re-added
+    prop->GetPhysicsBody()->GetVelocity(v);
+    EXPECT_EQ(5.0f, v.x);
+    Qorv::Vector3 pos;
+    prop->GetPhysicsBody()->GetPos(pos);
+    EXPECT_EQ(2.0f, pos.y);
+}
+
+TEST_F(PropMotionTest, TurningTakesTheShortWayThroughPiAtARateProportionalToTheAngleLeft)
+{
+    WalkingProp* prop = Make<WalkingProp>(Qorv::Vector3(0, 0, 0));
+    prop->InitializePosition(Qorv::Vector3(0, 0, 0), Qorv::Quat(0.0f, std::sin(1.5f), 0.0f, std::cos(1.5f)));
+    ASSERT_NEAR(3.0f, prop->GetFacingYaw(), 1e-4f);
+    prop->SetTargetYaw(-3.0f);
+    CGameOidProp::_updateMovement(kTick, prop);
+    // Half-turns left: (3 - (-3)) / pi - 2 = -0.0901; times 5 times "Turn Rate" 1 per second.
+    const float step = 0.0901406f * 5.0f * kTick;
+    EXPECT_NEAR(3.0f + step, prop->GetFacingYaw(), 1e-4f);
+    EXPECT_NEAR(3.0f + step, prop->GetMovementYaw(), 1e-4f);
+    for (int i = 0; i < 300; ++i)
+    {
+        CGameOidProp::_updateMovement(kTick, prop);
+        ASSERT_GT(std::fabs(prop->GetFacingYaw()), 2.9f) << "turned through zero at tick " << i;
+    }
+    EXPECT_NEAR(-3.0f, prop->GetFacingYaw(), 0.01f);
+}
+
+TEST_F(PropMotionTest, MovementHeadsAlongTheYawAtTheTargetSpeed)
+{
+    WalkingProp* prop = Make<WalkingProp>(Qorv::Vector3(0, 0, 0));
+    prop->SetTargetYaw(0.5f * kPi);
+    prop->InitializePosition(Qorv::Vector3(0, 0, 0),
+                             Qorv::Quat(0.0f, std::sin(0.25f * kPi), 0.0f, std::cos(0.25f * kPi)));
+    prop->SetTargetSpeed(3.0f);
+    CGameOidProp::_updateMovement(kTick, prop);
+    EXPECT_NEAR(3.0f * kTick, prop->GetProposedPosition().x, 1e-4f);
+    EXPECT_NEAR(0.0f, prop->GetProposedPosition().z, 1e-4f);
+    EXPECT_EQ(3.0f, prop->GetSpeed());
+}
+
+TEST_F(PropMotionTest, SettlingWaitsForTheMeasureToDecayFromTheHighestSpeed)
+{
+    CGameOidProp* prop = Make(Qorv::Vector3(0, 0, 0));
+    prop->ChangeState(CGameOidProp::kStatePKHover);
+    prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(3, 0, 0));
+    EXPECT_FALSE(prop->UpdateAndCheckSettled(kTick));
+    EXPECT_FLOAT_EQ(9.0f, prop->GetSettleMeasure());
+    prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0.1f, 0, 0)); // below sqrt(0.2) at once
+    int ticks = 1;
+    while (!prop->UpdateAndCheckSettled(kTick) && ticks < 100)
+        ++ticks;
+    // 9 x 0.9^n falls below 0.2 after 37 ticks.
+    EXPECT_NEAR(37, ticks, 1);
+    prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(1, 0, 0)); // a jolt lifts it at once
+    EXPECT_FALSE(prop->UpdateAndCheckSettled(kTick));
+}
+
+TEST_F(PropMotionTest, PhasesRunInTheFixedOrder)
+{
+    std::vector<std::string> log;
+    mBlock.muFlagsB = 0; // with a shadow
+    WalkingProp* prop = Make<WalkingProp>(Qorv::Vector3(0, 0, 0));
+    for (PropManager::EUpdatePhase phase : {PropManager::kPhaseAlpha, PropManager::kPhaseDynamics})
+        PropManager::EnablePhase(phase, prop->GetPropManagerSlot());
+    prop->mpLog = &log;
+    PropManager::Update(kTick);
+    const std::vector<std::string> expected = {"movement y=0", "ground", "shadow", "alpha", "collision"};
+    EXPECT_EQ(expected, log);
+}
+
+TEST_F(PropMotionTest, SlotsGoLowestFreeFirstAndThe501stPropIsRefused)
+{
+    CParamBlockProp light; // no body: many props stay cheap
+    light.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    std::vector<CGameOidProp*> props;
+    for (uint32_t i = 0; i < PropManager::kMaxProps; ++i)
+        props.push_back(Make(Qorv::Vector3(0, 0, 0), &light));
+    for (uint32_t i = 0; i < PropManager::kMaxProps; ++i)
+        ASSERT_EQ(i, props[i]->GetPropManagerSlot());
+    props[3]->Disable();
+    EXPECT_EQ(PropManager::kNoSlot, props[3]->GetPropManagerSlot());
+    EXPECT_EQ(nullptr, PropManager::GetObject(3));
+    CGameOidProp* again = Make(Qorv::Vector3(0, 0, 0), &light);
+    EXPECT_EQ(3u, again->GetPropManagerSlot());
+
+    CGameOidProp* refused = new CGameOidProp();
+    refused->SetPropParameterBlock(&light);
+    ASSERT_EQ(0u, refused->Init());
+    const uint32_t handle = refused->GetHandle();
+    refused->Enable();
+    EXPECT_EQ(PropManager::kNoSlot, refused->GetPropManagerSlot());
+    EXPECT_EQ(PropManager::kMaxProps, PropManager::GetCount());
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(handle));
+    PropManager::Update(kTick); // no slot past the arrays is touched
+}
+
+TEST_F(PropMotionTest, AThrownPropLandsOnAnIdleCrateButPassesThroughAnIdleAIHuman)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    for (bool human : {false, true})
+    {
+        SCOPED_TRACE(human ? "AI human" : "crate");
+        CGameOidProp* below = human ? Make<AIHumanProp>(Qorv::Vector3(0, 0, 0)) : Make(Qorv::Vector3(0, 0, 0));
+        CGameOidProp* thrown = Make(Qorv::Vector3(0, 2.5f, 0));
+        thrown->ChangeState(CGameOidProp::kStateThrown);
+        for (int i = 0; i < 45; ++i)
+            Step();
+        Qorv::Vector3 pos;
+        thrown->GetProvidedPos(pos);
+        if (human)
+            EXPECT_LT(pos.y, -1.0f);
+        else
+            EXPECT_NEAR(1.0f, pos.y, 0.1f);
+        EXPECT_EQ(CGameOidProp::kStateIdle, below->GetState());
+        CGameObject::DestroyObject(below);
+        CGameObject::DestroyObject(thrown);
+        CGameObject::PurgeDeadObjects();
+    }
+}
+
+TEST_F(PropMotionTest, ADroppedPropFallsSettlesAndReturnsToIdle)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    Ground ground;
+    CGameOidProp* prop = Make(Qorv::Vector3(0, 3, 0));
+    prop->ChangeState(CGameOidProp::kStateThrown);
+    prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0, 2, 0)); // tossed up
+    int settledAt = -1;
+    for (int i = 0; i < 150 && settledAt < 0; ++i)
+    {
+        Step();
+        if (prop->UpdateAndCheckSettled(kTick))
+        {
+            settledAt = i;
+            prop->ChangeState(CGameOidProp::kStateIdle); // as the throw code does
+        }
+    }
+    ASSERT_GT(settledAt, 20); // the fall and the decay take their time
+    Qorv::Vector3 pos;
+    prop->GetProvidedPos(pos);
+    EXPECT_NEAR(0.5f, pos.y, 0.1f); // a unit box on the ground
+    EXPECT_EQ(CGameOidProp::kBodyKeyframedAtRest, prop->GetPhysicsBodyState());
+    EXPECT_TRUE(PhysicsPhases(prop).empty());
+    for (int i = 0; i < 10; ++i)
+        Step();
+    Qorv::Vector3 after;
+    prop->GetProvidedPos(after);
+    EXPECT_EQ(pos.y, after.y);
+}
+
+TEST_F(PropMotionTest, ABodyRemovedInsideTheContactCallbackLeavesTheWorldAfterTheStep)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    Ground ground;
+    CarriedOnTouchProp* prop = Make<CarriedOnTouchProp>(Qorv::Vector3(0, 0.05f, 0));
+    prop->ChangeState(CGameOidProp::kStateThrown);
+    for (int i = 0; i < 10 && !prop->mbTouched; ++i)
+        Step();
+    ASSERT_TRUE(prop->mbTouched);
+    EXPECT_TRUE(prop->mbInWorldDuring);
+    EXPECT_EQ(CGameOidProp::kStateCarried, prop->GetState());
+    EXPECT_EQ(nullptr, prop->GetPhysicsBody()->GetRigidBody()->GetKitBody()->GetWorld());
+}
+
+} // namespace
