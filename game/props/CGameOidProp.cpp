@@ -52,6 +52,7 @@ namespace {
 
 constexpr float kFadeInSeconds = 1.0f;
 constexpr float kFadeOutSeconds = 1.0f;
+constexpr float kPi = 3.14159265f;
 constexpr uint32_t kGroundPhantomLayer = 6;
 constexpr uint32_t kShadowPhantomLayer = 23;
 constexpr uint32_t kSimulatedLayer = 11;
