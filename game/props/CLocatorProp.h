@@ -91,9 +91,9 @@ protected:
 private:
     void _takeOverPropPlacement();
 
-    char macPropName[kNameSize] = {};          // empty: none
-    CBasePropArchetype* mpArchetype = nullptr; // "Prop Archetype Name"
-    void* mpNavigationMesh = nullptr;          // " Navigation Mesh": read, unused
+    char macPropName[kNameSize] = {};                  // empty: none
+    CBasePropArchetype* mpArchetype = nullptr;         // "Prop Archetype Name"
+    [[maybe_unused]] void* mpNavigationMesh = nullptr; // " Navigation Mesh": read through the property list, unused
     CGameOidProp* mpSpawned = nullptr;
     float mfChance = 0.0f; // " Chance to Appear"
     uint8_t muNearMask = 0;
