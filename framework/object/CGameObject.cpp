@@ -529,6 +529,19 @@ void CGameObject::_destroyListed(ObjectList* list, uint32_t flag)
 
 // ---- level load ----
 
+namespace {
+
+// A placed object destroyed while the level starts: whatever looks its id up
+// afterwards must find nothing, not freed memory.
+void forgetPlacedId(CGameObject* object)
+{
+    const uint64_t id = object->GetUniqueID();
+    if (Qorv::UidRegistry::Lookup(id) == static_cast<void*>(object))
+        Qorv::UidRegistry::Register(id, nullptr);
+}
+
+} // namespace
+
 void CGameObject::LinkAllPlacedObjects()
 {
     if (!spPlacedObList || spPlacedWalk)
@@ -545,10 +558,7 @@ void CGameObject::LinkAllPlacedObjects()
             continue;
         Qorv::Log::Error("CGameObject", "%s failed to link and is destroyed", object->GetDebugName());
         object->_notifyListeners();
-        // Objects linked after it must find nothing under its id, not freed memory.
-        const uint64_t id = object->GetUniqueID();
-        if (Qorv::UidRegistry::Lookup(id) == static_cast<void*>(object))
-            Qorv::UidRegistry::Register(id, nullptr);
+        forgetPlacedId(object);
         delete object; // no DeInit: it was never initialised
     }
     spPlacedWalk = nullptr;
@@ -570,6 +580,7 @@ void CGameObject::InitAllPlacedObjects()
             continue;
         Qorv::Log::Error("CGameObject", "%s failed to initialise and is destroyed", object->GetDebugName());
         object->DeInit();
+        forgetPlacedId(object);
         delete object;
     }
     sbInitObjectsFromStream = false;

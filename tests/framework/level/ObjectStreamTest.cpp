@@ -50,6 +50,21 @@ protected:
 Qorv::PropertyObjectFactory::ClassInfo CPlacementProbe_ClassInfo("CTestPlacementProbe", &CPlacementProbe::CreateOb,
                                                                  &CPlacementProbe::StaticPostStuff);
 
+// A placed object whose init fails, as a locator that loses its chance roll.
+class CFailingInitProbe : public CPlacedLocatable
+{
+public:
+    static void* CreateOb() { return CreateObOf<CFailingInitProbe>(); }
+    static bool StaticPostStuff(void* object) { return StaticPostStuffOf<CFailingInitProbe>(object); }
+
+protected:
+    uint32_t _onInit() override { return 1; }
+};
+
+Qorv::PropertyObjectFactory::ClassInfo CFailingInitProbe_ClassInfo("CTestFailingInitProbe",
+                                                                   &CFailingInitProbe::CreateOb,
+                                                                   &CFailingInitProbe::StaticPostStuff);
+
 PropertyListBuilder placement(float x, float y, float z)
 {
     const float rows[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, y, z}};
@@ -144,3 +159,15 @@ TEST_F(ObjectStreamTest, BareGameObjectsArePlaceable)
 }
 
 } // namespace
+
+// An object destroyed because its init failed leaves nothing under its id.
+TEST_F(ObjectStreamTest, AnObjectThatFailsItsInitLeavesNothingUnderItsId)
+{
+    SObjectRecord record{0x4400000001ull, "CTestFailingInitProbe", "Unlucky", {}};
+    record.List("CPlacedLocatable", placement(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(Read(record));
+    ASSERT_NE(nullptr, Qorv::UidRegistry::Lookup(0x4400000001ull));
+    CGameObject::InitAllPlacedObjects();
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(0x4400000001ull));
+    EXPECT_EQ(nullptr, CObjectRegistry::spCurrentManager->GetObjectByName("Unlucky"));
+}
