@@ -26,8 +26,15 @@ Qorv::Shell::Variable* sapHandles[kOptionCount] = {};
 Qorv::Shell::Variable& handle(const char* name)
 {
     int index = 0;
-    while (index < kOptionCount - 1 && std::strcmp(kOptionNames[index], name) != 0)
+    while (index < kOptionCount && std::strcmp(kOptionNames[index], name) != 0)
         ++index;
+    if (index == kOptionCount)
+    {
+        // Not an option: an unbound handle, which reads 0 and ignores writes.
+        alignas(Qorv::Shell::Variable) static unsigned char saNone[sizeof(Qorv::Shell::Variable)];
+        static Qorv::Shell::Variable* spNone = new (saNone) Qorv::Shell::Variable();
+        return *spNone;
+    }
     if (!sapHandles[index])
         sapHandles[index] = new (saStorage[index]) Qorv::Shell::Variable();
     if (!sapHandles[index]->IsBound())
