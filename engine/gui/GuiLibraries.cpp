@@ -1,4 +1,22 @@
 #include "engine/gui/GuiLibraries.h"
 
+#include "engine/gui/LayerWidget.h"
+#include "engine/gui/ResourceFactory.h"
+#include "engine/gui/ScreenManager.h"
+#include "engine/gui/SpriteResource.h"
+#include "engine/gui/TextResource.h"
+#include "engine/gui/TopLevelWidget.h"
+#include "engine/gui/WidgetFactory.h"
+
 void lib_gui_init()
-{}
+{
+    using namespace Qorv;
+    ScreenManager::Instance();
+    // The container kind is abstract and "any" is for queries: neither has a creator.
+    WidgetFactory& widgets = WidgetFactory::Instance();
+    widgets.RegisterCreator(Widget::kTypeTopLevel, &TopLevelWidget::Create);
+    widgets.RegisterCreator(Widget::kTypeLayer, &LayerWidget::Create);
+    ResourceFactory& resources = ResourceFactory::Instance();
+    resources.RegisterCreator(DrawableResource::kTypeSprite, &SpriteResource::Create);
+    resources.RegisterCreator(DrawableResource::kTypeText, &TextResource::Create);
+}

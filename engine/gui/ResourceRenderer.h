@@ -1,0 +1,34 @@
+#pragma once
+// The toolkit's one batch renderer: every widget resource is drawn through
+// it, once a frame, into the main frame buffer.
+#include "engine/core/memory/Memory.h"
+
+#include <memory>
+
+namespace Qorv {
+
+class SpriteRenderer;
+
+class ResourceRenderer
+{
+public:
+    QORV_TOKEN_NEW(&Memory::DefaultToken)
+
+    static constexpr const char* kName = "lib_gui";
+    static constexpr unsigned kCapacity = 384;
+
+    ResourceRenderer();
+    ~ResourceRenderer();
+    ResourceRenderer(const ResourceRenderer&) = delete;
+    ResourceRenderer& operator=(const ResourceRenderer&) = delete;
+
+    // Draws every resource in, sorted by layer, without clearing.
+    void Render();
+    // Null when it could not be made.
+    SpriteRenderer* GetSpriteRenderer() const { return mpRenderer.get(); }
+
+private:
+    std::unique_ptr<SpriteRenderer> mpRenderer;
+};
+
+} // namespace Qorv

@@ -1,0 +1,210 @@
+// Windows drawn headless by the OpenGL backend through the screen manager:
+// a nine-piece border at three alignments, and a slide, a fade and an
+// expand stopped halfway. References under images/ are regenerated with
+// QORV_UPDATE_REFERENCE_IMAGES=1 and looked at before they are checked in.
+#include "engine/2d/SpriteBank.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
+#include "engine/gfx/texture/RasterManager.h"
+#include "engine/gui/ScreenManager.h"
+#include "engine/gui/TopLevelWidget.h"
+#include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/engine/gui/GuiTestSupport.h"
+#include "tools/lib/2d/MetricsWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace Gx = Qorv::Gx;
+using Qorv::ScreenManager;
+using Qorv::TopLevelWidget;
+using Qorv::Widget;
+using Top = TopLevelWidget;
+
+namespace {
+
+constexpr unsigned kWidth = 640;
+constexpr unsigned kHeight = 480;
+constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kYellow = 0xFFFF00FFu, kMagenta = 0xFF00FFFFu,
+                   kWhite = 0xFFFFFFFFu, kBlue = 0x2828A0FFu, kBlack = 0x000000FFu;
+
+// Page "Frame0", 24 x 24: nine cells of 8 x 8, the corners red (top left),
+// green (top right), magenta (bottom right) and yellow (bottom left), the
+// edges white, the centre blue.
+uint32_t loadFramePage()
+{
+    Qorv::Tools::SRasterImage image;
+    image.name = "Frame0";
+    image.width = image.height = 24;
+    image.format = Qorv::ColorFormat::kR8G8B8A8;
+    const uint32_t cells[3][3] = {{kRed, kWhite, kGreen}, {kWhite, kBlue, kWhite}, {kYellow, kWhite, kMagenta}};
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 24; ++x)
+        {
+            const uint32_t c = cells[y / 8][x / 8];
+            image.rgba.insert(image.rgba.end(), {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    Qorv::Tools::TextureDictionaryWriter writer;
+    writer.AddRaster(image);
+    std::vector<uint8_t> bytes = writer.Bytes();
+    Qorv::MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+    return Qorv::RasterDictionaryFile::Read(stream, nullptr);
+}
+
+// The nine cells as definitions in the order of the background pieces.
+std::string frameMetrics()
+{
+    const int cell[Top::kBackgroundCount][2] = {{8, 8},   {0, 0},  {8, 0},  {16, 0}, {16, 8},
+                                                {16, 16}, {8, 16}, {0, 16}, {0, 8}};
+    Qorv::Tools::MetricsWriter metrics("Frame", 1);
+    for (unsigned i = 0; i < Top::kBackgroundCount; ++i)
+        metrics.Image(int(i), cell[i][0], cell[i][1], 8, 8);
+    return metrics.Text();
+}
+
+struct GuiImageTest : QorvTest::RenderImageTest
+{
+    uint32_t muPage = 0;
+    Qorv::SpriteBank mBank;
+    std::unique_ptr<QorvTest::ScreenManagerReset> mpScreens;
+    std::vector<std::unique_ptr<Top>> mWindows;
+
+    void SetUp() override
+    {
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
+        StartRenderContext();
+        Gx::SetCopyClear(0, 0, 0, 255);
+        Gx::CopyDisp(true);
+        muPage = loadFramePage();
+        ASSERT_NE(0u, muPage);
+        ASSERT_EQ(1, mBank.Create(frameMetrics().c_str(), nullptr, 0));
+        mpScreens = std::make_unique<QorvTest::ScreenManagerReset>(); // its renderer draws into this context
+    }
+    void TearDown() override
+    {
+        if (!Qorv::Platform::GpuIsUp())
+            return;
+        mWindows.clear();
+        mpScreens.reset();
+        mBank.Destroy();
+        if (muPage)
+            Qorv::RasterManager::GetInstance()->RemoveRef(muPage, nullptr);
+        RestoreStartUpStage();
+        StopRenderContext();
+    }
+
+    // A window with the nine-piece frame 8 pixels thick, its top left at the
+    // alignment's corner moved by the offset.
+    Top* Window(Top::XAlignment ax, Top::YAlignment ay, float ox, float oy, float w, float h)
+    {
+        mWindows.push_back(std::make_unique<Top>("window"));
+        Top* top = mWindows.back().get();
+        for (uint32_t i = 0; i < Top::kBackgroundCount; ++i)
+            top->SetBackgroundSprite(static_cast<Top::BackgroundSpriteId>(i), &mBank, i);
+        top->SetBorder(8, 8);
+        top->SetXAlignment(ax);
+        top->SetYAlignment(ay);
+        top->SetOffset(ox, oy);
+        top->SetWidth(w);
+        top->SetHeight(h);
+        return top;
+    }
+    std::vector<uint8_t> Shown()
+    {
+        ScreenManager::Instance().Render();
+        Gx::CopyDisp(true);
+        return QorvTest::ReadShownFrame(kWidth, kHeight);
+    }
+    static uint32_t At(const std::vector<uint8_t>& rgba, unsigned x, unsigned y)
+    {
+        return QorvTest::PixelAt(rgba, kWidth, x, y);
+    }
+};
+
+bool near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 8; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(GuiImageTest, ANinePieceFrameSurroundsWindowsAtThreeAlignments)
+{
+    ScreenManager& screens = ScreenManager::Instance();
+    screens.Manage(Window(Top::kAlignLeft, Top::kAlignTop, 20, 20, 160, 100), ScreenManager::kPositionBack);
+    screens.Manage(Window(Top::kAlignCentreX, Top::kAlignCentreY, 0, 0, 200, 120), ScreenManager::kPositionBack);
+    screens.Manage(Window(Top::kAlignRight, Top::kAlignBottom, -20, -20, 120, 80), ScreenManager::kPositionBack);
+    screens.Update(1.0f / 30.0f);
+    const std::vector<uint8_t> pixels = Shown();
+
+    // Top left at (20, 20): every piece in its place, the corners upright.
+    EXPECT_EQ(kRed, At(pixels, 24, 24));
+    EXPECT_EQ(kWhite, At(pixels, 100, 24));
+    EXPECT_EQ(kGreen, At(pixels, 175, 24));
+    EXPECT_EQ(kWhite, At(pixels, 24, 70));
+    EXPECT_EQ(kBlue, At(pixels, 100, 70));
+    EXPECT_EQ(kWhite, At(pixels, 175, 70));
+    EXPECT_EQ(kYellow, At(pixels, 24, 115));
+    EXPECT_EQ(kMagenta, At(pixels, 175, 115));
+    EXPECT_EQ(kBlack, At(pixels, 185, 70)) << "nothing right of it";
+    // Centred: (220, 180) to (420, 300).
+    EXPECT_EQ(kRed, At(pixels, 223, 183));
+    EXPECT_EQ(kGreen, At(pixels, 416, 183));
+    EXPECT_EQ(kMagenta, At(pixels, 416, 296));
+    EXPECT_EQ(kBlack, At(pixels, 218, 240));
+    // Right and bottom, 20 pixels in: (500, 380) to (620, 460).
+    EXPECT_EQ(kYellow, At(pixels, 504, 456));
+    EXPECT_EQ(kMagenta, At(pixels, 616, 456));
+    EXPECT_EQ(kBlack, At(pixels, 630, 456));
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "borders.png", pixels, kWidth, kHeight);
+}
+
+TEST_F(GuiImageTest, ASlideAFadeAndAnExpandStoppedHalfway)
+{
+    ScreenManager& screens = ScreenManager::Instance();
+    struct
+    {
+        Top::TransitionType type;
+        Top::YAlignment ay;
+        float oy;
+        float params[4];
+    } windows[] = {
+        {Top::kTransitionSlideRight, Top::kAlignTop, 40, {0.0f, 1.0f}},
+        {Top::kTransitionFade, Top::kAlignCentreY, 0, {0.0f, 1.0f}},
+        {Top::kTransitionExpandBoth, Top::kAlignBottom, -40, {0.0f, 1.0f, 1.0f}},
+    };
+    for (const auto& w : windows)
+    {
+        Top* top = Window(Top::kAlignLeft, w.ay, 40, w.oy, 200, 100);
+        top->SetTransitionParams(w.type, w.params);
+        // A red block inside, faded in by the transition's child factor.
+        QorvTest::TestLeaf* inside = static_cast<QorvTest::TestLeaf*>(top->CreateChild(Widget::kTypeLabel, "inside"));
+        inside->SetXPad(40);
+        inside->SetYPad(20);
+        inside->mSprite.SetSprite(&mBank, Top::kBackgroundNorthWest);
+        screens.Manage(top, ScreenManager::kPositionBack);
+    }
+    screens.Update(0.5f);
+    const std::vector<uint8_t> pixels = Shown();
+
+    // The slide from the right is halfway: x = 40 x 0.5 + 0.5 x (640 + 200) = 440; its child is in.
+    EXPECT_EQ(kBlack, At(pixels, 436, 60));
+    EXPECT_EQ(kRed, At(pixels, 444, 44));
+    EXPECT_EQ(kRed, At(pixels, 540, 90)) << "the child";
+    // The fade is at half alpha over black, its child too.
+    EXPECT_TRUE(near(0x14145000u, At(pixels, 60, 215), 3)) << std::hex << At(pixels, 60, 215);
+    EXPECT_TRUE(near(0x890A2800u, At(pixels, 140, 240), 3)) << std::hex << At(pixels, 140, 240);
+    // The expand is half grown about its centre, (90, 365) 100 x 50; its child not yet in.
+    EXPECT_EQ(kBlack, At(pixels, 86, 390));
+    EXPECT_EQ(kRed, At(pixels, 93, 368));
+    EXPECT_EQ(kBlue, At(pixels, 140, 390));
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "transitions.png", pixels, kWidth, kHeight);
+}
