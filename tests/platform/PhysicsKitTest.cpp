@@ -172,6 +172,22 @@ TEST(GroupFilterTest, LayerTableAndSystemGroupDecidePairs)
     EXPECT_EQ(2u, filter.GetNextFreeSystemGroup());
 }
 
+TEST(GroupFilterTest, SystemGroupsFitTheFilterWordAndAreNeverNone)
+{
+    GroupFilter filter;
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < 0xFFFFu; ++i)
+    {
+        const uint32_t group = filter.GetNewSystemGroup();
+        ASSERT_EQ(last + 1, group);
+        last = group;
+    }
+    EXPECT_EQ(0xFFFFu, last);
+    const uint32_t wrapped = filter.GetNewSystemGroup();
+    EXPECT_EQ(1u, wrapped); // not 0x10000, which the word would read as no group
+    EXPECT_EQ(wrapped, GetSystemGroupFromFilterInfo(CalcFilterInfo(3, wrapped)));
+}
+
 TEST_F(PhysicsKitTest, TriggersSeeOnlyBodiesTheFilterAndMotionRulesLetMeet)
 {
     mFilter.DisableCollisionsBetween(15, 9);
