@@ -84,7 +84,7 @@ public:
     static uint64_t suCallbacks;
 
 protected:
-    void OnCollidedDynamicProp(CGameOidProp*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
+    void OnCollidedDynamicProp(CGameOid*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
     void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override { ++suCallbacks; }
 };
 uint64_t FlyingProp::suCallbacks = 0;
