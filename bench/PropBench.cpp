@@ -150,10 +150,12 @@ void BM_FlyingPropsWithContacts(benchmark::State& state)
         TriggerPhantomShape::ProcessDeferredLeaves();
         PropManager::Update(kTick);
     }
+    // Read before the counters' own keys and nodes are allocated.
+    const uint64_t news = guHostNews.load() - newsBefore;
     state.counters["callbacks_per_step"] = benchmark::Counter(
         static_cast<double>(FlyingProp::suCallbacks - callbacksBefore), benchmark::Counter::kAvgIterations);
     state.counters["host_news_per_step"] =
-        benchmark::Counter(static_cast<double>(guHostNews.load() - newsBefore), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(news), benchmark::Counter::kAvgIterations);
     PropManager::Shutdown();
     for (FlyingProp* prop : props)
         delete prop;

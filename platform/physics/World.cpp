@@ -829,12 +829,17 @@ bool World::AddBody(Body* body)
     if (!added->contactListeners.empty())
         ++world->listenedBodies;
     world->bodies.push_back(added);
+    // The steps' copies have room for every body from the add on, so a step allocates nothing.
+    world->borderScratch.reserve(world->bodies.capacity());
     if (added->shape->GetTrigger())
         world->triggers.push_back(added);
     if (added->shape->kind == Shape::Kind::PhantomSphere)
         world->phantomSpheres.push_back(added);
     if (added->collectsTriangles)
+    {
         world->collectors.push_back(added);
+        world->collectorScratch.reserve(world->collectors.capacity());
+    }
     WorldLibAddBody(world, added);
     return true;
 }

@@ -271,6 +271,44 @@ TEST_F(PhysicsKitTest, AContactListenerCanRejectContacts)
     }
 }
 
+TEST_F(PhysicsKitTest, ContactsBeyondTheFirstThousandAreKeptAndEachReportedGoneOnce)
+{
+    struct Counter : ContactListener
+    {
+        int added = 0;
+        int removed = 0;
+        int most = 0;
+        bool OnContactAdded(const ContactPoint&) override
+        {
+            ++added;
+            most = std::max(most, added - removed);
+            return true;
+        }
+        void OnContactRemoved(const ContactPoint&) override { ++removed; }
+    } counter;
+    mpWorld->AddContactListener(&counter);
+    mpWorld->SetGravity(Vec3{0, -9.8f, 0});
+    Body* ground = Make(Shape::CreateBox(Vec3{20, 1, 20}), Vec3{0, -1, 0}, MotionKind::Fixed);
+    mpWorld->AddBody(ground);
+    std::vector<Body*> boxes;
+    for (int i = 0; i < 400; ++i) // four points each on the ground
+    {
+        boxes.push_back(Make(Shape::CreateBox(Vec3{0.25f, 0.25f, 0.25f}),
+                             Vec3{static_cast<float>(i % 20) - 10.0f, 0.26f, static_cast<float>(i / 20) - 10.0f},
+                             MotionKind::Dynamic));
+        mpWorld->AddBody(boxes.back());
+    }
+    for (int i = 0; i < 10; ++i)
+        mpWorld->Step(kTick);
+    EXPECT_GT(counter.most, 1024);
+    for (Body* box : boxes)
+        EXPECT_NEAR(0.25f, box->GetPosition().y, 0.02f);
+    for (Body* box : boxes)
+        mpWorld->RemoveBody(box);
+    EXPECT_EQ(counter.added, counter.removed);
+    mpWorld->RemoveContactListener(&counter);
+}
+
 TEST_F(PhysicsKitTest, RaysHitTheNearestSolidBodyTheFilterAllowsAndPassThroughTriggers)
 {
     mFilter.DisableCollisionsBetween(6, 9);
