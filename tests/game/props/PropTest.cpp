@@ -14,6 +14,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CSpacialManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"
@@ -566,6 +567,14 @@ TEST_F(PropTest, AnInteractablePropOffersItsSpotUntilItLeavesIdle)
     mBlock.mfInteractableLocalYaw = 3.0f;
     mBlock.miInteractableType = 7;
     mBlock.mfInteractableTime = 4.5f;
+    CSpacialManager* grid = CSpacialManager::CreateInstance();
+    ASSERT_TRUE(grid->Init(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(8.0f, 100.0f, 8.0f), 8, 8));
+    const auto spotsNear = [grid] {
+        Qorv::FixedArray<void*, 8> found;
+        grid->FindObjects(found, CSpacialManager::kInteractable, Qorv::Vector3(1.0f, 0.0f, 2.0f),
+                          Qorv::Vector3(3.0f, 20.0f, 3.0f), nullptr, nullptr);
+        return found.GetCount();
+    };
     CGameOidProp* prop = Make(false, false);
     const float quarter = 0.78539816f; // turned a quarter of a half-turn about the vertical
     prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 0.0f),
@@ -582,12 +591,17 @@ TEST_F(PropTest, AnInteractablePropOffersItsSpotUntilItLeavesIdle)
     EXPECT_TRUE(spot->IsStartingOnly());
     EXPECT_FALSE(spot->IsISectSphereDisabled());
     EXPECT_TRUE(spot->IsFree());
+    EXPECT_TRUE(spot->IsInGrid());
+    EXPECT_EQ(1, spotsNear());
 
     prop->ChangeState(CGameOidProp::kStateCarried);
     EXPECT_EQ(nullptr, prop->GetInteractable());
+    EXPECT_EQ(0, spotsNear());
     prop->ChangeState(CGameOidProp::kStateIdle);
     EXPECT_EQ(nullptr, prop->GetInteractable()) << "not again by itself";
     CGameObject::DestroyObject(prop);
+    CGameObject::PurgeDeadObjects();
+    CSpacialManager::DestroyInstance();
 }
 
 TEST_F(PropTest, InWaterAPropThatDiesInWaterDrownsAndAnotherDiesOnlyBelowTheKillHeight)
