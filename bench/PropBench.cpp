@@ -84,7 +84,7 @@ public:
     static uint64_t suCallbacks;
 
 protected:
-    void OnCollidedDynamicProp(CGameOidProp*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
+    void OnCollidedDynamicProp(CGameOid*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
     void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override { ++suCallbacks; }
 };
 uint64_t FlyingProp::suCallbacks = 0;
@@ -150,10 +150,12 @@ void BM_FlyingPropsWithContacts(benchmark::State& state)
         TriggerPhantomShape::ProcessDeferredLeaves();
         PropManager::Update(kTick);
     }
+    // Read before the counters' own keys and nodes are allocated.
+    const uint64_t news = guHostNews.load() - newsBefore;
     state.counters["callbacks_per_step"] = benchmark::Counter(
         static_cast<double>(FlyingProp::suCallbacks - callbacksBefore), benchmark::Counter::kAvgIterations);
     state.counters["host_news_per_step"] =
-        benchmark::Counter(static_cast<double>(guHostNews.load() - newsBefore), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(news), benchmark::Counter::kAvgIterations);
     PropManager::Shutdown();
     for (FlyingProp* prop : props)
         delete prop;

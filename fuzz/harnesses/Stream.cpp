@@ -234,6 +234,49 @@ std::vector<SSeed> StreamSeeds()
     props.AddObject(22, "CParamBlockProp", "CrateParams")
         .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 40));
     seeds.push_back({"object-CParamBlockProp", WithControl(kFile, props.Build())});
+    // Prop archetypes: one whole, one without its block, one with a designer type past the table.
+    Qorv::Tools::StreamWriter archetypes;
+    archetypes.AddObject(30, "CParamBlockProp", "BarrelParams")
+        .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 40));
+    archetypes.AddObject(31, "CAnimObjectArchetype", "BarrelLook");
+    archetypes.AddObject(32, "CPropArchetype", "BarrelType")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", 30)
+                                    .Instance("Anim Object Archetype Name", 31)
+                                    .Enum("Designer Type", 6));
+    archetypes.AddObject(33, "CPropArchetype", "NoBlock")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder().Instance("Anim Object Archetype Name", 31));
+    archetypes.AddObject(34, "CPropArchetype", "OddType")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", 30)
+                                    .Instance("Anim Object Archetype Name", 31)
+                                    .Enum("Designer Type", 99));
+    seeds.push_back({"object-CPropArchetype", WithControl(kFile, archetypes.Build())});
+    // A group of two archetypes and a block (skipped), and a group with nothing attached.
+    archetypes.AddAttachedList(40, {32, 30, 34});
+    archetypes.AddObject(40, "CPropArchetypeGroup", "Barrels");
+    archetypes.AddObject(41, "CPropArchetypeGroup", "Empty");
+    seeds.push_back({"object-CPropArchetypeGroup", WithControl(kFile, archetypes.Build())});
+    // Locators: the labels with leading blanks, a group to resolve, and one lacking
+    // the string and BOOLs that the class's scratch keeps from the one before.
+    const float at[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {7, 0.5f, 3}};
+    archetypes.AddObject(50, "CLocatorProp", "Barrel1")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", at))
+        .List("CLocatorProp", Qorv::Tools::PropertyListBuilder()
+                                  .String("Prop Name", "Barrel1")
+                                  .Instance("Prop Archetype Name", 32)
+                                  .Float(" Chance to Appear", 1)
+                                  .Bool(" Force Init Spawn", 1)
+                                  .Bool("Keep Locator Script Referable", 1)
+                                  .Bool("Preserve Pos Rot on Despawn", 1));
+    archetypes.AddObject(51, "CLocatorProp", "Barrel2")
+        .List("CLocatorProp", Qorv::Tools::PropertyListBuilder()
+                                  .Instance("Prop Archetype Name", 40)
+                                  .Instance(" Navigation Mesh", 30)
+                                  .Float(" Chance to Appear", 0.5f));
+    archetypes.AddObject(52, "CLocatorProp", "Nothing")
+        .List("CLocatorProp", Qorv::Tools::PropertyListBuilder().Float(" Chance to Appear", 1));
+    seeds.push_back({"object-CLocatorProp", WithControl(kFile, archetypes.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -10,6 +10,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/QuatMath.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectArchetype.h"
@@ -19,11 +20,18 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/sound/CAmbientSound.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CTextureSelector.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/player/CGameOidAvatar.h"
+#include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/props/CShield.h"
 #include "game/props/PropManager.h"
 #include "platform/Log.h"
 
@@ -60,6 +68,9 @@ constexpr uint32_t kISectLayer = 4;
 constexpr uint32_t kSimulatedWorldOnlyLayer = 23;
 // The visual's render flags that status A keeps inverted (0x02 keeps the mesh out of distance fading).
 constexpr uint8_t kSavedRenderFlags = 0x02 | 0x04 | 0x08;
+// Hit kinds that props ignore.
+constexpr int32_t kPropIgnoredActionA = 4;
+constexpr int32_t kPropIgnoredActionB = 12;
 
 uint32_t LongAgo()
 {
@@ -131,10 +142,12 @@ CGameOidProp::~CGameOidProp()
     mpMesh = nullptr;
     delete mpGroundFindPhantom;
     delete mpShadowPhantom;
+    mpInteractable.reset();
     if (mpAmbientSound)
         CGameObject::DestroyObject(mpAmbientSound);
     mpAmbientSound = nullptr;
     mpTextureSelector.reset();
+    mpShield.reset();
 }
 
 void* CGameOidProp::GetAs(const void* classInfo)
@@ -142,6 +155,16 @@ void* CGameOidProp::GetAs(const void* classInfo)
     if (classInfo == &s_ClassInfo)
         return this;
     return CGameOid::GetAs(classInfo);
+}
+
+void CGameOidProp::SetArchetype(CObjectArchetype& archetype)
+{
+    mpArchetype = static_cast<CPropArchetype*>(archetype.GetAs(&CPropArchetype::s_ClassInfo));
+}
+
+const char* CGameOidProp::GetType() const
+{
+    return CPropArchetype::GetTypeName(miDesignerType);
 }
 
 void CGameOidProp::SetFadeInOnSpawn(bool fade)
@@ -222,6 +245,7 @@ uint32_t CGameOidProp::_onInit()
     const uint32_t result = CGameOid::_onInit();
     if (result != 0)
         return result;
+    miDesignerType = mpArchetype ? mpArchetype->miDesignerType : 0;
     mpVisual = _makeVisual();
     if (!mpVisual)
         return 0;
@@ -260,6 +284,12 @@ uint32_t CGameOidProp::_onInit()
         // Level data may name an object of any class: only an object archetype makes the sound.
         if (CObjectArchetype* archetype = ObjectReferenceAs<CObjectArchetype>(pb->mpAmbientSoundArchetype))
             mpAmbientSound = archetype->MakeObject();
+        if (!mpShield && ObjectReferenceAs<CVisualArchetype>(pb->mShield.mpShieldVisual))
+        {
+            mpShield.reset(new CShield());
+            if (mpShield)
+                mpShield->Init(pb->mShield);
+        }
     }
     return 0;
 }
@@ -301,6 +331,8 @@ void CGameOidProp::_onEnable()
                                              pb ? pb->mCollisionExtents : Qorv::Vector3(1.0f, 1.0f, 1.0f));
         grid->UpdateObject(mpSpatialEntry, mPosition);
     }
+    if (pb && pb->HasFlagB(CParamBlockProp::kInteractable))
+        MakeInteractable();
     if (mpAmbientSound)
     {
         mpAmbientSound->Enable();
@@ -309,7 +341,10 @@ void CGameOidProp::_onEnable()
     }
     ChangeState((muFlags & kFlagDead) ? kStateDead : kStateIdle);
     if (muStatusB & kStatusBKillOnEnable)
+    {
+        muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBKillOnEnable);
         TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    }
     if (mpMesh)
     {
         Qorv::Quat rot;
@@ -360,9 +395,9 @@ void CGameOidProp::_removePhantoms()
 
 CAnimObject* CGameOidProp::_makeVisual()
 {
-    if (!mpVisualArchetype)
+    if (!mpArchetype || !mpArchetype->mpVisualArchetype)
         return nullptr;
-    CVisual* visual = mpVisualArchetype->MakeVisual();
+    CVisual* visual = mpArchetype->mpVisualArchetype->MakeVisual();
     if (!visual)
         return nullptr;
     auto* anim = static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo));
@@ -384,7 +419,7 @@ void CGameOidProp::_setPassengersShown(bool shown)
 void CGameOidProp::Despawn(bool immediate)
 {
     _despawn();
-    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String("")};
+    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(GetType())};
     CScriptCallSeam::Call("GBL_OnPropDespawn", args, 2);
     if (mpMesh)
     {
@@ -414,7 +449,7 @@ void CGameOidProp::_die()
 void CGameOidProp::_callDeathFinished()
 {
     muFlags |= kFlagDeathFinished;
-    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(""),
+    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(GetType()),
                                SScriptArg::String(GetDamageTypeString(meLastDamageType))};
     CScriptCallSeam::Call("GBL_OnPropDeathFinished", args, 3);
 }
@@ -425,23 +460,42 @@ bool CGameOidProp::OnOutsideCollisionWorld(CGameRigidBody*)
     return false;
 }
 
-// ---- damage: the least the state machine needs until the damage code lands ----
+// ---- damage: the order of effects; the damage table, the inventory credit, the
+// explosion and the destroyed model come with the damage code ----
 
 void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3&,
                                EInflictorType inflictor)
 {
+    const CParamBlockProp* pb = mpParamBlock;
+    if (pb && pb->HasFlagB(CParamBlockProp::kImmuneToNPCDamage) && !IsPlayerInflictor(inflictor))
+        return;
+    if ((muFlags & kFlagDead) || mfHealth <= 0.0f)
+        return;
+    if (mpShield)
+        mpShield->TakeDamage(); // whatever follows
+    if (action == kPropIgnoredActionA || action == kPropIgnoredActionB)
+        return;
+    if (action == kDamageActionShrink && pb && pb->HasFlagA(CParamBlockProp::kInvulnerableToShrinkDamage))
+        return;
     meLastDamageAction = action;
     meLastDamageType = type;
-    if (!IsEnabled())
+    if (action == kDamageActionTransmogrify)
     {
-        muStatusB |= kStatusBKillOnEnable;
+        mfTransmogrifyHealth -= amount;
         return;
     }
-    if (muFlags & kFlagDead)
+    _modifyHealth(-amount, inflictor);
+}
+
+void CGameOidProp::_modifyHealth(float delta, EInflictorType inflictor)
+{
+    if ((muFlags & kFlagDead) || (muStatusA & kStatusAInvulnerable))
         return;
-    if (!(muStatusA & kStatusAInvulnerable))
-        mfHealth -= amount;
-    if (mfHealth <= 0.0f)
+    mfHealth += delta;
+    const float max = GetMaxHealth();
+    if (mfHealth > max)
+        mfHealth = max;
+    else if (mfHealth <= 0.0f)
     {
         mfHealth = 0.0f;
         Die(inflictor);
@@ -450,17 +504,37 @@ void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType t
 
 void CGameOidProp::Die(EInflictorType inflictor)
 {
-    if (muFlags & kFlagDead)
+    if (miState == kStateFadeOut || (muFlags & kFlagDead))
         return;
-    muFlags |= kFlagDead;
-    muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBKillOnEnable);
     CGameOid::Die(inflictor);
-    ChangeState(kStateDead);
+    muFlags |= kFlagDead;
+    _reportDeath();
+    _handleDyingLogic();
+    muFlags &= ~kFlagHeld;
+}
+
+void CGameOidProp::_reportDeath()
+{
+    if (muStatusC & kStatusCDeathReported)
+        return;
+    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(GetType()),
+                               SScriptArg::String(GetDamageTypeString(meLastDamageType))};
+    CScriptCallSeam::Call("GBL_OnPropDeath", args, 3);
+    muStatusC |= kStatusCDeathReported;
+}
+
+void CGameOidProp::_drown()
+{
+    meLastDamageType = kDamageWater;
+    Die(meThrower);
 }
 
 void CGameOidProp::Kill()
 {
-    TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    if (IsEnabled())
+        TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    else
+        muStatusB |= kStatusBKillOnEnable;
 }
 
 // ---- state machine ----
@@ -615,6 +689,7 @@ void CGameOidProp::OnIdleEnter()
 
 void CGameOidProp::OnIdleLeave()
 {
+    mpInteractable.reset(); // a prop that leaves Idle offers no interaction again by itself
     if (mpAmbientSound && mpParamBlock && mpParamBlock->HasFlagA(CParamBlockProp::kStopAmbientSoundOnMove))
     {
         CGameObject::DestroyObject(mpAmbientSound);
@@ -717,14 +792,32 @@ void CGameOidProp::PreCollideUpdate(float dt)
     if (meMotionScheme != kMotionAtRest)
         mGroundState.UpdateWaterState(mPosition, mfTorsoHeight);
     if (mGroundState.muFlags & CMotionGroundState::kFlagUnderWater)
-        muStatusA |= kStatusAInWater;
+    {
+        if (!(muStatusA & kStatusAInWater))
+        {
+            muStatusA |= kStatusAInWater;
+            _makeSplash();
+        }
+        if (miState != kStateCarried)
+        {
+            const float killHeight = CRenderWorld::spCurrent ? CRenderWorld::spCurrent->GetKillHeight() : -80.0f;
+            if (mpParamBlock && mpParamBlock->HasFlagA(CParamBlockProp::kDieInWater) && mPosition.y > killHeight)
+                _drown();
+            else if (mPosition.y < killHeight)
+                Die(meThrower);
+        }
+    }
     else
+    {
         muStatusA = static_cast<uint8_t>(muStatusA & ~kStatusAInWater);
+    }
     if (mISect.IsEnabled() && dt > 0.0f)
         mISect.UpdateCollisionSpherePos(mPosition, mfTorsoHeight, dt);
     if (CAmbientSound* sound = ObjectReferenceAs<CAmbientSound>(mpAmbientSound))
         sound->SetControlPos(mPosition);
     muStatusA = static_cast<uint8_t>(muStatusA & ~kStatusAGroundQueried);
+    if (mpShield && mpMesh)
+        mpShield->Update(dt, mpMesh);
     if (muStatusC & kStatusCThrowEnded)
     {
         miCollisionDamageType = miState == kStatePKHover ? 1 : 0;
@@ -732,6 +825,23 @@ void CGameOidProp::PreCollideUpdate(float dt)
             meThrower = kInflictorNone;
         muStatusC = static_cast<uint8_t>(muStatusC & ~kStatusCThrowEnded);
     }
+}
+
+void CGameOidProp::_makeSplash()
+{
+    if (!mpParamBlock)
+        return;
+    if (const CEffectArchetype* effect = ObjectReferenceAs<CEffectArchetype>(mpParamBlock->mpSplashEffect))
+    {
+        if (CVisual* splash = effect->MakeVisual())
+        {
+            splash->SetControlPos(Qorv::Vector3(mPosition.x, mGroundState.mfWaterHeight, mPosition.z));
+            splash->Enable();
+            splash->DoFireAndForget();
+        }
+    }
+    if (CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(mpParamBlock->mpSplashSound))
+        SoundManager::PlayFireAndForget(sound, mPosition, 1.0f);
 }
 
 void CGameOidProp::PostCollideUpdate(float)
@@ -1075,8 +1185,82 @@ bool CGameOidProp::OnContactAdded(const CollisionContactPoint& point)
                (prop->GetState() == kStateIdle && prop->GetGameOidType() != kTagAIHuman) ||
                (prop->GetGameOidFlags() & kOidFlagStopsSimulated) != 0;
     }
+    if (other && other->GetRigidBodyOwnerType() == kRigidBodyOwnerAvatar)
+    {
+        if (CGameOid* avatar = static_cast<CGameOid*>(other->GetAs(&CGameOid::s_ClassInfo)))
+            return _contactWithAvatar(avatar, normal, at, impactSpeed);
+    }
     OnCollidedScenery(normal, at, impactSpeed);
     return true;
+}
+
+bool CGameOidProp::_contactWithAvatar(CGameOid* avatar, const Qorv::Vector3& normal, const Qorv::Vector3& point,
+                                      float impactSpeed)
+{
+    CGameOidAvatar* driven = static_cast<CGameOidAvatar*>(avatar->GetAs(&CGameOidAvatar::s_ClassInfo));
+    const uint32_t tag = avatar->GetGameOidType();
+    if (tag == kTagZeth)
+    {
+        const bool moved = miState == kStateThrown || miState == kStateThrownRemote || miState == kStatePKHover ||
+                           miState == kStatePKHoverRemote || miState == kStateCarried;
+        if (moved)
+        {
+            bool unused = false;
+            OnCollidedDynamicProp(avatar, normal, impactSpeed, unused);
+        }
+        Qorv::Vector3 alien;
+        avatar->GetTrackingPos(alien);
+        Qorv::Vector3 velocity;
+        GetVelocity(velocity);
+        if (miState == kStateThrown && alien.y < mPosition.y && normal.y > 0.7f && velocity.y < 0.0f)
+        {
+            // Falling on the alien: its shield answers and the prop is knocked aside.
+            if (driven)
+                driven->FlashShield();
+            if (mpPhysicsBody)
+            {
+                const float yaw = Qorv::frand(2.0f * kPi) - kPi;
+                Qorv::Vector3 dir(std::sin(yaw), 1.0f, std::cos(yaw));
+                const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+                dir = length > 0.0f ? Qorv::Vector3(dir.x / length, dir.y / length, dir.z / length)
+                                    : Qorv::Vector3(0.0f, 0.0f, 1.0f);
+                const float impulse = 15.0f * GetMass();
+                mpPhysicsBody->ApplyLinearImpulse(Qorv::Vector3(dir.x * impulse, dir.y * impulse, dir.z * impulse));
+            }
+        }
+        return miState == kStatePKHover;
+    }
+    const bool active = driven && driven->IsActive();
+    if (tag == kTagUfo)
+    {
+        if (active && !(muStatusC & kStatusCInAbductionRay))
+            return false;
+    }
+    else if (active)
+    {
+        return false;
+    }
+    OnCollidedScenery(normal, point, impactSpeed);
+    return true;
+}
+
+void CGameOidProp::MakeInteractable()
+{
+    if (!mpParamBlock)
+        return;
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    Qorv::Vector3 offset;
+    Rotate(offset, rot, mpParamBlock->mInteractableLocalOffset);
+    const Qorv::Vector3 at(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z);
+    float yaw = mfMovementYaw + mpParamBlock->mfInteractableLocalYaw;
+    if (yaw > kPi)
+        yaw -= 2.0f * kPi;
+    else if (yaw < -kPi)
+        yaw += 2.0f * kPi;
+    mpInteractable.reset(new CInteractable(at, yaw, mpParamBlock->miInteractableType, mpParamBlock->mfInteractableTime,
+                                           mpParamBlock->HasFlagB(CParamBlockProp::kStartingOnly),
+                                           mpParamBlock->HasFlagB(CParamBlockProp::kDisableISectSphere)));
 }
 
 // ---- position ----

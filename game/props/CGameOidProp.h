@@ -21,13 +21,16 @@
 class CAnimObject;
 class CGameObject;
 class CGroundFindPhantom;
+class CInteractable;
+class CObjectArchetype;
+class CPropArchetype;
+class CShield;
 class CParamBlockProp;
 class CPhysicsBody;
 class CPhysicsParams;
 class CCollisionMaterial;
 class CSoundArchetype;
 class CTextureSelector;
-class CVisualArchetype;
 
 class CGameOidProp : public CGameOid, public CUpdateObject, public CRigidBodyOwner, public CollisionContactListener
 {
@@ -132,8 +135,12 @@ public:
     // Life cycle
     virtual void SetPropParameterBlock(const CParamBlockProp* block);
     const CParamBlockProp* GetPropParameterBlock() const { return mpParamBlock; }
-    // Stands in for the archetype's anim object archetype, which _makeVisual asks for the visual.
-    void SetVisualArchetype(const CVisualArchetype* archetype) { mpVisualArchetype = archetype; }
+    // The prop archetype that made the prop; any other archetype leaves none.
+    void SetArchetype(CObjectArchetype& archetype) override;
+    CPropArchetype* GetPropArchetype() const { return mpArchetype; }
+    // The designer type's name ("Type_None" without an archetype).
+    const char* GetType() const;
+    int32_t GetDesignerType() const { return miDesignerType; }
     void Despawn(bool immediate);
     void _die();
 
@@ -150,6 +157,9 @@ public:
     void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
     void Die(EInflictorType inflictor) override;
     void Kill() override;
+    bool IsDead() const { return (muFlags & kFlagDead) != 0; }
+    bool IsThrown() const { return miState == kStateThrown; }
+    bool IsHovering() const { return miState == kStatePKHover; }
 
     // Locatable
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
@@ -219,6 +229,11 @@ public:
     bool GetAnimIsDone() const;
     float GetAnimTimePercentage(const char* name) const;
 
+    // The interaction point the block offers, at the prop's offset and heading.
+    void MakeInteractable();
+    CInteractable* GetInteractable() const { return mpInteractable.get(); }
+    CShield* GetShield() const { return mpShield.get(); }
+
     // Other
     void SetTextureSelection(unsigned char index);
     void SetTextureSelection(const char* name);
@@ -282,10 +297,18 @@ protected:
     virtual void _getShadowPositioning(float& altitude, Qorv::Vector3& normal);
     virtual void _setISectHitPoint(const Qorv::Vector3&) {}
     // Collision reactions of the damage code; the base takes none and asks no rejection.
-    virtual void OnCollidedDynamicProp(CGameOidProp* other, const Qorv::Vector3& normal, float impactSpeed,
-                                       bool& reject)
-    {}
+    // The other party is a prop or the on-foot alien.
+    virtual void OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& normal, float impactSpeed, bool& reject) {}
     virtual void OnCollidedScenery(const Qorv::Vector3& normal, const Qorv::Vector3& point, float impactSpeed) {}
+    virtual void _drown();
+    virtual void _handleDyingLogic() { ChangeState(kStateDead); }
+    // "GBL_OnPropDeath" once per life.
+    void _reportDeath();
+    void _modifyHealth(float delta, EInflictorType inflictor);
+    // A new contact with an avatar body: the alien, the saucer or another one.
+    bool _contactWithAvatar(CGameOid* avatar, const Qorv::Vector3& normal, const Qorv::Vector3& point,
+                            float impactSpeed);
+    void _makeSplash();
 
     void _enablePhysicsBody(bool withRotation);
     void _disablePhysicsBody();
@@ -345,7 +368,7 @@ protected:
     std::unique_ptr<CPhysicsBody> mpPhysicsBody;
     Qorv::Vector3 mProposedPosition;
     Qorv::Vector3 mVelocity;
-    const CVisualArchetype* mpVisualArchetype = nullptr;
+    CPropArchetype* mpArchetype = nullptr;
     int32_t miDesignerType = 0;
     const CPhysicsParams* mpPhysicsParams = nullptr;
     float mfIdleAmbientTimer = 0.0f;
@@ -404,6 +427,8 @@ protected:
     float mfSettleMeasure = 0.0f;
     CMotionGroundState mGroundState;
     std::unique_ptr<CTextureSelector> mpTextureSelector;
+    std::unique_ptr<CInteractable> mpInteractable;
+    std::unique_ptr<CShield> mpShield;
 
     static CSoundArchetype* spTransmogrifyLoopingSoundArchetype;
     static float sfTransmogrifyDespawnTime;

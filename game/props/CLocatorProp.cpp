@@ -240,8 +240,7 @@ void CLocatorProp::Update()
                 continue;
             const int index = player->GetPlayerIndex();
             // A prop in flight keeps its players near until it lands.
-            if (HorizontalDistanceSqr(centre, at) > 1.1f * GetSpawnDistanceSqr(index) &&
-                mpSpawned->GetState() != CGameOidProp::kStateThrown)
+            if (HorizontalDistanceSqr(centre, at) > 1.1f * GetSpawnDistanceSqr(index) && !mpSpawned->IsThrown())
                 SetPlayerProximity(index, false);
         }
     }

@@ -421,10 +421,10 @@ void CParamBlockProp::InitPropertyList()
     i("Interactable Type", offsetof(P, miInteractableType));
     f("Interactable Time", offsetof(P, mfInteractableTime));
     b(2); // starting only, disable isect sphere
-    inst("Shield Visual", offsetof(P, mpShieldVisual));
-    inst("Shield Visual 2", offsetof(P, mpShieldVisual2));
-    i("Attach Bone Id", offsetof(P, miAttachBoneId));
-    v("Shield Attach Offset", offsetof(P, mShieldAttachOffset));
+    inst("Shield Visual", offsetof(P, mShield.mpShieldVisual));
+    inst("Shield Visual 2", offsetof(P, mShield.mpShieldVisual2));
+    i("Attach Bone Id", offsetof(P, mShield.miAttachBoneId));
+    v("Shield Attach Offset", offsetof(P, mShield.mShieldAttachOffset));
     i("PK Weight", offsetof(P, miPKWeight));
 }
 #pragma GCC diagnostic pop

@@ -9,6 +9,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/props/SPropShieldParams.h"
 
 class CCollisionMaterial;
 class CCollisionMaterialParams;
@@ -167,10 +168,7 @@ public:
     float mfInteractableLocalYaw = 0.0f; // degrees in the stream, radians in [-pi, pi] once loaded
     int32_t miInteractableType = 0;
     float mfInteractableTime = 0.0f;
-    void* mpShieldVisual = nullptr;
-    void* mpShieldVisual2 = nullptr;
-    int32_t miAttachBoneId = 0;
-    Qorv::Vector3 mShieldAttachOffset;
+    SPropShieldParams mShield; // "Shield Visual", "Shield Visual 2", "Attach Bone Id", "Shield Attach Offset"
     int32_t miPKWeight = 0;
 
     // Derived once loaded and linked.

@@ -83,7 +83,6 @@ CGameOidProp* CPropArchetype::_makeProp()
 void CPropArchetype::_initProp(CGameOidProp* prop)
 {
     prop->SetArchetype(*this);
-    prop->SetVisualArchetype(mpVisualArchetype);
     prop->SetPropParameterBlock(mpParamBlock);
 }
 

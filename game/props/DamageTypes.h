@@ -51,8 +51,10 @@ enum EDamageAction : int32_t
     kDamageActionPlain = 0,
     kDamageActionZap = 1,
     kDamageActionBeam = 2,
+    kDamageActionTransmogrify = 3, // goes to a prop's transmogrify health
     kDamageActionMelee = 5,
     kDamageActionCollision = 6,
+    kDamageActionShrink = 11,
     kDamageActionZombieMelee = 13,
 };
 

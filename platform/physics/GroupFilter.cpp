@@ -11,6 +11,13 @@ GroupFilter::GroupFilter()
         mask = 0xFFFFFFFFu;
 }
 
+uint32_t GroupFilter::GetNewSystemGroup()
+{
+    const uint32_t group = muNextFreeSystemGroup;
+    muNextFreeSystemGroup = group >= 0xFFFFu ? 1u : group + 1u;
+    return group;
+}
+
 void GroupFilter::EnableCollisionsUsingBitfield(uint32_t layerMaskA, uint32_t layerMaskB)
 {
     for (int i = 0; i < kLayerCount; ++i)

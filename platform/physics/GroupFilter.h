@@ -24,8 +24,9 @@ public:
     bool IsCollisionEnabled(uint32_t filterInfoA, uint32_t filterInfoB) const;
     bool IsLayerPairEnabled(uint32_t layerA, uint32_t layerB) const;
 
-    // A system group nobody uses yet (1, 2, ...).
-    uint32_t GetNewSystemGroup() { return ++muNextFreeSystemGroup - 1; }
+    // A system group nobody uses yet (1, 2, ...). The filter word holds 16 bits
+    // of it: after 65535 the count starts again at 1, never handing out 0 (no group).
+    uint32_t GetNewSystemGroup();
     uint32_t GetNextFreeSystemGroup() const { return muNextFreeSystemGroup; }
 
 private:

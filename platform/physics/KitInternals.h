@@ -313,7 +313,12 @@ struct WorldImpl : World
     std::vector<PhantomImpl*> phantoms;
     std::vector<OverlapEvent> pending;
     std::vector<ContactListener*> contactListeners;
-    std::vector<AcceptedContact*> spareContacts; // contacts come and go every step: their records are reused
+    // Contacts come and go every step: their records come from chunks made once
+    // (the first with the world) and are reused; the spare list has room for
+    // every record, so returning one never allocates.
+    static constexpr size_t kContactChunk = 1024;
+    std::vector<AcceptedContact*> spareContacts;
+    std::vector<AcceptedContact*> contactChunks;
     int listenedBodies = 0; // bodies in the world with listeners of their own
     bool stepping = false;  // inside the library step: body changes are queued
     std::vector<DeferredChange> deferred;
@@ -325,6 +330,9 @@ struct WorldImpl : World
     void ApplyDeferred();
     void FilterContacts();
     void ContactRemoved(const struct ContactPoint& point);
+    // A free record, made with a new chunk when none is left; null when none could be had.
+    AcceptedContact* TakeContactRecord();
+    bool AddContactChunk();
 };
 
 } // namespace PhysicsKit

@@ -10,6 +10,7 @@
 // penetrates the trigger's bounding shape.
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
 
@@ -663,21 +664,41 @@ void WorldImpl::FilterContacts()
             KitLeaveListener();
             if (accepted)
             {
-                AcceptedContact* record = nullptr;
-                if (spareContacts.empty())
-                    record = new AcceptedContact{this, point};
-                else
+                // Without a record the point is offered again at the next step.
+                if (AcceptedContact* record = TakeContactRecord())
                 {
-                    record = spareContacts.back();
-                    spareContacts.pop_back();
                     record->point = point;
+                    libPoint.m_userPersistentData = record;
                 }
-                libPoint.m_userPersistentData = record;
             }
             else
                 manifold->removeContactPoint(j);
         }
     }
+}
+
+bool WorldImpl::AddContactChunk()
+{
+    AcceptedContact* chunk = new (std::nothrow) AcceptedContact[kContactChunk]();
+    if (!chunk)
+        return false;
+    contactChunks.push_back(chunk);
+    spareContacts.reserve(contactChunks.size() * kContactChunk);
+    for (size_t i = kContactChunk; i-- > 0;)
+    {
+        chunk[i].world = this;
+        spareContacts.push_back(&chunk[i]);
+    }
+    return true;
+}
+
+AcceptedContact* WorldImpl::TakeContactRecord()
+{
+    if (spareContacts.empty() && !AddContactChunk())
+        return nullptr;
+    AcceptedContact* record = spareContacts.back();
+    spareContacts.pop_back();
+    return record;
 }
 
 void WorldImpl::ContactRemoved(const ContactPoint& point)
@@ -749,6 +770,7 @@ World* World::Create(const WorldDesc& desc)
     world->boundsMax = desc.boundsMax;
     world->simulation = desc.simulation;
     gContactDestroyedCallback = ContactDestroyed;
+    world->AddContactChunk();
     return world;
 }
 
@@ -764,8 +786,8 @@ void World::Destroy()
     delete world->broadphase;
     delete world->dispatcher;
     delete world->configuration;
-    for (AcceptedContact* record : world->spareContacts)
-        delete record;
+    for (AcceptedContact* chunk : world->contactChunks)
+        delete[] chunk;
     delete world;
 }
 
@@ -807,12 +829,17 @@ bool World::AddBody(Body* body)
     if (!added->contactListeners.empty())
         ++world->listenedBodies;
     world->bodies.push_back(added);
+    // The steps' copies have room for every body from the add on, so a step allocates nothing.
+    world->borderScratch.reserve(world->bodies.capacity());
     if (added->shape->GetTrigger())
         world->triggers.push_back(added);
     if (added->shape->kind == Shape::Kind::PhantomSphere)
         world->phantomSpheres.push_back(added);
     if (added->collectsTriangles)
+    {
         world->collectors.push_back(added);
+        world->collectorScratch.reserve(world->collectors.capacity());
+    }
     WorldLibAddBody(world, added);
     return true;
 }

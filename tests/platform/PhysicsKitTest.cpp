@@ -172,6 +172,22 @@ TEST(GroupFilterTest, LayerTableAndSystemGroupDecidePairs)
     EXPECT_EQ(2u, filter.GetNextFreeSystemGroup());
 }
 
+TEST(GroupFilterTest, SystemGroupsFitTheFilterWordAndAreNeverNone)
+{
+    GroupFilter filter;
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < 0xFFFFu; ++i)
+    {
+        const uint32_t group = filter.GetNewSystemGroup();
+        ASSERT_EQ(last + 1, group);
+        last = group;
+    }
+    EXPECT_EQ(0xFFFFu, last);
+    const uint32_t wrapped = filter.GetNewSystemGroup();
+    EXPECT_EQ(1u, wrapped); // not 0x10000, which the word would read as no group
+    EXPECT_EQ(wrapped, GetSystemGroupFromFilterInfo(CalcFilterInfo(3, wrapped)));
+}
+
 TEST_F(PhysicsKitTest, TriggersSeeOnlyBodiesTheFilterAndMotionRulesLetMeet)
 {
     mFilter.DisableCollisionsBetween(15, 9);
@@ -253,6 +269,44 @@ TEST_F(PhysicsKitTest, AContactListenerCanRejectContacts)
         EXPECT_EQ(accept, rejecter.removed > 0); // accepted points are reported gone with the pair
         mpWorld->RemoveContactListener(&rejecter);
     }
+}
+
+TEST_F(PhysicsKitTest, ContactsBeyondTheFirstThousandAreKeptAndEachReportedGoneOnce)
+{
+    struct Counter : ContactListener
+    {
+        int added = 0;
+        int removed = 0;
+        int most = 0;
+        bool OnContactAdded(const ContactPoint&) override
+        {
+            ++added;
+            most = std::max(most, added - removed);
+            return true;
+        }
+        void OnContactRemoved(const ContactPoint&) override { ++removed; }
+    } counter;
+    mpWorld->AddContactListener(&counter);
+    mpWorld->SetGravity(Vec3{0, -9.8f, 0});
+    Body* ground = Make(Shape::CreateBox(Vec3{20, 1, 20}), Vec3{0, -1, 0}, MotionKind::Fixed);
+    mpWorld->AddBody(ground);
+    std::vector<Body*> boxes;
+    for (int i = 0; i < 400; ++i) // four points each on the ground
+    {
+        boxes.push_back(Make(Shape::CreateBox(Vec3{0.25f, 0.25f, 0.25f}),
+                             Vec3{static_cast<float>(i % 20) - 10.0f, 0.26f, static_cast<float>(i / 20) - 10.0f},
+                             MotionKind::Dynamic));
+        mpWorld->AddBody(boxes.back());
+    }
+    for (int i = 0; i < 10; ++i)
+        mpWorld->Step(kTick);
+    EXPECT_GT(counter.most, 1024);
+    for (Body* box : boxes)
+        EXPECT_NEAR(0.25f, box->GetPosition().y, 0.02f);
+    for (Body* box : boxes)
+        mpWorld->RemoveBody(box);
+    EXPECT_EQ(counter.added, counter.removed);
+    mpWorld->RemoveContactListener(&counter);
 }
 
 TEST_F(PhysicsKitTest, RaysHitTheNearestSolidBodyTheFilterAllowsAndPassThroughTriggers)

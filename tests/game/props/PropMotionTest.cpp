@@ -10,6 +10,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "game/player/CGameOidAvatar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
@@ -108,6 +109,39 @@ public:
     ~Ground() { mpBody->Release(); }
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
     CGameRigidBody* mpBody = nullptr;
+};
+
+// An avatar standing in for the alien, the saucer or the mech: a fixed box
+// whose top is at y 0.5.
+class StandInAvatar : public CGameOidAvatar
+{
+public:
+    StandInAvatar(uint32_t tag, bool active) : mbActive(active)
+    {
+        SetGameOidType(tag);
+        mPosition = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+        using namespace Qorv::PhysicsKit;
+        BodyDesc desc;
+        desc.shape = Shape::CreateBox(Vec3{1.0f, 0.5f, 1.0f});
+        desc.motion = MotionKind::Fixed;
+        mpBody = CGameRigidBody::Create(desc, this);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(mpBody);
+    }
+    ~StandInAvatar() override { mpBody->Release(); }
+    bool IsActive() const override { return mbActive; }
+    void FlashShield() override { ++miFlashes; }
+    void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(0.0f, 0.0f, 0.0f); }
+    float GetHealth() const override { return 100.0f; }
+    float GetMaxHealth() const override { return 100.0f; }
+    void Kill() override {}
+
+    bool mbActive;
+    int miFlashes = 0;
+    CGameRigidBody* mpBody = nullptr;
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
 };
 
 class PropMotionTest : public QorvTest::PhysicsObjectTest
@@ -382,6 +416,75 @@ TEST_F(PropMotionTest, ABodyRemovedInsideTheContactCallbackLeavesTheWorldAfterTh
     EXPECT_TRUE(prop->mbInWorldDuring);
     EXPECT_EQ(CGameOidProp::kStateCarried, prop->GetState());
     EXPECT_EQ(nullptr, prop->GetPhysicsBody()->GetRigidBody()->GetKitBody()->GetWorld());
+}
+
+TEST_F(PropMotionTest, AvatarsPassOrStopAPropByWhoTheyAreAndWhetherAPlayerDrivesThem)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    const struct
+    {
+        uint32_t tag;
+        bool active;
+        int state;
+        bool stopped;
+        bool flashes;
+    } cases[] = {
+        {CGameOid::kTagZeth, true, CGameOidProp::kStateThrown, false, true}, // falls on the alien: knocked aside
+        {CGameOid::kTagZeth, true, CGameOidProp::kStatePKHover, true, false},
+        {CGameOid::kTagUfo, true, CGameOidProp::kStateThrown, false, false},
+        {CGameOid::kTagUfo, false, CGameOidProp::kStateThrown, true, false},
+        {CGameOid::kTagGorbo, true, CGameOidProp::kStateThrown, false, false},
+        {CGameOid::kTagGorbo, false, CGameOidProp::kStateThrown, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        SCOPED_TRACE(c.active);
+        SCOPED_TRACE(c.state);
+        StandInAvatar avatar(c.tag, c.active);
+        CGameOidProp* prop = Make(Qorv::Vector3(0, 2.0f, 0));
+        prop->ChangeState(c.state);
+        for (int i = 0; i < 45; ++i)
+            Step();
+        Qorv::Vector3 pos;
+        prop->GetProvidedPos(pos);
+        EXPECT_EQ(c.flashes, avatar.miFlashes > 0);
+        if (c.stopped)
+            EXPECT_NEAR(1.0f, pos.y, 0.1f); // on the avatar's top
+        else if (!c.flashes)
+            EXPECT_LT(pos.y, -1.0f);
+        else
+        {
+            Qorv::Vector3 v;
+            prop->GetVelocity(v);
+            EXPECT_GT(v.x * v.x + v.z * v.z, 0.01f) << "knocked aside";
+        }
+        CGameObject::DestroyObject(prop);
+        CGameObject::PurgeDeadObjects();
+    }
+}
+
+TEST_F(PropMotionTest, ABodyWhoseShapeIsOffsetTurnsAboutTheShapesCentreAndRestsUpright)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    Ground ground;
+    // The box lies beside the prop's origin, further out than its half width:
+    // turning about the origin, it would tip over the edge.
+    mBox.mOffset = Qorv::Vector3(1.0f, 0.5f, 0.0f);
+    CGameOidProp* prop = Make(Qorv::Vector3(0, 2.0f, 0));
+    prop->ChangeState(CGameOidProp::kStateThrown);
+    for (int i = 0; i < 90; ++i)
+        Step();
+    Qorv::Vector3 pos;
+    prop->GetProvidedPos(pos);
+    EXPECT_NEAR(0.0f, pos.x, 0.02f);
+    EXPECT_NEAR(0.0f, pos.y, 0.05f); // the shape's bottom at the origin's height, on the ground
+    EXPECT_NEAR(0.0f, pos.z, 0.02f);
+    Qorv::Quat rot;
+    prop->GetPhysicsBody()->GetRot(rot);
+    EXPECT_NEAR(0.0f, rot.x, 0.01f);
+    EXPECT_NEAR(0.0f, rot.z, 0.01f);
+    EXPECT_NEAR(1.0f, std::fabs(rot.w), 0.01f);
 }
 
 } // namespace

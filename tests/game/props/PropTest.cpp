@@ -1,6 +1,7 @@
 // Props built directly from a tuning block on the physics layer: their
 // initial values, life cycle, state machine, fades, despawning and position
 // rule.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,9 +14,13 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CSpacialManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOidProp.h"
+#include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/props/CShield.h"
 #include "game/props/PropManager.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
@@ -118,7 +123,10 @@ protected:
         T* prop = new T();
         prop->SetPropParameterBlock(&mBlock);
         if (withVisual)
-            prop->SetVisualArchetype(AnimArchetype());
+        {
+            mArchetype.mpVisualArchetype = const_cast<CAnimObjectArchetype*>(AnimArchetype());
+            prop->SetArchetype(mArchetype);
+        }
         EXPECT_EQ(0u, prop->Init());
         if (enable)
             prop->Enable();
@@ -145,6 +153,7 @@ protected:
 
     CPhysicsParams mBox;
     CParamBlockProp mBlock;
+    CPropArchetype mArchetype;
     std::unique_ptr<CAnimObjectArchetype> mpAnimArchetype;
     std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
 };
@@ -427,4 +436,198 @@ TEST_F(PropTest, TheIntersectionSphereFollowsTheScheme)
     EXPECT_FALSE(resting->GetISectSphere().IsEnabled());
     CGameObject::DestroyObject(mover);
     CGameObject::DestroyObject(resting);
+}
+
+TEST_F(PropTest, DeathReportsOnceWithTheArchetypesDesignerTypeBeforeEnteringDead)
+{
+    mArchetype.miDesignerType = 6;
+    CGameOidProp* prop = Make(true);
+    EXPECT_EQ(6, prop->GetDesignerType());
+    EXPECT_STREQ("Type_Soldier", prop->GetType());
+    prop->TakeDamage(1000.0f, kDamageActionPlain, kDamageZapper, Qorv::Vector3(0, 0, 0), kInflictorPlayer2);
+    ASSERT_EQ(CGameOidProp::kStateDead, prop->GetState());
+    std::vector<std::string> names;
+    for (const auto& call : QorvTest::ScriptCalls())
+    {
+        names.push_back(call.name);
+        ASSERT_EQ(2u, call.strings.size()) << call.name;
+        EXPECT_EQ("Type_Soldier", call.strings[0]);
+        EXPECT_EQ("ZAPPER", call.strings[1]);
+    }
+    EXPECT_EQ((std::vector<std::string>{"GBL_OnPropDeath", "GBL_OnPropDeathFinished"}), names);
+    EXPECT_TRUE(prop->GetStatusC() & CGameOidProp::kStatusCDeathReported);
+
+    prop->Die(kInflictorPlayer1); // a second death changes nothing
+    prop->Kill();
+    EXPECT_EQ(2u, QorvTest::ScriptCalls().size());
+    prop->Despawn(false);
+    ASSERT_EQ("GBL_OnPropDespawn", QorvTest::ScriptCalls().back().name);
+    EXPECT_EQ("Type_Soldier", QorvTest::ScriptCalls().back().strings[0]);
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, DamageIsFilteredInTheHandlersOrder)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t flagsB;
+        uint32_t flagsA;
+        EDamageAction action;
+        EInflictorType inflictor;
+        bool shieldTold;
+        float health;
+        EDamageType recorded;
+    };
+    const uint8_t immune = CParamBlockProp::kImmuneToNPCDamage;
+    const Case cases[] = {
+        {"plain", 0, 0, kDamageActionPlain, kInflictorNone, true, 75.0f, kDamageZapper},
+        {"no player, immune", immune, 0, kDamageActionPlain, kInflictorNone, false, 100.0f, kDamageStandard},
+        {"player, immune", immune, 0, kDamageActionPlain, kInflictorPlayer1, true, 75.0f, kDamageZapper},
+        {"action 4", 0, 0, static_cast<EDamageAction>(4), kInflictorNone, true, 100.0f, kDamageStandard},
+        {"action 12", 0, 0, static_cast<EDamageAction>(12), kInflictorNone, true, 100.0f, kDamageStandard},
+        {"shrink, invulnerable to it", 0, CParamBlockProp::kInvulnerableToShrinkDamage, kDamageActionShrink,
+         kInflictorNone, true, 100.0f, kDamageStandard},
+        {"shrink", 0, 0, kDamageActionShrink, kInflictorNone, true, 75.0f, kDamageZapper},
+        {"invulnerable: recorded only", 0, CParamBlockProp::kAIInvulnerable, kDamageActionPlain, kInflictorNone, true,
+         100.0f, kDamageZapper},
+        {"transmogrify", 0, 0, kDamageActionTransmogrify, kInflictorNone, true, 100.0f, kDamageZapper},
+    };
+    AnimArchetype();
+    mBlock.mShield.mpShieldVisual = static_cast<CGameObject*>(mpAnimArchetype.get());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mBlock.muFlagsB = static_cast<uint8_t>(CParamBlockProp::kShadowOffAlways | c.flagsB);
+        mBlock.muFlagsA = c.flagsA;
+        CGameTimer::suGameTimerLowerOrderMilliseconds = 1000;
+        CGameOidProp* prop = Make(true); // a prop without a visual makes no shield
+        ASSERT_NE(nullptr, prop->GetShield());
+        CGameTimer::suGameTimerLowerOrderMilliseconds = 2000;
+        prop->TakeDamage(25.0f, c.action, kDamageZapper, Qorv::Vector3(0, 0, 0), c.inflictor);
+        EXPECT_EQ(c.shieldTold, prop->GetShield()->GetLastHitTime() == 2000u);
+        EXPECT_EQ(c.health, prop->GetHealth());
+        EXPECT_EQ(c.recorded, prop->GetLastDamageType());
+        CGameObject::DestroyObject(prop);
+    }
+}
+
+TEST_F(PropTest, TheShieldFlashesAtTheOwnersMeshAfterAHitAndHidesAfterHalfASecond)
+{
+    AnimArchetype();
+    mBlock.mShield.mpShieldVisual2 = static_cast<CGameObject*>(mpAnimArchetype.get());
+    mBlock.mShield.miAttachBoneId = -1;
+    mBlock.mShield.mShieldAttachOffset = Qorv::Vector3(0.0f, 2.0f, 0.0f);
+    CGameOidProp* unshielded = Make(true); // only "Shield Visual" makes a shield
+    EXPECT_EQ(nullptr, unshielded->GetShield());
+
+    mBlock.mShield.mpShieldVisual = mBlock.mShield.mpShieldVisual2;
+    CGameTimer::suGameTimerLowerOrderMilliseconds = 10000;
+    CGameOidProp* prop = Make(true, false);
+    prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 0.0f), Qorv::Quat());
+    prop->Enable();
+    CShield* shield = prop->GetShield();
+    ASSERT_NE(nullptr, shield);
+    ASSERT_NE(nullptr, shield->GetMesh(0));
+    ASSERT_NE(nullptr, shield->GetMesh(1));
+    prop->PostCollideUpdate(kTick); // the prop's mesh at its position
+    prop->PreCollideUpdate(kTick);
+    EXPECT_FALSE(shield->GetMesh(0)->IsEnabled()) << "no hit yet: hidden";
+
+    prop->TakeDamage(1.0f, kDamageActionPlain, kDamageStandard, Qorv::Vector3(0, 0, 0), kInflictorNone);
+    const struct
+    {
+        uint32_t after;
+        bool shown;
+        int alpha;
+    } steps[] = {{0, true, 255}, {250, true, 127}, {499, true, 0}, {500, false, -1}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.after);
+        CGameTimer::suGameTimerLowerOrderMilliseconds = 10000 + step.after;
+        prop->PreCollideUpdate(kTick);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(step.shown, shield->GetMesh(i)->IsEnabled());
+            if (step.alpha >= 0)
+                EXPECT_EQ(step.alpha, shield->GetMesh(i)->GetAlpha());
+            Qorv::Vector3 pos;
+            shield->GetMesh(i)->GetProvidedPos(pos);
+            EXPECT_EQ(Qorv::Vector3(1.0f, 2.0f, 0.0f), pos);
+        }
+    }
+    CGameObject::DestroyObject(unshielded);
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropTest, AnInteractablePropOffersItsSpotUntilItLeavesIdle)
+{
+    mBlock.muFlagsB |= CParamBlockProp::kInteractable | CParamBlockProp::kStartingOnly;
+    mBlock.mInteractableLocalOffset = Qorv::Vector3(0.0f, 0.0f, 2.0f);
+    mBlock.mfInteractableLocalYaw = 3.0f;
+    mBlock.miInteractableType = 7;
+    mBlock.mfInteractableTime = 4.5f;
+    CSpacialManager* grid = CSpacialManager::CreateInstance();
+    ASSERT_TRUE(grid->Init(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(8.0f, 100.0f, 8.0f), 8, 8));
+    const auto spotsNear = [grid] {
+        Qorv::FixedArray<void*, 8> found;
+        grid->FindObjects(found, CSpacialManager::kInteractable, Qorv::Vector3(1.0f, 0.0f, 2.0f),
+                          Qorv::Vector3(3.0f, 20.0f, 3.0f), nullptr, nullptr);
+        return found.GetCount();
+    };
+    CGameOidProp* prop = Make(false, false);
+    const float quarter = 0.78539816f; // turned a quarter of a half-turn about the vertical
+    prop->InitializePosition(Qorv::Vector3(1.0f, 0.0f, 0.0f),
+                             Qorv::Quat(0.0f, std::sin(0.5f * quarter), 0.0f, std::cos(0.5f * quarter)));
+    EXPECT_EQ(nullptr, prop->GetInteractable());
+    prop->Enable();
+    CInteractable* spot = prop->GetInteractable();
+    ASSERT_NE(nullptr, spot);
+    EXPECT_NEAR(1.0f + 2.0f * std::sin(quarter), spot->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(2.0f * std::cos(quarter), spot->GetPosition().z, 1e-4f);
+    EXPECT_NEAR(3.0f + quarter - 2.0f * 3.14159265f, spot->GetYaw(), 1e-4f); // wrapped into [-pi, pi]
+    EXPECT_EQ(7, spot->GetType());
+    EXPECT_EQ(4.5f, spot->GetTime());
+    EXPECT_TRUE(spot->IsStartingOnly());
+    EXPECT_FALSE(spot->IsISectSphereDisabled());
+    EXPECT_TRUE(spot->IsFree());
+    EXPECT_TRUE(spot->IsInGrid());
+    EXPECT_EQ(1, spotsNear());
+
+    prop->ChangeState(CGameOidProp::kStateCarried);
+    EXPECT_EQ(nullptr, prop->GetInteractable());
+    EXPECT_EQ(0, spotsNear());
+    prop->ChangeState(CGameOidProp::kStateIdle);
+    EXPECT_EQ(nullptr, prop->GetInteractable()) << "not again by itself";
+    CGameObject::DestroyObject(prop);
+    CGameObject::PurgeDeadObjects();
+    CSpacialManager::DestroyInstance();
+}
+
+TEST_F(PropTest, InWaterAPropThatDiesInWaterDrownsAndAnotherDiesOnlyBelowTheKillHeight)
+{
+    const struct
+    {
+        bool dieInWater;
+        float y;
+        bool dies;
+    } cases[] = {{true, 0.0f, true}, {false, 0.0f, false}, {false, -100.0f, true}, {true, -100.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.y);
+        SCOPED_TRACE(c.dieInWater);
+        mBlock.muFlagsA = c.dieInWater ? CParamBlockProp::kDieInWater : 0u;
+        CGameOidProp* prop = Make(false, false);
+        prop->InitializePosition(Qorv::Vector3(0.0f, c.y, 0.0f), Qorv::Quat());
+        prop->Enable();
+        prop->GetGroundState().muFlags |= CMotionGroundState::kFlagUnderWater; // an idle prop keeps the last water test
+        prop->PreCollideUpdate(kTick);
+        EXPECT_TRUE(prop->GetStatusA() & CGameOidProp::kStatusAInWater);
+        EXPECT_EQ(c.dies, prop->IsDead());
+        EXPECT_EQ(c.dies && c.dieInWater && c.y > -80.0f, prop->GetLastDamageType() == kDamageWater);
+        prop->GetGroundState().muFlags &= ~CMotionGroundState::kFlagUnderWater;
+        prop->PreCollideUpdate(kTick);
+        EXPECT_FALSE(prop->GetStatusA() & CGameOidProp::kStatusAInWater);
+        CGameObject::DestroyObject(prop);
+    }
 }

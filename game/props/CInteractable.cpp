@@ -1,0 +1,26 @@
+#include "game/props/CInteractable.h"
+
+#include "framework/physics/CSpacialManager.h"
+
+CInteractable::CInteractable(const Qorv::Vector3& position, float yaw, int32_t type, float time, bool startingOnly,
+                             bool disableISectSphere)
+    : mPosition(position), mfYaw(yaw), miType(type), mfTime(time)
+{
+    muFlags = static_cast<uint8_t>((startingOnly ? kFlagStartingOnly : 0) |
+                                   (disableISectSphere ? kFlagDisableISectSphere : 0));
+    if (CSpacialManager* grid = CSpacialManager::Instance())
+    {
+        mpSpatialRecord = grid->AddObject(this, CSpacialManager::kInteractable, Qorv::Vector3(0.0f, 0.0f, 0.0f));
+        if (mpSpatialRecord)
+            grid->UpdateObject(mpSpatialRecord, mPosition);
+    }
+}
+
+CInteractable::~CInteractable()
+{
+    if (mpSpatialRecord && CSpacialManager::Instance())
+        CSpacialManager::Instance()->RemoveObject(mpSpatialRecord);
+    mpSpatialRecord = nullptr;
+    // The behaviour that used the spot forgets it with the AI's interaction code.
+    mpActiveBehavior = nullptr;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A spot in the world where an AI human can do something for a while: a
+// position, the facing the human takes, a kind and a duration. Spots live in
+// the spatial grid (client type 3) so that a box query finds them; a prop
+// whose block offers an interaction makes one, and so does a placed
+// interactable locator. The spot never moves once made.
+#include <cstdint>
+
+#include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
+
+class B_Interact;
+
+class CInteractable
+{
+public:
+    QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
+
+    enum : uint8_t
+    {
+        kFlagStartingOnly = 0x80,
+        kFlagDisableISectSphere = 0x40,
+    };
+
+    // Enters the spatial grid at the position with zero extents; a spot the
+    // grid has no record for stays out of every search.
+    CInteractable(const Qorv::Vector3& position, float yaw, int32_t type, float time, bool startingOnly,
+                  bool disableISectSphere);
+    ~CInteractable();
+    CInteractable(const CInteractable&) = delete;
+    CInteractable& operator=(const CInteractable&) = delete;
+
+    // The behaviour claims the spot (null releases it).
+    void SetActiveBehavior(B_Interact* behavior) { mpActiveBehavior = behavior; }
+    B_Interact* GetActiveBehavior() const { return mpActiveBehavior; }
+    bool IsFree() const { return mpActiveBehavior == nullptr; }
+
+    const Qorv::Vector3& GetPosition() const { return mPosition; }
+    float GetYaw() const { return mfYaw; }
+    int32_t GetType() const { return miType; }
+    float GetTime() const { return mfTime; }
+    uint8_t GetFlags() const { return muFlags; }
+    bool IsStartingOnly() const { return (muFlags & kFlagStartingOnly) != 0; }
+    bool IsISectSphereDisabled() const { return (muFlags & kFlagDisableISectSphere) != 0; }
+    bool IsInGrid() const { return mpSpatialRecord != nullptr; }
+
+private:
+    Qorv::Vector3 mPosition;
+    float mfYaw = 0.0f;
+    int32_t miType = 0;
+    float mfTime = 0.0f;
+    void* mpSpatialRecord = nullptr; // the grid's
+    B_Interact* mpActiveBehavior = nullptr;
+    uint8_t muFlags = 0;
+};
