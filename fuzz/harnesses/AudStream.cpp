@@ -112,7 +112,20 @@ bool AudStream(const uint8_t* data, size_t size)
     Event* event = Event::GetEvent(owner);
     Qorv::Sound::Stream* stream = Qorv::Sound::Stream::GetStream(Qorv::Sound::Stream::AcquireStream(owner, 0));
     if (!event || !stream)
-        std::abort();
+    {
+        // A sound system this harness made has room for one stream; one that
+        // another test left behind may have none free, which proves nothing.
+        if (ownDevice)
+            std::abort();
+        if (stream)
+            Qorv::Sound::Stream::ReleaseStream(stream->GetIndex());
+        if (event)
+            event->Destroy();
+        Qorv::Audio::AXRegisterCallback(previous);
+        if (ownMixer)
+            Qorv::Audio::AXQuit();
+        return false;
+    }
     event->muFlags = uint16_t(((control & 1) ? Event::kFlagStereo : 0) | ((control & 2) ? Event::kFlagLoop : 0));
     event->muStreamFormat = (control & 4) ? 1 : 0;
 
