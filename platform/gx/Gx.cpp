@@ -282,6 +282,8 @@ void run()
     gFifo.mbRunning = false;
 }
 
+void zeroUnwrittenIndices();
+
 } // namespace
 
 void Init(void* buffer, uint32_t size)
@@ -322,7 +324,10 @@ Backend* GetBackend()
 void Flush()
 {
     if (gFifo.mpWords && !gFifo.mbRunning)
+    {
+        zeroUnwrittenIndices(); // a draw still open runs with what it has
         run();
+    }
 }
 
 uint32_t GetWritePointer()
@@ -1023,11 +1028,36 @@ const void* GetArrayBase(const Command& command)
 
 // The stream is written straight into the FIFO; a draw too large for it is
 // dropped whole (reserve says so) and its indices go nowhere.
+// Indices a draw leaves unwritten read as vertex 0, never as what the FIFO
+// held before. They are zeroed when the draw closes (or is left open by the
+// next one or a flush) rather than up front, which would write every byte twice.
+namespace {
+
+void zeroUnwrittenIndices()
+{
+    if (gGeometry.mbOpen && gGeometry.mpCursor)
+        std::memset(gGeometry.mpCursor, 0, static_cast<size_t>(gGeometry.mpEnd - gGeometry.mpCursor));
+}
+
+void closeDraw()
+{
+    if (gGeometry.mbOpen && gGeometry.mpCursor != gGeometry.mpEnd)
+    {
+        Log::Warning("Gx", "a draw ended with %d index bytes unwritten",
+                     static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
+        zeroUnwrittenIndices();
+    }
+    gGeometry.mbOpen = false;
+    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+}
+
+} // namespace
+
 void Begin(EPrimitive primitive, uint32_t slot, uint16_t count)
 {
+    closeDraw();
     const uint32_t bytes = indexBytesPerVertex() * count;
     gGeometry.mbOpen = true;
-    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
     if (uint32_t* at = reserve(kCmdDraw, kDrawHeaderWords + (bytes + 3) / 4))
     {
         at[0] = primitive;
@@ -1035,7 +1065,8 @@ void Begin(EPrimitive primitive, uint32_t slot, uint16_t count)
         at[2] = count;
         gGeometry.mpCursor = reinterpret_cast<uint8_t*>(at + kDrawHeaderWords);
         gGeometry.mpEnd = gGeometry.mpCursor + bytes;
-        std::memset(gGeometry.mpCursor, 0, (bytes + 3) / 4 * 4);
+        if (bytes % 4)
+            at[kDrawHeaderWords + bytes / 4] = 0; // the padding of the last word
     }
 }
 
@@ -1068,14 +1099,35 @@ void IndexRun(uint32_t first, uint32_t count)
     const uint32_t end = first + std::min(count, room);
     if (perVertex == 2 * attrs) // every attribute 16-bit: the common case, one copy a vertex
     {
+        // Four vertices fill kBytes / 2 whole 64-bit words of 16-bit lanes,
+        // and the next four are every lane plus 4: three stores for four
+        // vertices of three attributes instead of a store per index. Lanes
+        // step alike only while no index wraps past 0xFFFF.
         auto run = [&](auto perVertexBytes) {
             constexpr uint32_t kBytes = decltype(perVertexBytes)::value;
-            uint16_t vertex[kBytes / 2];
-            for (uint32_t v = first; v < end; ++v, out += kBytes)
+            constexpr uint32_t kWords = kBytes / 2;
+            static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "lane 0 is the word's low bytes");
+            uint32_t v = first;
+            if (end <= 0x10000u)
             {
-                for (uint16_t& index : vertex)
-                    index = static_cast<uint16_t>(v);
-                std::memcpy(out, vertex, kBytes);
+                uint64_t block[kWords] = {};
+                for (uint32_t lane = 0; lane < 4 * kWords; ++lane)
+                    block[lane / 4] |= uint64_t(first + lane / kWords) << (16 * (lane % 4));
+                for (; v + 4 <= end; v += 4, out += 4 * kBytes)
+                {
+                    std::memcpy(out, block, sizeof block);
+                    for (uint64_t& word : block)
+                        word += 0x0004000400040004ull;
+                }
+            }
+            constexpr uint64_t kSpread = kBytes == 2   ? 0x1ull
+                                         : kBytes == 4 ? 0x10001ull
+                                         : kBytes == 6 ? 0x100010001ull
+                                                       : 0x1000100010001ull;
+            for (; v < end; ++v, out += kBytes)
+            {
+                const uint64_t indices = uint64_t(static_cast<uint16_t>(v)) * kSpread;
+                std::memcpy(out, &indices, kBytes);
             }
         };
         switch (attrs)
@@ -1112,13 +1164,7 @@ void IndexRun(uint32_t first, uint32_t count)
 
 void End()
 {
-    if (gGeometry.mbOpen && gGeometry.mpCursor != gGeometry.mpEnd)
-    {
-        Log::Warning("Gx", "a draw ended with %d index bytes unwritten",
-                     static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
-    }
-    gGeometry.mbOpen = false;
-    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+    closeDraw();
 }
 
 const uint32_t* GetExecutingPayload(uint32_t* words)
