@@ -105,3 +105,30 @@ TEST(GxIndexRunTest, IndicesADrawLeavesUnwrittenReadAsVertexZero)
     Gx::Shutdown();
     Gx::SetBackend(nullptr);
 }
+
+// A whole draw of consecutive vertices takes a few words of the FIFO, not its
+// index stream; backends still see a draw whose stream reads as written out.
+TEST(GxIndexRunTest, AWholeRunIsRecordedWithoutItsStream)
+{
+    std::vector<uint32_t> fifo(1 << 14);
+    StreamBackend gpu;
+    Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4));
+    Gx::SetBackend(&gpu);
+    Gx::ClearVtxDesc();
+    Gx::SetVtxDesc(Gx::kVaPos, Gx::kAttrIndex16);
+    Gx::SetVtxDesc(Gx::kVaClr0, Gx::kAttrIndex16);
+    Gx::SetVtxDesc(Gx::kVaTex0, Gx::kAttrIndex16);
+    const uint32_t before = Gx::GetWritePointer();
+    Gx::Begin(Gx::kPrimTriangles, 0, 3000);
+    Gx::IndexRun(10, 3000);
+    Gx::End();
+    EXPECT_LT(Gx::GetWritePointer() - before, 32u);
+    Gx::Flush();
+    ASSERT_EQ(1u, gpu.mStreams.size());
+    const std::vector<uint8_t>& stream = gpu.mStreams[0];
+    ASSERT_EQ(18000u, stream.size());
+    for (size_t i : {size_t{0}, size_t{4}, size_t{17994}, size_t{17998}})
+        EXPECT_EQ(i < 6 ? 10 : 3009, stream[i] | stream[i + 1] << 8) << "byte " << i;
+    Gx::Shutdown();
+    Gx::SetBackend(nullptr);
+}
