@@ -46,9 +46,21 @@ TextureStageState sStage0;
 LightingGlobalState sLightingOff;
 SkinState sSkin;
 
+// Within a pass the stage is programmed again only when a sprite's texturing
+// differs from the last: -1 outside a pass (and after a text, which programs
+// its own), else whether the last programmed stage was textured.
+int gPassStage = -1;
+bool gInPass = false;
+
 // One stage: the vertex colour, times the texture when there is one.
 void programStage(bool textured)
 {
+    if (gInPass)
+    {
+        if (gPassStage == int(textured))
+            return;
+        gPassStage = int(textured);
+    }
     Gx::SetNumChans(1);
     Gx::SetChanCtrl(Gx::kChannelColor0A0, false, Gx::kSrcRegister, Gx::kSrcVertex, 0, Gx::kDiffuseNone, Gx::kAttnNone);
     Gx::SetNumTexGens(textured ? 1 : 0);
@@ -371,6 +383,8 @@ void SpriteRenderer::RenderSprites(bool clear, const Color* clearColor)
 
     unsigned written = 0, batchStart = 0, pending = 0;
     const unsigned limit = muCapacity * 6;
+    gInPass = true;
+    gPassStage = -1;
     if (mpBuffer)
         mpBuffer->Lock(0, static_cast<int>(limit), 5);
     const Sprite* previous = nullptr;
@@ -383,6 +397,7 @@ void SpriteRenderer::RenderSprites(bool clear, const Color* clearColor)
             static_cast<Text*>(object)->Render();
             ++muLastDrawn;
             previous = nullptr;
+            gPassStage = -1;
             continue;
         }
         const Sprite* sprite = static_cast<const Sprite*>(object);
@@ -413,6 +428,7 @@ void SpriteRenderer::RenderSprites(bool clear, const Color* clearColor)
             ++muLastDrawCalls;
         }
     }
+    gInPass = false;
     mpCamera->End();
     context->SetDefaultAlphaTestState();
     context->SetDefaultBlendState();

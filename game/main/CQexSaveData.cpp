@@ -13,6 +13,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
 #include "game/player/CCameraAvatar.h"
 #include "platform/HostStorage.h"
@@ -244,6 +245,8 @@ bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
 
     CInventoryManager& inventory = *CInventoryManager::Instance();
     inventory.Reset();
+    // The saved unlocks stand: the next level's initial unlock block must not change them.
+    InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(false);
     RecordReader in(buffer + kOffsetMap + 4);
     const uint32_t maps = in.U32();
     for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)

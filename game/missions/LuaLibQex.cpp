@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/io/SaveDataManager.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
@@ -13,6 +14,10 @@
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexSaveData.h"
 #include "game/main/NetQex.h"
+#include "game/main/QexIni.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMissionManager.h"
+#include "game/missions/CParamBlockInitUnlockState.h"
 
 namespace {
 
@@ -159,6 +164,30 @@ int constructOrConfirmSaveState(lua_State*)
     return 0;
 }
 
+// A new game on a save slot: progress from nothing, an empty record in the
+// slot while saving works, and the first level's initial unlocks applied.
+int wiiNewOnSlot(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT, LuaArgType_STRING};
+    void* args[2];
+    getRequiredArguments(state, "wii_new_on_slot", 1, 2, tags, args);
+    const int slot = LuaArgInt(args[0]);
+    if (slot < 1 || slot > 5)
+        return luaL_error(state, "wii_new_on_slot: slot %d is not 1 to 5", slot);
+    g_bReallyStartAfterMission = false;
+    g_szStartMissionName[0] = '\0';
+    CInventoryManager::Instance()->Reset();
+    auto* save = static_cast<CQexSaveData*>(CSaveData::GetCurrent());
+    if (save && Qorv::SaveDataManager::SavingIsEnabled())
+    {
+        save->EnableAutosave(true, static_cast<unsigned int>(slot), false);
+        save->CleanSave(static_cast<unsigned int>(slot));
+        CMissionManager::SetAutosaveOnCompletion(true);
+    }
+    InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(true);
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -177,6 +206,7 @@ const luaL_Reg kFunctions[] = {
     {"return_to_shell", returnToShell},
     {"send_net_message_to_host", sendNetMessageToHost},
     {"construct_or_confirm_save_state", constructOrConfirmSaveState},
+    {"wii_new_on_slot", wiiNewOnSlot},
     {nullptr, nullptr},
 };
 

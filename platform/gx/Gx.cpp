@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 namespace Qorv {
 namespace Gx {
@@ -47,6 +48,12 @@ uint32_t gCopyDestinationWidth = 640;
 
 constexpr uint32_t kHeaderWords = 1;
 constexpr uint32_t kCmdWrap = 0xFFFFu;
+// A draw of consecutive vertices, recorded without its index stream: it runs
+// as kCmdDraw, whose stream GetDrawStream writes out when a backend asks.
+// Payload: primitive, slot, count, first vertex, index widths (2 bits an attribute).
+constexpr uint32_t kCmdDrawRun = 0x10Fu;
+constexpr uint32_t kDrawRunWords = 5;
+bool gbExecutingRun = false;
 
 uint32_t header(uint32_t kind, uint32_t payloadWords)
 {
@@ -272,7 +279,9 @@ void run()
         {
             gpExecutingPayload = gFifo.mpWords + gFifo.muRead + kHeaderWords;
             guExecutingWords = total - kHeaderWords;
-            decode(static_cast<ECommand>(kind), gpExecutingPayload, guExecutingWords, command);
+            gbExecutingRun = kind == kCmdDrawRun;
+            decode(gbExecutingRun ? kCmdDraw : static_cast<ECommand>(kind), gpExecutingPayload, guExecutingWords,
+                   command);
         }
         gFifo.muRead = (gFifo.muRead + total) % gFifo.muCapacity;
         gFifo.muUsed -= total;
@@ -280,7 +289,10 @@ void run()
             execute(command);
     }
     gFifo.mbRunning = false;
+    gbExecutingRun = false;
 }
+
+void completeOpenDraw();
 
 } // namespace
 
@@ -322,7 +334,10 @@ Backend* GetBackend()
 void Flush()
 {
     if (gFifo.mpWords && !gFifo.mbRunning)
+    {
+        completeOpenDraw(); // a draw still open runs with what it has
         run();
+    }
 }
 
 uint32_t GetWritePointer()
@@ -938,6 +953,10 @@ struct SGeometry
     uint8_t* mpCursor = nullptr;
     uint8_t* mpEnd = nullptr;
     bool mbOpen = false;
+    bool mbRecorded = false; // the draw's command is in the FIFO
+    uint32_t muPrimitive = 0;
+    uint32_t muSlot = 0;
+    uint32_t muCount = 0;
 };
 
 SGeometry gGeometry;
@@ -958,10 +977,30 @@ uint32_t indexBytesPerVertex()
     return bytes;
 }
 
+// The draw's command with room for its stream, recorded at its first index
+// (a run of consecutive vertices records none).
+void recordStream()
+{
+    gGeometry.mbRecorded = true;
+    const uint32_t bytes = indexBytesPerVertex() * gGeometry.muCount;
+    if (uint32_t* at = reserve(kCmdDraw, kDrawHeaderWords + (bytes + 3) / 4))
+    {
+        at[0] = gGeometry.muPrimitive;
+        at[1] = gGeometry.muSlot;
+        at[2] = gGeometry.muCount;
+        gGeometry.mpCursor = reinterpret_cast<uint8_t*>(at + kDrawHeaderWords);
+        gGeometry.mpEnd = gGeometry.mpCursor + bytes;
+        if (bytes % 4)
+            at[kDrawHeaderWords + bytes / 4] = 0; // the padding of the last word
+    }
+}
+
 void putIndex(const void* bytes, uint32_t size)
 {
     if (!gGeometry.mbOpen)
         return;
+    if (!gGeometry.mbRecorded)
+        recordStream();
     if (gGeometry.mpCursor && gGeometry.mpEnd - gGeometry.mpCursor >= static_cast<std::ptrdiff_t>(size))
     {
         std::memcpy(gGeometry.mpCursor, bytes, size);
@@ -1023,20 +1062,48 @@ const void* GetArrayBase(const Command& command)
 
 // The stream is written straight into the FIFO; a draw too large for it is
 // dropped whole (reserve says so) and its indices go nowhere.
+// Indices a draw leaves unwritten read as vertex 0, never as what the FIFO
+// held before. They are zeroed when the draw closes (or is left open by the
+// next one or a flush) rather than up front, which would write every byte twice.
+namespace {
+
+void zeroUnwrittenIndices()
+{
+    if (gGeometry.mbOpen && gGeometry.mpCursor)
+        std::memset(gGeometry.mpCursor, 0, static_cast<size_t>(gGeometry.mpEnd - gGeometry.mpCursor));
+}
+
+void completeOpenDraw()
+{
+    if (gGeometry.mbOpen && !gGeometry.mbRecorded)
+        recordStream();
+    zeroUnwrittenIndices();
+}
+
+void closeDraw()
+{
+    if (gGeometry.mbOpen && !gGeometry.mbRecorded)
+        recordStream();
+    if (gGeometry.mbOpen && gGeometry.mpCursor != gGeometry.mpEnd)
+    {
+        Log::Warning("Gx", "a draw ended with %d index bytes unwritten",
+                     static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
+        zeroUnwrittenIndices();
+    }
+    gGeometry.mbOpen = false;
+    gGeometry.mbRecorded = false;
+    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+}
+
+} // namespace
+
 void Begin(EPrimitive primitive, uint32_t slot, uint16_t count)
 {
-    const uint32_t bytes = indexBytesPerVertex() * count;
+    closeDraw();
     gGeometry.mbOpen = true;
-    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
-    if (uint32_t* at = reserve(kCmdDraw, kDrawHeaderWords + (bytes + 3) / 4))
-    {
-        at[0] = primitive;
-        at[1] = slot;
-        at[2] = count;
-        gGeometry.mpCursor = reinterpret_cast<uint8_t*>(at + kDrawHeaderWords);
-        gGeometry.mpEnd = gGeometry.mpCursor + bytes;
-        std::memset(gGeometry.mpCursor, 0, (bytes + 3) / 4 * 4);
-    }
+    gGeometry.muPrimitive = primitive;
+    gGeometry.muSlot = slot;
+    gGeometry.muCount = count;
 }
 
 void Index8(uint8_t index)
@@ -1049,33 +1116,44 @@ void Index16(uint16_t index)
     putIndex(&index, 2);
 }
 
-void IndexRun(uint32_t first, uint32_t count)
+namespace {
+
+// Writes the indices of vertices first to end - 1: for each, one index per
+// indexed attribute, widths[a] bytes wide. Returns the end of what it wrote.
+uint8_t* writeIndexRun(uint8_t* out, const uint8_t* widths, uint32_t attrs, uint32_t perVertex, uint32_t first,
+                       uint32_t end)
 {
-    if (!gGeometry.mbOpen || !gGeometry.mpCursor)
-        return;
-    uint8_t widths[kNumStreamAttrs];
-    uint32_t attrs = 0, perVertex = 0;
-    for (uint32_t type : gGeometry.mauDesc)
-        if (type == kAttrIndex16 || type == kAttrIndex8)
-        {
-            widths[attrs++] = type == kAttrIndex16 ? 2 : 1;
-            perVertex += widths[attrs - 1];
-        }
-    if (perVertex == 0)
-        return;
-    const auto room = static_cast<uint32_t>((gGeometry.mpEnd - gGeometry.mpCursor) / perVertex);
-    uint8_t* out = gGeometry.mpCursor;
-    const uint32_t end = first + std::min(count, room);
     if (perVertex == 2 * attrs) // every attribute 16-bit: the common case, one copy a vertex
     {
+        // Four vertices fill kBytes / 2 whole 64-bit words of 16-bit lanes,
+        // and the next four are every lane plus 4: three stores for four
+        // vertices of three attributes instead of a store per index. Lanes
+        // step alike only while no index wraps past 0xFFFF.
         auto run = [&](auto perVertexBytes) {
             constexpr uint32_t kBytes = decltype(perVertexBytes)::value;
-            uint16_t vertex[kBytes / 2];
-            for (uint32_t v = first; v < end; ++v, out += kBytes)
+            constexpr uint32_t kWords = kBytes / 2;
+            static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "lane 0 is the word's low bytes");
+            uint32_t v = first;
+            if (end <= 0x10000u)
             {
-                for (uint16_t& index : vertex)
-                    index = static_cast<uint16_t>(v);
-                std::memcpy(out, vertex, kBytes);
+                uint64_t block[kWords] = {};
+                for (uint32_t lane = 0; lane < 4 * kWords; ++lane)
+                    block[lane / 4] |= uint64_t(first + lane / kWords) << (16 * (lane % 4));
+                for (; v + 4 <= end; v += 4, out += 4 * kBytes)
+                {
+                    std::memcpy(out, block, sizeof block);
+                    for (uint64_t& word : block)
+                        word += 0x0004000400040004ull;
+                }
+            }
+            constexpr uint64_t kSpread = kBytes == 2   ? 0x1ull
+                                         : kBytes == 4 ? 0x10001ull
+                                         : kBytes == 6 ? 0x100010001ull
+                                                       : 0x1000100010001ull;
+            for (; v < end; ++v, out += kBytes)
+            {
+                const uint64_t indices = uint64_t(static_cast<uint16_t>(v)) * kSpread;
+                std::memcpy(out, &indices, kBytes);
             }
         };
         switch (attrs)
@@ -1107,18 +1185,79 @@ void IndexRun(uint32_t first, uint32_t count)
                     *out = static_cast<uint8_t>(v);
                 out += widths[a];
             }
-    gGeometry.mpCursor = out;
+    return out;
+}
+
+uint32_t streamWidths(const uint32_t* desc, uint8_t* widths, uint32_t& perVertex)
+{
+    uint32_t attrs = 0;
+    perVertex = 0;
+    for (uint32_t i = 0; i < kNumStreamAttrs; ++i)
+        if (desc[i] == kAttrIndex16 || desc[i] == kAttrIndex8)
+        {
+            widths[attrs++] = desc[i] == kAttrIndex16 ? 2 : 1;
+            perVertex += widths[attrs - 1];
+        }
+    return attrs;
+}
+
+// A whole draw of consecutive vertices whose attributes all come through
+// indices is recorded as a run.
+bool recordRun(uint32_t first, uint32_t count)
+{
+    if (count < gGeometry.muCount || gGeometry.muCount == 0)
+        return false;
+    uint32_t layout = 0;
+    bool indexed = false;
+    for (uint32_t i = 0; i < kNumStreamAttrs; ++i)
+    {
+        const uint32_t type = gGeometry.mauDesc[i];
+        if (type != kAttrNone && type != kAttrIndex8 && type != kAttrIndex16)
+            return false;
+        layout |= (type == kAttrIndex16 ? 2u : type == kAttrIndex8 ? 1u : 0u) << (2 * i);
+        indexed = indexed || type != kAttrNone;
+    }
+    if (!indexed)
+        return false;
+    gGeometry.mbRecorded = true;
+    if (uint32_t* at = reserve(static_cast<ECommand>(kCmdDrawRun), kDrawRunWords))
+    {
+        at[0] = gGeometry.muPrimitive;
+        at[1] = gGeometry.muSlot;
+        at[2] = gGeometry.muCount;
+        at[3] = first;
+        at[4] = layout;
+    }
+    return true;
+}
+
+} // namespace
+
+void IndexRun(uint32_t first, uint32_t count)
+{
+    if (!gGeometry.mbOpen)
+        return;
+    if (!gGeometry.mbRecorded)
+    {
+        if (recordRun(first, count))
+            return;
+        recordStream();
+    }
+    if (!gGeometry.mpCursor)
+        return;
+    uint8_t widths[kNumStreamAttrs];
+    uint32_t perVertex = 0;
+    const uint32_t attrs = streamWidths(gGeometry.mauDesc, widths, perVertex);
+    if (perVertex == 0)
+        return;
+    const auto room = static_cast<uint32_t>((gGeometry.mpEnd - gGeometry.mpCursor) / perVertex);
+    const uint32_t end = first + std::min(count, room);
+    gGeometry.mpCursor = writeIndexRun(gGeometry.mpCursor, widths, attrs, perVertex, first, end);
 }
 
 void End()
 {
-    if (gGeometry.mbOpen && gGeometry.mpCursor != gGeometry.mpEnd)
-    {
-        Log::Warning("Gx", "a draw ended with %d index bytes unwritten",
-                     static_cast<int>(gGeometry.mpEnd - gGeometry.mpCursor));
-    }
-    gGeometry.mbOpen = false;
-    gGeometry.mpCursor = gGeometry.mpEnd = nullptr;
+    closeDraw();
 }
 
 const uint32_t* GetExecutingPayload(uint32_t* words)
@@ -1140,6 +1279,29 @@ uint32_t NextTextureSerial()
 
 const uint8_t* GetDrawStream(uint32_t* bytes)
 {
+    if (gbExecutingRun && gpExecutingPayload && guExecutingWords == kDrawRunWords)
+    {
+        // Written out once asked for, into storage that stays warm from draw to draw.
+        static std::vector<uint32_t> sStream;
+        const uint32_t* run = gpExecutingPayload;
+        uint32_t desc[kNumStreamAttrs];
+        for (uint32_t i = 0; i < kNumStreamAttrs; ++i)
+        {
+            const uint32_t width = (run[4] >> (2 * i)) & 3u;
+            desc[i] = width == 2 ? kAttrIndex16 : width == 1 ? kAttrIndex8 : kAttrNone;
+        }
+        uint8_t widths[kNumStreamAttrs];
+        uint32_t perVertex = 0;
+        const uint32_t attrs = streamWidths(desc, widths, perVertex);
+        const uint32_t size = perVertex * run[2];
+        sStream.resize((size + 3) / 4);
+        if (size % 4)
+            sStream.back() = 0;
+        writeIndexRun(reinterpret_cast<uint8_t*>(sStream.data()), widths, attrs, perVertex, run[3], run[3] + run[2]);
+        if (bytes)
+            *bytes = static_cast<uint32_t>(sStream.size() * 4);
+        return reinterpret_cast<const uint8_t*>(sStream.data());
+    }
     if (!gpExecutingPayload || guExecutingWords < kDrawHeaderWords)
     {
         if (bytes)

@@ -673,9 +673,9 @@ void ReleaseTexObj(TexObj& texture);    // the backend forgets its copy
 // geometry: vertex descriptors, attribute formats, arrays and indexed draws.
 // Every attribute is fetched through an index into its array (or carried
 // directly in the stream); fixed-point components carry their fractional bits
-// in the attribute format. A draw is recorded whole: Begin reserves the
-// command for count vertices with one index per present attribute (sized by
-// the current descriptor), the Index calls fill it and End closes it.
+// in the attribute format. A draw is recorded whole at its first index: the
+// count vertices of Begin, one index per present attribute (sized by the
+// current descriptor), filled by the Index calls; End closes it.
 enum EVtxAttr : uint32_t
 {
     kVaPos = 9,
@@ -770,9 +770,9 @@ const void* GetArrayBase(const Command& command);
 void Begin(EPrimitive primitive, uint32_t slot, uint16_t count);
 void Index8(uint8_t index);
 void Index16(uint16_t index);
-// The indices of count vertices first, first + 1, ... at once: each vertex's
-// index for every indexed attribute, as wide as its descriptor says (the
-// stream the Index calls would write, for a draw of consecutive vertices).
+// The indices of count vertices first, first + 1, ... at once. A whole draw's
+// run is recorded without its stream: GetDrawStream writes out the stream the
+// Index calls would have (each index as wide as its descriptor) when asked.
 void IndexRun(uint32_t first, uint32_t count);
 void End();
 // The index stream of the kCmdDraw command being executed, and its bytes.

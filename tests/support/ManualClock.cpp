@@ -2,17 +2,19 @@
 
 #include "platform/HostTime.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace QorvTest {
 
 namespace {
 
-uint64_t gTicks = 0;
+// Screen threads read the time while the test moves it.
+std::atomic<uint64_t> gTicks{0};
 
 uint64_t manualTicks()
 {
-    return gTicks;
+    return gTicks.load();
 }
 
 } // namespace
@@ -45,7 +47,7 @@ void ManualClock::SetTicks(uint64_t ticks)
 
 uint64_t ManualClock::Ticks() const
 {
-    return gTicks;
+    return gTicks.load();
 }
 
 } // namespace QorvTest

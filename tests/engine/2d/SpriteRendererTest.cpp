@@ -244,6 +244,33 @@ TEST_F(SpriteRendererTest, SpritesSharingATextureDrawTogetherSoABADrawsInTwoRuns
     EXPECT_FALSE(s2.HasRenderer());
 }
 
+// A texture change keeps the stage while the texturing stays; a sprite
+// without a texture gets the vertex colour alone, and the next textured one
+// the modulated stage again.
+TEST_F(SpriteRendererTest, TheStageIsProgrammedAgainOnlyWhenTheTexturingChanges)
+{
+    TexturePtr a = makeTexture(8, 8), b = makeTexture(8, 8);
+    Sprite s1, s2, s3, s4;
+    Place(s1, a.get(), 0);
+    Place(s2, b.get(), 0);
+    Place(s3, nullptr, 1);
+    Place(s4, a.get(), 2);
+    Qorv::SpriteRenderer renderer("Test", 8, false);
+    for (Sprite* s : {&s1, &s2, &s3, &s4})
+        renderer.AddSprite(s);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Count(Gx::kCmdDraw);
+        mpGpu->mCommands.clear();
+        renderer.RenderSprites(false, nullptr);
+        EXPECT_EQ(4u, Count(Gx::kCmdDraw));
+        std::vector<uint32_t> texGens;
+        for (const Gx::Command& command : mpGpu->Of(Gx::kCmdSetNumTexGens))
+            texGens.push_back(command.muValue);
+        EXPECT_EQ((std::vector<uint32_t>{1, 0, 1}), texGens) << "pass " << pass;
+    }
+}
+
 TEST_F(SpriteRendererTest, AnOverflowEndsThePassAndATextAfterItWaitsAFrame)
 {
     Sprite sprites[3];

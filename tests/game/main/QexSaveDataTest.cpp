@@ -17,7 +17,9 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
+#include "game/missions/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
 #include "platform/HostStorage.h"
@@ -154,6 +156,7 @@ protected:
         ConversationManager::EnableSubtitles(false);
         CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlBasic);
         ProtoControls::EnableVibration(true);
+        InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(true);
     }
 
     Record Encode()
@@ -320,6 +323,42 @@ TEST_F(QexSaveData, BadRecordsAreRefusedWithoutTouchingProgress)
     EXPECT_EQ(be32(&empty[12]), static_cast<uint32_t>(-1));
     for (unsigned int i = 16; i < empty.size(); ++i)
         ASSERT_EQ(empty[i], 0) << "an empty record holds four words";
+}
+
+// A loaded save keeps the unlocks it stored: the next level's initial unlock
+// block is switched off, but only by a record that loads. A new game on a
+// slot switches it on again, with progress reset and the slot emptied.
+TEST_F(QexSaveData, ALoadedSaveSwitchesTheInitialUnlocksOffAndANewGameOn)
+{
+    using InventoryParams::CParamBlockInitUnlockState;
+    const Record empty = EncodeEmpty();
+    fillProgress();
+    Record damaged = Encode();
+    const Record good = damaged;
+    damaged[100] ^= 1;
+    EXPECT_FALSE(mSave->LoadAsBinary(empty.data()));
+    EXPECT_FALSE(mSave->LoadAsBinary(damaged.data()));
+    EXPECT_TRUE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled()) << "no save was loaded";
+    ASSERT_TRUE(mSave->LoadAsBinary(good.data()));
+    EXPECT_FALSE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
+
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    LuaLibQex::Init();
+    EXPECT_NE(QorvTest::RunScript("qex.wii_new_on_slot(6)"), 0) << "there are five slots";
+    EXPECT_FALSE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
+    std::strcpy(g_szStartMissionName, "M04");
+    g_bReallyStartAfterMission = true;
+    ASSERT_EQ(QorvTest::RunScript("qex.wii_new_on_slot(2, 'mission_select')"), 0);
+    Lua::Shutdown();
+    EXPECT_TRUE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
+    EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 0u) << "progress starts from nothing";
+    EXPECT_FALSE(inventory().IsSaucerUnlocked());
+    EXPECT_EQ(g_szStartMissionName[0], '\0');
+    EXPECT_FALSE(g_bReallyStartAfterMission);
+    const std::string slot = mScratch.Read("Slot2");
+    ASSERT_EQ(slot.size(), 16384u);
+    EXPECT_EQ(be32(reinterpret_cast<const unsigned char*>(slot.data()) + 12), static_cast<uint32_t>(-1))
+        << "the slot holds an empty record";
 }
 
 // Slot files that are short or empty are no save; the game state stays.
