@@ -20,11 +20,14 @@
 #include "framework/control/PointerManager.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/media/VideoManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/render/RenderSys.h"
+#include "framework/script/Lua.h"
 #include "framework/shell/CShellPriorityManager.h"
 #include "framework/shell/CShellZoneManager.h"
 #include "framework/shell/ShellControls.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/windows/CSpriteBank.h"
 
@@ -38,6 +41,7 @@ QORV_REGISTER_PROPERTY_LIST(CShellObject)
 bool CShellObject::sbCancelDirectedTransitions = false;
 char CShellObject::sacFontOverride[32] = {};
 bool CShellObject::sbSlowTimeInPal = false;
+CShellObject::ErrorPauseQuery CShellObject::spfErrorPaused = nullptr;
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -83,6 +87,8 @@ void CShellObject::ScriptCallback(const char* function, int groupId)
 {
     GameSpecific::SetCurrentLuaControllerId(groupId);
     CScriptCallSeam::Call(function, nullptr, 0);
+    // Menus call scripts on every press; collect their garbage a step at a time.
+    Lua::StepGarbageCollection();
 }
 
 void CShellObject::SetStartingPage(const char* name)
@@ -270,7 +276,8 @@ void CShellObject::WallClockUpdate(float dt)
     if (mpChunk)
         mpChunk->Update(scaled);
     muFlags &= static_cast<uint8_t>(~kFlagRendered);
-    if (static_cast<unsigned>(miPriorityLevel) < CShellPriorityManager::GetPriorityLevel(miControllerId))
+    const bool errorPaused = spfErrorPaused && spfErrorPaused();
+    if (static_cast<unsigned>(miPriorityLevel) < CShellPriorityManager::GetPriorityLevel(miControllerId) || errorPaused)
     {
         if (muFlags & kFlagPointerShown)
             _hidePointer();
@@ -302,6 +309,9 @@ void CShellObject::WallClockUpdate(float dt)
         mfInputDelay = std::fmax(0.0f, mfInputDelay - scaled);
         delayed = true;
     }
+    // The HOME menu or a video has the screen: the controller is left for them.
+    if (GameState::SysUtilsActive() || VideoManager::IsPlaying())
+        return;
     // The controller is read even while the delay runs, so a held button is not new later.
     ShellControls::CommandList commands;
     ShellControls::GetCommands(miControllerId, commands);

@@ -82,6 +82,10 @@ public:
     // The chunk's "lua" keyword: the acting controller, then the script function.
     static void ScriptCallback(const char* function, int groupId);
 
+    // Whether a system error screen holds the game; installed by the orchestrator.
+    using ErrorPauseQuery = bool (*)();
+    static void SetErrorPauseQuery(ErrorPauseQuery query) { spfErrorPaused = query; }
+
 protected:
     uint32_t _onPostStuff() override;
     uint32_t _onInit() override;
@@ -90,6 +94,8 @@ protected:
     virtual void _setupPointer();
 
 private:
+    static ErrorPauseQuery spfErrorPaused;
+
     void _viewport(Qorv::Vector4& out) const;
     void _updateShellPointerStatus();
     void _showPointer();

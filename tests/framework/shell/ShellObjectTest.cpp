@@ -1,9 +1,16 @@
 // Shell objects: the display port, and when their controller's commands
 // reach the menu (the enabling frame, the input delay, priorities).
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/input/Controller.h"
+#include "engine/input/PointerDevice.h"
+#include "framework/control/PointerManager.h"
+#include "framework/render/RenderSys.h"
 #include "framework/shell/CGameModeShell.h"
 #include "framework/shell/CShellObject.h"
 #include "framework/shell/CShellParams.h"
 #include "framework/shell/CShellPriorityManager.h"
+#include "framework/state/GameState.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/shell/ShellInputSupport.h"
@@ -41,11 +48,13 @@ protected:
         mMenus.clear();
         mChunks.clear();
         CShellPriorityManager::Reset();
+        CShellObject::SetErrorPauseQuery(nullptr);
+        GameState::SetSysUtilsActive(false);
         mInput.Stop();
         ShellTest::TearDown();
     }
     // A menu on page "Main" of its own chunk, whose page reports ACCEPT as "<name>".
-    TestShellObject* Menu(const char* name, int level)
+    TestShellObject* Menu(const char* name, int level, Qorv::SpriteBank* pointer = nullptr)
     {
         SChunk source;
         source.bankName = name;
@@ -59,6 +68,7 @@ protected:
         menu->SetChunk(mChunks.back().get());
         menu->SetStartingPage("Main");
         menu->SetPriorityLevel(level);
+        menu->SetPointerSpriteBank(pointer);
         if (menu->_onPostStuff() != 0 || menu->_onInit() != 0)
             return nullptr;
         // Records script calls like the other chunks of the fixture.
@@ -66,9 +76,9 @@ protected:
         return menu;
     }
     // One frame of input in which A is held or not, then every menu's update.
-    void Frame(bool holdA)
+    void Frame(bool holdA, uint32_t alsoHeld = 0)
     {
-        mInput.Hold(holdA ? static_cast<uint32_t>(Qorv::PlatformInput::kRemoteA) : 0u);
+        mInput.Hold((holdA ? static_cast<uint32_t>(Qorv::PlatformInput::kRemoteA) : 0u) | alsoHeld);
         mInput.Frame();
         for (auto& menu : mMenus)
             if (menu->IsEnabledForTest())
@@ -146,6 +156,73 @@ TEST_F(ShellObjectTest, AMenuBelowItsControllersPriorityTakesNoInput)
     Frame(false);
     Frame(true);
     EXPECT_EQ("Low", Calls());
+}
+
+bool gbErrorScreen = false;
+
+TEST_F(ShellObjectTest, TheErrorScreenTheHomeMenuAndVideosHoldTheMenusCommands)
+{
+    TestShellObject* menu = Menu("Menu", 0);
+    ASSERT_NE(nullptr, menu);
+    Enable(menu);
+    Frame(false);
+    CShellObject::SetErrorPauseQuery([] { return gbErrorScreen; });
+    gbErrorScreen = true;
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "the error screen holds the game";
+    gbErrorScreen = false;
+    Frame(false);
+    GameState::SetSysUtilsActive(true);
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "the HOME menu has the controller";
+    GameState::SetSysUtilsActive(false);
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("Menu", Calls());
+}
+
+// Sprite 0 of the bank, 15 x 15 texels, sized at the logical pixel scale.
+TEST_F(ShellObjectTest, ThePointerSpriteFollowsThePointerAndGivesWayToTheDPadAndErrors)
+{
+    PointerManager::Init();
+    float sx = 1.0f, sy = 1.0f;
+    RenderSys::GetLogicalPixelScale(sx, sy);
+    RenderSys::SetLogicalPixelScale(2.0f, 1.5f);
+    Qorv::SpriteBank bank;
+    ASSERT_EQ(1, bank.Create("1\n0 s 8 0 23 15 0 0\n", nullptr, 0));
+    TestShellObject* menu = Menu("Pointer", 1, &bank);
+    RenderSys::SetLogicalPixelScale(sx, sy);
+    ASSERT_NE(nullptr, menu);
+    Qorv::Sprite* sprite = menu->GetPointerSprite();
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_FLOAT_EQ(30.0f, sprite->GetWidth());
+    EXPECT_FLOAT_EQ(23.0f, sprite->GetHeight()) << "floor(0.5 + 15 x 1.5)";
+
+    ShellControls::GetController(0)->Pointer()->SetScreenParameters(0, 0, 640, 480);
+    Enable(menu);
+    mInput.PointAt(100, 60);
+    Frame(false);
+    EXPECT_EQ(sprite, PointerManager::GetCurrentSprite(0));
+    EXPECT_TRUE(menu->GetShellFlags() & CShellObject::kFlagPointerShown);
+    EXPECT_FLOAT_EQ(100.0f, sprite->GetX());
+    EXPECT_FLOAT_EQ(60.0f, sprite->GetY());
+
+    Frame(false, Qorv::PlatformInput::kRemoteDown);
+    Frame(false);
+    EXPECT_EQ(nullptr, PointerManager::GetCurrentSprite(0)) << "hidden after the d-pad";
+    EXPECT_TRUE(menu->GetShellFlags() & CShellObject::kFlagPointerSuppressed);
+
+    menu->_onDisable();
+    static_cast<Tracked*>(menu)->mbEnabled = false;
+    Enable(menu);
+    Frame(false);
+    EXPECT_EQ(sprite, PointerManager::GetCurrentSprite(0)) << "enabling lifts the suppression";
+    CShellObject::SetErrorPauseQuery([] { return true; });
+    Frame(false);
+    EXPECT_EQ(nullptr, PointerManager::GetCurrentSprite(0)) << "the error screen hides it";
+    EXPECT_FALSE(menu->GetShellFlags() & CShellObject::kFlagPointerShown);
+    menu->_onDisable();
+    static_cast<Tracked*>(menu)->mbEnabled = false;
 }
 
 TEST_F(ShellObjectTest, PostProcessingFailsWithoutDataOrAboveLevelThree)
