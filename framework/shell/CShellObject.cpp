@@ -30,6 +30,7 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/windows/CSpriteBank.h"
+#include "platform/Log.h"
 
 #include <cmath>
 #include <cstddef>
@@ -143,8 +144,6 @@ uint32_t CShellObject::_onPostStuff()
     mpFontBank = sacFontOverride[0] ? Qorv::SpriteBankManager::Instance().GetBankByName(sacFontOverride) : nullptr;
     if (sbSlowTimeInPal)
         mfTimeScale = static_cast<float>(Qorv::RenderContext::muVerticalBlankInterval) / 60.0f;
-    if (mpPointerBankObject)
-        mpPointerBank = CSpriteBank::BankOf(mpPointerBankObject);
     return 0;
 }
 
@@ -155,6 +154,9 @@ uint32_t CShellObject::_onInit()
         return result;
     mpChunk->SetScriptCallback(&CShellObject::ScriptCallback);
     mpChunk->SetGroupID(miControllerId);
+    // Instance references are linked after every object's post step.
+    if (mpPointerBankObject)
+        mpPointerBank = CSpriteBank::BankOf(mpPointerBankObject);
     // An unknown starting page leaves the menu without a page.
     if (!mpChunk->Init(macStartingPage))
         return 0;
@@ -274,7 +276,14 @@ void CShellObject::WallClockUpdate(float dt)
 {
     const float scaled = dt * mfTimeScale;
     if (mpChunk)
+    {
         mpChunk->Update(scaled);
+        // Page changes are applied after the frame's menus: each is named once, as the page is first updated.
+        const Qorv::Shell::Page* page = mpChunk->GetCurrentPage();
+        if (page && page != mpLoggedPage)
+            Qorv::Log::Info("Shell", "%s on page %s", GetName(), page->GetName());
+        mpLoggedPage = page;
+    }
     muFlags &= static_cast<uint8_t>(~kFlagRendered);
     const bool errorPaused = spfErrorPaused && spfErrorPaused();
     if (static_cast<unsigned>(miPriorityLevel) < CShellPriorityManager::GetPriorityLevel(miControllerId) || errorPaused)

@@ -102,6 +102,7 @@ private:
     void _hidePointer();
 
     Qorv::Shell::Chunk* mpChunk = nullptr;
+    const void* mpLoggedPage = nullptr; // the page the debug output last named
     Qorv::SpriteBank* mpFontBank = nullptr;
     char macStartingPage[kPageNameSize] = {};
     void* mpPointerBankObject = nullptr; // the placed sprite bank the property names

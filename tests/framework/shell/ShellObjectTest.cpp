@@ -2,6 +2,8 @@
 // reach the menu (the enabling frame, the input delay, priorities).
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteBank.h"
+#include "engine/core/asset/AssetManager.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/input/Controller.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/control/PointerManager.h"
@@ -13,6 +15,7 @@
 #include "framework/state/GameState.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/shell/ShellInputSupport.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +256,71 @@ TEST_F(ShellObjectTest, ACloneOwnsACopyOfTheChunkOnItsStartingPageWithTheSameSet
     EXPECT_TRUE(copy->GetShellFlags() & CShellObject::kFlagOwnsChunk);
     CGameObject::UnManageObject(copy);
     delete copy; // takes its chunk with it
+}
+
+// Menus read from a stream: the class-wide values a record leaves out are
+// those the previous record of the class read.
+class ShellRecordTest : public QorvTest::ObjectModelTest
+{
+protected:
+    static constexpr uint64_t kChunkId = 0x5E0100000001ull;
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        Qorv::AssetManager::Init();
+        Qorv::AssetManager::Instance()->RegisterAsset(kChunkId, &mChunk, nullptr);
+        muRetraces = Qorv::RenderContext::muVerticalBlankInterval;
+        Qorv::RenderContext::muVerticalBlankInterval = 50; // a PAL display
+    }
+    void TearDown() override
+    {
+        Qorv::RenderContext::muVerticalBlankInterval = muRetraces;
+        CShellObject::sbCancelDirectedTransitions = false;
+        CShellObject::sbSlowTimeInPal = false;
+        CShellObject::sacFontOverride[0] = '\0';
+        ObjectModelTest::TearDown();
+        Qorv::AssetManager::Instance()->DestroyAll(); // the id names this test's chunk only
+        QorvTest::StopObjectRecords();
+    }
+    CShellObject* Read(uint64_t id, const Qorv::Tools::PropertyListBuilder& properties)
+    {
+        Qorv::Tools::SObjectRecord record;
+        record.id = id;
+        record.className = "CShellObject";
+        record.name = "Menu";
+        record.List("CShellObject", properties);
+        return QorvTest::ReadObjectRecordAs<CShellObject>(record);
+    }
+
+    Qorv::Shell::Chunk mChunk;
+    uint32_t muRetraces = 60;
+};
+
+TEST_F(ShellRecordTest, AMenuThatLeavesOutAClassWideValueTakesThePreviousMenus)
+{
+    using Qorv::Tools::PropertyListBuilder;
+    CShellObject* first = Read(0x5E0200000001ull, PropertyListBuilder()
+                                                      .Asset("Shell Data", kChunkId)
+                                                      .Bool("Cancel Directed Transitions", 1)
+                                                      .Bool("Slow Time in PAL", 1));
+    ASSERT_NE(nullptr, first);
+    EXPECT_FLOAT_EQ(50.0f / 60.0f, first->GetTimeScale());
+    EXPECT_TRUE(mChunk.GetCancelDirectedTransitions());
+
+    mChunk.SetCancelDirectedTransitions(false);
+    CShellObject* second = Read(0x5E0200000002ull, PropertyListBuilder().Asset("Shell Data", kChunkId));
+    ASSERT_NE(nullptr, second);
+    EXPECT_FLOAT_EQ(50.0f / 60.0f, second->GetTimeScale()) << "slow time taken from the first";
+    EXPECT_TRUE(mChunk.GetCancelDirectedTransitions()) << "taken from the first";
+
+    CShellObject* third = Read(0x5E0200000003ull, PropertyListBuilder()
+                                                      .Asset("Shell Data", kChunkId)
+                                                      .Bool("Cancel Directed Transitions", 0)
+                                                      .Bool("Slow Time in PAL", 0));
+    ASSERT_NE(nullptr, third);
+    EXPECT_FLOAT_EQ(1.0f, third->GetTimeScale());
+    EXPECT_FALSE(mChunk.GetCancelDirectedTransitions());
 }
 
 TEST(ShellClassesTest, StreamsMakeTheShellClassesByNameWithTheirProperties)
