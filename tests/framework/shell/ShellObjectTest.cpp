@@ -7,6 +7,7 @@
 #include "engine/input/Controller.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/control/PointerManager.h"
+#include "framework/media/VideoManager.h"
 #include "framework/render/RenderSys.h"
 #include "framework/shell/CGameModeShell.h"
 #include "framework/shell/CShellObject.h"
@@ -42,6 +43,9 @@ protected:
     {
         ShellTest::SetUp();
         mInput.Start();
+        // Menus take no commands while a video or the HOME menu has the screen.
+        VideoManager::Flush();
+        GameState::SetSysUtilsActive(false);
     }
     void TearDown() override
     {
