@@ -59,6 +59,7 @@ public:
     void OnDisable();
     void SetAnimationLoopingDefault(bool loop);
     void SetCancelDirectedTransitions(bool on) { muCancelDirected = on; }
+    bool GetCancelDirectedTransitions() const { return muCancelDirected != 0; }
     void SetBackCallback(BackCallback callback, void* context);
     void SetScriptCallback(ScriptCallback callback) { mpfScript = callback; }
     // A copy registered with the chunk manager, sharing the texture dictionary

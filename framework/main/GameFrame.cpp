@@ -32,6 +32,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/render/RenderSys.h"
 #include "framework/screen/HomeMenu.h"
+#include "framework/shell/CShellObject.h"
 #include "framework/shell/ShellControls.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/CGameMode.h"
@@ -53,6 +54,9 @@ struct SErrorPause
     bool mbPausedBefore = false; // the player had paused before it began
 };
 SErrorPause sErrorPause;
+
+// Menus hold still while the error screen is up.
+[[maybe_unused]] const bool sbShellErrorPause = (CShellObject::SetErrorPauseQuery(&Game::IsPausedDueToError), true);
 
 int driveStatus()
 {

@@ -234,6 +234,12 @@ int collectGarbage(lua_State* state)
     return 0;
 }
 
+int stepGarbage(lua_State* state)
+{
+    lua_gc(state, LUA_GCSTEP, 0);
+    return 0;
+}
+
 // Lower rooms call level scripts through the seam; this state answers.
 [[maybe_unused]] const bool sbSeamCaller = (CScriptCallSeam::SetDefaultCaller(&Lua::CallWithArgs), true);
 
@@ -341,6 +347,15 @@ void Lua::LoadLib(const luaL_Reg* functions, const char* libraryName)
     const int status = lua_cpcall(spState, &registerLibrary, &library);
     if (status != 0)
         _reportError(libraryName, status);
+}
+
+void Lua::StepGarbageCollection()
+{
+    if (!spState)
+        return;
+    const int status = lua_cpcall(spState, &stepGarbage, nullptr);
+    if (status != 0)
+        _reportError("garbage collection step", status);
 }
 
 void Lua::CollectGarbage()

@@ -47,6 +47,7 @@ public:
     // The null-terminated {name, function} array becomes (or extends) the global table.
     static void LoadLib(const luaL_Reg* functions, const char* libraryName);
     static void CollectGarbage();
+    static void StepGarbageCollection(); // one incremental step, for callers that run often
 
     static int CallFunction(const char* name, bool unused = false);
     static int CallFunction(const char* name, const char* a, bool unused = false);

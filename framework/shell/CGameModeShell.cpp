@@ -49,8 +49,11 @@ CGameModeShell::CGameModeShell()
     spCurrent = this;
 }
 
+// The level flush deletes the mode without a Shutdown call: what it registered
+// must not outlive it (a camera 0 left behind would answer for the next level's).
 CGameModeShell::~CGameModeShell()
 {
+    Shutdown();
     if (spCurrent == this)
         spCurrent = nullptr;
     if (GameState::GetGameMode() == this)
@@ -76,16 +79,18 @@ void CGameModeShell::Shutdown()
 {
     if (mpCamera)
     {
-        CameraManager::UnregisterCamera(0);
+        if (CameraManager::GetCamera(0) == mpCamera)
+            CameraManager::UnregisterCamera(0);
         delete mpCamera;
         mpCamera = nullptr;
     }
-    if (mpView)
+    // The game's flush may have taken view 0 already.
+    if (mpView && ViewManager::GetView(0) == mpView)
     {
         ViewManager::UnregisterView(0);
         delete mpView;
-        mpView = nullptr;
     }
+    mpView = nullptr;
     if (spCurrent == this)
         spCurrent = nullptr;
 }

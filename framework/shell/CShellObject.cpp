@@ -20,13 +20,17 @@
 #include "framework/control/PointerManager.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/media/VideoManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/render/RenderSys.h"
+#include "framework/script/Lua.h"
 #include "framework/shell/CShellPriorityManager.h"
 #include "framework/shell/CShellZoneManager.h"
 #include "framework/shell/ShellControls.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/windows/CSpriteBank.h"
+#include "platform/Log.h"
 
 #include <cmath>
 #include <cstddef>
@@ -38,6 +42,7 @@ QORV_REGISTER_PROPERTY_LIST(CShellObject)
 bool CShellObject::sbCancelDirectedTransitions = false;
 char CShellObject::sacFontOverride[32] = {};
 bool CShellObject::sbSlowTimeInPal = false;
+CShellObject::ErrorPauseQuery CShellObject::spfErrorPaused = nullptr;
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -83,6 +88,8 @@ void CShellObject::ScriptCallback(const char* function, int groupId)
 {
     GameSpecific::SetCurrentLuaControllerId(groupId);
     CScriptCallSeam::Call(function, nullptr, 0);
+    // Menus call scripts on every press; collect their garbage a step at a time.
+    Lua::StepGarbageCollection();
 }
 
 void CShellObject::SetStartingPage(const char* name)
@@ -137,8 +144,6 @@ uint32_t CShellObject::_onPostStuff()
     mpFontBank = sacFontOverride[0] ? Qorv::SpriteBankManager::Instance().GetBankByName(sacFontOverride) : nullptr;
     if (sbSlowTimeInPal)
         mfTimeScale = static_cast<float>(Qorv::RenderContext::muVerticalBlankInterval) / 60.0f;
-    if (mpPointerBankObject)
-        mpPointerBank = CSpriteBank::BankOf(mpPointerBankObject);
     return 0;
 }
 
@@ -149,6 +154,9 @@ uint32_t CShellObject::_onInit()
         return result;
     mpChunk->SetScriptCallback(&CShellObject::ScriptCallback);
     mpChunk->SetGroupID(miControllerId);
+    // Instance references are linked after every object's post step.
+    if (mpPointerBankObject)
+        mpPointerBank = CSpriteBank::BankOf(mpPointerBankObject);
     // An unknown starting page leaves the menu without a page.
     if (!mpChunk->Init(macStartingPage))
         return 0;
@@ -268,9 +276,17 @@ void CShellObject::WallClockUpdate(float dt)
 {
     const float scaled = dt * mfTimeScale;
     if (mpChunk)
+    {
         mpChunk->Update(scaled);
+        // Page changes are applied after the frame's menus: each is named once, as the page is first updated.
+        const Qorv::Shell::Page* page = mpChunk->GetCurrentPage();
+        if (page && page != mpLoggedPage)
+            Qorv::Log::Info("Shell", "%s on page %s", GetName(), page->GetName());
+        mpLoggedPage = page;
+    }
     muFlags &= static_cast<uint8_t>(~kFlagRendered);
-    if (static_cast<unsigned>(miPriorityLevel) < CShellPriorityManager::GetPriorityLevel(miControllerId))
+    const bool errorPaused = spfErrorPaused && spfErrorPaused();
+    if (static_cast<unsigned>(miPriorityLevel) < CShellPriorityManager::GetPriorityLevel(miControllerId) || errorPaused)
     {
         if (muFlags & kFlagPointerShown)
             _hidePointer();
@@ -302,6 +318,9 @@ void CShellObject::WallClockUpdate(float dt)
         mfInputDelay = std::fmax(0.0f, mfInputDelay - scaled);
         delayed = true;
     }
+    // The HOME menu or a video has the screen: the controller is left for them.
+    if (GameState::SysUtilsActive() || VideoManager::IsPlaying())
+        return;
     // The controller is read even while the delay runs, so a held button is not new later.
     ShellControls::CommandList commands;
     ShellControls::GetCommands(miControllerId, commands);

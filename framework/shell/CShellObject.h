@@ -82,6 +82,10 @@ public:
     // The chunk's "lua" keyword: the acting controller, then the script function.
     static void ScriptCallback(const char* function, int groupId);
 
+    // Whether a system error screen holds the game; installed by the orchestrator.
+    using ErrorPauseQuery = bool (*)();
+    static void SetErrorPauseQuery(ErrorPauseQuery query) { spfErrorPaused = query; }
+
 protected:
     uint32_t _onPostStuff() override;
     uint32_t _onInit() override;
@@ -90,12 +94,15 @@ protected:
     virtual void _setupPointer();
 
 private:
+    static ErrorPauseQuery spfErrorPaused;
+
     void _viewport(Qorv::Vector4& out) const;
     void _updateShellPointerStatus();
     void _showPointer();
     void _hidePointer();
 
     Qorv::Shell::Chunk* mpChunk = nullptr;
+    const void* mpLoggedPage = nullptr; // the page the debug output last named
     Qorv::SpriteBank* mpFontBank = nullptr;
     char macStartingPage[kPageNameSize] = {};
     void* mpPointerBankObject = nullptr; // the placed sprite bank the property names

@@ -365,6 +365,21 @@ bool CQexSaveData::SaveBannerExists()
     return SaveDataManager::BannerExists();
 }
 
+bool CQexSaveData::IsSlotInUse(unsigned int slot)
+{
+    if (slot < kMinSlot || slot > kMaxSlot || !SaveDataManager::BannerExists())
+        return false;
+    std::unique_ptr<unsigned char[]> metadata(new (std::nothrow) unsigned char[kMetadataSize]());
+    if (!metadata || SaveDataManager::LoadOrCreateMetaData(metadata.get(), static_cast<int>(kMetadataSize)) < 0)
+        return false;
+    const unsigned char* entry = metadata.get() + (slot - 1) * kMetadataEntrySize;
+    const auto be32 = [entry](unsigned int at) {
+        return static_cast<uint32_t>(entry[at]) << 24 | static_cast<uint32_t>(entry[at + 1]) << 16 |
+               static_cast<uint32_t>(entry[at + 2]) << 8 | entry[at + 3];
+    };
+    return be32(0) == 1 && static_cast<int32_t>(be32(4)) != kEmptyMap;
+}
+
 void CQexSaveData::CleanSave(unsigned int slot)
 {
     mucFlags |= kFlagCleanSave;

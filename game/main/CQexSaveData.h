@@ -67,6 +67,9 @@ public:
     // slot that does not exist yet is written empty, then the banner.
     void ConstructOrConfirmSaveState();
     static bool SaveBannerExists();
+    // Whether the slot's metadata entry holds a saved game. Before the save
+    // files are set up (no banner) nothing is read or made: false.
+    static bool IsSlotInUse(unsigned int slot);
     // Writes an empty record to the slot.
     void CleanSave(unsigned int slot);
     // The storage dialogs; the continue call-back (a script function, at most

@@ -188,6 +188,17 @@ int wiiNewOnSlot(lua_State* state)
     return 0;
 }
 
+// The demo's front end offers Continue only for a slot that holds a game.
+int saveSlotInUse(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    getRequiredArguments(state, "save_slot_in_use", 1, 1, tags, args);
+    const int slot = LuaArgInt(args[0]);
+    lua_pushboolean(state, slot > 0 && CQexSaveData::IsSlotInUse(static_cast<unsigned int>(slot)));
+    return 1;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -207,6 +218,7 @@ const luaL_Reg kFunctions[] = {
     {"send_net_message_to_host", sendNetMessageToHost},
     {"construct_or_confirm_save_state", constructOrConfirmSaveState},
     {"wii_new_on_slot", wiiNewOnSlot},
+    {"save_slot_in_use", saveSlotInUse},
     {nullptr, nullptr},
 };
 

@@ -5,6 +5,7 @@
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/Controller.h"
 #include "engine/input/DebugControls.h"
+#include "engine/input/PointerDevice.h"
 #include "engine/input/VibrationDevice.h"
 #include "game/main/GameControls.h"
 
@@ -119,6 +120,10 @@ void ProtoControls::SetPointerWindowSize(int controller, int width, int height)
         return;
     saiPointerWindow[controller][0] = width;
     saiPointerWindow[controller][1] = height;
+    // The remote points into its player's view: positions count from the
+    // view's corner, which the shell's zone managers add.
+    if (Qorv::Controls::PointerDevice* pointer = Qorv::Controls::PointerDevice::GetDevice(controller))
+        pointer->SetScreenParameters(0, 0, width, height);
 }
 
 bool ProtoControls::GetPointerWindowSize(int controller, int& width, int& height)

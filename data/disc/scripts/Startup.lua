@@ -1,7 +1,7 @@
 -- Start-up level script of the demo disc: a one-frame splash clip, the intro
 -- cutscene and the welcome conversation with subtitles, and only then the
--- second level, asked for once the screen has faded to black after the
--- conversation (the second level fades in from black). A timer
+-- front end, asked for once the screen has faded to black after the
+-- conversation (the front end fades in from black). A timer
 -- started at set-up plays the cutscene at the first tick, and the clip then
 -- holds the simulation (and with it the cutscene) until it ends. The steps
 -- are kept a tick or two long (the cutscene lasts under one 33 ms tick, the
@@ -10,9 +10,7 @@
 -- dropped, so none is made from the set-up callback itself.
 function GBL_SetUpLevel()
     print("Startup.stream: GBL_SetUpLevel")
-    -- The demo's settings: two local players from the next level on. The
-    -- game starts with subtitles off; the demo shows them.
-    game.load_ini_file("demo.ini")
+    -- The game starts with subtitles off; the demo shows them.
     game.conversation_subtitles_enable(true)
     local cutsceneTimer = game.new_timer()
     game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
@@ -59,19 +57,7 @@ function Startup_ConversationDone()
     game.fullscreen_fade_to(0.5, 0, 0, 0, 255, "Startup_FadedOut")
 end
 
--- Play: the first run sets up the save files (five empty slots and the
--- banner) before the game starts. Holding 1 on remote 0 (button 2 of the
--- front-end pad) as the screen goes black chooses Continue instead: the game
--- saved in slot 1 is loaded and starts on its map.
-kContinueButton = 2
 function Startup_FadedOut()
     print("Startup.stream: faded to black")
-    qex.construct_or_confirm_save_state()
-    if game.button_state("FrontEndPad", kContinueButton) ~= 0 then
-        print("Startup.stream: continuing from slot 1")
-        game.wii_load(1)
-        return
-    end
-    print("Startup.stream: requesting Level2.stream")
-    game.load_level("Level2.stream")
+    qex.return_to_shell()
 end

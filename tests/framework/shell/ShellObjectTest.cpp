@@ -1,11 +1,22 @@
 // Shell objects: the display port, and when their controller's commands
 // reach the menu (the enabling frame, the input delay, priorities).
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteBank.h"
+#include "engine/core/asset/AssetManager.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/input/Controller.h"
+#include "engine/input/PointerDevice.h"
+#include "framework/control/PointerManager.h"
+#include "framework/media/VideoManager.h"
+#include "framework/render/RenderSys.h"
 #include "framework/shell/CGameModeShell.h"
 #include "framework/shell/CShellObject.h"
 #include "framework/shell/CShellParams.h"
 #include "framework/shell/CShellPriorityManager.h"
+#include "framework/state/GameState.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/shell/ShellInputSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +43,9 @@ protected:
     {
         ShellTest::SetUp();
         mInput.Start();
+        // Menus take no commands while a video or the HOME menu has the screen.
+        VideoManager::Flush();
+        GameState::SetSysUtilsActive(false);
     }
     void TearDown() override
     {
@@ -41,11 +55,13 @@ protected:
         mMenus.clear();
         mChunks.clear();
         CShellPriorityManager::Reset();
+        CShellObject::SetErrorPauseQuery(nullptr);
+        GameState::SetSysUtilsActive(false);
         mInput.Stop();
         ShellTest::TearDown();
     }
     // A menu on page "Main" of its own chunk, whose page reports ACCEPT as "<name>".
-    TestShellObject* Menu(const char* name, int level)
+    TestShellObject* Menu(const char* name, int level, Qorv::SpriteBank* pointer = nullptr)
     {
         SChunk source;
         source.bankName = name;
@@ -59,6 +75,7 @@ protected:
         menu->SetChunk(mChunks.back().get());
         menu->SetStartingPage("Main");
         menu->SetPriorityLevel(level);
+        menu->SetPointerSpriteBank(pointer);
         if (menu->_onPostStuff() != 0 || menu->_onInit() != 0)
             return nullptr;
         // Records script calls like the other chunks of the fixture.
@@ -66,9 +83,9 @@ protected:
         return menu;
     }
     // One frame of input in which A is held or not, then every menu's update.
-    void Frame(bool holdA)
+    void Frame(bool holdA, uint32_t alsoHeld = 0)
     {
-        mInput.Hold(holdA ? static_cast<uint32_t>(Qorv::PlatformInput::kRemoteA) : 0u);
+        mInput.Hold((holdA ? static_cast<uint32_t>(Qorv::PlatformInput::kRemoteA) : 0u) | alsoHeld);
         mInput.Frame();
         for (auto& menu : mMenus)
             if (menu->IsEnabledForTest())
@@ -148,6 +165,73 @@ TEST_F(ShellObjectTest, AMenuBelowItsControllersPriorityTakesNoInput)
     EXPECT_EQ("Low", Calls());
 }
 
+bool gbErrorScreen = false;
+
+TEST_F(ShellObjectTest, TheErrorScreenTheHomeMenuAndVideosHoldTheMenusCommands)
+{
+    TestShellObject* menu = Menu("Menu", 0);
+    ASSERT_NE(nullptr, menu);
+    Enable(menu);
+    Frame(false);
+    CShellObject::SetErrorPauseQuery([] { return gbErrorScreen; });
+    gbErrorScreen = true;
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "the error screen holds the game";
+    gbErrorScreen = false;
+    Frame(false);
+    GameState::SetSysUtilsActive(true);
+    Frame(true);
+    EXPECT_EQ("", Calls()) << "the HOME menu has the controller";
+    GameState::SetSysUtilsActive(false);
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ("Menu", Calls());
+}
+
+// Sprite 0 of the bank, 15 x 15 texels, sized at the logical pixel scale.
+TEST_F(ShellObjectTest, ThePointerSpriteFollowsThePointerAndGivesWayToTheDPadAndErrors)
+{
+    PointerManager::Init();
+    float sx = 1.0f, sy = 1.0f;
+    RenderSys::GetLogicalPixelScale(sx, sy);
+    RenderSys::SetLogicalPixelScale(2.0f, 1.5f);
+    Qorv::SpriteBank bank;
+    ASSERT_EQ(1, bank.Create("1\n0 s 8 0 23 15 0 0\n", nullptr, 0));
+    TestShellObject* menu = Menu("Pointer", 1, &bank);
+    RenderSys::SetLogicalPixelScale(sx, sy);
+    ASSERT_NE(nullptr, menu);
+    Qorv::Sprite* sprite = menu->GetPointerSprite();
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_FLOAT_EQ(30.0f, sprite->GetWidth());
+    EXPECT_FLOAT_EQ(23.0f, sprite->GetHeight()) << "floor(0.5 + 15 x 1.5)";
+
+    ShellControls::GetController(0)->Pointer()->SetScreenParameters(0, 0, 640, 480);
+    Enable(menu);
+    mInput.PointAt(100, 60);
+    Frame(false);
+    EXPECT_EQ(sprite, PointerManager::GetCurrentSprite(0));
+    EXPECT_TRUE(menu->GetShellFlags() & CShellObject::kFlagPointerShown);
+    EXPECT_FLOAT_EQ(100.0f, sprite->GetX());
+    EXPECT_FLOAT_EQ(60.0f, sprite->GetY());
+
+    Frame(false, Qorv::PlatformInput::kRemoteDown);
+    Frame(false);
+    EXPECT_EQ(nullptr, PointerManager::GetCurrentSprite(0)) << "hidden after the d-pad";
+    EXPECT_TRUE(menu->GetShellFlags() & CShellObject::kFlagPointerSuppressed);
+
+    menu->_onDisable();
+    static_cast<Tracked*>(menu)->mbEnabled = false;
+    Enable(menu);
+    Frame(false);
+    EXPECT_EQ(sprite, PointerManager::GetCurrentSprite(0)) << "enabling lifts the suppression";
+    CShellObject::SetErrorPauseQuery([] { return true; });
+    Frame(false);
+    EXPECT_EQ(nullptr, PointerManager::GetCurrentSprite(0)) << "the error screen hides it";
+    EXPECT_FALSE(menu->GetShellFlags() & CShellObject::kFlagPointerShown);
+    menu->_onDisable();
+    static_cast<Tracked*>(menu)->mbEnabled = false;
+}
+
 TEST_F(ShellObjectTest, PostProcessingFailsWithoutDataOrAboveLevelThree)
 {
     TestShellObject* menu = Menu("Bad", 4);
@@ -176,6 +260,71 @@ TEST_F(ShellObjectTest, ACloneOwnsACopyOfTheChunkOnItsStartingPageWithTheSameSet
     EXPECT_TRUE(copy->GetShellFlags() & CShellObject::kFlagOwnsChunk);
     CGameObject::UnManageObject(copy);
     delete copy; // takes its chunk with it
+}
+
+// Menus read from a stream: the class-wide values a record leaves out are
+// those the previous record of the class read.
+class ShellRecordTest : public QorvTest::ObjectModelTest
+{
+protected:
+    static constexpr uint64_t kChunkId = 0x5E0100000001ull;
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        Qorv::AssetManager::Init();
+        Qorv::AssetManager::Instance()->RegisterAsset(kChunkId, &mChunk, nullptr);
+        muRetraces = Qorv::RenderContext::muVerticalBlankInterval;
+        Qorv::RenderContext::muVerticalBlankInterval = 50; // a PAL display
+    }
+    void TearDown() override
+    {
+        Qorv::RenderContext::muVerticalBlankInterval = muRetraces;
+        CShellObject::sbCancelDirectedTransitions = false;
+        CShellObject::sbSlowTimeInPal = false;
+        CShellObject::sacFontOverride[0] = '\0';
+        ObjectModelTest::TearDown();
+        Qorv::AssetManager::Instance()->DestroyAll(); // the id names this test's chunk only
+        QorvTest::StopObjectRecords();
+    }
+    CShellObject* Read(uint64_t id, const Qorv::Tools::PropertyListBuilder& properties)
+    {
+        Qorv::Tools::SObjectRecord record;
+        record.id = id;
+        record.className = "CShellObject";
+        record.name = "Menu";
+        record.List("CShellObject", properties);
+        return QorvTest::ReadObjectRecordAs<CShellObject>(record);
+    }
+
+    Qorv::Shell::Chunk mChunk;
+    uint32_t muRetraces = 60;
+};
+
+TEST_F(ShellRecordTest, AMenuThatLeavesOutAClassWideValueTakesThePreviousMenus)
+{
+    using Qorv::Tools::PropertyListBuilder;
+    CShellObject* first = Read(0x5E0200000001ull, PropertyListBuilder()
+                                                      .Asset("Shell Data", kChunkId)
+                                                      .Bool("Cancel Directed Transitions", 1)
+                                                      .Bool("Slow Time in PAL", 1));
+    ASSERT_NE(nullptr, first);
+    EXPECT_FLOAT_EQ(50.0f / 60.0f, first->GetTimeScale());
+    EXPECT_TRUE(mChunk.GetCancelDirectedTransitions());
+
+    mChunk.SetCancelDirectedTransitions(false);
+    CShellObject* second = Read(0x5E0200000002ull, PropertyListBuilder().Asset("Shell Data", kChunkId));
+    ASSERT_NE(nullptr, second);
+    EXPECT_FLOAT_EQ(50.0f / 60.0f, second->GetTimeScale()) << "slow time taken from the first";
+    EXPECT_TRUE(mChunk.GetCancelDirectedTransitions()) << "taken from the first";
+
+    CShellObject* third = Read(0x5E0200000003ull, PropertyListBuilder()
+                                                      .Asset("Shell Data", kChunkId)
+                                                      .Bool("Cancel Directed Transitions", 0)
+                                                      .Bool("Slow Time in PAL", 0));
+    ASSERT_NE(nullptr, third);
+    EXPECT_FLOAT_EQ(1.0f, third->GetTimeScale());
+    EXPECT_FALSE(mChunk.GetCancelDirectedTransitions());
 }
 
 TEST(ShellClassesTest, StreamsMakeTheShellClassesByNameWithTheirProperties)

@@ -15,7 +15,7 @@ const std::string kInput =
 
 TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(600); // the README's run, shared
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames); // the README's run, shared
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
     const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 32 entries in configuration 3\n");
@@ -27,7 +27,7 @@ TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
 
 TEST(DemoControls, TheDebugChordWithXSelectsTheNextButtonMap)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(120, "--input " + kInput);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kFrontEndFrames + 120, "--input " + kInput);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t first = run.mLog.find("GameControls: DemoButtonMaps map 0");
     const size_t next = run.mLog.find("GameControls: DemoButtonMaps map 1, 33 entries in configuration 3\n");

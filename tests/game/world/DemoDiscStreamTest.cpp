@@ -1,5 +1,5 @@
 // The demo disc's start-up stream, its localised tables and its game mode,
-// read with the game's placeable classes.
+// and the front end's stream, read with the game's placeable classes.
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/asset/AssetManager.h"
@@ -12,6 +12,8 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/shell/Chunk.h"
 #include "framework/main/Game.h"
+#include "framework/shell/CGameModeShell.h"
+#include "framework/shell/CShellZone.h"
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
 #include "tests/support/StreamTestSupport.h"
@@ -89,16 +91,6 @@ TEST_F(DemoDiscStreamTest, TheStartupStreamLoadsWithItsTables)
         text.push_back(static_cast<char16_t>(*title++));
     EXPECT_EQ(u"Press START", text);
     EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
-    // The front end's shell chunk, with the counts of its source.
-    void* frontEnd = nullptr;
-    ASSERT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000005ull, &frontEnd, nullptr));
-    auto* chunk = static_cast<Qorv::Shell::Chunk*>(frontEnd);
-    ASSERT_NE(nullptr, chunk);
-    EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
-    EXPECT_EQ(6u, chunk->GetImageBank().GetCount());
-    EXPECT_EQ(4u, chunk->GetFrameArrayBank().GetCount());
-    EXPECT_NE(nullptr, chunk->GetPageBank().Find("Main"));
-    EXPECT_NE(nullptr, chunk->GetPageBank().Find("Options"));
     EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
     DeleteStreamGameMode();
 
@@ -106,4 +98,29 @@ TEST_F(DemoDiscStreamTest, TheStartupStreamLoadsWithItsTables)
     if (ownTables)
         Qorv::StringTableManager::Shutdown();
     Qorv::SetCurrentLanguage("ENG");
+}
+
+// The front end's stream: its game mode, and the shell chunk with the counts of its source.
+TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
+{
+    Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone); // the game's kind
+    const bool ownTables = !Qorv::StringTableManager::IsInitialised();
+    ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+    EXPECT_TRUE(Qorv::StreamHandler::LoadStream("SHELL_WII_WIDE.STREAM", true, false));
+    EXPECT_NE(nullptr, CGameModeShell::GetCurrent());
+    DeleteStreamGameMode();
+    void* frontEnd = nullptr;
+    ASSERT_TRUE(AssetManager::Instance()->FindObject(0x5348000000000001ull, &frontEnd, nullptr));
+    auto* chunk = static_cast<Qorv::Shell::Chunk*>(frontEnd);
+    ASSERT_NE(nullptr, chunk);
+    EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
+    EXPECT_EQ(5u, chunk->GetImageBank().GetCount());
+    EXPECT_EQ(8u, chunk->GetFrameArrayBank().GetCount());
+    for (const char* page : {"Main", "MainContinue", "Options"})
+        EXPECT_NE(nullptr, chunk->GetPageBank().Find(page)) << page;
+    Qorv::StringTableManager::Instance()->Clear(false);
+    if (ownTables)
+        Qorv::StringTableManager::Shutdown();
 }

@@ -154,7 +154,7 @@ protected:
     QorvTest::ManualClock mClock;
 };
 
-TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
+TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecondLevel)
 {
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Startup.stream", nullptr, false);
@@ -163,7 +163,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
         return std::strcmp(GameState::GetCurrentStreamFilename(), "Level2.stream") == 0 &&
                !Game::IsLevelQueuedForLoad();
     };
-    for (int frame = 0; frame < 60 && !inLevel2(); ++frame)
+    for (int frame = 0; frame < 200 && !inLevel2(); ++frame) // the front end plays after three seconds
     {
         Frame();
         videoPlayed = videoPlayed || VideoManager::IsPlaying();
@@ -181,6 +181,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
     ASSERT_NE(lines.end(), started) << log;
     EXPECT_LT(std::distance(lines.begin(), started), 4);
     lines.erase(started, started + 2);
+    const std::string shell = RenderSys::IsWideScreen() ? "SHELL_WII_WIDE.STREAM" : "SHELL_WII_STANDARD.STREAM";
     const std::vector<std::string> expected = {
         "Startup.stream: GBL_SetUpLevel",
         "Startup.stream: queueing video splash",
@@ -191,8 +192,9 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenLoadsTheSecondLevel)
         "Startup.stream: conversation DemoWelcome line 1",
         "Startup.stream: conversation DemoWelcome line 2",
         "Startup.stream: conversation DemoWelcome done",
-        "Startup.stream: faded to black", // the level is asked for only once the screen is black
-        "Startup.stream: requesting Level2.stream",
+        "Startup.stream: faded to black", // the front end is asked for only once the screen is black
+        shell + ": GBL_SetUpLevel",
+        shell + ": Play",
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
     };
     EXPECT_EQ(expected, lines) << log;

@@ -33,7 +33,7 @@ unsigned int countInViewOne(const SDemoRun& shot, Test test, QorvTest::SViewRect
 
 TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(600);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     ASSERT_EQ(shot.muHeight, 480u);
     ASSERT_GT(shot.View(1).w, 0u) << shot.mLog;
@@ -43,7 +43,7 @@ TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
 
 TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(600);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     // Between the Beacon and the walls behind it, where the sky's blue cannot be.
     const QorvTest::SViewRect view = shot.View(1);
@@ -57,7 +57,7 @@ TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 // the Beacon, below the walls' tops where the sky's blue cannot be.
 TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGround)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(600);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     const QorvTest::SViewRect view = shot.View(1);
     ASSERT_GT(view.w, 0u) << shot.mLog;
@@ -72,7 +72,7 @@ TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGround)
 // well.)
 TEST(DemoEffects, SparksAndDrizzleShowInTheirColours)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(600);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     const unsigned int orange =
         countInViewOne(shot, [](int r, int g, int b) { return r >= 200 && g >= 90 && g <= 190 && b <= 90; });
@@ -97,30 +97,6 @@ bool differs(const uint8_t* a, const uint8_t* b)
     return false;
 }
 
-// At most 0.5 % of the pixels may differ from the reference picture in
-// images/. A missing reference, or any with QORV_UPDATE_REFERENCE_IMAGES set,
-// is written and the test fails until it has been looked at.
-void expectLikeReference(const char* name, const SDemoRun& shot)
-{
-    const std::string file = __FILE__;
-    const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
-    SDemoRun reference;
-    if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") ||
-        !Qorv::Platform::ReadPng(path.c_str(), reference.maRgba, reference.muWidth, reference.muHeight))
-    {
-        ASSERT_TRUE(Qorv::Platform::WritePng(path.c_str(), shot.maRgba.data(), shot.muWidth, shot.muHeight));
-        ADD_FAILURE() << "wrote the reference image " << path << "; check it and run again";
-        return;
-    }
-    ASSERT_EQ(shot.muWidth, reference.muWidth);
-    ASSERT_EQ(shot.muHeight, reference.muHeight);
-    size_t different = 0;
-    for (unsigned int y = 0; y < shot.muHeight; ++y)
-        for (unsigned int x = 0; x < shot.muWidth; ++x)
-            different += differs(shot.Pixel(x, y), reference.Pixel(x, y)) ? 1 : 0;
-    EXPECT_LE(different, size_t(shot.muWidth) * shot.muHeight / 200) << name;
-}
-
 } // namespace
 
 // The second level drawn at two animation times half a Beacon cycle apart
@@ -131,14 +107,14 @@ void expectLikeReference(const char* name, const SDemoRun& shot)
 // Above it the sky dome's clouds drift, and their glow with them.
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {
-    const SDemoRun& early = QorvTest::DemoRun(540);
-    const SDemoRun& late = QorvTest::DemoRun(600);
+    const SDemoRun& early = QorvTest::DemoRun(QorvTest::kFrontEndFrames + 540);
+    const SDemoRun& late = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, early.miStatus) << early.mLog;
     ASSERT_EQ(640u, early.muWidth);
     ASSERT_EQ(480u, early.muHeight);
     ASSERT_EQ(640u, late.muWidth);
     ASSERT_EQ(480u, late.muHeight);
-    expectLikeReference("demo_level2_early.png", early);
+    QorvTest::ExpectLikeReference("demo_level2_early.png", early);
 
     // The Beacon, the sparks beside it and the drizzle behind it, in view 1:
     // pixels [left, right) x [kTop, kBottom), a twentieth of the view.

@@ -20,7 +20,7 @@ std::vector<std::string> readmeLines()
     bool inside = false;
     while (std::getline(in, line))
     {
-        if (line == "    $ build/debug/app/qorv --headless --frames 600")
+        if (line == "    $ build/debug/app/qorv --headless --frames " + std::to_string(QorvTest::kReadmeFrames))
         {
             inside = true;
             continue;
@@ -38,7 +38,7 @@ TEST(DemoLog, TheHeadlessRunPrintsTheReadmesLinesInOrder)
 {
     const std::vector<std::string> expected = readmeLines();
     ASSERT_GT(expected.size(), 10u);
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(600);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     size_t from = 0;
     for (const std::string& line : expected)

@@ -2,6 +2,8 @@
 
 #include "platform/gx/PngFile.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,35 @@ SDemoRun runDemo(long frames, const std::string& options)
 }
 
 } // namespace
+
+void ExpectLikeReference(const char* name, const SDemoRun& shot)
+{
+    const std::string file = __FILE__;
+    const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
+    SDemoRun reference;
+    if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") ||
+        !Qorv::Platform::ReadPng(path.c_str(), reference.maRgba, reference.muWidth, reference.muHeight))
+    {
+        ASSERT_TRUE(Qorv::Platform::WritePng(path.c_str(), shot.maRgba.data(), shot.muWidth, shot.muHeight));
+        ADD_FAILURE() << "wrote the reference image " << path << "; check it and run again";
+        return;
+    }
+    ASSERT_EQ(shot.muWidth, reference.muWidth);
+    ASSERT_EQ(shot.muHeight, reference.muHeight);
+    constexpr int kTolerance = 24;
+    size_t different = 0;
+    for (unsigned int y = 0; y < shot.muHeight; ++y)
+        for (unsigned int x = 0; x < shot.muWidth; ++x)
+        {
+            const uint8_t* a = shot.Pixel(x, y);
+            const uint8_t* b = reference.Pixel(x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(int(a[c]) - int(b[c])) > kTolerance;
+            different += differs ? 1 : 0;
+        }
+    EXPECT_LE(different, size_t(shot.muWidth) * shot.muHeight / 200) << name;
+}
 
 SViewRect SDemoRun::View(unsigned int n) const
 {

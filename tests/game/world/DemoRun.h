@@ -38,6 +38,20 @@ struct SDemoRun
 // View n's rectangle from the last screen layout a run's debug output shows.
 SViewRect ViewFromLog(const std::string& log, unsigned int n);
 
+// The front end's frames: after the start-up level the demo waits on its menu
+// for the attract timer, and the second level loads this many frames later
+// than it would without a front end. A run that looks at the second level at
+// a moment of its story is this much longer.
+constexpr long kFrontEndFrames = 91;
+// The README's run: the whole story of the second level after the front end.
+constexpr long kReadmeFrames = 600 + kFrontEndFrames;
+
+// At most 0.5 % of the pixels (a channel off by more than 24) may differ from
+// the reference picture in tests/game/world/images/. A missing reference, or
+// any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails
+// until it has been looked at.
+void ExpectLikeReference(const char* name, const SDemoRun& shot);
+
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options.
 const SDemoRun& DemoRun(long frames, const std::string& options = "");

@@ -1,6 +1,6 @@
-// The demo's first run on a fresh save directory: Play sets up five empty
-// slots and the banner, and the pickup in the second level saves to slot 1. A
-// later run that chooses Continue starts on the saved map.
+// The demo's first run on a fresh save directory: Play on the front end sets
+// up five empty slots and the banner, and the pickup in the second level saves
+// to slot 1. A later run offers Continue, which starts on the saved map.
 #include "game/main/CQexSaveData.h"
 #include "tests/game/world/DemoRun.h"
 
@@ -26,14 +26,15 @@ uint32_t be32(const std::string& bytes, size_t offset)
 
 TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(600);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t created = run.mLog.find("Save: banner.bin created, slots 1-5 empty\n");
     const size_t picked = run.mLog.find("Lua: Level2.stream: player 0 picked up pickup Coin\n");
     const size_t written = run.mLog.find("Save: slot 1 written, map 0\n");
     ASSERT_NE(created, std::string::npos) << run.mLog;
     ASSERT_NE(written, std::string::npos) << run.mLog;
-    EXPECT_LT(created, run.mLog.find("Lua: Startup.stream: requesting Level2.stream"));
+    EXPECT_LT(run.mLog.find("Lua: SHELL_WII_WIDE.STREAM: Play\n"), created);
+    EXPECT_LT(created, run.mLog.find("Game: level \"Level2.stream\" loaded"));
     EXPECT_LT(picked, written);
 
     ASSERT_EQ(run.mSaves.count("banner.bin"), 1u);
@@ -65,10 +66,10 @@ TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
     EXPECT_EQ(static_cast<int32_t>(be32(metadata, 32 + 4)), -1) << "slot 2 is empty";
 }
 
-// Holding 1 on remote 0 as the start-up level ends chooses Continue.
+// With slot 1 in use the front end shows Continue first, focused; A takes it.
 TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
 {
-    const QorvTest::SDemoRun& first = QorvTest::DemoRun(600);
+    const QorvTest::SDemoRun& first = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(first.mSaves.count("Slot1"), 1u) << first.mLog;
     char pattern[] = "/tmp/qorv-continue-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
@@ -76,10 +77,10 @@ TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
     std::filesystem::create_directories(root + "/saves");
     for (const auto& [name, bytes] : first.mSaves)
         std::ofstream(root + "/saves/" + name, std::ios::binary) << bytes;
-    std::ofstream(root + "/continue.txt") << "0 remote0 1 1\n";
+    std::ofstream(root + "/continue.txt") << "60 remote0 a 1\n62 remote0 a 0\n";
 
     const std::string command = std::string(QORV_PROGRAM) +
-                                " --headless --frames 300 --disc " QORV_DEMO_DISC " --save-dir " + root +
+                                " --headless --frames 150 --disc " QORV_DEMO_DISC " --save-dir " + root +
                                 "/saves --input " + root + "/continue.txt 2>&1";
     std::string log;
     int status = -1;
@@ -94,9 +95,15 @@ TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     ASSERT_EQ(0, status) << log;
+    const size_t offered = log.find("Shell: FrontEndMenu on page MainContinue\n");
+    const size_t chosen = log.find("Lua: SHELL_WII_WIDE.STREAM: Continue\n");
     const size_t loaded = log.find("Save: slot 1 loaded\n");
     const size_t map = log.find("Game: level \"MAP01_EastCoastCity.stream\" loaded");
+    ASSERT_NE(offered, std::string::npos) << log;
+    ASSERT_NE(chosen, std::string::npos) << log;
     ASSERT_NE(loaded, std::string::npos) << log;
+    EXPECT_LT(offered, chosen);
+    EXPECT_LT(chosen, loaded);
     ASSERT_NE(map, std::string::npos) << log;
     EXPECT_LT(loaded, map);
     EXPECT_EQ(log.find("Save: banner.bin created"), std::string::npos) << "the saves are there already";

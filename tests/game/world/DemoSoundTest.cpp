@@ -177,7 +177,7 @@ using QorvTest::SDemoRun;
 // The run every test here listens to, shared with the image tests.
 const SDemoRun& demoRun()
 {
-    return QorvTest::DemoRun(600);
+    return QorvTest::DemoRun(QorvTest::kReadmeFrames);
 }
 
 // Amplitude of one tone in each 20 ms block of a channel.

@@ -1,0 +1,58 @@
+-- Front-end script of the demo disc, shared by the wide and standard shell
+-- streams (each names itself in kShellStream). The menu "FrontEndMenu" starts
+-- on page "Main" (Play and Options); with a saved game in slot 1 it shows
+-- "MainContinue" instead, which adds Continue. Nobody pressing anything for
+-- three seconds plays, so the headless run goes on to the second level.
+kAttractSeconds = 3
+kMusicStep = 10 -- volume_music units per block of the music slider
+
+local chosen = false
+
+local function say(text)
+    print(kShellStream .. ": " .. text)
+end
+
+function GBL_SetUpLevel()
+    say("GBL_SetUpLevel")
+    local attract = game.new_timer()
+    game.set_timer_script(attract, "FrontEnd_Play")
+    game.start_timer(attract, kAttractSeconds)
+end
+
+-- Main's entry commands: a saved game offers Continue.
+function FrontEnd_OnMain()
+    if qex.save_slot_in_use(1) then
+        game.shell_gotopage("MainContinue")
+    end
+end
+
+-- Play: the save files are set up on the first run (five empty slots and the
+-- banner), the demo's settings are read (the front end left one player), and
+-- the second level is asked for. Taken once, however it was chosen.
+function FrontEnd_Play()
+    if chosen then
+        return
+    end
+    chosen = true
+    say("Play")
+    qex.construct_or_confirm_save_state()
+    game.load_ini_file("demo.ini")
+    game.load_level("Level2.stream")
+end
+
+-- Continue: the game saved in slot 1 starts on its map.
+function FrontEnd_Continue()
+    if chosen then
+        return
+    end
+    chosen = true
+    say("Continue")
+    qex.construct_or_confirm_save_state()
+    game.load_ini_file("demo.ini")
+    game.wii_load(1)
+end
+
+-- Leaving Options reports the music volume in slider blocks.
+function FrontEnd_OptionsBack()
+    say(string.format("volume_music %d", game.get_shell_integer("volume_music") / kMusicStep))
+end

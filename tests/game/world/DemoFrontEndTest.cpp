@@ -1,0 +1,81 @@
+// The demo's front end after the start-up level: the menu "FrontEndMenu" on
+// page Main (the title, Play focused and Options, captions in DemoFont), and
+// the same menu driven from remote 0 through Options and back to Play before
+// its attract timer would have played.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// The README's frame on the front end: the title has slid in and Play has the focus.
+constexpr long kMenuFrame = 60;
+
+std::string inputFile(const char* name)
+{
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "main" / "inputs" / name).string();
+}
+
+// Each line is found after the one before it.
+void expectInOrder(const std::string& log, std::initializer_list<const char*> lines)
+{
+    size_t from = 0;
+    for (const char* line : lines)
+    {
+        const size_t at = log.find(std::string(line) + "\n", from);
+        ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << log;
+        from = at + 1;
+    }
+}
+
+TEST(DemoFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(kMenuFrame);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    expectInOrder(run.mLog,
+                  {"Lua: Startup.stream: faded to black", "Lua: SHELL_WII_WIDE.STREAM: GBL_SetUpLevel",
+                   "Game: level \"SHELL_WII_WIDE.STREAM\" loaded (full load)", "Shell: FrontEndMenu on page Main"});
+    EXPECT_EQ(std::string::npos, run.mLog.find("ReadIniFile: demo.ini")) << "read by Play only";
+    ASSERT_EQ(640u, run.muWidth);
+    ASSERT_EQ(480u, run.muHeight);
+    QorvTest::ExpectLikeReference("demo_front_end.png", run);
+}
+
+// Down, A, Right twice, B, A: the slider moves the music volume from 100
+// round to 20 (two blocks), the back handler reports it, and Play loads the
+// second level before the attract timer's three seconds are up.
+TEST(DemoFrontEnd, RemoteZeroOpensOptionsMovesTheMusicSliderAndPlays)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(110, "--input " + inputFile("front_end_options.input"));
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options",
+                             "Lua: SHELL_WII_WIDE.STREAM: volume_music 2", "Shell: FrontEndMenu on page Main",
+                             "Lua: SHELL_WII_WIDE.STREAM: Play", "ReadIniFile: demo.ini read",
+                             "Game: level \"Level2.stream\" loaded (full load)"});
+}
+
+// The pointer on the Options button: the zone's "ENTER" moves the focus there
+// and the press opens Options, where the pointer sprite is drawn centred on
+// the pointer (a white arrow in the bank "PointerBank").
+TEST(DemoFrontEnd, APointerOnAZoneTakesTheFocusAndIsDrawn)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(62, "--input " + inputFile("front_end_pointer.input"));
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options"});
+    EXPECT_EQ(std::string::npos, run.mLog.find("SHELL_WII_WIDE.STREAM: Play")) << run.mLog;
+    ASSERT_EQ(640u, run.muWidth);
+    unsigned int white = 0;
+    for (unsigned int y = 298; y < 322; ++y)
+        for (unsigned int x = 312; x < 328; ++x)
+        {
+            const uint8_t* p = run.Pixel(x, y);
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    EXPECT_GT(white, 10u) << "the arrow's white pixels";
+}
+
+} // namespace
