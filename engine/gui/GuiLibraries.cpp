@@ -1,6 +1,9 @@
 #include "engine/gui/GuiLibraries.h"
 
+#include "engine/gui/GridWidget.h"
 #include "engine/gui/LayerWidget.h"
+#include "engine/gui/PackingWidget.h"
+#include "engine/gui/PlacementWidget.h"
 #include "engine/gui/ResourceFactory.h"
 #include "engine/gui/ScreenManager.h"
 #include "engine/gui/SpriteResource.h"
@@ -15,6 +18,9 @@ void lib_gui_init()
     // The container kind is abstract and "any" is for queries: neither has a creator.
     WidgetFactory& widgets = WidgetFactory::Instance();
     widgets.RegisterCreator(Widget::kTypeTopLevel, &TopLevelWidget::Create);
+    widgets.RegisterCreator(Widget::kTypePacking, &PackingWidget::Create);
+    widgets.RegisterCreator(Widget::kTypeGrid, &GridWidget::Create);
+    widgets.RegisterCreator(Widget::kTypePlacement, &PlacementWidget::Create);
     widgets.RegisterCreator(Widget::kTypeLayer, &LayerWidget::Create);
     ResourceFactory& resources = ResourceFactory::Instance();
     resources.RegisterCreator(DrawableResource::kTypeSprite, &SpriteResource::Create);

@@ -289,7 +289,8 @@ TEST_F(WidgetTest, FactoriesKnowOnlyTheRegisteredKinds)
     EXPECT_FALSE(widgets.HasCreator(Widget::kTypeAny));
     EXPECT_FALSE(widgets.HasCreator(Widget::kTypeContainer));
     EXPECT_EQ(nullptr, widgets.CreateWidget(Widget::kTypeCount, "x"));
-    for (Widget::WidgetTypeId type : {Widget::kTypeTopLevel, Widget::kTypeLayer})
+    for (Widget::WidgetTypeId type : {Widget::kTypeTopLevel, Widget::kTypePacking, Widget::kTypePlacement,
+                                       Widget::kTypeGrid, Widget::kTypeLayer})
     {
         Widget* made = widgets.CreateWidget(type, "made");
         ASSERT_NE(nullptr, made) << type;
