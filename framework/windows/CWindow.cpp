@@ -93,8 +93,11 @@ uint32_t CWindow::_onLink()
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
         return result;
-    mBorderBank.SetFromLoaded(mpBorderBankObject);
-    if (mBorderBank.Get())
+    // The loader wrote the object's address; a game object's own part comes first in it.
+    auto* object = static_cast<CGameObject*>(mpBorderBankObject);
+    CSpriteBank* bank = object ? static_cast<CSpriteBank*>(object->GetAs(&CSpriteBank::s_ClassInfo)) : nullptr;
+    muBorderBankHandle = bank ? bank->GetHandle() : 0;
+    if (bank)
         return 0;
     Qorv::Log::Warning("CWindow", "\"%s\": needs a border sprite bank", GetName());
     return static_cast<uint32_t>(-1);
@@ -124,7 +127,7 @@ void CWindow::_updateWindow()
         return;
     using Top = Qorv::TopLevelWidget;
     mpTopLevel->SetBorder(mfBorderWidth, mfBorderWidth);
-    CSpriteBank* bankObject = mBorderBank.Get();
+    CSpriteBank* bankObject = _borderBank();
     const Qorv::SpriteBank* bank = bankObject ? bankObject->GetBank() : nullptr;
     for (unsigned i = 0; i < kPieceCount; ++i)
     {
@@ -139,6 +142,12 @@ void CWindow::_updateWindow()
     else
         mpTopLevel->ClearFlags(Top::kFlagIgnoreSafeArea);
     mpTopLevel->SetTransitionParams(static_cast<Top::TransitionType>(miTransitionType), mafTransitionParams);
+}
+
+CSpriteBank* CWindow::_borderBank() const
+{
+    CGameObject* object = muBorderBankHandle ? CGameObject::FromHandle(muBorderBankHandle) : nullptr;
+    return object ? static_cast<CSpriteBank*>(object->GetAs(&CSpriteBank::s_ClassInfo)) : nullptr;
 }
 
 void CWindow::Show(float seconds)

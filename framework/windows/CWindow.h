@@ -9,7 +9,6 @@
 // Hidden (not managed by the screen manager) until Show; while it shows or
 // hides it is enabled, and it disables itself once fully hidden.
 #include "engine/gfx/device/Color.h"
-#include "framework/hud/CHudRef.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateObject.h"
@@ -65,6 +64,8 @@ protected:
     virtual void _makeWindow();
     // Border, colours, offsets and transition onto the top level.
     void _updateWindow();
+    // The border's sprite-bank object; null once it has gone.
+    CSpriteBank* _borderBank() const;
 
     Qorv::TopLevelWidget* mpTopLevel = nullptr;
 
@@ -76,7 +77,7 @@ private:
     Qorv::Color mBorderColor = Qorv::Color(255, 255, 255, 255);
     Qorv::Color mBackgroundColor = Qorv::Color(255, 255, 255, 255);
     void* mpBorderBankObject = nullptr; // "Border Sprite Bank Name", as read
-    CHudRef<CSpriteBank> mBorderBank;
+    uint32_t muBorderBankHandle = 0; // the bank object may go first: looked up at each use
     int maiPieceSprites[kPieceCount] = {};
     int miTransitionType = 0;
     float mafTransitionParams[kTransitionParamCount] = {};
