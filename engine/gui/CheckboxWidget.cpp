@@ -113,8 +113,8 @@ void CheckboxWidget::PositionForegroundResources()
     float px, py, pw, ph;
     GetPlacement(px, py, pw, ph);
     ControlLayout::SPoint caption, box;
-    mLook.PlaceForeground(px + GetXPad(), py + GetYPad(), pw - 2.0f * GetXPad(), ph - 2.0f * GetYPad(),
-                          _captionWidth(), mfBoxWidth, mfBoxHeight, caption, box);
+    mLook.PlaceForeground(px + GetXPad(), py + GetYPad(), pw - 2.0f * GetXPad(), ph - 2.0f * GetYPad(), _captionWidth(),
+                          mfBoxWidth, mfBoxHeight, caption, box);
     PositionForegroundSprites(caption.mfX, caption.mfY, box.mfX, box.mfY);
 }
 

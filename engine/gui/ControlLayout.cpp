@@ -23,15 +23,15 @@ void PlaceNinePieces(SpriteResource* const pieces[kPieceCount], float x, float y
     const float l = e.mfLeft, r = e.mfRight, t = e.mfTop, b = e.mfBottom;
     const float cw = width - l - r, ch = height - b - t;
     const float rects[kPieceCount][4] = {
-        {x + l, y + t, cw, ch},           // centre
-        {x, y, l, t},                     // north-west
-        {x + l, y, cw, t},                // north
-        {x + l + cw, y, r, t},            // north-east
-        {x + l + cw, y + t, r, ch},       // east
-        {x + l + cw, y + t + ch, r, b},   // south-east
-        {x + l, y + t + ch, cw, b},       // south
-        {x, y + t + ch, l, b},            // south-west
-        {x, y + t, l, ch},                // west
+        {x + l, y + t, cw, ch},         // centre
+        {x, y, l, t},                   // north-west
+        {x + l, y, cw, t},              // north
+        {x + l + cw, y, r, t},          // north-east
+        {x + l + cw, y + t, r, ch},     // east
+        {x + l + cw, y + t + ch, r, b}, // south-east
+        {x + l, y + t + ch, cw, b},     // south
+        {x, y + t + ch, l, b},          // south-west
+        {x, y + t, l, ch},              // west
     };
     for (unsigned i = 0; i < kPieceCount; ++i)
     {
@@ -64,8 +64,8 @@ void MeasureArrangement(uint32_t arrangement, float captionWidth, float lineHeig
     }
 }
 
-void Arrange(uint32_t arrangement, float x, float y, float width, float height, float tw, float lh, float g,
-             float kw, float kh, SPoint& caption, SPoint& body)
+void Arrange(uint32_t arrangement, float x, float y, float width, float height, float tw, float lh, float g, float kw,
+             float kh, SPoint& caption, SPoint& body)
 {
     const float cx = x + width * 0.5f, cy = y + height * 0.5f;
     caption = SPoint();
@@ -168,8 +168,7 @@ void SCaptionedLook::Measure(float captionWidth, float bodyWidth, float bodyHeig
     height += 2.0f * yPad + mContentMargins.mfBottom + mContentMargins.mfTop;
 }
 
-void SCaptionedLook::PlaceFrame(SpriteResource* const pieces[kPieceCount], float x0, float y0, float w,
-                                float h) const
+void SCaptionedLook::PlaceFrame(SpriteResource* const pieces[kPieceCount], float x0, float y0, float w, float h) const
 {
     const SEdges& m = mFrameMargins;
     PlaceNinePieces(pieces, x0 + m.mfLeft, y0 + m.mfTop, w - m.mfLeft - m.mfRight, h - m.mfBottom - m.mfTop,
@@ -186,8 +185,7 @@ void SCaptionedLook::PlaceForeground(float x0, float y0, float w, float h, float
         ArrangeInColumns(muArrangement, ix, iy, iw, ih, mfColumnSplit, muCaptionAlign, muBodyAlign, captionWidth,
                          mfLineHeight, mfGap, bodyWidth, bodyHeight, caption, body);
     else
-        Arrange(muArrangement, ix, iy, iw, ih, captionWidth, mfLineHeight, mfGap, bodyWidth, bodyHeight, caption,
-                body);
+        Arrange(muArrangement, ix, iy, iw, ih, captionWidth, mfLineHeight, mfGap, bodyWidth, bodyHeight, caption, body);
 }
 
 } // namespace ControlLayout

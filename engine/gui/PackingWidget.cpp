@@ -12,6 +12,14 @@ PackingWidget::SPackRecord* recordOf(const ListNode* node)
     return static_cast<PackingWidget::SPackRecord*>(node->GetData());
 }
 
+void setParcel(PackingWidget::SPackRecord& record, float x, float y, float width, float height)
+{
+    record.mfParcelX = x;
+    record.mfParcelY = y;
+    record.mfParcelWidth = width;
+    record.mfParcelHeight = height;
+}
+
 bool isAcross(PackingWidget::PackSide side)
 {
     return side == PackingWidget::kSideLeft || side == PackingWidget::kSideRight;
@@ -50,8 +58,8 @@ void PackingWidget::_countExpander(const SPackRecord& record, int step)
     count = static_cast<uint16_t>(count + step);
 }
 
-Widget* PackingWidget::CreatePackedChild(WidgetTypeId type, const char* name, PackSide side, PackFill fill,
-                                         bool expand, PackXAlign xAlign, PackYAlign yAlign)
+Widget* PackingWidget::CreatePackedChild(WidgetTypeId type, const char* name, PackSide side, PackFill fill, bool expand,
+                                         PackXAlign xAlign, PackYAlign yAlign)
 {
     Widget* child = CreateChild(type, name);
     if (!child)
@@ -149,20 +157,20 @@ void PackingWidget::AllocateParcels(float cx, float cy, float cw, float ch)
         switch (r.meSide)
         {
             case kSideLeft:
-                r.mfParcelX = cx, r.mfParcelY = cy, r.mfParcelWidth = width, r.mfParcelHeight = ch;
+                setParcel(r, cx, cy, width, ch);
                 cx += width;
                 cw -= width;
                 break;
             case kSideRight:
-                r.mfParcelX = cx + cw - width, r.mfParcelY = cy, r.mfParcelWidth = width, r.mfParcelHeight = ch;
+                setParcel(r, cx + cw - width, cy, width, ch);
                 cw -= width;
                 break;
             case kSideBottom:
-                r.mfParcelX = cx, r.mfParcelY = cy + ch - height, r.mfParcelWidth = cw, r.mfParcelHeight = height;
+                setParcel(r, cx, cy + ch - height, cw, height);
                 ch -= height;
                 break;
             case kSideTop:
-                r.mfParcelX = cx, r.mfParcelY = cy, r.mfParcelWidth = cw, r.mfParcelHeight = height;
+                setParcel(r, cx, cy, cw, height);
                 cy += height;
                 ch -= height;
                 break;

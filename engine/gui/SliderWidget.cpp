@@ -126,8 +126,8 @@ void SliderWidget::PositionForegroundResources()
     float bodyWidth, bodyHeight;
     GetBodySize(bodyWidth, bodyHeight);
     ControlLayout::SPoint caption, body;
-    mLook.PlaceForeground(px + GetXPad(), py + GetYPad(), pw - 2.0f * GetXPad(), ph - 2.0f * GetYPad(),
-                          _captionWidth(), bodyWidth, bodyHeight, caption, body);
+    mLook.PlaceForeground(px + GetXPad(), py + GetYPad(), pw - 2.0f * GetXPad(), ph - 2.0f * GetYPad(), _captionWidth(),
+                          bodyWidth, bodyHeight, caption, body);
     PositionForegroundSprites(caption.mfX, caption.mfY, body.mfX, body.mfY, bodyWidth, bodyHeight);
 }
 

@@ -111,13 +111,12 @@ void CTextWindow::_makeWindow()
     // A text window only tells: it never takes the input focus.
     mpTopLevel->SetFlags(Qorv::TopLevelWidget::kFlagNeverFocus);
     using Pack = Qorv::PackingWidget;
-    auto* container =
-        static_cast<Pack*>(mpTopLevel->CreateChild(Qorv::Widget::kTypePacking, "TextWindowContainer"));
+    auto* container = static_cast<Pack*>(mpTopLevel->CreateChild(Qorv::Widget::kTypePacking, "TextWindowContainer"));
     if (!container)
         return;
     mpLabel = static_cast<Qorv::TextLabelWidget*>(
-        container->CreatePackedChild(Qorv::Widget::kTypeTextLabel, "TextWindowText", Pack::kSideBottom,
-                                     Pack::kFillNone, true, Pack::kXAlignCentre, Pack::kYAlignCentre));
+        container->CreatePackedChild(Qorv::Widget::kTypeTextLabel, "TextWindowText", Pack::kSideBottom, Pack::kFillNone,
+                                     true, Pack::kXAlignCentre, Pack::kYAlignCentre));
 }
 
 void CTextWindow::_onDisable()

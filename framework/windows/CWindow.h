@@ -77,7 +77,7 @@ private:
     Qorv::Color mBorderColor = Qorv::Color(255, 255, 255, 255);
     Qorv::Color mBackgroundColor = Qorv::Color(255, 255, 255, 255);
     void* mpBorderBankObject = nullptr; // "Border Sprite Bank Name", as read
-    uint32_t muBorderBankHandle = 0; // the bank object may go first: looked up at each use
+    uint32_t muBorderBankHandle = 0;    // the bank object may go first: looked up at each use
     int maiPieceSprites[kPieceCount] = {};
     int miTransitionType = 0;
     float mafTransitionParams[kTransitionParamCount] = {};

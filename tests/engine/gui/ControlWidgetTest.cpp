@@ -108,8 +108,7 @@ TEST_F(ControlWidgetTest, ACheckboxTogglesOnLeftAndRightAndFollowsLinksUpAndDown
     EXPECT_TRUE(box.IsChecked());
     box.HandleInput(Qorv::kUserInputRight);
     EXPECT_FALSE(box.IsChecked());
-    EXPECT_EQ((std::vector<Widget::WidgetEvent>{Widget::kEventValueChanged, Widget::kEventValueChanged}),
-              log.Events());
+    EXPECT_EQ((std::vector<Widget::WidgetEvent>{Widget::kEventValueChanged, Widget::kEventValueChanged}), log.Events());
     EXPECT_EQ(nullptr, box.HandleInput(Qorv::kUserInputUp));
     box.SetLink(Widget::kLinkDown, &below);
     EXPECT_EQ(&below, box.HandleInput(Qorv::kUserInputDown));

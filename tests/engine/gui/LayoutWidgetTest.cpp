@@ -23,13 +23,17 @@ struct LayoutWidgetTest : testing::Test
 {
     QorvTest::ScreenManagerReset mScreens;
 
-    LayoutWidgetTest() { Qorv::WidgetFactory::Instance().RegisterCreator(Widget::kTypeLayer, &Qorv::LayerWidget::Create); }
+    LayoutWidgetTest()
+    {
+        Qorv::WidgetFactory::Instance().RegisterCreator(Widget::kTypeLayer, &Qorv::LayerWidget::Create);
+    }
 
     static TestLeaf* Packed(Pack& pack, float width, float height, Pack::PackSide side, bool expand = false,
                             Pack::PackFill fill = Pack::kFillNone, Pack::PackXAlign ax = Pack::kXAlignLeft,
                             Pack::PackYAlign ay = Pack::kYAlignTop)
     {
-        auto* leaf = static_cast<TestLeaf*>(pack.CreatePackedChild(Widget::kTypeLabel, "leaf", side, fill, expand, ax, ay));
+        auto* leaf =
+            static_cast<TestLeaf*>(pack.CreatePackedChild(Widget::kTypeLabel, "leaf", side, fill, expand, ax, ay));
         leaf->SetWidth(width);
         leaf->SetHeight(height);
         return leaf;
@@ -80,8 +84,8 @@ TEST_F(LayoutWidgetTest, TheCavityShrinksAsParcelsAreCutAndTheOnlyExpanderTakesT
     Pack pack("pack");
     TestLeaf* left = Packed(pack, 50, 40, Pack::kSideLeft);
     TestLeaf* top = Packed(pack, 60, 30, Pack::kSideTop);
-    TestLeaf* bottom = Packed(pack, 20, 10, Pack::kSideBottom, true, Pack::kFillNone, Pack::kXAlignCentre,
-                              Pack::kYAlignBottom);
+    TestLeaf* bottom =
+        Packed(pack, 20, 10, Pack::kSideBottom, true, Pack::kFillNone, Pack::kXAlignCentre, Pack::kYAlignBottom);
     EXPECT_EQ(1u, pack.GetVerticalExpanders());
     EXPECT_EQ(0u, pack.GetHorizontalExpanders());
 
@@ -158,11 +162,13 @@ TEST_F(LayoutWidgetTest, ALayerWidgetRaisesTheLayerOfTheChildrenAfterIt)
     // Packing: first at own + 1, a layer widget of step 1, second at own + 2, a step of 3, third at own + 5.
     Pack pack("pack");
     TestLeaf* first = Packed(pack, 10, 10, Pack::kSideLeft);
-    step(pack.CreatePackedChild(Widget::kTypeLayer, "up", Pack::kSideLeft, Pack::kFillNone, false,
-                                      Pack::kXAlignLeft, Pack::kYAlignTop), 1);
+    step(pack.CreatePackedChild(Widget::kTypeLayer, "up", Pack::kSideLeft, Pack::kFillNone, false, Pack::kXAlignLeft,
+                                Pack::kYAlignTop),
+         1);
     TestLeaf* second = Packed(pack, 10, 10, Pack::kSideLeft);
-    step(pack.CreatePackedChild(Widget::kTypeLayer, "up3", Pack::kSideLeft, Pack::kFillNone, false,
-                                      Pack::kXAlignLeft, Pack::kYAlignTop), 3);
+    step(pack.CreatePackedChild(Widget::kTypeLayer, "up3", Pack::kSideLeft, Pack::kFillNone, false, Pack::kXAlignLeft,
+                                Pack::kYAlignTop),
+         3);
     TestLeaf* third = Packed(pack, 10, 10, Pack::kSideLeft);
     pack.UpdatePlacement(0, 0, 100, 100, 4);
     EXPECT_EQ(5u, first->GetLayer());

@@ -137,8 +137,8 @@ TEST_F(WindowTest, OffsetsAreScaledAndPhaseTimesMadeAbsoluteWithTime3FromTheEndO
 
 TEST_F(WindowTest, AWindowWithoutItsBorderBankFailsToLinkAndIsDestroyed)
 {
-    EXPECT_EQ(nullptr, Place<CWindow>(0x5702, "CWindow", "NoBorder", PropertyListBuilder(), PropertyListBuilder(),
-                                      false));
+    EXPECT_EQ(nullptr,
+              Place<CWindow>(0x5702, "CWindow", "NoBorder", PropertyListBuilder(), PropertyListBuilder(), false));
     EXPECT_EQ(nullptr, CObjectRegistry::spCurrentManager->GetObjectByName("NoBorder"));
     // A reference to something that is no sprite bank fails the same way.
     EXPECT_EQ(nullptr, Place<CTextWindow>(0x5703, "CTextWindow", "WrongBorder",
@@ -196,10 +196,10 @@ TEST_F(WindowTest, EachTransitionKindShowsAndHidesAPlacedWindow)
         float times[4];
         float shownAfter; // seconds
     } cases[] = {
-        {0, {0, 0, 0, 0}, 0.05f},           // pop
-        {1, {0, 0.5f, 0, 0}, 0.5f},         // fade
-        {14, {0.1f, 0.4f, 0, 0}, 0.5f},     // slide from the right after a delay
-        {5, {0, 0.2f, 0.2f, 0.3f}, 0.5f},   // slide from the left, expand, child fade: Time 3 from the end of Time 1
+        {0, {0, 0, 0, 0}, 0.05f},         // pop
+        {1, {0, 0.5f, 0, 0}, 0.5f},       // fade
+        {14, {0.1f, 0.4f, 0, 0}, 0.5f},   // slide from the right after a delay
+        {5, {0, 0.2f, 0.2f, 0.3f}, 0.5f}, // slide from the left, expand, child fade: Time 3 from the end of Time 1
     };
     uint64_t id = 0x5710;
     for (const auto& c : cases)
@@ -228,8 +228,9 @@ TEST_F(WindowTest, EachTransitionKindShowsAndHidesAPlacedWindow)
 TEST_F(WindowTest, ATextWindowBuildsItsTreeAndWidensItsLabelForALongLine)
 {
     SetTexts({{"LONG", "AAAAA"}, {"SHORT", "AAA"}});
-    CTextWindow* window = Place<CTextWindow>(0x5720, "CTextWindow", "Message", PropertyListBuilder(),
-                                             PropertyListBuilder().String("Text Tag", "LONG").String("Font Name", "WinFont"));
+    CTextWindow* window =
+        Place<CTextWindow>(0x5720, "CTextWindow", "Message", PropertyListBuilder(),
+                           PropertyListBuilder().String("Text Tag", "LONG").String("Font Name", "WinFont"));
     ASSERT_NE(nullptr, window);
     TopLevelWidget* top = window->GetTopLevel();
     ASSERT_NE(nullptr, top);
@@ -275,8 +276,8 @@ TEST_F(WindowTest, ATextWindowRecordWithoutATextTagShowsThePreviousRecordsText)
 
 TEST_F(WindowTest, DisablingAShownTextWindowStartsItsHideTransition)
 {
-    CTextWindow* window = Place<CTextWindow>(0x5740, "CTextWindow", "Hint",
-                                             PropertyListBuilder().Enum("Window Transition Type", 1).Float("Time 1", 0.5f));
+    CTextWindow* window = Place<CTextWindow>(
+        0x5740, "CTextWindow", "Hint", PropertyListBuilder().Enum("Window Transition Type", 1).Float("Time 1", 0.5f));
     ASSERT_NE(nullptr, window);
     window->Show(0.0f);
     EXPECT_GT(RunUntil(window, TopLevelWidget::kTransitionShown), 0.0f);
