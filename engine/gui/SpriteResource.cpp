@@ -39,6 +39,12 @@ void SpriteResource::SetSprite(const SpriteBank* bank, unsigned index)
     mbValid = bank && bank->InitSprite(index, &mSprite) != 0;
 }
 
+void SpriteResource::SetTexture(Texture* texture)
+{
+    mSprite.SetTexture(texture);
+    mbValid = texture != nullptr;
+}
+
 void SpriteResource::SetSpriteSourceRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
 {
     mSprite.SetSourceTopLeft(float(left), float(top));

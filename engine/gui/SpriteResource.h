@@ -8,6 +8,7 @@
 namespace Qorv {
 
 class SpriteBank;
+class Texture;
 
 class SpriteResource : public DrawableResource
 {
@@ -32,6 +33,8 @@ public:
 
     // Valid only when the bank fills the sprite from the definition `index`.
     void SetSprite(const SpriteBank* bank, unsigned index);
+    // A whole texture in place of a bank's definition; valid when non-null.
+    void SetTexture(Texture* texture);
     void SetSpriteSourceRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
     // Stored and drawn at once.
     void SetColor(const Color& color);

@@ -19,7 +19,7 @@
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/media/CConversationStreamPreloader.h"
 #include "framework/media/CCutscene.h"
 #include "framework/media/ConversationManager.h"

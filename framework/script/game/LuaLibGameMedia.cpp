@@ -5,7 +5,7 @@
 // an argument that is not optional: a script error, not a silent no-op.
 #include "framework/script/game/LuaLibGameMedia.h"
 
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/main/Game.h"
 #include "framework/main/IniParser.h"
 #include "framework/media/CConversation.h"

@@ -6,7 +6,7 @@
 #include "framework/script/game/LuaLibGameShell.h"
 
 #include "framework/control/CPadSimple.h"
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/main/CSaveData.h"
 #include "framework/script/LuaArguments.h"
 

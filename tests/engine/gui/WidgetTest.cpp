@@ -289,8 +289,11 @@ TEST_F(WidgetTest, FactoriesKnowOnlyTheRegisteredKinds)
     EXPECT_FALSE(widgets.HasCreator(Widget::kTypeAny));
     EXPECT_FALSE(widgets.HasCreator(Widget::kTypeContainer));
     EXPECT_EQ(nullptr, widgets.CreateWidget(Widget::kTypeCount, "x"));
-    for (Widget::WidgetTypeId type : {Widget::kTypeTopLevel, Widget::kTypeLayer})
+    for (uint32_t kind = Widget::kTypeTopLevel; kind < Widget::kTypeCount; ++kind)
     {
+        const auto type = static_cast<Widget::WidgetTypeId>(kind);
+        if (type == Widget::kTypeContainer)
+            continue;
         Widget* made = widgets.CreateWidget(type, "made");
         ASSERT_NE(nullptr, made) << type;
         EXPECT_TRUE(made->IsOfType(type));

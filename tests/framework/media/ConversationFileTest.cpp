@@ -3,7 +3,7 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"

@@ -7,7 +7,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/media/CConversationPicker.h"
@@ -58,7 +58,10 @@ TEST_F(ConversationLevelTest, TheDemoConversationPlacedInALevelPlaysItsSubtitles
     Qorv::SetCurrentLanguage("ENG");
     ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load("Global", false));
 
-    ASSERT_TRUE(Read(SObjectRecord{0x10, "CTextWindow", "SubtitleWindow", {}}));
+    // A window needs its border bank to link; an empty bank draws no border.
+    ASSERT_TRUE(Read(SObjectRecord{0x0F, "CSpriteBank", "WindowBorder", {}}));
+    ASSERT_TRUE(Read(SObjectRecord{0x10, "CTextWindow", "SubtitleWindow", {}}.List(
+        "CWindow", PropertyListBuilder().Instance("Border Sprite Bank Name", 0x0F))));
     ASSERT_TRUE(Read(SObjectRecord{0x11, "CConversationGroup", "", {}}.List(
         "CConversationGroup", PropertyListBuilder().String("Conversation Group Name", "Demo"))));
     ASSERT_TRUE(Read(SObjectRecord{0x12, "CConversation", "DemoWelcome", {}}.List(

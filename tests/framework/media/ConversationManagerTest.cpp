@@ -5,7 +5,7 @@
 #include "engine/sound/EventSFX.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/object/CObjectRegistry.h"

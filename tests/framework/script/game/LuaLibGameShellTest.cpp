@@ -8,7 +8,7 @@
 #include "engine/shell/Variable.h"
 #include "framework/control/CPadSimple.h"
 #include "framework/control/CoreControls.h"
-#include "framework/hud/CTextWindow.h"
+#include "framework/windows/CTextWindow.h"
 #include "framework/main/CSaveData.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
