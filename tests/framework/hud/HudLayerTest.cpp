@@ -100,7 +100,7 @@ TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyW
     hud.Stop();
 }
 
-TEST(HudElementAtomTest, TextAtomsStartHiddenGrowTheirReservationAndKeep287Characters)
+TEST(HudElementAtomTest, TextAtomsStartHiddenFitTheirReservationToEachStringAndKeep287Characters)
 {
     Qorv::SpriteRenderer renderer("Hud", 512, false);
     Qorv::HudElement element;
@@ -119,9 +119,19 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenGrowTheirReservationAndKeep287Chara
     EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "a longer string is reserved anew";
     EXPECT_EQ(5u, atom.GetText().GetLength());
     EXPECT_EQ(u"12:05", text(atom));
+    const std::u16string sameLength = u"13:10";
+    atom.SetString(reinterpret_cast<const unsigned short*>(sameLength.c_str()));
+    EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "the same length reuses the reservation";
+    EXPECT_EQ(u"13:10", text(atom));
     atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
-    EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "a shorter one reuses the reservation";
+    EXPECT_EQ(3u, atom.GetText().GetReservedBufferSize()) << "a shorter one is reserved anew, to its length";
     EXPECT_EQ(2u, atom.GetText().GetLength());
+    EXPECT_EQ(1u, renderer.GetObjectCount()) << "and drawn again";
+    atom.SetString(nullptr);
+    EXPECT_EQ(0u, atom.GetText().GetReservedBufferSize()) << "an empty string frees the text's storage";
+    EXPECT_EQ(1u, renderer.GetObjectCount());
+    atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
+    EXPECT_EQ(u"12", text(atom));
 
     std::vector<unsigned short> tooLong(400, u'x');
     tooLong.push_back(0);
@@ -222,7 +232,7 @@ TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
         QorvTest::RecordingGxBackend gpu;
         CHudElement* element = Element("Panel", 0, 2, 0);
         auto* sprite = Make<CHudSprite>("Icon");
-        sprite->SetBank(&mBank);
+        sprite->SetSpriteBank(&mBank);
         sprite->SetHudElement(element);
         sprite->SetPosition(-40.0f, 0.0f);
         ASSERT_EQ(0u, sprite->Init());
