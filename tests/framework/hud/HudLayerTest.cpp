@@ -6,7 +6,11 @@
 #include "engine/2d/HudElement.h"
 #include "engine/2d/HudSprite.h"
 #include "engine/2d/HudText.h"
+#include "engine/2d/HudTextureSprite.h"
 #include "engine/2d/SpriteRenderer.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/Texture.h"
 #include "framework/hud/CHudSprite.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"
@@ -141,6 +145,54 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenFitTheirReservationToEachStringAndK
     atom.SetVisible(false);
     EXPECT_EQ(0u, renderer.GetObjectCount());
     element.Shutdown();
+}
+
+// Corners are fractions of the texture: texel u (width - 1), v (height - 1);
+// showing the atom takes the whole texture; without a raster nothing moves.
+TEST(HudElementAtomTest, TextureAtomsTakeTheirCornersFromTheRasterAndTheWholeTextureWhenShown)
+{
+    Qorv::Texture* texture = Qorv::Texture::Create();
+    Qorv::Raster* raster = Qorv::Raster::Create();
+    ASSERT_TRUE(texture && raster);
+    ASSERT_TRUE(raster->Allocate(65, 33, 1, Qorv::ColorFormat::kR8G8B8A8, 0, Qorv::Raster::MemoryPool(0)));
+    Qorv::Texture* bare = Qorv::Texture::Create();
+    {
+        Qorv::SpriteRenderer renderer("Hud", 8, false);
+        Qorv::HudElement element;
+        Qorv::HudTextureSprite atom;
+        float u = 0.0f, v = 0.0f;
+        atom.SetTexture(bare);
+        atom.SetTextureCoords(0.5f, 0.5f, 1, 0, 0, 1, 0.5f, 0.5f);
+        atom.GetSprite()->GetSourceTopLeft(u, v);
+        EXPECT_EQ(0.0f, u) << "no raster: the corners stay";
+        texture->SetRaster(raster);
+        atom.SetTexture(texture);
+        atom.SetTextureCoords(0.5f, 0.25f, 1, 0, 0, 1, 1, 0.5f);
+        atom.GetSprite()->GetSourceTopLeft(u, v);
+        EXPECT_EQ(32.0f, u);
+        EXPECT_EQ(8.0f, v);
+        atom.GetSprite()->GetSourceBottomRight(u, v);
+        EXPECT_EQ(64.0f, u);
+        EXPECT_EQ(16.0f, v);
+
+        element.AddSprite(&atom);
+        element.Init(&renderer);
+        EXPECT_EQ(0u, renderer.GetObjectCount()) << "a new atom is hidden";
+        atom.SetVisible(true);
+        EXPECT_TRUE(renderer.HasSprite(atom.GetSprite()));
+        atom.GetSprite()->GetSourceTopLeft(u, v);
+        EXPECT_EQ(0.0f, u);
+        EXPECT_EQ(0.0f, v);
+        atom.GetSprite()->GetSourceBottomRight(u, v);
+        EXPECT_EQ(64.0f, u);
+        EXPECT_EQ(32.0f, v);
+        element.Shutdown();
+        EXPECT_EQ(0u, renderer.GetObjectCount());
+        element.RemoveSprite(&atom);
+    }
+    raster->RemoveRef();
+    texture->RemoveRef();
+    bare->RemoveRef();
 }
 
 TEST(HudElementAtomTest, TextAtomsHandTheirAlignmentWrapAndShadowToTheirText)
