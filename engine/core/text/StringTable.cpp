@@ -62,7 +62,7 @@ bool StringTable::_addOrReplace(char* tag, unsigned short* text)
         Memory::Free(tag);
         return true;
     }
-    void* raw = Memory::Malloc(sizeof(StringTableEntry), mpToken, 4);
+    void* raw = Memory::Malloc(sizeof(StringTableEntry), mpToken, alignof(StringTableEntry));
     StringTableEntry* entry = raw ? new (raw) StringTableEntry(tag, text) : nullptr;
     // The hash keeps the tag pointer, which lives as long as the entry.
     if (!entry || !mHash.Add(entry->mpTag, entry, false))
