@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
@@ -10,7 +11,6 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/property/types/IntProperty.h"
-#include "engine/core/property/PropertyStream.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/2d/HudElement.h"
 #include "engine/2d/SpriteBank.h"
@@ -43,6 +43,13 @@ uint8_t blend(float w, uint8_t a, uint8_t b)
 class BankReferenceProperty : public Qorv::Game::AssetProperty
 {
 public:
+    Qorv::Property* Clone() override
+    {
+        BankReferenceProperty* clone = new BankReferenceProperty();
+        if (clone)
+            _copyBindingTo(clone);
+        return clone;
+    }
     bool Read(void* object, Qorv::SerialData* data) override
     {
         uint64_t id = 0;
