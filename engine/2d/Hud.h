@@ -35,6 +35,7 @@ public:
     bool IsHidden() const { return mbHidden; }
     bool IsStarted() const { return mpRenderer != nullptr; }
     unsigned GetElementCount() const { return muCount; }
+    HudElement* GetElement(unsigned index) const { return index < muCount ? mapElements[index] : nullptr; }
     bool HasElement(const HudElement* element) const;
 
 private:

@@ -22,9 +22,10 @@ HudSprite::~HudSprite()
 
 void HudSprite::SetIndex(unsigned index)
 {
+    const bool changed = index != muIndex;
     muIndex = index;
-    if (mbSetUp && mpBank)
-        mpBank->SetSpriteFromDef(&mSprite, mpBank->GetSpriteDefinition(index));
+    if (changed && mbSetUp && mpBank)
+        mpBank->InitSprite(index, &mSprite);
 }
 
 void HudSprite::SetVisible(bool visible)
@@ -57,8 +58,11 @@ void HudSprite::SetupResources(SpriteRenderer* renderer)
 {
     mpRenderer = renderer;
     mbSetUp = true;
-    if (IsVisible())
-        _show();
+    if (!IsVisible())
+        return;
+    // Shown through the atom's own rule, as if it had just been made visible.
+    _setFlag(Sprite::kFlagHidden, true);
+    SetVisible(true);
 }
 
 void HudSprite::ReleaseResources()
@@ -88,7 +92,7 @@ void HudSprite::_setFlag(unsigned flag, bool on)
 void HudSprite::_show()
 {
     if (mpBank)
-        mpBank->SetSpriteFromDef(&mSprite, mpBank->GetSpriteDefinition(muIndex));
+        mpBank->InitSprite(muIndex, &mSprite);
     if (mpRenderer)
         mpRenderer->AddSprite(&mSprite);
 }

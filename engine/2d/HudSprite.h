@@ -69,10 +69,13 @@ public:
     const Sprite* GetSprite() const { return &mSprite; }
     HudElement* GetElement() const { return mpElement; }
 
+protected:
+    void _setFlag(unsigned flag, bool on);
+    SpriteRenderer* _getRenderer() const { return mpRenderer; }
+
 private:
     friend class HudElement;
 
-    void _setFlag(unsigned flag, bool on);
     void _show();
 
     unsigned muIndex = 0;

@@ -25,9 +25,45 @@ void HudText::SetString(const unsigned short* text)
     muLength = length;
     if (!mpRenderer || !IsVisible())
         return;
-    if (mText.GetReservedBufferSize() < length + 1)
-        mText.ReserveBufferLength(length + 1);
+    if (length == 0)
+    {
+        mText.InternalReleaseResources();
+        return;
+    }
+    if (mText.GetReservedBufferSize() == length + 1)
+    {
+        mText.SetString(maString);
+        return;
+    }
+    mText.RemoveFromRenderer();
+    mText.ReserveBufferLength(length + 1);
     mText.SetString(maString);
+    mText.AddToRenderer(mpRenderer);
+}
+
+void HudText::SetXAlignment(Sprite::SpriteXAlignment alignment)
+{
+    meXAlignment = alignment;
+    mText.SetAlignment(meXAlignment, meYAlignment);
+}
+
+void HudText::SetYAlignment(Sprite::SpriteYAlignment alignment)
+{
+    meYAlignment = alignment;
+    mText.SetAlignment(meXAlignment, meYAlignment);
+}
+
+void HudText::SetJustification(int justification)
+{
+    miJustification = justification;
+    const bool known = justification >= 0 && justification <= static_cast<int>(Text::kJustifyRight);
+    mText.SetJustification(known ? static_cast<Text::TextJustification>(justification) : Text::kJustifyLeft);
+}
+
+void HudText::SetMaxLineWidth(float width)
+{
+    mfMaxLineWidth = width;
+    mText.SetLineWrapWidth(width);
 }
 
 void HudText::SetDropShadowParams(bool on, const Color& color, float x, float y)
@@ -76,12 +112,8 @@ void HudText::ReleaseResources()
     mpRenderer = nullptr;
 }
 
-// The alignments name the edge of the laid-out block that lies at the point.
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
-    mText.SetAlignment(meXAlignment, meYAlignment);
-    mText.SetJustification(static_cast<Text::TextJustification>(miJustification));
-    mText.SetLineWrapWidth(mfMaxLineWidth);
     mText.SetPosition(anchorX + mfX, anchorY + mfY);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
@@ -92,16 +124,17 @@ void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 void HudText::_show()
 {
     mText.RemoveFromRenderer();
-    if (mText.GetReservedBufferSize() < muLength + 1)
-        mText.ReserveBufferLength(muLength + 1);
+    mText.ReserveBufferLength(muLength + 1);
     mText.SetString(maString);
     mText.ClearFlags(Text::kFlagHidden);
     mText.AddToRenderer(mpRenderer);
 }
 
+// A hidden atom keeps no storage: showing it reserves its string again.
 void HudText::_hide()
 {
     mText.RemoveFromRenderer();
+    mText.InternalReleaseResources();
     mText.SetFlags(Text::kFlagHidden);
 }
 

@@ -30,7 +30,10 @@ public:
     HudText(const HudText&) = delete;
     HudText& operator=(const HudText&) = delete;
 
-    // Copies at most 287 characters (a longer string is cut); null: empty.
+    // Copies at most 287 characters (a longer string is cut); null: empty. A
+    // shown atom whose text is reserved for another length leaves the
+    // renderer and comes back reserved anew; an empty string frees the
+    // text's storage.
     void SetString(const unsigned short* text);
     void SetHeight(float height) { mText.SetLineHeight(height); }
     void SetSpriteBank(const SpriteBank* bank) { mText.SetSpriteBank(bank); }
@@ -40,10 +43,11 @@ public:
         mfX = x;
         mfY = y;
     }
-    void SetXAlignment(Sprite::SpriteXAlignment alignment) { meXAlignment = alignment; }
-    void SetYAlignment(Sprite::SpriteYAlignment alignment) { meYAlignment = alignment; }
-    void SetJustification(int justification) { miJustification = justification; }
-    void SetMaxLineWidth(float width) { mfMaxLineWidth = width; }
+    void SetXAlignment(Sprite::SpriteXAlignment alignment);
+    void SetYAlignment(Sprite::SpriteYAlignment alignment);
+    // 0 left, 1 centre, 2 right; other values are taken as left.
+    void SetJustification(int justification);
+    void SetMaxLineWidth(float width); // the text's wrap width; 0 never wraps
     void SetDropShadowParams(bool on, const Color& color, float x, float y);
     void SetVisible(bool visible);
     void SetLayer(unsigned short layer) { mText.SetLayer(layer); }

@@ -1,20 +1,48 @@
 #include "engine/2d/HudTextureSprite.h"
 
+#include "engine/2d/SpriteRenderer.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/Texture.h"
 
 namespace Qorv {
 
-HudTextureSprite::HudTextureSprite()
+namespace {
+
+const Raster* rasterOf(const Texture* texture)
 {
-    _updateSource();
+    return texture ? texture->GetRaster() : nullptr;
 }
+
+} // namespace
 
 HudTextureSprite::~HudTextureSprite()
 {
     GetSprite()->SetTexture(nullptr);
     if (mpTexture)
         mpTexture->RemoveRef();
+}
+
+void HudTextureSprite::SetVisible(bool visible)
+{
+    if (visible == IsVisible())
+        return;
+    if (!visible)
+    {
+        HudSprite::SetVisible(false);
+        return;
+    }
+    if (IsSetUp() && mpTexture)
+    {
+        Sprite* sprite = GetSprite();
+        const Raster* raster = rasterOf(mpTexture);
+        const float right = raster ? float(raster->GetWidth(0)) - 1.0f : 0.0f;
+        const float bottom = raster ? float(raster->GetHeight(0)) - 1.0f : 0.0f;
+        sprite->SetSourceTopLeft(0.0f, 0.0f);
+        sprite->SetSourceBottomRight(right, bottom);
+        if (SpriteRenderer* renderer = _getRenderer())
+            renderer->AddSprite(sprite);
+    }
+    _setFlag(Sprite::kFlagHidden, false);
 }
 
 void HudTextureSprite::SetTexture(Texture* texture)
@@ -25,7 +53,6 @@ void HudTextureSprite::SetTexture(Texture* texture)
         mpTexture->RemoveRef();
     mpTexture = texture;
     GetSprite()->SetTexture(texture);
-    _updateSource();
 }
 
 void HudTextureSprite::SetTextureCoords(float u0, float v0, float u1, float v1, float u2, float v2, float u3, float v3)
@@ -33,15 +60,11 @@ void HudTextureSprite::SetTextureCoords(float u0, float v0, float u1, float v1, 
     const float coords[2 * kCorners] = {u0, v0, u1, v1, u2, v2, u3, v3};
     for (unsigned i = 0; i < 2 * kCorners; ++i)
         mafCoords[i] = coords[i];
-    _updateSource();
-}
-
-// The sprite's source corners are texels of the raster.
-void HudTextureSprite::_updateSource()
-{
-    const Raster* raster = mpTexture ? mpTexture->GetRaster() : nullptr;
-    const float w = raster ? float(raster->GetWidth(0)) : 1.0f;
-    const float h = raster ? float(raster->GetHeight(0)) : 1.0f;
+    const Raster* raster = rasterOf(mpTexture);
+    if (!raster)
+        return;
+    const float w = float(raster->GetWidth(0)) - 1.0f;
+    const float h = float(raster->GetHeight(0)) - 1.0f;
     Sprite* sprite = GetSprite();
     sprite->SetSourceTopLeftVertex(GetU(kTopLeft) * w, GetV(kTopLeft) * h);
     sprite->SetSourceTopRightVertex(GetU(kTopRight) * w, GetV(kTopRight) * h);

@@ -1,6 +1,7 @@
 #include "framework/hud/CHudManager.h"
 
 #include "engine/2d/Hud.h"
+#include "engine/2d/HudElement.h"
 #include "engine/2d/HudManager.h"
 #include "engine/2d/SpriteRenderer.h"
 #include "platform/Log.h"
@@ -68,9 +69,21 @@ void CHudManager::Render(EHudLayer layer)
 
 void CHudManager::Start()
 {
-    for (CInternalHud& layer : maLayers)
-        if (layer.mpHud)
-            layer.mpHud->Start(layer.mpRenderer);
+    for (unsigned i = 0; i < kNumLayers; ++i)
+    {
+        CInternalHud& layer = maLayers[i];
+        if (!layer.mpHud)
+            continue;
+        layer.mpHud->Start(layer.mpRenderer);
+        unsigned sprites = 0, texts = 0;
+        for (unsigned e = 0; e < layer.mpHud->GetElementCount(); ++e)
+        {
+            sprites += layer.mpHud->GetElement(e)->GetSpriteCount();
+            texts += layer.mpHud->GetElement(e)->GetTextCount();
+        }
+        Qorv::Log::Info("Hud", "layer %u started, %u elements, %u sprites, %u texts", i,
+                        layer.mpHud->GetElementCount(), sprites, texts);
+    }
 }
 
 void CHudManager::Stop()

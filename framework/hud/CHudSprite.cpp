@@ -3,11 +3,13 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "engine/2d/HudElement.h"
@@ -17,6 +19,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/render/RenderSys.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -34,6 +37,33 @@ uint8_t blend(float w, uint8_t a, uint8_t b)
 {
     return static_cast<uint8_t>(w * static_cast<float>(a) + (1.0f - w) * static_cast<float>(b));
 }
+
+// "Sprite Bank" is an asset reference in data, but what it names is a placed
+// sprite-bank object: the id is linked like an instance reference.
+class BankReferenceProperty : public Qorv::Game::AssetProperty
+{
+public:
+    Qorv::Property* Clone() override
+    {
+        BankReferenceProperty* clone = new BankReferenceProperty();
+        if (clone)
+            _copyBindingTo(clone);
+        return clone;
+    }
+    bool Read(void* object, Qorv::SerialData* data) override
+    {
+        uint64_t id = 0;
+        if (!Qorv::PropertyStream::ReadU64(data, id))
+            return false;
+        void** field = static_cast<void**>(_fieldAddress(object));
+        *field = nullptr;
+        if (id != 0 && !Qorv::InstancePropertyLinker::RegisterForLink(object, id, field))
+            Qorv::Log::Warning("CHudSprite", "sprite bank 0x%016llx cannot be linked",
+                               static_cast<unsigned long long>(id));
+        return true;
+    }
+    bool Write(const void*, Qorv::SerialData* data) override { return Qorv::PropertyStream::WriteU64(data, 0); }
+};
 
 float flashWeight(int type, float f, float threshold)
 {
@@ -61,7 +91,13 @@ void CHudSprite::InitPropertyList()
     using Game::AssetProperty;
     using Game::InstanceProperty;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(AssetProperty::kTypeId, "Sprite Bank", offsetof(CHudSprite, mpBank));
+    if (auto* bank = new BankReferenceProperty())
+    {
+        bank->SetName("Sprite Bank");
+        bank->SetOffset(offsetof(CHudSprite, mpBankRef));
+        if (!l.AddProperty(bank))
+            delete bank;
+    }
     l.AddNewProperty(IntProperty::kTypeId, "Sprite Index", offsetof(CHudSprite, miIndex));
     l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(CHudSprite, mpElementRef));
     l.AddNewProperty(IntProperty::kTypeId, "Layer (Default = 4)", offsetof(CHudSprite, miLayer));
@@ -128,7 +164,9 @@ uint32_t CHudSprite::_onLink()
     if (result != 0)
         return result;
     mElement.SetFromLoaded(mpElementRef);
-    if (mpBank && mElement.Get())
+    if (mpBankRef)
+        mBankObject.SetFromLoaded(mpBankRef);
+    if (GetBank() && mElement.Get())
         return 0;
     Qorv::Log::Warning("CHudSprite", "\"%s\": needs a sprite bank and an element", GetName());
     return static_cast<uint32_t>(-1);
@@ -139,7 +177,7 @@ uint32_t CHudSprite::_onInit()
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0 || mbAttached)
         return result;
-    mAtom.SetSpriteBank(mpBank);
+    mAtom.SetSpriteBank(GetBank());
     mAtom.SetLayer(static_cast<unsigned short>(miLayer));
     mAtom.SetIndex(GetIndex());
     mAtom.SetXAlignment(static_cast<Qorv::Sprite::SpriteXAlignment>(miXAlignment));
@@ -181,6 +219,18 @@ void CHudSprite::PerFrameUpdate(float dt)
 {
     _updateFlashing(dt);
     _handleSize();
+}
+
+void CHudSprite::SetBank(CSpriteBank* bank)
+{
+    mBankObject.Set(bank);
+}
+
+const Qorv::SpriteBank* CHudSprite::GetBank() const
+{
+    if (const CSpriteBank* object = mBankObject.Get())
+        return object->GetBank();
+    return mpBank;
 }
 
 void CHudSprite::SetHudElement(CHudElement* element)
@@ -283,7 +333,8 @@ void CHudSprite::StopFlashing()
 
 void CHudSprite::_computeSize(float& width, float& height)
 {
-    const Qorv::SpriteDefinition* definition = mpBank ? mpBank->GetSpriteDefinition(GetIndex()) : nullptr;
+    const Qorv::SpriteBank* bank = GetBank();
+    const Qorv::SpriteDefinition* definition = bank ? bank->GetSpriteDefinition(GetIndex()) : nullptr;
     if (!mbOverrideSize && definition)
     {
         float scaleX, scaleY;

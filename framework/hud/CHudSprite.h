@@ -17,6 +17,7 @@ class SpriteBank;
 } // namespace Qorv
 
 class CHudElement;
+class CSpriteBank;
 
 class CHudSprite : public CNamedObject, public CUpdateObject
 {
@@ -35,7 +36,11 @@ public:
     void PerFrameUpdate(float dt) override; // flashing, then the size
     virtual void SetVisible(bool visible);  // applied at once when attached
 
-    void SetBank(const Qorv::SpriteBank* bank) { mpBank = bank; }
+    // The sprite-bank object whose bank the image comes from.
+    void SetBank(CSpriteBank* bank);
+    // A bank that belongs to no object (it must outlive the sprite); a bank object set wins.
+    void SetSpriteBank(const Qorv::SpriteBank* bank) { mpBank = bank; }
+    const Qorv::SpriteBank* GetBank() const; // null when none is set or its object has gone
     void SetHudElement(CHudElement* element);
     void SetLayer(unsigned layer) { miLayer = static_cast<int>(layer); }
     void SetIndex(unsigned index);   // applied at once when attached
@@ -108,7 +113,9 @@ protected:
     bool mbAttached = false;
     void* mpElementRef = nullptr; // "Attach To Element", as read
     CHudRef<CHudElement> mElement;
-    const Qorv::SpriteBank* mpBank = nullptr; // "Sprite Bank"
+    void* mpBankRef = nullptr; // "Sprite Bank", as linked
+    CHudRef<CSpriteBank> mBankObject;
+    const Qorv::SpriteBank* mpBank = nullptr;
     bool mbFlashing = false;
     bool mbDisableWhenDone = false;
     int meFlashType = kFlashRamp; // "Flash Type"

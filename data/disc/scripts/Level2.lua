@@ -8,7 +8,9 @@
 -- follower "CoinPath" sets off from the coin's place and loops round its
 -- spline. The level fades in from black over its first second (as every
 -- level does), while the screen wipe "OpeningWipe" zooms out of its picture
--- over the first half second.
+-- over the first half second. On the HUD the energy meter drains to three
+-- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
+-- the coin count.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -18,6 +20,8 @@ function GBL_SetUpLevel()
     local wipe = game.create_object("OpeningWipe")
     game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
     game.trigger_object(wipe, "UserEnable")
+    game.hud_meter_set_progress_in_time("EnergyMeter", 0.75, 2)
+    game.trigger_object("DemoText", "FlashStart")
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
@@ -67,5 +71,6 @@ end
 -- A pickup is progress: it is saved to slot 1.
 function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
+    game.set_hud_text_numeric("CoinCount", "1")
     game.wii_save(1)
 end

@@ -6,7 +6,11 @@
 #include "engine/2d/HudElement.h"
 #include "engine/2d/HudSprite.h"
 #include "engine/2d/HudText.h"
+#include "engine/2d/HudTextureSprite.h"
 #include "engine/2d/SpriteRenderer.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/texture/Raster.h"
+#include "engine/gfx/texture/Texture.h"
 #include "framework/hud/CHudSprite.h"
 #include "platform/gx/Gx.h"
 #include "tests/support/RecordingGxBackend.h"
@@ -100,7 +104,7 @@ TEST(HudElementAtomTest, AtomsAreSetUpOnlyWhileTheirElementIsStartedAndDrawOnlyW
     hud.Stop();
 }
 
-TEST(HudElementAtomTest, TextAtomsStartHiddenGrowTheirReservationAndKeep287Characters)
+TEST(HudElementAtomTest, TextAtomsStartHiddenFitTheirReservationToEachStringAndKeep287Characters)
 {
     Qorv::SpriteRenderer renderer("Hud", 512, false);
     Qorv::HudElement element;
@@ -119,9 +123,19 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenGrowTheirReservationAndKeep287Chara
     EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "a longer string is reserved anew";
     EXPECT_EQ(5u, atom.GetText().GetLength());
     EXPECT_EQ(u"12:05", text(atom));
+    const std::u16string sameLength = u"13:10";
+    atom.SetString(reinterpret_cast<const unsigned short*>(sameLength.c_str()));
+    EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "the same length reuses the reservation";
+    EXPECT_EQ(u"13:10", text(atom));
     atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
-    EXPECT_EQ(6u, atom.GetText().GetReservedBufferSize()) << "a shorter one reuses the reservation";
+    EXPECT_EQ(3u, atom.GetText().GetReservedBufferSize()) << "a shorter one is reserved anew, to its length";
     EXPECT_EQ(2u, atom.GetText().GetLength());
+    EXPECT_EQ(1u, renderer.GetObjectCount()) << "and drawn again";
+    atom.SetString(nullptr);
+    EXPECT_EQ(0u, atom.GetText().GetReservedBufferSize()) << "an empty string frees the text's storage";
+    EXPECT_EQ(1u, renderer.GetObjectCount());
+    atom.SetString(reinterpret_cast<const unsigned short*>(shortText.c_str()));
+    EXPECT_EQ(u"12", text(atom));
 
     std::vector<unsigned short> tooLong(400, u'x');
     tooLong.push_back(0);
@@ -131,6 +145,54 @@ TEST(HudElementAtomTest, TextAtomsStartHiddenGrowTheirReservationAndKeep287Chara
     atom.SetVisible(false);
     EXPECT_EQ(0u, renderer.GetObjectCount());
     element.Shutdown();
+}
+
+// Corners are fractions of the texture: texel u (width - 1), v (height - 1);
+// showing the atom takes the whole texture; without a raster nothing moves.
+TEST(HudElementAtomTest, TextureAtomsTakeTheirCornersFromTheRasterAndTheWholeTextureWhenShown)
+{
+    Qorv::Texture* texture = Qorv::Texture::Create();
+    Qorv::Raster* raster = Qorv::Raster::Create();
+    ASSERT_TRUE(texture && raster);
+    ASSERT_TRUE(raster->Allocate(65, 33, 1, Qorv::ColorFormat::kR8G8B8A8, 0, Qorv::Raster::MemoryPool(0)));
+    Qorv::Texture* bare = Qorv::Texture::Create();
+    {
+        Qorv::SpriteRenderer renderer("Hud", 8, false);
+        Qorv::HudElement element;
+        Qorv::HudTextureSprite atom;
+        float u = 0.0f, v = 0.0f;
+        atom.SetTexture(bare);
+        atom.SetTextureCoords(0.5f, 0.5f, 1, 0, 0, 1, 0.5f, 0.5f);
+        atom.GetSprite()->GetSourceTopLeft(u, v);
+        EXPECT_EQ(0.0f, u) << "no raster: the corners stay";
+        texture->SetRaster(raster);
+        atom.SetTexture(texture);
+        atom.SetTextureCoords(0.5f, 0.25f, 1, 0, 0, 1, 1, 0.5f);
+        atom.GetSprite()->GetSourceTopLeft(u, v);
+        EXPECT_EQ(32.0f, u);
+        EXPECT_EQ(8.0f, v);
+        atom.GetSprite()->GetSourceBottomRight(u, v);
+        EXPECT_EQ(64.0f, u);
+        EXPECT_EQ(16.0f, v);
+
+        element.AddSprite(&atom);
+        element.Init(&renderer);
+        EXPECT_EQ(0u, renderer.GetObjectCount()) << "a new atom is hidden";
+        atom.SetVisible(true);
+        EXPECT_TRUE(renderer.HasSprite(atom.GetSprite()));
+        atom.GetSprite()->GetSourceTopLeft(u, v);
+        EXPECT_EQ(0.0f, u);
+        EXPECT_EQ(0.0f, v);
+        atom.GetSprite()->GetSourceBottomRight(u, v);
+        EXPECT_EQ(64.0f, u);
+        EXPECT_EQ(32.0f, v);
+        element.Shutdown();
+        EXPECT_EQ(0u, renderer.GetObjectCount());
+        element.RemoveSprite(&atom);
+    }
+    raster->RemoveRef();
+    texture->RemoveRef();
+    bare->RemoveRef();
 }
 
 TEST(HudElementAtomTest, TextAtomsHandTheirAlignmentWrapAndShadowToTheirText)
@@ -222,7 +284,7 @@ TEST_F(HudTest, ALayerDrawsItsShownSpritesOnlyWhileStartedAndNotHidden)
         QorvTest::RecordingGxBackend gpu;
         CHudElement* element = Element("Panel", 0, 2, 0);
         auto* sprite = Make<CHudSprite>("Icon");
-        sprite->SetBank(&mBank);
+        sprite->SetSpriteBank(&mBank);
         sprite->SetHudElement(element);
         sprite->SetPosition(-40.0f, 0.0f);
         ASSERT_EQ(0u, sprite->Init());

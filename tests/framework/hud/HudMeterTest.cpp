@@ -51,7 +51,7 @@ protected:
     CHudMeter* Meter(const char* name = "Meter")
     {
         CHudMeter* meter = Make<CHudMeter>(name);
-        meter->SetBank(&mBank); // definition 0: 31 x 15
+        meter->SetSpriteBank(&mBank); // definition 0: 31 x 15
         return Attached(meter);
     }
     CHudFlashingParams* Params()

@@ -28,7 +28,7 @@ protected:
     T* Sprite(const char* name, unsigned index = 0)
     {
         T* sprite = Make<T>(name);
-        sprite->SetBank(&mBank);
+        sprite->SetSpriteBank(&mBank);
         sprite->SetHudElement(mpElement);
         sprite->SetIndex(index);
         sprite->SetColor(kOwn);
@@ -178,7 +178,7 @@ TEST_F(HudSpriteTest, ASwitchTurnsOnOnceAndAMultiSwitchKeepsItsStatesInRange)
     EXPECT_EQ(1u, off->GetAtom().GetIndex());
 
     auto* started = Make<CHudSwitch>("On");
-    started->SetBank(&mBank);
+    started->SetSpriteBank(&mBank);
     started->SetHudElement(mpElement);
     SetProperty("CHudSwitch", started, "On Sprite Index", "7");
     SetProperty("CHudSwitch", started, "Start On", "1");
@@ -188,7 +188,7 @@ TEST_F(HudSpriteTest, ASwitchTurnsOnOnceAndAMultiSwitchKeepsItsStatesInRange)
     EXPECT_EQ(7u, started->GetAtom().GetIndex());
 
     auto* multi = Make<CHudMultiSwitch>("Multi");
-    multi->SetBank(&mBank);
+    multi->SetSpriteBank(&mBank);
     multi->SetHudElement(mpElement);
     SetProperty("CHudMultiSwitch", multi, "Sprite Index 4th State", "9");
     SetProperty("CHudMultiSwitch", multi, "Starting State", "2");

@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/2d/Hud.h"
 #include "engine/2d/HudElement.h"
+#include "engine/2d/SpriteRenderer.h"
 #include "framework/hud/CHudFlashingParams.h"
 #include "framework/hud/CHudMeter.h"
 #include "framework/hud/CHudMultiSwitch.h"
@@ -15,6 +16,8 @@
 #include "framework/hud/CHudText.h"
 #include "framework/hud/CHudTimedisplay.h"
 #include "framework/hud/CHudTimer.h"
+#include "framework/render/RenderSys.h"
+#include "framework/windows/CSpriteBank.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include <string>
@@ -211,6 +214,53 @@ TEST_F(HudStreamTest, AReferenceToAnObjectThatFailedItsLinkResolvesToNothing)
     ASSERT_NE(nullptr, Read<CHudText>(label));
     LinkAndInit();
     EXPECT_EQ(1u, CGameObject::GetPlacedList()->GetCount());
+}
+
+// "Sprite Bank" names a placed sprite-bank object; the sprite draws that
+// object's bank, its definition (0, 0, 31, 15) one texel short and scaled.
+TEST_F(HudStreamTest, ASpriteDrawsTheBankOfTheSpriteBankObjectItNamesAtThePixelScale)
+{
+    RenderSys::SetLogicalPixelScale(2.0f, 2.0f);
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+    CSpriteBank::sAssets.mpMetrics = "2\n0 s 0 0 31 15 0 0\n1 s 0 0 7 7 0 0\n";
+    constexpr uint64_t kIcons = 0x700000020ull;
+    SObjectRecord icons{kIcons, "CSpriteBank", "Icons", {}};
+    SObjectRecord panel{kPanel, "CHudElement", "Panel", {}};
+    panel.List("CNamedObject", Enabled());
+    SObjectRecord icon{0x700000021ull, "CHudSprite", "Icon", {}};
+    icon.List("CNamedObject", Enabled());
+    icon.List("CHudSprite", PropertyListBuilder()
+                                .Asset("Sprite Bank", kIcons)
+                                .Instance("Attach To Element", kPanel)
+                                .Color("Color", 255, 255, 255, 255)
+                                .Float("Flash Period", 1.0f));
+    SObjectRecord stray{0x700000022ull, "CHudSprite", "Stray", {}};
+    stray.List("CHudSprite", PropertyListBuilder()
+                                 .Asset("Sprite Bank", kPanel)
+                                 .Instance("Attach To Element", kPanel)
+                                 .Float("Flash Period", 1.0f));
+    auto* bank = Read<CSpriteBank>(icons);
+    ASSERT_NE(nullptr, bank);
+    ASSERT_NE(nullptr, Read<CHudElement>(panel));
+    auto* sprite = Read<CHudSprite>(icon);
+    ASSERT_NE(nullptr, sprite);
+    ASSERT_NE(nullptr, Read<CHudSprite>(stray));
+    LinkAndInit();
+    CHudManager::Instance().Start();
+    CHudManager::Instance().Update();
+    CSpriteBank::sAssets = CSpriteBank::SAssets();
+
+    EXPECT_EQ(3u, CGameObject::GetPlacedList()->GetCount()) << "a bank reference to an element fails the link";
+    ASSERT_NE(nullptr, bank->GetBank());
+    EXPECT_EQ(bank->GetBank(), sprite->GetBank());
+    EXPECT_EQ(bank->GetBank(), sprite->GetAtom().GetSpriteBank());
+    EXPECT_EQ(62.0f, sprite->GetAtom().GetWidth());
+    EXPECT_EQ(30.0f, sprite->GetAtom().GetHeight());
+    float right = 0.0f, bottom = 0.0f;
+    sprite->GetAtom().GetSprite()->GetSourceBottomRight(right, bottom);
+    EXPECT_EQ(31.0f, right);
+    EXPECT_EQ(15.0f, bottom);
+    EXPECT_TRUE(CHudManager::Instance().GetRenderer(CHudManager::kLayer0)->HasSprite(sprite->GetAtom().GetSprite()));
 }
 
 } // namespace

@@ -143,6 +143,61 @@ TEST_F(HudTextTest, APlacedTextFindsTheDiscFontByName)
     EXPECT_EQ(nullptr, unknown->GetAtom().GetSpriteBank());
 }
 
+// The font name is init data: a second record that leaves it out draws in the
+// first one's font, and so does the text once it is shown and laid out.
+TEST_F(HudTextTest, ATextWithoutAFontNameDrawsInThePreviousTextsFont)
+{
+    QorvTest::ScopedFonts fonts;
+    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+    ASSERT_NE(nullptr, font);
+    SetTexts({{"HUD_COINS", "COINS"}, {"HUD_COUNT", "0"}});
+    CHudText* label = Placed({{"Font Name", "DemoFont"}, {"Text Tag", "HUD_COINS"}, {"Text Height", "16"}});
+    CHudText* count = Placed({{"Text Tag", "HUD_COUNT"}});
+    for (CHudText* text : {label, count})
+    {
+        text->SetHudElement(mpElement);
+        ASSERT_EQ(0u, text->Init());
+        text->Enable();
+    }
+    Frame(0.0f);
+    const Qorv::Text& drawn = count->GetAtom().GetText();
+    EXPECT_EQ(font, drawn.GetSpriteBank());
+    EXPECT_EQ(16.0f, drawn.GetLineHeight());
+    ASSERT_TRUE(drawn.HasRenderer());
+    const_cast<Qorv::Text&>(drawn).RecalcVertices();
+    EXPECT_EQ(1u, drawn.GetPageCharacters(0)) << "the count's one glyph is laid out in the font";
+}
+
+// Wrap width, shadow and markup all reach the text the atom draws: the shadow
+// doubles each glyph's quads and the markup takes no room of its own.
+TEST_F(HudTextTest, AWrappedShadowedTextWithMarkupIsLaidOutByItsText)
+{
+    QorvTest::ScopedFonts fonts;
+    ASSERT_NE(nullptr, QorvTest::LoadDemoFont(QORV_DEMO_DISC));
+    SetTexts({{"HUD_LONG", "GO \uF002\uFF00\u00FFWEST\uF004 NOW"}});
+    CHudText* text = Placed({{"Font Name", "DemoFont"},
+                             {"Text Tag", "HUD_LONG"},
+                             {"Text Height", "16"},
+                             {"Max Line Width", "70"},
+                             {"Text Justification", "1"},
+                             {"DropShadow", "1"},
+                             {"DropShadow Color", "0 0 0 255"},
+                             {"DropShadow X Offset", "2"},
+                             {"DropShadow Y Offset", "2"}});
+    text->SetHudElement(mpElement);
+    ASSERT_EQ(0u, text->Init());
+    text->Enable();
+    Frame(0.0f);
+    Qorv::Text& drawn = const_cast<Qorv::Text&>(text->GetAtom().GetText());
+    EXPECT_TRUE(text->GetAtom().HasDropShadow());
+    EXPECT_EQ(12u, drawn.GetVerticesPerCharacter());
+    EXPECT_EQ(70.0f, text->GetAtom().GetMaxLineWidth());
+    drawn.RecalcVertices();
+    EXPECT_EQ(3u, drawn.GetNumLines()) << "GO, WEST and NOW: at 12 pixels a glyph no two share 70";
+    EXPECT_EQ(9u, drawn.GetPageCharacters(0)) << "the markup draws nothing";
+    EXPECT_LE(drawn.GetLineWidth(), 70.0f);
+}
+
 TEST_F(HudTextTest, ATimedFlashAlternatesItsColoursEachPeriodThenRestoresTheTextColour)
 {
     CHudText* text = Text("Warning");

@@ -1,6 +1,7 @@
 // The main game mode's phases as call traces, with its players, play time,
 // cutscene and pause reactions.
 #include "tests/framework/main/GameTestSupport.h"
+#include "engine/2d/Hud.h"
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/input/ConsoleController.h"
@@ -219,9 +220,14 @@ TEST_F(GameModeMainPhases, PauseHidesTheUpperHudLayerAndOpensThePauseMenu)
     const int hidden = hud.GetHideCount(CHudManager::kLayer1);
     mpMode->EnteringPauseMode();
     EXPECT_EQ(hidden + 1, hud.GetHideCount(CHudManager::kLayer1));
+    ASSERT_NE(nullptr, hud.GetHud(CHudManager::kLayer1));
+    EXPECT_TRUE(hud.GetHud(CHudManager::kLayer1)->IsHidden());
+    EXPECT_EQ(hud.GetHideCount(CHudManager::kLayer0) > 0, hud.GetHud(CHudManager::kLayer0)->IsHidden())
+        << "the lower layer stays as it was";
     EXPECT_TRUE(CPauseMenu::IsActive());
     mpMode->ExitingPauseMode();
     EXPECT_EQ(hidden, hud.GetHideCount(CHudManager::kLayer1));
+    EXPECT_EQ(hidden > 0, hud.GetHud(CHudManager::kLayer1)->IsHidden()) << "shown again unless hidden before";
     EXPECT_FALSE(CPauseMenu::IsActive());
     EXPECT_EQ((Strings{"ProtoControls::PauseVibration", "CPauseMenu::SetActive(1)",
                        "ProtoControls::ResumeContinuousVibration", "CPauseMenu::SetActive(0)"}),
