@@ -83,9 +83,16 @@ public:
     }
     static uint64_t suCallbacks;
 
-protected:
-    void OnCollidedDynamicProp(CGameOid*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
-    void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override { ++suCallbacks; }
+    bool OnCollidedDynamicProp(CGameOid*, const Qorv::Vector3&, float, bool&) override
+    {
+        ++suCallbacks;
+        return false;
+    }
+    bool OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override
+    {
+        ++suCallbacks;
+        return false;
+    }
 };
 uint64_t FlyingProp::suCallbacks = 0;
 
