@@ -166,6 +166,9 @@ public:
     // Adds to the health, clamps at the maximum and kills at 0; nothing when dead or invulnerable.
     void ModifyHealth(float delta, EInflictorType inflictor) { _modifyHealth(delta, inflictor); }
     void Heal(float amount) { _modifyHealth(amount, kInflictorNone); }
+    // An invulnerable prop records hits but keeps its health.
+    void SetInvulnerable(bool on);
+    bool IsInvulnerable() const { return (muStatusA & kStatusAInvulnerable) != 0; }
     bool IsDead() const { return (muFlags & kFlagDead) != 0; }
     bool IsDeathFinished() const { return (muFlags & kFlagDeathFinished) != 0; }
     bool IsBeingCarried() const { return (muFlags & kFlagHeld) != 0; }

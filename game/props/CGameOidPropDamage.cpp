@@ -150,6 +150,11 @@ void CGameOidProp::_modifyHealth(float delta, EInflictorType inflictor)
     }
 }
 
+void CGameOidProp::SetInvulnerable(bool on)
+{
+    muStatusA = static_cast<uint8_t>(on ? (muStatusA | kStatusAInvulnerable) : (muStatusA & ~kStatusAInvulnerable));
+}
+
 void CGameOidProp::Kill()
 {
     if (IsEnabled())
