@@ -308,6 +308,8 @@ void CGameOidProp::_onEnable()
     }
     if (meAlphaFadeState != kFadeNone)
         _setPhase(PropManager::kPhaseAlpha, true);
+    if (pb && pb->mfHealthRegenRate != 0.0f)
+        _setPhase(PropManager::kPhaseHealthRegen, true); // a block with a rate heals (or wastes) the prop
     AddGameOid(this);
     if (!mpGroundFindPhantom)
         mpGroundFindPhantom =
@@ -1035,7 +1037,7 @@ void CGameOidProp::_updateTransmogDespawn(float)
 
 void CGameOidProp::_updateHealthRegen(float dt)
 {
-    // Nothing enables this phase; it runs as the regeneration would when something does.
+    // Enabled for a block with a rate; each hit restarts the delay.
     if ((muFlags & kFlagDead) || !mpParamBlock)
         return;
     if (mfRegenerationDelay > 0.0f)

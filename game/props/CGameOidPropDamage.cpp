@@ -16,6 +16,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockStunAndDamage.h"
@@ -133,6 +134,14 @@ void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType t
         CInventoryManager::Instance()->AddToItemCount(dealt, static_cast<unsigned int>(amount));
     }
     _modifyHealth(-amount, inflictor);
+    if (pb && pb->mfHealthRegenRate != 0.0f)
+        mfRegenerationDelay = pb->mfHealthRegenDelay; // each hit postpones the regeneration
+    if (type == kDamagePKSlam && miPKController != -1)
+    {
+        const CParamBlockWorld* world = CParamBlockWorld::spInstance;
+        if (world && world->mpPropPKSlamVib)
+            ProtoControls::PlayVibration(miPKController, world->mpPropPKSlamVib);
+    }
 }
 
 void CGameOidProp::_modifyHealth(float delta, EInflictorType inflictor)

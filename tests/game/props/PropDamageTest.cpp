@@ -249,6 +249,40 @@ TEST_F(PropHitTest, AnExplodingPropShowsItsDestroyedModelFliesUpAndReportsOnce)
     CGameObject::PurgeDeadObjects();
 }
 
+TEST_F(PropHitTest, AHurtPropRegeneratesAfterTheDelayUpToItsMaximum)
+{
+    mBlock.mfHealthRegenRate = 10.0f;
+    mBlock.mfHealthRegenDelay = 0.5f;
+    OpenProp* prop = Make();
+    auto run = [](float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kTick)
+            PropManager::Update(kTick);
+    };
+    prop->TakeDamage(30.0f, kDamageActionPlain, kDamageZapper, Qorv::Vector3(), kInflictorNone);
+    run(0.4f);
+    EXPECT_EQ(70.0f, prop->GetHealth()) << "still waiting";
+    run(1.1f);
+    EXPECT_NEAR(80.0f, prop->GetHealth(), 10.0f * kTick + 1e-3f);
+    run(5.0f);
+    EXPECT_EQ(100.0f, prop->GetHealth());
+    CGameObject::DestroyObject(prop);
+}
+
+TEST_F(PropHitTest, ASlamOnAHeldPropRumblesTheHoldingController)
+{
+    CVibrationPattern* pattern = reinterpret_cast<CVibrationPattern*>(&mBox); // only passed on
+    mWorld.mpPropPKSlamVib = pattern;
+    OpenProp* prop = Make();
+    prop->TakeDamage(1.0f, kDamageActionPlain, kDamagePKSlam, Qorv::Vector3(), kInflictorNone);
+    prop->PKHover(Qorv::Vector3(0, 0, 0), 1);
+    prop->TakeDamage(1.0f, kDamageActionPlain, kDamageZapper, Qorv::Vector3(), kInflictorNone);
+    EXPECT_EQ(0, Traced("ProtoControls::PlayVibration")) << "not held, then not a slam";
+    prop->TakeDamage(1.0f, kDamageActionPlain, kDamagePKSlam, Qorv::Vector3(), kInflictorNone);
+    ASSERT_EQ(1, Traced("ProtoControls::PlayVibration"));
+    mWorld.mpPropPKSlamVib = nullptr;
+    CGameObject::DestroyObject(prop);
+}
+
 TEST_F(PropHitTest, PsychokinesisLiftsByCarryClassAndLevel)
 {
     const struct
