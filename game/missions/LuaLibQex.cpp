@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/math/QuatMath.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
@@ -9,7 +10,6 @@
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
 #include "framework/sound/CMoodControlledMusic.h"
-#include "engine/core/math/QuatMath.h"
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexSaveData.h"

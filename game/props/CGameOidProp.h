@@ -515,7 +515,7 @@ protected:
     std::unique_ptr<CTextureSelector> mpTextureSelector;
     std::unique_ptr<CInteractable> mpInteractable;
     std::unique_ptr<CShield> mpShield;
-    CEffect* mpThrownEffect = nullptr; // owned
+    CEffect* mpThrownEffect = nullptr;  // owned
     CVisual* mpPKCarryEffect = nullptr; // owned
     float mfHoverSpeed = 0.0f;
 

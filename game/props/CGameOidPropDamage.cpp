@@ -60,14 +60,14 @@ const SCollisionDamage kCollisionDamage[] = {
     {nullptr, kDamageStandard, nullptr, kDamageStandard, nullptr, false, false},
     {&CParamBlockProp::mfPKCarryDamageGiven, kDamagePKSlam, &CParamBlockProp::mfPKCarryDamageTaken, kDamagePKSlam,
      &CParamBlockProp::mpSlamStunAndDamage, false, false},
-    {&CParamBlockProp::mfTossDamageGiven, kDamageThrownObject, &CParamBlockProp::mfTossDamageTaken,
-     kDamageThrownObject, &CParamBlockProp::mpPKTossStunAndDamage, false, false},
+    {&CParamBlockProp::mfTossDamageGiven, kDamageThrownObject, &CParamBlockProp::mfTossDamageTaken, kDamageThrownObject,
+     &CParamBlockProp::mpPKTossStunAndDamage, false, false},
     {&CParamBlockProp::mfSlamDamageGiven, kDamagePKSlam, &CParamBlockProp::mfSlamDamageTaken, kDamagePKSlam,
      &CParamBlockProp::mpSlamStunAndDamage, false, false},
     {&CParamBlockProp::mfGQThrowDamageGiven, kDamageGorboThrow, &CParamBlockProp::mfGQThrowDamageTaken,
      kDamageGorboThrow, &CParamBlockProp::mpPKTossStunAndDamage, false, false},
-    {&CParamBlockProp::mfPushDamageGiven, kDamageThrownObject, &CParamBlockProp::mfPushDamageTaken,
-     kDamageThrownObject, &CParamBlockProp::mpPKTossStunAndDamage, false, false},
+    {&CParamBlockProp::mfPushDamageGiven, kDamageThrownObject, &CParamBlockProp::mfPushDamageTaken, kDamageThrownObject,
+     &CParamBlockProp::mpPKTossStunAndDamage, false, false},
     {&CParamBlockProp::mfUFODropDamageGiven, kDamageThrownObject, &CParamBlockProp::mfUFODropDamageTaken,
      kDamageThrownObject, &CParamBlockProp::mpPKTossStunAndDamage, false, true},
     {&CParamBlockProp::mfUFOCarryDamageGiven, kDamagePKSlam, &CParamBlockProp::mfUFOCarryDamageTaken, kDamagePKSlam,
@@ -78,8 +78,8 @@ const SCollisionDamage kCollisionDamage[] = {
      kDamageUfoElectroCone, nullptr, true, false},
     {&CParamBlockProp::mfPushDamageGiven, kDamageThrownObject, &CParamBlockProp::mfPushDamageTaken,
      kDamageUfoPhaseSplitter, nullptr, true, false},
-    {&CParamBlockProp::mfPushDamageGiven, kDamageThrownObject, &CParamBlockProp::mfPushDamageTaken,
-     kDamageUfoSonicBoom, nullptr, true, false},
+    {&CParamBlockProp::mfPushDamageGiven, kDamageThrownObject, &CParamBlockProp::mfPushDamageTaken, kDamageUfoSonicBoom,
+     nullptr, true, false},
 };
 constexpr int32_t kCollisionDamageTypes = static_cast<int32_t>(sizeof(kCollisionDamage) / sizeof(kCollisionDamage[0]));
 
@@ -254,33 +254,23 @@ void CGameOidProp::Die(EInflictorType inflictor)
         // The transmogrify stage's own interrupt zone comes with the transmogrify code.
         return;
     }
-    bool ownEffect = true;
-    bool ownSound = true;
+    // A zone block brings no effect or sound of its own yet, so the prop's own always show.
     if (const auto* zone = ObjectReferenceAs<CParamBlockStunAndDamage>(pb->mpExplosionDamageZone))
-    {
-        // A zone block brings no effect or sound of its own yet, so the prop's own show.
         StunZoneManager::AddStunZone(mPosition, mPosition, kDeathStunKind, this, true, zone, meThrower, nullptr);
-    }
-    if (ownEffect)
+    if (const auto* archetype = ObjectReferenceAs<CEffectArchetype>(pb->mpExplosionEffect))
     {
-        if (const auto* archetype = ObjectReferenceAs<CEffectArchetype>(pb->mpExplosionEffect))
+        if (CVisual* visual = archetype->MakeVisual())
         {
-            if (CVisual* visual = archetype->MakeVisual())
-            {
-                visual->SetControlPos(mPosition);
-                visual->Enable();
-                if (CEffect* effect = static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)))
-                    effect->SetFireAndForget(true);
-                else
-                    visual->DoFireAndForget();
-            }
+            visual->SetControlPos(mPosition);
+            visual->Enable();
+            if (CEffect* effect = static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)))
+                effect->SetFireAndForget(true);
+            else
+                visual->DoFireAndForget();
         }
     }
-    if (ownSound)
-    {
-        if (CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(pb->mpExplosionSound))
-            SoundManager::PlayFireAndForget(sound, mPosition, 1.0f);
-    }
+    if (CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(pb->mpExplosionSound))
+        SoundManager::PlayFireAndForget(sound, mPosition, 1.0f);
 }
 
 void CGameOidProp::_reportDeath()
@@ -592,8 +582,7 @@ bool CGameOidProp::IsTransmogrifyable() const
 
 bool CGameOidProp::CanBeZapperInitialTarget() const
 {
-    return !IsBeingCarried() &&
-           !(mpParamBlock && mpParamBlock->HasFlagA(CParamBlockProp::kInvalidZapperInitialTarget));
+    return !IsBeingCarried() && !(mpParamBlock && mpParamBlock->HasFlagA(CParamBlockProp::kInvalidZapperInitialTarget));
 }
 
 bool CGameOidProp::CanBeZapperChainTarget() const

@@ -236,8 +236,8 @@ void CGameOidProp::_onThrownEnterLogic()
 
 void CGameOidProp::_onThrownLeaveLogic()
 {
-    muStatusC = static_cast<uint8_t>(
-        (muStatusC | kStatusCThrowEnded) & ~(kStatusCRisingAfterMechThrow | kStatusCHitScenery));
+    muStatusC =
+        static_cast<uint8_t>((muStatusC | kStatusCThrowEnded) & ~(kStatusCRisingAfterMechThrow | kStatusCHitScenery));
     _restoreRenderFlags();
 }
 

@@ -3,6 +3,7 @@
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 
+#include "engine/core/math/QuatMath.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
@@ -18,7 +19,6 @@
 #include "game/main/CGameModeMain.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
-#include "engine/core/math/QuatMath.h"
 
 #include <gtest/gtest.h>
 

@@ -249,6 +249,30 @@ TEST_F(PropHitTest, AnExplodingPropShowsItsDestroyedModelFliesUpAndReportsOnce)
     CGameObject::PurgeDeadObjects();
 }
 
+TEST_F(PropHitTest, APropTransmogrifiedToTheEndDiesWithOnlyTheFinalExplosion)
+{
+    CParamBlockStunAndDamage zone;
+    mBlock.mfMaxTransmogrifyHealth = 50.0f;
+    mBlock.mpFinalTransmogExplosion = &zone;
+    mBlock.mpExplosionDamageZone = &zone;
+    mBlock.muFlagsA |= CParamBlockProp::kExplodesOnDeath;
+    OpenProp* prop = Make();
+    prop->TakeDamage(50.0f, kDamageActionTransmogrify, kDamageZapper, Qorv::Vector3(), kInflictorNone);
+    EXPECT_FALSE(prop->IsDead()) << "transmogrify damage leaves the health";
+    prop->Kill();
+    ASSERT_TRUE(prop->IsDead());
+    ASSERT_EQ(1, Traced("StunZoneManager::AddStunZone"));
+    EXPECT_EQ(CGameOidProp::kBodyRemoved, prop->GetPhysicsBodyState());
+    EXPECT_FALSE(prop->GetPropFlags() & CGameOidProp::kFlagDestroyedModel);
+
+    mBlock.mpFinalTransmogExplosion = nullptr;
+    OpenProp* whole = Make();
+    whole->Kill();
+    EXPECT_EQ(2, Traced("StunZoneManager::AddStunZone")) << "the explosion zone of an untouched prop";
+    CGameObject::DestroyObject(prop);
+    CGameObject::DestroyObject(whole);
+}
+
 TEST_F(PropHitTest, AHurtPropRegeneratesAfterTheDelayUpToItsMaximum)
 {
     mBlock.mfHealthRegenRate = 10.0f;
@@ -365,8 +389,9 @@ TEST_F(PropHitTest, ExplosionsMapTheirDamageTypeAndSpareAPropThatIsNotThrownByTh
     {
         EDamageType type;
         int32_t collision;
-    } cases[] = {{kDamageIonDet, 8},           {kDamageThrownObject, 5},     {kDamageUfoElectroCone, 9},
-                 {kDamageUfoPhaseSplitter, 10}, {kDamageUfoSonicBoom, 11}, {kDamageWater, 5}};
+    } cases[] = {{kDamageIonDet, 8},         {kDamageThrownObject, 5},
+                 {kDamageUfoElectroCone, 9}, {kDamageUfoPhaseSplitter, 10},
+                 {kDamageUfoSonicBoom, 11},  {kDamageWater, 5}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);

@@ -362,8 +362,8 @@ TEST_F(PropMotionTest, AThrownPropLandsOnAnIdleCrateButPassesThroughAnIdleAIHuma
     for (bool human : {false, true})
     {
         SCOPED_TRACE(human ? "AI human" : "crate");
-        CGameOidProp* below = human ? Make<AIHumanProp>(Qorv::Vector3(0, 0, 0), &anchored)
-                                    : Make(Qorv::Vector3(0, 0, 0), &anchored);
+        CGameOidProp* below =
+            human ? Make<AIHumanProp>(Qorv::Vector3(0, 0, 0), &anchored) : Make(Qorv::Vector3(0, 0, 0), &anchored);
         CGameOidProp* thrown = Make(Qorv::Vector3(0, 2.5f, 0));
         thrown->ChangeState(CGameOidProp::kStateThrown);
         for (int i = 0; i < 45; ++i)
