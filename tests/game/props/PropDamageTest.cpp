@@ -452,6 +452,18 @@ TEST_F(PropHitTest, PutDownDropsASlowPropStraightDownAndCapsAFastOne)
     tossed->PKThrow(Qorv::Vector3(0, 0, 6), 0);
     EXPECT_EQ(2, tossed->GetCollisionDamageType()) << "a toss from the hover keeps its type";
     CGameObject::DestroyObject(tossed);
+
+    OpenProp* carried = Make();
+    carried->SetCollisionDamageType(7); // in the abduction ray
+    carried->ChangeState(CGameOidProp::kStateCarried);
+    EXPECT_TRUE(carried->IsBeingCarried());
+    EXPECT_FALSE(carried->GetGameOidFlags() & CGameOid::kOidFlagProp);
+    carried->PutDown();
+    EXPECT_EQ(CGameOidProp::kStateThrown, carried->GetState());
+    EXPECT_FALSE(carried->IsBeingCarried());
+    EXPECT_TRUE(carried->GetGameOidFlags() & CGameOid::kOidFlagProp);
+    EXPECT_EQ(7, carried->GetCollisionDamageType()) << "leaving Carried keeps the type";
+    CGameObject::DestroyObject(carried);
 }
 
 TEST_F(PropHitTest, TheHoverPullGrowsWithDistanceUpTo5AndTriplesWhenMovingAway)
