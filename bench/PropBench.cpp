@@ -1,7 +1,8 @@
 // Props per tick: the prop manager's nine phase lists over 500 resting props
-// beside the same 4,500 bit tests done plainly; 100 flying props in a pile
-// on the ground with their contact callbacks (microseconds per step,
-// callbacks and allocations per step); and the locator manager over 4,000
+// beside the same 4,500 bit tests done plainly; 100 tossed crates in a pile
+// on the ground with their collision damage code, beside the same pile
+// without contact listeners (microseconds per step, callbacks, damage calls
+// and allocations per step); and the locator manager over 4,000
 // far locators (locators looked at per tick; the time against the 33.4 ms frame).
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
@@ -18,6 +19,7 @@
 #include "game/props/CLocatorPropManager.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
+#include "game/world/CParamBlockWorld.h"
 #include "platform/physics/Shape.h"
 
 #include "bench/BenchWorld.h"
@@ -70,23 +72,46 @@ void BM_PlainBitTests(benchmark::State& state)
 }
 BENCHMARK(BM_PlainBitTests);
 
-// A prop thrown into the pile, counting its contact callbacks.
+// A crate tossed into the pile: its contact callbacks run the prop's own
+// collision damage code, counted on the way in; or, with no listener, none run.
 class FlyingProp : public CGameOidProp
 {
 public:
-    void Fly()
+    void Fly(bool listening)
     {
-        // As a thrown prop: dynamic on the simulated-prop layer.
+        // As a tossed prop: dynamic on the simulated-prop layer, credited to player 1.
         _enablePhysicsBody(true);
         mpPhysicsBody->SetCollisionLayer(11, muCollisionGroup);
         mpPhysicsBody->ChangeMotionType(CPhysicsParams::kMotionDynamic);
+        miState = kStateThrown;
+        miCollisionDamageType = 2;
+        meThrower = kInflictorPlayer1;
+        if (!listening)
+            mpPhysicsBody->GetRigidBody()->RemoveContactListener(this);
     }
     static uint64_t suCallbacks;
+    static uint64_t suDamageCalls;
+
+    bool OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float speed, bool& handled) override
+    {
+        ++suCallbacks;
+        return CGameOidProp::OnCollidedDynamicProp(other, point, speed, handled);
+    }
+    bool OnCollidedScenery(const Qorv::Vector3& point, const Qorv::Vector3& normal, float speed) override
+    {
+        ++suCallbacks;
+        return CGameOidProp::OnCollidedScenery(point, normal, speed);
+    }
 
 protected:
-    void OnCollidedDynamicProp(CGameOid*, const Qorv::Vector3&, float, bool&) override { ++suCallbacks; }
-    void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override { ++suCallbacks; }
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& at,
+                     EInflictorType inflictor) override
+    {
+        ++suDamageCalls;
+        CGameOidProp::_takeDamage(amount, action, type, at, inflictor);
+    }
 };
+uint64_t FlyingProp::suDamageCalls = 0;
 uint64_t FlyingProp::suCallbacks = 0;
 
 struct GroundOwner final : CRigidBodyOwner
@@ -115,6 +140,14 @@ void BM_FlyingPropsWithContacts(benchmark::State& state)
     box.mfMass = 10.0f;
     CParamBlockProp block;
     block.mpPhysicsParams = &box;
+    block.mfMaxHealth = 1e9f; // hurt by every hit, never broken
+    block.mfTossDamageGiven = 1.0f;
+    block.mfTossDamageTaken = 1.0f;
+    CParamBlockWorld world;
+    world.mfPropCollDamageSpeedThreshold = 0.5f;
+    world.mfLowVelocityThreshold = 0.5f;
+    world.mfVelocityRange = 5.0f;
+    const bool listening = state.range(0) != 0;
     std::vector<FlyingProp*> props;
     for (int i = 0; i < 100; ++i)
     {
@@ -129,13 +162,14 @@ void BM_FlyingPropsWithContacts(benchmark::State& state)
             delete prop;
             break;
         }
-        prop->Fly();
+        prop->Fly(listening);
         const uint32_t slot = PropManager::AddObject(prop);
         PropManager::EnablePhase(PropManager::kPhaseDynamics, slot);
         props.push_back(prop);
     }
     uint64_t steps = 0;
     const uint64_t callbacksBefore = FlyingProp::suCallbacks;
+    const uint64_t damageBefore = FlyingProp::suDamageCalls;
     const uint64_t newsBefore = guHostNews.load();
     for (auto _ : state)
     {
@@ -154,6 +188,8 @@ void BM_FlyingPropsWithContacts(benchmark::State& state)
     const uint64_t news = guHostNews.load() - newsBefore;
     state.counters["callbacks_per_step"] = benchmark::Counter(
         static_cast<double>(FlyingProp::suCallbacks - callbacksBefore), benchmark::Counter::kAvgIterations);
+    state.counters["damage_calls_per_step"] = benchmark::Counter(
+        static_cast<double>(FlyingProp::suDamageCalls - damageBefore), benchmark::Counter::kAvgIterations);
     state.counters["host_news_per_step"] =
         benchmark::Counter(static_cast<double>(news), benchmark::Counter::kAvgIterations);
     PropManager::Shutdown();
@@ -164,7 +200,8 @@ void BM_FlyingPropsWithContacts(benchmark::State& state)
     PhysicsManager::Shutdown();
     PhysicsManager::SetWorldParametersHook(nullptr);
 }
-BENCHMARK(BM_FlyingPropsWithContacts)->Unit(benchmark::kMicrosecond);
+// Argument 0: the same pile with no contact listener; 1: the props' damage code.
+BENCHMARK(BM_FlyingPropsWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LocatorManager4000(benchmark::State& state)
 {

@@ -30,3 +30,9 @@ void CGameOidAIHuman::GlobalUpdate(float)
 {
     Qorv::CallTrace::Record("CGameOidAIHuman::GlobalUpdate");
 }
+
+void CGameOidAIHuman::InstantaneousScaryObject(const Qorv::Vector3&, float fear, bool, void*, float distMult, bool)
+{
+    Qorv::CallTrace::Record("CGameOidAIHuman::InstantaneousScaryObject", static_cast<int>(fear * 100.0f),
+                            static_cast<int>(distMult * 100.0f));
+}

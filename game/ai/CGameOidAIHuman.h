@@ -8,12 +8,18 @@ class CParamBlockBehavior;
 class CParamBlockHumanSounds;
 class CParamBlockProp;
 class CParamBlockStunAndDamage;
+namespace Qorv {
+struct Vector3;
+}
 
 class CGameOidAIHuman
 {
 public:
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);
+    // Frightens the humans around a point at once (traced with the fear and the
+    // distance multiplier, in hundredths, until the humans come).
+    static void InstantaneousScaryObject(const Qorv::Vector3& pos, float fear, bool, void*, float distMult, bool);
     static void SetZombieAttackBehavior(CParamBlockBehavior* behavior) { spZombieAttackBehavior = behavior; }
     static void SetZombiePropParams(const CParamBlockProp* params) { spZombiePropParams = params; }
     static void SetZombieAIParams(const CParamBlockAI_Base* maleAI, const CParamBlockAI_Base* femaleAI,

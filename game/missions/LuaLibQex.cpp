@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/core/math/QuatMath.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
@@ -18,6 +19,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/props/CGameOidProp.h"
 
 namespace {
 
@@ -157,6 +159,49 @@ int sendNetMessageToHost(lua_State* state)
     return 0;
 }
 
+// A toss by nobody; with a reference prop the vector is in its frame and
+// rides on its velocity.
+int throwProp(lua_State* state)
+{
+    const void* tags[] = {&CGameOidProp::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
+                          &CGameOidProp::s_ClassInfo};
+    void* args[5];
+    getRequiredArguments(state, "throw_prop", 4, 5, tags, args);
+    auto* prop = static_cast<CGameOidProp*>(args[0]);
+    if (!prop)
+        return 0;
+    Qorv::Vector3 v(LuaArgFloat(args[1]), LuaArgFloat(args[2]), LuaArgFloat(args[3]));
+    if (auto* reference = static_cast<CGameOidProp*>(args[4]))
+    {
+        Qorv::Quat rot;
+        reference->GetProvidedRot(rot);
+        Qorv::Vector3 turned;
+        Qorv::QuatTransformVector(turned, v, rot);
+        Qorv::Vector3 velocity;
+        reference->GetVelocity(velocity);
+        v = Qorv::Vector3(turned.x + velocity.x, turned.y + velocity.y, turned.z + velocity.z);
+    }
+    prop->PKThrow(v, kInflictorNone);
+    return 0;
+}
+
+int setPropInvulnerable(lua_State* state)
+{
+    const void* tags[] = {&CGameOidProp::s_ClassInfo, LuaArgType_BOOL};
+    void* args[2];
+    getArguments(state, "set_prop_invulnerable", 0, 2, tags, args);
+    if (args[0] && args[1])
+        static_cast<CGameOidProp*>(args[0])->SetInvulnerable(LuaArgBool(args[1]));
+    return 0;
+}
+
+int killGameoid(lua_State* state)
+{
+    if (auto* oid = getOnlyObjectArgument<CGameOid>(state, "kill_gameoid"))
+        oid->Kill();
+    return 0;
+}
+
 int constructOrConfirmSaveState(lua_State*)
 {
     if (auto* save = static_cast<CQexSaveData*>(CSaveData::GetCurrent()))
@@ -219,6 +264,9 @@ const luaL_Reg kFunctions[] = {
     {"construct_or_confirm_save_state", constructOrConfirmSaveState},
     {"wii_new_on_slot", wiiNewOnSlot},
     {"save_slot_in_use", saveSlotInUse},
+    {"throw_prop", throwProp},
+    {"set_prop_invulnerable", setPropInvulnerable},
+    {"kill_gameoid", killGameoid},
     {nullptr, nullptr},
 };
 

@@ -74,6 +74,11 @@ void ProtoControls::Enable()
     Qorv::CallTrace::Record("ProtoControls::Enable");
 }
 
+void ProtoControls::PlayVibration(int controller, const CVibrationPattern*)
+{
+    Qorv::CallTrace::Record("ProtoControls::PlayVibration", controller);
+}
+
 void ProtoControls::StopVibration(int controller)
 {
     Qorv::CallTrace::Record("ProtoControls::StopVibration", controller);

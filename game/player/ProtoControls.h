@@ -11,6 +11,7 @@ namespace Controls {
 class Controller;
 }
 } // namespace Qorv
+class CVibrationPattern;
 
 class ProtoControls
 {
@@ -36,6 +37,8 @@ public:
     // then answer nothing.
     static bool NormalControlsActive();
     static void Enable();
+    // Plays a pattern on remote 0..3 (traced until the patterns come).
+    static void PlayVibration(int controller, const CVibrationPattern* pattern);
     // -1 stops every remote.
     static void StopVibration(int controller);
     static void PauseVibration();

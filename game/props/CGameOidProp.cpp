@@ -68,9 +68,6 @@ constexpr uint32_t kISectLayer = 4;
 constexpr uint32_t kSimulatedWorldOnlyLayer = 23;
 // The visual's render flags that status A keeps inverted (0x02 keeps the mesh out of distance fading).
 constexpr uint8_t kSavedRenderFlags = 0x02 | 0x04 | 0x08;
-// Hit kinds that props ignore.
-constexpr int32_t kPropIgnoredActionA = 4;
-constexpr int32_t kPropIgnoredActionB = 12;
 
 uint32_t LongAgo()
 {
@@ -122,6 +119,8 @@ CGameOidProp::CGameOidProp()
 
 CGameOidProp::~CGameOidProp()
 {
+    _cleanUpThrownEffect();
+    _cleanupPKCarryEffect();
     RemoveGameOid(this);
     mISect.Disable();
     _removePhantoms();
@@ -309,6 +308,8 @@ void CGameOidProp::_onEnable()
     }
     if (meAlphaFadeState != kFadeNone)
         _setPhase(PropManager::kPhaseAlpha, true);
+    if (pb && pb->mfHealthRegenRate != 0.0f)
+        _setPhase(PropManager::kPhaseHealthRegen, true); // a block with a rate heals (or wastes) the prop
     AddGameOid(this);
     if (!mpGroundFindPhantom)
         mpGroundFindPhantom =
@@ -344,6 +345,12 @@ void CGameOidProp::_onEnable()
     {
         muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBKillOnEnable);
         TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    }
+    if (muStatusC & kStatusCPendingThrow)
+    {
+        // A toss ordered while disabled; its velocity waited in the velocity field.
+        muStatusC = static_cast<uint8_t>(muStatusC & ~kStatusCPendingThrow);
+        _Throw(2, mVelocity);
     }
     if (mpMesh)
     {
@@ -458,83 +465,6 @@ bool CGameOidProp::OnOutsideCollisionWorld(CGameRigidBody*)
 {
     Despawn(false);
     return false;
-}
-
-// ---- damage: the order of effects; the damage table, the inventory credit, the
-// explosion and the destroyed model come with the damage code ----
-
-void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3&,
-                               EInflictorType inflictor)
-{
-    const CParamBlockProp* pb = mpParamBlock;
-    if (pb && pb->HasFlagB(CParamBlockProp::kImmuneToNPCDamage) && !IsPlayerInflictor(inflictor))
-        return;
-    if ((muFlags & kFlagDead) || mfHealth <= 0.0f)
-        return;
-    if (mpShield)
-        mpShield->TakeDamage(); // whatever follows
-    if (action == kPropIgnoredActionA || action == kPropIgnoredActionB)
-        return;
-    if (action == kDamageActionShrink && pb && pb->HasFlagA(CParamBlockProp::kInvulnerableToShrinkDamage))
-        return;
-    meLastDamageAction = action;
-    meLastDamageType = type;
-    if (action == kDamageActionTransmogrify)
-    {
-        mfTransmogrifyHealth -= amount;
-        return;
-    }
-    _modifyHealth(-amount, inflictor);
-}
-
-void CGameOidProp::_modifyHealth(float delta, EInflictorType inflictor)
-{
-    if ((muFlags & kFlagDead) || (muStatusA & kStatusAInvulnerable))
-        return;
-    mfHealth += delta;
-    const float max = GetMaxHealth();
-    if (mfHealth > max)
-        mfHealth = max;
-    else if (mfHealth <= 0.0f)
-    {
-        mfHealth = 0.0f;
-        Die(inflictor);
-    }
-}
-
-void CGameOidProp::Die(EInflictorType inflictor)
-{
-    if (miState == kStateFadeOut || (muFlags & kFlagDead))
-        return;
-    CGameOid::Die(inflictor);
-    muFlags |= kFlagDead;
-    _reportDeath();
-    _handleDyingLogic();
-    muFlags &= ~kFlagHeld;
-}
-
-void CGameOidProp::_reportDeath()
-{
-    if (muStatusC & kStatusCDeathReported)
-        return;
-    const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(GetType()),
-                               SScriptArg::String(GetDamageTypeString(meLastDamageType))};
-    CScriptCallSeam::Call("GBL_OnPropDeath", args, 3);
-    muStatusC |= kStatusCDeathReported;
-}
-
-void CGameOidProp::_drown()
-{
-    meLastDamageType = kDamageWater;
-    Die(meThrower);
-}
-
-void CGameOidProp::Kill()
-{
-    if (IsEnabled())
-        TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
-    else
-        muStatusB |= kStatusBKillOnEnable;
 }
 
 // ---- state machine ----
@@ -1107,7 +1037,7 @@ void CGameOidProp::_updateTransmogDespawn(float)
 
 void CGameOidProp::_updateHealthRegen(float dt)
 {
-    // Nothing enables this phase; it runs as the regeneration would when something does.
+    // Enabled for a block with a rate; each hit restarts the delay.
     if ((muFlags & kFlagDead) || !mpParamBlock)
         return;
     if (mfRegenerationDelay > 0.0f)
@@ -1178,7 +1108,7 @@ bool CGameOidProp::OnContactAdded(const CollisionContactPoint& point)
         if (!IsBodyDynamicInWorld())
             return true;
         bool reject = false;
-        OnCollidedDynamicProp(prop, normal, impactSpeed, reject);
+        OnCollidedDynamicProp(prop, at, impactSpeed, reject);
         if (reject)
             return false;
         return prop->IsBodyDynamicInWorld() ||
@@ -1190,7 +1120,7 @@ bool CGameOidProp::OnContactAdded(const CollisionContactPoint& point)
         if (CGameOid* avatar = static_cast<CGameOid*>(other->GetAs(&CGameOid::s_ClassInfo)))
             return _contactWithAvatar(avatar, normal, at, impactSpeed);
     }
-    OnCollidedScenery(normal, at, impactSpeed);
+    OnCollidedScenery(at, normal, impactSpeed);
     return true;
 }
 
@@ -1206,7 +1136,7 @@ bool CGameOidProp::_contactWithAvatar(CGameOid* avatar, const Qorv::Vector3& nor
         if (moved)
         {
             bool unused = false;
-            OnCollidedDynamicProp(avatar, normal, impactSpeed, unused);
+            OnCollidedDynamicProp(avatar, point, impactSpeed, unused);
         }
         Qorv::Vector3 alien;
         avatar->GetTrackingPos(alien);
@@ -1240,7 +1170,7 @@ bool CGameOidProp::_contactWithAvatar(CGameOid* avatar, const Qorv::Vector3& nor
     {
         return false;
     }
-    OnCollidedScenery(normal, point, impactSpeed);
+    OnCollidedScenery(point, normal, impactSpeed);
     return true;
 }
 

@@ -31,6 +31,8 @@ class CPhysicsParams;
 class CCollisionMaterial;
 class CSoundArchetype;
 class CTextureSelector;
+class CEffect;
+class CVisual;
 
 class CGameOidProp : public CGameOid, public CUpdateObject, public CRigidBodyOwner, public CollisionContactListener
 {
@@ -157,9 +159,72 @@ public:
     void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
     void Die(EInflictorType inflictor) override;
     void Kill() override;
+    void HitByCar(CGameOidAICar* car, float speed) override;
+    void Jostle() override;
+    // Knocks loose the props resting on this one (a plain prop only).
+    void JostleNearbyProps();
+    // Adds to the health, clamps at the maximum and kills at 0; nothing when dead or invulnerable.
+    void ModifyHealth(float delta, EInflictorType inflictor) { _modifyHealth(delta, inflictor); }
+    void Heal(float amount) { _modifyHealth(amount, kInflictorNone); }
+    // An invulnerable prop records hits but keeps its health.
+    void SetInvulnerable(bool on);
+    bool IsInvulnerable() const { return (muStatusA & kStatusAInvulnerable) != 0; }
     bool IsDead() const { return (muFlags & kFlagDead) != 0; }
+    bool IsDeathFinished() const { return (muFlags & kFlagDeathFinished) != 0; }
+    bool IsBeingCarried() const { return (muFlags & kFlagHeld) != 0; }
+    bool IsFadingOut() const { return miState == kStateFadeOut; }
     bool IsThrown() const { return miState == kStateThrown; }
     bool IsHovering() const { return miState == kStatePKHover; }
+    bool IsDynamic() const { return IsBodyDynamicInWorld(); }
+    // Twice the half-height of a translated box body; the torso height otherwise.
+    float GetCollisionHeight() const;
+
+    // What may be done to the prop.
+    bool IsCarryableByPK(unsigned short level) const;
+    bool IsCarryableBySaucer() const;
+    bool IsCarryableByBigGorbo() const;
+    bool IsSpecialHighGQCarryTarget() const;
+    bool IsSpecialHighGQThrowTarget() const;
+    bool IsBigGorboClubObject() const;
+    bool IsCrushableByBigGorbo() const;
+    bool IsImmuneToSpew() const;
+    bool IsPKTargetable() const;
+    bool IsShrunk() const { return (muStatusB & (kStatusBShrinking | kStatusBShrunk)) != 0; }
+    bool CanShrink() const;
+    bool IsTransmogrifyable() const;
+    bool CanBeZapperInitialTarget() const;
+    bool CanBeZapperChainTarget() const;
+    bool CanBeBallLightingZapTarget() const;
+    bool CanBeElectroConeTarget() const;
+    bool CollidesWithCamera() const;
+    bool ShouldWarnIfTooHeavy() const;
+
+    // Throws and psychokinesis.
+    float GetPKHoverSpeed() const;
+    virtual void PutDown();
+    virtual void PKHover(const Qorv::Vector3& holdPoint, int controller);
+    virtual void PKThrow(const Qorv::Vector3& velocity, int thrower);
+    virtual void PKSlam(float speed, int thrower);
+    virtual void ThrowByExplosion(const Qorv::Vector3& velocity, int thrower, EDamageType type);
+    void SetThrownEffect(CEffect* effect);
+    CEffect* GetThrownEffect() const { return mpThrownEffect; }
+    CVisual* GetPKCarryEffect() const { return mpPKCarryEffect; }
+    int32_t GetCollisionDamageType() const { return miCollisionDamageType; }
+    EInflictorType GetThrower() const { return meThrower; }
+    const Qorv::Vector3& GetThrowVelocity() const { return mThrowVelocity; }
+    const Qorv::Vector3& GetHoverTarget() const { return mHoverTarget; }
+    int32_t GetPKController() const { return miPKController; }
+    float GetHoverSpeed() const { return mfHoverSpeed; }
+    // Maps an explosion's damage type to how the hurled prop moves (5 for most).
+    static int32_t GetExplosionCollisionType(EDamageType type);
+
+    // Collision reactions, called from the contact callback with the approach
+    // speed; true when the collision counted. The prop leaves handled as it is.
+    virtual bool OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed, bool& handled);
+    virtual bool OnCollidedScenery(const Qorv::Vector3& point, const Qorv::Vector3& normal, float impactSpeed);
+    // Water forces on a prop below the water height; the clean-up restores the dampings.
+    void _doBuoyancy(float dt);
+    void _cleanupBuoyancy();
 
     // Locatable
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
@@ -296,11 +361,33 @@ protected:
     virtual float _getPhysicsBoxMoveUp() const { return 0.0f; }
     virtual void _getShadowPositioning(float& altitude, Qorv::Vector3& normal);
     virtual void _setISectHitPoint(const Qorv::Vector3&) {}
-    // Collision reactions of the damage code; the base takes none and asks no rejection.
-    // The other party is a prop or the on-foot alien.
-    virtual void OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& normal, float impactSpeed, bool& reject) {}
-    virtual void OnCollidedScenery(const Qorv::Vector3& normal, const Qorv::Vector3& point, float impactSpeed) {}
     virtual void _drown();
+    void _giveCollisionDamage(CGameOid* other);
+    void _takeCollisionDamage(const Qorv::Vector3& hitPos);
+    void _doCollisionSounds(float speed, const Qorv::Vector3& pos);
+    // Scares the humans around the prop (fear and distance multiplier from the world block).
+    void _scareHumans(float fear, float distMult);
+    void _deleteWeapons() {}
+    // May the prop fly? Not with "Disable Dynamics", nor alive with "Disable Dynamics Until Dead".
+    bool _dynamicsAllowed() const;
+    void _Throw(int32_t type, const Qorv::Vector3& velocity);
+    virtual void _setupThrowMotion(const Qorv::Vector3& velocity, const Qorv::Vector3* angularVelocity);
+    void _setupThrowNet(const Qorv::Vector3&, const Qorv::Vector3*) {}
+    virtual void _restoreFromThrownState();
+    void _forceMovement(const Qorv::Vector3& v);
+    void _cleanUpThrownEffect();
+    void _onThrownEnterLogic();
+    void _onThrownLeaveLogic();
+    void _onHoverEnterLogic();
+    void _onHoverLeaveLogic();
+    void _saveAndSetRenderFlags();
+    void _restoreRenderFlags();
+    void _shadowBlobFade(bool in);
+    virtual void _setupPKCarryEffect();
+    virtual void _cleanupPKCarryEffect();
+    virtual void _enablePKCarryEffect();
+    virtual void _disablePKCarryEffect();
+    virtual void _updatePKCarryEffect();
     virtual void _handleDyingLogic() { ChangeState(kStateDead); }
     // "GBL_OnPropDeath" once per life.
     void _reportDeath();
@@ -342,22 +429,21 @@ protected:
     void OnFadeOutEnter();
     void OnFadeOutLeave() {}
     void OnFadeOut(float dt);
-    // The interaction states: filled by the throw and carry code.
-    void OnThrownEnter() {}
-    void OnThrownLeave() {}
-    void OnThrown(float dt) {}
-    void OnThrownRemoteEnter() {}
-    void OnThrownRemoteLeave() {}
-    void OnThrownRemote(float dt) {}
-    void OnPKHoverEnter() {}
-    void OnPKHoverLeave() {}
-    void OnPKHover(float dt) {}
-    void OnPKHoverRemoteEnter() {}
-    void OnPKHoverRemoteLeave() {}
-    void OnPKHoverRemote(float dt) {}
-    void OnCarriedEnter() {}
-    void OnCarriedLeave() {}
-    void OnCarried(float dt) {}
+    void OnThrownEnter();
+    void OnThrownLeave();
+    void OnThrown(float dt);
+    void OnThrownRemoteEnter() { OnThrownEnter(); }
+    void OnThrownRemoteLeave() { OnThrownLeave(); }
+    void OnThrownRemote(float) {}
+    void OnPKHoverEnter();
+    void OnPKHoverLeave();
+    void OnPKHover(float dt);
+    void OnPKHoverRemoteEnter() { OnPKHoverEnter(); }
+    void OnPKHoverRemoteLeave() { OnPKHoverLeave(); }
+    void OnPKHoverRemote(float) { _updatePKCarryEffect(); }
+    void OnCarriedEnter();
+    void OnCarriedLeave();
+    void OnCarried(float) {}
 
     using TransitionHandler = void (CGameOidProp::*)();
     using TickHandler = void (CGameOidProp::*)(float);
@@ -429,6 +515,9 @@ protected:
     std::unique_ptr<CTextureSelector> mpTextureSelector;
     std::unique_ptr<CInteractable> mpInteractable;
     std::unique_ptr<CShield> mpShield;
+    CEffect* mpThrownEffect = nullptr;  // owned
+    CVisual* mpPKCarryEffect = nullptr; // owned
+    float mfHoverSpeed = 0.0f;
 
     static CSoundArchetype* spTransmogrifyLoopingSoundArchetype;
     static float sfTransmogrifyDespawnTime;

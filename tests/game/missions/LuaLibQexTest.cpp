@@ -3,6 +3,7 @@
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 
+#include "engine/core/math/QuatMath.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
@@ -17,6 +18,7 @@
 #include "framework/visual/CVisualObject.h"
 #include "game/main/CGameModeMain.h"
 #include "game/missions/LuaLibQex.h"
+#include "game/props/CGameOidProp.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,47 @@ TEST_F(LuaLibQexTest, AMessageToTheHostCallsItsFirstAndLastHandlers)
     EXPECT_NE(QorvTest::RunScript("qex.send_net_message_to_host()"), 0) << "the event name is required";
     ASSERT_EQ(QorvTest::RunScript("qex.destroy_zap_flash(f)"), 0);
     CGameObject::MaintainDefferedLists();
+}
+
+// Props by name: made invulnerable, tossed by nobody (in a reference prop's
+// frame when one is given) and killed.
+TEST_F(LuaLibQexTest, ScriptsMakePropsInvulnerableThrowAndKillThem)
+{
+    auto make = [](const char* name, float yaw) {
+        auto* prop = new CGameOidProp();
+        prop->SetName(name);
+        Qorv::Quat rot;
+        Qorv::QuatFromAxisAngle(rot, Qorv::Vector3(0, 1, 0), yaw);
+        prop->InitializePosition(Qorv::Vector3(0, 0, 0), rot);
+        EXPECT_EQ(0u, prop->Init());
+        CObjectRegistry::spCurrentManager->AddObject(prop);
+        CGameObject::ManageObject(prop);
+        prop->Enable();
+        return prop;
+    };
+    CGameOidProp* crate = make("Crate", 0.0f);
+    make("Turned", 1.5707964f);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_invulnerable('Crate', true) qex.kill_gameoid('Crate')"), 0);
+    EXPECT_TRUE(crate->IsInvulnerable());
+    EXPECT_FALSE(crate->IsDead());
+    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_invulnerable('Crate') qex.set_prop_invulnerable('Bulb', false)"), 0);
+    EXPECT_TRUE(crate->IsInvulnerable()) << "nothing without the flag or on another class";
+
+    ASSERT_EQ(QorvTest::RunScript("qex.throw_prop('Crate', 1, 2, 0)"), 0);
+    EXPECT_EQ(CGameOidProp::kStateThrown, crate->GetState());
+    EXPECT_EQ(2, crate->GetCollisionDamageType());
+    EXPECT_EQ(kInflictorNone, crate->GetThrower());
+    EXPECT_EQ(Qorv::Vector3(1, 2, 0), crate->GetThrowVelocity());
+    ASSERT_EQ(QorvTest::RunScript("qex.throw_prop('Crate', 1, 2, 0, 'Turned')"), 0);
+    const Qorv::Vector3 v = crate->GetThrowVelocity();
+    EXPECT_NEAR(0.0f, v.x, 1e-5f);
+    EXPECT_NEAR(2.0f, v.y, 1e-5f);
+    EXPECT_NEAR(-1.0f, v.z, 1e-5f) << "x turned a quarter about the vertical";
+    EXPECT_NE(QorvTest::RunScript("qex.throw_prop('Crate', 1, 2)"), 0) << "the vector is required";
+    EXPECT_NE(QorvTest::RunScript("qex.kill_gameoid()"), 0) << "the object is required";
+
+    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_invulnerable('Crate', false) qex.kill_gameoid('Crate')"), 0);
+    EXPECT_TRUE(crate->IsDead());
 }
 
 } // namespace

@@ -81,14 +81,14 @@ public:
     bool mbTouched = false;
     bool mbInWorldDuring = false;
 
-protected:
-    void OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override
+    bool OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override
     {
         if (mbTouched)
-            return;
+            return true;
         mbTouched = true;
         ChangeState(kStateCarried); // body state 0: removed
         mbInWorldDuring = GetPhysicsBody()->GetRigidBody()->GetKitBody()->GetWorld() != nullptr;
+        return true;
     }
 };
 
@@ -353,10 +353,17 @@ TEST_F(PropMotionTest, SlotsGoLowestFreeFirstAndThe501stPropIsRefused)
 TEST_F(PropMotionTest, AThrownPropLandsOnAnIdleCrateButPassesThroughAnIdleAIHuman)
 {
     PhysicsManager::SetGravity(-9.8f);
+    // The one below may not fly, so the hit cannot jostle it off its place.
+    CParamBlockProp anchored;
+    anchored.mpPhysicsParams = &mBox;
+    anchored.mfTorsoHeight = mBlock.mfTorsoHeight;
+    anchored.muFlagsB = mBlock.muFlagsB;
+    anchored.muFlagsA = mBlock.muFlagsA | CParamBlockProp::kDisableDynamics;
     for (bool human : {false, true})
     {
         SCOPED_TRACE(human ? "AI human" : "crate");
-        CGameOidProp* below = human ? Make<AIHumanProp>(Qorv::Vector3(0, 0, 0)) : Make(Qorv::Vector3(0, 0, 0));
+        CGameOidProp* below =
+            human ? Make<AIHumanProp>(Qorv::Vector3(0, 0, 0), &anchored) : Make(Qorv::Vector3(0, 0, 0), &anchored);
         CGameOidProp* thrown = Make(Qorv::Vector3(0, 2.5f, 0));
         thrown->ChangeState(CGameOidProp::kStateThrown);
         for (int i = 0; i < 45; ++i)

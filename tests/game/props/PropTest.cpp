@@ -550,7 +550,9 @@ TEST_F(PropTest, TheShieldFlashesAtTheOwnersMeshAfterAHitAndHidesAfterHalfASecon
         {
             EXPECT_EQ(step.shown, shield->GetMesh(i)->IsEnabled());
             if (step.alpha >= 0)
+            {
                 EXPECT_EQ(step.alpha, shield->GetMesh(i)->GetAlpha());
+            }
             Qorv::Vector3 pos;
             shield->GetMesh(i)->GetProvidedPos(pos);
             EXPECT_EQ(Qorv::Vector3(1.0f, 2.0f, 0.0f), pos);
