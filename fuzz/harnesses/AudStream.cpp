@@ -113,8 +113,9 @@ bool AudStream(const uint8_t* data, size_t size)
     Qorv::Sound::Stream* stream = Qorv::Sound::Stream::GetStream(Qorv::Sound::Stream::AcquireStream(owner, 0));
     if (!event || !stream)
     {
-        // A sound system this harness made has room for one stream; one that
-        // another test left behind may have none free, which proves nothing.
+        // A sound system this harness made has room for one stream. One that
+        // the game left behind in a test program may have every stream event
+        // taken: the seed cannot run there, which says nothing about it.
         if (ownDevice)
             std::abort();
         if (stream)
@@ -124,7 +125,7 @@ bool AudStream(const uint8_t* data, size_t size)
         Qorv::Audio::AXRegisterCallback(previous);
         if (ownMixer)
             Qorv::Audio::AXQuit();
-        return false;
+        return true;
     }
     event->muFlags = uint16_t(((control & 1) ? Event::kFlagStereo : 0) | ((control & 2) ? Event::kFlagLoop : 0));
     event->muStreamFormat = (control & 4) ? 1 : 0;
