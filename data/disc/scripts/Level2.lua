@@ -68,9 +68,12 @@ function Level2_GateLeave(zone, other)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
 end
 
--- A pickup is progress: it is saved to slot 1.
+-- A pickup is progress: it is saved to slot 1. Its message shows for two
+-- seconds.
 function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
     game.set_hud_text_numeric("CoinCount", "1")
+    game.gui_text_window_show("PickupMessage", 2, "PICKUP_Coin")
+    print("Level2.stream: PickupMessage shown")
     game.wii_save(1)
 end

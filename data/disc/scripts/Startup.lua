@@ -3,11 +3,11 @@
 -- front end, asked for once the screen has faded to black after the
 -- conversation (the front end fades in from black). A timer
 -- started at set-up plays the cutscene at the first tick, and the clip then
--- holds the simulation (and with it the cutscene) until it ends. The steps
--- are kept a tick or two long (the cutscene lasts under one 33 ms tick, the
--- subtitle lines show for one update each) so that the short headless run
--- gets through them all. A level request made while a level loads is
--- dropped, so none is made from the set-up callback itself.
+-- holds the simulation (and with it the cutscene) until it ends. The
+-- cutscene lasts under one 33 ms tick; each subtitle line shows for a second
+-- and a half in the bordered "SubtitleWindow", long enough to be read. A
+-- level request made while a level loads is dropped, so none is made from
+-- the set-up callback itself.
 function GBL_SetUpLevel()
     print("Startup.stream: GBL_SetUpLevel")
     -- The game starts with subtitles off; the demo shows them.
@@ -15,7 +15,7 @@ function GBL_SetUpLevel()
     local cutsceneTimer = game.new_timer()
     game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
     game.start_timer(cutsceneTimer, 0)
-    game.set_conversation_line_times("DemoWelcome", 0, 0)
+    game.set_conversation_line_times("DemoWelcome", 1.5, 1.5)
     game.set_conversation_line_script("DemoWelcome", "Startup_ConversationLine")
     print("Startup.stream: queueing video splash")
     game.queue_video("splash", -1, "Startup_VideoDone")

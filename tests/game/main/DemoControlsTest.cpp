@@ -27,7 +27,7 @@ TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
 
 TEST(DemoControls, TheDebugChordWithXSelectsTheNextButtonMap)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kFrontEndFrames + 120, "--input " + kInput);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kLeadInFrames + 120, "--input " + kInput);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t first = run.mLog.find("GameControls: DemoButtonMaps map 0");
     const size_t next = run.mLog.find("GameControls: DemoButtonMaps map 1, 33 entries in configuration 3\n");

@@ -8,6 +8,7 @@
 // loading screen.
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "engine/2d/SpriteBankManager.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/StreamHandler.h"
@@ -31,6 +32,7 @@
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "engine/gui/TopLevelWidget.h"
 #include "engine/sound/Listener.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CCameraShakeManager.h"
@@ -60,6 +62,7 @@
 #include "framework/visual/CLight.h"
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
+#include "framework/windows/CTextWindow.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "game/world/CDemoCameras.h"
@@ -97,9 +100,23 @@ std::vector<std::string> scriptLines(const std::string& log)
     return lines;
 }
 
+std::u16string units(const unsigned short* text)
+{
+    std::u16string out;
+    while (text && *text)
+        out.push_back(static_cast<char16_t>(*text++));
+    return out;
+}
+
 CNamedObject* find(const char* name)
 {
     return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+}
+
+CTextWindow* textWindow(const char* name)
+{
+    CNamedObject* object = find(name);
+    return object ? static_cast<CTextWindow*>(object->GetAs(&CTextWindow::s_ClassInfo)) : nullptr;
 }
 
 class DemoDiscTest : public testing::Test
@@ -159,14 +176,19 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
     testing::internal::CaptureStderr();
     Game::RequestLoadLevel("Startup.stream", nullptr, false);
     bool videoPlayed = false;
+    std::u16string subtitle; // the first line's text while its window is up
     auto inLevel2 = [] {
         return std::strcmp(GameState::GetCurrentStreamFilename(), "Level2.stream") == 0 &&
                !Game::IsLevelQueuedForLoad();
     };
-    for (int frame = 0; frame < 200 && !inLevel2(); ++frame) // the front end plays after three seconds
+    // Two subtitle lines of 1.5 s, then the front end plays after three seconds.
+    for (int frame = 0; frame < 320 && !inLevel2(); ++frame)
     {
         Frame();
         videoPlayed = videoPlayed || VideoManager::IsPlaying();
+        auto* window = textWindow("SubtitleWindow");
+        if (window && window->IsShown() && subtitle.empty())
+            subtitle = units(window->GetText());
     }
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_STREQ("Level2.stream", GameState::GetCurrentStreamFilename()) << log;
@@ -198,6 +220,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
     };
     EXPECT_EQ(expected, lines) << log;
+    EXPECT_EQ(u"Guide: Welcome to the Qorv demo disc.", subtitle);
 }
 
 TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
@@ -253,6 +276,18 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     Qorv::Vector3 pos;
     static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")))->GetProvidedPos(pos);
     EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+
+    // The pickup's message, in the level's own font, up for two seconds and its fades.
+    auto* message = textWindow("PickupMessage");
+    ASSERT_NE(nullptr, message);
+    EXPECT_TRUE(message->IsShown());
+    EXPECT_EQ(u"Coin collected!", units(message->GetText()));
+    ASSERT_NE(nullptr, message->GetLabel());
+    EXPECT_NE(nullptr, Qorv::SpriteBankManager::Instance().GetBankByName(message->GetFontName()));
+    for (int frame = 0; frame < 90; ++frame)
+        Frame();
+    EXPECT_FALSE(message->IsShown());
+    EXPECT_FALSE(message->GetTopLevel()->IsManaged()) << "hidden once its fade has run";
 }
 
 // A boom camera tuned by the level's "WalkerBoom" keeps up with the walker,
@@ -326,8 +361,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the follower.
-    ASSERT_EQ(16u, lines.size()) << log;
+    // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
+    // message, the follower.
+    ASSERT_EQ(17u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -371,7 +407,7 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(16u, scriptLines(log).size())
+    ASSERT_EQ(17u, scriptLines(log).size())
         << "the walk is over, the crates rest, the wipe is done, the follower is on its way: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)

@@ -107,7 +107,7 @@ bool differs(const uint8_t* a, const uint8_t* b)
 // Above it the sky dome's clouds drift, and their glow with them.
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {
-    const SDemoRun& early = QorvTest::DemoRun(QorvTest::kFrontEndFrames + 540);
+    const SDemoRun& early = QorvTest::DemoRun(QorvTest::kLeadInFrames + 540);
     const SDemoRun& late = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, early.miStatus) << early.mLog;
     ASSERT_EQ(640u, early.muWidth);

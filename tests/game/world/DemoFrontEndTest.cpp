@@ -13,7 +13,7 @@
 namespace {
 
 // The README's frame on the front end: the title has slid in and Play has the focus.
-constexpr long kMenuFrame = 60;
+constexpr long kMenuFrame = QorvTest::kSubtitleFrames + 60;
 
 std::string inputFile(const char* name)
 {
@@ -50,7 +50,8 @@ TEST(DemoFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
 // second level before the attract timer's three seconds are up.
 TEST(DemoFrontEnd, RemoteZeroOpensOptionsMovesTheMusicSliderAndPlays)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(110, "--input " + inputFile("front_end_options.input"));
+    const QorvTest::SDemoRun& run =
+        QorvTest::DemoRun(QorvTest::kSubtitleFrames + 110, "--input " + inputFile("front_end_options.input"));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options",
                              "Lua: SHELL_WII_WIDE.STREAM: volume_music 2", "Shell: FrontEndMenu on page Main",
@@ -63,7 +64,8 @@ TEST(DemoFrontEnd, RemoteZeroOpensOptionsMovesTheMusicSliderAndPlays)
 // the pointer (a white arrow in the bank "PointerBank").
 TEST(DemoFrontEnd, APointerOnAZoneTakesTheFocusAndIsDrawn)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(62, "--input " + inputFile("front_end_pointer.input"));
+    const QorvTest::SDemoRun& run =
+        QorvTest::DemoRun(QorvTest::kSubtitleFrames + 62, "--input " + inputFile("front_end_pointer.input"));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options"});
     EXPECT_EQ(std::string::npos, run.mLog.find("SHELL_WII_WIDE.STREAM: Play")) << run.mLog;

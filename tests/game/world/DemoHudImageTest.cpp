@@ -27,7 +27,7 @@ unsigned int count(const SDemoRun& run, unsigned int x0, unsigned int y0, unsign
 
 const SDemoRun& endOfRun()
 {
-    return QorvTest::DemoRun(600);
+    return QorvTest::DemoRun(QorvTest::kReadmeFrames);
 }
 
 TEST(DemoHud, TheCoinIconShowsInTheTopLeftCorner)

@@ -38,13 +38,21 @@ struct SDemoRun
 // View n's rectangle from the last screen layout a run's debug output shows.
 SViewRect ViewFromLog(const std::string& log, unsigned int n);
 
+// The start-up level's subtitles: its two conversation lines show for a
+// second and a half each, and everything after them comes this many frames
+// later than it would if they flashed by. Line 1 shows from about frame 5 to
+// frame 50.
+constexpr long kSubtitleFrames = 91;
 // The front end's frames: after the start-up level the demo waits on its menu
 // for the attract timer, and the second level loads this many frames later
-// than it would without a front end. A run that looks at the second level at
-// a moment of its story is this much longer.
-constexpr long kFrontEndFrames = 91;
+// than it would without a front end.
+constexpr long kMenuFrames = 91;
+// What comes before the second level: it loads at frame 22 + kLeadInFrames,
+// and a run that looks at it at a moment of its story is this much longer
+// than that moment's frame counted from 22.
+constexpr long kLeadInFrames = kSubtitleFrames + kMenuFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 600 + kFrontEndFrames;
+constexpr long kReadmeFrames = 600 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

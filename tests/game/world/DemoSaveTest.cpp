@@ -77,11 +77,13 @@ TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
     std::filesystem::create_directories(root + "/saves");
     for (const auto& [name, bytes] : first.mSaves)
         std::ofstream(root + "/saves/" + name, std::ios::binary) << bytes;
-    std::ofstream(root + "/continue.txt") << "60 remote0 a 1\n62 remote0 a 0\n";
+    // A on the front end's first page, after the start-up level's subtitles.
+    const long press = QorvTest::kSubtitleFrames + 60;
+    std::ofstream(root + "/continue.txt") << press << " remote0 a 1\n" << press + 2 << " remote0 a 0\n";
 
-    const std::string command = std::string(QORV_PROGRAM) +
-                                " --headless --frames 150 --disc " QORV_DEMO_DISC " --save-dir " + root +
-                                "/saves --input " + root + "/continue.txt 2>&1";
+    const std::string command =
+        std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(QorvTest::kSubtitleFrames + 150) +
+        " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --input " + root + "/continue.txt 2>&1";
     std::string log;
     int status = -1;
     if (FILE* pipe = ::popen(command.c_str(), "r"))

@@ -19,12 +19,12 @@ using QorvTest::SDemoRun;
 
 const SDemoRun& withShadows()
 {
-    return QorvTest::DemoRun(QorvTest::kFrontEndFrames + 300);
+    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 300);
 }
 
 const SDemoRun& withoutShadows()
 {
-    return QorvTest::DemoRun(QorvTest::kFrontEndFrames + 300, "--no-shadows");
+    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 300, "--no-shadows");
 }
 
 struct SBox

@@ -16,7 +16,7 @@ using SShot = QorvTest::SDemoRun;
 
 const SShot& shotWithTheCoin()
 {
-    return QorvTest::DemoRun(QorvTest::kFrontEndFrames + 100);
+    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);
 }
 
 // Pixels of the rectangle whose colour passes the test.

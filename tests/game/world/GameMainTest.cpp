@@ -75,7 +75,7 @@ TEST(GameMain, TheDemoLevelDrawsItsGeometryInBothViews)
     const std::string root = pattern;
     const std::string shot = root + "/shot.png";
 
-    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kFrontEndFrames + 120) +
+    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
                                 " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + shot);
     if (run.mOutput.find("no screenshot: video is not running") != std::string::npos)
         GTEST_SKIP() << "no video for a headless frame";
@@ -114,7 +114,7 @@ TEST(GameMain, AStandardScreenSplitsThePlayersViewsIntoRows)
     char pattern[] = "/tmp/qorv-program-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string root = pattern;
-    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kFrontEndFrames + 120) +
+    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
                                     " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves",
                                 "QORV_ASPECT=4:3");
     ASSERT_EQ(0, run.miStatus) << run.mOutput;
