@@ -55,7 +55,7 @@ TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 
 // The barrels that the prop locators spawn stand blue on the ground beside
 // the Beacon, below the walls' tops where the sky's blue cannot be; the one
-// that Barrel1 broke lies there as its magenta wreck.
+// that Barrel1 broke lies there as its teal wreck.
 TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGroundBesideTheBrokenOne)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
@@ -68,9 +68,9 @@ TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGroundBesideTheBrokenOne)
     EXPECT_GE(blue, 40u) << blue;
     EXPECT_NE(std::string::npos, shot.mLog.find("Lua: Level2.stream: Barrel2 died, Type_None, THROWNOBJECT\n"))
         << shot.mLog;
-    // Magenta, a colour nothing else in the level has.
+    // Teal, a colour nothing else on the ground has.
     const unsigned int wreck = countInViewOne(
-        shot, [](int r, int g, int b) { return r >= 170 && b >= 170 && g <= 80; }, ground);
+        shot, [](int r, int g, int b) { return g >= 170 && b >= 120 && b <= g - 20 && r <= 90; }, ground);
     EXPECT_GE(wreck, 12u) << wreck;
 }
 
