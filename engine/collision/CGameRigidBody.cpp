@@ -178,6 +178,11 @@ void CGameRigidBody::SetMotionKind(Qorv::PhysicsKit::MotionKind motion)
     mpBody->SetMotionKind(motion);
 }
 
+bool CGameRigidBody::CanMoveBySimulation() const
+{
+    return mpBody->CanMoveBySimulation();
+}
+
 void CGameRigidBody::AddContactListener(Qorv::PhysicsKit::ContactListener* listener)
 {
     mpBody->AddContactListener(listener);

@@ -67,6 +67,7 @@ public:
     void ApplyHardKeyFrame(const Qorv::Vector3& pos, const Qorv::Quat& rot, float invDt);
     Qorv::PhysicsKit::MotionKind GetMotionKind() const;
     void SetMotionKind(Qorv::PhysicsKit::MotionKind motion);
+    bool CanMoveBySimulation() const;
     // Hears the new and ended contact points of this body only (not owned).
     void AddContactListener(Qorv::PhysicsKit::ContactListener* listener);
     void RemoveContactListener(Qorv::PhysicsKit::ContactListener* listener);

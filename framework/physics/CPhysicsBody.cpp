@@ -145,7 +145,9 @@ void CPhysicsBody::ChangeMotionType(uint32_t motionType)
             if (muFlags & kOptionFixedOnly)
                 return;
             mpBody->SetMotionKind(RigidBodyMotion::Dynamic);
-            mbDynamic = mpBody->GetMotionKind() == RigidBodyMotion::Dynamic;
+            // Asked during a step (a contact callback), the change waits for its end: the motion
+            // kind still reads the old one, so ask the shape instead.
+            mbDynamic = mpBody->CanMoveBySimulation();
             if (!mbDynamic && !mbWarnedNotSimulated)
             {
                 mbWarnedNotSimulated = true;

@@ -409,6 +409,11 @@ void Body::SetMotionKind(MotionKind motion)
         WorldLibAddBody(world, body);
 }
 
+bool Body::CanMoveBySimulation() const
+{
+    return Impl(this)->shape->CanMoveBySimulation();
+}
+
 float Body::GetMass() const
 {
     const BodyImpl* body = Impl(this);

@@ -89,6 +89,8 @@ public:
     // A simulated triangle mesh collides through the library's moving-mesh shape
     // (triangles 0.01 thick); a mesh with a part without triangles refuses to become dynamic.
     void SetMotionKind(MotionKind motion);
+    // Whether SetMotionKind(Dynamic) takes; asked during a step, the change itself waits for its end.
+    bool CanMoveBySimulation() const;
     float GetMass() const;
 
     uint32_t GetFilterInfo() const;

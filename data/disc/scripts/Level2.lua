@@ -10,7 +10,7 @@
 -- level does), while the screen wipe "OpeningWipe" zooms out of its picture
 -- over the first half second. On the HUD the energy meter drains to three
 -- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
--- the coin count.
+-- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -25,6 +25,23 @@ function GBL_SetUpLevel()
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
+    local throwTimer = game.new_timer()
+    game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
+    game.start_timer(throwTimer, 4)
+end
+
+-- At Barrel2 beside it, with a little lift and a little aside, clear of Barrel3 behind it.
+function Level2_ThrowBarrel()
+    qex.throw_prop("Barrel1", 4, 1, -1)
+    print("Level2.stream: threw Barrel1")
+end
+
+function GBL_OnPropDeath(prop, kind, damage)
+    print(string.format("Level2.stream: %s died, %s, %s", game.get_object_name(prop), kind, damage))
+end
+
+function GBL_OnPropDeathFinished(prop)
+    print("Level2.stream: " .. game.get_object_name(prop) .. " death finished")
 end
 
 function Level2_CrateRest(crate)

@@ -9,6 +9,7 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/prop/CBasePickup.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/ContactListener.h"
 #include "platform/physics/GroupFilter.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
@@ -289,6 +290,53 @@ TEST_F(PhysicsBodyTest, ADroppedBoxComesToRestOnAFixedBoxAndThenIgnoresPushes)
     crate.ApplyTorque(Qorv::Vector3(0, 1, 0), 0.1f);
     crate.GetAngularVelocity(velocity);
     EXPECT_GT(velocity.y, 0.0f);
+}
+
+// A contact callback runs inside the step, where the kit holds a motion change
+// back until the step ends: the body counts as dynamic at once, and nothing
+// warns that it cannot be simulated.
+TEST_F(PhysicsBodyTest, ABodyMadeDynamicFromAContactCallbackIsDynamicAtOnceWithoutAWarning)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    CPhysicsParams params;
+    params.muMotionType = CPhysicsParams::kMotionKeyframed;
+    CPhysicsBody stand;
+    ASSERT_TRUE(stand.SetupPhysicsBody(&params, 11, 0, &mOwner, 0));
+    stand.SetPos(Qorv::Vector3(0, 0.5f, 0));
+    stand.Add();
+    CPhysicsParams crateParams;
+    crateParams.muMotionType = CPhysicsParams::kMotionDynamic;
+    CPhysicsBody crate;
+    ASSERT_TRUE(crate.SetupPhysicsBody(&crateParams, 11, 0, &mOwner, 0));
+    crate.SetPos(Qorv::Vector3(0, 1.6f, 0));
+    crate.Add();
+
+    struct Switch : Qorv::PhysicsKit::ContactListener
+    {
+        CPhysicsBody* mpBody = nullptr;
+        int miCalls = 0;
+        bool mbDynamicAtOnce = false;
+        bool OnContactAdded(const Qorv::PhysicsKit::ContactPoint&) override
+        {
+            if (miCalls++ == 0)
+            {
+                mpBody->ChangeMotionType(CPhysicsParams::kMotionDynamic);
+                mbDynamicAtOnce = mpBody->IsDynamic();
+            }
+            return true;
+        }
+    } change;
+    change.mpBody = &stand;
+    stand.GetRigidBody()->AddContactListener(&change);
+    QorvTest::LogCapture log;
+    for (int ticks = 0; ticks < 30 && change.miCalls == 0; ++ticks)
+        Tick();
+    stand.GetRigidBody()->RemoveContactListener(&change);
+    ASSERT_GT(change.miCalls, 0) << "the crate never touched the stand";
+    EXPECT_TRUE(change.mbDynamicAtOnce);
+    EXPECT_TRUE(stand.IsDynamic());
+    EXPECT_EQ(MotionKind::Dynamic, stand.GetRigidBody()->GetMotionKind());
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
 }
 
 TEST_F(PhysicsBodyTest, PickupBodiesMadeAfterDisablingUniqueGroupsShareOneNewGroup)

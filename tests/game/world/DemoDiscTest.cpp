@@ -63,6 +63,7 @@
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "game/world/CDemoCameras.h"
@@ -362,8 +363,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
-    // message, the follower.
-    ASSERT_EQ(17u, lines.size()) << log;
+    // message, the follower, the barrel thrown and the one it broke.
+    ASSERT_EQ(20u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -401,14 +402,42 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     EXPECT_EQ(-80.0f, water->GetWaterHeight(-12, 15.5f));
 }
 
+// Four seconds in, the script throws Barrel1 at Barrel2 beside it: the hit
+// breaks Barrel2 (toss damage 30 against 30 health), which swaps in its
+// destroyed model and reports its death once, and Barrel1 settles.
+TEST_F(DemoDiscTest, TheThrownBarrelBreaksTheOtherAndSettles)
+{
+    const std::string log = LoadLevel("Level2.stream", 240);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    const std::vector<std::string> lines = scriptLines(log);
+    const auto threw = std::find(lines.begin(), lines.end(), "Level2.stream: threw Barrel1");
+    ASSERT_NE(lines.end(), threw) << log;
+    ASSERT_GE(lines.end() - threw, 3) << log;
+    EXPECT_EQ("Level2.stream: Barrel2 died, Type_None, THROWNOBJECT", threw[1]);
+    EXPECT_EQ("Level2.stream: Barrel2 death finished", threw[2]);
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.find(" died, ") != std::string::npos; }))
+        << log;
+
+    auto* broken = static_cast<CGameOidProp*>(find("Barrel2"));
+    auto* thrown = static_cast<CGameOidProp*>(find("Barrel1"));
+    ASSERT_NE(nullptr, broken);
+    ASSERT_NE(nullptr, thrown);
+    EXPECT_TRUE(broken->IsDead());
+    EXPECT_EQ(0.0f, broken->GetHealth());
+    EXPECT_TRUE(broken->GetPropFlags() & CGameOidProp::kFlagDestroyedModel);
+    EXPECT_FALSE(thrown->IsDead());
+    EXPECT_EQ(CGameOidProp::kStateIdle, thrown->GetState()) << "Barrel1 has settled";
+}
+
 // Once the level has settled, a frame (ticks, drawing, scripts, physics and
 // the deferred lists) takes nothing from the memory manager.
 TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(17u, scriptLines(log).size())
-        << "the walk is over, the crates rest, the wipe is done, the follower is on its way: " << log;
+    ASSERT_EQ(20u, scriptLines(log).size())
+        << "the walk is over, the crates rest, the wipe is done, the follower is on its way, a barrel broke: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();

@@ -2,7 +2,7 @@
 // half, on the Beacon at the end of the run): the orange sparks of
 // "Fountain", the pale blue drizzle of "Shower", the green marks that the
 // crates stamp as they come to rest, the zap "Arc" behind the Beacon and the
-// barrels beside it.
+// barrels beside it, one of them broken.
 #include "platform/gx/PngFile.h"
 #include "tests/game/world/DemoRun.h"
 
@@ -54,8 +54,9 @@ TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 }
 
 // The barrels that the prop locators spawn stand blue on the ground beside
-// the Beacon, below the walls' tops where the sky's blue cannot be.
-TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGround)
+// the Beacon, below the walls' tops where the sky's blue cannot be; the one
+// that Barrel1 broke lies there as its teal wreck.
+TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGroundBesideTheBrokenOne)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
@@ -64,7 +65,13 @@ TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGround)
     const QorvTest::SViewRect ground = {view.x, 215, view.w, view.y + view.h - 215};
     const unsigned int blue = countInViewOne(
         shot, [](int r, int g, int b) { return b >= 150 && b > g + 50 && r < 100; }, ground);
-    EXPECT_GE(blue, 60u) << blue;
+    EXPECT_GE(blue, 40u) << blue;
+    EXPECT_NE(std::string::npos, shot.mLog.find("Lua: Level2.stream: Barrel2 died, Type_None, THROWNOBJECT\n"))
+        << shot.mLog;
+    // Teal, a colour nothing else on the ground has.
+    const unsigned int wreck = countInViewOne(
+        shot, [](int r, int g, int b) { return g >= 170 && b >= 120 && b <= g - 20 && r <= 90; }, ground);
+    EXPECT_GE(wreck, 12u) << wreck;
 }
 
 // The sparks add their orange to the ground where they are sparse enough not

@@ -348,3 +348,72 @@ TEST(DemoSound, TheBeaconTicksOnceEachCycle)
             << "ticks at " << bursts[i - 1].muFrom / 100.0 << " s and " << bursts[i].muFrom / 100.0 << " s";
     EXPECT_LT(double(tick.size() - bursts.back().muFrom) / 100.0, kBeaconCycle) << "a tick is missing at the end";
 }
+
+// At four seconds into Level2 the script throws Barrel1 at Barrel2, which
+// breaks; the hit plays the barrel's first-hit "Thud", a 300 Hz burst of
+// 0.1 s, from the centre as every sound is with two listeners. It comes after
+// the last crate's blip, far from 1 kHz, so it is not a blip.
+TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    ASSERT_EQ(2u, wav.muChannels);
+    const size_t threw = log.find("Lua: Level2.stream: threw Barrel1\n");
+    const size_t thud = log.find("Sound: Thud pan 0.000\n");
+    ASSERT_NE(std::string::npos, threw) << log;
+    ASSERT_NE(std::string::npos, thud) << log;
+    EXPECT_LT(log.rfind("Lua: Level2.stream: Blip at "), threw);
+    EXPECT_LT(threw, thud);
+    EXPECT_EQ(thud, log.rfind("Sound: Thud ")) << "one thud: the hit sound waits 600 ms";
+
+    // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the 300 Hz measure.
+    const size_t hop = wav.muRate / 50;
+    const size_t length = 2 * hop;
+    std::vector<double> energies;
+    for (size_t from = 0; from + length <= wav.Frames(); from += hop)
+        energies.push_back(toneEnergy(wav, 0, from, from + length, 300.0) +
+                           toneEnergy(wav, 1, from, from + length, 300.0));
+    ASSERT_FALSE(energies.empty());
+    const size_t peak = size_t(std::max_element(energies.begin(), energies.end()) - energies.begin());
+    std::vector<double> sorted = energies;
+    std::sort(sorted.begin(), sorted.end());
+    const double typical = sorted[sorted.size() / 2];
+    EXPECT_GT(energies[peak], 50.0 * typical) << "the thud stands out at " << double(peak * hop) / wav.muRate << " s";
+    size_t first = peak, last = peak;
+    while (first > 0 && energies[first - 1] >= 0.1 * energies[peak])
+        --first;
+    while (last + 1 < energies.size() && energies[last + 1] >= 0.1 * energies[peak])
+        ++last;
+    EXPECT_LE(double((last - first + 1) * hop) / wav.muRate, 0.3) << "one short thud";
+    for (size_t b = 0; b < energies.size(); ++b)
+    {
+        if (b + 3 >= first && b <= last + 3)
+            continue;
+        EXPECT_LT(energies[b], 0.1 * energies[peak]) << "a second thud at " << double(b * hop) / wav.muRate << " s";
+    }
+
+    // After the last blip, and no blip itself.
+    const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
+    ASSERT_FALSE(bursts.empty());
+    const size_t thudFrom = first * hop;
+    EXPECT_GT(thudFrom, bursts.back().muTo) << "the thud follows the crates' blips";
+    const double kilohertzPeak = *std::max_element(kilohertz.begin(), kilohertz.end());
+    const size_t block = wav.muRate / 100;
+    for (size_t b = thudFrom / block; b < (last + 2) * hop / block && b < kilohertz.size(); ++b)
+        EXPECT_LT(kilohertz[b], 0.015 * kilohertzPeak) << "1 kHz at " << double(b) / 100.0 << " s";
+
+    // Four seconds after Level2's music starts with the level.
+    const std::vector<double> music = toneLevels(wav, 0, 440.0);
+    const double steady = *std::max_element(music.begin(), music.end());
+    size_t start = 0;
+    while (start < music.size() && music[start] < 0.5 * steady)
+        ++start;
+    EXPECT_NEAR(4.0, double(thudFrom) / wav.muRate - double(start) * 0.02, 0.3);
+
+    const double balance = 10.0 * std::log10(toneEnergy(wav, 0, first * hop, (last + 2) * hop, 300.0) /
+                                             toneEnergy(wav, 1, first * hop, (last + 2) * hop, 300.0));
+    EXPECT_NEAR(0.0, balance, 1.0) << "centred";
+}
