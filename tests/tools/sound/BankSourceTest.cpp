@@ -95,7 +95,7 @@ fs::path ScratchDir(const char* name)
 
 } // namespace
 
-TEST(BankSource, DemoBankHasOneShotBlipAndTickAndASeamlessHumLoop)
+TEST(BankSource, DemoBankHasOneShotBlipTickAndThudAndASeamlessHumLoop)
 {
     const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/VBK/Demo.vbk.json";
     std::ifstream in(source);
@@ -104,7 +104,7 @@ TEST(BankSource, DemoBankHasOneShotBlipAndTickAndASeamlessHumLoop)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(3u, samples.size());
+    ASSERT_EQ(4u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -127,6 +127,12 @@ TEST(BankSource, DemoBankHasOneShotBlipAndTickAndASeamlessHumLoop)
     EXPECT_EQ(0u, tick.flags);
     EXPECT_EQ(1600u, tick.decoded.size());          // 0.05 s
     EXPECT_NEAR(200, SignChanges(tick.decoded), 2); // 2 kHz
+
+    const SBuiltSample& thud = samples[3];
+    EXPECT_EQ(22050.0f, thud.rate);
+    EXPECT_EQ(0u, thud.flags);
+    EXPECT_EQ(2205u, thud.decoded.size());         // 0.1 s
+    EXPECT_NEAR(60, SignChanges(thud.decoded), 2); // 300 Hz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
