@@ -1,5 +1,6 @@
 #include "engine/gui/ContainerWidget.h"
 
+#include "engine/gui/SpriteResource.h"
 #include "engine/gui/WidgetFactory.h"
 
 namespace Qorv {
@@ -37,6 +38,24 @@ void ContainerWidget::DestroyChild(Widget* child)
         return;
     mChildren.Remove(&child->GetListNode());
     Widget::Destroy(child);
+}
+
+void ContainerWidget::_placeBackground(SpriteResource& background)
+{
+    if (!IsMapped())
+    {
+        background.Hide();
+        return;
+    }
+    float x, y, width, height;
+    GetPlacement(x, y, width, height);
+    background.Show();
+    background.SetPosition(x + GetXPad(), y + GetYPad());
+    background.SetWidth(width - 2.0f * GetXPad());
+    background.SetHeight(height - 2.0f * GetYPad());
+    if (_hasChanged(kChangeLayer))
+        background.SetLayer(GetLayer());
+    _clearChangeMask();
 }
 
 } // namespace Qorv

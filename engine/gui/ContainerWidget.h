@@ -6,6 +6,8 @@
 
 namespace Qorv {
 
+class SpriteResource;
+
 class ContainerWidget : public Widget
 {
 public:
@@ -24,6 +26,10 @@ public:
     uint32_t GetChildCount() const { return mChildren.GetCount(); }
 
 protected:
+    // A layout container's background fills its placement inside the pads;
+    // hidden while unmapped.
+    void _placeBackground(SpriteResource& background);
+
     InlineList mChildren;
 };
 

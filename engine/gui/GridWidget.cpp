@@ -134,22 +134,7 @@ void GridWidget::UpdateWidgets()
 
 void GridWidget::UpdateResources()
 {
-    if (IsMapped())
-    {
-        float x, y, width, height;
-        GetPlacement(x, y, width, height);
-        mBackground.Show();
-        mBackground.SetPosition(x + GetXPad(), y + GetYPad());
-        mBackground.SetWidth(width - 2.0f * GetXPad());
-        mBackground.SetHeight(height - 2.0f * GetYPad());
-        if (_hasChanged(kChangeLayer))
-            mBackground.SetLayer(GetLayer());
-        _clearChangeMask();
-    }
-    else
-    {
-        mBackground.Hide();
-    }
+    _placeBackground(mBackground);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
         recordOf(node)->mpChild->UpdateResources();
 }
