@@ -10,6 +10,7 @@
 #include "engine/core/memory/Memory.h"
 
 class B_Interact;
+class CAnimObjectAIArchetype;
 
 class CInteractable
 {
@@ -29,6 +30,18 @@ public:
     ~CInteractable();
     CInteractable(const CInteractable&) = delete;
     CInteractable& operator=(const CInteractable&) = delete;
+
+    static constexpr unsigned int kMaxSearchResults = 256;
+    static constexpr float kSearchHalfHeight = 20.0f;
+
+    // The first free spot, in the order the grid reports them (not the nearest),
+    // in the box of half extents (radius, 20, radius) about the position whose
+    // kind the archetype can perform (a null archetype takes any kind);
+    // starting-only spots are skipped when asked. Only the first 256 spots in
+    // the box are seen. Null when none qualifies.
+    static CInteractable* FindNearbyFreeInteractable(const Qorv::Vector3& position, float radius,
+                                                     bool excludeStartingOnly,
+                                                     const CAnimObjectAIArchetype* archetype);
 
     // The behaviour claims the spot (null releases it).
     void SetActiveBehavior(B_Interact* behavior) { mpActiveBehavior = behavior; }
