@@ -53,7 +53,7 @@ TEST_F(InteractableTest, TheBoxReachesTwentyUpAndDownWhateverTheRadius)
     {
         float dy, radius;
         bool found;
-    } cases[] = {{19, 1, true}, {-19, 1, true},  {21, 1, false}, {-21, 1, false}, {19, 50, true},
+    } cases[] = {{19, 1, true},   {-19, 1, true},   {21, 1, false}, {-21, 1, false}, {19, 50, true},
                  {21, 50, false}, {20, 0.5f, true}, {0, 0, true},   {0, 0.5f, true}};
     for (const auto& c : cases)
     {
@@ -123,8 +123,8 @@ TEST_F(InteractableTest, ASpotWithoutAGridRecordStaysOutOfEverySearch)
     CSpacialManager* grid = CSpacialManager::Instance();
     static int filler[CSpacialManager::kRecordCount];
     std::vector<CSpacialManager::SClientObject*> taken;
-    while (CSpacialManager::SClientObject* record = grid->AddObject(&filler[taken.size()], CSpacialManager::kProp,
-                                                                    Vector3(0, 0, 0)))
+    while (CSpacialManager::SClientObject* record =
+               grid->AddObject(&filler[taken.size()], CSpacialManager::kProp, Vector3(0, 0, 0)))
         taken.push_back(record);
     CInteractable* spot = Spot(Vector3(1, 0, 1));
     EXPECT_FALSE(spot->IsInGrid());

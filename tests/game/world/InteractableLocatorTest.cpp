@@ -14,9 +14,9 @@
 
 namespace {
 
+using Qorv::Vector3;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
-using Qorv::Vector3;
 using namespace QorvTest::PropertyType;
 
 class InteractableLocatorTest : public QorvTest::ObjectModelTest
@@ -52,8 +52,8 @@ TEST_F(InteractableLocatorTest, ListsItsLabelsInOrder)
 TEST_F(InteractableLocatorTest, OffersAFreshSpotWhileEnabled)
 {
     const float yaw = 0.5f;
-    const float placement[4][3] = {{std::cos(yaw), 0, -std::sin(yaw)}, {0, 1, 0}, {std::sin(yaw), 0, std::cos(yaw)},
-                                   {6, 1, -3}};
+    const float placement[4][3] = {
+        {std::cos(yaw), 0, -std::sin(yaw)}, {0, 1, 0}, {std::sin(yaw), 0, std::cos(yaw)}, {6, 1, -3}};
     SObjectRecord record{0x750000101ull, "CInteractableLocator", "Bench", {}};
     record.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
     record.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", placement));

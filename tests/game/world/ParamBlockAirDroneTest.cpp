@@ -44,11 +44,12 @@ TEST_F(ParamBlockAirDroneTest, ListsItsLabelsInOrder)
 {
     std::vector<QorvTest::Label> expected = {{"Initial Flags", kInt}};
     for (const char* label :
-         {"Collide Radius", "Respawn Delay", "Dying Time", "Height Offset", "Lag Distance", "Height Sway",
-          "Height Sway Time", "Roll Sway", "Roll Sway Time", "Health Regen Delay", "Health Regen Rate",
-          "Choose Sway Point Time", "Catch-up Time", "Idle Sway Interval", "Idle Sway Offset", "Idle Sway Radius",
-          "Follow Sway Interval", "Follow Sway Offset", "Sweep Radius", "Sweep Targeting Delay",
-          "Abducto Beam Duration", "Sweep Wait Time", "Travel Speed"})
+         {"Collide Radius",        "Respawn Delay",      "Dying Time",        "Height Offset",
+          "Lag Distance",          "Height Sway",        "Height Sway Time",  "Roll Sway",
+          "Roll Sway Time",        "Health Regen Delay", "Health Regen Rate", "Choose Sway Point Time",
+          "Catch-up Time",         "Idle Sway Interval", "Idle Sway Offset",  "Idle Sway Radius",
+          "Follow Sway Interval",  "Follow Sway Offset", "Sweep Radius",      "Sweep Targeting Delay",
+          "Abducto Beam Duration", "Sweep Wait Time",    "Travel Speed"})
         expected.emplace_back(label, kFloat);
     expected.emplace_back("Abductee Limit", kInt);
     for (const char* label : {"Guard Radius", "Guard Targeting Delay", "Destroy Damage", "Death Ray Radius",
@@ -61,8 +62,10 @@ TEST_F(ParamBlockAirDroneTest, ListsItsLabelsInOrder)
 TEST_F(ParamBlockAirDroneTest, OmittedKeysKeepTheirDefaultsInEveryBlock)
 {
     PropertyListBuilder first;
-    first.Int("Initial Flags", 3).Float("Sweep Radius", 22.0f).Int("Abductee Limit", 4).String(
-        "Event Script Function", "Drone_OnEvent");
+    first.Int("Initial Flags", 3)
+        .Float("Sweep Radius", 22.0f)
+        .Int("Abductee Limit", 4)
+        .String("Event Script Function", "Drone_OnEvent");
     PropertyListBuilder second; // carries nothing: every value is the default, not the first block's
     second.Float("Travel Speed", 9.0f);
     CParamBlockAirDrone* a = Read(0x750000001ull, first);
