@@ -10,7 +10,9 @@
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/sound/CMoodControlledMusic.h"
+#include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexSaveData.h"
@@ -20,6 +22,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/props/CGameOidProp.h"
+#include "game/world/CHoloPlosk.h"
 
 namespace {
 
@@ -244,6 +247,40 @@ int saveSlotInUse(lua_State* state)
     return 1;
 }
 
+// The hologram's figure, an animation to play on it and whether it flickers.
+int holoploskChangeHologram(lua_State* state)
+{
+    const void* tags[] = {&CAnimObjectArchetype::s_ClassInfo, LuaArgType_STRING, LuaArgType_BOOL};
+    void* args[3];
+    getRequiredArguments(state, "holoplosk_change_hologram", 1, 3, tags, args);
+    CHoloPlosk* hologram = CHoloPlosk::Instance();
+    if (!hologram)
+        return luaL_error(state, "holoplosk_change_hologram: no hologram is placed");
+    // A name of another class, or a stale handle, has no figure to make.
+    if (auto* archetype = static_cast<CAnimObjectArchetype*>(args[0]))
+        hologram->ChangeHologram(archetype, LuaArgText(args[1]), LuaArgBool(args[2]));
+    return 0;
+}
+
+int holoploskSetAnimation(lua_State* state)
+{
+    const char* animation = getOnlyTextArgument(state, "holoplosk_set_animation");
+    if (CHoloPlosk* hologram = CHoloPlosk::Instance())
+        hologram->SetHologramAnimation(animation);
+    return 0;
+}
+
+int holoploskSpeak(lua_State* state)
+{
+    const void* tags[] = {&CSoundArchetype::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "holoplosk_speak", 0, 1, tags, args);
+    CHoloPlosk* hologram = CHoloPlosk::Instance();
+    if (hologram && args[0])
+        hologram->Speak(static_cast<CSoundArchetype*>(args[0]));
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -267,6 +304,9 @@ const luaL_Reg kFunctions[] = {
     {"throw_prop", throwProp},
     {"set_prop_invulnerable", setPropInvulnerable},
     {"kill_gameoid", killGameoid},
+    {"holoplosk_change_hologram", holoploskChangeHologram},
+    {"holoplosk_set_animation", holoploskSetAnimation},
+    {"holoplosk_speak", holoploskSpeak},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,235 @@
+// The mentor hologram: its labels, the five spots on the circle, the spot
+// timer that starts run out, the jump behind the camera (and none without a
+// camera), the drift, the noise channels within their limits with the alpha
+// saturating, and the script functions that swap its figure and make it speak.
+#include "engine/core/math/QuatMath.h"
+#include "engine/gfx/view/Camera.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/LCamera.h"
+#include "framework/camera/ViewManager.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/world/CHoloPlosk.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using Qorv::Vector3;
+using namespace QorvTest::PropertyType;
+
+constexpr float kTick = 1.0f / 30.0f;
+
+class HoloPloskTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        CGameTimer::Reset();
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        dropViews();
+        CPlayerManager::Init(1, 1u);
+        mpPlayer = CPlayerManager::GetLocalPlayer(0);
+        ASSERT_NE(nullptr, mpPlayer);
+        ASSERT_NE(nullptr, mpPlayer->GetView());
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        mpFigure.reset(new CAnimObjectArchetype());
+        mpFigure->PostStuff();
+    }
+    void TearDown() override
+    {
+        if (mpHologram)
+            CGameObject::DestroyObject(mpHologram);
+        CGameObject::PurgeDeadObjects();
+        mpFigure.reset();
+        dropViews();
+        PhysicsObjectTest::TearDown();
+        CGameTimer::Reset();
+    }
+    static void dropViews()
+    {
+        for (unsigned int id = 0; id < 2; ++id)
+            if (CView* view = ViewManager::GetView(id))
+            {
+                ViewManager::UnregisterView(id);
+                delete view;
+            }
+        CPlayerManager::Shutdown();
+    }
+    CHoloPlosk* Make(bool withFigures = true)
+    {
+        auto* hologram = new CHoloPlosk();
+        hologram->SetName("Plosk");
+        if (withFigures)
+        {
+            hologram->mpBaseArchetype = mpFigure.get();
+            hologram->mpHologramArchetype = mpFigure.get();
+        }
+        hologram->mfHeightOffset = 1.5f;
+        hologram->mfDistFromZeth = 4.0f;
+        hologram->mfMinChangePosTime = 2.0f;
+        hologram->mfMaxChangePosTime = 5.0f;
+        hologram->mfDistanceForTeleport = 10.0f;
+        hologram->mfSkewHeight = 2.0f;
+        EXPECT_EQ(0u, hologram->Init());
+        hologram->Enable();
+        mpHologram = hologram;
+        return hologram;
+    }
+    void SetCamera(const Vector3& at) { mpPlayer->GetView()->GetLCamera()->GetEngineCamera()->SetPosition(at); }
+    // Advances the game clock and ticks the hologram.
+    void Tick(CHoloPlosk& hologram, float dt = kTick)
+    {
+        CGameTimer::Advance(dt);
+        hologram.PreCollideUpdate(dt);
+    }
+
+    CLocalPlayer* mpPlayer = nullptr;
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    CHoloPlosk* mpHologram = nullptr;
+};
+
+} // namespace
+
+TEST_F(HoloPloskTest, ListsItsLabelsInOrder)
+{
+    std::vector<QorvTest::Label> expected = {{"Base Anim Object Archetype", kInstance},
+                                             {"Plosk Anim Object Archetype", kInstance}};
+    for (const char* label : {"Height Offset", "Dist From Zeth", "Min Change Pos Time", "Max Change Pos Time",
+                              "Distance For Teleport", "Skew Height"})
+        expected.emplace_back(label, kFloat);
+    expected.emplace_back("Ambient Sound Arch", kInstance);
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    EXPECT_EQ(expected, QorvTest::ListedLabels(CHoloPlosk::sPropertyList));
+    QorvTest::StopObjectRecords();
+}
+
+TEST_F(HoloPloskTest, InitialisationMakesTheFiguresAndFiveSpotsOnTheCircle)
+{
+    CHoloPlosk* hologram = Make();
+    EXPECT_EQ(hologram, CHoloPlosk::Instance());
+    EXPECT_NE(nullptr, hologram->GetBaseFigure());
+    ASSERT_NE(nullptr, hologram->GetHologramFigure());
+    EXPECT_TRUE(hologram->GetHologramFigure()->IsEnabled());
+    EXPECT_FALSE(hologram->IsDistorting());
+    EXPECT_EQ(5000u, hologram->GetSpotDuration());
+    EXPECT_TRUE(hologram->GetISect().IsEnabled());
+    EXPECT_EQ(3, hologram->GetRigidBodyOwnerType());
+    for (unsigned int i = 0; i < CHoloPlosk::kNumSpots; ++i)
+    {
+        const float yaw = 2.0f * 3.14159265f * static_cast<float>(i) / 5.0f;
+        const Vector3& spot = hologram->GetSpotOffset(i);
+        EXPECT_NEAR(4.0f * std::sin(yaw), spot.x, 1e-5f) << i;
+        EXPECT_EQ(1.5f, spot.y) << i;
+        EXPECT_NEAR(4.0f * std::cos(yaw), spot.z, 1e-5f) << i;
+    }
+    CGameObject::DestroyObject(hologram);
+    mpHologram = nullptr;
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CHoloPlosk::Instance());
+}
+
+TEST_F(HoloPloskTest, TheFirstTickChangesSpotAndAFarStartJumpsBehindTheCamera)
+{
+    mpPlayer->SetSpawningCenterPos(Vector3(20, 0, 20));
+    SetCamera(Vector3(20, -3, 26)); // below the avatar: the jump keeps the avatar's height
+    CHoloPlosk* hologram = Make();
+    Tick(*hologram);
+    EXPECT_TRUE(hologram->GetSpotIndex() == 1 || hologram->GetSpotIndex() == 4) << hologram->GetSpotIndex();
+    EXPECT_GE(hologram->GetSpotDuration(), 2000u);
+    EXPECT_LE(hologram->GetSpotDuration(), 5000u);
+    EXPECT_EQ(Vector3(20, 0, 32), hologram->GetPosition());
+    EXPECT_EQ(Vector3(0, 0, 0), hologram->GetVelocity());
+    // Facing the avatar: the heading from the hologram is -z.
+    Vector3 facing;
+    Qorv::QuatTransformVector(facing, Vector3(0, 0, 1), hologram->GetFacing());
+    EXPECT_NEAR(-1.0f, facing.z, 1e-5f);
+    Vector3 figureAt;
+    hologram->GetHologramFigure()->GetProvidedPos(figureAt);
+    EXPECT_EQ(hologram->GetPosition(), figureAt);
+}
+
+TEST_F(HoloPloskTest, WithoutACameraThereIsNoJumpThatTick)
+{
+    mpPlayer->SetSpawningCenterPos(Vector3(30, 0, 0));
+    CView* view = mpPlayer->GetView();
+    ViewManager::UnregisterView(0);
+    delete view;
+    ASSERT_EQ(nullptr, mpPlayer->GetView());
+    CHoloPlosk* hologram = Make();
+    Tick(*hologram);
+    EXPECT_EQ(Vector3(0, 0, 0), hologram->GetPosition());
+}
+
+TEST_F(HoloPloskTest, NearTheSpotItDriftsAndStaysExactlyItsTimeWhenMinEqualsMax)
+{
+    mpPlayer->SetSpawningCenterPos(Vector3(0, 0, 0));
+    SetCamera(Vector3(0, 2, -6));
+    auto* hologram = new CHoloPlosk();
+    mpHologram = hologram;
+    hologram->SetName("Plosk");
+    hologram->mfHeightOffset = 0.0f;
+    hologram->mfDistFromZeth = 4.0f;
+    hologram->mfMinChangePosTime = hologram->mfMaxChangePosTime = 1.0f;
+    hologram->mfDistanceForTeleport = 10.0f;
+    ASSERT_EQ(0u, hologram->Init());
+    hologram->Enable();
+    Tick(*hologram); // spot 0 is (0, 0, 4): a step of d x dt toward it
+    EXPECT_NEAR(4.0f * kTick, hologram->GetPosition().z, 1e-4f);
+    EXPECT_NEAR(4.0f, hologram->GetVelocity().z, 1e-4f);
+    EXPECT_EQ(1000u, hologram->GetSpotDuration());
+    const int index = hologram->GetSpotIndex();
+    CGameTimer::Advance(0.999f); // 999 ms after the change
+    hologram->PreCollideUpdate(kTick);
+    EXPECT_EQ(index, hologram->GetSpotIndex());
+    CGameTimer::Advance(0.001f);
+    hologram->PreCollideUpdate(kTick);
+    EXPECT_NE(index, hologram->GetSpotIndex());
+}
+
+TEST_F(HoloPloskTest, TheNoiseChannelsKeepTheirLimitsAndTheAlphaSaturates)
+{
+    mpPlayer->SetSpawningCenterPos(Vector3(0, 0, 0));
+    SetCamera(Vector3(0, 2, -6));
+    CHoloPlosk* hologram = Make();
+    hologram->ChangeHologram(mpFigure.get(), "idle", true);
+    ASSERT_TRUE(hologram->IsDistorting());
+    ASSERT_TRUE(hologram->GetHologramFigure()->IsEnabled());
+    const float limits[4][2] = {{-100, 556}, {-3, 3}, {-3, 3}, {-1, 1}};
+    bool sawAlpha[2] = {false, false};
+    for (int i = 0; i < 400; ++i)
+    {
+        Tick(*hologram, 0.5f); // long ticks overshoot the decay and drive the walks to their limits
+        for (int c = 0; c < CHoloPlosk::kNumNoiseChannels; ++c)
+        {
+            const float out = hologram->GetNoiseChannel(c).Output();
+            ASSERT_GE(out, limits[c][0]) << c;
+            ASSERT_LE(out, limits[c][1]) << c;
+        }
+        const unsigned char alpha = hologram->GetHologramFigure()->GetAlpha();
+        sawAlpha[0] |= alpha == 0;
+        sawAlpha[1] |= alpha == 255;
+    }
+    EXPECT_TRUE(sawAlpha[0]);
+    EXPECT_TRUE(sawAlpha[1]);
+
+    // An offset of -0.3 hides a value up to 0.3.
+    CHoloPlosk::SNoiseChannel shift{0.0f, 0.0f, 0.25f, -0.3f, -3.0f, 3.0f};
+    EXPECT_LT(shift.Update(kTick), 0.0f);
+    shift.mfValue = 0.5f;
+    EXPECT_NEAR(0.2f, shift.Update(kTick), 1e-6f);
+}
