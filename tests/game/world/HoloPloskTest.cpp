@@ -10,12 +10,17 @@
 #include "framework/camera/LCamera.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/script/Lua.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/visual/CMeshArchetype.h"
+#include "game/missions/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/world/CHoloPlosk.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +237,34 @@ TEST_F(HoloPloskTest, TheNoiseChannelsKeepTheirLimitsAndTheAlphaSaturates)
     EXPECT_LT(shift.Update(kTick), 0.0f);
     shift.mfValue = 0.5f;
     EXPECT_NEAR(0.2f, shift.Update(kTick), 1e-6f);
+}
+
+TEST_F(HoloPloskTest, ScriptsSwapTheFigurePlayItsAnimationAndMakeItSpeak)
+{
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    ASSERT_EQ(LuaLibGame::Init(), 0);
+    LuaLibQex::Init();
+    CObjectRegistry::spCurrentManager->RemoveObject(mpFigure.get()); // placed under its empty name
+    mpFigure->SetName("Mentor2");
+    ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(mpFigure.get()));
+    testing::internal::CaptureStderr();
+    EXPECT_NE(0, QorvTest::RunScript("qex.holoplosk_change_hologram('Mentor2', 'idle', true)")) << "none placed";
+    EXPECT_EQ(0, QorvTest::RunScript("qex.holoplosk_set_animation('idle') qex.holoplosk_speak()"));
+
+    CHoloPlosk* hologram = Make(false);
+    EXPECT_EQ(nullptr, hologram->GetHologramFigure());
+    EXPECT_EQ(0, QorvTest::RunScript("qex.holoplosk_set_animation('idle')")) << "nothing without a figure";
+    EXPECT_EQ(0, QorvTest::RunScript("qex.holoplosk_change_hologram('Mentor2', 'idle', true)"));
+    ASSERT_NE(nullptr, hologram->GetHologramFigure());
+    EXPECT_TRUE(hologram->GetHologramFigure()->IsEnabled());
+    EXPECT_TRUE(hologram->IsDistorting());
+    EXPECT_EQ(0, QorvTest::RunScript("qex.holoplosk_change_hologram('Mentor2')"));
+    EXPECT_FALSE(hologram->IsDistorting()) << "the flag defaults to false";
+    EXPECT_EQ(0, QorvTest::RunScript("qex.holoplosk_change_hologram('NoSuchFigure', 'idle', true)"));
+    EXPECT_NE(nullptr, hologram->GetHologramFigure()) << "a name that finds no archetype changes nothing";
+    EXPECT_EQ(0, QorvTest::RunScript("qex.holoplosk_set_animation('idle') qex.holoplosk_speak()"));
+    EXPECT_NE(0, QorvTest::RunScript("qex.holoplosk_set_animation()"));
+    testing::internal::GetCapturedStderr();
+    CObjectRegistry::spCurrentManager->RemoveObject(mpFigure.get());
+    Lua::Shutdown();
 }
