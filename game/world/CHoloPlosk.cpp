@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/collision/ISect.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
@@ -38,8 +39,6 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kISectRadius = 2.0f;
 constexpr uint32_t kISectLayer = 4;
-// Bit 1 of a sphere resolve: the move could not be made.
-constexpr uint32_t kResolveBlocked = 0x2;
 
 float clampTo(float value, float low, float high)
 {
@@ -236,7 +235,7 @@ void CHoloPlosk::PreCollideUpdate(float dt)
         mVelocity = d; // closes the gap at 1.0 per second
         Qorv::Vector3 candidate = mPosition + mVelocity * dt;
         const uint32_t resolved = mISect.ResolveSphereCollisionPSS(candidate, mPosition, 1u);
-        if (!(resolved & kResolveBlocked))
+        if (!(resolved & ISect::kResolveBlocked))
             mPosition = candidate;
     }
 

@@ -327,9 +327,13 @@ TEST_F(EngineSoundTest, EqualInputOrLoadLimitsGiveNoNaN)
     ASSERT_NE(nullptr, sound);
     sound->SetParent(&owner);
     sound->Play();
-    sound->Update(kDt);
+    SoundManager::ActivateListener(0);
+    SoundManager::TeleportListener(0, Vector3(0, 0, 0), Vector3(0, 0, 0));
+    Tick(*sound);
     EXPECT_EQ(0.0f, sound->GetRPM());
     EXPECT_EQ(1.0f, sound->GetLoadVolume()); // volume min 1
+    // Inside an empty falloff range the emitter is at full volume, not a division by zero.
+    EXPECT_EQ(1.0f, sound->GetEmitter()->GetOutputVolume());
 }
 
 TEST_F(EngineSoundTest, QuietModeOrNoFreeEventMakesNoEngineSoundAndTeardownReleasesAll)
