@@ -70,6 +70,9 @@ protected:
         mDisc.Write("AUDIO/VBK/ENG/Engine.vbk", sImage);
         mDisc.Mount();
         std::vector<uint8_t> table = writer.BuildIndexTable();
+        // A suite before may have left the sound engine up without its mixer: start afresh then.
+        if (!Qorv::Audio::AXIsInitialized())
+            Qorv::Sound::SoundMgr::Shutdown();
         SoundManager::SetForcedQuiet(false);
         SoundManager::Init(0);
         SoundManager::Reset(true);
@@ -397,8 +400,7 @@ TEST_F(EngineSoundTest, VehiclesHandTheirSpeedAndPositionToTheEngineSound)
 
 TEST_F(EngineSoundTest, ASweepOfTheEngineSpeedCrossFadesTheFourTonesWithoutAGap)
 {
-    if (!Qorv::Audio::AXIsInitialized())
-        GTEST_SKIP() << "the platform mixer does not render";
+    ASSERT_TRUE(Qorv::Audio::AXIsInitialized());
     SoundManager::ActivateListener(0);
     SoundManager::TeleportListener(0, Vector3(0, 0, 0), Vector3(0, 0, 0));
     TestOwner owner;
