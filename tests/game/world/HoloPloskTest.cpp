@@ -10,6 +10,8 @@
 #include "framework/camera/LCamera.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/object/CLocator.h"
+#include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
@@ -33,6 +35,13 @@ using Qorv::Vector3;
 using namespace QorvTest::PropertyType;
 
 constexpr float kTick = 1.0f / 30.0f;
+
+// Stands in for an ambient-sound archetype: its objects are plain locators.
+class MarkerArchetype : public CObjectArchetype
+{
+protected:
+    CGameObject* _makeObject() override { return new CLocator(); }
+};
 
 class HoloPloskTest : public QorvTest::PhysicsObjectTest
 {
@@ -267,4 +276,33 @@ TEST_F(HoloPloskTest, ScriptsSwapTheFigurePlayItsAnimationAndMakeItSpeak)
     testing::internal::GetCapturedStderr();
     CObjectRegistry::spCurrentManager->RemoveObject(mpFigure.get());
     Lua::Shutdown();
+}
+
+TEST_F(HoloPloskTest, TheAmbientSoundTravelsWithTheHologramWhileItIsEnabled)
+{
+    mpPlayer->SetSpawningCenterPos(Vector3(0, 0, 0));
+    SetCamera(Vector3(0, 2, -6));
+    MarkerArchetype sound;
+    sound.SetName("Drone");
+    auto* hologram = new CHoloPlosk();
+    mpHologram = hologram;
+    hologram->mpAmbientSoundArchetype = &sound;
+    hologram->mfDistFromZeth = 3.0f;
+    hologram->mfMinChangePosTime = hologram->mfMaxChangePosTime = 1.0f;
+    hologram->mfDistanceForTeleport = 10.0f;
+    ASSERT_EQ(0u, hologram->Init());
+    CGameObject* ambient = hologram->GetAmbientSound();
+    ASSERT_NE(nullptr, ambient);
+    EXPECT_FALSE(ambient->IsEnabled());
+    hologram->Enable();
+    EXPECT_TRUE(ambient->IsEnabled());
+    Tick(*hologram);
+    Tick(*hologram);
+    Vector3 at;
+    static_cast<CLocator*>(ambient)->GetProvidedPos(at);
+    EXPECT_EQ(hologram->GetPosition(), at);
+    EXPECT_NE(Vector3(0, 0, 0), at);
+    hologram->Disable();
+    EXPECT_FALSE(ambient->IsEnabled());
+    EXPECT_FALSE(hologram->GetISect().IsEnabled());
 }
