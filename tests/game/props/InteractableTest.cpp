@@ -140,3 +140,24 @@ TEST_F(InteractableTest, ASpotWithoutAGridRecordStaysOutOfEverySearch)
     EXPECT_FALSE(lone.IsInGrid());
     EXPECT_EQ(nullptr, Find(Vector3(0, 0, 0), 5.0f));
 }
+
+TEST_F(InteractableTest, OnlyTheFirst256SpotsInTheBoxAreSeen)
+{
+    std::vector<std::unique_ptr<B_Interact>> users;
+    for (unsigned int i = 0; i <= CInteractable::kMaxSearchResults; ++i)
+    {
+        users.emplace_back(new B_Interact());
+        users.back()->SetInteractable(Spot(Vector3(1, 0, 1)));
+    }
+    Qorv::FixedArray<void*, 300> order;
+    CSpacialManager::Instance()->FindObjects(order, CSpacialManager::kInteractable, Vector3(0, 0, 0),
+                                             Vector3(5, 20, 5), nullptr, nullptr);
+    ASSERT_EQ(257, order.GetCount());
+    auto* unseen = static_cast<CInteractable*>(order[256]);
+    unseen->GetActiveBehavior()->SetInteractable(nullptr);
+    EXPECT_EQ(nullptr, Find(Vector3(0, 0, 0), 5.0f)) << "the 257th free spot is beyond the search";
+    auto* seen = static_cast<CInteractable*>(order[255]);
+    seen->GetActiveBehavior()->SetInteractable(nullptr);
+    EXPECT_EQ(seen, Find(Vector3(0, 0, 0), 5.0f));
+    users.clear();
+}
