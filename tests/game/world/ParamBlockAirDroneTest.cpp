@@ -82,14 +82,42 @@ TEST_F(ParamBlockAirDroneTest, OmittedKeysKeepTheirDefaultsInEveryBlock)
     EXPECT_EQ(0, b->miInitialFlags);
     EXPECT_EQ(1, b->miAbducteeLimit);
     EXPECT_STREQ("", b->macEventScriptFunction);
-    const float defaults[] = {1, 5, 2, 4, 2, 0.7f, 4, 0.26f, 3, 0.5f, 4, 2, 2.5f, 3, 3, 1.5f, 2, 1, 15, 1.5f, 2, 2, 9};
-    const float* firstRun = &b->mfCollideRadius;
+    using D = CParamBlockAirDrone;
+    const struct
+    {
+        float D::*field;
+        float value;
+    } defaults[] = {{&D::mfCollideRadius, 1},
+                    {&D::mfRespawnDelay, 5},
+                    {&D::mfDyingTime, 2},
+                    {&D::mfHeightOffset, 4},
+                    {&D::mfLagDistance, 2},
+                    {&D::mfHeightSway, 0.7f},
+                    {&D::mfHeightSwayTime, 4},
+                    {&D::mfRollSway, 0.26f},
+                    {&D::mfRollSwayTime, 3},
+                    {&D::mfHealthRegenDelay, 0.5f},
+                    {&D::mfHealthRegenRate, 4},
+                    {&D::mfChooseSwayPointTime, 2},
+                    {&D::mfCatchUpTime, 2.5f},
+                    {&D::mfIdleSwayInterval, 3},
+                    {&D::mfIdleSwayOffset, 3},
+                    {&D::mfIdleSwayRadius, 1.5f},
+                    {&D::mfFollowSwayInterval, 2},
+                    {&D::mfFollowSwayOffset, 1},
+                    {&D::mfSweepRadius, 15},
+                    {&D::mfSweepTargetingDelay, 1.5f},
+                    {&D::mfAbductoBeamDuration, 2},
+                    {&D::mfSweepWaitTime, 2},
+                    {&D::mfGuardRadius, 15},
+                    {&D::mfGuardTargetingDelay, 1},
+                    {&D::mfDestroyDamage, 50},
+                    {&D::mfDeathRayRadius, 5},
+                    {&D::mfDeathRayFireLength, 0.5f},
+                    {&D::mfDeathRayDamage, 100},
+                    {&D::mfDeathRayFireDelay, 10}};
     for (size_t i = 0; i < sizeof(defaults) / sizeof(defaults[0]); ++i)
-        EXPECT_EQ(defaults[i], firstRun[i]) << "float " << i;
-    const float later[] = {15, 1, 50, 5, 0.5f, 100, 10};
-    const float* secondRun = &b->mfGuardRadius;
-    for (size_t i = 0; i < sizeof(later) / sizeof(later[0]); ++i)
-        EXPECT_EQ(later[i], secondRun[i]) << "float " << i + 24;
+        EXPECT_EQ(defaults[i].value, b->*defaults[i].field) << "default " << i;
 }
 
 TEST_F(ParamBlockAirDroneTest, AScriptFunctionLongerThanTheFieldIsCutToIt)
