@@ -9,8 +9,9 @@ namespace {
 // The game's own placeable classes register beside the framework's, once each.
 TEST(GamePlaceableClasses, AreRegisteredOnce)
 {
-    for (const std::string name : {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
-                                   "CInteractableLocator"})
+    for (const std::string name :
+         {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
+          "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
