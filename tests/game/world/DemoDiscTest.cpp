@@ -415,10 +415,8 @@ TEST_F(DemoDiscTest, TheGateArmRisesForTheWalkerAndDropsBehindIt)
         if (line.find("Gate") != std::string::npos || line.find("gate") != std::string::npos)
             gate.push_back(line);
     const std::vector<std::string> expected = {
-        "Level2.stream: gate arm raised",
-        "Level2.stream: Walker entered Gate, 1 inside",
-        "Level2.stream: GateShake started",
-        "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: gate arm raised",   "Level2.stream: Walker entered Gate, 1 inside",
+        "Level2.stream: GateShake started", "Level2.stream: Walker left Gate, 0 inside",
         "Level2.stream: gate arm lowered",
     };
     EXPECT_EQ(expected, gate) << log;

@@ -1,6 +1,6 @@
 // The end of the README's run: the gate arm, raised while the Walker went
-// through the Gate, lies lowered across the way again. Its magenta arm shows
-// in view 0 (the left half) beside the dark post, wider than it is tall.
+// through the Gate, lies lowered across the way again. Its green arm shows in
+// view 0 (the left half) beside the dark post, low along the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +22,8 @@ TEST(DemoGate, TheLoweredArmLiesAcrossTheWayInViewZero)
         for (unsigned int x = view.x; x < view.x + view.w; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
-            // Magenta in light or shade: red and blue alike, no green.
-            if (p[0] > 60 && p[2] > 60 && p[1] < 40 && std::abs(int(p[0]) - int(p[2])) < 60)
+            // Pure green in light or shade, darker than the crates' marks and without the ground's red and blue.
+            if (p[0] < 8 && p[2] < 12 && p[1] > 30 && p[1] < 120)
             {
                 ++n;
                 x0 = std::min(x0, x);
@@ -32,9 +32,11 @@ TEST(DemoGate, TheLoweredArmLiesAcrossTheWayInViewZero)
                 y1 = std::max(y1, y);
             }
         }
-    EXPECT_GE(n, 25u) << n;
-    EXPECT_GT(x1 - x0, y1 - y0) << "lowered: across, not up (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
-                                << ")";
+    EXPECT_GE(n, 60u) << n;
+    // Raised, the 3 m arm would stand tall above its post.
+    EXPECT_LT(y1 - y0, 30u) << "lowered: along the ground, not up (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
+                            << ")";
+    EXPECT_GT(x1 - x0, 10u);
 }
 
 } // namespace
