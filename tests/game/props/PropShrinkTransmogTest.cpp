@@ -9,8 +9,13 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/motion/MotionManager.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
@@ -20,6 +25,8 @@
 #include "game/props/PropManager.h"
 #include "game/weapons/CWeaponShrinkRay.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
+#include "tests/support/DiscScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +298,47 @@ TEST_F(PropChangeTest, CompletingATransmogrifyKillsWithTheFinalExplosionAndAStag
     CGameObject::DestroyObject(interrupted);
     mBlock.mapTransmogrifyParams[0] = nullptr;
     mBlock.mpFinalTransmogExplosion = nullptr;
+}
+
+// While the beam holds the prop it shows the block's initial surrounding
+// effect and plays the world's looping sound, one of each however often the
+// beam takes hold; letting go ends both.
+TEST_F(PropChangeTest, TheBeamShowsTheSurroundingEffectAndLoopsTheWorldsSoundWhileItHolds)
+{
+    // The effect rides on the prop through a motion controller, as in the game.
+    const bool managerWasRunning = MotionManager::IsInitialized();
+    const unsigned int phases = MotionManager::GetNumPhases();
+    MotionManager::Init(1);
+    DiscScratch disc;
+    SoundManager::SetForcedQuiet(false);
+    ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(disc));
+    std::unique_ptr<CSoundSingleArchetype> hum(
+        QorvTest::MakeSingleArchetype("Hum", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
+    CGameOidProp::SetTransmogrifyLoopingSound(hum.get());
+    mBlock.mpInitSurroundingEffect = MakeMeshArchetype();
+
+    CGameOidProp* prop = Make();
+    prop->InitPKTransmogrify();
+    CVisual* effect = prop->GetTransmogrifyEffect();
+    CSound* sound = prop->GetTransmogrifySound();
+    EXPECT_NE(nullptr, effect);
+    EXPECT_NE(nullptr, sound);
+    prop->InitPKTransmogrify();
+    EXPECT_EQ(effect, prop->GetTransmogrifyEffect());
+    EXPECT_EQ(sound, prop->GetTransmogrifySound());
+    prop->DeinitPKTransmogrify();
+    EXPECT_EQ(nullptr, prop->GetTransmogrifyEffect());
+    EXPECT_EQ(nullptr, prop->GetTransmogrifySound());
+    CGameObject::DestroyObject(prop);
+
+    CGameOidProp::SetTransmogrifyLoopingSound(nullptr);
+    mBlock.mpInitSurroundingEffect = nullptr;
+    SoundManager::Init(0);
+    SoundManager::Reset(true);
+    CSoundArchetype::sShared = {};
+    MotionManager::Shutdown();
+    if (managerWasRunning)
+        MotionManager::Init(phases);
 }
 
 TEST_F(PropChangeTest, PendingTransmogrifyDamageBelowAHundredthCountsAsNone)
