@@ -21,7 +21,10 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
+#include "game/props/CGameOidSatelliteAntenna.h"
+#include "game/props/CLocatorProp.h"
 #include "game/world/CHoloPlosk.h"
 
 namespace {
@@ -205,6 +208,38 @@ int killGameoid(lua_State* state)
     return 0;
 }
 
+// The locator's prop now, when it is a gate; any other prop is left alone.
+CGameOidGateArm* locatorGate(lua_State* state, const char* name)
+{
+    auto* locator = getOnlyObjectArgument<CLocatorProp>(state, name);
+    CGameOidProp* prop = locator ? locator->GetSpawned() : nullptr;
+    return prop ? static_cast<CGameOidGateArm*>(prop->GetAs(&CGameOidGateArm::s_ClassInfo)) : nullptr;
+}
+
+int raiseLocatorpropGateArm(lua_State* state)
+{
+    if (CGameOidGateArm* gate = locatorGate(state, "raise_locatorprop_gate_arm"))
+        gate->RaiseGateArm(false);
+    return 0;
+}
+
+int lowerLocatorpropGateArm(lua_State* state)
+{
+    if (CGameOidGateArm* gate = locatorGate(state, "lower_locatorprop_gate_arm"))
+        gate->LowerGateArm(false);
+    return 0;
+}
+
+int setSatelliteantennaDeployable(lua_State* state)
+{
+    const void* tags[] = {&CGameOidSatelliteAntenna::s_ClassInfo, LuaArgType_BOOL};
+    void* args[2];
+    getRequiredArguments(state, "set_satelliteantenna_deployable", 2, 2, tags, args);
+    if (args[0] && args[1])
+        static_cast<CGameOidSatelliteAntenna*>(args[0])->SetDeployable(LuaArgBool(args[1]));
+    return 0;
+}
+
 int constructOrConfirmSaveState(lua_State*)
 {
     if (auto* save = static_cast<CQexSaveData*>(CSaveData::GetCurrent()))
@@ -307,6 +342,9 @@ const luaL_Reg kFunctions[] = {
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},
+    {"raise_locatorprop_gate_arm", raiseLocatorpropGateArm},
+    {"lower_locatorprop_gate_arm", lowerLocatorpropGateArm},
+    {"set_satelliteantenna_deployable", setSatelliteantennaDeployable},
     {nullptr, nullptr},
 };
 

@@ -121,6 +121,8 @@ CGameOidProp::~CGameOidProp()
 {
     _cleanUpThrownEffect();
     _cleanupPKCarryEffect();
+    _destroyShrink();
+    _stopTransmogrifyEffectAndSound();
     RemoveGameOid(this);
     mISect.Disable();
     _removePhantoms();

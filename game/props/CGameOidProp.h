@@ -20,6 +20,8 @@
 
 class CAnimObject;
 class CGameObject;
+class CParamBlockTransmog;
+class CSound;
 class CGroundFindPhantom;
 class CInteractable;
 class CObjectArchetype;
@@ -217,6 +219,26 @@ public:
     float GetHoverSpeed() const { return mfHoverSpeed; }
     // Maps an explosion's damage type to how the hurled prop moves (5 for most).
     static int32_t GetExplosionCollisionType(EDamageType type);
+    // A carrier places the prop each tick; the prop enters Carried.
+    void ControlMotionUpdate(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt);
+
+    // Shrinking, from the first local alien's shrink ray; callers check CanShrink.
+    virtual void Shrink(int shrinker);
+    float GetShrinkFactor() const; // 1 when not shrinking
+    int32_t GetShrinkStep() const; // -1 when not shrinking
+    // Transmogrification: the beam holds the prop, wears its transmogrify
+    // health down through the stages and at the end kills it.
+    void InitPKTransmogrify();
+    void DeinitPKTransmogrify();
+    void PKTransmogrify(int inflictor);
+    void RemovePendingTransmogrifyDamage(float amount);
+    void AddPendingTransmogrifyDamage(float amount) { mfPendingTransmogrifyDamage += amount; }
+    float GetPendingTransmogrifyDamage() const { return mfPendingTransmogrifyDamage; }
+    float GetTransmogrifyHealth() const { return mfTransmogrifyHealth; }
+    int32_t GetTransmogrifyIndex() const { return miTransmogrifyIndex; }
+    bool IsTransmogrifyRunning() const { return (muStatusB & kStatusBPKTransmogrify) != 0; }
+    CVisual* GetTransmogrifyEffect() const { return mpTransmogrifyEffect; }
+    CSound* GetTransmogrifySound() const { return mpTransmogrifySound; }
 
     // Collision reactions, called from the contact callback with the approach
     // speed; true when the collision counted. The prop leaves handled as it is.
@@ -315,6 +337,7 @@ public:
     uint8_t GetStatusB() const { return muStatusB; }
     uint8_t GetStatusC() const { return muStatusC; }
     float GetTorsoHeight() const { return mfTorsoHeight; }
+    float GetISectRadius() const { return mfISectRadius; }
     uint32_t GetLastCollisionTime() const { return muLastCollisionTime; }
     uint32_t GetCollisionRepeatInterval() const { return muCollisionRepeatInterval; }
     uint32_t GetTransmogrifyDespawnStart() const { return muTransmogrifyDespawnStart; }
@@ -405,7 +428,18 @@ protected:
     void _updateGroundState(float dt);
     void _updateCollision(float dt);
     void _updateShadow();
-    void _updateShrinking(float) {} // the shrink code fills it
+    void _updateShrinking(float dt);
+    void _shrinkVisuals(float scale);
+    void _shrinkCollisionBox(float scale);
+    void _shrinkIsect(float scale, float dt);
+    void _destroyShrink();
+    void _takeTransmogrifyDamage(float amount);
+    virtual void _updatePKTransmogrifyCrush(float ratio);
+    void _enablePKTransmogrifyEffect(int stage);
+    void _disablePKTransmogrifyEffect();
+    void _attachTransmogrifyEffect(CVisual* effect, const CPhysicsParams* params);
+    void _stopTransmogrifyEffectAndSound();
+    const CParamBlockTransmog* _getTransmogStage(int stage) const;
     void _updateTransmogDespawn(float dt);
     void _updateHealthRegen(float dt);
     void _setPhase(uint32_t phase, bool on);
@@ -518,6 +552,11 @@ protected:
     CEffect* mpThrownEffect = nullptr;  // owned
     CVisual* mpPKCarryEffect = nullptr; // owned
     float mfHoverSpeed = 0.0f;
+    struct SShrinkRecord;
+    SShrinkRecord* mpShrink = nullptr; // owned, while shrinking or shrunk
+    float mfPendingTransmogrifyDamage = 0.0f;
+    CVisual* mpTransmogrifyEffect = nullptr; // owned
+    CSound* mpTransmogrifySound = nullptr;   // owned
 
     static CSoundArchetype* spTransmogrifyLoopingSoundArchetype;
     static float sfTransmogrifyDespawnTime;

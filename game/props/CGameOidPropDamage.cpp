@@ -20,6 +20,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockStunAndDamage.h"
+#include "game/props/CParamBlockTransmog.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/CShield.h"
 #include "game/props/PropManager.h"
@@ -124,7 +125,7 @@ void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType t
     meLastDamageType = type;
     if (action == kDamageActionTransmogrify)
     {
-        mfTransmogrifyHealth -= amount;
+        _takeTransmogrifyDamage(amount);
         return;
     }
     if (IsPlayerInflictor(inflictor) && amount > 0.0f)
@@ -251,7 +252,11 @@ void CGameOidProp::Die(EInflictorType inflictor)
     }
     if (miTransmogrifyIndex >= 0)
     {
-        // The transmogrify stage's own interrupt zone comes with the transmogrify code.
+        // A crushed prop opens only its stage's interrupt zone: no effect, no sound.
+        const CParamBlockTransmog* stage = _getTransmogStage(miTransmogrifyIndex);
+        if (const auto* zone =
+                stage ? ObjectReferenceAs<CParamBlockStunAndDamage>(stage->mpDeathInterruptDamageZone) : nullptr)
+            StunZoneManager::AddStunZone(mPosition, mPosition, kDeathStunKind, this, true, zone, meThrower, nullptr);
         return;
     }
     // A zone block brings no effect or sound of its own yet, so the prop's own always show.

@@ -11,7 +11,11 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/props/CGameOidBomb.h"
+#include "game/props/CGameOidGQAntenna.h"
+#include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
+#include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CParamBlockProp.h"
 #include "platform/Log.h"
 
@@ -73,8 +77,19 @@ CGameObject* CPropArchetype::_makeObject()
 
 CGameOidProp* CPropArchetype::_makeProp()
 {
-    // The special blocks' prop classes join here as they are built; any other block makes a plain prop.
-    CGameOidProp* prop = new CGameOidProp();
+    // The block's kind picks the special props; any other block makes a plain prop.
+    CGameOidProp* prop = nullptr;
+    CParamBlockProp* block = mpParamBlock;
+    if (block && block->GetAs(&CParamBlockGQAntenna::s_ClassInfo))
+        prop = new CGameOidGQAntenna();
+    else if (block && block->GetAs(&CParamBlockBomb::s_ClassInfo))
+        prop = new CGameOidBomb();
+    else if (block && block->GetAs(&CParamBlockGateArm::s_ClassInfo))
+        prop = new CGameOidGateArm();
+    else if (block && block->GetAs(&CParamBlockSatelliteAntenna::s_ClassInfo))
+        prop = new CGameOidSatelliteAntenna();
+    else
+        prop = new CGameOidProp();
     if (prop)
         _initProp(prop);
     return prop;

@@ -1,6 +1,7 @@
 #pragma once
 // The avatars the local players share: the level's saucer and mech. A least
 // body: a saucer is there only when one registers itself.
+class CGameOidGorbo;
 class CGameOidUfo;
 
 class CSharedAvatarManager
@@ -11,8 +12,12 @@ public:
     CGameOidUfo* GetUfo() const { return mpUfo; }
     // The saucer made for the level, or null when it goes.
     void SetUfo(CGameOidUfo* ufo) { mpUfo = ufo; }
+    CGameOidGorbo* GetGorbo() const { return mpGorbo; }
+    // The mech made for the level, or null when it goes.
+    void SetGorbo(CGameOidGorbo* gorbo) { mpGorbo = gorbo; }
 
 private:
     CGameOidUfo* mpUfo = nullptr;
+    CGameOidGorbo* mpGorbo = nullptr;
     static CSharedAvatarManager sInstance;
 };

@@ -11,6 +11,8 @@
 -- over the first half second. On the HUD the energy meter drains to three
 -- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
 -- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks.
+-- The gate arm at the Gate's entrance lifts half a second in, ahead of the
+-- Walker, and drops across the way once the Walker has left the Gate.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -28,6 +30,15 @@ function GBL_SetUpLevel()
     local throwTimer = game.new_timer()
     game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
     game.start_timer(throwTimer, 4)
+    local gateTimer = game.new_timer()
+    game.set_timer_script(gateTimer, "Level2_RaiseGateArm")
+    game.start_timer(gateTimer, 0.5)
+end
+
+-- The gate's arm lifts as the Walker comes up to the Gate and drops once it has gone through.
+function Level2_RaiseGateArm()
+    qex.raise_locatorprop_gate_arm("GateArmSpot")
+    print("Level2.stream: gate arm raised")
 end
 
 -- At Barrel2 beside it, with a little lift and a little aside, clear of Barrel3 behind it.
@@ -83,6 +94,8 @@ end
 function Level2_GateLeave(zone, other)
     print("Level2.stream: " .. game.get_object_name(other) .. " left " .. game.get_object_name(zone)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+    qex.lower_locatorprop_gate_arm("GateArmSpot")
+    print("Level2.stream: gate arm lowered")
 end
 
 -- A pickup is progress: it is saved to slot 1. Its message shows for two

@@ -19,6 +19,7 @@
 #include "game/main/CGameModeMain.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
+#include "game/props/CGameOidSatelliteAntenna.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,21 @@ TEST_F(LuaLibQexTest, ScriptsMakePropsInvulnerableThrowAndKillThem)
 
     ASSERT_EQ(QorvTest::RunScript("qex.set_prop_invulnerable('Crate', false) qex.kill_gameoid('Crate')"), 0);
     EXPECT_TRUE(crate->IsDead());
+}
+
+TEST_F(LuaLibQexTest, AScriptMakesASatelliteDishDeployable)
+{
+    auto* dish = new CGameOidSatelliteAntenna();
+    dish->SetName("Dish");
+    ASSERT_EQ(0u, dish->Init());
+    CObjectRegistry::spCurrentManager->AddObject(dish);
+    CGameObject::ManageObject(dish);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_satelliteantenna_deployable('Dish', true)"), 0);
+    EXPECT_TRUE(dish->IsDeployable());
+    ASSERT_EQ(QorvTest::RunScript("qex.set_satelliteantenna_deployable('Dish', false)"), 0);
+    EXPECT_FALSE(dish->IsDeployable());
+    EXPECT_NE(QorvTest::RunScript("qex.set_satelliteantenna_deployable('Dish')"), 0) << "the flag is required";
+    EXPECT_EQ(QorvTest::RunScript("qex.set_satelliteantenna_deployable('Bulb', true)"), 0) << "not a dish: nothing";
 }
 
 } // namespace

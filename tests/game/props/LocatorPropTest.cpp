@@ -8,10 +8,14 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/math/Random.h"
+#include "framework/script/Lua.h"
+#include "framework/script/game/LuaLibGame.h"
 #include "framework/state/GameRandom.h"
 #include "game/ai/CHeatManager.h"
+#include "game/missions/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CLocatorProp.h"
 #include "game/props/CLocatorPropManager.h"
@@ -21,6 +25,8 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tools/lib/stream/StreamWriter.h"
+
+#include "tests/framework/script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +235,50 @@ TEST_F(LocatorPropTest, SpawnAllInOuterLooksAtEveryLocatorAndDespawnsAtOnce)
     for (uint64_t i = 0; i < 24; ++i)
         EXPECT_EQ(nullptr, Locator(0x740000100ull + i)->GetSpawned()) << "destroyed at once, not faded";
     EXPECT_EQ(0u, CLocatorProp::suNumNonForceSpawnedProps);
+}
+
+// A gate placed by a locator: the scripts raise and lower the locator's
+// current prop when it is a gate, and leave any other prop alone.
+TEST_F(LocatorPropTest, ScriptsRaiseAndLowerTheGateALocatorSpawned)
+{
+    SObjectRecord block{0x740000400ull, "CParamBlockGateArm", "GateParams", {}};
+    block.List("CParamBlockProp", PropertyListBuilder());
+    block.List("CParamBlockGateArm", PropertyListBuilder().Bool("Start Arm Up", 0));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
+    SObjectRecord type{0x740000401ull, "CPropArchetype", "GateType", {}};
+    type.List("CPropArchetype", PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", 0x740000400ull)
+                                    .Instance("Anim Object Archetype Name", kVisualId));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(type));
+    SObjectRecord spot{0x740000402ull, "CLocatorProp", "GateArmSpot", {}};
+    const float rows[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    spot.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+    spot.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", rows));
+    spot.List("CLocatorProp", PropertyListBuilder()
+                                  .Instance("Prop Archetype Name", 0x740000401ull)
+                                  .Float(" Chance to Appear", 1.0f)
+                                  .Bool(" Force Init Spawn", 1));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(spot));
+    ReadLocator(0x740000403ull, 4.0f, 1.0f, 1);
+    PlayerAt(0.0f);
+    LoadAndEnable();
+    Tick();
+    auto* gate =
+        static_cast<CGameOidGateArm*>(Locator(0x740000402ull)->GetSpawned()->GetAs(&CGameOidGateArm::s_ClassInfo));
+    ASSERT_NE(nullptr, gate);
+    EXPECT_EQ(CGameOidGateArm::kArmDown, gate->GetArmPosition());
+
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    ASSERT_EQ(0, LuaLibGame::Init());
+    LuaLibQex::Init();
+    EXPECT_EQ(0, QorvTest::RunScript("qex.raise_locatorprop_gate_arm('GateArmSpot')"));
+    EXPECT_EQ(CGameOidGateArm::kArmUp, gate->GetArmPosition());
+    EXPECT_LT(gate->GetAnimTimePercentage("gateArmUp"), 1.0f) << "animated";
+    EXPECT_EQ(0, QorvTest::RunScript("qex.lower_locatorprop_gate_arm('GateArmSpot')"));
+    EXPECT_EQ(CGameOidGateArm::kArmDown, gate->GetArmPosition());
+    EXPECT_EQ(0, QorvTest::RunScript("qex.raise_locatorprop_gate_arm('Barrel')")) << "no gate: nothing";
+    EXPECT_NE(0, QorvTest::RunScript("qex.lower_locatorprop_gate_arm()")) << "the locator is required";
+    Lua::Shutdown();
 }
 
 } // namespace

@@ -9,8 +9,13 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/visual/CMeshArchetype.h"
+#include "game/props/CGameOidBomb.h"
+#include "game/props/CGameOidGQAntenna.h"
+#include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
+#include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/CParamBlockTransmog.h"
 #include "game/props/CPropArchetype.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -43,6 +48,7 @@ protected:
     {
         PhysicsObjectTest::TearDown();
         QorvTest::StopObjectRecords();
+        CParamBlockProp::ResetScratch(); // the blocks read here leave their BOOLs class-wide
         Qorv::UidListManager::Shutdown();
     }
     static bool ReadArchetype(uint64_t id, const char* name, uint64_t block, uint64_t visual, int type = 0)
@@ -133,6 +139,85 @@ TEST_F(PropArchetypeTest, AGroupHandsOutEachArchetypeOncePerPassAndNeverRepeatsA
         }
         EXPECT_EQ(3u, seen.size()) << "pass " << pass;
     }
+}
+
+// The special blocks carry the base block's list and their own; the archetype
+// makes the prop class that the block's kind names.
+TEST_F(PropArchetypeTest, TheBlockKindPicksTheSpecialPropClass)
+{
+    PropertyListBuilder everything;
+    for (const auto& [label, type] : QorvTest::ListedLabels(CParamBlockProp::sPropertyList))
+        if (type == QorvTest::PropertyType::kBool)
+            everything.Bool(label.c_str(), label.rfind("Disable Dynamics", 0) == 0 ? 0 : 1);
+    everything.Enum("Carryable by Zeth Min Level", 2);
+    const struct
+    {
+        uint64_t id;
+        const char* kind;
+        PropertyListBuilder own;
+        const void* classInfo;
+    } kinds[] = {
+        {0x730000101ull, "CParamBlockGQAntenna", PropertyListBuilder().Float("Charge Accel Time", 2.0f),
+         &CGameOidGQAntenna::s_ClassInfo},
+        {0x730000102ull, "CParamBlockBomb", PropertyListBuilder().Float("Timer Beep Interval (sec)", 2.5f),
+         &CGameOidBomb::s_ClassInfo},
+        {0x730000103ull, "CParamBlockGateArm", PropertyListBuilder().Bool("Start Arm Up", 1),
+         &CGameOidGateArm::s_ClassInfo},
+        {0x730000104ull, "CParamBlockSatelliteAntenna", PropertyListBuilder().Float("Number of Zaps to Extend", 2),
+         &CGameOidSatelliteAntenna::s_ClassInfo},
+    };
+    for (const auto& k : kinds)
+    {
+        SObjectRecord block{k.id, k.kind, k.kind, {}};
+        block.List("CParamBlockProp", everything);
+        block.List(k.kind, k.own);
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(block)) << k.kind;
+        ASSERT_TRUE(ReadArchetype(k.id + 0x10, k.kind, k.id, kVisualId));
+    }
+    QorvTest::LinkAndInitPlacedObjects();
+
+    const auto* antenna = Lookup<CParamBlockGQAntenna>(0x730000101ull);
+    ASSERT_NE(nullptr, antenna);
+    EXPECT_EQ(2.0f, antenna->mfChargeAccelTime);
+    EXPECT_EQ(0.2f, antenna->mfFinalChargeMultiplier);
+    const uint32_t cleared = CParamBlockProp::kTargetableBySaucer | CParamBlockProp::kPKTargetableByZeth |
+                             CParamBlockProp::kCarryableBySaucer | CParamBlockProp::kCarryClass1 |
+                             CParamBlockProp::kCarryClass2 | CParamBlockProp::kCarryClass3 |
+                             CParamBlockProp::kCarryableByBigGorbo | CParamBlockProp::kPushableByBigGorbo |
+                             CParamBlockProp::kBigGorboClubObject | CParamBlockProp::kExplodesOnDeath |
+                             CParamBlockProp::kDieInWater | CParamBlockProp::kCrushableByBigGorbo;
+    EXPECT_EQ(0u, antenna->muFlagsA & cleared) << "whatever the stream says";
+    const uint32_t set = CParamBlockProp::kAIInvulnerable | CParamBlockProp::kAIInvulnerableToShrink |
+                         CParamBlockProp::kInvulnerableToShrinkDamage;
+    EXPECT_EQ(set, antenna->muFlagsA & set);
+    EXPECT_TRUE(Lookup<CParamBlockBomb>(0x730000102ull)->muFlagsA & CParamBlockProp::kExplodesOnDeath)
+        << "only the antenna forces its flags";
+    EXPECT_EQ(50.0f, Lookup<CParamBlockBomb>(0x730000102ull)->mfCountdownTime);
+    EXPECT_EQ(0.85f, Lookup<CParamBlockGateArm>(0x730000103ull)->mfVerticalArmOffset);
+    EXPECT_TRUE(Lookup<CParamBlockGateArm>(0x730000103ull)->mbStartArmUp);
+    EXPECT_EQ(3.3f, Lookup<CParamBlockSatelliteAntenna>(0x730000104ull)->mfMaxZapperChargeTime);
+
+    for (const auto& k : kinds)
+    {
+        CGameObject* made = Lookup<CPropArchetype>(k.id + 0x10)->MakeObject();
+        ASSERT_NE(nullptr, made) << k.kind;
+        EXPECT_NE(nullptr, made->GetAs(k.classInfo)) << k.kind;
+    }
+}
+
+TEST_F(PropArchetypeTest, ATransmogrifyStageReadsItsPropertiesOverItsDefaults)
+{
+    SObjectRecord record{0x730000200ull, "CParamBlockTransmog", "Crushed", {}};
+    record.List("CParamBlockTransmog",
+                PropertyListBuilder().Float("Transmogrify Crush Ratio", 0.3f).Bool("Set Prop Inoperable", 1));
+    auto* stage = QorvTest::ReadObjectRecordAs<CParamBlockTransmog>(record);
+    ASSERT_NE(nullptr, stage);
+    EXPECT_EQ(10u, CParamBlockTransmog::sPropertyList.GetCount());
+    EXPECT_EQ(0.3f, stage->mfCrushRatio);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 1.0f, 1.0f), stage->mModelScale);
+    EXPECT_EQ(0.5f, CParamBlockTransmog().mfCrushRatio);
+    EXPECT_TRUE(stage->mbSetPropInoperable);
+    EXPECT_FALSE(CParamBlockTransmog().mbSetPropInoperable) << "no stream value: operable";
 }
 
 } // namespace

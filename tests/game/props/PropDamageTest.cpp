@@ -257,6 +257,7 @@ TEST_F(PropHitTest, APropTransmogrifiedToTheEndDiesWithOnlyTheFinalExplosion)
     mBlock.mpExplosionDamageZone = &zone;
     mBlock.muFlagsA |= CParamBlockProp::kExplodesOnDeath;
     OpenProp* prop = Make();
+    prop->InitPKTransmogrify();
     prop->TakeDamage(50.0f, kDamageActionTransmogrify, kDamageZapper, Qorv::Vector3(), kInflictorNone);
     EXPECT_FALSE(prop->IsDead()) << "transmogrify damage leaves the health";
     prop->Kill();

@@ -63,6 +63,7 @@
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/world/CCameraFollowBoom.h"
@@ -363,8 +364,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
-    // message, the follower, the barrel thrown and the one it broke.
-    ASSERT_EQ(20u, lines.size()) << log;
+    // message, the follower, the barrel thrown and the one it broke, the gate arm raised and lowered.
+    ASSERT_EQ(22u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -402,6 +403,32 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     EXPECT_EQ(-80.0f, water->GetWaterHeight(-12, 15.5f));
 }
 
+// The gate arm by the Gate's entrance rises half a second in, ahead of the
+// Walker, and drops across the way once the Walker has left the Gate; the
+// Walker's own lines stay as they were (the arm is outside the zone).
+TEST_F(DemoDiscTest, TheGateArmRisesForTheWalkerAndDropsBehindIt)
+{
+    const std::string log = LoadLevel("Level2.stream", 130);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    std::vector<std::string> gate;
+    for (const std::string& line : scriptLines(log))
+        if (line.find("Gate") != std::string::npos || line.find("gate") != std::string::npos)
+            gate.push_back(line);
+    const std::vector<std::string> expected = {
+        "Level2.stream: gate arm raised",   "Level2.stream: Walker entered Gate, 1 inside",
+        "Level2.stream: GateShake started", "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: gate arm lowered",
+    };
+    EXPECT_EQ(expected, gate) << log;
+    CNamedObject* named = find("GateArm");
+    ASSERT_NE(nullptr, named) << log;
+    auto* arm = static_cast<CGameOidGateArm*>(named->GetAs(&CGameOidGateArm::s_ClassInfo));
+    ASSERT_NE(nullptr, arm);
+    EXPECT_EQ(CGameOidGateArm::kArmDown, arm->GetArmPosition());
+    EXPECT_TRUE(arm->GetArmBody().IsInWorld());
+    EXPECT_EQ(1.0f, arm->GetAnimTimePercentage("gateArmDown")) << "the drop has played to its end";
+}
+
 // Four seconds in, the script throws Barrel1 at Barrel2 beside it: the hit
 // breaks Barrel2 (toss damage 30 against 30 health), which swaps in its
 // destroyed model and reports its death once, and Barrel1 settles.
@@ -436,8 +463,9 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(20u, scriptLines(log).size())
-        << "the walk is over, the crates rest, the wipe is done, the follower is on its way, a barrel broke: " << log;
+    ASSERT_EQ(22u, scriptLines(log).size()) << "the walk is over, the crates rest, the wipe is done, the follower "
+                                               "is on its way, a barrel broke, the gate arm is down: "
+                                            << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();

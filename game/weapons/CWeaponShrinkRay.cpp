@@ -1,0 +1,3 @@
+#include "game/weapons/CWeaponShrinkRay.h"
+
+CWeaponShrinkRay* CWeaponShrinkRay::spFirstLocal = nullptr;
