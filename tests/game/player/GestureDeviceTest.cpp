@@ -1,6 +1,8 @@
 // Swing recognition: the start threshold, the one-frame evaluated state,
 // the repair of saturated runs, and the pad that never swings.
 #include "game/player/GestureDevice.h"
+#include "engine/input/ConsoleController.h"
+#include "engine/input/ConsoleControls.h"
 #include "engine/input/Controls.h"
 #include "engine/input/InputClock.h"
 #include "platform/PlatformInput.h"
@@ -115,6 +117,9 @@ TEST_F(GestureDeviceTest, DisabledOrOverlongSwings)
 
 TEST_F(GestureDeviceTest, APadNeverSwings)
 {
+    const Qorv::Controls::ConsoleController* port = Qorv::Controls::console_controls_request(4);
+    ASSERT_NE(nullptr, port);
+    ASSERT_EQ(Qorv::Controls::kControllerTypePad, port->Type());
     GestureDevice pad;
     pad.Init(4, 300); // the first pad port
     Input::Remote(0).mLive.mfAccel[2] = 3.0f;
