@@ -193,6 +193,27 @@ TEST_F(ProtoControlsTest, OneEventFiresEveryActionThatReadsIt)
     Frame(0);
 }
 
+// A reset context leaves no press pending: a button held across it is not
+// pressed again until it is let go. The idle time counts from the last change.
+TEST_F(ProtoControlsTest, ResetContextAndIdleTime)
+{
+    Frame(kAttackButton);
+    P::ResetControllerContext(0);
+    Frame(kAttackButton);
+    EXPECT_FALSE(P::CheckAction(0, P::ACTION_FIRE));
+    EXPECT_TRUE(P::CheckAction(0, P::ACTION_PK_LET_GO)) << "it reads at rest";
+    Frame(0);
+    Frame(kAttackButton);
+    EXPECT_TRUE(P::CheckAction(0, P::ACTION_FIRE));
+
+    Frame(0);
+    Frame(0, 2.0);
+    Frame(0, 0.5);
+    EXPECT_NEAR(2.5f, P::GetNoInputTime(0), 0.01f);
+    Frame(kAttackButton);
+    EXPECT_NEAR(0.0f, P::GetNoInputTime(0), 0.01f);
+}
+
 // With actions disabled only the always-checks answer, and only from the
 // utility table: the camera actions 2-4 stop and 5 never fires.
 TEST_F(ProtoControlsTest, DisabledActionsLeaveOnlyTheUtilityTable)
