@@ -277,6 +277,29 @@ std::vector<SSeed> StreamSeeds()
     archetypes.AddObject(52, "CLocatorProp", "Nothing")
         .List("CLocatorProp", Qorv::Tools::PropertyListBuilder().Float(" Chance to Appear", 1));
     seeds.push_back({"object-CLocatorProp", WithControl(kFile, archetypes.Build())});
+    // Rumble: a one-shot and a sequence that load, and one of each that its check refuses.
+    Qorv::Tools::StreamWriter rumble;
+    rumble.AddObject(60, "CVibration", "Buzz")
+        .List("CVibration", Qorv::Tools::PropertyListBuilder()
+                                .Int("Priority", 2)
+                                .Float("Level", 0.8f)
+                                .Float("Sustain Level", 0.5f)
+                                .Float("Sustain Duration", 0.2f));
+    rumble.AddObject(61, "CVibration", "Silent")
+        .List("CVibration", Qorv::Tools::PropertyListBuilder().Int("Priority", 2).Float("Level", 0.8f));
+    rumble.AddObject(62, "CVibrationSequence", "Beam")
+        .List("CVibrationSequence", Qorv::Tools::PropertyListBuilder()
+                                        .Int("Priority", 1)
+                                        .Int("Leading Loop Count", 1)
+                                        .Float("Leading Attack Duration", 0.1f)
+                                        .Int("Sustained Loop Count", 2)
+                                        .Float("Sustained Sustain Duration", 0.3f)
+                                        .Int("Trailing Loop Count", 1)
+                                        .Float("Trailing Release Duration", 0.2f));
+    rumble.AddObject(63, "CVibrationSequence", "NoSustain")
+        .List("CVibrationSequence",
+              Qorv::Tools::PropertyListBuilder().Int("Sustained Loop Count", 0).Float("Sustained Level", 1));
+    seeds.push_back({"object-CVibration", WithControl(kFile, rumble.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <cmath>
+
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/math/QuatMath.h"
 #include "framework/effect/CLuaZapFlash.h"
@@ -21,6 +23,8 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/player/CVibration.h"
+#include "game/player/ProtoControls.h"
 #include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
@@ -316,6 +320,63 @@ int holoploskSpeak(lua_State* state)
     return 0;
 }
 
+// The controller a vibration function acts for: the one given, or the one
+// the running script acts for when none (or a negative one) is given.
+int vibrationPlayer(void* arg)
+{
+    const int player = LuaArgInt(arg, -1);
+    return player < 0 ? GameSpecific::GetCurrentLuaControllerId() : player;
+}
+
+// Level, time (0: until stopped), player, priority. The priority reaches an
+// unsigned field: a negative one counts as 0, NaN refuses the call.
+int vibrationStart(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_INT, LuaArgType_FLOAT};
+    void* args[4];
+    getRequiredArguments(state, "vibration_start", 1, 4, tags, args);
+    const float level = LuaArgFloat(args[0]);
+    const float time = LuaArgFloat(args[1], 0.0f);
+    const float priority = LuaArgFloat(args[3], 0.0f);
+    if (std::isnan(level) || std::isnan(time) || std::isnan(priority))
+    {
+        luaL_error(state, "vibration_start: a number is not a number");
+        return 0;
+    }
+    const unsigned rank = priority <= 0.0f ? 0u : (priority >= 4294967295.0f ? 4294967295u : unsigned(priority));
+    ProtoControls::Vibrate(vibrationPlayer(args[2]), level, time, rank);
+    return 0;
+}
+
+int vibrationStop(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    getArguments(state, "vibration_stop", 0, 1, tags, args);
+    ProtoControls::StopVibration(vibrationPlayer(args[0]));
+    return 0;
+}
+
+int vibrationPlay(lua_State* state)
+{
+    const void* tags[] = {&CVibration::s_ClassInfo, LuaArgType_INT};
+    void* args[2];
+    getRequiredArguments(state, "vibration_play", 1, 2, tags, args);
+    if (const auto* vibration = static_cast<const CVibration*>(args[0]))
+        ProtoControls::PlayVibration(vibrationPlayer(args[1]), *vibration);
+    return 0;
+}
+
+int vibrationPlaySequence(lua_State* state)
+{
+    const void* tags[] = {&CVibrationSequence::s_ClassInfo, LuaArgType_INT};
+    void* args[2];
+    getRequiredArguments(state, "vibration_play_sequence", 1, 2, tags, args);
+    if (const auto* sequence = static_cast<const CVibrationSequence*>(args[0]))
+        ProtoControls::PlayVibrationSequence(vibrationPlayer(args[1]), *sequence);
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -345,6 +406,10 @@ const luaL_Reg kFunctions[] = {
     {"raise_locatorprop_gate_arm", raiseLocatorpropGateArm},
     {"lower_locatorprop_gate_arm", lowerLocatorpropGateArm},
     {"set_satelliteantenna_deployable", setSatelliteantennaDeployable},
+    {"vibration_start", vibrationStart},
+    {"vibration_stop", vibrationStop},
+    {"vibration_play", vibrationPlay},
+    {"vibration_play_sequence", vibrationPlaySequence},
     {nullptr, nullptr},
 };
 
