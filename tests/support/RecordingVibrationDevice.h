@@ -66,7 +66,12 @@ public:
             call.mEntries.push_back(*e);
         mCalls.push_back(call);
     }
-    void Clear() override { mCalls.push_back(Call{"Clear"}); }
+    void Clear() override
+    {
+        Call call;
+        call.mKind = "Clear";
+        mCalls.push_back(call);
+    }
     void Enable(bool on) override
     {
         Call call;

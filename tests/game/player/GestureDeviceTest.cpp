@@ -132,31 +132,6 @@ TEST_F(GestureDeviceTest, APadNeverSwings)
     EXPECT_FALSE(pad.Detected(GestureDevice::kAny));
 }
 
-// Buffers filled by hand: x per sample, y 0.
-std::vector<float> corrected(const std::vector<float>& xs)
-{
-    GestureDevice device;
-    device.Init(-1, 32);
-    for (float x : xs)
-        device.AddSample(GestureDevice::Sample{x, 0.0f, 0.01f});
-    device.CorrectClippedSamples();
-    std::vector<float> out;
-    for (int i = 0; i < device.GetSampleCount(); ++i)
-    {
-        out.push_back(device.GetSamples()[i].x);
-        EXPECT_EQ(0.0f, device.GetSamples()[i].y);
-        EXPECT_EQ(0.01f, device.GetSamples()[i].dt);
-    }
-    return out;
-}
-
-void expectNear(const std::vector<float>& expected, const std::vector<float>& actual)
-{
-    ASSERT_EQ(expected.size(), actual.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(expected[i], actual[i], 1e-4f) << "sample " << i;
-}
-
 TEST(GestureCorrection, SaturatedRunsOfThreeOrMoreAreRebuilt)
 {
     struct Case
