@@ -70,8 +70,7 @@ struct Field
         {
             auto* prop = new CountingProp();
             prop->SetPropParameterBlock(&block);
-            prop->InitializePosition(Qorv::Vector3(random.Next(-110, 110), 0.0f, random.Next(-110, 110)),
-                                     Qorv::Quat());
+            prop->InitializePosition(Qorv::Vector3(random.Next(-110, 110), 0.0f, random.Next(-110, 110)), Qorv::Quat());
             prop->Init();
             prop->Enable();
             props.push_back(prop);

@@ -2,10 +2,10 @@
 // hand, throw and stomp, other carriers and props attached by scripts.
 #include <cmath>
 
+#include "engine/collision/CGameRigidBody.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"
-#include "engine/collision/CGameRigidBody.h"
 #include "framework/motion/CForceAttachOffsetController.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "game/props/CGameOidProp.h"

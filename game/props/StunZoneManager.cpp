@@ -31,8 +31,7 @@ bool _findHumanTypes(const void* object, CSpacialManager::EClientType, const Qor
     return static_cast<const CGameOidProp*>(object)->GetGameOidType() == CGameOid::kTagAIHuman;
 }
 
-bool _findPropTypes(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&, const Qorv::Vector3&,
-                    void*)
+bool _findPropTypes(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&, const Qorv::Vector3&, void*)
 {
     return static_cast<const CGameOidProp*>(object)->GetGameOidType() == CGameOid::kTagProp;
 }
@@ -122,8 +121,7 @@ int DamageZoneDoDamage(DamageZone* zone, float damage, float buildingDamage, flo
             Qorv::Vector3 position;
             avatar->GetProvidedPos(position);
             if (DistanceSquared(position, zone->centre) < radius2)
-                avatar->TakeDamage(playerDamage, zone->damageAction, zone->damageType, zone->centre,
-                                   zone->inflictor);
+                avatar->TakeDamage(playerDamage, zone->damageAction, zone->damageType, zone->centre, zone->inflictor);
         }
     }
     return hurled;
@@ -155,8 +153,8 @@ void DamageZoneSetup(DamageZone* zone, const Qorv::Vector3& centre, unsigned int
 void DoInitialDamage(int slot, DamageZone* zone, const CParamBlockStunAndDamage* block, bool showEffects,
                      const Qorv::Vector3& effectPos, const Qorv::Quat* effectRot)
 {
-    const int hurled = DamageZoneDoDamage(zone, block->mfInitialDamage, block->mfBuildingInitialDamage,
-                                          block->mfPlayerInitialDamage);
+    const int hurled =
+        DamageZoneDoDamage(zone, block->mfInitialDamage, block->mfBuildingInitialDamage, block->mfPlayerInitialDamage);
     if (hurled > 0)
         Qorv::Log::Info("StunZones", "zone %d at %.1f %.1f %.1f hurls %d props", slot,
                         static_cast<double>(zone->centre.x), static_cast<double>(zone->centre.y),
@@ -199,8 +197,7 @@ void StunZoneManager::AddStunZone(const Qorv::Vector3& centre, const Qorv::Vecto
     if (slot == kMaxZones)
     {
         Qorv::Log::Warning("StunZones", "all %d zones are in use: a zone at %.1f %.1f %.1f is dropped", kMaxZones,
-                           static_cast<double>(centre.x), static_cast<double>(centre.y),
-                           static_cast<double>(centre.z));
+                           static_cast<double>(centre.x), static_cast<double>(centre.y), static_cast<double>(centre.z));
         return;
     }
     if (slot == sNumDamageZones)

@@ -5,6 +5,7 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionObjectList.h"
+#include "engine/collision/CollisionShapes.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"
@@ -46,7 +47,6 @@
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexLightingStrategy.h"
 #include "platform/Log.h"
-#include "platform/physics/Shape.h"
 
 QORV_REGISTER_PLACEABLE(CBuilding, CGameOid)
 QORV_REGISTER_PROPERTY_LIST(CBuilding)
@@ -82,7 +82,8 @@ Qorv::Vector3 Translation(const Qorv::Matrix4& m)
 
 // ---- records ----
 
-CBuilding::SBuilding::SBuilding() : mMatrix(Qorv::Matrix4::IDENTITY) {}
+CBuilding::SBuilding::SBuilding() : mMatrix(Qorv::Matrix4::IDENTITY)
+{}
 
 CBuilding::SBuilding::~SBuilding() = default;
 
@@ -145,7 +146,9 @@ uint32_t CBuilding::_onInit()
         return result;
     mfHealth = mParams.mfHealth;
     _initializeBuilding(mIntact, mParams.mpIntactModel, mParams.mpFarModel, mParams.mpIntactCollision);
-    _initializeBuilding(mRubble, mParams.mpRubbleModel, nullptr, mParams.mpRubbleCollision);
+    // The rubble's body is made when the collapse starts: a body that never enters
+    // the world would only be held by the level's own memory until then.
+    _initializeBuilding(mRubble, mParams.mpRubbleModel, nullptr, nullptr);
     if (!mIntact.mpBody)
     {
         // Everything after standing needs the intact body: the grid entry, the collapse, the contacts.
@@ -160,14 +163,14 @@ uint32_t CBuilding::_onInit()
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
     CLightingStrategy* strategy = CLightingStrategy::GetCurrent();
-    auto* qex = strategy ? static_cast<CQexLightingStrategy*>(strategy->GetAs(&CQexLightingStrategy::s_ClassInfo))
-                         : nullptr;
+    auto* qex =
+        strategy ? static_cast<CQexLightingStrategy*>(strategy->GetAs(&CQexLightingStrategy::s_ClassInfo)) : nullptr;
     mbLit = qex && qex->IsBuildingLightingEnabled();
     if (mParams.mpFireBundle && !mpFireBundle)
     {
         CGameObject* made = mParams.mpFireBundle->MakeObject();
-        mpFireBundle = made ? static_cast<CPersistEffectBundle*>(made->GetAs(&CPersistEffectBundle::s_ClassInfo))
-                            : nullptr;
+        mpFireBundle =
+            made ? static_cast<CPersistEffectBundle*>(made->GetAs(&CPersistEffectBundle::s_ClassInfo)) : nullptr;
         if (made && !mpFireBundle)
             CGameObject::DestroyObject(made);
         if (mpFireBundle)
@@ -208,24 +211,31 @@ bool CBuilding::_initializeBuilding(SBuilding& record, Qorv::RenderObject* nearM
             record.mpModel->SetObjectForLod(1, farCopy);
         }
     }
-    if (collision)
+    return !collision || _makeBody(record, collision);
+}
+
+bool CBuilding::_makeBody(SBuilding& record, Qorv::CollisionObjectList* collision)
+{
+    CPhysicsParams params;
+    params.muShapeKind = CPhysicsParams::kShapeCollisionMesh;
+    params.muFlags = CPhysicsParams::kFlagSolid;
+    params.mfFriction = kBuildingFriction;
+    params.mfElasticity = 0.0f;
+    params.mpCollisionMesh = collision;
+    params.muMotionType = CPhysicsParams::kMotionKeyframed2;
+    record.mpBody.reset(new CPhysicsBody());
+    // Keyframed at creation, so that it may later switch between keyframed and fixed.
+    if (!record.mpBody->SetupPhysicsBody(&params, kCollisionLayer, 0, this, CPhysicsBody::kOptionKeyframedOnly))
     {
-        record.mpPhysicsParams.reset(new CPhysicsParams());
-        CPhysicsParams& params = *record.mpPhysicsParams;
-        params.muShapeKind = CPhysicsParams::kShapeCollisionMesh;
-        params.muFlags = CPhysicsParams::kFlagSolid;
-        params.mfFriction = kBuildingFriction;
-        params.mfElasticity = 0.0f;
-        params.mpCollisionMesh = collision;
-        params.muMotionType = CPhysicsParams::kMotionKeyframed2;
-        record.mpBody.reset(new CPhysicsBody());
-        if (!record.mpBody->SetupPhysicsBody(&params, kCollisionLayer, 0, this, CPhysicsBody::kOptionKeyframedOnly))
-        {
-            record.mpBody.reset();
-            return false;
-        }
-        record.mpBody->ChangeMotionType(CPhysicsParams::kMotionFixed);
+        record.mpBody.reset();
+        return false;
     }
+    record.mpBody->ChangeMotionType(CPhysicsParams::kMotionFixed);
+    Qorv::Vector3 position = Translation(record.mMatrix);
+    Qorv::Quat rotation;
+    Qorv::QuatFromMatrix(rotation, record.mMatrix);
+    record.mpBody->SetPos(position);
+    record.mpBody->SetRot(rotation);
     return true;
 }
 
@@ -234,10 +244,9 @@ void CBuilding::_setInitialTranslation()
     muFlags |= kFlagPlaced;
     mPosition = mBasePosition;
     _setBuildingTranslation(mIntact, mBasePosition, mBaseRotation);
-    _setBuildingTranslation(mRubble,
-                            Qorv::Vector3(mBasePosition.x, mBasePosition.y - mParams.mfStartingDepthOffset,
-                                          mBasePosition.z),
-                            mBaseRotation);
+    _setBuildingTranslation(
+        mRubble, Qorv::Vector3(mBasePosition.x, mBasePosition.y - mParams.mfStartingDepthOffset, mBasePosition.z),
+        mBaseRotation);
 }
 
 void CBuilding::_setBuildingTranslation(SBuilding& record, const Qorv::Vector3& position, const Qorv::Quat& rotation)
@@ -262,8 +271,8 @@ void CBuilding::_onEnable()
     CSpacialManager* grid = CSpacialManager::Instance();
     if (grid && !mpSpatialRecord && mIntact.mpBody && mIntact.mpBody->GetRigidBody())
     {
-        Qorv::PhysicsKit::Vec3 low, high;
-        mIntact.mpBody->GetRigidBody()->GetShape()->GetLocalBounds(low, high);
+        Qorv::Vector3 low, high;
+        CollisionShapes::GetLocalBounds(mIntact.mpBody->GetRigidBody()->GetShape(), low, high);
         const Qorv::Vector3 extents(0.5f * (high.x - low.x), high.y - low.y, 0.5f * (high.z - low.z));
         // Entered as its actor part: the zones' building filter reads the type tag there.
         mpSpatialRecord = grid->AddObject(static_cast<CGameOid*>(this), CSpacialManager::kBuilding, extents);
@@ -364,6 +373,8 @@ void CBuilding::_changeState(EActivityState state)
     {
         case kStateCollapsing:
             _startCollapseEffect();
+            if (!mRubble.mpBody && mParams.mpRubbleCollision)
+                _makeBody(mRubble, mParams.mpRubbleCollision);
             _enableBuilding(mRubble);
             mIntact.mColour.Fade(kClear, mParams.mfFadeOutTime);
             mRubble.mColour.Fade(kWhite, mParams.mfFadeInTime);
@@ -382,6 +393,8 @@ void CBuilding::_changeState(EActivityState state)
             if (mRubble.mpBody)
                 mRubble.mpBody->ChangeMotionType(CPhysicsParams::kMotionFixed);
             _disableBuilding(mIntact);
+            // Standing is over for good: the intact body is not needed again.
+            mIntact.mpBody.reset();
             break;
     }
 }
@@ -622,8 +635,8 @@ void CBuilding::_renderRecord(SBuilding& record)
     if (!record.mbEnabled || !record.mpModel)
         return;
     CLightingStrategy* strategy = CLightingStrategy::GetCurrent();
-    auto* qex = strategy ? static_cast<CQexLightingStrategy*>(strategy->GetAs(&CQexLightingStrategy::s_ClassInfo))
-                         : nullptr;
+    auto* qex =
+        strategy ? static_cast<CQexLightingStrategy*>(strategy->GetAs(&CQexLightingStrategy::s_ClassInfo)) : nullptr;
     if (qex && qex->IsBuildingLightingEnabled())
     {
         if (mbLit)
@@ -645,7 +658,7 @@ void CBuilding::Render()
 
 bool CBuilding::GetBoundingSphere(Qorv::Sphere& sphere) const
 {
-    const SBuilding* record = mIntact.mbEnabled && mIntact.mpModel ? &mIntact
+    const SBuilding* record = mIntact.mbEnabled && mIntact.mpModel   ? &mIntact
                               : mRubble.mbEnabled && mRubble.mpModel ? &mRubble
                                                                      : nullptr;
     const Qorv::RenderObject* object = record ? record->mpModel->GetActiveObject() : nullptr;
@@ -734,16 +747,11 @@ void CParamBlockBuilding::InitPropertyList()
         const char* label;
         size_t offset;
     } floats[] = {
-        {"Debug Radius", offsetof(P, mfDebugRadius)},
-        {"Debug Height", offsetof(P, mfDebugHeight)},
-        {"Fall Rate", offsetof(P, mfFallRate)},
-        {"Pitch Rate", offsetof(P, mfPitchRate)},
-        {"Roll Rate", offsetof(P, mfRollRate)},
-        {"Orientation Duration", offsetof(P, mfOrientationDuration)},
-        {"Fade Out Time", offsetof(P, mfFadeOutTime)},
-        {"Starting Depth Offset", offsetof(P, mfStartingDepthOffset)},
-        {"Rise Delay", offsetof(P, mfRiseDelay)},
-        {"Rise Duration", offsetof(P, mfRiseDuration)},
+        {"Debug Radius", offsetof(P, mfDebugRadius)},  {"Debug Height", offsetof(P, mfDebugHeight)},
+        {"Fall Rate", offsetof(P, mfFallRate)},        {"Pitch Rate", offsetof(P, mfPitchRate)},
+        {"Roll Rate", offsetof(P, mfRollRate)},        {"Orientation Duration", offsetof(P, mfOrientationDuration)},
+        {"Fade Out Time", offsetof(P, mfFadeOutTime)}, {"Starting Depth Offset", offsetof(P, mfStartingDepthOffset)},
+        {"Rise Delay", offsetof(P, mfRiseDelay)},      {"Rise Duration", offsetof(P, mfRiseDuration)},
         {"Fade In Time", offsetof(P, mfFadeInTime)},
     };
     for (const auto& f : floats)

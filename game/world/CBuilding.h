@@ -50,9 +50,9 @@ public:
     };
     enum : uint32_t
     {
-        kFlagHit = 0x1,         // hit since the last update
-        kFlagHitBefore = 0x2,   // hit during the previous update
-        kFlagPlaced = 0x4,      // the initial placement is done
+        kFlagHit = 0x1,       // hit since the last update
+        kFlagHitBefore = 0x2, // hit during the previous update
+        kFlagPlaced = 0x4,    // the initial placement is done
     };
     static constexpr uint32_t kMaxDamageSteps = 8;
     static constexpr uint32_t kMaxFireParts = 20;
@@ -107,7 +107,6 @@ public:
         Qorv::TransformHierarchy* mpSplitHierarchy = nullptr; // held
         std::unique_ptr<SBuildingChunk[]> mpChunks;
         unsigned int muChunkCount = 0;
-        std::unique_ptr<CPhysicsParams> mpPhysicsParams;
         std::unique_ptr<CPhysicsBody> mpBody;
         CColorInterpolator mColour;
         Qorv::Color mRGBA{255, 255, 255, 255};
@@ -184,6 +183,8 @@ private:
 
     bool _initializeBuilding(SBuilding& record, Qorv::RenderObject* nearModel, Qorv::RenderObject* farModel,
                              Qorv::CollisionObjectList* collision);
+    // The record's fixed collision body, placed where its model is; false when it cannot be made.
+    bool _makeBody(SBuilding& record, Qorv::CollisionObjectList* collision);
     void _setInitialTranslation();
     void _setBuildingTranslation(SBuilding& record, const Qorv::Vector3& position, const Qorv::Quat& rotation);
     void _enableBuilding(SBuilding& record);

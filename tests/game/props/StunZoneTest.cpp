@@ -263,11 +263,8 @@ TEST_F(StunZoneTest, TheFlagsChooseWhoIsHitAndBuildingsAreReachedByTheBoxAlone)
         int flags;
         float prop, building, avatar;
     } cases[] = {
-        {0x6, 10.0f, 0.0f, 0.0f},
-        {0x2, 0.0f, 0.0f, 0.0f}, // humans only: a plain prop is not one
-        {0x10, 0.0f, 30.0f, 0.0f},
-        {0x8, 0.0f, 0.0f, 20.0f},
-        {0x1E, 10.0f, 30.0f, 20.0f},
+        {0x6, 10.0f, 0.0f, 0.0f},  {0x2, 0.0f, 0.0f, 0.0f}, // humans only: a plain prop is not one
+        {0x10, 0.0f, 30.0f, 0.0f}, {0x8, 0.0f, 0.0f, 20.0f}, {0x1E, 10.0f, 30.0f, 20.0f},
     };
     for (const auto& c : cases)
     {

@@ -19,9 +19,9 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/world/CBuilding.h"
 #include "tests/framework/effect/EffectTestSupport.h"
-#include "tools/lib/collision/CollisionWriter.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,7 @@ protected:
     }
     static void Hit(CBuilding* building, float amount, EInflictorType inflictor = kInflictorNone)
     {
-        building->TakeDamage(amount, kDamageActionPlain, kDamageStandard, Qorv::Vector3(0.0f, 0.0f, 0.0f),
-                             inflictor);
+        building->TakeDamage(amount, kDamageActionPlain, kDamageStandard, Qorv::Vector3(0.0f, 0.0f, 0.0f), inflictor);
     }
     static int Callbacks(const char* name)
     {
@@ -121,10 +120,10 @@ TEST_F(BuildingTest, FiresStartAsHealthFallsStrictlyBelowEachStepsThreshold)
         float healthLeft;
         uint32_t fires;
     } cases[] = {
-        {8, 4, 100.0f, 0}, {8, 4, 99.0f, 2}, {8, 4, 70.0f, 4}, {8, 4, 40.0f, 6}, {8, 4, 10.0f, 8},
-        {10, 4, 70.0f, 4}, {10, 4, 10.0f, 10}, // two a step, and the last step lights every part
-        {8, 0, 10.0f, 0},                       // no steps, no fire
-        {16, 12, 10.0f, 16},                    // 12 steps work as 8
+        {8, 4, 100.0f, 0},   {8, 4, 99.0f, 2},  {8, 4, 70.0f, 4},   {8, 4, 40.0f, 6},
+        {8, 4, 10.0f, 8},    {10, 4, 70.0f, 4}, {10, 4, 10.0f, 10}, // two a step, and the last step lights every part
+        {8, 0, 10.0f, 0},                                           // no steps, no fire
+        {16, 12, 10.0f, 16},                                        // 12 steps work as 8
     };
     for (const auto& c : cases)
     {
