@@ -10,7 +10,8 @@
 -- level does), while the screen wipe "OpeningWipe" zooms out of its picture
 -- over the first half second. On the HUD the energy meter drains to three
 -- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
--- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks.
+-- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks
+-- and blasts the barrels beside it away. At six seconds the Tower collapses.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -28,6 +29,18 @@ function GBL_SetUpLevel()
     local throwTimer = game.new_timer()
     game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
     game.start_timer(throwTimer, 4)
+    local towerTimer = game.new_timer()
+    game.set_timer_script(towerTimer, "Level2_KillTower")
+    game.start_timer(towerTimer, 6)
+end
+
+-- At six seconds the Tower beside the Beacon collapses into its rubble.
+function Level2_KillTower()
+    qex.kill_gameoid("Tower")
+end
+
+function GBL_OnBuildingDestroyed(building, name)
+    print("Level2.stream: GBL_OnBuildingDestroyed " .. name)
 end
 
 -- At Barrel2 beside it, with a little lift and a little aside, clear of Barrel3 behind it.

@@ -179,6 +179,7 @@ TEST_F(BuildingTest, TheCollapseSinksAndPitchesTheBuildingWhileTheRubbleRisesUnt
         p.mfRiseDuration = 1.0f;
     });
     EXPECT_FLOAT_EQ(-3.0f, building->GetRubble().mMatrix(3, 1)) << "the rubble waits below the ground";
+    EXPECT_EQ(nullptr, building->GetRubble().mpBody) << "made when the collapse starts";
     Hit(building, 100.0f, kInflictorPlayer1);
     ASSERT_EQ(CBuilding::kStateCollapsing, building->GetState());
     ASSERT_EQ(1, Callbacks("GBL_OnBuildingDestroyed"));
@@ -201,6 +202,9 @@ TEST_F(BuildingTest, TheCollapseSinksAndPitchesTheBuildingWhileTheRubbleRisesUnt
     EXPECT_FLOAT_EQ(0.0f, building->GetRubble().mMatrix(3, 1));
     EXPECT_FALSE(building->GetIntact().mbEnabled);
     EXPECT_TRUE(building->GetRubble().mbEnabled);
+    EXPECT_EQ(nullptr, building->GetIntact().mpBody) << "standing is over for good";
+    ASSERT_NE(nullptr, building->GetRubble().mpBody);
+    EXPECT_TRUE(building->GetRubble().mpBody->IsAdded());
 
     Hit(building, 50.0f, kInflictorPlayer1);
     building->Kill();
