@@ -272,7 +272,7 @@ void CGameModeMain::DeInit()
     CSpawnGroup::DeInitList();
     if (spMain == this)
         spMain = nullptr;
-    StunZoneManager::Reset();
+    StunZoneManager::ResetStunZones();
     CCameraShakeManager::Shutdown();
     CPathfinder::Shutdown();
     B_Debug::Shutdown();
@@ -594,6 +594,6 @@ void CGameModeMain::PerCameraPreRender(int view, Qorv::Camera*)
 void CGameModeMain::Render()
 {
     CSun::RenderOcclusionTest();
-    StunZoneManager::Render();
+    StunZoneManager::Draw();
     CSun::RenderLensFlare();
 }

@@ -205,6 +205,28 @@ int setPropInvulnerable(lua_State* state)
     return 0;
 }
 
+// Prop a follows prop b: the offsets of arguments 3-5 and 7-9, argument 6
+// above 0 as the flag, and the angles of 10-12 in degrees.
+int attachPropToProp(lua_State* state)
+{
+    const void* tags[12] = {&CGameOidProp::s_ClassInfo, &CGameOidProp::s_ClassInfo};
+    for (int i = 2; i < 12; ++i)
+        tags[i] = LuaArgType_FLOAT;
+    void* args[12];
+    getRequiredArguments(state, "attach_prop_to_prop", 1, 12, tags, args);
+    auto* prop = static_cast<CGameOidProp*>(args[0]);
+    if (!prop)
+        return 0;
+    const auto vector = [&args](int first, float scale) {
+        return Qorv::Vector3(LuaArgFloat(args[first]) * scale, LuaArgFloat(args[first + 1]) * scale,
+                             LuaArgFloat(args[first + 2]) * scale);
+    };
+    constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+    prop->AttachToProp(static_cast<CGameOidProp*>(args[1]), vector(2, 1.0f), vector(6, 1.0f),
+                       LuaArgFloat(args[5]) > 0.0f, vector(9, kRadiansPerDegree));
+    return 0;
+}
+
 int killGameoid(lua_State* state)
 {
     if (auto* oid = getOnlyObjectArgument<CGameOid>(state, "kill_gameoid"))
@@ -399,6 +421,7 @@ const luaL_Reg kFunctions[] = {
     {"save_slot_in_use", saveSlotInUse},
     {"throw_prop", throwProp},
     {"set_prop_invulnerable", setPropInvulnerable},
+    {"attach_prop_to_prop", attachPropToProp},
     {"kill_gameoid", killGameoid},
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},

@@ -1,6 +1,6 @@
 #pragma once
-// A player at this machine: local index 0 or 1 and the view it looks
-// through. A least body: it has no avatar yet.
+// A player at this machine: local index 0 or 1, the view it looks through
+// and the avatar it plays, once it has one.
 #include "engine/core/math/Vector3.h"
 
 class CGameOid;
@@ -19,7 +19,8 @@ public:
     CView* GetView() const; // the view manager's view of that id, or null
     int GetAvatarMode() const { return miAvatarMode; }
     void SetAvatarMode(int mode) { miAvatarMode = mode; }
-    CGameOid* GetCurrentAvatar() const { return nullptr; }
+    CGameOid* GetCurrentAvatar() const { return mpCurrentAvatar; }
+    void SetCurrentAvatar(CGameOid* avatar) { mpCurrentAvatar = avatar; }
     // Where props spawn around this player: a centre set for it, else its
     // view's camera (until players have avatars); false with neither.
     bool GetSpawningCenterPos(Qorv::Vector3& out) const;
@@ -36,4 +37,5 @@ private:
     int miAvatarMode; // a CPlayer::EAvatarMode
     Qorv::Vector3 mSpawningCenter;
     bool mbHasSpawningCenter = false;
+    CGameOid* mpCurrentAvatar = nullptr;
 };

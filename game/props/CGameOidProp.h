@@ -240,6 +240,25 @@ public:
     CVisual* GetTransmogrifyEffect() const { return mpTransmogrifyEffect; }
     CSound* GetTransmogrifySound() const { return mpTransmogrifySound; }
 
+    // Carried by the saucer's ray, the mech, other carriers and scripts.
+    virtual void AbductionRayPickUp();
+    // One tick in the ray: thrown (collision type 7) on the ray's layer and
+    // group, pushed by the impulse and the force, turned towards yaw when asked.
+    void AbductionRayCarry(unsigned int group, const Qorv::Vector3& impulse, const Qorv::Vector3& force, float yaw,
+                           float dt);
+    // Lets the prop fall: type 6 when thrown (back on the prop layer), else 0.
+    virtual void AbductionRayDrop();
+    // A carrier places the prop each tick; it enters Carried.
+    void ControlMotionUpdate(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt);
+    // The mech's hold relative to its hand: the carry offset, then Z, Y, X turns.
+    void CalcGorboCarryTransMatrix(Qorv::Matrix4& out) const;
+    virtual void GorboThrow(const Qorv::Vector3& dir, float speed, int thrower);
+    virtual void GorboStomp(const Qorv::Vector3& dir, float speed);
+    virtual void HitByBigButt(bool& hit) { hit = false; }
+    // Hands the prop's motion to a controller that follows parent; the two stop colliding.
+    virtual void AttachToProp(CGameOidProp* parent, const Qorv::Vector3& posOffset, const Qorv::Vector3& rotOffset,
+                              bool flag, const Qorv::Vector3& extra);
+
     // Collision reactions, called from the contact callback with the approach
     // speed; true when the collision counted. The prop leaves handled as it is.
     virtual bool OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed, bool& handled);

@@ -1,15 +1,19 @@
 #pragma once
-// The player's flying saucer. A least body: it keeps the highest altitude
-// the main game mode gives it.
+// The player's flying saucer. A least body: an avatar with health that keeps
+// the highest altitude the main game mode gives it; its abduction ray and
+// weapons come with the vehicles and reach props through their carry calls.
 #include "engine/core/system/CallTrace.h"
+#include "game/player/CGameOidAvatar.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
 
-class CGameOidUfo
-    : public CEngineSoundOwner
+class CGameOidUfo : public CGameOidAvatar, public CEngineSoundOwner
 {
 public:
+    CGameOidUfo() { SetGameOidType(kTagUfo); }
+    QORV_RUNTIME_CLASS(CGameOidUfo)
+
     // The engine sound hears the length of the velocity at the saucer's position.
     float GetEngineSoundRPM() const override
     {
@@ -30,8 +34,23 @@ public:
     }
     float GetMaxAltitude() const { return mfMaxAltitude; }
 
+    void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(0.0f, 0.0f, 0.0f); }
+    float GetHealth() const override { return mfHealth; }
+    float GetMaxHealth() const override { return mfMaxHealth; }
+    void Kill() override { mfHealth = 0.0f; }
+    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
+    void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+
+protected:
+    void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
+    {
+        mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
+    }
+
 private:
     float mfMaxAltitude = 0.0f;
+    float mfHealth = 100.0f;
+    float mfMaxHealth = 100.0f;
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
 };

@@ -10,7 +10,8 @@
 -- level does), while the screen wipe "OpeningWipe" zooms out of its picture
 -- over the first half second. On the HUD the energy meter drains to three
 -- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
--- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks.
+-- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks
+-- in a blast. At six seconds the Tower collapses.
 -- The gate arm at the Gate's entrance lifts half a second in, ahead of the
 -- Walker, and drops across the way once the Walker has left the Gate.
 function GBL_SetUpLevel()
@@ -33,12 +34,24 @@ function GBL_SetUpLevel()
     local gateTimer = game.new_timer()
     game.set_timer_script(gateTimer, "Level2_RaiseGateArm")
     game.start_timer(gateTimer, 0.5)
+    local towerTimer = game.new_timer()
+    game.set_timer_script(towerTimer, "Level2_KillTower")
+    game.start_timer(towerTimer, 6)
 end
 
 -- The gate's arm lifts as the Walker comes up to the Gate and drops once it has gone through.
 function Level2_RaiseGateArm()
     qex.raise_locatorprop_gate_arm("GateArmSpot")
     print("Level2.stream: gate arm raised")
+end
+
+-- At six seconds the Tower beside the Beacon collapses into its rubble.
+function Level2_KillTower()
+    qex.kill_gameoid("Tower")
+end
+
+function GBL_OnBuildingDestroyed(building, name)
+    print("Level2.stream: GBL_OnBuildingDestroyed " .. name)
 end
 
 -- At Barrel2 beside it, with a little lift and a little aside, clear of Barrel3 behind it.

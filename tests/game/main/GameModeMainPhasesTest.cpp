@@ -134,7 +134,7 @@ TEST_F(GameModeMainPhases, InitStartsTheIniPlayersWithAViewEachAndDeInitStopsThe
     mpMode->DeInit();
     EXPECT_EQ((Strings{"PopupHintSystem::SuspendHintSystem", "CPlayerRespawnManager::Shutdown", "MPReferee::Shutdown",
                        "CProjectileManager::Shutdown", "CPlayerManager::Shutdown", "NavigationManager::Clear",
-                       "CSpawnGroup::DeInitList", "StunZoneManager::Reset", "CPathfinder::Shutdown",
+                       "CSpawnGroup::DeInitList", "StunZoneManager::ResetStunZones", "CPathfinder::Shutdown",
                        "B_Debug::Shutdown", "PopupHintSystem::ResumeHintSystem"}),
               Trace());
     EXPECT_EQ(nullptr, CGameModeMain::spMain);

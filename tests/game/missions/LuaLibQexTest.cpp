@@ -190,4 +190,53 @@ TEST_F(LuaLibQexTest, AScriptMakesASatelliteDishDeployable)
     EXPECT_EQ(QorvTest::RunScript("qex.set_satelliteantenna_deployable('Bulb', true)"), 0) << "not a dish: nothing";
 }
 
+// What a script's attach hands the prop, in the order the prop takes it.
+class AttachRecordingProp : public CGameOidProp
+{
+public:
+    void AttachToProp(CGameOidProp* parent, const Qorv::Vector3& posOffset, const Qorv::Vector3& rotOffset, bool flag,
+                      const Qorv::Vector3& extra) override
+    {
+        mpParent = parent;
+        mPos = posOffset;
+        mRot = rotOffset;
+        mbFlag = flag;
+        mExtra = extra;
+        ++miCalls;
+    }
+    CGameOidProp* mpParent = nullptr;
+    Qorv::Vector3 mPos, mRot, mExtra;
+    bool mbFlag = false;
+    int miCalls = 0;
+};
+
+TEST_F(LuaLibQexTest, AttachPropToPropPassesTheOffsetsTheFlagAndAnglesInRadians)
+{
+    auto make = [](CGameOidProp* prop, const char* name) {
+        prop->SetName(name);
+        prop->InitializePosition(Qorv::Vector3(0, 0, 0), Qorv::Quat());
+        EXPECT_EQ(0u, prop->Init());
+        CObjectRegistry::spCurrentManager->AddObject(prop);
+        CGameObject::ManageObject(prop);
+        return prop;
+    };
+    auto* child = static_cast<AttachRecordingProp*>(make(new AttachRecordingProp(), "Child"));
+    CGameOidProp* parent = make(new CGameOidProp(), "Parent");
+    ASSERT_EQ(QorvTest::RunScript("qex.attach_prop_to_prop('Child', 'Parent', 1, 2, 3, 0.5, 4, 5, 6, 90, 180, -45)"),
+              0);
+    ASSERT_EQ(1, child->miCalls);
+    EXPECT_EQ(parent, child->mpParent);
+    EXPECT_EQ(Qorv::Vector3(1, 2, 3), child->mPos);
+    EXPECT_EQ(Qorv::Vector3(4, 5, 6), child->mRot);
+    EXPECT_TRUE(child->mbFlag);
+    EXPECT_NEAR(1.5707964f, child->mExtra.x, 1e-5f);
+    EXPECT_NEAR(3.1415927f, child->mExtra.y, 1e-5f);
+    EXPECT_NEAR(-0.7853982f, child->mExtra.z, 1e-5f);
+
+    ASSERT_EQ(QorvTest::RunScript("qex.attach_prop_to_prop('Child', 'Parent', 1, 2, 3, 0)"), 0);
+    EXPECT_FALSE(child->mbFlag) << "argument 6 at 0 is false";
+    EXPECT_EQ(Qorv::Vector3(0, 0, 0), child->mRot) << "left-out numbers are 0";
+    EXPECT_NE(QorvTest::RunScript("qex.attach_prop_to_prop()"), 0) << "the prop is required";
+}
+
 } // namespace

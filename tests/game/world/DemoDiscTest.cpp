@@ -66,6 +66,7 @@
 #include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/world/CBuilding.h"
 #include "game/world/CCameraFollowBoom.h"
 #include "game/world/CDemoCameras.h"
 #include "game/world/CParamBlockWorld.h"
@@ -79,7 +80,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -364,8 +364,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
-    // message, the follower, the barrel thrown and the one it broke, the gate arm raised and lowered.
-    ASSERT_EQ(22u, lines.size()) << log;
+    // message, the follower, the barrel thrown and the one it broke, the gate arm raised and lowered,
+    // and the Tower destroyed at 6 s.
+    ASSERT_EQ(23u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -457,14 +458,38 @@ TEST_F(DemoDiscTest, TheThrownBarrelBreaksTheOtherAndSettles)
     EXPECT_EQ(CGameOidProp::kStateIdle, thrown->GetState()) << "Barrel1 has settled";
 }
 
+// At 6 s the script kills the Tower, whose rubble has risen into place 1.75 s
+// later; Barrel2's blast before it hurls nothing.
+TEST_F(DemoDiscTest, TheTowerFallsIntoRubble)
+{
+    const std::string log = LoadLevel("Level2.stream", 240);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    EXPECT_EQ(std::string::npos, log.find("StunZones: ")) << log;
+    const std::vector<std::string> lines = scriptLines(log);
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Level2.stream: GBL_OnBuildingDestroyed Tower")) << log;
+
+    auto* tower = static_cast<CBuilding*>(find("Tower"));
+    ASSERT_NE(nullptr, tower);
+    EXPECT_FALSE(tower->IsInert());
+    EXPECT_EQ(CBuilding::kStateCollapsed, tower->GetState());
+    EXPECT_EQ(0.0f, tower->GetHealth());
+    EXPECT_EQ(4u, tower->GetFirePartCount());
+    EXPECT_TRUE(tower->IsLit()) << "the level's lighting lights buildings";
+    EXPECT_FALSE(tower->GetIntact().mbEnabled);
+    ASSERT_TRUE(tower->GetRubble().mbEnabled);
+    EXPECT_EQ(Qorv::Vector3(7.0f, 0.0f, 9.0f),
+              Qorv::Vector3(tower->GetRubble().mMatrix(3, 0), tower->GetRubble().mMatrix(3, 1),
+                            tower->GetRubble().mMatrix(3, 2)));
+}
+
 // Once the level has settled, a frame (ticks, drawing, scripts, physics and
 // the deferred lists) takes nothing from the memory manager.
 TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(22u, scriptLines(log).size()) << "the walk is over, the crates rest, the wipe is done, the follower "
-                                               "is on its way, a barrel broke, the gate arm is down: "
+    ASSERT_EQ(23u, scriptLines(log).size()) << "the walk is over, the crates rest, the wipe is done, the follower "
+                                               "is on its way, a barrel broke, the gate arm is down, the Tower fell: "
                                             << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)

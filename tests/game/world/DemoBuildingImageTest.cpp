@@ -1,0 +1,109 @@
+// The Tower of the second level collapses six seconds in (level frame 180),
+// seen in view 1 behind the barrels: half a second later it has sunk part way
+// and fades, at 1.25 s its rubble rises, drawn white while it blends in, and
+// from 2 s on the cyan heap of rubble lies where it stood, to the end of
+// the README's run.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using QorvTest::SDemoRun;
+using QorvTest::SViewRect;
+
+// The level's first frame, and the frame of the collapse's clock time.
+constexpr long kLevelStart = 22 + QorvTest::kLeadInFrames;
+constexpr long kCollapseStart = kLevelStart + 180;
+
+template <class Test>
+unsigned int count(const SDemoRun& shot, const SViewRect& area, Test test)
+{
+    unsigned int n = 0;
+    for (unsigned int y = area.y; y < area.y + area.h && y < shot.muHeight; ++y)
+        for (unsigned int x = area.x; x < area.x + area.w && x < shot.muWidth; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            n += test(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    return n;
+}
+
+// The intact tower's shaded blue-grey, the rubble's cyan (no red in it, so its
+// shaded sides never pass for the Beacon's dark red), and the white that the
+// constant-colour blend draws.
+bool TowerBlue(int r, int g, int b)
+{
+    return b > r + 15 && b > g + 15 && b < 150;
+}
+bool RubbleCyan(int r, int g, int b)
+{
+    return r < 50 && b > 180 && g > 120 && b > g + 15;
+}
+bool BlendWhite(int r, int g, int b)
+{
+    return r > 200 && g > 200 && b > 200;
+}
+
+struct SAreas
+{
+    SViewRect upper; // where the standing tower rises above the barrels
+    SViewRect lower; // where the rubble lies
+    SViewRect view;
+};
+
+SAreas areas(const SDemoRun& shot)
+{
+    const SViewRect view = shot.View(1);
+    return {{view.x + 120, 170, 27, 45}, {view.x + 120, 205, 27, 32}, view};
+}
+
+TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewOne)
+{
+    struct
+    {
+        long frame;
+        const char* moment;
+    } const times[] = {{kCollapseStart - 4, "standing"},
+                       {kCollapseStart + 16, "0.5 s"},
+                       {kCollapseStart + 41, "1.25 s"},
+                       {kCollapseStart + 66, "2 s"}};
+    unsigned int blue[4], white[4], cyan[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const SDemoRun& shot = QorvTest::DemoRun(times[i].frame);
+        ASSERT_EQ(0, shot.miStatus) << shot.mLog;
+        ASSERT_EQ(640u, shot.muWidth);
+        const SAreas a = areas(shot);
+        ASSERT_GT(a.view.w, 0u) << shot.mLog;
+        blue[i] = count(shot, a.upper, TowerBlue);
+        white[i] = count(shot, a.lower, BlendWhite);
+        cyan[i] = count(shot, a.view, RubbleCyan);
+        SCOPED_TRACE(times[i].moment);
+        EXPECT_EQ(i >= 1, shot.mLog.find("Lua: Level2.stream: GBL_OnBuildingDestroyed Tower\n") != std::string::npos);
+    }
+    EXPECT_GE(blue[0], 200u) << "the tower stands";
+    EXPECT_EQ(0u, cyan[0]);
+    EXPECT_GE(blue[1], 30u) << "half a second in it has sunk part way";
+    EXPECT_LT(blue[1], blue[0] / 2);
+    EXPECT_EQ(0u, cyan[1]) << "the rubble is still below the ground";
+    EXPECT_LT(blue[2], 10u) << "at 1.25 s the tower is down";
+    EXPECT_GE(white[2], 20u) << "and the rubble rises, white while it blends in";
+    EXPECT_EQ(0u, cyan[2]);
+    EXPECT_GE(cyan[3], 40u) << "from 2 s the cyan rubble lies there";
+    EXPECT_LT(white[3], 10u);
+}
+
+TEST(DemoBuilding, TheReadmeRunEndsWithTheRubbleAndNoTower)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(0, shot.miStatus) << shot.mLog;
+    const SAreas a = areas(shot);
+    ASSERT_GT(a.view.w, 0u) << shot.mLog;
+    EXPECT_GE(count(shot, a.view, RubbleCyan), 40u);
+    EXPECT_EQ(0u, count(shot, a.upper, TowerBlue));
+}
+
+} // namespace
