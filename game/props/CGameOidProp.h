@@ -219,9 +219,6 @@ public:
     float GetHoverSpeed() const { return mfHoverSpeed; }
     // Maps an explosion's damage type to how the hurled prop moves (5 for most).
     static int32_t GetExplosionCollisionType(EDamageType type);
-    // A carrier places the prop each tick; the prop enters Carried.
-    void ControlMotionUpdate(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt);
-
     // Shrinking, from the first local alien's shrink ray; callers check CanShrink.
     virtual void Shrink(int shrinker);
     float GetShrinkFactor() const; // 1 when not shrinking

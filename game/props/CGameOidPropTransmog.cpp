@@ -72,17 +72,6 @@ struct alignas(16) CGameOidProp::SShrinkRecord
     float mfEffectSize = 0.0f;
 };
 
-// ---- carrying ----
-
-void CGameOidProp::ControlMotionUpdate(const Qorv::Vector3& pos, const Qorv::Quat& rot, float)
-{
-    if (IsEnabled() && miState != kStateCarried)
-        ChangeState(kStateCarried);
-    mProposedPosition = pos;
-    _setPos(pos);
-    _setRot(rot);
-}
-
 // ---- shrinking ----
 
 float CGameOidProp::GetShrinkFactor() const
