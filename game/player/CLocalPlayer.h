@@ -19,7 +19,8 @@ public:
     CView* GetView() const; // the view manager's view of that id, or null
     int GetAvatarMode() const { return miAvatarMode; }
     void SetAvatarMode(int mode) { miAvatarMode = mode; }
-    CGameOid* GetCurrentAvatar() const { return nullptr; }
+    CGameOid* GetCurrentAvatar() const { return mpCurrentAvatar; }
+    void SetCurrentAvatar(CGameOid* avatar) { mpCurrentAvatar = avatar; }
     // Where props spawn around this player: a centre set for it, else its
     // view's camera (until players have avatars); false with neither.
     bool GetSpawningCenterPos(Qorv::Vector3& out) const;
@@ -36,4 +37,5 @@ private:
     int miAvatarMode; // a CPlayer::EAvatarMode
     Qorv::Vector3 mSpawningCenter;
     bool mbHasSpawningCenter = false;
+    CGameOid* mpCurrentAvatar = nullptr; // set by whoever gives the player an avatar
 };

@@ -3,6 +3,8 @@
 // the main game mode gives it.
 #include "engine/core/system/CallTrace.h"
 
+class CTriggerZoneSpecialAbduction;
+
 class CGameOidUfo
 {
 public:
@@ -12,6 +14,15 @@ public:
         mfMaxAltitude = altitude;
     }
     float GetMaxAltitude() const { return mfMaxAltitude; }
+    // The zone that takes drained abductees while the saucer is inside it.
+    void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction*)
+    {
+        Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneEnter");
+    }
+    void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction*)
+    {
+        Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneLeave");
+    }
 
 private:
     float mfMaxAltitude = 0.0f;
