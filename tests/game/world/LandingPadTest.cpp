@@ -261,7 +261,10 @@ TEST_F(LandingPadTest, TheClosestEnabledPadWinsAndTiesGoToTheEarlierMember)
     auto* right = Make<CLandingPadGorbo>(Qorv::Vector3(3, 0, 0));
     for (CLandingPad* pad :
          {static_cast<CLandingPad*>(far), static_cast<CLandingPad*>(left), static_cast<CLandingPad*>(right)})
+    {
         group->AddObject(pad);
+        pad->Disable();
+    }
     EXPECT_EQ(nullptr, CLandingPad::FindClosestGorboLandingPad(Qorv::Vector3(0, 0, 0))) << "none enabled";
     far->Enable();
     left->Enable();
