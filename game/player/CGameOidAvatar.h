@@ -21,4 +21,6 @@ public:
     virtual void FlashShield() {}
     // The local player whose avatar this is; null for none.
     virtual CLocalPlayer* GetPlayer() const { return nullptr; }
+    // The on-foot alien is firing its weapon now.
+    virtual bool IsFiring() const { return false; }
 };

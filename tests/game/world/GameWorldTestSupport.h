@@ -43,6 +43,8 @@ public:
     void Kill() override {}
     void Die(EInflictorType) override { ++miDeaths; }
     CLocalPlayer* GetPlayer() const override { return mpPlayer; }
+    int GetFaction() const override { return miFaction; }
+    bool IsFiring() const override { return mbFiring; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
 
     float mfHealth;
@@ -51,6 +53,8 @@ public:
     CLocalPlayer* mpPlayer = nullptr;
     std::vector<SActorHit> mHits;
     int miDeaths = 0;
+    int miFaction = 3; // the alien's own
+    bool mbFiring = false;
 
 protected:
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3&,
