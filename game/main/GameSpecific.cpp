@@ -467,6 +467,7 @@ void GameSpecific::PreInitPlacedObjects()
 void GameSpecific::PostInitPlacedObjects()
 {
     CMissionManager::PostInitPlacedObjects();
+    CLandingPadUFO::LogLevelPads();
 }
 
 void GameSpecific::SetupScreenLayout()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/math/Matrix4.h"
@@ -464,6 +465,27 @@ void CLandingPadUFO::FlushLevel()
 {
     Qorv::CallTrace::Record("CLandingPadUFO::FlushLevel");
     suUFOLandingZoneIndex = 0;
+}
+
+void CLandingPadUFO::LogLevelPads()
+{
+    const CGameObject::ObjectList* placed = CGameObject::GetPlacedList();
+    if (!placed)
+        return;
+    unsigned int count = 0;
+    std::string indexes;
+    for (const CGameObject::ObjectList::Node* node = placed->GetHead(); node;
+         node = CGameObject::ObjectList::GetNext(node))
+    {
+        const auto* pad = static_cast<CLandingPadUFO*>(node->data->GetAs(&CLandingPadUFO::s_ClassInfo));
+        if (!pad)
+            continue;
+        ++count;
+        indexes += ' ';
+        indexes += std::to_string(pad->muLandingZoneIndex);
+    }
+    if (count > 0)
+        Qorv::Log::Info("LandingPads", "%u saucer pad%s, indexes%s", count, count == 1 ? "" : "s", indexes.c_str());
 }
 
 uint32_t CLandingPadUFO::_onPostStuff()

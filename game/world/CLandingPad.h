@@ -181,6 +181,8 @@ public:
     bool IsUnlocked() const;
     // A level's end: the next level's saucer pads number from 0.
     static void FlushLevel();
+    // Logs the level's saucer pads and their indexes; nothing without pads.
+    static void LogLevelPads();
 
     static void EnterZoneCallback(Qorv::Event& event, void* pad);
     static void ExitZoneCallback(Qorv::Event& event, void* pad);

@@ -10,12 +10,16 @@
 -- level does), while the screen wipe "OpeningWipe" zooms out of its picture
 -- over the first half second. On the HUD the energy meter drains to three
 -- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
--- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks.
+-- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks;
+-- the props' zone "BarrelZone", waiting below the ground, is put where it
+-- stands and notices it setting off, and a distance listener notices the two
+-- barrels within 2 units of each other just before.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
+    game.register_for_object_event("BarrelZone", "CTriggerZone", "Enter", "Level2_BarrelZoneEnter")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 2, "Level2_AtGate")
     local wipe = game.create_object("OpeningWipe")
     game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
@@ -28,12 +32,29 @@ function GBL_SetUpLevel()
     local throwTimer = game.new_timer()
     game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
     game.start_timer(throwTimer, 4)
+    local watchTimer = game.new_timer()
+    game.set_timer_script(watchTimer, "Level2_WatchBarrels")
+    game.start_timer(watchTimer, 3.5)
+end
+
+-- The barrels stand 1 apart: the listener's first tick finds them near.
+function Level2_WatchBarrels()
+    qex.create_distance_listener("Barrel1", "Barrel2", 2, "Level2_BarrelsNear")
 end
 
 -- At Barrel2 beside it, with a little lift and a little aside, clear of Barrel3 behind it.
 function Level2_ThrowBarrel()
+    game.teleport_to_pos("BarrelZone", 7, 0.6, 3)
     qex.throw_prop("Barrel1", 4, 1, -1)
     print("Level2.stream: threw Barrel1")
+end
+
+function Level2_BarrelsNear()
+    print("Level2.stream: Barrel1 within 2 of Barrel2")
+end
+
+function Level2_BarrelZoneEnter(zone, other)
+    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone))
 end
 
 function GBL_OnPropDeath(prop, kind, damage)
@@ -94,3 +115,4 @@ function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: PickupMessage shown")
     game.wii_save(1)
 end
+

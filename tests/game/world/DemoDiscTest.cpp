@@ -363,8 +363,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
-    // message, the follower, the barrel thrown and the one it broke.
-    ASSERT_EQ(20u, lines.size()) << log;
+    // message, the follower, the barrels found near, the barrel thrown into its zone and the one it broke.
+    ASSERT_EQ(22u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -436,7 +436,7 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(20u, scriptLines(log).size())
+    ASSERT_EQ(22u, scriptLines(log).size())
         << "the walk is over, the crates rest, the wipe is done, the follower is on its way, a barrel broke: " << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
