@@ -79,7 +79,7 @@ uint32_t CDamageTriggerZone::_onLink()
 void CDamageTriggerZone::_onDisable()
 {
     CTriggerZone::_onDisable();
-    mpZeth = nullptr;
+    mZeth.SetPointer(nullptr);
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
 }
@@ -95,7 +95,7 @@ void CDamageTriggerZone::BodyEnter(CRigidBodyOwner* other)
     switch (oid->GetGameOidType())
     {
         case CGameOid::kTagZeth:
-            mpZeth = oid;
+            mZeth.SetPointer(oid);
             oid->TakeDamage(mpParams->mfZethDamageOnEnter, kDamageActionPlain, kDamageTriggerZone, zonePos,
                             kInflictorNone);
             _playZethDamageEffect();
@@ -128,31 +128,37 @@ void CDamageTriggerZone::BodyLeave(CRigidBodyOwner* other)
     CGameOid* oid = other ? static_cast<CGameOid*>(other->GetAs(&CGameOid::s_ClassInfo)) : nullptr;
     if (!oid || oid->GetGameOidType() != CGameOid::kTagZeth)
         return;
-    mpZeth = nullptr;
+    mZeth.SetPointer(nullptr);
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
 }
 
 void CDamageTriggerZone::PreCollideUpdate(float dt)
 {
-    if (!mpZeth || !mpParams)
+    CGameOid* zeth = mZeth.GetPointer();
+    if (!zeth || !mpParams)
+    {
+        if (CUpdateManager::spCurrent)
+            CUpdateManager::spCurrent->DeactivateObject(this);
         return;
+    }
     mfCountdown -= dt;
     if (mfCountdown > 0.0f)
         return;
     Qorv::Vector3 zonePos;
     GetProvidedPos(zonePos);
-    mpZeth->TakeDamage(mpParams->mfZethPeriodicDamage, kDamageActionPlain, kDamageTriggerZone, zonePos, kInflictorNone);
+    zeth->TakeDamage(mpParams->mfZethPeriodicDamage, kDamageActionPlain, kDamageTriggerZone, zonePos, kInflictorNone);
     mfCountdown += mpParams->mfZethDamagePeriod;
     _playZethDamageEffect();
 }
 
 void CDamageTriggerZone::_playZethDamageEffect()
 {
-    if (!mpZeth || !mpParams)
+    CGameOid* zeth = mZeth.GetPointer();
+    if (!zeth || !mpParams)
         return;
     Qorv::Vector3 position;
-    mpZeth->GetProvidedPos(position);
+    zeth->GetProvidedPos(position);
     PlayHitEffect(mpParams->mpZethDamageEffect, mpParams->mpZethDamageSound, position);
 }
 

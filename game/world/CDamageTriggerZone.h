@@ -10,6 +10,7 @@
 #include "framework/object/PlaceableClass.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/update/CUpdateObject.h"
+#include "game/world/CDistanceListener.h"
 
 class CGameOid;
 class CSoundArchetype;
@@ -51,7 +52,7 @@ public:
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}
 
-    CGameOid* GetZethInside() const { return mpZeth; }
+    CGameOid* GetZethInside() const { return mZeth.GetPointer(); }
     float GetCountdown() const { return mfCountdown; }
 
     CDamageTriggerZoneParams* mpParams = nullptr; // "Damage Zone Params", required
@@ -63,6 +64,6 @@ protected:
 private:
     void _playZethDamageEffect();
 
-    CGameOid* mpZeth = nullptr;
+    CGameObjectListenerHelper<CGameOid> mZeth; // let go when the alien is destroyed inside
     float mfCountdown = 0.0f;
 };

@@ -96,6 +96,7 @@ TEST_F(DamageTriggerZoneTest, ATickLongerThanThePeriodLeavesTheCountdownOwingAHi
     EXPECT_NEAR(-0.5f, mpZone->GetCountdown(), 1e-5f);
     Run(1, 0.01f);
     EXPECT_EQ(3u, zeth.mHits.size());
+    mpZone->BodyLeave(&zeth);
 }
 
 TEST_F(DamageTriggerZoneTest, TheMechHumansAndRemoteActorsAsTheBlockSays)
@@ -127,6 +128,17 @@ TEST_F(DamageTriggerZoneTest, TheMechHumansAndRemoteActorsAsTheBlockSays)
     EXPECT_TRUE(remoteHuman.mHits.empty());
     EXPECT_EQ(before + 2, mpZone->GetOccupantCount()) << "only the base events";
     EXPECT_EQ(0, mZethEffect.miMade);
+}
+
+TEST_F(DamageTriggerZoneTest, AnAlienDestroyedInsideIsLetGoAndHurtNoMore)
+{
+    auto* zeth = new FakeActor(CGameOid::kTagZeth);
+    mpZone->BodyEnter(zeth);
+    EXPECT_EQ(zeth, mpZone->GetZethInside());
+    CGameObject::DestroyObject(zeth);
+    EXPECT_EQ(nullptr, mpZone->GetZethInside());
+    Run(30, 0.1f); // no hit on a destroyed actor
+    EXPECT_FALSE(mpZone->IsActive());
 }
 
 TEST_F(DamageTriggerZoneTest, AZoneWithoutParamsFailsItsLink)
