@@ -325,6 +325,12 @@ void COutOfBoundsManager::Reset()
         CUpdateManager::spCurrent->DeactivateObject(this);
 }
 
+void COutOfBoundsManager::FlushLevel()
+{
+    for (COutOfBoundsManager& manager : saInstance)
+        manager.Reset();
+}
+
 void COutOfBoundsManager::PreCollideUpdate(float)
 {
     const uint32_t now = CGameTimer::suGameTimerLowerOrderMilliseconds;

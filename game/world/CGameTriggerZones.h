@@ -128,8 +128,10 @@ public:
     void DecreaseCount(int mode);
     int GetCount(int mode) const { return mode >= 0 && mode < kModeCount ? maiCounts[mode] : 0; }
     bool IsWarned() const { return mbWarned; }
-    // Back to no counts, unwarned and out of the update manager (a level's end).
+    // Back to no counts, unwarned and out of the update manager.
     void Reset();
+    // A level's end: its zones go without reporting their occupants leaving.
+    static void FlushLevel();
 
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}

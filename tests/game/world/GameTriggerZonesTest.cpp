@@ -341,6 +341,17 @@ TEST_F(OutOfBoundsTest, BodiesOfNoPlayerOrNoActorAreNotCountedButStillCrossTheZo
     mpZone->BodyLeave(&stray);
 }
 
+TEST_F(OutOfBoundsTest, ALevelFlushForgetsTheCountsOfItsZones)
+{
+    mpZone->BodyEnter(&mSaucer);
+    Run(1, 0.5f);
+    COutOfBoundsManager::FlushLevel();
+    EXPECT_EQ(0, COutOfBoundsManager::Instance(0)->GetCount(1));
+    EXPECT_FALSE(COutOfBoundsManager::Instance(0)->IsActive());
+    Run(50, 0.5f);
+    EXPECT_TRUE(mSaucer.mHits.empty()) << "no kill by a zone of the flushed level";
+}
+
 TEST_F(GameTriggerZonesTest, TheSpecialAbductionZoneTellsOnlyTheSaucerAndNeedsItsEndPoint)
 {
     Qorv::CallTrace::Enable(true);
