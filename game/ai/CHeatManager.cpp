@@ -1,6 +1,8 @@
 #include "game/ai/CHeatManager.h"
 
 #include "engine/core/system/CallTrace.h"
+#include "framework/event/Event.h"
+#include "framework/event/EventRegistry.h"
 
 CHeatManager CHeatManager::sInstance;
 
@@ -22,4 +24,13 @@ void CHeatManager::BeginCutscene()
 void CHeatManager::EndCutscene()
 {
     Qorv::CallTrace::Record("CHeatManager::EndCutscene");
+}
+
+void CHeatManager::SetPlayerSeen(bool seen)
+{
+    if (seen == mbPlayerSeen)
+        return;
+    mbPlayerSeen = seen;
+    Qorv::Event event;
+    Qorv::SendEvent(seen ? kPlayerSeenEventID : kPlayerNotSeenEventID, event, nullptr);
 }

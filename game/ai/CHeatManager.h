@@ -1,10 +1,16 @@
 #pragma once
 // The heat (alert) level the player's mayhem raises, 0..4, and the spawning
 // it drives. A least body: a heat level that tests set, and calls that go to the call trace.
+#include <cstdint>
+
 class CHeatManager
 {
 public:
     static constexpr int kMaxHeatLevel = 4;
+    // The ids of its "PlayerSeen" and "PlayerNotSeen" events: the heat manager
+    // is no game object, so they sit below every object's ids (high half 0).
+    static constexpr uint64_t kPlayerSeenEventID = 0x50534545u;    // "PSEE"
+    static constexpr uint64_t kPlayerNotSeenEventID = 0x504E5345u; // "PNSE"
 
     static CHeatManager* Instance() { return &sInstance; }
 
@@ -17,9 +23,13 @@ public:
     // Squared outer spawn radius around the player.
     float GetOuterRadiusSqr(int player) const { return mfOuterRadius * mfOuterRadius; }
     void SetOuterRadius(float radius) { mfOuterRadius = radius; }
+    // Whether some human sees a player; a change sends "PlayerSeen" or "PlayerNotSeen".
+    void SetPlayerSeen(bool seen);
+    bool IsPlayerSeen() const { return mbPlayerSeen; }
 
 private:
     int miHeatLevel = 0;
     float mfOuterRadius = 100.0f;
+    bool mbPlayerSeen = false;
     static CHeatManager sInstance;
 };

@@ -61,6 +61,7 @@
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CProjectileDeepProbe.h"
+#include "game/world/CGameTriggerZones.h"
 #include "game/world/CLandingPadUFO.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
@@ -467,6 +468,7 @@ void GameSpecific::PreInitPlacedObjects()
 void GameSpecific::PostInitPlacedObjects()
 {
     CMissionManager::PostInitPlacedObjects();
+    CLandingPadUFO::LogLevelPads();
 }
 
 void GameSpecific::SetupScreenLayout()
@@ -556,6 +558,7 @@ void GameSpecific::FlushLevel(bool fullFlush)
     CQexLuaScriptModule::FlushLevel();
     CPickupObject::FlushLevel();
     CLandingPadUFO::FlushLevel();
+    COutOfBoundsManager::FlushLevel();
     QEXShellControls::Shutdown();
     CShellZoneManager::FlushLevel();
     ProtoControls::StopVibration(-1);

@@ -22,9 +22,24 @@ public:
         return maViewports[player < 0 || player >= kMaxViewports ? 0 : player];
     }
 
+    // The mission time bar's fill, 0..1; below 0 the bar is off.
+    void SetMissionTimeBarRatio(float ratio) { mfMissionTimeBarRatio = ratio; }
+    float GetMissionTimeBarRatio() const { return mfMissionTimeBarRatio; }
+    // The mission counter's text (15 characters kept); null clears it.
+    void SetMissionCounterText(const char* text)
+    {
+        unsigned int i = 0;
+        for (; text && text[i] && i + 1 < sizeof macMissionCounter; ++i)
+            macMissionCounter[i] = text[i];
+        macMissionCounter[i] = 0;
+    }
+    const char* GetMissionCounterText() const { return macMissionCounter; }
+
 private:
     CQEXHud() = default;
 
     Qorv::Vector4 maViewports[kMaxViewports];
+    float mfMissionTimeBarRatio = -1.0f;
+    char macMissionCounter[16] = {};
     static CQEXHud* spInstance;
 };

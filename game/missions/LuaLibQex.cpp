@@ -29,7 +29,9 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CLocatorProp.h"
+#include "game/world/CDistanceListener.h"
 #include "game/world/CHoloPlosk.h"
+#include "game/world/CTriggerObject.h"
 
 namespace {
 
@@ -266,6 +268,48 @@ int setSatelliteantennaDeployable(lua_State* state)
     return 0;
 }
 
+// A managed listener on the two actors; its handle, or nil without both actors.
+int createDistanceListener(lua_State* state)
+{
+    const void* tags[] = {&CGameOid::s_ClassInfo, &CGameOid::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_STRING,
+                          LuaArgType_STRING};
+    void* args[5];
+    getRequiredArguments(state, "create_distance_listener", 4, 5, tags, args);
+    auto* a = static_cast<CGameOid*>(args[0]);
+    auto* b = static_cast<CGameOid*>(args[1]);
+    if (!a || !b)
+    {
+        lua_pushnil(state);
+        return 1;
+    }
+    // An empty name makes no agent.
+    auto agent = [](void* name) { return name && *LuaArgText(name) ? LuaArgCompletionAgent(name) : nullptr; };
+    Qorv::Agent* onEnter = agent(args[3]);
+    Qorv::Agent* onLeave = agent(args[4]);
+    auto* listener = new CDistanceListener(a, b, LuaArgFloat(args[2]), onEnter, onLeave);
+    if (!listener || !CGameObject::ManageObject(listener))
+    {
+        if (listener)
+            CGameObject::DestroyObject(listener); // deletes the agents
+        else
+        {
+            delete onEnter;
+            delete onLeave;
+        }
+        lua_pushnil(state);
+        return 1;
+    }
+    GameLua::PushObHandle(listener);
+    return 1;
+}
+
+int triggerTriggerObject(lua_State* state)
+{
+    if (auto* trigger = getOnlyObjectArgument<CTriggerObject_Base>(state, "trigger_triggerobject"))
+        trigger->Trigger();
+    return 0;
+}
+
 int constructOrConfirmSaveState(lua_State*)
 {
     if (auto* save = static_cast<CQexSaveData*>(CSaveData::GetCurrent()))
@@ -433,12 +477,39 @@ const luaL_Reg kFunctions[] = {
     {"vibration_stop", vibrationStop},
     {"vibration_play", vibrationPlay},
     {"vibration_play_sequence", vibrationPlaySequence},
+    {"create_distance_listener", createDistanceListener},
+    {"trigger_triggerobject", triggerTriggerObject},
     {nullptr, nullptr},
 };
 
 } // namespace
 
 namespace LuaLibQex {
+
+namespace {
+CGameOid* spContextualZeth = nullptr;
+int siContextualZethDepth = 0;
+} // namespace
+
+void SetContextualZeth(CGameOid* zeth)
+{
+    if (zeth)
+    {
+        spContextualZeth = zeth;
+        ++siContextualZethDepth;
+        return;
+    }
+    if (--siContextualZethDepth <= 0)
+    {
+        spContextualZeth = nullptr;
+        siContextualZethDepth = 0;
+    }
+}
+
+CGameOid* GetContextualZeth()
+{
+    return spContextualZeth;
+}
 
 void Init()
 {

@@ -7,6 +7,8 @@
 #include "engine/collision/CRigidBodyOwner.h"
 #include "game/props/CGameOid.h"
 
+class CLocalPlayer;
+
 class CGameOidAvatar : public CGameOid, public CRigidBodyOwner
 {
 public:
@@ -17,4 +19,8 @@ public:
     virtual bool IsActive() const { return false; }
     // The alien's shield answers a prop falling on it.
     virtual void FlashShield() {}
+    // The local player whose avatar this is; null for none.
+    virtual CLocalPlayer* GetPlayer() const { return nullptr; }
+    // The on-foot alien is firing its weapon now.
+    virtual bool IsFiring() const { return false; }
 };

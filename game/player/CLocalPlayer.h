@@ -37,5 +37,5 @@ private:
     int miAvatarMode; // a CPlayer::EAvatarMode
     Qorv::Vector3 mSpawningCenter;
     bool mbHasSpawningCenter = false;
-    CGameOid* mpCurrentAvatar = nullptr;
+    CGameOid* mpCurrentAvatar = nullptr; // set by whoever gives the player an avatar
 };

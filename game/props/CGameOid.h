@@ -49,6 +49,10 @@ public:
     static constexpr uint32_t kTagZeth = MakeGameOidTag('M', 'C', 'C', 'O');
     static constexpr uint32_t kTagUfo = MakeGameOidTag('U', 'F', 'O', '!');
     static constexpr uint32_t kTagGorbo = MakeGameOidTag('G', 'O', 'R', 'B');
+    // The other machine's alien, humans and cars in a two-player game.
+    static constexpr uint32_t kTagRemoteZeth = MakeGameOidTag('R', 'C', 'C', 'O');
+    static constexpr uint32_t kTagRemoteAIHuman = MakeGameOidTag('R', 'A', 'I', 'H');
+    static constexpr uint32_t kTagRemoteCar = MakeGameOidTag('R', 'C', 'A', 'R');
 
     enum : uint32_t
     {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+class CTriggerZoneSpecialAbduction;
+
 class CGameOidUfo : public CGameOidAvatar, public CEngineSoundOwner
 {
 public:
@@ -33,6 +35,15 @@ public:
         mfMaxAltitude = altitude;
     }
     float GetMaxAltitude() const { return mfMaxAltitude; }
+    // The zone that takes drained abductees while the saucer is inside it.
+    void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction*)
+    {
+        Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneEnter");
+    }
+    void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction*)
+    {
+        Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneLeave");
+    }
 
     void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(0.0f, 0.0f, 0.0f); }
     float GetHealth() const override { return mfHealth; }

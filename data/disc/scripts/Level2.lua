@@ -14,11 +14,15 @@
 -- in a blast. At six seconds the Tower collapses.
 -- The gate arm at the Gate's entrance lifts half a second in, ahead of the
 -- Walker, and drops across the way once the Walker has left the Gate.
+-- A distance listener notices the two barrels within 2 units of each other
+-- just before the throw, and the props' zone "BarrelZone", waiting below the
+-- ground, is put where Barrel1 stands and notices it setting off.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
+    game.register_for_object_event("BarrelZone", "CTriggerZone", "Enter", "Level2_BarrelZoneEnter")
     game.move_to_pos_in_time("Walker", 4, 0, 0, 2, "Level2_AtGate")
     local wipe = game.create_object("OpeningWipe")
     game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
@@ -37,6 +41,9 @@ function GBL_SetUpLevel()
     local towerTimer = game.new_timer()
     game.set_timer_script(towerTimer, "Level2_KillTower")
     game.start_timer(towerTimer, 6)
+    local watchTimer = game.new_timer()
+    game.set_timer_script(watchTimer, "Level2_WatchBarrels")
+    game.start_timer(watchTimer, 3.5)
 end
 
 -- The gate's arm lifts as the Walker comes up to the Gate and drops once it has gone through.
@@ -54,10 +61,24 @@ function GBL_OnBuildingDestroyed(building, name)
     print("Level2.stream: GBL_OnBuildingDestroyed " .. name)
 end
 
+-- The barrels stand 1 apart: the listener's first tick finds them near.
+function Level2_WatchBarrels()
+    qex.create_distance_listener("Barrel1", "Barrel2", 2, "Level2_BarrelsNear")
+end
+
 -- At Barrel2 beside it, with a little lift and a little aside, clear of Barrel3 behind it.
 function Level2_ThrowBarrel()
+    game.teleport_to_pos("BarrelZone", 7, 0.6, 3)
     qex.throw_prop("Barrel1", 4, 1, -1)
     print("Level2.stream: threw Barrel1")
+end
+
+function Level2_BarrelsNear()
+    print("Level2.stream: Barrel1 within 2 of Barrel2")
+end
+
+function Level2_BarrelZoneEnter(zone, other)
+    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone))
 end
 
 function GBL_OnPropDeath(prop, kind, damage)
@@ -120,3 +141,4 @@ function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: PickupMessage shown")
     game.wii_save(1)
 end
+

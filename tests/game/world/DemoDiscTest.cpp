@@ -364,9 +364,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
-    // message, the follower, the barrel thrown and the one it broke, the gate arm raised and lowered,
-    // and the Tower destroyed at 6 s.
-    ASSERT_EQ(23u, lines.size()) << log;
+    // message, the follower, the barrels found near, the barrel thrown into its zone and the one it broke,
+    // the gate arm raised and lowered, and the Tower destroyed at 6 s.
+    ASSERT_EQ(25u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -488,8 +488,8 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(23u, scriptLines(log).size()) << "the walk is over, the crates rest, the wipe is done, the follower "
-                                               "is on its way, a barrel broke, the gate arm is down, the Tower fell: "
+    ASSERT_EQ(25u, scriptLines(log).size()) << "the walk is over, the crates rest, the wipe is done, the follower "
+                                               "is on its way, the barrels met, a barrel broke, the gate arm is down, the Tower fell: "
                                             << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)

@@ -1,0 +1,21 @@
+#pragma once
+// What the game's zones and mission helpers ask of an AI actor: whether it is
+// a zombie, a turret or an animal, and whether it sees the player. A least
+// body: AI actors answer GetAs for this class with their own instance.
+#include "framework/object/CRuntimeTypeInfo.h"
+
+class CGameOidAI
+{
+public:
+    bool IsZombie() const { return mbZombie; }
+    bool IsTurret() const { return mbTurret; } // tanks only
+    bool IsAnimal() const { return mbAnimal; } // humans only
+    bool IsPlayerSeen() const { return mbPlayerSeen; }
+
+    static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAI"};
+
+    bool mbZombie = false;
+    bool mbTurret = false;
+    bool mbAnimal = false;
+    bool mbPlayerSeen = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The base of the script-driven helper objects that level designers place,
+// such as the on-foot alien's proximity leash. A least body: it adds nothing
+// to a named object but its class.
+#include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
+
+class CScriptHelper : public CNamedObject
+{
+public:
+    QORV_RUNTIME_CLASS(CScriptHelper)
+};

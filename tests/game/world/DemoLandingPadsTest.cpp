@@ -1,0 +1,54 @@
+// The README's headless run of the demo disc: Level2's three saucer pads,
+// numbered in load order and unlocked by the demo's ini, lie violet on the
+// ground beside the barrels in both views; the props' zone and the distance
+// listener report on the barrels.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using QorvTest::SDemoRun;
+
+unsigned int violetIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
+{
+    unsigned int count = 0;
+    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            count += p[2] > 150 && p[1] < 50 && p[0] > p[1] + 40 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(DemoEffects, TheThreeSaucerPadsLieVioletInBothViews)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(shot.muWidth, 640u);
+    EXPECT_NE(shot.mLog.find("LandingPads: 3 saucer pads, indexes 0 1 2\n"), std::string::npos) << shot.mLog;
+    for (unsigned int n = 0; n < 2; ++n)
+    {
+        const QorvTest::SViewRect view = shot.View(n);
+        ASSERT_GT(view.w, 0u) << shot.mLog;
+        EXPECT_GE(violetIn(shot, view), n == 0 ? 400u : 80u) << "view " << n; // view 1 sees them from afar
+    }
+}
+
+TEST(DemoEffects, TheBarrelsAreNoticedNearEachOtherBeforeTheBreakAndInTheirZone)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const size_t near = run.mLog.find("Lua: Level2.stream: Barrel1 within 2 of Barrel2\n");
+    const size_t death = run.mLog.find("Lua: Level2.stream: Barrel2 died");
+    ASSERT_NE(near, std::string::npos) << run.mLog;
+    ASSERT_NE(death, std::string::npos) << run.mLog;
+    EXPECT_LT(near, death);
+    EXPECT_NE(run.mLog.find("Lua: Level2.stream: Barrel1 entered BarrelZone\n"), std::string::npos) << run.mLog;
+    EXPECT_EQ(run.mLog.find("entered BarrelZone"), run.mLog.rfind("entered BarrelZone")) << "only Barrel1";
+}
+
+} // namespace
