@@ -105,9 +105,11 @@ float ControlConfiguration::GetAnalogValueDirect(int source, int record)
     for (int physical = first; physical <= last; ++physical)
     {
         float value = _valueOf(physical, translation);
-        if (digital && mpLocks && IsLocked(record))
+        if (mpLocks && IsLocked(record))
         {
-            if (value == rest)
+            // Only buttons wait to be let go. An axis drops its lock at once, so
+            // the lock cannot outlive it into a table that puts a button there.
+            if (!digital || value == rest)
                 mpLocks[record / 32] &= ~(1u << (record % 32));
             else
                 value = rest;
@@ -142,9 +144,15 @@ int ControlConfiguration::ButtonSpan() const
 
 void ControlConfiguration::LockAll()
 {
-    if (mpLocks)
-        for (int i = 0; i < kLockWords; ++i)
-            mpLocks[i] = 0xFFFFFFFFu;
+    if (!mpLocks)
+        return;
+    // The records of the table now: a lock past its end would wait, unread,
+    // for a later table's button to be let go.
+    const int count = RecordCount();
+    for (int i = 0; i < kLockWords; ++i)
+        mpLocks[i] = 0;
+    for (int record = 0; record < count; ++record)
+        mpLocks[record / 32] |= 1u << (record % 32);
 }
 
 bool ControlConfiguration::IsLocked(int record) const

@@ -191,6 +191,28 @@ TEST_F(ControllerTest, LockBitsBelongToTheConfigurationAndAreShared)
     EXPECT_FALSE(_getConfiguration(0)->IsLocked(0));
 }
 
+// A game rewrites its table in place when the player switches button maps:
+// a reset's locks must not wait there for a button that a record of the old
+// table never was.
+TEST_F(ControllerTest, AResetsLocksDoNotOutliveTheTableTheyWereMadeFor)
+{
+    ButtonTranslation table[] = {{kA, 0, 1}, {kStickX, 1, 2}, {0, 0, 0}, {0, 0, 0}};
+    PI::SRemoteSample& live = ConnectRemote(0);
+    Controller controller;
+    Bind(controller, table, 0);
+    Frame(controller);
+    controller.ResetButtonStates();
+    EXPECT_FALSE(_getConfiguration(0)->IsLocked(2)) << "past the table's end";
+    Frame(controller); // nothing held: the button and the axis let go of their locks
+
+    table[1] = {kA, 1, 1}; // the axis's record becomes a button, and one is added
+    table[2] = {kB, 2, 1};
+    live.muButtons = PI::kRemoteA | PI::kRemoteB;
+    Frame(controller);
+    EXPECT_EQ(controller.Value(1), 127);
+    EXPECT_EQ(controller.Value(2), 127);
+}
+
 TEST_F(ControllerTest, HeldStatusKeepsEveryValueAndMakesNoChangeTimes)
 {
     const ButtonTranslation table[] = {{kA, 0, 1}, {0, 0, 0}};

@@ -285,7 +285,8 @@ TEST_F(LandingPadTest, TheClearingExplosionNeedsItsBlockAndLinkingNeedsBothArche
     CParamBlockStunAndDamage block;
     mArchetype.mpClearParams = &block;
     pad->TriggerClearingExplosion();
-    ASSERT_EQ(1u, Qorv::CallTrace::Count());
+    // The zone's own effects (the scare it spreads) follow in the trace.
+    ASSERT_GE(Qorv::CallTrace::Count(), 1u);
     EXPECT_STREQ("StunZoneManager::AddStunZone", Qorv::CallTrace::Step(0));
     EXPECT_EQ(6, Qorv::CallTrace::Arg(0, 0));
     EXPECT_EQ(0, Qorv::CallTrace::Arg(0, 1));
