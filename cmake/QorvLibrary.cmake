@@ -84,6 +84,9 @@ function(qorv_test_executable target)
   target_link_libraries(${target} PRIVATE qorv_testsupport GTest::gtest GTest::gmock)
   # Parsing GoogleTest is a good part of compiling a test file.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # In a unity batch GCC takes the .cpp files for headers and warns of every
+  # TEST_F whose fixture sits in the file's anonymous namespace.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
   set(run ${target} --gtest_brief=1)
   set(runs ${target})

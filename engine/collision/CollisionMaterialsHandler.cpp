@@ -9,12 +9,6 @@ namespace {
 
 constexpr unsigned int kNameBufferSize = 256;
 
-unsigned int BytesLeft(const Qorv::SerialData& data, unsigned int end)
-{
-    const unsigned int position = data.GetPosition();
-    return position < end ? end - position : 0;
-}
-
 // Reads a name of length bytes into buffer, keeping what fits and dropping the rest.
 bool ReadName(Qorv::SerialData& data, uint32_t length, char (&buffer)[kNameBufferSize])
 {
@@ -41,10 +35,10 @@ bool ReadNames(Qorv::SerialData& data, uint32_t count, unsigned int end)
         uint32_t length = 0;
         if (!data.ReadU32(length))
             return false;
-        if (length > BytesLeft(data, end))
+        if (length > data.BytesLeftBefore(end))
         {
             Qorv::Log::Warning("Collision", "collision material %u: a name of %u bytes, %u bytes left", i, length,
-                               BytesLeft(data, end));
+                               data.BytesLeftBefore(end));
             return false;
         }
         if (!ReadName(data, length, name))
@@ -73,7 +67,7 @@ bool CollisionMaterialsHandler::HandleAssetFn(Qorv::SerialData& data, unsigned i
     if (!data.ReadU32(count))
         return false;
     // Each name takes at least its length word.
-    if (static_cast<unsigned long long>(count) * 4 > BytesLeft(data, end))
+    if (static_cast<unsigned long long>(count) * 4 > data.BytesLeftBefore(end))
     {
         Qorv::Log::Warning("Collision", "%u collision materials in a record of %u bytes", count, size);
         return false;

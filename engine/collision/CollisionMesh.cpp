@@ -20,12 +20,6 @@ namespace {
 
 Memory::Token gCollisionToken(Memory::kScope, "Collision", Memory::kCategoryNone, Memory::kTokenFlagCPU);
 
-unsigned int BytesLeft(const SerialData& data, unsigned int end)
-{
-    const unsigned int position = data.GetPosition();
-    return position < end ? end - position : 0;
-}
-
 template <typename T>
 T* AllocArray(uint32_t count)
 {
@@ -80,10 +74,10 @@ bool CollisionMeshPart::Read(SerialData& data, unsigned int end)
         return false;
     const unsigned long long need = static_cast<unsigned long long>(CollisionFormat::kVertexSize) * vertices +
                                     static_cast<unsigned long long>(CollisionFormat::kTriangleSize + 1) * triangles;
-    if (triangles >= CollisionFormat::kMaxTrianglesPerPart || need > BytesLeft(data, end))
+    if (triangles >= CollisionFormat::kMaxTrianglesPerPart || need > data.BytesLeftBefore(end))
     {
         Log::Warning("Collision", "mesh part of %u vertices and %u triangles: %u bytes left", vertices, triangles,
-                     BytesLeft(data, end));
+                     data.BytesLeftBefore(end));
         return false;
     }
     mpVertices = AllocArray<float>(3 * vertices);
@@ -169,9 +163,9 @@ bool CollisionMesh::Read(SerialData& data, unsigned int end)
     if (!data.ReadU32(parts))
         return false;
     if (parts > CollisionFormat::kMaxParts ||
-        static_cast<unsigned long long>(parts) * CollisionFormat::kPartHeaderSize > BytesLeft(data, end))
+        static_cast<unsigned long long>(parts) * CollisionFormat::kPartHeaderSize > data.BytesLeftBefore(end))
     {
-        Log::Warning("Collision", "mesh of %u parts: %u bytes left", parts, BytesLeft(data, end));
+        Log::Warning("Collision", "mesh of %u parts: %u bytes left", parts, data.BytesLeftBefore(end));
         return false;
     }
     if (parts > 0)

@@ -16,12 +16,6 @@ namespace {
 // A bounding box centred closer than this to the shape's origin is used as it stands.
 constexpr float kCentredTolerance = 0.001f;
 
-unsigned int BytesLeft(const SerialData& data, unsigned int end)
-{
-    const unsigned int position = data.GetPosition();
-    return position < end ? end - position : 0;
-}
-
 } // namespace
 
 // ---- CollisionObject ----
@@ -127,9 +121,9 @@ MoppCode* MoppCodeStreamer::readMoppCode(SerialData& data, unsigned int end)
     uint32_t size = 0;
     if (data._read(offset, 4, 4, nullptr) != 4 || !data.ReadU32(size))
         return nullptr;
-    if (size > BytesLeft(data, end))
+    if (size > data.BytesLeftBefore(end))
     {
-        Log::Warning("Collision", "tree code of %u bytes: %u bytes left", size, BytesLeft(data, end));
+        Log::Warning("Collision", "tree code of %u bytes: %u bytes left", size, data.BytesLeftBefore(end));
         return nullptr;
     }
     MoppCode* code = new MoppCode();

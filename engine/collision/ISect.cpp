@@ -10,6 +10,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/NearbyQuery.h"
 #include "platform/physics/Shape.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr float kGroundFindPadding = 5.0f;
 constexpr float kGroundFindHalfWidth = 0.75f;
-constexpr float kPi = 3.14159265358979f;
 // Room for the kit's nearest points plus the one world-sphere contact, no heap.
 constexpr int kMaxResolveHits = 8;
 
@@ -370,7 +370,7 @@ bool WorldSphereContact(const Qorv::Vector3& q, float r, const ISect::Sphere* ig
             {
                 // Coincident centres: leave in a direction both session machines agree on.
                 length = 0.05f;
-                Qorv::muGetHeadingVecFromYaw(u, random.frand(2.0f * kPi) - kPi);
+                Qorv::muGetHeadingVecFromYaw(u, random.frand(2.0f * Qorv::kPi) - Qorv::kPi);
             }
             const float gap = length - sphere->mfRadius;
             if (gap < best)

@@ -4,27 +4,12 @@
 
 #include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/FloatColor.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/gfx/view/Frustum.h"
 
 namespace Qorv {
-
-namespace {
-
-constexpr float kTwoPi = 6.283185f;
-
-void Put(SfxVertex& v, const Vector3& p, uint32_t colour, float u, float w)
-{
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.muColor = colour;
-    v.u = u;
-    v.v = w;
-}
-
-} // namespace
 
 bool IsVisible(const Vector3&)
 {
@@ -90,7 +75,7 @@ void BillboardSprite::BillboardDraw(Camera* camera, Frustum* frustum)
             u = du * c - dv * s + 0.5f;
             v = du * s + dv * c + 0.5f;
         }
-        Put(out[i], corners[i], colour, u, v);
+        PutSfxVertex(out[i], corners[i], colour, u, v);
     }
     drawClaimed(locker, 6, PRIMITIVE_TRIANGLES);
 }
@@ -132,11 +117,11 @@ bool GlareSprite::UpdateDistance(Camera* camera)
     if (distance < mfMinGlareDistance)
         return false;
     const float excess = distance - mfMinGlareDistance;
-    float rotation = kTwoPi * (excess / 100.0f) * mfDistanceRotationFactor;
-    if (rotation >= kTwoPi)
+    float rotation = kTwoPiShort * (excess / 100.0f) * mfDistanceRotationFactor;
+    if (rotation >= kTwoPiShort)
     {
-        const float turns = rotation / kTwoPi;
-        rotation = kTwoPi * (turns - std::floor(turns));
+        const float turns = rotation / kTwoPiShort;
+        rotation = kTwoPiShort * (turns - std::floor(turns));
     }
     mfRotation = rotation;
     if (mfDistanceScaleFactor != 0.0f)

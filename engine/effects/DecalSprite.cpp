@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/memory/Memory.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/FloatColor.h"
 
 namespace Qorv {
@@ -34,16 +35,6 @@ void PushBlock(DecalStateList* block)
     if (!pool || !block || pool->muFreeCount >= kBlocks)
         return;
     pool->mauFree[pool->muFreeCount++] = static_cast<uint32_t>(block - pool->mpBlocks);
-}
-
-void Put(SfxVertex& v, const Vector3& p, uint32_t colour, float u, float w)
-{
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.muColor = colour;
-    v.u = u;
-    v.v = w;
 }
 
 } // namespace
@@ -176,12 +167,12 @@ void DecalSprite::Draw(Camera*, Frustum*)
         const float umin = static_cast<float>(column) * mfUStep, umax = umin + mfUStep;
         const float vmin = static_cast<float>(row) * mfVStep, vmax = vmin + mfVStep;
         SfxVertex* q = out + 6 * k;
-        Put(q[0], d.mCorner1, colour, umin, vmax);
-        Put(q[1], d.mCorner0, colour, umin, vmin);
-        Put(q[2], d.mCorner2, colour, umax, vmax);
-        Put(q[3], d.mCorner2, colour, umax, vmax);
-        Put(q[4], d.mCorner3, colour, umax, vmin);
-        Put(q[5], d.mCorner0, colour, umin, vmin);
+        PutSfxVertex(q[0], d.mCorner1, colour, umin, vmax);
+        PutSfxVertex(q[1], d.mCorner0, colour, umin, vmin);
+        PutSfxVertex(q[2], d.mCorner2, colour, umax, vmax);
+        PutSfxVertex(q[3], d.mCorner2, colour, umax, vmax);
+        PutSfxVertex(q[4], d.mCorner3, colour, umax, vmin);
+        PutSfxVertex(q[5], d.mCorner0, colour, umin, vmin);
     }
     drawClaimed(locker, total, PRIMITIVE_TRIANGLES);
 }

@@ -14,9 +14,6 @@
 namespace Qorv {
 
 namespace {
-
-constexpr float kTwoPi = 6.283185f;
-
 float Weigh(const float* c, float u)
 {
     const float s = 1.0f - u;
@@ -161,7 +158,7 @@ bool GeometryEffect::Update(float dt)
         mTranslation = mPosition + mOffset + move * mfDisplacement;
         if (!(muTransform & kCameraFacing))
         {
-            const float angle = kTwoPi * mfAge * mfRotationSpeed;
+            const float angle = kTwoPiShort * mfAge * mfRotationSpeed;
             Quat rotation;
             if (muTransform & kObjectWorldRelative)
             {

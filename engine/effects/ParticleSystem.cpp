@@ -4,6 +4,7 @@
 
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/effects/ParticleManager.h"
@@ -18,8 +19,6 @@ namespace Qorv {
 float ParticleSystem::sfSeedCounter = 0.0f;
 
 namespace {
-
-constexpr float kTwoPi = 6.2831853f;
 Memory::Token sHandleToken(Memory::kScope, "ParticleSystem", Memory::kCategoryNone, 0);
 
 // Shared by every system while particles are drawn.

@@ -4,6 +4,7 @@
 // reading; later claims of the frame append behind what was claimed before.
 #include <cstdint>
 
+#include "engine/core/math/Vector3.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
 
 namespace Qorv {
@@ -16,6 +17,16 @@ struct SfxVertex
     float u, v;
 };
 static_assert(sizeof(SfxVertex) == 24, "the effects vertex is 24 bytes");
+
+inline void PutSfxVertex(SfxVertex& v, const Vector3& p, uint32_t colour, float u, float w)
+{
+    v.x = p.x;
+    v.y = p.y;
+    v.z = p.z;
+    v.muColor = colour;
+    v.u = u;
+    v.v = w;
+}
 
 struct SfxVertexLocker
 {

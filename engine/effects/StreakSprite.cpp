@@ -1,6 +1,7 @@
 #include "engine/effects/StreakSprite.h"
 
 #include "engine/core/math/VectorMath.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/FloatColor.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/gfx/view/Frustum.h"
@@ -23,16 +24,6 @@ Vector3 NormalisedOrZero(const Vector3& v)
 {
     const float length = VectorLength(v);
     return length > 0.000001f ? v * (1.0f / length) : Vector3();
-}
-
-void Put(SfxVertex& v, const Vector3& p, uint32_t colour, float u, float w)
-{
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.muColor = colour;
-    v.u = u;
-    v.v = w;
 }
 
 // The vertex colour is the word 0xRRGGBBAA.
@@ -108,8 +99,8 @@ void StreakSprite::Draw(Camera* camera, Frustum* frustum)
         return;
     SfxVertex* out = static_cast<SfxVertex*>(locker.mpVertices);
     const uint32_t headColour = PackColour(mafColor[0], mafColor[1], mafColor[2], mafColor[3]);
-    Put(out[0], p0 - side, headColour, 0.0f, 0.0f);
-    Put(out[1], p0 + side, headColour, 1.0f, 0.0f);
+    PutSfxVertex(out[0], p0 - side, headColour, 0.0f, 0.0f);
+    PutSfxVertex(out[1], p0 + side, headColour, 1.0f, 0.0f);
     i = Wrap(miHead + 2);
     float v = 0.0f;
     float acc = 0.0f;
@@ -122,8 +113,8 @@ void StreakSprite::Draw(Camera* camera, Frustum* frustum)
         acc += gSegmentLength[i];
         const float alpha = total > 0.0f ? mafColor[3] * (total - acc) / total : 0.0f;
         const uint32_t colour = PackColour(mafColor[0], mafColor[1], mafColor[2], alpha < 0.0f ? 0.0f : alpha);
-        Put(out[2 + 2 * k], p - side, colour, 0.0f, v);
-        Put(out[3 + 2 * k], p + side, colour, 1.0f, v);
+        PutSfxVertex(out[2 + 2 * k], p - side, colour, 0.0f, v);
+        PutSfxVertex(out[3 + 2 * k], p + side, colour, 1.0f, v);
         i = Wrap(i + 1);
     }
     drawClaimed(locker, count, PRIMITIVE_TRIANGLE_STRIP);

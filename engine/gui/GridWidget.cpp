@@ -7,7 +7,7 @@ namespace Qorv {
 
 namespace {
 
-GridWidget::SGridRecord* recordOf(const ListNode* node)
+GridWidget::SGridRecord* gridRecordOf(const ListNode* node)
 {
     return static_cast<GridWidget::SGridRecord*>(node->GetData());
 }
@@ -23,7 +23,7 @@ float centredIn(float cell, float size)
 GridWidget::~GridWidget()
 {
     while (ListNode* node = mRecords.PopBack())
-        delete recordOf(node);
+        delete gridRecordOf(node);
 }
 
 Widget* GridWidget::Create(const char* name)
@@ -34,8 +34,8 @@ Widget* GridWidget::Create(const char* name)
 GridWidget::SGridRecord* GridWidget::_find(const Widget* child) const
 {
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        if (recordOf(node)->mpChild == child)
-            return recordOf(node);
+        if (gridRecordOf(node)->mpChild == child)
+            return gridRecordOf(node);
     return nullptr;
 }
 
@@ -120,7 +120,7 @@ void GridWidget::UpdateWidgets()
     uint16_t layer = static_cast<uint16_t>(GetLayer() + 1);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
     {
-        const SGridRecord& r = *recordOf(node);
+        const SGridRecord& r = *gridRecordOf(node);
         layer = NextChildLayer(r.mpChild, layer);
         float cellX, cellY, cellWidth, cellHeight;
         if (!GetCell(r.muColumn, r.muRow, cellX, cellY, cellWidth, cellHeight))
@@ -136,7 +136,7 @@ void GridWidget::UpdateResources()
 {
     _placeBackground(mBackground);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->UpdateResources();
+        gridRecordOf(node)->mpChild->UpdateResources();
 }
 
 void GridWidget::Map(bool mapped)
@@ -145,7 +145,7 @@ void GridWidget::Map(bool mapped)
         Widget::Map(true);
     // A child without a cell is never laid out: it stays hidden.
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->Map(mapped && _inGrid(*recordOf(node)));
+        gridRecordOf(node)->mpChild->Map(mapped && _inGrid(*gridRecordOf(node)));
     if (!mapped)
         Widget::Map(false);
 }
@@ -155,7 +155,7 @@ void GridWidget::AddResourcesToRenderer(ResourceRenderer* renderer)
     if (mBackground.IsValid())
         mBackground.AddToRenderer(renderer);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->AddResourcesToRenderer(renderer);
+        gridRecordOf(node)->mpChild->AddResourcesToRenderer(renderer);
     mpRenderer = renderer;
 }
 
@@ -163,7 +163,7 @@ void GridWidget::RemoveResourcesFromRenderer(ResourceRenderer* renderer)
 {
     mBackground.RemoveFromRenderer(renderer);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->RemoveResourcesFromRenderer(renderer);
+        gridRecordOf(node)->mpChild->RemoveResourcesFromRenderer(renderer);
     mpRenderer = nullptr;
 }
 

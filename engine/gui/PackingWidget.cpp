@@ -7,7 +7,7 @@ namespace Qorv {
 
 namespace {
 
-PackingWidget::SPackRecord* recordOf(const ListNode* node)
+PackingWidget::SPackRecord* packRecordOf(const ListNode* node)
 {
     return static_cast<PackingWidget::SPackRecord*>(node->GetData());
 }
@@ -40,8 +40,8 @@ Widget* PackingWidget::Create(const char* name)
 PackingWidget::SPackRecord* PackingWidget::_find(const Widget* child) const
 {
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        if (recordOf(node)->mpChild == child)
-            return recordOf(node);
+        if (packRecordOf(node)->mpChild == child)
+            return packRecordOf(node);
     return nullptr;
 }
 
@@ -95,7 +95,7 @@ void PackingWidget::Unpack(Widget* child)
 void PackingWidget::UnpackAll()
 {
     while (ListNode* node = mRecords.PopBack())
-        delete recordOf(node);
+        delete packRecordOf(node);
     muHorizontalExpanders = muVerticalExpanders = 0;
 }
 
@@ -110,7 +110,7 @@ float PackingWidget::GetMaxDimension(bool horizontal) const
     float run = 0.0f, max = 0.0f;
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
     {
-        const SPackRecord& record = *recordOf(node);
+        const SPackRecord& record = *packRecordOf(node);
         float width = 0.0f, height = 0.0f;
         record.mpChild->GetRequiredSpace(width, height);
         const float d = horizontal ? width : height;
@@ -150,7 +150,7 @@ void PackingWidget::AllocateParcels(float cx, float cy, float cw, float ch)
     const float extraHeight = muVerticalExpanders ? (ch - requiredHeight) / muVerticalExpanders : 0.0f;
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
     {
-        SPackRecord& r = *recordOf(node);
+        SPackRecord& r = *packRecordOf(node);
         r.mpChild->GetRequiredSpace(r.mfWidth, r.mfHeight);
         const float width = r.mbExpand ? r.mfWidth + extraWidth : r.mfWidth;
         const float height = r.mbExpand ? r.mfHeight + extraHeight : r.mfHeight;
@@ -183,7 +183,7 @@ void PackingWidget::UpdateWidgets()
     uint16_t layer = static_cast<uint16_t>(GetLayer() + 1);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
     {
-        SPackRecord& r = *recordOf(node);
+        SPackRecord& r = *packRecordOf(node);
         if (r.meFill == kFillHorizontal || r.meFill == kFillBoth)
             r.mfWidth = r.mfParcelWidth;
         if (r.meFill == kFillVertical || r.meFill == kFillBoth)
@@ -212,7 +212,7 @@ void PackingWidget::UpdateResources()
 {
     _placeBackground(mBackground);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->UpdateResources();
+        packRecordOf(node)->mpChild->UpdateResources();
 }
 
 void PackingWidget::UpdateTransition(float fade)
@@ -225,7 +225,7 @@ void PackingWidget::UpdateState()
 {
     Widget::UpdateState();
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->UpdateState();
+        packRecordOf(node)->mpChild->UpdateState();
 }
 
 void PackingWidget::Map(bool mapped)
@@ -233,7 +233,7 @@ void PackingWidget::Map(bool mapped)
     if (mapped)
         Widget::Map(true);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->Map(mapped);
+        packRecordOf(node)->mpChild->Map(mapped);
     if (!mapped)
         Widget::Map(false);
 }
@@ -243,7 +243,7 @@ void PackingWidget::AddResourcesToRenderer(ResourceRenderer* renderer)
     if (mBackground.IsValid())
         mBackground.AddToRenderer(renderer);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->AddResourcesToRenderer(renderer);
+        packRecordOf(node)->mpChild->AddResourcesToRenderer(renderer);
     mpRenderer = renderer;
 }
 
@@ -251,7 +251,7 @@ void PackingWidget::RemoveResourcesFromRenderer(ResourceRenderer* renderer)
 {
     mBackground.RemoveFromRenderer(renderer);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->RemoveResourcesFromRenderer(renderer);
+        packRecordOf(node)->mpChild->RemoveResourcesFromRenderer(renderer);
     mpRenderer = nullptr;
 }
 

@@ -7,7 +7,7 @@ namespace Qorv {
 
 namespace {
 
-PlacementWidget::SPlaceRecord* recordOf(const ListNode* node)
+PlacementWidget::SPlaceRecord* placeRecordOf(const ListNode* node)
 {
     return static_cast<PlacementWidget::SPlaceRecord*>(node->GetData());
 }
@@ -27,8 +27,8 @@ Widget* PlacementWidget::Create(const char* name)
 PlacementWidget::SPlaceRecord* PlacementWidget::_find(const Widget* child) const
 {
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        if (recordOf(node)->mpChild == child)
-            return recordOf(node);
+        if (placeRecordOf(node)->mpChild == child)
+            return placeRecordOf(node);
     return nullptr;
 }
 
@@ -65,7 +65,7 @@ bool PlacementWidget::Place(Widget* child, float x, float y)
 void PlacementWidget::RemoveAll()
 {
     while (ListNode* node = mRecords.PopBack())
-        delete recordOf(node);
+        delete placeRecordOf(node);
 }
 
 void PlacementWidget::DestroyChild(Widget* child)
@@ -106,7 +106,7 @@ void PlacementWidget::UpdateWidgets()
     uint16_t layer = static_cast<uint16_t>(GetLayer() + 1);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
     {
-        const SPlaceRecord& r = *recordOf(node);
+        const SPlaceRecord& r = *placeRecordOf(node);
         layer = NextChildLayer(r.mpChild, layer);
         float childWidth = 0.0f, childHeight = 0.0f;
         r.mpChild->GetRequiredSpace(childWidth, childHeight);
@@ -121,7 +121,7 @@ void PlacementWidget::UpdateResources()
     else
         mBackground.Hide();
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->UpdateResources();
+        placeRecordOf(node)->mpChild->UpdateResources();
 }
 
 void PlacementWidget::Map(bool mapped)
@@ -129,7 +129,7 @@ void PlacementWidget::Map(bool mapped)
     if (mapped)
         Widget::Map(true);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->Map(mapped);
+        placeRecordOf(node)->mpChild->Map(mapped);
     if (!mapped)
         Widget::Map(false);
 }
@@ -138,14 +138,14 @@ void PlacementWidget::AddResourcesToRenderer(ResourceRenderer* renderer)
 {
     mBackground.AddToRenderer(renderer); // an invalid sprite stays out
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->AddResourcesToRenderer(renderer);
+        placeRecordOf(node)->mpChild->AddResourcesToRenderer(renderer);
 }
 
 void PlacementWidget::RemoveResourcesFromRenderer(ResourceRenderer* renderer)
 {
     mBackground.RemoveFromRenderer(renderer);
     for (ListNode* node = mRecords.GetHead(); node; node = node->GetNext())
-        recordOf(node)->mpChild->RemoveResourcesFromRenderer(renderer);
+        placeRecordOf(node)->mpChild->RemoveResourcesFromRenderer(renderer);
 }
 
 } // namespace Qorv

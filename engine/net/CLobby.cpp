@@ -15,7 +15,7 @@ Memory::Token& lobbyToken()
     return token;
 }
 
-const char16_t skEmptyText[1] = {0};
+const char16_t skLobbyEmptyText[1] = {0};
 
 } // namespace
 
@@ -147,7 +147,7 @@ const char16_t* CLobby::GetNickname(unsigned player) const
             return name;
         }
     }
-    return skEmptyText;
+    return skLobbyEmptyText;
 }
 
 void* CLobby::operator new(size_t size) noexcept

@@ -25,14 +25,6 @@ uint16_t layerOf(const DrawInfo& di)
     return static_cast<uint16_t>(di.muPriority * 16u + di.muSubLayer);
 }
 
-unsigned stringLength(const unsigned short* text)
-{
-    unsigned n = 0;
-    while (text && text[n])
-        ++n;
-    return n;
-}
-
 } // namespace
 
 int Manager::Init()
@@ -147,7 +139,7 @@ void Manager::SetupTextObject(Qorv::Text* text, const unsigned short* string, in
     text->SetLineHeight(static_cast<float>(lineHeight));
     text->ClearFlags(~0u);
     text->SetLineWrapWidth(static_cast<float>(wrapWidth));
-    const unsigned length = stringLength(string);
+    const unsigned length = TextLength(string);
     if (text->GetReservedBufferSize() < length + 1)
         text->ReserveBufferLength(length + 1);
     text->SetString(string);

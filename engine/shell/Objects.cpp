@@ -189,14 +189,6 @@ DrawInfo composeMirrored(const DrawInfo& parent, const DrawInfo& own)
     return di;
 }
 
-unsigned stringLength(const unsigned short* text)
-{
-    unsigned n = 0;
-    while (text && text[n])
-        ++n;
-    return n;
-}
-
 } // namespace
 
 // ---- Image
@@ -289,7 +281,7 @@ void Text::SetText(const unsigned short* text, bool reallocate)
     muCapacity = 0;
     if (!text)
         return;
-    const unsigned length = stringLength(text);
+    const unsigned length = TextLength(text);
     mpString = static_cast<unsigned short*>(Memory::Malloc((length + 1ul) * 2, ShellToken(), 2));
     if (!mpString)
         return;

@@ -16,6 +16,15 @@ class Text;
 
 namespace Shell {
 
+// Characters before the terminator of a shell text; 0 for none.
+inline unsigned TextLength(const unsigned short* text)
+{
+    unsigned n = 0;
+    while (text && text[n])
+        ++n;
+    return n;
+}
+
 class Chunk;
 class Frame;
 class FrameArray;

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioArena.h"
 #include "platform/audio/AudioLock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -65,11 +66,6 @@ uint32_t ReadBig32(const uint8_t* p)
 uint16_t ReadBig16(const uint8_t* p)
 {
     return uint16_t(p[0] << 8 | p[1]);
-}
-
-uint32_t Min(uint32_t a, uint32_t b)
-{
-    return a < b ? a : b;
 }
 
 // On the disc worker: a read of a stream file completed.
@@ -356,7 +352,7 @@ void Stream::InitStrmInfo(STRMInfo* info, StreamFileInfo* file)
         const uint32_t base = start / kStreamHalfSize * kStreamHalfSize;
         const uint32_t inBlock = start % kStreamHalfSize;
         info->muNextRead = header + (start / kStreamHalfSize) * kStreamBufferSize + inBlock;
-        firstSize = Min(kStreamHalfSize - inBlock, channelBytes - base - inBlock) & ~31u;
+        firstSize = std::min<uint32_t>(kStreamHalfSize - inBlock, channelBytes - base - inBlock) & ~31u;
         info->muPreloadOffset = kStreamHalfSize - firstSize;
         remaining = channelBytes - start;
     }
@@ -368,7 +364,7 @@ void Stream::InitStrmInfo(STRMInfo* info, StreamFileInfo* file)
             info->muNextRead = header;
             start = 0;
         }
-        firstSize = Min(kStreamBufferSize, length - info->muNextRead) & ~31u;
+        firstSize = std::min<uint32_t>(kStreamBufferSize, length - info->muNextRead) & ~31u;
         info->muPreloadOffset = 0;
         remaining = length - info->muNextRead;
     }
@@ -485,7 +481,7 @@ void Stream::PreLoadDone(long result, DVDFileInfo* file)
         }
         if (left >= 32 && (info->mbStereo || wraps))
         {
-            const uint32_t size = Min(left, kStreamHalfSize);
+            const uint32_t size = std::min<uint32_t>(left, kStreamHalfSize);
             if (!info->mbStereo && info->muReadSize < kStreamHalfSize)
             {
                 // Mono data that ends inside the first half: the voices jump

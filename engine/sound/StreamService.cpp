@@ -9,6 +9,7 @@
 #include "platform/audio/DspAdpcm.h"
 #include "platform/audio/Mixer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -16,11 +17,6 @@ namespace Qorv {
 namespace Sound {
 
 namespace {
-
-uint32_t Min(uint32_t a, uint32_t b)
-{
-    return a < b ? a : b;
-}
 
 // The record a refill's completion belongs to: only a current file refills.
 STRMInfo* RefillingInfo(DVDFileInfo* file)
@@ -87,7 +83,7 @@ void Stream::LoadStreamDataL(VoiceInfo* record)
     const uint32_t channels = info->ChannelCount();
     auto sizeFrom = [&](uint32_t offset) {
         const uint32_t left = offset < info->muLength ? (info->muLength - offset) / channels : 0;
-        return Min(left, kStreamHalfSize) & ~31u;
+        return std::min<uint32_t>(left, kStreamHalfSize) & ~31u;
     };
     uint32_t size = sizeFrom(info->muNextRead);
     bool reading = true;

@@ -5,6 +5,7 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -15,8 +16,6 @@
 CRuntimeTypeInfo CCameraBoom::s_ClassInfo("CCameraBoom");
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 constexpr float kSteepForward = 0.7f;
 constexpr float kBlockedFraction = 0.3f;
 constexpr float kGrazingCosine = 0.2f;
@@ -125,7 +124,7 @@ void CCameraBoom::ComputeBaseBoomAngles(float& yaw, float& pitch)
     Qorv::QuatTransformVector(left, Qorv::Vector3(1.0f, 0.0f, 0.0f), q);
     yaw = std::atan2(forward.x, forward.z);
     if (up.y < 0.0f)
-        yaw = DampedFloat::WrapAngle(yaw + kPi);
+        yaw = DampedFloat::WrapAngle(yaw + Qorv::kPi);
     // Facing steeply up or down, the forward axis has no useful heading; the left axis has.
     if (std::fabs(forward.y) > kSteepForward)
         yaw = std::atan2(-left.z, left.x);

@@ -1,14 +1,12 @@
 #include "framework/camera/CCameraHandoff.h"
 
+#include "engine/core/math/Scalar.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CameraManager.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
 float lerp(float a, float b, float t)
 {
     return a + t * (b - a);
@@ -70,7 +68,7 @@ bool CCameraHandoff::UpdateCameraHandoff(float dt)
         return false;
     }
     if (muFlags & kFlagEaseInOut)
-        t = 0.5f * (1.0f - std::cos(kPi * t));
+        t = 0.5f * (1.0f - std::cos(Qorv::kPi * t));
     const SCameraData& to = mpTo ? mpTo->mData : mStart;
     // A missing old camera blends from the snapshot, as without the live flag.
     if (!(muFlags & kFlagKeepOldLive) || !mpFrom)

@@ -1,5 +1,6 @@
 #include "framework/camera/CCameraShake.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -12,12 +13,6 @@
 
 QORV_REGISTER_PLACEABLE(CCameraShake, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CCameraShake)
-
-namespace {
-
-constexpr float kRadiansPerDegree = 0.01745329f;
-
-} // namespace
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -46,9 +41,9 @@ uint32_t CCameraShake::_onPostStuff()
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
-    mfPitch *= kRadiansPerDegree;
-    mfYaw *= kRadiansPerDegree;
-    mfRoll *= kRadiansPerDegree;
+    mfPitch *= Qorv::kRadiansPerDegreeShort;
+    mfYaw *= Qorv::kRadiansPerDegreeShort;
+    mfRoll *= Qorv::kRadiansPerDegreeShort;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/view/Camera.h"
@@ -15,8 +16,6 @@
 CCameraShakeManager* CCameraShakeManager::spCameraShakeManager = nullptr;
 
 namespace {
-
-constexpr float kTwoPi = 6.28318531f;
 constexpr float kSilent = 0.001f;
 
 float atMost(float value, float limit)
@@ -105,7 +104,7 @@ void CCameraShakeManager::PreCollideUpdate(float dt)
             continue;
         SShake& shake = maShakes[i];
         shake.mfTime += dt;
-        const float w = kTwoPi * shake.mfTime;
+        const float w = Qorv::kTwoPi * shake.mfTime;
         mfPitch += shake.mfPitch * value * std::sin(w * shake.mfPitchFrequency);
         mfYaw += shake.mfYaw * value * std::sin(w * shake.mfYawFrequency);
         mfRoll += shake.mfRoll * value * std::sin(w * shake.mfRollFrequency);

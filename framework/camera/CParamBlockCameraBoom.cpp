@@ -1,5 +1,6 @@
 #include "framework/camera/CParamBlockCameraBoom.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -12,12 +13,6 @@
 
 QORV_REGISTER_PLACEABLE(CParamBlockCameraBoom, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockCameraBoom)
-
-namespace {
-
-constexpr float kRadiansPerDegree = 0.01745329f;
-
-} // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -75,8 +70,8 @@ uint32_t CParamBlockCameraBoom::_onPostStuff()
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
-    mTuning.mfBoomPitch *= kRadiansPerDegree;
-    mTuning.mfCameraPitch *= kRadiansPerDegree;
-    mTuning.mfBoomYaw *= kRadiansPerDegree;
+    mTuning.mfBoomPitch *= Qorv::kRadiansPerDegreeShort;
+    mTuning.mfCameraPitch *= Qorv::kRadiansPerDegreeShort;
+    mTuning.mfBoomYaw *= Qorv::kRadiansPerDegreeShort;
     return 0;
 }

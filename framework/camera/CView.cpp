@@ -13,13 +13,13 @@ CView::CameraChangeHook CView::spCameraChangeHook = nullptr;
 
 namespace {
 
-constexpr uint32_t kAlignment = 16;
+constexpr uint32_t kCameraAlignment = 16;
 
 } // namespace
 
 void* CView::operator new(std::size_t size)
 {
-    return Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kAlignment);
+    return Qorv::Memory::Malloc(size, &Qorv::Memory::DefaultToken, kCameraAlignment);
 }
 
 void CView::operator delete(void* block)
@@ -29,7 +29,7 @@ void CView::operator delete(void* block)
 
 CView::CView()
 {
-    void* block = Qorv::Memory::Malloc(sizeof(LCamera), &Qorv::Memory::DefaultToken, kAlignment);
+    void* block = Qorv::Memory::Malloc(sizeof(LCamera), &Qorv::Memory::DefaultToken, kCameraAlignment);
     // The memory regions are sized for every view the game makes.
     if (!block)
         std::abort();

@@ -12,7 +12,7 @@ uint32_t* CameraManager::pauActiveContextsList = nullptr;
 namespace {
 
 constexpr unsigned int kContextBits = 32;
-constexpr uint32_t kAlignment = 4;
+constexpr uint32_t kManagerAlignment = 4;
 
 uint32_t contextBit(unsigned int context)
 {
@@ -23,7 +23,7 @@ template <typename T>
 T* allocate(unsigned int count)
 {
     // The pointer list needs its 8-byte alignment on this host.
-    constexpr uint32_t alignment = alignof(T) > kAlignment ? uint32_t(alignof(T)) : kAlignment;
+    constexpr uint32_t alignment = alignof(T) > kManagerAlignment ? uint32_t(alignof(T)) : kManagerAlignment;
     return static_cast<T*>(Qorv::Memory::Malloc(sizeof(T) * count, &Qorv::Memory::DefaultToken, alignment));
 }
 

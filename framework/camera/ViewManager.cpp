@@ -10,7 +10,7 @@ unsigned int* ViewManager::pauIDList = nullptr;
 
 namespace {
 
-constexpr uint32_t kAlignment = 4;
+constexpr uint32_t kViewListAlignment = 4;
 
 } // namespace
 
@@ -19,10 +19,10 @@ void ViewManager::Init(unsigned int count)
     // Sized once at start-up; a second Init (tests) starts over.
     Qorv::Memory::Free(papViewList);
     Qorv::Memory::Free(pauIDList);
-    papViewList =
-        static_cast<CView**>(Qorv::Memory::Malloc(sizeof(CView*) * count, &Qorv::Memory::DefaultToken, kAlignment));
+    papViewList = static_cast<CView**>(
+        Qorv::Memory::Malloc(sizeof(CView*) * count, &Qorv::Memory::DefaultToken, kViewListAlignment));
     pauIDList = static_cast<unsigned int*>(
-        Qorv::Memory::Malloc(sizeof(unsigned int) * count, &Qorv::Memory::DefaultToken, kAlignment));
+        Qorv::Memory::Malloc(sizeof(unsigned int) * count, &Qorv::Memory::DefaultToken, kViewListAlignment));
     suNumViews = (papViewList && pauIDList) ? count : 0;
     for (unsigned int i = 0; i < suNumViews; ++i)
     {

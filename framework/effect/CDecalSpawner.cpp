@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/collision/ISect.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -27,8 +28,6 @@ CDecalSpawner::SStaging CDecalSpawner::sStaging;
 uint32_t CDecalSpawner::suRaycastLayer = 0xFFFFFFFFu;
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kSurfaceLift = 0.005f; // keeps the decal off the surface it lies on
 
 // v normalised; (0, 0, 1) when its length is exactly 0.
@@ -97,7 +96,7 @@ uint32_t CDecalSpawner::_onPostStuff()
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
-    mfAngleVariance *= kDegreesToRadians;
+    mfAngleVariance *= Qorv::kRadiansPerDegree;
     Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance();
     if (!manager || !mpEffectDefinition || !mpEffectDefinition->SetComponentCount(1))
         return static_cast<uint32_t>(-1);

@@ -4,6 +4,7 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/view/Camera.h"
@@ -16,16 +17,6 @@ Qorv::Texture* MakeTexture(Qorv::Raster* raster)
     if (texture)
         texture->SetRaster(raster);
     return texture;
-}
-
-void Put(Qorv::SfxVertex& v, const Qorv::Vector3& p, uint32_t colour, float u, float w)
-{
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.muColor = colour;
-    v.u = u;
-    v.v = w;
 }
 
 } // namespace
@@ -87,10 +78,10 @@ bool CEffectFireBeam::FillVertices(Qorv::SfxVertex* out) const
     const float length = std::sqrt(Qorv::Dot(along, along));
     const float v0 = mfTextureScroll;
     const float v1 = mfTextureScroll + length / kTextureRepeatLength;
-    Put(out[0], mStart - side, colour, 0.0f, v0);
-    Put(out[1], mStart + side, colour, 1.0f, v0);
-    Put(out[2], mEnd - side, colour, 0.0f, v1);
-    Put(out[3], mEnd + side, colour, 1.0f, v1);
+    Qorv::PutSfxVertex(out[0], mStart - side, colour, 0.0f, v0);
+    Qorv::PutSfxVertex(out[1], mStart + side, colour, 1.0f, v0);
+    Qorv::PutSfxVertex(out[2], mEnd - side, colour, 0.0f, v1);
+    Qorv::PutSfxVertex(out[3], mEnd + side, colour, 1.0f, v1);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/anim/Spline.h"
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -17,30 +19,18 @@
 #include "framework/render/RenderSys.h"
 
 namespace {
-
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kSideEpsilon = 1e-06f;
 const float kKnots[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.33f, 0.66f, 1.0f, 1.0f, 1.0f, 1.0f};
 
 Qorv::Vector3 RandomDirection()
 {
-    const float a = Qorv::frand(kTwoPi);
+    const float a = Qorv::frand(Qorv::kTwoPi);
     return Qorv::Vector3(std::cos(a), std::sin(a), 0.0f);
 }
 
 Qorv::Vector4 Point(const Qorv::Vector3& p)
 {
     return Qorv::Vector4(p.x, p.y, p.z, 1.0f);
-}
-
-void Put(Qorv::SfxVertex& v, const Qorv::Vector3& p, uint32_t colour, float u, float w)
-{
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.muColor = colour;
-    v.u = u;
-    v.v = w;
 }
 
 } // namespace
@@ -280,8 +270,8 @@ void CEffectZap::FillStrandVertices(const CZapStrand& strand, Qorv::SfxVertex* o
     Qorv::Vector3 side(1.0f, 0.0f, 0.0f);
     auto emit = [&](unsigned int i, float halfWidth) {
         const Qorv::Vector3 offset = side * halfWidth;
-        Put(out[2 * i], nodes[i].mPosition - offset, colour, 0.0f, v);
-        Put(out[2 * i + 1], nodes[i].mPosition + offset, colour, 1.0f, v);
+        Qorv::PutSfxVertex(out[2 * i], nodes[i].mPosition - offset, colour, 0.0f, v);
+        Qorv::PutSfxVertex(out[2 * i + 1], nodes[i].mPosition + offset, colour, 1.0f, v);
     };
     auto sideAt = [&](unsigned int i) {
         const Qorv::Vector3 s =

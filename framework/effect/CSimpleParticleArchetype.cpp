@@ -1,5 +1,6 @@
 #include "framework/effect/CSimpleParticleArchetype.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -18,12 +19,10 @@ QORV_REGISTER_PROPERTY_LIST(CSimpleParticleArchetype)
 CSimpleParticleArchetype::SStaging CSimpleParticleArchetype::sStaging;
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
-
 Qorv::Vector3 Radians(const Qorv::Vector3& degrees)
 {
-    return Qorv::Vector3(degrees.x * kDegreesToRadians, degrees.y * kDegreesToRadians, degrees.z * kDegreesToRadians);
+    return Qorv::Vector3(degrees.x * Qorv::kRadiansPerDegree, degrees.y * Qorv::kRadiansPerDegree,
+                         degrees.z * Qorv::kRadiansPerDegree);
 }
 
 // An unset direction points up.

@@ -1,5 +1,6 @@
 #include "framework/hud/CHudMeter.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -15,8 +16,6 @@ QORV_REGISTER_PLACEABLE(CHudMeter, CHudSprite)
 QORV_REGISTER_PROPERTY_LIST(CHudMeter)
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.01745329f;
 constexpr float kCapReach = 0.985f; // caps sit just inside the fill's end
 
 } // namespace
@@ -157,7 +156,7 @@ void CHudMeter::_placeEndCaps(float fillWidth, float height)
         right = kCapReach * fillWidth * 0.5f;
         left = -right;
     }
-    const float angle = mfRotation * kRadiansPerDegree;
+    const float angle = mfRotation * Qorv::kRadiansPerDegreeShort;
     const float c = std::cos(angle), s = std::sin(angle);
     if (CHudSprite* cap = mLeftCap.Get())
         cap->SetPosition(mfX + left * c - dy * s, mfY + left * s + dy * c);

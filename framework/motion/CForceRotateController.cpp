@@ -1,6 +1,7 @@
 #include "framework/motion/CForceRotateController.h"
 
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/object/CLocatable.h"
 
 CForceRotateController::CForceRotateController(CLocatable* controlled, const Qorv::Vector3& axis,
@@ -13,13 +14,11 @@ CForceRotateController::CForceRotateController(CLocatable* controlled, const Qor
 
 bool CForceRotateController::Stuff(float dt)
 {
-    constexpr float kPi = 3.14159274f;
-    constexpr float kTwoPi = 6.28318548f;
     mfAngle += mfRate * dt;
-    if (mfAngle > kPi)
-        mfAngle -= kTwoPi;
-    else if (mfAngle < -kPi)
-        mfAngle += kTwoPi;
+    if (mfAngle > Qorv::kPi)
+        mfAngle -= Qorv::kTwoPi;
+    else if (mfAngle < -Qorv::kPi)
+        mfAngle += Qorv::kTwoPi;
     Qorv::Quat spin;
     Qorv::QuatFromAxisAngle(spin, mAxis, mfAngle);
     GetControlledOb()->SetControlRot(spin * mStart);

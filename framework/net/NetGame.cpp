@@ -28,6 +28,11 @@ constexpr float kNetTurnLength = Qorv::TimeSync::kGameTickLength;
 constexpr unsigned kNetTicksPerTurn = 5;
 const char16_t kUnknownText[1] = {0};
 
+} // namespace
+
+// Named rather than anonymous: NetGame::SMachine holds them.
+namespace NetGameDetail {
+
 // Turns game packets that the session executes into calls on the game.
 class CNetGamePacketReceiver : public Qorv::CPacketReceiver
 {
@@ -97,6 +102,14 @@ public:
         return session && player < Qorv::CNetSession::kMaxPlayers && session->GetClient(player) != nullptr;
     }
 };
+
+} // namespace NetGameDetail
+
+using NetGameDetail::CNetGameMessageClient;
+using NetGameDetail::CNetGamePacketReceiver;
+using NetGameDetail::CNetGamePickupLink;
+
+namespace {
 
 struct SForcedSession
 {

@@ -9,6 +9,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/physics/CCollisionMaterialParams.h"
 
 unsigned int CHavokShadowInterface::suCollisionLayer = 0;
@@ -18,8 +19,6 @@ unsigned int CHavokShadowInterface::suFreeCount = 0;
 bool CHavokShadowInterface::sbPoolReady = false;
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.01745329f;
 constexpr float kCosineZero = 0.00008f;
 constexpr float kDumpBias = -0.05f;
 
@@ -180,7 +179,7 @@ void CHavokShadowInterface::SetDimensions(const Qorv::Vector3& halfExtents)
 
 void CHavokShadowInterface::SetMaxAngle(float degrees)
 {
-    mfMinCosine = std::cos(std::fabs(degrees) * kDegreesToRadians);
+    mfMinCosine = std::cos(std::fabs(degrees) * Qorv::kRadiansPerDegreeShort);
     if (mfMinCosine > -kCosineZero && mfMinCosine < kCosineZero)
         mfMinCosine = 0.0f;
 }

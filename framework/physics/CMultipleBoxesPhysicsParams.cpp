@@ -8,6 +8,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -21,8 +22,6 @@ QORV_REGISTER_PLACEABLE(CMultipleBoxesPhysicsParams, CPhysicsParams)
 QORV_REGISTER_PROPERTY_LIST(CMultipleBoxesPhysicsParams)
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.01745329f;
 // Below this squared length a rotation or an offset counts as none.
 constexpr float kNegligible = 0.000001f;
 constexpr float kCachedBoundsLimit = 1.01f;
@@ -79,7 +78,7 @@ uint32_t CMultipleBoxesPhysicsParams::_onPostStuff()
             return static_cast<uint32_t>(-1);
         }
     for (Qorv::Vector3& rotation : maRotations)
-        rotation = rotation * kDegreesToRadians;
+        rotation = rotation * Qorv::kRadiansPerDegreeShort;
     muShapeKind = kShapeMultipleBoxes;
     return 0;
 }

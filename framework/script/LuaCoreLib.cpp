@@ -1,6 +1,7 @@
 #include "framework/script/LuaCoreLib.h"
 
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
 
@@ -9,9 +10,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.01745329f;
-
 // Accepts numbers and strings only; the text goes nowhere.
 int corePrint(lua_State* state)
 {
@@ -51,7 +49,7 @@ int coreSinCos(lua_State* state)
     getArguments(state, "math_sin_cos", 1, 1, tags, args);
     if (!args[0])
         return 0;
-    const float radians = *static_cast<float*>(args[0]) * kDegreesToRadians;
+    const float radians = *static_cast<float*>(args[0]) * Qorv::kRadiansPerDegreeShort;
     lua_pushnumber(state, std::sin(radians));
     lua_pushnumber(state, std::cos(radians));
     return 2;

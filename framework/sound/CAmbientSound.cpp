@@ -24,8 +24,6 @@ QORV_REGISTER_PROPERTY_LIST(CAmbientSoundArchetype)
 
 namespace {
 
-const Qorv::Vector3 kZero{0.0f, 0.0f, 0.0f};
-
 // The linker fills an instance field with the object itself; only a sound
 // archetype is kept.
 CSoundArchetype* asSoundArchetype(void* object)
@@ -42,7 +40,7 @@ CAmbientSound::CAmbientSound(const Qorv::Vector3& pos, CSoundArchetype* archetyp
 {}
 
 CAmbientSound::CAmbientSound(CSoundArchetype* archetype, float minTime, float timeRange)
-    : CAmbientSound(kZero, archetype, minTime, timeRange)
+    : CAmbientSound(Qorv::Vector3::ZERO, archetype, minTime, timeRange)
 {}
 
 CAmbientSound::~CAmbientSound()
@@ -152,7 +150,7 @@ void CAmbientSound::_onEnable()
         mpSound = SoundManager::CreatePersistent(mpArchetype);
         if (mpSound)
         {
-            mpSound->Teleport(mPosition, kZero);
+            mpSound->Teleport(mPosition, Qorv::Vector3::ZERO);
             if (type == CSoundArchetype::kSoundTypeLooping && !mpSound->Play())
             {
                 muAmbientFlags |= kFlagWaitingForLoop;
@@ -216,7 +214,7 @@ void CAmbientSound::Teleport(const Qorv::Vector3& pos)
 {
     mPosition = pos;
     if (mpSound)
-        mpSound->Teleport(pos, kZero);
+        mpSound->Teleport(pos, Qorv::Vector3::ZERO);
 }
 
 void CAmbientSound::SetControlPos(const Qorv::Vector3& pos)

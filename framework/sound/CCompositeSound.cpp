@@ -22,8 +22,6 @@ CRuntimeTypeInfo CCompositeSound::s_ClassInfo("CCompositeSound");
 
 namespace {
 
-const Qorv::Vector3 kZero{0.0f, 0.0f, 0.0f};
-
 constexpr unsigned int kParts = CCompositeSoundArchetype::kMaxParts;
 char saPartLabels[kParts][3][32];
 
@@ -209,7 +207,7 @@ void CCompositeSound::PostCollideUpdate(float dt)
         {
             if (mapSounds[n])
             {
-                mapSounds[n]->Teleport(mPosition, kZero);
+                mapSounds[n]->Teleport(mPosition, Qorv::Vector3::ZERO);
                 mapSounds[n]->Play();
             }
         }

@@ -1,5 +1,6 @@
 #include "framework/visual/CLight.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -20,12 +21,6 @@ QORV_REGISTER_PROPERTY_LIST(CLight)
 
 CLight::SSharedProperties CLight::sShared;
 Qorv::InlineList CLight::smEnabledLights[CLight::kNumLightCategories];
-
-namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
-
-} // namespace
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.
 #pragma GCC diagnostic push
@@ -97,7 +92,7 @@ uint32_t CLight::_onPostStuff()
         case kPlacedSpot:
             light->mState.mPosition = position;
             light->mState.mDirection = mDirection;
-            light->mState.mfSpotCutoff = sShared.mfSpotAngle * kDegreesToRadians;
+            light->mState.mfSpotCutoff = sShared.mfSpotAngle * Qorv::kRadiansPerDegree;
             static_cast<SpotLight*>(light)->SetFallOff(sShared.mfRadius);
             light->mState.mfSpotExponent = sShared.mfSpotExponent;
             break;

@@ -1,5 +1,6 @@
 #include "framework/visual/CRenderWorld.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -53,8 +54,6 @@ QORV_REGISTER_CLASS(CRenderWorld, CRenderWorld::CreateOb, CRenderWorld::StaticPo
 QORV_REGISTER_PROPERTY_LIST(CRenderWorld)
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.01745329f;
 constexpr unsigned int kFlushMask = Qorv::MeshRenderer::kMaskOpaque | Qorv::MeshRenderer::kMaskTransparent;
 
 // Draws the masked queues; with no render context they are only emptied.
@@ -431,8 +430,8 @@ bool CRenderWorld::PostStuff()
     // The ramp is only a source for the blur's focus curve; the record does
     // not keep it.
     spBlurRampTexture = nullptr;
-    const float yaw = sfShadowLightYaw * kDegreesToRadians;
-    const float pitch = sfShadowLightPitch * kDegreesToRadians;
+    const float yaw = sfShadowLightYaw * Qorv::kRadiansPerDegreeShort;
+    const float pitch = sfShadowLightPitch * Qorv::kRadiansPerDegreeShort;
     DynamicShadowManager::SetLightDirection(
         Qorv::Vector3(-(std::cos(pitch) * std::sin(yaw)), -std::sin(pitch), -(std::cos(pitch) * std::cos(yaw))));
     return true;

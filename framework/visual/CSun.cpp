@@ -8,6 +8,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteBank.h"
 #include "engine/2d/SpriteRenderer.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/property/PropertyList.h"
@@ -33,8 +34,6 @@ CSun* CSun::spInstance = nullptr;
 unsigned int CSun::suCurrentView = 0;
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kMaxPitch = 85.0f;
 constexpr uint16_t kSunRenderFlags = 0x80FF; // fog off, alpha 255
 
@@ -170,8 +169,8 @@ uint32_t CSun::_onInit()
     mpPreWorld = new CSunPreWorld(this);
     mpPostWorld = new CSunPostWorld(this);
 
-    mfPitch = std::min(std::max(mfPitch, 0.0f), kMaxPitch) * kDegreesToRadians;
-    mfYaw *= kDegreesToRadians;
+    mfPitch = std::min(std::max(mfPitch, 0.0f), kMaxPitch) * Qorv::kRadiansPerDegree;
+    mfYaw *= Qorv::kRadiansPerDegree;
     const Qorv::Vector3 d(std::cos(mfPitch) * std::sin(mfYaw), std::sin(mfPitch), std::cos(mfPitch) * std::cos(mfYaw));
     const Qorv::Vector3 a = normalised(Qorv::Cross(Qorv::Vector3(0.0f, 1.0f, 0.0f), d));
     const Qorv::Vector3 b = normalised(Qorv::Cross(d, a));

@@ -9,6 +9,7 @@
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/event/CScriptCallSeam.h"
@@ -60,7 +61,6 @@ namespace {
 
 constexpr float kFadeInSeconds = 1.0f;
 constexpr float kFadeOutSeconds = 1.0f;
-constexpr float kPi = 3.14159265f;
 constexpr uint32_t kGroundPhantomLayer = 6;
 constexpr uint32_t kShadowPhantomLayer = 23;
 constexpr uint32_t kSimulatedLayer = 11;
@@ -90,16 +90,6 @@ Qorv::Quat YawRotation(float yaw)
     rot.z = 0.0f;
     rot.w = std::cos(0.5f * yaw);
     return rot;
-}
-
-void Rotate(Qorv::Vector3& out, const Qorv::Quat& q, const Qorv::Vector3& v)
-{
-    // v + 2w(u x v) + 2u x (u x v), u the vector part.
-    const Qorv::Vector3 u(q.x, q.y, q.z);
-    const Qorv::Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z),
-                          2.0f * (u.x * v.y - u.y * v.x));
-    out = Qorv::Vector3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
-                        v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
 }
 
 } // namespace
@@ -894,7 +884,7 @@ namespace {
 // Turns towards the target the short way, at a rate proportional to the angle left.
 void TurnTowards(float& current, float target, float turnRate, float dt)
 {
-    float e = (current - target) / kPi;
+    float e = (current - target) / Qorv::kPi;
     if (e > 1.0f)
         e -= 2.0f;
     if (e < -1.0f)
@@ -902,10 +892,10 @@ void TurnTowards(float& current, float target, float turnRate, float dt)
     e *= 5.0f;
     if (std::fabs(e) > 0.001f)
         current -= e * turnRate * dt;
-    if (current > kPi)
-        current -= 2.0f * kPi;
-    else if (current < -kPi)
-        current += 2.0f * kPi;
+    if (current > Qorv::kPi)
+        current -= 2.0f * Qorv::kPi;
+    else if (current < -Qorv::kPi)
+        current += 2.0f * Qorv::kPi;
 }
 
 } // namespace
@@ -1151,7 +1141,7 @@ bool CGameOidProp::_contactWithAvatar(CGameOid* avatar, const Qorv::Vector3& nor
                 driven->FlashShield();
             if (mpPhysicsBody)
             {
-                const float yaw = Qorv::frand(2.0f * kPi) - kPi;
+                const float yaw = Qorv::frand(2.0f * Qorv::kPi) - Qorv::kPi;
                 Qorv::Vector3 dir(std::sin(yaw), 1.0f, std::cos(yaw));
                 const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
                 dir = length > 0.0f ? Qorv::Vector3(dir.x / length, dir.y / length, dir.z / length)
@@ -1183,13 +1173,13 @@ void CGameOidProp::MakeInteractable()
     Qorv::Quat rot;
     GetProvidedRot(rot);
     Qorv::Vector3 offset;
-    Rotate(offset, rot, mpParamBlock->mInteractableLocalOffset);
+    Qorv::QuatRotateVector(offset, rot, mpParamBlock->mInteractableLocalOffset);
     const Qorv::Vector3 at(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z);
     float yaw = mfMovementYaw + mpParamBlock->mfInteractableLocalYaw;
-    if (yaw > kPi)
-        yaw -= 2.0f * kPi;
-    else if (yaw < -kPi)
-        yaw += 2.0f * kPi;
+    if (yaw > Qorv::kPi)
+        yaw -= 2.0f * Qorv::kPi;
+    else if (yaw < -Qorv::kPi)
+        yaw += 2.0f * Qorv::kPi;
     mpInteractable.reset(new CInteractable(at, yaw, mpParamBlock->miInteractableType, mpParamBlock->mfInteractableTime,
                                            mpParamBlock->HasFlagB(CParamBlockProp::kStartingOnly),
                                            mpParamBlock->HasFlagB(CParamBlockProp::kDisableISectSphere)));
@@ -1333,7 +1323,7 @@ void CGameOidProp::GetTargetPoint(Qorv::Vector3& out, ETargetPointType) const
         !(mpPhysicsParams->mOffset == Qorv::Vector3(0.0f, 0.0f, 0.0f)))
         height = mpPhysicsParams->mDimensions.y; // a translated box: twice its half height
     Qorv::Vector3 up;
-    Rotate(up, rot, Qorv::Vector3(0.0f, 0.5f * height, 0.0f));
+    Qorv::QuatRotateVector(up, rot, Qorv::Vector3(0.0f, 0.5f * height, 0.0f));
     out = Qorv::Vector3(mPosition.x + up.x, mPosition.y + up.y, mPosition.z + up.z);
 }
 
@@ -1342,7 +1332,8 @@ void CGameOidProp::GetPKTargetPos(Qorv::Vector3& out) const
     Qorv::Quat rot;
     GetProvidedRot(rot);
     Qorv::Vector3 offset;
-    Rotate(offset, rot, mpParamBlock ? mpParamBlock->mPKTargetReticuleOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    Qorv::QuatRotateVector(offset, rot,
+                           mpParamBlock ? mpParamBlock->mPKTargetReticuleOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f));
     out = Qorv::Vector3(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z);
 }
 
@@ -1351,7 +1342,7 @@ void CGameOidProp::GetSaucerCarryPos(Qorv::Vector3& out) const
     Qorv::Quat rot;
     GetProvidedRot(rot);
     Qorv::Vector3 offset;
-    Rotate(offset, rot, Qorv::Vector3(0.0f, mfTorsoHeight, 0.0f));
+    Qorv::QuatRotateVector(offset, rot, Qorv::Vector3(0.0f, mfTorsoHeight, 0.0f));
     out = Qorv::Vector3(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z);
 }
 

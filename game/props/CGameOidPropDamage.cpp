@@ -1,6 +1,7 @@
 // A prop's health, collision damage, impact sounds, water and death.
 #include <cmath>
 
+#include "engine/core/math/QuatMath.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
@@ -92,15 +93,6 @@ const SCollisionDamage* CollisionDamageRow(int32_t type)
 float Length(const Qorv::Vector3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-void Rotate(Qorv::Vector3& out, const Qorv::Quat& q, const Qorv::Vector3& v)
-{
-    const Qorv::Vector3 u(q.x, q.y, q.z);
-    const Qorv::Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z),
-                          2.0f * (u.x * v.y - u.y * v.x));
-    out = Qorv::Vector3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
-                        v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
 }
 
 } // namespace
@@ -471,7 +463,7 @@ void CGameOidProp::_doBuoyancy(float dt)
     mpPhysicsBody->GetRot(rot);
     const Qorv::Vector3 offset = mpPhysicsParams ? mpPhysicsParams->mOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f);
     Qorv::Vector3 arm;
-    Rotate(arm, rot, Qorv::Vector3(offset.x, 1.0f + offset.y, offset.z));
+    Qorv::QuatRotateVector(arm, rot, Qorv::Vector3(offset.x, 1.0f + offset.y, offset.z));
     const Qorv::Vector3 point(mPosition.x + arm.x, mPosition.y + arm.y, mPosition.z + arm.z);
     mpPhysicsBody->ApplyForce(Qorv::Vector3(0.0f, pb->mfBuoyancy * depth * GetMass(), 0.0f), point, dt);
 }

@@ -2,6 +2,7 @@
 // Carried states.
 #include <cmath>
 
+#include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffect.h"
@@ -37,15 +38,6 @@ const int32_t eExplosionTypeByDamageType[kDamageTypeCount] = {
 float Length(const Qorv::Vector3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-void Rotate(Qorv::Vector3& out, const Qorv::Quat& q, const Qorv::Vector3& v)
-{
-    const Qorv::Vector3 u(q.x, q.y, q.z);
-    const Qorv::Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z),
-                          2.0f * (u.x * v.y - u.y * v.x));
-    out = Qorv::Vector3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
-                        v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
 }
 
 } // namespace
@@ -143,7 +135,7 @@ void CGameOidProp::PKHover(const Qorv::Vector3& holdPoint, int controller)
     Qorv::Quat rot;
     GetProvidedRot(rot);
     Qorv::Vector3 half;
-    Rotate(half, rot, Qorv::Vector3(0.0f, 0.5f * GetCollisionHeight(), 0.0f));
+    Qorv::QuatRotateVector(half, rot, Qorv::Vector3(0.0f, 0.5f * GetCollisionHeight(), 0.0f));
     mHoverTarget = Qorv::Vector3(holdPoint.x - half.x, holdPoint.y - half.y, holdPoint.z - half.z);
     miPKController = controller;
 }
@@ -415,7 +407,8 @@ void CGameOidProp::_updatePKCarryEffect()
     Qorv::Quat rot;
     GetProvidedRot(rot);
     Qorv::Vector3 offset;
-    Rotate(offset, rot, mpParamBlock ? mpParamBlock->mPKCarryEffectOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    Qorv::QuatRotateVector(offset, rot,
+                           mpParamBlock ? mpParamBlock->mPKCarryEffectOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f));
     mpPKCarryEffect->SetControlPos(
         Qorv::Vector3(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z));
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/collision/CollisionMaterialManager.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -83,9 +84,6 @@ constexpr SBoolProperty kBools[] = {
 };
 constexpr int kBoolCount = static_cast<int>(sizeof(kBools) / sizeof(kBools[0]));
 static_assert(kBoolCount == sizeof(CParamBlockProp::SScratch::mabBool), "one scratch value per BOOL property");
-
-constexpr float kDegreesToRadians = 0.01745329f;
-constexpr float kPi = 3.14159265f;
 constexpr uint32_t kLinkFailed = 0xFFFFFFFFu;
 
 CParamBlockStunAndDamage* spDefaultStunAndDamage = nullptr;
@@ -218,15 +216,15 @@ uint32_t CParamBlockProp::_onPostStuff()
     if (mfIdleAmbientVariance > mfIdleAmbientDelay)
         mfIdleAmbientVariance = mfIdleAmbientDelay;
 
-    mfInteractableLocalYaw *= kDegreesToRadians;
-    mfTurnRate *= kDegreesToRadians;
-    mCarryRotation.x *= kDegreesToRadians;
-    mCarryRotation.y *= kDegreesToRadians;
-    mCarryRotation.z *= kDegreesToRadians;
-    if (mfInteractableLocalYaw > kPi)
-        mfInteractableLocalYaw -= 2.0f * kPi;
-    else if (mfInteractableLocalYaw < -kPi)
-        mfInteractableLocalYaw += 2.0f * kPi;
+    mfInteractableLocalYaw *= Qorv::kRadiansPerDegreeShort;
+    mfTurnRate *= Qorv::kRadiansPerDegreeShort;
+    mCarryRotation.x *= Qorv::kRadiansPerDegreeShort;
+    mCarryRotation.y *= Qorv::kRadiansPerDegreeShort;
+    mCarryRotation.z *= Qorv::kRadiansPerDegreeShort;
+    if (mfInteractableLocalYaw > Qorv::kPi)
+        mfInteractableLocalYaw -= 2.0f * Qorv::kPi;
+    else if (mfInteractableLocalYaw < -Qorv::kPi)
+        mfInteractableLocalYaw += 2.0f * Qorv::kPi;
 
     mfShadowWidth *= 0.5f;
     mfShadowLength *= 0.5f;

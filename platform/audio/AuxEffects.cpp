@@ -43,34 +43,34 @@ constexpr uint32_t kMaxAllpass = 401 + kStereoSpread;
 constexpr uint32_t kMaxPreDelay = kOutputRate / 10; // 0.1 s
 constexpr float kCombInput = 0.25f;                 // the four combs sum to about unity
 
-struct Comb
-{
-    float maLine[kMaxComb];
-    uint32_t muLength;
-    uint32_t muPos;
-    float mfFeedback;
-    float mfFiltered;
-};
-
-struct Allpass
-{
-    float maLine[kMaxAllpass];
-    uint32_t muLength;
-    uint32_t muPos;
-};
-
-struct ReverbChannel
-{
-    Comb maCombs[kCombs];
-    Allpass maAllpasses[kAllpasses];
-    float maPreDelay[kMaxPreDelay + 1];
-};
-
 } // namespace
 
 // The library's state of one effect.
 struct EffectState
 {
+    struct Comb
+    {
+        float maLine[kMaxComb];
+        uint32_t muLength;
+        uint32_t muPos;
+        float mfFeedback;
+        float mfFiltered;
+    };
+
+    struct Allpass
+    {
+        float maLine[kMaxAllpass];
+        uint32_t muLength;
+        uint32_t muPos;
+    };
+
+    struct ReverbChannel
+    {
+        Comb maCombs[kCombs];
+        Allpass maAllpasses[kAllpasses];
+        float maPreDelay[kMaxPreDelay + 1];
+    };
+
     // Reverb
     ReverbChannel maChannels[2];
     uint32_t muPreDelay;
@@ -118,7 +118,7 @@ void ApplyReverbSettings(const ReverbStd& reverb, EffectState& state)
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t i = 0; i < kCombs; ++i)
         {
-            Comb& comb = state.maChannels[c].maCombs[i];
+            EffectState::Comb& comb = state.maChannels[c].maCombs[i];
             comb.muLength = kCombLengths[i] + c * kStereoSpread;
             // Decays by 60 dB over the reverb time.
             comb.mfFeedback = std::pow(10.0f, -3.0f * float(comb.muLength) / (time * float(kOutputRate)));
@@ -127,7 +127,7 @@ void ApplyReverbSettings(const ReverbStd& reverb, EffectState& state)
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t i = 0; i < kAllpasses; ++i)
         {
-            Allpass& allpass = state.maChannels[c].maAllpasses[i];
+            EffectState::Allpass& allpass = state.maChannels[c].maAllpasses[i];
             allpass.muLength = kAllpassLengths[i] + c * kStereoSpread;
             allpass.muPos %= allpass.muLength;
         }
@@ -150,11 +150,11 @@ void RunReverb(EffectState& state, AuxBus& bus)
         const uint32_t read = (write + preDelaySize - state.muPreDelay) % preDelaySize;
         for (uint32_t c = 0; c < 2; ++c)
         {
-            ReverbChannel& channel = state.maChannels[c];
+            EffectState::ReverbChannel& channel = state.maChannels[c];
             channel.maPreDelay[write] = io[c][n];
             const float input = channel.maPreDelay[read] * kCombInput;
             float sum = 0.0f;
-            for (Comb& comb : channel.maCombs)
+            for (EffectState::Comb& comb : channel.maCombs)
             {
                 const float out = comb.maLine[comb.muPos];
                 comb.mfFiltered = out * (1.0f - damping) + comb.mfFiltered * damping;
@@ -163,7 +163,7 @@ void RunReverb(EffectState& state, AuxBus& bus)
                     comb.muPos = 0;
                 sum += out;
             }
-            for (Allpass& allpass : channel.maAllpasses)
+            for (EffectState::Allpass& allpass : channel.maAllpasses)
             {
                 const float delayed = allpass.maLine[allpass.muPos];
                 const float out = delayed - allpassGain * sum;

@@ -573,6 +573,11 @@ void SetZMode(bool compare, ECompare function, bool update);
 void SetZCompLoc(bool beforeTexturing);
 // A pixel survives when (alpha comp0 ref0) op (alpha comp1 ref1).
 void SetAlphaCompare(ECompare comp0, uint8_t ref0, EAlphaOp op, ECompare comp1, uint8_t ref1);
+// One test: both comparisons the same, either passing.
+inline void SetAlphaCompare(ECompare compare, uint8_t reference)
+{
+    SetAlphaCompare(compare, reference, kAlphaOpOr, compare, reference);
+}
 void SetColorUpdate(bool enable);
 void SetAlphaUpdate(bool enable);
 void SetDither(bool enable);

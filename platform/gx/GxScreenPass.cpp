@@ -7,7 +7,7 @@ namespace Gx {
 
 namespace {
 
-uint32_t* putAddress(uint32_t* at, const void* address)
+uint32_t* putPassAddress(uint32_t* at, const void* address)
 {
     const uint64_t value = reinterpret_cast<uintptr_t>(address);
     at[0] = static_cast<uint32_t>(value);
@@ -17,7 +17,7 @@ uint32_t* putAddress(uint32_t* at, const void* address)
 
 uint32_t* putSource(uint32_t* at, const ScreenSource& source)
 {
-    at = putAddress(at, source.mpTarget ? source.mpTarget->mpPixels : nullptr);
+    at = putPassAddress(at, source.mpTarget ? source.mpTarget->mpPixels : nullptr);
     at[0] = source.muWidth;
     at[1] = source.muHeight;
     return at + 2;
@@ -33,7 +33,7 @@ void extract(const ScreenSource& source, const TexObj& glow, uint32_t width, uin
 {
     if (uint32_t* at = ReserveCommand(kCmdScreenExtract, kScreenExtractWords))
     {
-        at = putAddress(putSource(at, source), glow.mpPixels);
+        at = putPassAddress(putSource(at, source), glow.mpPixels);
         at[0] = width;
         at[1] = height;
         at[2] = technique;
@@ -62,7 +62,7 @@ void ScreenSpread(const TexObj& glow, uint32_t width, uint32_t height, uint32_t 
 {
     if (uint32_t* at = ReserveCommand(kCmdScreenSpread, kScreenSpreadWords))
     {
-        at = putAddress(at, glow.mpPixels);
+        at = putPassAddress(at, glow.mpPixels);
         at[0] = width;
         at[1] = height;
         at[2] = pass;
@@ -76,7 +76,7 @@ void ScreenAddGlow(const TexObj& glow, uint32_t width, uint32_t height, uint32_t
         return;
     if (uint32_t* at = ReserveCommand(kCmdScreenAddGlow, kScreenAddGlowWords))
     {
-        at = putAddress(at, glow.mpPixels);
+        at = putPassAddress(at, glow.mpPixels);
         at[0] = width;
         at[1] = height;
         at[2] = frameWidth;
@@ -90,7 +90,7 @@ void ScreenAddGlow(const TexObj& glow, uint32_t width, uint32_t height, uint32_t
 void ScreenBlurAndShrink(const ScreenSource& source, const TexObj& destination)
 {
     if (uint32_t* at = ReserveCommand(kCmdScreenBlurAndShrink, kScreenBlurAndShrinkWords))
-        putAddress(putSource(at, source), destination.mpPixels);
+        putPassAddress(putSource(at, source), destination.mpPixels);
 }
 
 void ScreenDepthMix(const TexObj& blur, uint32_t width, uint32_t height, uint32_t frameWidth, uint32_t frameHeight,
@@ -98,7 +98,7 @@ void ScreenDepthMix(const TexObj& blur, uint32_t width, uint32_t height, uint32_
 {
     if (uint32_t* at = ReserveCommand(kCmdScreenDepthMix, kScreenDepthMixWords))
     {
-        at = putAddress(at, blur.mpPixels);
+        at = putPassAddress(at, blur.mpPixels);
         at[0] = width;
         at[1] = height;
         at[2] = frameWidth;

@@ -23,7 +23,7 @@ float bitsFloat(uint32_t bits)
     return value;
 }
 
-void emit(ECommand kind, std::initializer_list<uint32_t> args)
+void emitTexGen(ECommand kind, std::initializer_list<uint32_t> args)
 {
     if (uint32_t* at = ReserveCommand(kind, static_cast<uint32_t>(args.size())))
         for (uint32_t word : args)
@@ -43,29 +43,29 @@ void LoadTexMtxImm3x4(const float rows[3][4], uint32_t slot)
 
 void SetTexCoordGen2(uint32_t coord, ETexGenType type, ETexGenSrc source, uint32_t matrixSlot)
 {
-    emit(kCmdSetTexCoordGen2, {coord, type, source, matrixSlot});
+    emitTexGen(kCmdSetTexCoordGen2, {coord, type, source, matrixSlot});
 }
 
 void SetIndTexOrder(uint32_t indStage, uint32_t texCoord, uint32_t texMap)
 {
-    emit(kCmdSetIndTexOrder, {indStage, texCoord, texMap});
+    emitTexGen(kCmdSetIndTexOrder, {indStage, texCoord, texMap});
 }
 
 void SetIndTexMtx(uint32_t matrix, const float offsets[2][3], int32_t exponent)
 {
-    emit(kCmdSetIndTexMtx,
-         {matrix, static_cast<uint32_t>(exponent), floatBits(offsets[0][0]), floatBits(offsets[0][1]),
-          floatBits(offsets[0][2]), floatBits(offsets[1][0]), floatBits(offsets[1][1]), floatBits(offsets[1][2])});
+    emitTexGen(kCmdSetIndTexMtx, {matrix, static_cast<uint32_t>(exponent), floatBits(offsets[0][0]),
+                                  floatBits(offsets[0][1]), floatBits(offsets[0][2]), floatBits(offsets[1][0]),
+                                  floatBits(offsets[1][1]), floatBits(offsets[1][2])});
 }
 
 void SetNumIndStages(uint32_t count)
 {
-    emit(kCmdSetNumIndStages, {count});
+    emitTexGen(kCmdSetNumIndStages, {count});
 }
 
 void SetTevIndirect(uint32_t tevStage, uint32_t indStage, EIndTexFormat format, EIndTexBias bias, uint32_t matrix)
 {
-    emit(kCmdSetTevIndirect, {tevStage, indStage, format, bias, matrix});
+    emitTexGen(kCmdSetTevIndirect, {tevStage, indStage, format, bias, matrix});
 }
 
 void SetTevDirect(uint32_t tevStage)
@@ -75,13 +75,13 @@ void SetTevDirect(uint32_t tevStage)
 
 void SetTevSwapMode(uint32_t stage, ETevSwapSel rasTable, ETevSwapSel texTable)
 {
-    emit(kCmdSetTevSwapMode, {stage, rasTable, texTable});
+    emitTexGen(kCmdSetTevSwapMode, {stage, rasTable, texTable});
 }
 
 void SetTevSwapModeTable(ETevSwapSel table, ETevColorChan red, ETevColorChan green, ETevColorChan blue,
                          ETevColorChan alpha)
 {
-    emit(kCmdSetTevSwapModeTable, {table, red, green, blue, alpha});
+    emitTexGen(kCmdSetTevSwapModeTable, {table, red, green, blue, alpha});
 }
 
 void TrackIndirect(IndirectState& state, const Command& command)

@@ -66,6 +66,10 @@ enum ETevColorChan : uint32_t
 
 constexpr uint32_t kMaxIndStages = 4;
 constexpr uint32_t kMaxTexGens = 8;
+// Texture matrix slots of LoadTexMtxImm and the texture coordinate generators.
+constexpr uint32_t kTexMtx0 = 0;
+constexpr uint32_t kTexMtx1 = 1;
+constexpr uint32_t kTexMtx2 = 2;
 constexpr uint32_t kIndTexMtxNone = 0;
 constexpr uint32_t kIndTexMtx0 = 1;
 

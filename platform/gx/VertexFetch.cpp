@@ -60,7 +60,7 @@ float component(const uint8_t* at, uint32_t type, uint8_t frac)
     return std::ldexp(value, -static_cast<int>(frac & 31));
 }
 
-uint8_t expand(uint32_t value, uint32_t bits)
+uint8_t expandVertexColour(uint32_t value, uint32_t bits)
 {
     return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8)));
 }
@@ -73,9 +73,9 @@ void colour(const uint8_t* at, uint32_t count, uint32_t type, uint8_t* rgba)
     {
         case kRGB565:
             std::memcpy(&half, at, 2);
-            rgba[0] = expand(half >> 11, 5);
-            rgba[1] = expand((half >> 5) & 63, 6);
-            rgba[2] = expand(half & 31, 5);
+            rgba[0] = expandVertexColour(half >> 11, 5);
+            rgba[1] = expandVertexColour((half >> 5) & 63, 6);
+            rgba[2] = expandVertexColour(half & 31, 5);
             rgba[3] = 255;
             break;
         case kRGB8:
@@ -90,7 +90,7 @@ void colour(const uint8_t* at, uint32_t count, uint32_t type, uint8_t* rgba)
         case kRGBA6:
             word = uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2];
             for (int i = 0; i < 4; ++i)
-                rgba[i] = expand((word >> (18 - 6 * i)) & 63, 6);
+                rgba[i] = expandVertexColour((word >> (18 - 6 * i)) & 63, 6);
             break;
         default: // RGBX8 and RGBA8: the word 0xRRGGBBAA
             std::memcpy(&word, at, 4);

@@ -12,7 +12,8 @@ extern "C" {
 namespace Qorv {
 namespace VideoKit {
 
-namespace {
+// Named rather than anonymous: ClipEncoder::SState holds them.
+namespace ClipEncoderDetail {
 
 // A seekable in-memory output, so the muxer can go back and write its index
 // and duration.
@@ -21,31 +22,6 @@ struct SMemoryOut
     std::vector<uint8_t>* mpBytes;
     int64_t miPos = 0;
 };
-
-int writePacket(void* opaque, uint8_t* buf, int size)
-{
-    SMemoryOut* out = static_cast<SMemoryOut*>(opaque);
-    const size_t end = static_cast<size_t>(out->miPos) + static_cast<size_t>(size);
-    if (out->mpBytes->size() < end)
-        out->mpBytes->resize(end);
-    std::memcpy(out->mpBytes->data() + out->miPos, buf, static_cast<size_t>(size));
-    out->miPos = static_cast<int64_t>(end);
-    return size;
-}
-
-int64_t seekOut(void* opaque, int64_t offset, int whence)
-{
-    SMemoryOut* out = static_cast<SMemoryOut*>(opaque);
-    const int64_t size = static_cast<int64_t>(out->mpBytes->size());
-    if (whence & AVSEEK_SIZE)
-        return size;
-    whence &= ~AVSEEK_FORCE;
-    int64_t pos = whence == SEEK_SET ? offset : whence == SEEK_CUR ? out->miPos + offset : size + offset;
-    if (pos < 0)
-        return AVERROR(EINVAL);
-    out->miPos = pos;
-    return pos;
-}
 
 struct SEncoder
 {
@@ -96,6 +72,38 @@ struct SEncoder
         }
     }
 };
+
+} // namespace ClipEncoderDetail
+
+using ClipEncoderDetail::SEncoder;
+using ClipEncoderDetail::SMemoryOut;
+
+namespace {
+
+int writePacket(void* opaque, uint8_t* buf, int size)
+{
+    SMemoryOut* out = static_cast<SMemoryOut*>(opaque);
+    const size_t end = static_cast<size_t>(out->miPos) + static_cast<size_t>(size);
+    if (out->mpBytes->size() < end)
+        out->mpBytes->resize(end);
+    std::memcpy(out->mpBytes->data() + out->miPos, buf, static_cast<size_t>(size));
+    out->miPos = static_cast<int64_t>(end);
+    return size;
+}
+
+int64_t seekOut(void* opaque, int64_t offset, int whence)
+{
+    SMemoryOut* out = static_cast<SMemoryOut*>(opaque);
+    const int64_t size = static_cast<int64_t>(out->mpBytes->size());
+    if (whence & AVSEEK_SIZE)
+        return size;
+    whence &= ~AVSEEK_FORCE;
+    int64_t pos = whence == SEEK_SET ? offset : whence == SEEK_CUR ? out->miPos + offset : size + offset;
+    if (pos < 0)
+        return AVERROR(EINVAL);
+    out->miPos = pos;
+    return pos;
+}
 
 } // namespace
 

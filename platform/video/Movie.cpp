@@ -17,6 +17,21 @@ extern "C" {
 namespace Qorv {
 namespace VideoKit {
 
+// Named rather than anonymous: Movie::Impl holds one.
+namespace MovieDetail {
+
+// Byte position of one demuxer in its source.
+struct SReader
+{
+    Source* mpSource = nullptr;
+    uint64_t muPos = 0;
+    bool mbSourceFailed = false;
+};
+
+} // namespace MovieDetail
+
+using MovieDetail::SReader;
+
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
@@ -52,14 +67,6 @@ int16_t soundSample(const AVFrame* f, int channel, int index)
             return 0;
     }
 }
-
-// Byte position of one demuxer in its source.
-struct SReader
-{
-    Source* mpSource = nullptr;
-    uint64_t muPos = 0;
-    bool mbSourceFailed = false;
-};
 
 int readPacket(void* opaque, uint8_t* buffer, int size)
 {

@@ -48,7 +48,7 @@ const unsigned int GameSpecific::gu_MAX_BLOB_SHADOWS = 170;
 
 void GameSpecific::GetInitializationParameters(SInitializationParameters& params)
 {
-    params = Game::InitializationParameters();
+    params = ::Game::InitializationParameters();
     params.miVideoSkipButton = 2;
 }
 

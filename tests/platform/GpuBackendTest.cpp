@@ -16,9 +16,6 @@ namespace Platform = Qorv::Platform;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 struct HeadlessDisplayTest : QorvTest::HeadlessGxTest<>
 {
     void TearDown() override
@@ -30,13 +27,14 @@ struct HeadlessDisplayTest : QorvTest::HeadlessGxTest<>
     // The shown frame's pixel at (x, y) as 0xRRGGBBAA.
     static uint32_t shown(unsigned x, unsigned y)
     {
-        return QorvTest::PixelAt(QorvTest::ReadShownFrame(kWidth, kHeight), kWidth, x, y);
+        return QorvTest::PixelAt(QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight),
+                                 QorvTest::kFrameWidth, x, y);
     }
     static void drawLeftHalf()
     {
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const uint8_t white[4] = {255, 255, 255, 255};
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
         Gx::SetProjection(identity);
         Gx::SetBlendMode(Gx::kBlendNone);
         Gx::SetZMode(false, false);

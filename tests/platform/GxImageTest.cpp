@@ -17,10 +17,6 @@ namespace Gx = Qorv::Gx;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 struct GxImageTest : QorvTest::HeadlessGxTest<>
 {
     void SetUp() override
@@ -45,9 +41,9 @@ struct GxImageTest : QorvTest::HeadlessGxTest<>
     // The state a frame starts from here; the backend outlives each test.
     static void defaults()
     {
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
-        Gx::SetScissor(0, 0, kWidth, kHeight);
-        Gx::SetProjection(kIdentity);
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
+        Gx::SetScissor(0, 0, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+        Gx::SetProjection(QorvTest::kIdentityMatrix);
         const float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         Gx::LoadPosMtxImm(identity, 0);
         Gx::SetCurrentMtx(0);
@@ -71,18 +67,21 @@ struct GxImageTest : QorvTest::HeadlessGxTest<>
         Gx::DrawQuad(v);
     }
 
-    static std::vector<uint8_t> shown() { return QorvTest::ReadShownFrame(kWidth, kHeight); }
+    static std::vector<uint8_t> shown()
+    {
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    }
     // The shown pixel at (x, y) from the top left as 0xRRGGBBAA.
     static uint32_t pixel(const std::vector<uint8_t>& rgba, unsigned x, unsigned y)
     {
-        return QorvTest::PixelAt(rgba, kWidth, x, y);
+        return QorvTest::PixelAt(rgba, QorvTest::kFrameWidth, x, y);
     }
 };
 
 // A pixel differs when a channel differs by more than 24; at most 0.5 % may.
 void expectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
 {
-    QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 } // namespace
@@ -139,17 +138,17 @@ TEST_F(GxImageTest, TheDepthCountersGiveAHalfCoveredQuadsRatio)
     const std::vector<uint8_t> frame = shown();
     ASSERT_EQ(1u, gMetricsAtToken.size());
     const Gx::PixMetric& atToken = gMetricsAtToken[0];
-    EXPECT_EQ(kWidth * kHeight, atToken.muTopIn);
-    EXPECT_EQ(kWidth * kHeight / 2, atToken.muTopOut);
+    EXPECT_EQ(QorvTest::kFrameWidth * QorvTest::kFrameHeight, atToken.muTopIn);
+    EXPECT_EQ(QorvTest::kFrameWidth * QorvTest::kFrameHeight / 2, atToken.muTopOut);
     EXPECT_EQ(0u, atToken.muBottomIn);
     Gx::PixMetric later;
     Gx::ReadPixMetric(later);
-    EXPECT_EQ(kWidth * kHeight, later.muTopIn);
+    EXPECT_EQ(QorvTest::kFrameWidth * QorvTest::kFrameHeight, later.muTopIn);
     Gx::ClearPixMetric();
     quadAt(0.5f, -1.0f, 1.0f, 1.0f, 0.1f, 0x00FF00FF);
     Gx::ReadPixMetric(later);
-    EXPECT_EQ(kWidth * kHeight / 4, later.muTopIn);
-    EXPECT_EQ(kWidth * kHeight / 4, later.muTopOut);
+    EXPECT_EQ(QorvTest::kFrameWidth * QorvTest::kFrameHeight / 4, later.muTopIn);
+    EXPECT_EQ(QorvTest::kFrameWidth * QorvTest::kFrameHeight / 4, later.muTopOut);
     EXPECT_EQ(0x000000FFu, pixel(frame, 400, 240)); // the query drew nothing
     expectLikeReference("occlusion_half_covered.png", frame);
 }
@@ -232,7 +231,7 @@ TEST_F(GxImageTest, PixelStateActsOnEveryDraw)
         c.mpSetUp();
         quadAt(-1.0f, -1.0f, 1.0f, 1.0f, 0.75f, c.muSource);
         Gx::CopyDisp(true);
-        EXPECT_EQ(c.muExpected, pixel(shown(), kWidth / 2, kHeight / 2)) << c.mpName;
+        EXPECT_EQ(c.muExpected, pixel(shown(), QorvTest::kFrameWidth / 2, QorvTest::kFrameHeight / 2)) << c.mpName;
     }
 }
 
@@ -250,6 +249,8 @@ TEST_F(GxImageTest, TheCompareLocationDecidesWhetherDroppedPixelsWriteDepth)
         Gx::SetAlphaCompare(Gx::kCompareAlways, 0, Gx::kAlphaOpAnd, Gx::kCompareAlways, 0);
         quadAt(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f, 0x00FF00FF);
         Gx::CopyDisp(true);
-        EXPECT_EQ(before ? 0x000000FFu : 0x00FF00FFu, pixel(shown(), kWidth / 2, kHeight / 2)) << before;
+        EXPECT_EQ(before ? 0x000000FFu : 0x00FF00FFu,
+                  pixel(shown(), QorvTest::kFrameWidth / 2, QorvTest::kFrameHeight / 2))
+            << before;
     }
 }

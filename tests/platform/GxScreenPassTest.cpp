@@ -20,9 +20,6 @@ namespace Gx = Qorv::Gx;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 // An RGBA picture in rows from the top left.
 struct Picture
 {
@@ -86,9 +83,9 @@ struct GxScreenPassTest : QorvTest::HeadlessGxTest<>
         HeadlessGxTest::SetUp();
         if (IsSkipped())
             return;
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
-        Gx::SetScissor(0, 0, kWidth, kHeight);
-        Gx::SetOrthographic(0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 1.0f);
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
+        Gx::SetScissor(0, 0, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+        Gx::SetOrthographic(0.0f, float(QorvTest::kFrameHeight), 0.0f, float(QorvTest::kFrameWidth), 0.0f, 1.0f);
         Gx::SetZMode(false, Gx::kCompareLEqual, false);
         Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorOne, Gx::kFactorZero, Gx::kLogicCopy);
         Gx::SetColorUpdate(true);
@@ -240,8 +237,8 @@ TEST_F(GxScreenPassTest, CopyTargetsKeepTheCopyInEachFormatUntilReadBack)
     Gx::DrawRect(0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
     Gx::SetTexture(nullptr);
     Gx::CopyDisp(false);
-    const std::vector<uint8_t> shown = QorvTest::ReadShownFrame(kWidth, kHeight);
-    EXPECT_EQ(0x5A3C40FFu, QorvTest::PixelAt(shown, kWidth, 3, 3));
+    const std::vector<uint8_t> shown = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    EXPECT_EQ(0x5A3C40FFu, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 3, 3));
 }
 
 TEST_F(GxScreenPassTest, TheLuminanceWindowKeepsOnlyPixelsStrictlyBetweenItsThresholds)
@@ -356,14 +353,16 @@ TEST_F(GxScreenPassTest, TheGlowIsStretchedOverTheFrameAndAddedAtEachWeight)
     const uint8_t weights[3] = {255, 255, 127};
     Gx::ScreenAddGlow(glow.mTexture, 2, 2, 8, 8, weights, 3);
     Gx::CopyDisp(false);
-    const std::vector<uint8_t> shown = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> shown = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     // Column 0 takes the left texel only, column 7 the right; column 4 lies
     // 0.625 of the way between them.
-    EXPECT_EQ(0x0A0A0AF0u, QorvTest::PixelAt(shown, kWidth, 0, 3));
+    EXPECT_EQ(0x0A0A0AF0u, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 0, 3));
     const int red = 10 + 40 + 40 + Gx::MulWeight(40, 127);
-    EXPECT_EQ(uint32_t(red) * 0x01010100u | 0xF8u, QorvTest::PixelAt(shown, kWidth, 7, 3)) << "alpha: 240 + 8";
-    EXPECT_NEAR(10 + 25 + 25 + Gx::MulWeight(25, 127), int(QorvTest::PixelAt(shown, kWidth, 4, 3) >> 24), 2);
-    EXPECT_EQ(0u, QorvTest::PixelAt(shown, kWidth, 8, 3)) << "nothing past the frame's width";
+    EXPECT_EQ(uint32_t(red) * 0x01010100u | 0xF8u, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 7, 3))
+        << "alpha: 240 + 8";
+    EXPECT_NEAR(10 + 25 + 25 + Gx::MulWeight(25, 127), int(QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 4, 3) >> 24),
+                2);
+    EXPECT_EQ(0u, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 8, 3)) << "nothing past the frame's width";
 }
 
 TEST_F(GxScreenPassTest, TheSevenTapBlurKeepsAFlatPictureAndSpreadsAnEdge)
@@ -400,10 +399,11 @@ TEST_F(GxScreenPassTest, TheDepthMixBlursByTheFactorOfEachPixelsDistance)
     // The frame: 200 everywhere; depth 0 on the left, 0x800000 in the middle, the far plane on the right.
     Gx::SetCopyClear(200, 200, 200, 255, 0xFFFFFF);
     Gx::CopyDisp(true);
-    std::vector<uint8_t> scratch(Gx::GetTexCopySize(kWidth, kHeight, Gx::kCopyLinearRGBA8));
+    std::vector<uint8_t> scratch(
+        Gx::GetTexCopySize(QorvTest::kFrameWidth, QorvTest::kFrameHeight, Gx::kCopyLinearRGBA8));
     Gx::SetCopyClear(200, 200, 200, 255, 0);
-    copy(scratch.data(), 200, kHeight, Gx::kCopyLinearRGBA8, false, true);
-    Gx::SetTexCopySrc(200, 0, 200, kHeight);
+    copy(scratch.data(), 200, QorvTest::kFrameHeight, Gx::kCopyLinearRGBA8, false, true);
+    Gx::SetTexCopySrc(200, 0, 200, QorvTest::kFrameHeight);
     Gx::SetCopyClear(200, 200, 200, 255, 0x800000);
     Gx::CopyTex(scratch.data(), true);
 
@@ -411,11 +411,11 @@ TEST_F(GxScreenPassTest, TheDepthMixBlursByTheFactorOfEachPixelsDistance)
     uint8_t factors[256] = {};
     factors[24] = 128;
     factors[255] = 255;
-    Gx::ScreenDepthMix(blur.mTexture, 160, 120, kWidth, kHeight, fog, factors);
+    Gx::ScreenDepthMix(blur.mTexture, 160, 120, QorvTest::kFrameWidth, QorvTest::kFrameHeight, fog, factors);
     Gx::CopyDisp(false);
-    const std::vector<uint8_t> shown = QorvTest::ReadShownFrame(kWidth, kHeight);
-    EXPECT_EQ(0xC8C8C8FFu, QorvTest::PixelAt(shown, kWidth, 100, 240)) << "factor 0";
+    const std::vector<uint8_t> shown = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    EXPECT_EQ(0xC8C8C8FFu, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 100, 240)) << "factor 0";
     const int middle = Gx::MulWeight(200, 127) + Gx::MulWeight(40, 128);
-    EXPECT_EQ(uint32_t(middle) * 0x01010100u | 0xFFu, QorvTest::PixelAt(shown, kWidth, 300, 240));
-    EXPECT_EQ(0x282828FFu, QorvTest::PixelAt(shown, kWidth, 600, 240)) << "factor 255";
+    EXPECT_EQ(uint32_t(middle) * 0x01010100u | 0xFFu, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 300, 240));
+    EXPECT_EQ(0x282828FFu, QorvTest::PixelAt(shown, QorvTest::kFrameWidth, 600, 240)) << "factor 255";
 }

@@ -18,10 +18,6 @@ namespace Gx = Qorv::Gx;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 // Indexed geometry with every attribute: positions, normals, colours, texture coordinates.
 struct SMesh
 {
@@ -105,9 +101,9 @@ struct GxTevImageTest : QorvTest::HeadlessGxTest<>
     // vertex colour times the texture of map 0, unlit.
     static void defaults()
     {
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
-        Gx::SetScissor(0, 0, kWidth, kHeight);
-        Gx::SetProjection(kIdentity);
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
+        Gx::SetScissor(0, 0, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+        Gx::SetProjection(QorvTest::kIdentityMatrix);
         const float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         const float identity3[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         Gx::LoadPosMtxImm(identity, 0);
@@ -141,14 +137,17 @@ struct GxTevImageTest : QorvTest::HeadlessGxTest<>
             Gx::SetTevSwapModeTable(table, Gx::kChRed, Gx::kChGreen, Gx::kChBlue, Gx::kChAlpha);
     }
 
-    static std::vector<uint8_t> shown() { return QorvTest::ReadShownFrame(kWidth, kHeight); }
+    static std::vector<uint8_t> shown()
+    {
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    }
     static uint32_t pixel(const std::vector<uint8_t>& rgba, unsigned x, unsigned y)
     {
-        return QorvTest::PixelAt(rgba, kWidth, x, y);
+        return QorvTest::PixelAt(rgba, QorvTest::kFrameWidth, x, y);
     }
     static void expectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
     {
-        QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, kWidth, kHeight);
+        QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
 
     // The centre pixel of a screen-filling grid in vertex colour rgba, drawn in the current state.
@@ -158,7 +157,7 @@ struct GxTevImageTest : QorvTest::HeadlessGxTest<>
         mesh.Grid(-1.0f, -1.0f, 1.0f, 1.0f, z, 1, rgba);
         mesh.Draw();
         Gx::CopyDisp(true);
-        return pixel(shown(), kWidth / 2, kHeight / 2);
+        return pixel(shown(), QorvTest::kFrameWidth / 2, QorvTest::kFrameHeight / 2);
     }
 };
 
@@ -347,12 +346,12 @@ TEST_F(GxTevImageTest, APointLightFallsOffWithDistance)
     Gx::CopyDisp(true);
     const std::vector<uint8_t> frame = shown();
     // The middle: material x (ambient + 1 / (1 + d^2)) at d = 1, 0.56 of (255, 128, 255).
-    const uint32_t centre = pixel(frame, kWidth / 2, kHeight / 2);
+    const uint32_t centre = pixel(frame, QorvTest::kFrameWidth / 2, QorvTest::kFrameHeight / 2);
     EXPECT_NEAR(int(centre >> 24), 143, 2);
     EXPECT_NEAR(int((centre >> 16) & 0xFF), 72, 2);
     EXPECT_EQ(centre >> 24, (centre >> 8) & 0xFF);
-    const uint32_t middle = pixel(frame, kWidth / 2, kHeight / 2) >> 24;
-    const uint32_t halfway = pixel(frame, kWidth * 3 / 4, kHeight / 2) >> 24;
+    const uint32_t middle = pixel(frame, QorvTest::kFrameWidth / 2, QorvTest::kFrameHeight / 2) >> 24;
+    const uint32_t halfway = pixel(frame, QorvTest::kFrameWidth * 3 / 4, QorvTest::kFrameHeight / 2) >> 24;
     const uint32_t corner = pixel(frame, 2, 2) >> 24;
     EXPECT_GT(middle, halfway);
     EXPECT_GT(halfway, corner);

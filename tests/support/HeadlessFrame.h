@@ -10,6 +10,14 @@
 
 namespace QorvTest {
 
+// The headless video's frame size.
+constexpr unsigned kFrameWidth = 640;
+constexpr unsigned kFrameHeight = 480;
+// Opaque black, an RGBA word.
+constexpr uint32_t kBlackPixel = 0x000000FFu;
+// A 4 x 4 identity for the Gx matrix loads.
+constexpr float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 // Opens the headless video and the GPU (before a suite's first test) and
 // closes them again (after its last).
 void StartHeadlessGpu();

@@ -1,18 +1,12 @@
 #include "engine/collision/maths/DampingSchedule.h"
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
-
-} // namespace
+#include "engine/core/math/Scalar.h"
 
 float DampingSchedule::WrapAngle(float angle)
 {
-    if (angle > kPi)
-        return angle - kTwoPi;
-    if (angle < -kPi)
-        return angle + kTwoPi;
+    if (angle > Qorv::kPi)
+        return angle - Qorv::kTwoPi;
+    if (angle < -Qorv::kPi)
+        return angle + Qorv::kTwoPi;
     return angle;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 
 #include <cmath>
 
@@ -16,8 +17,6 @@ const Vector4 UP_VECTOR4(0.0f, 1.0f, 0.0f, 1.0f);
 const Vector4 FACING_VECTOR4(0.0f, 0.0f, 1.0f, 1.0f);
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfPi = kPi * 0.5f;
 
 // Rows of the rotation matrix: the rotated +X, +Y and +Z.

@@ -57,6 +57,12 @@ public:
     virtual void Seek(SeekPosition from, int offset, Status* status) = 0;
     // Bytes from the stream's start.
     virtual unsigned int GetPosition() const = 0;
+    // Bytes from the position up to end (bytes from the start), 0 past it.
+    unsigned int BytesLeftBefore(unsigned int end) const
+    {
+        const unsigned int position = GetPosition();
+        return position < end ? end - position : 0;
+    }
     // Elements written.
     virtual unsigned int _write(const void* source, unsigned int elementSize, unsigned int count, Status* status) = 0;
     // Elements read; only whole elements count.

@@ -198,6 +198,13 @@ void MatrixMult(Matrix4& out, const Matrix4& a, const Matrix4& b)
     out = p;
 }
 
+Matrix4 MatrixProduct(const Matrix4& a, const Matrix4& b)
+{
+    Matrix4 out;
+    MatrixMult(out, a, b);
+    return out;
+}
+
 void MatrixTransformPoint(Vector3& out, const Vector3& p, const Matrix4& m)
 {
     Vector3 v = p;

@@ -36,6 +36,7 @@ void MatrixExtractScale(Vector3& scale, const Matrix4& m); // lengths of rows 0-
 void MatrixTranspose(Matrix4& out, const Matrix4& m);
 void MatrixCopy(Matrix4& out, const Matrix4& m);
 void MatrixMult(Matrix4& out, const Matrix4& a, const Matrix4& b);
+Matrix4 MatrixProduct(const Matrix4& a, const Matrix4& b);
 // (p, 1) * m and (d, 0) * m.
 void MatrixTransformPoint(Vector3& out, const Vector3& p, const Matrix4& m);
 void MatrixTransformVector(Vector3& out, const Vector3& d, const Matrix4& m);

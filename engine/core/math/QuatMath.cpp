@@ -37,6 +37,14 @@ void QuatTransformVector(Vector3& out, const Vector3& v, const Quat& q)
     out = Vector3(r.x, r.y, r.z);
 }
 
+void QuatRotateVector(Vector3& out, const Quat& q, const Vector3& v)
+{
+    const Vector3 u(q.x, q.y, q.z);
+    const Vector3 t(2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z), 2.0f * (u.x * v.y - u.y * v.x));
+    out = Vector3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
+                  v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
+}
+
 void QuatFromEuler(Quat& q, const Vector3& e)
 {
     float sx = TrigSin(e.x * 0.5f), cx = TrigCos(e.x * 0.5f);

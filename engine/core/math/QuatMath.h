@@ -12,6 +12,9 @@ struct Vector4;
 void QuatSet(Quat& q, float x, float y, float z, float w);
 // Not normalised first.
 void QuatTransformVector(Vector3& out, const Vector3& v, const Quat& q);
+// The same rotation for a unit q by v + 2w(u x v) + 2u x (u x v), u the vector
+// part: fewer operations, so it rounds differently from QuatTransformVector.
+void QuatRotateVector(Vector3& out, const Quat& q, const Vector3& v);
 // Normalised unless its length is exactly 0.
 void QuatFromEuler(Quat& q, const Vector3& euler);
 void QuatToEuler(Vector3& euler, const Quat& q);

@@ -2,6 +2,18 @@
 
 namespace Qorv {
 
+// Angles, each the float nearest its exact value.
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.28318531f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kDegreesPerRadian = 57.29578f;
+// The seven-digit forms several systems were tuned with, one float step below
+// the nearest: they keep converting with them so their results stay the same.
+constexpr float kTwoPiShort = 6.283185f;
+constexpr float kRadiansPerDegreeShort = 0.01745329f;
+// For the tools that make sound and other data in double precision.
+constexpr double kPiDouble = 3.14159265358979323846;
+
 // Clamps to [0, 1].
 inline float Clamp01(float value)
 {

@@ -4,29 +4,29 @@ namespace Qorv {
 
 namespace {
 
-void (*spStartHook)(void*) = nullptr;
-void* spStartArgument = nullptr;
-void (*spFinishHook)(void*) = nullptr;
-void* spFinishArgument = nullptr;
+void (*spStringStartHook)(void*) = nullptr;
+void* spStringStartArgument = nullptr;
+void (*spStringFinishHook)(void*) = nullptr;
+void* spStringFinishArgument = nullptr;
 
 } // namespace
 
 void StringDialog::Init(bool)
 {
-    spStartHook = spFinishHook = nullptr;
-    spStartArgument = spFinishArgument = nullptr;
+    spStringStartHook = spStringFinishHook = nullptr;
+    spStringStartArgument = spStringFinishArgument = nullptr;
 }
 
 void StringDialog::SetStartHook(void (*hook)(void*), void* argument)
 {
-    spStartHook = hook;
-    spStartArgument = argument;
+    spStringStartHook = hook;
+    spStringStartArgument = argument;
 }
 
 void StringDialog::SetFinishHook(void (*hook)(void*), void* argument)
 {
-    spFinishHook = hook;
-    spFinishArgument = argument;
+    spStringFinishHook = hook;
+    spStringFinishArgument = argument;
 }
 
 void StringDialog::Update()

@@ -7,6 +7,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "engine/gfx/device/RenderContext.h"
@@ -31,8 +32,6 @@ bool DynamicShadowResManager::sbInitialized = false;
 bool DynamicShadowResManager::sbBuffersMade = false;
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.01745329f;
 constexpr float kMaxAngleDegrees = 85.0f;
 constexpr float kMoveThresholdSquared = 0.01f;
 constexpr float kProxyResizeThreshold = 0.1f;
@@ -239,7 +238,7 @@ void DynamicShadow::Initialize(unsigned int rasterSize, unsigned int receiverCap
         mpCamera->SetClipPlane(Camera::Far, kCameraFar);
         mpCamera->SetAspectRatio(4.0f / 3.0f);
         mpCamera->SetProjectionMode(Camera::Orthographic);
-        mpCamera->SetHorizFov(80.0f * kDegreesToRadians);
+        mpCamera->SetHorizFov(80.0f * kRadiansPerDegreeShort);
         // It draws into a corner of the frame buffer, which is then copied out.
         RenderContext* context = RenderContext::GetCurrent();
         Raster* frame = context ? context->GetFrameBuffer(RenderContext::kBufferFront) : nullptr;

@@ -30,7 +30,7 @@ namespace {
 // A hierarchy cannot have more transforms than one file's transform list holds.
 constexpr uint32_t kMaxTransforms = 256u * GfxFileUtil::kMaxSegments;
 
-bool Fail(Status* status, const char* what, uint32_t value)
+bool RecordFail(Status* status, const char* what, uint32_t value)
 {
     Log::Error("RenderObject", "%s (%u)", what, value);
     Status(Status::kFailure, 0).CopyTo(status);
@@ -47,14 +47,14 @@ bool ReadListed(GrowableArraySegmented<T*>& list, uint32_t count, const char* ki
     {
         T* object = create();
         if (!object)
-            return Fail(status, kind, i);
+            return RecordFail(status, kind, i);
         if (!list.PushBack(object))
         {
             object->RemoveRef();
-            return Fail(status, kind, i);
+            return RecordFail(status, kind, i);
         }
         if (!readOne(object))
-            return Fail(status, kind, i);
+            return RecordFail(status, kind, i);
     }
     return true;
 }
@@ -66,14 +66,15 @@ bool ReadListed(GrowableArraySegmented<T*>& list, uint32_t count, const char* ki
 bool RenderObject::_readMeshInstances(uint32_t count, SerialData* stream, Status* status)
 {
     if (!AllocateMeshes(count))
-        return Fail(status, "no memory for mesh instances", count);
+        return RecordFail(status, "no memory for mesh instances", count);
     for (uint32_t i = 0; i < count; ++i)
     {
         MeshInstance* instance = GetMeshInstance(i);
         if (!instance->Read(stream, status))
-            return Fail(status, "mesh instance unreadable", i);
+            return RecordFail(status, "mesh instance unreadable", i);
         if (instance->GetTransformIndex() >= GetHierarchy()->GetNumTransforms())
-            return Fail(status, "mesh instance names a transform beyond the hierarchy", instance->GetTransformIndex());
+            return RecordFail(status, "mesh instance names a transform beyond the hierarchy",
+                              instance->GetTransformIndex());
     }
     return true;
 }
@@ -94,27 +95,27 @@ bool RenderObject::Read(SerialData* stream, Status* status)
     uint32_t counts[kNumCounts] = {};
     for (uint32_t& count : counts)
         if (!stream->ReadU32(count))
-            return Fail(status, "render object counts cut short", 0);
+            return RecordFail(status, "render object counts cut short", 0);
 
     int32_t hierarchyRef = -1;
     if (!stream->ReadS32(hierarchyRef))
-        return Fail(status, "transform hierarchy reference missing", 0);
+        return RecordFail(status, "transform hierarchy reference missing", 0);
     if (hierarchyRef != -1)
     {
         if (hierarchyRef < 0 || hierarchyRef >= TransformHierarchy::LoadingManager.GetCount())
-            return Fail(status, "transform hierarchy beyond the file", static_cast<uint32_t>(hierarchyRef));
+            return RecordFail(status, "transform hierarchy beyond the file", static_cast<uint32_t>(hierarchyRef));
         SetHierarchy(TransformHierarchy::LoadingManager[hierarchyRef]);
     }
     else
     {
         uint32_t transforms = 0, tags = 0;
         if (!stream->ReadU32(transforms) || !stream->ReadU32(tags))
-            return Fail(status, "transform hierarchy counts cut short", 0);
+            return RecordFail(status, "transform hierarchy counts cut short", 0);
         if (transforms > kMaxTransforms || tags > kMaxTransforms)
-            return Fail(status, "transform hierarchy too large", transforms);
+            return RecordFail(status, "transform hierarchy too large", transforms);
         TransformHierarchy* hierarchy = TransformHierarchy::Create(transforms, tags);
         if (!hierarchy)
-            return Fail(status, "no memory for the transform hierarchy", transforms);
+            return RecordFail(status, "no memory for the transform hierarchy", transforms);
         SetHierarchy(hierarchy);
         hierarchy->RemoveRef();
         // Listed before it is read, so a later record of the same file can
@@ -123,10 +124,10 @@ bool RenderObject::Read(SerialData* stream, Status* status)
         if (!TransformHierarchy::LoadingManager.PushBack(hierarchy))
         {
             hierarchy->RemoveRef();
-            return Fail(status, "too many transform hierarchies", 0);
+            return RecordFail(status, "too many transform hierarchies", 0);
         }
         if (!hierarchy->Read(stream, status))
-            return Fail(status, "transform hierarchy unreadable", transforms);
+            return RecordFail(status, "transform hierarchy unreadable", transforms);
     }
     if (BoundingHierarchy* bounds = GetBoundingHierarchy())
         bounds->SetTransformHierarchy(GetHierarchy());
@@ -134,16 +135,16 @@ bool RenderObject::Read(SerialData* stream, Status* status)
 
     uint32_t hasBounds = 0;
     if (!stream->ReadU32(hasBounds))
-        return Fail(status, "bounding hierarchy flag missing", 0);
+        return RecordFail(status, "bounding hierarchy flag missing", 0);
     if (hasBounds != 0)
     {
         BoundingHierarchy* bounds = BoundingHierarchy::Create();
         if (!bounds)
-            return Fail(status, "no memory for the bounding hierarchy", 0);
+            return RecordFail(status, "no memory for the bounding hierarchy", 0);
         SetBoundingHierarchy(bounds);
         bounds->RemoveRef();
         if (!bounds->Read(stream, status))
-            return Fail(status, "bounding hierarchy unreadable", 0);
+            return RecordFail(status, "bounding hierarchy unreadable", 0);
         bounds->SetTransformHierarchy(GetHierarchy());
         bounds->UpdateAll();
     }
@@ -176,23 +177,23 @@ bool RenderObject::Read(SerialData* stream, Status* status)
     {
         uint32_t id = 0;
         if (!stream->ReadU32(id))
-            return Fail(status, "shader id missing", i);
+            return RecordFail(status, "shader id missing", i);
         ShaderData* data = ShaderFactory::CreateShaderData(id);
         if (!data)
-            return Fail(status, "unknown shader id", id);
+            return RecordFail(status, "unknown shader id", id);
         if (!ShaderData::LoadingManager.PushBack(data))
         {
             data->RemoveRef();
-            return Fail(status, "too many shader data", i);
+            return RecordFail(status, "too many shader data", i);
         }
         if (!data->Read(stream, status))
-            return Fail(status, "shader data unreadable", id);
+            return RecordFail(status, "shader data unreadable", id);
         if (data->GetNumTextureSelections() > 1)
             SetStateBits(kStateSeveralSelections);
     }
 
     if (!stream->ReadU16(muUniqueShaderDataCount))
-        return Fail(status, "unique shader data count missing", 0);
+        return RecordFail(status, "unique shader data count missing", 0);
 
     if (!ReadListed(Mesh::LoadingManager, counts[kMeshes], "mesh", status, Mesh::Create,
                     [&](Mesh* mesh) { return mesh->Read(stream, status); }))

@@ -33,7 +33,7 @@ constexpr int32_t kMeshSegment = 1024;
 constexpr int32_t kVertexBufferSegment = 1024;
 constexpr int32_t kIndexBufferSegment = 256;
 
-bool Fail(Status* status, const char* what, uint32_t value)
+bool WorldFail(Status* status, const char* what, uint32_t value)
 {
     Log::Error(kChannel, "%s (%u)", what, value);
     Status(Status::kFailure, 0).CopyTo(status);
@@ -348,18 +348,18 @@ bool RenderWorld::_readStreamers(SerialData* stream)
     for (uint32_t j = 0; j < muStreamerCount; ++j)
     {
         if (!stream->ReadU32(mauFirstSectors[j]))
-            return Fail(nullptr, "streamer first sectors cut short", j);
+            return WorldFail(nullptr, "streamer first sectors cut short", j);
         if ((j > 0 && mauFirstSectors[j] <= mauFirstSectors[j - 1]) || mauFirstSectors[j] >= muSectorCount)
-            return Fail(nullptr, "streamer first sector out of order or beyond the sectors", mauFirstSectors[j]);
+            return WorldFail(nullptr, "streamer first sector out of order or beyond the sectors", mauFirstSectors[j]);
     }
     for (uint32_t j = 0; j < muStreamerCount; ++j)
     {
         uint32_t length = 0;
         if (!stream->ReadU32(length) || length > kMaxPathLength)
-            return Fail(nullptr, "streamer path length missing or too long", length);
+            return WorldFail(nullptr, "streamer path length missing or too long", length);
         char path[kMaxPathLength + 1] = {};
         if (!stream->ReadBytes(path, length))
-            return Fail(nullptr, "streamer path cut short", j);
+            return WorldFail(nullptr, "streamer path cut short", j);
         if (std::strlen(path) != length || !IsSafeRelativePath(path))
         {
             Log::Error(kChannel, "streamer path \"%s\" is not a plain path inside the disc", path);
@@ -377,16 +377,16 @@ bool RenderWorld::_readSector(SerialData* stream, Status* status, SectorEntry& s
 {
     uint32_t length = 0;
     if (!stream->ReadU32(length) || length > kMaxNameLength)
-        return Fail(status, "sector name length missing or too long", length);
+        return WorldFail(status, "sector name length missing or too long", length);
     if (length > 0)
     {
         sector.mpName = static_cast<char*>(Memory::Malloc(length + 1, &GfxOsMemTokenDefault, 16));
         if (!sector.mpName || !stream->ReadBytes(sector.mpName, length))
-            return Fail(status, "sector name cut short", length);
+            return WorldFail(status, "sector name cut short", length);
         sector.mpName[length] = '\0';
     }
     if (!sector.mpObject->Read(stream, status))
-        return Fail(status, "sector render object unreadable", 0);
+        return WorldFail(status, "sector render object unreadable", 0);
     uint8_t valid = 0;
     Sphere sphere;
     uint32_t transform = 0, parent = 0;
@@ -394,9 +394,9 @@ bool RenderWorld::_readSector(SerialData* stream, Status* status, SectorEntry& s
         (valid && (!stream->ReadF32(sphere.mCenter.x) || !stream->ReadF32(sphere.mCenter.y) ||
                    !stream->ReadF32(sphere.mCenter.z) || !stream->ReadF32(sphere.mfRadius))) ||
         !stream->ReadU32(transform) || !stream->ReadU32(parent))
-        return Fail(status, "sector bounding volume cut short", 0);
+        return WorldFail(status, "sector bounding volume cut short", 0);
     if (parent > static_cast<uint32_t>(BoundingVolume::LoadingManager.GetCount()))
-        return Fail(status, "sector bounding volume names a parent beyond the file", parent);
+        return WorldFail(status, "sector bounding volume names a parent beyond the file", parent);
     sector.mpBounds->SetValidLocalSphere(valid != 0);
     sector.mpBounds->SetLocalSphere(sphere);
     sector.mpBounds->SetTransformIndex(transform);
@@ -409,25 +409,25 @@ bool RenderWorld::Read(SerialData* stream, Status* status)
     if (!TransformHierarchy::LoadingManager.PushBack(mpHierarchy))
     {
         mpHierarchy->RemoveRef();
-        return Fail(status, "no room for the world's hierarchy", 0);
+        return WorldFail(status, "no room for the world's hierarchy", 0);
     }
     uint32_t sectors = 0;
     if (!stream->ReadU32(sectors) || !stream->ReadU32(muStreamerCount))
-        return Fail(status, "render world counts cut short", 0);
+        return WorldFail(status, "render world counts cut short", 0);
     if (sectors > kMaxSectors)
-        return Fail(status, "too many sectors", sectors);
+        return WorldFail(status, "too many sectors", sectors);
     if (muStreamerCount > kMaxStreamers)
     {
         const uint32_t count = muStreamerCount;
         muStreamerCount = 0;
-        return Fail(status, "too many sector streamers", count);
+        return WorldFail(status, "too many sector streamers", count);
     }
     mWorldMatrix = Matrix4::IDENTITY;
     if (sectors > 0)
     {
         mpSectors = static_cast<SectorEntry*>(Memory::Malloc(sizeof(SectorEntry) * sectors, &GfxOsMemTokenDefault, 16));
         if (!mpSectors)
-            return Fail(status, "no memory for the sectors", sectors);
+            return WorldFail(status, "no memory for the sectors", sectors);
         for (uint32_t i = 0; i < sectors; ++i)
             new (&mpSectors[i]) SectorEntry();
         muSectorCount = sectors;
@@ -438,18 +438,18 @@ bool RenderWorld::Read(SerialData* stream, Status* status)
         if (!mpStreamers)
         {
             muStreamerCount = 0;
-            return Fail(status, "no memory for the streamers", 0);
+            return WorldFail(status, "no memory for the streamers", 0);
         }
     }
     for (uint32_t i = 0; i < muSectorCount; ++i)
     {
         if (!mpSectors[i].mpObject || !mpSectors[i].mpBounds)
-            return Fail(status, "no memory for sector", i);
+            return WorldFail(status, "no memory for sector", i);
         mpSectors[i].mpObject->SetHierarchy(mpHierarchy);
         mpSectors[i].mpObject->SetMatrix(&mWorldMatrix);
     }
     if (muStreamerCount > 0 && !_readStreamers(stream))
-        return Fail(status, "bad sector streamers", muStreamerCount);
+        return WorldFail(status, "bad sector streamers", muStreamerCount);
 
     int32_t streamer = -1;
     uint32_t k = 0;
@@ -459,9 +459,9 @@ bool RenderWorld::Read(SerialData* stream, Status* status)
         if (!GfxFileUtil::ClearManager(IndexBuffer::LoadingManager, kIndexBufferSegment) ||
             !GfxFileUtil::ClearManager(VertexBuffer::LoadingManager, kVertexBufferSegment) ||
             !GfxFileUtil::ClearManager(Mesh::LoadingManager, kMeshSegment))
-            return Fail(status, "no memory for the loading lists", i);
+            return WorldFail(status, "no memory for the loading lists", i);
         if (!_readSector(stream, status, mpSectors[i]))
-            return Fail(status, "sector unreadable", i);
+            return WorldFail(status, "sector unreadable", i);
         if (muStreamerCount == 0)
             continue;
         if (streamer + 1 < int32_t(muStreamerCount) && i == mauFirstSectors[streamer + 1])

@@ -22,16 +22,9 @@ namespace {
 PropertyListRegistrant sDisintegrate("DisintegrateShaderData", DisintegrateShaderData::InitPropertyList,
                                      &DisintegrateShaderData::sPropertyList);
 
-constexpr uint32_t kTexMtx1 = 1;
-
 ShaderData* createData()
 {
     return new DisintegrateShaderData();
-}
-
-void destroyData(ShaderData* data)
-{
-    delete data;
 }
 
 void replaceStage(uint32_t stage, Gx::ETevColorArg colour, Gx::ETevAlphaArg alpha)
@@ -74,7 +67,7 @@ void DisintegrateShaderData::CopyParamsFromSrc(ShaderData* source)
 void DisintegrateShader::Init()
 {
     DisintegrateShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, createData, destroyData);
+    ShaderFactory::RegisterShader(kId, Create, Destroy, createData, ShaderFactory::DeleteShaderData);
 }
 
 bool DisintegrateShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
@@ -95,8 +88,8 @@ bool DisintegrateShader::SetupPass(unsigned int pass, ShaderPassInfo* info) cons
         rows[1][1] = uv[1];
         rows[1][3] = uv[3];
     }
-    Gx::LoadTexMtxImm(rows, kTexMtx1);
-    Gx::SetTexCoordGen2(0, Gx::kTgMtx2x4, Gx::kTgTex0, kTexMtx1);
+    Gx::LoadTexMtxImm(rows, Gx::kTexMtx1);
+    Gx::SetTexCoordGen2(0, Gx::kTgMtx2x4, Gx::kTgTex0, Gx::kTexMtx1);
     Gx::SetTevOrder(0, 0, 0, Gx::kChannelColor0A0);
     Gx::SetTevOrder(1, 0, 1, Gx::kChannelColor0A0);
 

@@ -43,20 +43,12 @@ PropertyListRegistrant sSpecularWash("DualTextureSpecularWashShaderData",
                                      &DualTextureSpecularWashShaderData::sPropertyList);
 
 constexpr float kZDivideScale = -0.2f;
-constexpr uint32_t kTexMtx0 = 0;
-constexpr uint32_t kTexMtx1 = 1;
-constexpr uint32_t kTexMtx2 = 2;
 constexpr uint32_t kSplayMap = 3;
 
 template <class Data>
 ShaderData* createData()
 {
     return new Data();
-}
-
-void destroyData(ShaderData* data)
-{
-    delete data;
 }
 
 bool beginList(PropertyList& list)
@@ -86,19 +78,14 @@ void setStageOps(uint32_t stage, Gx::ETevReg alphaOut)
     Gx::SetTevAlphaOp(stage, Gx::kTevAdd, Gx::kTevBiasZero, Gx::kTevScale1, true, alphaOut);
 }
 
-void setAlphaCompare(Gx::ECompare compare, uint8_t reference)
-{
-    Gx::SetAlphaCompare(compare, reference, Gx::kAlphaOpOr, compare, reference);
-}
-
 void loadTexCoordGen0(const Mesh* mesh)
 {
     if (mesh && mesh->HasTexCoordTransform())
     {
         const float* uv = mesh->GetTexCoordTransform();
         const float rows[2][4] = {{uv[0], 0.0f, 0.0f, uv[2]}, {0.0f, uv[1], 0.0f, uv[3]}};
-        Gx::LoadTexMtxImm(rows, kTexMtx0);
-        Gx::SetTexCoordGen(0, kTexMtx0);
+        Gx::LoadTexMtxImm(rows, Gx::kTexMtx0);
+        Gx::SetTexCoordGen(0, Gx::kTexMtx0);
     }
     else
         Gx::SetTexCoordGen(0, Gx::kIdentityTexMtx);
@@ -281,20 +268,23 @@ void DualTextureSpecularWashShaderData::CopyParamsFromSrc(ShaderData* source)
 void DualTextureEnvMapShader::Init()
 {
     DualTextureEnvMapShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, createData<DualTextureEnvMapShaderData>, destroyData);
+    ShaderFactory::RegisterShader(kId, Create, Destroy, createData<DualTextureEnvMapShaderData>,
+                                  ShaderFactory::DeleteShaderData);
     PlatformInit();
 }
 
 void DualTextureUVAnimEnvMapShader::Init()
 {
     DualTextureUVAnimEnvMapShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, createData<DualTextureUVAnimEnvMapShaderData>, destroyData);
+    ShaderFactory::RegisterShader(kId, Create, Destroy, createData<DualTextureUVAnimEnvMapShaderData>,
+                                  ShaderFactory::DeleteShaderData);
 }
 
 void DualTextureSpecularWashShader::Init()
 {
     DualTextureSpecularWashShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, createData<DualTextureSpecularWashShaderData>, destroyData);
+    ShaderFactory::RegisterShader(kId, Create, Destroy, createData<DualTextureSpecularWashShaderData>,
+                                  ShaderFactory::DeleteShaderData);
 }
 
 uint32_t DualTextureEnvMapShader::SplayTexelOffset(uint32_t x, uint32_t y)
@@ -369,7 +359,7 @@ void DualTextureEnvMapShader::Setup() const
     if (RenderContext* context = RenderContext::GetCurrent())
         sRecenterMatrix[0][3] = HeadingOffset(context->GetMatrix(RenderContext::kMatrixView));
 
-    Gx::SetTexCoordGen2(2, Gx::kTgMtx3x4, Gx::kTgPos, kTexMtx2);
+    Gx::SetTexCoordGen2(2, Gx::kTgMtx3x4, Gx::kTgPos, Gx::kTexMtx2);
     Gx::SetIndTexOrder(0, 2, kSplayMap);
     if (spPixels)
         Gx::LoadTexObj(sSplayTexture, kSplayMap);
@@ -472,8 +462,8 @@ bool DualTextureEnvMapShader::SetupPass(unsigned int pass, ShaderPassInfo* info)
     Gx::MtxConcat(sRecenterMatrix, scaled, lookup);
     const float lookupRows[2][4] = {{lookup[0][0], lookup[0][1], lookup[0][2], lookup[0][3]},
                                     {lookup[1][0], lookup[1][1], lookup[1][2], lookup[1][3]}};
-    Gx::LoadTexMtxImm(lookupRows, kTexMtx1);
-    Gx::SetTexCoordGen2(1, Gx::kTgMtx2x4, Gx::kTgNrm, kTexMtx1);
+    Gx::LoadTexMtxImm(lookupRows, Gx::kTexMtx1);
+    Gx::SetTexCoordGen2(1, Gx::kTgMtx2x4, Gx::kTgNrm, Gx::kTexMtx1);
     if (env)
         env->GetState().Dispatch(1);
 
@@ -482,7 +472,7 @@ bool DualTextureEnvMapShader::SetupPass(unsigned int pass, ShaderPassInfo* info)
     float projected[3][4];
     Gx::MtxConcat(sScreenScaleMtx, world, screen);
     Gx::MtxConcat(sRescaleMtx, screen, projected);
-    Gx::LoadTexMtxImm3x4(projected, kTexMtx2);
+    Gx::LoadTexMtxImm3x4(projected, Gx::kTexMtx2);
 
     if (!env) // nothing to reflect: the lit base alone
         Gx::SetTevColorIn(2, Gx::kCcZero, Gx::kCcZero, Gx::kCcZero, Gx::kCcPrev);
@@ -501,21 +491,21 @@ bool DualTextureEnvMapShader::SetupPass(unsigned int pass, ShaderPassInfo* info)
 
     if (data->mbAlphaTest && !ownerBlends)
     {
-        setAlphaCompare(Gx::kCompareGreater, AlphaTestReference(data->mfAlphaTestRef));
+        Gx::SetAlphaCompare(Gx::kCompareGreater, AlphaTestReference(data->mfAlphaTestRef));
         Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
         RenderInternals::EnableDepthWrite(true);
     }
     else if (data->mbAlphaBlend || ownerBlends)
     {
-        setAlphaCompare(Gx::kCompareGreater, 0);
+        Gx::SetAlphaCompare(Gx::kCompareGreater, 0);
         Gx::SetBlendMode(Gx::kBlendTypeBlend, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
         RenderInternals::EnableDepthWrite(false);
     }
     else
     {
-        setAlphaCompare(Gx::kCompareAlways, 0);
+        Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
         Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(1);
         RenderInternals::EnableDepthWrite(true);
@@ -541,7 +531,7 @@ void DualTextureEnvMapShader::Cleanup() const
     Gx::SetTevSwapMode(0, Gx::kTevSwap0, Gx::kTevSwap0);
     Gx::SetTevSwapModeTable(Gx::kTevSwap1, Gx::kChRed, Gx::kChGreen, Gx::kChBlue, Gx::kChAlpha);
     RenderInternals::SetZCompLoc(1);
-    setAlphaCompare(Gx::kCompareAlways, 0);
+    Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
     Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
     if (RenderContext* context = RenderContext::GetCurrent())
         context->SetDirtyStates(kCleanupDirtyMask);

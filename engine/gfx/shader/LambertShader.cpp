@@ -50,11 +50,6 @@ void setupStageOrders()
     Gx::SetTevOrder(1, 0, 0, Gx::kChannelColor0A0);
 }
 
-void setAlphaCompare(Gx::ECompare compare, uint8_t reference)
-{
-    Gx::SetAlphaCompare(compare, reference, Gx::kAlphaOpOr, compare, reference);
-}
-
 void setBlend(Gx::EBlendType type, Gx::EBlendFactor destination, Gx::ELogicOp logic)
 {
     Gx::SetBlendMode(type, Gx::kFactorSrcAlpha, destination, logic);
@@ -262,28 +257,28 @@ bool LambertShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
     const bool blend = data->mbAlphaBlend || ownerBlends;
     if (data->mbAdditiveBlend)
     {
-        setAlphaCompare(Gx::kCompareAlways, 0);
+        Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
         setBlend(Gx::kBlendTypeBlend, Gx::kFactorOne, Gx::kLogicCopy);
         RenderInternals::SetZCompLoc(0);
         RenderInternals::EnableDepthWrite(data->mbZWriteWithBlend && depthWrite);
     }
     else if (test)
     {
-        setAlphaCompare(Gx::kCompareGreater, AlphaTestReference(data->mfAlphaTestRef));
+        Gx::SetAlphaCompare(Gx::kCompareGreater, AlphaTestReference(data->mfAlphaTestRef));
         setBlend(Gx::kBlendTypeNone, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
         RenderInternals::EnableDepthWrite(depthWrite);
     }
     else if (blend)
     {
-        setAlphaCompare(Gx::kCompareGreater, 0);
+        Gx::SetAlphaCompare(Gx::kCompareGreater, 0);
         setBlend(Gx::kBlendTypeBlend, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
         RenderInternals::EnableDepthWrite(data->mbAlphaBlend && data->mbZWriteWithBlend && depthWrite);
     }
     else
     {
-        setAlphaCompare(Gx::kCompareAlways, 0);
+        Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
         setBlend(Gx::kBlendTypeNone, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(1);
         RenderInternals::EnableDepthWrite(depthWrite);
@@ -296,7 +291,7 @@ void LambertShader::Cleanup() const
 {
     cleanupStages();
     RenderInternals::SetZCompLoc(1);
-    setAlphaCompare(Gx::kCompareAlways, 0);
+    Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
     setBlend(Gx::kBlendTypeNone, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
     cleanupShared();
 }
@@ -311,19 +306,19 @@ bool SimpleLambertShader::SetupPass(unsigned int pass, ShaderPassInfo* info) con
     const bool ownerBlends = flags & ShaderPassInfo::kFlagBlend;
     if (data->mbAlphaTest && !ownerBlends)
     {
-        setAlphaCompare(Gx::kCompareGreater, AlphaTestReference(data->mfAlphaTestRef));
+        Gx::SetAlphaCompare(Gx::kCompareGreater, AlphaTestReference(data->mfAlphaTestRef));
         setBlend(Gx::kBlendTypeNone, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
     }
     else if (ownerBlends)
     {
-        setAlphaCompare(Gx::kCompareGreater, 0);
+        Gx::SetAlphaCompare(Gx::kCompareGreater, 0);
         setBlend(Gx::kBlendTypeBlend, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
     }
     else
     {
-        setAlphaCompare(Gx::kCompareAlways, 0);
+        Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
         setBlend(Gx::kBlendTypeNone, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(1);
     }

@@ -51,4 +51,9 @@ ShaderData* ShaderFactory::CreateShaderData(uint32_t id)
     return entry && entry->mpCreateData ? entry->mpCreateData() : nullptr;
 }
 
+void ShaderFactory::DeleteShaderData(ShaderData* data)
+{
+    delete data;
+}
+
 } // namespace Qorv

@@ -28,6 +28,8 @@ public:
     // A new shader data with one reference; null for an unknown id or when
     // memory runs out.
     static ShaderData* CreateShaderData(uint32_t id);
+    // The DestroyDataFn of a data made with new.
+    static void DeleteShaderData(ShaderData* data);
     static bool IsRegistered(uint32_t id) { return _find(id) != nullptr; }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyTypeIds.h"
@@ -32,21 +33,10 @@ namespace {
 
 PropertyListRegistrant sShimmer("ShimmerShaderData", ShimmerShaderData::InitPropertyList,
                                 &ShimmerShaderData::sPropertyList);
-
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr uint32_t kTexMtx0 = 0;
-constexpr uint32_t kTexMtx1 = 1;
 constexpr float kExtraScale = 1.0f;
 
 // Set while a pass without a frame copy has colour writes off.
 bool sbWritesOff = false;
-
-Matrix4 product(const Matrix4& a, const Matrix4& b)
-{
-    Matrix4 out;
-    MatrixMult(out, a, b);
-    return out;
-}
 
 float wrapOffset(float offset)
 {
@@ -203,12 +193,12 @@ bool ShimmerShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
         projection = context->GetMatrix(RenderContext::kMatrixProjection);
     }
     CalcScreenTextureProjectionMatrix(screen, projection);
-    screen = product(world, product(view, screen));
+    screen = MatrixProduct(world, MatrixProduct(view, screen));
     float rows[3][4];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             rows[r][c] = screen.m[c * 4 + r];
-    Gx::LoadTexMtxImm3x4(rows, kTexMtx0);
+    Gx::LoadTexMtxImm3x4(rows, Gx::kTexMtx0);
 
     // The warp coordinates, scrolled, through the mesh's UV scale and offset.
     Matrix4 warp;
@@ -220,13 +210,13 @@ bool ShimmerShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
         MatrixScale(scale, uv[0], uv[1], 1.0f);
         scale.m[12] = uv[2];
         scale.m[13] = uv[3];
-        warp = product(scale, warp);
+        warp = MatrixProduct(scale, warp);
     }
     const float warpRows[2][4] = {{warp.m[0], warp.m[4], warp.m[8], warp.m[12]},
                                   {warp.m[1], warp.m[5], warp.m[9], warp.m[13]}};
-    Gx::LoadTexMtxImm(warpRows, kTexMtx1);
-    Gx::SetTexCoordGen2(0, Gx::kTgMtx3x4, Gx::kTgPos, kTexMtx0);
-    Gx::SetTexCoordGen2(1, Gx::kTgMtx2x4, Gx::kTgTex0, kTexMtx1);
+    Gx::LoadTexMtxImm(warpRows, Gx::kTexMtx1);
+    Gx::SetTexCoordGen2(0, Gx::kTgMtx3x4, Gx::kTgPos, Gx::kTexMtx0);
+    Gx::SetTexCoordGen2(1, Gx::kTgMtx2x4, Gx::kTgTex0, Gx::kTexMtx1);
 
     Gx::SetNumTevStages(1);
     Gx::SetNumIndStages(1);

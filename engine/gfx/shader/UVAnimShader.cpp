@@ -11,6 +11,7 @@
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"
+#include "platform/gx/GxTexGen.h"
 
 #include <cstddef>
 
@@ -23,28 +24,9 @@ namespace {
 PropertyListRegistrant sRegistrant("SingleTextureUVAnimShaderData", SingleTextureUVAnimShaderData::InitPropertyList,
                                    &SingleTextureUVAnimShaderData::sPropertyList);
 
-constexpr uint32_t kTexMtx0 = 0;
-
 ShaderData* createData()
 {
     return new SingleTextureUVAnimShaderData();
-}
-
-void destroyData(ShaderData* data)
-{
-    delete data;
-}
-
-void setAlphaCompare(Gx::ECompare compare)
-{
-    Gx::SetAlphaCompare(compare, 0, Gx::kAlphaOpOr, compare, 0);
-}
-
-Matrix4 product(const Matrix4& a, const Matrix4& b)
-{
-    Matrix4 out;
-    MatrixMult(out, a, b);
-    return out;
 }
 
 } // namespace
@@ -92,7 +74,7 @@ void SingleTextureUVAnimShaderData::CopyParamsFromSrc(ShaderData* source)
 void SingleTextureUVAnimShader::Init()
 {
     SingleTextureUVAnimShaderData::InitPropertyList();
-    ShaderFactory::RegisterShader(kId, Create, Destroy, createData, destroyData);
+    ShaderFactory::RegisterShader(kId, Create, Destroy, createData, ShaderFactory::DeleteShaderData);
 }
 
 void SingleTextureUVAnimShader::Setup() const
@@ -110,18 +92,18 @@ Matrix4 SingleTextureUVAnimShader::TexCoordMatrix(const SingleTextureUVAnimShade
         const float* uv = mesh->GetTexCoordTransform();
         MatrixScale(m, uv[0], uv[1], 1.0f);
         MatrixTranslate(step, uv[2], uv[3], 0.0f);
-        m = product(m, step);
+        m = MatrixProduct(m, step);
     }
     MatrixTranslate(step, -1.0f, -1.0f, 0.0f);
-    m = product(m, step);
+    m = MatrixProduct(m, step);
     MatrixScale(step, data.mfRepeatU, data.mfRepeatV, 1.0f);
-    m = product(m, step);
+    m = MatrixProduct(m, step);
     MatrixTranslate(step, data.mfOffsetU + 0.5f, data.mfOffsetV + 0.5f, 0.0f);
-    m = product(m, step);
+    m = MatrixProduct(m, step);
     MatrixRotateZ(step, data.mfRotation);
-    m = product(m, step);
+    m = MatrixProduct(m, step);
     MatrixTranslate(step, 0.5f, 0.5f, 0.0f);
-    return product(m, step);
+    return MatrixProduct(m, step);
 }
 
 bool SingleTextureUVAnimShader::SetupPass(unsigned int pass, ShaderPassInfo* info) const
@@ -133,19 +115,19 @@ bool SingleTextureUVAnimShader::SetupPass(unsigned int pass, ShaderPassInfo* inf
     const uint16_t flags = info->muRenderFlags;
     if (data->mbAdditiveBlend)
     {
-        setAlphaCompare(Gx::kCompareAlways);
+        Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
         Gx::SetBlendMode(Gx::kBlendTypeBlend, Gx::kFactorSrcAlpha, Gx::kFactorOne, Gx::kLogicCopy);
         RenderInternals::SetZCompLoc(1);
     }
     else if (data->mbAlphaBlend || (flags & ShaderPassInfo::kFlagBlend))
     {
-        setAlphaCompare(Gx::kCompareGreater);
+        Gx::SetAlphaCompare(Gx::kCompareGreater, 0);
         Gx::SetBlendMode(Gx::kBlendTypeBlend, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(0);
     }
     else
     {
-        setAlphaCompare(Gx::kCompareAlways);
+        Gx::SetAlphaCompare(Gx::kCompareAlways, 0);
         Gx::SetBlendMode(Gx::kBlendTypeNone, Gx::kFactorSrcAlpha, Gx::kFactorInvSrcAlpha, Gx::kLogicClear);
         RenderInternals::SetZCompLoc(1);
     }
@@ -160,9 +142,9 @@ bool SingleTextureUVAnimShader::SetupPass(unsigned int pass, ShaderPassInfo* inf
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)
             rows[r][c] = m.m[c * 4 + r];
-    Gx::LoadTexMtxImm(rows, kTexMtx0);
+    Gx::LoadTexMtxImm(rows, Gx::kTexMtx0);
     Gx::SetNumTexGens(1);
-    Gx::SetTexCoordGen(0, kTexMtx0);
+    Gx::SetTexCoordGen(0, Gx::kTexMtx0);
 
     RenderInternals::SetBackfaceCulling(CullingOfShaderData(data->GetCullingMode()));
     return true;

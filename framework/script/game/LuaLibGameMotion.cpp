@@ -6,6 +6,7 @@
 // Like the media functions, these refuse a call that leaves off an argument
 // that is not optional: a script error, not a silent no-op.
 #include "framework/script/game/LuaLibGameMotion.h"
+#include "engine/core/math/Scalar.h"
 
 #include "framework/media/CCutscene.h"
 #include "framework/media/CCutsceneAttachController.h"
@@ -42,11 +43,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.01745329f;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kTwoPi = 6.2831853f;
-
 // A FLOAT used as a flag: true when not 0 after truncation toward zero.
 bool truthy(void* arg, float fallback)
 {
@@ -87,8 +83,9 @@ Qorv::Vector3 headingPitchRollToEuler(float heading, float pitch, float roll)
 // Degrees (heading, pitch, roll) to the controllers' rotation angles in radians.
 Qorv::Vector3 degreesToEuler(void** args)
 {
-    return headingPitchRollToEuler(LuaArgFloat(args[0]) * kRadiansPerDegree, LuaArgFloat(args[1]) * kRadiansPerDegree,
-                                   LuaArgFloat(args[2]) * kRadiansPerDegree);
+    return headingPitchRollToEuler(LuaArgFloat(args[0]) * Qorv::kRadiansPerDegreeShort,
+                                   LuaArgFloat(args[1]) * Qorv::kRadiansPerDegreeShort,
+                                   LuaArgFloat(args[2]) * Qorv::kRadiansPerDegreeShort);
 }
 
 // The completion agent: the named global function, called with the object's name.
@@ -122,7 +119,7 @@ Qorv::Quat axisAngle(void** args)
     axis = length > 0.0f ? Qorv::Vector3(axis.x / length, axis.y / length, axis.z / length)
                          : Qorv::Vector3(0.0f, 0.0f, 1.0f);
     Qorv::Quat rot;
-    Qorv::QuatFromAxisAngle(rot, axis, LuaArgFloat(args[0]) * kTwoPi);
+    Qorv::QuatFromAxisAngle(rot, axis, LuaArgFloat(args[0]) * Qorv::kTwoPi);
     return rot;
 }
 
@@ -206,7 +203,7 @@ int objectGetRotation(lua_State* state)
     if (auto* object = getOnlyObjectArgument<CLocatable>(state, "object_get_rotation"))
     {
         Qorv::QuatToAxisAngle(axisAngle, currentRot(object));
-        axisAngle.w /= kTwoPi;
+        axisAngle.w /= Qorv::kTwoPi;
     }
     lua_pushnumber(state, axisAngle.x);
     lua_pushnumber(state, axisAngle.y);
@@ -436,7 +433,7 @@ int forceFaceToObject(lua_State* state)
     if (!object || !leader)
         return 0;
     const Qorv::Vector3 up(LuaArgFloat(args[2]), LuaArgFloat(args[3], 1.0f), LuaArgFloat(args[4]));
-    const float rate = LuaArgFloat(args[6]) * kRadiansPerDegree;
+    const float rate = LuaArgFloat(args[6]) * Qorv::kRadiansPerDegreeShort;
     attach(new CForceFaceController(object, leader, up, truthy(args[5], 0.0f), rate));
     return 0;
 }
@@ -474,9 +471,9 @@ int getObjectRot(lua_State* state)
     if (auto* object = getOnlyObjectArgument<CLocatable>(state, "get_object_rot"))
         Qorv::QuatToEuler(euler, currentRot(object));
     const Qorv::Vector3 headingPitchRoll(euler.y, euler.x, euler.z);
-    lua_pushnumber(state, headingPitchRoll.y * kDegreesPerRadian);
-    lua_pushnumber(state, headingPitchRoll.x * kDegreesPerRadian);
-    lua_pushnumber(state, headingPitchRoll.z * kDegreesPerRadian);
+    lua_pushnumber(state, headingPitchRoll.y * Qorv::kDegreesPerRadian);
+    lua_pushnumber(state, headingPitchRoll.x * Qorv::kDegreesPerRadian);
+    lua_pushnumber(state, headingPitchRoll.z * Qorv::kDegreesPerRadian);
     return 3;
 }
 

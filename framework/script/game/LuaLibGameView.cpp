@@ -6,6 +6,7 @@
 // default 80 degrees). Like the media functions, these refuse a call that
 // leaves off an argument that is not optional.
 #include "framework/script/game/LuaLibGameView.h"
+#include "engine/core/math/Scalar.h"
 
 #include "framework/camera/CCameraShake.h"
 #include "framework/script/LuaArguments.h"
@@ -29,9 +30,6 @@
 #include <strings.h>
 
 namespace {
-
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.01745329f;
 constexpr float kDefaultFovDegrees = 80.0f;
 // Categories whose sounds are placed in the world: the script must say where.
 constexpr unsigned int kCategoryPositional = 1;
@@ -140,7 +138,7 @@ int cameraGetFov(lua_State* state)
     void* args[1];
     getRequiredArguments(state, "camera_get_fov", 1, 1, tags, args);
     CCamera* camera = cameraOf(args[0]);
-    lua_pushnumber(state, camera ? camera->mData.mfFieldOfView * kDegreesPerRadian : kDefaultFovDegrees);
+    lua_pushnumber(state, camera ? camera->mData.mfFieldOfView * Qorv::kDegreesPerRadian : kDefaultFovDegrees);
     return 1;
 }
 
@@ -150,7 +148,7 @@ int cameraSetFov(lua_State* state)
     void* args[2];
     getRequiredArguments(state, "camera_set_fov", 2, 2, tags, args);
     if (CCamera* camera = cameraOf(args[0]))
-        camera->mData.mfFieldOfView = LuaArgFloat(args[1]) * kRadiansPerDegree;
+        camera->mData.mfFieldOfView = LuaArgFloat(args[1]) * Qorv::kRadiansPerDegreeShort;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ using Qorv::Sprite;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr uint32_t kRed = 0xFF0000FFu, kYellow = 0xFFFF00FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
 
 // Page "Quad0", 16 x 16: quadrants red (top left), yellow (top right), green
@@ -80,11 +79,11 @@ struct Sprite2DImageTest : QorvTest::RenderImageTest
     std::vector<uint8_t> Shown()
     {
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     uint32_t At(const std::vector<uint8_t>& rgba, unsigned x, unsigned y) const
     {
-        return QorvTest::PixelAt(rgba, kWidth, x, y);
+        return QorvTest::PixelAt(rgba, QorvTest::kFrameWidth, x, y);
     }
 };
 
@@ -143,7 +142,7 @@ TEST_F(Sprite2DImageTest, SpritesShowTheirPageUprightFlippedAndTurnedInEachAlign
     EXPECT_EQ(kRed, At(pixels, 100, 280));
     EXPECT_EQ(kBlue, At(pixels, 300, 280));
     EXPECT_EQ(kRed, At(pixels, 340, 320));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "sprites.png", pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "sprites.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     renderer.RemoveAll();
 }
 
@@ -180,6 +179,6 @@ TEST_F(Sprite2DImageTest, WrappedCentredTextShowsItsMarkupColoursOverItsShadow)
     EXPECT_EQ(0x000000FFu, At(pixels, 290, 142)) << "B's clear top half";
     // The shadow peeks out right of and below the last glyph of line 1.
     EXPECT_EQ(kBlue, At(pixels, 390, 131));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "text.png", pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "text.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     renderer.RemoveAll();
 }

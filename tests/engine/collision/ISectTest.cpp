@@ -19,25 +19,17 @@
 #include "platform/physics/NearbyQuery.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
+#include "tests/support/MotionExpect.h"
 
 using Qorv::Vector3;
 namespace Kit = Qorv::PhysicsKit;
 
 namespace {
 
-constexpr float kTick = 1.0f / 30.0f;
-
-struct Owner final : CRigidBodyOwner
+struct ISectOwner final : CRigidBodyOwner
 {
     int GetRigidBodyOwnerType() const override { return 3; }
 };
-
-void expectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 class ISectTest : public ::testing::Test
 {
@@ -101,7 +93,7 @@ protected:
     }
 
     Qorv::Random mRandom{1234u};
-    Owner mOwner;
+    ISectOwner mOwner;
     std::vector<CGameRigidBody*> mBodies;
     std::vector<std::pair<CGameRigidBody*, PhantomSphereShape*>> mPhantoms;
     ISect::Sphere mSpheres[4];
@@ -120,8 +112,8 @@ TEST_F(ISectTest, APhantomSphereListsEachNearBodyOnceAndDropsItWhenItGoes)
     CGameRigidBody* firstBody = nullptr;
     PhantomSphereShape* first = Phantom(Vector3(0, 0, 0), 1.0f, &firstBody); // reach 3
     PhantomSphereShape* second = Phantom(Vector3(0, 4, 0), 1.0f);
-    PhysicsManager::Poll(kTick);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
 
     EXPECT_FLOAT_EQ(3.0f, first->GetReachRadius());
     EXPECT_EQ(2, first->GetOverlapCount()); // the compound once, and the other phantom sphere
@@ -130,10 +122,10 @@ TEST_F(ISectTest, APhantomSphereListsEachNearBodyOnceAndDropsItWhenItGoes)
     EXPECT_TRUE(second->IsOverlappingCollidableAdded(firstBody->GetKitBody())); // they list each other
 
     near->SetPosition(Vector3(30, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_FALSE(first->IsOverlappingCollidableAdded(near->GetKitBody()));
     near->SetPosition(Vector3(2, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_TRUE(first->IsOverlappingCollidableAdded(near->GetKitBody()));
     PhysicsManager::RemoveEntity(near);
     EXPECT_FALSE(first->IsOverlappingCollidableAdded(near->GetKitBody()));
@@ -145,14 +137,14 @@ TEST_F(ISectTest, PhantomQueriesReportTheNearerBoxSortedPointsAndWorldNormals)
     Box(Vector3(3, 0, 0), Vector3(0.5f, 2, 2));
     CGameRigidBody* nearer = Box(Vector3(1.5f, 0, 0), Vector3(0.25f, 2, 2));
     PhantomSphereShape* shape = Phantom(Vector3(0, 0, 0), 1.5f);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     ASSERT_EQ(2, shape->GetOverlapCount());
 
     Kit::RayHit hit;
     ASSERT_TRUE(shape->CastRay(Vector3(0, 0, 0), Vector3(5, 0, 0), 0, hit));
     EXPECT_EQ(nearer->GetKitBody(), hit.body);
-    expectNear(Vector3(1.25f, 0, 0), Vector3(hit.point.x, hit.point.y, hit.point.z));
-    expectNear(Vector3(-1, 0, 0), Vector3(hit.normal.x, hit.normal.y, hit.normal.z));
+    QorvTest::ExpectNearVector(Vector3(1.25f, 0, 0), Vector3(hit.point.x, hit.point.y, hit.point.z), 1e-4f);
+    QorvTest::ExpectNearVector(Vector3(-1, 0, 0), Vector3(hit.normal.x, hit.normal.y, hit.normal.z), 1e-4f);
 
     // A sphere of radius 1.5 at x = 1 reaches 1.25 into the nearer box and just touches the far one.
     Kit::ClosestPoint points[8];
@@ -160,7 +152,8 @@ TEST_F(ISectTest, PhantomQueriesReportTheNearerBoxSortedPointsAndWorldNormals)
     ASSERT_GE(count, 1);
     EXPECT_EQ(nearer->GetKitBody(), points[0].body);
     EXPECT_NEAR(-1.25f, points[0].distance, 1e-3f);
-    expectNear(Vector3(-1, 0, 0), Vector3(points[0].normal.x, points[0].normal.y, points[0].normal.z), 1e-3f);
+    QorvTest::ExpectNearVector(Vector3(-1, 0, 0), Vector3(points[0].normal.x, points[0].normal.y, points[0].normal.z),
+                               1e-3f);
     for (int i = 1; i < count; ++i)
         EXPECT_LE(points[i - 1].distance, points[i].distance);
     EXPECT_FLOAT_EQ(1.5f, shape->GetCollisionRadius()); // the query's radius is kept
@@ -185,7 +178,7 @@ TEST_F(ISectTest, PhantomQueriesOnAMeshNameTheTriangle)
     }
     CGameRigidBody* mesh = Add(Kit::Shape::CreateTriangleMesh(parts, 2), Vector3());
     PhantomSphereShape* shape = Phantom(Vector3(0.5f, 0.3f, -0.5f), 1.0f);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
 
     Kit::ClosestPoint points[8];
     const int count = shape->GetClosestPoints(Vector3(0.5f, 0.3f, -0.5f), 0.5f, points, 8);
@@ -233,8 +226,8 @@ TEST_F(ISectTest, GroundQueriesThroughAPhantomSeeOnlyWhatMeetsItsBox)
     CGroundFindPhantom* phantom = ISect::CreateGroundFindPhantom(Vector3(0, 1, 0), 2.0f, 6, 0);
     Vector3 min, max;
     phantom->GetAabb(min, max);
-    expectNear(Vector3(-0.75f, 1 - 40 - 5, -0.75f), min);
-    expectNear(Vector3(0.75f, 1 + 2 + 5, 0.75f), max);
+    QorvTest::ExpectNearVector(Vector3(-0.75f, 1 - 40 - 5, -0.75f), min, 1e-4f);
+    QorvTest::ExpectNearVector(Vector3(0.75f, 1 + 2 + 5, 0.75f), max, 1e-4f);
     EXPECT_EQ(Kit::CalcFilterInfo(6, 0), phantom->GetFilterInfo());
     PhysicsManager::AddPhantom(phantom->GetKitPhantom());
 
@@ -288,7 +281,7 @@ TEST_F(ISectTest, ResolvePushesNinetenthsOfThePenetrationInUpToTwoPasses)
 {
     Box(Vector3(0, -1, 0), Vector3(5, 1, 5)); // floor top at y = 0
     PhantomSphereShape* shape = Phantom(Vector3(0, 0.5f, 0), 1.0f);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
 
     struct Case
     {
@@ -325,7 +318,7 @@ TEST_F(ISectTest, ResolveReportsABlockedPathAcrossAThinWall)
 {
     Box(Vector3(0, 0, 0), Vector3(0.05f, 3, 3));
     PhantomSphereShape* shape = Phantom(Vector3(0, 0, 0), 0.5f);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     // From one side to the other, clear of the wall at both ends, a move longer than the radius.
     Vector3 position(1.0f, 0, 0);
     EXPECT_EQ(ISect::kResolveBlocked,
@@ -343,7 +336,7 @@ TEST_F(ISectTest, ASphereBetweenOpposingWallsIsDifficultAndNeverGetsANanPush)
     Box(Vector3(-1.2f, 0, 0), Vector3(0.5f, 3, 3));
     Box(Vector3(1.2f, 0, 0), Vector3(0.5f, 3, 3));
     PhantomSphereShape* shape = Phantom(Vector3(0, 0, 0), 1.0f);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     // Centred: the two pushes cancel exactly.
     Vector3 position(0, 0, 0);
     const uint32_t result = ISect::ResolveSphereCollisionPSS(position, position, 1.0f, nullptr, shape, true);
@@ -403,7 +396,7 @@ TEST_F(ISectTest, WorldSpheresPushTheNearestOnlyAndACoincidentOneUsesTheSessionG
 
 TEST_F(ISectTest, OwnersSweepShortMovesJumpLongOnesAndKeepTheirFirstShape)
 {
-    Owner object;
+    ISectOwner object;
     CISectOwner sphere;
     EXPECT_EQ(nullptr, sphere.GetBody());
     sphere.Teleport(Vector3(1, 0, 0), 1.0f); // before the first enable: only the centre
@@ -446,12 +439,12 @@ TEST_F(ISectTest, OwnersSweepShortMovesJumpLongOnesAndKeepTheirFirstShape)
 
 TEST_F(ISectTest, AnOwnerIgnoringWorldSpheresIsNotPushedByThem)
 {
-    Owner object;
+    ISectOwner object;
     CISectOwner mover;
     CISectOwner other;
     other.Enable(Vector3(0.5f, 0, 0), 0.0f, 1.0f, 4, 0, &object, ISECT_CATEGORY_0, true);
     mover.Enable(Vector3(0, 0, 0), 0.0f, 1.0f, 4, 0, &object, ISECT_CATEGORY_0, true);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     Vector3 position(0, 0, 0);
     EXPECT_EQ(ISect::kResolvePushed, mover.ResolveSphereCollisionPSS(position, position, 0xFFFFFFFFu) & 1u);
     EXPECT_LT(position.x, 0.0f); // pushed off the other owner's sphere, not its own

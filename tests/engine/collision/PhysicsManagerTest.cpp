@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Owner : CRigidBodyOwner
+struct ManagedBodyOwner : CRigidBodyOwner
 {
     int outside = 0;
     int GetRigidBodyOwnerType() const override { return 5; }
@@ -58,7 +58,7 @@ protected:
         return body;
     }
 
-    Owner mOwner;
+    ManagedBodyOwner mOwner;
     std::vector<CGameRigidBody*> mBodies;
 };
 

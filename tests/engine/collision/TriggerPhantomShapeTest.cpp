@@ -12,12 +12,11 @@
 #include "engine/core/math/Vector3.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tests/support/MotionExpect.h"
 
 namespace {
 
-constexpr float kTick = 1.0f / 30.0f;
-
-struct Owner final : CRigidBodyOwner
+struct TriggerOwner final : CRigidBodyOwner
 {
     std::vector<CRigidBodyOwner*> entered;
     std::vector<CRigidBodyOwner*> left;
@@ -45,7 +44,7 @@ protected:
         PhysicsManager::SetGravity(-9.8f);
     }
 
-    CGameRigidBody* MakeZone(Owner& owner, const Qorv::PhysicsKit::Vec3& half)
+    CGameRigidBody* MakeZone(TriggerOwner& owner, const Qorv::PhysicsKit::Vec3& half)
     {
         TriggerPhantomShape* trigger = new TriggerPhantomShape(&owner);
         Qorv::PhysicsKit::Shape* box = Qorv::PhysicsKit::Shape::CreateBox(half);
@@ -54,7 +53,7 @@ protected:
         trigger->RemoveReference();
         return Make(volume, owner, Qorv::PhysicsKit::MotionKind::Fixed);
     }
-    CGameRigidBody* Make(Qorv::PhysicsKit::Shape* shape, Owner& owner, Qorv::PhysicsKit::MotionKind motion)
+    CGameRigidBody* Make(Qorv::PhysicsKit::Shape* shape, TriggerOwner& owner, Qorv::PhysicsKit::MotionKind motion)
     {
         Qorv::PhysicsKit::BodyDesc desc;
         desc.shape = shape;
@@ -66,7 +65,7 @@ protected:
         return body;
     }
     // A keyframed body of two small spheres 1 apart along x.
-    CGameRigidBody* MakePair(Owner& owner)
+    CGameRigidBody* MakePair(TriggerOwner& owner)
     {
         Qorv::PhysicsKit::Shape* parts[2] = {Qorv::PhysicsKit::Shape::CreateSphere(0.1f),
                                              Qorv::PhysicsKit::Shape::CreateSphere(0.1f)};
@@ -78,9 +77,9 @@ protected:
         return Make(compound, owner, Qorv::PhysicsKit::MotionKind::Keyframed);
     }
 
-    Owner mZoneOwner;
-    Owner mOtherOwner;
-    Owner mSecondZoneOwner;
+    TriggerOwner mZoneOwner;
+    TriggerOwner mOtherOwner;
+    TriggerOwner mSecondZoneOwner;
     std::vector<CGameRigidBody*> mBodies;
 };
 
@@ -88,19 +87,19 @@ TEST_F(TriggerPhantomShapeTest, ABodyWithTwoPartsInsideEntersOnceAndLeavesWhenIt
 {
     MakeZone(mZoneOwner, {2, 2, 2});
     CGameRigidBody* mover = MakePair(mOtherOwner);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     ASSERT_EQ(1u, mZoneOwner.entered.size());
     EXPECT_EQ(&mOtherOwner, mZoneOwner.entered[0]);
     ASSERT_EQ(1u, mOtherOwner.entered.size());
     EXPECT_EQ(&mZoneOwner, mOtherOwner.entered[0]);
 
     mover->SetPosition(Qorv::Vector3(2.2f, 0, 0)); // one part still inside
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     TriggerPhantomShape::ProcessDeferredLeaves();
     EXPECT_TRUE(mZoneOwner.left.empty());
 
     mover->SetPosition(Qorv::Vector3(10, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_EQ(0u, TriggerPhantomShape::GetDeferredLeaveCount());
     ASSERT_EQ(1u, mZoneOwner.left.size());
     EXPECT_EQ(&mOtherOwner, mZoneOwner.left[0]);
@@ -112,14 +111,14 @@ TEST_F(TriggerPhantomShapeTest, LeavingAndEnteringAgainBeforeTheLeavesAreProcess
 {
     MakeZone(mZoneOwner, {2, 2, 2});
     CGameRigidBody* mover = MakePair(mOtherOwner);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     ASSERT_TRUE(TriggerPhantomShape::DeferLeavesOf(&mOtherOwner));
     mover->SetPosition(Qorv::Vector3(10, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_EQ(1u, TriggerPhantomShape::GetDeferredLeaveCount());
     EXPECT_TRUE(mZoneOwner.left.empty());
     mover->SetPosition(Qorv::Vector3(0, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     TriggerPhantomShape::ProcessDeferredLeaves();
     EXPECT_EQ(1u, mZoneOwner.entered.size());
     EXPECT_TRUE(mZoneOwner.left.empty());
@@ -129,7 +128,7 @@ TEST_F(TriggerPhantomShapeTest, RemovingTheTriggerFromTheWorldReportsTheLeaveToB
 {
     CGameRigidBody* zone = MakeZone(mZoneOwner, {2, 2, 2});
     MakePair(mOtherOwner);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     PhysicsManager::RemoveEntity(zone);
     ASSERT_EQ(1u, mZoneOwner.left.size());
     EXPECT_EQ(&mOtherOwner, mZoneOwner.left[0]);
@@ -139,7 +138,7 @@ TEST_F(TriggerPhantomShapeTest, RemovingTheTriggerFromTheWorldReportsTheLeaveToB
 
 TEST_F(TriggerPhantomShapeTest, TheDeferralSetHoldsFourOwnersAndIsEmptiedByProcessing)
 {
-    Owner owners[5];
+    TriggerOwner owners[5];
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(TriggerPhantomShape::DeferLeavesOf(&owners[i]));
     EXPECT_TRUE(TriggerPhantomShape::DeferLeavesOf(&owners[0])); // already in
@@ -151,9 +150,9 @@ TEST_F(TriggerPhantomShapeTest, TheDeferralSetHoldsFourOwnersAndIsEmptiedByProce
     TriggerPhantomShape::ProcessDeferredLeaves();
     MakeZone(mZoneOwner, {2, 2, 2});
     CGameRigidBody* mover = MakePair(mOtherOwner);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     mover->SetPosition(Qorv::Vector3(10, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_EQ(1u, mZoneOwner.left.size());
 }
 
@@ -162,7 +161,7 @@ TEST_F(TriggerPhantomShapeTest, TwoOverlappingTriggersTellEachOwnerTwice)
     MakeZone(mZoneOwner, {2, 2, 2});
     CGameRigidBody* second = MakeZone(mSecondZoneOwner, {1, 1, 1});
     second->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed); // two fixed bodies never meet
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_EQ(2u, mZoneOwner.entered.size());
     EXPECT_EQ(2u, mSecondZoneOwner.entered.size());
 }
@@ -170,12 +169,12 @@ TEST_F(TriggerPhantomShapeTest, TwoOverlappingTriggersTellEachOwnerTwice)
 TEST_F(TriggerPhantomShapeTest, AnOwnerDestroyedBeforeTheLeavesAreProcessedIsNotCalled)
 {
     MakeZone(mZoneOwner, {2, 2, 2});
-    Owner* transient = new Owner();
+    TriggerOwner* transient = new TriggerOwner();
     CGameRigidBody* mover = MakePair(*transient);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     TriggerPhantomShape::DeferLeavesOf(&mZoneOwner);
     mover->SetPosition(Qorv::Vector3(10, 0, 0));
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     EXPECT_TRUE(mZoneOwner.left.empty());
     mover->Release();
     mBodies.pop_back();

@@ -23,6 +23,7 @@
 #include "engine/gfx/texture/Texture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/engine/effects/EffectImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,6 @@ using namespace Qorv;
 namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
-constexpr uint32_t kBlack = 0x000000FFu;
 
 // Flat rectangles (x0, y0, x1, y1) in the plane z = 0, facing the camera,
 // compiled into a model of one mesh with a plain material of `diffuse`.
@@ -151,7 +151,7 @@ TEST_F(EffectsImageTest, ABillboardIsAQuadAcrossTheView)
     Add<BillboardSprite>(SpriteParams::kBillboard, Vector3(0, 0, 0), 1, 0, 0);
     const std::vector<uint8_t> frame = Frame();
     EXPECT_EQ(0xFF0000FFu, At(frame, 0.0f, 0.0f));
-    EXPECT_EQ(kBlack, At(frame, 0.0f, 0.4f)) << "2 high at 10 ahead";
+    EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 0.0f, 0.4f)) << "2 high at 10 ahead";
     ExpectLikeReference("effects_billboard.png", frame);
 }
 
@@ -168,7 +168,7 @@ TEST_F(EffectsImageTest, AGlareGrowsAndBrightensWithDistance)
     // World +x shows on the left: x / (distance tan 30) of the half-width.
     const uint32_t near = At(frame, -0.52f, 0.0f);
     const uint32_t far = At(frame, 0.26f, 0.0f);
-    EXPECT_NE(near, kBlack);
+    EXPECT_NE(near, QorvTest::kBlackPixel);
     EXPECT_EQ(far, 0xFFFF00FFu);
     EXPECT_LT(near >> 24, far >> 24) << "the near glare is dimmer";
     ExpectLikeReference("effects_glare_distances.png", frame);
@@ -208,13 +208,13 @@ TEST_F(EffectsImageTest, APulsingSpriteSeenAtTwoTimes)
     const std::vector<uint8_t> quarter = run(10);
     EXPECT_NEAR(Channel(At(quarter, 0.0f, 0.0f), 0), 128, 6) << "half alpha over black";
     EXPECT_NEAR(Channel(At(quarter, 0.0f, 0.0f), 1), 64, 6);
-    EXPECT_EQ(At(quarter, 0.14f, 0.0f), kBlack) << "still small";
+    EXPECT_EQ(At(quarter, 0.14f, 0.0f), QorvTest::kBlackPixel) << "still small";
     ExpectLikeReference("effects_pulse_quarter.png", quarter);
 
     const std::vector<uint8_t> second = run(30);
     EXPECT_NEAR(Channel(At(second, 0.0f, 0.0f), 0), 255, 2) << "full alpha again";
     EXPECT_NEAR(Channel(At(second, 0.14f, 0.0f), 1), 128, 4) << "grown";
-    EXPECT_EQ(At(second, 0.2f, 0.0f), kBlack);
+    EXPECT_EQ(At(second, 0.2f, 0.0f), QorvTest::kBlackPixel);
     ExpectLikeReference("effects_pulse_second.png", second);
 }
 
@@ -233,7 +233,7 @@ TEST_F(EffectsImageTest, DecalsLieWhereTheirCornersSayAndFadeWhenTheirLifeIsOut)
     const uint32_t old = At(frame, -0.52f, 0.0f); // world +x shows on the left
     const uint32_t fresh = At(frame, 0.52f, 0.0f);
     EXPECT_EQ(fresh, 0x00FFFFFFu);
-    EXPECT_NE(old, kBlack);
+    EXPECT_NE(old, QorvTest::kBlackPixel);
     EXPECT_LT((old >> 16) & 0xff, 0xc0u) << "the older decal is fading";
     ExpectLikeReference("effects_decals.png", frame);
 }
@@ -317,7 +317,7 @@ TEST_F(EffectsImageTest, DecalsShowTheirFramesOfATextureAtlas)
         const uint32_t expected =
             (uint32_t(colour[0]) << 24) | (uint32_t(colour[1]) << 16) | (uint32_t(colour[2]) << 8) | 0xFFu;
         EXPECT_EQ(At(frame, x + dx, y - dy), expected) << "frame " << frames[i];
-        EXPECT_EQ(At(frame, x - dx, y + dy), kBlack) << "frame " << frames[i] << " upright";
+        EXPECT_EQ(At(frame, x - dx, y + dy), QorvTest::kBlackPixel) << "frame " << frames[i] << " upright";
     }
     ExpectLikeReference("effects_decal_atlas.png", frame);
 }
@@ -349,12 +349,12 @@ TEST_F(EffectsImageTest, AGeometryEffectSpinsAboutItsAxis)
         frames[i] = Show();
     }
     // Two units from the centre: 0.346 of the half-width across, 0.462 of the half-height up.
-    EXPECT_NE(At(frames[0], 0.0f, 0.462f), kBlack) << "the long arm up";
-    EXPECT_NE(At(frames[0], -0.17f, 0.0f), kBlack) << "the short arm to the left";
-    EXPECT_EQ(At(frames[0], 0.346f, 0.0f), kBlack);
-    EXPECT_EQ(At(frames[1], 0.0f, 0.462f), kBlack);
-    EXPECT_NE(At(frames[1], 0.346f, 0.0f), kBlack) << "the long arm turned right";
-    EXPECT_NE(At(frames[1], 0.0f, 0.23f), kBlack) << "the short arm turned up";
+    EXPECT_NE(At(frames[0], 0.0f, 0.462f), QorvTest::kBlackPixel) << "the long arm up";
+    EXPECT_NE(At(frames[0], -0.17f, 0.0f), QorvTest::kBlackPixel) << "the short arm to the left";
+    EXPECT_EQ(At(frames[0], 0.346f, 0.0f), QorvTest::kBlackPixel);
+    EXPECT_EQ(At(frames[1], 0.0f, 0.462f), QorvTest::kBlackPixel);
+    EXPECT_NE(At(frames[1], 0.346f, 0.0f), QorvTest::kBlackPixel) << "the long arm turned right";
+    EXPECT_NE(At(frames[1], 0.0f, 0.23f), QorvTest::kBlackPixel) << "the short arm turned up";
     ExpectLikeReference("effects_geometry_spin_start.png", frames[0]);
     ExpectLikeReference("effects_geometry_spin_second.png", frames[1]);
 }

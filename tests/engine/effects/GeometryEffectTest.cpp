@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/GeometryEffect.h"
 #include "engine/effects/SfxParams.h"
@@ -14,9 +15,6 @@
 namespace {
 
 using namespace Qorv;
-
-constexpr float kPi = 3.14159265f;
-
 class GeometryEffectTest : public testing::Test
 {
 protected:
@@ -90,14 +88,14 @@ TEST_F(GeometryEffectTest, ItMovesAndSpinsInTheEffectsFrame)
     mGeom.mMovementDirection = Vector3(0, 0, 5); // normalised
     GeometryEffect* effect = Add();
     Quat quarter;
-    QuatFromAxisAngle(quarter, Vector3(0, 1, 0), kPi / 2);
+    QuatFromAxisAngle(quarter, Vector3(0, 1, 0), Qorv::kPi / 2);
     effect->SetOrientation(quarter);
     effect->SetOffset(10, 0, 0);
     mpManager->Update(1.0f);
     const Matrix4& world = effect->GetWorldMatrix();
     // Half a turn after one second, on top of the quarter turn of the frame.
     Quat expected;
-    QuatFromAxisAngle(expected, Vector3(0, 1, 0), kPi / 2 + kPi);
+    QuatFromAxisAngle(expected, Vector3(0, 1, 0), Qorv::kPi / 2 + Qorv::kPi);
     Matrix4 rotation;
     QuatToMatrix(rotation, expected);
     ExpectNear(Row(world, 0), Row(rotation, 0));

@@ -28,17 +28,13 @@
 #include "platform/gx/Gx.h"
 #include "platform/gx/GxTexture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/support/CameraPtr.h"
 #include "tests/support/RecordingGxBackend.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 namespace {
 
 using namespace Qorv;
-
-struct CameraDeleter
-{
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
 
 class ParticleTest : public testing::Test
 {
@@ -388,7 +384,7 @@ TEST_F(ParticleTest, SharedSpriteSystemsDrawOncePerEnabledVisibleInstance)
     }
     sprite->Update(0.0f);
     ASSERT_EQ(sprite->GetLiveCount(), 1u);
-    std::unique_ptr<Camera, CameraDeleter> camera(Camera::Create());
+    QorvTest::CameraPtr camera(Camera::Create());
     SpriteParticle::FrameSyncVB();
     mpManager->Render(camera.get(), nullptr);
     EXPECT_EQ(SpriteParticle::GetVertexBuffer()->GetUsed(), 12u);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/effects/BillboardSprite.h"
 #include "engine/effects/DecalSprite.h"
@@ -20,9 +21,6 @@
 namespace {
 
 using namespace Qorv;
-
-constexpr float kPi = 3.14159265f;
-
 class SpriteKindsTest : public testing::Test
 {
 protected:
@@ -114,7 +112,7 @@ TEST_F(SpriteKindsTest, ABillboardsRotationTurnsItsTextureButNotItsCorners)
         EXPECT_EQ(v[i].u, plain[i][0]);
         EXPECT_EQ(v[i].v, plain[i][1]);
     }
-    sprite->SetRotation(kPi / 2);
+    sprite->SetRotation(Qorv::kPi / 2);
     v = Frame(sprite);
     ASSERT_NE(v, nullptr);
     const float turned[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};

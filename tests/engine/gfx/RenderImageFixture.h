@@ -34,6 +34,7 @@
 #include "engine/gfx/view/Camera.h"
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
+#include "tests/support/CameraPtr.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/GeometryRecordWriter.h"
 #include "tools/lib/gfx/ModelSource.h"
@@ -41,12 +42,6 @@
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 namespace QorvTest {
-
-struct CameraDeleter
-{
-    void operator()(Qorv::Camera* camera) const { camera->RemoveRef(); }
-};
-using CameraPtr = std::unique_ptr<Qorv::Camera, CameraDeleter>;
 
 // Runs an engine reader over what a tools writer wrote.
 template <class F>

@@ -18,6 +18,7 @@
 #include "engine/gui/TopLevelWidget.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/engine/gui/GuiTestSupport.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/2d/MetricsWriter.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,6 @@ using Top = TopLevelWidget;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kYellow = 0xFFFF00FFu, kMagenta = 0xFF00FFFFu,
                    kWhite = 0xFFFFFFFFu, kBlue = 0x2828A0FFu, kBlack = 0x000000FFu;
 
@@ -142,11 +141,11 @@ struct GuiImageTest : QorvTest::RenderImageTest
     {
         ScreenManager::Instance().Render();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     static uint32_t At(const std::vector<uint8_t>& rgba, unsigned x, unsigned y)
     {
-        return QorvTest::PixelAt(rgba, kWidth, x, y);
+        return QorvTest::PixelAt(rgba, QorvTest::kFrameWidth, x, y);
     }
 };
 
@@ -188,7 +187,7 @@ TEST_F(GuiImageTest, ANinePieceFrameSurroundsWindowsAtThreeAlignments)
     EXPECT_EQ(kYellow, At(pixels, 504, 456));
     EXPECT_EQ(kMagenta, At(pixels, 616, 456));
     EXPECT_EQ(kBlack, At(pixels, 630, 456));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "borders.png", pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "borders.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 TEST_F(GuiImageTest, ASlideAFadeAndAnExpandStoppedHalfway)
@@ -230,7 +229,7 @@ TEST_F(GuiImageTest, ASlideAFadeAndAnExpandStoppedHalfway)
     EXPECT_EQ(kBlack, At(pixels, 86, 390));
     EXPECT_EQ(kRed, At(pixels, 93, 368));
     EXPECT_EQ(kBlue, At(pixels, 140, 390));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "transitions.png", pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "transitions.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 namespace {
@@ -372,7 +371,7 @@ TEST_F(GuiImageTest, EachControlDrawsTheResourceSetOfItsVisualState)
     EXPECT_EQ(kRed, At(pixels, unsigned(x + w - 6 - 12), unsigned(y + h * 0.5f)));
     checkboxes[2]->GetPlacement(x, y, w, h);
     EXPECT_EQ(kBlue, At(pixels, unsigned(x + w - 6 - 12), unsigned(y + h * 0.5f)));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "controls.png", pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "controls.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 TEST_F(GuiImageTest, ATextWindowDrawsItsLinesInsideItsBorderedBox)
@@ -410,5 +409,5 @@ TEST_F(GuiImageTest, ATextWindowDrawsItsLinesInsideItsBorderedBox)
     // The first line's glyphs are white, centred: "AAAA AAAA" is 144 of the 150.
     EXPECT_EQ(kWhite, At(pixels, unsigned(x + 8 + 6 + 3 + 8), unsigned(y + 8 + 4 + 8)));
     EXPECT_EQ(kBlack, At(pixels, unsigned(x + w + 4), unsigned(y + 8))) << "nothing beside the box";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "text_window.png", pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "text_window.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }

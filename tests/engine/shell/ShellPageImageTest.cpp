@@ -9,6 +9,7 @@
 #include "engine/shell/Manager.h"
 #include "engine/shell/ShellState.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ using namespace Qorv::Tools::ShellData;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr uint32_t kRed = 0xFF0000FFu, kYellow = 0xFFFF00FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
 
 Qorv::Tools::SRasterImage image(const char* name, uint32_t w, uint32_t h, uint32_t (*colour)(uint32_t, uint32_t))
@@ -100,7 +99,7 @@ struct ShellPageImageTest : QorvTest::RenderImageTest
     std::vector<uint8_t> Shown()
     {
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
 };
 
@@ -136,14 +135,15 @@ TEST_F(ShellPageImageTest, APageShowsItsImageCaptionAndNestedAnimation)
     Qorv::Shell::Manager::Clear();
 
     // The 128-pixel image centred on (160, 160), upright.
-    EXPECT_EQ(kRed, QorvTest::PixelAt(pixels, kWidth, 120, 120));
-    EXPECT_EQ(kYellow, QorvTest::PixelAt(pixels, kWidth, 200, 120));
-    EXPECT_EQ(kGreen, QorvTest::PixelAt(pixels, kWidth, 120, 200));
-    EXPECT_EQ(kBlue, QorvTest::PixelAt(pixels, kWidth, 200, 200));
+    EXPECT_EQ(kRed, QorvTest::PixelAt(pixels, QorvTest::kFrameWidth, 120, 120));
+    EXPECT_EQ(kYellow, QorvTest::PixelAt(pixels, QorvTest::kFrameWidth, 200, 120));
+    EXPECT_EQ(kGreen, QorvTest::PixelAt(pixels, QorvTest::kFrameWidth, 120, 200));
+    EXPECT_EQ(kBlue, QorvTest::PixelAt(pixels, QorvTest::kFrameWidth, 200, 200));
     // The animation's second frame: (400 + 0 + 100, 100 + 60).
-    EXPECT_EQ(kGreen, QorvTest::PixelAt(pixels, kWidth, 500, 160));
-    EXPECT_NE(kGreen, QorvTest::PixelAt(pixels, kWidth, 400, 160)) << "not its first frame";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "shell_page.png", pixels, kWidth, kHeight);
+    EXPECT_EQ(kGreen, QorvTest::PixelAt(pixels, QorvTest::kFrameWidth, 500, 160));
+    EXPECT_NE(kGreen, QorvTest::PixelAt(pixels, QorvTest::kFrameWidth, 400, 160)) << "not its first frame";
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "shell_page.png", pixels, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 
     chunk.reset();
     font.Destroy();

@@ -132,9 +132,9 @@ void SoundEngineTest::TearDown()
     BankBackend::Install(nullptr);
 }
 
-InitStruct GameSoundRecord()
+Qorv::Sound::InitStruct GameSoundRecord()
 {
-    InitStruct init;
+    Qorv::Sound::InitStruct init;
     init.uNumStreamEvents = 16;
     init.uNumSFXEvents = 150;
     init.uNumEventsPerEmitter = 16;

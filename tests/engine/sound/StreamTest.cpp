@@ -2,6 +2,7 @@
 // scratch disc by the disc worker, played through the platform mixer by the
 // offline pump and compared with the files' own samples.
 #include "engine/sound/Stream.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/sound/Device.h"
 #include "engine/sound/Event.h"
 #include "engine/sound/EventID.h"
@@ -38,8 +39,6 @@ namespace {
 
 constexpr uint32_t kFrame = Audio::kFrameSamples;
 constexpr uint32_t kTickFrames = 11; // audio frames per game frame
-constexpr float kPi = 3.14159265358979f;
-
 // Sets the file path of a stream file description.
 void SetPath(StreamFileInfo& file, const char* path)
 {
@@ -115,7 +114,7 @@ void ExpectedStereo(const std::vector<int16_t>& left, const std::vector<int16_t>
                     std::vector<int16_t>& out)
 {
     const float gain = Audio::MIXLevelToGain(level) * Audio::MIXLevelToGain(0);
-    const float hard = 127.0f / 127.0f * (kPi / 2.0f);
+    const float hard = 127.0f / 127.0f * (Qorv::kPi / 2.0f);
     out.resize(left.size() * 2);
     for (size_t i = 0; i < left.size(); ++i)
     {
@@ -129,7 +128,7 @@ void ExpectedStereo(const std::vector<int16_t>& left, const std::vector<int16_t>
 // The mixer's output of a mono stream's voice at 0 dB, panned to the centre.
 std::vector<int16_t> ExpectedMono(const std::vector<int16_t>& pcm)
 {
-    const float angle = 64.0f / 127.0f * (kPi / 2.0f);
+    const float angle = 64.0f / 127.0f * (Qorv::kPi / 2.0f);
     const float gain = Audio::MIXLevelToGain(0) * Audio::MIXLevelToGain(0) * std::cos(angle);
     std::vector<int16_t> out(pcm.size());
     for (size_t i = 0; i < pcm.size(); ++i)
@@ -270,7 +269,7 @@ TEST_P(StreamLoopTest, LoopingFileCaptureEqualsItsDataAcrossThreeSeams)
     else
     {
         // Centred: the right side at the sine of the pan angle.
-        const float angle = 64.0f / 127.0f * (kPi / 2.0f);
+        const float angle = 64.0f / 127.0f * (Qorv::kPi / 2.0f);
         const std::vector<int16_t> played = Played(left, c.adpcm, 0, total);
         const std::vector<int16_t> mono = ExpectedMono(played);
         for (size_t i = 0; i < mono.size(); ++i)

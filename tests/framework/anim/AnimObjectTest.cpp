@@ -25,11 +25,11 @@ namespace QorvTest {
 
 namespace {
 
-class CountingAgent : public Qorv::Agent
+class AnimCountingAgent : public Qorv::Agent
 {
 public:
-    CountingAgent(int* runs, int* deaths) : mpRuns(runs), mpDeaths(deaths) {}
-    ~CountingAgent() override { ++*mpDeaths; }
+    AnimCountingAgent(int* runs, int* deaths) : mpRuns(runs), mpDeaths(deaths) {}
+    ~AnimCountingAgent() override { ++*mpDeaths; }
     void Do(void*) override { ++*mpRuns; }
 
 private:
@@ -174,7 +174,7 @@ TEST_F(AnimTest, ObjectWithoutAnimationsIgnoresRequests)
     EXPECT_EQ(object->GetCurAnim(), 0);
     EXPECT_STREQ(object->GetCurAnimRefName(), "");
     int runs = 0, deaths = 0;
-    object->SetCompletionAgent("x", new CountingAgent(&runs, &deaths), true);
+    object->SetCompletionAgent("x", new AnimCountingAgent(&runs, &deaths), true);
     EXPECT_EQ(deaths, 1) << "an owned agent that is refused is not leaked";
 }
 
@@ -278,8 +278,8 @@ TEST_F(AnimTest, CompletionAgentsRunAtEachEndAndOwnedOnesAreDeleted)
 {
     CAnimStateMachine* machine = MakeMachine();
     int runs = 0, deaths = 0, otherRuns = 0, otherDeaths = 0;
-    CountingAgent notOwned(&otherRuns, &otherDeaths);
-    machine->SetAnimCompletionAgent(0, new CountingAgent(&runs, &deaths), true);
+    AnimCountingAgent notOwned(&otherRuns, &otherDeaths);
+    machine->SetAnimCompletionAgent(0, new AnimCountingAgent(&runs, &deaths), true);
     machine->Update(2.5f);
     EXPECT_EQ(runs, 1) << "a step wraps once, however long";
     machine->Update(1.0f);
@@ -288,7 +288,7 @@ TEST_F(AnimTest, CompletionAgentsRunAtEachEndAndOwnedOnesAreDeleted)
     EXPECT_EQ(deaths, 1) << "replacing an owned agent deletes it";
     machine->SetAnimCompletionAgent(0, nullptr, false);
     EXPECT_EQ(otherDeaths, 0) << "replacing an agent not owned does not";
-    machine->SetAnimCompletionAgent(1, new CountingAgent(&runs, &deaths), true);
+    machine->SetAnimCompletionAgent(1, new AnimCountingAgent(&runs, &deaths), true);
     mpObject->RecreateAnimStateMachine(*static_cast<const CAnimObjectArchetype*>(mpObject->GetArchetype()));
     EXPECT_EQ(deaths, 2) << "the machine deletes the agents it owns";
 }
@@ -417,9 +417,9 @@ TEST_F(AnimTest, EarlyUpdatePosesOnlyWhenVisibleIfAskedAndNotWhilePaused)
     mpObject->muRenderFlags |= CRenderable::kRenderVisible;
     mpObject->EarlyUpdate(0.0f);
     EXPECT_EQ(tree->GetPoseCount(), 2u);
-    Game::SetSimPause(true);
+    ::Game::SetSimPause(true);
     mpObject->EarlyUpdate(0.25f);
-    Game::SetSimPause(false);
+    ::Game::SetSimPause(false);
     EXPECT_FLOAT_EQ(machine->GetAnimTimePercentage(0), 0.5f);
 
     CAnimEventHandler handler;

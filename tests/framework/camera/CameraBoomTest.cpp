@@ -1,6 +1,8 @@
 // The boom camera: its tuning block, the angles it follows, its easing and the
 // five probes that keep it clear of level geometry.
+#include "engine/core/math/Scalar.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
@@ -31,9 +33,6 @@ namespace {
 
 using Qorv::Quat;
 using Qorv::Vector3;
-
-constexpr float kPi = 3.14159265f;
-
 class Subject : public CLocatable
 {
 public:
@@ -97,13 +96,6 @@ public:
     std::vector<std::pair<Vector3, Vector3>> mRays;
     int miBlocked = 0;
 };
-
-void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 // A level-boom tuning without easing: boom 4 behind a 1-high anchor, spring
 // 5, minimum 1, side stick 2, up and down sticks 1.
@@ -170,9 +162,9 @@ TEST_F(CameraBoomTest, TheBlockReadsItsAnglesInDegreesAndTheRestAsGiven)
     const SCameraBoomTuning& t = block->mTuning;
     EXPECT_NEAR(0.5235987f, t.mfBoomPitch, 1e-6f);
     EXPECT_NEAR(-0.1745329f, t.mfCameraPitch, 1e-6f);
-    EXPECT_NEAR(kPi, t.mfBoomYaw, 1e-5f);
+    EXPECT_NEAR(Qorv::kPi, t.mfBoomYaw, 1e-5f);
     EXPECT_FLOAT_EQ(4.5f, t.mfBoomLength);
-    ExpectNear(Vector3(0, 1.5f, 2), t.mAnchorOffset);
+    QorvTest::ExpectNearVector(Vector3(0, 1.5f, 2), t.mAnchorOffset, 1e-4f);
     EXPECT_FLOAT_EQ(0.3f, t.mAnchor.mTravel.x);
     EXPECT_EQ(2, t.miAttentionType);
     EXPECT_FLOAT_EQ(0.25f, t.mCollision.mfEaseOut);
@@ -187,7 +179,7 @@ TEST_F(CameraBoomTest, TheAnchorSlidesAlongTheBoomAndTheRestingCameraStaysPut)
     Tune(boom, block);
     const float shift = -2.0f / std::cos(0.5235988f);
     EXPECT_NEAR(shift, boom.GetAnchorShift(), 1e-5f);
-    ExpectNear(Vector3(0, 1.0f - shift * 0.5f, 0), boom.GetLocalAnchor());
+    QorvTest::ExpectNearVector(Vector3(0, 1.0f - shift * 0.5f, 0), boom.GetLocalAnchor(), 1e-4f);
     EXPECT_NEAR(4.0f + shift, boom.GetBoomLength(), 1e-5f);
     EXPECT_NEAR(5.0f + shift, boom.GetBoomSpringLength(), 1e-5f);
 
@@ -195,7 +187,7 @@ TEST_F(CameraBoomTest, TheAnchorSlidesAlongTheBoomAndTheRestingCameraStaysPut)
     boom.SnapManage();
     // Where the unshifted offset plus the full boom puts it: behind and above.
     const Vector3 unshifted = mSubject.mPosition + Vector3(0, 1, 2) + Vector3(0, 0.5f, -0.8660254f) * 4.0f;
-    ExpectNear(unshifted, boom.mData.mPosition);
+    QorvTest::ExpectNearVector(unshifted, boom.mData.mPosition, 1e-4f);
 }
 
 TEST_F(CameraBoomTest, ABoomTooShortSitsOnTheAnchorWithoutProbing)
@@ -207,14 +199,14 @@ TEST_F(CameraBoomTest, ABoomTooShortSitsOnTheAnchorWithoutProbing)
     mSubject.mPosition = Vector3(1, 2, 3);
     boom.SnapManage();
     EXPECT_TRUE(boom.mRays.empty());
-    ExpectNear(Vector3(1, 3, 3), boom.mData.mPosition);
-    ExpectNear(boom.mData.mPosition, boom.mData.mLookAt); // looking at itself stays there
+    QorvTest::ExpectNearVector(Vector3(1, 3, 3), boom.mData.mPosition, 1e-4f);
+    QorvTest::ExpectNearVector(boom.mData.mPosition, boom.mData.mLookAt, 1e-4f); // looking at itself stays there
 }
 
 TEST_F(CameraBoomTest, DegenerateTuningKeepsTheCameraFinite)
 {
     SCameraBoomTuning block = LevelTuning();
-    block.mfBoomPitch = kPi / 2; // a vertical boom: no slide along it
+    block.mfBoomPitch = Qorv::kPi / 2; // a vertical boom: no slide along it
     block.mAnchorOffset = Vector3(0, 1, 2);
     block.mfUpStickLength = block.mfDownStickLength = 0.0f; // no span
     TestBoom boom(&mSubject);
@@ -242,10 +234,10 @@ TEST_F(CameraBoomTest, BaseAnglesFollowTheSubjectAndSurviveUpsideDownAndSteepSub
         float yaw, pitch;
     } cases[] = {
         {"level", axis(y, 1.0f), 1.0f, 0.0f},
-        {"upside down", axis(y, 1.0f) * axis(z, kPi), 1.0f - kPi, 0.0f},
+        {"upside down", axis(y, 1.0f) * axis(z, Qorv::kPi), 1.0f - Qorv::kPi, 0.0f},
         // Nose 80 degrees up and rolled: the forward heading says 0, the left axis 0.3945.
         {"steeply up", axis(x, -1.3962634f) * axis(z, 0.4f), 0.3945383f, 1.3962634f},
-        {"straight down", axis(y, 0.5f) * axis(x, kPi / 2), 0.5f, -kPi / 2},
+        {"straight down", axis(y, 0.5f) * axis(x, Qorv::kPi / 2), 0.5f, -Qorv::kPi / 2},
     };
     SCameraBoomTuning block = LevelTuning();
     TestBoom boom(&mSubject);
@@ -280,7 +272,7 @@ TEST_F(CameraBoomTest, TheLookAheadFollowsTheTurnRateAndSaturatesPastOneRadianPe
         EXPECT_NEAR(c.target, boom.GetLookahead().GetTarget(), 1e-4f) << c.turn;
         // The boom swings ahead of the subject's heading by the look-ahead.
         const Vector3 toCamera = boom.mData.mPosition - (mSubject.mPosition + Vector3(0, 1, 0));
-        EXPECT_NEAR(DampedFloat::WrapAngle(c.turn + c.target + kPi), std::atan2(toCamera.x, toCamera.z), 1e-4f);
+        EXPECT_NEAR(DampedFloat::WrapAngle(c.turn + c.target + Qorv::kPi), std::atan2(toCamera.x, toCamera.z), 1e-4f);
     }
 }
 
@@ -298,7 +290,7 @@ TEST_F(CameraBoomTest, TheFirstManageAfterActivateSnapsAndLaterOnesEase)
     boom.Manage(0.0f);
     EXPECT_FALSE(boom.IsSnapping());
     EXPECT_FLOAT_EQ(1.0f, boom.GetBoomYaw().GetValue());
-    ExpectNear(Vector3(5, 1, 5), boom.GetAnchorPoint().GetValue());
+    QorvTest::ExpectNearVector(Vector3(5, 1, 5), boom.GetAnchorPoint().GetValue(), 1e-4f);
 
     mSubject.Turn(2.0f);
     mSubject.mPosition = Vector3(9, 0, 5);
@@ -334,11 +326,11 @@ TEST_F(CameraBoomTest, TheBoomRayPullsTheCameraInAndReportsABlockedBoom)
         boom.maScript[TestBoom::kBoom] = ScriptedHit{c.fraction, c.normal};
         boom.SnapManage();
         ASSERT_EQ(5u, boom.mRays.size());
-        ExpectNear(anchor + Vector3(0, 0, -0.22f), boom.mRays[0].first);
-        ExpectNear(anchor + Vector3(0, 0, -5.0f), boom.mRays[0].second);
-        ExpectNear(anchor + Vector3(0, 0, -c.length), boom.mData.mPosition);
+        QorvTest::ExpectNearVector(anchor + Vector3(0, 0, -0.22f), boom.mRays[0].first, 1e-4f);
+        QorvTest::ExpectNearVector(anchor + Vector3(0, 0, -5.0f), boom.mRays[0].second, 1e-4f);
+        QorvTest::ExpectNearVector(anchor + Vector3(0, 0, -c.length), boom.mData.mPosition, 1e-4f);
         EXPECT_EQ(c.blocked, boom.miBlocked) << c.fraction;
-        ExpectNear(anchor, boom.mData.mLookAt);
+        QorvTest::ExpectNearVector(anchor, boom.mData.mLookAt, 1e-4f);
     }
 }
 
@@ -363,9 +355,9 @@ TEST_F(CameraBoomTest, SideProbesPushTheCameraAwayFromTheNearerWall)
         boom.maScript[TestBoom::kSideMinus].fraction = c.minus;
         boom.SnapManage();
         const Vector3 start(0, 1, -3); // the camera less the near distance along the boom
-        ExpectNear(start, boom.mRays[TestBoom::kSidePlus].first);
-        ExpectNear(start + Vector3(2, 0, 0), boom.mRays[TestBoom::kSidePlus].second);
-        ExpectNear(start - Vector3(2, 0, 0), boom.mRays[TestBoom::kSideMinus].second);
+        QorvTest::ExpectNearVector(start, boom.mRays[TestBoom::kSidePlus].first, 1e-4f);
+        QorvTest::ExpectNearVector(start + Vector3(2, 0, 0), boom.mRays[TestBoom::kSidePlus].second, 1e-4f);
+        QorvTest::ExpectNearVector(start - Vector3(2, 0, 0), boom.mRays[TestBoom::kSideMinus].second, 1e-4f);
         EXPECT_NEAR(c.x, boom.mData.mPosition.x, 1e-5f) << c.plus << " " << c.minus;
     }
 }
@@ -391,8 +383,8 @@ TEST_F(CameraBoomTest, VerticalProbesKeepClearOfFloorAndCeiling)
         boom.maScript[TestBoom::kUp].fraction = c.up;
         boom.maScript[TestBoom::kDown].fraction = c.down;
         boom.SnapManage();
-        ExpectNear(Vector3(0, 3, -3), boom.mRays[TestBoom::kUp].second);
-        ExpectNear(Vector3(0, -1, -3), boom.mRays[TestBoom::kDown].second);
+        QorvTest::ExpectNearVector(Vector3(0, 3, -3), boom.mRays[TestBoom::kUp].second, 1e-4f);
+        QorvTest::ExpectNearVector(Vector3(0, -1, -3), boom.mRays[TestBoom::kDown].second, 1e-4f);
         EXPECT_NEAR(1.0f + c.dy, boom.mData.mPosition.y, 1e-5f) << c.up << " " << c.down;
     }
 }
@@ -408,11 +400,11 @@ TEST_F(CameraBoomTest, SnappingBehindAnotherCameraTakesOverItsView)
     other.mData.mPosition = Vector3(0, 2, 0);
     other.mData.mLookAt = Vector3(3, 2, 3);
     boom.SnapBehindCamera(&other);
-    EXPECT_NEAR(kPi / 4, boom.GetBoomYaw().GetValue(), 1e-5f);
-    ExpectNear(Vector3(1, 1, 1), boom.GetAnchorPoint().GetValue());
-    ExpectNear(other.mData.mPosition, boom.mData.mPosition);
+    EXPECT_NEAR(Qorv::kPi / 4, boom.GetBoomYaw().GetValue(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(1, 1, 1), boom.GetAnchorPoint().GetValue(), 1e-4f);
+    QorvTest::ExpectNearVector(other.mData.mPosition, boom.mData.mPosition, 1e-4f);
     boom.Manage(0.0f); // no snap: eases on, the attention point taken from the other view
-    ExpectNear(Vector3(3, 2, 3), boom.mData.mLookAt);
+    QorvTest::ExpectNearVector(Vector3(3, 2, 3), boom.mData.mLookAt, 1e-4f);
 }
 
 // The probes through the real physics world: a wall box behind the subject.
@@ -463,12 +455,12 @@ TEST_F(CameraBoomWorldTest, AWallBoxShortensTheBoomUnlessTheFilterLetsTheProbesP
 
     boom.SetCollisionGroupKey(kWallGroup); // the wall's own system: its body is skipped
     boom.SnapManage();
-    ExpectNear(Vector3(0, 1, -4), boom.mData.mPosition);
+    QorvTest::ExpectNearVector(Vector3(0, 1, -4), boom.mData.mPosition, 1e-4f);
 
     boom.SetCollisionGroupKey(0);
     PhysicsManager::gpFilter->DisableCollisionsBetween(kCameraLayer, kWallLayer);
     boom.SnapManage();
-    ExpectNear(Vector3(0, 1, -4), boom.mData.mPosition);
+    QorvTest::ExpectNearVector(Vector3(0, 1, -4), boom.mData.mPosition, 1e-4f);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/camera/CCameraNull.h"
 #include "framework/object/CObjectRegistry.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +18,21 @@ namespace {
 class SimpleCamerasTest : public QorvTest::ObjectModelTest
 {};
 
-void ExpectNear(const Vector3& expected, const Vector3& actual)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-6f);
-    EXPECT_NEAR(expected.y, actual.y, 1e-6f);
-    EXPECT_NEAR(expected.z, actual.z, 1e-6f);
-}
-
 TEST_F(SimpleCamerasTest, ALocatableCameraLooksAlongItsLocatorsFacing)
 {
     CCameraLocatable camera;
     camera.mData.mfFieldOfView = 0.5f;
     camera.GetLocator().SetControlPos(Vector3(1, 2, 3));
     camera.Manage(0.0f);
-    ExpectNear(Vector3(1, 2, 4), camera.mData.mLookAt);
-    ExpectNear(Vector3(0, 1, 0), camera.mData.mUp);
+    QorvTest::ExpectNearVector(Vector3(1, 2, 4), camera.mData.mLookAt, 1e-6f);
+    QorvTest::ExpectNearVector(Vector3(0, 1, 0), camera.mData.mUp, 1e-6f);
 
     const float s = std::sqrt(0.5f);
     camera.GetLocator().SetControlRot(Qorv::Quat(s, 0, 0, s)); // 90 degrees about x: facing down
     camera.Manage(0.0f);
-    ExpectNear(Vector3(1, 2, 3), camera.mData.mPosition);
-    ExpectNear(Vector3(1, 1, 3), camera.mData.mLookAt);
-    ExpectNear(Vector3(0, 0, 1), camera.mData.mUp);
+    QorvTest::ExpectNearVector(Vector3(1, 2, 3), camera.mData.mPosition, 1e-6f);
+    QorvTest::ExpectNearVector(Vector3(1, 1, 3), camera.mData.mLookAt, 1e-6f);
+    QorvTest::ExpectNearVector(Vector3(0, 0, 1), camera.mData.mUp, 1e-6f);
     EXPECT_EQ(0.5f, camera.mData.mfFieldOfView);
 }
 

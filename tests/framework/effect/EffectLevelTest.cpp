@@ -21,7 +21,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::ClearFallbackLevel();
+        ::Game::ClearFallbackLevel();
         mLoader.mLevels["One.stream"].mOnLoad = [this] {
             mpArchetype = new QorvTest::TestEffectArchetype("Lingering", 1.0f);
             ASSERT_EQ(mpArchetype->PostStuff(), 0u); // placed: the flush deletes it
@@ -31,9 +31,9 @@ protected:
     void TearDown() override { QorvTest::UnloadLevel(); }
     void Load(const char* stream)
     {
-        Game::RequestLoadLevel(stream, nullptr, false);
+        ::Game::RequestLoadLevel(stream, nullptr, false);
         testing::internal::CaptureStderr();
-        Game::_doLevelChange();
+        ::Game::_doLevelChange();
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(GameState::IsLevelPresent()) << stream;
     }

@@ -33,6 +33,7 @@
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 namespace QorvTest {
 
@@ -45,13 +46,6 @@ using Qorv::Tools::SObjectRecord;
 namespace Kit = Qorv::PhysicsKit;
 
 constexpr uint64_t kRasterId = 0x7100000F0ull;
-
-void ExpectNear(const Vector3& expected, const Vector3& actual)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
-    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
-    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
-}
 
 Quat Yaw(float angle)
 {
@@ -135,10 +129,10 @@ TEST_F(EffectObjectsTest, ADecalLiesOnTheSurfaceWithItsCornersInOrder)
     spawner->AddDecal(hit, Vector3(0, 1, 0), Vector3(0, 0, 1));
     ASSERT_EQ(sprite->GetCount(), 1);
     const Qorv::DecalState& decal = sprite->GetDecal(sprite->GetFirstIndex());
-    ExpectNear(p + Vector3(1, 0, -2), decal.mCorner0);
-    ExpectNear(p + Vector3(1, 0, 2), decal.mCorner1);
-    ExpectNear(p + Vector3(-1, 0, 2), decal.mCorner2);
-    ExpectNear(p + Vector3(-1, 0, -2), decal.mCorner3);
+    QorvTest::ExpectNearVector(p + Vector3(1, 0, -2), decal.mCorner0, 1e-5f);
+    QorvTest::ExpectNearVector(p + Vector3(1, 0, 2), decal.mCorner1, 1e-5f);
+    QorvTest::ExpectNearVector(p + Vector3(-1, 0, 2), decal.mCorner2, 1e-5f);
+    QorvTest::ExpectNearVector(p + Vector3(-1, 0, -2), decal.mCorner3, 1e-5f);
     EXPECT_GE(decal.miFrame, 0);
     EXPECT_LT(decal.miFrame, 8);
 
@@ -146,7 +140,7 @@ TEST_F(EffectObjectsTest, ADecalLiesOnTheSurfaceWithItsCornersInOrder)
     spawner->AddDecal(Vector3::ZERO, Vector3(0, 1, 0), Vector3(0, 1, 0));
     const Qorv::DecalState& upright = sprite->GetDecal((sprite->GetFirstIndex() + 1) % 50);
     // s = (0, 0, 1), l = s x n = (-1, 0, 0): c0 = p + 0.5 S - 0.5 L.
-    ExpectNear(Vector3(2, 0.005f, 1), upright.mCorner0);
+    QorvTest::ExpectNearVector(Vector3(2, 0.005f, 1), upright.mCorner0, 1e-5f);
 }
 
 TEST_F(EffectObjectsTest, AGridWithoutFramesUsesFrameZeroAndDrawsNoRandomNumber)
@@ -362,11 +356,11 @@ TEST_F(PersistBundleTest, MovingTheBundleMovesItsLivePartsAsAsked)
 
     bundle->SetControlPos(Vector3(5, 0, 0));
     part->GetProvidedPos(pos);
-    ExpectNear(Vector3(5, 0, -1), pos);
+    QorvTest::ExpectNearVector(Vector3(5, 0, -1), pos, 1e-5f);
 
     bundle->SetControlPosRot(Vector3(0, 2, 0), Quat());
     part->GetProvidedPos(pos);
-    ExpectNear(Vector3(1, 2, 0), pos);
+    QorvTest::ExpectNearVector(Vector3(1, 2, 0), pos, 1e-5f);
 }
 
 // ---- attached effects ----

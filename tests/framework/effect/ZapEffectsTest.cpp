@@ -27,6 +27,8 @@
 #include "framework/visual/CRenderWorld.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/CameraPtr.h"
+#include "tests/support/MotionExpect.h"
 
 namespace QorvTest {
 
@@ -37,14 +39,9 @@ using Qorv::Vector3;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
 
-struct CameraDeleter
+QorvTest::CameraPtr CameraAt(const Vector3& position)
 {
-    void operator()(Qorv::Camera* camera) const { camera->RemoveRef(); }
-};
-
-std::unique_ptr<Qorv::Camera, CameraDeleter> CameraAt(const Vector3& position)
-{
-    std::unique_ptr<Qorv::Camera, CameraDeleter> camera(Qorv::Camera::Create());
+    QorvTest::CameraPtr camera(Qorv::Camera::Create());
     camera->SetPosition(position);
     return camera;
 }
@@ -58,13 +55,6 @@ float Distance(const Vector3& a, const Vector3& b)
 {
     const Vector3 d = a - b;
     return std::sqrt(Qorv::Dot(d, d));
-}
-
-void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 // Zap code draws from the default generator: each test leaves it as it found it.
@@ -99,7 +89,7 @@ TEST(FireBeam, TheFireBeamScrollsItsTextureAndTheLaserKeepsTheScroll)
     EXPECT_EQ(v[1].u, 1.0f);
     EXPECT_NEAR(Distance(Pos(v[0]), Pos(v[1])), 1.0f, 1e-5f) << "the quad is twice the width across";
     // The side is across the beam and the view: here along y.
-    ExpectNear(Vector3(0, -0.5f, 0), Pos(v[0]));
+    QorvTest::ExpectNearVector(Vector3(0, -0.5f, 0), Pos(v[0]), 1e-5f);
 
     beam.Update(0.5f);
     EXPECT_EQ(beam.GetTextureScroll(), 0.0f) << "a disabled beam holds its scroll";
@@ -125,10 +115,10 @@ TEST(FireBeam, ACameraOnTheBeamLineCollapsesTheQuadToALine)
     beam.SetLaserWidth(1.0f);
     SfxVertex v[4];
     beam.FillVertices(v);
-    ExpectNear(Vector3(0, 0, 0), Pos(v[0]));
-    ExpectNear(Vector3(0, 0, 0), Pos(v[1]));
-    ExpectNear(Vector3(3, 0, 0), Pos(v[2]));
-    ExpectNear(Vector3(3, 0, 0), Pos(v[3]));
+    QorvTest::ExpectNearVector(Vector3(0, 0, 0), Pos(v[0]), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(0, 0, 0), Pos(v[1]), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(3, 0, 0), Pos(v[2]), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(3, 0, 0), Pos(v[3]), 1e-5f);
     for (const SfxVertex& vertex : v)
         EXPECT_FALSE(std::isnan(vertex.x) || std::isnan(vertex.y) || std::isnan(vertex.z));
 }
@@ -216,10 +206,10 @@ TEST_F(ZapTest, TwoSegmentsMakeAStraightRibbonThatNeverMoves)
 
     SfxVertex v[4];
     zap.FillStrandVertices(*strand, v);
-    ExpectNear(Vector3(0, -0.35f, 0), Pos(v[0]));
-    ExpectNear(Vector3(0, 0.35f, 0), Pos(v[1]));
-    ExpectNear(Vector3(4, -0.125f, 0), Pos(v[2]));
-    ExpectNear(Vector3(4, 0.125f, 0), Pos(v[3]));
+    QorvTest::ExpectNearVector(Vector3(0, -0.35f, 0), Pos(v[0]), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(0, 0.35f, 0), Pos(v[1]), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(4, -0.125f, 0), Pos(v[2]), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(4, 0.125f, 0), Pos(v[3]), 1e-5f);
     const float offset = strand->GetTextureOffset();
     EXPECT_FLOAT_EQ(v[0].v, 1.0f - offset);
     EXPECT_FLOAT_EQ(v[2].v, 1.0f - offset + 0.2f * 4.0f);
@@ -238,7 +228,7 @@ TEST_F(ZapTest, ThreeSegmentsPutTheMiddleNodeOnTheSplineAtHalfWithTheSecondScale
     Vector3 expected;
     strand->GetSpline()->Evaluate(0.5f, expected); // before Update moves the control points
     zap.Update(0.01f);
-    ExpectNear(expected, strand->GetNodes()[1].mPosition);
+    QorvTest::ExpectNearVector(expected, strand->GetNodes()[1].mPosition, 1e-5f);
 
     auto camera = CameraAt(Vector3(0, 20, 3));
     zap.PerCameraPreRender(*camera);
@@ -296,9 +286,9 @@ TEST_F(ZapTest, MovingAnEndReAimsEveryStrandAlongTheNewAxis)
     for (unsigned int s = 0; s < 2; ++s)
     {
         const CEffectZap::CZapStrand* strand = zap.GetStrand(s);
-        ExpectNear(Vector3(4, 0, 0), strand->GetNodes()[5].mPosition);
+        QorvTest::ExpectNearVector(Vector3(4, 0, 0), strand->GetNodes()[5].mPosition, 1e-5f);
         const Qorv::Vector4* points = strand->GetSpline()->GetControlPoints();
-        ExpectNear(Vector3(4, 0, 0), Vector3(points[5].x, points[5].y, points[5].z));
+        QorvTest::ExpectNearVector(Vector3(4, 0, 0), Vector3(points[5].x, points[5].y, points[5].z), 1e-5f);
         // The wander is sideways: control point 2 stays 0.33 of the way along the new axis.
         EXPECT_NEAR(points[2].x, 4.0f * 0.33f, 1e-4f);
         EXPECT_EQ(points[2].w, 1.0f);
@@ -497,8 +487,8 @@ TEST_F(PlacedZapTest, TheZapIsBuiltOnceAndFollowsItsLocations)
     zap->PreCollideUpdate(0.01f);
     const CEffectZap::CZapStrand* strand = zap->GetZap().GetStrand(3);
     ASSERT_NE(strand, nullptr);
-    ExpectNear(Vector3(1, 2, 3), strand->GetNodes()[0].mPosition);
-    ExpectNear(Vector3(5, 2, 3), strand->GetNodes()[4].mPosition);
+    QorvTest::ExpectNearVector(Vector3(1, 2, 3), strand->GetNodes()[0].mPosition, 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(5, 2, 3), strand->GetNodes()[4].mPosition, 1e-5f);
     const float offset = strand->GetTextureOffset();
     EXPECT_GT(offset, 0.0f);
 
@@ -510,7 +500,7 @@ TEST_F(PlacedZapTest, TheZapIsBuiltOnceAndFollowsItsLocations)
     EXPECT_EQ(strand->GetTextureOffset(), offset) << "re-enabling does not rebuild the zap";
     LocatableAt(0x7200000A2ull, Vector3(5, 4, 3));
     zap->PreCollideUpdate(0.01f);
-    ExpectNear(Vector3(5, 4, 3), strand->GetNodes()[4].mPosition);
+    QorvTest::ExpectNearVector(Vector3(5, 4, 3), strand->GetNodes()[4].mPosition, 1e-5f);
 }
 
 } // namespace

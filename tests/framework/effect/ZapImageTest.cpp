@@ -24,10 +24,7 @@ namespace {
 namespace Gx = Qorv::Gx;
 using Qorv::Vector3;
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr float kStep = 1.0f / 30.0f;
-constexpr uint32_t kBlack = 0x000000FFu;
 // Half the height of the view at depth 10 (60 degrees across, 4:3).
 constexpr float kHalfHeightAt10 = 10.0f * 0.57735027f * 0.75f;
 
@@ -56,7 +53,7 @@ struct ZapImageTest : QorvTest::RenderImageTest
         mpCamera->SetAspectRatio(4.0f / 3.0f);
         mpCamera->SetClipPlane(Qorv::Camera::Near, 1.0f);
         mpCamera->SetClipPlane(Qorv::Camera::Far, 200.0f);
-        mpCamera->SetViewport(Qorv::Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera->SetViewport(Qorv::Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
         RenderSys::uCurrentView = 0;
         muSavedRandom = Qorv::gDefaultRandom.GetState();
     }
@@ -78,13 +75,14 @@ struct ZapImageTest : QorvTest::RenderImageTest
         draw();
         mpCamera->End();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     // The pixel of a point on the plane z = 0, ten units in front of the
     // camera; looking down +z, +x is to the left.
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, -x / (kHalfHeightAt10 * 4.0f / 3.0f), y / kHalfHeightAt10);
+        return QorvTest::PixelAtClip(rgba, QorvTest::kFrameWidth, QorvTest::kFrameHeight,
+                                     -x / (kHalfHeightAt10 * 4.0f / 3.0f), y / kHalfHeightAt10);
     }
 };
 
@@ -114,13 +112,13 @@ TEST_F(ZapImageTest, ALaserIsAThinLineAndAFireBeamAWideBand)
     });
     EXPECT_EQ(At(frame, 0, 1), 0xFF0000FFu);
     EXPECT_EQ(At(frame, 3.5f, 1), 0xFF0000FFu);
-    EXPECT_EQ(At(frame, 0, 1.2f), kBlack) << "the laser is thin";
+    EXPECT_EQ(At(frame, 0, 1.2f), QorvTest::kBlackPixel) << "the laser is thin";
     EXPECT_EQ(At(frame, 0, -1), 0x00FF00FFu);
     EXPECT_EQ(At(frame, -3.5f, -1.3f), 0x00FF00FFu) << "the fire beam is wide";
-    EXPECT_EQ(At(frame, 0, -1.5f), kBlack);
-    EXPECT_EQ(At(frame, 4.5f, -1), kBlack) << "it ends at its end point";
-    EXPECT_EQ(At(frame, 0, 0), kBlack);
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "zap_beams.png", frame, kWidth, kHeight);
+    EXPECT_EQ(At(frame, 0, -1.5f), QorvTest::kBlackPixel);
+    EXPECT_EQ(At(frame, 4.5f, -1), QorvTest::kBlackPixel) << "it ends at its end point";
+    EXPECT_EQ(At(frame, 0, 0), QorvTest::kBlackPixel);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "zap_beams.png", frame, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 TEST_F(ZapImageTest, AFireBeamTextureScrollsAlongTheBeam)
@@ -147,10 +145,10 @@ TEST_F(ZapImageTest, AFireBeamTextureScrollsAlongTheBeam)
     // v = (x + 4) / 7 plus the scroll.
     std::vector<uint8_t> frame = Frame(draw);
     EXPECT_EQ(At(frame, -1.9f, 0), 0x00FF00FFu) << "v 0.3";
-    EXPECT_EQ(At(frame, 1.6f, 0), kBlack) << "v 0.8";
+    EXPECT_EQ(At(frame, 1.6f, 0), QorvTest::kBlackPixel) << "v 0.8";
     beam.Update(0.5f);
     frame = Frame(draw);
-    EXPECT_EQ(At(frame, -1.9f, 0), kBlack) << "v 0.8 once scrolled by 0.5";
+    EXPECT_EQ(At(frame, -1.9f, 0), QorvTest::kBlackPixel) << "v 0.8 once scrolled by 0.5";
 }
 
 TEST_F(ZapImageTest, ATwoSegmentZapTapersFromItsStartToItsEnd)
@@ -176,9 +174,10 @@ TEST_F(ZapImageTest, ATwoSegmentZapTapersFromItsStartToItsEnd)
     EXPECT_EQ(At(frame, -2.8f, 0), kZap);
     EXPECT_EQ(At(frame, -2.8f, 0.28f), kZap) << "0.35 either side at the start";
     EXPECT_EQ(At(frame, 2.9f, 0.08f), kZap);
-    EXPECT_EQ(At(frame, 2.9f, 0.2f), kBlack) << "0.125 either side at the end";
-    EXPECT_EQ(At(frame, 3.3f, 0), kBlack);
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "zap_two_segments.png", frame, kWidth, kHeight);
+    EXPECT_EQ(At(frame, 2.9f, 0.2f), QorvTest::kBlackPixel) << "0.125 either side at the end";
+    EXPECT_EQ(At(frame, 3.3f, 0), QorvTest::kBlackPixel);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "zap_two_segments.png", frame, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 } // namespace

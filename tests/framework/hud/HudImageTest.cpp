@@ -28,8 +28,6 @@ namespace Gx = Qorv::Gx;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 const Qorv::Color kWhite(255, 255, 255, 255);
 
 // Page "HudTest0", 32 x 8: a gold square (definition 0, texels 0-7), green (1,
@@ -131,7 +129,7 @@ protected:
         CHudManager::Instance().Render(CHudManager::kLayer0);
         CHudManager::Instance().Render(CHudManager::kLayer1);
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
 
     std::vector<uint32_t> mFifo = std::vector<uint32_t>(16384);
@@ -149,7 +147,7 @@ unsigned count(const std::vector<uint8_t>& rgba, unsigned x0, unsigned y0, unsig
     for (unsigned y = y0; y < y1; ++y)
         for (unsigned x = x0; x < x1; ++x)
         {
-            const uint8_t* p = &rgba[(size_t(y) * kWidth + x) * 4];
+            const uint8_t* p = &rgba[(size_t(y) * QorvTest::kFrameWidth + x) * 4];
             n += test(p[0], p[1], p[2]) ? 1 : 0;
         }
     return n;
@@ -201,12 +199,12 @@ TEST_F(HudImageTest, BothLayersDrawTheirIconTextMeterAndFlash)
     EXPECT_GE(count(frame, 64, 24, 160, 40, [](int r, int g, int b) { return r >= 230 && g >= 230 && b >= 230; }),
               60u)
         << "the label's glyphs";
-    const unsigned fill = count(frame, 0, 86, kWidth, 87, [](int r, int g, int b) { return g >= 180 && r <= 120; });
+    const unsigned fill = count(frame, 0, 86, QorvTest::kFrameWidth, 87, [](int r, int g, int b) { return g >= 180 && r <= 120; });
     EXPECT_NEAR(0.5 * 200.0, double(fill), 2.0) << "half the meter past the offset";
     EXPECT_GE(count(frame, 576, 416, 624, 464, [](int r, int g, int b) { return r >= 200 && g <= 40 && b <= 40; }),
               2000u)
         << "the flash at colour 1 in the lower right corner";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "hud_layers.png", frame, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "hud_layers.png", frame, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 } // namespace

@@ -13,11 +13,11 @@
 namespace {
 
 // Counts its runs and its destruction.
-class CountingAgent : public Qorv::Agent
+class MeterCountingAgent : public Qorv::Agent
 {
 public:
-    CountingAgent(int& runs, int& deaths) : mRuns(runs), mDeaths(deaths) {}
-    ~CountingAgent() override { ++mDeaths; }
+    MeterCountingAgent(int& runs, int& deaths) : mRuns(runs), mDeaths(deaths) {}
+    ~MeterCountingAgent() override { ++mDeaths; }
     void Do(void* subject) override
     {
         ++mRuns;
@@ -30,7 +30,7 @@ private:
     int& mDeaths;
 };
 
-void* CountingAgent::mpSubject = nullptr;
+void* MeterCountingAgent::mpSubject = nullptr;
 
 class HudMeterTest : public QorvTest::HudTest
 {
@@ -98,7 +98,7 @@ TEST_F(HudMeterTest, TheFillSkipsTheBottomOffsetAndGrowsFromItsAlignedEdge)
 TEST_F(HudMeterTest, ProgressInTimeArrivesAfterItsSecondsAndRunsTheAgentOnce)
 {
     CHudMeter* meter = Meter();
-    meter->SetMeterProgressInTime(0.5f, 2.0f, new CountingAgent(miRuns, miDeaths));
+    meter->SetMeterProgressInTime(0.5f, 2.0f, new MeterCountingAgent(miRuns, miDeaths));
     for (int i = 0; i < 7; ++i)
         Tick(0.25f);
     EXPECT_NEAR(0.5625f, meter->GetMeterProgress(), 1e-5) << "constant speed";
@@ -106,17 +106,17 @@ TEST_F(HudMeterTest, ProgressInTimeArrivesAfterItsSecondsAndRunsTheAgentOnce)
     Tick(0.25f);
     EXPECT_EQ(0.5f, meter->GetMeterProgress());
     EXPECT_EQ(1, miRuns);
-    EXPECT_EQ(meter, CountingAgent::mpSubject);
+    EXPECT_EQ(meter, MeterCountingAgent::mpSubject);
     EXPECT_EQ(1, miDeaths) << "the meter frees the agent it ran";
     Tick(0.25f);
     EXPECT_EQ(1, miRuns);
 
-    meter->SetMeterProgressInTime(0.5f, 2.0f, new CountingAgent(miRuns, miDeaths));
+    meter->SetMeterProgressInTime(0.5f, 2.0f, new MeterCountingAgent(miRuns, miDeaths));
     Tick(0.25f);
     EXPECT_EQ(1, miRuns) << "already there: nothing runs";
     EXPECT_EQ(2, miDeaths) << "and the unused agent is not leaked";
 
-    meter->SetMeterProgressInTime(-3.0f, 1.0f, new CountingAgent(miRuns, miDeaths));
+    meter->SetMeterProgressInTime(-3.0f, 1.0f, new MeterCountingAgent(miRuns, miDeaths));
     Tick(0.5f);
     meter->StopMeterProgressIfMoving();
     EXPECT_EQ(0.25f, meter->GetMeterProgress()) << "frozen where it was";
@@ -125,7 +125,7 @@ TEST_F(HudMeterTest, ProgressInTimeArrivesAfterItsSecondsAndRunsTheAgentOnce)
     EXPECT_EQ(1, miRuns);
     EXPECT_EQ(3, miDeaths);
 
-    meter->SetMeterProgressInTime(1.0f, 0.0f, new CountingAgent(miRuns, miDeaths));
+    meter->SetMeterProgressInTime(1.0f, 0.0f, new MeterCountingAgent(miRuns, miDeaths));
     EXPECT_EQ(1.0f, meter->GetMeterProgress()) << "no time snaps at once";
     Tick(0.0f);
     EXPECT_EQ(2, miRuns);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const Qorv::Color kOwn(10, 20, 30, 255);
+const Qorv::Color kOwnTextColour(10, 20, 30, 255);
 const Qorv::Color kFirst(255, 0, 0, 255);
 const Qorv::Color kSecond(0, 0, 255, 255);
 
@@ -32,7 +32,7 @@ protected:
     {
         CHudText* text = Make<CHudText>(name);
         text->SetHudElement(mpElement);
-        text->SetColor(kOwn);
+        text->SetColor(kOwnTextColour);
         EXPECT_EQ(0u, text->Init());
         text->Enable();
         return text;
@@ -213,7 +213,7 @@ TEST_F(HudTextTest, ATimedFlashAlternatesItsColoursEachPeriodThenRestoresTheText
         Frame(0.125f);
     }
     EXPECT_FALSE(text->IsFlashing());
-    EXPECT_EQ(kOwn, text->GetAtom().GetColor());
+    EXPECT_EQ(kOwnTextColour, text->GetAtom().GetColor());
 }
 
 TEST_F(HudTextTest, AnEndlessFlashRunsUntilStoppedByTriggerOrDisable)

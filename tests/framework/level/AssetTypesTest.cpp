@@ -40,7 +40,7 @@ void RegisterEngineHandlersOnce()
         return;
     sbDone = true;
     Qorv::AnimFactory::Init(nullptr); // the graphics start-up's step
-    Game::InitAssetHandlers();
+    ::Game::InitAssetHandlers();
 }
 
 bool ReadChunk(const StreamWriter& writer)

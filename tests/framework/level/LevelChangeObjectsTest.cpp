@@ -9,7 +9,7 @@
 
 namespace {
 
-void countCall(Qorv::Event&, void* data)
+void countLevelCall(Qorv::Event&, void* data)
 {
     ++*static_cast<int*>(data);
 }
@@ -23,12 +23,12 @@ TEST(LevelChangeObjects, AFlushDestroysManagedObjectsAndDropsEventRegistrations)
     auto* managed = new QorvTest::TestObject("m");
     CGameObject::ManageObject(managed);
     int calls = 0;
-    Qorv::RegisterForEvent(42, &countCall, &calls);
+    Qorv::RegisterForEvent(42, &countLevelCall, &calls);
 
-    Game::RequestLoadLevel("Next.stream", nullptr, false);
+    ::Game::RequestLoadLevel("Next.stream", nullptr, false);
     clock.Advance(0.04);
     testing::internal::CaptureStderr();
-    Game::Run();
+    ::Game::Run();
     testing::internal::GetCapturedStderr();
     QorvTest::ResetGameState();
 

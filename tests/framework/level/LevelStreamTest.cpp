@@ -69,7 +69,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::ClearFallbackLevel();
+        ::Game::ClearFallbackLevel();
     }
     void TearDown() override { QorvTest::UnloadLevel(); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -80,7 +80,7 @@ protected:
     static std::string Change() { return QorvTest::DoLevelChange(); }
     std::string Load(const char* name)
     {
-        Game::RequestLoadLevel(name, nullptr, false);
+        ::Game::RequestLoadLevel(name, nullptr, false);
         return Change();
     }
 
@@ -108,7 +108,7 @@ TEST_F(LevelStreamTest, AnInstanceReloadRunsTheKeptScriptsInAFreshState)
     Write("Level.stream", scriptedLevel(true).Build());
     Load("Level.stream");
     ASSERT_TRUE(GameState::IsLevelPresent());
-    Game::RequestReloadInstances(false);
+    ::Game::RequestReloadInstances(false);
     const std::string log = Change();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_EQ(scriptNumber("base"), 42.0);
@@ -156,7 +156,7 @@ TEST_F(LevelStreamTest, BrokenMissingAndModelessStreamsAreFailedLoads)
         EXPECT_FALSE(GameState::IsLevelPresent()) << name;
         EXPECT_EQ(GameState::GetGameMode(), nullptr) << name;
         EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty()) << name;
-        EXPECT_FALSE(Game::IsLevelQueuedForLoad()) << name; // no level loaded before: nothing to fall back to
+        EXPECT_FALSE(::Game::IsLevelQueuedForLoad()) << name; // no level loaded before: nothing to fall back to
     }
 }
 

@@ -11,12 +11,12 @@ FakeStreamLoader* FakeStreamLoader::spCurrent = nullptr;
 FakeStreamLoader::FakeStreamLoader()
 {
     spCurrent = this;
-    Game::SetStreamLoader({&_load, &_reload, &_clear});
+    ::Game::SetStreamLoader({&_load, &_reload, &_clear});
 }
 
 FakeStreamLoader::~FakeStreamLoader()
 {
-    Game::SetStreamLoader(Game::kDefaultStreamLoader);
+    ::Game::SetStreamLoader(::Game::kDefaultStreamLoader);
     spCurrent = nullptr;
 }
 

@@ -122,7 +122,7 @@ protected:
 
     static void ResetLevelState()
     {
-        Game::CancelLevelChangeRequest();
+        ::Game::CancelLevelChangeRequest();
         GameState::SetCurrentStreamFilename("");
         GameState::SetLevelPresent(false);
         GameState::SetSysUtilsActive(false);
@@ -137,7 +137,7 @@ protected:
 
     static std::string RequestedStream()
     {
-        return Game::IsLevelQueuedForLoad() ? GameState::GetCurrentStreamFilename() : "";
+        return ::Game::IsLevelQueuedForLoad() ? GameState::GetCurrentStreamFilename() : "";
     }
 
     // Autosave on or off with no hook recorded.

@@ -34,7 +34,7 @@ struct GameFrameTest : QorvTest::GameFrameFixture
         mode.mCalls.clear();
         mode.mTickLengths.clear();
         Qorv::CallTrace::Enable(true);
-        Game::Run();
+        ::Game::Run();
         return mode.Count("PreCollide");
     }
 
@@ -88,7 +88,7 @@ TEST_F(GameFrameTest, ALongStallRunsOneTick)
 
 TEST_F(GameFrameTest, TheTimeScaleShortensTicksAndEntersTheRunTimeTwice)
 {
-    Game::SetTimeScale(0.5f);
+    ::Game::SetTimeScale(0.5f);
     EXPECT_EQ(2, frame(2 * kTick + 0.001));
     ASSERT_EQ(2u, mode.mTickLengths.size());
     EXPECT_NEAR(0.5f * kTick, mode.mTickLengths[0], 1e-7f);
@@ -98,7 +98,7 @@ TEST_F(GameFrameTest, TheTimeScaleShortensTicksAndEntersTheRunTimeTwice)
 
 TEST_F(GameFrameTest, APausedGameRunsNoTicksButItsControlsUpdate)
 {
-    Game::SetPause(true);
+    ::Game::SetPause(true);
     GameState::SetReadyForRender(false);
     EXPECT_EQ(0, frame(0.1));
     EXPECT_EQ(1, controlsUpdates());
@@ -111,18 +111,18 @@ TEST_F(GameFrameTest, ALevelRequestIsCarriedOutAtTheStartOfTheNextFrame)
 {
     QorvTest::FakeStreamLoader loader;
     GameState::SetGameMode(nullptr); // the flush deletes the level's game mode
-    Game::SetPause(true);
-    Game::PushSimPauseRequest();
-    Game::RequestLoadLevel("A stream name well beyond the sixty-three characters a name may have.stream", nullptr,
-                           false);
+    ::Game::SetPause(true);
+    ::Game::PushSimPauseRequest();
+    ::Game::RequestLoadLevel("A stream name well beyond the sixty-three characters a name may have.stream", nullptr,
+                             false);
     EXPECT_FALSE(GameState::IsPaused()); // a full load unpauses at once
-    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
     EXPECT_EQ(63u, std::string(GameState::GetCurrentStreamFilename()).size());
     loader.mLevels[GameState::GetCurrentStreamFilename()];
     testing::internal::CaptureStderr();
     frame(0.02);
     testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(Game::IsLevelQueuedForLoad());
+    EXPECT_FALSE(::Game::IsLevelQueuedForLoad());
     EXPECT_EQ(0u, GameState::GetPauseFlags());
     EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
     auto* loaded = static_cast<QorvTest::RecordingGameMode*>(GameState::GetGameMode());
@@ -131,7 +131,7 @@ TEST_F(GameFrameTest, ALevelRequestIsCarriedOutAtTheStartOfTheNextFrame)
     EXPECT_EQ(0, loaded->Count("PreCollide")); // the load restarted the clock from now
     frame(0.02);
     EXPECT_EQ(1, loaded->Count("PreCollide"));
-    Game::RequestLoadLevel("gone.stream", nullptr, false);
+    ::Game::RequestLoadLevel("gone.stream", nullptr, false);
     testing::internal::CaptureStderr();
     frame(0.02); // the failed load flushes the game mode it would have had
     frame(0.02); // the last level that loaded comes back
@@ -139,8 +139,8 @@ TEST_F(GameFrameTest, ALevelRequestIsCarriedOutAtTheStartOfTheNextFrame)
     EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_NE(GameState::GetGameMode(), nullptr);
     EXPECT_EQ(std::string(GameState::GetCurrentStreamFilename()), loader.mReads.back());
-    Game::RequestLoadLevel("also-gone.stream", nullptr, false);
-    Game::ClearFallbackLevel();
+    ::Game::RequestLoadLevel("also-gone.stream", nullptr, false);
+    ::Game::ClearFallbackLevel();
     testing::internal::CaptureStderr();
     frame(0.02);
     testing::internal::GetCapturedStderr();

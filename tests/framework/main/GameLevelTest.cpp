@@ -53,7 +53,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::ClearFallbackLevel();
+        ::Game::ClearFallbackLevel();
         mLoader.mLevels["One.stream"].mOnLoad = [] {
             QorvTest::MakePlaced("placed");
             runScript("function GBL_SetUpLevel() setup = true end");
@@ -76,7 +76,7 @@ protected:
     }
     void Load(const char* stream)
     {
-        Game::RequestLoadLevel(stream, nullptr, false);
+        ::Game::RequestLoadLevel(stream, nullptr, false);
         Change();
         ASSERT_TRUE(GameState::IsLevelPresent()) << stream;
     }
@@ -89,7 +89,7 @@ protected:
 TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
 {
     Load("Two.stream");
-    Game::RequestLoadLevel("One.stream", nullptr, false);
+    ::Game::RequestLoadLevel("One.stream", nullptr, false);
     Change();
     const std::vector<std::string> expected = {
         "Game::_flushLevel(1)",
@@ -174,7 +174,7 @@ TEST_F(GameLevelTest, AFullChangeFlushesThenLoadsInOrder)
 TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
 {
     Load("One.stream");
-    Game::RequestReloadInstances(false);
+    ::Game::RequestReloadInstances(false);
     Change();
     const std::vector<std::string>& steps = mSteps;
     for (const char* kept :
@@ -191,10 +191,10 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
 
 TEST_F(GameLevelTest, AMultiplayerLoadKeepsTheNetGame)
 {
-    Game::RequestLoadLevel("Two.stream", nullptr, true);
+    ::Game::RequestLoadLevel("Two.stream", nullptr, true);
     Change();
     EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 0);
-    Game::RequestLoadLevel("One.stream", nullptr, false);
+    ::Game::RequestLoadLevel("One.stream", nullptr, false);
     Change();
     EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "NetGame::Flush"), 1);
 }
@@ -203,17 +203,17 @@ TEST_F(GameLevelTest, RequestsPostedDuringAChangeAreDroppedAndLogged)
 {
     mLoader.mLevels["One.stream"].mOnLoad = [] {
         runScript("function GBL_SetUpLevel() game.load_level('Two.stream') end");
-        Game::RequestReloadInstances(false);
+        ::Game::RequestReloadInstances(false);
     };
-    Game::RequestLoadLevel("One.stream", nullptr, false);
+    ::Game::RequestLoadLevel("One.stream", nullptr, false);
     const std::string log = Change();
     EXPECT_NE(log.find("request to reload the instances during a level change is dropped"), std::string::npos);
     EXPECT_NE(log.find("request to load \"Two.stream\" during a level change is dropped"), std::string::npos);
-    EXPECT_EQ(Game::GetLevelChangeRequest(), Game::kLevelChangeNone);
+    EXPECT_EQ(::Game::GetLevelChangeRequest(), ::Game::kLevelChangeNone);
     EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream");
     // Outside a change the same script request is kept for the next frame.
     EXPECT_EQ(Lua::CallFunction("GBL_SetUpLevel"), 0);
-    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
     Change();
     EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "Two.stream");
 }
@@ -226,7 +226,7 @@ TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
     for (const char* stream : {"Missing.stream", "Broken.stream", "NoMode.stream"})
     {
         Load("One.stream");
-        Game::RequestLoadLevel(stream, nullptr, false);
+        ::Game::RequestLoadLevel(stream, nullptr, false);
         const std::string log = Change();
         EXPECT_NE(log.find("failed to load"), std::string::npos) << stream;
         EXPECT_FALSE(GameState::IsLevelPresent()) << stream;
@@ -234,7 +234,7 @@ TEST_F(GameLevelTest, AFailedLoadIsReportedFlushedAndFallsBackToTheLastLevel)
         EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty()) << stream;
         EXPECT_EQ(Lua::GetLuaState(), nullptr) << stream;
         // The last level that loaded is requested for the next frame.
-        EXPECT_TRUE(Game::IsLevelQueuedForLoad()) << stream;
+        EXPECT_TRUE(::Game::IsLevelQueuedForLoad()) << stream;
         EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream") << stream;
         Change();
         EXPECT_TRUE(GameState::IsLevelPresent()) << stream;
@@ -255,7 +255,7 @@ TEST_F(GameLevelTest, AMissingSecondLevelEndsInTheStartupLevelWithOneRefusal)
     {
         ASSERT_TRUE(GameState::IsLevelPresent()) << round;
         EXPECT_EQ(Lua::CallFunction("GBL_Next"), 0);
-        while (Game::GetLevelChangeRequest() != Game::kLevelChangeNone)
+        while (::Game::GetLevelChangeRequest() != ::Game::kLevelChangeNone)
             Change();
     }
     EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "Startup.stream");
@@ -266,7 +266,7 @@ TEST_F(GameLevelTest, AMissingSecondLevelEndsInTheStartupLevelWithOneRefusal)
             refusals.push_back(text);
     EXPECT_EQ(refusals, (std::vector<std::string>{"Game: request to load \"Level2.stream\" refused: it failed to "
                                                   "load and its file has not changed"}));
-    EXPECT_FALSE(Game::IsWithoutLevel());
+    EXPECT_FALSE(::Game::IsWithoutLevel());
 }
 
 // A broken level may be asked for again once its file (or its language
@@ -278,7 +278,7 @@ TEST_F(GameLevelTest, AFailedLevelIsLoadedAgainOnceItsFileChanged)
     disc.Mount();
     mLoader.mLevels["Broken.stream"].mbLoads = false;
     Load("One.stream");
-    Game::RequestLoadLevel("Broken.stream", nullptr, false);
+    ::Game::RequestLoadLevel("Broken.stream", nullptr, false);
     Change();
     Change(); // back in the fallback level
     ASSERT_STREQ(GameState::GetCurrentStreamFilename(), "One.stream");
@@ -287,12 +287,12 @@ TEST_F(GameLevelTest, AFailedLevelIsLoadedAgainOnceItsFileChanged)
     mLoader.mLevels[overlay].mbMakesGameMode = false;
     for (const std::string& changed : {std::string("Broken.stream"), overlay})
     {
-        Game::RequestLoadLevel("broken.STREAM", nullptr, false); // the disc ignores letter case
-        EXPECT_FALSE(Game::IsLevelQueuedForLoad()) << changed;
+        ::Game::RequestLoadLevel("broken.STREAM", nullptr, false); // the disc ignores letter case
+        EXPECT_FALSE(::Game::IsLevelQueuedForLoad()) << changed;
         disc.Write(changed, "rebuilt, and longer");
         disc.Mount();
-        Game::RequestLoadLevel("Broken.stream", nullptr, false);
-        EXPECT_TRUE(Game::IsLevelQueuedForLoad()) << changed;
+        ::Game::RequestLoadLevel("Broken.stream", nullptr, false);
+        EXPECT_TRUE(::Game::IsLevelQueuedForLoad()) << changed;
         Change();
         Change();
     }
@@ -302,21 +302,21 @@ TEST_F(GameLevelTest, AFailedLevelIsLoadedAgainOnceItsFileChanged)
     Load("Broken.stream");
     mLoader.mLevels["Broken.stream"].mbLoads = false;
     Load("One.stream");
-    Game::RequestLoadLevel("Broken.stream", nullptr, false);
-    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    ::Game::RequestLoadLevel("Broken.stream", nullptr, false);
+    EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
 }
 
 // Nothing loaded before and nothing to fall back to: the game says it has no
 // level, until a request is accepted again.
 TEST_F(GameLevelTest, AFailedFirstLevelLeavesTheGameWithoutALevel)
 {
-    Game::RequestLoadLevel("Missing.stream", nullptr, false);
+    ::Game::RequestLoadLevel("Missing.stream", nullptr, false);
     Change();
     EXPECT_FALSE(GameState::IsLevelPresent());
-    EXPECT_FALSE(Game::IsLevelQueuedForLoad());
-    EXPECT_TRUE(Game::IsWithoutLevel());
+    EXPECT_FALSE(::Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(::Game::IsWithoutLevel());
     Load("One.stream");
-    EXPECT_FALSE(Game::IsWithoutLevel());
+    EXPECT_FALSE(::Game::IsWithoutLevel());
 }
 
 TEST_F(GameLevelTest, EachLevelChangeSumsUpItsOwnWarningsInOneLine)
@@ -349,7 +349,7 @@ TEST_F(GameLevelTest, EachLevelChangeSumsUpItsOwnWarningsInOneLine)
     {
         // The summary names the level that failed, not the one it falls back to.
         QorvTest::LogCapture capture;
-        Game::RequestLoadLevel("Broken.stream", nullptr, false);
+        ::Game::RequestLoadLevel("Broken.stream", nullptr, false);
         Change();
         EXPECT_EQ(summaries(capture), (std::vector<std::string>{"Game: level \"Broken.stream\": 1 warning"}));
     }
@@ -359,9 +359,9 @@ TEST_F(GameLevelTest, AFailedReloadFallsBackToAFullLoad)
 {
     Load("One.stream");
     mLoader.mbReloadLoads = false;
-    Game::RequestReloadInstances(false);
+    ::Game::RequestReloadInstances(false);
     EXPECT_NE(Change().find("failed to load"), std::string::npos);
-    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
     Change();
     EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_EQ(mLoader.mReads.back(), "One.stream");
@@ -377,7 +377,7 @@ TEST_F(GameLevelTest, ALevelLoadsIntoTheLevelRegionAndItsLoadingScreenIntoScratc
     mLoader.mLevels["loading.stream"].mbMakesGameMode = false;
     mLoader.mLevels["loading.stream"].mOnLoad = record;
     mLoader.mLevels["Two.stream"].mOnLoad = record;
-    Game::RequestLoadLevel("Two.stream", "loading.stream", false);
+    ::Game::RequestLoadLevel("Two.stream", "loading.stream", false);
     Change();
     EXPECT_EQ(regions, (std::vector<int>{kMemRegionScratch, kMemRegionLevel}));
     // The name given with a request is used once.
@@ -420,7 +420,7 @@ TEST_F(GameLevelTest, ALoadingScreenStreamThatIsMissingOrBrokenLeavesTheLoadGoin
         QorvTest::SFakeLevel& screen = mLoader.mLevels[c.mpFile];
         screen.mbMakesGameMode = false;
         screen.mOnLoad = [&screen, &c] { screen.mbLoads = Qorv::StreamHandler::LoadStream(c.mpFile, false, false); };
-        Game::RequestLoadLevel("Two.stream", c.mpFile, false);
+        ::Game::RequestLoadLevel("Two.stream", c.mpFile, false);
         const std::string log = Change();
         EXPECT_TRUE(GameState::IsLevelPresent()) << c.mpFile << log;
         EXPECT_EQ(c.mbShown, runningDuringLoad) << c.mpFile << log;

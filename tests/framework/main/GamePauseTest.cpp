@@ -22,7 +22,7 @@ struct GamePauseTest : QorvTest::GameFrameFixture
     void frame()
     {
         clock.Advance(0.04);
-        Game::Run();
+        ::Game::Run();
     }
 };
 
@@ -66,13 +66,13 @@ int driveStatus()
 
 TEST_F(GamePauseTest, TheClockStaysPausedUntilBothPausesEnd)
 {
-    Game::SetPause(true);
-    Game::SetSimPause(true);
-    Game::SetPause(false);
+    ::Game::SetPause(true);
+    ::Game::SetSimPause(true);
+    ::Game::SetPause(false);
     EXPECT_TRUE(gameClock().mbPaused);
     clock.Advance(3.0);
     GameState::GetGameClock().mfSimAccumulator = 0.02f;
-    Game::SetSimPause(false);
+    ::Game::SetSimPause(false);
     EXPECT_FALSE(gameClock().mbPaused);
     EXPECT_TRUE(gameClock().mbRunning);
     EXPECT_EQ(0.0f, gameClock().mfSimAccumulator); // restarted from now
@@ -83,26 +83,26 @@ TEST_F(GamePauseTest, TheClockStaysPausedUntilBothPausesEnd)
 
 TEST_F(GamePauseTest, RepeatingAPauseStateChangesNothing)
 {
-    Game::SetPause(false);
-    Game::SetSimPause(false);
+    ::Game::SetPause(false);
+    ::Game::SetSimPause(false);
     EXPECT_TRUE(mode.mCalls.empty());
-    Game::TogglePause();
-    Game::SetPause(true);
+    ::Game::TogglePause();
+    ::Game::SetPause(true);
     EXPECT_EQ(1, mode.Count("EnteringPause"));
-    Game::TogglePause();
+    ::Game::TogglePause();
     EXPECT_FALSE(GameState::IsPaused());
 }
 
 TEST_F(GamePauseTest, TheSimulationRunsAgainOnlyWhenTheLastRequestPops)
 {
-    Game::PopSimPauseRequest(); // nothing outstanding: no effect
+    ::Game::PopSimPauseRequest(); // nothing outstanding: no effect
     EXPECT_EQ(0u, GameState::GetSimPauseRequestCount());
     EXPECT_TRUE(mode.mCalls.empty());
-    Game::PushSimPauseRequest();
-    Game::PushSimPauseRequest();
-    Game::PopSimPauseRequest();
+    ::Game::PushSimPauseRequest();
+    ::Game::PushSimPauseRequest();
+    ::Game::PopSimPauseRequest();
     EXPECT_TRUE(GameState::IsSimPaused());
-    Game::PopSimPauseRequest();
+    ::Game::PopSimPauseRequest();
     EXPECT_FALSE(GameState::IsSimPaused());
     EXPECT_EQ(1, mode.Count("EnteringSimPause"));
     EXPECT_EQ(1, mode.Count("ExitingSimPause"));
@@ -117,30 +117,30 @@ TEST_F(GamePauseTest, AHeldRenderContextPausesOnceUntilTheDiscIsReadable)
         for (int i = 0; i < 3; ++i)
             frame();
         EXPECT_EQ(1, mode.Count("EnteringPause"));
-        EXPECT_TRUE(Game::IsPausedDueToError());
+        EXPECT_TRUE(::Game::IsPausedDueToError());
         EXPECT_TRUE(GameState::IsPaused());
         gDriveStatus = 1; // no disc
     }
     frame();
-    EXPECT_TRUE(Game::IsPausedDueToError());
+    EXPECT_TRUE(::Game::IsPausedDueToError());
     EXPECT_TRUE(GameState::IsPaused());
     gDriveStatus = 0;
     frame();
-    EXPECT_FALSE(Game::IsPausedDueToError());
+    EXPECT_FALSE(::Game::IsPausedDueToError());
     EXPECT_FALSE(GameState::IsPaused());
     EXPECT_EQ(1, mode.Count("ExitingPause"));
 }
 
 TEST_F(GamePauseTest, AGamePausedBeforeTheErrorStaysPausedAfterIt)
 {
-    Game::SetPause(true);
+    ::Game::SetPause(true);
     {
         ContextHolder holder;
         frame();
-        EXPECT_TRUE(Game::IsPausedDueToError());
+        EXPECT_TRUE(::Game::IsPausedDueToError());
     }
     frame();
-    EXPECT_FALSE(Game::IsPausedDueToError());
+    EXPECT_FALSE(::Game::IsPausedDueToError());
     EXPECT_TRUE(GameState::IsPaused());
     EXPECT_EQ(0, mode.Count("ExitingPause"));
 }
@@ -150,26 +150,26 @@ TEST_F(GamePauseTest, SwitchingClocksCarriesThePauseState)
     Qorv::TimeSync netClock;
     netClock.Init(0.0333667f, 8, true);
     netClock.StartClock();
-    Game::SetSimPause(true);
-    Game::SetTimeSync(&netClock);
+    ::Game::SetSimPause(true);
+    ::Game::SetTimeSync(&netClock);
     EXPECT_TRUE(netClock.mbPaused);
     EXPECT_EQ(&netClock, GameState::GetTimeSync());
-    Game::SetSimPause(false);
+    ::Game::SetSimPause(false);
     netClock.mfRunAccumulator = 0.5f;
-    Game::SetTimeSync(&GameState::GetGameClock());
+    ::Game::SetTimeSync(&GameState::GetGameClock());
     EXPECT_FALSE(GameState::GetGameClock().mbPaused);
     EXPECT_EQ(0.0f, GameState::GetGameClock().mfRunAccumulator);
 }
 
 TEST_F(GamePauseTest, SystemUtilitiesFadeTheScreenUnlessAutosaving)
 {
-    Game::SysUtilsActivationChange(true);
+    ::Game::SysUtilsActivationChange(true);
     EXPECT_TRUE(GameState::SysUtilsActive());
     EXPECT_EQ(Qorv::Color(0, 0, 0, 255), Qorv::FullscreenFade::GetTargetColor());
-    Game::SysUtilsActivationChange(false);
+    ::Game::SysUtilsActivationChange(false);
     EXPECT_EQ(Qorv::Color(0, 0, 0, 0), Qorv::FullscreenFade::GetTargetColor());
     CSaveData::sbAutosaving = true;
-    Game::SysUtilsActivationChange(true);
+    ::Game::SysUtilsActivationChange(true);
     CSaveData::sbAutosaving = false;
     EXPECT_TRUE(GameState::SysUtilsActive());
     EXPECT_EQ(Qorv::Color(0, 0, 0, 0), Qorv::FullscreenFade::GetTargetColor());

@@ -39,13 +39,13 @@ TEST(GameSaveFrame, TheFrameLoopFinishesACompletedSave)
 
     ASSERT_TRUE(Qorv::SaveDataManager::Save(0, "", "", record, 4));
     clock.Advance(0.04);
-    Game::Run();
+    ::Game::Run();
     EXPECT_EQ(0, giFinishes);
     Qorv::Platform::StorageRunPending();
     for (int frame = 0; frame < 3; ++frame)
     {
         clock.Advance(0.04);
-        Game::Run();
+        ::Game::Run();
     }
     EXPECT_EQ(1, giFinishes);
     EXPECT_EQ(1, Qorv::SaveDataManager::GetState());

@@ -112,14 +112,14 @@ TEST(GameStartup, LeavesTheServicesSetUpAsTheGameAsked)
 
 TEST(GameStartup, InitializationParametersDefaultAndAsTheGameSetsThem)
 {
-    const Game::InitializationParameters defaults;
+    const ::Game::InitializationParameters defaults;
     EXPECT_EQ(0, defaults.miConsoleController);
     EXPECT_EQ(0u, defaults.muControllerConfiguration);
     EXPECT_EQ(-1, defaults.miVideoSkipButton);
     EXPECT_EQ(1, defaults.miHomeMenuFallbackLanguage);
     EXPECT_TRUE(defaults.mbHomeMenuOpaque);
     EXPECT_TRUE(defaults.mbHomeMenuSaving);
-    Game::InitializationParameters game;
+    ::Game::InitializationParameters game;
     game.miVideoSkipButton = 7;
     GameSpecific::GetInitializationParameters(game);
     EXPECT_EQ(2, game.miVideoSkipButton); // the test game's

@@ -24,8 +24,8 @@ const SGameStartup& StartGameOnce()
     sStartup.mbServicesNullBefore =
         !GameState::GetUpdateManager() && !GameState::GetSystemPad() && !GameState::GetGameMode();
     Qorv::CallTrace::Enable(true);
-    Game::InitSysCore(false);
-    sStartup.mbInitSucceeded = Game::Init();
+    ::Game::InitSysCore(false);
+    sStartup.mbInitSucceeded = ::Game::Init();
     sStartup.mSteps = TraceSteps();
     Qorv::CallTrace::Enable(false);
     return sStartup;
@@ -61,10 +61,10 @@ void ResetGameState()
     GameState::SetGameMode(nullptr);
     GameState::SetPauseFlags(0);
     GameState::SetSimPauseRequestCount(0);
-    Game::ClearErrorPause();
+    ::Game::ClearErrorPause();
     GameState::SetReadyForRender(false);
-    Game::CancelLevelChangeRequest();
-    Game::ForgetFailedLevels();
+    ::Game::CancelLevelChangeRequest();
+    ::Game::ForgetFailedLevels();
     GameState::SetTimeScale(1.0f);
     GameState::SetLastRunTime(0.0f);
     GameState::SetDriveStatusSource(nullptr);
@@ -79,13 +79,13 @@ void ResetGameState()
 std::string DoLevelChange()
 {
     testing::internal::CaptureStderr();
-    Game::_doLevelChange();
+    ::Game::_doLevelChange();
     return testing::internal::GetCapturedStderr();
 }
 
 void UnloadLevel()
 {
-    Game::RequestLoadLevel("none.stream", nullptr, false);
+    ::Game::RequestLoadLevel("none.stream", nullptr, false);
     DoLevelChange();
     ResetGameState();
     GameState::SetLevelPresent(false);

@@ -23,7 +23,7 @@ private:
 };
 
 constexpr uint32_t kCpu = Qorv::Memory::kTokenFlagCPU;
-constexpr uint32_t kNone = Qorv::Memory::kCategoryNone;
+constexpr uint32_t kNoCategory = Qorv::Memory::kCategoryNone;
 constexpr uint32_t kScopeDefault = Qorv::Memory::kCategoryScopeDefault;
 
 } // namespace
@@ -40,15 +40,15 @@ TEST(MemoryLayout, SelectsTheRegionByCategoryThenDurationAndScope)
         bool fromTop;
     };
     const Case cases[] = {
-        {0, kNone, 0, kMemRegionLevel, kMemRegionCore, false},
-        {0, kNone, kCpu, kMemRegionLevel, kMemRegionMem1Core, false},
-        {1, kNone, 0, kMemRegionLevel, kMemRegionLevel, false},
-        {1, kNone, kCpu, kMemRegionLevel, kMemRegionMem1Level, false},
-        {1, kNone, kCpu, kMemRegionCore, kMemRegionMem1Core, false},
-        {1, kNone, kCpu, kMemRegionScratch, kMemRegionScratch, false},
-        {1, kNone, 0, kMemRegionScratch, kMemRegionScratch, false},
-        {2, kNone, 0, kMemRegionLevel, kMemRegionScratch, true},
-        {3, kNone, 0, kMemRegionLevel, kMemRegionScratch, false},
+        {0, kNoCategory, 0, kMemRegionLevel, kMemRegionCore, false},
+        {0, kNoCategory, kCpu, kMemRegionLevel, kMemRegionMem1Core, false},
+        {1, kNoCategory, 0, kMemRegionLevel, kMemRegionLevel, false},
+        {1, kNoCategory, kCpu, kMemRegionLevel, kMemRegionMem1Level, false},
+        {1, kNoCategory, kCpu, kMemRegionCore, kMemRegionMem1Core, false},
+        {1, kNoCategory, kCpu, kMemRegionScratch, kMemRegionScratch, false},
+        {1, kNoCategory, 0, kMemRegionScratch, kMemRegionScratch, false},
+        {2, kNoCategory, 0, kMemRegionLevel, kMemRegionScratch, true},
+        {3, kNoCategory, 0, kMemRegionLevel, kMemRegionScratch, false},
         {3, kScopeDefault, 0, kMemRegionLevel, kMemRegionLevel, false},
         {3, kScopeDefault, 0, kMemRegionCore, kMemRegionCore, false},
         {0, 2, kCpu, kMemRegionLevel, kMemRegionMem1Graphics, false},
@@ -56,7 +56,7 @@ TEST(MemoryLayout, SelectsTheRegionByCategoryThenDurationAndScope)
         {1, 101, 0, kMemRegionCore, kMemRegionPhysics, false},
         {2, 100, kCpu, kMemRegionCore, kMemRegionScripts, false},
         {1, 7, 0, kMemRegionCore, kMemRegionCore, false},
-        {4, kNone, 0, kMemRegionCore, kMemRegionNone, false},
+        {4, kNoCategory, 0, kMemRegionCore, kMemRegionNone, false},
     };
     for (const Case& c : cases)
     {

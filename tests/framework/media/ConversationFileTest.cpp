@@ -179,7 +179,7 @@ TEST_F(ConversationFileTest, TheDemoDiscConversationPlaysWithSubtitles)
     ConversationManager::Update(0.0f);
     EXPECT_FALSE(window.IsShown()); // bare conversations show no text box unless placed
     ConversationManager::KillConversation();
-    EXPECT_EQ(std::vector<std::string>{"OnDemoDone"}, ScriptCalls());
+    EXPECT_EQ(std::vector<std::string>{"OnDemoDone"}, ConversationScriptCalls());
 }
 
 } // namespace

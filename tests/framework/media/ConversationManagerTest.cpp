@@ -45,11 +45,11 @@ void countEvent(Qorv::Event&, void* data)
     ++*static_cast<int*>(data);
 }
 
-class CountingAgent : public Qorv::Agent
+class ConversationCountingAgent : public Qorv::Agent
 {
 public:
-    CountingAgent(int* runs, int* deleted) : mpRuns(runs), mpDeleted(deleted) {}
-    ~CountingAgent() override { ++*mpDeleted; }
+    ConversationCountingAgent(int* runs, int* deleted) : mpRuns(runs), mpDeleted(deleted) {}
+    ~ConversationCountingAgent() override { ++*mpDeleted; }
     void Do(void*) override { ++*mpRuns; }
 
 private:
@@ -121,8 +121,8 @@ TEST_F(ConversationManagerTest, TheLineAdvanceAgentRunsFromTheSecondLineAndIsFre
     const float times[] = {1.0f, 1.0f, 1.0f};
     a->SetLineTimes(3, times);
     int oldRuns = 0, oldDeleted = 0, runs = 0, deleted = 0;
-    a->SetLineAdvanceAgent(new CountingAgent(&oldRuns, &oldDeleted));
-    auto* agent = new CountingAgent(&runs, &deleted);
+    a->SetLineAdvanceAgent(new ConversationCountingAgent(&oldRuns, &oldDeleted));
+    auto* agent = new ConversationCountingAgent(&runs, &deleted);
     a->SetLineAdvanceAgent(agent);
     a->SetLineAdvanceAgent(agent); // the same agent again stays
     EXPECT_EQ(1, oldDeleted);
@@ -214,7 +214,7 @@ TEST_F(ConversationManagerTest, InterruptEndsTheRunningOneAtOnceWithItsEventAndS
     ASSERT_TRUE(Qorv::RegisterForEvent(c[0]->GetEndEventId(), countEvent, &ends));
     ASSERT_TRUE(Trigger("B", kConversationAdvanceButton, kConversationQueueInterrupt));
     EXPECT_EQ(1, ends);
-    EXPECT_EQ(std::vector<std::string>{"OnADone"}, ScriptCalls());
+    EXPECT_EQ(std::vector<std::string>{"OnADone"}, ConversationScriptCalls());
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
     Frame();
     EXPECT_EQ(c[1], ConversationManager::GetCurrentConversation());

@@ -28,13 +28,13 @@ const Qorv::Controls::Controller::SButton* fakeButton(unsigned int button)
 
 int recordCall(const char* name, const CScriptCallSeam::SArg*, int)
 {
-    ScriptCalls().push_back(name);
+    ConversationScriptCalls().push_back(name);
     return CScriptCallSeam::kStatusOk;
 }
 
 } // namespace
 
-std::vector<std::string>& ScriptCalls()
+std::vector<std::string>& ConversationScriptCalls()
 {
     static std::vector<std::string> sCalls;
     return sCalls;
@@ -54,7 +54,7 @@ void ConversationTest::SetUp()
         button = {};
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
     Qorv::StringTableManager::Instance()->Clear(false);
-    ScriptCalls().clear();
+    ConversationScriptCalls().clear();
     CScriptCallSeam::SetCaller(recordCall);
 }
 

@@ -47,6 +47,6 @@ protected:
 };
 
 // Calls of the script seam ("name") land in this list while a ConversationTest runs.
-std::vector<std::string>& ScriptCalls();
+std::vector<std::string>& ConversationScriptCalls();
 
 } // namespace QorvTest

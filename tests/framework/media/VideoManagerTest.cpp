@@ -31,7 +31,7 @@ namespace {
 
 namespace Input = Qorv::PlatformInput;
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kVideoFrame = 1.0f / 30.0f;
 
 std::vector<uint8_t> makeClip(int frames, int side = 32)
 {
@@ -45,10 +45,10 @@ std::vector<uint8_t> makeClip(int frames, int side = 32)
 }
 
 // Counts its runs and notes its deletion.
-struct CountingAgent : Qorv::Agent
+struct VideoCountingAgent : Qorv::Agent
 {
-    CountingAgent(int& runs, bool& deleted) : miRuns(runs), mbDeleted(deleted) {}
-    ~CountingAgent() override { mbDeleted = true; }
+    VideoCountingAgent(int& runs, bool& deleted) : miRuns(runs), mbDeleted(deleted) {}
+    ~VideoCountingAgent() override { mbDeleted = true; }
     void Do(void*) override { ++miRuns; }
     int& miRuns;
     bool& mbDeleted;
@@ -122,18 +122,18 @@ struct VideoManagerTest : testing::Test
         disc.Write(path, bytes);
         disc.Mount();
     }
-    Qorv::Agent* agent() { return new CountingAgent(runs, deleted); }
+    Qorv::Agent* agent() { return new VideoCountingAgent(runs, deleted); }
 
     // One game frame: the pad is read with the given remote buttons, the
     // manager updates and the video is drawn.
     void frame(uint32_t buttons = 0)
     {
-        clock.Advance(kFrame);
+        clock.Advance(kVideoFrame);
         Input::Remote(0).mLive.muButtons = buttons;
         Qorv::Controls::Update();
         if (Qorv::Controls::Controller* pad = GameState::GetSystemPad())
             pad->Update();
-        VideoManager::Update(kFrame);
+        VideoManager::Update(kVideoFrame);
         Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
         if (context)
             context->_acquire();
@@ -159,7 +159,7 @@ TEST_F(VideoManagerTest, TwoVideosPlayBackToBackUnderOneSimulationPauseRequest)
     put("MPEG/second.mkv", makeClip(4));
     int firstRuns = 0;
     bool firstDeleted = false;
-    VideoManager::Queue("first", nullptr, -1.0f, new CountingAgent(firstRuns, firstDeleted), -1, -1);
+    VideoManager::Queue("first", nullptr, -1.0f, new VideoCountingAgent(firstRuns, firstDeleted), -1, -1);
     VideoManager::Queue("second", nullptr, -1.0f, agent(), -1, -1);
     EXPECT_TRUE(VideoManager::IsPlaying()); // queued counts as playing
 
@@ -210,7 +210,7 @@ TEST_F(VideoManagerTest, ASkipDelayHoldsOffTheSkipAndANegativeOneNeverEnds)
         {
             buttons ^= Input::kRemoteA; // the input changes every frame
             frame(buttons);
-            played += kFrame;
+            played += kVideoFrame;
             if (played < 1.99f)
             {
                 EXPECT_FALSE(VideoManager::IsInterruptible(false)) << c.delay << " at " << played;
@@ -351,7 +351,7 @@ TEST_F(VideoManagerTest, FlushRestoresEverythingAndDropsTheAgentsUnrun)
     int queuedRuns = 0;
     bool queuedDeleted = false;
     VideoManager::Queue("clip", nullptr, -1.0f, agent(), -1, -1);
-    VideoManager::Queue("clip", nullptr, -1.0f, new CountingAgent(queuedRuns, queuedDeleted), -1, -1);
+    VideoManager::Queue("clip", nullptr, -1.0f, new VideoCountingAgent(queuedRuns, queuedDeleted), -1, -1);
     frame();
     frame();
     ASSERT_TRUE(GameState::IsSimPaused());
@@ -422,8 +422,8 @@ TEST_F(VideoOnScreenTest, AVideoPlaysThroughTheFrameLoopWhileTheSimulationWaits)
     int frames = 0;
     for (; frames < 30 && runs == 0; ++frames)
     {
-        clock.Advance(kFrame);
-        Game::Run();
+        clock.Advance(kVideoFrame);
+        ::Game::Run();
         if (frames > 0 && runs == 0)
         {
             EXPECT_TRUE(GameState::IsSimPaused()) << frames;
@@ -457,13 +457,13 @@ TEST_F(VideoManagerTest, HomeWaitsOnlyForASkippableVideoInItsSkipDelay)
     for (const auto& c : cases)
     {
         VideoManager::Queue("long", nullptr, c.delay, nullptr, -1, -1);
-        clock.Advance(kFrame);
-        Game::Run(); // starts the video
+        clock.Advance(kVideoFrame);
+        ::Game::Run(); // starts the video
         for (int i = 0; i < 4 && !HomeMenu::m_bActive; ++i)
         {
             Input::Remote(0).mLive.muButtons = Input::kRemoteHome;
-            clock.Advance(kFrame);
-            Game::Run();
+            clock.Advance(kVideoFrame);
+            ::Game::Run();
         }
         EXPECT_EQ(c.opens, HomeMenu::m_bActive) << c.delay;
         Input::Remote(0).mLive.muButtons = 0;

@@ -169,7 +169,7 @@ TEST(GroundState, WaterDragNeverReversesTheFallAndGroundUnderTheSeaFloats)
 
 namespace {
 
-struct Owner final : CRigidBodyOwner
+struct GroundBodyOwner final : CRigidBodyOwner
 {
     int GetRigidBodyOwnerType() const override { return 18; }
 };
@@ -204,7 +204,7 @@ protected:
         return body;
     }
 
-    Owner mOwner;
+    GroundBodyOwner mOwner;
     std::vector<CGameRigidBody*> mBodies;
 };
 

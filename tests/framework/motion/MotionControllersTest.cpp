@@ -1,6 +1,8 @@
 #include "tests/framework/motion/MotionTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/motion/CForceAddPosController.h"
 #include "framework/motion/CForceAttachBoneController.h"
 #include "framework/motion/CForceAttachController.h"
@@ -32,16 +34,6 @@ using QorvTest::QuatAngle;
 using QorvTest::TestLocatable;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kTick = 1.0f / 30.0f;
-
-void expectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 Quat yaw(float angle)
 {
@@ -76,17 +68,17 @@ TEST_F(MotionControllersTest, AnArcClampsItsApexAndLandsExactlyOnTheEndAtItsFlig
 
     const Vector3 v = arc->GetLaunchVelocity();
     MotionManager::UpdatePass(0, 0.25f);
-    expectNear(thing.mPos, v * 0.25f + accel * (0.5f * 0.25f * 0.25f));
+    QorvTest::ExpectNearVector(thing.mPos, v * 0.25f + accel * (0.5f * 0.25f * 0.25f), 1e-4f);
     Vector3 velocity;
     arc->GetVelocity(velocity);
-    expectNear(velocity, v + accel * 0.25f);
+    QorvTest::ExpectNearVector(velocity, v + accel * 0.25f, 1e-4f);
 
     // The path peaks at the apex on the rise time.
     Run(1, std::sqrt(2.0f * 2.05f / 10.0f) - 0.25f);
     EXPECT_NEAR(thing.mPos.y, 2.05f, 1e-4f);
     EXPECT_EQ(runs, 0);
 
-    Run(20, kTick);
+    Run(20, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, end);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(context, &thing);
@@ -120,7 +112,7 @@ TEST_F(MotionControllersTest, AnArcWithoutVerticalAccelerationLandsOnTheEndAtOnc
     auto* arc = new CMotionControllerArc(&thing, Vector3(), Vector3(3, 0, 0), Vector3(0, 0.005f, 0), 2.0f);
     arc->HandleAttachment();
     EXPECT_EQ(arc->GetFlightTime(), 0.0f);
-    MotionManager::UpdatePass(0, kTick);
+    MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, Vector3(3, 0, 0));
     EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
 }
@@ -133,7 +125,7 @@ TEST_F(MotionControllersTest, ATranslatedArcShiftsItsPath)
     moved.Translate(Vector3(0, 0, 7));
     plain.Stuff(0.1f);
     moved.Stuff(0.1f);
-    expectNear(b.mPos, a.mPos + Vector3(0, 0, 7));
+    QorvTest::ExpectNearVector(b.mPos, a.mPos + Vector3(0, 0, 7), 1e-4f);
 }
 
 class MovingTarget final : public CTrackingTarget
@@ -151,9 +143,9 @@ TEST_F(MotionControllersTest, ATrackingArcLandsWhereItsTargetIsAtTheEndOfTheFlig
     auto* arc = new CMotionControllerTrackingArc(&thing, Vector3(), Vector3(4, 0, 0), Vector3(0, -10, 0), 1.0f, target);
     arc->HandleAttachment();
     const float flight = arc->GetFlightTime();
-    Run(3, kTick);
+    Run(3, QorvTest::kTick30Hz);
     target->mTrack = Vector3(6, 1, 2);
-    Run(static_cast<int>(flight / kTick) + 2, kTick);
+    Run(static_cast<int>(flight / QorvTest::kTick30Hz) + 2, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, Vector3(6, 1, 2));
     EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
     delete target;
@@ -232,7 +224,7 @@ TEST_F(MotionControllersTest, AnEasedMoveNeverPassesItsDestinationAndEndsOnIt)
     int ticks = 0;
     while (!MotionManager::GetControllerList(0)->IsEmpty() && ticks < 200)
     {
-        MotionManager::UpdatePass(0, kTick);
+        MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
         ++ticks;
         ASSERT_LE(thing.mPos.z, 10.0f);
         ASSERT_GE(thing.mPos.z, last);
@@ -248,18 +240,18 @@ TEST_F(MotionControllersTest, ZeroDurationEasingArrivesOnTheFirstTick)
     TestLocatable thing;
     auto* move = new CMoveToPosDampedController(&thing, Vector3(2, 0, 0), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     move->HandleAttachment();
-    auto* turn = new CForceInterpRotationController(&thing, Vector3(0, kPi / 2, 0), 0.0f, 0, 0, 0, 0);
+    auto* turn = new CForceInterpRotationController(&thing, Vector3(0, Qorv::kPi / 2, 0), 0.0f, 0, 0, 0, 0);
     turn->HandleAttachment();
     MotionManager::UpdatePass(0, 0.0f);
     EXPECT_EQ(thing.mPos, Vector3(2, 0, 0));
-    EXPECT_LT(QuatAngle(thing.mRot, yaw(kPi / 2)), 2e-3f);
+    EXPECT_LT(QuatAngle(thing.mRot, yaw(Qorv::kPi / 2)), 2e-3f);
     EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
 }
 
 TEST_F(MotionControllersTest, RotationEasingEndsOnTheGoalAndRunsItsAgentOnce)
 {
     TestLocatable thing;
-    auto* turn = new CForceInterpRotationController(&thing, Vector3(0, kPi / 2, 0), 1.0f, 0.5f, 0.25f, 0.25f, 0);
+    auto* turn = new CForceInterpRotationController(&thing, Vector3(0, Qorv::kPi / 2, 0), 1.0f, 0.5f, 0.25f, 0.25f, 0);
     int deleted = 0;
     auto* first = new CountingAgent(&deleted);
     auto* second = new CountingAgent(&deleted);
@@ -269,8 +261,8 @@ TEST_F(MotionControllersTest, RotationEasingEndsOnTheGoalAndRunsItsAgentOnce)
     EXPECT_EQ(deleted, 1); // the replaced agent is not leaked
     int runs = 0;
     second->mpRuns = &runs;
-    Run(90, kTick);
-    EXPECT_LT(QuatAngle(thing.mRot, yaw(kPi / 2)), 2e-3f);
+    Run(90, QorvTest::kTick30Hz);
+    EXPECT_LT(QuatAngle(thing.mRot, yaw(Qorv::kPi / 2)), 2e-3f);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(deleted, 2);
 }
@@ -282,13 +274,13 @@ TEST_F(MotionControllersTest, SpinTurnsAQuarterTurnPerSecondAtNinetyDegreesAndSt
     TestLocatable thing;
     auto* spin = new CForceRotateController(&thing, Vector3(0, 1, 0), 90.0f);
     spin->HandleAttachment();
-    Run(30, kTick);
-    EXPECT_NEAR(spin->GetAngle(), kPi / 2, 1e-4f);
-    EXPECT_LT(QuatAngle(thing.mRot, yaw(kPi / 2)), 2e-3f);
+    Run(30, QorvTest::kTick30Hz);
+    EXPECT_NEAR(spin->GetAngle(), Qorv::kPi / 2, 1e-4f);
+    EXPECT_LT(QuatAngle(thing.mRot, yaw(Qorv::kPi / 2)), 2e-3f);
     for (int i = 0; i < 300; ++i)
     {
-        MotionManager::UpdatePass(0, kTick);
-        ASSERT_LE(std::fabs(spin->GetAngle()), kPi + 1e-5f);
+        MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
+        ASSERT_LE(std::fabs(spin->GetAngle()), Qorv::kPi + 1e-5f);
     }
 }
 
@@ -300,7 +292,7 @@ TEST_F(MotionControllersTest, FaceTurnsAtOnceWithoutARate)
     face->HandleAttachment();
     Vector3 forward;
     Qorv::QuatTransformVector(forward, Vector3(0, 0, 1), thing.mRot);
-    expectNear(forward, Vector3(1, 0, 0)); // flat: the height difference is ignored
+    QorvTest::ExpectNearVector(forward, Vector3(1, 0, 0), 1e-4f); // flat: the height difference is ignored
 }
 
 TEST_F(MotionControllersTest, FaceWithARateTurnsAtMostOneStepPerTickAndSnapsWithinAStep)
@@ -312,16 +304,16 @@ TEST_F(MotionControllersTest, FaceWithARateTurnsAtMostOneStepPerTickAndSnapsWith
     thing.mRot = Quat();
     face->HandleAttachment(); // first pose uses a step of 0: no turn
     EXPECT_LT(QuatAngle(thing.mRot, Quat()), 2e-3f);
-    const Quat goal = yaw(kPi);
+    const Quat goal = yaw(Qorv::kPi);
     int ticks = 0;
     while (QuatAngle(thing.mRot, goal) > 0.0f && ticks < 100)
     {
         const Quat before = thing.mRot;
-        MotionManager::UpdatePass(0, kTick);
-        ASSERT_LE(QuatAngle(before, thing.mRot), rate * kTick + 1e-4f);
+        MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
+        ASSERT_LE(QuatAngle(before, thing.mRot), rate * QorvTest::kTick30Hz + 1e-4f);
         ++ticks;
     }
-    EXPECT_EQ(ticks, static_cast<int>(std::ceil(kPi / (rate * kTick))));
+    EXPECT_EQ(ticks, static_cast<int>(std::ceil(Qorv::kPi / (rate * QorvTest::kTick30Hz))));
 }
 
 TEST_F(MotionControllersTest, WaitHoldsThePositionForItsDuration)
@@ -381,7 +373,7 @@ TEST_F(MotionControllersTest, AnAttachedObjectFollowsItsLeaderAndATeleportOfTheL
     EXPECT_EQ(recorder.miTeleports, 1);
 
     leader->mPos = Vector3(2, 0, 0);
-    MotionManager::UpdatePass(0, kTick);
+    MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, Vector3(2, 0, 0));
     EXPECT_LT(QuatAngle(thing.mRot, yaw(1.0f)), 2e-3f);
 
@@ -393,7 +385,7 @@ TEST_F(MotionControllersTest, AnAttachedObjectFollowsItsLeaderAndATeleportOfTheL
     // The leader's death kills the attachment; the object keeps its last pose.
     delete leader;
     EXPECT_EQ(thing.GetMotionFlags(), 0u);
-    MotionManager::UpdatePass(0, kTick);
+    MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, Vector3(9, 0, 0));
     EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
     EXPECT_EQ(MotionManager::GetObjectNodeCount(), 0u);
@@ -419,12 +411,12 @@ TEST_F(MotionControllersTest, AttachWithOffsetsTurnsTheLocalOffsetWithTheLeader)
 {
     TestLocatable thing, leader;
     leader.mPos = Vector3(10, 0, 0);
-    leader.mRot = yaw(kPi / 2);
+    leader.mRot = yaw(Qorv::kPi / 2);
     auto* attach = new CForceAttachOffsetController(&thing, &leader, Vector3(0, 1, 0), Vector3(1, 0, 0), true,
-                                                    Vector3(0, kPi / 2, 0));
+                                                    Vector3(0, Qorv::kPi / 2, 0));
     attach->HandleAttachment();
-    expectNear(thing.mPos, Vector3(10, 1, -1));
-    EXPECT_LT(QuatAngle(thing.mRot, yaw(kPi)), 2e-3f);
+    QorvTest::ExpectNearVector(thing.mPos, Vector3(10, 1, -1), 1e-4f);
+    EXPECT_LT(QuatAngle(thing.mRot, yaw(Qorv::kPi)), 2e-3f);
 }
 
 TEST_F(MotionControllersTest, AddPositionSumsItsLeaders)
@@ -436,7 +428,7 @@ TEST_F(MotionControllersTest, AddPositionSumsItsLeaders)
     b.mRot = yaw(0.5f);
     (new CForceAddPosController(&thing, &a, &b, true))->HandleAttachment();
     b.mPos = Vector3(0, 0, 1);
-    MotionManager::UpdatePass(0, kTick);
+    MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, Vector3(1, 2, 4));
     EXPECT_LT(QuatAngle(thing.mRot, yaw(0.75f)), 2e-3f);
 }
@@ -452,7 +444,7 @@ TEST_F(MotionControllersTest, TrackingALineHoldsTheClosestPointOfTheSegment)
     for (const auto& c : cases)
     {
         leader.mPos = c.leader;
-        MotionManager::UpdatePass(0, kTick);
+        MotionManager::UpdatePass(0, QorvTest::kTick30Hz);
         EXPECT_EQ(thing.mPos, c.expected);
     }
 }
@@ -462,15 +454,15 @@ TEST_F(MotionControllersTest, ABoneAttachmentWithoutBonesUsesTheMeshPoseAndFollo
     TestLocatable thing;
     CMesh mesh;
     mesh.SetControlPos(Vector3(0, 5, 0));
-    mesh.SetControlRot(yaw(kPi / 2));
+    mesh.SetControlRot(yaw(Qorv::kPi / 2));
     auto* attach = new CForceAttachBoneController(&thing, &mesh, 7, Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3());
     EXPECT_EQ(attach->GetBoneIndex(), -1);
     TeleportRecorder recorder;
     thing.AddLocatableListener(&recorder);
     attach->HandleAttachment();
-    expectNear(thing.mPos, Vector3(0, 5, 0));
+    QorvTest::ExpectNearVector(thing.mPos, Vector3(0, 5, 0), 1e-4f);
     mesh.ControlTeleport(Vector3(3, 5, 0), Vector3(1, 0, 0));
-    expectNear(thing.mPos, Vector3(3, 5, 0));
+    QorvTest::ExpectNearVector(thing.mPos, Vector3(3, 5, 0), 1e-4f);
     EXPECT_EQ(recorder.miTeleports, 0); // re-posed, not teleported
     thing.RemoveLocatableListener(&recorder);
     MotionManager::DestroyMotionController(&thing, true, true);
@@ -498,9 +490,9 @@ TEST_F(MotionControllersTest, ACompletionMayStartTheNextMotionOfTheSameObject)
         auto* self = static_cast<CLocatable*>(context);
         (new CMoveToPosController(self, Vector3(1, 0, 3), 1.0f, nullptr))->HandleAttachment();
     }));
-    Run(2, kTick);
+    Run(2, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.GetMotionFlags(), CLocatable::kMotionPositional);
-    Run(120, kTick);
+    Run(120, QorvTest::kTick30Hz);
     EXPECT_EQ(thing.mPos, Vector3(1, 0, 3));
     EXPECT_EQ(thing.GetMotionFlags(), 0u);
     EXPECT_EQ(MotionManager::GetObjectNodeCount(), 0u);
@@ -514,7 +506,7 @@ TEST_F(MotionControllersTest, ACompletionMayDestroyTheObjectItMovedAndItsFollowe
     arc->HandleAttachment();
     (new CForceAttachController(&follower, leader, false))->HandleAttachment();
     arc->SetCompletionAgent(new CallAgent([](void* context) { delete static_cast<TestLocatable*>(context); }));
-    Run(60, kTick);
+    Run(60, QorvTest::kTick30Hz);
     // The leader went before the follower's step of that tick: it keeps the pose before.
     EXPECT_GT(follower.mPos.x, 1.5f);
     EXPECT_LT(follower.mPos.x, 2.0f);

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kNetFrame = 1.0f / 60.0f;
 
 int calls(const char* step)
 {
@@ -166,7 +166,7 @@ protected:
             for (size_t i = 0; i < maMachines.size(); ++i)
             {
                 On(i);
-                NetGame::Update(kFrame);
+                NetGame::Update(kNetFrame);
                 Qorv::TimeSync& clock = *GameState::GetTimeSync();
                 clock._updateTimer();
                 const unsigned ticks = clock.muPendingTicks ? clock.muPendingTicks : 1;
@@ -178,10 +178,10 @@ protected:
                     if (!NetGame::CanAdvance())
                         break;
                     if (CPickupManager::spInstance)
-                        CPickupManager::spInstance->GameSimTickUpdate(kFrame);
+                        CPickupManager::spInstance->GameSimTickUpdate(kNetFrame);
                 }
             }
-            mClock.Advance(kFrame);
+            mClock.Advance(kNetFrame);
         }
         On(0);
     }
@@ -194,7 +194,7 @@ protected:
             if (NetGame::GetState() == NetGame::kStateLoadingLevel)
                 NetGame::OnLevelLoadComplete();
         }
-        Game::CancelLevelChangeRequest();
+        ::Game::CancelLevelChangeRequest();
         On(0);
     }
     NetGame::ENetState StateOf(size_t index)
@@ -280,9 +280,9 @@ TEST_F(NetGameTest, AHostAloneRunsOnTheNetworkClockAndLeavingBringsBackTheRunnin
     ASSERT_TRUE(NetGame::StartGame());
     Frames(1);
     ASSERT_EQ(NetGame::kStateLoadingLevel, NetGame::GetState());
-    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
     EXPECT_STREQ("current.stream", GameState::GetCurrentStreamFilename());
-    EXPECT_TRUE(Game::IsLevelChangeMultiplayer());
+    EXPECT_TRUE(::Game::IsLevelChangeMultiplayer());
 
     FinishLevelLoads();
     ASSERT_EQ(NetGame::kStateInGame, NetGame::GetState());
@@ -301,7 +301,7 @@ TEST_F(NetGameTest, AHostAloneRunsOnTheNetworkClockAndLeavingBringsBackTheRunnin
     GameState::GetGameClock().StopClock();
     NetGame::QueueLeaveGame();
     EXPECT_EQ(NetGame::kStateInGame, NetGame::GetState()) << "leaving waits for the next update";
-    NetGame::Update(kFrame);
+    NetGame::Update(kNetFrame);
     EXPECT_EQ(NetGame::kStateBrowsing, NetGame::GetState());
     EXPECT_FALSE(NetGame::InMultiplayerGame());
     EXPECT_EQ(&GameState::GetGameClock(), GameState::GetTimeSync());

@@ -15,7 +15,7 @@
 
 namespace {
 
-void countCall(void* counter)
+void countTimerCall(void* counter)
 {
     ++*static_cast<int*>(counter);
 }
@@ -41,7 +41,7 @@ protected:
         auto* timer = new CSimpleTimer();
         timer->Init();
         CGameObject::ManageObject(timer);
-        timer->SetAgent(new CSimpleCallbackAgent(&countCall, &miRuns));
+        timer->SetAgent(new CSimpleCallbackAgent(&countTimerCall, &miRuns));
         return timer;
     }
     void Tick(float dt)

@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t kDirt = 0;
 constexpr uint32_t kMetal = 1;
 
-struct Owner : CRigidBodyOwner
+struct WorldBodyOwner : CRigidBodyOwner
 {
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerProp; }
 };
@@ -234,7 +234,7 @@ TEST_F(CollisionWorldTest, BoxesComeToRestOnAMeshWorldAndTouchItsMaterials)
     const Qorv::Vector3 drops[] = {Qorv::Vector3(-5, 2, 1), Qorv::Vector3(3, 0.55f, 3)};
     for (const Qorv::Vector3& drop : drops)
     {
-        Owner owner;
+        WorldBodyOwner owner;
         CPhysicsBody body;
         ASSERT_TRUE(body.SetupPhysicsBody(&params, 11, 0, &owner, 0));
         body.SetPosRot(drop, Qorv::Quat());
@@ -294,7 +294,7 @@ TEST_F(CollisionWorldTest, MeshParamsUseTheObjectsShapeOrItsBoundingBoxWithBoxMa
         EXPECT_NEAR(expected.z, desc.inertiaDiagonal.z, 1e-3f) << maximalAabb;
         EXPECT_FLOAT_EQ(3.0f, desc.mass);
 
-        Owner owner;
+        WorldBodyOwner owner;
         CPhysicsBody fixedMesh;
         ASSERT_TRUE(fixedMesh.SetupPhysicsBody(&params, 3, 0, &owner, CPhysicsBody::kOptionFixedOnly));
         fixedMesh.Add();

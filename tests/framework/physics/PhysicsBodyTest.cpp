@@ -23,7 +23,7 @@ using Qorv::PhysicsKit::Shape;
 
 namespace {
 
-struct Owner : CRigidBodyOwner
+struct PhysicsBodyOwner : CRigidBodyOwner
 {
     int GetRigidBodyOwnerType() const override { return 5; }
 };
@@ -31,7 +31,7 @@ struct Owner : CRigidBodyOwner
 class PhysicsBodyTest : public PhysicsObjectTest
 {
 protected:
-    Owner mOwner;
+    PhysicsBodyOwner mOwner;
 };
 
 TEST_F(PhysicsBodyTest, StagedPropertiesBecomeTheParamsShapeSolidityAndMotion)

@@ -13,6 +13,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/render/CEffectShaders.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,6 @@ namespace Gx = Qorv::Gx;
 using namespace Qorv;
 
 namespace {
-
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 
 // The checker loaded from a dictionary the tools wrote.
 void LoadChecker()
@@ -129,7 +127,7 @@ struct CColorAddImageTest : QorvTest::RenderImageTest
                                    MeshRenderer::ObjectLoop);
         mpCamera->End();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
 };
 
@@ -144,7 +142,7 @@ TEST_F(CColorAddImageTest, TheModelShowsThePlainPassPlusTheAddedColourSaturating
     size_t covered = 0;
     for (size_t i = 0; i < plain.size(); i += 4)
         covered += (plain[i] | plain[i + 1] | plain[i + 2]) != 0;
-    ASSERT_GT(covered, size_t(kWidth * kHeight / 20)) << "the tiles are drawn";
+    ASSERT_GT(covered, size_t(QorvTest::kFrameWidth * QorvTest::kFrameHeight / 20)) << "the tiles are drawn";
 
     const Color adds[] = {Color(0, 0, 0, 255), Color(90, 0, 200, 255)};
     for (Color add : adds)
@@ -166,7 +164,8 @@ TEST_F(CColorAddImageTest, TheModelShowsThePlainPassPlusTheAddedColourSaturating
         if (add.b != 0)
         {
             EXPECT_GT(saturated, covered / 4) << "much of the blue saturates";
-            QorvTest::ExpectLikeReferenceImage(__FILE__, "color_add_tiles.png", added, kWidth, kHeight);
+            QorvTest::ExpectLikeReferenceImage(__FILE__, "color_add_tiles.png", added, QorvTest::kFrameWidth,
+                                               QorvTest::kFrameHeight);
         }
     }
 }

@@ -2,6 +2,7 @@
 // lit cube through the mesh renderer's object loop, against the same cube
 // drawn by its own shader.
 #include "framework/render/COverrideShaders.h"
+#include "tests/support/HeadlessFrame.h"
 
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/property/CoreProperties.h"
@@ -36,9 +37,6 @@ namespace Gx = Qorv::Gx;
 using Qorv::Color;
 
 namespace {
-
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 
 // A cube of side 2 about the origin, each face with the whole texture, drawn by the given shader.
 nlohmann::json CubeSource(const char* shader)
@@ -133,7 +131,7 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
         mpCamera->SetAspectRatio(4.0f / 3.0f);
         mpCamera->SetClipPlane(Qorv::Camera::Near, 1.0f);
         mpCamera->SetClipPlane(Qorv::Camera::Far, 100.0f);
-        mpCamera->SetViewport(Qorv::Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera->SetViewport(Qorv::Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
     }
     void TearDown() override
     {
@@ -172,7 +170,7 @@ struct COverrideShadersImageTest : QorvTest::RenderImageTest
         mpCamera->End();
         Gx::CopyDisp(true);
         cube.SetEffectShader(nullptr, nullptr);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     static int Channel(uint32_t pixel, int c) { return int(pixel >> (24 - 8 * c)) & 0xFF; }
     static void ExpectClose(uint32_t expected, uint32_t got, const char* where)
@@ -199,8 +197,9 @@ TEST_F(COverrideShadersImageTest, TheZombieTintAddsHalfItselfToTheLitTexture)
     Color black(0, 0, 0, 255);
     const std::vector<uint8_t> untinted = Draw(*cube, &CZombieShader::GetInstance(), &black);
     for (const auto& p : kPoints)
-        ExpectClose(QorvTest::PixelAtClip(own, kWidth, kHeight, p[0], p[1]),
-                    QorvTest::PixelAtClip(untinted, kWidth, kHeight, p[0], p[1]), "black tint");
+        ExpectClose(QorvTest::PixelAtClip(own, QorvTest::kFrameWidth, QorvTest::kFrameHeight, p[0], p[1]),
+                    QorvTest::PixelAtClip(untinted, QorvTest::kFrameWidth, QorvTest::kFrameHeight, p[0], p[1]),
+                    "black tint");
 
     Color blue(0, 0, 200, 255);
     const std::vector<uint8_t> tinted = Draw(*cube, &CZombieShader::GetInstance(), &blue);
@@ -215,8 +214,9 @@ TEST_F(COverrideShadersImageTest, TheZombieTintAddsHalfItselfToTheLitTexture)
     }
     EXPECT_EQ(0u, otherwise) << "red and green stay, blue never falls";
     EXPECT_GT(bluer, 5000u) << "the orange squares of the lit faces";
-    EXPECT_EQ(0x000000FFu, QorvTest::PixelAtClip(tinted, kWidth, kHeight, -0.9f, 0.9f));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "zombie_blue_tint.png", tinted, kWidth, kHeight);
+    EXPECT_EQ(0x000000FFu, QorvTest::PixelAtClip(tinted, QorvTest::kFrameWidth, QorvTest::kFrameHeight, -0.9f, 0.9f));
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "zombie_blue_tint.png", tinted, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 // A tint with alpha 0 draws the texture's green as grey, lit as by the
@@ -240,7 +240,8 @@ TEST_F(COverrideShadersImageTest, ATransparentZombieTintDrawsTheTextureGreenAsGr
     }
     EXPECT_GT(orange, 5000u) << "the orange squares show";
     EXPECT_EQ(0u, wrong) << "every channel is the lit green of the cube's own colours";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "zombie_grey.png", grey, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "zombie_grey.png", grey, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 
     Color red(120, 0, 0, 0);
     const std::vector<uint8_t> tinted = Draw(*cube, &CZombieShader::GetInstance(), &red);
@@ -267,18 +268,20 @@ TEST_F(COverrideShadersImageTest, TheOverrideFlattensScrollingTextureMeshesOnly)
     const std::vector<uint8_t> flat = Draw(*scrolling, &CUVAnimOverrideShader::GetInstance(), &green);
     for (const auto& p : kPoints)
     {
-        const uint32_t pixel = QorvTest::PixelAtClip(flat, kWidth, kHeight, p[0], p[1]);
+        const uint32_t pixel = QorvTest::PixelAtClip(flat, QorvTest::kFrameWidth, QorvTest::kFrameHeight, p[0], p[1]);
         EXPECT_EQ(0, Channel(pixel, 0)) << std::hex << pixel;
         EXPECT_EQ(0, Channel(pixel, 2)) << std::hex << pixel;
         EXPECT_GT(Channel(pixel, 1), 0) << std::hex << pixel;
     }
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "uvanim_override_flat.png", flat, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "uvanim_override_flat.png", flat, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 
     RenderObjectPtr lambert = Cube("lambert");
     ASSERT_NE(nullptr, lambert);
     const std::vector<uint8_t> own = Draw(*lambert);
     const std::vector<uint8_t> kept = Draw(*lambert, &CUVAnimOverrideShader::GetInstance(), &green);
     for (const auto& p : kPoints)
-        ExpectClose(QorvTest::PixelAtClip(own, kWidth, kHeight, p[0], p[1]),
-                    QorvTest::PixelAtClip(kept, kWidth, kHeight, p[0], p[1]), "Lambert under the override");
+        ExpectClose(QorvTest::PixelAtClip(own, QorvTest::kFrameWidth, QorvTest::kFrameHeight, p[0], p[1]),
+                    QorvTest::PixelAtClip(kept, QorvTest::kFrameWidth, QorvTest::kFrameHeight, p[0], p[1]),
+                    "Lambert under the override");
 }

@@ -34,7 +34,7 @@ struct HomeMenuFrameTest : QorvTest::GameFrameFixture
     {
         Input::Remote(0).mLive.muButtons = buttons;
         clock.Advance(0.04);
-        Game::Run();
+        ::Game::Run();
     }
 };
 

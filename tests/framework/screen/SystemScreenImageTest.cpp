@@ -31,7 +31,7 @@
 
 // The screen is driven by hand here: the kernel's monitor thread, running in
 // this process since the game's start-up test, must not call it meanwhile.
-static void initScreenByHand()
+static void initImageScreenByHand()
 {
     CSystemErrorScreen::Init();
     Qorv::Kernel::RegisterPlatformSystemMonitor(nullptr);
@@ -141,10 +141,10 @@ struct SLoadingArt
     }
 };
 
-int gPercent = 0;
-int progress()
+int gImagePercent = 0;
+int imageProgress()
 {
-    return gPercent;
+    return gImagePercent;
 }
 
 struct SystemScreenImageTest : testing::Test
@@ -192,8 +192,8 @@ TEST_F(SystemScreenImageTest, TheLoadingScreenShowsItsPictureBarAndFlipBook)
     s.miFlipBookY = 24;
     s.miFlipBookWidth = 48;
     s.miFlipBookHeight = 48;
-    gPercent = 50;
-    CLoadingScreen::SetProgressSource(&progress);
+    gImagePercent = 50;
+    CLoadingScreen::SetProgressSource(&imageProgress);
     CLoadingScreen::_initPicture();
     clock.Advance(0.15); // the flip book shows its second frame
     CLoadingScreen::_pictureStep();
@@ -213,7 +213,7 @@ TEST_F(SystemScreenImageTest, TheErrorScreenDrawnByTheMonitorThreadShowsItsMessa
 {
     CSystemErrorScreen::SetMessageBlock(nullptr, 0);
     CSystemErrorScreen::SetLanguage("BRI");
-    initScreenByHand();
+    initImageScreenByHand();
     // The GPU context follows the render context to the drawing thread and back.
     // The frame loop would hand it over when it found the lock taken; this
     // thread is about to block in join instead, so it hands it over first.

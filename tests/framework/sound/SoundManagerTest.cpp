@@ -40,9 +40,9 @@ namespace {
 using Qorv::Vector3;
 using SM = SoundManager;
 
-struct CountingAgent : Qorv::Agent
+struct SoundManagerAgent : Qorv::Agent
 {
-    explicit CountingAgent(int& runs) : mRuns(runs) {}
+    explicit SoundManagerAgent(int& runs) : mRuns(runs) {}
     void Do(void*) override { ++mRuns; }
     int& mRuns;
 };
@@ -286,7 +286,7 @@ TEST_F(SoundManagerTest, SoundsPlayStopAndMoveOverTheirEvent)
     CSound* sound = SM::CreatePersistent(archetype);
     ASSERT_NE(nullptr, sound);
     int runs = 0;
-    sound->SetCompletionAgent(new CountingAgent(runs));
+    sound->SetCompletionAgent(new SoundManagerAgent(runs));
     sound->Stop(); // never started, the agent still runs and stays
     sound->Stop();
     EXPECT_EQ(2, runs);

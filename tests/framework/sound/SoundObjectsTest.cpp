@@ -44,9 +44,9 @@ struct Body : CRigidBodyOwner
     int miType;
 };
 
-struct CountingAgent : Qorv::Agent
+struct SoundObjectAgent : Qorv::Agent
 {
-    explicit CountingAgent(int& runs) : mRuns(runs) {}
+    explicit SoundObjectAgent(int& runs) : mRuns(runs) {}
     void Do(void*) override { ++mRuns; }
     int& mRuns;
 };
@@ -411,7 +411,7 @@ TEST_F(SoundObjectsTest, ALockStopsAPersistentSoundAndLeavesItToItsOwner)
     CSound* mine = SM::CreatePersistent(loop);
     ASSERT_TRUE(mine->Play());
     int stops = 0;
-    mine->SetCompletionAgent(new CountingAgent(stops)); // run by Stop
+    mine->SetCompletionAgent(new SoundObjectAgent(stops)); // run by Stop
     CSound* other = SM::CreatePersistent(loop);
     EXPECT_EQ(other, lock.GetHolder());
     EXPECT_EQ(1, stops);

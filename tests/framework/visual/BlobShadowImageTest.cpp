@@ -8,6 +8,7 @@
 #include "framework/visual/ShadowBlobManager.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ using Qorv::Vector3;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr uint8_t kGrey = 160;
 
 // Black, opaque in the middle and clear from three quarters of the radius out.
@@ -68,7 +67,7 @@ struct BlobShadowImageTest : QorvTest::RenderImageTest
         mpCamera->SetAspectRatio(4.0f / 3.0f);
         mpCamera->SetClipPlane(Qorv::Camera::Near, 1.0f);
         mpCamera->SetClipPlane(Qorv::Camera::Far, 100.0f);
-        mpCamera->SetViewport(Qorv::Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera->SetViewport(Qorv::Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
         ShadowBlobManager::Init();
     }
     void TearDown() override
@@ -91,21 +90,21 @@ struct BlobShadowImageTest : QorvTest::RenderImageTest
         ShadowBlobManager::Render();
         mpCamera->End();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     // The screen position of a ground point.
     void Screen(const Vector3& world, float& x, float& y) const
     {
         Vector3 s;
         ASSERT_TRUE(mpCamera->GetScreenCoords(s, world));
-        x = s.x * kWidth;
-        y = s.y * kHeight;
+        x = s.x * QorvTest::kFrameWidth;
+        y = s.y * QorvTest::kFrameHeight;
     }
     uint32_t Red(const std::vector<uint8_t>& frame, const Vector3& world) const
     {
         float x = 0, y = 0;
         Screen(world, x, y);
-        return QorvTest::PixelAt(frame, kWidth, unsigned(x), unsigned(y)) >> 24;
+        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, unsigned(x), unsigned(y)) >> 24;
     }
 };
 

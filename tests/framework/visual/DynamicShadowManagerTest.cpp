@@ -2,6 +2,7 @@
 // view and in what order, their distance fade, how resources are lent and
 // returned across frames, the light direction, and enabling with a proxy.
 #include "framework/visual/DynamicShadowManager.h"
+#include "tests/support/CameraPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 using Qorv::Vector3;
 
 namespace {
-
-struct CameraDeleter
-{
-    void operator()(Qorv::Camera* camera) const { camera->RemoveRef(); }
-};
 
 // A shadow whose one caster stands at a point; visible in both views.
 struct PlacedShadow
@@ -88,7 +84,7 @@ protected:
             placed->shadow.Render();
     }
 
-    std::unique_ptr<Qorv::Camera, CameraDeleter> mpCamera;
+    QorvTest::CameraPtr mpCamera;
     std::vector<std::unique_ptr<PlacedShadow>> mShadows;
 };
 

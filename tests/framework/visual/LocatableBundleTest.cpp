@@ -1,6 +1,7 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/object/CLocator.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CLocatableBundle.h"
@@ -16,9 +17,6 @@ using Qorv::Quat;
 using Qorv::Vector3;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
 std::vector<std::string> gMade;
 std::vector<CLocator*> gLocators;
 
@@ -149,11 +147,11 @@ TEST_F(LocatableBundleTest, FireAndForgetIgnoresTheDelay)
 
 TEST_F(LocatableBundleTest, APartIsPlacedAtItsOffsetAndYawInTheBundlesFrame)
 {
-    CLocatableBundleArchetype::sfaPartYaw[0] = kPi / 2;
+    CLocatableBundleArchetype::sfaPartYaw[0] = Qorv::kPi / 2;
     ExposedBundleArchetype* recipe = Recipe(0.0f);
     recipe->SetPart(0, Vector3(1, 0, 0), Part("p"));
     CLocatableBundle* bundle = Bundle(recipe);
-    bundle->Fire(Vector3(5, 1, 5), yaw(kPi / 2));
+    bundle->Fire(Vector3(5, 1, 5), yaw(Qorv::kPi / 2));
     ASSERT_EQ(gLocators.size(), 1u);
     Vector3 pos;
     Quat rot;

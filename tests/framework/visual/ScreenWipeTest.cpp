@@ -20,7 +20,7 @@ extern "C" {
 
 namespace {
 
-using Sprite = Qorv::HudTextureSprite;
+using WipeSprite = Qorv::HudTextureSprite;
 
 // The corners the sprite shows: top-left u, v and bottom-right u, v.
 struct SCorners
@@ -28,10 +28,10 @@ struct SCorners
     float u0, v0, u1, v1;
 };
 
-SCorners Corners(const Sprite* sprite)
+SCorners Corners(const WipeSprite* sprite)
 {
-    return {sprite->GetU(Sprite::kTopLeft), sprite->GetV(Sprite::kTopLeft), sprite->GetU(Sprite::kBottomRight),
-            sprite->GetV(Sprite::kBottomRight)};
+    return {sprite->GetU(WipeSprite::kTopLeft), sprite->GetV(WipeSprite::kTopLeft), sprite->GetU(WipeSprite::kBottomRight),
+            sprite->GetV(WipeSprite::kBottomRight)};
 }
 
 // The archetype's link step, reachable from the test.
@@ -125,7 +125,7 @@ TEST_F(ScreenWipeTest, ZoomsAboutTheCentreAndPansAlongTheirCurves)
         mpArchetype->meWipeType = c.type;
         CScreenWipe* wipe = Wipe();
         ASSERT_NE(wipe, nullptr);
-        const Sprite* sprite = wipe->GetSprite();
+        const WipeSprite* sprite = wipe->GetSprite();
         for (int step = 0; step < 2; ++step)
         {
             if (step == 1)

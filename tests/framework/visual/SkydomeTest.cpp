@@ -2,6 +2,7 @@
 // settings and turning, the render world's check of what it is given as its
 // dome, and domes drawn headless round the camera as they turn.
 #include "framework/visual/CSkydomeArchetype.h"
+#include "tests/support/HeadlessFrame.h"
 
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/asset/UidRegistry.h"
@@ -165,9 +166,6 @@ nlohmann::json Square(const char* raster, float half, float distance)
 
 using QorvTest::RenderObjectPtr;
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 struct SkydomeImageTest : QorvTest::RenderImageTest
 {
     void SetUp() override
@@ -232,7 +230,7 @@ struct SkydomeImageTest : QorvTest::RenderImageTest
         sky.Render(view);
         view.End();
         Qorv::Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
 
     std::vector<RenderObjectPtr> mObjects;
@@ -262,17 +260,19 @@ TEST_F(SkydomeImageTest, DomesDrawRoundTheCameraInSlotOrderAndTurnAtTheirRate)
     camera->SetAspectRatio(4.0f / 3.0f);
     camera->SetClipPlane(Qorv::Camera::Near, 1.0f);
     camera->SetClipPlane(Qorv::Camera::Far, 100.0f);
-    camera->SetViewport(Qorv::Vector4(0, 0, float(kWidth), float(kHeight)));
+    camera->SetViewport(Qorv::Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
 
     const std::vector<uint8_t> first = Draw(*sky, view);
-    EXPECT_EQ(0xDC0000FFu, QorvTest::PixelAtClip(first, kWidth, kHeight, 0.0f, 0.0f)) << "dome 1 over dome 0";
-    EXPECT_EQ(0x00C800FFu, QorvTest::PixelAtClip(first, kWidth, kHeight, -0.8f, 0.8f));
+    EXPECT_EQ(0xDC0000FFu, QorvTest::PixelAtClip(first, QorvTest::kFrameWidth, QorvTest::kFrameHeight, 0.0f, 0.0f))
+        << "dome 1 over dome 0";
+    EXPECT_EQ(0x00C800FFu, QorvTest::PixelAtClip(first, QorvTest::kFrameWidth, QorvTest::kFrameHeight, -0.8f, 0.8f));
     EXPECT_EQ(0.0f, sky->GetMatrix(0)(0, 2)) << "a still dome keeps its rotation";
     EXPECT_EQ(300.0f, sky->GetMatrix(0)(3, 0)) << "and takes the camera's position";
 
     sky->Update(9.0f);
     const std::vector<uint8_t> turned = Draw(*sky, view);
-    EXPECT_EQ(0x00C800FFu, QorvTest::PixelAtClip(turned, kWidth, kHeight, 0.0f, 0.0f));
+    EXPECT_EQ(0x00C800FFu, QorvTest::PixelAtClip(turned, QorvTest::kFrameWidth, QorvTest::kFrameHeight, 0.0f, 0.0f));
     EXPECT_NEAR(1.0f, std::fabs(sky->GetMatrix(1)(0, 2)), 1e-6f) << "a quarter turn about y";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "skydome_first.png", first, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "skydome_first.png", first, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }

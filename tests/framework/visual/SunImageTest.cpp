@@ -13,6 +13,7 @@
 #include "framework/visual/CSun.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/GeometryRecordWriter.h"
 #include "tools/lib/gfx/SceneRecordWriter.h"
 
@@ -26,8 +27,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 
 // A white square from (-1, -1) to (1, 1) in its xy plane.
 Mesh* MakeSquare()
@@ -93,7 +92,7 @@ struct SunImageTest : QorvTest::RenderImageTest
         mpCamera->SetAspectRatio(4.0f / 3.0f);
         mpCamera->SetClipPlane(Camera::Near, 1.0f);
         mpCamera->SetClipPlane(Camera::Far, 100.0f);
-        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera->SetViewport(Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
 
         mpSun = new CSun();
         mpSun->mpSunObject = mpSunObject;
@@ -156,11 +155,11 @@ struct SunImageTest : QorvTest::RenderImageTest
         mpCamera->End();
         Gx::Flush(); // the GPU passes the query's token
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     unsigned int Red(const std::vector<uint8_t>& frame, const Sprite* sprite) const
     {
-        return QorvTest::PixelAt(frame, kWidth, unsigned(sprite->GetX()), unsigned(sprite->GetY())) >> 24;
+        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, unsigned(sprite->GetX()), unsigned(sprite->GetY())) >> 24;
     }
 };
 
@@ -180,7 +179,7 @@ TEST_F(SunImageTest, AnOpenSkyShowsTheLensFlaresOnceTheQueryIsRead)
     EXPECT_NEAR(mirrored->GetX(), 640.0f - onSun->GetX(), 0.01f);
     EXPECT_GE(Red(frame, onSun), 200u);
     EXPECT_GE(Red(frame, mirrored), 200u);
-    EXPECT_EQ(QorvTest::PixelAt(frame, kWidth, 320, 240) >> 24, 0u) << "nothing between them";
+    EXPECT_EQ(QorvTest::PixelAt(frame, QorvTest::kFrameWidth, 320, 240) >> 24, 0u) << "nothing between them";
 }
 
 TEST_F(SunImageTest, AWallInFrontHidesTheLensFlares)
@@ -195,7 +194,7 @@ TEST_F(SunImageTest, AWallInFrontHidesTheLensFlares)
     const std::vector<uint8_t> frame = Frame(true);
     EXPECT_TRUE(mpSun->IsHidden());
     const Sprite* onSun = mpSun->GetLensFlare(0).mpSprite;
-    EXPECT_EQ(QorvTest::PixelAt(frame, kWidth, unsigned(onSun->GetX()), unsigned(onSun->GetY())), 0xFFFFFFFFu)
+    EXPECT_EQ(QorvTest::PixelAt(frame, QorvTest::kFrameWidth, unsigned(onSun->GetX()), unsigned(onSun->GetY())), 0xFFFFFFFFu)
         << "the white wall, no red flare over it";
 }
 

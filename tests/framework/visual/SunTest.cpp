@@ -9,6 +9,7 @@
 #include "framework/visual/CSun.h"
 #include "framework/windows/CSpriteBank.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/CameraPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 namespace {
 
 using Qorv::Vector3;
-
-struct CameraDeleter
-{
-    void operator()(Qorv::Camera* camera) const { camera->RemoveRef(); }
-};
 
 class SunTest : public QorvTest::ObjectModelTest
 {
@@ -85,7 +81,7 @@ protected:
         y = s.y * v.w + v.y;
     }
 
-    std::unique_ptr<Qorv::Camera, CameraDeleter> mpCamera;
+    QorvTest::CameraPtr mpCamera;
     std::unique_ptr<Qorv::RenderObject> mSun = std::make_unique<Qorv::RenderObject>();
     std::unique_ptr<Qorv::RenderObject> mHalo = std::make_unique<Qorv::RenderObject>();
     CSun* mpSun = nullptr;

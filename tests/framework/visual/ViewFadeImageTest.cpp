@@ -22,8 +22,6 @@ using Qorv::Color;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 // The known frame the fades are drawn over.
 constexpr uint8_t kBackground[3] = {200, 100, 40};
 
@@ -71,11 +69,11 @@ struct ViewFadeImageTest : QorvTest::HeadlessGxTest<>
         Gx::CopyDisp(true);
         ViewFadeManager::Render();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     static void ExpectPixel(const std::vector<uint8_t>& frame, unsigned x, unsigned y, const uint8_t (&rgb)[3])
     {
-        const uint32_t pixel = QorvTest::PixelAt(frame, kWidth, x, y);
+        const uint32_t pixel = QorvTest::PixelAt(frame, QorvTest::kFrameWidth, x, y);
         for (int c = 0; c < 3; ++c)
         {
             const int got = int(pixel >> (24 - 8 * c)) & 0xFF;

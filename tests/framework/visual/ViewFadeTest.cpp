@@ -19,11 +19,11 @@ using Qorv::Color;
 namespace {
 
 // Counts its runs and deletion; an optional action runs inside Do.
-class CountingAgent : public Qorv::Agent
+class FadeCountingAgent : public Qorv::Agent
 {
 public:
-    CountingAgent(int* runs, int* deleted = nullptr) : mpRuns(runs), mpDeleted(deleted) {}
-    ~CountingAgent() override
+    FadeCountingAgent(int* runs, int* deleted = nullptr) : mpRuns(runs), mpDeleted(deleted) {}
+    ~FadeCountingAgent() override
     {
         if (mpDeleted)
             ++*mpDeleted;
@@ -90,7 +90,7 @@ TEST(ColorInterpolatorTest, ChannelsAreClampedAndTruncatedTo8Bits)
 TEST_F(ViewFadeTest, AFirstScreenFadeBlendsFromTransparentBlackAndTellsItsAgentAtTheEnd)
 {
     int runs = 0;
-    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new CountingAgent(&runs));
+    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new FadeCountingAgent(&runs));
     EXPECT_TRUE(ViewFadeManager::IsFading());
     ViewFadeManager::Update(0.5f);
     EXPECT_EQ(Color(0, 0, 0, 127), screenColour());
@@ -107,9 +107,9 @@ TEST_F(ViewFadeTest, AFirstScreenFadeBlendsFromTransparentBlackAndTellsItsAgentA
 TEST_F(ViewFadeTest, ASecondFadeOfTheSameTargetReplacesTheFirstAndDeletesItsAgentUntold)
 {
     int firstRuns = 0, firstDeleted = 0, secondRuns = 0;
-    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new CountingAgent(&firstRuns, &firstDeleted));
+    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new FadeCountingAgent(&firstRuns, &firstDeleted));
     ViewFadeManager::Update(0.5f);
-    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 0), 1.0f, new CountingAgent(&secondRuns));
+    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 0), 1.0f, new FadeCountingAgent(&secondRuns));
     EXPECT_EQ(1, firstDeleted);
     EXPECT_EQ(0, firstRuns);
     EXPECT_EQ(1u, ViewFadeManager::GetCount());
@@ -129,8 +129,8 @@ TEST_F(ViewFadeTest, AnAgentMayStartTheNextFadeOfItsOwnRecord)
 {
     // The chain conversations use: an instant fade out whose agent fades back in.
     int outRuns = 0, outDeleted = 0, inRuns = 0;
-    auto* out = new CountingAgent(&outRuns, &outDeleted);
-    out->mAction = [&] { Qorv::FullscreenFade::Fade(Color(0, 0, 0, 0), 1.0f, new CountingAgent(&inRuns)); };
+    auto* out = new FadeCountingAgent(&outRuns, &outDeleted);
+    out->mAction = [&] { Qorv::FullscreenFade::Fade(Color(0, 0, 0, 0), 1.0f, new FadeCountingAgent(&inRuns)); };
     Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 0.0f, out);
     EXPECT_EQ(1, outRuns);
     EXPECT_EQ(1, outDeleted);
@@ -163,7 +163,7 @@ TEST_F(ViewFadeTest, EachTargetHasItsRecordAndAnEleventhTargetIsDroppedButToldAt
     EXPECT_NE(nullptr, ViewFadeManager::GetFade(&views[3]));
     int runs = 0, deleted = 0;
     testing::internal::CaptureStderr();
-    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new CountingAgent(&runs, &deleted));
+    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new FadeCountingAgent(&runs, &deleted));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, runs);
     EXPECT_EQ(1, deleted);
@@ -206,7 +206,7 @@ TEST_F(ViewFadeTest, AViewFadeCoversOnlyItsViewportAndTheScreenFadeTheWholeFrame
 TEST_F(ViewFadeTest, FlushDeletesAgentsUntold)
 {
     int runs = 0, deleted = 0;
-    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new CountingAgent(&runs, &deleted));
+    Qorv::FullscreenFade::Fade(Color(0, 0, 0, 255), 1.0f, new FadeCountingAgent(&runs, &deleted));
     ViewFadeManager::Flush();
     EXPECT_EQ(0, runs);
     EXPECT_EQ(1, deleted);

@@ -66,14 +66,14 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        Game::ClearFallbackLevel();
+        ::Game::ClearFallbackLevel();
     }
     void TearDown() override { QorvTest::UnloadLevel(); }
     std::string Load(const StreamWriter& stream)
     {
         mDisc.Write("Maps.stream", stream.Build());
         mDisc.Mount();
-        Game::RequestLoadLevel("Maps.stream", nullptr, false);
+        ::Game::RequestLoadLevel("Maps.stream", nullptr, false);
         return QorvTest::DoLevelChange();
     }
     static const ButtonTranslation* Installed()

@@ -107,7 +107,7 @@ struct GameHooks : testing::Test
         gbPauseOnDisconnect = true;
         for (int remote = 0; remote < 4; ++remote)
             Qorv::Controls::console_controls_request(remote)->_setStatus(Qorv::Controls::kStatusNone);
-        Game::CancelLevelChangeRequest();
+        ::Game::CancelLevelChangeRequest();
         QorvTest::ResetGameState();
     }
 
@@ -241,9 +241,9 @@ bool recordStreamLoad(const char* path, bool, bool)
 TEST_F(GameHooks, OnlyAFullLoadOfAPlayLevelLoadsTheHudStream)
 {
     sLoadedStreams.clear();
-    Game::SStreamLoader loader = Game::kDefaultStreamLoader;
+    ::Game::SStreamLoader loader = ::Game::kDefaultStreamLoader;
     loader.mpLoadStream = recordStreamLoad;
-    Game::SetStreamLoader(loader);
+    ::Game::SetStreamLoader(loader);
     g_IniData.muNumLocalPlayers = 2;
     RenderSys::SetScreenAspectRatio(RenderSys::kAspectRatioWide);
 
@@ -253,7 +253,7 @@ TEST_F(GameHooks, OnlyAFullLoadOfAPlayLevelLoadsTheHudStream)
     GameSpecific::PostLoadStream(true);
     GameState::SetGameMode(nullptr);
     delete mode;
-    Game::SetStreamLoader(Game::kDefaultStreamLoader);
+    ::Game::SetStreamLoader(::Game::kDefaultStreamLoader);
 
     ASSERT_FALSE(sLoadedStreams.empty());
     EXPECT_NE(std::string::npos, sLoadedStreams.back().find("HUD_WII_WIDE_SPLIT.STREAM"));
@@ -358,12 +358,12 @@ TEST_F(GameHooks, ALostSessionUnpausesAndReturnsToTheShellAtOnce)
     RenderSys::SetScreenAspectRatio(RenderSys::kAspectRatioWide);
     GameSpecific::NetworkLost(1);
     EXPECT_FALSE(GameState::IsPaused());
-    EXPECT_EQ(Game::kLevelChangeFull, Game::GetLevelChangeRequest());
+    EXPECT_EQ(::Game::kLevelChangeFull, ::Game::GetLevelChangeRequest());
     EXPECT_STREQ("SHELL_WII_WIDE.STREAM", GameState::GetCurrentStreamFilename());
     EXPECT_EQ(1u, g_IniData.muNumLocalPlayers);
     EXPECT_TRUE(g_bReallyStartAfterMission);
     EXPECT_FALSE(CMissionManager::GetAutosaveOnCompletion());
-    Game::CancelLevelChangeRequest();
+    ::Game::CancelLevelChangeRequest();
 
     RenderSys::SetScreenAspectRatio(RenderSys::kAspectRatioStandard);
     std::snprintf(g_IniData.mszStandardShellStreamFile, sizeof g_IniData.mszStandardShellStreamFile, "%s",

@@ -42,7 +42,7 @@ TEST(UpdateManagerInTheFrame, TicksRunThePreAndPostPassesAndTheFrameRunsThePerFr
     GameState::GetUpdateManager()->ActivateObject(&updater);
 
     clock.Advance(2 * 0.0333667 + 0.001);
-    Game::Run();
+    ::Game::Run();
     GameState::GetUpdateManager()->DeactivateObject(&updater);
     GameState::SetGameMode(nullptr);
     delete mode;

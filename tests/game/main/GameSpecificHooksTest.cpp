@@ -35,7 +35,7 @@ TEST(GameStartupWithTheGame, HandsTheGamesCountsToTheServices)
 
 TEST(GameSpecificHooks, SetTheVideoSkipButtonOverTheDefaults)
 {
-    Game::InitializationParameters game;
+    ::Game::InitializationParameters game;
     game.miVideoSkipButton = 7;
     GameSpecific::GetInitializationParameters(game);
     EXPECT_EQ(1, game.miVideoSkipButton);
@@ -80,7 +80,7 @@ TEST(GameSpecificHooks, ANetworkTimeoutThatCannotBeShownGoesOfflineAndBackToTheL
     EXPECT_EQ(NetGame::kStateOffline, NetGame::GetState());
     EXPECT_STREQ("lobby.stream", GameState::GetCurrentStreamFilename());
     EXPECT_EQ(&GameState::GetGameClock(), GameState::GetTimeSync());
-    Game::CancelLevelChangeRequest();
+    ::Game::CancelLevelChangeRequest();
     Qorv::MessageDialog::Dismiss(lastAnswer);
     QorvTest::ResetGameState();
 }

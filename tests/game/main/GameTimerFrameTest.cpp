@@ -18,18 +18,18 @@ TEST(GameTimerInTheFrame, AdvancesWithSimulationTicksOnlyWhileTheSimulationRuns)
     CGameTimer::Reset();
 
     clock.Advance(2 * 0.0333667 + 0.001);
-    Game::Run();
+    ::Game::Run();
     const uint32_t afterTwoTicks = CGameTimer::suGameTimerLowerOrderMilliseconds;
     EXPECT_EQ(66u, afterTwoTicks);
 
-    Game::SetSimPause(true);
+    ::Game::SetSimPause(true);
     for (int frame = 0; frame < 10; ++frame)
     {
         clock.Advance(0.0333667);
-        Game::Run();
+        ::Game::Run();
     }
     EXPECT_EQ(afterTwoTicks, CGameTimer::suGameTimerLowerOrderMilliseconds);
-    Game::SetSimPause(false);
+    ::Game::SetSimPause(false);
 
     GameState::SetGameMode(nullptr);
     delete mode;

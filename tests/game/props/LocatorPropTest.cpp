@@ -24,6 +24,7 @@
 #include "game/props/PropManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/support/MotionExpect.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include "tests/framework/script/ScriptTestSupport.h"
@@ -35,7 +36,6 @@ using Qorv::Tools::SObjectRecord;
 
 namespace {
 
-constexpr float kTick = 1.0f / 30.0f;
 constexpr uint64_t kBlockId = 0x740000001ull;
 constexpr uint64_t kVisualId = 0x740000002ull;
 constexpr uint64_t kArchetypeId = 0x740000003ull;
@@ -101,8 +101,8 @@ protected:
             CLocatorPropManager::Update();
             for (uint32_t slot = 0; slot < PropManager::kMaxProps; ++slot)
                 if (CGameOidProp* prop = PropManager::GetObject(slot))
-                    prop->PreCollideUpdate(kTick);
-            PropManager::Update(kTick);
+                    prop->PreCollideUpdate(QorvTest::kTick30Hz);
+            PropManager::Update(QorvTest::kTick30Hz);
             CGameObject::MaintainDefferedLists();
             CGameObject::PurgeDeadObjects();
         }

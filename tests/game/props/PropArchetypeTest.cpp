@@ -28,8 +28,8 @@ using Qorv::Tools::SObjectRecord;
 
 namespace {
 
-constexpr uint64_t kBlockId = 0x730000001ull;
-constexpr uint64_t kVisualId = 0x730000002ull;
+constexpr uint64_t kArchetypeBlockId = 0x730000001ull;
+constexpr uint64_t kArchetypeVisualId = 0x730000002ull;
 
 class PropArchetypeTest : public QorvTest::PhysicsObjectTest
 {
@@ -39,10 +39,10 @@ protected:
         PhysicsObjectTest::SetUp();
         Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken); // the attachment lists of this test only
         ASSERT_TRUE(QorvTest::StartObjectRecords());
-        SObjectRecord block{kBlockId, "CParamBlockProp", "BarrelParams", {}};
+        SObjectRecord block{kArchetypeBlockId, "CParamBlockProp", "BarrelParams", {}};
         block.List("CParamBlockProp", PropertyListBuilder().Float("Max Health", 40));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
-        Qorv::UidRegistry::Register(kVisualId, MakeMeshArchetype());
+        Qorv::UidRegistry::Register(kArchetypeVisualId, MakeMeshArchetype());
     }
     void TearDown() override
     {
@@ -82,10 +82,10 @@ protected:
 
 TEST_F(PropArchetypeTest, AnArchetypeNeedsBlockAndVisualAndMakesAPlainPropFromThem)
 {
-    ASSERT_TRUE(ReadArchetype(0x730000010ull, "BarrelType", kBlockId, kVisualId, 6));
-    ASSERT_TRUE(ReadArchetype(0x730000011ull, "NoBlock", 0, kVisualId));
-    ASSERT_TRUE(ReadArchetype(0x730000012ull, "NoVisual", kBlockId, 0));
-    ASSERT_TRUE(ReadArchetype(0x730000013ull, "OddType", kBlockId, kVisualId, 13));
+    ASSERT_TRUE(ReadArchetype(0x730000010ull, "BarrelType", kArchetypeBlockId, kArchetypeVisualId, 6));
+    ASSERT_TRUE(ReadArchetype(0x730000011ull, "NoBlock", 0, kArchetypeVisualId));
+    ASSERT_TRUE(ReadArchetype(0x730000012ull, "NoVisual", kArchetypeBlockId, 0));
+    ASSERT_TRUE(ReadArchetype(0x730000013ull, "OddType", kArchetypeBlockId, kArchetypeVisualId, 13));
     QorvTest::LinkAndInitPlacedObjects();
     EXPECT_EQ(nullptr, Lookup<CPropArchetype>(0x730000011ull));
     EXPECT_EQ(nullptr, Lookup<CPropArchetype>(0x730000012ull));
@@ -100,7 +100,7 @@ TEST_F(PropArchetypeTest, AnArchetypeNeedsBlockAndVisualAndMakesAPlainPropFromTh
     ASSERT_NE(nullptr, made);
     auto* prop = static_cast<CGameOidProp*>(made->GetAs(&CGameOidProp::s_ClassInfo));
     ASSERT_NE(nullptr, prop);
-    EXPECT_EQ(Lookup<CParamBlockProp>(kBlockId), prop->GetPropParameterBlock());
+    EXPECT_EQ(Lookup<CParamBlockProp>(kArchetypeBlockId), prop->GetPropParameterBlock());
     EXPECT_EQ(40.0f, prop->GetHealth());
     EXPECT_EQ(0, std::string(prop->GetName()).find("@BarrelType_"));
     EXPECT_FALSE(prop->IsEnabled()); // the caller enables it
@@ -111,9 +111,9 @@ TEST_F(PropArchetypeTest, AGroupHandsOutEachArchetypeOncePerPassAndNeverRepeatsA
     const uint64_t ids[] = {0x730000020ull, 0x730000021ull, 0x730000022ull};
     const char* names[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(ReadArchetype(ids[i], names[i], kBlockId, kVisualId));
-    ReadGroup(0x730000030ull, {ids[0], kBlockId, ids[1], ids[2]}); // the block is skipped
-    ReadGroup(0x730000031ull, {kBlockId});                         // nothing to hand out
+        ASSERT_TRUE(ReadArchetype(ids[i], names[i], kArchetypeBlockId, kArchetypeVisualId));
+    ReadGroup(0x730000030ull, {ids[0], kArchetypeBlockId, ids[1], ids[2]}); // the block is skipped
+    ReadGroup(0x730000031ull, {kArchetypeBlockId});                         // nothing to hand out
     ReadGroup(0x730000032ull, {});
     QorvTest::LinkAndInitPlacedObjects();
     EXPECT_EQ(nullptr, Lookup<CPropArchetypeGroup>(0x730000031ull));

@@ -23,12 +23,11 @@
 #include "game/world/CParamBlockWorld.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr float kTick = 1.0f / 30.0f;
 
 // Opens the protected clock of the impact sounds.
 class OpenProp : public CGameOidProp
@@ -243,7 +242,7 @@ TEST_F(PropHitTest, AnExplodingPropShowsItsDestroyedModelFliesUpAndReportsOnce)
     EXPECT_EQ(1, Traced("StunZoneManager::AddStunZone"));
     prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0, 5, 0));
     for (int i = 0; i < 70 && prop->GetState() == CGameOidProp::kStateThrown; ++i)
-        prop->PreCollideUpdate(kTick);
+        prop->PreCollideUpdate(QorvTest::kTick30Hz);
     EXPECT_EQ(CGameOidProp::kStateFadeOut, prop->GetState()) << "still flying after the death time";
     CGameObject::DestroyObject(prop);
     CGameObject::PurgeDeadObjects();
@@ -280,14 +279,14 @@ TEST_F(PropHitTest, AHurtPropRegeneratesAfterTheDelayUpToItsMaximum)
     mBlock.mfHealthRegenDelay = 0.5f;
     OpenProp* prop = Make();
     auto run = [](float seconds) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kTick)
-            PropManager::Update(kTick);
+        for (float t = 0.0f; t < seconds - 1e-4f; t += QorvTest::kTick30Hz)
+            PropManager::Update(QorvTest::kTick30Hz);
     };
     prop->TakeDamage(30.0f, kDamageActionPlain, kDamageZapper, Qorv::Vector3(), kInflictorNone);
     run(0.4f);
     EXPECT_EQ(70.0f, prop->GetHealth()) << "still waiting";
     run(1.1f);
-    EXPECT_NEAR(80.0f, prop->GetHealth(), 10.0f * kTick + 1e-3f);
+    EXPECT_NEAR(80.0f, prop->GetHealth(), 10.0f * QorvTest::kTick30Hz + 1e-3f);
     run(5.0f);
     EXPECT_EQ(100.0f, prop->GetHealth());
     CGameObject::DestroyObject(prop);
@@ -348,7 +347,7 @@ TEST_F(PropHitTest, WaterPushesASubmergedThrownPropUp)
     OpenProp* prop = Make(Qorv::Vector3(0, -2, 0));
     prop->ChangeState(CGameOidProp::kStateThrown);
     prop->GetGroundState().mfWaterHeight = 0.0f;
-    prop->PreCollideUpdate(kTick);
+    prop->PreCollideUpdate(QorvTest::kTick30Hz);
     EXPECT_GT(Velocity(prop).y, 0.0f);
     CGameObject::DestroyObject(prop);
 }
@@ -483,10 +482,10 @@ TEST_F(PropHitTest, TheHoverPullGrowsWithDistanceUpTo5AndTriplesWhenMovingAway)
         prop->PKHover(Qorv::Vector3(c.distance, 0, 0), 0); // a prop without a visual has no height
         EXPECT_EQ(Qorv::Vector3(c.distance, 0, 0), prop->GetHoverTarget());
         prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(c.vx, 0, 0));
-        prop->PreCollideUpdate(kTick);
-        EXPECT_NEAR(std::fabs(c.vx * 0.8f + c.pull * kTick), prop->GetHoverSpeed(), 1e-4f);
+        prop->PreCollideUpdate(QorvTest::kTick30Hz);
+        EXPECT_NEAR(std::fabs(c.vx * 0.8f + c.pull * QorvTest::kTick30Hz), prop->GetHoverSpeed(), 1e-4f);
         const Qorv::Vector3 v = Velocity(prop);
-        EXPECT_NEAR(c.vx * 0.8f + c.pull * kTick, v.x, 0.01f * std::fabs(v.x)); // the kit damps a little
+        EXPECT_NEAR(c.vx * 0.8f + c.pull * QorvTest::kTick30Hz, v.x, 0.01f * std::fabs(v.x)); // the kit damps a little
         CGameObject::DestroyObject(prop);
     }
 }

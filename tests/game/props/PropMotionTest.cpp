@@ -7,6 +7,7 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -17,13 +18,11 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr float kTick = 1.0f / 30.0f;
-constexpr float kPi = 3.14159265f;
 
 // A prop whose idle state moves itself with the sphere (as an AI does).
 class WalkingProp : public CGameOidProp
@@ -183,8 +182,8 @@ protected:
     }
     void Step()
     {
-        PhysicsObjectTest::Tick(kTick);
-        PropManager::Update(kTick);
+        PhysicsObjectTest::Tick(QorvTest::kTick30Hz);
+        PropManager::Update(QorvTest::kTick30Hz);
     }
     static std::vector<int> PhysicsPhases(const CGameOidProp* prop)
     {
@@ -267,14 +266,14 @@ TEST_F(PropMotionTest, TurningTakesTheShortWayThroughPiAtARateProportionalToTheA
     prop->InitializePosition(Qorv::Vector3(0, 0, 0), Qorv::Quat(0.0f, std::sin(1.5f), 0.0f, std::cos(1.5f)));
     ASSERT_NEAR(3.0f, prop->GetFacingYaw(), 1e-4f);
     prop->SetTargetYaw(-3.0f);
-    CGameOidProp::_updateMovement(kTick, prop);
+    CGameOidProp::_updateMovement(QorvTest::kTick30Hz, prop);
     // Half-turns left: (3 - (-3)) / pi - 2 = -0.0901; times 5 times "Turn Rate" 1 per second.
-    const float step = 0.0901406f * 5.0f * kTick;
+    const float step = 0.0901406f * 5.0f * QorvTest::kTick30Hz;
     EXPECT_NEAR(3.0f + step, prop->GetFacingYaw(), 1e-4f);
     EXPECT_NEAR(3.0f + step, prop->GetMovementYaw(), 1e-4f);
     for (int i = 0; i < 300; ++i)
     {
-        CGameOidProp::_updateMovement(kTick, prop);
+        CGameOidProp::_updateMovement(QorvTest::kTick30Hz, prop);
         ASSERT_GT(std::fabs(prop->GetFacingYaw()), 2.9f) << "turned through zero at tick " << i;
     }
     EXPECT_NEAR(-3.0f, prop->GetFacingYaw(), 0.01f);
@@ -283,12 +282,12 @@ TEST_F(PropMotionTest, TurningTakesTheShortWayThroughPiAtARateProportionalToTheA
 TEST_F(PropMotionTest, MovementHeadsAlongTheYawAtTheTargetSpeed)
 {
     WalkingProp* prop = Make<WalkingProp>(Qorv::Vector3(0, 0, 0));
-    prop->SetTargetYaw(0.5f * kPi);
+    prop->SetTargetYaw(0.5f * Qorv::kPi);
     prop->InitializePosition(Qorv::Vector3(0, 0, 0),
-                             Qorv::Quat(0.0f, std::sin(0.25f * kPi), 0.0f, std::cos(0.25f * kPi)));
+                             Qorv::Quat(0.0f, std::sin(0.25f * Qorv::kPi), 0.0f, std::cos(0.25f * Qorv::kPi)));
     prop->SetTargetSpeed(3.0f);
-    CGameOidProp::_updateMovement(kTick, prop);
-    EXPECT_NEAR(3.0f * kTick, prop->GetProposedPosition().x, 1e-4f);
+    CGameOidProp::_updateMovement(QorvTest::kTick30Hz, prop);
+    EXPECT_NEAR(3.0f * QorvTest::kTick30Hz, prop->GetProposedPosition().x, 1e-4f);
     EXPECT_NEAR(0.0f, prop->GetProposedPosition().z, 1e-4f);
     EXPECT_EQ(3.0f, prop->GetSpeed());
 }
@@ -298,16 +297,16 @@ TEST_F(PropMotionTest, SettlingWaitsForTheMeasureToDecayFromTheHighestSpeed)
     CGameOidProp* prop = Make(Qorv::Vector3(0, 0, 0));
     prop->ChangeState(CGameOidProp::kStatePKHover);
     prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(3, 0, 0));
-    EXPECT_FALSE(prop->UpdateAndCheckSettled(kTick));
+    EXPECT_FALSE(prop->UpdateAndCheckSettled(QorvTest::kTick30Hz));
     EXPECT_FLOAT_EQ(9.0f, prop->GetSettleMeasure());
     prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(0.1f, 0, 0)); // below sqrt(0.2) at once
     int ticks = 1;
-    while (!prop->UpdateAndCheckSettled(kTick) && ticks < 100)
+    while (!prop->UpdateAndCheckSettled(QorvTest::kTick30Hz) && ticks < 100)
         ++ticks;
     // 9 x 0.9^n falls below 0.2 after 37 ticks.
     EXPECT_NEAR(37, ticks, 1);
     prop->GetPhysicsBody()->SetVelocity(Qorv::Vector3(1, 0, 0)); // a jolt lifts it at once
-    EXPECT_FALSE(prop->UpdateAndCheckSettled(kTick));
+    EXPECT_FALSE(prop->UpdateAndCheckSettled(QorvTest::kTick30Hz));
 }
 
 TEST_F(PropMotionTest, PhasesRunInTheFixedOrder)
@@ -318,7 +317,7 @@ TEST_F(PropMotionTest, PhasesRunInTheFixedOrder)
     for (PropManager::EUpdatePhase phase : {PropManager::kPhaseAlpha, PropManager::kPhaseDynamics})
         PropManager::EnablePhase(phase, prop->GetPropManagerSlot());
     prop->mpLog = &log;
-    PropManager::Update(kTick);
+    PropManager::Update(QorvTest::kTick30Hz);
     const std::vector<std::string> expected = {"movement y=0", "ground", "shadow", "alpha", "collision"};
     EXPECT_EQ(expected, log);
 }
@@ -347,7 +346,7 @@ TEST_F(PropMotionTest, SlotsGoLowestFreeFirstAndThe501stPropIsRefused)
     EXPECT_EQ(PropManager::kMaxProps, PropManager::GetCount());
     CGameObject::PurgeDeadObjects();
     EXPECT_EQ(nullptr, CGameObject::FromHandle(handle));
-    PropManager::Update(kTick); // no slot past the arrays is touched
+    PropManager::Update(QorvTest::kTick30Hz); // no slot past the arrays is touched
 }
 
 TEST_F(PropMotionTest, AThrownPropLandsOnAnIdleCrateButPassesThroughAnIdleAIHuman)
@@ -392,7 +391,7 @@ TEST_F(PropMotionTest, ADroppedPropFallsSettlesAndReturnsToIdle)
     for (int i = 0; i < 150 && settledAt < 0; ++i)
     {
         Step();
-        if (prop->UpdateAndCheckSettled(kTick))
+        if (prop->UpdateAndCheckSettled(QorvTest::kTick30Hz))
         {
             settledAt = i;
             prop->ChangeState(CGameOidProp::kStateIdle); // as the throw code does

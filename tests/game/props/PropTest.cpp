@@ -24,12 +24,11 @@
 #include "game/props/PropManager.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr float kTick = 1.0f / 30.0f;
 
 // A prop that counts its state handlers.
 class CountingProp : public CGameOidProp
@@ -135,12 +134,12 @@ protected:
     // One tick of the prop's own update and the prop manager's phases.
     static void Tick(CGameOidProp* prop)
     {
-        prop->PreCollideUpdate(kTick);
-        PropManager::Update(kTick);
+        prop->PreCollideUpdate(QorvTest::kTick30Hz);
+        PropManager::Update(QorvTest::kTick30Hz);
     }
     static void Run(CGameOidProp* prop, float seconds)
     {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kTick)
+        for (float t = 0.0f; t < seconds - 1e-4f; t += QorvTest::kTick30Hz)
             Tick(prop);
     }
     static int Calls(const char* name)
@@ -247,9 +246,9 @@ TEST_F(PropTest, DeadFadesOutAfterTheDeathTimeAndReportsTheFinishedDeathOnce)
     EXPECT_EQ(0u, prop->GetGameOidFlags() & CGameOid::kOidFlagProp);
 
     // Over "Death Fade Duration" (0.5 s), from the tick that entered it.
-    EXPECT_NEAR(1.0f - kTick / 0.5f, prop->GetAlpha(), 1e-4f);
+    EXPECT_NEAR(1.0f - QorvTest::kTick30Hz / 0.5f, prop->GetAlpha(), 1e-4f);
     Run(prop, 0.2f);
-    EXPECT_NEAR(1.0f - 7 * kTick / 0.5f, prop->GetAlpha(), 1e-4f);
+    EXPECT_NEAR(1.0f - 7 * QorvTest::kTick30Hz / 0.5f, prop->GetAlpha(), 1e-4f);
     EXPECT_EQ(static_cast<int>(prop->GetAlpha() * 255.0f), prop->GetAnimOb()->GetAlpha());
     Run(prop, 0.4f);
     EXPECT_EQ(0.0f, prop->GetAlpha());
@@ -530,8 +529,8 @@ TEST_F(PropTest, TheShieldFlashesAtTheOwnersMeshAfterAHitAndHidesAfterHalfASecon
     ASSERT_NE(nullptr, shield);
     ASSERT_NE(nullptr, shield->GetMesh(0));
     ASSERT_NE(nullptr, shield->GetMesh(1));
-    prop->PostCollideUpdate(kTick); // the prop's mesh at its position
-    prop->PreCollideUpdate(kTick);
+    prop->PostCollideUpdate(QorvTest::kTick30Hz); // the prop's mesh at its position
+    prop->PreCollideUpdate(QorvTest::kTick30Hz);
     EXPECT_FALSE(shield->GetMesh(0)->IsEnabled()) << "no hit yet: hidden";
 
     prop->TakeDamage(1.0f, kDamageActionPlain, kDamageStandard, Qorv::Vector3(0, 0, 0), kInflictorNone);
@@ -545,7 +544,7 @@ TEST_F(PropTest, TheShieldFlashesAtTheOwnersMeshAfterAHitAndHidesAfterHalfASecon
     {
         SCOPED_TRACE(step.after);
         CGameTimer::suGameTimerLowerOrderMilliseconds = 10000 + step.after;
-        prop->PreCollideUpdate(kTick);
+        prop->PreCollideUpdate(QorvTest::kTick30Hz);
         for (int i = 0; i < 2; ++i)
         {
             EXPECT_EQ(step.shown, shield->GetMesh(i)->IsEnabled());
@@ -623,12 +622,12 @@ TEST_F(PropTest, InWaterAPropThatDiesInWaterDrownsAndAnotherDiesOnlyBelowTheKill
         prop->InitializePosition(Qorv::Vector3(0.0f, c.y, 0.0f), Qorv::Quat());
         prop->Enable();
         prop->GetGroundState().muFlags |= CMotionGroundState::kFlagUnderWater; // an idle prop keeps the last water test
-        prop->PreCollideUpdate(kTick);
+        prop->PreCollideUpdate(QorvTest::kTick30Hz);
         EXPECT_TRUE(prop->GetStatusA() & CGameOidProp::kStatusAInWater);
         EXPECT_EQ(c.dies, prop->IsDead());
         EXPECT_EQ(c.dies && c.dieInWater && c.y > -80.0f, prop->GetLastDamageType() == kDamageWater);
         prop->GetGroundState().muFlags &= ~CMotionGroundState::kFlagUnderWater;
-        prop->PreCollideUpdate(kTick);
+        prop->PreCollideUpdate(QorvTest::kTick30Hz);
         EXPECT_FALSE(prop->GetStatusA() & CGameOidProp::kStatusAInWater);
         CGameObject::DestroyObject(prop);
     }

@@ -44,7 +44,7 @@ struct DemoDiscStreamTest : QorvTest::ObjectModelTest
         if (!sbHandlers)
         {
             Qorv::AnimFactory::Init(nullptr); // the graphics start-up's step
-            Game::InitAssetHandlers();
+            ::Game::InitAssetHandlers();
         }
         sbHandlers = true;
         QorvTest::StartLevelScope();

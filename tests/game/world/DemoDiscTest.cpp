@@ -155,7 +155,7 @@ protected:
     void Frame()
     {
         mClock.Advance(kTick);
-        Game::Run();
+        ::Game::Run();
         if (!Qorv::RenderContext::smpCurrent)
             VideoManager::Render();
     }
@@ -163,8 +163,8 @@ protected:
     std::string LoadLevel(const char* stream, int frames = 0)
     {
         testing::internal::CaptureStderr();
-        Game::RequestLoadLevel(stream, nullptr, false);
-        Game::_doLevelChange();
+        ::Game::RequestLoadLevel(stream, nullptr, false);
+        ::Game::_doLevelChange();
         for (int frame = 0; frame < frames; ++frame)
             Frame();
         return testing::internal::GetCapturedStderr();
@@ -176,12 +176,12 @@ protected:
 TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecondLevel)
 {
     testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Startup.stream", nullptr, false);
+    ::Game::RequestLoadLevel("Startup.stream", nullptr, false);
     bool videoPlayed = false;
     std::u16string subtitle; // the first line's text while its window is up
     auto inLevel2 = [] {
         return std::strcmp(GameState::GetCurrentStreamFilename(), "Level2.stream") == 0 &&
-               !Game::IsLevelQueuedForLoad();
+               !::Game::IsLevelQueuedForLoad();
     };
     // Two subtitle lines of 1.5 s, then the front end plays after three seconds.
     for (int frame = 0; frame < 320 && !inLevel2(); ++frame)
@@ -228,8 +228,8 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
 TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 {
     testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Startup.stream", nullptr, false);
-    Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
+    ::Game::RequestLoadLevel("Startup.stream", nullptr, false);
+    ::Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
     ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
     const char* play = "game.cutscene_play('Intro') game.cutscene_skip_to_next_keyframe()";
     ASSERT_EQ(0, Lua::LoadBuffer(play, int(std::strlen(play))));
@@ -250,8 +250,8 @@ TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
 {
     testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
+    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    ::Game::_doLevelChange();
     ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
     auto* gate = static_cast<CTriggerZone*>(find("Gate"));
     ASSERT_NE(nullptr, gate);
@@ -297,8 +297,8 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
 TEST_F(DemoDiscTest, ABoomCameraFollowsTheWalkerAndTheGateShakesTheView)
 {
     testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
+    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    ::Game::_doLevelChange();
     ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
     EXPECT_EQ(nullptr, CCameraFollowBoom::CreateFromLevel("Walker", "NoSuchBlock"));
     std::unique_ptr<CCameraFollowBoom> boom(CCameraFollowBoom::CreateFromLevel("Walker", "WalkerBoom"));
@@ -671,12 +671,12 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
     Qorv::RenderContext::SetCurrent(Qorv::RenderContext::Create());
     Qorv::RenderContext::GetCurrent()->Init(Qorv::RenderContextInit());
     QorvTest::RecordingGxBackend gpu;
-    Game::SStreamLoader loader = Game::kDefaultStreamLoader;
+    ::Game::SStreamLoader loader = ::Game::kDefaultStreamLoader;
     loader.mpLoadStream = &loadAfterAScreenFrame;
-    Game::SetStreamLoader(loader);
+    ::Game::SetStreamLoader(loader);
     gbScreenDrewBeforeLevel = false;
     const std::string log = LoadLevel("Level2.stream");
-    Game::SetStreamLoader(Game::kDefaultStreamLoader);
+    ::Game::SetStreamLoader(::Game::kDefaultStreamLoader);
     Qorv::RenderContext::smpCurrent = previousContext;
 
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;

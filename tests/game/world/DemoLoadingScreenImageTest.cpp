@@ -34,9 +34,6 @@
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 // Waits on a condition of the screen thread; the bound only turns a screen
 // that never gets there into a failure instead of a hang.
 template <class Condition>
@@ -58,10 +55,10 @@ bool waitFor(Condition condition)
 // screen, which would otherwise wait for it at its next frame for good.
 std::vector<uint8_t> shownFrame()
 {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    std::vector<uint8_t> pixels(size_t(QorvTest::kFrameWidth) * QorvTest::kFrameHeight * 4);
     Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
     context->_acquire();
-    EXPECT_TRUE(context->ReadLastFrame(pixels.data(), kWidth, kHeight));
+    EXPECT_TRUE(context->ReadLastFrame(pixels.data(), QorvTest::kFrameWidth, QorvTest::kFrameHeight));
     context->_release();
     context->HandOverGpu();
     return pixels;
@@ -101,7 +98,7 @@ bool holdTheSecondLevel(const char* path, bool store, bool progress)
 
 uint32_t pixel(const std::vector<uint8_t>& frame, unsigned x, unsigned y)
 {
-    return QorvTest::PixelAt(frame, kWidth, x, y) | 0xFF;
+    return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, x, y) | 0xFF;
 }
 
 class DemoLoadingScreenImageTest : public testing::Test
@@ -130,7 +127,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::SetStreamLoader(Game::kDefaultStreamLoader);
+        ::Game::SetStreamLoader(::Game::kDefaultStreamLoader);
         VideoManager::Flush();
         QorvTest::UnloadLevel();
         Qorv::Platform::GpuShutdown();
@@ -149,12 +146,12 @@ TEST_F(DemoLoadingScreenImageTest, ThePictureShowsAndTheFlipBookStepsWhileTheSec
     if (!mbGpu)
         GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     gHeld.mpClock = &mClock;
-    Game::SStreamLoader loader = Game::kDefaultStreamLoader;
+    ::Game::SStreamLoader loader = ::Game::kDefaultStreamLoader;
     loader.mpLoadStream = &holdTheSecondLevel;
-    Game::SetStreamLoader(loader);
+    ::Game::SetStreamLoader(loader);
     testing::internal::CaptureStderr();
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    Game::_doLevelChange();
+    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    ::Game::_doLevelChange();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     ASSERT_TRUE(gHeld.mbReached) << "the screen drew while the level was held\n" << log;
@@ -170,7 +167,8 @@ TEST_F(DemoLoadingScreenImageTest, ThePictureShowsAndTheFlipBookStepsWhileTheSec
     }
     EXPECT_EQ(0xFFC800FFu, pixel(gHeld.mFirst, 584, 48));
     EXPECT_EQ(0xFF0000FFu, pixel(gHeld.mStep, 584, 48));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "demo_loading_screen_step.png", gHeld.mStep, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "demo_loading_screen_step.png", gHeld.mStep, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 } // namespace

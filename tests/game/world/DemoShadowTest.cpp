@@ -27,7 +27,7 @@ const SDemoRun& withoutShadows()
     return QorvTest::DemoRun(QorvTest::kLeadInFrames + 300, "--no-shadows");
 }
 
-struct SBox
+struct SShadowBox
 {
     unsigned int muCount = 0;
     double mfMeanX = 0.0;
@@ -37,9 +37,9 @@ struct SBox
 
 // The pixels of view 0 that pass the test.
 template <class Test>
-SBox viewZero(const SDemoRun& run, Test test)
+SShadowBox viewZero(const SDemoRun& run, Test test)
 {
-    SBox box;
+    SShadowBox box;
     const QorvTest::SViewRect view = run.View(0);
     for (unsigned int y = view.y; y < view.y + view.h; ++y)
         for (unsigned int x = view.x; x < view.x + view.w; ++x)
@@ -80,7 +80,7 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
         const uint8_t* p = &run.maRgba[(y * run.muWidth + x) * 4];
         return int(p[0]) + p[1] + p[2];
     };
-    const SBox darker = viewZero(
+    const SShadowBox darker = viewZero(
         shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(plain, x, y) - sum(shadowed, x, y) > 30; });
     // The shadow proxy's body joins the physics world in the shadowed run only, so the thrown barrels may
     // come to rest a hair apart in the two runs: their blue edges are left out.
@@ -88,11 +88,11 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
         const uint8_t* p = &run.maRgba[(y * run.muWidth + x) * 4];
         return p[2] > p[0] + 20 && p[2] > p[1];
     };
-    const SBox brighter = viewZero(shadowed, [&](const uint8_t*, unsigned x, unsigned y) {
+    const SShadowBox brighter = viewZero(shadowed, [&](const uint8_t*, unsigned x, unsigned y) {
         return sum(shadowed, x, y) - sum(plain, x, y) > 30 && !blue(shadowed, x, y) && !blue(plain, x, y);
     });
     // The Beacon's dark red column, seen without its shadow (red over blue: not the barrels' dark blue).
-    const SBox beacon = viewZero(plain, [](const uint8_t* p, unsigned, unsigned) {
+    const SShadowBox beacon = viewZero(plain, [](const uint8_t* p, unsigned, unsigned) {
         return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 && p[0] > p[2] + 10;
     });
     ASSERT_GT(beacon.muCount, 30u);

@@ -7,6 +7,7 @@
 // The level's hall reverb leaves a tail after each burst, and the beacon's
 // 220 Hz hum sounds without a break from its start to the end of the run,
 // while its bending animation ticks at 2 kHz once a cycle.
+#include "engine/core/math/Scalar.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
 struct SBlip
 {
     std::string mCrate;
@@ -49,7 +47,7 @@ double toneEnergy(const SWavData& wav, uint32_t channel, size_t from, size_t to,
     std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel, from, to);
     const size_t n = samples.size();
     for (size_t i = 0; n > 1 && i < n; ++i)
-        samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(n - 1)));
+        samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * Qorv::kPiDouble * double(i) / double(n - 1)));
     return GoertzelEnergy(samples, frequency, wav.muRate);
 }
 
@@ -86,7 +84,7 @@ double expectedBalanceDb(double pan)
 {
     double mix = 64.0 * (1.0 + pan);
     mix = mix > 0.0 ? (mix >= 127.0 ? 127.0 : std::floor(mix)) : 0.0;
-    const double angle = mix / 127.0 * kPi / 2.0;
+    const double angle = mix / 127.0 * Qorv::kPiDouble / 2.0;
     return 20.0 * std::log10(std::cos(angle) / std::sin(angle));
 }
 

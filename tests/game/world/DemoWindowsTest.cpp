@@ -22,7 +22,7 @@ constexpr long kSubtitleFrame = 30;
 constexpr long kPickupFrame = QorvTest::kLeadInFrames + 127;
 constexpr long kPickupMessageFrame = kPickupFrame + 30;
 
-struct SBox
+struct SWindowBox
 {
     unsigned int x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0; // inclusive corners
     unsigned int border = 0;                         // border-coloured pixels
@@ -42,9 +42,9 @@ bool isWhite(const uint8_t* p)
 }
 
 // The bounds of the border-coloured pixels in the rectangle [x0, x1) x [y0, y1).
-SBox findBox(const SDemoRun& run, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1)
+SWindowBox findBox(const SDemoRun& run, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1)
 {
-    SBox box;
+    SWindowBox box;
     for (unsigned int y = y0; y < y1 && y < run.muHeight; ++y)
         for (unsigned int x = x0; x < x1 && x < run.muWidth; ++x)
             if (isBorder(run.Pixel(x, y)))
@@ -58,7 +58,7 @@ SBox findBox(const SDemoRun& run, unsigned int x0, unsigned int y0, unsigned int
     return box;
 }
 
-unsigned int whiteInside(const SDemoRun& run, const SBox& box)
+unsigned int whiteInside(const SDemoRun& run, const SWindowBox& box)
 {
     unsigned int n = 0;
     for (unsigned int y = box.y0 + 1; y < box.y1; ++y)
@@ -76,7 +76,7 @@ TEST(DemoWindows, TheFirstSubtitleLineShowsInABorderedBoxCentredInTheLowerThird)
     ASSERT_EQ(640u, run.muWidth);
     ASSERT_EQ(480u, run.muHeight);
 
-    const SBox box = findBox(run, 0, 0, run.muWidth, run.muHeight);
+    const SWindowBox box = findBox(run, 0, 0, run.muWidth, run.muHeight);
     ASSERT_TRUE(box.Found()) << "no border pixels";
     EXPECT_GE(box.y0, 320u) << "the box lies in the lower third";
     EXPECT_NEAR(320.0, box.CentreX(), 2.0) << "centred: " << box.x0 << " to " << box.x1;
@@ -98,7 +98,7 @@ TEST(DemoWindows, ThePickupShowsItsMessageAndItHidesAgain)
     ASSERT_EQ(640u, run.muWidth);
 
     // Below the HUD's top row, between its panel and its meter.
-    const SBox box = findBox(run, 140, 30, 500, 160);
+    const SWindowBox box = findBox(run, 140, 30, 500, 160);
     ASSERT_TRUE(box.Found()) << "no message box";
     EXPECT_NEAR(320.0, box.CentreX(), 2.0) << box.x0 << " to " << box.x1;
     EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << box.border;

@@ -3,6 +3,7 @@
 #include "engine/collision/CollisionObjectFormat.h"
 #include "platform/physics/MeshTree.h"
 #include "tools/lib/io/BigEndianWriter.h"
+#include "tools/lib/io/SourceError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,16 +16,6 @@ namespace CollisionWriter {
 namespace {
 
 using json = nlohmann::json;
-
-struct SSourceError
-{
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw SSourceError{message};
-}
 
 void WritePart(BigEndianWriter& out, const SCollisionPartSource& part)
 {
@@ -63,21 +54,14 @@ uint16_t AddVertex(SCollisionPartSource& part, float x, float y, float z)
 float Number(const json& value)
 {
     if (!value.is_number())
-        Fail("not a number: " + value.dump());
+        FailSource("not a number: " + value.dump());
     return value.get<float>();
-}
-
-const json& Need(const json& object, const char* key)
-{
-    if (!object.is_object() || !object.contains(key))
-        Fail(std::string("missing \"") + key + "\" in " + object.dump().substr(0, 80));
-    return object.at(key);
 }
 
 void Floats(const json& value, float* out, size_t count)
 {
     if (!value.is_array() || value.size() != count)
-        Fail("expected " + std::to_string(count) + " numbers: " + value.dump().substr(0, 80));
+        FailSource("expected " + std::to_string(count) + " numbers: " + value.dump().substr(0, 80));
     for (size_t i = 0; i < count; ++i)
         out[i] = Number(value.at(i));
 }
@@ -88,27 +72,27 @@ uint8_t Material(const json& value, const std::vector<std::string>& names)
     {
         const auto it = std::find(names.begin(), names.end(), value.get<std::string>());
         if (it == names.end())
-            Fail("no collision material \"" + value.get<std::string>() + "\"");
+            FailSource("no collision material \"" + value.get<std::string>() + "\"");
         return static_cast<uint8_t>(it - names.begin());
     }
     if (!value.is_number_unsigned() || value.get<uint32_t>() > 255)
-        Fail("a material is a name or an index 0-255: " + value.dump());
+        FailSource("a material is a name or an index 0-255: " + value.dump());
     return value.get<uint8_t>();
 }
 
 SCollisionPartSource ExplicitPart(const json& source, const std::vector<std::string>& names)
 {
     SCollisionPartSource part;
-    for (const json& vertex : Need(source, "vertices"))
+    for (const json& vertex : NeedMember(source, "vertices"))
     {
         float xyz[3];
         Floats(vertex, xyz, 3);
         part.vertices.insert(part.vertices.end(), xyz, xyz + 3);
     }
-    for (const json& triangle : Need(source, "triangles"))
+    for (const json& triangle : NeedMember(source, "triangles"))
     {
         if (!triangle.is_array() || triangle.size() != 3)
-            Fail("a triangle is three vertex indices: " + triangle.dump());
+            FailSource("a triangle is three vertex indices: " + triangle.dump());
         for (const json& index : triangle)
             part.indices.push_back(index.get<uint16_t>());
     }
@@ -119,31 +103,31 @@ SCollisionPartSource ExplicitPart(const json& source, const std::vector<std::str
     else
         part.materials.assign(triangles, Material(source.value("material", json(0)), names));
     if (part.materials.size() != triangles)
-        Fail("a part needs one material per triangle");
+        FailSource("a part needs one material per triangle");
     return part;
 }
 
 SCollisionPartSource GridPart(const json& source, const std::vector<std::string>& names)
 {
     float centre[3], size[2];
-    Floats(Need(source, "centre"), centre, 3);
-    Floats(Need(source, "size"), size, 2);
-    const json& cells = Need(source, "cells");
+    Floats(NeedMember(source, "centre"), centre, 3);
+    Floats(NeedMember(source, "size"), size, 2);
+    const json& cells = NeedMember(source, "cells");
     if (!cells.is_array() || cells.size() != 2 || !cells.at(0).is_number_unsigned() ||
         !cells.at(1).is_number_unsigned())
-        Fail("\"cells\" of a grid are two whole numbers");
+        FailSource("\"cells\" of a grid are two whole numbers");
     const uint32_t nx = cells.at(0).get<uint32_t>();
     const uint32_t nz = cells.at(1).get<uint32_t>();
     if (nx == 0 || nz == 0 || (nx + 1ull) * (nz + 1ull) > 65536)
-        Fail("a grid has 1 to 65536 vertices");
+        FailSource("a grid has 1 to 65536 vertices");
     SCollisionPartSource grid =
         Grid(centre, size[0], size[1], nx, nz, Material(source.value("material", json(0)), names));
     for (const json& region : source.value("regions", json::array()))
     {
         float min[2], max[2];
-        Floats(Need(region, "min"), min, 2);
-        Floats(Need(region, "max"), max, 2);
-        PaintGrid(grid, min[0], min[1], max[0], max[1], Material(Need(region, "material"), names));
+        Floats(NeedMember(region, "min"), min, 2);
+        Floats(NeedMember(region, "max"), max, 2);
+        PaintGrid(grid, min[0], min[1], max[0], max[1], Material(NeedMember(region, "material"), names));
     }
     return grid;
 }
@@ -151,8 +135,8 @@ SCollisionPartSource GridPart(const json& source, const std::vector<std::string>
 SCollisionPartSource BoxPart(const json& source, const std::vector<std::string>& names)
 {
     float centre[3], half[3];
-    Floats(Need(source, "centre"), centre, 3);
-    Floats(Need(source, "halfExtents"), half, 3);
+    Floats(NeedMember(source, "centre"), centre, 3);
+    Floats(NeedMember(source, "halfExtents"), half, 3);
     return Box(centre, half, Material(source.value("material", json(0)), names));
 }
 
@@ -161,7 +145,7 @@ SCollisionObjectSource ObjectFromJson(const json& source, const std::vector<std:
     SCollisionObjectSource object;
     const std::string type = source.value("type", std::string("mopp"));
     if (type != "mopp" && type != "mesh")
-        Fail("a collision object's type is \"mopp\" or \"mesh\", not \"" + type + "\"");
+        FailSource("a collision object's type is \"mopp\" or \"mesh\", not \"" + type + "\"");
     object.type = type == "mopp" ? CollisionFormat::kTypeMopp : CollisionFormat::kTypeMesh;
     object.flags = source.value("maximalAabb", false) ? CollisionFormat::kFlagMaximalAabb : 0u;
     if (source.contains("moppOffset"))
@@ -170,11 +154,11 @@ SCollisionObjectSource ObjectFromJson(const json& source, const std::vector<std:
     {
         const std::string hex = source.at("moppBytes").get<std::string>();
         if (hex.size() % 2)
-            Fail("odd number of hex digits in \"moppBytes\"");
+            FailSource("odd number of hex digits in \"moppBytes\"");
         for (size_t i = 0; i < hex.size(); i += 2)
             object.moppBytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     }
-    for (const json& part : Need(source, "parts"))
+    for (const json& part : NeedMember(source, "parts"))
     {
         if (part.contains("grid"))
             object.parts.push_back(GridPart(part.at("grid"), names));
@@ -185,8 +169,8 @@ SCollisionObjectSource ObjectFromJson(const json& source, const std::vector<std:
         const SCollisionPartSource& added = object.parts.back();
         for (uint16_t index : added.indices)
             if (index >= added.vertices.size() / 3)
-                Fail("a triangle names vertex " + std::to_string(index) + " of a part of " +
-                     std::to_string(added.vertices.size() / 3));
+                FailSource("a triangle names vertex " + std::to_string(index) + " of a part of " +
+                           std::to_string(added.vertices.size() / 3));
     }
     return object;
 }
@@ -214,7 +198,7 @@ json Parse(const std::string& text)
 {
     json source = json::parse(text, nullptr, false);
     if (source.is_discarded())
-        Fail("not valid JSON");
+        FailSource("not valid JSON");
     return source;
 }
 
@@ -324,14 +308,14 @@ bool MaterialsFromJson(const std::string& jsonText, std::vector<uint8_t>& out, s
     return Guarded(error, [&] {
         const json source = Parse(jsonText);
         std::vector<std::string> read;
-        for (const json& name : Need(source, "names"))
+        for (const json& name : NeedMember(source, "names"))
         {
             read.push_back(name.get<std::string>());
             if (read.back().empty() || read.back().size() >= CollisionFormat::kMaterialNameSize)
-                Fail("collision material name \"" + read.back() + "\" must have 1 to 31 characters");
+                FailSource("collision material name \"" + read.back() + "\" must have 1 to 31 characters");
         }
         if (read.size() > 256)
-            Fail("a level has at most 256 collision materials");
+            FailSource("a level has at most 256 collision materials");
         out = Materials(read);
         names = read;
     });
@@ -343,7 +327,7 @@ bool MeshFromJson(const std::string& jsonText, const std::vector<std::string>& m
     return Guarded(error, [&] {
         const json source = Parse(jsonText);
         std::vector<SCollisionObjectSource> objects;
-        for (const json& object : Need(source, "objects"))
+        for (const json& object : NeedMember(source, "objects"))
             objects.push_back(ObjectFromJson(object, materialNames));
         out = Mesh(objects);
     });

@@ -24,6 +24,7 @@
 #include "tools/lib/gfx/ModelSource.h"
 #include "tools/lib/gfx/SplineWriter.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
+#include "tools/lib/io/SourceError.h"
 #include "tools/lib/shell/ShellDataWriter.h"
 #include "tools/lib/sound/AudWriter.h"
 #include "tools/lib/sound/BankSource.h"
@@ -53,25 +54,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-// Thrown only inside this file and caught at each entry point, so a bad source
-// gives one message and no partial output.
-struct SSourceError
-{
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw SSourceError{message};
-}
-
-const json& Need(const json& object, const char* key)
-{
-    if (!object.is_object() || !object.contains(key))
-        Fail(std::string("missing \"") + key + "\" in " + object.dump().substr(0, 80));
-    return object.at(key);
-}
-
 uint64_t ParseId(const json& value)
 {
     if (value.is_number_unsigned() || value.is_number_integer())
@@ -84,7 +66,7 @@ uint64_t ParseId(const json& value)
         if (used == text.size())
             return id;
     }
-    Fail("bad id " + value.dump());
+    FailSource("bad id " + value.dump());
 }
 
 std::vector<uint8_t> ParseHex(const json& value)
@@ -96,7 +78,7 @@ std::vector<uint8_t> ParseHex(const json& value)
         if (!std::isspace(static_cast<unsigned char>(c)))
             digits.push_back(c);
     if (digits.size() % 2)
-        Fail("odd number of hex digits: " + text.substr(0, 40));
+        FailSource("odd number of hex digits: " + text.substr(0, 40));
     for (size_t i = 0; i < digits.size(); i += 2)
         out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
     return out;
@@ -106,7 +88,7 @@ std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        Fail("cannot read " + path.string());
+        FailSource("cannot read " + path.string());
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -116,7 +98,7 @@ json ParseJson(const std::string& text)
 {
     json source = json::parse(text, nullptr, false);
     if (source.is_discarded())
-        Fail("not valid JSON");
+        FailSource("not valid JSON");
     return source;
 }
 
@@ -126,9 +108,9 @@ std::vector<SAnimKey> AnimKeys(const json& keys, uint8_t type)
     for (const json& entry : keys)
     {
         SAnimKey key;
-        key.time = Need(entry, "time").get<float>();
+        key.time = NeedMember(entry, "time").get<float>();
         if (type == 2)
-            key.position[0] = Need(entry, "value").get<float>();
+            key.position[0] = NeedMember(entry, "value").get<float>();
         for (int i = 0; i < 3 && entry.contains("position"); ++i)
             key.position[i] = entry.at("position").at(i).get<float>();
         for (int i = 0; i < 4 && entry.contains("rotation"); ++i)
@@ -146,18 +128,18 @@ std::vector<uint8_t> AnimFileFromSource(const json& json)
     SAnimSource source;
     source.type = json.value("type", 1u);
     if (source.type < 1 || source.type > 3)
-        Fail("an animation's type must be 1, 2 or 3");
+        FailSource("an animation's type must be 1, 2 or 3");
     source.duration = json.value("duration", -1.0f);
     source.poseOffset = json.value("poseOffset", 0u);
-    for (const auto& entry : Need(json, "tracks"))
+    for (const auto& entry : NeedMember(json, "tracks"))
     {
         SAnimSourceTrack track;
-        track.target = Need(entry, "target").get<uint32_t>();
-        track.keys = AnimKeys(Need(entry, "keys"), source.type);
+        track.target = NeedMember(entry, "target").get<uint32_t>();
+        track.keys = AnimKeys(NeedMember(entry, "keys"), source.type);
         if (source.type == 3)
-            track.rotationKeys = AnimKeys(Need(entry, "rotationKeys"), source.type);
+            track.rotationKeys = AnimKeys(NeedMember(entry, "rotationKeys"), source.type);
         if (track.keys.empty() || (source.type == 3 && track.rotationKeys.empty()))
-            Fail("an animation track needs keys");
+            FailSource("an animation track needs keys");
         source.tracks.push_back(track);
     }
     return WriteAnimFile(source);
@@ -169,9 +151,9 @@ std::vector<uint8_t> AnimPayload(const json& asset)
     bool hasTrack = asset.contains("events");
     if (hasTrack)
         for (const json& event : asset.at("events"))
-            track.push_back({Need(event, "time").get<float>(), Need(event, "type").get<uint32_t>(),
-                             Need(event, "name").get<std::string>()});
-    const std::vector<uint8_t> animation = AnimFileFromSource(Need(asset, "animation"));
+            track.push_back({NeedMember(event, "time").get<float>(), NeedMember(event, "type").get<uint32_t>(),
+                             NeedMember(event, "name").get<std::string>()});
+    const std::vector<uint8_t> animation = AnimFileFromSource(NeedMember(asset, "animation"));
     return AssetPayloads::Anim(hasTrack ? &track : nullptr, animation);
 }
 
@@ -181,10 +163,10 @@ std::vector<uint8_t> SplinePayload(const json& asset)
 {
     SSplineSource source;
     source.degree = asset.value("degree", 3u);
-    for (const json& point : Need(asset, "points"))
+    for (const json& point : NeedMember(asset, "points"))
     {
         if (!point.is_array() || point.size() < 3 || point.size() > 4)
-            Fail("a spline point is [x, y, z] or [x, y, z, weight]: " + point.dump());
+            FailSource("a spline point is [x, y, z] or [x, y, z, weight]: " + point.dump());
         source.points.push_back({point.at(0).get<float>(), point.at(1).get<float>(), point.at(2).get<float>(),
                                  point.size() == 4 ? point.at(3).get<float>() : 1.0f});
     }
@@ -200,9 +182,9 @@ std::vector<uint8_t> CutscenePayload(const json& asset)
         strings.push_back(text.get<std::string>());
     std::vector<AssetPayloads::SCutsceneEvent> events;
     for (const json& event : asset.value("events", json::array()))
-        events.push_back({Need(event, "string").get<uint32_t>(), Need(event, "number").get<uint32_t>(),
-                          Need(event, "time").get<float>()});
-    return AssetPayloads::CutsceneData(Need(asset, "name").get<std::string>(),
+        events.push_back({NeedMember(event, "string").get<uint32_t>(), NeedMember(event, "number").get<uint32_t>(),
+                          NeedMember(event, "time").get<float>()});
+    return AssetPayloads::CutsceneData(NeedMember(asset, "name").get<std::string>(),
                                        asset.value("keyframeTrack", kCutsceneDataDefaultKeyframeTrack), strings,
                                        events);
 }
@@ -217,7 +199,7 @@ std::vector<uint8_t> CollisionPayload(const json& asset, const std::string& type
                            ? CollisionWriter::MaterialsFromJson(asset.dump(), out, materialNames, error)
                            : CollisionWriter::MeshFromJson(asset.dump(), materialNames, out, error);
     if (!built)
-        Fail(type + " asset: " + error);
+        FailSource(type + " asset: " + error);
     return out;
 }
 
@@ -236,9 +218,9 @@ uint32_t FormatNumber(const json& format)
 
 void PageSize(const json& source, int& width, int& height)
 {
-    const json& page = Need(source, "page");
+    const json& page = NeedMember(source, "page");
     if (!page.is_array() || page.size() != 2)
-        Fail("\"page\" is [width, height]");
+        FailSource("\"page\" is [width, height]");
     width = page.at(0).get<int>();
     height = page.at(1).get<int>();
 }
@@ -255,21 +237,21 @@ SBuiltBank FontFromJson(const json& source, const std::string& name)
         font.format = FormatNumber(source.at("format"));
     const std::string builtin = source.value("builtin", std::string());
     if (!builtin.empty() && builtin != "ascii")
-        Fail("unknown built-in glyph set \"" + builtin + "\"");
+        FailSource("unknown built-in glyph set \"" + builtin + "\"");
     font.builtinAscii = builtin == "ascii";
     for (const json& entry : source.value("glyphs", json::array()))
     {
         SGlyphSource glyph;
-        glyph.code = static_cast<unsigned>(ParseId(Need(entry, "code")));
+        glyph.code = static_cast<unsigned>(ParseId(NeedMember(entry, "code")));
         glyph.descent = entry.value("descent", 0);
-        for (const json& row : Need(entry, "rows"))
+        for (const json& row : NeedMember(entry, "rows"))
             glyph.rows.push_back(row.get<std::string>());
         font.glyphs.push_back(std::move(glyph));
     }
     SBuiltBank built;
     std::string error;
     if (!BuildFont(font, built, error))
-        Fail(error);
+        FailSource(error);
     return built;
 }
 
@@ -284,16 +266,16 @@ SBuiltBank SpriteSheetFromFile(const fs::path& path, std::string name = std::str
     PageSize(source, sheet.pageWidth, sheet.pageHeight);
     if (source.contains("format"))
         sheet.format = FormatNumber(source.at("format"));
-    for (const json& entry : Need(source, "frames"))
+    for (const json& entry : NeedMember(source, "frames"))
     {
         SFrameSource frame;
-        frame.id = Need(entry, "id").get<int>();
-        frame.png = (path.parent_path() / Need(entry, "png").get<std::string>()).string();
+        frame.id = NeedMember(entry, "id").get<int>();
+        frame.png = (path.parent_path() / NeedMember(entry, "png").get<std::string>()).string();
         if (entry.contains("cut"))
         {
             const json& cut = entry.at("cut");
             if (!cut.is_array() || cut.size() != 4)
-                Fail("\"cut\" is [x, y, width, height]");
+                FailSource("\"cut\" is [x, y, width, height]");
             frame.cut = true;
             frame.x = cut.at(0).get<int>();
             frame.y = cut.at(1).get<int>();
@@ -305,7 +287,7 @@ SBuiltBank SpriteSheetFromFile(const fs::path& path, std::string name = std::str
     SBuiltBank built;
     std::string error;
     if (!BuildSpriteSheet(sheet, built, error))
-        Fail(path.filename().string() + ": " + error);
+        FailSource(path.filename().string() + ": " + error);
     return built;
 }
 
@@ -314,14 +296,14 @@ SBuiltBank SpriteSheetFromFile(const fs::path& path, std::string name = std::str
 std::vector<uint8_t> TextureDictionaryPayload(const json& asset, const fs::path& baseDir)
 {
     TextureDictionaryWriter writer;
-    for (const json& raster : Need(asset, "rasters"))
+    for (const json& raster : NeedMember(asset, "rasters"))
     {
-        const std::string name = Need(raster, "name").get<std::string>();
-        const json& format = Need(raster, "format");
+        const std::string name = NeedMember(raster, "name").get<std::string>();
+        const json& format = NeedMember(raster, "format");
         const uint32_t number = FormatNumber(format);
-        const std::string png = (baseDir / Need(raster, "png").get<std::string>()).string();
+        const std::string png = (baseDir / NeedMember(raster, "png").get<std::string>()).string();
         if (!writer.AddPng(name, png, number, raster.value("levels", 1u)))
-            Fail("texture \"" + name + "\" cannot be encoded from " + png + " in format " + format.dump());
+            FailSource("texture \"" + name + "\" cannot be encoded from " + png + " in format " + format.dump());
     }
     return writer.Bytes();
 }
@@ -334,7 +316,7 @@ std::vector<uint8_t> ModelPayload(const json& asset, const fs::path& baseDir)
     std::string error;
     std::vector<uint8_t> file = CompileModel(source, error);
     if (file.empty())
-        Fail("model " + model.dump().substr(0, 60) + ": " + error);
+        FailSource("model " + model.dump().substr(0, 60) + ": " + error);
     return file;
 }
 
@@ -346,7 +328,7 @@ std::vector<uint8_t> LevelGeometryPayload(const json& asset, const fs::path& bas
     std::string error;
     std::vector<uint8_t> file = CompileLevelGeometry(source, error);
     if (file.empty())
-        Fail("level geometry " + geometry.dump().substr(0, 60) + ": " + error);
+        FailSource("level geometry " + geometry.dump().substr(0, 60) + ": " + error);
     return file;
 }
 
@@ -358,7 +340,7 @@ std::vector<uint8_t> ShellPayload(const fs::path& source)
     std::string error;
     if (!ShellData::FromJson(ReadFile(source), source.parent_path().string(), chunk, error) ||
         !ShellData::Write(chunk, payload, error))
-        Fail(source.filename().string() + ": " + error);
+        FailSource(source.filename().string() + ": " + error);
     return payload;
 }
 
@@ -368,7 +350,7 @@ void BankFromSource(const fs::path& source, BankWriter& writer);
 std::vector<SAudioMarker> MarkersOf(const json& asset)
 {
     std::vector<SAudioMarker> markers;
-    for (const json& marker : Need(asset, "markers"))
+    for (const json& marker : NeedMember(asset, "markers"))
         markers.push_back({marker.at(0).get<uint32_t>(), marker.at(1).get<uint32_t>(), marker.at(2).get<uint32_t>()});
     return markers;
 }
@@ -382,7 +364,7 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
     {
         BankWriter writer;
         BankFromSource(baseDir / asset.at("bank").get<std::string>(), writer);
-        return BankWriter::SoundBankRecord(Need(asset, "name").get<std::string>(), asset.value("flag", 0u),
+        return BankWriter::SoundBankRecord(NeedMember(asset, "name").get<std::string>(), asset.value("flag", 0u),
                                            writer.BuildIndexTable());
     }
     if (type == Sound::kSoundRefTypeName && asset.contains("sample"))
@@ -401,15 +383,15 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
         return sheet.dictionary;
     }
     if (type == TextResource::kTypeName)
-        return AssetPayloads::Text(Need(asset, "text").get<std::string>());
+        return AssetPayloads::Text(NeedMember(asset, "text").get<std::string>());
     if (type == LuaHandler::kTypeName)
     {
         if (asset.contains("file"))
             return AssetPayloads::Lua(ReadFile(baseDir / asset.at("file").get<std::string>()));
-        return AssetPayloads::Lua(Need(asset, "source").get<std::string>());
+        return AssetPayloads::Lua(NeedMember(asset, "source").get<std::string>());
     }
     if (type == TextureReferenceHandler::kTypeName)
-        return AssetPayloads::TextureRef(Need(asset, "name").get<std::string>());
+        return AssetPayloads::TextureRef(NeedMember(asset, "name").get<std::string>());
     if (type == AnimHandler::kTypeName)
         return AnimPayload(asset);
     if (type == TextureDictionaryHandler::kTypeName && asset.contains("rasters"))
@@ -437,15 +419,15 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
 float Float(const json& value)
 {
     if (!value.is_number())
-        Fail("not a number: " + value.dump());
+        FailSource("not a number: " + value.dump());
     return value.get<float>();
 }
 
 void AddProperty(PropertyListBuilder& list, const json& property)
 {
-    const std::string name = Need(property, "name").get<std::string>();
-    const std::string type = Need(property, "type").get<std::string>();
-    const json& value = Need(property, "value");
+    const std::string name = NeedMember(property, "name").get<std::string>();
+    const std::string type = NeedMember(property, "type").get<std::string>();
+    const json& value = NeedMember(property, "value");
     if (type == "float")
         list.Float(name, Float(value));
     else if (type == "int")
@@ -476,28 +458,29 @@ void AddProperty(PropertyListBuilder& list, const json& property)
     else if (type == "instance")
         list.Instance(name, ParseId(value));
     else
-        Fail("unknown property type \"" + type + "\" of \"" + name + "\"");
+        FailSource("unknown property type \"" + type + "\" of \"" + name + "\"");
 }
 
 void AddObject(StreamWriter& writer, const json& object)
 {
-    SObjectRecord& record = writer.AddObject(ParseId(Need(object, "id")), Need(object, "class").get<std::string>(),
-                                             object.value("name", std::string()));
+    SObjectRecord& record =
+        writer.AddObject(ParseId(NeedMember(object, "id")), NeedMember(object, "class").get<std::string>(),
+                         object.value("name", std::string()));
     for (const json& list : object.value("lists", json::array()))
     {
         PropertyListBuilder properties;
         for (const json& property : list.value("properties", json::array()))
             AddProperty(properties, property);
-        record.List(Need(list, "name").get<std::string>(), properties);
+        record.List(NeedMember(list, "name").get<std::string>(), properties);
     }
     if (record.lists.size() > 255)
-        Fail("object \"" + record.name + "\" has more than 255 property lists");
+        FailSource("object \"" + record.name + "\" has more than 255 property lists");
 }
 
 void CheckName(const std::string& name, const char* what, size_t limit = PropertyList::kNameLength)
 {
     if (name.size() > limit)
-        Fail(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(limit) + " characters");
+        FailSource(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(limit) + " characters");
 }
 
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
@@ -506,11 +489,11 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
     std::vector<std::string> materialNames;
     for (const json& asset : source.value("assets", json::array()))
     {
-        const std::string type = Need(asset, "type").get<std::string>();
+        const std::string type = NeedMember(asset, "type").get<std::string>();
         CheckName(type, "asset type");
-        uint64_t id = ParseId(Need(asset, "id"));
+        uint64_t id = ParseId(NeedMember(asset, "id"));
         if (id == 0)
-            Fail("asset id 0 ends the asset chunk and cannot be used");
+            FailSource("asset id 0 ends the asset chunk and cannot be used");
         if (type == Sound::kAudioMarkerTypeName && asset.contains("markers"))
             SoundRecords::AddAudioMarkers(writer, id, MarkersOf(asset));
         else
@@ -519,16 +502,16 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
     for (const json& list : source.value("attached", json::array()))
     {
         std::vector<uint64_t> ids;
-        for (const json& id : Need(list, "ids"))
+        for (const json& id : NeedMember(list, "ids"))
             ids.push_back(ParseId(id));
-        writer.AddAttachedList(ParseId(Need(list, "owner")), ids);
+        writer.AddAttachedList(ParseId(NeedMember(list, "owner")), ids);
     }
     std::unordered_set<uint64_t> objectIds; // a reused id would make references ambiguous
     for (const json& object : source.value("objects", json::array()))
     {
-        if (!objectIds.insert(ParseId(Need(object, "id"))).second)
-            Fail("object id " + Need(object, "id").dump() + " is used twice");
-        CheckName(Need(object, "class").get<std::string>(), "class name");
+        if (!objectIds.insert(ParseId(NeedMember(object, "id"))).second)
+            FailSource("object id " + NeedMember(object, "id").dump() + " is used twice");
+        CheckName(NeedMember(object, "class").get<std::string>(), "class name");
         CheckName(object.value("name", std::string()), "object name");
         AddObject(writer, object);
     }
@@ -538,11 +521,11 @@ std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
 std::vector<uint8_t> ConversationsFromJson(const json& source)
 {
     std::vector<SConversationSource> conversations;
-    for (const json& conversation : Need(source, "conversations"))
+    for (const json& conversation : NeedMember(source, "conversations"))
     {
-        SConversationSource built{Need(conversation, "name").get<std::string>(), {}};
+        SConversationSource built{NeedMember(conversation, "name").get<std::string>(), {}};
         CheckName(built.name, "conversation name", kConversationNameLength);
-        for (const json& line : Need(conversation, "lines"))
+        for (const json& line : NeedMember(conversation, "lines"))
             built.lines.push_back({line.at(0).get<std::string>(), line.at(1).get<std::string>()});
         conversations.push_back(built);
     }
@@ -552,7 +535,7 @@ std::vector<uint8_t> ConversationsFromJson(const json& source)
 std::vector<uint8_t> TableFromJson(const json& source)
 {
     TableWriter writer;
-    const json& entries = Need(source, "entries");
+    const json& entries = NeedMember(source, "entries");
     if (entries.is_object())
     {
         for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -577,7 +560,7 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        Fail("cannot write " + path.string());
+        FailSource("cannot write " + path.string());
 }
 
 int ClipValue(const json& object, const char* key, int fallback)
@@ -585,14 +568,14 @@ int ClipValue(const json& object, const char* key, int fallback)
     if (!object.contains(key))
         return fallback;
     if (!object.at(key).is_number_integer())
-        Fail(std::string("\"") + key + "\" of a video clip must be a whole number");
+        FailSource(std::string("\"") + key + "\" of a video clip must be a whole number");
     return object.at(key).get<int>();
 }
 
 std::vector<uint8_t> ClipFromJson(const json& source)
 {
     if (!source.is_object())
-        Fail("a video clip source must be an object");
+        FailSource("a video clip source must be an object");
     SVideoClipDesc desc;
     desc.miWidth = ClipValue(source, "width", desc.miWidth);
     desc.miHeight = ClipValue(source, "height", desc.miHeight);
@@ -605,7 +588,7 @@ std::vector<uint8_t> ClipFromJson(const json& source)
     std::vector<uint8_t> bytes;
     std::string error;
     if (!VideoClipWriter::Write(desc, bytes, error))
-        Fail("video clip: " + error);
+        FailSource("video clip: " + error);
     return bytes;
 }
 
@@ -631,7 +614,7 @@ void BankFromSource(const fs::path& source, BankWriter& writer)
 {
     std::string error;
     if (!BankSource::Build(ReadFile(source), source.parent_path().string(), writer, error))
-        Fail(error);
+        FailSource(error);
 }
 
 std::vector<uint8_t> BankFromJson(const fs::path& source)
@@ -646,7 +629,7 @@ std::vector<uint8_t> AudFromJson(const fs::path& source)
     std::vector<uint8_t> file;
     std::string error;
     if (!AudWriter::Build(ReadFile(source), source.parent_path().string(), file, error))
-        Fail(source.filename().string() + ": " + error);
+        FailSource(source.filename().string() + ": " + error);
     return file;
 }
 

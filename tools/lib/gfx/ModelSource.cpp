@@ -27,7 +27,7 @@ struct SBadModel
     std::string mWhat;
 };
 
-const json& Need(const json& object, const char* key)
+const json& NeedModelKey(const json& object, const char* key)
 {
     if (!object.is_object() || !object.contains(key))
         throw SBadModel{std::string("missing \"") + key + "\""};
@@ -114,7 +114,7 @@ SMeshSource CompileMesh(const json& mesh, const SRenderObjectSource& model, uint
                              {VERTEX_DATA_RGBA8, 1, false},
                              {VERTEX_DATA_FLOAT, 2, true}};
     float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    for (const json& vertex : Need(mesh, "vertices"))
+    for (const json& vertex : NeedModelKey(mesh, "vertices"))
     {
         if (!vertex.is_array() || (skinned ? vertex.size() < kVertexFloats : vertex.size() != kVertexFloats))
             throw SBadModel{"a vertex needs 8 numbers: position, normal, texture coordinates"};
@@ -134,7 +134,7 @@ SMeshSource CompileMesh(const json& mesh, const SRenderObjectSource& model, uint
 
     SDisplayListDraw draw; // triangles; every attribute shares the vertex index
     float longest = 0.0f;
-    for (const json& triangle : Need(mesh, "triangles"))
+    for (const json& triangle : NeedModelKey(mesh, "triangles"))
     {
         if (!triangle.is_array() || triangle.size() != 3)
             throw SBadModel{"a triangle needs 3 vertex indexes"};
@@ -198,10 +198,10 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
     {
         SBoundingVolumeSource volume;
         volume.mbLocalSphere = true;
-        const json& centre = Need(bound, "centre");
+        const json& centre = NeedModelKey(bound, "centre");
         for (int i = 0; i < 3; ++i)
             volume.mafSphere[i] = centre.at(i).get<float>();
-        volume.mafSphere[3] = Need(bound, "radius").get<float>();
+        volume.mafSphere[3] = NeedModelKey(bound, "radius").get<float>();
         volume.muTransform = uint32_t(Index(bound, "transform", model.maTransforms.size(), false));
         volume.muParent = uint32_t(Index(bound, "parent", model.maVolumes.size(), true) + 1);
         model.maVolumes.push_back(volume);
@@ -217,7 +217,7 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
         }
         return bases.muTextures + textures[raster]; // a world numbers textures across its sectors
     };
-    for (const json& material : Need(source, "materials"))
+    for (const json& material : NeedModelKey(source, "materials"))
     {
         // "lambert" (the default), "uvanim" (texture repeat, offset and
         // rotation, optionally animated), "envmap" (a base texture and an
@@ -247,7 +247,7 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
         {
             SEnvMapParams params;
             params.mauBaseTextures[0] = base;
-            params.muEnvMap = texture(Need(material, "envMap").get<std::string>());
+            params.muEnvMap = texture(NeedModelKey(material, "envMap").get<std::string>());
             params.mfShininess = material.value("shininess", 0.5f);
             data.muShaderId = 3;
             data.muTextureCount = static_cast<uint16_t>(data.muTextureCount + 1);
@@ -279,12 +279,12 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
             SPropertyAnimSource anim;
             anim.mAnim.type = 2;
             anim.mAnim.duration = animation.value("duration", -1.0f);
-            for (const json& track : Need(animation, "tracks"))
+            for (const json& track : NeedModelKey(animation, "tracks"))
             {
                 SAnimSourceTrack out;
                 out.target = uint32_t(anim.maTargets.size());
-                anim.maTargets.push_back(Need(track, "target").get<std::string>());
-                for (const json& key : Need(track, "keys"))
+                anim.maTargets.push_back(NeedModelKey(track, "target").get<std::string>());
+                for (const json& key : NeedModelKey(track, "keys"))
                 {
                     SAnimKey k;
                     k.time = key.at(0).get<float>();
@@ -308,7 +308,7 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
         model.maShaderData.push_back(data);
     }
 
-    for (const json& mesh : Need(source, "meshes"))
+    for (const json& mesh : NeedModelKey(source, "meshes"))
     {
         SVertexBufferSource vertices;
         model.maMeshes.push_back(CompileMesh(mesh, model, uint32_t(model.maVertexBuffers.size() + 1), vertices));
@@ -335,7 +335,7 @@ SRenderWorldSource CompileWorld(const json& source)
     SRenderWorldSource world;
     SFileBases bases;
     bases.mbWorldSector = true;
-    for (const json& sector : Need(source, "sectors"))
+    for (const json& sector : NeedModelKey(source, "sectors"))
     {
         if (sector.contains("bounds") || sector.contains("transforms"))
             throw SBadModel{"a sector has no transforms or bounds of its own"};

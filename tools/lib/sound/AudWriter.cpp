@@ -1,6 +1,8 @@
 #include "tools/lib/sound/AudWriter.h"
 
+#include "engine/core/math/Scalar.h"
 #include "platform/audio/DspAdpcm.h"
+#include "tools/lib/io/SourceError.h"
 #include "tools/lib/sound/AdpcmEncoder.h"
 #include "tools/lib/sound/BankSource.h"
 
@@ -17,8 +19,6 @@ namespace Tools {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kLoopEncodings = 8;
 
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
@@ -83,48 +83,39 @@ bool EncodeLoop(const std::vector<const std::vector<int16_t>*>& channels, std::v
     return false;
 }
 
-struct SSourceError
-{
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw SSourceError{message};
-}
-
 std::vector<int16_t> Channel(const json& channel, const std::string& baseDir)
 {
     if (!channel.is_object() || int(channel.contains("tone")) + int(channel.contains("wav")) != 1)
-        Fail("a channel is exactly one of \"tone\" or \"wav\"");
+        FailSource("a channel is exactly one of \"tone\" or \"wav\"");
     if (channel.contains("wav"))
     {
         const std::filesystem::path path = std::filesystem::path(baseDir) / channel.at("wav").get<std::string>();
         std::ifstream in(path, std::ios::binary);
         if (!in)
-            Fail("cannot read " + path.string());
+            FailSource("cannot read " + path.string());
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<int16_t> pcm;
         uint32_t rate = 0;
         std::string error;
         if (!BankSource::ReadWav(bytes, pcm, rate, error))
-            Fail(path.string() + ": " + error);
+            FailSource(path.string() + ": " + error);
         if (rate != kAudRate)
-            Fail(path.string() + " plays at " + std::to_string(rate) + " Hz; streams play at 32000 Hz");
+            FailSource(path.string() + " plays at " + std::to_string(rate) + " Hz; streams play at 32000 Hz");
         return pcm;
     }
     const double frequency = channel.at("tone").get<double>();
     const double seconds = channel.value("seconds", 0.0);
     const double amplitude = channel.value("amplitude", 0.5);
-    const double phase = channel.value("phase", 0.0) * kPi / 180.0;
+    const double phase = channel.value("phase", 0.0) * kPiDouble / 180.0;
     if (!(frequency > 0.0 && frequency < kAudRate / 2) || !(seconds > 0.0 && seconds <= 600.0) ||
         !(amplitude >= 0.0 && amplitude <= 1.0) || !std::isfinite(phase))
-        Fail("a tone needs a frequency below 16000 Hz, 0 to 600 \"seconds\", an \"amplitude\" of 0 to 1 and a "
-             "finite \"phase\"");
+        FailSource("a tone needs a frequency below 16000 Hz, 0 to 600 \"seconds\", an \"amplitude\" of 0 to 1 and a "
+                   "finite \"phase\"");
     const uint32_t count = uint32_t(std::lround(seconds * kAudRate));
     std::vector<int16_t> pcm(count);
     for (uint32_t i = 0; i < count; ++i)
-        pcm[i] = int16_t(std::lround(std::sin(2.0 * kPi * frequency * i / kAudRate + phase) * amplitude * 32767.0));
+        pcm[i] =
+            int16_t(std::lround(std::sin(2.0 * kPiDouble * frequency * i / kAudRate + phase) * amplitude * 32767.0));
     return pcm;
 }
 
@@ -209,23 +200,23 @@ bool AudWriter::Build(const std::string& jsonText, const std::string& baseDir, s
     {
         const json source = json::parse(jsonText);
         if (!source.is_object() || !source.contains("channels") || !source.at("channels").is_array())
-            Fail("a stream source needs \"channels\"");
+            FailSource("a stream source needs \"channels\"");
         const std::string format = source.value("format", std::string("adpcm"));
         if (format != "adpcm" && format != "pcm16")
-            Fail("\"format\" is \"adpcm\" or \"pcm16\"");
+            FailSource("\"format\" is \"adpcm\" or \"pcm16\"");
         const json& channels = source.at("channels");
         if (channels.size() != 1 && channels.size() != 2)
-            Fail("a stream has one or two channels");
+            FailSource("a stream has one or two channels");
         const json& loop = source.contains("loop") ? source.at("loop") : json(false);
         if (!loop.is_boolean())
-            Fail("\"loop\" is true or false");
+            FailSource("\"loop\" is true or false");
         const std::vector<int16_t> left = Channel(channels[0], baseDir);
         const std::vector<int16_t> right =
             channels.size() == 2 ? Channel(channels[1], baseDir) : std::vector<int16_t>();
         std::string message;
         if (!Write(format == "adpcm" ? EAudFormat::kAdpcm : EAudFormat::kPcm16, left, right, out, kAudRate,
                    loop.get<bool>(), &message))
-            Fail(message);
+            FailSource(message);
         return true;
     }
     catch (const SSourceError& e)

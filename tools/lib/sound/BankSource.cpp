@@ -1,5 +1,7 @@
 #include "tools/lib/sound/BankSource.h"
 
+#include "engine/core/math/Scalar.h"
+#include "tools/lib/io/SourceError.h"
 #include "tools/lib/sound/BankWriter.h"
 
 #include <nlohmann/json.hpp>
@@ -18,30 +20,16 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr double kPi = 3.14159265358979323846;
-
-// Thrown only inside this file and caught by Build, so a bad source gives one
-// message and adds nothing.
-struct SSourceError
-{
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw SSourceError{message};
-}
-
 double Number(const json& sample, const char* key, double fallback, bool needed)
 {
     if (!sample.contains(key))
     {
         if (needed)
-            Fail(std::string("a generated sample needs \"") + key + "\"");
+            FailSource(std::string("a generated sample needs \"") + key + "\"");
         return fallback;
     }
     if (!sample.at(key).is_number())
-        Fail(std::string("\"") + key + "\" must be a number");
+        FailSource(std::string("\"") + key + "\" must be a number");
     return sample.at(key).get<double>();
 }
 
@@ -65,7 +53,7 @@ std::vector<double> Phases(const json& sample, uint32_t count, double rate)
     {
         const json& sweep = sample.at("sweep");
         if (!sweep.is_array() || sweep.size() != 2 || !sweep[0].is_number() || !sweep[1].is_number())
-            Fail("\"sweep\" must be [from, to] in Hz");
+            FailSource("\"sweep\" must be [from, to] in Hz");
         from = sweep[0].get<double>();
         to = sweep[1].get<double>();
     }
@@ -86,7 +74,7 @@ std::vector<int16_t> Generate(const json& sample, double& rate)
     const double amplitude = Number(sample, "amplitude", 0.5, false);
     const double fade = Number(sample, "fade", 0.0, false);
     if (rate < 1000.0 || rate > 48000.0 || seconds <= 0.0 || seconds > 60.0 || amplitude < 0.0 || amplitude > 1.0)
-        Fail("a generated sample needs a rate of 1000 to 48000 Hz, 0 to 60 seconds and an amplitude of 0 to 1");
+        FailSource("a generated sample needs a rate of 1000 to 48000 Hz, 0 to 60 seconds and an amplitude of 0 to 1");
     const uint32_t count = uint32_t(std::lround(seconds * rate));
     std::vector<double> values(count);
     if (sample.contains("noise"))
@@ -102,7 +90,7 @@ std::vector<int16_t> Generate(const json& sample, double& rate)
     {
         std::vector<double> phases = Phases(sample, count, rate);
         for (uint32_t i = 0; i < count; ++i)
-            values[i] = std::sin(2.0 * kPi * phases[i]);
+            values[i] = std::sin(2.0 * kPiDouble * phases[i]);
     }
     const double fadeSamples = fade * rate;
     std::vector<int16_t> pcm(count);
@@ -121,16 +109,16 @@ std::vector<int16_t> FromWav(const json& sample, const std::string& baseDir, dou
     const std::filesystem::path path = std::filesystem::path(baseDir) / sample.at("wav").get<std::string>();
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        Fail("cannot read " + path.string());
+        FailSource("cannot read " + path.string());
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> pcm;
     uint32_t fileRate = 0;
     std::string error;
     if (!BankSource::ReadWav(bytes, pcm, fileRate, error))
-        Fail(path.string() + ": " + error);
+        FailSource(path.string() + ": " + error);
     rate = fileRate;
     if (sample.contains("rate") && Number(sample, "rate", 0.0, true) != fileRate)
-        Fail(path.string() + " plays at " + std::to_string(fileRate) + " Hz, not at the \"rate\" given");
+        FailSource(path.string() + " plays at " + std::to_string(fileRate) + " Hz, not at the \"rate\" given");
     return pcm;
 }
 
@@ -139,7 +127,7 @@ void AddSample(const json& sample, const std::string& baseDir, BankWriter& write
     const int kinds = int(sample.contains("tone")) + int(sample.contains("sweep")) + int(sample.contains("noise")) +
                       int(sample.contains("wav"));
     if (!sample.is_object() || kinds != 1)
-        Fail("a sample is exactly one of \"tone\", \"sweep\", \"noise\" or \"wav\"");
+        FailSource("a sample is exactly one of \"tone\", \"sweep\", \"noise\" or \"wav\"");
     double rate = 0.0;
     std::vector<int16_t> pcm = sample.contains("wav") ? FromWav(sample, baseDir, rate) : Generate(sample, rate);
     bool loop = false;
@@ -157,10 +145,10 @@ void AddSample(const json& sample, const std::string& baseDir, BankWriter& write
             loopEnd = value[1].get<uint32_t>();
         }
         else
-            Fail("\"loop\" must be true, false or [start, end] in samples");
+            FailSource("\"loop\" must be true, false or [start, end] in samples");
     }
     if (!writer.AddSample(pcm, float(rate), loop, loopStart, loopEnd))
-        Fail("sample " + std::to_string(writer.GetSampleCount()) + " is empty or its loop lies outside it");
+        FailSource("sample " + std::to_string(writer.GetSampleCount()) + " is empty or its loop lies outside it");
 }
 
 } // namespace
@@ -171,9 +159,9 @@ bool BankSource::Build(const std::string& jsonText, const std::string& baseDir, 
     {
         json source = json::parse(jsonText, nullptr, false);
         if (source.is_discarded())
-            Fail("not valid JSON");
+            FailSource("not valid JSON");
         if (!source.is_object() || !source.contains("samples") || !source.at("samples").is_array())
-            Fail("a bank source needs a \"samples\" list");
+            FailSource("a bank source needs a \"samples\" list");
         BankWriter built;
         for (const json& sample : source.at("samples"))
             AddSample(sample, baseDir, built);

@@ -1,5 +1,6 @@
 #include "engine/collision/maths/DampedFloat.h"
 #include "engine/collision/maths/SinglyDampedVector.h"
+#include "engine/core/math/Scalar.h"
 
 #include <cmath>
 
@@ -8,8 +9,6 @@
 namespace {
 
 constexpr float kDegree = 0.017453292f;
-constexpr float kPi = 3.14159265358979f;
-
 // From rest at 0 to 10 with one second each of accelerating, cruising and
 // decelerating: the cruise speed is 10 / (0.5 + 1 + 0.5) = 5.
 DampedFloat makeRamp(float wait = 0.0f)
@@ -156,7 +155,7 @@ TEST(DampedFloat, AnglesTakeTheShortWayAndStayWrapped)
     for (int i = 0; i < 200 && !done; ++i)
     {
         done = value.Update(0.05f);
-        EXPECT_LE(std::fabs(value.GetValue()), kPi);
+        EXPECT_LE(std::fabs(value.GetValue()), Qorv::kPi);
         travelled += DampedFloat::WrapAngle(value.GetValue() - previous);
         previous = value.GetValue();
     }
@@ -192,7 +191,7 @@ TEST(SinglyDampedVector, SnapAxisStopsTheScheduleAndWrapsOnlyTheValue)
     value.Update(0.5f);
     value.SnapAxis(4.0f, 1);
     EXPECT_TRUE(value.IsDone());
-    EXPECT_NEAR(4.0f - 2.0f * kPi, value.GetValue().y, 1e-5f);
+    EXPECT_NEAR(4.0f - 2.0f * Qorv::kPi, value.GetValue().y, 1e-5f);
     EXPECT_EQ(4.0f, value.GetTarget().y);
     EXPECT_EQ(0.0f, value.GetRate().y);
 }

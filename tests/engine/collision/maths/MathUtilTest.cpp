@@ -2,6 +2,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Vector3.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,6 @@ Vector3 turn(const Quat& q, const Vector3& v)
     return out;
 }
 
-void expectNear(const Vector3& a, const Vector3& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
-
 TEST(MathUtilTest, LookAtTurnsForwardAlongTheDirectionAndKeepsUpUp)
 {
     const Vector3 directions[] = {{1, 0, 0}, {0, 0, -3}, {1, 1, 1}, {0.3f, 5, 0}};
@@ -34,7 +28,7 @@ TEST(MathUtilTest, LookAtTurnsForwardAlongTheDirectionAndKeepsUpUp)
         Quat q;
         Qorv::muLookAtToQuat(q, d, Vector3(0, 1, 0));
         const Vector3 unit = d * (1.0f / std::sqrt(Qorv::Dot(d, d)));
-        expectNear(turn(q, Vector3(0, 0, 1)), unit);
+        QorvTest::ExpectNearVector(turn(q, Vector3(0, 0, 1)), unit, 1e-5f);
         EXPECT_NEAR(std::fabs(Qorv::Dot(turn(q, Vector3(1, 0, 0)), Vector3(0, 1, 0))), 0.0f, 1e-5f);
     }
     // No direction looks along +Z; a direction along up has no side axis: both the identity.
@@ -43,7 +37,7 @@ TEST(MathUtilTest, LookAtTurnsForwardAlongTheDirectionAndKeepsUpUp)
         Quat q(1, 0, 0, 0);
         Qorv::muLookAtToQuat(q, d, Vector3(0, 1, 0));
         EXPECT_NEAR(q.w, 1.0f, 1e-6f);
-        expectNear(Vector3(q.x, q.y, q.z), Vector3());
+        QorvTest::ExpectNearVector(Vector3(q.x, q.y, q.z), Vector3(), 1e-5f);
     }
 }
 
@@ -51,7 +45,7 @@ TEST(MathUtilTest, YawTurnsAboutTheVerticalAxis)
 {
     Quat q;
     Qorv::muBuildQuatFromYaw(q, 3.14159265f / 2);
-    expectNear(turn(q, Vector3(1, 0, 0)), Vector3(0, 0, -1));
+    QorvTest::ExpectNearVector(turn(q, Vector3(1, 0, 0)), Vector3(0, 0, -1), 1e-5f);
 }
 
 TEST(MathUtilTest, ClosestPointIsClampedToTheSegmentAndReturnsItsParameter)
@@ -73,7 +67,7 @@ TEST(MathUtilTest, HeadingsYawsAndSphericalCoordinatesFollowTheAxisConventions)
     const float pi = 3.14159265f;
     Vector3 v;
     Qorv::muGetHeadingVecFromYaw(v, pi / 2);
-    expectNear(v, Qorv::LEFT_VECTOR3);
+    QorvTest::ExpectNearVector(v, Qorv::LEFT_VECTOR3, 1e-5f);
     EXPECT_NEAR(pi / 2, Qorv::muGetYawFromHeadingVec(Vector3(1, 0, 0)), 1e-6f);
 
     Quat q;
@@ -83,7 +77,7 @@ TEST(MathUtilTest, HeadingsYawsAndSphericalCoordinatesFollowTheAxisConventions)
     EXPECT_NEAR(pi, std::fabs(Qorv::muGetYawFromQuat(q)), 1e-5f);
 
     Qorv::muFromSphericalToVec(v, pi / 2, pi / 6, 2.0f);
-    expectNear(v, Vector3(std::sqrt(3.0f), 1, 0));
+    QorvTest::ExpectNearVector(v, Vector3(std::sqrt(3.0f), 1, 0), 1e-5f);
     float yaw = -1, pitch = -1, radius = -1;
     Qorv::muFromVecToSpherical(v, &yaw, &pitch, &radius);
     EXPECT_NEAR(pi / 2, yaw, 1e-5f);
@@ -101,7 +95,7 @@ TEST(MathUtilTest, HeadingPitchRollRoundTripsAndTheHeadingLiesInItsOwnRange)
 {
     Vector3 hpr;
     Qorv::muQuatToHeadingPitchRoll(hpr, Quat());
-    expectNear(hpr, Vector3());
+    QorvTest::ExpectNearVector(hpr, Vector3(), 1e-5f);
 
     // A pure yaw in [-pi/2, 3pi/2) comes back as itself, even past pi.
     for (float yaw : {-1.5f, 0.4f, 2.5f, 4.0f})
@@ -118,7 +112,7 @@ TEST(MathUtilTest, HeadingPitchRollRoundTripsAndTheHeadingLiesInItsOwnRange)
     Quat q;
     Qorv::muHeadingPitchRollToQuat(q, angles);
     Qorv::muQuatToHeadingPitchRoll(hpr, q);
-    expectNear(hpr, angles);
+    QorvTest::ExpectNearVector(hpr, angles, 1e-5f);
     // Positive pitch raises the facing.
     EXPECT_GT(turn(q, Qorv::FACING_VECTOR3).y, 0.0f);
 }

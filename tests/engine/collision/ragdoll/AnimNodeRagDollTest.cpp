@@ -25,6 +25,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "tests/support/MotionExpect.h"
 #include "tests/support/SkinnedSkeleton.h"
 #include "tools/lib/collision/CollisionWriter.h"
 
@@ -39,13 +40,6 @@ const Vector3 kBind[17] = {
     {0.53f, 1.6f, 0}, {0.53f, 1.37f, 0}, {-0.19f, 1.6f, 0}, {-0.53f, 1.6f, 0}, {-0.53f, 1.37f, 0}, {0.1f, 0.98f, 0},
     {0.1f, 0.62f, 0}, {0.1f, 0.08f, 0},  {-0.1f, 0.98f, 0}, {-0.1f, 0.62f, 0}, {-0.1f, 0.08f, 0},
 };
-
-void expectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 Vector3 normalised(const Vector3& v)
 {
@@ -164,7 +158,7 @@ TEST_F(AnimNodeRagDollTest, ActivationTakesTheOwnersRagDollAndStartsItFromTheCom
         const Vector3 p = entry == 7 ? kBind[6] + Vector3(kBind[6].y - kBind[7].y, 0, 0) : kBind[entry];
         // One step has run since: a fall of g dt^2, and the ragdoll's own
         // bone lengths pull the torso's corners by up to 0.06.
-        expectNear(Vector3(p.x + 5, 1, p.y - 3), mpRagDoll->GetParticlePosition(j), 0.1f);
+        QorvTest::ExpectNearVector(Vector3(p.x + 5, 1, p.y - 3), mpRagDoll->GetParticlePosition(j), 0.1f);
     }
 
     mTree->SetRootNode(mNode); // already active: the ragdoll stays, and it takes a step
@@ -205,8 +199,8 @@ TEST_F(AnimNodeRagDollTest, BindDataComesOnceFromTheSkinnedMeshesAndIsShared)
     EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
     for (unsigned int e = 0; e < 17; ++e)
     {
-        expectNear(kBind[e], rowOf(AnimNodeRagDoll::saBindMatrices[e], 3));
-        expectNear(kBind[e] * -1.0f, rowOf(AnimNodeRagDoll::saInverseBindMatrices[e], 3));
+        QorvTest::ExpectNearVector(kBind[e], rowOf(AnimNodeRagDoll::saBindMatrices[e], 3), 1e-4f);
+        QorvTest::ExpectNearVector(kBind[e] * -1.0f, rowOf(AnimNodeRagDoll::saInverseBindMatrices[e], 3), 1e-4f);
     }
     // The spine entries lie on the line from the shoulders' midpoint (0) to the hips' (1).
     EXPECT_NEAR((1.6f - 1.0f) / (1.6f - 0.98f), AnimNodeRagDoll::safNonRagDollBlend[0], 1e-4f);
@@ -219,7 +213,7 @@ TEST_F(AnimNodeRagDollTest, BindDataComesOnceFromTheSkinnedMeshesAndIsShared)
     AnimNodeRagDoll::AddBindMatrix(17, other);
     AnimNodeRagDoll::AddBindMatrix(0xFFFFFFFFu, other);
     EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
-    expectNear(kBind[5], rowOf(AnimNodeRagDoll::saBindMatrices[5], 3));
+    QorvTest::ExpectNearVector(kBind[5], rowOf(AnimNodeRagDoll::saBindMatrices[5], 3), 1e-4f);
 
     // A bigger model's node reuses the first model's tables unchanged.
     Qorv::Matrix4 otherMatrix = Qorv::Matrix4::IDENTITY;
@@ -233,7 +227,7 @@ TEST_F(AnimNodeRagDollTest, BindDataComesOnceFromTheSkinnedMeshesAndIsShared)
         static_cast<AnimNodeRagDoll*>(AnimNodeRagDoll::CreateRagDollNode(otherTree.get(), &otherGfx, 0)));
     otherNode->Activate(true);
     EXPECT_EQ(0x1FFFFu, AnimNodeRagDoll::suBindMatrixFlag);
-    expectNear(kBind[12], rowOf(AnimNodeRagDoll::saBindMatrices[12], 3));
+    QorvTest::ExpectNearVector(kBind[12], rowOf(AnimNodeRagDoll::saBindMatrices[12], 3), 1e-4f);
     EXPECT_NEAR((1.6f - 1.0f) / (1.6f - 0.98f), AnimNodeRagDoll::safNonRagDollBlend[0], 1e-4f);
 }
 
@@ -246,7 +240,7 @@ TEST_F(AnimNodeRagDollTest, LimbSegmentsAimAtTheirChildJointsAndKeepTheirBindLen
     // On the bind pose every segment keeps its bind transform.
     for (unsigned int e = 1; e < 17; ++e)
     {
-        expectNear(kBind[e] - kBind[AnimNodeRagDoll::suParent[e]], keys[e].mPosition, 1e-3f);
+        QorvTest::ExpectNearVector(kBind[e] - kBind[AnimNodeRagDoll::suParent[e]], keys[e].mPosition, 1e-3f);
         EXPECT_NEAR(1.0f, std::fabs(keys[e].mRotation.w), 1e-3f) << e;
     }
 
@@ -256,14 +250,14 @@ TEST_F(AnimNodeRagDollTest, LimbSegmentsAimAtTheirChildJointsAndKeepTheirBindLen
     mNode->Pose(mPose.get());
     Vector3 aimed;
     Qorv::QuatTransformVector(aimed, kBind[12] - kBind[11], keys[11].mRotation);
-    expectNear(normalised(Vector3(0, -0.2f, 0.3f)), normalised(aimed), 1e-3f);
-    expectNear(kBind[12] - kBind[11], keys[12].mPosition, 1e-3f);
+    QorvTest::ExpectNearVector(normalised(Vector3(0, -0.2f, 0.3f)), normalised(aimed), 1e-3f);
+    QorvTest::ExpectNearVector(kBind[12] - kBind[11], keys[12].mPosition, 1e-3f);
 
     // A knee on its hip leaves the thigh pointing along the body's +Z.
     mpRagDoll->SetParticlePosition(1, hip, true);
     mNode->Pose(mPose.get());
     Qorv::QuatTransformVector(aimed, kBind[12] - kBind[11], keys[11].mRotation);
-    expectNear(Vector3(0, 0, 1), normalised(aimed), 1e-3f);
+    QorvTest::ExpectNearVector(Vector3(0, 0, 1), normalised(aimed), 1e-3f);
 }
 
 TEST_F(AnimNodeRagDollTest, AFreezeKeepsTheLastPoseWithTheBodyRotationOnEntryOne)
@@ -300,7 +294,7 @@ TEST_F(AnimNodeRagDollTest, AFreezeKeepsTheLastPoseWithTheBodyRotationOnEntryOne
     // Entry 1 carries the rotation the upright yaw leaves over.
     Vector3 turned;
     Qorv::QuatTransformVector(turned, kBind[1] - kBind[0], rest);
-    expectNear(turned, first[1].mPosition, 1e-3f);
+    QorvTest::ExpectNearVector(turned, first[1].mPosition, 1e-3f);
     EXPECT_NEAR(std::fabs(rest.w), std::fabs(first[1].mRotation.w), 1e-3f);
 }
 
@@ -396,7 +390,7 @@ TEST_F(AnimNodeRagDollTest, AFelledBodyFallsOntoAMeshFloorSettlesRestsAndFreezes
     {
         Qorv::Matrix4 world;
         mGfx.mapLods[0]->ComputeWorldMatrix(AnimNodeRagDoll::suPoseEntryByRagDollJoint[j], world);
-        expectNear(mpRagDoll->GetParticlePosition(j), rowOf(world, 3), 0.1f);
+        QorvTest::ExpectNearVector(mpRagDoll->GetParticlePosition(j), rowOf(world, 3), 0.1f);
     }
 
     mNode->Pose(mPose.get());
@@ -408,7 +402,7 @@ TEST_F(AnimNodeRagDollTest, AFelledBodyFallsOntoAMeshFloorSettlesRestsAndFreezes
     EXPECT_EQ(nullptr, mNode->GetRagDoll());
     mNode->Pose(mPose.get());
     for (unsigned int e = 2; e < 17; ++e)
-        expectNear(lying[e].mPosition, mPose->GetKeyframes()[e].mPosition, 0.05f);
+        QorvTest::ExpectNearVector(lying[e].mPosition, mPose->GetKeyframes()[e].mPosition, 0.05f);
 }
 
 } // namespace

@@ -13,15 +13,14 @@
 #include "engine/collision/ragdoll/RagDollCollider.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tests/support/MotionExpect.h"
 
 using Qorv::Vector3;
 namespace Kit = Qorv::PhysicsKit;
 
 namespace {
 
-constexpr float kTick = 1.0f / 30.0f;
-
-struct Owner final : CRigidBodyOwner
+struct RagDollOwner final : CRigidBodyOwner
 {
     int GetRigidBodyOwnerType() const override { return 6; }
 };
@@ -38,13 +37,6 @@ struct Listener final : RagDollCollisionListener
     Vector3 lastNormal;
     float lastSpeed = 0.0f;
 };
-
-void expectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 Vector3 row(const Qorv::Matrix4& m, int r)
 {
@@ -100,7 +92,7 @@ protected:
     {
         ragdoll->EarlyUpdate();
         ragdoll->Update();
-        PhysicsManager::Poll(kTick);
+        PhysicsManager::Poll(QorvTest::kTick30Hz);
     }
     // Lays the skeleton flat on its back at height y, turned by yaw about Y.
     static void LayFlat(CRagDoll* ragdoll, float y, float yaw = 0.0f)
@@ -117,7 +109,7 @@ protected:
         }
     }
 
-    Owner mOwner;
+    RagDollOwner mOwner;
     std::vector<CGameRigidBody*> mBodies;
     std::vector<CRagDoll*> mRagDolls;
 };
@@ -190,7 +182,7 @@ TEST_F(RagDollTest, ALyingBodySettlesOnTheFloorAndComesToRestButNotInTheAir)
     CRagDoll* ragdoll = Make();
     ragdoll->SetCollisionListener(&listener);
     LayFlat(ragdoll, 0.0f);
-    PhysicsManager::Poll(kTick);
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
     bool settled = false;
     for (int i = 0; i < 60 && !ragdoll->IsAtRest(); ++i)
     {
@@ -201,7 +193,7 @@ TEST_F(RagDollTest, ALyingBodySettlesOnTheFloorAndComesToRestButNotInTheAir)
     EXPECT_TRUE(ragdoll->IsAtRest());
     EXPECT_GE(ragdoll->GetStepAgenda().CountFloorConstraints(), 3u);
     EXPECT_GT(listener.calls, 0);
-    expectNear(Vector3(0, 1, 0), listener.lastNormal);
+    QorvTest::ExpectNearVector(Vector3(0, 1, 0), listener.lastNormal, 1e-4f);
     for (unsigned int i = 0; i < 12; ++i)
         EXPECT_NEAR(ragdoll->GetParticles()[i].mfRadius, ragdoll->GetParticlePosition(i).y, 0.02f) << i;
 
@@ -222,10 +214,10 @@ TEST_F(RagDollTest, TheBodyFrameFollowsTheHipsAndShouldersAndKeepsItsAxesWhenThe
     Tick(ragdoll);
     // Standing: X from the second hip to the first (world +Z), Y up.
     const Qorv::Matrix4 before = ragdoll->GetBodyMatrix();
-    expectNear(Vector3(0, 0, 1), row(before, 0), 1e-3f);
-    expectNear(Vector3(0, 1, 0), row(before, 1), 1e-2f);
+    QorvTest::ExpectNearVector(Vector3(0, 0, 1), row(before, 0), 1e-3f);
+    QorvTest::ExpectNearVector(Vector3(0, 1, 0), row(before, 1), 1e-2f);
     const Vector3 body = row(ragdoll->GetContext().mFrame, 3);
-    expectNear(body - Vector3(0, 1, 0), row(before, 3), 1e-2f);
+    QorvTest::ExpectNearVector(body - Vector3(0, 1, 0), row(before, 3), 1e-2f);
 
     const Vector3 hip = ragdoll->GetParticlePosition(0);
     ragdoll->SetParticlePosition(3, hip, true);
@@ -234,10 +226,10 @@ TEST_F(RagDollTest, TheBodyFrameFollowsTheHipsAndShouldersAndKeepsItsAxesWhenThe
     Tick(ragdoll);
     const Qorv::Matrix4& after = ragdoll->GetBodyMatrix();
     for (int r = 0; r < 3; ++r)
-        expectNear(row(before, r), row(after, r), 1e-6f);
+        QorvTest::ExpectNearVector(row(before, r), row(after, r), 1e-6f);
     // The frame's position still follows: (hip + hip + shoulders) / 3 after one fall step.
     const Vector3 expected = (hip * 2.0f + shoulders) * (1.0f / 3.0f);
-    expectNear(expected, row(ragdoll->GetContext().mFrame, 3), 0.05f);
+    QorvTest::ExpectNearVector(expected, row(ragdoll->GetContext().mFrame, 3), 0.05f);
 }
 
 TEST_F(RagDollTest, UprightRotationsSplitIntoYawAndTheRest)
@@ -283,7 +275,7 @@ TEST_F(RagDollTest, BodyPositionsAverageTheHipsAndTheShouldersMidpoint)
     {
         Vector3 out(9, 9, 9);
         CRagDoll::CalcBodyPositionFromJoints(out, c.a, c.b, c.c, c.d);
-        expectNear(c.expected, out, 1e-6f);
+        QorvTest::ExpectNearVector(c.expected, out, 1e-6f);
     }
 }
 
@@ -304,13 +296,13 @@ TEST_F(RagDollTest, ColliderContactsNeedPenetrationAndNameTheParentAsReference)
         EXPECT_EQ(9, collider.GetRigidBodyOwnerType());
         collider.Initialize(1.0f, 2.0f, particles, 2, &contacts, &agenda, body, 1, &pins);
         EXPECT_EQ(24u, collider.GetFilterInfo() & 31u);
-        expectNear(Vector3(0, 1, 0), collider.GetBodyHistory(0));
+        QorvTest::ExpectNearVector(Vector3(0, 1, 0), collider.GetBodyHistory(0), 1e-4f);
         collider.CollideParticle(1); // disabled: nothing
         EXPECT_EQ(0u, agenda.GetCount());
 
         collider.SetPositionAndRotation(context.mFrame);
         collider.Enable();
-        PhysicsManager::Poll(kTick);
+        PhysicsManager::Poll(QorvTest::kTick30Hz);
         collider.ClearCollisionStats();
         collider.CollideParticle(0);
         EXPECT_FALSE(collider.GetParticleCollided());
@@ -323,7 +315,7 @@ TEST_F(RagDollTest, ColliderContactsNeedPenetrationAndNameTheParentAsReference)
         EXPECT_EQ(1u, contact->muParticle);
         EXPECT_EQ(0u, contact->muPartner);
         EXPECT_NEAR(0.0f, contact->mfDistance, 1e-4f);
-        expectNear(Vector3(0, 1, 0), contact->mNormal);
+        QorvTest::ExpectNearVector(Vector3(0, 1, 0), contact->mNormal, 1e-4f);
         agenda.ApplyConstraints(particles);
         EXPECT_NEAR(0.1f, particles[1].GetPositionNext().y, 1e-4f);
 
@@ -331,7 +323,7 @@ TEST_F(RagDollTest, ColliderContactsNeedPenetrationAndNameTheParentAsReference)
         collider.ClearCollisionStats();
         collider.CollideParticle(1);
         EXPECT_FALSE(collider.GetParticleCollided());
-        expectNear(Vector3(0, 1, 0), collider.GetLastParticleCollisionNormal());
+        QorvTest::ExpectNearVector(Vector3(0, 1, 0), collider.GetLastParticleCollisionNormal(), 1e-4f);
         collider.MoveBody();
         EXPECT_EQ(1u, agenda.GetCount()); // no pins
         EXPECT_TRUE(collider.IsEnabled());
@@ -351,7 +343,7 @@ TEST_F(RagDollTest, ABodyPassingThroughAThinWallIsPinnedBack)
     ragdoll->EarlyUpdate();
     ragdoll->Update();
     // The history slot of this step holds where the body came from.
-    expectNear(from, collider.GetBodyHistory(collider.GetHistoryIndex()));
+    QorvTest::ExpectNearVector(from, collider.GetBodyHistory(collider.GetHistoryIndex()), 1e-4f);
     const VerletConstraintAgenda& step = ragdoll->GetStepAgenda();
     unsigned int pinned = 0;
     for (unsigned int i = 0; i < step.GetCount(); ++i)

@@ -6,21 +6,14 @@
 #include "engine/collision/ragdoll/VerletConstraint.h"
 #include "engine/collision/ragdoll/VerletConstraintPool.h"
 #include "engine/collision/ragdoll/VerletParticle.h"
+#include "engine/core/math/Scalar.h"
+#include "tests/support/MotionExpect.h"
 
 using Qorv::Vector3;
 
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
-constexpr float kPi = 3.14159265f;
-
-void expectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 class VerletTest : public ::testing::Test
 {
 protected:
@@ -54,10 +47,10 @@ TEST_F(VerletTest, TheFirstStepFromRestFallsByGravityTimesDtSquaredWhateverTheDa
         muCount = 0;
         CVerletParticle& p = Add(Vector3(1, 2, 3));
         p.IntegrateMotion(Vector3());
-        expectNear(Vector3(1, 2 - 9.8f / 900.0f, 3), p.GetPositionNext(), 1e-6f);
+        QorvTest::ExpectNearVector(Vector3(1, 2 - 9.8f / 900.0f, 3), p.GetPositionNext(), 1e-6f);
         p.Stop();
         p.IntegrateMotion(Vector3());
-        expectNear(Vector3(1, 2 - 9.8f / 900.0f, 3), p.GetPositionNext(), 1e-6f);
+        QorvTest::ExpectNearVector(Vector3(1, 2 - 9.8f / 900.0f, 3), p.GetPositionNext(), 1e-6f);
     }
 }
 
@@ -67,8 +60,8 @@ TEST_F(VerletTest, ForceScalesByInverseMassAndAnImmovableParticleStillFalls)
     CVerletParticle& fixed = Add(Vector3(), 0.1f, 0.0f);
     light.IntegrateMotion(Vector3(90, 0, 0));
     fixed.IntegrateMotion(Vector3(90, 0, 0));
-    expectNear(Vector3(45.0f / 900.0f, -9.8f / 900.0f, 0), light.GetPositionNext(), 1e-6f);
-    expectNear(Vector3(0, -9.8f / 900.0f, 0), fixed.GetPositionNext(), 1e-6f);
+    QorvTest::ExpectNearVector(Vector3(45.0f / 900.0f, -9.8f / 900.0f, 0), light.GetPositionNext(), 1e-6f);
+    QorvTest::ExpectNearVector(Vector3(0, -9.8f / 900.0f, 0), fixed.GetPositionNext(), 1e-6f);
 }
 
 TEST_F(VerletTest, DampingZeroKeepsTheStepAndDampingOneLosesIt)
@@ -78,13 +71,13 @@ TEST_F(VerletTest, DampingZeroKeepsTheStepAndDampingOneLosesIt)
     CVerletParticle& keeps = Add(Vector3());
     SetVelocity(keeps, Vector3(0.1f, 0, 0));
     keeps.IntegrateMotion(Vector3());
-    expectNear(Vector3(0.1f, 0, 0), keeps.GetPositionNext() - keeps.GetPosition());
+    QorvTest::ExpectNearVector(Vector3(0.1f, 0, 0), keeps.GetPositionNext() - keeps.GetPosition(), 1e-5f);
 
     mContext.mfDamping = 1.0f;
     CVerletParticle& loses = Add(Vector3());
     SetVelocity(loses, Vector3(0.1f, 0, 0));
     loses.IntegrateMotion(Vector3());
-    expectNear(Vector3(), loses.GetPositionNext() - loses.GetPosition());
+    QorvTest::ExpectNearVector(Vector3(), loses.GetPositionNext() - loses.GetPosition(), 1e-5f);
 }
 
 TEST_F(VerletTest, AStepLongerThanTheLimitIsShortenedAlongItsDirection)
@@ -94,7 +87,7 @@ TEST_F(VerletTest, AStepLongerThanTheLimitIsShortenedAlongItsDirection)
     CVerletParticle& fast = Add(Vector3());
     SetVelocity(fast, Vector3(3, 0, 4));
     fast.IntegrateMotion(Vector3());
-    expectNear(Vector3(0.6f, 0, 0.8f), fast.GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(0.6f, 0, 0.8f), fast.GetPositionNext(), 1e-5f);
 
     CVerletParticle& atLimit = Add(Vector3());
     SetVelocity(atLimit, Vector3(0, 0, 1));
@@ -125,9 +118,9 @@ TEST_F(VerletTest, PushesAreCappedAndShareTheirMoveWithTheCurrentPosition)
         muCount = 0;
         CVerletParticle& p = Add(Vector3());
         p.MovePositionNext(c.delta, c.share);
-        expectNear(c.next, p.GetPositionNext());
-        expectNear(c.current, p.GetPosition());
-        expectNear(Vector3(), p.GetPositionPrev());
+        QorvTest::ExpectNearVector(c.next, p.GetPositionNext(), 1e-5f);
+        QorvTest::ExpectNearVector(c.current, p.GetPosition(), 1e-5f);
+        QorvTest::ExpectNearVector(Vector3(), p.GetPositionPrev(), 1e-5f);
     }
 }
 
@@ -166,8 +159,8 @@ TEST_F(VerletTest, LengthConstraintsHoldTheRestLengthByInverseMass)
     CVerletConstraintLength anchored;
     anchored.SetUp(0, 1, 0.0f, 0.2f, 0.5f);
     anchored.Apply(maParticles);
-    expectNear(Vector3(), maParticles[0].GetPositionNext());
-    expectNear(Vector3(0.5f, 0, 0), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(), maParticles[0].GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(0.5f, 0, 0), maParticles[1].GetPositionNext(), 1e-5f);
 
     // Coincident: apart along Y, the first down, by inverse mass.
     maParticles[0].mfInverseMass = 0.1f;
@@ -176,16 +169,16 @@ TEST_F(VerletTest, LengthConstraintsHoldTheRestLengthByInverseMass)
     CVerletConstraintLength coincident;
     coincident.SetUp(0, 1, 0.1f, 0.3f, 0.4f);
     coincident.Apply(maParticles);
-    expectNear(Vector3(1, 0.9f, 1), maParticles[0].GetPositionNext());
-    expectNear(Vector3(1, 1.3f, 1), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(1, 0.9f, 1), maParticles[0].GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(1, 1.3f, 1), maParticles[1].GetPositionNext(), 1e-5f);
 
     // Two immovable ends stay put instead of going to NaN.
     maParticles[0].mfInverseMass = maParticles[1].mfInverseMass = 0.0f;
     CVerletConstraintLength pinned;
     pinned.SetUp(0, 1, 0.0f, 0.0f, 0.4f);
     pinned.Apply(maParticles);
-    expectNear(Vector3(1, 0.9f, 1), maParticles[0].GetPositionNext());
-    expectNear(Vector3(1, 1.3f, 1), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(1, 0.9f, 1), maParticles[0].GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(1, 1.3f, 1), maParticles[1].GetPositionNext(), 1e-5f);
 }
 
 TEST_F(VerletTest, SphereConstraintsActOnlyOnOverlap)
@@ -204,13 +197,13 @@ TEST_F(VerletTest, SphereConstraintsActOnlyOnOverlap)
     maParticles[1].PositionNext() = Vector3(0.1f, 0, 0);
     sphere.Apply(maParticles);
     EXPECT_TRUE(sphere.mbApplied);
-    expectNear(Vector3(-0.1f, 0, 0), maParticles[0].GetPositionNext());
-    expectNear(Vector3(0.2f, 0, 0), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(-0.1f, 0, 0), maParticles[0].GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(0.2f, 0, 0), maParticles[1].GetPositionNext(), 1e-5f);
 
     maParticles[1].PositionNext() = maParticles[0].PositionNext();
     sphere.Apply(maParticles);
-    expectNear(Vector3(-0.1f, -0.15f, 0), maParticles[0].GetPositionNext());
-    expectNear(Vector3(-0.1f, 0.15f, 0), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(-0.1f, -0.15f, 0), maParticles[0].GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(-0.1f, 0.15f, 0), maParticles[1].GetPositionNext(), 1e-5f);
 }
 
 TEST_F(VerletTest, PlanesAndHalfSpacesKeepTheParticleOnTheirSide)
@@ -225,7 +218,7 @@ TEST_F(VerletTest, PlanesAndHalfSpacesKeepTheParticleOnTheirSide)
     p.PositionNext() = Vector3(0, 0.5f, 0);
     floor.Apply(maParticles);
     EXPECT_TRUE(floor.mbApplied);
-    expectNear(Vector3(0, 1.1f, 0), p.GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(0, 1.1f, 0), p.GetPositionNext(), 1e-5f);
 
     CVerletConstraintHalfSpaceAA below;
     below.muParticle = 0;
@@ -233,7 +226,7 @@ TEST_F(VerletTest, PlanesAndHalfSpacesKeepTheParticleOnTheirSide)
     below.muAxis = 1;
     below.Apply(maParticles);
     EXPECT_TRUE(below.mbApplied);
-    expectNear(Vector3(0, 0.9f, 0), p.GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(0, 0.9f, 0), p.GetPositionNext(), 1e-5f);
     below.mbApplied = 0;
     below.Apply(maParticles);
     EXPECT_FALSE(below.mbApplied);
@@ -243,13 +236,13 @@ TEST_F(VerletTest, PlanesAndHalfSpacesKeepTheParticleOnTheirSide)
     plane.mfDistance = 2.0f;
     plane.mNormal = Vector3(1, 0, 0);
     plane.Apply(maParticles);
-    expectNear(Vector3(2, 0.9f, 0), p.GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(2, 0.9f, 0), p.GetPositionNext(), 1e-5f);
     CVerletConstraintPlaneAA planeAA;
     planeAA.muParticle = 0;
     planeAA.mfValue = -3.0f;
     planeAA.muAxis = 2;
     planeAA.Apply(maParticles);
-    expectNear(Vector3(2, 0.9f, -3), p.GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(2, 0.9f, -3), p.GetPositionNext(), 1e-5f);
 }
 
 TEST_F(VerletTest, ConesCorrectOnlyBeyondTheirAngleKeepingTheDistance)
@@ -270,19 +263,20 @@ TEST_F(VerletTest, ConesCorrectOnlyBeyondTheirAngleKeepingTheDistance)
     const float r = 2.0f;
     for (float degrees : {0.0f, 59.0f})
     {
-        const float a = degrees * kPi / 180.0f;
+        const float a = degrees * Qorv::kPi / 180.0f;
         maParticles[1].PositionNext() = Vector3(r * std::sin(a), r * std::cos(a), 0);
         const Vector3 before = maParticles[1].GetPositionNext();
         cone.Apply(maParticles);
         EXPECT_FALSE(cone.mbApplied) << degrees;
         EXPECT_EQ(before, maParticles[1].GetPositionNext());
     }
-    const float a61 = 61.0f * kPi / 180.0f;
+    const float a61 = 61.0f * Qorv::kPi / 180.0f;
     maParticles[1].PositionNext() = Vector3(r * std::sin(a61), r * std::cos(a61), 0);
     cone.Apply(maParticles);
     EXPECT_TRUE(cone.mbApplied);
-    const float a60 = 60.0f * kPi / 180.0f;
-    expectNear(Vector3(r * std::sin(a60), r * std::cos(a60), 0), maParticles[1].GetPositionNext(), 1e-4f);
+    const float a60 = 60.0f * Qorv::kPi / 180.0f;
+    QorvTest::ExpectNearVector(Vector3(r * std::sin(a60), r * std::cos(a60), 0), maParticles[1].GetPositionNext(),
+                               1e-4f);
 
     // The axis follows the body frame: turned so that local Y is world -Y.
     mContext.mFrame(1, 1) = -1.0f;
@@ -300,16 +294,16 @@ TEST_F(VerletTest, ConesCorrectOnlyBeyondTheirAngleKeepingTheDistance)
     maParticles[1].PositionNext() = Vector3(0.5f, 0, 0); // 90 degrees off
     shared.Apply(maParticles);
     const Vector3 correction = Vector3(0.5f * std::sqrt(3.0f) / 2.0f, 0.25f, 0) - Vector3(0.5f, 0, 0);
-    expectNear(Vector3(0.5f, 0, 0) + correction * 0.5f, maParticles[1].GetPositionNext(), 1e-4f);
-    expectNear(Vector3(5, 0, 0) - correction * 0.5f, maParticles[4].GetPositionNext(), 1e-4f);
-    expectNear(Vector3(-5, 0, 0) - correction * 0.5f, maParticles[5].GetPositionNext(), 1e-4f);
+    QorvTest::ExpectNearVector(Vector3(0.5f, 0, 0) + correction * 0.5f, maParticles[1].GetPositionNext(), 1e-4f);
+    QorvTest::ExpectNearVector(Vector3(5, 0, 0) - correction * 0.5f, maParticles[4].GetPositionNext(), 1e-4f);
+    QorvTest::ExpectNearVector(Vector3(-5, 0, 0) - correction * 0.5f, maParticles[5].GetPositionNext(), 1e-4f);
 
     // On the opposite ray the correction has no direction: left alone.
     maParticles[1].PositionNext() = Vector3(0, -1, 0);
     cone.mbApplied = 0;
     cone.Apply(maParticles);
     EXPECT_FALSE(cone.mbApplied);
-    expectNear(Vector3(0, -1, 0), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(0, -1, 0), maParticles[1].GetPositionNext(), 1e-5f);
 }
 
 TEST_F(VerletTest, FacesPushTheParticleOutAndTheBodyBack)
@@ -321,8 +315,8 @@ TEST_F(VerletTest, FacesPushTheParticleOutAndTheBodyBack)
     face.mLocalNormal = Vector3(0, 1, 0);
     face.Apply(maParticles); // penetration 0.15 on the plane y = 0 through the frame origin
     EXPECT_TRUE(face.mbApplied);
-    expectNear(Vector3(0, -0.05f + 0.075f, 0), maParticles[0].GetPositionNext());
-    expectNear(Vector3(3, -0.075f, 0), maParticles[1].GetPositionNext());
+    QorvTest::ExpectNearVector(Vector3(0, -0.05f + 0.075f, 0), maParticles[0].GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(3, -0.075f, 0), maParticles[1].GetPositionNext(), 1e-5f);
 }
 
 TEST_F(VerletTest, CollisionContactsPushOutOrToTheBackSide)
@@ -384,8 +378,8 @@ TEST_F(VerletTest, PinsReachAFarTargetOverSeveralStepsAndDampedPinsKeepLittleVel
     damped.SetUp(1, Vector3(0.1f, 0, 0));
     damped.Apply(maParticles);
     EXPECT_TRUE(damped.mbApplied);
-    expectNear(Vector3(0.1f, 0, 0), q.GetPositionNext());
-    expectNear(Vector3(0.09f, 0, 0), q.GetPosition());
+    QorvTest::ExpectNearVector(Vector3(0.1f, 0, 0), q.GetPositionNext(), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(0.09f, 0, 0), q.GetPosition(), 1e-5f);
 }
 
 TEST_F(VerletTest, PoolsHandOutTheLowestFreeSlotAndNullWhenFull)

@@ -93,7 +93,7 @@ Qorv::PropertyListRegistrant gThingRegistrant("CStreamTestThing", InitThingList,
 // A handler that reads a u32 count and that many bytes, and then as many more
 // as the asset's first byte says, so tests can make it read less or more
 // than its record.
-std::vector<std::string> gDestroyed;
+std::vector<std::string> gDestroyedStreamAssets;
 
 bool LoadCounted(Qorv::SerialData& data, unsigned int, void*& asset)
 {
@@ -112,7 +112,7 @@ bool LoadCounted(Qorv::SerialData& data, unsigned int, void*& asset)
 
 void DestroyCounted(void* asset)
 {
-    gDestroyed.push_back(*static_cast<std::string*>(asset));
+    gDestroyedStreamAssets.push_back(*static_cast<std::string*>(asset));
     delete static_cast<std::string*>(asset);
 }
 
@@ -150,7 +150,7 @@ struct StreamHandlerTest : testing::Test
     {
         RegisterHandlersOnce();
         QorvTest::StartLevelScope();
-        gDestroyed.clear();
+        gDestroyedStreamAssets.clear();
     }
     void TearDown() override
     {
@@ -302,7 +302,7 @@ TEST_F(StreamHandlerTest, DuplicateAndUnknownAssetsAreHandledRecordByRecord)
     void* asset = nullptr;
     ASSERT_TRUE(Qorv::AssetManager::Instance()->FindObject(5, &asset, nullptr));
     EXPECT_EQ("first", *static_cast<std::string*>(asset));
-    EXPECT_EQ(std::vector<std::string>{"second"}, gDestroyed);
+    EXPECT_EQ(std::vector<std::string>{"second"}, gDestroyedStreamAssets);
     EXPECT_FALSE(Qorv::AssetManager::Instance()->FindObject(6, nullptr, nullptr));
     EXPECT_TRUE(Qorv::AssetManager::Instance()->FindObject(7, nullptr, nullptr));
 }
@@ -327,7 +327,7 @@ TEST_F(StreamHandlerTest, BrokenAssetChunksFailTheLoadWithoutLeavingStep)
         Qorv::AssetManager::Instance()->DestroyAll();
     }
     // The first pass destroys only the survivor at the flush; the second also the padded record.
-    EXPECT_EQ(std::vector<std::string>({"after", "abcd", "after"}), gDestroyed);
+    EXPECT_EQ(std::vector<std::string>({"after", "abcd", "after"}), gDestroyedStreamAssets);
 }
 
 TEST_F(StreamHandlerTest, DamagedFilesFailCleanly)

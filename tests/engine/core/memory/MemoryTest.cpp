@@ -19,7 +19,7 @@ using namespace Qorv::Memory;
 
 namespace {
 
-StandardRegion* TestRegion(ETestRegion region)
+StandardRegion* StandardTestRegion(ETestRegion region)
 {
     return static_cast<StandardRegion*>(GetTestRegion(region));
 }
@@ -102,7 +102,7 @@ TEST(Memory, BuildsTheTableInOrderInsideTheArenas)
     const uintptr_t scratch = reinterpret_cast<uintptr_t>(GetTestRegion(kTestRegionScratch));
     EXPECT_EQ(mem2 + GetTestRegion(kTestRegionMem2)->GetSize() + sizeof(StandardRegion), scratch)
         << "the next region of an arena starts one region header after the end of the last";
-    EXPECT_EQ(4000u, TestRegion(kTestRegionMem2)->GetPoolBlockCount(0));
+    EXPECT_EQ(4000u, StandardTestRegion(kTestRegionMem2)->GetPoolBlockCount(0));
 
     // Other tests may add regions of their own; Init's three stay first.
     const uint32_t regions = Region::GetNumRegions();
@@ -129,17 +129,17 @@ TEST(Memory, FreeIgnoresNullAndMemoryOutsideEveryRegion)
 
     int onTheStack = 0;
     void* hostBlock = std::malloc(16);
-    const uint32_t used = TestRegion(kTestRegionMem2)->GetNumUsedBlocks();
+    const uint32_t used = StandardTestRegion(kTestRegionMem2)->GetNumUsedBlocks();
     Free(&onTheStack);
     Free(hostBlock);
-    EXPECT_EQ(used, TestRegion(kTestRegionMem2)->GetNumUsedBlocks());
+    EXPECT_EQ(used, StandardTestRegion(kTestRegionMem2)->GetNumUsedBlocks());
     std::free(hostBlock);
 }
 
 TEST(Memory, ReallocFreesTheOldBlockThroughTheRegionThatHoldsIt)
 {
-    StandardRegion* mem2 = TestRegion(kTestRegionMem2);
-    StandardRegion* mem1 = TestRegion(kTestRegionMem1);
+    StandardRegion* mem2 = StandardTestRegion(kTestRegionMem2);
+    StandardRegion* mem1 = StandardTestRegion(kTestRegionMem1);
     const uint32_t used2 = mem2->GetNumUsedBlocks();
     const uint32_t used1 = mem1->GetNumUsedBlocks();
 
@@ -241,9 +241,9 @@ TEST(Memory, SerialisesAllocationsFromManyThreads)
             return 0;
         }
     };
-    const uint32_t before[3] = {TestRegion(kTestRegionMem2)->GetNumUsedBlocks(),
-                                TestRegion(kTestRegionMem1)->GetNumUsedBlocks(),
-                                TestRegion(kTestRegionScratch)->GetNumUsedBlocks()};
+    const uint32_t before[3] = {StandardTestRegion(kTestRegionMem2)->GetNumUsedBlocks(),
+                                StandardTestRegion(kTestRegionMem1)->GetNumUsedBlocks(),
+                                StandardTestRegion(kTestRegionScratch)->GetNumUsedBlocks()};
     Worker workers[4];
     std::vector<Qorv::Thread*> threads;
     for (unsigned int i = 0; i < 4; ++i)
@@ -259,9 +259,9 @@ TEST(Memory, SerialisesAllocationsFromManyThreads)
         delete threads[i];
         EXPECT_TRUE(workers[i].ok) << "worker " << i << " saw its blocks overwritten or ran out";
     }
-    EXPECT_EQ(before[0], TestRegion(kTestRegionMem2)->GetNumUsedBlocks());
-    EXPECT_EQ(before[1], TestRegion(kTestRegionMem1)->GetNumUsedBlocks());
-    EXPECT_EQ(before[2], TestRegion(kTestRegionScratch)->GetNumUsedBlocks());
+    EXPECT_EQ(before[0], StandardTestRegion(kTestRegionMem2)->GetNumUsedBlocks());
+    EXPECT_EQ(before[1], StandardTestRegion(kTestRegionMem1)->GetNumUsedBlocks());
+    EXPECT_EQ(before[2], StandardTestRegion(kTestRegionScratch)->GetNumUsedBlocks());
 }
 
 // Frees find their pool by address alone: every byte of every pool's blocks

@@ -15,7 +15,7 @@ using Qorv::Tools::TableWriter;
 
 namespace {
 
-std::u16string Text(const unsigned short* text)
+std::u16string ManagedText(const unsigned short* text)
 {
     std::u16string out;
     while (*text)
@@ -65,15 +65,15 @@ TEST_F(StringTableManagerTest, TablesComeFromTheLanguageFolderAndTheLevelSetWins
     Write("LevelB", "Title", u"level B");
     mDisc.Mount();
     ASSERT_TRUE(mpManager->Load("Global", true));
-    EXPECT_EQ(u"permanent", Text(mpManager->Lookup("Title")));
+    EXPECT_EQ(u"permanent", ManagedText(mpManager->Lookup("Title")));
     ASSERT_TRUE(mpManager->Load("LevelA", false));
     ASSERT_TRUE(mpManager->Load("LevelB", false));
-    EXPECT_EQ(u"level B", Text(mpManager->Lookup("Title"))); // the later file of a set wins
+    EXPECT_EQ(u"level B", ManagedText(mpManager->Lookup("Title"))); // the later file of a set wins
     mpManager->Clear(false);
-    EXPECT_EQ(u"permanent", Text(mpManager->Lookup("Title")));
-    EXPECT_EQ(u"", Text(mpManager->Lookup("Absent")));
+    EXPECT_EQ(u"permanent", ManagedText(mpManager->Lookup("Title")));
+    EXPECT_EQ(u"", ManagedText(mpManager->Lookup("Absent")));
     mpManager->Clear(true);
-    EXPECT_EQ(u"", Text(mpManager->Lookup("Title")));
+    EXPECT_EQ(u"", ManagedText(mpManager->Lookup("Title")));
     EXPECT_FALSE(mpManager->Load("Missing", false));
     EXPECT_EQ(0u, mpManager->GetTableCount(false));
 }
@@ -87,7 +87,7 @@ TEST_F(StringTableManagerTest, NamesAreRecordedByTheirFirst31CharactersAndReadOn
     Write(longName, "Tag", u"second");
     mDisc.Mount();
     EXPECT_TRUE(mpManager->Load((std::string(31, 'n') + "zzz").c_str(), false)); // same 31 characters
-    EXPECT_EQ(u"first", Text(mpManager->Lookup("Tag")));
+    EXPECT_EQ(u"first", ManagedText(mpManager->Lookup("Tag")));
     EXPECT_EQ(1u, mpManager->GetTableCount(false));
 }
 
@@ -104,7 +104,7 @@ TEST_F(StringTableManagerTest, A33rdTableIsRefusedInBothForms)
     Qorv::MemSerialData data;
     data.Open(image.data(), static_cast<unsigned int>(image.size()), nullptr);
     EXPECT_FALSE(mpManager->Load(&data, "Injected", false));
-    EXPECT_EQ(u"", Text(mpManager->Lookup("Extra")));
+    EXPECT_EQ(u"", ManagedText(mpManager->Lookup("Extra")));
     EXPECT_EQ(32u, mpManager->GetTableCount(false));
     EXPECT_TRUE(mpManager->Load("T32", true)); // the other set has room
 }

@@ -13,7 +13,7 @@ using Qorv::Tools::TableWriter;
 
 namespace {
 
-std::u16string Text(const unsigned short* text)
+std::u16string TableText(const unsigned short* text)
 {
     std::u16string out;
     while (text && *text)
@@ -40,8 +40,8 @@ TEST(StringTable, ReadsEntriesAndDropsEmptyTagsOrTexts)
     Qorv::StringTable table(&Qorv::Memory::DefaultToken);
     ASSERT_TRUE(ReadImage(table, writer.Build()));
     EXPECT_EQ(2u, table.GetCount());
-    EXPECT_EQ(u"H\u00e9llo", Text(table.Lookup("Hello")));
-    EXPECT_EQ(u"Bye", Text(table.Lookup("Bye")));
+    EXPECT_EQ(u"H\u00e9llo", TableText(table.Lookup("Hello")));
+    EXPECT_EQ(u"Bye", TableText(table.Lookup("Bye")));
     EXPECT_EQ(nullptr, table.Lookup("NoText"));
     EXPECT_EQ(nullptr, table.Lookup(""));
     ASSERT_NE(nullptr, table.SafeLookup("Missing"));
@@ -56,12 +56,12 @@ TEST(StringTable, ALaterEntryOrSetReplacesTheText)
     second.Add("Tag", u"three");
     Qorv::StringTable table(&Qorv::Memory::DefaultToken);
     ASSERT_TRUE(ReadImage(table, first.Build()));
-    EXPECT_EQ(u"two", Text(table.Lookup("Tag")));
+    EXPECT_EQ(u"two", TableText(table.Lookup("Tag")));
     ASSERT_TRUE(ReadImage(table, second.Build()));
-    EXPECT_EQ(u"three", Text(table.Lookup("Tag")));
+    EXPECT_EQ(u"three", TableText(table.Lookup("Tag")));
     const unsigned short four[] = {'4', 0};
     ASSERT_TRUE(table.Set("Tag", four));
-    EXPECT_EQ(u"4", Text(table.Lookup("Tag")));
+    EXPECT_EQ(u"4", TableText(table.Lookup("Tag")));
     EXPECT_EQ(1u, table.GetCount());
     table.Clear();
     EXPECT_EQ(nullptr, table.Lookup("Tag"));

@@ -35,7 +35,7 @@ struct AnimationDeleter
 };
 using AnimationPtr = std::unique_ptr<Animation, AnimationDeleter>;
 
-AnimationPtr ReadFile(std::vector<uint8_t> bytes, Qorv::Status* status = nullptr)
+AnimationPtr ReadAnimFile(std::vector<uint8_t> bytes, Qorv::Status* status = nullptr)
 {
     Qorv::AnimFactory::Init(nullptr);
     Qorv::MemSerialData stream;
@@ -59,7 +59,7 @@ SAnimKey Key(float time, float x, Quat rotation = Quat())
 AnimationPtr FourKeys()
 {
     const float s = std::sqrt(0.5f);
-    return ReadFile(Qorv::Tools::WriteAnimFile(
+    return ReadAnimFile(Qorv::Tools::WriteAnimFile(
         {{Key(0, 0), Key(1, 10, Quat(0, 0, s, s)), Key(2, 20, Quat(0, 0, 1, 0)), Key(4, 40, Quat(0, 0, 1, 0))}}));
 }
 
@@ -157,7 +157,7 @@ TEST(AnimationTest, FilesOfEveryKindReadBackWhatWasWritten)
     floats.poseOffset = 3;
     SAnimKey a = Key(0, 1.0f), b = Key(2, 5.0f);
     floats.tracks.push_back({1, {a, b}, {}});
-    AnimationPtr single = ReadFile(Qorv::Tools::WriteAnimFile(floats));
+    AnimationPtr single = ReadAnimFile(Qorv::Tools::WriteAnimFile(floats));
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->GetAnimType(), 2u);
     EXPECT_EQ(single->GetDuration(), 2.0f);
@@ -174,7 +174,7 @@ TEST(AnimationTest, FilesOfEveryKindReadBackWhatWasWritten)
     split.type = 3;
     split.tracks.push_back({0, {Key(0, 0), Key(2, 8)}, {Key(0, 0), Key(1, 0, Quat(0, 0, s, s)), Key(3, 0)}});
     split.tracks.push_back({1, {Key(0, 7)}, {Key(0, 0), Key(2, 0, Quat(0, 0, 1, 0))}});
-    AnimationPtr parts = ReadFile(Qorv::Tools::WriteAnimFile(split));
+    AnimationPtr parts = ReadAnimFile(Qorv::Tools::WriteAnimFile(split));
     ASSERT_NE(parts, nullptr);
     EXPECT_EQ(parts->GetAnimType(), 3u);
     EXPECT_EQ(parts->GetDuration(), 3.0f);
@@ -225,11 +225,11 @@ TEST(AnimationTest, DamagedFilesGiveNoAnimationAndStatusZero)
     for (const auto& c : cases)
     {
         Qorv::Status status(Qorv::Status::kSuccess, 0);
-        EXPECT_EQ(ReadFile(c.bytes, &status), nullptr) << c.what;
+        EXPECT_EQ(ReadAnimFile(c.bytes, &status), nullptr) << c.what;
         EXPECT_EQ(status.Code(), 0u) << c.what;
     }
     Qorv::Status status;
-    EXPECT_NE(ReadFile(good, &status), nullptr);
+    EXPECT_NE(ReadAnimFile(good, &status), nullptr);
     EXPECT_TRUE(status.Succeeded());
 }
 

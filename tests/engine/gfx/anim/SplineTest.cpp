@@ -22,7 +22,7 @@ using Qorv::Tools::SSplineSource;
 namespace {
 
 // Reads a file image; null when the reader refuses it (the status then says failure).
-Spline* ReadFile(std::vector<uint8_t> bytes, Qorv::Status* status = nullptr)
+Spline* ReadSplineFile(std::vector<uint8_t> bytes, Qorv::Status* status = nullptr)
 {
     Qorv::MemSerialData data;
     data.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
@@ -50,7 +50,7 @@ TEST(SplineTest, AFileIsReadAsWrittenAndTheClampedCubicRunsFromItsFirstToItsLast
     SSplineSource source = Cubic();
     source.reserved = 7;
     source.points[2].w = 2.0f;
-    Spline* spline = ReadFile(SplineWriter::Bytes(source));
+    Spline* spline = ReadSplineFile(SplineWriter::Bytes(source));
     ASSERT_NE(nullptr, spline);
     EXPECT_EQ(1u, spline->GetRefCount());
     EXPECT_EQ(3u, spline->GetDegree());
@@ -81,7 +81,7 @@ TEST(SplineTest, AFileIsReadAsWrittenAndTheClampedCubicRunsFromItsFirstToItsLast
 
 TEST(SplineTest, BasisFunctionsSumToOneAndTheirDerivativesMatchDifferences)
 {
-    Spline* spline = ReadFile(SplineWriter::Bytes(Cubic()));
+    Spline* spline = ReadSplineFile(SplineWriter::Bytes(Cubic()));
     ASSERT_NE(nullptr, spline);
     const float h = 1e-3f;
     for (float u : {0.0f, 0.3f, 1.0f, 1.5f, 2.2f, 2.99f, 3.0f})
@@ -113,13 +113,13 @@ TEST(SplineTest, WeightsMakeARationalCurveAndEqualWeightsChangeNothing)
     SSplineSource arc;
     arc.degree = 2;
     arc.points = {{1, 0, 0}, {1, 1, 0, std::sqrt(0.5f)}, {0, 1, 0}};
-    Spline* circle = ReadFile(SplineWriter::Bytes(arc));
+    Spline* circle = ReadSplineFile(SplineWriter::Bytes(arc));
     ASSERT_NE(nullptr, circle);
     SSplineSource heavy = Cubic();
     for (auto& p : heavy.points)
         p.w = 3.0f;
-    Spline* plain = ReadFile(SplineWriter::Bytes(Cubic()));
-    Spline* scaled = ReadFile(SplineWriter::Bytes(heavy));
+    Spline* plain = ReadSplineFile(SplineWriter::Bytes(Cubic()));
+    Spline* scaled = ReadSplineFile(SplineWriter::Bytes(heavy));
     ASSERT_NE(nullptr, plain);
     ASSERT_NE(nullptr, scaled);
     for (float t = 0.0f; t <= 1.0f; t += 0.125f)
@@ -201,11 +201,11 @@ TEST(SplineTest, FilesOutsideTheFormatGiveNoSpline)
     for (const Case& c : cases)
     {
         Qorv::Status status(Qorv::Status::kSuccess, 0);
-        EXPECT_EQ(nullptr, ReadFile(c.bytes, &status)) << c.what;
+        EXPECT_EQ(nullptr, ReadSplineFile(c.bytes, &status)) << c.what;
         EXPECT_EQ(Qorv::Status::kFailure, status.Code()) << c.what;
     }
     Qorv::Status status;
-    Spline* spline = ReadFile(good, &status);
+    Spline* spline = ReadSplineFile(good, &status);
     EXPECT_TRUE(status.Succeeded());
     ASSERT_NE(nullptr, spline);
     spline->RemoveRef();

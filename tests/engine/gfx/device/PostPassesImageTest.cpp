@@ -23,9 +23,6 @@ using Qorv::Color;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 struct PostPassesImageTest : QorvTest::HeadlessGxTest<>
 {
     std::unique_ptr<Qorv::RenderContext> mpContext;
@@ -83,7 +80,7 @@ struct PostPassesImageTest : QorvTest::HeadlessGxTest<>
     }
     static int Red(const std::vector<uint8_t>& frame, unsigned x, unsigned y)
     {
-        return int(QorvTest::PixelAt(frame, kWidth, x, y) >> 24);
+        return int(QorvTest::PixelAt(frame, QorvTest::kFrameWidth, x, y) >> 24);
     }
 };
 
@@ -115,7 +112,7 @@ TEST_F(PostPassesImageTest, CopiesTakeTheFramesCornerInEachFormat)
     EXPECT_EQ(0xFFFFFFu, far) << "the cleared frame's depth";
 
     Gx::CopyDisp(false);
-    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     EXPECT_EQ(20, Red(frame, 302, 204)) << "the clearing copy cleared the band's corner to the copy-clear colour";
     EXPECT_EQ(255, Red(frame, 302, 300));
 }
@@ -130,12 +127,13 @@ TEST_F(PostPassesImageTest, BloomGlowsAroundTheBandAndLeavesTheFarFrame)
     Qorv::Bloom::SetIntensity(1.0f);
     Qorv::Bloom::Render();
     Gx::CopyDisp(false);
-    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     EXPECT_EQ(20, Red(frame, 40, 240)) << "far from the band";
     EXPECT_EQ(255, Red(frame, 320, 240));
     EXPECT_GT(Red(frame, 292, 240), 20) << "the glow spreads past the band's edge";
     EXPECT_GT(Red(frame, 292, 240), Red(frame, 284, 240)) << "and fades with distance";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "bloom_band.png", frame, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "bloom_band.png", frame, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 // A frame-sync breakpoint can hold the FIFO, and with it the frame copy,
@@ -154,7 +152,7 @@ TEST_F(PostPassesImageTest, BloomWaitsForACopyHeldBehindABreakpoint)
     Qorv::Bloom::Render();
     Gx::DisableBreakPt();
     Gx::CopyDisp(false);
-    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     EXPECT_EQ(255, Red(frame, 320, 240));
     EXPECT_GT(Red(frame, 292, 240), 20) << "the glow of this frame's copy";
 }
@@ -167,7 +165,7 @@ TEST_F(PostPassesImageTest, DepthBlurSoftensOnlyWhatLiesBehindTheFocus)
     Qorv::DepthBlur::SetFocusDistance(0.5f);
     Qorv::DepthBlur::Render();
     Gx::CopyDisp(false);
-    std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     EXPECT_GT(Red(frame, 296, 240), 20) << "the band's edge is blurred outwards";
     EXPECT_LT(Red(frame, 302, 240), 255);
     EXPECT_EQ(20, Red(frame, 40, 240));
@@ -176,7 +174,7 @@ TEST_F(PostPassesImageTest, DepthBlurSoftensOnlyWhatLiesBehindTheFocus)
     Qorv::DepthBlur::SetAmount(0.0f); // nothing happens
     Qorv::DepthBlur::Render();
     Gx::CopyDisp(false);
-    frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     EXPECT_EQ(20, Red(frame, 296, 240));
     EXPECT_EQ(255, Red(frame, 302, 240));
 }

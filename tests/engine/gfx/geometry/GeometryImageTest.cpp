@@ -22,9 +22,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 struct GeometryImageTest : QorvTest::HeadlessGxTest<>
 {
     void SetUp() override
@@ -34,8 +31,8 @@ struct GeometryImageTest : QorvTest::HeadlessGxTest<>
             return;
         VertexFormatManager::FlushVAT();
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
-        Gx::SetScissor(0, 0, kWidth, kHeight);
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
+        Gx::SetScissor(0, 0, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
         Gx::SetProjection(identity);
         LoadShift(0.0f);
         Gx::SetCurrentMtx(0);
@@ -79,12 +76,12 @@ struct GeometryImageTest : QorvTest::HeadlessGxTest<>
     static std::vector<uint8_t> Shown()
     {
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     // The pixel at clip-space (x, y) as 0xRRGGBBAA.
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
+        return QorvTest::PixelAtClip(rgba, QorvTest::kFrameWidth, QorvTest::kFrameHeight, x, y);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/GeometryRecordWriter.h"
 #include "tools/lib/gfx/SceneRecordWriter.h"
 
@@ -26,8 +27,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr float kFloor = 6.0f; // half side of the floor square at y = 0
 
 // The floor as the proxy would hand it over: two triangles.
@@ -175,7 +174,7 @@ struct DynamicShadowImageTest : QorvTest::RenderImageTest
         mpView->SetAspectRatio(4.0f / 3.0f);
         mpView->SetClipPlane(Camera::Near, 1.0f);
         mpView->SetClipPlane(Camera::Far, 100.0f);
-        mpView->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpView->SetViewport(Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
     }
     void TearDown() override
     {
@@ -224,7 +223,7 @@ struct DynamicShadowImageTest : QorvTest::RenderImageTest
             mpView->End();
         }
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     // The frame pixel where a floor point shows.
     uint32_t FloorPixel(const std::vector<uint8_t>& frame, float x, float z) const
@@ -232,7 +231,8 @@ struct DynamicShadowImageTest : QorvTest::RenderImageTest
         Vector3 screen;
         if (!mpView->GetScreenCoords(screen, Vector3(x, 0, z)))
             return 0;
-        return QorvTest::PixelAt(frame, kWidth, unsigned(screen.x * kWidth), unsigned(screen.y * kHeight));
+        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, unsigned(screen.x * QorvTest::kFrameWidth),
+                                 unsigned(screen.y * QorvTest::kFrameHeight));
     }
     static unsigned Red(uint32_t rgba) { return rgba >> 24; }
 };
@@ -248,7 +248,8 @@ TEST_F(DynamicShadowImageTest, TheCubeShadowsTheFloorAlongTheLight)
     EXPECT_EQ(Red(FloorPixel(frame, -2.5f, 0.0f)), 200u) << "against the light: lit";
     EXPECT_EQ(Red(FloorPixel(frame, 1.15f, 2.5f)), 200u) << "beside the shadow, inside the receivers: lit";
     EXPECT_EQ(Red(FloorPixel(frame, 5.0f, -5.0f)), 200u) << "outside the raster's reach: lit";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "dynamic_shadow_cube.png", frame, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "dynamic_shadow_cube.png", frame, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 TEST_F(DynamicShadowImageTest, ANewShadowFadesInOverTenFrames)

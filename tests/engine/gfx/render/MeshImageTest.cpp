@@ -30,14 +30,10 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 constexpr uint32_t kRed = 0xFF0000FFu;   // -z, facing the camera
 constexpr uint32_t kCyan = 0x00FFFFFFu;  // +z
 constexpr uint32_t kGreen = 0x00FF00FFu; // +x
 constexpr uint32_t kBlue = 0x0000FFFFu;  // -x
-constexpr uint32_t kBlack = 0x000000FFu;
 
 // Per face: outward normal n and edges u, v with u x v = n, so the corners
 // -u-v, u-v, u+v, -u+v wind counter-clockwise seen from outside.
@@ -104,7 +100,7 @@ struct MeshImageTest : QorvTest::RenderImageTest
         ASSERT_NE(nullptr, mpCube);
 
         mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
-        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera->SetViewport(Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
     }
     void TearDown() override
     {
@@ -127,19 +123,19 @@ struct MeshImageTest : QorvTest::RenderImageTest
         mpCube->Render(false);
         mpCamera->End();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     // The pixel at clip-space (x, y) as 0xRRGGBBAA.
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
+        return QorvTest::PixelAtClip(rgba, QorvTest::kFrameWidth, QorvTest::kFrameHeight, x, y);
     }
 };
 
 // A pixel differs when a channel differs by more than 24; at most 0.5 % may.
 void ExpectLikeReference(const char* name, const std::vector<uint8_t>& pixels)
 {
-    QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, name, pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 }
 
 } // namespace
@@ -150,8 +146,8 @@ TEST_F(MeshImageTest, CubeSeenHeadOnShowsItsNearFaceOnly)
     const std::vector<uint8_t> frame = Draw(Matrix4::IDENTITY, Gx::kCullBack);
     EXPECT_EQ(kRed, At(frame, 0.0f, 0.0f));
     EXPECT_EQ(kRed, At(frame, 0.4f, 0.5f));
-    EXPECT_EQ(kBlack, At(frame, 0.47f, 0.0f)) << "past the near face's edge";
-    EXPECT_EQ(kBlack, At(frame, 0.0f, 0.62f));
+    EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 0.47f, 0.0f)) << "past the near face's edge";
+    EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 0.0f, 0.62f));
 }
 
 TEST_F(MeshImageTest, TurnedCubeShowsTwoFacesOnTheirSides)
@@ -163,7 +159,7 @@ TEST_F(MeshImageTest, TurnedCubeShowsTwoFacesOnTheirSides)
     const std::vector<uint8_t> frame = Draw(turn, Gx::kCullBack);
     EXPECT_EQ(kGreen, At(frame, -0.2f, 0.0f));
     EXPECT_EQ(kRed, At(frame, 0.2f, 0.0f));
-    EXPECT_EQ(kBlack, At(frame, 0.8f, 0.0f));
+    EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 0.8f, 0.0f));
     ExpectLikeReference("mesh_cube_turned.png", frame);
 }
 
@@ -173,5 +169,5 @@ TEST_F(MeshImageTest, FrontFaceCullingShowsTheInsideOfTheFarFaces)
     EXPECT_EQ(kCyan, At(frame, 0.0f, 0.0f)) << "the far face, 6 ahead";
     EXPECT_EQ(kBlue, At(frame, 0.36f, 0.0f)) << "the -x side, on the right";
     EXPECT_EQ(kGreen, At(frame, -0.36f, 0.0f));
-    EXPECT_EQ(kBlack, At(frame, 0.47f, 0.0f));
+    EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 0.47f, 0.0f));
 }

@@ -37,7 +37,7 @@ void ExpectMatrix(const Matrix4& actual, const Matrix4& expected, const char* wh
         EXPECT_NEAR(actual.m[i], expected.m[i], 1e-5f) << what << " element " << i;
 }
 
-Matrix4 Translation(float x, float y, float z)
+Matrix4 SceneTranslation(float x, float y, float z)
 {
     Matrix4 m;
     MatrixTranslate(m, x, y, z);
@@ -81,15 +81,15 @@ TEST_F(SceneRecordsTest, ComposedMatricesFollowTheIdentityFlagRules)
 
     // A moved root: its identity child takes the root's composed matrix and
     // loses its flag; the grandchild follows because its parent lost it.
-    const Matrix4 moved = Translation(1.0f, 2.0f, 3.0f);
+    const Matrix4 moved = SceneTranslation(1.0f, 2.0f, 3.0f);
     root->SetLocalMatrix(&moved);
-    const Matrix4 offset = Translation(0.0f, 0.0f, 5.0f);
+    const Matrix4 offset = SceneTranslation(0.0f, 0.0f, 5.0f);
     grandchild->SetLocalMatrix(&offset);
     h->UpdateMatrices();
     ExpectMatrix(root->GetComposedMatrix(), moved, "root");
     ExpectMatrix(child->GetComposedMatrix(), moved, "identity child");
     EXPECT_FALSE(child->GetFlags() & Transform::kFlagIdentity);
-    ExpectMatrix(grandchild->GetComposedMatrix(), Translation(1.0f, 2.0f, 8.0f), "grandchild");
+    ExpectMatrix(grandchild->GetComposedMatrix(), SceneTranslation(1.0f, 2.0f, 8.0f), "grandchild");
 
     // A rotated child: local x parent composed.
     Matrix4 turn;
@@ -177,7 +177,7 @@ TEST_F(SceneRecordsTest, HierarchyRecordBuildsTreesTagsAndClones)
     EXPECT_TRUE(status.Succeeded());
     EXPECT_EQ(h->GetTransform(1)->GetParent(), h->GetTransform(0));
     EXPECT_EQ(h->GetTransform(0)->GetRefCount(), 2u) << "the loading list and the child's parent link";
-    ExpectMatrix(h->GetTransform(1)->GetComposedMatrix(), Translation(1, 1, 0), "child of the first root");
+    ExpectMatrix(h->GetTransform(1)->GetComposedMatrix(), SceneTranslation(1, 1, 0), "child of the first root");
     ExpectMatrix(h->GetTransform(2)->GetComposedMatrix(), Matrix4::IDENTITY, "the second root is not updated");
     EXPECT_EQ(h->LookupTransformIndex(42), 1) << "the first matching tag wins";
     EXPECT_EQ(h->LookupTransformIndex(9), -1);
@@ -185,9 +185,9 @@ TEST_F(SceneRecordsTest, HierarchyRecordBuildsTreesTagsAndClones)
     TransformHierarchy* copy = TransformHierarchy::Clone(h);
     ExpectMatrix(copy->GetTransform(1)->GetComposedMatrix(), h->GetTransform(1)->GetComposedMatrix(), "clone");
     EXPECT_EQ(copy->GetTransform(1)->GetParent(), copy->GetTransform(0));
-    const Matrix4 other = Translation(5, 5, 5);
+    const Matrix4 other = SceneTranslation(5, 5, 5);
     copy->GetTransform(1)->SetLocalMatrix(&other);
-    ExpectMatrix(*h->GetTransform(1)->GetLocalMatrix(), Translation(0, 1, 0), "the source keeps its matrix");
+    ExpectMatrix(*h->GetTransform(1)->GetLocalMatrix(), SceneTranslation(0, 1, 0), "the source keeps its matrix");
     copy->RemoveRef();
 
     TransformHierarchy* untagged = TransformHierarchy::Create(1, 0);

@@ -34,10 +34,7 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlack = 0x000000FFu;
 
 // Corners of a 1 x 2 bar: bottom left, top left, top right, bottom right.
 const float kCorners[4][2] = {{-0.5f, -1.0f}, {-0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, -1.0f}};
@@ -49,7 +46,7 @@ void SetPalette(MeshInstance*)
     std::memcpy(Mesh::sgBoneMatrixArray, gPalette, sizeof(gPalette));
 }
 
-Matrix4 Translation(float x)
+Matrix4 TranslationX(float x)
 {
     Matrix4 m{};
     m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -61,7 +58,7 @@ Matrix4 Translation(float x)
 // turns to (-sin, 0, -cos).
 Matrix4 TurnAboutY(float radians)
 {
-    Matrix4 m = Translation(0.0f);
+    Matrix4 m = TranslationX(0.0f);
     m(0, 0) = m(2, 2) = std::cos(radians);
     m(0, 2) = -std::sin(radians);
     m(2, 0) = std::sin(radians);
@@ -133,7 +130,7 @@ struct SkinImageTest : QorvTest::RenderImageTest
         WiiDeferredSkinningManager::SetSetupMatrices(&SetPalette);
 
         mpCamera = QorvTest::LookingAtTheOrigin(5.0f);
-        mpCamera->SetViewport(Vector4(0, 0, float(kWidth), float(kHeight)));
+        mpCamera->SetViewport(Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
     }
     void TearDown() override
     {
@@ -163,10 +160,10 @@ struct SkinImageTest : QorvTest::RenderImageTest
     }
 
     // Skins the bar with bone 1 moved sideways by shift, then draws it.
-    std::vector<uint8_t> DrawPosed(float shift) { return DrawPosed(Translation(shift)); }
+    std::vector<uint8_t> DrawPosed(float shift) { return DrawPosed(TranslationX(shift)); }
     std::vector<uint8_t> DrawPosed(const Matrix4& top)
     {
-        gPalette[0] = Translation(0.0f);
+        gPalette[0] = TranslationX(0.0f);
         gPalette[1] = top;
         MeshInstance* instance = MeshInstance::Create();
         instance->SetMesh(mpBar);
@@ -182,14 +179,15 @@ struct SkinImageTest : QorvTest::RenderImageTest
         Gx::CopyDisp(true);
         mpBar->SetSkinResults(nullptr);
         WiiDmaResourceManager::FlushArena();
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     }
     // The pixel at world (x, y) on the bar's plane, 5 ahead of the camera.
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
         const float halfWidth = 5.0f * 0.57735027f;
         const float halfHeight = halfWidth * 0.75f;
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x / halfWidth, y / halfHeight);
+        return QorvTest::PixelAtClip(rgba, QorvTest::kFrameWidth, QorvTest::kFrameHeight, x / halfWidth,
+                                     y / halfHeight);
     }
 };
 
@@ -202,7 +200,8 @@ TEST_F(SkinImageTest, BarTopFollowsItsBoneAndTheBottomStays)
     {
         EXPECT_EQ(kWhite, At(frame, x, 0.9f)) << "bind pose, top at " << x;
         EXPECT_EQ(kWhite, At(frame, x, -0.9f)) << "bind pose, bottom at " << x;
-        EXPECT_EQ(kBlack, At(frame, 3.0f * x + (x > 0 ? 0.2f : -0.2f), 0.9f)) << "bind pose, beside the top";
+        EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 3.0f * x + (x > 0 ? 0.2f : -0.2f), 0.9f))
+            << "bind pose, beside the top";
     }
 
     // Bone 1 moved 1.5 sideways: the top slides clear of where it was, the
@@ -210,7 +209,7 @@ TEST_F(SkinImageTest, BarTopFollowsItsBoneAndTheBottomStays)
     frame = DrawPosed(1.5f);
     for (float x : {-0.4f, 0.4f})
     {
-        EXPECT_EQ(kBlack, At(frame, x, 0.9f)) << "posed, the old top at " << x;
+        EXPECT_EQ(QorvTest::kBlackPixel, At(frame, x, 0.9f)) << "posed, the old top at " << x;
         EXPECT_EQ(kWhite, At(frame, x, -0.9f)) << "posed, bottom at " << x;
     }
     const bool right = At(frame, 1.4f, 0.9f) == kWhite;

@@ -29,7 +29,7 @@ void SetPose(MeshInstance*)
     std::memcpy(Mesh::sgBoneMatrixArray, gPose, sizeof(gPose));
 }
 
-Matrix4 Translation(float x, float y, float z)
+Matrix4 SkinTranslation(float x, float y, float z)
 {
     Matrix4 m{};
     m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -55,7 +55,7 @@ struct SkinningTest : testing::Test
     {
         GfxFileUtil::CreateLoadingManagers();
         for (Matrix4& m : gPose)
-            m = Translation(0, 0, 0);
+            m = SkinTranslation(0, 0, 0);
         WiiDeferredSkinningManager::SetSetupMatrices(&SetPose);
     }
     void TearDown() override
@@ -128,7 +128,7 @@ TEST_F(SkinningTest, RunsCarryAcrossBlocksAndSlotsEndingTogetherTakePairsInSlotO
     Mesh* one = ReadSkinned(Tools::BuildSkinSource(vertices, 1, false), 2);
     ASSERT_NE(one, nullptr);
     ASSERT_EQ(one->GetSkinData()->GetBlockCount(), 2u);
-    gPose[1] = Translation(0, 10, 0);
+    gPose[1] = SkinTranslation(0, 10, 0);
     std::vector<float> out = Skin(one);
     EXPECT_EQ(out[299 * 3 + 1], 0.0f);
     EXPECT_EQ(out[340 * 3 + 1], 10.0f);
@@ -150,8 +150,8 @@ TEST_F(SkinningTest, RunsCarryAcrossBlocksAndSlotsEndingTogetherTakePairsInSlotO
     EXPECT_EQ(source.maRuns[3].first, 3u);
     Mesh* two = ReadSkinned(source, 4);
     ASSERT_NE(two, nullptr);
-    gPose[2] = Translation(4, 0, 0);
-    gPose[3] = Translation(0, 0, 8);
+    gPose[2] = SkinTranslation(4, 0, 0);
+    gPose[3] = SkinTranslation(0, 0, 8);
     out = Skin(two);
     EXPECT_FLOAT_EQ(out[4 * 3 + 1], 0.25f * 0 + 0.5f * 10);
     EXPECT_FLOAT_EQ(out[5 * 3 + 0], 0.25f * 4);
@@ -265,7 +265,7 @@ TEST_F(SkinningTest, QueueHandsOutPaddedArenaSlicesAndRefusesThe129thRequest)
     std::vector<SSkinVertex> vertices(3); // 36 bytes of output
     Mesh* mesh = ReadSkinned(Tools::BuildSkinSource(vertices, 1, false), 1);
     ASSERT_NE(mesh, nullptr);
-    gPose[0] = Translation(1, 2, 3);
+    gPose[0] = SkinTranslation(1, 2, 3);
 
     std::vector<std::unique_ptr<OwnedInstance>> instances;
     for (uint32_t i = 0; i <= WiiDeferredSkinningManager::kMaxEntries; ++i)
@@ -303,7 +303,7 @@ TEST_F(SkinningTest, OutputReadThisFrameIsLeftAloneWhileTheNextFrameSkins)
     ASSERT_NE(mesh, nullptr);
     OwnedInstance instance(mesh);
 
-    gPose[0] = Translation(5, 0, 0);
+    gPose[0] = SkinTranslation(5, 0, 0);
     float* shown = WiiDeferredSkinningManager::AddDeferredSkin(instance.p, mesh->GetSkinOutputBytes());
     ASSERT_NE(shown, nullptr);
     WiiDeferredSkinningManager::ProcessDeferredSkinning();
@@ -311,7 +311,7 @@ TEST_F(SkinningTest, OutputReadThisFrameIsLeftAloneWhileTheNextFrameSkins)
 
     // The GPU draws from the first half while the next frame is skinned.
     WiiDmaResourceManager::OnBufferSwap();
-    gPose[0] = Translation(9, 0, 0);
+    gPose[0] = SkinTranslation(9, 0, 0);
     float* next = WiiDeferredSkinningManager::AddDeferredSkin(instance.p, mesh->GetSkinOutputBytes());
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, shown);
@@ -358,7 +358,7 @@ TEST_F(SkinningTest, AnInstanceReleasedWhileWaitingIsWithdrawn)
     ASSERT_NE(skinned, nullptr);
     std::memset(lost, 0xFF, 16);
     gone.reset();
-    gPose[0] = Translation(4, 0, 0);
+    gPose[0] = SkinTranslation(4, 0, 0);
     WiiDeferredSkinningManager::ProcessDeferredSkinning();
     uint32_t untouched = 0;
     std::memcpy(&untouched, lost, 4);

@@ -39,9 +39,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 nlohmann::json Quad(const char* name, std::vector<int> colour, std::vector<std::vector<double>> corners)
 {
     nlohmann::json vertices = nlohmann::json::array();
@@ -108,8 +105,8 @@ struct WorldImageTest : QorvTest::RenderImageTest
         LightManager::Init();
         RestoreStartUpStage();
         // The views drew into halves: the next test draws into the whole frame.
-        Gx::SetViewport(0, 0, float(kWidth), float(kHeight));
-        Gx::SetScissor(0, 0, kWidth, kHeight);
+        Gx::SetViewport(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
+        Gx::SetScissor(0, 0, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
         StopRenderContext();
     }
 
@@ -151,10 +148,10 @@ TEST_F(WorldImageTest, FourSectorsInTwoViews)
     EXPECT_EQ(0, mpWorld->GetSector(3)->mpObject->GetStateBits() & RenderObject::kStateVisible)
         << "the west wall is behind the last view";
     Gx::CopyDisp(true);
-    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     // Unlit, the sectors draw white over the black clear: sky above each
     // view's wall, the wall ahead, the ground below.
-    auto pixel = [&](unsigned x, unsigned y) { return QorvTest::PixelAt(frame, kWidth, x, y); };
+    auto pixel = [&](unsigned x, unsigned y) { return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, x, y); };
     const struct
     {
         unsigned y;

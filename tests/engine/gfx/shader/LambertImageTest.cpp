@@ -51,8 +51,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
 constexpr int kRings = 24;
 constexpr int kSegments = 32;
 
@@ -126,7 +124,7 @@ struct LambertImageTest : QorvTest::RenderImageTest
 
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
+        return QorvTest::PixelAtClip(rgba, QorvTest::kFrameWidth, QorvTest::kFrameHeight, x, y);
     }
 };
 
@@ -158,13 +156,14 @@ TEST_F(LambertImageTest, ASphereUnderADirectionalLight)
     shader->Cleanup();
     mpCamera->End();
     Gx::CopyDisp(true);
-    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
 
     const uint32_t upperRight = At(frame, 0.12f, 0.15f);
     const uint32_t lowerLeft = At(frame, -0.2f, -0.25f);
     EXPECT_GT(upperRight >> 24, (lowerLeft >> 24) + 100);
     EXPECT_EQ(0x000000FFu, At(frame, -0.9f, 0.9f));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_sphere.png", frame, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_sphere.png", frame, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 // The environment map is four bands of intensity 0, 85, 170 and 255 around
@@ -211,7 +210,7 @@ TEST_F(LambertImageTest, AnEnvironmentMappedSphereFollowsTheHeading)
         shader->Cleanup();
         mpCamera->End();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     };
     const std::vector<uint8_t> front = drawFrom(Vector3(0, 0, -5), Vector3(0, 0, 1), Vector3(1, 0, 0));
     const float frontHeading = DualTextureEnvMapShader::sRecenterMatrix[0][3];
@@ -225,8 +224,10 @@ TEST_F(LambertImageTest, AnEnvironmentMappedSphereFollowsTheHeading)
     EXPECT_GE(std::abs(centreFront - centreSide), 60) << "a band further round";
     EXPECT_EQ(0u, env->GetWrapS()) << "repeat";
     EXPECT_EQ(1u, env->GetWrapT()) << "clamp";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "envmap_sphere_front.png", front, kWidth, kHeight);
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "envmap_sphere_side.png", side, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "envmap_sphere_front.png", front, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "envmap_sphere_side.png", side, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 namespace {
@@ -314,7 +315,7 @@ TEST_F(LambertImageTest, ATexturedModelFromItsFileThroughTheObjectLoop)
     MeshRenderer::RenderQueued(MeshRenderer::kMaskOpaque, MeshRenderer::ObjectLoop);
     mpCamera->End();
     Gx::CopyDisp(true);
-    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+    const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     MeshRenderer::FreeQueues();
 
     EXPECT_EQ(0x000000FFu, At(frame, -0.9f, 0.9f)) << "the clear colour round the cube";
@@ -323,5 +324,6 @@ TEST_F(LambertImageTest, ATexturedModelFromItsFileThroughTheObjectLoop)
     EXPECT_GT(top >> 24, 150u) << std::hex << top;
     EXPECT_LT(shaded >> 24, 60u) << std::hex << shaded;
     EXPECT_GT(shaded >> 24, 0u) << "ambient light reaches the side turned away";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_textured_cube.png", frame, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "lambert_textured_cube.png", frame, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }

@@ -3,6 +3,7 @@
 // environment map's start-up texture and heading.
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/CoreProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/system/Status.h"
@@ -35,9 +36,6 @@ using namespace Qorv;
 using Tools::SShaderDataSource;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
 class MaterialShaderTest : public testing::Test
 {
 protected:
@@ -113,7 +111,7 @@ TEST_F(MaterialShaderTest, UVParametersMapTextureCoordinateZero)
         {"identity", 1.0f, 0.0f, 0.0f, 0.3f, 0.8f, 0.3f, 0.8f},
         {"repeat u 2 gives 2s - 1", 2.0f, 0.0f, 0.0f, 0.3f, 0.8f, -0.4f, 0.8f},
         {"offset u 0.25 gives s + 0.25", 1.0f, 0.25f, 0.0f, 0.3f, 0.8f, 0.55f, 0.8f},
-        {"rotation pi gives (1 - s, 1 - t)", 1.0f, 0.0f, kPi, 0.3f, 0.8f, 0.7f, 0.2f},
+        {"rotation pi gives (1 - s, 1 - t)", 1.0f, 0.0f, Qorv::kPi, 0.3f, 0.8f, 0.7f, 0.2f},
     };
     SingleTextureUVAnimShader shader;
     for (const SCase& c : cases)
@@ -197,17 +195,17 @@ TEST_F(MaterialShaderTest, HeadingOffsetFollowsTheViewsYaw)
 {
     EXPECT_NEAR(0.0f, DualTextureEnvMapShader::HeadingOffset(Matrix4::IDENTITY), 1e-6f);
     Matrix4 yaw;
-    MatrixRotateY(yaw, kPi / 2.0f);
+    MatrixRotateY(yaw, Qorv::kPi / 2.0f);
     const float quarter = DualTextureEnvMapShader::HeadingOffset(yaw);
     EXPECT_TRUE(std::fabs(quarter - 0.25f) < 1e-5f || std::fabs(quarter - 0.75f) < 1e-5f) << quarter;
-    MatrixRotateY(yaw, -kPi / 2.0f);
+    MatrixRotateY(yaw, -Qorv::kPi / 2.0f);
     EXPECT_NEAR(1.0f, quarter + DualTextureEnvMapShader::HeadingOffset(yaw), 1e-5f) << "the other way round";
 
     // Looking straight down: the heading comes from the up vector.
     Matrix4 down;
-    MatrixRotateX(down, kPi / 2.0f);
+    MatrixRotateX(down, Qorv::kPi / 2.0f);
     Matrix4 turned;
-    MatrixRotateY(yaw, kPi / 2.0f);
+    MatrixRotateY(yaw, Qorv::kPi / 2.0f);
     MatrixMult(turned, yaw, down);
     const float straight = DualTextureEnvMapShader::HeadingOffset(down);
     EXPECT_FALSE(std::isnan(straight));

@@ -27,10 +27,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 // Quads in one draw, position, colour and texture coordinate per corner; kept
 // until the FIFO has run.
 struct SQuads
@@ -120,8 +116,8 @@ struct SurfaceEffectsImageTest : QorvTest::RenderImageTest
     // Identity transforms, one stage of vertex colour, no depth.
     static void screenSpace()
     {
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
-        Gx::SetProjection(kIdentity);
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
+        Gx::SetProjection(QorvTest::kIdentityMatrix);
         const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         Gx::LoadPosMtxImm(rows, 0);
         Gx::SetCurrentMtx(0);
@@ -133,7 +129,7 @@ struct SurfaceEffectsImageTest : QorvTest::RenderImageTest
     }
     static uint32_t At(const std::vector<uint8_t>& rgba, float x, float y)
     {
-        return QorvTest::PixelAtClip(rgba, kWidth, kHeight, x, y);
+        return QorvTest::PixelAtClip(rgba, QorvTest::kFrameWidth, QorvTest::kFrameHeight, x, y);
     }
 };
 
@@ -177,7 +173,7 @@ TEST_F(SurfaceEffectsImageTest, ShimmerShowsTheFrameCopyWarped)
         shader->Cleanup();
         camera->End();
         Gx::CopyDisp(true);
-        return QorvTest::ReadShownFrame(kWidth, kHeight);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
     };
 
     const std::vector<uint8_t> still = drawWith(0.0f);
@@ -190,12 +186,12 @@ TEST_F(SurfaceEffectsImageTest, ShimmerShowsTheFrameCopyWarped)
     for (unsigned y = 140; y < 340; ++y)
         for (unsigned x = 200; x < 440; ++x)
         {
-            const uint32_t pixel = QorvTest::PixelAt(warped, kWidth, x, y);
+            const uint32_t pixel = QorvTest::PixelAt(warped, QorvTest::kFrameWidth, x, y);
             bool stripe = false;
             for (uint32_t colour : kStripes)
                 stripe = stripe || pixel == colour;
             ASSERT_TRUE(stripe) << std::hex << pixel << " at " << std::dec << x << ", " << y;
-            moved += pixel != QorvTest::PixelAt(still, kWidth, x, y);
+            moved += pixel != QorvTest::PixelAt(still, QorvTest::kFrameWidth, x, y);
         }
     // The warp field comes from the generator's state at registration, which
     // depends on the tests run before: no reference picture, only its effect.
@@ -236,7 +232,7 @@ TEST_F(SurfaceEffectsImageTest, DisintegrateDropsThePatternBelowTheThreshold)
         quad.Draw();
         shader->Cleanup();
         Gx::CopyDisp(true);
-        const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+        const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
         for (int column = 0; column < 8; ++column)
         {
             const uint32_t expected = column >= c.miFirstKept ? 0xC8C8C8u : 0u;
@@ -244,6 +240,7 @@ TEST_F(SurfaceEffectsImageTest, DisintegrateDropsThePatternBelowTheThreshold)
                 << "reference " << c.muReference << ", column " << column;
         }
         if (c.muReference == 100)
-            QorvTest::ExpectLikeReferenceImage(__FILE__, "disintegrate_100.png", frame, kWidth, kHeight);
+            QorvTest::ExpectLikeReferenceImage(__FILE__, "disintegrate_100.png", frame, QorvTest::kFrameWidth,
+                                               QorvTest::kFrameHeight);
     }
 }

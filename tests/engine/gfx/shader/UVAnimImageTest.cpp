@@ -31,9 +31,6 @@ using namespace Qorv;
 
 namespace {
 
-constexpr unsigned kWidth = 640;
-constexpr unsigned kHeight = 480;
-
 struct UVAnimImageTest : QorvTest::HeadlessGxTest<>
 {
     std::unique_ptr<RenderContext> mpContext;
@@ -57,7 +54,7 @@ struct UVAnimImageTest : QorvTest::HeadlessGxTest<>
         RenderContext::SetCurrent(mpContext.get());
         LightManager::Init();
         const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Gx::SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
+        Gx::SetViewport(0.0f, 0.0f, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight));
         Gx::SetProjection(kIdentity);
         const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         Gx::LoadPosMtxImm(rows, 0);
@@ -161,19 +158,22 @@ TEST_F(UVAnimImageTest, AScrollingBandMovesWithTheAnimatedOffset)
         DrawQuad();
         shader.Cleanup();
         Gx::CopyDisp(true);
-        std::vector<uint8_t> frame = QorvTest::ReadShownFrame(kWidth, kHeight);
+        std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
         for (size_t i = 3; i < frame.size(); i += 4)
             frame[i] = 255; // the pictures show colour; the texture's alpha follows its intensity
         return frame;
     };
     auto brightness = [](const std::vector<uint8_t>& frame, float s) {
-        return QorvTest::PixelAt(frame, kWidth, static_cast<unsigned>(s * kWidth), kHeight / 2) >> 24;
+        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, static_cast<unsigned>(s * QorvTest::kFrameWidth),
+                                 QorvTest::kFrameHeight / 2) >>
+               24;
     };
 
     const std::vector<uint8_t> start = drawAt(0.0f);
     EXPECT_EQ(255u, brightness(start, 0.4f));
     EXPECT_EQ(0u, brightness(start, 0.6f));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "uv_scroll_start.png", start, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "uv_scroll_start.png", start, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 
     // A second later the texture is sampled a quarter further on.
     const std::vector<uint8_t> later = drawAt(1.0f);
@@ -181,6 +181,7 @@ TEST_F(UVAnimImageTest, AScrollingBandMovesWithTheAnimatedOffset)
     EXPECT_EQ(255u, brightness(later, 0.2f));
     EXPECT_EQ(0u, brightness(later, 0.4f));
     EXPECT_EQ(255u, brightness(later, 0.9f)) << "the band wraps round";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "uv_scroll_later.png", later, kWidth, kHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "uv_scroll_later.png", later, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
     data->RemoveRef();
 }

@@ -2,12 +2,14 @@
 // what Begin loads into the context and the device) and the frustum's sphere
 // and box tests.
 #include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/texture/Raster.h"
 #include "engine/gfx/view/Camera.h"
 #include "engine/gfx/view/Frustum.h"
 #include "platform/gx/Gx.h"
+#include "tests/support/CameraPtr.h"
 #include "tests/support/RecordingGxBackend.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +23,16 @@ using namespace Qorv;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-struct CameraDeleter
+QorvTest::CameraPtr MakeCamera()
 {
-    void operator()(Camera* camera) const { camera->RemoveRef(); }
-};
-using CameraPtr = std::unique_ptr<Camera, CameraDeleter>;
-
-CameraPtr MakeCamera()
-{
-    return CameraPtr(Camera::Create());
+    return QorvTest::CameraPtr(Camera::Create());
 }
 
 TEST(CameraTest, NewCameraHasTheDefaults)
 {
-    CameraPtr camera = MakeCamera();
+    QorvTest::CameraPtr camera = MakeCamera();
     EXPECT_EQ(camera->GetProjectionMode(), Camera::Perspective);
-    EXPECT_FLOAT_EQ(camera->GetHorizFov(), kPi / 2);
+    EXPECT_FLOAT_EQ(camera->GetHorizFov(), Qorv::kPi / 2);
     EXPECT_FLOAT_EQ(camera->GetAspectRatio(), 16.0f / 9.0f);
     const float clip[6] = {-1, 1, -1, 1, -1, 1};
     for (uint32_t i = 0; i < 6; ++i)
@@ -64,7 +58,7 @@ TEST(CameraTest, NewCameraHasTheDefaults)
 
 TEST(CameraTest, ScreenAndWorldCoordinatesRoundTrip)
 {
-    CameraPtr camera = MakeCamera();
+    QorvTest::CameraPtr camera = MakeCamera();
     camera->SetPosition(Vector3(1, 2, 3));
     // Looking along +x: left is +z, up is +y.
     camera->SetAt(Vector3(1, 0, 0));
@@ -99,7 +93,7 @@ TEST(CameraTest, ScreenAndWorldCoordinatesRoundTrip)
 
 TEST(CameraTest, PerspectiveFrustumsAndTheGuardBand)
 {
-    CameraPtr camera = MakeCamera();
+    QorvTest::CameraPtr camera = MakeCamera();
     camera->SetClipPlane(Camera::Near, 1.0f);
     camera->SetClipPlane(Camera::Far, 100.0f);
     camera->SetViewport(Vector4(0, 0, 640, 480));
@@ -129,15 +123,15 @@ TEST(CameraTest, PerspectiveFrustumsAndTheGuardBand)
     // The guard band is 4095 / 640 times as wide: its side plane's slope.
     const Plane& side = guard.GetClipPlane(Frustum::Left);
     EXPECT_NEAR(-side.nz / side.nx, 4095.0f / 640.0f, 1e-3f);
-    EXPECT_NEAR(camera->GetGuardBandSine(), std::sin(std::atan(4095.0f / 640.0f) - kPi / 4), 1e-6f);
-    const float gx = (4095.0f / 640.0f - 1.0f) * std::sin(kPi / 4);
+    EXPECT_NEAR(camera->GetGuardBandSine(), std::sin(std::atan(4095.0f / 640.0f) - Qorv::kPi / 4), 1e-6f);
+    const float gx = (4095.0f / 640.0f - 1.0f) * std::sin(Qorv::kPi / 4);
     const float gy = (4095.0f / 480.0f - 1.0f) * std::sin(std::atan(0.75f));
     EXPECT_NEAR(camera->GetShortestGuardDistance(), std::fmin(gx, gy), 1e-5f);
 }
 
 TEST(CameraTest, OrthographicAndParallelFrustumsEncloseWhatTheyShow)
 {
-    CameraPtr camera = MakeCamera();
+    QorvTest::CameraPtr camera = MakeCamera();
     camera->SetPosition(Vector3(0, 0, -5));
     camera->SetProjectionMode(Camera::Orthographic);
     camera->SetClipPlanes(-4, 4, -3, 3, 1, 20);
@@ -172,7 +166,7 @@ TEST(CameraTest, BeginLoadsViewAndProjectionIntoContextAndDevice)
     RenderContext::SetCurrent(context.get());
     context->SetWorldMatrix(Matrix4::IDENTITY);
 
-    CameraPtr camera = MakeCamera();
+    QorvTest::CameraPtr camera = MakeCamera();
     camera->SetPosition(Vector3(0, 0, -10));
     camera->SetClipPlane(Camera::Near, 1.0f);
     camera->SetClipPlane(Camera::Far, 101.0f);
@@ -294,7 +288,7 @@ TEST(FrustumTest, SphereTestsClassifyAgainstEveryPlane)
 
 TEST(FrustumTest, BoxTestsUseTheAcceleratorCorners)
 {
-    CameraPtr camera = MakeCamera();
+    QorvTest::CameraPtr camera = MakeCamera();
     camera->SetClipPlane(Camera::Near, 1.0f);
     camera->SetClipPlane(Camera::Far, 100.0f);
     camera->ComputeFrustum();

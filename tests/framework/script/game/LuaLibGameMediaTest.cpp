@@ -121,7 +121,7 @@ TEST_F(LuaLibGameMediaTest, TriggeredConversationRunsItsLinesAndReportsTheCurren
     EXPECT_EQ("Talk,", Global("lines"));
     Advance(200);
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
-    EXPECT_EQ(std::vector<std::string>{"talk_done"}, ScriptCalls());
+    EXPECT_EQ(std::vector<std::string>{"talk_done"}, ConversationScriptCalls());
 }
 
 TEST_F(LuaLibGameMediaTest, TriggerBySoundDoesNothingAndAnUnknownQueueTypeQueuesNothing)
@@ -151,16 +151,16 @@ TEST_F(LuaLibGameMediaTest, AbortLetsTheLineFinishWhileKillEndsAtOnce)
     EXPECT_EQ(talk, ConversationManager::GetCurrentConversation()) << "the current line finishes";
     Advance(1000);
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
-    EXPECT_EQ(std::vector<std::string>{"talk_done"}, ScriptCalls());
+    EXPECT_EQ(std::vector<std::string>{"talk_done"}, ConversationScriptCalls());
 
-    ScriptCalls().clear();
+    ConversationScriptCalls().clear();
     ASSERT_EQ(0, Run(start));
     Frame();
     Frame();
     ASSERT_EQ(talk, ConversationManager::GetCurrentConversation());
     ASSERT_EQ(0, Run("game.abort_conversation(false)"));
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
-    EXPECT_EQ(std::vector<std::string>{"talk_done"}, ScriptCalls());
+    EXPECT_EQ(std::vector<std::string>{"talk_done"}, ConversationScriptCalls());
 }
 
 TEST_F(LuaLibGameMediaTest, SkipQueueAndSubtitleFunctions)

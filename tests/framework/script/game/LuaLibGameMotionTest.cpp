@@ -1,6 +1,7 @@
 // The "game" script functions that place, turn and move locatables, called
 // from script against the real motion manager.
 #include "tests/framework/motion/MotionTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include "engine/core/math/QuatMath.h"
 #include "framework/motion/CSplineFollow.h"
@@ -21,8 +22,6 @@ using Qorv::Quat;
 using Qorv::Vector3;
 
 namespace {
-
-constexpr float kTick = 1.0f / 30.0f;
 
 class LuaLibGameMotionTest : public QorvTest::MotionTest
 {
@@ -68,21 +67,14 @@ protected:
     CLocator* mpPeg = nullptr;
 };
 
-void expectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 TEST_F(LuaLibGameMotionTest, AMoveReachesItsDestinationAndThenCallsTheScriptWithTheObjectsName)
 {
     ASSERT_EQ(0, Script("function done(name) finished = name end game.move_to_pos('Box', 3, 0, 4, 10, 'done')"));
-    Run(10, kTick);
+    Run(10, QorvTest::kTick30Hz);
     EXPECT_EQ("nil", Text("finished"));
     EXPECT_LT(Pos(mpBox).x, 3.0f);
-    Run(10, kTick);
-    expectNear(Pos(mpBox), Vector3(3.0f, 0.0f, 4.0f));
+    Run(10, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(3.0f, 0.0f, 4.0f), 1e-3f);
     EXPECT_EQ("Box", Text("finished"));
     EXPECT_EQ(nullptr, MotionManager::FindPositionalMotionController(mpBox));
 }
@@ -90,15 +82,15 @@ TEST_F(LuaLibGameMotionTest, AMoveReachesItsDestinationAndThenCallsTheScriptWith
 TEST_F(LuaLibGameMotionTest, AMoveInTimeTakesThatTimeAndATimeOfZeroArrivesAtOnce)
 {
     ASSERT_EQ(0, Script("game.move_to_pos_in_time('Box', 0, 0, 6, 2)"));
-    Run(30, kTick);
-    expectNear(Pos(mpBox), Vector3(0.0f, 0.0f, 3.0f), 0.05f);
-    Run(31, kTick);
-    expectNear(Pos(mpBox), Vector3(0.0f, 0.0f, 6.0f));
+    Run(30, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(0.0f, 0.0f, 3.0f), 0.05f);
+    Run(31, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(0.0f, 0.0f, 6.0f), 1e-3f);
 
     ASSERT_EQ(0, Script("function done(name) finished = name end "
                         "game.move_to_pos_in_time('Peg', 100, 0, 0, 0, 'done')"));
-    Run(1, kTick);
-    expectNear(Pos(mpPeg), Vector3(100.0f, 0.0f, 0.0f));
+    Run(1, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpPeg), Vector3(100.0f, 0.0f, 0.0f), 1e-3f);
     EXPECT_EQ("Peg", Text("finished"));
 }
 
@@ -106,10 +98,10 @@ TEST_F(LuaLibGameMotionTest, ARotationReachesTheSameGoalAsSettingItAndCallsTheSc
 {
     ASSERT_EQ(0, Script("game.set_object_rot('Peg', 90, 20, 10)"));
     ASSERT_EQ(0, Script("function turned(name) done = name end game.move_to_rotation('Box', 90, 20, 10, 1, 'turned')"));
-    Run(15, kTick);
+    Run(15, QorvTest::kTick30Hz);
     EXPECT_EQ("nil", Text("done"));
     EXPECT_GT(QorvTest::QuatAngle(Rot(mpBox), Rot(mpPeg)), 0.1f);
-    Run(20, kTick);
+    Run(20, QorvTest::kTick30Hz);
     EXPECT_EQ("Box", Text("done"));
     EXPECT_NEAR(0.0f, QorvTest::QuatAngle(Rot(mpBox), Rot(mpPeg)), 1e-3f);
 }
@@ -188,7 +180,7 @@ TEST_F(LuaLibGameMotionTest, StoppingMotionTakesRotationBeforePosition)
         ASSERT_NE(nullptr, MotionManager::FindRotationalMotionController(mpBox));
         CMotionController* rotation = MotionManager::FindRotationalMotionController(mpBox);
         ASSERT_EQ(0, Script(c.stop)) << c.stop;
-        Run(1, kTick);
+        Run(1, QorvTest::kTick30Hz);
         EXPECT_EQ(c.positionLeft, MotionManager::FindPositionalMotionController(mpBox) != nullptr) << c.stop;
         EXPECT_EQ(c.rotationLeft, MotionManager::FindRotationalMotionController(mpBox) != nullptr) << c.stop;
         if (c.rotationLeft)
@@ -225,7 +217,7 @@ TEST_F(LuaLibGameMotionTest, MissingAndWrongTypedArgumentsAreScriptErrors)
     };
     for (const char* call : calls)
         EXPECT_NE(0, Script(call)) << call;
-    expectNear(Pos(mpBox), Vector3(0.0f, 0.0f, 0.0f));
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(0.0f, 0.0f, 0.0f), 1e-3f);
     EXPECT_EQ(nullptr, MotionManager::FindPositionalMotionController(mpBox));
     EXPECT_EQ(nullptr, MotionManager::FindRotationalMotionController(mpBox));
 }
@@ -252,18 +244,18 @@ TEST_F(LuaLibGameMotionTest, ObjectsThatAreMissingOrOfAnotherClassAttachNothing)
 TEST_F(LuaLibGameMotionTest, AttachedObjectsFollowTheirLeaderAndAWaitHoldsThenCalls)
 {
     ASSERT_EQ(0, Script("game.teleport_to_pos('Peg', 1, 2, 3) game.attach_to_object_offset('Box', 'Peg', 0, 5, 0)"));
-    Run(1, kTick);
-    expectNear(Pos(mpBox), Vector3(1.0f, 7.0f, 3.0f));
+    Run(1, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(1.0f, 7.0f, 3.0f), 1e-3f);
     ASSERT_EQ(0, Script("game.teleport_to_pos('Peg', -1, 0, 0)"));
-    Run(1, kTick);
-    expectNear(Pos(mpBox), Vector3(-1.0f, 5.0f, 0.0f));
+    Run(1, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(-1.0f, 5.0f, 0.0f), 1e-3f);
 
     ASSERT_EQ(0, Script("function held(name) done = name end game.wait('Box', 0.5, 'held')"));
     ASSERT_EQ(0, Script("game.teleport_to_pos('Peg', 9, 9, 9)"));
-    Run(10, kTick);
-    expectNear(Pos(mpBox), Vector3(-1.0f, 5.0f, 0.0f));
+    Run(10, QorvTest::kTick30Hz);
+    QorvTest::ExpectNearVector(Pos(mpBox), Vector3(-1.0f, 5.0f, 0.0f), 1e-3f);
     EXPECT_EQ("nil", Text("done"));
-    Run(10, kTick);
+    Run(10, QorvTest::kTick30Hz);
     EXPECT_EQ("Box", Text("done"));
 }
 

@@ -39,7 +39,7 @@ protected:
         ObjectModelTest::TearDown();
         mpManager.reset();
         CUpdateManager::spCurrent = mpSaved;
-        Game::CancelLevelChangeRequest();
+        ::Game::CancelLevelChangeRequest();
     }
     static int Run(const char* text) { return Lua::LoadBuffer(text, int(std::strlen(text))); }
     static std::string Global(const char* name) { return QorvTest::GlobalText(name); }
@@ -126,10 +126,10 @@ TEST_F(LuaLibGameObjectTest, RegisteredScriptsAreNamedScriptObjects)
 TEST_F(LuaLibGameObjectTest, LevelFunctionsPostRequests)
 {
     ASSERT_EQ(Run("game.load_level('Next.stream')"), 0);
-    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
     EXPECT_STREQ(GameState::GetCurrentStreamFilename(), "Next.stream");
     ASSERT_EQ(Run("game.reset_level()"), 0);
-    EXPECT_EQ(Game::GetLevelChangeRequest(), Game::kLevelChangeInstances);
+    EXPECT_EQ(::Game::GetLevelChangeRequest(), ::Game::kLevelChangeInstances);
 }
 
 // Makes test objects that say when they are destroyed.
