@@ -13,5 +13,13 @@ public:
     static void Advance(float dt);
     static void Reset();
 
+    static uint32_t GetMilliseconds() { return suGameTimerLowerOrderMilliseconds; }
+    // Whole milliseconds of a span in seconds; 0 for a span of 0 or less.
+    static uint32_t SecondsToMilliseconds(float seconds)
+    {
+        const float ms = 1000.0f * seconds;
+        return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u;
+    }
+
     static uint32_t suGameTimerLowerOrderMilliseconds; // wraps at 2^32
 };

@@ -1,5 +1,6 @@
 #include "game/player/ProtoControls.h"
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/input/ConsoleController.h"
@@ -84,7 +85,6 @@ enum EInput : int
     kPromptSelect = 84,
 };
 
-constexpr float kHalfPi = 1.5707963267948966f;
 constexpr float kCameraDeadBand = 0.7f;
 constexpr float kShakeThreshold = 1.5f; // g: above it the remote is being shaken
 
@@ -185,9 +185,9 @@ void forPlayers(int player, F f)
 float shapeTilt(float t, float d, float s)
 {
     if (t < -d)
-        return -std::min(((-t) - d) / (kHalfPi - d) * s, 1.0f);
+        return -std::min(((-t) - d) / (Qorv::kHalfPi - d) * s, 1.0f);
     if (t > d)
-        return std::min((t - d) / (kHalfPi - d) * s, 1.0f);
+        return std::min((t - d) / (Qorv::kHalfPi - d) * s, 1.0f);
     return 0.0f;
 }
 
@@ -596,9 +596,9 @@ float ProtoControls::UFOMovementUpDown(int player)
     const float du = sfUFOUpDeadZone;
     const float dd = sfUFODownDeadZone;
     if (-t > du)
-        return std::min(((-t) - du) / (kHalfPi - du) * sfUFOUpSensitivity, 1.0f);
+        return std::min(((-t) - du) / (Qorv::kHalfPi - du) * sfUFOUpSensitivity, 1.0f);
     if (-t < -dd)
-        return -std::min((t - dd) / (kHalfPi - dd) * sfUFODownSensitivity, 1.0f);
+        return -std::min((t - dd) / (Qorv::kHalfPi - dd) * sfUFODownSensitivity, 1.0f);
     return 0.0f;
 }
 

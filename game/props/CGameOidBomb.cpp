@@ -29,17 +29,6 @@ namespace {
 
 constexpr float kProbeRise = 2.0f;
 
-uint32_t Now()
-{
-    return CGameTimer::suGameTimerLowerOrderMilliseconds;
-}
-
-uint32_t ToMs(float seconds)
-{
-    const float ms = seconds * 1000.0f;
-    return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u;
-}
-
 } // namespace
 
 // ---- the block ----
@@ -72,7 +61,7 @@ void CParamBlockBomb::InitPropertyList()
 CGameOidBomb::CGameOidBomb()
 {
     // Both timers ran out long ago.
-    muCountdownStart = Now() - kLongAgoMs;
+    muCountdownStart = CGameTimer::GetMilliseconds() - kLongAgoMs;
     muBeepStart = muCountdownStart;
 }
 
@@ -86,8 +75,8 @@ void CGameOidBomb::SetPropParameterBlock(const CParamBlockProp* block)
                         : nullptr;
     if (!mpBombBlock)
         return;
-    muCountdownDuration = ToMs(mpBombBlock->mfCountdownTime);
-    muBeepInterval = ToMs(mpBombBlock->mfTimerBeepInterval);
+    muCountdownDuration = CGameTimer::SecondsToMilliseconds(mpBombBlock->mfCountdownTime);
+    muBeepInterval = CGameTimer::SecondsToMilliseconds(mpBombBlock->mfTimerBeepInterval);
 }
 
 bool CGameOidBomb::AttachToBone(CMesh* mesh, int boneId)
@@ -124,7 +113,7 @@ void CGameOidBomb::PlaceBomb(float yaw)
     // No ground leaves the point at the probe.
     ISect::GroundHeightCheck(probe, ground, normal, nullptr, muCollisionGroup, nullptr);
     ControlTeleport(ground, Qorv::Quat(), Qorv::Vector3(0.0f, 0.0f, 0.0f));
-    muCountdownStart = Now();
+    muCountdownStart = CGameTimer::GetMilliseconds();
     muBeepStart = muCountdownStart;
     muBombFlags |= kBombPlanted;
     const SScriptArg args[] = {SScriptArg::Object(this), SScriptArg::String(GetType())};
@@ -146,7 +135,7 @@ void CGameOidBomb::PreCollideUpdate(float dt)
     CGameOidProp::PreCollideUpdate(dt);
     if (!(muBombFlags & kBombPlanted))
         return;
-    const uint32_t now = Now();
+    const uint32_t now = CGameTimer::GetMilliseconds();
     if (now - muCountdownStart >= muCountdownDuration)
     {
         GoBoom();

@@ -6,6 +6,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kUpAnim = "gateArmUp";
 constexpr const char* kDownAnim = "gateArmDown";
-constexpr float kHalfPi = 1.57079633f;
 
 } // namespace
 
@@ -157,7 +157,7 @@ void CGameOidGateArm::LowerGateArm(bool immediate)
     if (CPhysicsBody* body = mArm.GetBody())
     {
         Qorv::Quat across;
-        Qorv::QuatFromEuler(across, Qorv::Vector3(-kHalfPi, _gateYaw(), 0.0f));
+        Qorv::QuatFromEuler(across, Qorv::Vector3(-Qorv::kHalfPi, _gateYaw(), 0.0f));
         body->SetRot(across);
     }
 }

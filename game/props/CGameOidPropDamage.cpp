@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/VectorMath.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
@@ -40,11 +41,6 @@ constexpr int kCollisionStunKind = 6;
 constexpr int kDeathStunKind = 30;
 // The selectable bonus that lets psychokinesis lift anything.
 constexpr CInventoryManager::EUnlockable kUnlockablePKPickupAll = static_cast<CInventoryManager::EUnlockable>(2);
-
-uint32_t Now()
-{
-    return CGameTimer::suGameTimerLowerOrderMilliseconds;
-}
 
 // One row per collision damage type: what the prop gives and takes.
 struct SCollisionDamage
@@ -88,11 +84,6 @@ constexpr int32_t kCollisionDamageTypes = static_cast<int32_t>(sizeof(kCollision
 const SCollisionDamage* CollisionDamageRow(int32_t type)
 {
     return type > 0 && type < kCollisionDamageTypes ? &kCollisionDamage[type] : nullptr;
-}
-
-float Length(const Qorv::Vector3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 } // namespace
@@ -315,7 +306,7 @@ void CGameOidProp::JostleNearbyProps()
             continue;
         Qorv::Vector3 d(other->mPosition.x - mPosition.x, other->mPosition.y - mPosition.y,
                         other->mPosition.z - mPosition.z);
-        const float length = Length(d);
+        const float length = Qorv::VectorLength(d);
         if (length > 1e-6f && d.y / length > 0.3f)
             other->Jostle();
     }
@@ -341,14 +332,14 @@ bool CGameOidProp::OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3&, 
         if (!counts)
             return false;
     }
-    if (other == mpLastCollidedActor && Now() - muLastCollisionTime < muCollisionRepeatInterval)
+    if (other == mpLastCollidedActor && CGameTimer::GetMilliseconds() - muLastCollisionTime < muCollisionRepeatInterval)
         return true;
     _giveCollisionDamage(other);
     Qorv::Vector3 at;
     other->GetTrackingPos(at);
     _takeCollisionDamage(at);
     mpLastCollidedActor = other;
-    muLastCollisionTime = Now();
+    muLastCollisionTime = CGameTimer::GetMilliseconds();
     return true;
 }
 
@@ -360,7 +351,7 @@ bool CGameOidProp::OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&,
     const CParamBlockWorld* world = CParamBlockWorld::spInstance;
     if (impactSpeed < 0.0f || impactSpeed < (world ? world->mfPropCollDamageSpeedThreshold : 0.0f))
         return false;
-    if (!mpLastCollidedActor && Now() - muLastCollisionTime < muCollisionRepeatInterval)
+    if (!mpLastCollidedActor && CGameTimer::GetMilliseconds() - muLastCollisionTime < muCollisionRepeatInterval)
         return true;
     _takeCollisionDamage(mPosition);
     if (!(muStatusC & kStatusCHitScenery))
@@ -387,7 +378,7 @@ bool CGameOidProp::OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&,
         }
     }
     mpLastCollidedActor = nullptr;
-    muLastCollisionTime = Now();
+    muLastCollisionTime = CGameTimer::GetMilliseconds();
     return true;
 }
 
@@ -401,7 +392,7 @@ void CGameOidProp::_giveCollisionDamage(CGameOid* other)
     {
         Qorv::Vector3 v;
         GetVelocity(v);
-        amount *= Length(v);
+        amount *= Qorv::VectorLength(v);
     }
     other->TakeDamage(amount, kDamageActionCollision, row->givenType, mPosition, meThrower);
 }
@@ -416,7 +407,7 @@ void CGameOidProp::_takeCollisionDamage(const Qorv::Vector3& hitPos)
     {
         Qorv::Vector3 v;
         GetVelocity(v);
-        amount *= Length(v);
+        amount *= Qorv::VectorLength(v);
     }
     const Qorv::Vector3 at = row->takenAtOwnPosition ? mPosition : hitPos;
     TakeDamage(amount, kDamageActionCollision, row->takenType, at, meThrower);
@@ -430,7 +421,7 @@ void CGameOidProp::_takeCollisionDamage(const Qorv::Vector3& hitPos)
 
 void CGameOidProp::_doCollisionSounds(float speed, const Qorv::Vector3& pos)
 {
-    if (Now() - muLastCollisionSoundTime < muCollisionSoundInterval)
+    if (CGameTimer::GetMilliseconds() - muLastCollisionSoundTime < muCollisionSoundInterval)
         return;
     const CParamBlockWorld* world = CParamBlockWorld::spInstance;
     float volume = 0.0f;
@@ -441,7 +432,7 @@ void CGameOidProp::_doCollisionSounds(float speed, const Qorv::Vector3& pos)
         if (CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(mpParamBlock->mapPKSounds[2]))
             SoundManager::PlayFireAndForget(sound, pos, volume);
     }
-    muLastCollisionSoundTime = Now(); // stored even without a sound
+    muLastCollisionSoundTime = CGameTimer::GetMilliseconds(); // stored even without a sound
 }
 
 // ---- water ----

@@ -4,6 +4,7 @@
 
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/math/VectorMath.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffect.h"
 #include "framework/object/ObjectReference.h"
@@ -35,11 +36,6 @@ const int32_t eExplosionTypeByDamageType[kDamageTypeCount] = {
     5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 8, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 9, 10, 11, 5, 5,
 };
 
-float Length(const Qorv::Vector3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 } // namespace
 
 int32_t CGameOidProp::GetExplosionCollisionType(EDamageType type)
@@ -52,7 +48,7 @@ float CGameOidProp::GetPKHoverSpeed() const
 {
     Qorv::Vector3 v;
     GetVelocity(v);
-    const float speed = Length(v);
+    const float speed = Qorv::VectorLength(v);
     const float vertical = -mGroundState.mfFallSpeed;
     return speed > vertical ? speed : vertical;
 }
@@ -69,7 +65,7 @@ void CGameOidProp::_Throw(int32_t type, const Qorv::Vector3& velocity)
         const float rate = 0.5f + Qorv::frand(0.5f);
         // (0, 1, 0) x velocity
         Qorv::Vector3 axis(velocity.z, 0.0f, -velocity.x);
-        const float length = Length(axis);
+        const float length = Qorv::VectorLength(axis);
         axis = length != 0.0f ? Qorv::Vector3(axis.x / length, axis.y / length, axis.z / length)
                               : Qorv::Vector3(0.0f, 0.0f, 1.0f);
         spin = Qorv::Vector3(axis.x * rate, axis.y * rate, axis.z * rate);
@@ -146,7 +142,7 @@ void CGameOidProp::PutDown()
         return;
     Qorv::Vector3 v;
     GetVelocity(v);
-    float s = Length(v);
+    float s = Qorv::VectorLength(v);
     Qorv::Vector3 dir = s > 1e-6f ? Qorv::Vector3(v.x / s, v.y / s, v.z / s) : Qorv::Vector3(0.0f, 0.0f, 0.0f);
     if (s <= kPutDownMinSpeed)
     {
@@ -338,7 +334,7 @@ void CGameOidProp::OnPKHover(float dt)
     Qorv::Vector3 at;
     mpPhysicsBody->GetPos(at);
     const Qorv::Vector3 d(mHoverTarget.x - at.x, mHoverTarget.y - at.y, mHoverTarget.z - at.z);
-    const float dist = Length(d);
+    const float dist = Qorv::VectorLength(d);
     const Qorv::Vector3 dir =
         dist > 1e-6f ? Qorv::Vector3(d.x / dist, d.y / dist, d.z / dist) : Qorv::Vector3(0.0f, 0.0f, 0.0f);
     if (v.x * dir.x + v.y * dir.y + v.z * dir.z < 0.0f)
@@ -347,7 +343,7 @@ void CGameOidProp::OnPKHover(float dt)
     a *= share < 1.0f ? share : 1.0f;
     const Qorv::Vector3 next(v.x * kDampingFactor + dir.x * a * dt, v.y * kDampingFactor + dir.y * a * dt,
                              v.z * kDampingFactor + dir.z * a * dt);
-    mfHoverSpeed = Length(next);
+    mfHoverSpeed = Qorv::VectorLength(next);
     mpPhysicsBody->SetVelocity(next);
 }
 

@@ -32,17 +32,6 @@ constexpr float kShrinkRatio[3] = {0.83f, 0.66f, 0.5f};
 constexpr int kShrinkSteps = 3;
 constexpr int kTransmogrifyStages = 6;
 
-uint32_t Now()
-{
-    return CGameTimer::suGameTimerLowerOrderMilliseconds;
-}
-
-uint32_t ToMs(float seconds)
-{
-    const float ms = 1000.0f * seconds;
-    return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u;
-}
-
 float LargestDimension(const CPhysicsParams* params)
 {
     if (!params)
@@ -98,15 +87,15 @@ void CGameOidProp::Shrink(int shrinker)
         _setPhase(PropManager::kPhaseShrinking, false);
         return;
     }
-    const uint32_t longAgo = Now() - kLongAgoMs;
+    const uint32_t longAgo = CGameTimer::GetMilliseconds() - kLongAgoMs;
     mpShrink->muPauseStart = longAgo;
     mpShrink->muLifespanStart = longAgo;
     mpShrink->mSize.Snap(1.0f);
     mpShrink->mSize.SetDamping(0.0f, tuning->mfAccelTimePerShrinkStage, tuning->mfDecelTimePerShrinkStage, 0.0f);
     mpShrink->mSize.SetTarget(kShrinkRatio[0]);
     mpShrink->miStep = 0;
-    mpShrink->muPauseLength = ToMs(tuning->mfPauseTimePerShrinkStage);
-    mpShrink->muLifespan = ToMs(tuning->mfShrunkenLifespan);
+    mpShrink->muPauseLength = CGameTimer::SecondsToMilliseconds(tuning->mfPauseTimePerShrinkStage);
+    mpShrink->muLifespan = CGameTimer::SecondsToMilliseconds(tuning->mfShrunkenLifespan);
     if (tuning->mpShrinkEffect)
     {
         mpShrink->mpEffect = tuning->mpShrinkEffect->MakeVisual();
@@ -141,7 +130,7 @@ void CGameOidProp::_updateShrinking(float dt)
     }
     if (muStatusB & kStatusBShrinking)
     {
-        if (Now() - mpShrink->muPauseStart < mpShrink->muPauseLength)
+        if (CGameTimer::GetMilliseconds() - mpShrink->muPauseStart < mpShrink->muPauseLength)
             return;
         if (!mpVisual)
         {
@@ -163,20 +152,21 @@ void CGameOidProp::_updateShrinking(float dt)
             ++mpShrink->miStep;
             if (mpShrink->miStep >= kShrinkSteps)
             {
-                mpShrink->muLifespanStart = Now();
+                mpShrink->muLifespanStart = CGameTimer::GetMilliseconds();
                 muStatusB = static_cast<uint8_t>((muStatusB & ~kStatusBShrinking) | kStatusBShrunk);
                 if (mpShrink->mpEffect)
                     mpShrink->mpEffect->Disable();
             }
             else
             {
-                mpShrink->muPauseStart = Now();
+                mpShrink->muPauseStart = CGameTimer::GetMilliseconds();
                 size.SetTarget(kShrinkRatio[mpShrink->miStep]);
             }
         }
         return;
     }
-    if ((muStatusB & kStatusBShrunk) && Now() - mpShrink->muLifespanStart >= mpShrink->muLifespan)
+    if ((muStatusB & kStatusBShrunk) &&
+        CGameTimer::GetMilliseconds() - mpShrink->muLifespanStart >= mpShrink->muLifespan)
     {
         _setPhase(PropManager::kPhaseShrinking, false);
         if (IsEnabled() && miState != kStateFadeOut)
@@ -310,7 +300,7 @@ void CGameOidProp::DeinitPKTransmogrify()
     _stopTransmogrifyEffectAndSound();
     if (muStatusC & kStatusCDeathReported)
     {
-        muTransmogrifyDespawnStart = Now();
+        muTransmogrifyDespawnStart = CGameTimer::GetMilliseconds();
         _setPhase(PropManager::kPhaseTransmogDespawn, true);
     }
     muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBPKTransmogrify);
@@ -323,7 +313,7 @@ void CGameOidProp::PKTransmogrify(int inflictor)
     _stopTransmogrifyEffectAndSound();
     if (muStatusC & kStatusCDeathReported)
     {
-        muTransmogrifyDespawnStart = Now();
+        muTransmogrifyDespawnStart = CGameTimer::GetMilliseconds();
         _setPhase(PropManager::kPhaseTransmogDespawn, true);
     }
     meLastDamageType = kDamageMindBullets;

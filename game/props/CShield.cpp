@@ -8,18 +8,9 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/props/CGameOid.h"
 
-namespace {
-
-uint32_t Now()
-{
-    return CGameTimer::suGameTimerLowerOrderMilliseconds;
-}
-
-} // namespace
-
 CShield::CShield()
 {
-    muLastHitTime = Now() ^ 0x80000000u; // long ago: hidden until the first hit
+    muLastHitTime = CGameTimer::GetMilliseconds() ^ 0x80000000u; // long ago: hidden until the first hit
 }
 
 CShield::~CShield()
@@ -58,7 +49,7 @@ void CShield::Update(float, const CMesh* ownerMesh)
 {
     if (!mpParams)
         return;
-    const uint32_t elapsed = Now() - muLastHitTime;
+    const uint32_t elapsed = CGameTimer::GetMilliseconds() - muLastHitTime;
     for (CMesh* mesh : mapMeshes)
     {
         if (!mesh)
@@ -95,5 +86,5 @@ void CShield::Update(float, const CMesh* ownerMesh)
 
 void CShield::TakeDamage()
 {
-    muLastHitTime = Now();
+    muLastHitTime = CGameTimer::GetMilliseconds();
 }

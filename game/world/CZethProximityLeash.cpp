@@ -38,11 +38,6 @@ namespace {
 
 constexpr uint32_t kLongAgo = 0x80000000u;
 
-uint32_t Now()
-{
-    return CGameTimer::suGameTimerLowerOrderMilliseconds;
-}
-
 void CallIfNamed(const char* function)
 {
     if (function && *function)
@@ -58,7 +53,9 @@ void TriggerIfSet(CConversation* conversation)
 } // namespace
 
 CZethProximityLeash::CZethProximityLeash()
-    : muZethPenaltyStamp(Now() - kLongAgo), muEnemyPenaltyStamp(Now() - kLongAgo), muBackInRangeStamp(Now() - kLongAgo)
+    : muZethPenaltyStamp(CGameTimer::GetMilliseconds() - kLongAgo),
+      muEnemyPenaltyStamp(CGameTimer::GetMilliseconds() - kLongAgo),
+      muBackInRangeStamp(CGameTimer::GetMilliseconds() - kLongAgo)
 {}
 
 CZethProximityLeash::~CZethProximityLeash()
@@ -217,7 +214,7 @@ void CZethProximityLeash::_setFollowState(EFollowState state)
     else if (state == kFollowClose)
         TriggerIfSet(mpTooCloseConversation);
     else if (from == kFollowFar)
-        muBackInRangeStamp = Now();
+        muBackInRangeStamp = CGameTimer::GetMilliseconds();
 }
 
 void CZethProximityLeash::_decayCloseClock(float dt)
@@ -236,7 +233,8 @@ void CZethProximityLeash::_updateForState(float dt, CGameOid* avatar)
             mfFarClock = 0.0f;
             _firingCheck(avatar);
             _showTimeBar();
-            if (Now() - muBackInRangeStamp < kBackInRangeMs && mbShowFarWarning && mbShowTransToGood)
+            if (CGameTimer::GetMilliseconds() - muBackInRangeStamp < kBackInRangeMs && mbShowFarWarning &&
+                mbShowTransToGood)
                 _showWarning(macTransToGoodTag);
             else
                 _hideWarning();
@@ -282,7 +280,7 @@ bool CZethProximityLeash::_targetSeesAvatar() const
 
 void CZethProximityLeash::_firingCheck(CGameOid* avatar)
 {
-    const uint32_t now = Now();
+    const uint32_t now = CGameTimer::GetMilliseconds();
     const auto* alien = static_cast<CGameOidAvatar*>(avatar->GetAs(&CGameOidAvatar::s_ClassInfo));
     if (alien && alien->IsFiring() && now - muZethPenaltyStamp >= kPenaltyIntervalMs)
     {

@@ -17,7 +17,6 @@ const Vector4 UP_VECTOR4(0.0f, 1.0f, 0.0f, 1.0f);
 const Vector4 FACING_VECTOR4(0.0f, 0.0f, 1.0f, 1.0f);
 
 namespace {
-constexpr float kHalfPi = kPi * 0.5f;
 
 // Rows of the rotation matrix: the rotated +X, +Y and +Z.
 Vector3 Row0(const Quat& q)

@@ -5,6 +5,7 @@ namespace Qorv {
 // Angles, each the float nearest its exact value.
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
+constexpr float kHalfPi = 1.57079633f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
 // The seven-digit forms several systems were tuned with, one float step below

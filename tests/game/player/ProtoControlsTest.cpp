@@ -29,10 +29,10 @@ namespace {
 namespace Input = Qorv::PlatformInput;
 
 // The input system's clock, moved only by the frames below.
-double sInputNow = 100.0;
-double inputNow()
+double sControlsNow = 100.0;
+double controlsNow()
 {
-    return sInputNow;
+    return sControlsNow;
 }
 using P = ProtoControls;
 
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         QorvTest::StartGameOnce();
-        Qorv::Controls::InputClock::SetSource(&inputNow);
+        Qorv::Controls::InputClock::SetSource(&controlsNow);
         std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
         int values[GameControls::CButtonMap::kValues] = {};
         values[37] = 7; // A
@@ -96,7 +96,7 @@ protected:
     // One frame of the given length: the poll, then the game's controls update.
     void Frame(uint32_t buttons, double seconds = 1.0 / 60.0)
     {
-        sInputNow += seconds;
+        sControlsNow += seconds;
         Live().muButtons = buttons;
         Qorv::Controls::Update();
         P::Update();

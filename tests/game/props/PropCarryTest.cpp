@@ -9,6 +9,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -19,13 +20,11 @@
 #include "game/world/CParamBlockWorld.h"
 #include "platform/physics/KitTypes.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr float kTick = 1.0f / 30.0f;
-constexpr float kHalfPi = 1.57079633f;
 
 class PropCarryTest : public QorvTest::PhysicsObjectTest
 {
@@ -88,11 +87,11 @@ TEST_F(PropCarryTest, TheMechHoldsAPropAtItsCarryOffsetThenTurnsItAboutZYX)
         Qorv::Vector3 origin; // where the hand's origin lands
     } cases[] = {
         {Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(1.0f, 2.0f, 3.0f)},
-        {Qorv::Vector3(kHalfPi, 0.0f, 0.0f), Qorv::Vector3(-2.0f, 1.0f, 3.0f)},
-        {Qorv::Vector3(0.0f, kHalfPi, 0.0f), Qorv::Vector3(3.0f, 2.0f, -1.0f)},
-        {Qorv::Vector3(0.0f, 0.0f, kHalfPi), Qorv::Vector3(1.0f, -3.0f, 2.0f)},
+        {Qorv::Vector3(Qorv::kHalfPi, 0.0f, 0.0f), Qorv::Vector3(-2.0f, 1.0f, 3.0f)},
+        {Qorv::Vector3(0.0f, Qorv::kHalfPi, 0.0f), Qorv::Vector3(3.0f, 2.0f, -1.0f)},
+        {Qorv::Vector3(0.0f, 0.0f, Qorv::kHalfPi), Qorv::Vector3(1.0f, -3.0f, 2.0f)},
         // Z first, then X: (1, 2, 3) -> (-2, 1, 3) -> (-2, -3, 1).
-        {Qorv::Vector3(kHalfPi, 0.0f, kHalfPi), Qorv::Vector3(-2.0f, -3.0f, 1.0f)},
+        {Qorv::Vector3(Qorv::kHalfPi, 0.0f, Qorv::kHalfPi), Qorv::Vector3(-2.0f, -3.0f, 1.0f)},
     };
     CGameOidProp* prop = Make();
     for (const auto& c : cases)
@@ -115,13 +114,14 @@ TEST_F(PropCarryTest, TheAbductionRayLiftsAPropOnItsLayerAndDropsItBackAsAFallin
     const uint16_t ownGroup = prop->GetCollisionGroup();
     prop->AbductionRayPickUp();
     EXPECT_NE(0, prop->GetStatusC() & CGameOidProp::kStatusCInAbductionRay);
-    prop->AbductionRayCarry(0x12345u, Qorv::Vector3(0.0f, 3.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f), 0.0f, kTick);
+    prop->AbductionRayCarry(0x12345u, Qorv::Vector3(0.0f, 3.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f), 0.0f,
+                            QorvTest::kTick30Hz);
     ASSERT_EQ(CGameOidProp::kStateThrown, prop->GetState());
     EXPECT_EQ(7, prop->GetCollisionDamageType());
     EXPECT_EQ(5.0f, prop->GetSettleMeasure());
     EXPECT_EQ(Qorv::PhysicsKit::CalcFilterInfo(25, 0x2345), Filter(prop)) << "layer 25 with the ray's group";
     EXPECT_NEAR(3.0f, Velocity(prop).y, 1e-4f) << "the impulse on a body of mass 1";
-    EXPECT_FALSE(prop->UpdateAndCheckSettled(kTick)) << "never settled in the ray";
+    EXPECT_FALSE(prop->UpdateAndCheckSettled(QorvTest::kTick30Hz)) << "never settled in the ray";
 
     prop->AbductionRayDrop();
     EXPECT_EQ(6, prop->GetCollisionDamageType());
@@ -140,14 +140,15 @@ TEST_F(PropCarryTest, InTheRayAReorientingPropClosesFourThirtiethsOfItsTurnEachT
 {
     mBlock.muFlagsA |= CParamBlockProp::kReorientOnSaucerCarry;
     CGameOidProp* prop = Make();
-    float remaining = kHalfPi;
+    float remaining = Qorv::kHalfPi;
     for (int tick = 0; tick < 3; ++tick)
     {
-        prop->AbductionRayCarry(1u, Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f), kHalfPi, kTick);
+        prop->AbductionRayCarry(1u, Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::kHalfPi,
+                                QorvTest::kTick30Hz);
         remaining *= 1.0f - 4.0f / 30.0f;
         Qorv::Quat rot;
         prop->GetPhysicsBody()->GetRot(rot);
-        EXPECT_NEAR(kHalfPi - remaining, 2.0f * std::atan2(rot.y, rot.w), 1e-4f) << tick;
+        EXPECT_NEAR(Qorv::kHalfPi - remaining, 2.0f * std::atan2(rot.y, rot.w), 1e-4f) << tick;
     }
 }
 
@@ -155,11 +156,12 @@ TEST_F(PropCarryTest, APropWhoseDynamicsAreForbiddenIgnoresTheRayAndThrowsButIsS
 {
     mBlock.muFlagsA |= CParamBlockProp::kDisableDynamics | CParamBlockProp::kPushableByBigGorbo;
     CGameOidProp* prop = Make();
-    prop->AbductionRayCarry(1u, Qorv::Vector3(0.0f, 3.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f), 0.0f, kTick);
+    prop->AbductionRayCarry(1u, Qorv::Vector3(0.0f, 3.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f), 0.0f,
+                            QorvTest::kTick30Hz);
     prop->GorboStomp(Qorv::Vector3(1.0f, 0.0f, 0.0f), 4.0f);
     prop->GorboThrow(Qorv::Vector3(1.0f, 0.0f, 0.0f), 4.0f, 0);
     EXPECT_EQ(CGameOidProp::kStateIdle, prop->GetState());
-    prop->ControlMotionUpdate(Qorv::Vector3(1.0f, 2.0f, 3.0f), Qorv::Quat(), kTick);
+    prop->ControlMotionUpdate(Qorv::Vector3(1.0f, 2.0f, 3.0f), Qorv::Quat(), QorvTest::kTick30Hz);
     EXPECT_EQ(CGameOidProp::kStateCarried, prop->GetState());
     Qorv::Vector3 pos;
     prop->GetProvidedPos(pos);
@@ -175,7 +177,7 @@ TEST_F(PropCarryTest, TheMechThrowsWhatItCarriesAndStompsOnlyPushableLooseProps)
 
     mBlock.muFlagsA |= CParamBlockProp::kPushableByBigGorbo;
     CGameOidProp* held = Make();
-    held->ControlMotionUpdate(Qorv::Vector3(0.0f, 2.0f, 0.0f), Qorv::Quat(), kTick);
+    held->ControlMotionUpdate(Qorv::Vector3(0.0f, 2.0f, 0.0f), Qorv::Quat(), QorvTest::kTick30Hz);
     ASSERT_TRUE(held->IsBeingCarried());
     held->GorboStomp(Qorv::Vector3(1.0f, 0.0f, 0.0f), 4.0f);
     EXPECT_EQ(CGameOidProp::kStateCarried, held->GetState()) << "a carried prop is not stomped";

@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr float kTick = 0.05f;
-constexpr uint32_t kTickMs = 50;
+constexpr float kChangeTick = 0.05f;
+constexpr uint32_t kChangeTickMs = 50;
 
 class PropChangeTest : public QorvTest::PhysicsObjectTest
 {
@@ -90,9 +90,9 @@ protected:
     }
     static void Step(CGameOidProp* prop)
     {
-        CGameTimer::suGameTimerLowerOrderMilliseconds += kTickMs;
-        prop->PreCollideUpdate(kTick);
-        PropManager::Update(kTick);
+        CGameTimer::suGameTimerLowerOrderMilliseconds += kChangeTickMs;
+        prop->PreCollideUpdate(kChangeTick);
+        PropManager::Update(kChangeTick);
     }
     static int Calls(const char* name)
     {

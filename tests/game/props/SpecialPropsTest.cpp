@@ -10,6 +10,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/device/GfxObject.h"
@@ -39,9 +40,8 @@
 
 namespace {
 
-constexpr float kTick = 0.05f;
-constexpr uint32_t kTickMs = 50;
-constexpr float kHalfPi = 1.57079633f;
+constexpr float kSpecialTick = 0.05f;
+constexpr uint32_t kSpecialTickMs = 50;
 
 // The gate and the dish with their body-state hook open to the test.
 class OpenGate : public CGameOidGateArm
@@ -134,7 +134,7 @@ protected:
             prop->Enable();
         return prop;
     }
-    static void Step(CGameOidProp* prop, float dt = kTick)
+    static void Step(CGameOidProp* prop, float dt = kSpecialTick)
     {
         CGameTimer::suGameTimerLowerOrderMilliseconds += static_cast<uint32_t>(dt * 1000.0f + 0.5f);
         prop->PreCollideUpdate(dt);
@@ -264,7 +264,7 @@ TEST_F(SpecialPropTest, TheAntennaHangsOnItsBoneRotatedBeforeItIsOffset)
 {
     CParamBlockGQAntenna block;
     block.mCarryOffset = Qorv::Vector3(1.0f, 0.0f, 0.0f);
-    block.mCarryRotation = Qorv::Vector3(kHalfPi, kHalfPi, 0.0f);
+    block.mCarryRotation = Qorv::Vector3(Qorv::kHalfPi, Qorv::kHalfPi, 0.0f);
     block.mpPhysicsParams = &mBox;
     auto* antenna = Make<CGameOidGQAntenna>(block, Archetype({"extend_antenna", "retract_antenna"}));
     auto* mesh = static_cast<CMesh*>(MakeMeshArchetype()->MakeVisual());
@@ -318,7 +318,7 @@ TEST_F(SpecialPropTest, APlantedBombBeepsEachIntervalAfterPlantingAndExplodesOnT
     auto* mesh = static_cast<CMesh*>(MakeMeshArchetype()->MakeVisual());
     mesh->SetPosRot(Qorv::Vector3(3.0f, 1.0f, 0.0f), Qorv::Quat());
     EXPECT_FALSE(bomb->AttachToBone(mesh, 221));
-    bomb->UpdatePosition(kTick);
+    bomb->UpdatePosition(kSpecialTick);
     EXPECT_EQ(CGameOidProp::kStateCarried, bomb->GetState());
     for (int i = 0; i < 100; ++i)
         Step(bomb);
@@ -328,8 +328,8 @@ TEST_F(SpecialPropTest, APlantedBombBeepsEachIntervalAfterPlantingAndExplodesOnT
     // No ground: 2 above the drop point; the drop offset follows the heading, the rotation does not.
     Qorv::Quat yawed;
     Qorv::QuatFromAxisAngle(yawed, Qorv::Vector3(0.0f, 1.0f, 0.0f), 1.0f);
-    bomb->ControlMotionUpdate(Qorv::Vector3(3.0f, 1.0f, 0.0f), yawed, kTick);
-    bomb->PlaceBomb(kHalfPi);
+    bomb->ControlMotionUpdate(Qorv::Vector3(3.0f, 1.0f, 0.0f), yawed, kSpecialTick);
+    bomb->PlaceBomb(Qorv::kHalfPi);
     EXPECT_EQ(CGameOidProp::kStateIdle, bomb->GetState());
     EXPECT_TRUE(bomb->GetBombFlags() & CGameOidBomb::kBombPlanted);
     Qorv::Vector3 pos;
@@ -370,7 +370,7 @@ TEST_F(SpecialPropTest, ABombOfNoCountdownDiesOnTheFirstUpdateAndGoBoomWorksOnly
     EXPECT_TRUE(bomb->IsDead());
 
     auto* carried = Make<CGameOidBomb>(block, nullptr);
-    carried->ControlMotionUpdate(Qorv::Vector3(0.0f, 1.0f, 0.0f), Qorv::Quat(), kTick);
+    carried->ControlMotionUpdate(Qorv::Vector3(0.0f, 1.0f, 0.0f), Qorv::Quat(), kSpecialTick);
     EXPECT_TRUE(carried->IsBeingCarried());
     bool handled = false;
     EXPECT_TRUE(carried->OnCollidedScenery(Qorv::Vector3(), Qorv::Vector3(0.0f, 1.0f, 0.0f), 50.0f));
@@ -416,7 +416,7 @@ TEST_F(SpecialPropTest, AGateStartingUpShowsTheRaisedArmAndLowersItAcrossTheWay)
     EXPECT_EQ(CGameOidGateArm::kArmDown, gate->GetArmPosition());
     EXPECT_LT(gate->GetAnimTimePercentage("gateArmDown"), 1.0f) << "animated";
     Qorv::Quat across;
-    Qorv::QuatFromEuler(across, Qorv::Vector3(-kHalfPi, 0.5f, 0.0f));
+    Qorv::QuatFromEuler(across, Qorv::Vector3(-Qorv::kHalfPi, 0.5f, 0.0f));
     arm->GetRot(rot);
     ExpectSameRotation(across, rot);
 
@@ -476,7 +476,7 @@ TEST_F(SpecialPropTest, ADishOpensAnNthPerFullZapNeverClosesAndReportsOnceWhenOp
         }
     };
 
-    zap(10, kTick);
+    zap(10, kSpecialTick);
     EXPECT_EQ(0.0f, dish->GetProgress()) << "not deployable yet";
     EXPECT_FALSE(dish->GetZapGlow().GetGlow().IsActive()) << "no glow either";
 
@@ -527,10 +527,10 @@ TEST_F(SpecialPropTest, OneUnbrokenZapOpensTheDishAfterAboutEightAndAQuarterSeco
     while (!dish->IsFullyOpen() && ticks < 200)
     {
         dish->TakeDamage(10.0f, kDamageActionZap, kDamageZapper, Qorv::Vector3(), kInflictorPlayer1);
-        Step(dish, kTick);
+        Step(dish, kSpecialTick);
         ++ticks;
     }
-    EXPECT_NEAR(8.25f, static_cast<float>(ticks) * kTick, kTick + 1e-3f);
+    EXPECT_NEAR(8.25f, static_cast<float>(ticks) * kSpecialTick, kSpecialTick + 1e-3f);
     EXPECT_EQ(1, Calls("GBL_OnSatelliteAntennaOpened"));
     CGameObject::DestroyObject(dish);
 }

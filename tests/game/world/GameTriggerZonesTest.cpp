@@ -377,7 +377,7 @@ TEST_F(GameTriggerZonesTest, TheSpecialAbductionZoneTellsOnlyTheSaucerAndNeedsIt
     CGameObject::DestroyObject(zone);
 }
 
-class CountingTrigger : public CTriggerObject
+class OrderingTrigger : public CTriggerObject
 {
 public:
     void Trigger() override { mpOrder->push_back(this); }
@@ -387,7 +387,7 @@ public:
 TEST_F(GameTriggerZonesTest, ATriggerGroupFiresItsTriggerObjectsInMemberOrder)
 {
     std::vector<CTriggerObject*> order;
-    CountingTrigger a, b;
+    OrderingTrigger a, b;
     a.mpOrder = b.mpOrder = &order;
     FakeActor notATrigger(CGameOid::kTagProp);
     CTriggerObGroup group;

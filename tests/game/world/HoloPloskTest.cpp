@@ -23,6 +23,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,6 @@ namespace {
 
 using Qorv::Vector3;
 using namespace QorvTest::PropertyType;
-
-constexpr float kTick = 1.0f / 30.0f;
 
 // Stands in for an ambient-sound archetype: its objects are plain locators.
 class MarkerArchetype : public CObjectArchetype
@@ -106,7 +105,7 @@ protected:
     }
     void SetCamera(const Vector3& at) { mpPlayer->GetView()->GetLCamera()->GetEngineCamera()->SetPosition(at); }
     // Advances the game clock and ticks the hologram.
-    void Tick(CHoloPlosk& hologram, float dt = kTick)
+    void Tick(CHoloPlosk& hologram, float dt = QorvTest::kTick30Hz)
     {
         CGameTimer::Advance(dt);
         hologram.PreCollideUpdate(dt);
@@ -203,15 +202,15 @@ TEST_F(HoloPloskTest, NearTheSpotItDriftsAndStaysExactlyItsTimeWhenMinEqualsMax)
     ASSERT_EQ(0u, hologram->Init());
     hologram->Enable();
     Tick(*hologram); // spot 0 is (0, 0, 4): a step of d x dt toward it
-    EXPECT_NEAR(4.0f * kTick, hologram->GetPosition().z, 1e-4f);
+    EXPECT_NEAR(4.0f * QorvTest::kTick30Hz, hologram->GetPosition().z, 1e-4f);
     EXPECT_NEAR(4.0f, hologram->GetVelocity().z, 1e-4f);
     EXPECT_EQ(1000u, hologram->GetSpotDuration());
     const int index = hologram->GetSpotIndex();
     CGameTimer::Advance(0.999f); // 999 ms after the change
-    hologram->PreCollideUpdate(kTick);
+    hologram->PreCollideUpdate(QorvTest::kTick30Hz);
     EXPECT_EQ(index, hologram->GetSpotIndex());
     CGameTimer::Advance(0.001f);
-    hologram->PreCollideUpdate(kTick);
+    hologram->PreCollideUpdate(QorvTest::kTick30Hz);
     EXPECT_NE(index, hologram->GetSpotIndex());
 }
 
@@ -243,9 +242,9 @@ TEST_F(HoloPloskTest, TheNoiseChannelsKeepTheirLimitsAndTheAlphaSaturates)
 
     // An offset of -0.3 hides a value up to 0.3.
     CHoloPlosk::SNoiseChannel shift{0.0f, 0.0f, 0.25f, -0.3f, -3.0f, 3.0f};
-    EXPECT_LT(shift.Update(kTick), 0.0f);
+    EXPECT_LT(shift.Update(QorvTest::kTick30Hz), 0.0f);
     shift.mfValue = 0.5f;
-    EXPECT_NEAR(0.2f, shift.Update(kTick), 1e-6f);
+    EXPECT_NEAR(0.2f, shift.Update(QorvTest::kTick30Hz), 1e-6f);
 }
 
 TEST_F(HoloPloskTest, ScriptsSwapTheFigurePlayItsAnimationAndMakeItSpeak)
