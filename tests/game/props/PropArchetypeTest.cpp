@@ -172,7 +172,7 @@ TEST_F(PropArchetypeTest, TheBlockKindPicksTheSpecialPropClass)
         block.List("CParamBlockProp", everything);
         block.List(k.kind, k.own);
         ASSERT_TRUE(QorvTest::ReadObjectRecord(block)) << k.kind;
-        ASSERT_TRUE(ReadArchetype(k.id + 0x10, k.kind, k.id, kVisualId));
+        ASSERT_TRUE(ReadArchetype(k.id + 0x10, k.kind, k.id, kArchetypeVisualId));
     }
     QorvTest::LinkAndInitPlacedObjects();
 
