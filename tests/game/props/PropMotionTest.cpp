@@ -528,7 +528,7 @@ TEST_F(PropMotionTest, APropRestingOnTheGroundKeepsItsThrowSpeed)
     barrel.mfMass = 10.0f;
     barrel.mfFriction = 0.8f;
     mBox.mfFriction = 0.8f;
-    // Water 1 m below the centre and a drag that stops a body: dry land must not feel them.
+    // The data's buoyancy (its centre 1 m down, a drag that stops a body) must not act on dry land.
     mBlock.mfBuoyancyCenter = -1.0f;
     mBlock.mfBuoyancy = 5.0f;
     mBlock.mfWaterDrag = 1.6f;
