@@ -538,6 +538,10 @@ void CGameOidProp::_setMotionScheme(EMotionScheme scheme)
                       static_cast<EISectCategories>(0), true);
     else
         mISect.Disable();
+    // At rest a prop never reads the water, so its reading is stale (or the
+    // unset 0): refresh it before the new state's first tick swims by it.
+    if (scheme != kMotionNone && scheme != kMotionAtRest)
+        mGroundState.UpdateWaterState(mPosition, mfTorsoHeight);
     if (scheme >= kMotionNone && scheme <= kMotionControlled)
         _setPhysicsBodyState(kBodyStates[scheme]);
     _setPhase(PropManager::kPhaseShadow, scheme != kMotionNone && scheme != kMotionAtRest);

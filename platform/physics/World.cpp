@@ -571,8 +571,13 @@ void EndTrianglesOf(WorldImpl* world, BodyImpl* body)
 
 } // namespace
 
+// Triangle collectors are queries: they stay out of the library's world, so a
+// collector (a shadow's proxy) changes neither the broad phase, the islands,
+// the solver's order nor what rays hit.
 void WorldLibAddBody(WorldImpl* world, BodyImpl* body)
 {
+    if (body->collectsTriangles)
+        return;
     WorldLibUpdateSweep(world, body);
     world->lib->addRigidBody(body->rigid);
     if (body->motion == MotionKind::Keyframed)
@@ -599,11 +604,15 @@ void WorldLibUpdateSweep(WorldImpl* world, BodyImpl* body)
 
 void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body)
 {
+    if (body->collectsTriangles)
+        return;
     world->lib->removeRigidBody(body->rigid);
 }
 
 void WorldLibUpdateBounds(WorldImpl* world, BodyImpl* body)
 {
+    if (body->collectsTriangles)
+        return;
     world->lib->updateSingleAabb(body->rigid);
 }
 

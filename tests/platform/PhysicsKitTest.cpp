@@ -521,6 +521,59 @@ struct TriangleRecorder : ContactListener
     }
 };
 
+// A collector is a query: a pile settles the same to the bit with one among
+// its boxes, and rays pass through it.
+TEST_F(PhysicsKitTest, ATriangleCollectorTakesNoPartInTheSimulation)
+{
+    const auto run = [&](bool withCollector, bool& rayHitCollector) {
+        WorldDesc desc;
+        desc.gravity = Vec3{0, -9.8f, 0};
+        World* world = World::Create(desc);
+        std::vector<Body*> bodies;
+        Body* collector = nullptr;
+        if (withCollector)
+        {
+            collector = Make(Shape::CreateBox(Vec3{1.5f, 1.5f, 1.5f}), Vec3{0, 1, 0}, MotionKind::Keyframed);
+            collector->SetCollectsTriangles(true);
+            bodies.push_back(collector);
+        }
+        bodies.push_back(Make(Shape::CreateBox(Vec3{10, 0.5f, 10}), Vec3{0, -0.5f, 0}, MotionKind::Fixed));
+        std::vector<Body*> pile;
+        for (int i = 0; i < 6; ++i)
+            pile.push_back(Make(Shape::CreateBox(Vec3{0.4f, 0.3f, 0.5f}),
+                                Vec3{0.3f * static_cast<float>(i % 3) - 0.3f, 0.4f + 0.7f * static_cast<float>(i),
+                                     0.1f * static_cast<float>(i)},
+                                MotionKind::Dynamic));
+        bodies.insert(bodies.end(), pile.begin(), pile.end());
+        for (Body* body : bodies)
+            world->AddBody(body);
+        for (int i = 0; i < 90; ++i)
+        {
+            if (collector)
+                collector->ApplyHardKeyFrame(Vec3{0.01f * static_cast<float>(i), 1, 0}, Rotation{}, 1.0f / kTick);
+            world->Step(kTick);
+        }
+        RayHit hit;
+        rayHitCollector = world->CastRay(Vec3{3, 1, 0}, Vec3{-3, 1, 0}, 0, hit) && collector && hit.body == collector;
+        std::vector<float> poses;
+        for (Body* body : pile)
+        {
+            const Vec3 p = body->GetPosition();
+            const Rotation r = body->GetRotation();
+            poses.insert(poses.end(), {p.x, p.y, p.z, r.x, r.y, r.z, r.w});
+        }
+        for (Body* body : bodies)
+            world->RemoveBody(body);
+        world->Destroy();
+        return poses;
+    };
+    bool hitWithout = false, hitWith = false;
+    const std::vector<float> without = run(false, hitWithout);
+    const std::vector<float> with = run(true, hitWith);
+    EXPECT_EQ(without, with);
+    EXPECT_FALSE(hitWith);
+}
+
 TEST_F(PhysicsKitTest, ATriangleCollectorListsEveryTriangleItsBoxTouchesAndPushesNothing)
 {
     // Two parts of a 2 x 1 strip each in the y = 0 plane: keys 0, 1 and 1 << 20, (1 << 20) + 1.

@@ -91,6 +91,23 @@ public:
     }
 };
 
+// A prop that hurls another from inside the step when it meets scenery, as a
+// barrel blown up by a hit opens its zone.
+class HurlOnTouchProp : public CGameOidProp
+{
+public:
+    CGameOidProp* mpTarget = nullptr;
+    Qorv::Vector3 mVelocity;
+
+    bool OnCollidedScenery(const Qorv::Vector3&, const Qorv::Vector3&, float) override
+    {
+        if (mpTarget)
+            mpTarget->ThrowByExplosion(mVelocity, 0, kDamageThrownObject);
+        mpTarget = nullptr;
+        return true;
+    }
+};
+
 class Ground : public CRigidBodyOwner
 {
 public:
@@ -491,6 +508,76 @@ TEST_F(PropMotionTest, ABodyWhoseShapeIsOffsetTurnsAboutTheShapesCentreAndRestsU
     EXPECT_NEAR(0.0f, rot.x, 0.01f);
     EXPECT_NEAR(0.0f, rot.z, 0.01f);
     EXPECT_NEAR(1.0f, std::fabs(rot.w), 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+// A prop resting on the ground keeps the speed it is given when thrown or
+// hurled: it travels about v*t in the first ticks, whatever its shape.
+TEST_F(PropMotionTest, APropRestingOnTheGroundKeepsItsThrowSpeed)
+{
+    PhysicsManager::SetGravity(-9.8f);
+    Ground ground;
+    CPhysicsParams barrel;
+    barrel.muShapeKind = CPhysicsParams::kShapeCylinder;
+    barrel.mDimensions = Qorv::Vector3(0.5f, 1.2f, 0.5f);
+    barrel.muMotionType = CPhysicsParams::kMotionDynamic;
+    barrel.mfMass = 10.0f;
+    barrel.mfFriction = 0.8f;
+    mBox.mfFriction = 0.8f;
+    // The data's buoyancy (its centre 1 m down, a drag that stops a body) must not act on dry land.
+    mBlock.mfBuoyancyCenter = -1.0f;
+    mBlock.mfBuoyancy = 5.0f;
+    mBlock.mfWaterDrag = 1.6f;
+    for (const CPhysicsParams* params :
+         {static_cast<const CPhysicsParams*>(&mBox), static_cast<const CPhysicsParams*>(&barrel)})
+    {
+        for (int how : {0, 1, 2})
+        {
+            const bool hurled = how != 0;
+            SCOPED_TRACE(params == &mBox ? "box" : "upright cylinder");
+            SCOPED_TRACE(how == 0 ? "thrown" : how == 1 ? "hurled" : "hurled inside the step");
+            mBlock.mpPhysicsParams = params;
+            CGameOidProp* prop = Make(Qorv::Vector3(0, 0.5f * params->mDimensions.y, 0));
+            for (int i = 0; i < 10; ++i)
+                Step(); // at rest on the ground
+            ASSERT_EQ(CGameOidProp::kStateIdle, prop->GetState());
+            Qorv::Vector3 start;
+            prop->GetProvidedPos(start);
+            const Qorv::Vector3 velocity(6.0f, 3.0f, 0.0f);
+            HurlOnTouchProp* hurler = nullptr;
+            if (how == 2)
+            {
+                hurler = Make<HurlOnTouchProp>(Qorv::Vector3(-5, 0.6f, 0));
+                hurler->ChangeState(CGameOidProp::kStateThrown);
+                hurler->mpTarget = prop;
+                hurler->mVelocity = velocity;
+                for (int i = 0; i < 10 && hurler->mpTarget; ++i)
+                    Step();
+            }
+            else if (hurled)
+                prop->ThrowByExplosion(velocity, 0, kDamageThrownObject);
+            else
+                prop->PKThrow(velocity, 0);
+            ASSERT_EQ(CGameOidProp::kStateThrown, prop->GetState());
+            constexpr int kTicks = 6;
+            for (int i = 0; i < kTicks; ++i)
+            {
+                prop->PreCollideUpdate(kTick); // the state's tick, as the game runs it
+                Step();
+            }
+            Qorv::Vector3 pos;
+            prop->GetProvidedPos(pos);
+            EXPECT_NEAR(velocity.x * kTicks * kTick, pos.x - start.x, 0.15f);
+            EXPECT_GT(pos.y - start.y, 0.3f) << "rising";
+            CGameObject::DestroyObject(prop);
+            if (hurler)
+                CGameObject::DestroyObject(hurler);
+            CGameObject::PurgeDeadObjects();
+        }
+    }
 }
 
 } // namespace

@@ -82,6 +82,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -459,12 +460,16 @@ TEST_F(DemoDiscTest, TheThrownBarrelBreaksTheOtherAndSettles)
 }
 
 // At 6 s the script kills the Tower, whose rubble has risen into place 1.75 s
-// later; Barrel2's blast before it hurls nothing.
+// later; Barrel2's blast before it hurls the barrels beside it, once.
 TEST_F(DemoDiscTest, TheTowerFallsIntoRubble)
 {
     const std::string log = LoadLevel("Level2.stream", 240);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    EXPECT_EQ(std::string::npos, log.find("StunZones: ")) << log;
+    std::smatch hurl;
+    ASSERT_TRUE(std::regex_search(log, hurl, std::regex("StunZones: zone 0 at 8\\.0 0\\.6 3\\.0 hurls (\\d+) props\n")))
+        << log;
+    EXPECT_GE(std::stoi(hurl[1]), 1);
+    EXPECT_EQ(std::string::npos, log.find("StunZones: ", size_t(hurl.position() + hurl.length()))) << log;
     const std::vector<std::string> lines = scriptLines(log);
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Level2.stream: GBL_OnBuildingDestroyed Tower")) << log;
 
@@ -488,9 +493,10 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(25u, scriptLines(log).size()) << "the walk is over, the crates rest, the wipe is done, the follower "
-                                               "is on its way, the barrels met, a barrel broke, the gate arm is down, the Tower fell: "
-                                            << log;
+    ASSERT_EQ(25u, scriptLines(log).size())
+        << "the walk is over, the crates rest, the wipe is done, the follower "
+           "is on its way, the barrels met, a barrel broke, the gate arm is down, the Tower fell: "
+        << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
         Frame();

@@ -82,24 +82,15 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
     };
     const SShadowBox darker = viewZero(
         shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(plain, x, y) - sum(shadowed, x, y) > 30; });
-    // The shadow proxy's body joins the physics world in the shadowed run only, so the thrown barrels may
-    // come to rest a hair apart in the two runs: their blue edges are left out.
-    const auto blue = [](const SDemoRun& run, unsigned int x, unsigned int y) {
-        const uint8_t* p = &run.maRgba[(y * run.muWidth + x) * 4];
-        return p[2] > p[0] + 20 && p[2] > p[1];
-    };
-    const SShadowBox brighter = viewZero(shadowed, [&](const uint8_t*, unsigned x, unsigned y) {
-        return sum(shadowed, x, y) - sum(plain, x, y) > 30 && !blue(shadowed, x, y) && !blue(plain, x, y);
-    });
+    const SShadowBox brighter = viewZero(
+        shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(shadowed, x, y) - sum(plain, x, y) > 30; });
     // The Beacon's dark red column, seen without its shadow (red over blue: not the barrels' dark blue).
     const SShadowBox beacon = viewZero(plain, [](const uint8_t* p, unsigned, unsigned) {
         return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 && p[0] > p[2] + 10;
     });
     ASSERT_GT(beacon.muCount, 30u);
     EXPECT_GE(darker.muCount, 12u);
-    // The shadow proxy is one more body in the physics world: resting barrels
-    // may settle a hair apart in the two runs, an edge pixel here and there.
-    EXPECT_LE(brighter.muCount, 16u) << "a shadow only darkens";
+    EXPECT_EQ(brighter.muCount, 0u) << "a shadow only darkens";
     EXPECT_LT(darker.mfMeanX, beacon.mfMeanX) << "towards world +x, away from the light";
     EXPECT_GT(darker.mfMeanX, beacon.mfMeanX - 40.0);
     EXPECT_GE(darker.muMinY + 3, beacon.muMaxY) << "on the ground at its foot";
