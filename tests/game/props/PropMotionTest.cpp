@@ -565,12 +565,12 @@ TEST_F(PropMotionTest, APropRestingOnTheGroundKeepsItsThrowSpeed)
             constexpr int kTicks = 6;
             for (int i = 0; i < kTicks; ++i)
             {
-                prop->PreCollideUpdate(kTick); // the state's tick, as the game runs it
+                prop->PreCollideUpdate(QorvTest::kTick30Hz); // the state's tick, as the game runs it
                 Step();
             }
             Qorv::Vector3 pos;
             prop->GetProvidedPos(pos);
-            EXPECT_NEAR(velocity.x * kTicks * kTick, pos.x - start.x, 0.15f);
+            EXPECT_NEAR(velocity.x * kTicks * QorvTest::kTick30Hz, pos.x - start.x, 0.15f);
             EXPECT_GT(pos.y - start.y, 0.3f) << "rising";
             CGameObject::DestroyObject(prop);
             if (hurler)
