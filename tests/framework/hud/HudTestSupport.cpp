@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
+#include "framework/hud/CHudElement.h"
 #include "framework/hud/CHudText.h"
 #include "framework/render/RenderSys.h"
 #include "tests/framework/main/GameTestSupport.h"
@@ -34,6 +35,10 @@ void HudTest::SetUp()
     ASSERT_NE(nullptr, huds.GetHud(CHudManager::kLayer0));
     ASSERT_NE(nullptr, huds.GetHud(CHudManager::kLayer1));
     huds.Stop();
+    // Records hand their init data to the next record of the class: every
+    // test reads its records from the defaults.
+    CHudElement::sInitData = CHudElement::SInitData();
+    CHudText::sInitData = CHudText::SInitData();
     for (unsigned layer = 0; layer < CHudManager::kNumLayers; ++layer)
     {
         const auto which = static_cast<CHudManager::EHudLayer>(layer);
@@ -53,6 +58,8 @@ void HudTest::SetUp()
 void HudTest::TearDown()
 {
     CHudManager::Instance().Stop();
+    CHudElement::sInitData = CHudElement::SInitData();
+    CHudText::sInitData = CHudText::SInitData();
     ConversationTest::TearDown();
     mpUpdates.reset();
     CUpdateManager::spCurrent = mpSavedUpdates;
