@@ -705,8 +705,8 @@ void CBuilding::InitPropertyList()
     constexpr size_t params = offsetof(P, mParams);
     using S = SBuildingParams;
     Qorv::PropertyList& l = sPropertyList;
-    const auto at = [&l, params](uint32_t type, const char* label, size_t field) {
-        l.AddNewProperty(type, label, static_cast<unsigned int>(params + field));
+    const auto at = [](uint32_t type, const char* label, size_t field) {
+        sPropertyList.AddNewProperty(type, label, static_cast<unsigned int>(params + field));
     };
     at(AssetProperty::kTypeId, "Initial RenderObject LOD#1", offsetof(S, mpIntactModel));
     at(AssetProperty::kTypeId, "Destroyed RenderObject LOD#1", offsetof(S, mpRubbleModel));

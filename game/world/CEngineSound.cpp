@@ -72,8 +72,8 @@ void CEngineSoundArchetype::InitPropertyList()
     using Qorv::FloatProperty;
     using T = CEngineSoundArchetype;
     Qorv::PropertyList& l = sPropertyList;
-    auto floatAt = [&l](const char* name, size_t offset) {
-        l.AddNewProperty(FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    auto floatAt = [](const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
     floatAt("Pitch Damping", offsetof(T, mfPitchDamping));
     floatAt("Min RPM", offsetof(T, mfMinRPM));

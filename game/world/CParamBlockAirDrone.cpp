@@ -64,8 +64,8 @@ uint32_t CParamBlockAirDrone::_onLink()
 void CParamBlockAirDrone::InitPropertyList()
 {
     Qorv::PropertyList& l = sPropertyList;
-    auto floatAt = [&l](const char* name, unsigned int offset) {
-        l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, offset);
+    auto floatAt = [](const char* name, unsigned int offset) {
+        sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, name, offset);
     };
     l.AddNewProperty(Qorv::IntProperty::kTypeId, "Initial Flags", offsetof(CParamBlockAirDrone, miInitialFlags));
     floatAt("Collide Radius", offsetof(CParamBlockAirDrone, mfCollideRadius));

@@ -377,8 +377,8 @@ void CZethProximityLeash::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     using L = CZethProximityLeash;
     PropertyList& l = sPropertyList;
-    auto text = [&l](const char* name, size_t offset, unsigned int capacity) {
-        if (Property* p = l.AddNewProperty(StringProperty::kTypeId, name, static_cast<unsigned int>(offset)))
+    auto text = [](const char* name, size_t offset, unsigned int capacity) {
+        if (Property* p = sPropertyList.AddNewProperty(StringProperty::kTypeId, name, static_cast<unsigned int>(offset)))
             static_cast<StringProperty*>(p)->SetCapacity(capacity);
     };
     text("Text Window Name", offsetof(L, macTextWindowName), kTagSize);
