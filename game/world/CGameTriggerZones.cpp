@@ -163,18 +163,15 @@ bool CQexTriggerZone::FilterAI(CGameOid* oid) const
 
 void CQexTriggerZone::BodyEnter(CRigidBodyOwner* other)
 {
-    if (!Filter(other))
-        return;
-    CGameOid* oid = AsActor(other);
-    const bool alien = IsOnFootAlien(oid->GetGameOidType());
-    if (alien)
-        LuaLibQex::SetContextualZeth(oid);
-    CTriggerZone::BodyEnter(other);
-    if (alien)
-        LuaLibQex::SetContextualZeth(nullptr);
+    _passOn(other, true);
 }
 
 void CQexTriggerZone::BodyLeave(CRigidBodyOwner* other)
+{
+    _passOn(other, false);
+}
+
+void CQexTriggerZone::_passOn(CRigidBodyOwner* other, bool entering)
 {
     if (!Filter(other))
         return;
@@ -182,7 +179,10 @@ void CQexTriggerZone::BodyLeave(CRigidBodyOwner* other)
     const bool alien = IsOnFootAlien(oid->GetGameOidType());
     if (alien)
         LuaLibQex::SetContextualZeth(oid);
-    CTriggerZone::BodyLeave(other);
+    if (entering)
+        CTriggerZone::BodyEnter(other);
+    else
+        CTriggerZone::BodyLeave(other);
     if (alien)
         LuaLibQex::SetContextualZeth(nullptr);
 }

@@ -64,6 +64,11 @@ public:
     int32_t miDetectType = kDetectZeth; // "Detect Type"
     int32_t miAIDetectType = 0;         // "AI Detect Type": a designer type; 0 any
     int32_t miAIType = kAIAny;          // "AI Type 2"
+
+private:
+    // Runs the plain zone's handler for a body that passes the filter, with an
+    // on-foot alien made the scripts' contextual alien around it.
+    void _passOn(CRigidBodyOwner* other, bool entering);
 };
 
 class CTriggerZoneNPCDetect : public CTriggerZone
