@@ -23,6 +23,7 @@
 #include "game/player/CGameOidAvatar.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CPlayer.h"
+#include "game/vehicles/CGameOidUfo.h"
 #include "engine/gfx/anim/Animation.h"
 #include "platform/physics/KitTypes.h"
 #include "tests/game/world/GameWorldTestSupport.h"
@@ -39,6 +40,7 @@ class IdPlayer : public CPlayer
 {
 public:
     explicit IdPlayer(int id) { miPlayerId = id; }
+    void Drive(CGameOidLocalAvatar* avatar) { mpCurrentAvatar = avatar; }
     void Init(int playerId) override { miPlayerId = playerId; }
     void Shutdown() override {}
     void SystemTickUpdate() override {}
@@ -357,6 +359,23 @@ TEST_F(AvatarTest, AKeepUpdatingAvatarStaysRegisteredWhileInactive)
     EXPECT_TRUE(avatar.IsRegisteredForUpdates());
     avatar.Disable();
     EXPECT_FALSE(avatar.IsRegisteredForUpdates());
+}
+
+TEST_F(AvatarTest, ALocalAvatarStaysMarkedDeadUntilItIsReset)
+{
+    CGameOidUfo saucer;
+    saucer.SetPosition(Vector3(1.0f, 5.0f, 2.0f));
+    QorvTest::ExpectNearVector(Vector3(0.0f, 0.0f, 0.0f), mPlayer0.GetCharacterPos(), 0.0f);
+    mPlayer0.Drive(&saucer);
+    QorvTest::ExpectNearVector(Vector3(1.0f, 5.0f, 2.0f), mPlayer0.GetCharacterPos(), 0.0f);
+
+    EXPECT_FALSE(saucer.IsAvatarDead());
+    saucer.Die(kInflictorPlayer1);
+    EXPECT_TRUE(saucer.IsAvatarDead());
+    EXPECT_EQ(0.0f, saucer.GetHealth());
+    saucer.ResetAvatar();
+    EXPECT_FALSE(saucer.IsAvatarDead());
+    EXPECT_EQ(saucer.GetMaxHealth(), saucer.GetHealth());
 }
 
 // ---- the on-foot alien ----
