@@ -15,7 +15,7 @@ class CGameOidAvatar;
 // the field of view in degrees, turned into radians when a camera takes it.
 struct SCameraPlayerTuning
 {
-    float mfBlendLowAltitude = 1.75f;  // below the saucer's reference altitude: blend 0
+    float mfBlendLowAltitude = 1.75f;   // below the saucer's reference altitude: blend 0
     float mfBlendHighAltitude = 17.25f; // below the reference altitude: blend 1
     float mfFieldOfView = 80.0f;        // degrees
     bool mbLockBehindTarget = false;
