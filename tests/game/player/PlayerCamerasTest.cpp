@@ -1,6 +1,10 @@
 // The players' cameras: the avatar camera's tuning block as a level carries it,
 // the camera following its avatar, the fixed transition camera, and the views'
-// hand-off handler that lets a new hand-off interrupt or reverse a running one.
+// hand-off handler that lets a new hand-off interrupt or reverse a running one,
+// and the camera rays that pass what should not push the camera.
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Scalar.h"
@@ -12,8 +16,12 @@
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidAvatar.h"
+#include "game/world/QexPhysics.h"
+#include "platform/physics/KitTypes.h"
+#include "platform/physics/Shape.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/support/MotionExpect.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
@@ -356,4 +364,86 @@ TEST_F(PlayerHandoffTest, AThirdCameraInterruptingStartsOverAndLetsTheFirstGo)
 }
 
 } // namespace
+
+namespace {
+
+// Camera rays through the physics world: a near wall 3 behind the start, a
+// plain wall 6 behind it.
+class PlayerCameraRayTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    struct Owner : CRigidBodyOwner
+    {
+        int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+    };
+
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        mSavedWall = QexPhysics::siInvisibleWallId;
+        mSavedBoundary = QexPhysics::siInvisibleBoundaryId;
+        mpNear = Wall(-3.0f);
+        mpFar = Wall(-6.0f);
+        mMaterial.miId = 7;
+        mpNear->SetDefaultMaterial(&mMaterial);
+    }
+    void TearDown() override
+    {
+        mpNear->Release();
+        mpFar->Release();
+        QexPhysics::siInvisibleWallId = mSavedWall;
+        QexPhysics::siInvisibleBoundaryId = mSavedBoundary;
+        PhysicsObjectTest::TearDown();
+    }
+    CGameRigidBody* Wall(float z)
+    {
+        Qorv::PhysicsKit::Shape* box = Qorv::PhysicsKit::Shape::CreateBox(Qorv::PhysicsKit::Vec3{2.0f, 2.0f, 0.1f});
+        Qorv::PhysicsKit::BodyDesc desc;
+        desc.shape = box;
+        desc.motion = Qorv::PhysicsKit::MotionKind::Fixed;
+        desc.position = Qorv::PhysicsKit::Vec3{0.0f, 1.0f, z};
+        CGameRigidBody* body = CGameRigidBody::Create(desc, &mOwner);
+        box->RemoveReference();
+        EXPECT_TRUE(PhysicsManager::AddEntity(body));
+        return body;
+    }
+
+    Owner mOwner;
+    CCollisionMaterial mMaterial;
+    CGameRigidBody* mpNear = nullptr;
+    CGameRigidBody* mpFar = nullptr;
+    int mSavedWall = -1;
+    int mSavedBoundary = -1;
+};
+
+TEST_F(PlayerCameraRayTest, InvisibleWallsAndBoundariesLetTheCameraRayThrough)
+{
+    const struct
+    {
+        int wallId;
+        int boundaryId;
+        float fraction; // of the ray from z 0 to -10
+    } cases[] = {{-1, -1, 0.29f}, {7, -1, 0.59f}, {-1, 7, 0.59f}, {3, 4, 0.29f}};
+    CCameraAvatar camera;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "wall " << c.wallId << ", boundary " << c.boundaryId);
+        QexPhysics::siInvisibleWallId = c.wallId;
+        QexPhysics::siInvisibleBoundaryId = c.boundaryId;
+        SCameraRayOutput out;
+        camera.CameraCastRay(Vector3(0, 1, 0), Vector3(0, 1, -10), out, 0, 0);
+        ASSERT_TRUE(out.HasHit());
+        EXPECT_NEAR(c.fraction, out.mfHitFraction, 1e-3f);
+    }
+    mpFar->Release();
+    mpFar = Wall(20.0f); // out of reach: only the invisible wall is left on the ray
+    QexPhysics::siInvisibleWallId = 7;
+    SCameraRayOutput out;
+    camera.CameraCastRay(Vector3(0, 1, 0), Vector3(0, 1, -10), out, 0, 0);
+    EXPECT_FALSE(out.HasHit());
+    EXPECT_EQ(1.0f, out.mfHitFraction);
+}
+
+} // namespace
+
 #undef EXPECT_PLAYER_CAMERA_NEAR
