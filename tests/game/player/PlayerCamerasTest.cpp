@@ -16,6 +16,8 @@
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidAvatar.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CParamBlockProp.h"
 #include "game/world/QexPhysics.h"
 #include "platform/physics/KitTypes.h"
 #include "platform/physics/Shape.h"
@@ -395,14 +397,14 @@ protected:
         QexPhysics::siInvisibleBoundaryId = mSavedBoundary;
         PhysicsObjectTest::TearDown();
     }
-    CGameRigidBody* Wall(float z)
+    CGameRigidBody* Wall(float z, CRigidBodyOwner* owner = nullptr)
     {
         Qorv::PhysicsKit::Shape* box = Qorv::PhysicsKit::Shape::CreateBox(Qorv::PhysicsKit::Vec3{2.0f, 2.0f, 0.1f});
         Qorv::PhysicsKit::BodyDesc desc;
         desc.shape = box;
         desc.motion = Qorv::PhysicsKit::MotionKind::Fixed;
         desc.position = Qorv::PhysicsKit::Vec3{0.0f, 1.0f, z};
-        CGameRigidBody* body = CGameRigidBody::Create(desc, &mOwner);
+        CGameRigidBody* body = CGameRigidBody::Create(desc, owner ? owner : &mOwner);
         box->RemoveReference();
         EXPECT_TRUE(PhysicsManager::AddEntity(body));
         return body;
@@ -435,13 +437,32 @@ TEST_F(PlayerCameraRayTest, InvisibleWallsAndBoundariesLetTheCameraRayThrough)
         ASSERT_TRUE(out.HasHit());
         EXPECT_NEAR(c.fraction, out.mfHitFraction, 1e-3f);
     }
+    QexPhysics::siInvisibleWallId = 7;
     mpFar->Release();
     mpFar = Wall(20.0f); // out of reach: only the invisible wall is left on the ray
-    QexPhysics::siInvisibleWallId = 7;
     SCameraRayOutput out;
     camera.CameraCastRay(Vector3(0, 1, 0), Vector3(0, 1, -10), out, 0, 0);
     EXPECT_FALSE(out.HasHit());
     EXPECT_EQ(1.0f, out.mfHitFraction);
+}
+
+TEST_F(PlayerCameraRayTest, PropsStopTheCameraRayOnlyWhenTheirBlockSaysSo)
+{
+    CParamBlockProp block;
+    CGameOidProp prop;
+    prop.SetPropParameterBlock(&block);
+    mpNear->Release();
+    mpNear = Wall(-3.0f, &prop);
+    mpNear->SetDefaultMaterial(&mMaterial);
+    QexPhysics::siInvisibleWallId = 7; // a prop's own rule decides, not its material
+    CCameraAvatar camera;
+    for (const bool collides : {false, true})
+    {
+        block.muFlagsA = collides ? CParamBlockProp::kCollideWithCamera : 0u;
+        SCameraRayOutput out;
+        camera.CameraCastRay(Vector3(0, 1, 0), Vector3(0, 1, -10), out, 0, 0);
+        EXPECT_NEAR(collides ? 0.29f : 0.59f, out.mfHitFraction, 1e-3f) << collides;
+    }
 }
 
 } // namespace
