@@ -47,7 +47,7 @@ using Qorv::Tools::SObjectRecord;
 using namespace QorvTest::PropertyType;
 
 // An avatar that stands where the test puts it, facing its yaw.
-class StandInAvatar : public CGameOidAvatar
+class CameraSubjectAvatar : public CGameOidAvatar
 {
 public:
     bool IsActive() const override { return mbActive; }
@@ -196,7 +196,7 @@ TEST_F(PlayerCamerasTest, TheAvatarCameraFollowsItsAvatarOnlyWhileTheAvatarIsAct
     block.mTuning.mfBoomLength = 4.0f;
     block.mTuning.mfBoomSpringLength = 4.0f;
     block.mTuning.mAnchorOffset = Vector3(0, 1, 0);
-    StandInAvatar avatar;
+    CameraSubjectAvatar avatar;
     avatar.mPosition = Vector3(-10, 0, -8);
 
     CCameraAvatar camera;
@@ -267,7 +267,7 @@ TEST_F(PlayerCamerasTest, TheTransitionCameraStaysAndLooksAtItsTarget)
     camera.SnapBehindCamera(&other);
     EXPECT_PLAYER_CAMERA_NEAR(Vector3(3, 6, 3), camera.mData.mPosition, 1e-5f);
 
-    StandInAvatar avatar;
+    CameraSubjectAvatar avatar;
     avatar.mPosition = Vector3(0, 0, -8);
     camera.SetCameraTarget(&avatar);
     camera.Manage(0.1f);
