@@ -11,7 +11,6 @@
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
-#include "framework/camera/ViewManager.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
@@ -285,34 +284,34 @@ public:
     void Manage(float) override {}
 };
 
+// A view of its own context beside whatever views the game has, so that the
+// managers' other registrations stay as they are.
 class PlayerHandoffTest : public testing::Test
 {
 protected:
     static constexpr unsigned int kLive = CCameraHandoff::kFlagKeepOldLive; // as the players hand off
+    static constexpr unsigned int kContext = 5;
+    static constexpr unsigned int kA = 7601, kB = 7602, kC = 7603;
 
     void SetUp() override
     {
-        CameraManager::Init(8);
-        ViewManager::Init(1);
-        ASSERT_TRUE(ViewManager::RegisterView(0, &mView));
-        ASSERT_TRUE(CameraManager::RegisterCamera(1, &mA));
-        ASSERT_TRUE(CameraManager::RegisterCamera(2, &mB));
-        ASSERT_TRUE(CameraManager::RegisterCamera(3, &mC));
+        if (CameraManager::GetMaxCameras() == 0)
+            CameraManager::Init(8);
+        ASSERT_TRUE(CameraManager::RegisterCamera(kA, &mA));
+        ASSERT_TRUE(CameraManager::RegisterCamera(kB, &mB));
+        ASSERT_TRUE(CameraManager::RegisterCamera(kC, &mC));
+        mView.SetContextID(kContext);
         mView.SetCustomHandoffHandler(&mHandler);
-        mView.SetCamera(1);
+        mView.SetCamera(kA);
     }
     void TearDown() override
     {
-        for (unsigned int id = 1; id <= 3; ++id)
+        mView.SetContextID(CView::kNoContext);
+        for (unsigned int id : {kA, kB, kC})
             CameraManager::UnregisterCamera(id);
-        ViewManager::UnregisterView(0);
     }
-    void Tick(float dt)
-    {
-        CameraManager::ManageCameras(dt);
-        ViewManager::ManageViews(dt);
-    }
-    bool Active(const CCamera& camera) const { return CameraManager::IsActiveInContext(&camera, 0); }
+    void Tick(float dt) { mView.Manage(dt); }
+    bool Active(const CCamera& camera) const { return CameraManager::IsActiveInContext(&camera, kContext); }
 
     CView mView;
     CCameraHandoffQex mHandler;
@@ -323,11 +322,11 @@ protected:
 
 TEST_F(PlayerHandoffTest, GoingBackMidwayContinuesFromTheMirroredPoint)
 {
-    mView.HandoffCamera(2, 1.0f, kLive, nullptr);
+    mView.HandoffCamera(kB, 1.0f, kLive, nullptr);
     Tick(0.3f);
     EXPECT_NEAR(3.0f, mView.GetCameraData().mPosition.x, 1e-4f);
 
-    mView.HandoffCamera(1, 1.0f, kLive, nullptr);
+    mView.HandoffCamera(kA, 1.0f, kLive, nullptr);
     EXPECT_NEAR(0.7f, mHandler.GetElapsed(), 1e-5f);
     EXPECT_EQ(1.0f, mHandler.GetDuration());
     EXPECT_EQ(0u, mHandler.GetFlags() & CCameraHandoff::kFlagInterrupt);
@@ -346,11 +345,11 @@ TEST_F(PlayerHandoffTest, GoingBackMidwayContinuesFromTheMirroredPoint)
 
 TEST_F(PlayerHandoffTest, AThirdCameraInterruptingStartsOverAndLetsTheFirstGo)
 {
-    mView.HandoffCamera(2, 1.0f, kLive, nullptr);
+    mView.HandoffCamera(kB, 1.0f, kLive, nullptr);
     Tick(0.3f);
     ASSERT_TRUE(Active(mA));
 
-    mView.HandoffCamera(3, 1.0f, kLive, nullptr);
+    mView.HandoffCamera(kC, 1.0f, kLive, nullptr);
     EXPECT_EQ(0.0f, mHandler.GetElapsed());
     EXPECT_NE(0u, mHandler.GetFlags() & CCameraHandoff::kFlagInterrupt);
     EXPECT_FALSE(Active(mA)) << "its skipped end would have released it";
