@@ -57,12 +57,16 @@ public:
     float GetMaxHealth() const override { return 1.0f; }
     void Kill() override {}
 
+    void PerFrameUpdate(float) {} // not marked: the base class gains these as the avatar grows
+
     bool mbActive = true;
     Vector3 mPosition;
     float mfYaw = 0.0f;
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Vector3&, EInflictorType) override {}
+    void _onActivate() {}
+    void _onDeactivate() {}
 };
 
 class PlayerCamerasTest : public QorvTest::ObjectModelTest
