@@ -31,6 +31,9 @@ public:
 
     const SCameraData& GetOutput() const { return mOutput; }
     bool IsRunning() const { return mfDuration >= 0.0f; }
+    unsigned int GetFlags() const { return muFlags; }
+    float GetElapsed() const { return mfElapsed; }
+    float GetDuration() const { return mfDuration; }
 
 protected:
     SCameraData mOutput;
