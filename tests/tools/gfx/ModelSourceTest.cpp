@@ -186,6 +186,41 @@ TEST_F(ModelSourceTest, MalformedSkinsAreRefused)
     }
 }
 
+// Code finds a bone by its tag through the hierarchy's lookup: the tagged
+// transform's index, -1 for a tag no transform carries.
+TEST_F(ModelSourceTest, TaggedTransformsAreFoundByTheirTags)
+{
+    json source = SkinnedSource();
+    source["transforms"][2]["tag"] = 111;
+    source["transforms"][1]["tag"] = -4; // any whole number
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(source, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+    const TransformHierarchy* hierarchy = object->GetHierarchy();
+    EXPECT_EQ(2u, hierarchy->GetNumTags());
+    EXPECT_EQ(2, hierarchy->LookupTransformIndex(111));
+    EXPECT_EQ(1, hierarchy->LookupTransformIndex(-4));
+    EXPECT_EQ(-1, hierarchy->LookupTransformIndex(0)) << "an untagged transform is not found by its index";
+    EXPECT_EQ(-1, hierarchy->LookupTransformIndex(110));
+    delete object;
+
+    const char* bad[] = {R"("111")", "1.5", "4294967296"};
+    for (const char* tag : bad)
+    {
+        SCOPED_TRACE(tag);
+        source["transforms"][1]["tag"] = json::parse(tag);
+        EXPECT_TRUE(Tools::CompileModel(source, error).empty());
+        EXPECT_FALSE(error.empty());
+    }
+    source["transforms"][1]["tag"] = 111;
+    EXPECT_TRUE(Tools::CompileModel(source, error).empty()) << "a repeated tag would hide a bone";
+    EXPECT_NE(std::string::npos, error.find("111")) << error;
+}
+
 } // namespace
 
 TEST_F(ModelSourceTest, AnimatedEnvironmentMappedAndShimmerMaterialsReadBack)
