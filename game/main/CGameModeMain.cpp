@@ -60,6 +60,7 @@
 #include "game/missions/MPReferee.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
+#include "game/player/CParamBlockZeth.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
 #include "game/player/ProtoControls.h"
@@ -513,6 +514,11 @@ CNamedObject* CGameModeMain::GetZethAnimObjectArchetype() const
 CNamedObject* CGameModeMain::GetZethParamBlock() const
 {
     return mpZethParams ? static_cast<CNamedObject*>(mpZethParams) : namedObject("ZethParams");
+}
+
+CParamBlockZeth* CGameModeMain::GetZethParams() const
+{
+    return ObjectReferenceAs<CParamBlockZeth>(GetZethParamBlock());
 }
 
 CNamedObject* CGameModeMain::GetUfoAnimObjectArchetype()

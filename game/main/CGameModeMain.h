@@ -11,6 +11,7 @@
 #include "framework/object/PlaceableClass.h"
 
 class CNamedObject;
+class CParamBlockZeth;
 class CLocator;
 class CPickupManager;
 class CSound;
@@ -61,6 +62,8 @@ public:
     void* GetIGCZethAnimObjectArchetype() const { return mpIGCZethArchetype; }
     void* GetAltIGCZethAnimObjectArchetype() const { return mpAltIGCZethArchetype; }
     CNamedObject* GetZethParamBlock() const;
+    // The same block as the alien's tuning block; null when it is none or of another class.
+    CParamBlockZeth* GetZethParams() const;
     static CNamedObject* GetUfoAnimObjectArchetype();
     static CNamedObject* GetUfoParamBlock();
     static CNamedObject* GetGorboAnimObjectArchetype();

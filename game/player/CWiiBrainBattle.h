@@ -1,0 +1,38 @@
+#pragma once
+// The brain battle's tuning as a level places it: target radius, the target
+// meshes of the three mind powers, and the effect, sounds and rumble of hits
+// and misses. A least body: the battle itself comes later; the block loads
+// its labels so that the alien's tuning block can require it.
+#include <cstdint>
+
+#include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
+
+class CEffectArchetype;
+class CMeshArchetype;
+class CSoundArchetype;
+class CVibration;
+
+class CWiiBrainBattleParams : public CNamedObject
+{
+public:
+    CWiiBrainBattleParams() = default;
+    QORV_PLACEABLE_CLASS(CWiiBrainBattleParams)
+    QORV_CLASS_PROPERTY_LIST(CWiiBrainBattleParams)
+    ~CWiiBrainBattleParams() override;
+
+    CNamedObject* mpPerHudParams = nullptr;                // not read yet
+    CMeshArchetype* mpTargetMeshTransmogrify = nullptr;    // "Target Mesh Arch- Transmogrify"
+    CMeshArchetype* mpTargetMeshHypnotize = nullptr;       // "Target Mesh Arch- Hypnotize"
+    CMeshArchetype* mpTargetMeshBodysnatch = nullptr;      // "Target Mesh Arch- Bodysnatch"
+    float mfTargetRadius = 0.0f;                           // "Target Radius", metres
+    CEffectArchetype* mpTargetDestructionEffect = nullptr; // "Effect Arch- Target Destruction"
+    CSoundArchetype* mpLoopSound = nullptr;                // "Sound Arch- Brain Battle Loop"
+    CSoundArchetype* mpTargetDestructionSound = nullptr;   // "Sound Arch- Target Destruction"
+    CSoundArchetype* mpTargetMissSound = nullptr;          // "Sound Arch- Target Miss"
+    CVibration* mpTargetHitVib = nullptr;                  // "Target Hit Vib."
+
+protected:
+    // Keeps each reference only when it is of the expected class.
+    uint32_t _onLink() override;
+};
