@@ -314,6 +314,40 @@ std::vector<SSeed> StreamSeeds()
     cameras.AddObject(72, "CParamBlockCameraTransition", "CameraTransitionParams")
         .List("CParamBlockCameraTransition", Qorv::Tools::PropertyListBuilder().Float("Transition Time", 1));
     seeds.push_back({"object-CParamBlockCameraPlayer", WithControl(kFile, cameras.Build())});
+    // The alien's tuning block: one with every reference it needs and values its
+    // load converts (a throw angle past 90, equal landing speeds), and one lacking them.
+    Qorv::Tools::StreamWriter zeth;
+    zeth.AddAsset(80, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    zeth.AddAsset(81, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    zeth.AddObject(82, "CPhysicsParams", "ZethBody");
+    zeth.AddObject(83, "CAnimObjectArchetype", "JetpackArch");
+    zeth.AddObject(84, "CCompositeEffectArchetype", "JetFlame");
+    zeth.AddObject(85, "CMindBulletArchetype", "ExtractBullet");
+    zeth.AddObject(86, "CWiiBrainBattleParams", "BrainBattleParams")
+        .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder().Float("Target Radius", 0.5f));
+    zeth.AddObject(87, "CParamBlockZeth", "ZethParams")
+        .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder()
+                                     .Instance("Physics Param Block", 82)
+                                     .Instance("Jetpack AnimArchetype", 83)
+                                     .Instance("Jetpack EffectArchetype", 84)
+                                     .Instance("Jetpack Shimmer EffectArchetype", 84)
+                                     .Color("Player 2 Color", 255, 0, 255, 255)
+                                     .Float("PK Target Cone Angle (deg)", 30)
+                                     .Float("PK Throw Angle", 120)
+                                     .Asset("Shield Front", 80)
+                                     .Asset("Shield Back", 81)
+                                     .Float("Abduction Cone Angle (deg)", 25)
+                                     .Vector("PK Attach Rot Snatched", 0, 90, 0)
+                                     .Instance("Extract MindBullet Param Block", 85)
+                                     .Instance("Bodysnatch MindBullet Param Block", 85)
+                                     .Instance("Hypnotize MindBullet Param Block", 85)
+                                     .Instance("Brain Battle Params", 86)
+                                     .Int("Max DNA (Capacity)", 50)
+                                     .Float("Land- Min Falling Speed", 3)
+                                     .Float("Land- Max Falling Speed", 3));
+    zeth.AddObject(88, "CParamBlockZeth", "Bare")
+        .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder().Float("Anim Walk Rate", 0));
+    seeds.push_back({"object-CParamBlockZeth", WithControl(kFile, zeth.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
