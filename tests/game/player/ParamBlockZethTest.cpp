@@ -39,12 +39,12 @@ using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::StreamWriter;
 using namespace QorvTest::PropertyType;
 
-constexpr uint64_t kBlockId = 0x7700000100ull;
-constexpr uint64_t kBuzzId = 0x7700000098ull;
-constexpr uint64_t kZapBuzzId = 0x7700000099ull;
+constexpr uint64_t kZethBlockId = 0x7700000100ull;
+constexpr uint64_t kZethBuzzId = 0x7700000098ull;
+constexpr uint64_t kZethZapBuzzId = 0x7700000099ull;
 
 // The objects a whole block refers to, by the label that names each.
-const std::map<std::string, uint64_t> kRequiredIds = {
+const std::map<std::string, uint64_t> kZethRequiredIds = {
     {"Physics Param Block", 0x7700000010ull},
     {"Shield Front", 0x7700000001ull},
     {"Shield Back", 0x7700000002ull},
@@ -57,7 +57,7 @@ const std::map<std::string, uint64_t> kRequiredIds = {
     {"Brain Battle Params", 0x7700000017ull},
 };
 
-float Radians(float degrees)
+float ZethRadians(float degrees)
 {
     return degrees * 0.01745329f;
 }
@@ -88,22 +88,26 @@ protected:
     static StreamWriter Level(const PropertyListBuilder& values, const std::string& omitted = "")
     {
         StreamWriter writer;
-        writer.AddAsset(kRequiredIds.at("Shield Front"), "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
-        writer.AddAsset(kRequiredIds.at("Shield Back"), "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
-        writer.AddObject(kRequiredIds.at("Physics Param Block"), "CPhysicsParams", "ZethBody");
-        writer.AddObject(kRequiredIds.at("Jetpack AnimArchetype"), "CAnimObjectArchetype", "JetpackArch");
-        writer.AddObject(kRequiredIds.at("Jetpack EffectArchetype"), "CCompositeEffectArchetype", "JetFlame");
-        writer.AddObject(kRequiredIds.at("Jetpack Shimmer EffectArchetype"), "CCompositeEffectArchetype", "JetShimmer");
-        writer.AddObject(kRequiredIds.at("Extract MindBullet Param Block"), "CMindBulletArchetype", "ExtractBullet");
-        writer.AddObject(kRequiredIds.at("Bodysnatch MindBullet Param Block"), "CMindBulletArchetype", "SnatchBullet");
-        writer.AddObject(kRequiredIds.at("Hypnotize MindBullet Param Block"), "CMindBulletArchetype", "HypnoBullet");
-        writer.AddObject(kRequiredIds.at("Brain Battle Params"), "CWiiBrainBattleParams", "BrainBattleParams")
+        writer.AddAsset(kZethRequiredIds.at("Shield Front"), "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+        writer.AddAsset(kZethRequiredIds.at("Shield Back"), "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+        writer.AddObject(kZethRequiredIds.at("Physics Param Block"), "CPhysicsParams", "ZethBody");
+        writer.AddObject(kZethRequiredIds.at("Jetpack AnimArchetype"), "CAnimObjectArchetype", "JetpackArch");
+        writer.AddObject(kZethRequiredIds.at("Jetpack EffectArchetype"), "CCompositeEffectArchetype", "JetFlame");
+        writer.AddObject(kZethRequiredIds.at("Jetpack Shimmer EffectArchetype"), "CCompositeEffectArchetype",
+                         "JetShimmer");
+        writer.AddObject(kZethRequiredIds.at("Extract MindBullet Param Block"), "CMindBulletArchetype",
+                         "ExtractBullet");
+        writer.AddObject(kZethRequiredIds.at("Bodysnatch MindBullet Param Block"), "CMindBulletArchetype",
+                         "SnatchBullet");
+        writer.AddObject(kZethRequiredIds.at("Hypnotize MindBullet Param Block"), "CMindBulletArchetype",
+                         "HypnoBullet");
+        writer.AddObject(kZethRequiredIds.at("Brain Battle Params"), "CWiiBrainBattleParams", "BrainBattleParams")
             .List("CWiiBrainBattleParams", PropertyListBuilder().Float("Target Radius", 0.5f));
-        for (uint64_t id : {kBuzzId, kZapBuzzId})
-            writer.AddObject(id, "CVibration", id == kBuzzId ? "Buzz" : "ZapBuzz")
+        for (uint64_t id : {kZethBuzzId, kZethZapBuzzId})
+            writer.AddObject(id, "CVibration", id == kZethBuzzId ? "Buzz" : "ZapBuzz")
                 .List("CVibration", PropertyListBuilder().Float("Level", 1).Float("Sustain Duration", 0.2f));
         PropertyListBuilder list;
-        for (const auto& [label, id] : kRequiredIds)
+        for (const auto& [label, id] : kZethRequiredIds)
         {
             if (label == omitted)
                 continue;
@@ -113,7 +117,7 @@ protected:
                 list.Instance(label, id);
         }
         // Two lists of the class, read in turn: the references, then the values.
-        writer.AddObject(kBlockId, "CParamBlockZeth", "ZethParams")
+        writer.AddObject(kZethBlockId, "CParamBlockZeth", "ZethParams")
             .List("CParamBlockZeth", list)
             .List("CParamBlockZeth", values);
         return writer;
@@ -140,7 +144,7 @@ protected:
         testing::internal::CaptureStderr();
         Load(Level(values, omitted));
         mLog = testing::internal::GetCapturedStderr();
-        return static_cast<CParamBlockZeth*>(Qorv::UidRegistry::Lookup(kBlockId));
+        return static_cast<CParamBlockZeth*>(Qorv::UidRegistry::Lookup(kZethBlockId));
     }
 
     std::string mLog;
@@ -392,21 +396,21 @@ TEST_F(ParamBlockZethTest, WhatTheStreamOmitsKeepsItsDefaultConvertedOnce)
     EXPECT_EQ(nullptr, block->mpKnockdownVib);
 
     // The cone angles default to 25 degrees and are stored as their cosines.
-    EXPECT_NEAR(std::cos(Radians(25.0f)), block->mfPKTargetConeAngle, 1e-6f);
-    EXPECT_NEAR(std::cos(Radians(25.0f)), block->mfAbductionConeAngle, 1e-6f);
-    EXPECT_NEAR(Radians(85.0f), block->mfMaxTurningTwistAngle, 1e-6f);
-    EXPECT_NEAR(Radians(15.0f), block->mfMinTurningTwistAngle, 1e-6f);
-    EXPECT_NEAR(Radians(5.0f), block->mfTurningTwistHysteresis, 1e-6f);
-    EXPECT_NEAR(Radians(3.141593f), block->mfSweepSpeed, 1e-6f) << "the default is taken as degrees too";
+    EXPECT_NEAR(std::cos(ZethRadians(25.0f)), block->mfPKTargetConeAngle, 1e-6f);
+    EXPECT_NEAR(std::cos(ZethRadians(25.0f)), block->mfAbductionConeAngle, 1e-6f);
+    EXPECT_NEAR(ZethRadians(85.0f), block->mfMaxTurningTwistAngle, 1e-6f);
+    EXPECT_NEAR(ZethRadians(15.0f), block->mfMinTurningTwistAngle, 1e-6f);
+    EXPECT_NEAR(ZethRadians(5.0f), block->mfTurningTwistHysteresis, 1e-6f);
+    EXPECT_NEAR(ZethRadians(3.141593f), block->mfSweepSpeed, 1e-6f) << "the default is taken as degrees too";
     EXPECT_EQ(0.0f, block->mfPKThrowAngle);
     EXPECT_FLOAT_EQ(1.0f / 1.2f, block->GetWalkAnimFactor());
     EXPECT_FLOAT_EQ(1.0f / 3.0f, block->GetRunAnimFactor());
     EXPECT_FLOAT_EQ(2.0f, block->GetWalkRunBlendFactor()) << "1 / (3 - 2.5)";
     EXPECT_EQ(10.0f, block->mfLandMaxFallingSpeed) << "no landing speeds: a span of 0 becomes 10";
 
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kRequiredIds.at("Brain Battle Params")),
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kZethRequiredIds.at("Brain Battle Params")),
               static_cast<void*>(block->mpBrainBattleParams));
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kRequiredIds.at("Hypnotize MindBullet Param Block")),
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kZethRequiredIds.at("Hypnotize MindBullet Param Block")),
               static_cast<void*>(block->mpHypnotizeMindBulletParamBlock));
     EXPECT_NE(nullptr, block->mpShieldFront);
     EXPECT_NE(block->mpShieldFront, block->mpShieldBack);
@@ -432,8 +436,8 @@ TEST_F(ParamBlockZethTest, AnglesAndLabelsWithTypoOrPunctuationFillTheirOwnField
                                            .Float("PK Angle - Distance Priority", 0.7f)
                                            .Int("Max DNA (Capacity)", 50)
                                            .Color("Player 2 Color", 10, 20, 30, 40)
-                                           .Instance("Ball Light. Damage Vib.", kBuzzId)
-                                           .Instance("Ball Light. Zap Damage Vib.", kZapBuzzId));
+                                           .Instance("Ball Light. Damage Vib.", kZethBuzzId)
+                                           .Instance("Ball Light. Zap Damage Vib.", kZethZapBuzzId));
     ASSERT_NE(nullptr, block) << mLog;
     EXPECT_NEAR(0.8660254f, block->mfPKTargetConeAngle, 1e-6f);
     EXPECT_NEAR(0.5f, block->mfAbductionConeAngle, 1e-6f);
@@ -454,8 +458,8 @@ TEST_F(ParamBlockZethTest, AnglesAndLabelsWithTypoOrPunctuationFillTheirOwnField
     EXPECT_EQ(Qorv::Color(10, 20, 30, 40), block->mPlayer2Color);
     EXPECT_EQ(Qorv::Color(255, 255, 255, 255), block->mPlayer1Color);
     // The two ball-lightning rumbles are two fields.
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kBuzzId), static_cast<void*>(block->mpBallLightDamageVib));
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kZapBuzzId), static_cast<void*>(block->mpBallLightZapDamageVib));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kZethBuzzId), static_cast<void*>(block->mpBallLightDamageVib));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kZethZapBuzzId), static_cast<void*>(block->mpBallLightZapDamageVib));
     EXPECT_NE(std::string::npos, mLog.find("Players: ZethParams linked, PK cone cosine 0.866025, land span 4\n"))
         << mLog;
 }
@@ -474,7 +478,7 @@ TEST_F(ParamBlockZethTest, AnAnimationRateOfZeroGivesAFactorOfZeroAndIsLogged)
 TEST_F(ParamBlockZethTest, AReferenceOfAnotherClassCountsAsNone)
 {
     // An optional one is dropped; the block still links.
-    CParamBlockZeth* block = LoadBlock(PropertyListBuilder().Instance("Hop Sound Ref", kBuzzId));
+    CParamBlockZeth* block = LoadBlock(PropertyListBuilder().Instance("Hop Sound Ref", kZethBuzzId));
     ASSERT_NE(nullptr, block) << mLog;
     EXPECT_EQ(nullptr, block->mpHopSoundRef);
     EXPECT_NE(std::string::npos, mLog.find("\"Hop Sound Ref\" is no CSoundArchetype")) << mLog;
@@ -483,7 +487,7 @@ TEST_F(ParamBlockZethTest, AReferenceOfAnotherClassCountsAsNone)
 TEST_F(ParamBlockZethTest, ARequiredReferenceOfAnotherClassFailsTheLink)
 {
     EXPECT_EQ(nullptr,
-              LoadBlock(PropertyListBuilder().Instance("Brain Battle Params", kBuzzId), "Brain Battle Params"));
+              LoadBlock(PropertyListBuilder().Instance("Brain Battle Params", kZethBuzzId), "Brain Battle Params"));
     EXPECT_NE(std::string::npos, mLog.find("\"Brain Battle Params\" is no CWiiBrainBattleParams")) << mLog;
     EXPECT_NE(std::string::npos, mLog.find("ZethParams failed to link and is destroyed")) << mLog;
 }
@@ -495,8 +499,8 @@ TEST_F(ParamBlockZethTest, TheGameModeHandsOutTheBlockTyped)
     CGameMode* saved = GameState::GetGameMode();
     auto* mode = new CGameModeMain();
     EXPECT_EQ(block, mode->GetZethParams()) << "found by its name";
-    mode->mpZethParams = Qorv::UidRegistry::Lookup(kBuzzId);
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kBuzzId), static_cast<void*>(mode->GetZethParamBlock()));
+    mode->mpZethParams = Qorv::UidRegistry::Lookup(kZethBuzzId);
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kZethBuzzId), static_cast<void*>(mode->GetZethParamBlock()));
     EXPECT_EQ(nullptr, mode->GetZethParams()) << "the property names a block of another class";
     mode->mpZethParams = block;
     EXPECT_EQ(block, mode->GetZethParams());
@@ -565,7 +569,7 @@ TEST_P(ParamBlockZethConversionTest, StoresTheClampedOrGuardedValue)
                                            .Float("Land- Min Falling Speed", c.landMin)
                                            .Float("Land- Max Falling Speed", c.landMax));
     ASSERT_NE(nullptr, block) << mLog;
-    EXPECT_FLOAT_EQ(Radians(c.expectedThrowDegrees), block->mfPKThrowAngle);
+    EXPECT_FLOAT_EQ(ZethRadians(c.expectedThrowDegrees), block->mfPKThrowAngle);
     EXPECT_FLOAT_EQ(c.expectedBlendFactor, block->GetWalkRunBlendFactor());
     EXPECT_FLOAT_EQ(c.expectedLandSpan, block->mfLandMaxFallingSpeed);
 }
