@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/collision/CollisionMaterialManager.h"
@@ -11,11 +12,13 @@
 #include "framework/camera/ViewManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/event/EventRegistry.h"
+#include "framework/physics/CTriggerEvent.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/vehicles/CGameOidAICar.h"
@@ -72,6 +75,7 @@ public:
 
     std::vector<std::string> mEMPLog;
     int miDeaths = 0;
+    std::vector<std::pair<bool, CGameOidZeth*>> mZoneCalls;
 
 protected:
     void _onActivate() override {}
@@ -87,6 +91,10 @@ protected:
         CGameOidLocalAvatar::_onEMPEffectOff();
     }
     void _updateEMPVFX(float) override { mEMPLog.push_back("vfx"); }
+    void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override
+    {
+        mZoneCalls.emplace_back(entered, zeth);
+    }
 };
 
 using EMPLog = std::vector<std::string>;
@@ -414,6 +422,30 @@ TEST_F(LocalAvatarTest, TheRiddenCarsDestructionLeavesNoRide)
     CGameObject::PurgeDeadObjects();
 }
 
+// The zone handlers pass on the on-foot alien only.
+TEST_F(LocalAvatarTest, TriggerZoneHandlersHearOnlyTheAlien)
+{
+    LoggingLocalAvatar mech;
+    auto zeth = std::make_unique<CGameOidZeth>();
+    CGameOidUfo saucer;
+    CTriggerEvent alienIn(nullptr, 0, zeth.get());
+    CTriggerEvent saucerIn(nullptr, 0, &saucer);
+    CTriggerEvent nobody(nullptr, 0, nullptr);
+    Qorv::Event plain;
+    plain.mpSender = zeth.get();
+    for (Qorv::Event* event : {static_cast<Qorv::Event*>(&saucerIn), static_cast<Qorv::Event*>(&nobody), &plain})
+    {
+        CGameOidLocalAvatar::EnterZoneCallback(*event, &mech);
+        CGameOidLocalAvatar::ExitZoneCallback(*event, &mech);
+    }
+    EXPECT_TRUE(mech.mZoneCalls.empty());
+    CGameOidLocalAvatar::EnterZoneCallback(alienIn, &mech);
+    CGameOidLocalAvatar::ExitZoneCallback(alienIn, &mech);
+    ASSERT_EQ(2u, mech.mZoneCalls.size());
+    EXPECT_EQ(std::make_pair(true, zeth.get()), mech.mZoneCalls[0]);
+    EXPECT_EQ(std::make_pair(false, zeth.get()), mech.mZoneCalls[1]);
+}
+
 // The script functions: the EMP time reaches the avatar (NaN refused), the
 // saucer and mech only when the level has them; the health fraction is the
 // contextual alien's, else local player 0's current avatar's.
@@ -431,8 +463,23 @@ protected:
     {
         CSharedAvatarManager::Instance()->SetUfo(nullptr);
         CSharedAvatarManager::Instance()->SetGorbo(nullptr);
+        for (unsigned int id = 0; id < 2; ++id)
+            if (CView* view = ViewManager::GetView(id))
+            {
+                ViewManager::UnregisterView(id);
+                delete view;
+            }
+        CPlayerManager::Shutdown();
         Lua::Shutdown();
         LocalAvatarTest::TearDown();
+    }
+    // The local players, each with its view.
+    static void StartPlayers(int count)
+    {
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        CPlayerManager::Init(count, (1u << count) - 1u);
+        ASSERT_EQ(count, CPlayerManager::smiNumLocalPlayers);
     }
 };
 
@@ -471,11 +518,8 @@ TEST_F(LocalAvatarScriptTest, TheHealthFractionIsTheContextualAliensElsePlayerZe
 {
     EXPECT_EQ("0", QorvTest::ScriptValue("v = qex.local_avatar_get_health_fraction()")) << "no avatar at all";
 
-    if (ViewManager::GetMaxViews() == 0)
-        ViewManager::Init(2);
-    CPlayerManager::Init(1, 1u);
+    StartPlayers(1);
     CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
-    ASSERT_NE(nullptr, player);
     CGameOidUfo saucer;
     saucer.TakeDamage(25.0f, kDamageActionPlain, kDamageStandard, Vector3(0.0f, 0.0f, 0.0f), kInflictorNone);
     player->SetCurrentAvatar(&saucer);
@@ -488,12 +532,27 @@ TEST_F(LocalAvatarScriptTest, TheHealthFractionIsTheContextualAliensElsePlayerZe
     LuaLibQex::SetContextualZeth(nullptr);
 
     player->SetCurrentAvatar(nullptr);
-    if (CView* view = ViewManager::GetView(0))
-    {
-        ViewManager::UnregisterView(0);
-        delete view;
-    }
-    CPlayerManager::Shutdown();
+}
+
+// Without a contextual alien the EMP reaches every local player's alien (and
+// no other avatar), whose tick then runs it down.
+TEST_F(LocalAvatarScriptTest, WithoutAContextualAlienTheEMPReachesEachLocalPlayersAlien)
+{
+    StartPlayers(2);
+    auto zeth = std::make_unique<CGameOidZeth>();
+    CGameOidUfo saucer;
+    CPlayerManager::GetLocalPlayer(0)->SetCurrentAvatar(&saucer);
+    CPlayerManager::GetLocalPlayer(1)->SetCurrentAvatar(zeth.get());
+    EXPECT_EQ(0, QorvTest::RunScript("qex.zeth_apply_emp_effect(1)"));
+    EXPECT_TRUE(zeth->IsEMPActive());
+    EXPECT_FALSE(saucer.IsEMPActive());
+    for (int i = 0; i < 29; ++i)
+        zeth->PreCollideUpdate(kLocalAvatarTick);
+    EXPECT_TRUE(zeth->IsEMPActive());
+    zeth->PreCollideUpdate(2.0f * kLocalAvatarTick);
+    EXPECT_FALSE(zeth->IsEMPActive());
+    CPlayerManager::GetLocalPlayer(0)->SetCurrentAvatar(nullptr);
+    CPlayerManager::GetLocalPlayer(1)->SetCurrentAvatar(nullptr);
 }
 
 } // namespace
