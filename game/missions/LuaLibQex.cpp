@@ -23,12 +23,19 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CGameOidZeth.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CLocatorProp.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "game/world/CDistanceListener.h"
 #include "game/world/CHoloPlosk.h"
 #include "game/world/CTriggerObject.h"
@@ -443,6 +450,81 @@ int vibrationPlaySequence(lua_State* state)
     return 0;
 }
 
+// The avatar a script acts on as a local avatar, or null.
+CGameOidLocalAvatar* qexLocalAvatar(CGameOid* oid)
+{
+    return oid ? static_cast<CGameOidLocalAvatar*>(oid->GetAs(&CGameOidLocalAvatar::s_ClassInfo)) : nullptr;
+}
+
+// Local player i's current avatar, and its on-foot alien (its current avatar
+// when that is the alien); null without either.
+CGameOid* qexLocalPlayerAvatar(int index)
+{
+    const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(index);
+    return player ? player->GetCurrentAvatar() : nullptr;
+}
+
+CGameOidZeth* qexLocalPlayerZeth(int index)
+{
+    CGameOid* avatar = qexLocalPlayerAvatar(index);
+    return avatar ? static_cast<CGameOidZeth*>(avatar->GetAs(&CGameOidZeth::s_ClassInfo)) : nullptr;
+}
+
+// The required EMP time. NaN refuses the call: such a time never runs out.
+float empSecondsArgument(lua_State* state, const char* name)
+{
+    const void* tags[] = {LuaArgType_FLOAT};
+    void* args[1];
+    getRequiredArguments(state, name, 1, 1, tags, args);
+    const float seconds = LuaArgFloat(args[0]);
+    if (std::isnan(seconds))
+        luaL_error(state, "%s: the time is not a number", name);
+    return seconds;
+}
+
+// On the contextual alien, else on every local player's alien.
+int zethApplyEmpEffect(lua_State* state)
+{
+    const float seconds = empSecondsArgument(state, "zeth_apply_emp_effect");
+    if (CGameOidLocalAvatar* zeth = qexLocalAvatar(LuaLibQex::GetContextualZeth()))
+    {
+        zeth->SetEMPEffect(seconds);
+        return 0;
+    }
+    for (int i = 0; i < CPlayerManager::kMaxLocalPlayers; ++i)
+        if (CGameOidZeth* zeth = qexLocalPlayerZeth(i))
+            zeth->SetEMPEffect(seconds);
+    return 0;
+}
+
+int ufoApplyEmpEffect(lua_State* state)
+{
+    const float seconds = empSecondsArgument(state, "ufo_apply_emp_effect");
+    if (CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo())
+        ufo->SetEMPEffect(seconds);
+    return 0;
+}
+
+int gorboApplyEmpEffect(lua_State* state)
+{
+    const float seconds = empSecondsArgument(state, "gorbo_apply_emp_effect");
+    if (CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo())
+        gorbo->SetEMPEffect(seconds);
+    return 0;
+}
+
+// Health over maximum health of the contextual alien, else of local player
+// 0's current avatar; 0 without one or without a maximum.
+int localAvatarGetHealthFraction(lua_State* state)
+{
+    CGameOid* subject = LuaLibQex::GetContextualZeth();
+    if (!subject)
+        subject = qexLocalPlayerAvatar(0);
+    const float maximum = subject ? subject->GetMaxHealth() : 0.0f;
+    lua_pushnumber(state, maximum > 0.0f ? subject->GetHealth() / maximum : 0.0f);
+    return 1;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -477,6 +559,10 @@ const luaL_Reg kFunctions[] = {
     {"vibration_stop", vibrationStop},
     {"vibration_play", vibrationPlay},
     {"vibration_play_sequence", vibrationPlaySequence},
+    {"zeth_apply_emp_effect", zethApplyEmpEffect},
+    {"ufo_apply_emp_effect", ufoApplyEmpEffect},
+    {"gorbo_apply_emp_effect", gorboApplyEmpEffect},
+    {"local_avatar_get_health_fraction", localAvatarGetHealthFraction},
     {"create_distance_listener", createDistanceListener},
     {"trigger_triggerobject", triggerTriggerObject},
     {nullptr, nullptr},

@@ -104,6 +104,7 @@ void CGameOidZeth::_initVisual()
 
 void CGameOidZeth::PreCollideUpdate(float dt)
 {
+    ManageEMPEffect(dt);
     if (mpVisual)
     {
         if (IsActive())

@@ -31,9 +31,11 @@ public:
     }
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
-    // The tick: shows the figure while active and places it at the alien.
+    // The tick: runs down an EMP, shows the figure while active and places
+    // it at the alien.
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}
+    bool ShowTargetingReticule() const override { return false; }
     // One unit above the alien, along its yaw.
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
 

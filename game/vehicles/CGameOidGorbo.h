@@ -23,6 +23,7 @@ public:
         yaw = mfYaw;
     }
     void PerFrameUpdate(float) override {}
+    bool ShowTargetingReticule() const override { return false; }
 
 protected:
     void _onActivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onActivate"); }

@@ -57,6 +57,7 @@ public:
         yaw = mfYaw;
     }
     void PerFrameUpdate(float) override {}
+    bool ShowTargetingReticule() const override { return false; }
 
 protected:
     void _onActivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onActivate"); }
