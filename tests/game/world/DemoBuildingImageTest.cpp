@@ -18,19 +18,6 @@ using QorvTest::SViewRect;
 constexpr long kLevelStart = 22 + QorvTest::kLeadInFrames;
 constexpr long kCollapseStart = kLevelStart + 180;
 
-template <class Test>
-unsigned int count(const SDemoRun& shot, const SViewRect& area, Test test)
-{
-    unsigned int n = 0;
-    for (unsigned int y = area.y; y < area.y + area.h && y < shot.muHeight; ++y)
-        for (unsigned int x = area.x; x < area.x + area.w && x < shot.muWidth; ++x)
-        {
-            const uint8_t* p = shot.Pixel(x, y);
-            n += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return n;
-}
-
 // The intact tower's shaded blue-grey, the rubble's cyan (no red in it, so its
 // shaded sides never pass for the Beacon's dark red), and the white that the
 // constant-colour blend draws.
@@ -78,9 +65,9 @@ TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewOne)
         ASSERT_EQ(640u, shot.muWidth);
         const SAreas a = areas(shot);
         ASSERT_GT(a.view.w, 0u) << shot.mLog;
-        blue[i] = count(shot, a.upper, TowerBlue);
-        white[i] = count(shot, a.lower, BlendWhite);
-        cyan[i] = count(shot, a.view, RubbleCyan);
+        blue[i] = shot.Count(a.upper, TowerBlue);
+        white[i] = shot.Count(a.lower, BlendWhite);
+        cyan[i] = shot.Count(a.view, RubbleCyan);
         SCOPED_TRACE(times[i].moment);
         EXPECT_EQ(i >= 1, shot.mLog.find("Lua: Level2.stream: GBL_OnBuildingDestroyed Tower\n") != std::string::npos);
     }
@@ -102,8 +89,8 @@ TEST(DemoBuilding, TheReadmeRunEndsWithTheRubbleAndNoTower)
     ASSERT_EQ(0, shot.miStatus) << shot.mLog;
     const SAreas a = areas(shot);
     ASSERT_GT(a.view.w, 0u) << shot.mLog;
-    EXPECT_GE(count(shot, a.view, RubbleCyan), 40u);
-    EXPECT_EQ(0u, count(shot, a.upper, TowerBlue));
+    EXPECT_GE(shot.Count(a.view, RubbleCyan), 40u);
+    EXPECT_EQ(0u, shot.Count(a.upper, TowerBlue));
 }
 
 } // namespace

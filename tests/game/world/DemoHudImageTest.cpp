@@ -12,19 +12,6 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-template <class Test>
-unsigned int count(const SDemoRun& run, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1, Test test)
-{
-    unsigned int n = 0;
-    for (unsigned int y = y0; y < y1 && y < run.muHeight; ++y)
-        for (unsigned int x = x0; x < x1 && x < run.muWidth; ++x)
-        {
-            const uint8_t* p = run.Pixel(x, y);
-            n += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return n;
-}
-
 const SDemoRun& endOfRun()
 {
     return QorvTest::DemoRun(QorvTest::kReadmeFrames);
@@ -35,7 +22,7 @@ TEST(DemoHud, TheCoinIconShowsInTheTopLeftCorner)
     const SDemoRun& run = endOfRun();
     ASSERT_EQ(640u, run.muWidth) << run.mLog;
     const unsigned int coin =
-        count(run, 0, 0, 48, 48, [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
+        run.Count(0, 0, 48, 48, [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
     EXPECT_GE(coin, 200u) << "a 23-pixel disc of gold";
 }
 
@@ -45,8 +32,8 @@ TEST(DemoHud, TheCountShowsWhiteGlyphsBesideTheLabel)
     ASSERT_EQ(640u, run.muWidth) << run.mLog;
     const auto white = [](int r, int g, int b) { return r >= 230 && g >= 230 && b >= 230; };
     // The label "COINS" from x 40, the count from x 120, both from y 12, 16 pixels a line.
-    const unsigned int label = count(run, 40, 12, 100, 28, white);
-    const unsigned int digit = count(run, 118, 12, 136, 28, white);
+    const unsigned int label = run.Count(40, 12, 100, 28, white);
+    const unsigned int digit = run.Count(118, 12, 136, 28, white);
     EXPECT_GE(label, 100u) << label;
     EXPECT_GE(digit, 20u) << "the 1 of the pickup: " << digit;
 }
@@ -58,7 +45,7 @@ TEST(DemoHud, TheEnergyMeterIsFilledToThreeQuartersOfItsWidth)
     // The fill lies over rows 20 to 29 from x 464; the widest green row is the fill's width.
     unsigned int widest = 0;
     for (unsigned int y = 16; y < 36; ++y)
-        widest = std::max(widest, count(run, 400, y, 640, y + 1, [](int r, int g, int b) {
+        widest = std::max(widest, run.Count(400, y, 640, y + 1, [](int r, int g, int b) {
                               return g >= 180 && r <= 120 && b <= 120;
                           }));
     EXPECT_NEAR(0.75 * 160, double(widest), 2.0) << widest;

@@ -33,6 +33,24 @@ struct SDemoRun
     // View n's rectangle as the view manager was given it, from the last screen
     // layout the run logged; all zero when it logged none for that view.
     SViewRect View(unsigned int n) const;
+    // Pixels of the screenshot in [x0, x1) x [y0, y1) whose colour (r, g, b) passes the test.
+    template <class Test>
+    unsigned int Count(unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1, Test test) const
+    {
+        unsigned int n = 0;
+        for (unsigned int y = y0; y < y1 && y < muHeight; ++y)
+            for (unsigned int x = x0; x < x1 && x < muWidth; ++x)
+            {
+                const uint8_t* p = Pixel(x, y);
+                n += test(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        return n;
+    }
+    template <class Test>
+    unsigned int Count(const SViewRect& area, Test test) const
+    {
+        return Count(area.x, area.y, area.x + area.w, area.y + area.h, test);
+    }
 };
 
 // View n's rectangle from the last screen layout a run's debug output shows.
