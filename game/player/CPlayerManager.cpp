@@ -3,11 +3,22 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/player/CLocalPlayer.h"
 
 int CPlayerManager::smiNumPlayers = 0;
 int CPlayerManager::smiNumLocalPlayers = 0;
 CLocalPlayer* CPlayerManager::smapLocalPlayerList[kMaxLocalPlayers] = {};
+
+QORV_DEFINE_RUNTIME_CLASS(CLocalPlayer)
+QORV_DEFINE_GETAS(CLocalPlayer, CPlayer)
+
+void CLocalPlayer::SwitchCam(EPlayerCameraType type, float time, bool snap)
+{
+    Qorv::CallTrace::Record("CLocalPlayer::SwitchCam", type, snap ? 1 : 0);
+    (void)time;
+    meCurrentCamera = type;
+}
 
 CView* CLocalPlayer::GetView() const
 {

@@ -6,7 +6,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidGorbo)
-QORV_DEFINE_GETAS(CGameOidGorbo, CGameOidAvatar)
+QORV_DEFINE_GETAS(CGameOidGorbo, CGameOidLocalAvatar)
 
 void CGameOidGorbo::AddCharge(float amount, bool scripted)
 {

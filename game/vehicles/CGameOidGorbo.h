@@ -1,11 +1,14 @@
 #pragma once
-// The mech. A least body: the mech's own behaviour comes with the vehicles;
-// props charge its battery and meet it as an avatar through this class.
-#include "game/player/CGameOidAvatar.h"
+// The mech. A least body: a local avatar whose own behaviour comes with the
+// vehicles; props charge its battery and meet it as an avatar through this
+// class.
+#include "engine/core/system/CallTrace.h"
+#include "game/player/CGameOidLocalAvatar.h"
 
-class CGameOidGorbo : public CGameOidAvatar
+class CGameOidGorbo : public CGameOidLocalAvatar
 {
 public:
+    CGameOidGorbo() : CGameOidLocalAvatar(false) { SetGameOidType(kTagGorbo); }
     QORV_RUNTIME_CLASS(CGameOidGorbo)
 
     // Adds to the battery, clamped at its maximum. With `scripted` false a
@@ -13,6 +16,21 @@ public:
     void AddCharge(float amount, bool scripted);
     float GetCharge() const { return mfCharge; }
     void SetMaxCharge(float maximum) { mfMaxCharge = maximum; }
+
+    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
+    {
+        lookAt = mPosition;
+        yaw = mfYaw;
+    }
+    void PerFrameUpdate(float) override {}
+
+protected:
+    void _onActivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onActivate"); }
+    void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onDeactivate"); }
+    void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
+    {
+        mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
+    }
 
 private:
     float mfCharge = 0.0f;

@@ -3,4 +3,4 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidUfo)
-QORV_DEFINE_GETAS(CGameOidUfo, CGameOidAvatar)
+QORV_DEFINE_GETAS(CGameOidUfo, CGameOidLocalAvatar)

@@ -1,19 +1,24 @@
 #pragma once
-// The player's flying saucer. A least body: an avatar with health that keeps
-// the highest altitude the main game mode gives it; its abduction ray and
-// weapons come with the vehicles and reach props through their carry calls.
+// The player's flying saucer. A least body: a local avatar with health that
+// keeps the highest altitude the main game mode gives it; its abduction ray
+// and weapons come with the vehicles and reach props through their carry calls.
 #include "engine/core/system/CallTrace.h"
-#include "game/player/CGameOidAvatar.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
 
 class CTriggerZoneSpecialAbduction;
 
-class CGameOidUfo : public CGameOidAvatar, public CEngineSoundOwner
+class CGameOidUfo : public CGameOidLocalAvatar, public CEngineSoundOwner
 {
 public:
-    CGameOidUfo() { SetGameOidType(kTagUfo); }
+    CGameOidUfo() : CGameOidLocalAvatar(false)
+    {
+        SetGameOidType(kTagUfo);
+        mfMaxHealth = 100.0f;
+        mfHealth = 100.0f;
+    }
     QORV_RUNTIME_CLASS(CGameOidUfo)
 
     // The engine sound hears the length of the velocity at the saucer's position.
@@ -45,14 +50,17 @@ public:
         Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneLeave");
     }
 
-    void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(0.0f, 0.0f, 0.0f); }
-    float GetHealth() const override { return mfHealth; }
-    float GetMaxHealth() const override { return mfMaxHealth; }
-    void Kill() override { mfHealth = 0.0f; }
-    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
+    {
+        lookAt = mPosition;
+        yaw = mfYaw;
+    }
+    void PerFrameUpdate(float) override {}
 
 protected:
+    void _onActivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onActivate"); }
+    void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate"); }
     void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
     {
         mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
@@ -60,8 +68,6 @@ protected:
 
 private:
     float mfMaxAltitude = 0.0f;
-    float mfHealth = 100.0f;
-    float mfMaxHealth = 100.0f;
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
 };

@@ -76,7 +76,7 @@ int AvatarModeOf(const CGameOid* oid)
 COutOfBoundsManager* ManagerOf(CGameOid* oid)
 {
     auto* avatar = static_cast<CGameOidAvatar*>(oid->GetAs(&CGameOidAvatar::s_ClassInfo));
-    const CLocalPlayer* player = avatar ? avatar->GetPlayer() : nullptr;
+    const CLocalPlayer* player = avatar ? avatar->GetLocalPlayer() : nullptr;
     return player ? COutOfBoundsManager::Instance(player->GetLocalPlayerIndex()) : nullptr;
 }
 

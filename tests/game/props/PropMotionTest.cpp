@@ -151,6 +151,7 @@ public:
     float GetHealth() const override { return 100.0f; }
     float GetMaxHealth() const override { return 100.0f; }
     void Kill() override {}
+    void PerFrameUpdate(float) override {}
 
     bool mbActive;
     int miFlashes = 0;
@@ -158,6 +159,8 @@ public:
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+    void _onActivate() override {}
+    void _onDeactivate() override {}
 };
 
 class PropMotionTest : public QorvTest::PhysicsObjectTest

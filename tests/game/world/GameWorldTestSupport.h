@@ -42,15 +42,16 @@ public:
     float GetMaxHealth() const override { return 10.0f; }
     void Kill() override {}
     void Die(EInflictorType) override { ++miDeaths; }
-    CLocalPlayer* GetPlayer() const override { return mpPlayer; }
     int GetFaction() const override { return miFaction; }
     bool IsFiring() const override { return mbFiring; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    void PerFrameUpdate(float) override {}
 
+    // Tests hand the actor a player without activating it.
+    using CGameOidAvatar::mpPlayer;
     float mfHealth;
     bool mbIsAI = false;
     CGameOidAI mAI;
-    CLocalPlayer* mpPlayer = nullptr;
     std::vector<SActorHit> mHits;
     int miDeaths = 0;
     int miFaction = 3; // the alien's own
@@ -62,6 +63,8 @@ protected:
     {
         mHits.push_back({amount, action, type, inflictor});
     }
+    void _onActivate() override {}
+    void _onDeactivate() override {}
 };
 
 class GameWorldTest : public PhysicsObjectTest
