@@ -92,6 +92,8 @@ protected:
         Qorv::CallTrace::Enable(false);
         CPlayerManager::Shutdown();
         CSharedAvatarManager::Instance()->SetUfo(nullptr);
+        for (int p = 0; p < ProtoControls::kMaxLocalPlayers; ++p)
+            ProtoControls::RecoverPointer(p); // an ended cutscene marks the alien's pointer lost
         std::memcpy(g_szCameraParamsName, mSavedIniName, sizeof mSavedIniName);
         QorvTest::ResetGameState();
     }
