@@ -135,9 +135,10 @@ function Level2_GateLeave(zone, other)
 end
 
 -- A pickup is progress: it is saved to slot 1. Its message shows for two
--- seconds.
+-- seconds, and player 0's remote gives a short pulse ("CoinRumble").
 function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
+    qex.vibration_play("CoinRumble", 0)
     game.set_hud_text_numeric("CoinCount", "1")
     game.gui_text_window_show("PickupMessage", 2, "PICKUP_Coin")
     print("Level2.stream: PickupMessage shown")

@@ -20,7 +20,8 @@ std::vector<std::string> readmeLines()
     bool inside = false;
     while (std::getline(in, line))
     {
-        if (line == "    $ build/debug/app/qorv --headless --frames " + std::to_string(QorvTest::kReadmeFrames))
+        if (line == "    $ build/debug/app/qorv --headless --frames " + std::to_string(QorvTest::kReadmeFrames) +
+                        " --input data/demo.input")
         {
             inside = true;
             continue;

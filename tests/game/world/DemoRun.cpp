@@ -26,8 +26,9 @@ SDemoRun runDemo(long frames, const std::string& options)
     if (!::mkdtemp(pattern))
         return run;
     const std::string root = pattern;
+    const std::string input = options.find("--input") == std::string::npos ? " --input " + DemoInputPath() : "";
     const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) + " " +
-                                options + " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " +
+                                options + input + " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " +
                                 root + "/shot.png --wav " + root + "/capture.wav 2>&1";
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
@@ -104,6 +105,11 @@ SViewRect ViewFromLog(const std::string& log, unsigned int n)
         rect.h = unsigned(std::stoul(match[4]));
     }
     return rect;
+}
+
+std::string DemoInputPath()
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo.input").lexically_normal().string();
 }
 
 const SDemoRun& DemoRun(long frames, const std::string& options)

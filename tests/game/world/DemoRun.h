@@ -60,8 +60,14 @@ constexpr long kReadmeFrames = 600 + kLeadInFrames;
 // until it has been looked at.
 void ExpectLikeReference(const char* name, const SDemoRun& shot);
 
+// The demo's scripted input, data/demo.input: both remotes' pointers valid at
+// the screen centre, remote 1 connected with its stick unit as the second
+// level loads.
+std::string DemoInputPath();
+
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
-// demo disc, with any further options.
+// demo disc, with any further options; it plays the demo's scripted input
+// unless the options name an input file of their own.
 const SDemoRun& DemoRun(long frames, const std::string& options = "");
 
 } // namespace QorvTest

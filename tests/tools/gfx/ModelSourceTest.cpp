@@ -186,6 +186,41 @@ TEST_F(ModelSourceTest, MalformedSkinsAreRefused)
     }
 }
 
+// Code finds a bone by its tag through the hierarchy's lookup: the tagged
+// transform's index, -1 for a tag no transform carries.
+TEST_F(ModelSourceTest, TaggedTransformsAreFoundByTheirTags)
+{
+    json source = SkinnedSource();
+    source["transforms"][2]["tag"] = 111;
+    source["transforms"][1]["tag"] = -4; // any whole number
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(source, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+    const TransformHierarchy* hierarchy = object->GetHierarchy();
+    EXPECT_EQ(2u, hierarchy->GetNumTags());
+    EXPECT_EQ(2, hierarchy->LookupTransformIndex(111));
+    EXPECT_EQ(1, hierarchy->LookupTransformIndex(-4));
+    EXPECT_EQ(-1, hierarchy->LookupTransformIndex(0)) << "an untagged transform is not found by its index";
+    EXPECT_EQ(-1, hierarchy->LookupTransformIndex(110));
+    delete object;
+
+    const char* bad[] = {R"("111")", "1.5", "4294967296"};
+    for (const char* tag : bad)
+    {
+        SCOPED_TRACE(tag);
+        source["transforms"][1]["tag"] = json::parse(tag);
+        EXPECT_TRUE(Tools::CompileModel(source, error).empty());
+        EXPECT_FALSE(error.empty());
+    }
+    source["transforms"][1]["tag"] = 111;
+    EXPECT_TRUE(Tools::CompileModel(source, error).empty()) << "a repeated tag would hide a bone";
+    EXPECT_NE(std::string::npos, error.find("111")) << error;
+}
+
 } // namespace
 
 TEST_F(ModelSourceTest, AnimatedEnvironmentMappedAndShimmerMaterialsReadBack)
@@ -287,4 +322,39 @@ TEST_F(ModelSourceTest, DemoCoinAndBeaconCompileWithTheirAnimatedAndShinyMateria
         EXPECT_NEAR(c.halfway, animated->*c.field, 1e-4f);
         delete object;
     }
+}
+
+// The alien's model: its tagged bones sit where a standing figure facing +z
+// has them (the left hand on +x), and one skinned mesh spans 0 to 1.8 in height.
+TEST_F(ModelSourceTest, DemoAlienFindsItsBonesByTag)
+{
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../../../data/disc/models/zeth.model.json");
+    ASSERT_TRUE(in);
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(json::parse(in), error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+    const TransformHierarchy* hierarchy = object->GetHierarchy();
+    auto at = [&](int tag, int axis) {
+        const int index = hierarchy->LookupTransformIndex(tag);
+        EXPECT_GE(index, 0) << "tag " << tag;
+        return index < 0 ? 0.0f : hierarchy->GetTransform(unsigned(index))->GetComposedMatrix().m[12 + axis];
+    };
+    const float head = at(101, 1), back = at(102, 1), waist = at(103, 1);
+    EXPECT_GT(head, back);
+    EXPECT_GT(back, waist);
+    EXPECT_GT(at(110, 0), 0.0f) << "left hand";
+    EXPECT_LT(at(111, 0), 0.0f) << "right hand";
+    EXPECT_LT(at(110, 1), waist);
+    ASSERT_EQ(1u, object->GetNumMeshInstances());
+    const Mesh* mesh = object->GetMeshInstance(0)->GetMesh();
+    EXPECT_TRUE(mesh->GetFlags() & Mesh::kFlagSkinned);
+    EXPECT_GE(mesh->GetBoneCount(), 10u);
+    ASSERT_NE(nullptr, mesh->GetBoundingBox());
+    EXPECT_NEAR(0.0f, mesh->GetBoundingBox()->mMin.y, 1e-4f);
+    EXPECT_NEAR(1.8f, mesh->GetBoundingBox()->mMax.y, 1e-4f);
+    delete object;
 }

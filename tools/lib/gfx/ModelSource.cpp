@@ -190,6 +190,18 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
         model.maTransforms.push_back(
             {TranslationMatrix(t.at(0).get<float>(), t.at(1).get<float>(), t.at(2).get<float>()),
              uint32_t(parent + 1)});
+        if (transform.contains("tag"))
+        {
+            // Lookups by tag answer the first match: a repeated tag would hide a bone.
+            const json& id = transform.at("tag");
+            if (!id.is_number_integer() || id.get<int64_t>() != id.get<int32_t>())
+                throw SBadModel{"a tag is a 32-bit whole number"};
+            const int32_t tag = id.get<int32_t>();
+            for (const STagSource& other : model.maTags)
+                if (other.miId == tag)
+                    throw SBadModel{"tag " + std::to_string(tag) + " repeats"};
+            model.maTags.push_back({tag, uint32_t(model.maTransforms.size() - 1)});
+        }
     }
     if (model.maTransforms.empty())
         throw SBadModel{"a model needs a transform"};

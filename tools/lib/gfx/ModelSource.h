@@ -5,7 +5,7 @@
 // triangles. Each mesh gets its own vertex buffer and Lambert material
 // instance; materials are shared by index.
 //
-// {"transforms": [{"parent": -1, "translation": [x, y, z]}, ...],   (default: one root)
+// {"transforms": [{"parent": -1, "translation": [x, y, z], "tag": id}, ...],   (default: one root)
 //  "bounds": [{"transform": 0, "centre": [x, y, z], "radius": r, "parent": -1}, ...],
 //  "materials": [{"texture": "Coin", "diffuse": [r, g, b, a]}, ...],
 //  "meshes": [{"name": "Face", "material": 0, "transform": 0, "bound": -1,
@@ -15,7 +15,9 @@
 // each of its vertices ends in one to four pairs of bone (an index into the
 // mesh's bones) and weight: [x, y, z, nx, ny, nz, u, v, bone, weight, ...].
 // Weights are stored as given (a lone pair weighs 1). Bones are bound where
-// the transforms' own translations put them.
+// the transforms' own translations put them. A transform's optional "tag" is
+// the id that code finds the bone by (the hierarchy's tag lookup); tags are
+// unique within a model.
 //
 // Indexes in the source are 0-based, -1 for none.
 #include <cstdint>
