@@ -32,7 +32,7 @@ public:
 
     bool IsAvatarDead() const { return (muStateFlags & kStateFlagDead) != 0; }
     // Clears the dead mark and restores full health.
-    void ResetAvatar();
+    virtual void ResetAvatar();
 
 protected:
     virtual void _onEMPEffectOn() {}

@@ -3,11 +3,11 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CVisual.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "game/main/CGameModeMain.h"
 #include "game/player/CLocalPlayer.h"
 
@@ -81,10 +81,10 @@ uint32_t CGameOidZeth::_onInit()
 
 void CGameOidZeth::_initVisual()
 {
-    CAnimObjectArchetype* archetype = nullptr;
+    CVisualArchetype* archetype = nullptr;
     if (CGameModeMain::spMain)
         if (CNamedObject* named = CGameModeMain::spMain->GetZethAnimObjectArchetype())
-            archetype = static_cast<CAnimObjectArchetype*>(named->GetAs(&CAnimObjectArchetype::s_ClassInfo));
+            archetype = static_cast<CVisualArchetype*>(named->GetAs(&CVisualArchetype::s_ClassInfo));
     CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
     CAnimObject* figure = visual ? static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo)) : nullptr;
     if (visual && !figure)
