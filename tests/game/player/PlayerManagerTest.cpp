@@ -12,6 +12,8 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/event/Event.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/main/Game.h"
 #include "framework/media/CCutscene.h"
 #include "framework/media/CCutsceneData.h"
@@ -212,6 +214,52 @@ TEST_F(PlayerManagerTest, WithTwoPlayersEveryRequestYieldsTheAlien)
     EXPECT_EQ(CPlayer::kAvatarModeZeth, Player(0)->GetAvatarMode());
     EXPECT_EQ(Strings{"CPlayerManager::SetStartingAvatars(1)"}, Trace()) << "the alien already: no calls";
     EXPECT_FALSE(saucer.IsActive());
+}
+
+void countPlayerDeath(Qorv::Event& event, void* deaths)
+{
+    static_cast<std::vector<void*>*>(deaths)->push_back(event.mpSender);
+}
+
+TEST_F(PlayerManagerTest, TheAliensDeathIsThePlayersAndItsDestructionLeavesThePlayerWithNone)
+{
+    CPlayerManager::Init(1, 1u);
+    CLocalPlayer* player = Player(0);
+    CGameOidZeth* zeth = player->GetZeth();
+    ASSERT_NE(nullptr, zeth);
+    std::vector<void*> deaths;
+    const uint64_t death = player->GetPlayerDeathEventID();
+    Qorv::RegisterForEvent(death, countPlayerDeath, &deaths);
+    zeth->Die(kInflictorNone);
+    EXPECT_EQ((std::vector<void*>{player}), deaths) << "\"OnPlayerDeath\" carries the player";
+
+    CGameObject::DestroyObject(zeth);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(CPlayer::kAvatarModeNone, player->GetAvatarMode());
+    EXPECT_EQ(nullptr, player->GetLocalAvatar());
+    EXPECT_EQ(nullptr, player->GetZeth()) << "gone: the player's shutdown must not destroy it again";
+    CPlayerManager::Shutdown();
+    EXPECT_EQ(0u, Qorv::GetReceiverCount(death)) << "its receivers go with the player";
+}
+
+TEST_F(PlayerManagerTest, WeaponSelectionPausesTheSimulationOnlyForALonePlayer)
+{
+    for (int players : {1, 2})
+    {
+        SCOPED_TRACE(players);
+        CPlayerManager::Init(players, (1u << players) - 1u);
+        const uint32_t before = GameState::GetSimPauseRequestCount();
+        Player(0)->BeginWeaponSelect();
+        Player(0)->BeginWeaponSelect();
+        EXPECT_TRUE(Player(0)->GetFlags() & CLocalPlayer::kFlagWeaponSelect);
+        EXPECT_EQ(before + (players == 1 ? 1u : 0u), GameState::GetSimPauseRequestCount());
+        Player(0)->EndWeaponSelect();
+        Player(0)->EndWeaponSelect();
+        EXPECT_EQ(before, GameState::GetSimPauseRequestCount());
+        Player(0)->BeginWeaponSelect();
+        CPlayerManager::Shutdown(); // closes it
+        EXPECT_EQ(before, GameState::GetSimPauseRequestCount());
+    }
 }
 
 TEST_F(PlayerManagerTest, SwitchCamCutsAcrossTheSaucerAndHandsOffToTheMech)

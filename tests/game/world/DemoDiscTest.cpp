@@ -61,7 +61,9 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CLight.h"
 #include "framework/visual/CLightingStrategy.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CRenderWorld.h"
+#include "framework/visual/CShadowBlob.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CGameOidAvatar.h"
@@ -768,4 +770,23 @@ TEST_F(DemoDiscTest, TheSecondLevelIsLitByItsPlacedLightsThroughTheStrategy)
     QorvTest::UnloadLevel();
     EXPECT_EQ(nullptr, CLightingStrategy::GetCurrent());
     EXPECT_EQ(nullptr, CLight::GetFirstEnabled(CLight::LightCategoryNormal));
+}
+
+// The Coin's blob shadow lies on the ground under it, as dark as its
+// archetype lets it be there. (No player's view shows the Coin before the
+// pickup: Zeth2 stands in front of it in view 1.)
+TEST_F(DemoDiscTest, TheCoinsBlobLiesOnTheGroundUnderIt)
+{
+    const std::string loaded = LoadLevel("Level2.stream", 3);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    CNamedObject* named = find("Coin");
+    auto* coin = named ? static_cast<CBasePickup*>(named->GetAs(&CBasePickup::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, coin) << loaded;
+    auto* mesh = coin->GetVisual() ? static_cast<CMesh*>(coin->GetVisual()->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, mesh);
+    const CShadowBlob* blob = mesh->GetShadowBlob();
+    ASSERT_NE(nullptr, blob);
+    EXPECT_LT(std::fabs(blob->GetAltitude()), 0.5f) << "on the ground";
+    EXPECT_NEAR(1.0f, blob->GetNormal().y, 1e-3f);
+    EXPECT_GT(blob->AlphaFromAltitude(blob->GetAltitude()), 0.0f) << "it darkens the ground";
 }

@@ -1,31 +1,16 @@
 // The two players' aliens in the headless run: each view looks over its
 // alien's shoulder until the script hands view 1 to the Beacon, where both
-// aliens show small and far off. The alien's flat violet, lit or in shade,
-// is counted in each view's rectangle.
+// aliens show small and far off. The aliens' violet is counted in each
+// view's rectangle.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 namespace {
 
 using QorvTest::SDemoRun;
-
-// Blue over red over green, as the alien's violet stays in light and shade;
-// the sky, the ground and the walls have more green than red.
-unsigned int alienVioletIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
-{
-    unsigned int count = 0;
-    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
-        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
-        {
-            const uint8_t* p = shot.Pixel(x, y);
-            count += p[2] >= 50 && p[2] > p[0] + 20 && p[0] > p[1] + 8 && p[2] > 2 * p[1] ? 1 : 0;
-        }
-    return count;
-}
 
 // Level2 loads at frame 22 + kLeadInFrames; the Walker reaches the gate two seconds later.
 constexpr long kBeforeTheGate = 22 + QorvTest::kLeadInFrames + 45;
@@ -54,7 +39,7 @@ TEST(DemoPlayers, BeforeTheGateEachViewLooksOverItsOwnAlien)
     {
         const QorvTest::SViewRect view = shot.View(n);
         ASSERT_GT(view.w, 0u) << shot.mLog;
-        EXPECT_GE(alienVioletIn(shot, view), 1500u) << "view " << n << ": an alien close in front";
+        EXPECT_GE(QorvTest::AlienVioletIn(shot, view), 1500u) << "view " << n << ": an alien close in front";
     }
 }
 
@@ -62,8 +47,8 @@ TEST(DemoPlayers, AtTheEndViewZeroIsOverZethsShoulderAndViewOneOnTheBeacon)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
-    const unsigned int left = alienVioletIn(shot, shot.View(0));
-    const unsigned int right = alienVioletIn(shot, shot.View(1));
+    const unsigned int left = QorvTest::AlienVioletIn(shot, shot.View(0));
+    const unsigned int right = QorvTest::AlienVioletIn(shot, shot.View(1));
     EXPECT_GE(left, 1500u);
     EXPECT_GT(right, 50u) << "both aliens stand in the Beacon camera's picture";
     EXPECT_LT(right, 1000u) << "small and far off";

@@ -194,8 +194,16 @@ TEST_F(HoloPloskTest, WithoutACameraThereIsNoJumpThatTick)
 
 TEST_F(HoloPloskTest, NearTheSpotItDriftsAndStaysExactlyItsTimeWhenMinEqualsMax)
 {
-    PlayerAt(Vector3(0, 0, 0));
-    SetCamera(Vector3(0, 2, -6));
+    // An alien without its collision sphere, which would push the hologram off its path.
+    QorvTest::FakeActor alien(CGameOid::kTagZeth, Vector3(0, 0, 0));
+    QorvTest::DrivingPlayer player(0, CPlayer::kAvatarModeZeth);
+    player.Drive(CPlayer::kAvatarModeZeth, &alien);
+    CPlayerManager::smapLocalPlayerList[0] = &player;
+    struct SRestore
+    {
+        CLocalPlayer* mpPlayer;
+        ~SRestore() { CPlayerManager::smapLocalPlayerList[0] = mpPlayer; }
+    } restore{mpPlayer};
     auto* hologram = new CHoloPlosk();
     mpHologram = hologram;
     hologram->SetName("Plosk");
