@@ -300,6 +300,20 @@ std::vector<SSeed> StreamSeeds()
         .List("CVibrationSequence",
               Qorv::Tools::PropertyListBuilder().Int("Sustained Loop Count", 0).Float("Sustained Level", 1));
     seeds.push_back({"object-CVibration", WithControl(kFile, rumble.Build())});
+    // Player cameras: a player block over its boom list, one with nothing set, a transition block.
+    Qorv::Tools::StreamWriter cameras;
+    cameras.AddObject(70, "CParamBlockCameraPlayer", "CameraPlayerParams")
+        .List("CParamBlockCameraBoom",
+              Qorv::Tools::PropertyListBuilder().Float("Boom Pitch (degrees)", 20).Float("Boom Length", 4))
+        .List("CParamBlockCameraPlayer", Qorv::Tools::PropertyListBuilder()
+                                             .Float("FOV (degrees)", 60)
+                                             .Bool("Dampen Transition", 0)
+                                             .Float("Transition Time", 0.5f)
+                                             .Vector("Max Anchor Offset", 0, 2, 0));
+    cameras.AddObject(71, "CParamBlockCameraPlayer", "Bare");
+    cameras.AddObject(72, "CParamBlockCameraTransition", "CameraTransitionParams")
+        .List("CParamBlockCameraTransition", Qorv::Tools::PropertyListBuilder().Float("Transition Time", 1));
+    seeds.push_back({"object-CParamBlockCameraPlayer", WithControl(kFile, cameras.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

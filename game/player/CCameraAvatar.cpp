@@ -1,5 +1,10 @@
 #include "game/player/CCameraAvatar.h"
 
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/CollisionShapes.h"
+#include "engine/collision/ISect.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Scalar.h"
@@ -12,6 +17,8 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/player/CGameOidAvatar.h"
+#include "game/props/CGameOidProp.h"
+#include "game/world/QexPhysics.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -55,6 +62,44 @@ void CParamBlockCameraPlayer::InitPropertyList()
                                                       "all properties are read");
 }
 #pragma GCC diagnostic pop
+
+namespace {
+
+// Keeps the closest hit of a camera ray that the camera should not pass.
+class CameraAvatarRayHits final : public ISectRayHitCollector
+{
+public:
+    float AddRayHit(const ISectRayHit& hit) override
+    {
+        if (hit.mfFraction < mHit.mfFraction && _stopsCamera(hit))
+        {
+            mHit = hit;
+            mbHit = true;
+        }
+        return mHit.mfFraction;
+    }
+
+    ISectRayHit mHit;
+    bool mbHit = false;
+
+private:
+    static bool _stopsCamera(const ISectRayHit& hit)
+    {
+        const CGameRigidBody* body =
+            hit.mpBody ? hit.mpBody
+                       : CGameRigidBody::FromKitBody(static_cast<const Qorv::PhysicsKit::Body*>(hit.mpKitBody));
+        CRigidBodyOwner* owner = body ? body->GetOwner() : nullptr;
+        if (owner && owner->GetRigidBodyOwnerType() == kRigidBodyOwnerProp)
+            return static_cast<CGameOidProp*>(owner)->CollidesWithCamera();
+        const CCollisionMaterial* material = ISect::GetHitMaterial(hit);
+        if (!material)
+            return true;
+        const int id = material->GetId();
+        return id != QexPhysics::GetInvisibleWallMaterialID() && id != QexPhysics::GetInvisibleBoundaryMaterialID();
+    }
+};
+
+} // namespace
 
 CRuntimeTypeInfo CCameraAvatar::s_ClassInfo("CCameraAvatar");
 
@@ -149,6 +194,19 @@ void CCameraAvatar::ComputeBaseBoomAngles(float& yaw, float& pitch)
         return;
     }
     CCameraBoom::ComputeBaseBoomAngles(yaw, pitch);
+}
+
+void CCameraAvatar::CameraCastRay(const Qorv::Vector3& from, const Qorv::Vector3& to, SCameraRayOutput& out,
+                                  unsigned int groupKey, unsigned int layer)
+{
+    out = SCameraRayOutput();
+    CameraAvatarRayHits hits;
+    if (!ISect::CastRayCollect(from, to, CollisionShapes::FilterInfo(layer, groupKey), nullptr, hits) || !hits.mbHit ||
+        !hits.mHit.mpKitBody)
+        return;
+    out.mfHitFraction = hits.mHit.mfFraction;
+    out.mNormal = hits.mHit.mNormal;
+    out.mpRootCollidable = hits.mHit.mpKitBody;
 }
 
 void CCameraAvatar::Manage(float dt)

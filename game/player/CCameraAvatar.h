@@ -15,7 +15,7 @@ class CGameOidAvatar;
 // the field of view in degrees, turned into radians when a camera takes it.
 struct SCameraPlayerTuning
 {
-    float mfBlendLowAltitude = 1.75f;  // below the saucer's reference altitude: blend 0
+    float mfBlendLowAltitude = 1.75f;   // below the saucer's reference altitude: blend 0
     float mfBlendHighAltitude = 17.25f; // below the reference altitude: blend 1
     float mfFieldOfView = 80.0f;        // degrees
     bool mbLockBehindTarget = false;
@@ -69,6 +69,10 @@ public:
     void* GetAs(const void* classInfo) override;
     // Keeps the boom's current angles while turning is disallowed.
     void ComputeBaseBoomAngles(float& yaw, float& pitch) override;
+    // The closest hit that should stop the camera: props that do not collide
+    // with it and the invisible wall and boundary materials let it pass.
+    void CameraCastRay(const Qorv::Vector3& from, const Qorv::Vector3& to, SCameraRayOutput& out, unsigned int groupKey,
+                       unsigned int layer) override;
 
     // Takes a player camera block: the boom's tuning, the field of view and
     // the hand-off settings. False, and nothing changed, for null or a block

@@ -42,7 +42,8 @@ void* CCameraTransition::GetAs(const void* classInfo)
     return classInfo == &s_ClassInfo ? this : CCamera::GetAs(classInfo);
 }
 
-void CCameraTransition::SnapBehindCamera(CCamera*) {}
+void CCameraTransition::SnapBehindCamera(CCamera*)
+{}
 
 void CCameraTransition::SetCameraParams(const CParamBlockCameraTransition* block)
 {
@@ -54,9 +55,9 @@ bool CCameraTransition::SetCameraParamsByName(const char* name)
 {
     CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
     CNamedObject* named = registry && name ? registry->GetObjectByName(name) : nullptr;
-    auto* block = named ? static_cast<CParamBlockCameraTransition*>(
-                              named->GetAs(&CParamBlockCameraTransition::s_ClassInfo))
-                        : nullptr;
+    auto* block =
+        named ? static_cast<CParamBlockCameraTransition*>(named->GetAs(&CParamBlockCameraTransition::s_ClassInfo))
+              : nullptr;
     if (!block)
         return false;
     SetCameraParams(block);

@@ -9,9 +9,9 @@ namespace {
 // The game's own placeable classes register beside the framework's, once each.
 TEST(GamePlaceableClasses, AreRegisteredOnce)
 {
-    for (const std::string name :
-         {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
-          "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk"})
+    for (const std::string name : {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp",
+                                   "CParamBlockAirDrone", "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk",
+                                   "CParamBlockCameraPlayer", "CParamBlockCameraTransition"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
