@@ -28,8 +28,8 @@ SDemoRun runDemo(long frames, const std::string& options)
     const std::string root = pattern;
     const std::string input = options.find("--input") == std::string::npos ? " --input " + DemoInputPath() : "";
     const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) + " " +
-                                options + input + " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " +
-                                root + "/shot.png --wav " + root + "/capture.wav 2>&1";
+                                options + input + " --disc " QORV_DEMO_DISC " --save-dir " + root +
+                                "/saves --screenshot " + root + "/shot.png --wav " + root + "/capture.wav 2>&1";
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];
