@@ -10,6 +10,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/math/Vector3.h"
+#include "framework/camera/CCamera.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/player/CLocalPlayer.h"
@@ -207,7 +208,10 @@ void BM_LocatorManager4000(benchmark::State& state)
 {
     CLocatorPropManager::Init();
     CPlayerManager::Init(1, 1);
-    CPlayerManager::GetLocalPlayer(0)->SetSpawningCenterPos(Qorv::Vector3(-100000.0f, 0.0f, 0.0f));
+    // Props spawn around the player's camera: far from every locator.
+    CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
+    if (CCamera* camera = player ? player->GetCamera(player->GetCurrentCameraType()) : nullptr)
+        camera->mData.mPosition = Qorv::Vector3(-100000.0f, 0.0f, 0.0f);
     std::vector<CLocatorProp*> locators;
     for (int i = 0; i < 4000; ++i)
     {

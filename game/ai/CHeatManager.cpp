@@ -21,6 +21,11 @@ void CHeatManager::BeginCutscene()
     Qorv::CallTrace::Record("CHeatManager::BeginCutscene");
 }
 
+void CHeatManager::AdjustThresholdsForAvatar(int mode)
+{
+    Qorv::CallTrace::Record("CHeatManager::AdjustThresholdsForAvatar", mode);
+}
+
 void CHeatManager::EndCutscene()
 {
     Qorv::CallTrace::Record("CHeatManager::EndCutscene");

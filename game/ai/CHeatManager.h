@@ -19,6 +19,8 @@ public:
     void Update(float dt);
     void InitializeSpawnPoints();
     void BeginCutscene();
+    // The thresholds follow the avatar a player switched to (a CPlayer::EAvatarMode).
+    void AdjustThresholdsForAvatar(int mode);
     void EndCutscene();
     // Squared outer spawn radius around the player.
     float GetOuterRadiusSqr(int player) const { return mfOuterRadius * mfOuterRadius; }

@@ -206,7 +206,7 @@ void CGameModeMain::Init()
                                                                                : g_IniData.muNumLocalPlayers);
         CPlayerManager::Init(players, (1u << players) - 1u);
     }
-    CPlayerManager::SetStartingAvatars(miStartingAvatarMode);
+    CPlayerManager::SetStartingAvatars(static_cast<CPlayer::EAvatarMode>(miStartingAvatarMode));
 
     CPlayerRespawnManager::Init();
     for (int local = 0; local < CPlayerManager::smiNumLocalPlayers; ++local)

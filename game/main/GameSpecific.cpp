@@ -511,7 +511,7 @@ void GameSpecific::SetupScreenLayoutFor(unsigned int width, unsigned int height)
                                             : Qorv::Vector4(0.0f, static_cast<float>(offset), static_cast<float>(width),
                                                             static_cast<float>(slice - gap));
         const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(i - 1);
-        const unsigned int viewId = player ? player->GetViewId() : 0;
+        const unsigned int viewId = player ? static_cast<unsigned int>(player->GetPlayerId()) : 0;
         if (CView* view = ViewManager::GetView(viewId))
         {
             view->SetViewport(viewport);
@@ -550,7 +550,7 @@ void GameSpecific::PostLevelLoad(bool full)
     CGameOidProp::SetFadeInOnSpawn(true);
 }
 
-// Views 0 and 1 belong to the level's players: they go with it.
+// The players' views go with the players, when the game mode de-initialises.
 void GameSpecific::FlushLevel(bool fullFlush)
 {
     CMissionManager::FlushLevel(fullFlush);
@@ -562,15 +562,6 @@ void GameSpecific::FlushLevel(bool fullFlush)
     QEXShellControls::Shutdown();
     CShellZoneManager::FlushLevel();
     ProtoControls::StopVibration(-1);
-    for (unsigned int id = 0; id < 2; ++id)
-    {
-        CView* view = ViewManager::GetView(id);
-        if (!view)
-            continue;
-        view->SetCustomHandoffHandler(nullptr);
-        ViewManager::UnregisterView(id);
-        delete view;
-    }
     CAnimEventHandler::FlushLevel(fullFlush);
     CRagDoll::ShutDownManagement();
     CInventoryManager::FlushLevel();

@@ -1,5 +1,8 @@
 #pragma once
-// The in-game pause menu. A least body: it keeps its activity; its calls go to the call trace.
+// The in-game pause menu. A least body: it keeps its activity, the controller
+// and view it serves, its hint mode and the close request the pausing player
+// sets; its calls go to the call trace. Activating or deactivating it drops
+// a close request.
 #include "engine/core/system/CallTrace.h"
 
 class CPauseMenu
@@ -9,9 +12,41 @@ public:
     {
         Qorv::CallTrace::Record("CPauseMenu::SetActive", active ? 1 : 0);
         sbActive = active;
+        sbCloseRequest = false;
     }
     static bool IsActive() { return sbActive; }
+    static bool IsMenuActive() { return sbActive; }
+    // Opened for a prompt's hint rather than by the pause button.
+    static void SetHintMode(bool hint)
+    {
+        Qorv::CallTrace::Record("CPauseMenu::SetHintMode", hint ? 1 : 0);
+        sbHintMode = hint;
+    }
+    static bool GetHintMode() { return sbHintMode; }
+    static void SetController(int controller)
+    {
+        Qorv::CallTrace::Record("CPauseMenu::SetController", controller);
+        siController = controller;
+    }
+    static int GetController() { return siController; }
+    // -1: the whole screen.
+    static void SetViewId(int view)
+    {
+        Qorv::CallTrace::Record("CPauseMenu::SetViewId", view);
+        siViewId = view;
+    }
+    static int GetViewId() { return siViewId; }
+    static void SetCloseRequest(bool close)
+    {
+        Qorv::CallTrace::Record("CPauseMenu::SetCloseRequest", close ? 1 : 0);
+        sbCloseRequest = close;
+    }
+    static bool GetCloseRequest() { return sbCloseRequest; }
 
 private:
     static inline bool sbActive = false;
+    static inline bool sbHintMode = false;
+    static inline bool sbCloseRequest = false;
+    static inline int siController = 0;
+    static inline int siViewId = -1;
 };

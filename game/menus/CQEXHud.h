@@ -1,7 +1,9 @@
 #pragma once
-// The game's HUD with a minimap per local player. A least body: none exists
-// unless one is made (the HUD stream will make it); it keeps its viewports.
+// The game's HUD with a minimap per local player. A least body: the player
+// manager makes it for its local players; it keeps its viewports, and its
+// avatar-mode hooks go to the call trace.
 #include "engine/core/math/Vector4.h"
+#include "engine/core/system/CallTrace.h"
 
 class CQEXHud
 {
@@ -11,6 +13,29 @@ public:
     static CQEXHud* Instance() { return spInstance; }
     static CQEXHud* CreateInstance();
     static void DestroyInstance();
+    // The HUD for that many local players; an existing one is kept.
+    static CQEXHud* Create(int numLocalPlayers)
+    {
+        Qorv::CallTrace::Record("CQEXHud::Create", numLocalPlayers);
+        CQEXHud* hud = CreateInstance();
+        if (hud)
+            hud->miNumLocalPlayers = numLocalPlayers;
+        return hud;
+    }
+    static void Shutdown()
+    {
+        Qorv::CallTrace::Record("CQEXHud::Shutdown");
+        DestroyInstance();
+    }
+    int GetNumLocalPlayers() const { return miNumLocalPlayers; }
+    void Update(float) {}
+
+    void OnZethHudEnter(int player) { Qorv::CallTrace::Record("CQEXHud::OnZethHudEnter", player); }
+    void OnZethHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnZethHudLeave", player); }
+    void OnUFOHudEnter(int player) { Qorv::CallTrace::Record("CQEXHud::OnUFOHudEnter", player); }
+    void OnUFOHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnUFOHudLeave", player); }
+    void OnBigGorboHudEnter(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudEnter", player); }
+    void OnBigGorboHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudLeave", player); }
 
     void SetViewport(int player, const Qorv::Vector4& viewport)
     {
@@ -41,5 +66,6 @@ private:
     Qorv::Vector4 maViewports[kMaxViewports];
     float mfMissionTimeBarRatio = -1.0f;
     char macMissionCounter[16] = {};
+    int miNumLocalPlayers = 0;
     static CQEXHud* spInstance;
 };

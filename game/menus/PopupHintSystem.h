@@ -8,6 +8,7 @@ class PopupHintSystem
 public:
     static void Initialize() { Qorv::CallTrace::Record("PopupHintSystem::Initialize"); }
     static void Update(float) { Qorv::CallTrace::Record("PopupHintSystem::Update"); }
+    static void AvatarModeChanged() { Qorv::CallTrace::Record("PopupHintSystem::AvatarModeChanged"); }
     static void SuspendHintSystem() { Qorv::CallTrace::Record("PopupHintSystem::SuspendHintSystem"); }
     static void ResumeHintSystem() { Qorv::CallTrace::Record("PopupHintSystem::ResumeHintSystem"); }
     static void DisableHintSystem(bool disabled)

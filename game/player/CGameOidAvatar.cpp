@@ -97,10 +97,13 @@ void CGameOidAvatar::Deactivate()
 
 void CGameOidAvatar::_doActivate()
 {
-    mISect.Enable(mPosition, mfISectRadius, mfISectSize, kISectLayer, muISectCollisionGroup, this, ISECT_CATEGORY_0,
-                  true);
+    // A level without collision has no physics world: nothing would hold the
+    // spatial-query bodies, so none are made.
+    if (PhysicsManager::gpWorld)
+        mISect.Enable(mPosition, mfISectRadius, mfISectSize, kISectLayer, muISectCollisionGroup, this,
+                      ISECT_CATEGORY_0, true);
     _registerForUpdates();
-    if (!mpRaycastPhantom)
+    if (!mpRaycastPhantom && PhysicsManager::gpWorld)
         mpRaycastPhantom.reset(
             ISect::CreateGroundFindPhantom(mPosition, mfISectRadius, kGroundPhantomLayer, muISectCollisionGroup));
     AddRaycastPhantom();

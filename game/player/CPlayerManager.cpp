@@ -1,123 +1,194 @@
 #include "game/player/CPlayerManager.h"
 
+#include "engine/core/math/Quat.h"
 #include "engine/core/system/CallTrace.h"
-#include "framework/camera/CView.h"
-#include "framework/camera/ViewManager.h"
-#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/camera/CCameraLocatable.h"
+#include "framework/camera/CCameraLookat.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/object/CLocatable.h"
+#include "framework/object/CNamedObject.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/visual/CRenderWorld.h"
+#include "game/menus/CQEXHud.h"
 #include "game/player/CLocalPlayer.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 
+CPlayer* CPlayerManager::smapPlayerList[kMaxPlayers] = {};
+CLocalPlayer* CPlayerManager::smapLocalPlayerList[kMaxLocalPlayers] = {};
 int CPlayerManager::smiNumPlayers = 0;
 int CPlayerManager::smiNumLocalPlayers = 0;
-CLocalPlayer* CPlayerManager::smapLocalPlayerList[kMaxLocalPlayers] = {};
+CCameraLocatable* CPlayerManager::spLocatableCamera = nullptr;
+CCameraLookat* CPlayerManager::spLookatCamera = nullptr;
 
-QORV_DEFINE_RUNTIME_CLASS(CLocalPlayer)
-QORV_DEFINE_GETAS(CLocalPlayer, CPlayer)
+namespace {
 
-void CLocalPlayer::SwitchCam(EPlayerCameraType type, float time, bool snap)
+// A level may place objects under the shared cameras' locator names; the name
+// then stays theirs, and the camera's own locator starts where they stand.
+void startAtPlacedLocator(CLocator& locator, const char* name, bool withRotation)
 {
-    Qorv::CallTrace::Record("CLocalPlayer::SwitchCam", type, snap ? 1 : 0);
-    (void)time;
-    meCurrentCamera = type;
-}
-
-CView* CLocalPlayer::GetView() const
-{
-    return ViewManager::GetView(muView);
-}
-
-bool CLocalPlayer::GetSpawningCenterPos(Qorv::Vector3& out) const
-{
-    if (mbHasSpawningCenter)
+    CNamedObject* placed =
+        CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+    auto* locatable = placed ? static_cast<CLocatable*>(placed->GetAs(&CLocatable::s_ClassInfo)) : nullptr;
+    if (!locatable || locatable == static_cast<CLocatable*>(&locator))
+        return;
+    Qorv::Vector3 position;
+    locatable->GetProvidedPos(position);
+    if (withRotation)
     {
-        out = mSpawningCenter;
-        return true;
+        Qorv::Quat rotation;
+        locatable->GetProvidedRot(rotation);
+        locator.SetControlPosRot(position, rotation);
     }
-    const CView* view = GetView();
-    if (!view)
-        return false;
-    view->GetPosition(out);
-    return true;
+    else
+        locator.SetControlPos(position);
 }
 
-void CPlayerManager::Init(int players, unsigned int localMask)
+} // namespace
+
+void CPlayerManager::Init(int numPlayers, unsigned int localMask)
 {
-    Qorv::CallTrace::Record("CPlayerManager::Init", players, static_cast<int>(localMask));
-    _clear();
-    smiNumPlayers = players;
-    for (int player = 0; player < players && player < 32; ++player)
+    Qorv::CallTrace::Record("CPlayerManager::Init", numPlayers, static_cast<int>(localMask));
+    for (CPlayer*& player : smapPlayerList)
+        player = nullptr;
+    for (CLocalPlayer*& player : smapLocalPlayerList)
+        player = nullptr;
+    smiNumPlayers = numPlayers < 0 ? 0 : (numPlayers > kMaxPlayers ? kMaxPlayers : numPlayers);
+    CSharedAvatarManager::Init();
+    int locals = 0;
+    for (int i = 0; i < smiNumPlayers; ++i)
     {
-        if (!(localMask & (1u << player)) || smiNumLocalPlayers >= kMaxLocalPlayers)
+        if (!(localMask & (1u << i)) || locals >= kMaxLocalPlayers)
             continue;
-        const int local = smiNumLocalPlayers++;
-        const unsigned int viewId = static_cast<unsigned int>(local);
-        if (!ViewManager::GetView(viewId))
-        {
-            CView* view = new CView();
-            if (view && !ViewManager::RegisterView(viewId, view))
-                delete view;
-        }
-        smapLocalPlayerList[local] = new CLocalPlayer(player, local, viewId, 0);
+        auto* player = new CLocalPlayer();
+        if (!player)
+            continue;
+        player->SetLocalPlayerIndex(locals);
+        smapPlayerList[i] = player;
+        smapLocalPlayerList[locals++] = player;
+        player->Init(i);
+    }
+    smiNumLocalPlayers = locals;
+    _createSharedCameras();
+    CQEXHud::Create(smiNumLocalPlayers);
+}
+
+void CPlayerManager::_createSharedCameras()
+{
+    const float farPlane = CRenderWorld::GetGlobalFarPlane();
+    spLocatableCamera = new CCameraLocatable();
+    if (spLocatableCamera)
+    {
+        startAtPlacedLocator(spLocatableCamera->GetLocator(), "CameraPlayerLocatable", true);
+        spLocatableCamera->RegisterLocator("CameraPlayerLocatable");
+        spLocatableCamera->mData.mfFar = farPlane;
+        CameraManager::RegisterCamera(kSharedLocatableCameraId, spLocatableCamera);
+    }
+    spLookatCamera = new CCameraLookat();
+    if (spLookatCamera)
+    {
+        startAtPlacedLocator(spLookatCamera->GetEye(), "CameraPlayerLookat_CameraOb", false);
+        startAtPlacedLocator(spLookatCamera->GetTarget(), "CameraPlayerLookat_LookatOb", false);
+        spLookatCamera->RegisterLocators("CameraPlayerLookat_CameraOb", "CameraPlayerLookat_LookatOb");
+        spLookatCamera->mData.mfFar = farPlane;
+        CameraManager::RegisterCamera(kSharedLookatCameraId, spLookatCamera);
     }
 }
 
-void CPlayerManager::SetStartingAvatars(int mode)
+void CPlayerManager::_destroySharedCameras()
 {
-    Qorv::CallTrace::Record("CPlayerManager::SetStartingAvatars", mode);
-    for (CLocalPlayer* player : smapLocalPlayerList)
-        if (player)
-            player->SetAvatarMode(mode);
-}
-
-void CPlayerManager::SystemTickUpdate()
-{
-    Qorv::CallTrace::Record("CPlayerManager::SystemTickUpdate");
-}
-
-void CPlayerManager::GameSimTickUpdate(float)
-{
-    Qorv::CallTrace::Record("CPlayerManager::GameSimTickUpdate");
-}
-
-void CPlayerManager::GameRunUpdate(float)
-{
-    Qorv::CallTrace::Record("CPlayerManager::GameRunUpdate");
-}
-
-void CPlayerManager::BeginSuspendGameplay()
-{
-    Qorv::CallTrace::Record("CPlayerManager::BeginSuspendGameplay");
-}
-
-void CPlayerManager::EndSuspendGameplay()
-{
-    Qorv::CallTrace::Record("CPlayerManager::EndSuspendGameplay");
-}
-
-void CPlayerManager::BeginCutscene()
-{
-    Qorv::CallTrace::Record("CPlayerManager::BeginCutscene");
-}
-
-void CPlayerManager::EndCutscene()
-{
-    Qorv::CallTrace::Record("CPlayerManager::EndCutscene");
+    if (spLocatableCamera)
+    {
+        CameraManager::UnregisterCamera(kSharedLocatableCameraId);
+        delete spLocatableCamera;
+        spLocatableCamera = nullptr;
+    }
+    if (spLookatCamera)
+    {
+        CameraManager::UnregisterCamera(kSharedLookatCameraId);
+        delete spLookatCamera;
+        spLookatCamera = nullptr;
+    }
 }
 
 void CPlayerManager::Shutdown()
 {
     Qorv::CallTrace::Record("CPlayerManager::Shutdown");
-    _clear();
-}
-
-void CPlayerManager::_clear()
-{
+    CQEXHud::Shutdown();
+    _destroySharedCameras();
+    CSharedAvatarManager::Shutdown();
     for (CLocalPlayer*& player : smapLocalPlayerList)
+        player = nullptr;
+    smiNumLocalPlayers = 0;
+    for (CPlayer*& player : smapPlayerList)
     {
         delete player;
         player = nullptr;
     }
     smiNumPlayers = 0;
-    smiNumLocalPlayers = 0;
+}
+
+void CPlayerManager::SetStartingAvatars(CPlayer::EAvatarMode mode)
+{
+    Qorv::CallTrace::Record("CPlayerManager::SetStartingAvatars", static_cast<int>(mode));
+    for (int local = 0; local < smiNumLocalPlayers; ++local)
+        if (CLocalPlayer* player = smapLocalPlayerList[local])
+            player->SetAvatarMode(local == 0 ? mode : CPlayer::kAvatarModeZeth, nullptr, nullptr);
+}
+
+void CPlayerManager::SystemTickUpdate()
+{
+    Qorv::CallTrace::Record("CPlayerManager::SystemTickUpdate");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->SystemTickUpdate();
+}
+
+void CPlayerManager::GameSimTickUpdate(float dt)
+{
+    Qorv::CallTrace::Record("CPlayerManager::GameSimTickUpdate");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->GameSimTickUpdate(dt);
+}
+
+void CPlayerManager::GameRunUpdate(float dt)
+{
+    Qorv::CallTrace::Record("CPlayerManager::GameRunUpdate");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->GameRunUpdate(dt);
+}
+
+void CPlayerManager::BeginSuspendGameplay()
+{
+    Qorv::CallTrace::Record("CPlayerManager::BeginSuspendGameplay");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->BeginSuspendGameplay();
+}
+
+void CPlayerManager::EndSuspendGameplay()
+{
+    Qorv::CallTrace::Record("CPlayerManager::EndSuspendGameplay");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->EndSuspendGameplay();
+}
+
+void CPlayerManager::BeginCutscene()
+{
+    Qorv::CallTrace::Record("CPlayerManager::BeginCutscene");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->BeginCutscene();
+}
+
+void CPlayerManager::EndCutscene()
+{
+    Qorv::CallTrace::Record("CPlayerManager::EndCutscene");
+    for (CPlayer* player : smapPlayerList)
+        if (player)
+            player->EndCutscene();
 }
 
 CLocalPlayer* CPlayerManager::GetLocalPlayer(int index)

@@ -223,7 +223,7 @@ void CLocatorProp::Update()
             Qorv::Vector3 centre;
             if (!player || !player->GetSpawningCenterPos(centre))
                 continue;
-            const int index = player->GetPlayerIndex();
+            const int index = player->GetPlayerId();
             if (HorizontalDistanceSqr(centre, here) < GetSpawnDistanceSqr(index))
                 SetPlayerProximity(index, true);
         }
@@ -238,7 +238,7 @@ void CLocatorProp::Update()
             Qorv::Vector3 centre;
             if (!player || !player->GetSpawningCenterPos(centre))
                 continue;
-            const int index = player->GetPlayerIndex();
+            const int index = player->GetPlayerId();
             // A prop in flight keeps its players near until it lands.
             if (HorizontalDistanceSqr(centre, at) > 1.1f * GetSpawnDistanceSqr(index) && !mpSpawned->IsThrown())
                 SetPlayerProximity(index, false);

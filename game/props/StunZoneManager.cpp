@@ -11,6 +11,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
 #include "game/ai/CGameOidAIHuman.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -115,7 +116,7 @@ int DamageZoneDoDamage(DamageZone* zone, float damage, float buildingDamage, flo
         for (int i = 0; i < CPlayerManager::smiNumLocalPlayers && i < CPlayerManager::kMaxLocalPlayers; ++i)
         {
             const CLocalPlayer* player = CPlayerManager::smapLocalPlayerList[i];
-            CGameOid* avatar = player ? player->GetCurrentAvatar() : nullptr;
+            CGameOid* avatar = player ? player->GetLocalAvatar() : nullptr;
             if (!avatar || !avatar->IsEnabled() || avatar == zone->source)
                 continue;
             Qorv::Vector3 position;

@@ -16,6 +16,9 @@ public:
     void AddCharge(float amount, bool scripted);
     float GetCharge() const { return mfCharge; }
     void SetMaxCharge(float maximum) { mfMaxCharge = maximum; }
+    // The alien was thrown out of the mech rather than leaving it.
+    bool IsZethForcedOutOfGorbo() const { return mbZethForcedOut; }
+    void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
 
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {
@@ -36,4 +39,5 @@ protected:
 private:
     float mfCharge = 0.0f;
     float mfMaxCharge = 100.0f;
+    bool mbZethForcedOut = false;
 };

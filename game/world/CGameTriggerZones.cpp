@@ -22,6 +22,7 @@
 #include "game/ai/CHeatManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CGameOidAvatar.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOid.h"
@@ -349,7 +350,7 @@ void COutOfBoundsManager::PreCollideUpdate(float)
     }
     if (now - muWarningTime < muGracePeriod)
         return;
-    if (CGameOid* avatar = player->GetCurrentAvatar())
+    if (CGameOid* avatar = player->GetLocalAvatar())
     {
         Qorv::Vector3 position;
         avatar->GetProvidedPos(position);

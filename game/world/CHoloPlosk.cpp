@@ -23,6 +23,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOid.h"
@@ -52,7 +53,7 @@ bool playerPosition(const CLocalPlayer*& player, Qorv::Vector3& out)
     player = CPlayerManager::GetLocalPlayer(0);
     if (!player)
         return false;
-    if (CGameOid* avatar = player->GetCurrentAvatar())
+    if (CGameOid* avatar = player->GetLocalAvatar())
     {
         avatar->GetProvidedPos(out);
         return true;

@@ -23,6 +23,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/menus/CQEXHud.h"
 #include "game/player/CGameOidAvatar.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOid.h"
@@ -172,7 +173,7 @@ void CZethProximityLeash::PreCollideUpdate(float dt)
     if (!mpTarget)
         return;
     CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
-    CGameOid* avatar = player ? player->GetCurrentAvatar() : nullptr;
+    CGameOid* avatar = player ? player->GetLocalAvatar() : nullptr;
     if (!avatar || avatar->GetGameOidType() != CGameOid::kTagZeth)
         return;
     Qorv::Vector3 target;

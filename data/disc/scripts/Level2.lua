@@ -1,7 +1,8 @@
--- Second level of the demo disc. No player exists yet: the placed "Walker", a
+-- Second level of the demo disc. The placed "Walker", a
 -- keyframed body on the layer that the pickups' player-detect layer answers
--- to, walks through the trigger zone "Gate" and onto the pickup "Coin" at 2 m/s,
--- a pace a following boom camera ("WalkerBoom") keeps up with. Entering the
+-- to, walks through the trigger zone "Gate" and onto the pickup "Coin" at 2 m/s.
+-- The two players' aliens, "Zeth" and "Zeth2", stand watching, each player's
+-- view over its alien's shoulder. Entering the
 -- gate starts the placed camera shake "GateShake". Four crates drop onto the
 -- ground, the second onto the first, the fourth an L of two boxes, and each
 -- reports where it came to rest with a blip heard from there. The spline
@@ -101,11 +102,12 @@ function Level2_WipeEnd()
     print("Level2.stream: the opening wipe is done")
 end
 
--- View 1 turns from the gate to the Beacon over a second, through the look-at
--- camera (2) that the placed "DemoCameras" keeps for it.
+-- View 1 turns from its alien to the Beacon over a second, through the
+-- players' shared look-at camera (1), which stands where the level's
+-- "CameraPlayerLookat_CameraOb" does and looks at "CameraPlayerLookat_LookatOb".
 function Level2_AtGate()
     game.move_to_pos_in_time("Walker", 8, 0, 0, 2, "Level2_AtCoin")
-    game.view_handoff_camera(1, 2, 1)
+    game.view_handoff_camera(1, 1, 1)
     print("Level2.stream: view 1 hands over to the Beacon camera")
 end
 

@@ -71,15 +71,9 @@ std::string rect(const Qorv::Vector4& r)
            std::to_string(int(r.w)) + ")";
 }
 
-// Views 0 and 1 that a test's players made go, as at a flush.
+// The players a test made go, and their views with them.
 void dropPlayerViews()
 {
-    for (unsigned int id = 0; id < 2; ++id)
-        if (CView* view = ViewManager::GetView(id))
-        {
-            ViewManager::UnregisterView(id);
-            delete view;
-        }
     CPlayerManager::Shutdown();
 }
 
@@ -261,7 +255,7 @@ TEST_F(GameHooks, OnlyAFullLoadOfAPlayLevelLoadsTheHudStream)
         EXPECT_NE(std::string::npos, path.find("HUD_WII_WIDE_SPLIT.STREAM")) << "one load only: " << path;
 }
 
-TEST_F(GameHooks, TheFlushDestroysThePlayerViewsAndTheNextPlayersMakeThemAgain)
+TEST_F(GameHooks, TheFlushLeavesThePlayersTheirViewsWhichGoWithThePlayers)
 {
     CPlayerManager::Init(2, 3u);
     CView* first = ViewManager::GetView(0);
@@ -270,13 +264,15 @@ TEST_F(GameHooks, TheFlushDestroysThePlayerViewsAndTheNextPlayersMakeThemAgain)
     Qorv::CallTrace::Enable(true);
     CLandingPadUFO::suUFOLandingZoneIndex = 3;
     GameSpecific::FlushLevel(true);
-    EXPECT_EQ(nullptr, ViewManager::GetView(0));
-    EXPECT_EQ(nullptr, ViewManager::GetView(1));
+    EXPECT_EQ(first, ViewManager::GetView(0)) << "the players own their views";
     EXPECT_EQ((Strings{"CMissionManager::FlushLevel(1)", "CMission::FlushLevel", "CQexLuaScriptModule::FlushLevel",
                        "CPickupObject::FlushLevel", "CLandingPadUFO::FlushLevel", "QEXShellControls::Shutdown",
                        "ProtoControls::StopVibration(-1)", "CInventoryManager::FlushLevel", "MPReferee::OnLevelFlush"}),
               traced());
     EXPECT_EQ(0u, CLandingPadUFO::suUFOLandingZoneIndex) << "the next level numbers its pads from 0";
+    CPlayerManager::Shutdown();
+    EXPECT_EQ(nullptr, ViewManager::GetView(0));
+    EXPECT_EQ(nullptr, ViewManager::GetView(1));
     CPlayerManager::Init(1, 1u);
     EXPECT_NE(nullptr, ViewManager::GetView(0));
     EXPECT_EQ(nullptr, ViewManager::GetView(1));

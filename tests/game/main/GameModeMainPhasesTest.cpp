@@ -71,6 +71,21 @@ struct GameModeMainPhases : testing::Test
     }
 
     Strings Trace() const { return QorvTest::TraceSteps(); }
+    // The mode's own steps: what the players do inside the player manager's calls left out.
+    static Strings ModeSteps()
+    {
+        Strings steps;
+        for (const std::string& step : QorvTest::TraceSteps())
+        {
+            bool inner = false;
+            for (const char* prefix : {"CSharedAvatarManager::", "PopupHintSystem::AvatarModeChanged", "CGameOidZeth::_on",
+                                       "CGameOidZeth::ClearPKMode", "CHeatManager::AdjustThresholdsForAvatar", "CQEXHud::"})
+                inner = inner || step.rfind(prefix, 0) == 0;
+            if (!inner)
+                steps.push_back(step);
+        }
+        return steps;
+    }
 
     CGameModeMain* mpMode = nullptr;
     SIniData mSavedIni = {};
@@ -129,16 +144,16 @@ TEST_F(GameModeMainPhases, InitStartsTheIniPlayersWithAViewEachAndDeInitStopsThe
                  "CPlayerRespawnManager::Init", "CGameOidZeth::SetMaxAltitude(35)",
                  "CPlayerRespawnManager::AddLocalPlayer(0)", "CGameOidZeth::SetMaxAltitude(35)",
                  "CPlayerRespawnManager::AddLocalPlayer(1)", "CGameOidUfo::SetMaxAltitude(120)", "MPReferee::Init"}),
-        Trace());
+        ModeSteps());
     Qorv::CallTrace::Enable(true);
     mpMode->DeInit();
     EXPECT_EQ((Strings{"PopupHintSystem::SuspendHintSystem", "CPlayerRespawnManager::Shutdown", "MPReferee::Shutdown",
                        "CProjectileManager::Shutdown", "CPlayerManager::Shutdown", "NavigationManager::Clear",
                        "CSpawnGroup::DeInitList", "StunZoneManager::ResetStunZones", "CPathfinder::Shutdown",
                        "B_Debug::Shutdown", "PopupHintSystem::ResumeHintSystem"}),
-              Trace());
+              ModeSteps());
     EXPECT_EQ(nullptr, CGameModeMain::spMain);
-    EXPECT_NE(nullptr, ViewManager::GetView(0)) << "the views go with the level's flush";
+    EXPECT_EQ(nullptr, ViewManager::GetView(0)) << "the views go with their players";
 }
 
 TEST_F(GameModeMainPhases, WithoutASaucerOnlyTheOnFootAvatarsGetTheirAltitude)

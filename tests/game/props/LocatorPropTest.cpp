@@ -8,6 +8,7 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/math/Random.h"
+#include "framework/camera/CCamera.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/state/GameRandom.h"
@@ -93,7 +94,12 @@ protected:
     }
     static CLocatorProp* Locator(uint64_t id) { return static_cast<CLocatorProp*>(Qorv::UidRegistry::Lookup(id)); }
     static void LoadAndEnable() { QorvTest::LinkAndInitPlacedObjects(); }
-    static void PlayerAt(float x) { CPlayerManager::GetLocalPlayer(0)->SetSpawningCenterPos(Qorv::Vector3(x, 0, 0)); }
+    // Props spawn around the player's current camera.
+    static void PlayerAt(float x)
+    {
+        CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
+        player->GetCamera(player->GetCurrentCameraType())->mData.mPosition = Qorv::Vector3(x, 0, 0);
+    }
     static void Tick(int n = 1)
     {
         for (int i = 0; i < n; ++i)

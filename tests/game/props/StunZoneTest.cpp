@@ -18,12 +18,13 @@
 #include "game/props/StunZoneManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/game/world/GameWorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// An actor that records its hits: a building in the grid or a player's avatar.
+// An actor that records its hits: a building in the grid.
 class HitOid : public CGameOid
 {
 public:
@@ -246,14 +247,13 @@ TEST_F(StunZoneTest, TheFlagsChooseWhoIsHitAndBuildingsAreReachedByTheBoxAlone)
     void* record = mGrid->AddObject(static_cast<CGameOid*>(&building), CSpacialManager::kBuilding,
                                     Qorv::Vector3(0.0f, 0.0f, 0.0f));
     mGrid->UpdateObject(record, Qorv::Vector3(3.5f, 3.5f, 3.5f)); // in the box, 6 from the centre
-    HitOid near(CGameOid::kTagUfo), far(CGameOid::kTagUfo);
-    near.Place(Qorv::Vector3(0.0f, 3.9f, 0.0f));
-    far.Place(Qorv::Vector3(0.0f, 4.0f, 0.0f)); // on the sphere: not inside
+    QorvTest::FakeActor near(CGameOid::kTagUfo, Qorv::Vector3(0.0f, 3.9f, 0.0f), 100.0f);
+    QorvTest::FakeActor far(CGameOid::kTagUfo, Qorv::Vector3(0.0f, 4.0f, 0.0f), 100.0f); // on the sphere: not inside
     near.Enable();
     far.Enable();
-    CLocalPlayer one(0, 0, 0, 0), two(1, 1, 1, 0);
-    one.SetCurrentAvatar(&near);
-    two.SetCurrentAvatar(&far);
+    QorvTest::DrivingPlayer one(0, CPlayer::kAvatarModeUfo), two(1, CPlayer::kAvatarModeUfo);
+    one.Drive(CPlayer::kAvatarModeUfo, &near);
+    two.Drive(CPlayer::kAvatarModeUfo, &far);
     CPlayerManager::smiNumLocalPlayers = 2;
     CPlayerManager::smapLocalPlayerList[0] = &one;
     CPlayerManager::smapLocalPlayerList[1] = &two;
@@ -275,7 +275,7 @@ TEST_F(StunZoneTest, TheFlagsChooseWhoIsHitAndBuildingsAreReachedByTheBoxAlone)
         Open(Qorv::Vector3(0.0f, 0.0f, 0.0f), c.flags);
         EXPECT_EQ(c.prop, Lost(prop) - before);
         EXPECT_EQ(c.building, building.mHits.empty() ? 0.0f : building.mHits[0]);
-        EXPECT_EQ(c.avatar, near.mHits.empty() ? 0.0f : near.mHits[0]);
+        EXPECT_EQ(c.avatar, near.mHits.empty() ? 0.0f : near.mHits[0].amount);
         EXPECT_TRUE(far.mHits.empty());
         StunZoneManager::ResetStunZones();
     }

@@ -61,14 +61,18 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CLight.h"
 #include "framework/visual/CLightingStrategy.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CRenderWorld.h"
+#include "framework/visual/CShadowBlob.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/player/CCameraAvatar.h"
+#include "game/player/CGameOidAvatar.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/world/CBuilding.h"
-#include "game/world/CCameraFollowBoom.h"
-#include "game/world/CDemoCameras.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
 #include "tests/support/ManualClock.h"
@@ -293,44 +297,41 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     EXPECT_FALSE(message->GetTopLevel()->IsManaged()) << "hidden once its fade has run";
 }
 
-// A boom camera tuned by the level's "WalkerBoom" keeps up with the walker,
-// and the gate's shake rocks the views while the walker passes through.
-TEST_F(DemoDiscTest, ABoomCameraFollowsTheWalkerAndTheGateShakesTheView)
+// Player 0's alien camera, tuned by the level's "CameraPlayerParams", frames
+// Zeth over its shoulder from a few metres; the gate's shake rocks the views
+// while the walker passes through.
+TEST_F(DemoDiscTest, PlayerZerosCameraFramesZethAndTheGateShakesTheView)
 {
+    const std::string loaded = LoadLevel("Level2.stream");
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
+    ASSERT_NE(nullptr, player);
+    auto* camera = static_cast<CCameraAvatar*>(player->GetCamera(CLocalPlayer::kCameraZeth));
+    ASSERT_EQ(camera, CameraManager::GetCamera(3));
+    EXPECT_NEAR(0.2617994f, camera->GetBoomPitch(), 1e-6f); // 15 degrees in the stream
+    auto* zeth = static_cast<CLocatable*>(static_cast<CGameOidAvatar*>(find("Zeth")));
+    ASSERT_NE(nullptr, zeth);
     testing::internal::CaptureStderr();
-    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    ::Game::_doLevelChange();
-    ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
-    EXPECT_EQ(nullptr, CCameraFollowBoom::CreateFromLevel("Walker", "NoSuchBlock"));
-    std::unique_ptr<CCameraFollowBoom> boom(CCameraFollowBoom::CreateFromLevel("Walker", "WalkerBoom"));
-    ASSERT_NE(nullptr, boom);
-    EXPECT_NEAR(0.3490658f, boom->GetBoomPitch(), 1e-6f); // 20 degrees in the stream
-    auto* walker = static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")));
-    boom->Activate();
-    boom->Manage(0.0f);
-    float farthest = 0.0f;
     bool shaken = false;
-    Qorv::Vector3 pos;
     for (int frame = 0; frame < 180; ++frame)
     {
         Frame();
-        boom->Manage(static_cast<float>(kTick));
-        walker->GetProvidedPos(pos);
-        const Qorv::Vector3 lag = boom->GetAnchorPoint().GetValue() - (pos + Qorv::Vector3(0, 1.5f, 0));
-        farthest = std::max(farthest, std::sqrt(Qorv::Dot(lag, lag)));
         float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
         shaken = shaken || CCameraShakeManager::GetAngles(pitch, yaw, roll);
     }
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
-    EXPECT_LT(farthest, 1.5f) << "the anchor keeps up with the walking subject";
     EXPECT_TRUE(shaken);
-    // At rest behind the walker: 6 m down a boom raised 20 degrees, looking down at the anchor.
-    const Qorv::Vector3 anchor(8, 1.5f, 0);
-    const Qorv::Vector3 offset = boom->mData.mPosition - anchor;
-    EXPECT_NEAR(6.0f, std::sqrt(Qorv::Dot(offset, offset)), 1e-3f);
-    EXPECT_NEAR(-5.638f, offset.z, 1e-3f);
-    EXPECT_LT(boom->mData.mLookAt.y - boom->mData.mPosition.y, 0.0f);
+    Qorv::Vector3 at;
+    zeth->GetProvidedPos(at);
+    EXPECT_EQ(Qorv::Vector3(0, 0, -8), at);
+    // Behind and above the alien, which faces +z, a few metres off, looking down past it.
+    const Qorv::Vector3 offset = camera->mData.mPosition - at;
+    const float length = std::sqrt(Qorv::Dot(offset, offset));
+    EXPECT_GT(length, 2.0f);
+    EXPECT_LT(length, 6.0f);
+    EXPECT_LT(offset.z, -2.0f);
+    EXPECT_GT(offset.y, 1.0f);
+    EXPECT_LT(camera->mData.mLookAt.y - camera->mData.mPosition.y, 0.0f);
 }
 
 // The two prop tuning blocks link in placed order with the extents of their
@@ -503,10 +504,9 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
     EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
 }
 
-// Until players have avatars, listener 0 hears from view 0, where the placed
-// "DemoCameras" puts the boom camera on the walker; it is active once the
-// level loads and carries its sensor body. The second player's listener is
-// active too.
+// Listener 0 hears from view 0, player 0's camera behind Zeth; it is active
+// once the level loads and carries its sensor body. The second player's
+// listener is active too.
 TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
 {
     const std::string log = LoadLevel("Level2.stream", 3);
@@ -528,36 +528,31 @@ TEST_F(DemoDiscTest, TheListenerHearsFromViewZeroWithItsSensorBody)
     EXPECT_NEAR(forward.x, facing.x, 1e-3f);
     EXPECT_NEAR(forward.y, facing.y, 1e-3f);
     EXPECT_NEAR(forward.z, facing.z, 1e-3f);
-    EXPECT_NEAR(-5.638f, heard.z, 1e-3f) << "behind the walker, not at the fixed eye";
+    EXPECT_LT(heard.z, -10.0f) << "behind Zeth";
     ASSERT_NE(nullptr, listener->GetBody().GetRigidBody());
     EXPECT_TRUE(listener->GetBody().IsAdded());
     EXPECT_EQ(22u, listener->GetBody().GetRigidBody()->GetFilterInfo() & 0x1F);
     EXPECT_TRUE(SoundManager::GetListener(1)->GetEngineListener()->IsActive()) << "two local players";
 }
 
-// View 0 watches through the boom camera "DemoCameras" places on the walker:
-// from the first frame and all along the walk it stays 6 m behind and above
-// the walker, keeping up as it goes, and the listener goes with it.
-TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
+// View 0 watches through player 0's alien camera from the first frame on,
+// steady behind Zeth, and the listener goes with it.
+TEST_F(DemoDiscTest, ViewZeroStaysOverZethsShoulder)
 {
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
-    CCamera* boom = CameraManager::GetCamera(CDemoCameras::kBoomCameraId);
+    CCamera* boom = CameraManager::GetCamera(3);
     ASSERT_NE(nullptr, boom) << loaded;
-    auto* follow = static_cast<CCameraFollowBoom*>(boom);
-    auto* walker = static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")));
-    ASSERT_NE(nullptr, walker);
-    EXPECT_EQ(walker, follow->GetSubject());
+    auto* zeth = static_cast<CGameOidAvatar*>(find("Zeth"));
+    ASSERT_NE(nullptr, zeth);
+    EXPECT_EQ(zeth, static_cast<CCameraAvatar*>(boom)->GetPlayerAvatar());
     CView* top = ViewManager::GetView(0);
     ASSERT_NE(nullptr, top);
     EXPECT_EQ(boom, top->GetCamera());
 
     testing::internal::CaptureStderr();
-    Qorv::Vector3 start;
-    walker->GetProvidedPos(start);
     Qorv::Vector3 pos;
     Qorv::Vector3 eye = boom->mData.mPosition;
-    float farthestSideways = 0.0f;
     for (int frame = 0; frame < 150; ++frame)
     {
         Frame();
@@ -568,17 +563,14 @@ TEST_F(DemoDiscTest, ViewZerosBoomCameraStaysBehindTheWalkingWalker)
         }
         eye = boom->mData.mPosition;
         ASSERT_EQ(boom, top->GetCamera()) << "frame " << frame;
-        walker->GetProvidedPos(pos);
-        const Qorv::Vector3 offset = boom->mData.mPosition - (pos + Qorv::Vector3(0, 1.5f, 0));
-        const float length = std::sqrt(Qorv::Dot(offset, offset));
-        EXPECT_NEAR(6.0f, length, 1.0f) << "frame " << frame;
-        EXPECT_LT(offset.z, -4.5f) << "behind the walker at frame " << frame;
+        zeth->GetProvidedPos(pos);
+        const Qorv::Vector3 offset = boom->mData.mPosition - pos;
+        EXPECT_LT(offset.z, -2.0f) << "behind Zeth at frame " << frame;
         EXPECT_GT(offset.y, 1.0f) << "above it at frame " << frame;
-        farthestSideways = std::max(farthestSideways, std::fabs(offset.x));
+        EXPECT_LT(std::fabs(offset.x), 1.5f) << "over its shoulder at frame " << frame;
     }
     testing::internal::GetCapturedStderr();
-    EXPECT_GT(pos.x - start.x, 5.0f) << "the walker walked";
-    EXPECT_LT(farthestSideways, 1.5f) << "the camera keeps up";
+    EXPECT_EQ(Qorv::Vector3(0, 0, -8), pos) << "Zeth stands";
 }
 
 // The two local players' views split the screen, in columns on a wide screen
@@ -605,9 +597,9 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
         EXPECT_EQ(expected[n].z, viewport.z) << n;
         EXPECT_EQ(expected[n].w, viewport.w) << n;
     }
-    CCamera* beaconCamera = CameraManager::GetCamera(CDemoCameras::kLookatCameraId);
+    CCamera* beaconCamera = CameraManager::GetCamera(CPlayerManager::kSharedLookatCameraId);
     ASSERT_NE(nullptr, beaconCamera);
-    EXPECT_EQ(Qorv::Vector3(4, 0, 0), bottom->GetCameraData().mLookAt);
+    EXPECT_EQ(CPlayerManager::GetLocalPlayer(1)->GetCamera(CLocalPlayer::kCameraZeth), bottom->GetCamera());
 
     testing::internal::CaptureStderr();
     // The hand-off starts as the Walker reaches the gate, two seconds in.
@@ -625,8 +617,9 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
 
     QorvTest::UnloadLevel();
     EXPECT_EQ(nullptr, ViewManager::GetNthView(0));
-    EXPECT_EQ(nullptr, CameraManager::GetCamera(CDemoCameras::kLookatCameraId));
-    EXPECT_EQ(nullptr, CameraManager::GetCamera(0));
+    EXPECT_EQ(nullptr, CameraManager::GetCamera(CPlayerManager::kSharedLookatCameraId));
+    EXPECT_EQ(nullptr, CameraManager::GetCamera(CPlayerManager::kSharedLocatableCameraId));
+    EXPECT_EQ(nullptr, CameraManager::GetCamera(21));
 }
 
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)
@@ -777,4 +770,23 @@ TEST_F(DemoDiscTest, TheSecondLevelIsLitByItsPlacedLightsThroughTheStrategy)
     QorvTest::UnloadLevel();
     EXPECT_EQ(nullptr, CLightingStrategy::GetCurrent());
     EXPECT_EQ(nullptr, CLight::GetFirstEnabled(CLight::LightCategoryNormal));
+}
+
+// The Coin's blob shadow lies on the ground under it, as dark as its
+// archetype lets it be there. (No player's view shows the Coin before the
+// pickup: Zeth2 stands in front of it in view 1.)
+TEST_F(DemoDiscTest, TheCoinsBlobLiesOnTheGroundUnderIt)
+{
+    const std::string loaded = LoadLevel("Level2.stream", 3);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    CNamedObject* named = find("Coin");
+    auto* coin = named ? static_cast<CBasePickup*>(named->GetAs(&CBasePickup::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, coin) << loaded;
+    auto* mesh = coin->GetVisual() ? static_cast<CMesh*>(coin->GetVisual()->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, mesh);
+    const CShadowBlob* blob = mesh->GetShadowBlob();
+    ASSERT_NE(nullptr, blob);
+    EXPECT_LT(std::fabs(blob->GetAltitude()), 0.5f) << "on the ground";
+    EXPECT_NEAR(1.0f, blob->GetNormal().y, 1e-3f);
+    EXPECT_GT(blob->AlphaFromAltitude(blob->GetAltitude()), 0.0f) << "it darkens the ground";
 }

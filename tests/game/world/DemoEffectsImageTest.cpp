@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,13 +105,36 @@ bool differs(const uint8_t* a, const uint8_t* b)
     return false;
 }
 
+// Pixels of the view within 3 of the aliens in either picture, row by row.
+std::vector<bool> nearTheAliens(const SDemoRun& a, const SDemoRun& b, const QorvTest::SViewRect& view)
+{
+    constexpr int kMargin = 3;
+    std::vector<bool> near(size_t(view.w) * view.h, false);
+    for (unsigned int y = 0; y < view.h; ++y)
+        for (unsigned int x = 0; x < view.w; ++x)
+        {
+            if (!QorvTest::IsAlienViolet(a.Pixel(view.x + x, view.y + y)) &&
+                !QorvTest::IsAlienViolet(b.Pixel(view.x + x, view.y + y)))
+                continue;
+            for (int dy = -kMargin; dy <= kMargin; ++dy)
+                for (int dx = -kMargin; dx <= kMargin; ++dx)
+                {
+                    const int nx = int(x) + dx, ny = int(y) + dy;
+                    if (nx >= 0 && ny >= 0 && nx < int(view.w) && ny < int(view.h))
+                        near[size_t(ny) * view.w + size_t(nx)] = true;
+                }
+        }
+    return near;
+}
+
 } // namespace
 
 // The second level drawn at two animation times half a Beacon cycle apart
 // (the headless clock moves one retrace a frame): the first is the
 // reference picture. Late in the run nothing in view 1 below the skyline
 // moves but the Beacon, bending the other way, and the effects by it
-// (sparks, drizzle and puffs): the pictures differ there, and only there.
+// (sparks, drizzle and puffs), and the two aliens, whose idle pose breathes:
+// the pictures differ there, and only there.
 // Above it the sky dome's clouds drift, and their glow with them.
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {
@@ -130,11 +154,14 @@ TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
     const unsigned int left = view.x + 120, right = view.x + 220;
     constexpr unsigned int kTop = 180, kBottom = 260;
     constexpr unsigned int kSkyline = 215; // the walls' tops and the glow over them end above
+    const std::vector<bool> aliens = nearTheAliens(early, late, view);
     unsigned int inside = 0, outside = 0;
     for (unsigned int y = view.y; y < view.y + view.h; ++y)
         for (unsigned int x = view.x; x < view.x + view.w; ++x)
         {
             const bool inBox = x >= left && x < right && y >= kTop && y < kBottom;
+            if (!inBox && aliens[size_t(y - view.y) * view.w + (x - view.x)])
+                continue;
             if ((inBox || y >= kSkyline) && differs(early.Pixel(x, y), late.Pixel(x, y)))
                 ++(inBox ? inside : outside);
         }

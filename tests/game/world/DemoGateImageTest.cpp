@@ -1,6 +1,6 @@
 // The end of the README's run: the gate arm, raised while the Walker went
 // through the Gate, lies lowered across the way again. Its green arm shows in
-// view 0 (the left half) beside the dark post, low along the ground.
+// view 0 (the left half), in the sun beyond Zeth, low along the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +22,8 @@ TEST(DemoGate, TheLoweredArmLiesAcrossTheWayInViewZero)
         for (unsigned int x = view.x; x < view.x + view.w; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
-            // Pure green in light or shade, darker than the crates' marks and without the ground's red and blue.
-            if (p[0] < 8 && p[2] < 12 && p[1] > 30 && p[1] < 120)
+            // Pure green, lit as view 0 sees it past Zeth, without the ground's red and blue.
+            if (p[0] < 40 && p[2] < 40 && p[1] > p[0] + 60)
             {
                 ++n;
                 x0 = std::min(x0, x);

@@ -1,6 +1,6 @@
 // The README's headless run of the demo disc: Level2's three saucer pads,
 // numbered in load order and unlocked by the demo's ini, lie violet on the
-// ground beside the barrels in both views; the props' zone and the distance
+// ground beside the barrels; the props' zone and the distance
 // listener report on the barrels.
 #include "tests/game/world/DemoRun.h"
 
@@ -26,17 +26,16 @@ unsigned int violetIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
     return count;
 }
 
-TEST(DemoEffects, TheThreeSaucerPadsLieVioletInBothViews)
+// View 0 looks over Zeth's shoulder past them; view 1, from the Beacon
+// camera high behind the aliens, sees all three.
+TEST(DemoEffects, TheThreeSaucerPadsLieVioletInViewOne)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     EXPECT_NE(shot.mLog.find("LandingPads: 3 saucer pads, indexes 0 1 2\n"), std::string::npos) << shot.mLog;
-    for (unsigned int n = 0; n < 2; ++n)
-    {
-        const QorvTest::SViewRect view = shot.View(n);
-        ASSERT_GT(view.w, 0u) << shot.mLog;
-        EXPECT_GE(violetIn(shot, view), n == 0 ? 400u : 80u) << "view " << n; // view 1 sees them from afar
-    }
+    const QorvTest::SViewRect view = shot.View(1);
+    ASSERT_GT(view.w, 0u) << shot.mLog;
+    EXPECT_GE(violetIn(shot, view), 150u);
 }
 
 TEST(DemoEffects, TheBarrelsAreNoticedNearEachOtherBeforeTheBreakAndInTheirZone)

@@ -88,6 +88,20 @@ SViewRect SDemoRun::View(unsigned int n) const
     return ViewFromLog(mLog, n);
 }
 
+bool IsAlienViolet(const uint8_t* rgb)
+{
+    return rgb[2] >= 50 && rgb[2] > rgb[0] + 20 && rgb[0] > rgb[1] + 8 && rgb[2] > 2 * rgb[1];
+}
+
+unsigned int AlienVioletIn(const SDemoRun& shot, const SViewRect& view)
+{
+    unsigned int count = 0;
+    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
+            count += IsAlienViolet(shot.Pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
 SViewRect ViewFromLog(const std::string& log, unsigned int n)
 {
     SViewRect rect;

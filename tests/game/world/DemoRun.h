@@ -56,6 +56,12 @@ struct SDemoRun
 // View n's rectangle from the last screen layout a run's debug output shows.
 SViewRect ViewFromLog(const std::string& log, unsigned int n);
 
+// The players' aliens' flat violet, in light or shade: blue over red over
+// green (the sky, the ground and the walls have more green than red).
+bool IsAlienViolet(const uint8_t* rgb);
+// The pixels of that colour inside the rectangle.
+unsigned int AlienVioletIn(const SDemoRun& shot, const SViewRect& view);
+
 // The start-up level's subtitles: its two conversation lines show for a
 // second and a half each, and everything after them comes this many frames
 // later than it would if they flashed by. Line 1 shows from about frame 5 to

@@ -1,7 +1,8 @@
 // The Beacon's projected shadow in the README's headless run of the demo
 // disc, against the same run with --no-shadows: only the ground at the
 // Beacon's foot changes, and only darker, on the side away from the level's
-// sunlight (which shines along +x; view 0 sees world +x on its left). The
+// sunlight (which shines along +x; view 0 sees world +x on its left), seen
+// from behind Zeth some seventeen metres off. The
 // proxy under the Beacon reports its first collection once.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 namespace {
 
 using QorvTest::SDemoRun;
+
+// View 0 looks over Zeth's shoulder: the Beacon stands far off, above Zeth's head.
+constexpr unsigned int kAboveZeth = 245;
 
 const SDemoRun& withShadows()
 {
@@ -84,16 +88,18 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
         shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(plain, x, y) - sum(shadowed, x, y) > 30; });
     const SShadowBox brighter = viewZero(
         shadowed, [&](const uint8_t*, unsigned x, unsigned y) { return sum(shadowed, x, y) - sum(plain, x, y) > 30; });
-    // The Beacon's dark red column, seen without its shadow (red over blue: not the barrels' dark blue).
-    const SShadowBox beacon = viewZero(plain, [](const uint8_t* p, unsigned, unsigned) {
-        return p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 && p[0] > p[2] + 10;
+    // The Beacon's dark red column, seen without its shadow (red over blue: not the barrels' dark blue),
+    // far off above Zeth's head (Zeth's own shaded violet stays below).
+    const SShadowBox beacon = viewZero(plain, [](const uint8_t* p, unsigned, unsigned y) {
+        return y < kAboveZeth && p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 && p[0] > p[2] + 10 &&
+               p[0] > 2 * p[1];
     });
-    ASSERT_GT(beacon.muCount, 30u);
-    EXPECT_GE(darker.muCount, 12u);
+    ASSERT_GT(beacon.muCount, 12u);
+    EXPECT_GE(darker.muCount, 6u);
     EXPECT_EQ(brighter.muCount, 0u) << "a shadow only darkens";
     EXPECT_LT(darker.mfMeanX, beacon.mfMeanX) << "towards world +x, away from the light";
     EXPECT_GT(darker.mfMeanX, beacon.mfMeanX - 40.0);
-    EXPECT_GE(darker.muMinY + 3, beacon.muMaxY) << "on the ground at its foot";
+    EXPECT_GE(darker.muMinY + 6, beacon.muMaxY) << "on the ground at its foot";
     // Some two metres of shadow on the ground; the puffs at the Beacon's foot can hide its last rows.
     EXPECT_LE(darker.muMaxY, beacon.muMaxY + 24);
 }

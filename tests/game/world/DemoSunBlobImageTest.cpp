@@ -1,7 +1,7 @@
 // The demo disc a hundred frames in, while the Coin still lies by the gate:
 // the placed sun's white flare and its lens-flare sprites across view 0 (the
-// left half), and the Coin's blob shadow darkening the ground under it, near
-// view 0's lower left corner.
+// left half). (The Coin's blob is checked where it lies, in the demo-disc
+// test: Zeth2 hides the Coin from view 1.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,21 +49,6 @@ TEST(DemoSunAndBlob, TheSunsFlareAndLensFlaresShowInViewZero)
               [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
     EXPECT_GE(flare, 800u) << flare;
     EXPECT_GE(mirrored, 300u) << mirrored;
-}
-
-TEST(DemoSunAndBlob, TheCoinsBlobDarkensTheGroundUnderIt)
-{
-    const SShot& shot = shotWithTheCoin();
-    ASSERT_EQ(shot.muWidth, 640u);
-    // Around the Coin in view 0: ground darker than either checker colour,
-    // neither the Coin's black face nor its yellow rim.
-    const QorvTest::SViewRect view = shot.View(0);
-    ASSERT_GT(view.w, 0u) << shot.mLog;
-    const unsigned int shadow = count(shot, view.x, 290, view.x + 80, 340, [](int r, int g, int b) {
-        const int sum = r + g + b;
-        return sum >= 50 && sum <= 230 && b < g;
-    });
-    EXPECT_GE(shadow, 40u) << shadow;
 }
 
 } // namespace

@@ -246,7 +246,7 @@ protected:
         mpZone = MakeZone(new CTriggerZoneOutOfBounds());
         mSaucer.mpPlayer = &mPlayer;
         mZeth.mpPlayer = &mPlayer;
-        mPlayer.SetCurrentAvatar(&mSaucer);
+        mPlayer.Drive(CPlayer::kAvatarModeUfo, &mSaucer);
     }
     void TearDown() override
     {
@@ -262,7 +262,7 @@ protected:
         return n;
     }
 
-    CLocalPlayer mPlayer{0, 0, 0, 1};
+    DrivingPlayer mPlayer{0, CPlayer::kAvatarModeUfo};
     FakeActor mSaucer{CGameOid::kTagUfo};
     FakeActor mZeth{CGameOid::kTagZeth};
     CTriggerZoneOutOfBounds* mpZone = nullptr;
@@ -311,8 +311,7 @@ TEST_F(OutOfBoundsTest, LeavingInTimeResetsTheWarningAndOnlyTheCurrentModeCounts
     EXPECT_EQ(2, OutOfBoundsCalls());
 
     // The player steps out on foot: the parked saucer inside no longer counts.
-    mPlayer.SetAvatarMode(0);
-    mPlayer.SetCurrentAvatar(&mZeth);
+    mPlayer.Drive(CPlayer::kAvatarModeZeth, &mZeth);
     Run(30, 0.5f);
     EXPECT_TRUE(mSaucer.mHits.empty());
     EXPECT_TRUE(mZeth.mHits.empty());
@@ -333,7 +332,7 @@ TEST_F(OutOfBoundsTest, BodiesOfNoPlayerOrNoActorAreNotCountedButStillCrossTheZo
     mpZone->BodyLeave(&walker);
     EXPECT_EQ(0u, mpZone->GetOccupantCount());
     // A player index outside the two local players has no manager.
-    CLocalPlayer third(2, 2, 2, 1);
+    DrivingPlayer third(2, CPlayer::kAvatarModeUfo);
     stray.mpPlayer = &third;
     mpZone->BodyEnter(&stray);
     EXPECT_EQ(nullptr, COutOfBoundsManager::Instance(2));

@@ -1,14 +1,16 @@
 #pragma once
 // Shared pieces of the game-world tests: an actor of any type tag that records
-// the hits it takes, may belong to a local player and may answer as an AI,
-// and a fixture with the object model, physics and its own update manager.
+// the hits it takes, may belong to a local player and may answer as an AI, a
+// local player that drives such an actor without being initialised, and a
+// fixture with the object model, physics and its own update manager.
 #include <vector>
 
 #include "engine/core/math/Vector3.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/player/CGameOidAvatar.h"
+#include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CLocalPlayer.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 
 namespace QorvTest {
@@ -21,11 +23,11 @@ struct SActorHit
     EInflictorType inflictor;
 };
 
-class FakeActor : public CGameOidAvatar
+class FakeActor : public CGameOidLocalAvatar
 {
 public:
     explicit FakeActor(uint32_t tag, const Qorv::Vector3& pos = Qorv::Vector3(0, 0, 0), float health = 10.0f)
-        : mfHealth(health)
+        : CGameOidLocalAvatar(false), mfHealth(health)
     {
         SetGameOidType(tag);
         mPosition = pos;
@@ -34,7 +36,7 @@ public:
     {
         if (classInfo == &CGameOidAI::s_ClassInfo)
             return mbIsAI ? &mAI : nullptr;
-        return CGameOidAvatar::GetAs(classInfo);
+        return CGameOidLocalAvatar::GetAs(classInfo);
     }
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
     void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(0, 0, 0); }
@@ -46,6 +48,11 @@ public:
     bool IsFiring() const override { return mbFiring; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
     void PerFrameUpdate(float) override {}
+    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
+    {
+        lookAt = mPosition;
+        yaw = 0.0f;
+    }
 
     // Tests hand the actor a player without activating it.
     using CGameOidAvatar::mpPlayer;
@@ -65,6 +72,26 @@ protected:
     }
     void _onActivate() override {}
     void _onDeactivate() override {}
+};
+
+// A local player that tests hand an avatar mode and the actor it drives,
+// without cameras, view or alien of its own.
+class DrivingPlayer : public CLocalPlayer
+{
+public:
+    DrivingPlayer(int localIndex, EAvatarMode mode)
+    {
+        SetLocalPlayerIndex(localIndex);
+        miPlayerId = localIndex;
+        meAvatarMode = mode;
+    }
+    // The actor may go first: the player forgets it before shutting down.
+    ~DrivingPlayer() override { mpCurrentAvatar = nullptr; }
+    void Drive(EAvatarMode mode, CGameOidLocalAvatar* avatar)
+    {
+        meAvatarMode = mode;
+        mpCurrentAvatar = avatar;
+    }
 };
 
 class GameWorldTest : public PhysicsObjectTest

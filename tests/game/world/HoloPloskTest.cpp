@@ -23,6 +23,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/MotionExpect.h"
 
 #include <gtest/gtest.h>
@@ -75,14 +76,16 @@ protected:
     }
     static void dropViews()
     {
+        CPlayerManager::Shutdown();
         for (unsigned int id = 0; id < 2; ++id)
             if (CView* view = ViewManager::GetView(id))
             {
                 ViewManager::UnregisterView(id);
                 delete view;
             }
-        CPlayerManager::Shutdown();
     }
+    // The player's alien stands there.
+    void PlayerAt(const Vector3& at) { mpPlayer->GetLocalAvatar()->ControlTeleport(at, Vector3(0, 0, 0)); }
     CHoloPlosk* Make(bool withFigures = true)
     {
         auto* hologram = new CHoloPlosk();
@@ -158,7 +161,7 @@ TEST_F(HoloPloskTest, InitialisationMakesTheFiguresAndFiveSpotsOnTheCircle)
 
 TEST_F(HoloPloskTest, TheFirstTickChangesSpotAndAFarStartJumpsBehindTheCamera)
 {
-    mpPlayer->SetSpawningCenterPos(Vector3(20, 0, 20));
+    PlayerAt(Vector3(20, 0, 20));
     SetCamera(Vector3(20, -3, 26)); // below the avatar: the jump keeps the avatar's height
     CHoloPlosk* hologram = Make();
     Tick(*hologram);
@@ -178,20 +181,29 @@ TEST_F(HoloPloskTest, TheFirstTickChangesSpotAndAFarStartJumpsBehindTheCamera)
 
 TEST_F(HoloPloskTest, WithoutACameraThereIsNoJumpThatTick)
 {
-    mpPlayer->SetSpawningCenterPos(Vector3(30, 0, 0));
-    CView* view = mpPlayer->GetView();
-    ViewManager::UnregisterView(0);
-    delete view;
-    ASSERT_EQ(nullptr, mpPlayer->GetView());
+    PlayerAt(Vector3(30, 0, 0));
+    QorvTest::DrivingPlayer viewless(0, CPlayer::kAvatarModeZeth);
+    viewless.Drive(CPlayer::kAvatarModeZeth, mpPlayer->GetLocalAvatar());
+    ASSERT_EQ(nullptr, viewless.GetView());
+    CPlayerManager::smapLocalPlayerList[0] = &viewless;
     CHoloPlosk* hologram = Make();
     Tick(*hologram);
+    CPlayerManager::smapLocalPlayerList[0] = mpPlayer;
     EXPECT_EQ(Vector3(0, 0, 0), hologram->GetPosition());
 }
 
 TEST_F(HoloPloskTest, NearTheSpotItDriftsAndStaysExactlyItsTimeWhenMinEqualsMax)
 {
-    mpPlayer->SetSpawningCenterPos(Vector3(0, 0, 0));
-    SetCamera(Vector3(0, 2, -6));
+    // An alien without its collision sphere, which would push the hologram off its path.
+    QorvTest::FakeActor alien(CGameOid::kTagZeth, Vector3(0, 0, 0));
+    QorvTest::DrivingPlayer player(0, CPlayer::kAvatarModeZeth);
+    player.Drive(CPlayer::kAvatarModeZeth, &alien);
+    CPlayerManager::smapLocalPlayerList[0] = &player;
+    struct SRestore
+    {
+        CLocalPlayer* mpPlayer;
+        ~SRestore() { CPlayerManager::smapLocalPlayerList[0] = mpPlayer; }
+    } restore{mpPlayer};
     auto* hologram = new CHoloPlosk();
     mpHologram = hologram;
     hologram->SetName("Plosk");
@@ -216,7 +228,7 @@ TEST_F(HoloPloskTest, NearTheSpotItDriftsAndStaysExactlyItsTimeWhenMinEqualsMax)
 
 TEST_F(HoloPloskTest, TheNoiseChannelsKeepTheirLimitsAndTheAlphaSaturates)
 {
-    mpPlayer->SetSpawningCenterPos(Vector3(0, 0, 0));
+    PlayerAt(Vector3(0, 0, 0));
     SetCamera(Vector3(0, 2, -6));
     CHoloPlosk* hologram = Make();
     hologram->ChangeHologram(mpFigure.get(), "idle", true);
@@ -279,7 +291,7 @@ TEST_F(HoloPloskTest, ScriptsSwapTheFigurePlayItsAnimationAndMakeItSpeak)
 
 TEST_F(HoloPloskTest, TheAmbientSoundTravelsWithTheHologramWhileItIsEnabled)
 {
-    mpPlayer->SetSpawningCenterPos(Vector3(0, 0, 0));
+    PlayerAt(Vector3(0, 0, 0));
     SetCamera(Vector3(0, 2, -6));
     MarkerArchetype sound;
     sound.SetName("Drone");

@@ -43,7 +43,7 @@ protected:
         GameWorldTest::SetUp();
         CGameTimer::Reset();
         CPlayerManager::smapLocalPlayerList[0] = &mPlayer;
-        mPlayer.SetCurrentAvatar(&mZeth);
+        mPlayer.Drive(CPlayer::kAvatarModeZeth, &mZeth);
         mpHud = CQEXHud::CreateInstance();
         mpLeash = new CZethProximityLeash();
         std::snprintf(mpLeash->macTooCloseFunction, sizeof mpLeash->macTooCloseFunction, "FailedClose");
@@ -69,7 +69,7 @@ protected:
         return n;
     }
 
-    CLocalPlayer mPlayer{0, 0, 0, 0};
+    DrivingPlayer mPlayer{0, CPlayer::kAvatarModeZeth};
     FakeActor mZeth{CGameOid::kTagZeth, Qorv::Vector3(5, 0, 0)};
     FakeActor mTarget{CGameOid::kTagAIHuman};
     CQEXHud* mpHud = nullptr;
@@ -146,10 +146,10 @@ TEST_F(ProximityLeashTest, WithoutATargetOrOnFootAlienNothingRunsAndADestroyedTa
 {
     mZeth.SetPosition(Qorv::Vector3(20, 0, 0));
     FakeActor saucer(CGameOid::kTagUfo, Qorv::Vector3(20, 0, 0));
-    mPlayer.SetCurrentAvatar(&saucer);
+    mPlayer.Drive(CPlayer::kAvatarModeUfo, &saucer);
     Run(10, 0.1f);
     EXPECT_FLOAT_EQ(0.0f, mpLeash->GetFarClock());
-    mPlayer.SetCurrentAvatar(&mZeth);
+    mPlayer.Drive(CPlayer::kAvatarModeZeth, &mZeth);
     auto* target = new FakeActor(CGameOid::kTagAIHuman);
     mpLeash->SetTargetGameOidAI(target);
     EXPECT_EQ(0u, mTarget.GetListenerCount()) << "the old target is let go";

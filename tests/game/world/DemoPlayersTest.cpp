@@ -1,0 +1,57 @@
+// The two players' aliens in the headless run: each view looks over its
+// alien's shoulder until the script hands view 1 to the Beacon, where both
+// aliens show small and far off. The aliens' violet is counted in each
+// view's rectangle.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using QorvTest::SDemoRun;
+
+// Level2 loads at frame 22 + kLeadInFrames; the Walker reaches the gate two seconds later.
+constexpr long kBeforeTheGate = 22 + QorvTest::kLeadInFrames + 45;
+
+TEST(DemoPlayers, TheLogNamesEachPlayersAlienViewAndCameras)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const size_t gravity = run.mLog.find("Physics: gravity ");
+    const size_t first = run.mLog.find("Players: player 0 drives Zeth in view 0, cameras 3 to 20\n", gravity);
+    const size_t second = run.mLog.find("Players: player 1 drives Zeth2 in view 1, cameras 21 to 38\n", gravity);
+    ASSERT_NE(std::string::npos, gravity) << run.mLog;
+    EXPECT_NE(std::string::npos, first) << run.mLog;
+    EXPECT_NE(std::string::npos, second) << run.mLog;
+    EXPECT_LT(first, second);
+    EXPECT_NE(std::string::npos, run.mLog.find("Lua: Level2.stream: view 1 hands over to the Beacon camera\n"));
+}
+
+TEST(DemoPlayers, BeforeTheGateEachViewLooksOverItsOwnAlien)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(kBeforeTheGate);
+    ASSERT_EQ(0, shot.miStatus) << shot.mLog;
+    ASSERT_EQ(shot.muWidth, 640u);
+    EXPECT_EQ(std::string::npos, shot.mLog.find("hands over to the Beacon camera")) << "stopped before the gate";
+    for (unsigned int n = 0; n < 2; ++n)
+    {
+        const QorvTest::SViewRect view = shot.View(n);
+        ASSERT_GT(view.w, 0u) << shot.mLog;
+        EXPECT_GE(QorvTest::AlienVioletIn(shot, view), 1500u) << "view " << n << ": an alien close in front";
+    }
+}
+
+TEST(DemoPlayers, AtTheEndViewZeroIsOverZethsShoulderAndViewOneOnTheBeacon)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(shot.muWidth, 640u);
+    const unsigned int left = QorvTest::AlienVioletIn(shot, shot.View(0));
+    const unsigned int right = QorvTest::AlienVioletIn(shot, shot.View(1));
+    EXPECT_GE(left, 1500u);
+    EXPECT_GT(right, 50u) << "both aliens stand in the Beacon camera's picture";
+    EXPECT_LT(right, 1000u) << "small and far off";
+}
+
+} // namespace
