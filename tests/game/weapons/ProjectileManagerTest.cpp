@@ -18,7 +18,10 @@
 #include "game/weapons/CSimpleProjectile.h"
 #include "game/weapons/MissileWarning.h"
 #include "game/world/CParamBlockWorld.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,12 @@ class ProjTestArchetype : public CSimpleProjectileArchetype
 {
 protected:
     CGameObject* _makeObject() override { return new ProjTestProjectile(); }
+};
+
+class ProjTestFallingArchetype : public ProjTestArchetype
+{
+public:
+    bool IsProjectileUsingGravity() const override { return true; }
 };
 
 class ProjTestFX : public CParamBlockSimpleProjectileFX
@@ -211,6 +220,9 @@ TEST_F(ProjectileManagerTest, InitSetsDamageLifetimeAndNetIdFromTheArchetype)
     EXPECT_EQ(kInflictorNone, p->GetFirerInflictorId());
     EXPECT_TRUE(p->IsFirer(&firer));
     EXPECT_FALSE(p->IsFirer(nullptr));
+
+    ProjTestFallingArchetype falling;
+    EXPECT_TRUE(Fire(falling)->UsesGravity());
 }
 
 TEST_F(ProjectileManagerTest, TheFlightRotationLooksDownMinusZAndAStraightUpShotGetsXAlongZ)
@@ -385,6 +397,62 @@ TEST_F(ProjectileManagerTest, ShuttingDownDestroysTheListedProjectiles)
     CProjectileManager::Shutdown();
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(nullptr, CProjectileManager::Instance());
+}
+
+class ProjectileLooksTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        CProjectileManager::Init();
+    }
+    void TearDown() override
+    {
+        CProjectileManager::Shutdown();
+        PhysicsObjectTest::TearDown();
+    }
+};
+
+TEST_F(ProjectileLooksTest, TheMeshFliesHiddenUntilEnabledAndGoesWithTheProjectile)
+{
+    ProjTestFX fx;
+    fx.mpMeshArchetype = MakeMeshArchetype();
+    ProjTestArchetype archetype;
+    auto* p = static_cast<ProjTestProjectile*>(archetype.MakeObject());
+    ASSERT_NE(nullptr, p);
+    bool destroyed = false;
+    p->mpDestroyed = &destroyed;
+    p->Initialize(Qorv::Vector3(1.0f, 2.0f, 3.0f), Qorv::Vector3(0.0f, 1.0f, 0.0f), 10.0f, 1.0f, nullptr, &fx);
+    CMesh* mesh = p->GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(&fx, p->GetEffectsBlock());
+    EXPECT_FALSE(mesh->IsEnabled());
+    Qorv::Vector3 at;
+    mesh->GetProvidedPos(at);
+    EXPECT_FLOAT_EQ(2.0f, at.y);
+    Qorv::Quat expected;
+    CSimpleProjectile::CalcRotFromDirection(expected, Qorv::Vector3(0.0f, 1.0f, 0.0f));
+    Qorv::Quat rot;
+    p->GetRot(rot);
+    EXPECT_FLOAT_EQ(expected.x, rot.x);
+    EXPECT_FLOAT_EQ(expected.w, rot.w);
+
+    CGameObject::LockEnableDisable(true);
+    p->Enable();
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_TRUE(mesh->IsEnabled());
+    ASSERT_EQ(1, CProjectileManager::Instance()->GetCount());
+
+    p->mbScripted = true;
+    p->mbAnswer = false;
+    CGameObject::LockEnableDisable(true);
+    CProjectileManager::Update(0.1f);
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(0, CProjectileManager::Instance()->GetCount());
 }
 
 class MissileWarningTest : public QorvTest::ObjectModelTest
