@@ -31,8 +31,9 @@ CMissileLandingSite::CMissileLandingSite(CGameObject& shell, const Qorv::Vector3
             CVisual::DestroyObject(visual);
     }
     const float warning = world ? world->mfWarningSoundDuration : 0.0f;
-    // A NaN or negative span from the data is no delay.
-    muSoundDelay = CGameTimer::SecondsToMilliseconds(flightTime - warning);
+    // A NaN or negative span from the data is no delay; one past the unsigned range waits for ever.
+    const float span = flightTime - warning;
+    muSoundDelay = span >= 4294967.0f ? 0xFFFFFFFFu : CGameTimer::SecondsToMilliseconds(span);
     muStartTime = CGameTimer::GetMilliseconds();
 }
 

@@ -531,6 +531,7 @@ TEST_F(MissileWarningTest, TheWarningSoundsOnceSoThatItEndsAtTheImpact)
         {3.0f, 1500u},
         {1.0f, 0u}, // shorter than the warning: sounds on the first update
         {std::numeric_limits<float>::quiet_NaN(), 0u},
+        {std::numeric_limits<float>::infinity(), 0xFFFFFFFFu},
     };
     for (const Case& c : cases)
     {
@@ -542,6 +543,8 @@ TEST_F(MissileWarningTest, TheWarningSoundsOnceSoThatItEndsAtTheImpact)
         ASSERT_EQ(1, MissileWarning::GetSiteCount());
         const CMissileLandingSite* site = MissileWarning::GetSite(0);
         EXPECT_EQ(c.delay, site->GetSoundDelay());
+        if (c.delay == 0xFFFFFFFFu)
+            continue;
         if (c.delay > 0)
         {
             CGameTimer::suGameTimerLowerOrderMilliseconds += c.delay - 1;
