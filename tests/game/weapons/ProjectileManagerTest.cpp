@@ -12,6 +12,8 @@
 #include "engine/core/math/QuatMath.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CWaterHeightManager.h"
+#include "game/player/CGameOidAvatar.h"
+#include "game/player/CPlayer.h"
 #include "game/props/CGameOid.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "game/weapons/CProjectileManager.h"
@@ -86,6 +88,34 @@ public:
     void Kill() override {}
 
 protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+};
+
+class ProjTestPlayer : public CPlayer
+{
+public:
+    explicit ProjTestPlayer(int id) { miPlayerId = id; }
+    void Init(int playerId) override { miPlayerId = playerId; }
+    void Shutdown() override {}
+    void SystemTickUpdate() override {}
+    void GameSimTickUpdate(float) override {}
+    void GameRunUpdate(float) override {}
+    void BeginSuspendGameplay() override {}
+    void EndSuspendGameplay() override {}
+    void BeginCutscene() override {}
+    void EndCutscene() override {}
+};
+
+class ProjTestAvatar : public CGameOidAvatar
+{
+public:
+    ProjTestAvatar() : CGameOidAvatar(false) {}
+    void PerFrameUpdate(float) override {}
+    void ControlledBy(CPlayer* player) { mpPlayer = player; }
+
+protected:
+    void _onActivate() override {}
+    void _onDeactivate() override {}
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
 };
 
@@ -220,6 +250,16 @@ TEST_F(ProjectileManagerTest, InitSetsDamageLifetimeAndNetIdFromTheArchetype)
     EXPECT_EQ(kInflictorNone, p->GetFirerInflictorId());
     EXPECT_TRUE(p->IsFirer(&firer));
     EXPECT_FALSE(p->IsFirer(nullptr));
+
+    // An avatar counts only while a player controls it.
+    ProjTestAvatar avatar;
+    ProjTestPlayer second(1);
+    p->Initialize(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(1.0f, 0.0f, 0.0f), 1.0f, 1.0f, &avatar, nullptr);
+    EXPECT_EQ(kInflictorNone, p->GetFirerInflictorId());
+    avatar.ControlledBy(&second);
+    p->Initialize(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(1.0f, 0.0f, 0.0f), 1.0f, 1.0f, &avatar, nullptr);
+    EXPECT_EQ(kInflictorPlayer2, p->GetFirerInflictorId());
+    avatar.ControlledBy(nullptr);
 
     ProjTestFallingArchetype falling;
     EXPECT_TRUE(Fire(falling)->UsesGravity());
