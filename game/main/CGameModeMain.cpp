@@ -314,7 +314,7 @@ void CGameModeMain::PreCollideUpdate(float dt)
     }
     MotionManager::UpdatePass(0, dt);
     CGameOidAIHuman::GlobalUpdate(dt);
-    MissileWarning::Update();
+    MissileWarning::Update(dt);
     CWeaponManager::Update(dt);
     mfPlayTime += dt;
     if (mfPlayTime > kPlayTimeStep)

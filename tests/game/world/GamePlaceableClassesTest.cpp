@@ -12,7 +12,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
     for (const std::string name :
          {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
           "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk", "CParamBlockCameraPlayer",
-          "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype"})
+          "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
+          "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
