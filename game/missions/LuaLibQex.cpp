@@ -456,18 +456,17 @@ CGameOidLocalAvatar* qexLocalAvatar(CGameOid* oid)
     return oid ? static_cast<CGameOidLocalAvatar*>(oid->GetAs(&CGameOidLocalAvatar::s_ClassInfo)) : nullptr;
 }
 
-// Local player i's current avatar, and its on-foot alien (its current avatar
-// when that is the alien); null without either.
+// Local player i's current avatar, and its own on-foot alien; null without either.
 CGameOid* qexLocalPlayerAvatar(int index)
 {
     const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(index);
-    return player ? player->GetCurrentAvatar() : nullptr;
+    return player ? player->GetLocalAvatar() : nullptr;
 }
 
 CGameOidZeth* qexLocalPlayerZeth(int index)
 {
-    CGameOid* avatar = qexLocalPlayerAvatar(index);
-    return avatar ? static_cast<CGameOidZeth*>(avatar->GetAs(&CGameOidZeth::s_ClassInfo)) : nullptr;
+    const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(index);
+    return player ? player->GetZeth() : nullptr;
 }
 
 // The required EMP time. NaN refuses the call: such a time never runs out.

@@ -320,9 +320,7 @@ TEST_F(LocalAvatarTest, WithoutAPointerTheWorldPointIsUnderTheViewCentre)
     QorvTest::ExpectNearVector(centre, out, 1e-5f);
     avatar.mpPlayer = nullptr;
 
-    ViewManager::UnregisterView(0);
-    delete view;
-    CPlayerManager::Shutdown();
+    CPlayerManager::Shutdown(); // the view goes with its player
 }
 
 class LocalAvatarBoundaryTest : public LocalAvatarTest
@@ -463,13 +461,7 @@ protected:
     {
         CSharedAvatarManager::Instance()->SetUfo(nullptr);
         CSharedAvatarManager::Instance()->SetGorbo(nullptr);
-        for (unsigned int id = 0; id < 2; ++id)
-            if (CView* view = ViewManager::GetView(id))
-            {
-                ViewManager::UnregisterView(id);
-                delete view;
-            }
-        CPlayerManager::Shutdown();
+        CPlayerManager::Shutdown(); // the players' views go with them
         Lua::Shutdown();
         LocalAvatarTest::TearDown();
     }
@@ -519,10 +511,10 @@ TEST_F(LocalAvatarScriptTest, TheHealthFractionIsTheContextualAliensElsePlayerZe
     EXPECT_EQ("0", QorvTest::ScriptValue("v = qex.local_avatar_get_health_fraction()")) << "no avatar at all";
 
     StartPlayers(1);
-    CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
-    CGameOidUfo saucer;
-    saucer.TakeDamage(25.0f, kDamageActionPlain, kDamageStandard, Vector3(0.0f, 0.0f, 0.0f), kInflictorNone);
-    player->SetCurrentAvatar(&saucer);
+    CGameOidZeth* own = CPlayerManager::GetLocalPlayer(0)->GetZeth();
+    ASSERT_NE(nullptr, own);
+    ASSERT_EQ(own, CPlayerManager::GetLocalPlayer(0)->GetLocalAvatar()) << "the player starts on foot";
+    own->ModifyHealth(-0.25f * own->GetMaxHealth(), kInflictorNone);
     EXPECT_EQ("0.75", QorvTest::ScriptValue("v = qex.local_avatar_get_health_fraction()"));
 
     LoggingLocalAvatar zeth(8.0f);
@@ -530,8 +522,6 @@ TEST_F(LocalAvatarScriptTest, TheHealthFractionIsTheContextualAliensElsePlayerZe
     LuaLibQex::SetContextualZeth(&zeth);
     EXPECT_EQ("0.25", QorvTest::ScriptValue("v = qex.local_avatar_get_health_fraction()"));
     LuaLibQex::SetContextualZeth(nullptr);
-
-    player->SetCurrentAvatar(nullptr);
 }
 
 // Without a contextual alien the EMP reaches every local player's alien (and
@@ -539,20 +529,19 @@ TEST_F(LocalAvatarScriptTest, TheHealthFractionIsTheContextualAliensElsePlayerZe
 TEST_F(LocalAvatarScriptTest, WithoutAContextualAlienTheEMPReachesEachLocalPlayersAlien)
 {
     StartPlayers(2);
-    auto zeth = std::make_unique<CGameOidZeth>();
+    CGameOidZeth* first = CPlayerManager::GetLocalPlayer(0)->GetZeth();
+    CGameOidZeth* second = CPlayerManager::GetLocalPlayer(1)->GetZeth();
+    ASSERT_TRUE(first && second);
     CGameOidUfo saucer;
-    CPlayerManager::GetLocalPlayer(0)->SetCurrentAvatar(&saucer);
-    CPlayerManager::GetLocalPlayer(1)->SetCurrentAvatar(zeth.get());
     EXPECT_EQ(0, QorvTest::RunScript("qex.zeth_apply_emp_effect(1)"));
-    EXPECT_TRUE(zeth->IsEMPActive());
+    EXPECT_TRUE(first->IsEMPActive() && second->IsEMPActive());
     EXPECT_FALSE(saucer.IsEMPActive());
     for (int i = 0; i < 29; ++i)
-        zeth->PreCollideUpdate(kLocalAvatarTick);
-    EXPECT_TRUE(zeth->IsEMPActive());
-    zeth->PreCollideUpdate(2.0f * kLocalAvatarTick);
-    EXPECT_FALSE(zeth->IsEMPActive());
-    CPlayerManager::GetLocalPlayer(0)->SetCurrentAvatar(nullptr);
-    CPlayerManager::GetLocalPlayer(1)->SetCurrentAvatar(nullptr);
+        second->PreCollideUpdate(kLocalAvatarTick);
+    EXPECT_TRUE(second->IsEMPActive());
+    second->PreCollideUpdate(2.0f * kLocalAvatarTick);
+    EXPECT_FALSE(second->IsEMPActive());
+    EXPECT_TRUE(first->IsEMPActive()) << "each alien runs down its own";
 }
 
 } // namespace

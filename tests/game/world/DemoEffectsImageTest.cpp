@@ -21,15 +21,7 @@ using QorvTest::SDemoRun;
 template <class Test>
 unsigned int countInViewOne(const SDemoRun& shot, Test test, QorvTest::SViewRect area = {})
 {
-    const QorvTest::SViewRect view = area.w ? area : shot.View(1);
-    unsigned int count = 0;
-    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
-        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
-        {
-            const uint8_t* p = shot.Pixel(x, y);
-            count += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return count;
+    return shot.Count(area.w ? area : shot.View(1), test);
 }
 
 TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)

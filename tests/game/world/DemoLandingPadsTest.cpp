@@ -16,14 +16,7 @@ using QorvTest::SDemoRun;
 
 unsigned int violetIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
 {
-    unsigned int count = 0;
-    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
-        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
-        {
-            const uint8_t* p = shot.Pixel(x, y);
-            count += p[2] > 150 && p[1] < 50 && p[0] > p[1] + 40 ? 1 : 0;
-        }
-    return count;
+    return shot.Count(view, [](int r, int g, int b) { return b > 150 && g < 50 && r > g + 40; });
 }
 
 // View 0 looks over Zeth's shoulder past them; view 1, from the Beacon

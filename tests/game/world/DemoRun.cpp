@@ -95,11 +95,10 @@ bool IsAlienViolet(const uint8_t* rgb)
 
 unsigned int AlienVioletIn(const SDemoRun& shot, const SViewRect& view)
 {
-    unsigned int count = 0;
-    for (unsigned int y = view.y; y < view.y + view.h && y < shot.muHeight; ++y)
-        for (unsigned int x = view.x; x < view.x + view.w && x < shot.muWidth; ++x)
-            count += IsAlienViolet(shot.Pixel(x, y)) ? 1 : 0;
-    return count;
+    return shot.Count(view, [](uint8_t r, uint8_t g, uint8_t b) {
+        const uint8_t rgb[3] = {r, g, b};
+        return IsAlienViolet(rgb);
+    });
 }
 
 SViewRect ViewFromLog(const std::string& log, unsigned int n)

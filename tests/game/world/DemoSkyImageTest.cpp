@@ -10,15 +10,7 @@ namespace {
 template <class Test>
 unsigned int countInView(const QorvTest::SDemoRun& run, unsigned int view, Test test)
 {
-    const QorvTest::SViewRect rect = run.View(view);
-    unsigned int count = 0;
-    for (unsigned int y = rect.y; y < rect.y + rect.h && y < run.muHeight; ++y)
-        for (unsigned int x = rect.x; x < rect.x + rect.w && x < run.muWidth; ++x)
-        {
-            const uint8_t* p = run.Pixel(x, y);
-            count += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return count;
+    return run.Count(run.View(view), test);
 }
 
 TEST(DemoSky, CloudsOfTheSkyDomeShowAboveTheWallsOfViewOne)

@@ -19,20 +19,6 @@ const SShot& shotWithTheCoin()
     return QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);
 }
 
-// Pixels of the rectangle whose colour passes the test.
-template <class Test>
-unsigned int count(const SShot& shot, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1, Test test)
-{
-    unsigned int n = 0;
-    for (unsigned int y = y0; y < y1 && y < shot.muHeight; ++y)
-        for (unsigned int x = x0; x < x1 && x < shot.muWidth; ++x)
-        {
-            const uint8_t* p = &shot.maRgba[(y * shot.muWidth + x) * 4];
-            n += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return n;
-}
-
 TEST(DemoSunAndBlob, TheSunsFlareAndLensFlaresShowInViewZero)
 {
     const SShot& shot = shotWithTheCoin();
@@ -41,11 +27,11 @@ TEST(DemoSunAndBlob, TheSunsFlareAndLensFlaresShowInViewZero)
     const QorvTest::SViewRect view = shot.View(0);
     ASSERT_GT(view.w, 0u) << shot.mLog;
     // Below the sky, where the clouds' white cannot be.
-    const unsigned int flare = count(shot, view.x, 130, view.x + view.w, view.y + view.h,
+    const unsigned int flare = shot.Count(view.x, 130, view.x + view.w, view.y + view.h,
                                      [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
     // The element mirrored through the centre, below it: the violet cut square.
     const unsigned int mirrored =
-        count(shot, view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
+        shot.Count(view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
               [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
     EXPECT_GE(flare, 800u) << flare;
     EXPECT_GE(mirrored, 300u) << mirrored;

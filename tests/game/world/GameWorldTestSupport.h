@@ -48,6 +48,7 @@ public:
     bool IsFiring() const override { return mbFiring; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
     void PerFrameUpdate(float) override {}
+    bool ShowTargetingReticule() const override { return false; }
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {
         lookAt = mPosition;
