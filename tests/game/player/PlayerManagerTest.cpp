@@ -4,6 +4,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/core/io/MemSerialData.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/Animation.h"
@@ -33,6 +34,7 @@
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "platform/PlatformInput.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PointerRecord.h"
 #include "tools/lib/stream/AssetPayloads.h"
 
 #include <gtest/gtest.h>
@@ -161,10 +163,14 @@ TEST_F(PlayerManagerTest, AvatarModesSwitchOnlyOnChangeAndOnlyTheAlienTeleports)
 {
     CGameOidUfo saucer;
     CSharedAvatarManager::Instance()->SetUfo(&saucer);
+    const int requests = QorvTest::RecordPointer(ProtoControls::GetController(0)).miRequests;
     CPlayerManager::Init(1, 1u);
     CLocalPlayer* player = Player(0);
     CGameOidZeth* zeth = player->GetZeth();
     ASSERT_NE(nullptr, zeth);
+    // On foot the player holds one pointer enable request; the saucer gives it back.
+    const auto pointerRequests = [] { return QorvTest::RecordPointer(ProtoControls::GetController(0)).miRequests; };
+    EXPECT_EQ(requests + 1, pointerRequests());
     Qorv::Vector3 start;
     zeth->GetProvidedPos(start);
 
@@ -182,6 +188,7 @@ TEST_F(PlayerManagerTest, AvatarModesSwitchOnlyOnChangeAndOnlyTheAlienTeleports)
     Qorv::Vector3 at;
     saucer.GetProvidedPos(at);
     EXPECT_NE(far.x, at.x) << "only the alien is put at a position";
+    EXPECT_EQ(requests, pointerRequests());
     const Strings switched = Trace();
     for (const char* step : {"PopupHintSystem::AvatarModeChanged", "CQEXHud::OnZethHudLeave(0)",
                              "CQEXHud::OnUFOHudEnter(0)", "CHeatManager::AdjustThresholdsForAvatar(1)"})
@@ -189,6 +196,7 @@ TEST_F(PlayerManagerTest, AvatarModesSwitchOnlyOnChangeAndOnlyTheAlienTeleports)
 
     player->SetAvatarMode(CPlayer::kAvatarModeZeth, &far, &yaw);
     EXPECT_TRUE(zeth->IsActive());
+    EXPECT_EQ(requests + 1, pointerRequests());
     zeth->GetProvidedPos(at);
     EXPECT_FLOAT_EQ(far.x, at.x);
     EXPECT_FLOAT_EQ(far.z, at.z);
@@ -197,6 +205,8 @@ TEST_F(PlayerManagerTest, AvatarModesSwitchOnlyOnChangeAndOnlyTheAlienTeleports)
     EXPECT_EQ(CPlayer::kAvatarModeNone, player->GetAvatarMode());
     EXPECT_EQ(nullptr, player->GetLocalAvatar());
     EXPECT_FALSE(zeth->IsActive());
+    CPlayerManager::Shutdown();
+    EXPECT_EQ(requests, pointerRequests()) << "a player shut down gives its request back";
 }
 
 TEST_F(PlayerManagerTest, WithTwoPlayersEveryRequestYieldsTheAlien)
@@ -374,17 +384,29 @@ protected:
 TEST_F(PlayerInputTest, AHeldPauseButtonOpensTheMenuOnceAndTheNextToggleWaitsTenTicks)
 {
     QorvTest::LogCapture log;
+    ProtoControls::GetController(0)->Pointer()->SetScreenParameters(10, 20, 300, 200);
+    const QorvTest::SPointerRecord playing = QorvTest::RecordPointer(ProtoControls::GetController(0));
     for (int frame = 0; frame < 30; ++frame)
         Frame(kPauseButton);
     EXPECT_TRUE(GameState::IsPaused());
     EXPECT_TRUE(CPauseMenu::IsMenuActive());
     EXPECT_EQ(0, CLocalPlayer::GetPauseOwner());
     EXPECT_EQ(Strings{"Players: player 0 paused the game"}, log.Texts(Qorv::Log::kInfo));
+    // The pause menu's pointer spans the whole frame buffer.
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    const QorvTest::SPointerRecord paused = QorvTest::RecordPointer(ProtoControls::GetController(0));
+    EXPECT_EQ(0, paused.maScreen[0]);
+    EXPECT_EQ(0, paused.maScreen[1]);
+    EXPECT_EQ(static_cast<int>(width), paused.maScreen[2]);
+    EXPECT_EQ(static_cast<int>(height), paused.maScreen[3]);
 
     Frame(0);
     Frame(kPauseButton); // the cooldown ran out while paused: this press closes
     EXPECT_FALSE(GameState::IsPaused());
     EXPECT_EQ(-1, CLocalPlayer::GetPauseOwner());
+    EXPECT_TRUE(playing.SameScreen(QorvTest::RecordPointer(ProtoControls::GetController(0))))
+        << "the game's pointer rectangle comes back";
     for (int frame = 0; frame < 8; ++frame)
         Frame(0);
     Frame(kPauseButton);
