@@ -21,6 +21,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
+#include "game/player/ProtoControls.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -65,6 +66,8 @@ struct GameModeMainPhases : testing::Test
             }
         for (int remote = 0; remote < 4; ++remote)
             Qorv::Controls::console_controls_request(remote)->_setStatus(Qorv::Controls::kStatusNone);
+        for (int p = 0; p < ProtoControls::kMaxLocalPlayers; ++p)
+            ProtoControls::RecoverPointer(p); // an ended cutscene marks the alien's pointer lost
         CInventoryManager::Instance()->Reset();
         g_IniData = mSavedIni;
         QorvTest::ResetGameState();

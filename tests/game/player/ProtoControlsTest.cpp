@@ -52,6 +52,8 @@ protected:
     {
         QorvTest::StartGameOnce();
         Qorv::Controls::InputClock::SetSource(&controlsNow);
+        for (int p = 0; p < P::kMaxLocalPlayers; ++p)
+            P::RecoverPointer(p);
         std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
         int values[GameControls::CButtonMap::kValues] = {};
         values[37] = 7; // A

@@ -129,6 +129,11 @@ protected:
         CProjectileManager::Init();
         mArchetype.SetName("ShotArch");
     }
+    // Destruction flags that outlive the test body: projectiles still listed
+    // at its end are destroyed by the teardown's shutdown.
+    bool& Flag(int i) { return mabDestroyed[i]; }
+    bool mabDestroyed[8] = {};
+
     void TearDown() override
     {
         CProjectileManager::Shutdown();
@@ -343,7 +348,7 @@ TEST_F(ProjectileManagerTest, TheProjectileBeyondTheTableIsNotListedAndDiesAtFra
     std::vector<ProjTestProjectile*> fired;
     for (int i = 0; i < CProjectileManager::kMaxProjectiles; ++i)
         fired.push_back(Fire(mArchetype));
-    bool extraDestroyed = false;
+    bool& extraDestroyed = Flag(0);
     ProjTestProjectile* extra = Fire(mArchetype, 100.0f, 1.0f, &extraDestroyed);
     CGameObject::LockEnableDisable(true);
     for (ProjTestProjectile* p : fired)
@@ -361,7 +366,7 @@ TEST_F(ProjectileManagerTest, TheProjectileBeyondTheTableIsNotListedAndDiesAtFra
 
 TEST_F(ProjectileManagerTest, AFirstTickDeathIsRetiredAndTheMovedEntryUpdatedInTheSamePass)
 {
-    bool firstDestroyed = false;
+    bool& firstDestroyed = Flag(0);
     ProjTestProjectile* first = FireAndEnable(&firstDestroyed);
     ProjTestProjectile* second = FireAndEnable();
     ProjTestProjectile* last = FireAndEnable();
@@ -384,7 +389,7 @@ TEST_F(ProjectileManagerTest, EveryProjectileIsVisitedOnceWhatEverLeavesTheTable
     // is moved and must still be visited once.
     std::vector<ProjTestProjectile*> p;
     int updates[5] = {};
-    bool destroyed[5] = {};
+    bool* destroyed = &Flag(0);
     for (int i = 0; i < 5; ++i)
     {
         p.push_back(FireAndEnable(&destroyed[i]));
@@ -412,7 +417,7 @@ TEST_F(ProjectileManagerTest, ACutsceneStartPurgesOnlyTheProjectilesThatAskForIt
     ProjTestArchetype purged;
     purged.SetName("PurgedArch");
     purged.mbDestroyWhenCutsceneStart = true;
-    bool purgedDestroyed = false;
+    bool& purgedDestroyed = Flag(0);
     ProjTestProjectile* a = FireAndEnable(&purgedDestroyed, &purged);
     int purgedUpdates = 0;
     a->mOnUpdate = [&purgedUpdates] { ++purgedUpdates; };
@@ -432,7 +437,7 @@ TEST_F(ProjectileManagerTest, ACutsceneStartPurgesOnlyTheProjectilesThatAskForIt
 
 TEST_F(ProjectileManagerTest, ShuttingDownDestroysTheListedProjectiles)
 {
-    bool destroyed = false;
+    bool& destroyed = Flag(0);
     FireAndEnable(&destroyed);
     CProjectileManager::Shutdown();
     EXPECT_TRUE(destroyed);
