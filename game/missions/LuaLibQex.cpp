@@ -524,6 +524,28 @@ int localAvatarGetHealthFraction(lua_State* state)
     return 1;
 }
 
+// The required permission for the alien to switch to the shared saucer or mech.
+bool switchAllowedArgument(lua_State* state, const char* name)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    getRequiredArguments(state, name, 1, 1, tags, args);
+    return LuaArgBool(args[0]);
+}
+
+int setSwitchToUfoAllowed(lua_State* state)
+{
+    CSharedAvatarManager::Instance()->SetSwitchToUfoAllowed(switchAllowedArgument(state, "set_switch_to_ufo_allowed"));
+    return 0;
+}
+
+int setSwitchToBiggorboAllowed(lua_State* state)
+{
+    CSharedAvatarManager::Instance()->SetSwitchToGorboAllowed(
+        switchAllowedArgument(state, "set_switch_to_biggorbo_allowed"));
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -562,6 +584,8 @@ const luaL_Reg kFunctions[] = {
     {"ufo_apply_emp_effect", ufoApplyEmpEffect},
     {"gorbo_apply_emp_effect", gorboApplyEmpEffect},
     {"local_avatar_get_health_fraction", localAvatarGetHealthFraction},
+    {"set_switch_to_ufo_allowed", setSwitchToUfoAllowed},
+    {"set_switch_to_biggorbo_allowed", setSwitchToBiggorboAllowed},
     {"create_distance_listener", createDistanceListener},
     {"trigger_triggerobject", triggerTriggerObject},
     {nullptr, nullptr},

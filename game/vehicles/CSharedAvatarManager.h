@@ -1,8 +1,13 @@
 #pragma once
-// The avatars the local players share: the level's saucer and mech. A least
-// body: a saucer is there only when one registers itself; Init and Shutdown
-// go to the call trace.
-#include "engine/core/system/CallTrace.h"
+// The avatars the local players share: the level's one saucer "UFO" and one
+// mech "Gorbo", made when the players are and destroyed with them, and the
+// two permissions that say whether the alien may switch to either.
+//
+// The instance is one static object, so that every user may ask it at any
+// time; between Shutdown and Init it simply holds no avatars. A saucer or
+// mech registered through SetUfo/SetGorbo stands in for the made one: Init
+// makes only what is missing and Shutdown destroys only what Init made.
+#include <cstdint>
 
 class CGameOidGorbo;
 class CGameOidUfo;
@@ -10,19 +15,60 @@ class CGameOidUfo;
 class CSharedAvatarManager
 {
 public:
-    static CSharedAvatarManager* Instance() { return &sInstance; }
-    static void Init() { Qorv::CallTrace::Record("CSharedAvatarManager::Init"); }
-    static void Shutdown() { Qorv::CallTrace::Record("CSharedAvatarManager::Shutdown"); }
+    enum : uint8_t
+    {
+        kFlagSwitchToUfoAllowed = 0x80,
+        kFlagSwitchToGorboAllowed = 0x40,
+    };
 
-    CGameOidUfo* GetUfo() const { return mpUfo; }
-    // The saucer made for the level, or null when it goes.
-    void SetUfo(CGameOidUfo* ufo) { mpUfo = ufo; }
-    CGameOidGorbo* GetGorbo() const { return mpGorbo; }
-    // The mech made for the level, or null when it goes.
-    void SetGorbo(CGameOidGorbo* gorbo) { mpGorbo = gorbo; }
+    static CSharedAvatarManager* Instance() { return &sInstance; }
+    // Both permissions granted; makes the saucer (unless switched off) and
+    // the mech, enabled and registered under their names.
+    static void Init();
+    // Destroys what Init made (deferred while the object lists are locked).
+    static void Shutdown();
+
+    // Null when not made, or once the object has been destroyed elsewhere.
+    CGameOidUfo* GetUfo() const;
+    CGameOidGorbo* GetGorbo() const;
+    // Registers a saucer or mech made elsewhere (null: none). A made one it
+    // replaces is destroyed.
+    void SetUfo(CGameOidUfo* ufo);
+    void SetGorbo(CGameOidGorbo* gorbo);
+
+    // The permission, once the inventory has the avatar unlocked; the debug
+    // switches grant it regardless.
+    bool IsSwitchToUfoAllowed() const;
+    bool IsSwitchToGorboAllowed() const;
+    // In a one-player game the player's current avatar then redraws its
+    // minimap, which shows or hides the landing marker.
+    void SetSwitchToUfoAllowed(bool allowed);
+    void SetSwitchToGorboAllowed(bool allowed);
+    uint8_t GetFlags() const { return muFlags; }
+
+    // Debug switches: whether Init makes a saucer (on by default), and
+    // whether the switches are allowed whatever the flags and unlocks say
+    // (off by default).
+    static void SetUfoEnabled(bool enabled) { sbUfoEnabled = enabled; }
+    static bool IsUfoEnabled() { return sbUfoEnabled; }
+    static void SetAlwaysAllowUfo(bool allow) { sbAlwaysAllowUfo = allow; }
+    static void SetAlwaysAllowGorbo(bool allow) { sbAlwaysAllowGorbo = allow; }
 
 private:
+    void _setFlag(uint8_t flag, bool allowed);
+
+    // Each avatar with its handle, to notice a destruction elsewhere, and
+    // whether Init made it.
     CGameOidUfo* mpUfo = nullptr;
     CGameOidGorbo* mpGorbo = nullptr;
+    uint32_t muUfoHandle = 0;
+    uint32_t muGorboHandle = 0;
+    bool mbOwnsUfo = false;
+    bool mbOwnsGorbo = false;
+    uint8_t muFlags = kFlagSwitchToUfoAllowed | kFlagSwitchToGorboAllowed;
+
+    static bool sbUfoEnabled;
+    static bool sbAlwaysAllowUfo;
+    static bool sbAlwaysAllowGorbo;
     static CSharedAvatarManager sInstance;
 };

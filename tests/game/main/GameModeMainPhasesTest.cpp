@@ -162,7 +162,9 @@ TEST_F(GameModeMainPhases, InitStartsTheIniPlayersWithAViewEachAndDeInitStopsThe
 TEST_F(GameModeMainPhases, WithoutASaucerOnlyTheOnFootAvatarsGetTheirAltitude)
 {
     g_IniData.muNumLocalPlayers = 1;
+    CSharedAvatarManager::SetUfoEnabled(false);
     mpMode->Init();
+    CSharedAvatarManager::SetUfoEnabled(true);
     const Strings steps = Trace();
     EXPECT_EQ(1, std::count(steps.begin(), steps.end(), "CGameOidZeth::SetMaxAltitude(20)"));
     for (const std::string& step : steps)
