@@ -47,6 +47,7 @@ protected:
         GameWorldTest::SetUp();
         CGameTimer::Reset();
         CLandingPadUFO::FlushLevel();
+        g_QexIniData.mbUnlockAllLandingZones = false; // a level's ini may have set it
         mSavedMask = CInventoryManager::Instance()->GetLandingZoneMask();
         mSavedMap = CMapID::GetCurrentMapID();
         mArchetype.mpAnimObArchetype = MakeMeshArchetype();
