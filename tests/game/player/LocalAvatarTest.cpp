@@ -314,7 +314,12 @@ TEST_F(LocalAvatarTest, WithoutAPointerTheWorldPointIsUnderTheViewCentre)
     Vector3 out;
     EXPECT_FALSE(avatar._getPointerWorldPosition(10.0f, &out, false, 0.0f)) << "no player";
     avatar.mpPlayer = player;
-    ASSERT_TRUE(avatar._getPointerWorldPosition(10.0f, &out, true, 0.1f));
+    // A player without a controller has no pointer, whatever earlier tests left the pointers in.
+    const int controller = player->GetLocalPlayerIndex();
+    player->SetLocalPlayerIndex(-1);
+    const bool found = avatar._getPointerWorldPosition(10.0f, &out, true, 0.1f);
+    player->SetLocalPlayerIndex(controller);
+    ASSERT_TRUE(found);
     Vector3 centre;
     ASSERT_TRUE(view->GetWorldCoords(Vector3(0.5f, 0.5f, 10.0f), centre));
     QorvTest::ExpectNearVector(centre, out, 1e-5f);
