@@ -48,6 +48,7 @@ struct SDiscWorker
     std::condition_variable settled; // a command's state turned final
     std::deque<SDiscCommand*> queue;
     bool started = false;
+    bool busy = false; // the worker holds a command taken off the queue
 };
 
 // Created on first use and never destroyed: the worker thread may still be
@@ -172,6 +173,7 @@ void _workerMain()
             worker.wake.wait(lock, [&] { return !worker.queue.empty(); });
             command = worker.queue.front();
             worker.queue.pop_front();
+            worker.busy = true;
             request.descriptor = command->descriptor;
             request.destination = command->destination;
             request.count = command->count;
@@ -189,6 +191,7 @@ void _workerMain()
             std::lock_guard<std::mutex> lock(worker.mutex);
             command->result = result;
             command->state.store(result < 0 ? kCommandFatal : kCommandDone);
+            worker.busy = false;
         }
         worker.settled.notify_all();
     }
@@ -381,6 +384,13 @@ void DiscWait(const SDiscCommand* command)
     SDiscWorker& worker = _worker();
     std::unique_lock<std::mutex> lock(worker.mutex);
     worker.settled.wait(lock, [&] { return !_pending(command->state.load()); });
+}
+
+void DiscWaitIdle()
+{
+    SDiscWorker& worker = _worker();
+    std::unique_lock<std::mutex> lock(worker.mutex);
+    worker.settled.wait(lock, [&] { return worker.queue.empty() && !worker.busy; });
 }
 
 int DiscGetDriveStatus()

@@ -92,6 +92,9 @@ bool DiscReadAsync(SDiscCommand* command);
 bool DiscCancel(SDiscCommand* command);
 // Blocks until the command is no longer pending.
 void DiscWait(const SDiscCommand* command);
+// Blocks until no command is queued or being read, including reads that the
+// finished ones' callbacks queued.
+void DiscWaitIdle();
 
 int DiscGetDriveStatus();
 void DiscSetDriveStatus(int status);

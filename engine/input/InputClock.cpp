@@ -1,17 +1,18 @@
 #include "engine/input/InputClock.h"
 
+#include "platform/HostTime.h"
+
 #include <atomic>
-#include <chrono>
 
 namespace Qorv {
 namespace Controls {
 namespace {
 
+// The platform's ticks, so a headless run's virtual time steps the pointer
+// the same way however fast the host is.
 double HostSeconds()
 {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point sStart = Clock::now();
-    return std::chrono::duration<double>(Clock::now() - sStart).count();
+    return double(Platform::GetTicks()) / double(Platform::kTicksPerSecond);
 }
 
 std::atomic<InputClock::Source> spSource{nullptr};

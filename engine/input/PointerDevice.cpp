@@ -156,8 +156,11 @@ void PointerDevice::_damp()
 {
     const double now = InputClock::Now();
     const float dt = float(now - mdStepTime);
-    // Frames closer together than 1/60 s leave the point where it is.
-    if (meState != kEnabled || !(dt > 1.0f / 60.0f))
+    // Frames closer together than 1/60 s leave the point where it is. A frame
+    // exactly one 60 Hz retrace after the last step (as a headless run's
+    // virtual clock gives) is not closer, whatever the rounding makes of it.
+    constexpr float kMinStep = 1.0f / 60.0f - 1.0e-5f;
+    if (meState != kEnabled || !(dt >= kMinStep))
         return;
     mdStepTime = now;
     const ConsoleController* controller = console_controls_request(miIndex);

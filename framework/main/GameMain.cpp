@@ -18,6 +18,7 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostDisc.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
 #include "platform/HostTime.h"
@@ -52,6 +53,14 @@ bool runFrames(long frameLimit)
             Qorv::Log::Error("qorv", "no level could be loaded (\"%s\" failed, and there is none to fall back to)",
                              GameState::GetCurrentStreamFilename());
             return false;
+        }
+        // A headless run must not depend on how fast the worker threads are:
+        // whatever a frame asked of the disc or the storage is done before
+        // the next frame looks at it.
+        if (Qorv::Platform::IsHeadless())
+        {
+            Qorv::Platform::DiscWaitIdle();
+            Qorv::Platform::StorageWaitIdle();
         }
         Qorv::FrameSync::WaitForNextFrame();
         Qorv::Audio::ServeAudioOutput();

@@ -2,6 +2,7 @@
 
 #include "engine/input/ControlConfiguration.h"
 #include "engine/input/Controller.h"
+#include "platform/HostTime.h"
 
 using namespace Qorv;
 using namespace Qorv::Controls;
@@ -123,7 +124,12 @@ TEST_F(PointerDeviceTest, FramesCloserThanASixtiethDoNotMoveThePoint)
     EXPECT_FLOAT_EQ(X(pointer), stepped); // 0.015 s since the last step
     Advance(0.005);
     Poll();
-    EXPECT_GT(X(pointer), stepped);
+    const float again = X(pointer);
+    EXPECT_GT(again, stepped);
+    // One retrace of the platform clock is a step, not a frame too soon.
+    Advance(double(Platform::kTicksPerRetrace) / double(Platform::kTicksPerSecond));
+    Poll();
+    EXPECT_GT(X(pointer), again);
 }
 
 TEST_F(PointerDeviceTest, SpeedIsInterpolatedBetweenTheRadii)

@@ -7,6 +7,8 @@
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -206,6 +208,43 @@ TEST_F(FileIOTest, AFailedHostReadFailsTheWholeRead)
     EXPECT_EQ(5u, status.Detail());
     EXPECT_EQ(30000u, FileIO::GetPosition(file, nullptr));
     FileIO::Close(file, nullptr);
+}
+
+// A headless run waits for the disc between frames, so waiting for it must
+// also cover the reads that a finished read's callback queues.
+TEST_F(FileIOTest, WaitingForAnIdleDiscCoversReadsQueuedByCallbacks)
+{
+    struct SChain
+    {
+        Platform::SDiscCommand first, second;
+        uint8_t bytes[10] = {};
+        std::atomic<int> finished{0};
+    } chain;
+    const int descriptor = Platform::DiscOpen(Platform::DiscLookup("big.bin"));
+    ASSERT_GE(descriptor, 0);
+    for (Platform::SDiscCommand* command : {&chain.first, &chain.second})
+    {
+        command->descriptor = descriptor;
+        command->count = 5;
+        command->user = &chain;
+    }
+    chain.first.destination = chain.bytes;
+    chain.second.destination = chain.bytes + 5;
+    chain.second.offset = 5;
+    chain.second.done = [](long, void* user) { ++static_cast<SChain*>(user)->finished; };
+    chain.first.done = [](long, void* user) {
+        SChain* self = static_cast<SChain*>(user);
+        // Give the waiter every chance to see an empty queue between the two.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(Platform::DiscReadAsync(&self->second));
+        ++self->finished;
+    };
+    ASSERT_TRUE(Platform::DiscReadAsync(&chain.first));
+    Platform::DiscWaitIdle();
+    EXPECT_EQ(2, chain.finished.load());
+    EXPECT_FALSE(Platform::DiscCommandPending(&chain.second));
+    EXPECT_EQ(0, std::memcmp(PatternBytes(10).data(), chain.bytes, 10));
+    Platform::DiscClose(descriptor);
 }
 
 TEST_F(FileIOTest, TheDiscRefusesWrites)
