@@ -385,26 +385,6 @@ std::vector<SSeed> StreamSeeds()
     bolts.AddObject(93, "CParamBlockProjectileFX", "Bare")
         .List("CParamBlockProjectileFX", Qorv::Tools::PropertyListBuilder().Float("Collision Radius", 1));
     seeds.push_back({"object-CParamBlockProjectileFX", WithControl(kFile, bolts.Build())});
-    // Projectiles: an archetype with every value, a looks block with an effect and a
-    // sound, and two that fail their link (nothing; a sound alone).
-    Qorv::Tools::StreamWriter shots;
-    shots.AddObject(90, "CSimpleProjectileArchetype", "ShotArch")
-        .List("CSimpleProjectileArchetype", Qorv::Tools::PropertyListBuilder()
-                                                .Float("Lifetime", 2)
-                                                .Float("Damage", 12)
-                                                .Enum("Damage Action", 0)
-                                                .Enum("Damage Type", 2)
-                                                .Bool("Don't Damage Firer", 1)
-                                                .Bool("Destroy when cutscene start", 1));
-    shots.AddObject(91, "CCompositeEffectArchetype", "ShotTrail");
-    shots.AddObject(92, "CParamBlockSimpleProjectileFX", "ShotFX")
-        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder()
-                                                   .Instance("Effect Archetype Ref", 91)
-                                                   .Instance("Sound Ref", 90));
-    shots.AddObject(93, "CParamBlockSimpleProjectileFX", "Bare");
-    shots.AddObject(94, "CParamBlockSimpleProjectileFX", "SoundOnly")
-        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Sound Ref", 90));
-    seeds.push_back({"object-CSimpleProjectileArchetype", WithControl(kFile, shots.Build())});
     // The physics kinds: a stun block and a pulse sound they name, each kind with
     // its own values, and a grenade and an ion bolt without the block (rejected at link).
     Qorv::Tools::StreamWriter kinds;
@@ -513,6 +493,26 @@ std::vector<SSeed> StreamSeeds()
         .List("CMindBulletArchetype",
               Qorv::Tools::PropertyListBuilder().Instance("Simple Proj. FX- Normal Bullet", 141));
     seeds.push_back({"object-CMindBulletArchetype", WithControl(kFile, bullets.Build())});
+    // Projectiles: an archetype with every value, a looks block with an effect and a
+    // sound, and two that fail their link (nothing; a sound alone).
+    Qorv::Tools::StreamWriter shots;
+    shots.AddObject(90, "CSimpleProjectileArchetype", "ShotArch")
+        .List("CSimpleProjectileArchetype", Qorv::Tools::PropertyListBuilder()
+                                                .Float("Lifetime", 2)
+                                                .Float("Damage", 12)
+                                                .Enum("Damage Action", 0)
+                                                .Enum("Damage Type", 2)
+                                                .Bool("Don't Damage Firer", 1)
+                                                .Bool("Destroy when cutscene start", 1));
+    shots.AddObject(91, "CCompositeEffectArchetype", "ShotTrail");
+    shots.AddObject(92, "CParamBlockSimpleProjectileFX", "ShotFX")
+        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder()
+                                                   .Instance("Effect Archetype Ref", 91)
+                                                   .Instance("Sound Ref", 90));
+    shots.AddObject(93, "CParamBlockSimpleProjectileFX", "Bare");
+    shots.AddObject(94, "CParamBlockSimpleProjectileFX", "SoundOnly")
+        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Sound Ref", 90));
+    seeds.push_back({"object-CSimpleProjectileArchetype", WithControl(kFile, shots.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -43,13 +43,13 @@ using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::StreamWriter;
 using namespace QorvTest::PropertyType;
 
-constexpr uint64_t kArchetypeId = 0x7800000100ull;
-constexpr uint64_t kStunId = 0x7800000001ull;
-constexpr uint64_t kTrailId = 0x7800000002ull;
-constexpr uint64_t kNormalFXId = 0x7800000003ull;
-constexpr uint64_t kFinalFXId = 0x7800000004ull;
+constexpr uint64_t kArchShotId = 0x7800000100ull;
+constexpr uint64_t kArchStunId = 0x7800000001ull;
+constexpr uint64_t kArchTrailId = 0x7800000002ull;
+constexpr uint64_t kArchNormalFXId = 0x7800000003ull;
+constexpr uint64_t kArchFinalFXId = 0x7800000004ull;
 
-using Lists = std::vector<std::pair<std::string, PropertyListBuilder>>;
+using ArchLists = std::vector<std::pair<std::string, PropertyListBuilder>>;
 
 float ArchRadians(float degrees)
 {
@@ -78,16 +78,16 @@ protected:
     // A level with a stun-and-damage block, an effect and two looks blocks that
     // use it, then the archetype with its lists; read, linked and initialised
     // as a level load does. The archetype, or null when it was rejected.
-    CObjectArchetype* LoadArchetype(const std::string& className, const Lists& lists = {})
+    CObjectArchetype* LoadArchetype(const std::string& className, const ArchLists& lists = {})
     {
         StreamWriter writer;
-        writer.AddObject(kStunId, "CParamBlockStunAndDamage", "ShotStun");
-        writer.AddObject(kTrailId, "CCompositeEffectArchetype", "ShotTrail");
-        for (uint64_t id : {kNormalFXId, kFinalFXId})
-            writer.AddObject(id, "CParamBlockSimpleProjectileFX", id == kNormalFXId ? "NormalFX" : "FinalFX")
+        writer.AddObject(kArchStunId, "CParamBlockStunAndDamage", "ShotStun");
+        writer.AddObject(kArchTrailId, "CCompositeEffectArchetype", "ShotTrail");
+        for (uint64_t id : {kArchNormalFXId, kArchFinalFXId})
+            writer.AddObject(id, "CParamBlockSimpleProjectileFX", id == kArchNormalFXId ? "NormalFX" : "FinalFX")
                 .List("CParamBlockSimpleProjectileFX",
-                      PropertyListBuilder().Instance("Effect Archetype Ref", kTrailId));
-        Qorv::Tools::SObjectRecord& record = writer.AddObject(kArchetypeId, className, "ShotArch");
+                      PropertyListBuilder().Instance("Effect Archetype Ref", kArchTrailId));
+        Qorv::Tools::SObjectRecord& record = writer.AddObject(kArchShotId, className, "ShotArch");
         for (const auto& [name, list] : lists)
             record.List(name, list);
 
@@ -99,7 +99,7 @@ protected:
         QorvTest::LinkAndInitPlacedObjects();
         mErrors = log.Texts(Qorv::Log::kError);
 
-        void* object = Qorv::UidRegistry::Lookup(kArchetypeId);
+        void* object = Qorv::UidRegistry::Lookup(kArchShotId);
         auto* archetype = object ? static_cast<CObjectArchetype*>(
                                        static_cast<CGameObject*>(object)->GetAs(&CObjectArchetype::s_ClassInfo))
                                  : nullptr;
@@ -108,7 +108,7 @@ protected:
     }
 
     template <class T>
-    T* LoadAs(const std::string& className, const Lists& lists = {})
+    T* LoadAs(const std::string& className, const ArchLists& lists = {})
     {
         CObjectArchetype* archetype = LoadArchetype(className, lists);
         return archetype ? static_cast<T*>(archetype->GetAs(&T::s_ClassInfo)) : nullptr;
@@ -122,18 +122,20 @@ protected:
         return all;
     }
 
-    static Lists WithStun(Lists lists = {})
+    static ArchLists WithStun(ArchLists lists = {})
     {
-        lists.insert(lists.begin(), Lists::value_type("CProjectileArchetype",
-                                                      PropertyListBuilder().Instance("Hit Stun and Damage", kStunId)));
+        lists.insert(lists.begin(),
+                     ArchLists::value_type("CProjectileArchetype",
+                                           PropertyListBuilder().Instance("Hit Stun and Damage", kArchStunId)));
         return lists;
     }
-    static Lists WithBothFX(Lists lists = {})
+    static ArchLists WithBothFX(ArchLists lists = {})
     {
-        lists.insert(lists.begin(), Lists::value_type("CMindBulletArchetype",
-                                                      PropertyListBuilder()
-                                                          .Instance("Simple Proj. FX- Normal Bullet", kNormalFXId)
-                                                          .Instance("Simple Proj. FX- Final Bullet", kFinalFXId)));
+        lists.insert(lists.begin(),
+                     ArchLists::value_type("CMindBulletArchetype",
+                                           PropertyListBuilder()
+                                               .Instance("Simple Proj. FX- Normal Bullet", kArchNormalFXId)
+                                               .Instance("Simple Proj. FX- Final Bullet", kArchFinalFXId)));
         return lists;
     }
 
@@ -246,7 +248,7 @@ TEST_P(ArchetypeKindTest, AnswersForItsChainFallsAsListedAndMakesItsProjectile)
     const bool mindBullet = std::string(c.className) == "CMindBulletArchetype";
     CObjectArchetype* archetype = LoadArchetype(c.className, mindBullet  ? WithBothFX()
                                                              : c.physics ? WithStun()
-                                                                         : Lists());
+                                                                         : ArchLists());
     ASSERT_NE(nullptr, archetype) << Errors();
     EXPECT_TRUE(mErrors.empty()) << Errors();
 
@@ -309,7 +311,7 @@ struct SRejectCase
 {
     const char* what; // the test's name
     const char* className;
-    Lists lists;
+    ArchLists lists;
     const char* error; // part of the logged reason
 };
 
@@ -320,7 +322,7 @@ std::vector<SRejectCase> ArchRejectCases()
         {"GrenadeWithoutStunBlock", "CProjectileGrenadeArchetype", {}, "Hit Stun and Damage"},
         {"GrenadeWhoseStunBlockIsAnEffect",
          "CProjectileGrenadeArchetype",
-         {{"CProjectileArchetype", PropertyListBuilder().Instance("Hit Stun and Damage", kTrailId)}},
+         {{"CProjectileArchetype", PropertyListBuilder().Instance("Hit Stun and Damage", kArchTrailId)}},
          "Hit Stun and Damage"},
         {"IonBoltWithoutStunBlock",
          "CProjectileIonBoltArchetype",
@@ -346,17 +348,17 @@ std::vector<SRejectCase> ArchRejectCases()
          "Min Curve Pitch"},
         {"MindBulletWithOnlyNormalLooks",
          "CMindBulletArchetype",
-         {{"CMindBulletArchetype", PropertyListBuilder().Instance("Simple Proj. FX- Normal Bullet", kNormalFXId)}},
+         {{"CMindBulletArchetype", PropertyListBuilder().Instance("Simple Proj. FX- Normal Bullet", kArchNormalFXId)}},
          "Final Bullet"},
         {"MindBulletWithOnlyFinalLooks",
          "CMindBulletArchetype",
-         {{"CMindBulletArchetype", PropertyListBuilder().Instance("Simple Proj. FX- Final Bullet", kFinalFXId)}},
+         {{"CMindBulletArchetype", PropertyListBuilder().Instance("Simple Proj. FX- Final Bullet", kArchFinalFXId)}},
          "Normal Bullet"},
         {"MindBulletWhoseNormalLooksAreAStunBlock",
          "CMindBulletArchetype",
          {{"CMindBulletArchetype", PropertyListBuilder()
-                                       .Instance("Simple Proj. FX- Normal Bullet", kStunId)
-                                       .Instance("Simple Proj. FX- Final Bullet", kFinalFXId)}},
+                                       .Instance("Simple Proj. FX- Normal Bullet", kArchStunId)
+                                       .Instance("Simple Proj. FX- Final Bullet", kArchFinalFXId)}},
          "Normal Bullet"},
     };
 }
@@ -370,8 +372,8 @@ TEST_P(ArchetypeRejectTest, IsRejectedWithTheReasonLogged)
     EXPECT_EQ(nullptr, LoadArchetype(c.className, c.lists));
     EXPECT_NE(std::string::npos, Errors().find(c.error)) << Errors();
     // The blocks it refers to stay.
-    EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(kStunId));
-    EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(kNormalFXId));
+    EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(kArchStunId));
+    EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(kArchNormalFXId));
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsWhoseProjectilesCannotUseTheirData, ArchetypeRejectTest,
@@ -387,7 +389,7 @@ TEST_F(ArchetypeTest, IonBoltLivesUntilItsPulsingEndsWhateverTheDataSays)
         WithStun({{"CSimpleProjectileArchetype", PropertyListBuilder().Float("Lifetime", 3)}}));
     ASSERT_NE(nullptr, bolt) << Errors();
     EXPECT_EQ(0.0f, bolt->mfLifetime);
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kStunId), static_cast<const void*>(bolt->GetHitStunAndDamage()));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kArchStunId), static_cast<const void*>(bolt->GetHitStunAndDamage()));
     // Defaults of what the data leaves out.
     EXPECT_EQ(10.0f, bolt->mfPulsingStartDelay);
     EXPECT_EQ(5.0f, bolt->mfPulsingDuration);
@@ -430,7 +432,7 @@ TEST_F(ArchetypeTest, BallLightningReadsEveryFieldAndFixesUpItsZap)
         .Float("Zap Motion Spread", 8)
         .Float("Zap 2nd-To-Last Segment Scale", 0.6f)
         .Float("Zap TextureV per UnitDist", 0.9f)
-        .Instance("Target Effect", kTrailId)
+        .Instance("Target Effect", kArchTrailId)
         .Float("Min Height (from raycast down)", 11)
         .Float("Max Height (from raycast down)", 12)
         .Float("Avg. Fluctuation Velocity", 13)
@@ -447,7 +449,7 @@ TEST_F(ArchetypeTest, BallLightningReadsEveryFieldAndFixesUpItsZap)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(expectedBefore[i], before[i]) << i;
     EXPECT_FLOAT_EQ(ArchRadians(90), ball->mfMaxTurnRate);
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kTrailId), static_cast<const void*>(ball->GetTargetEffect()));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kArchTrailId), static_cast<const void*>(ball->GetTargetEffect()));
     const float after[] = {ball->mfMinHeight,         ball->mfMaxHeight,         ball->mfAvgFluctuationVelocity,
                            ball->mfMinZapHeightRatio, ball->mfMaxZapHeightRatio, ball->mfAvgZapFluctuationVelocity};
     for (int i = 0; i < 6; ++i)
@@ -481,8 +483,8 @@ TEST_F(ArchetypeTest, MindBulletKeepsItsDefaultsAndBothLooks)
     EXPECT_EQ(10.0f, bullet->mfMaximumLaunchFreq);
     EXPECT_EQ(0.5f, bullet->mfRotationFreq);
     EXPECT_EQ(20.0f, bullet->mfRotationOffset);
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kNormalFXId), static_cast<void*>(bullet->GetNormalBulletFX()));
-    EXPECT_EQ(Qorv::UidRegistry::Lookup(kFinalFXId), static_cast<void*>(bullet->GetFinalBulletFX()));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kArchNormalFXId), static_cast<void*>(bullet->GetNormalBulletFX()));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kArchFinalFXId), static_cast<void*>(bullet->GetFinalBulletFX()));
 }
 
 // ---- the mind bullet in flight ----
