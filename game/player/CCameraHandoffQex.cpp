@@ -33,6 +33,15 @@ void CCameraHandoffQex::StartCameraHandoff(unsigned int context, float seconds, 
 
 bool CCameraHandoffQex::UpdateCameraHandoff(float dt)
 {
+    // A reversed blend resumes at (1 - p) x duration: the ticks that made p,
+    // summed again, can fall short of the duration by a rounding step and
+    // would cost a whole extra tick. A blend that close to its end is done.
+    constexpr float kEndSlack = 1e-5f; // of the duration: far below any tick
+    if (mfDuration > 0.0f && mfElapsed >= 0.0f && mfElapsed + dt >= mfDuration * (1.0f - kEndSlack))
+    {
+        mfElapsed = mfDuration;
+        dt = 0.0f;
+    }
     return CCameraHandoff::UpdateCameraHandoff(dt);
 }
 

@@ -18,6 +18,8 @@
 -- A distance listener notices the two barrels within 2 units of each other
 -- just before the throw, and the props' zone "BarrelZone", waiting below the
 -- ground, is put where Barrel1 stands and notices it setting off.
+-- Both aliens' electronics are knocked out for the level's first second and
+-- a half; Zeth reports the EMP's start and end.
 function GBL_SetUpLevel()
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -45,6 +47,17 @@ function GBL_SetUpLevel()
     local watchTimer = game.new_timer()
     game.set_timer_script(watchTimer, "Level2_WatchBarrels")
     game.start_timer(watchTimer, 3.5)
+    game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOn", "Level2_ZethEMPOn")
+    game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOff", "Level2_ZethEMPOff")
+    qex.zeth_apply_emp_effect(1.5)
+end
+
+function Level2_ZethEMPOn()
+    print("Level2.stream: Zeth EMPOn")
+end
+
+function Level2_ZethEMPOff()
+    print("Level2.stream: Zeth EMPOff")
 end
 
 -- The gate's arm lifts as the Walker comes up to the Gate and drops once it has gone through.
@@ -105,10 +118,22 @@ end
 -- View 1 turns from its alien to the Beacon over a second, through the
 -- players' shared look-at camera (1), which stands where the level's
 -- "CameraPlayerLookat_CameraOb" does and looks at "CameraPlayerLookat_LookatOb".
+-- 0.3 s into the turn it turns back: the players' hand-off handler
+-- reverses the blend from where it is, so the way back takes as long as the
+-- way out had taken.
 function Level2_AtGate()
     game.move_to_pos_in_time("Walker", 8, 0, 0, 2, "Level2_AtCoin")
     game.view_handoff_camera(1, 1, 1)
     print("Level2.stream: view 1 hands over to the Beacon camera")
+    local backTimer = game.new_timer()
+    game.set_timer_script(backTimer, "Level2_ViewBack")
+    game.start_timer(backTimer, 0.3)
+end
+
+-- Camera 21 is player 1's alien camera, the first of the cameras it owns.
+function Level2_ViewBack()
+    game.view_handoff_camera(1, 21, 1)
+    print("Level2.stream: view 1 turns back to player 1's camera")
 end
 
 function Level2_AtCoin()

@@ -8,6 +8,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Scalar.h"
+#include "engine/core/system/TimeSync.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
@@ -345,6 +346,33 @@ TEST_F(PlayerHandoffTest, GoingBackMidwayContinuesFromTheMirroredPoint)
     EXPECT_EQ(&mA, mView.GetCamera());
     EXPECT_NEAR(0.0f, mView.GetCameraData().mPosition.x, 1e-5f);
     EXPECT_FALSE(Active(mB)) << "a plain end lets the old camera go";
+}
+
+// At the game's tick the way back takes as many ticks as the way out had: the
+// resumed time plus the summed ticks must not miss the end by a rounding step.
+TEST_F(PlayerHandoffTest, GoingBackAfterSomeTicksTakesTheSameTicksBack)
+{
+    const struct
+    {
+        float dt;
+        int ticks;
+    } cases[] = {{Qorv::TimeSync::kGameTickLength, 9}, {1.0f / 30.0f, 9}, {1.0f / 60.0f, 18}, {0.1f, 7}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dt << " s x " << c.ticks);
+        mView.SetCamera(kA);
+        mView.HandoffCamera(kB, 1.0f, kLive, nullptr);
+        for (int i = 0; i < c.ticks; ++i)
+            Tick(c.dt);
+        mView.HandoffCamera(kA, 1.0f, kLive, nullptr);
+        for (int i = 1; i < c.ticks; ++i)
+            Tick(c.dt);
+        EXPECT_TRUE(mView.IsHandingOff()) << "a tick before the end";
+        Tick(c.dt);
+        EXPECT_FALSE(mView.IsHandingOff());
+        EXPECT_EQ(&mA, mView.GetCamera());
+        EXPECT_EQ(0.0f, mView.GetCameraData().mPosition.x);
+    }
 }
 
 TEST_F(PlayerHandoffTest, AThirdCameraInterruptingStartsOverAndLetsTheFirstGo)

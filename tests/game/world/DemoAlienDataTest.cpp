@@ -1,21 +1,27 @@
 // What the second level of the demo disc holds for the players' on-foot
 // aliens: the game mode's archetype with its "idle" animation, whose visual
-// finds its bones by tag, the start and camera locators, and the pickup's
-// rumble. Loaded in-process from the built disc.
+// finds its bones by tag, the start and camera locators, the pickup's rumble
+// and the alien's tuning block with what it names. Loaded in-process from the
+// built disc.
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
+#include "game/player/CParamBlockZeth.h"
 #include "game/player/CVibration.h"
+#include "game/player/CWiiBrainBattle.h"
+#include "game/weapons/CProjectileArchetype.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,52 @@ TEST_F(DemoAlienData, TheLocatorsAndTheRumbleLoadWhereThePlayersLookForThem)
     ASSERT_NE(nullptr, rumble) << "refused as it loaded?\n" << mLog;
     EXPECT_GE(CVibration::EnvelopeSum(rumble->mEnvelope), CVibration::kLeastEnvelopeSum);
     EXPECT_GT(rumble->mfLevel, 0.0f);
+}
+
+// The alien's tuning block links with its ten references placed beside it,
+// the cone angle stored as its cosine and the landing speeds as their span.
+TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
+{
+    ASSERT_NE(nullptr, CGameModeMain::spMain);
+    const CParamBlockZeth* params = CGameModeMain::spMain->GetZethParams();
+    ASSERT_NE(nullptr, params) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("Players: ZethParams linked, PK cone cosine 0.866025, land span 4\n")) << mLog;
+    EXPECT_NEAR(std::cos(30.0f * 3.14159265f / 180.0f), params->mfPKTargetConeAngle, 1e-6f);
+    EXPECT_EQ(4.0f, params->mfLandMaxFallingSpeed);
+    EXPECT_EQ(2.0f, params->mfLandMinFallingSpeed);
+
+    const CPhysicsParams* body = findAs<CPhysicsParams>("ZethBody");
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(body, params->mpPhysicsParamBlock);
+    EXPECT_EQ(CPhysicsParams::kShapeSphere, body->muShapeKind);
+    EXPECT_EQ(0.5f, body->mDimensions.x) << "radius";
+    EXPECT_NE(CPhysicsParams::kMotionDynamic, body->muMotionType) << "keyframed";
+    EXPECT_EQ(findAs<CEffectArchetype>("JetFlame"), params->mpJetpackEffectArchetype);
+    EXPECT_EQ(findAs<CEffectArchetype>("JetShimmer"), params->mpJetpackShimmerEffectArchetype);
+    EXPECT_EQ(findAs<CMindBulletArchetype>("ExtractBullet"), params->mpExtractMindBulletParamBlock);
+    EXPECT_EQ(findAs<CMindBulletArchetype>("SnatchBullet"), params->mpBodysnatchMindBulletParamBlock);
+    EXPECT_EQ(findAs<CMindBulletArchetype>("HypnoBullet"), params->mpHypnotizeMindBulletParamBlock);
+    EXPECT_EQ(findAs<CWiiBrainBattleParams>("BrainBattleParams"), params->mpBrainBattleParams);
+    for (const void* reference : {static_cast<const void*>(params->mpJetpackEffectArchetype),
+                                  static_cast<const void*>(params->mpExtractMindBulletParamBlock),
+                                  static_cast<const void*>(params->mpBrainBattleParams)})
+        EXPECT_NE(nullptr, reference);
+    EXPECT_NE(nullptr, params->mpShieldFront);
+    EXPECT_NE(nullptr, params->mpShieldBack);
+    EXPECT_NE(params->mpShieldFront, params->mpShieldBack);
+
+    auto* jetpack = findAs<CAnimObjectArchetype>("JetpackArch");
+    ASSERT_NE(nullptr, jetpack);
+    EXPECT_EQ(static_cast<const void*>(jetpack), params->mpJetpackAnimArchetype);
+    EXPECT_STREQ("JetpackOut", jetpack->GetRefName(0));
+    EXPECT_STREQ("JetpackIn", jetpack->GetRefName(1));
+    CVisual* visual = jetpack->MakeVisual();
+    ASSERT_NE(nullptr, visual);
+    const CMesh* mesh = static_cast<const CMesh*>(visual);
+    EXPECT_GT(mesh->GetBoneIndex(150), 0) << "left nozzle";
+    EXPECT_GT(mesh->GetBoneIndex(151), 0) << "right nozzle";
+    EXPECT_NE(mesh->GetBoneIndex(150), mesh->GetBoneIndex(151));
+    CVisual::DestroyObject(visual);
 }
 
 } // namespace

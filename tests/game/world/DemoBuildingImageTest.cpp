@@ -1,5 +1,5 @@
 // The Tower of the second level collapses six seconds in (level frame 180),
-// seen in view 1 behind the barrels: half a second later it has sunk part way
+// seen in view 0 beyond the barrels, left of Zeth: half a second later it has sunk part way
 // and fades, at 1.25 s its rubble rises, drawn white while it blends in, and
 // from 2 s on the cyan heap of rubble lies where it stood, to the end of
 // the README's run.
@@ -43,11 +43,11 @@ struct SAreas
 
 SAreas areas(const SDemoRun& shot)
 {
-    const SViewRect view = shot.View(1);
-    return {{view.x + 120, 170, 27, 45}, {view.x + 120, 205, 27, 32}, view};
+    const SViewRect view = shot.View(0);
+    return {{view.x + 50, 120, 55, 70}, {view.x + 55, 188, 60, 37}, view};
 }
 
-TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewOne)
+TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewZero)
 {
     struct
     {

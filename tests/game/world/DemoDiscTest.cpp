@@ -14,6 +14,7 @@
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/math/VectorMath.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
@@ -225,6 +226,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
         shell + ": GBL_SetUpLevel",
         shell + ": Play",
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
+        "Level2.stream: Zeth EMPOn",
     };
     EXPECT_EQ(expected, lines) << log;
     EXPECT_EQ(u"Guide: Welcome to the Qorv demo disc.", subtitle);
@@ -365,10 +367,10 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    // The walk, the shake and the hand-off, each rest with its blip, the opening wipe's end, the pickup's
-    // message, the follower, the barrels found near, the barrel thrown into its zone and the one it broke,
-    // the gate arm raised and lowered, and the Tower destroyed at 6 s.
-    ASSERT_EQ(25u, lines.size()) << log;
+    // The walk, the shake, the hand-off and its turn back, each rest with its blip, the opening wipe's
+    // end, the pickup's message, the follower, the barrels found near, the barrel thrown into its zone and
+    // the one it broke, the gate arm raised and lowered, the Tower destroyed at 6 s and the EMP's two ends.
+    ASSERT_EQ(28u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -494,9 +496,10 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(25u, scriptLines(log).size())
+    ASSERT_EQ(28u, scriptLines(log).size())
         << "the walk is over, the crates rest, the wipe is done, the follower "
-           "is on its way, the barrels met, a barrel broke, the gate arm is down, the Tower fell: "
+           "is on its way, the barrels met, a barrel broke, the gate arm is down, the Tower fell, "
+           "the EMP is over, view 1 turned back: "
         << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
@@ -574,9 +577,11 @@ TEST_F(DemoDiscTest, ViewZeroStaysOverZethsShoulder)
 }
 
 // The two local players' views split the screen, in columns on a wide screen
-// and rows on a standard one; the script turns view 1 from the gate to the
-// Beacon over a second; the flush takes both views.
-TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
+// and rows on a standard one; the script turns view 1 from the gate towards
+// the Beacon over a second, and 0.3 s (9 frames) in back to player 1's camera:
+// the blend back continues from where it stood, so it takes the same 9 frames
+// to land; the flush takes both views.
+TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
 {
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
@@ -599,7 +604,10 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
     }
     CCamera* beaconCamera = CameraManager::GetCamera(CPlayerManager::kSharedLookatCameraId);
     ASSERT_NE(nullptr, beaconCamera);
-    EXPECT_EQ(CPlayerManager::GetLocalPlayer(1)->GetCamera(CLocalPlayer::kCameraZeth), bottom->GetCamera());
+    CCamera* playerCamera = CPlayerManager::GetLocalPlayer(1)->GetCamera(CLocalPlayer::kCameraZeth);
+    ASSERT_NE(nullptr, playerCamera);
+    EXPECT_EQ(CameraManager::GetCamera(21), playerCamera) << "the camera the script turns back to";
+    EXPECT_EQ(playerCamera, bottom->GetCamera());
 
     testing::internal::CaptureStderr();
     // The hand-off starts as the Walker reaches the gate, two seconds in.
@@ -607,19 +615,67 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeacon)
         Frame();
     EXPECT_TRUE(bottom->IsHandingOff());
     EXPECT_EQ(beaconCamera, bottom->GetCamera());
-    for (int frame = 0; frame < 40; ++frame)
+    int out = 0;
+    while (out < 40 && bottom->GetCamera() == beaconCamera)
+    {
         Frame();
+        ++out;
+    }
+    EXPECT_EQ(9, out);
+    EXPECT_EQ(playerCamera, bottom->GetCamera());
+    EXPECT_TRUE(bottom->IsHandingOff());
+    EXPECT_LT(Qorv::VectorLength(bottom->GetCameraData().mPosition - Qorv::Vector3(4, 6, -14)),
+              Qorv::VectorLength(playerCamera->mData.mPosition - Qorv::Vector3(4, 6, -14)))
+        << "on its way back, not from the start";
+    int back = 0; // the turn-back's own frame is the first of its 9
+    while (back < 40 && bottom->IsHandingOff())
+    {
+        Frame();
+        ++back;
+    }
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(bottom->IsHandingOff()) << log;
-    EXPECT_EQ(Qorv::Vector3(4, 0, 6), bottom->GetCameraData().mLookAt);
-    EXPECT_EQ(Qorv::Vector3(4, 6, -14), bottom->GetCameraData().mPosition);
-    EXPECT_EQ(Qorv::Vector3(4, 6, -14), bottom->GetPositionRef());
+    EXPECT_EQ(8, back) << log;
+    EXPECT_EQ(playerCamera, bottom->GetCamera());
+    EXPECT_EQ(playerCamera->mData.mLookAt, bottom->GetCameraData().mLookAt);
+    EXPECT_EQ(playerCamera->mData.mPosition, bottom->GetCameraData().mPosition);
+    const size_t handover = log.find("Lua: Level2.stream: view 1 hands over to the Beacon camera\n");
+    EXPECT_NE(std::string::npos, handover) << log;
+    EXPECT_GT(log.find("Lua: Level2.stream: view 1 turns back to player 1's camera\n"), handover) << log;
 
     QorvTest::UnloadLevel();
     EXPECT_EQ(nullptr, ViewManager::GetNthView(0));
     EXPECT_EQ(nullptr, CameraManager::GetCamera(CPlayerManager::kSharedLookatCameraId));
     EXPECT_EQ(nullptr, CameraManager::GetCamera(CPlayerManager::kSharedLocatableCameraId));
     EXPECT_EQ(nullptr, CameraManager::GetCamera(21));
+}
+
+// As the level is set up the script knocks out both aliens' electronics for
+// a second and a half: Zeth's "EMPOn" comes with the set-up, its "EMPOff" 45
+// frames later, each once.
+TEST_F(DemoDiscTest, ZethsEMPEndsASecondAndAHalfAfterTheSetUp)
+{
+    const std::string loaded = LoadLevel("Level2.stream");
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    const std::string on = "Lua: Level2.stream: Zeth EMPOn\n";
+    const size_t start = loaded.find(on);
+    ASSERT_NE(std::string::npos, start) << loaded;
+    EXPECT_EQ(start, loaded.rfind(on)) << "heard from Zeth only";
+    EXPECT_LT(start, loaded.find("Game: level \"Level2.stream\" loaded")) << loaded;
+    std::string log;
+    int frames = 0;
+    while (frames < 60 && log.find("Zeth EMPOff") == std::string::npos)
+    {
+        testing::internal::CaptureStderr();
+        Frame();
+        log += testing::internal::GetCapturedStderr();
+        ++frames;
+    }
+    EXPECT_EQ(45, frames) << log;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    log += testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Zeth EMPOff"), log.rfind("Zeth EMPOff")) << log;
 }
 
 TEST_F(DemoDiscTest, TheBeaconAnimatesOncePerDrawnFrame)

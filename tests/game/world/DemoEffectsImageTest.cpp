@@ -1,5 +1,6 @@
 // The README's headless run of the demo disc, seen in view 1 (the right
-// half, on the Beacon at the end of the run): the orange sparks of
+// half, back over Zeth2's shoulder at the end of the run, the Beacon and the
+// barrels ahead and to the left of it): the orange sparks of
 // "Fountain", the pale blue drizzle of "Shower", the green marks that the
 // crates stamp as they come to rest, the zap "Arc" behind the Beacon and the
 // barrels beside it, one of them broken.
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -38,9 +40,9 @@ TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
-    // Between the Beacon and the walls behind it, where the sky's blue cannot be.
+    // Over the Beacon's column, against the walls behind it, where the sky's blue cannot be.
     const QorvTest::SViewRect view = shot.View(1);
-    const QorvTest::SViewRect behind = {view.x + 120, 180, 100, 50};
+    const QorvTest::SViewRect behind = {view.x + 210, 140, 100, 40};
     const unsigned int zap = countInViewOne(
         shot, [](int r, int g, int b) { return b >= 220 && g >= 100 && g <= 200 && r <= 160; }, behind);
     EXPECT_GE(zap, 50u) << zap;
@@ -97,25 +99,27 @@ bool differs(const uint8_t* a, const uint8_t* b)
     return false;
 }
 
-// Pixels of the view within 3 of the aliens in either picture, row by row.
+// Pixels of the view inside the box round the aliens' violet in either
+// picture, grown by 3, row by row: the alien breathes, and its dark shades
+// are not violet.
 std::vector<bool> nearTheAliens(const SDemoRun& a, const SDemoRun& b, const QorvTest::SViewRect& view)
 {
     constexpr int kMargin = 3;
-    std::vector<bool> near(size_t(view.w) * view.h, false);
+    int x0 = int(view.w), y0 = int(view.h), x1 = -1, y1 = -1;
     for (unsigned int y = 0; y < view.h; ++y)
         for (unsigned int x = 0; x < view.w; ++x)
-        {
-            if (!QorvTest::IsAlienViolet(a.Pixel(view.x + x, view.y + y)) &&
-                !QorvTest::IsAlienViolet(b.Pixel(view.x + x, view.y + y)))
-                continue;
-            for (int dy = -kMargin; dy <= kMargin; ++dy)
-                for (int dx = -kMargin; dx <= kMargin; ++dx)
-                {
-                    const int nx = int(x) + dx, ny = int(y) + dy;
-                    if (nx >= 0 && ny >= 0 && nx < int(view.w) && ny < int(view.h))
-                        near[size_t(ny) * view.w + size_t(nx)] = true;
-                }
-        }
+            if (QorvTest::IsAlienViolet(a.Pixel(view.x + x, view.y + y)) ||
+                QorvTest::IsAlienViolet(b.Pixel(view.x + x, view.y + y)))
+            {
+                x0 = std::min(x0, int(x));
+                y0 = std::min(y0, int(y));
+                x1 = std::max(x1, int(x));
+                y1 = std::max(y1, int(y));
+            }
+    std::vector<bool> near(size_t(view.w) * view.h, false);
+    for (int y = std::max(0, y0 - kMargin); y <= std::min(int(view.h) - 1, y1 + kMargin); ++y)
+        for (int x = std::max(0, x0 - kMargin); x <= std::min(int(view.w) - 1, x1 + kMargin); ++x)
+            near[size_t(y) * view.w + size_t(x)] = true;
     return near;
 }
 
@@ -125,7 +129,7 @@ std::vector<bool> nearTheAliens(const SDemoRun& a, const SDemoRun& b, const Qorv
 // (the headless clock moves one retrace a frame): the first is the
 // reference picture. Late in the run nothing in view 1 below the skyline
 // moves but the Beacon, bending the other way, and the effects by it
-// (sparks, drizzle and puffs), and the two aliens, whose idle pose breathes:
+// (sparks, drizzle and puffs), and Zeth2, whose idle pose breathes:
 // the pictures differ there, and only there.
 // Above it the sky dome's clouds drift, and their glow with them.
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
@@ -139,11 +143,11 @@ TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
     ASSERT_EQ(480u, late.muHeight);
     QorvTest::ExpectLikeReference("demo_level2_early.png", early);
 
-    // The Beacon, the sparks beside it and the drizzle behind it, in view 1:
-    // pixels [left, right) x [kTop, kBottom), a twentieth of the view.
+    // The Beacon, the sparks beside it and the drizzle behind it, at the right
+    // edge of view 1: pixels [left, right) x [kTop, kBottom), a twentieth of the view.
     const QorvTest::SViewRect view = late.View(1);
     ASSERT_GT(view.w, 0u) << late.mLog;
-    const unsigned int left = view.x + 120, right = view.x + 220;
+    const unsigned int left = view.x + 230, right = view.x + view.w;
     constexpr unsigned int kTop = 180, kBottom = 260;
     constexpr unsigned int kSkyline = 215; // the walls' tops and the glow over them end above
     const std::vector<bool> aliens = nearTheAliens(early, late, view);

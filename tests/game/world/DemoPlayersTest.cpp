@@ -1,7 +1,7 @@
 // The two players' aliens in the headless run: each view looks over its
-// alien's shoulder until the script hands view 1 to the Beacon, where both
-// aliens show small and far off. The aliens' violet is counted in each
-// view's rectangle.
+// alien's shoulder; the script turns view 1 towards the Beacon and back, so
+// at the end it is over Zeth2's shoulder again. The aliens' violet is counted
+// in each view's rectangle.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +43,15 @@ TEST(DemoPlayers, BeforeTheGateEachViewLooksOverItsOwnAlien)
     }
 }
 
-TEST(DemoPlayers, AtTheEndViewZeroIsOverZethsShoulderAndViewOneOnTheBeacon)
+TEST(DemoPlayers, AtTheEndEachViewIsBackOverItsOwnAlien)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(shot.muWidth, 640u);
-    const unsigned int left = QorvTest::AlienVioletIn(shot, shot.View(0));
-    const unsigned int right = QorvTest::AlienVioletIn(shot, shot.View(1));
-    EXPECT_GE(left, 1500u);
-    EXPECT_GT(right, 50u) << "both aliens stand in the Beacon camera's picture";
-    EXPECT_LT(right, 1000u) << "small and far off";
+    const size_t back = shot.mLog.find("Lua: Level2.stream: view 1 turns back to player 1's camera\n");
+    EXPECT_GT(back, shot.mLog.find("Lua: Level2.stream: view 1 hands over to the Beacon camera\n")) << shot.mLog;
+    EXPECT_NE(std::string::npos, back);
+    for (unsigned int n = 0; n < 2; ++n)
+        EXPECT_GE(QorvTest::AlienVioletIn(shot, shot.View(n)), 1500u) << "view " << n << ": its alien close in front";
 }
 
 } // namespace

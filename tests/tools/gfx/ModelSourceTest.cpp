@@ -358,3 +358,56 @@ TEST_F(ModelSourceTest, DemoAlienFindsItsBonesByTag)
     EXPECT_NEAR(1.8f, mesh->GetBoundingBox()->mMax.y, 1e-4f);
     delete object;
 }
+
+// The alien's shields are two translucent half shells, one in front (+z) and
+// one behind; its jetpack's two nozzles hang below the pack on bones tagged
+// 150 (left, +x) and 151 (right).
+TEST_F(ModelSourceTest, DemoShieldsAreTranslucentHalvesAndTheJetpacksNozzlesAreTagged)
+{
+    auto compile = [](const char* file) -> RenderObject* {
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../../../data/disc/models" / file);
+        EXPECT_TRUE(in) << file;
+        if (!in)
+            return nullptr;
+        std::string error;
+        std::vector<uint8_t> bytes = Tools::CompileModel(json::parse(in), error);
+        EXPECT_FALSE(bytes.empty()) << file << ": " << error;
+        MemSerialData stream;
+        stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+        return bytes.empty() ? nullptr : RenderObjectFile::Read(stream, nullptr);
+    };
+    const struct
+    {
+        const char* file;
+        float sign; // of z on the shell
+    } shells[] = {{"shield_front.model.json", 1.0f}, {"shield_back.model.json", -1.0f}};
+    for (const auto& shell : shells)
+    {
+        SCOPED_TRACE(shell.file);
+        RenderObject* object = compile(shell.file);
+        ASSERT_NE(nullptr, object);
+        ASSERT_EQ(1u, object->GetNumMeshInstances());
+        auto* material = dynamic_cast<LambertShaderData*>(object->GetMeshInstance(0)->GetShaderData());
+        ASSERT_NE(nullptr, material);
+        EXPECT_TRUE(material->IsTransparent());
+        const AxisAlignedBox* box = object->GetMeshInstance(0)->GetMesh()->GetBoundingBox();
+        ASSERT_NE(nullptr, box);
+        EXPECT_NEAR(0.0f, shell.sign > 0 ? box->mMin.z : box->mMax.z, 1e-4f) << "a half, open at z = 0";
+        EXPECT_NEAR(shell.sign, shell.sign > 0 ? box->mMax.z : box->mMin.z, 1e-3f);
+        delete object;
+    }
+
+    RenderObject* jetpack = compile("jetpack.model.json");
+    ASSERT_NE(nullptr, jetpack);
+    const TransformHierarchy* hierarchy = jetpack->GetHierarchy();
+    const int left = hierarchy->LookupTransformIndex(150), right = hierarchy->LookupTransformIndex(151);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right, 0);
+    const float* l = hierarchy->GetTransform(unsigned(left))->GetComposedMatrix().m;
+    const float* r = hierarchy->GetTransform(unsigned(right))->GetComposedMatrix().m;
+    EXPECT_GT(l[12], 0.0f);
+    EXPECT_LT(r[12], 0.0f);
+    EXPECT_LT(l[13], 0.0f) << "below the pack";
+    EXPECT_FALSE(dynamic_cast<LambertShaderData*>(jetpack->GetMeshInstance(0)->GetShaderData())->IsTransparent());
+    delete jetpack;
+}

@@ -231,7 +231,8 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
     };
     for (const json& material : NeedModelKey(source, "materials"))
     {
-        // "lambert" (the default), "uvanim" (texture repeat, offset and
+        // "lambert" (the default; "alphaBlend" blends by the diffuse
+        // colour's alpha, "alpha" is its constant alpha), "uvanim" (texture repeat, offset and
         // rotation, optionally animated), "envmap" (a base texture and an
         // environment map weighted by shininess) or "shimmer" (heat haze over
         // the frame drawn so far: scroll speeds and warp strength).
@@ -279,6 +280,8 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
         {
             SLambertParams params;
             params.mauTextures[0] = base;
+            params.mfAlpha = material.value("alpha", 1.0f);
+            params.mbAlphaBlend = material.value("alphaBlend", false);
             data.muShaderId = LambertShader::kId;
             data.mProperties = LambertProperties(params);
         }
