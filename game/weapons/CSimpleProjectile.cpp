@@ -245,12 +245,12 @@ bool CSimpleProjectile::DestroyOnCutscene()
     return mpArchetype && mpArchetype->mbDestroyWhenCutsceneStart;
 }
 
-uint32_t CSimpleProjectile::OnOutsideCollisionWorld(CGameRigidBody*)
+bool CSimpleProjectile::OnOutsideCollisionWorld(CGameRigidBody*)
 {
     if (CProjectileManager* manager = CProjectileManager::Instance())
         manager->RemoveProjectile(this);
     CGameObject::MarkObjectForDeath(this);
-    return 0;
+    return false;
 }
 
 bool CSimpleProjectile::_checkDeathCauses(float dt, EDeath deadCause)

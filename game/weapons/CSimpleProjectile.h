@@ -83,8 +83,8 @@ public:
     // False when the projectile is finished.
     virtual bool Update(float dt) = 0;
     virtual bool DestroyOnCutscene();
-    // Leaves the manager and is marked for death; 0.
-    virtual uint32_t OnOutsideCollisionWorld(CGameRigidBody* body);
+    // Leaves the manager and is marked for death; false (the body, if any, stays in the world).
+    virtual bool OnOutsideCollisionWorld(CGameRigidBody* body);
     virtual void GetRot(Qorv::Quat& out);
     virtual void GetVel(Qorv::Vector3& out);
     // dt 0 teleports the sound with no velocity; otherwise its velocity over dt drives the Doppler shift.
