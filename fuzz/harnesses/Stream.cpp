@@ -15,6 +15,7 @@
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/texture/RasterManager.h"
 #include "framework/main/Game.h"
+#include "framework/object/CGameObject.h"
 #include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
 #include "tools/lib/shell/ShellDataWriter.h"
@@ -172,6 +173,10 @@ bool Stream(const uint8_t* data, size_t size)
     Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
     const SoundManager::SBankBookkeeping sound =
         SoundManager::GetBankBookkeeping(); // a failed bank load turns sound off
+    // In a process whose object lists are up, what the load placed must not
+    // stay listed for the next level's link walk: flush it as a level ends.
+    const bool flushPlaced = CGameObject::GetPlacedList() && CGameObject::GetPlacedList()->IsEmpty() &&
+                             CGameObject::GetManagedList() && CGameObject::GetManagedList()->IsEmpty();
     bool accepted = false;
     switch (data[0] & 3)
     {
@@ -197,6 +202,12 @@ bool Stream(const uint8_t* data, size_t size)
             break;
     }
     SoundManager::SetBankBookkeeping(sound);
+    if (flushPlaced)
+    {
+        CGameObject::LockDestructList(true);
+        CGameObject::PurgeAllManagedObjects();
+        CGameObject::LockDestructList(false);
+    }
     Qorv::StreamHandler::ClearStoredInstanceChunks();
     Qorv::UidListManager::Shutdown();
     Qorv::UidRegistry::Shutdown();
@@ -322,7 +333,12 @@ std::vector<SSeed> StreamSeeds()
     zeth.AddObject(82, "CPhysicsParams", "ZethBody");
     zeth.AddObject(83, "CAnimObjectArchetype", "JetpackArch");
     zeth.AddObject(84, "CCompositeEffectArchetype", "JetFlame");
-    zeth.AddObject(85, "CMindBulletArchetype", "ExtractBullet");
+    zeth.AddObject(89, "CParamBlockSimpleProjectileFX", "BulletFX")
+        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Effect Archetype Ref", 84));
+    zeth.AddObject(85, "CMindBulletArchetype", "ExtractBullet")
+        .List("CMindBulletArchetype", Qorv::Tools::PropertyListBuilder()
+                                          .Instance("Simple Proj. FX- Normal Bullet", 89)
+                                          .Instance("Simple Proj. FX- Final Bullet", 89));
     zeth.AddObject(86, "CWiiBrainBattleParams", "BrainBattleParams")
         .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder().Float("Target Radius", 0.5f));
     zeth.AddObject(87, "CParamBlockZeth", "ZethParams")
@@ -348,6 +364,114 @@ std::vector<SSeed> StreamSeeds()
     zeth.AddObject(88, "CParamBlockZeth", "Bare")
         .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder().Float("Anim Walk Rate", 0));
     seeds.push_back({"object-CParamBlockZeth", WithControl(kFile, zeth.Build())});
+    // The physics kinds: a stun block and a pulse sound they name, each kind with
+    // its own values, and a grenade and an ion bolt without the block (rejected at link).
+    Qorv::Tools::StreamWriter kinds;
+    kinds.AddObject(100, "CParamBlockStunAndDamage", "ShotStun");
+    kinds.AddObject(101, "CSoundSingleArchetype", "Pulse");
+    const Qorv::Tools::PropertyListBuilder stun =
+        Qorv::Tools::PropertyListBuilder().Instance("Hit Stun and Damage", 100);
+    kinds.AddObject(102, "CProjectileArchetype", "DisintShot")
+        .List("CSimpleProjectileArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Damage", 12).Enum("Damage Type", 2).Float("Lifetime", 2))
+        .List("CProjectileArchetype", stun);
+    kinds.AddObject(103, "CProjectileMissileArchetype", "Missile")
+        .List("CProjectileArchetype", stun)
+        .List("CProjectileMissileArchetype", Qorv::Tools::PropertyListBuilder()
+                                                 .Float("Max Speed", 30)
+                                                 .Float("Max Acceleration", 10)
+                                                 .Float("Turn Rate", 90)
+                                                 .Float("Swerve", 0.5f));
+    kinds.AddObject(104, "CProjectileGrenadeArchetype", "Grenade").List("CProjectileArchetype", stun);
+    kinds.AddObject(105, "CProjectileIonBoltArchetype", "IonBolt")
+        .List("CSimpleProjectileArchetype", Qorv::Tools::PropertyListBuilder().Float("Lifetime", 3))
+        .List("CProjectileArchetype", stun)
+        .List("CProjectileIonBoltArchetype", Qorv::Tools::PropertyListBuilder()
+                                                 .Float("Pulsing Start Delay (sec)", 2)
+                                                 .Float("Pulse Frequency End (Hz)", 6)
+                                                 .Instance("Pulse Sound Ref", 101));
+    kinds.AddObject(106, "CProjectileShrinkRayArchetype", "ShrinkShot");
+    kinds.AddObject(107, "CProjectileZombieGunArchetype", "ZombieShot");
+    kinds.AddObject(108, "CProjectileSplitterArch", "SplitterCharge");
+    kinds.AddObject(109, "CProjectileCannonAmmoArchetype", "Shell")
+        .List("CProjectileCannonAmmoArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Proximity Explosion Range", 3).Bool("Use Missile Warning", 1));
+    kinds.AddObject(110, "CProjectileGrenadeArchetype", "BareGrenade");
+    kinds.AddObject(111, "CProjectileIonBoltArchetype", "BareBolt");
+    seeds.push_back({"object-CProjectileArchetype", WithControl(kFile, kinds.Build())});
+    // The deep probe: one it accepts (equal limits) and three it rejects once loaded.
+    Qorv::Tools::StreamWriter probes;
+    probes.AddObject(120, "CProjectileDeepProbeArchetype", "Probe")
+        .List("CProjectileDeepProbeArchetype", Qorv::Tools::PropertyListBuilder()
+                                                   .Float("Min Curve Pitch", 20)
+                                                   .Float("Max Curve Pitch", 20)
+                                                   .Float("Min Curve Dist", 2)
+                                                   .Float("Max Curve Dist", 6)
+                                                   .Float("Return Speed", 12)
+                                                   .Vector("Return Offset", 0, 1.5f, 0));
+    probes.AddObject(121, "CProjectileDeepProbeArchetype", "PitchOrder")
+        .List("CProjectileDeepProbeArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Min Curve Pitch", 30).Float("Max Curve Pitch", 10));
+    probes.AddObject(122, "CProjectileDeepProbeArchetype", "DistOrder")
+        .List("CProjectileDeepProbeArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Min Curve Dist", 8).Float("Max Curve Dist", 2));
+    probes.AddObject(123, "CProjectileDeepProbeArchetype", "Backwards")
+        .List("CProjectileDeepProbeArchetype", Qorv::Tools::PropertyListBuilder().Float("Return Speed", -1));
+    seeds.push_back({"object-CProjectileDeepProbeArchetype", WithControl(kFile, probes.Build())});
+    // Ball lightning with every one of its values, the zap's past its limits.
+    Qorv::Tools::StreamWriter balls;
+    balls.AddObject(130, "CCompositeEffectArchetype", "BallTarget");
+    balls.AddObject(131, "CProjectileBallLightningArch", "Ball")
+        .List("CProjectileBallLightningArch", Qorv::Tools::PropertyListBuilder()
+                                                  .Float("Target Search Radius", 8)
+                                                  .Float("Change Target Time", 0.5f)
+                                                  .Float("Max Turn Rate", 180)
+                                                  .Float("Zap Radius", 4)
+                                                  .Float("Slow Dist From First Target", 2)
+                                                  .Float("Fast Travel Dist if No Target", 20)
+                                                  .Float("Death Delay when zapping no AI", 1)
+                                                  .Asset("Zap Effect Texture", 0)
+                                                  .Color("Zap Color", 120, 160, 255, 255)
+                                                  .Int("Zap Num Strands", 6)
+                                                  .Int("Zap Num Segments", 16)
+                                                  .Float("Zap Motion Spread", 0.5f)
+                                                  .Float("Zap Motion Speed", 8)
+                                                  .Float("Zap Initial Segment Scale", 0.3f)
+                                                  .Float("Zap 2nd Segment Scale", 0.1f)
+                                                  .Float("Zap 2nd-To-Last Segment Scale", 0.2f)
+                                                  .Float("Zap Last Segment Scale", 0.1f)
+                                                  .Float("Zap Texture Velocity", 12)
+                                                  .Float("Zap TextureV per UnitDist", 0.25f)
+                                                  .Instance("Target Effect", 130)
+                                                  .Float("Min Height (from raycast down)", 1)
+                                                  .Float("Max Height (from raycast down)", 2)
+                                                  .Float("Avg. Fluctuation Velocity", 0.5f)
+                                                  .Float("Min Zap Height Ratio", 0.2f)
+                                                  .Float("Max Zap Height Ratio", 0.8f)
+                                                  .Float("Avg. Zap Fluctuation Velocity", 0.4f));
+    seeds.push_back({"object-CProjectileBallLightningArch", WithControl(kFile, balls.Build())});
+    // Mind bullets: one with both looks and a fire sound, one lacking the final looks.
+    Qorv::Tools::StreamWriter bullets;
+    bullets.AddObject(140, "CCompositeEffectArchetype", "BulletGlow");
+    bullets.AddObject(141, "CParamBlockSimpleProjectileFX", "BulletFX")
+        .List("CParamBlockSimpleProjectileFX",
+              Qorv::Tools::PropertyListBuilder().Instance("Effect Archetype Ref", 140));
+    bullets.AddObject(142, "CSoundSingleArchetype", "BulletFire");
+    bullets.AddObject(143, "CMindBulletArchetype", "ExtractBullet")
+        .List("CMindBulletArchetype", Qorv::Tools::PropertyListBuilder()
+                                          .Float("Mind Bullet Maximum Range", 30)
+                                          .Float("Mind Bullet Speed", 20)
+                                          .Float("Mind Bullet Holding Launch Freq (Hz)", 2)
+                                          .Float("Mind Bullet Maximum Launch Freq (Hz)", 8)
+                                          .Float("Mind Bullet Rotation Freq (Hz)", 1)
+                                          .Float("Mind Bullet Rotation Offset (Deg)", 15)
+                                          .Instance("Simple Proj. FX- Normal Bullet", 141)
+                                          .Instance("Simple Proj. FX- Final Bullet", 141)
+                                          .Instance("Mind Bullet Fire Sound Ref", 142));
+    bullets.AddObject(144, "CMindBulletArchetype", "HalfDressed")
+        .List("CMindBulletArchetype",
+              Qorv::Tools::PropertyListBuilder().Instance("Simple Proj. FX- Normal Bullet", 141));
+    seeds.push_back({"object-CMindBulletArchetype", WithControl(kFile, bullets.Build())});
     // Projectiles: an archetype with every value, a looks block with an effect and a
     // sound, and two that fail their link (nothing; a sound alone).
     Qorv::Tools::StreamWriter shots;

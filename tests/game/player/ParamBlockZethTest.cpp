@@ -42,6 +42,7 @@ using namespace QorvTest::PropertyType;
 constexpr uint64_t kZethBlockId = 0x7700000100ull;
 constexpr uint64_t kZethBuzzId = 0x7700000098ull;
 constexpr uint64_t kZethZapBuzzId = 0x7700000099ull;
+constexpr uint64_t kZethBulletFXId = 0x7700000097ull;
 
 // The objects a whole block refers to, by the label that names each.
 const std::map<std::string, uint64_t> kZethRequiredIds = {
@@ -95,12 +96,21 @@ protected:
         writer.AddObject(kZethRequiredIds.at("Jetpack EffectArchetype"), "CCompositeEffectArchetype", "JetFlame");
         writer.AddObject(kZethRequiredIds.at("Jetpack Shimmer EffectArchetype"), "CCompositeEffectArchetype",
                          "JetShimmer");
-        writer.AddObject(kZethRequiredIds.at("Extract MindBullet Param Block"), "CMindBulletArchetype",
-                         "ExtractBullet");
-        writer.AddObject(kZethRequiredIds.at("Bodysnatch MindBullet Param Block"), "CMindBulletArchetype",
-                         "SnatchBullet");
-        writer.AddObject(kZethRequiredIds.at("Hypnotize MindBullet Param Block"), "CMindBulletArchetype",
-                         "HypnoBullet");
+        // A mind bullet needs the looks of its normal and final bullets.
+        writer.AddObject(kZethBulletFXId, "CParamBlockSimpleProjectileFX", "BulletFX")
+            .List(
+                "CParamBlockSimpleProjectileFX",
+                PropertyListBuilder().Instance("Effect Archetype Ref", kZethRequiredIds.at("Jetpack EffectArchetype")));
+        const PropertyListBuilder bulletLooks = PropertyListBuilder()
+                                                    .Instance("Simple Proj. FX- Normal Bullet", kZethBulletFXId)
+                                                    .Instance("Simple Proj. FX- Final Bullet", kZethBulletFXId);
+        writer.AddObject(kZethRequiredIds.at("Extract MindBullet Param Block"), "CMindBulletArchetype", "ExtractBullet")
+            .List("CMindBulletArchetype", bulletLooks);
+        writer
+            .AddObject(kZethRequiredIds.at("Bodysnatch MindBullet Param Block"), "CMindBulletArchetype", "SnatchBullet")
+            .List("CMindBulletArchetype", bulletLooks);
+        writer.AddObject(kZethRequiredIds.at("Hypnotize MindBullet Param Block"), "CMindBulletArchetype", "HypnoBullet")
+            .List("CMindBulletArchetype", bulletLooks);
         writer.AddObject(kZethRequiredIds.at("Brain Battle Params"), "CWiiBrainBattleParams", "BrainBattleParams")
             .List("CWiiBrainBattleParams", PropertyListBuilder().Float("Target Radius", 0.5f));
         for (uint64_t id : {kZethBuzzId, kZethZapBuzzId})
