@@ -21,6 +21,7 @@
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidGQAntenna.h"
+#include "game/weapons/CMissile.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "game/weapons/CSimpleProjectile.h"
@@ -490,6 +491,8 @@ bool CWeapon::_fireProjectile()
     const float speed = GetProjectileSpeed();
     const float range = GetMaxWeaponRange();
     projectile->Initialize(start, aim, range, speed, mpOwner, fx);
+    if (auto* missile = static_cast<CMissile*>(projectile->GetAs(&CMissile::s_ClassInfo)))
+        missile->SetTarget(_getTarget());
     _initProjectile(projectile);
     _doFireEffects(start);
     if (mpParams)

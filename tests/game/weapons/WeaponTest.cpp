@@ -33,7 +33,7 @@ namespace {
 
 using Qorv::Vector3;
 
-constexpr auto kUnlimitedAmmo = static_cast<CInventoryManager::EUnlockable>(6);
+constexpr auto kWeaponTestUnlimitedAmmo = static_cast<CInventoryManager::EUnlockable>(6);
 
 class WeaponTestShot : public CSimpleProjectile
 {
@@ -109,7 +109,7 @@ protected:
     }
     void TearDown() override
     {
-        CInventoryManager::Instance()->SetUnlockableSelected(kUnlimitedAmmo, false);
+        CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, false);
         CProjectileManager::Shutdown();
         CGameObject::PurgeDeadObjects();
         CEffect::PurgeFireAndForgets();
@@ -192,18 +192,18 @@ TEST_F(WeaponTest, TheUnlimitedAmmoBonusRefillsAtEachUpdateAndSpendsNothing)
     gun.Update(0.1f, nullptr);
     EXPECT_EQ(2u, gun.GetAmmoCount()) << "no refill without the bonus";
 
-    CInventoryManager::Instance()->SetUnlockableSelected(kUnlimitedAmmo, true);
+    CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, true);
     gun.Update(0.1f, nullptr);
     EXPECT_EQ(4u, gun.GetAmmoCount());
     gun.Shoot();
     EXPECT_EQ(4u, gun.GetAmmoCount());
 
     // A weapon emptied before the bonus still fires under it.
-    CInventoryManager::Instance()->SetUnlockableSelected(kUnlimitedAmmo, false);
+    CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, false);
     for (int i = 0; i < 4; ++i)
         gun.Shoot();
     EXPECT_FALSE(gun.Shoot());
-    CInventoryManager::Instance()->SetUnlockableSelected(kUnlimitedAmmo, true);
+    CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, true);
     EXPECT_TRUE(gun.Shoot());
 }
 
