@@ -364,6 +364,27 @@ std::vector<SSeed> StreamSeeds()
     zeth.AddObject(88, "CParamBlockZeth", "Bare")
         .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder().Float("Anim Walk Rate", 0));
     seeds.push_back({"object-CParamBlockZeth", WithControl(kFile, zeth.Build())});
+    // Physics projectile looks: a block with its body, every death's effect, sound and
+    // stun flag, one whose body names another class, and one with neither mesh nor effect.
+    Qorv::Tools::StreamWriter bolts;
+    bolts.AddObject(95, "CPhysicsParams", "BoltBody");
+    bolts.AddObject(96, "CCompositeEffectArchetype", "BoltSparks");
+    bolts.AddObject(97, "CSoundSingleArchetype", "BoltCrack");
+    Qorv::Tools::PropertyListBuilder bolt;
+    bolt.Instance("Physics Param Block", 95).Float("Collision Radius", 0.2f).Enum("Material SFX Type", 2);
+    for (const char* death :
+         {"Valid Target Hit", "Invalid Target Hit", "Out Of Range", "Life Time Exceeded", "Water Hit"})
+        bolt.Instance(std::string(death) + " Effect", 96).Instance(std::string(death) + " Sound", 97);
+    bolt.Bool("Do StunAndDamage on Valid Hit", 1).Bool("Do StunAndDamage on Water Hit", 1);
+    bolts.AddObject(98, "CParamBlockProjectileFX", "BoltFX")
+        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Effect Archetype Ref", 96))
+        .List("CParamBlockProjectileFX", bolt);
+    bolts.AddObject(99, "CParamBlockProjectileFX", "OddBody")
+        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Effect Archetype Ref", 96))
+        .List("CParamBlockProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Physics Param Block", 97));
+    bolts.AddObject(93, "CParamBlockProjectileFX", "Bare")
+        .List("CParamBlockProjectileFX", Qorv::Tools::PropertyListBuilder().Float("Collision Radius", 1));
+    seeds.push_back({"object-CParamBlockProjectileFX", WithControl(kFile, bolts.Build())});
     // The physics kinds: a stun block and a pulse sound they name, each kind with
     // its own values, and a grenade and an ion bolt without the block (rejected at link).
     Qorv::Tools::StreamWriter kinds;

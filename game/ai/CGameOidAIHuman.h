@@ -1,6 +1,9 @@
 #pragma once
 // The AI human. For now only the zombie set-up that the world parameter block
-// hands over at link, kept for all humans.
+// hands over at link, kept for all humans, and its class identity: AI humans
+// answer GetAs for it with their own instance.
+#include "framework/object/CRuntimeTypeInfo.h"
+
 class CAnimObjectArchetype;
 class CMeshArchetype;
 class CParamBlockAI_Base;
@@ -15,6 +18,8 @@ struct Vector3;
 class CGameOidAIHuman
 {
 public:
+    static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAIHuman"};
+
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);
     // Frightens the humans around a point at once (traced with the fear and the
