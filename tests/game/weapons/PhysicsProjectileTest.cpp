@@ -373,36 +373,33 @@ TEST_F(PhysicsProjectileTest, APropHitInFlightIsDamagedAndTheShotDiesValidAtTheC
     CProjectile* shot = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
     ASSERT_EQ(1, CProjectileManager::Instance()->GetCount());
 
-    int ticks = 0;
-    while (CProjectileManager::Instance()->GetCount() > 0 && ticks < 10)
-    {
-        if (ticks == 4) // the step into the box
-        {
-            ASSERT_FALSE(shot->HasKeptContact());
-            Tick(kPhysProjTick);
-            ASSERT_TRUE(shot->HasKeptContact());
-            EXPECT_EQ(CProjectile::kPriorityProp, shot->GetKeptPriority());
-            EXPECT_FLOAT_EQ(100.0f, prop->GetHealth()) << "nothing acts inside the step";
-            EXPECT_EQ(nullptr, NewestEffect());
-            CGameObject::LockEnableDisable(true);
-            CProjectileManager::Update(kPhysProjTick);
-            EXPECT_FLOAT_EQ(88.0f, prop->GetHealth());
-            EXPECT_TRUE(shot->HasHitAProp());
-            EXPECT_EQ(CSimpleProjectile::kDeathValidTarget, shot->GetDeath());
-            EXPECT_NEAR(4.5f, shot->GetPosition().z, 1e-3f) << "moved back to the box's face";
-            CGameObject::LockEnableDisable(false);
-            CGameObject::MaintainDefferedLists();
-            ++ticks;
-            continue;
-        }
+    // A unit a tick: four ticks of flight touch nothing.
+    for (int tick = 0; tick < 4; ++tick)
         Frame();
-        ++ticks;
-    }
-    EXPECT_EQ(5, ticks);
-    EXPECT_EQ(0, CProjectileManager::Instance()->GetCount());
+    ASSERT_EQ(1, CProjectileManager::Instance()->GetCount());
+    EXPECT_NEAR(4.0f, shot->GetPosition().z, 1e-3f);
+    EXPECT_FALSE(shot->HasKeptContact());
+
+    // The fifth step ends inside the box: the contact is only kept there.
+    Tick(kPhysProjTick);
+    ASSERT_TRUE(shot->HasKeptContact());
+    EXPECT_EQ(CProjectile::kPriorityProp, shot->GetKeptPriority());
+    EXPECT_FLOAT_EQ(100.0f, prop->GetHealth());
+    EXPECT_EQ(nullptr, NewestEffect());
+
+    // The pass of the same tick acts on it.
+    CGameObject::LockEnableDisable(true);
+    CProjectileManager::Update(kPhysProjTick);
+    EXPECT_FLOAT_EQ(88.0f, prop->GetHealth());
+    EXPECT_TRUE(shot->HasHitAProp());
+    EXPECT_EQ(CSimpleProjectile::kDeathValidTarget, shot->GetDeath());
+    EXPECT_NEAR(4.5f, shot->GetPosition().z, 1e-3f) << "moved on to the box's face";
     Vector3 at;
     EXPECT_EQ(valid, NewestEffect(&at));
     EXPECT_NEAR(4.5f, at.z, 1e-3f);
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_EQ(0, CProjectileManager::Instance()->GetCount());
 }
 
 TEST_F(PhysicsProjectileTest, ANonPropHitDiesInvalidAndDamagesNothing)
