@@ -186,12 +186,11 @@ uint32_t CProjectileDeepProbeArchetype::_onPostStuff()
 {
     if (const uint32_t result = CProjectileArchetype::_onPostStuff())
         return result;
-    mfMinCurvePitch *= kProjectileDegreesToRadians;
-    mfMaxCurvePitch *= kProjectileDegreesToRadians;
     // Written so that a NaN from corrupt data fails as well.
     if (!(mfMinCurvePitch <= mfMaxCurvePitch))
     {
-        Qorv::Log::Error("Weapons", "%s: \"Min Curve Pitch\" is above \"Max Curve Pitch\"", GetName());
+        Qorv::Log::Error("Weapons", "%s: \"Min Curve Pitch\" %g is above \"Max Curve Pitch\" %g", GetName(),
+                         static_cast<double>(mfMinCurvePitch), static_cast<double>(mfMaxCurvePitch));
         return kProjectileArchetypeRejected;
     }
     if (!(mfMinCurveDist <= mfMaxCurveDist))
@@ -206,6 +205,8 @@ uint32_t CProjectileDeepProbeArchetype::_onPostStuff()
                          static_cast<double>(mfReturnSpeed));
         return kProjectileArchetypeRejected;
     }
+    mfMinCurvePitch *= kProjectileDegreesToRadians;
+    mfMaxCurvePitch *= kProjectileDegreesToRadians;
     return 0;
 }
 
