@@ -15,7 +15,9 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/props/CGameOid.h"
+#include "game/weapons/CMissile.h"
 #include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/CProjectile.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "game/weapons/CProjectileManager.h"
 #include "game/weapons/CSimpleProjectile.h"
@@ -23,6 +25,7 @@
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
@@ -366,6 +369,56 @@ TEST_F(WeaponTest, InitializeFailsWhenTheMeshArchetypeMakesNoMesh)
     EXPECT_EQ(1u, gun.RawCount()) << "the count is not filled";
     EXPECT_EQ(nullptr, gun.GetMesh());
     delete effect;
+}
+
+class WeaponMissileTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        CGameTimer::Reset();
+        CProjectileManager::Init();
+    }
+    void TearDown() override
+    {
+        CProjectileManager::Shutdown();
+        CGameObject::PurgeDeadObjects();
+        PhysicsObjectTest::TearDown();
+        CGameTimer::Reset();
+    }
+};
+
+TEST_F(WeaponMissileTest, AMissileIsHandedWhatTheWeaponAimedAtAsItFired)
+{
+    CProjectileMissileArchetype missiles;
+    missiles.SetName("TestMissile");
+    CParamBlockProjectileFX fx;
+    fx.mfCollisionRadius = 0.2f;
+    CParamBlockWeapon block;
+    block.miMaxAmmo = 2;
+    block.maFireRows[0].mpProjectileArchetype = &missiles;
+    block.maFireRows[0].mpProjectileEffectsParams = &fx;
+    WeaponTestOwner owner;
+    WeaponTestOwner target;
+    WeaponTestGun gun;
+    ASSERT_TRUE(gun.Initialize(&owner, &block, false));
+    gun.Update(0.1f, &target);
+    ASSERT_TRUE(gun.Shoot());
+    gun.Update(0.1f, nullptr);
+    ASSERT_TRUE(gun.Shoot());
+
+    ASSERT_EQ(2, CProjectileManager::Instance()->GetCount());
+    uint32_t handles[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        CSimpleProjectile* shot = CProjectileManager::Instance()->GetProjectile(i);
+        auto* missile = static_cast<CMissile*>(shot->GetAs(&CMissile::s_ClassInfo));
+        ASSERT_NE(nullptr, missile);
+        handles[i] = missile->GetTargetHandle();
+    }
+    EXPECT_EQ(target.GetHandle(), handles[0]);
+    EXPECT_EQ(0u, handles[1]) << "no target when the last update had none";
 }
 
 class WeaponAttachTest : public QorvTest::VisualTest
