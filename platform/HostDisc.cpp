@@ -349,17 +349,19 @@ bool DiscCommandPending(const SDiscCommand* command)
 bool DiscReadAsync(SDiscCommand* command)
 {
     SDiscWorker& worker = _worker();
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    if (_pending(command->state.load()))
-        return false;
-    if (!worker.started)
     {
-        std::thread(_workerMain).detach();
-        worker.started = true;
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        if (_pending(command->state.load()))
+            return false;
+        if (!worker.started)
+        {
+            std::thread(_workerMain).detach();
+            worker.started = true;
+        }
+        command->state.store(kCommandWaiting);
+        command->result = 0;
+        worker.queue.push_back(command);
     }
-    command->state.store(kCommandWaiting);
-    command->result = 0;
-    worker.queue.push_back(command);
     worker.wake.notify_one();
     return true;
 }

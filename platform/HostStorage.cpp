@@ -1,4 +1,5 @@
 #include "platform/HostStorage.h"
+#include "platform/HostTime.h"
 #include "platform/Log.h"
 
 #include <atomic>
@@ -190,8 +191,13 @@ void runJob(const SJob& job)
         job.mpCallback(result, job.mpUser);
 }
 
+// Set on the worker: an operation started from a callback must not wait for
+// the worker on the worker.
+thread_local bool tlbOnStorageWorker = false;
+
 void workerMain(SWorker* w)
 {
+    tlbOnStorageWorker = true;
     std::unique_lock<std::mutex> lock(w->mMutex);
     for (;;)
     {
@@ -232,16 +238,22 @@ int enqueue(const SJob& job)
     if (fault() == kFaultBusy)
         return kStorageBusy;
     SWorker& w = worker();
+    bool manual = false;
     {
         std::lock_guard<std::mutex> lock(w.mMutex);
         if (w.mbQueued || w.mbRunning)
             return kStorageBusy;
+        manual = w.mbManual;
         w.mJob = job;
         w.mbQueued = true;
         if (!w.mbManual && !w.mThread.joinable())
             w.mThread = std::thread(workerMain, &w);
     }
     w.mWake.notify_all();
+    // Under virtual time the operation takes no time: it is done when this
+    // returns, so a headless run sees it finish at the same point every time.
+    if (IsVirtualTime() && !manual && !tlbOnStorageWorker)
+        StorageWaitIdle();
     return kStorageOk;
 }
 

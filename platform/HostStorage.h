@@ -90,7 +90,8 @@ int StorageDelete(const char* name);
 bool StorageExists(const char* name);
 
 // kStorageOk when started; the callback follows. kStorageBusy while another
-// asynchronous operation runs.
+// asynchronous operation runs. Under virtual time (a headless run) the
+// operation has finished when the call returns.
 int StorageReadAsync(SStorageFile* file, void* buffer, uint32_t size, StorageCallback callback, void* user);
 int StorageWriteAsync(SStorageFile* file, const void* data, uint32_t size, StorageCallback callback, void* user);
 

@@ -54,14 +54,11 @@ bool runFrames(long frameLimit)
                              GameState::GetCurrentStreamFilename());
             return false;
         }
-        // A headless run must not depend on how fast the worker threads are:
-        // whatever a frame asked of the disc or the storage is done before
-        // the next frame looks at it.
+        // Reads are often queued inside the mixer's critical section, which
+        // their callbacks take too, so they cannot finish as they are queued;
+        // a headless run instead lets every frame end with the disc idle.
         if (Qorv::Platform::IsHeadless())
-        {
             Qorv::Platform::DiscWaitIdle();
-            Qorv::Platform::StorageWaitIdle();
-        }
         Qorv::FrameSync::WaitForNextFrame();
         Qorv::Audio::ServeAudioOutput();
     }

@@ -1,4 +1,5 @@
 #include "platform/HostStorage.h"
+#include "platform/HostTime.h"
 #include "tests/support/StorageScratch.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,25 @@ TEST_F(HostStorage, TheWorkerThreadCompletesAnAsynchronousWrite)
     EXPECT_EQ(100000, done.miResult.load());
     EXPECT_EQ(kStorageOk, StorageClose(&file));
     EXPECT_EQ(data, mScratch.Read("Slot5"));
+}
+
+// A headless run's frames poll for the write in the frame that started it:
+// under virtual time it must be finished by then, on every host.
+TEST_F(HostStorage, UnderVirtualTimeAnAsynchronousWriteIsDoneWhenTheCallReturns)
+{
+    mScratch.Write("Slot5", "");
+    SStorageFile file;
+    ASSERT_EQ(kStorageOk, StorageOpen("Slot5", kStorageOpenWrite, &file));
+    SCompletion done;
+    const std::string data(100000, 'v');
+    SetVirtualTime(true);
+    const int started = StorageWriteAsync(&file, data.data(), 100000, recordCompletion, &done);
+    const int calls = done.miCalls.load();
+    SetVirtualTime(false);
+    ASSERT_EQ(kStorageOk, started);
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(100000, done.miResult.load());
+    EXPECT_EQ(kStorageOk, StorageClose(&file));
 }
 
 // A process killed while it replaces a file over and over leaves one whole
