@@ -76,10 +76,8 @@ TEST(DemoPlayers, AtTheEndViewZeroShowsTargetBarrelAheadOfZeth)
     ASSERT_GE(count, 1500u);
     const unsigned int zethX = static_cast<unsigned int>(sum / count);
     // Above Zeth's shoulders and below the walls' foot: the ground ahead.
-    const QorvTest::SViewRect ahead = {zethX + 20, view.y + view.h * 2 / 5, view.x + view.w - zethX - 20,
-                                       view.h / 8};
-    const unsigned int blue =
-        shot.Count(ahead, [](int r, int g, int b) { return b > r + 40 && b > g + 20; });
+    const QorvTest::SViewRect ahead = {zethX + 20, view.y + view.h * 2 / 5, view.x + view.w - zethX - 20, view.h / 8};
+    const unsigned int blue = shot.Count(ahead, [](int r, int g, int b) { return b > r + 40 && b > g + 20; });
     EXPECT_GE(blue, 60u) << "Zeth at x " << zethX;
 }
 
