@@ -513,6 +513,31 @@ std::vector<SSeed> StreamSeeds()
     shots.AddObject(94, "CParamBlockSimpleProjectileFX", "SoundOnly")
         .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Sound Ref", 90));
     seeds.push_back({"object-CSimpleProjectileArchetype", WithControl(kFile, shots.Build())});
+    // Weapon tuning: rows of every avatar, references of each kind (one of the
+    // wrong class for its label), a cone angle to convert; and a block with nothing.
+    Qorv::Tools::StreamWriter weapons;
+    weapons.AddObject(100, "CCompositeEffectArchetype", "MuzzleFlash");
+    weapons.AddObject(101, "CParamBlockSimpleProjectileFX", "GunShotFX")
+        .List("CParamBlockSimpleProjectileFX",
+              Qorv::Tools::PropertyListBuilder().Instance("Effect Archetype Ref", 100));
+    weapons.AddObject(102, "CVibration", "GunKick")
+        .List("CVibration", Qorv::Tools::PropertyListBuilder().Int("Priority", 2).Float("Attack Duration", 0.05f));
+    weapons.AddObject(103, "CParamBlockWeapon", "GunParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder()
+                                       .Instance("Weapon Mesh Archetype Ref", 102)
+                                       .Bool("Autolock's Target", 1)
+                                       .Int("Max Ammo", -3)
+                                       .Vector("Muzzle Offset", 0, 0.5f, 1)
+                                       .Float("Fire Delay", -0.5f)
+                                       .Float("Saucer Fire Delay", 0.0004f)
+                                       .Float("Gorbo Range", 80)
+                                       .Instance("Muzzle Flash Effect", 100)
+                                       .Instance("Base Projectile Effects Params", 101)
+                                       .Instance("Fire Projectile Vib.", 102)
+                                       .Float("Target Cone Angle (deg)", 30)
+                                       .Float("Target Range Limit", 40));
+    weapons.AddObject(104, "CParamBlockWeapon", "Bare");
+    seeds.push_back({"object-CParamBlockWeapon", WithControl(kFile, weapons.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

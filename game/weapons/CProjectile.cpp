@@ -242,7 +242,9 @@ void CProjectile::OnBodyEnter(SBodyEnterData* data)
     {
         if (mpFirer && owner->GetAs(&CGameOid::s_ClassInfo) == static_cast<const void*>(mpFirer))
             return;
-        if (owner->GetRigidBodyOwnerType() == kRigidBodyOwnerTriggerZone)
+        // Trigger and sound zones are volumes, not things a shot can hit.
+        const int type = owner->GetRigidBodyOwnerType();
+        if (type == kRigidBodyOwnerTriggerZone || type == kRigidBodyOwnerDSPTriggerZone)
             return;
     }
     const CCollisionMaterial* material = data->GetCollisionMaterial();

@@ -54,4 +54,31 @@ TEST(DemoPlayers, AtTheEndEachViewIsBackOverItsOwnAlien)
         EXPECT_GE(QorvTest::AlienVioletIn(shot, shot.View(n)), 1500u) << "view " << n << ": its alien close in front";
 }
 
+// TargetBarrel stands 12 units ahead of Zeth and 5 aside: in view 0 its blue
+// shows on the ground beyond Zeth and to its right, where no other barrel
+// stands (the Beacon's barrels are left of Zeth).
+TEST(DemoPlayers, AtTheEndViewZeroShowsTargetBarrelAheadOfZeth)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(shot.muWidth, 640u);
+    EXPECT_NE(std::string::npos, shot.mLog.find("Props: TargetBarrel spawned at -5.0 0.6 4.0\n")) << shot.mLog;
+    const QorvTest::SViewRect view = shot.View(0);
+    ASSERT_GT(view.w, 0u) << shot.mLog;
+    // Zeth's middle column, from its violet.
+    unsigned long sum = 0, count = 0;
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+            if (QorvTest::IsAlienViolet(shot.Pixel(x, y)))
+            {
+                sum += x;
+                ++count;
+            }
+    ASSERT_GE(count, 1500u);
+    const unsigned int zethX = static_cast<unsigned int>(sum / count);
+    // Above Zeth's shoulders and below the walls' foot: the ground ahead.
+    const QorvTest::SViewRect ahead = {zethX + 20, view.y + view.h * 2 / 5, view.x + view.w - zethX - 20, view.h / 8};
+    const unsigned int blue = shot.Count(ahead, [](int r, int g, int b) { return b > r + 40 && b > g + 20; });
+    EXPECT_GE(blue, 60u) << "Zeth at x " << zethX;
+}
+
 } // namespace

@@ -1,0 +1,218 @@
+// The demo disc's second level with a weapon: an owner 6 m short of
+// "TargetBarrel" holds a weapon that fires the level's "DisintShot" on each
+// press. Each shot flies as a body, hits the barrel for 12 and dies there
+// with "HitSparks" and "Crack" (5 kHz); the third kills the barrel (30
+// health), which the level script reports. The frames' sound is rendered as
+// they run, and the Crack is found in it as the demo's sound tests find
+// their tones.
+#include "tests/framework/main/GameTestSupport.h"
+
+#include "engine/core/io/FileIO.h"
+#include "engine/core/math/Scalar.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/Language.h"
+#include "engine/core/text/StringTableManager.h"
+#include "engine/sound/SoundMgr.h"
+#include "framework/hooks/SIniData.h"
+#include "framework/main/Game.h"
+#include "framework/media/ConversationManager.h"
+#include "framework/media/VideoManager.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/render/RenderSys.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/state/GameState.h"
+#include "game/props/CGameOidProp.h"
+#include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/CProjectileManager.h"
+#include "game/weapons/CWeapon.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/Mixer.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kWeaponDemoTick = 0.0333667;
+constexpr double kWeaponDemoAudioFrame = 96.0 / 32000.0;
+
+CNamedObject* weaponDemoFind(const char* name)
+{
+    return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+}
+
+// Stands where the test puts it, facing +z; it has no body for the shots to meet.
+class WeaponDemoOwner : public CGameOid
+{
+public:
+    explicit WeaponDemoOwner(const Qorv::Vector3& at) { mPosition = at; }
+    void GetProvidedPos(Qorv::Vector3& out) const override { out = mPosition; }
+    void GetProvidedRot(Qorv::Quat& out) const override { out = Qorv::Quat(); }
+    void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(0.0f, 0.0f, 0.0f); }
+    float GetHealth() const override { return 1.0f; }
+    float GetMaxHealth() const override { return 1.0f; }
+    void Kill() override {}
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+};
+
+// Fires on each press.
+class WeaponDemoGun : public CWeapon
+{
+public:
+    int miShots = 0;
+
+protected:
+    void _triggerPress() override { miShots += _fireProjectile() ? 1 : 0; }
+};
+
+class WeaponDemoTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        QorvTest::ResetGameState();
+        VideoManager::Flush();
+        Qorv::SetCurrentLanguage("ENG");
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        if (!Qorv::StringTableManager::IsInitialised())
+        {
+            ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
+        }
+        ConversationManager::Shutdown();
+        ConversationManager::Init("CONV", "ENG", 0, 3);
+        ConversationManager::SetButtonSource(nullptr);
+        // A suite before may have left the sound engine up without its mixer, or quiet:
+        // start it afresh then, so that the frames' sound can be rendered.
+        if (!Qorv::Audio::AXIsInitialized() || SoundManager::IsQuiet())
+        {
+            Qorv::Sound::SoundMgr::Shutdown();
+            SoundManager::SetForcedQuiet(false);
+            SoundManager::Init(0);
+        }
+        mSavedIni = g_IniData;
+        g_IniData.muNumLocalPlayers = 2; // as the demo's "demo.ini" has it
+    }
+    void TearDown() override
+    {
+        VideoManager::Flush();
+        QorvTest::UnloadLevel();
+        g_IniData = mSavedIni;
+    }
+    // One frame a tick long, then the sound of that tick.
+    void Frame()
+    {
+        mClock.Advance(kWeaponDemoTick);
+        ::Game::Run();
+        mfAudioDue += kWeaponDemoTick / kWeaponDemoAudioFrame;
+        const auto frames = static_cast<uint32_t>(mfAudioDue);
+        mfAudioDue -= frames;
+        std::vector<int16_t> out(2 * 96 * size_t(frames));
+        Qorv::Audio::PumpAudioFrames(frames, out.data());
+        mSound.insert(mSound.end(), out.begin(), out.end());
+    }
+    // Crack bursts: runs of 10 ms blocks where its 5 kHz stands clearly out.
+    int Cracks() const
+    {
+        SWavData wav;
+        wav.muRate = 32000;
+        wav.muChannels = 2;
+        wav.maSamples = mSound;
+        const size_t block = wav.muRate / 100;
+        std::vector<double> energies;
+        double peak = 0.0;
+        for (size_t from = 0; from + block <= wav.Frames(); from += block)
+        {
+            double energy = 0.0;
+            for (uint32_t channel = 0; channel < 2; ++channel)
+            {
+                std::vector<float> samples = WavChannel(wav.maSamples, 2, channel, from, from + block);
+                for (size_t i = 0; i < samples.size(); ++i)
+                    samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * Qorv::kPiDouble * double(i) / double(block - 1)));
+                energy += GoertzelEnergy(samples, 5000.0, wav.muRate);
+            }
+            energies.push_back(energy);
+            peak = energy > peak ? energy : peak;
+        }
+        int bursts = 0;
+        bool inBurst = false;
+        for (double energy : energies)
+        {
+            const bool loud = energy > 1e-5 && energy > 0.05 * peak;
+            bursts += loud && !inBurst ? 1 : 0;
+            inBurst = loud;
+        }
+        return bursts;
+    }
+
+    QorvTest::ManualClock mClock;
+    SIniData mSavedIni = {};
+    double mfAudioDue = 0.0;
+    std::vector<int16_t> mSound;
+};
+
+TEST_F(WeaponDemoTest, ThreeDisintegratorShotsKillTargetBarrelEachWithACrack)
+{
+    testing::internal::CaptureStderr();
+    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    ::Game::_doLevelChange();
+    // The locators spawn their props over the first frames.
+    CNamedObject* barrelNamed = nullptr;
+    for (int frame = 0; frame < 60 && !barrelNamed; ++frame)
+    {
+        Frame();
+        barrelNamed = weaponDemoFind("TargetBarrel");
+    }
+    ASSERT_TRUE(GameState::IsLevelPresent()) << testing::internal::GetCapturedStderr();
+    auto* barrel = barrelNamed ? static_cast<CGameOidProp*>(barrelNamed->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, barrel) << testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, weaponDemoFind("DisintShot"));
+    ASSERT_NE(nullptr, weaponDemoFind("DisintShotFX"));
+
+    CParamBlockWeapon block;
+    block.miMaxAmmo = 10;
+    block.maFireRows[0].mfFireDelay = 0.3f;
+    block.maFireRows[0].mpProjectileArchetype = weaponDemoFind("DisintShot");
+    block.maFireRows[0].mpProjectileEffectsParams = weaponDemoFind("DisintShotFX");
+    Qorv::Vector3 target;
+    barrel->GetProvidedPos(target);
+    WeaponDemoOwner owner(Qorv::Vector3(target.x, target.y, target.z - 6.0f));
+    WeaponDemoGun gun;
+    ASSERT_TRUE(gun.Initialize(&owner, &block, false));
+    gun.SetAimDirection(Qorv::Vector3(0.0f, 0.0f, 1.0f));
+    gun.UpdatePosition();
+    mSound.clear();
+
+    // A press, then half a second for the shot to land and the delay to run out.
+    std::vector<float> health;
+    for (int press = 0; press < 3; ++press)
+    {
+        gun.TriggerPress();
+        gun.TriggerRelease();
+        for (int frame = 0; frame < 15; ++frame)
+        {
+            Frame();
+            gun.Update(float(kWeaponDemoTick), nullptr);
+        }
+        health.push_back(barrel->GetHealth());
+    }
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(3, gun.miShots);
+    EXPECT_EQ((std::vector<float>{18.0f, 6.0f, 0.0f}), health) << log;
+    EXPECT_TRUE(barrel->IsDead());
+    EXPECT_NE(std::string::npos, log.find("Lua: Level2.stream: TargetBarrel died, Type_None, DISINTEGRATOR\n")) << log;
+    EXPECT_EQ(0, CProjectileManager::Instance()->GetCount()) << "every shot died at the barrel";
+    EXPECT_EQ(3, Cracks()) << log;
+}
+
+} // namespace
