@@ -95,7 +95,7 @@ fs::path ScratchDir(const char* name)
 
 } // namespace
 
-TEST(BankSource, DemoBankHasOneShotBlipTickAndThudAndASeamlessHumLoop)
+TEST(BankSource, DemoBankHasOneShotBlipTickThudAndCrackAndASeamlessHumLoop)
 {
     const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/VBK/Demo.vbk.json";
     std::ifstream in(source);
@@ -104,7 +104,7 @@ TEST(BankSource, DemoBankHasOneShotBlipTickAndThudAndASeamlessHumLoop)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(4u, samples.size());
+    ASSERT_EQ(5u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -133,6 +133,12 @@ TEST(BankSource, DemoBankHasOneShotBlipTickAndThudAndASeamlessHumLoop)
     EXPECT_EQ(0u, thud.flags);
     EXPECT_EQ(2205u, thud.decoded.size());         // 0.1 s
     EXPECT_NEAR(60, SignChanges(thud.decoded), 2); // 300 Hz
+
+    const SBuiltSample& crack = samples[4];
+    EXPECT_EQ(32000.0f, crack.rate);
+    EXPECT_EQ(0u, crack.flags);
+    EXPECT_EQ(1600u, crack.decoded.size());          // 0.05 s
+    EXPECT_NEAR(500, SignChanges(crack.decoded), 2); // 5 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
