@@ -87,6 +87,7 @@ function(qorv_test_executable target)
   # In a unity batch GCC takes the .cpp files for headers and warns of every
   # TEST_F whose fixture sits in the file's anonymous namespace.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(${target} PRIVATE ${QORV_TEST_OPTIONS})
 
   set(run ${target} --gtest_brief=1)
   set(runs ${target})

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -19,17 +20,85 @@ namespace QorvTest {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a run's output depends on besides its options: the program and the
+// disc as built (sizes and times of their files).
+std::string buildStamp()
+{
+    std::error_code ignored;
+    std::string stamp;
+    auto add = [&](const fs::path& path) {
+        stamp += path.string() + ' ' + std::to_string(fs::file_size(path, ignored)) + ' ' +
+                 std::to_string(fs::last_write_time(path, ignored).time_since_epoch().count()) + '\n';
+    };
+    add(QORV_PROGRAM);
+    for (const auto& entry : fs::recursive_directory_iterator(QORV_DEMO_DISC, ignored))
+        if (entry.is_regular_file(ignored))
+            add(entry.path());
+    char hex[17];
+    std::snprintf(hex, sizeof(hex), "%016zx", std::hash<std::string>()(stamp));
+    return hex;
+}
+
+// A run's name in the cache: its length, its options and its input file's bytes.
+std::string runKey(long frames, const std::string& options, const std::string& input)
+{
+    const size_t at = options.find("--input ");
+    const std::string inputPath = at == std::string::npos
+                                      ? input
+                                      : options.substr(at + 8, options.find(' ', at + 8) - (at + 8));
+    char hex[17];
+    std::snprintf(hex, sizeof(hex), "%016zx",
+                  std::hash<std::string>()(std::to_string(frames) + '\n' + options + '\n' + readFile(inputPath)));
+    return hex;
+}
+
+void readRun(const std::string& root, SDemoRun& run)
+{
+    if (!Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight))
+        run.muWidth = run.muHeight = 0;
+    run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(root + "/saves", ignored))
+        run.mSaves[entry.path().filename().string()] = readFile(entry.path());
+}
+
+// Runs the program, or takes a run that another test process of this build
+// made with the same program, disc, length, options and input: the two
+// shuffled orders, the repeat and every suite run alone share one run each.
+// A finished run is renamed into the cache whole, so a reader never sees half
+// of one; two processes that miss together both run, and one rename wins.
 SDemoRun runDemo(long frames, const std::string& options)
 {
     SDemoRun run;
-    char pattern[] = "/tmp/qorv-demo-XXXXXX";
-    if (!::mkdtemp(pattern))
+    const std::string cache = QORV_DEMO_RUNS;
+    const std::string stamp = buildStamp();
+    const std::string input = options.find("--input") == std::string::npos ? DemoInputPath() : "";
+    const std::string entry = cache + "/" + stamp + "-" + runKey(frames, options, input);
+    std::error_code ignored;
+    if (fs::is_directory(entry, ignored))
+    {
+        run.mLog = readFile(entry + "/log");
+        run.miStatus = 0;
+        readRun(entry, run);
+        return run;
+    }
+    fs::create_directories(cache, ignored);
+    std::string pattern = cache + "/tmp-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
         return run;
     const std::string root = pattern;
-    const std::string input = options.find("--input") == std::string::npos ? " --input " + DemoInputPath() : "";
     const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) + " " +
-                                options + input + " --disc " QORV_DEMO_DISC " --save-dir " + root +
-                                "/saves --screenshot " + root + "/shot.png --wav " + root + "/capture.wav 2>&1";
+                                options + (input.empty() ? "" : " --input " + input) + " --disc " QORV_DEMO_DISC
+                                " --save-dir " + root + "/saves --screenshot " + root + "/shot.png --wav " + root +
+                                "/capture.wav 2>&1";
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];
@@ -38,17 +107,20 @@ SDemoRun runDemo(long frames, const std::string& options)
         const int status = ::pclose(pipe);
         run.miStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    if (!Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight))
-        run.muWidth = run.muHeight = 0;
-    run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(root + "/saves", ignored))
+    readRun(root, run);
+    if (run.miStatus == 0)
     {
-        std::ifstream in(entry.path(), std::ios::binary);
-        run.mSaves[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Runs of an older program or disc go; other processes' unfinished runs stay.
+        for (const auto& old : fs::directory_iterator(cache, ignored))
+        {
+            const std::string name = old.path().filename().string();
+            if (name.rfind("tmp-", 0) != 0 && name.rfind(stamp + "-", 0) != 0)
+                fs::remove_all(old.path(), ignored);
+        }
+        std::ofstream(root + "/log", std::ios::binary) << run.mLog;
+        fs::rename(root, entry, ignored);
     }
-    std::filesystem::remove_all(root, ignored);
+    fs::remove_all(root, ignored);
     return run;
 }
 

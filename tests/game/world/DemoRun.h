@@ -1,7 +1,8 @@
 #pragma once
 // The README's headless run of the demo disc, as the demo tests look at it:
 // its debug output, the last frame and the sound capture. A run of a given
-// length is made once per process and shared by every test that asks for it.
+// length and options is made once per build of the program and disc, and
+// shared by every test, in every test process, that asks for it.
 #include "tests/support/WavAnalysis.h"
 
 #include <cstdint>
