@@ -51,8 +51,7 @@ namespace QorvPlaceable {
 // The class that declares a member function (not the one it is named through).
 template <class Member>
 struct DeclaringClass
-{
-};
+{};
 template <class R, class C, class... Args>
 struct DeclaringClass<R (C::*)(Args...)>
 {
@@ -66,15 +65,14 @@ struct DeclaringClass<R (C::*)(Args...) const>
 
 template <class T, class = void>
 struct HasOwnRuntimeType : std::false_type
-{
-};
+{};
 template <class T>
-struct HasOwnRuntimeType<T, std::void_t<decltype(&T::s_ClassInfo), typename DeclaringClass<decltype(&T::GetClassID)>::Type,
-                                        typename DeclaringClass<decltype(&T::GetAs)>::Type>>
+struct HasOwnRuntimeType<T,
+                         std::void_t<decltype(&T::s_ClassInfo), typename DeclaringClass<decltype(&T::GetClassID)>::Type,
+                                     typename DeclaringClass<decltype(&T::GetAs)>::Type>>
     : std::bool_constant<std::is_same_v<typename DeclaringClass<decltype(&T::GetClassID)>::Type, T> &&
                          std::is_same_v<typename DeclaringClass<decltype(&T::GetAs)>::Type, T>>
-{
-};
+{};
 
 // The owner tag of a class's list: its runtime type when its GetAs answers for it, else none.
 // A type inherited from a base would let objects of that base take the class's list.

@@ -40,8 +40,7 @@ SListTable* spListTable = nullptr;
 
 } // namespace
 
-PropertyObjectFactory::ClassInfo::ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff,
-                                            AsOwnerFn asOwner)
+PropertyObjectFactory::ClassInfo::ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff, AsOwnerFn asOwner)
     : mpName(name ? name : ""), mpCreate(create), mpPostStuff(postStuff), mpAsOwner(asOwner)
 {
     PropertyObjectFactory::_RegisterClassInfo(this);

@@ -187,8 +187,8 @@ PropertyListRegistrant CTestPart_Registrant(
     &sPartList, &kPartTag);
 PropertyListRegistrant CTestStranger_Registrant(
     "CTestStranger",
-    [] { CTestWidget::Add(sStrangerList, IntProperty::kTypeId, "Far", sizeof(CTestOwnedWidget) + 64); },
-    &sStrangerList, &kStrangerTag);
+    [] { CTestWidget::Add(sStrangerList, IntProperty::kTypeId, "Far", sizeof(CTestOwnedWidget) + 64); }, &sStrangerList,
+    &kStrangerTag);
 
 std::vector<uint8_t> Record(const SObjectRecord& record)
 {
@@ -359,7 +359,10 @@ TEST_F(PropertyObjectFactoryTest, AListWithAnOwnerFillsOnlyAnObjectThatIsOfItsCl
         std::vector<const char*> mLists;
         bool mbAccepted;
     } cases[] = {
-        {"own list, a part's list and an unowned one", "CTestOwned", {"CTestOwnedWidget", "CTestPart", "CTestBase"}, true},
+        {"own list, a part's list and an unowned one",
+         "CTestOwned",
+         {"CTestOwnedWidget", "CTestPart", "CTestBase"},
+         true},
         {"a larger class's list", "CTestOwned", {"CTestOwnedWidget", "CTestStranger"}, false},
         {"a class without a check takes any list", "CTestWidget", {"CTestOwnedWidget"}, true},
     };
