@@ -232,6 +232,17 @@ std::vector<SSeed> StreamSeeds()
         seeds.push_back({"asset-" + asset.first, WithControl(kFile, writer.Build())});
     }
     seeds.push_back({"level", WithControl(kFile, validLevel())});
+    // Physics params and a compound of boxes: the base object's record lies next to the
+    // derived class's list name, which the base object must never take.
+    Qorv::Tools::StreamWriter compound;
+    const Qorv::Tools::PropertyListBuilder box =
+        Qorv::Tools::PropertyListBuilder().Enum("Shape", 1).Vector("Box Size", 1, 1, 1);
+    compound.AddObject(100, "CPhysicsParams", "Plain").List("CPhysicsParams", box);
+    compound.AddObject(101, "CMultipleBoxesPhysicsParams", "Boxes")
+        .List("CPhysicsParams", box)
+        .List("CMultipleBoxesPhysicsParams",
+              Qorv::Tools::PropertyListBuilder().Int("Number of boxes", 2).Vector("Second Box Size", 1, 2, 3));
+    seeds.push_back({"object-CMultipleBoxesPhysicsParams", WithControl(kFile, compound.Build())});
     // Prop tuning blocks: the second omits the values the first leaves in the class's scratch.
     Qorv::Tools::StreamWriter props;
     props.AddObject(20, "CPhysicsParams", "Body")

@@ -6,8 +6,8 @@
 
 namespace Qorv {
 
-PropertyListRegistrant::PropertyListRegistrant(const char* name, InitFn init, PropertyList* list)
-    : mpInit(init), mpList(list)
+PropertyListRegistrant::PropertyListRegistrant(const char* name, InitFn init, PropertyList* list, const void* owner)
+    : mpInit(init), mpList(list), mpOwner(owner)
 {
     std::strncpy(macName, name ? name : "", sizeof(macName) - 1);
     macName[sizeof(macName) - 1] = '\0';

@@ -14,13 +14,16 @@ public:
     using InitFn = void (*)();
 
     // Copies the name (31 characters kept) and links this registrant at the head of the chain.
-    PropertyListRegistrant(const char* name, InitFn init, PropertyList* list);
+    // owner is an opaque tag of the class whose objects the list's offsets describe, checked
+    // against the object's class when a record names the list; null lets any object use it.
+    PropertyListRegistrant(const char* name, InitFn init, PropertyList* list, const void* owner = nullptr);
     PropertyListRegistrant(const PropertyListRegistrant&) = delete;
     PropertyListRegistrant& operator=(const PropertyListRegistrant&) = delete;
 
     const char* GetName() const { return macName; }
     InitFn GetInitFunction() const { return mpInit; }
     PropertyList* GetList() const { return mpList; }
+    const void* GetOwner() const { return mpOwner; }
     void SetNextRegistrant(PropertyListRegistrant* next) { mpNext = next; }
     PropertyListRegistrant* GetNextRegistrant() const { return mpNext; }
 
@@ -28,6 +31,7 @@ private:
     char macName[PropertyStream::kNameFieldSize];
     InitFn mpInit;
     PropertyList* mpList;
+    const void* mpOwner;
     PropertyListRegistrant* mpNext = nullptr;
 };
 

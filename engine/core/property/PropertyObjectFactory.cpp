@@ -23,8 +23,8 @@ constexpr uint32_t kClassBuckets = 256;
 PropertyObjectFactory::ClassInfo* spaClassBuckets[kClassBuckets] = {};
 PropertyObjectFactory::SContext sContext;
 
-// List names (the registrants' own copies) to lists, for one instance chunk.
-using ListTable = HashTable<const char*, PropertyList*, 32>;
+// List names (the registrants' own copies) to their registrants, for one instance chunk.
+using ListTable = HashTable<const char*, PropertyListRegistrant*, 32>;
 using ListTableAllocator = HashTableEntryAllocator<ListTable::Entry>;
 
 struct SListTable
@@ -40,8 +40,8 @@ SListTable* spListTable = nullptr;
 
 } // namespace
 
-PropertyObjectFactory::ClassInfo::ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff)
-    : mpName(name ? name : ""), mpCreate(create), mpPostStuff(postStuff)
+PropertyObjectFactory::ClassInfo::ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff, AsOwnerFn asOwner)
+    : mpName(name ? name : ""), mpCreate(create), mpPostStuff(postStuff), mpAsOwner(asOwner)
 {
     PropertyObjectFactory::_RegisterClassInfo(this);
 }
@@ -104,10 +104,10 @@ bool PropertyObjectFactory::BuildPropertyListTable()
     for (PropertyListRegistrant* registrant = PropertyListRegistrar::GetRegistrationList(); registrant;
          registrant = registrant->GetNextRegistrant())
     {
-        PropertyList* existing = nullptr;
+        PropertyListRegistrant* existing = nullptr;
         if (spListTable->mTable.Find(registrant->GetName(), existing))
             continue;
-        if (!spListTable->mTable.Add(registrant->GetName(), registrant->GetList(), false))
+        if (!spListTable->mTable.Add(registrant->GetName(), registrant, false))
         {
             Log::Error("PropertyObjectFactory", "no memory to index list \"%s\"", registrant->GetName());
             FreePropertyListTable();
@@ -126,12 +126,18 @@ void PropertyObjectFactory::FreePropertyListTable()
     spListTable = nullptr;
 }
 
+PropertyListRegistrant* PropertyObjectFactory::_findRegistrant(const char* name)
+{
+    PropertyListRegistrant* registrant = nullptr;
+    if (spListTable)
+        spListTable->mTable.Find(name, registrant);
+    return registrant;
+}
+
 PropertyList* PropertyObjectFactory::FindPropertyList(const char* name)
 {
-    PropertyList* list = nullptr;
-    if (spListTable)
-        spListTable->mTable.Find(name, list);
-    return list;
+    PropertyListRegistrant* registrant = _findRegistrant(name);
+    return registrant ? registrant->GetList() : nullptr;
 }
 
 bool PropertyObjectFactory::ReadObject(SerialData& data)
@@ -181,14 +187,28 @@ bool PropertyObjectFactory::_stuffObject(void* object, SerialData& data, ClassIn
             Log::Error("PropertyObjectFactory", "\"%s\" list %u cut short", name, i);
             return false;
         }
-        PropertyList* list = FindPropertyList(listName);
+        PropertyListRegistrant* registrant = _findRegistrant(listName);
+        PropertyList* list = registrant ? registrant->GetList() : nullptr;
         if (!list)
         {
             Log::Error("PropertyObjectFactory", "\"%s\" (%s) names unknown list \"%s\"", name,
                        info ? info->mpName : "?", listName);
             return false;
         }
-        if (!PropertyListSerialize::Read(object, list, &data))
+        // A list's offsets are those of its owner class: filling an object of another class
+        // (a base-class object given a derived class's list) would write outside it.
+        void* target = object;
+        if (object && registrant->GetOwner() && info && info->mpAsOwner)
+        {
+            target = info->mpAsOwner(object, registrant->GetOwner());
+            if (!target)
+            {
+                Log::Error("PropertyObjectFactory", "\"%s\" (%s) names list \"%s\" of another class", name,
+                           info->mpName, listName);
+                return false;
+            }
+        }
+        if (!PropertyListSerialize::Read(target, list, &data))
         {
             Log::Error("PropertyObjectFactory", "\"%s\" list \"%s\" is damaged", name, listName);
             return false;

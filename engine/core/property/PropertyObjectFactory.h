@@ -18,6 +18,7 @@
 namespace Qorv {
 
 class PropertyList;
+class PropertyListRegistrant;
 class SerialData;
 
 class PropertyObjectFactory
@@ -28,15 +29,20 @@ public:
     public:
         using CreateFn = void* (*)();
         using PostStuffFn = bool (*)(void* object);
+        // The object (as its create function returned it) seen as the class that a list's
+        // owner tag names, or null when it is not one of that class.
+        using AsOwnerFn = void* (*)(void* object, const void* owner);
 
-        // Links this info at the head of the registry; the name is not copied.
-        ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff);
+        // Links this info at the head of the registry; the name is not copied. Without asOwner
+        // the class's objects take any list, as lists without an owner go to any object.
+        ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff, AsOwnerFn asOwner = nullptr);
         ClassInfo(const ClassInfo&) = delete;
         ClassInfo& operator=(const ClassInfo&) = delete;
 
         const char* GetName() const { return mpName; }
         CreateFn GetCreateFunction() const { return mpCreate; }
         PostStuffFn GetPostStuffFunction() const { return mpPostStuff; }
+        AsOwnerFn GetAsOwnerFunction() const { return mpAsOwner; }
         ClassInfo* GetNext() const { return mpNext; }
 
     private:
@@ -45,6 +51,7 @@ public:
         const char* mpName;
         CreateFn mpCreate;       // may return null (data-only classes, or no memory)
         PostStuffFn mpPostStuff; // may be null; receives whatever mpCreate returned, null included
+        AsOwnerFn mpAsOwner;     // may be null; never given a null object
         ClassInfo* mpNext = nullptr;
         // The lookup index: infos whose names hash to one bucket, newest first.
         uint32_t muNameHash = 0;
@@ -78,16 +85,20 @@ public:
 
     // Reads one object record (u64 id, 32-byte class name, 32-byte object name, body): creates
     // the object, registers it with the unique-id registry, fills it and runs its post-stuff
-    // step. False when the record is cut short or names an unregistered class or list; objects
-    // that fail their post-stuff step are unregistered (the id then looks up as null).
+    // step. False when the record is cut short or names an unregistered class or list, or a
+    // list whose owner class the object is not; objects that fail their post-stuff step are
+    // unregistered (the id then looks up as null).
     static bool ReadObject(SerialData& data);
 
     // Reads a record body (u8 list count, then per list a 32-byte name and a property list)
-    // into object. False on an unknown list name or damaged list data.
+    // into object. A list with an owner fills the object as seen as its owner class, when the
+    // class of info can tell. False on an unknown list name, a list of a class the object is
+    // not, or damaged list data.
     static bool _stuffObject(void* object, SerialData& data, ClassInfo* info, char* name);
 
 private:
     static void _RegisterClassInfo(ClassInfo* info);
+    static PropertyListRegistrant* _findRegistrant(const char* name);
 };
 
 } // namespace Qorv

@@ -20,6 +20,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/control/CPadSimple.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/physics/CMultipleBoxesPhysicsParams.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CTriggerZone.h"
@@ -33,6 +34,7 @@
 #include "framework/visual/CMesh.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/stream/AssetPayloads.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -166,6 +168,37 @@ TEST_F(PlaceableClassLoadingTest, PhysicsParamsConvertTheirScratchAndAnOmittedVa
     EXPECT_EQ(crate->muMotionType, uint32_t(CPhysicsParams::kMotionDynamic));
     EXPECT_EQ(crate->mfMass, 1.0f); // an object field takes its default
     EXPECT_EQ(crate->mfFriction, 0.5f);
+}
+
+TEST_F(PlaceableClassLoadingTest, ARecordFillsItsObjectWithListsOfItsClassAndBasesButNotOfADerivedClass)
+{
+    // The derived class's fields lie past the end of a CPhysicsParams.
+    const PropertyListBuilder boxes =
+        PropertyListBuilder().Int("Number of boxes", 2).Vector("Second Box Size", 1.0f, 2.0f, 3.0f);
+    SObjectRecord plain{0x600000070ull, "CPhysicsParams", "Plain", {}};
+    plain.List("CMultipleBoxesPhysicsParams", boxes);
+    {
+        QorvTest::LogCapture log;
+        EXPECT_FALSE(QorvTest::ReadObjectRecord(plain));
+        EXPECT_EQ(log.Texts(Qorv::Log::kError),
+                  std::vector<std::string>{"PropertyObjectFactory: \"Plain\" (CPhysicsParams) names list "
+                                           "\"CMultipleBoxesPhysicsParams\" of another class"});
+    }
+    // The refused object was never post-stuffed: nothing else owns it.
+    delete static_cast<CPhysicsParams*>(Qorv::UidRegistry::Lookup(plain.id));
+
+    SObjectRecord compound{0x600000071ull, "CMultipleBoxesPhysicsParams", "Compound", {}};
+    compound.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1))
+        .List("CPhysicsParams", PropertyListBuilder()
+                                    .Enum("Shape", CPhysicsParams::kShapeBox)
+                                    .Vector("Box Size", 1.0f, 1.0f, 1.0f)
+                                    .Float("Mass", 3.0f))
+        .List("CMultipleBoxesPhysicsParams", boxes);
+    auto* params = Read<CMultipleBoxesPhysicsParams>(compound);
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->mfMass, 3.0f);
+    EXPECT_EQ(params->miBoxCount, 2);
+    EXPECT_EQ(params->maSizes[0], Qorv::Vector3(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(PlaceableClassLoadingTest, PlacedZonesTakeTheirPlacementScaleAsDimensionsEachItsOwn)

@@ -15,6 +15,7 @@
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 using namespace Qorv;
@@ -142,6 +143,52 @@ PropertyListRegistrant CTestSharedNew_Registrant(
 PropertyObjectFactory::ClassInfo CTestTwiceOld_ClassInfo("CTestTwice", CreateNothing, nullptr);
 PropertyObjectFactory::ClassInfo CTestTwiceNew_ClassInfo("CTestTwice", CreateNothing, nullptr);
 PropertyObjectFactory::ClassInfo CTestLong_ClassInfo("CTestClassWithAVeryLongName_0123-A", CreateNothing, nullptr);
+
+// A class whose lists carry owner tags, with a check that stands in for the
+// object model's runtime type: the object is a widget, and holds a part of
+// another type at an offset. The "stranger" list belongs to a larger class
+// and would write past the end of a widget.
+struct SPart
+{
+    int32_t miDepth = 0;
+};
+struct CTestOwnedWidget : CTestWidget
+{
+    SPart mPart;
+};
+const char kWidgetTag = 0;
+const char kPartTag = 0;
+const char kStrangerTag = 0;
+void* WidgetAsOwner(void* object, const void* owner)
+{
+    auto* widget = static_cast<CTestOwnedWidget*>(object);
+    if (owner == &kWidgetTag)
+        return widget;
+    return owner == &kPartTag ? &widget->mPart : nullptr;
+}
+void* CreateOwnedWidget()
+{
+    void* block = Memory::Malloc(sizeof(CTestOwnedWidget), &Memory::DefaultToken, 16);
+    CTestOwnedWidget* widget = block ? new (block) CTestOwnedWidget() : nullptr;
+    CTestWidget::sCreated.push_back(widget);
+    return widget;
+}
+PropertyObjectFactory::ClassInfo CTestOwned_ClassInfo("CTestOwned", CreateOwnedWidget, CTestWidget::StaticPostStuff,
+                                                      WidgetAsOwner);
+PropertyList sOwnedWidgetList;
+PropertyList sPartList;
+PropertyList sStrangerList;
+PropertyListRegistrant CTestOwnedWidget_Registrant(
+    "CTestOwnedWidget",
+    [] { CTestWidget::Add(sOwnedWidgetList, FloatProperty::kTypeId, "Speed", offsetof(CTestWidget, mfSpeed)); },
+    &sOwnedWidgetList, &kWidgetTag);
+PropertyListRegistrant CTestPart_Registrant(
+    "CTestPart", [] { CTestWidget::Add(sPartList, IntProperty::kTypeId, "Depth", offsetof(SPart, miDepth)); },
+    &sPartList, &kPartTag);
+PropertyListRegistrant CTestStranger_Registrant(
+    "CTestStranger",
+    [] { CTestWidget::Add(sStrangerList, IntProperty::kTypeId, "Far", sizeof(CTestOwnedWidget) + 64); }, &sStrangerList,
+    &kStrangerTag);
 
 std::vector<uint8_t> Record(const SObjectRecord& record)
 {
@@ -296,6 +343,66 @@ TEST_F(PropertyObjectFactoryTest, WithoutATableNoListIsFound)
     PropertyObjectFactory::FreePropertyListTable();
     EXPECT_EQ(PropertyObjectFactory::FindPropertyList("CTestWidget"), nullptr);
     EXPECT_FALSE(Read(Record(SObjectRecord{8, "CTestWidget", "N", {}}.List("CTestWidget", PropertyListBuilder()))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertyObjectFactoryTest, AListWithAnOwnerFillsOnlyAnObjectThatIsOfItsClass)
+{
+    // Each record: id, class, the lists it names (one item each), whether the reader takes it.
+    struct SCase
+    {
+        const char* mpWhat;
+        const char* mpClass;
+        std::vector<const char*> mLists;
+        bool mbAccepted;
+    } cases[] = {
+        {"own list, a part's list and an unowned one",
+         "CTestOwned",
+         {"CTestOwnedWidget", "CTestPart", "CTestBase"},
+         true},
+        {"a larger class's list", "CTestOwned", {"CTestOwnedWidget", "CTestStranger"}, false},
+        {"a class without a check takes any list", "CTestWidget", {"CTestOwnedWidget"}, true},
+    };
+    uint64_t id = 0x200;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mpWhat);
+        SObjectRecord record{++id, c.mpClass, "Checked", {}};
+        for (const char* list : c.mLists)
+        {
+            PropertyListBuilder items;
+            if (std::strcmp(list, "CTestOwnedWidget") == 0)
+                items.Float("Speed", 5.0f);
+            else if (std::strcmp(list, "CTestBase") == 0)
+                items.Int("Base", 6);
+            else if (std::strcmp(list, "CTestPart") == 0)
+                items.Int("Depth", 7);
+            else
+                items.Int("Far", 8);
+            record.List(list, items);
+        }
+        QorvTest::LogCapture log;
+        ASSERT_EQ(Read(Record(record)), c.mbAccepted);
+        auto* widget = static_cast<CTestWidget*>(UidRegistry::Lookup(id));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->mfSpeed, 5.0f);
+        EXPECT_EQ(widget->mbPostStuffed, c.mbAccepted);
+        if (c.mbAccepted)
+        {
+            EXPECT_TRUE(log.Texts(Log::kError).empty());
+            continue;
+        }
+        EXPECT_EQ(log.Texts(Log::kError),
+                  std::vector<std::string>{
+                      "PropertyObjectFactory: \"Checked\" (CTestOwned) names list \"CTestStranger\" of another class"});
+    }
+    // A part's list fills the part, where the check places it, not the object's start.
+    auto* owned = static_cast<CTestOwnedWidget*>(UidRegistry::Lookup(0x201));
+    EXPECT_EQ(owned->mPart.miDepth, 7);
+    EXPECT_EQ(owned->miBase, 6);
 }
 
 } // namespace
