@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/input/Controller.h"
@@ -55,8 +56,6 @@ namespace {
 // "OPD" and the player id: players are no game objects, so their event ids
 // sit below every object's (high half 0).
 constexpr uint64_t kPlayerDeathEventBase = 0x4F504400u;
-
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 // The parameter blocks of the avatar cameras 1 to 15 (camera 0's comes from
 // the ini first) and of transition camera 16.
@@ -180,7 +179,7 @@ void CLocalPlayer::_initCamera(int type)
     {
         auto* transition = new CCameraTransition();
         if (transition && type == kCameraTransition2)
-            transition->mData.mfFieldOfView = kTransition2FieldOfView * kDegreesToRadians;
+            transition->mData.mfFieldOfView = kTransition2FieldOfView * Qorv::kRadiansPerDegree;
         camera = transition;
     }
     else

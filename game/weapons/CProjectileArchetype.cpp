@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -49,7 +50,6 @@ QORV_REGISTER_PROPERTY_LIST(CMindBulletArchetype)
 namespace {
 
 constexpr uint32_t kProjectileArchetypeRejected = 0xFFFFFFFFu;
-constexpr float kProjectileDegreesToRadians = 0.01745329f;
 
 } // namespace
 
@@ -205,8 +205,8 @@ uint32_t CProjectileDeepProbeArchetype::_onPostStuff()
                          static_cast<double>(mfReturnSpeed));
         return kProjectileArchetypeRejected;
     }
-    mfMinCurvePitch *= kProjectileDegreesToRadians;
-    mfMaxCurvePitch *= kProjectileDegreesToRadians;
+    mfMinCurvePitch *= Qorv::kRadiansPerDegreeShort;
+    mfMaxCurvePitch *= Qorv::kRadiansPerDegreeShort;
     return 0;
 }
 
@@ -214,7 +214,7 @@ uint32_t CProjectileBallLightningArch::_onPostStuff()
 {
     if (const uint32_t result = CProjectileArchetype::_onPostStuff())
         return result;
-    mfMaxTurnRate *= kProjectileDegreesToRadians;
+    mfMaxTurnRate *= Qorv::kRadiansPerDegreeShort;
     mZapParams.FixupParams();
     return 0;
 }
