@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/core/system/Agent.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
@@ -75,13 +76,31 @@ std::unique_ptr<CAnimObjectArchetype> MakePackFigure(Qorv::RenderObject* model,
     return figure;
 }
 
-// Stops take effect at the sound manager's next update.
+// Started and wanted, audible or not (muted: too far from the listener).
+// The engine ends a stopped voice at its next update, so the tests settle
+// the sound manager before they start a sound and read the state at once.
 bool IsSounding(const CSound* sound)
 {
-    SoundManager::Update(0.0f);
     const Qorv::Sound::EEventStatus status = sound->GetEventStatus();
-    return status == Qorv::Sound::kEventReady || status == Qorv::Sound::kEventPlaying;
+    return status == Qorv::Sound::kEventReady || status == Qorv::Sound::kEventPlaying ||
+           status == Qorv::Sound::kEventMuted;
 }
+
+void SettleSounds()
+{
+    SoundManager::Update(0.0f);
+}
+
+// Counts the stops of the sound it is the completion agent of.
+class StopCounter : public Qorv::Agent
+{
+public:
+    explicit StopCounter(int* count) : mpCount(count) {}
+    void Do(void*) override { ++*mpCount; }
+
+private:
+    int* mpCount;
+};
 
 Vector3 PosOf(const CLocatable* locatable)
 {
@@ -207,13 +226,16 @@ TEST_F(ZethJetpackPresentationTest, ThePackSitsOnTheBackAndItsFlamesOnItsBones)
         QorvTest::ExpectNearVector(Vector3(-3.0f, 3.0f, -0.5f), PosOf(effect), 1e-5f);
 
     // The sound plays, follows the alien, and stops.
+    int stops = 0;
+    mPack.GetSound()->SetCompletionAgent(new StopCounter(&stops));
+    SettleSounds();
     mPack.PlaySounds();
     EXPECT_TRUE(IsSounding(mPack.GetSound()));
     mpAlien->SetControlPos(Vector3(1.0f, 2.0f, 3.0f));
     Tick();
     QorvTest::ExpectNearVector(Vector3(1.0f, 2.0f, 3.0f), mPack.GetSound()->GetPosition(), 0.0f);
     mPack.Disable();
-    EXPECT_FALSE(IsSounding(mPack.GetSound()));
+    EXPECT_EQ(1, stops);
     EXPECT_FALSE(mPack.GetModel()->IsEnabled());
     EXPECT_FALSE(mPack.GetFlame1()->IsEnabled());
     EXPECT_FALSE(mPack.GetShimmer()->IsEnabled());
@@ -257,6 +279,8 @@ TEST_F(ZethJetpackPresentationTest, TakingOutOrPuttingAwayTwiceFoldsOnce)
 TEST_F(ZethJetpackPresentationTest, UnderEMPIgnitionsFizzleAtMostOnceASecond)
 {
     mPack.Init(mpBlock.get());
+    int stops = 0;
+    mPack.GetSound()->SetCompletionAgent(new StopCounter(&stops));
     mPack.Enable(mpAlien);
     mPack.SetEMPEffect(true);
     EXPECT_EQ(nullptr, mPack.GetEMPEffect()) << "stowed: no EMP effect";
@@ -306,14 +330,16 @@ TEST_F(ZethJetpackPresentationTest, UnderEMPIgnitionsFizzleAtMostOnceASecond)
     EXPECT_FALSE(IsSounding(mPack.GetSound()));
     mPack.TurnOnEffects();
     EXPECT_TRUE(mPack.GetFlame1()->IsEnabled());
+    SettleSounds();
     mPack.PlaySounds();
     EXPECT_TRUE(IsSounding(mPack.GetSound()));
 
     // Entering an EMP while thrusting silences and hides at once.
+    const int stopsBefore = stops;
     mPack.SetEMPEffect(true);
     EXPECT_FALSE(mPack.GetFlame1()->IsEnabled());
     EXPECT_FALSE(mPack.GetShimmer()->IsEnabled());
-    EXPECT_FALSE(IsSounding(mPack.GetSound()));
+    EXPECT_EQ(stopsBefore + 1, stops);
     ASSERT_NE(nullptr, mPack.GetEMPEffect());
 
     // Putting away, or disabling, kills the EMP effect; enabling again while
