@@ -25,6 +25,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameClockTimer.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CZethJetpackPresentation.h"
 #include "game/weapons/CWeaponBallLightning.h"
 #include "game/weapons/CWeaponDeepProbe.h"
 #include "game/weapons/CWeaponDisintegrator.h"
@@ -52,11 +53,6 @@ class CVisualObject;
 class CWiiBrainBattle;
 class CZethMotionFlightController;
 class CZethWeaponSelector;
-
-// Placeholder until the jetpack presentation's class lands; replaced by it.
-class CZethJetpackPresentationSlot
-{
-};
 
 class CGameOidZeth : public CGameOidLocalAvatar, public CAnimEventListener, public CGameObjectListener
 {
@@ -309,6 +305,7 @@ public:
     CGameOidAvatarTargeting* GetPKTargeting() const { return mpPKTargeting; }
     CZethWeaponSelector* GetWeaponSelector() const { return mpWeaponSelector; }
     CAnimObjectSubHelper* GetSubAnimHelper() const { return mpSubAnimHelper; }
+    const CZethJetpackPresentation& GetJetpackPresentation() const { return mJetpackPresentation; }
     int GetPKAbility() const { return miPKAbility; }
 
     // The jetpack's thrust stops above this height. One value for every alien:
@@ -436,7 +433,7 @@ protected:
     Qorv::GfxObject* mpShieldFront = nullptr;
     Qorv::GfxObject* mpShieldBack = nullptr;
     CGameClockTimer mShieldFlashTimer;
-    CZethJetpackPresentationSlot mJetpackPresentation;
+    CZethJetpackPresentation mJetpackPresentation;
     float mfJetpackPutAwayDelay = 0.0f;
     float mfJetpackFuel = 0.0f;
     int miPKAbility = kPKAbilityNone;

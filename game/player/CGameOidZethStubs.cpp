@@ -58,10 +58,14 @@ void CGameOidZeth::_manageJump(float) {}
 bool CGameOidZeth::_jetpackInitialize()
 {
     mfJetpackPutAwayDelay = 0.0f;
+    mJetpackPresentation.Init(mpParams);
     return true;
 }
 
-void CGameOidZeth::_jetpackDestroy() {}
+void CGameOidZeth::_jetpackDestroy()
+{
+    mJetpackPresentation.Destroy();
+}
 
 void CGameOidZeth::SetControlledJetpack(bool on)
 {
