@@ -266,6 +266,11 @@ public:
 
     // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
     void SetControlledJetpack(bool on);
+    // The fraction of the paused jump or flight animation for the vertical
+    // speed (positive downward): start to apex while rising, apex to end
+    // while falling, swaying beyond the jump speed; the start for a jump
+    // speed of 0.
+    static float JumpAnimPhase(float verticalSpeed, float jumpSpeed, float start, float apex, float end);
 
     // ---- weapons ----
     CWeapon* GetWeapon(EWeaponType type) const
@@ -291,6 +296,7 @@ public:
     uint8_t GetCostume() const { return muCostume; }
     float GetGroundSpeed() const { return mfGroundSpeed; }
     float GetJetpackFuel() const { return mfJetpackFuel; }
+    float GetJetpackPutAwayDelay() const { return mfJetpackPutAwayDelay; }
     const CGameClockTimer& GetFaceTargetTimer() const { return mFaceTargetTimer; }
     const CGameClockTimer& GetActionLockoutTimer() const { return mActionLockoutTimer; }
     const CGameClockTimer& GetIdleTimer() const { return mIdleTimer; }
@@ -350,6 +356,9 @@ protected:
     void _manageJump(float dt);
     bool _jetpackInitialize();
     void _jetpackDestroy();
+    void _playLandingSound();
+    // The presentation follows the avatar's EMP state.
+    void _syncJetpackEMP();
 
     // ---- weapons (CGameOidZethWeapons.cpp) ----
     bool _changeWeapon(EWeaponType type);

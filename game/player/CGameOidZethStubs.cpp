@@ -46,29 +46,3 @@ bool CGameOidZeth::OnOutsideCollisionWorld(CGameRigidBody*)
 {
     return false;
 }
-
-// ---- jump and jetpack ----
-
-void CGameOidZeth::_jumpCheck() {}
-
-void CGameOidZeth::_jetpackManage(float) {}
-
-void CGameOidZeth::_manageJump(float) {}
-
-bool CGameOidZeth::_jetpackInitialize()
-{
-    mfJetpackPutAwayDelay = 0.0f;
-    mJetpackPresentation.Init(mpParams);
-    return true;
-}
-
-void CGameOidZeth::_jetpackDestroy()
-{
-    mJetpackPresentation.Destroy();
-}
-
-void CGameOidZeth::SetControlledJetpack(bool on)
-{
-    mFlagsA.mbControlledJetpack = on;
-    mFlagsB.mbJetpackThrusting = on;
-}

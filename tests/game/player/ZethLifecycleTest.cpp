@@ -678,4 +678,37 @@ TEST_F(ZethLifecycleTest, WeaponsCannotBeSwitchedOnOrOffUnderAnEMP)
     zeth.Deactivate();
 }
 
+TEST(ZethGameClockTimer, ANewTimerIsExpiredARunningOneLastsItsDurationAcrossTheClocksWrap)
+{
+    const uint32_t saved = CGameTimer::suGameTimerLowerOrderMilliseconds;
+    struct SSpan
+    {
+        float seconds;
+        uint32_t ms;
+    };
+    const SSpan spans[] = {
+        {1.5f, 1500u},
+        {-2.0f, 0u},
+        {std::numeric_limits<float>::quiet_NaN(), 0u},
+        {1e12f, CGameClockTimer::kMaxDuration}, // a fresh timer must still count as expired
+    };
+    for (uint32_t now : {1000u, 0xFFFFFF00u})
+        for (const SSpan& span : spans)
+        {
+            SCOPED_TRACE(testing::Message() << now << " ms, " << span.seconds << " s");
+            CGameTimer::suGameTimerLowerOrderMilliseconds = now;
+            CGameClockTimer timer;
+            timer.SetDurationSeconds(span.seconds);
+            EXPECT_EQ(span.ms, timer.GetDuration());
+            EXPECT_FALSE(timer.IsRunning()) << "new";
+            timer.Start();
+            EXPECT_EQ(span.ms > 0, timer.IsRunning());
+            CGameTimer::suGameTimerLowerOrderMilliseconds = now + 1499u; // wraps from the second start
+            EXPECT_EQ(span.ms > 1499u, timer.IsRunning());
+            CGameTimer::suGameTimerLowerOrderMilliseconds = now + 1500u;
+            EXPECT_EQ(span.ms > 1500u, timer.IsRunning());
+        }
+    CGameTimer::suGameTimerLowerOrderMilliseconds = saved;
+}
+
 } // namespace
