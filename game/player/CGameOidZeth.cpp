@@ -892,6 +892,18 @@ void CGameOidZeth::HandleUpgradeCallback(CInventoryManager::EUpgradeable which, 
 
 // ---- jetpack presentation ----
 
-void CGameOidZeth::_enableJetpackPresentation(bool) {}
+void CGameOidZeth::_enableJetpackPresentation(bool on)
+{
+    if (on)
+        mJetpackPresentation.Enable(static_cast<CAnimObject*>(mpVisual ? mpVisual->GetAs(&CAnimObject::s_ClassInfo)
+                                                                       : nullptr));
+    else
+        mJetpackPresentation.Disable();
+}
 
-void CGameOidZeth::_updateJetpackPresentation(float) {}
+void CGameOidZeth::_updateJetpackPresentation(float dt)
+{
+    mJetpackPresentation.Update(dt, static_cast<CAnimObject*>(mpVisual ? mpVisual->GetAs(&CAnimObject::s_ClassInfo)
+                                                                         : nullptr),
+                                mPosition);
+}

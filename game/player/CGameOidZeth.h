@@ -296,7 +296,6 @@ public:
     uint8_t GetCostume() const { return muCostume; }
     float GetGroundSpeed() const { return mfGroundSpeed; }
     float GetJetpackFuel() const { return mfJetpackFuel; }
-    const CZethJetpackPresentation& GetJetpackPresentation() const { return mJetpackPresentation; }
     float GetJetpackPutAwayDelay() const { return mfJetpackPutAwayDelay; }
     const CGameClockTimer& GetFaceTargetTimer() const { return mFaceTargetTimer; }
     const CGameClockTimer& GetActionLockoutTimer() const { return mActionLockoutTimer; }
@@ -312,6 +311,7 @@ public:
     CGameOidAvatarTargeting* GetPKTargeting() const { return mpPKTargeting; }
     CZethWeaponSelector* GetWeaponSelector() const { return mpWeaponSelector; }
     CAnimObjectSubHelper* GetSubAnimHelper() const { return mpSubAnimHelper; }
+    const CZethJetpackPresentation& GetJetpackPresentation() const { return mJetpackPresentation; }
     int GetPKAbility() const { return miPKAbility; }
 
     // The jetpack's thrust stops above this height. One value for every alien:
