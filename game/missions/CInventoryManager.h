@@ -127,6 +127,11 @@ public:
     {
         return upgradeable < kUpgradeables && maUpgradeCallbacks[upgradeable].mpCallback;
     }
+    // The user data the upgradeable's callback was registered with, or null.
+    void* GetUpgradeCallbackUser(unsigned int upgradeable) const
+    {
+        return upgradeable < kUpgradeables ? maUpgradeCallbacks[upgradeable].mpUser : nullptr;
+    }
     void SetGuideHintUnlocked(unsigned int hint);
     uint64_t GetGuideHintMask() const { return mullGuideHints; }
     // After a save record has been applied.

@@ -179,10 +179,13 @@ CGameOidZeth::CGameOidZeth() : CGameOidLocalAvatar(true), mFlagsA{}, mFlagsB{}, 
 
 CGameOidZeth::~CGameOidZeth()
 {
+    // With two players the second alien's registration replaced the first's:
+    // only the alien registered now takes its callbacks away.
     CInventoryManager* inventory = CInventoryManager::Instance();
     if (inventory)
         for (CInventoryManager::EUpgradeable upgradeable : kZethUpgradeables)
-            inventory->UnregisterUpgradeCallback(upgradeable);
+            if (inventory->GetUpgradeCallbackUser(upgradeable) == this)
+                inventory->UnregisterUpgradeCallback(upgradeable);
     RemoveGameOid(this);
     _destroyPlayerMarker();
     _jetpackDestroy();
@@ -751,13 +754,11 @@ void CGameOidZeth::_checkCostumeChange()
     if (mpAnimOb)
         if (const char* name = mpAnimOb->GetCurAnimRefName())
             std::snprintf(animation, sizeof animation, "%s", name);
-    _enableJetpackPresentation(false);
     zethDestroy(mpSubAnimHelper);
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
     mpAnimOb = nullptr;
     _initVisual();
-    _enableJetpackPresentation(IsActive() && !mFlagsB.mbInBodySnatch);
     _updateAnims(kCostumeChangeAnimStep);
     if (mpAnimOb)
     {

@@ -335,6 +335,21 @@ TEST_F(ZethLifecycleTest, AShieldUpgradeRaisesAndRefillsHealthFromTheInventorysL
     EXPECT_EQ(140.0f, zeth.GetHealth()) << "other upgrades leave health alone";
 }
 
+TEST_F(ZethLifecycleTest, AnOlderAlienGoingDoesNotTakeAwayTheUpgradeCallbacksOfTheNewerOne)
+{
+    mpBlock->mfMaxHealthLevel1 = 150.0f;
+    ReachableZeth& first = MakeZeth();
+    ReachableZeth& second = MakeZeth();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    EXPECT_EQ(static_cast<void*>(&second), inventory->GetUpgradeCallbackUser(6)) << "one callback per upgradeable";
+    mZeths.front().reset(); // the first alien goes
+    (void)first;
+    for (unsigned int u = 6; u <= 11; ++u)
+        EXPECT_EQ(static_cast<void*>(&second), inventory->GetUpgradeCallbackUser(u)) << u;
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(150.0f, second.GetMaxHealth());
+}
+
 TEST_F(ZethSoundTest, TwoPlayersStartApartAndTheRechargeSoundPlaysOnceWhenHealthIsFullAgain)
 {
     StartPlayers(2);
