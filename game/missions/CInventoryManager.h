@@ -19,11 +19,11 @@ public:
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
-        kItemPlayTime = 37,                // seconds played
-        kItemHighestJetpackAltitude = 38,  // units above the ground
-        kItemLongestJetpackFlight = 39,    // units
-        kItemDistanceWalked = 43,          // whole units
-        kItemTotalJetpackDistance = 44,    // units
+        kItemPlayTime = 37,               // seconds played
+        kItemHighestJetpackAltitude = 38, // units above the ground
+        kItemLongestJetpackFlight = 39,   // units
+        kItemDistanceWalked = 43,         // whole units
+        kItemTotalJetpackDistance = 44,   // units
     };
 
     // Bonus unlockables: 0 stealth, 2 pick up anything, 3 invulnerable, 4 and 5

@@ -259,12 +259,12 @@ TEST_F(ZethLifecycleTest, InitialisationReadsTheBlockTheShieldLevelAndPutsTheZap
     mpBlock->mfRegenerationRate = 5.0f;
     mpBlock->mfKnockdownInvulnerableTime = 1.5f;
     mpBlock->mfKnockdownDebounceTime = std::numeric_limits<float>::quiet_NaN(); // becomes 0 ms
-    mpBlock->mfMinNotificationInterval = -2.0f;                                // becomes 0 ms
+    mpBlock->mfMinNotificationInterval = -2.0f;                                 // becomes 0 ms
     mpBlock->mfIdleAnimationDelay = 4.0f;
     mpBlock->mfVisibilityRangeMultiplier = 0.7f;
-    const char* const names[] = {"zapper", "disintegrator", "deepprobe", "ionmine",
-                                 "shrinkray", "zombiegun", "balllightning"};
-    const char* const classes[] = {"CWeaponZapper",    "CWeaponDisintegrator", "CWeaponDeepProbe", "CWeaponIonMine",
+    const char* const names[] = {"zapper",    "disintegrator", "deepprobe",    "ionmine",
+                                 "shrinkray", "zombiegun",     "balllightning"};
+    const char* const classes[] = {"CWeaponZapper",    "CWeaponDisintegrator", "CWeaponDeepProbe",    "CWeaponIonMine",
                                    "CWeaponShrinkRay", "CWeaponZombieGun",     "CWeaponBallLightning"};
     const float maxima[] = {100.0f, 150.0f, 220.0f};
     for (unsigned int level = 0; level < 3; ++level)
