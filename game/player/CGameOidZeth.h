@@ -191,11 +191,11 @@ public:
     QORV_RUNTIME_CLASS(CGameOidZeth)
 
     // ---- class events ----
-    static EventDefinition sEnterBodySnatch;   // "Enter_BodySnatch"
-    static EventDefinition sLeaveBodySnatch;   // "Leave_BodySnatch"
-    static EventDefinition sRespawnEvent;      // "PlayerRespawn"
-    static EventDefinition sKnockedDownEvent;  // "KnockedDown"
-    static EventDefinition sPKThrowEvent;      // "Throw"
+    static EventDefinition sEnterBodySnatch;  // "Enter_BodySnatch"
+    static EventDefinition sLeaveBodySnatch;  // "Leave_BodySnatch"
+    static EventDefinition sRespawnEvent;     // "PlayerRespawn"
+    static EventDefinition sKnockedDownEvent; // "KnockedDown"
+    static EventDefinition sPKThrowEvent;     // "Throw"
     // The stored animation-event names the notification handlers compare
     // against (null when no animation carries one); looked up by _onInit.
     static const char* mpAnimEventId_FOOTSTEP;

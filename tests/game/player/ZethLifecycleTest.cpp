@@ -259,12 +259,12 @@ TEST_F(ZethLifecycleTest, InitialisationReadsTheBlockTheShieldLevelAndPutsTheZap
     mpBlock->mfRegenerationRate = 5.0f;
     mpBlock->mfKnockdownInvulnerableTime = 1.5f;
     mpBlock->mfKnockdownDebounceTime = std::numeric_limits<float>::quiet_NaN(); // becomes 0 ms
-    mpBlock->mfMinNotificationInterval = -2.0f;                                // becomes 0 ms
+    mpBlock->mfMinNotificationInterval = -2.0f;                                 // becomes 0 ms
     mpBlock->mfIdleAnimationDelay = 4.0f;
     mpBlock->mfVisibilityRangeMultiplier = 0.7f;
-    const char* const names[] = {"zapper", "disintegrator", "deepprobe", "ionmine",
-                                 "shrinkray", "zombiegun", "balllightning"};
-    const char* const classes[] = {"CWeaponZapper",    "CWeaponDisintegrator", "CWeaponDeepProbe", "CWeaponIonMine",
+    const char* const names[] = {"zapper",    "disintegrator", "deepprobe",    "ionmine",
+                                 "shrinkray", "zombiegun",     "balllightning"};
+    const char* const classes[] = {"CWeaponZapper",    "CWeaponDisintegrator", "CWeaponDeepProbe",    "CWeaponIonMine",
                                    "CWeaponShrinkRay", "CWeaponZombieGun",     "CWeaponBallLightning"};
     const float maxima[] = {100.0f, 150.0f, 220.0f};
     for (unsigned int level = 0; level < 3; ++level)
@@ -333,6 +333,21 @@ TEST_F(ZethLifecycleTest, AShieldUpgradeRaisesAndRefillsHealthFromTheInventorysL
     zeth.ModifyHealth(-10.0f, kInflictorNone);
     inventory->SetUpgradeLevel(CInventoryManager::kUpgradeablePKCarry, 0, 1);
     EXPECT_EQ(140.0f, zeth.GetHealth()) << "other upgrades leave health alone";
+}
+
+TEST_F(ZethLifecycleTest, AnOlderAlienGoingDoesNotTakeAwayTheUpgradeCallbacksOfTheNewerOne)
+{
+    mpBlock->mfMaxHealthLevel1 = 150.0f;
+    ReachableZeth& first = MakeZeth();
+    ReachableZeth& second = MakeZeth();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    EXPECT_EQ(static_cast<void*>(&second), inventory->GetUpgradeCallbackUser(6)) << "one callback per upgradeable";
+    mZeths.front().reset(); // the first alien goes
+    (void)first;
+    for (unsigned int u = 6; u <= 11; ++u)
+        EXPECT_EQ(static_cast<void*>(&second), inventory->GetUpgradeCallbackUser(u)) << u;
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(150.0f, second.GetMaxHealth());
 }
 
 TEST_F(ZethSoundTest, TwoPlayersStartApartAndTheRechargeSoundPlaysOnceWhenHealthIsFullAgain)
