@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "engine/input/Controls.h"
 #include "engine/input/DebugControls.h"
 #include "engine/input/InputClock.h"
@@ -25,7 +26,6 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
-#include "engine/gfx/device/GfxObject.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -585,9 +585,15 @@ TEST_F(ZethJumpJetpackTest, ThePhaseFollowsTheVerticalSpeed)
         float phase; // of the jump's 0, 0.3, 0.6
     };
     const Case cases[] = {
-        {-6.0f, 6.0f, 0.0f},  {-3.0f, 6.0f, 0.15f}, {0.0f, 6.0f, 0.3f},          {3.0f, 6.0f, 0.45f},
-        {6.0f, 6.0f, 0.6f},   {-10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f},         {0.0f, 0.0f, 0.0f},
-        {-6.0f - 6.0f * 0.45f, 6.0f, 0.3f * 0.15f}, // half a sway step rising: 15 % back toward the apex
+        {-6.0f, 6.0f, 0.0f},
+        {-3.0f, 6.0f, 0.15f},
+        {0.0f, 6.0f, 0.3f},
+        {3.0f, 6.0f, 0.45f},
+        {6.0f, 6.0f, 0.6f},
+        {-10.0f, 0.0f, 0.0f},
+        {10.0f, 0.0f, 0.0f},
+        {0.0f, 0.0f, 0.0f},
+        {-6.0f - 6.0f * 0.45f, 6.0f, 0.3f * 0.15f},       // half a sway step rising: 15 % back toward the apex
         {6.0f + 6.0f * 1.25f, 6.0f, 0.3f + 0.85f * 0.3f}, // half a sway step falling
         {6.0f + 6.0f * 2.5f, 6.0f, 0.6f},                 // a whole step: the extreme again
     };
