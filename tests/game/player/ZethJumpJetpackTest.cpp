@@ -740,3 +740,27 @@ TEST_F(ZethJumpJetpackTest, ThePackCastsIntoTheAliensShadowUntilItIsDestroyed)
     EXPECT_FALSE(shadow->HasShadowCaster(caster));
     EXPECT_EQ(nullptr, zeth.Pack().GetModel());
 }
+
+// Through the alien's own tick: under an EMP a press in the air ignites the
+// pack, whose presentation has entered EMP mode, and the tick's presentation
+// step answers with one click.
+TEST_F(ZethJumpJetpackTest, TheTickFizzlesAnIgnitionUnderEMP)
+{
+    mpClick.reset(MakeSound("JetClick"));
+    mpBlock->mpEMPJetpackClick = mpClick.get();
+    JetZeth& zeth = MakeZeth();
+    Hover(zeth, 5.0f);
+    zeth.SetEMPEffect(-1.0f);
+    Input(false);
+    const unsigned int sounds = SoundManager::GetFireAndForgetCount();
+    CGameTimer::Advance(kJetTick);
+    Input(true);
+    zeth.PreCollideUpdate(kJetTick);
+    EXPECT_TRUE(zeth.Pack().IsEMPMode());
+    EXPECT_TRUE(zeth.GetFlagsB().mbJetpackThrusting);
+    int clicks = 0;
+    for (unsigned int i = sounds; i < SoundManager::GetFireAndForgetCount(); ++i)
+        clicks += SoundManager::GetFireAndForget(i)->GetArchetype() == mpClick.get() ? 1 : 0;
+    EXPECT_EQ(1, clicks);
+    EXPECT_FALSE(zeth.Pack().IsFizzlePending());
+}
