@@ -505,7 +505,17 @@ TEST_F(ZethLifecycleTest, ActivationRefillsAndSelectsAndTheSaucerExitAndTheWater
             EXPECT_STREQ("idle", zeth->GetAnimOb()->GetCurAnimRefName());
         }
         if (c.inWater)
+        {
+            // Reset on land, the next activation switches the camera as usual again.
             CWaterHeightManager::Shutdown();
+            zeth->ResetAvatar();
+            EXPECT_FALSE(zeth->IsAvatarDead());
+            EXPECT_FALSE(zeth->GetFlagsA().mbDiedInWater);
+            player->SetAvatarMode(CPlayer::kAvatarModeNone);
+            player->SetAvatarMode(CPlayer::kAvatarModeZeth);
+            EXPECT_FALSE(zeth->GetFlagsA().mbDiedInWater);
+            EXPECT_STREQ("idle", zeth->GetAnimOb()->GetCurAnimRefName());
+        }
         CPlayerManager::Shutdown();
     }
 }
