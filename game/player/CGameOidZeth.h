@@ -228,6 +228,8 @@ public:
     // One unit above the alien, along its yaw.
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
     bool ShowTargetingReticule() const override { return false; }
+    // The local avatar's reset, and the water death is forgotten.
+    void ResetAvatar() override;
 
     // ---- listeners ----
     void HandleAnimNotificationEvent(char* text) override;

@@ -52,6 +52,12 @@ void CGameOidZeth::_takeDamage(float amount, EDamageAction action, EDamageType t
     CGameOidLocalAvatar::_takeDamage(amount, action, type, hitPos, inflictor);
 }
 
+void CGameOidZeth::ResetAvatar()
+{
+    CGameOidLocalAvatar::ResetAvatar();
+    mFlagsA.mbDiedInWater = false;
+}
+
 void CGameOidZeth::ReleaseBodySnatch()
 {
     Qorv::CallTrace::Record("CGameOidZeth::ReleaseBodySnatch");

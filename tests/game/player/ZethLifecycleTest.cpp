@@ -333,6 +333,18 @@ TEST_F(ZethLifecycleTest, AShieldUpgradeRaisesAndRefillsHealthFromTheInventorysL
     zeth.ModifyHealth(-10.0f, kInflictorNone);
     inventory->SetUpgradeLevel(CInventoryManager::kUpgradeablePKCarry, 0, 1);
     EXPECT_EQ(140.0f, zeth.GetHealth()) << "other upgrades leave health alone";
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(140.0f, zeth.GetHealth()) << "the same level is no upgrade";
+
+    // A new game's counts keep the alien's callbacks.
+    inventory->Reset();
+    EXPECT_EQ(0u, inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0));
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(150.0f, zeth.GetHealth());
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, CInventoryManager::kUpgradeSets, 2);
+    EXPECT_EQ(0u,
+              inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, CInventoryManager::kUpgradeSets))
+        << "a set outside the table is dropped";
 }
 
 TEST_F(ZethLifecycleTest, AnOlderAlienGoingDoesNotTakeAwayTheUpgradeCallbacksOfTheNewerOne)
@@ -505,7 +517,17 @@ TEST_F(ZethLifecycleTest, ActivationRefillsAndSelectsAndTheSaucerExitAndTheWater
             EXPECT_STREQ("idle", zeth->GetAnimOb()->GetCurAnimRefName());
         }
         if (c.inWater)
+        {
+            // Reset on land, the next activation switches the camera as usual again.
             CWaterHeightManager::Shutdown();
+            zeth->ResetAvatar();
+            EXPECT_FALSE(zeth->IsAvatarDead());
+            EXPECT_FALSE(zeth->GetFlagsA().mbDiedInWater);
+            player->SetAvatarMode(CPlayer::kAvatarModeNone);
+            player->SetAvatarMode(CPlayer::kAvatarModeZeth);
+            EXPECT_FALSE(zeth->GetFlagsA().mbDiedInWater);
+            EXPECT_STREQ("idle", zeth->GetAnimOb()->GetCurAnimRefName());
+        }
         CPlayerManager::Shutdown();
     }
 }
