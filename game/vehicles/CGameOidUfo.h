@@ -40,6 +40,9 @@ public:
         mfMaxAltitude = altitude;
     }
     float GetMaxAltitude() const { return mfMaxAltitude; }
+    // The altitude below which the player's saucer camera blends its pitch,
+    // boom and anchor: the saucer's ceiling.
+    float GetReferenceAltitude() const { return mfMaxAltitude; }
     // The zone that takes drained abductees while the saucer is inside it.
     void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction*)
     {
