@@ -247,10 +247,9 @@ void CGameOidZeth::_motionUpdate(float dt)
     }
 
     if (accepted)
-    {
         mPosition = candidate;
-        mISect.UpdateCollisionSpherePos(mPosition, mfISectRadius, dt);
-    }
+    // Also when blocked: a sphere left with its last velocity would drift off.
+    mISect.UpdateCollisionSpherePos(mPosition, mfISectRadius, dt);
 }
 
 float CGameOidZeth::_getDesiredFacing(bool& ruleApplies)

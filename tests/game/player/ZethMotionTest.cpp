@@ -316,11 +316,16 @@ TEST_F(ZethMotionTest, WallsKeepThePositionAndCutTheSpeedToWhatWasAchieved)
     auto zeth = Alien();
     zeth->Tick(); // lands
     Stick(0.0f, 1.0f);
+    zeth->Tick(); // off at a walk
     const Vector3 start = zeth->mPosition;
     zeth->Tick(1, 0.6f); // 3.6 units at the run rate: through the wall
     EXPECT_EQ(start, zeth->mPosition);
     EXPECT_EQ(0.0f, zeth->mfGroundSpeed);
     EXPECT_EQ(0.0f, zeth->mVelocity.z);
+    // The sphere stays with the alien rather than sweeping on at the walk.
+    Vector3 sphere;
+    zeth->mISect.GetBody()->GetPosition(sphere);
+    QorvTest::ExpectNearVector(start + Vector3(0, mParams.mfTorsoHeight, 0), sphere, 1e-3f);
 
     Box(Vector3(20, 2, 2.5f), Vector3(5, 2, 1), &mWorld); // face at z 1.5
     auto walker = Alien(Vector3(20, 0, 0));
