@@ -265,6 +265,8 @@ public:
     void SetControlDesiredYaw(float yaw) { mfControlledYaw = yaw; }
     void SetMotionVelocity(const Qorv::Vector3& velocity);
     void MotionControllerDone(bool skipped);
+    // Knocks the alien over along the push (the point is not used).
+    void Bump(const Qorv::Vector3& push, const Qorv::Vector3& pos);
 
     // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
     void SetControlledJetpack(bool on);
@@ -326,6 +328,11 @@ public:
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
 protected:
+    // ---- teleport ----
+    using CGameOidLocalAvatar::_doTeleport;
+    // Faces the rotation's yaw and travels that way.
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity) override;
+
     // ---- game object ----
     uint32_t _onInit() override;
     void _onEnable() override;
