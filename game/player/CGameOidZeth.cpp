@@ -254,7 +254,7 @@ void* CGameOidZeth::GetAs(const void* classInfo)
 
 uint32_t CGameOidZeth::_onInit()
 {
-    // 1. Tuning; a level without the alien's block gets the edited defaults.
+    // Tuning; a level without the alien's block gets the edited defaults.
     mpParams = CGameModeMain::spMain ? CGameModeMain::spMain->GetZethParams() : nullptr;
     if (!mpParams)
     {
@@ -264,17 +264,17 @@ uint32_t CGameOidZeth::_onInit()
     }
     const CParamBlockZeth& block = *mpParams;
 
-    // 2, 3. Health by the shield upgrade; regeneration; warning levels.
+    // Health by the shield upgrade; regeneration; warning levels.
     mfMaxHealth = zethMaxHealthForShield(block);
     mfHealth = mfMaxHealth;
     SetRegenParameters(block.mfRegenerationDelay, block.mfRegenerationRate);
     _updateHealthLevels();
 
-    // 4. Knockdown timers.
+    // Knockdown timers.
     mKnockdownInvulnerableTimer.SetDurationSeconds(block.mfKnockdownInvulnerableTime);
     mKnockdownDebounceTimer.SetDurationSeconds(block.mfKnockdownDebounceTime);
 
-    // 5. Weapons, the zapper in hand.
+    // Weapons, the zapper in hand.
     mpCurrentWeapon = nullptr;
     meCurrentWeapon = kWeaponNone;
     CNamedObject* const blocks[kNumWeapons] = {
@@ -293,20 +293,18 @@ uint32_t CGameOidZeth::_onInit()
         CWeaponShrinkRay::SetFirstLocalPlayerRay(&mShrinkRay);
     _changeWeapon(kWeaponZapper);
 
-    // 6. Script names of the weapons.
+    // Script names of the weapons.
     _destroyWeaponNames();
     mpWeaponNameEntries = zethCreate<WeaponNameEntries>(&Qorv::Memory::DefaultToken);
     mpWeaponNames = mpWeaponNameEntries ? zethCreate<WeaponNameTable>(mpWeaponNameEntries) : nullptr;
     for (unsigned int i = 0; mpWeaponNames && i < kNumWeapons; ++i)
         mpWeaponNames->Add(kZethWeaponNames[i], static_cast<EWeaponType>(i), false);
 
-    // 7.
     mFaceTargetTimer.SetDuration(kFaceTargetMs);
 
-    // 8.
     _initVisual();
 
-    // 9. The marker over the alien in two-player games.
+    // The marker over the alien in two-player games.
     if (auto* marker = zethReference<CVisualArchetype>(block.mpPlayerMarkerArchetype))
         if (CVisual* visual = marker->MakeVisual())
         {
@@ -314,7 +312,7 @@ uint32_t CGameOidZeth::_onInit()
             mpPlayerMarker = static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo));
         }
 
-    // 10, 11. The start point, each live alien 10 units further along x.
+    // The start point, each live alien 10 units further along x.
     const Qorv::Vector3 still(0.0f, 0.0f, 0.0f);
     Qorv::Vector3 start(0.0f, 0.0f, 0.0f);
     Qorv::Quat facing;
@@ -328,10 +326,9 @@ uint32_t CGameOidZeth::_onInit()
     const float offset = kStartSpacing * static_cast<float>(suZethDebugCount);
     ControlTeleport(mPosition + Qorv::Vector3(offset, 0.0f, 0.0f), still);
 
-    // 12.
     InitWalkerPhysics(block.mpPhysicsParamBlock, kBodyLayer, block.mfCollideRadius, block.mfTorsoHeight);
 
-    // 13. Targeting and psychokinesis.
+    // Targeting and psychokinesis.
     delete mpTargeting;
     delete mpPKTargeting;
     mpTargeting = new CGameOidAvatarTargeting(this);
@@ -341,21 +338,17 @@ uint32_t CGameOidZeth::_onInit()
     mPKThrowReleaseTimer.SetDurationSeconds(block.mfPKThrowReleaseTimeLimit);
     _setupPKEffect();
 
-    // 14.
     delete mpBrainBattle;
     mpBrainBattle = new CWiiBrainBattle(block.mpBrainBattleParams, this);
 
-    // 15.
     _jetpackInitialize();
     _initializeTargetingRendering();
     _shieldInitialize();
 
-    // 16.
     SetGameOidType(kTagZeth);
     SetGameOidFlags(0);
     AddGameOid(this);
 
-    // 17.
     SoundManager::DestroySound(mpPKCarrySound);
     SoundManager::DestroySound(mpPKTargetSound);
     SoundManager::DestroySound(mpLowHealthSound);
@@ -363,23 +356,18 @@ uint32_t CGameOidZeth::_onInit()
     mpPKTargetSound = _makePersistentSound(block.mpPKTargetSoundRef);
     mpLowHealthSound = _makePersistentSound(block.mpLowHealthWarningSound);
 
-    // 18.
     mfVisibilityRangeMultiplier = block.mfVisibilityRangeMultiplier;
 
-    // 19.
     for (CInventoryManager::EUpgradeable upgradeable : kZethUpgradeables)
         CInventoryManager::Instance()->RegisterUpgradeCallback(upgradeable, &CGameOidZeth::HandleUpgradeCallback, this);
 
-    // 20.
     const Qorv::CAnimEventIdStore* names = Qorv::CAnimEventIdStore::Instance();
     mpAnimEventId_FOOTSTEP = names ? names->Find("FOOTSTEP") : nullptr;
     mpAnimEventId_LAND = names ? names->Find("LAND") : nullptr;
 
-    // 21.
     if (auto* effect = zethReference<CEffectArchetype>(block.mpOutOfBoundEffectArchetype))
         _setupOutOfBoundEffect(effect, block.mfOutOfBoundDisplayFrequency);
 
-    // 22.
     mUpgradeNotificationTimer.SetDurationSeconds(block.mfMinNotificationInterval);
     mIdleTimer.SetDurationSeconds(block.mfIdleAnimationDelay);
     mIdleTimer.Start();
@@ -512,26 +500,23 @@ void CGameOidZeth::_onActivate()
     Qorv::CallTrace::Record("CGameOidZeth::_onActivate", GetPlayerId());
     CLocalPlayer* player = GetLocalPlayer();
 
-    // 1.
     EnablePhysicsBody();
     if (!mpWeaponSelector && player)
         mpWeaponSelector = CZethWeaponSelector::GetForController(player->GetLocalPlayerIndex());
 
-    // 2.
     if (mpCurrentWeapon)
     {
         mpCurrentWeapon->SwitchTo(IsEMPActive());
         _addWeaponToShadowMap(mpCurrentWeapon);
     }
 
-    // 3.
     if (!mFlagsB.mbInBodySnatch)
         _enableJetpackPresentation(true);
     mfJetpackFuel = 1.0f;
 
     if (mFlagsA.mbSaucerExit)
     {
-        // 4. The transition camera frames the alien dropping out of the saucer.
+        // The transition camera frames the alien dropping out of the saucer.
         if (player)
             if (CCamera* camera = player->GetCamera(CLocalPlayer::kCameraTransition))
                 if (auto* transition = static_cast<CCameraTransition*>(camera->GetAs(&CCameraTransition::s_ClassInfo)))
@@ -541,7 +526,7 @@ void CGameOidZeth::_onActivate()
     }
     else
     {
-        // 5. Activated in water: drowned (or out of the snatched body).
+        // Activated in water: drowned (or out of the snatched body).
         if (_isUnderWater() && !gbNewDebug_CheatDontDieInWater)
         {
             if (mFlagsB.mbInBodySnatch)
@@ -570,7 +555,6 @@ void CGameOidZeth::_onActivate()
         }
     }
 
-    // 6.
     mIdleTimer.Start();
 }
 
@@ -612,7 +596,6 @@ void CGameOidZeth::_onDeactivate()
 
 void CGameOidZeth::PreCollideUpdate(float dt)
 {
-    // 1.
     if (mpVisual)
     {
         if (IsActive() && !mFlagsB.mbInBodySnatch)
@@ -620,33 +603,26 @@ void CGameOidZeth::PreCollideUpdate(float dt)
         else
             mpVisual->Disable();
     }
-    // 2, 3.
     _manageBodySnatch(dt);
     _jumpCheck();
 
-    // 4. The dead skip to the shared tail.
+    // The dead skip to the shared tail.
     if (IsAvatarDead())
         _onDeath(dt);
     else
         _aliveUpdate(dt);
 
-    // 17. Throw lock.
+    // Throw lock.
     if (CLocalPlayer* player = GetLocalPlayer())
         player->SetThrowLock(_checkAction(ProtoControls::ACTION_PK_CAMERA_LOCK));
-    // 18.
     _updateAnims(dt);
-    // 19.
     if (mpPKCarrySound)
         mpPKCarrySound->MoveToPos(mPosition, dt);
     if (mpLowHealthSound)
         mpLowHealthSound->MoveToPos(mPosition, dt);
-    // 20.
     _updateJetpackPresentation(dt);
-    // 21.
     _updatePKHandEffect();
-    // 22.
     _checkCostumeChange();
-    // 23.
     if (mFlagsA.mbSaucerEntry && _checkAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
         _skipUFOEntrySequence();
     if (mFlagsA.mbSaucerExit && _checkAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
@@ -655,7 +631,7 @@ void CGameOidZeth::PreCollideUpdate(float dt)
 
 void CGameOidZeth::_aliveUpdate(float dt)
 {
-    // 5. Health.
+    // Health.
     if (!mFlagsB.mbGameplaySuspended)
     {
         const float before = mfHealth;
@@ -679,23 +655,19 @@ void CGameOidZeth::_aliveUpdate(float dt)
     {
         mpLowHealthSound->Stop();
     }
-    // 6, 7.
     _manageStunned(dt);
     ManageEMPEffect(dt);
-    // 8.
     _getAimVectorFromPointer(mAimVector, mpCurrentWeapon ? mpCurrentWeapon->IsPointerAutoAimEnabled() : false);
-    // 9.
     if (mpAnimOb)
     {
         Qorv::Quat rot;
         Qorv::muBuildQuatFromYaw(rot, mfYaw);
         mpAnimOb->SetControlPosRot(mPosition, rot);
     }
-    // 10.
     if (mpCurrentWeapon)
         mpCurrentWeapon->UpdatePosition();
     _handleWeaponLogic(dt);
-    // 11. Movement.
+    // Movement.
     if (mFlagsB.mbPKMode && mFlagsB.mbBodySnatchTransition)
     {
         _bodySnatchTransitionUpdate();
@@ -710,7 +682,6 @@ void CGameOidZeth::_aliveUpdate(float dt)
         _motionUpdate(dt);
         UpdatePhysicsBody(dt);
     }
-    // 12-15.
     _checkForWaterDeath();
     _managePK(dt);
     ManageEntryToOtherAvatarMode();

@@ -2,6 +2,8 @@
 // in the tick and does only what the rest of the alien needs now.
 #include "game/player/CGameOidZeth.h"
 
+#include "game/player/CParamBlockZeth.h"
+
 void CGameOidZeth::_updateAnims(float dt)
 {
     if (!mFlagsB.mbKnockedDown && !mFlagsB.mbBodySnatchTransition)
@@ -14,8 +16,38 @@ void CGameOidZeth::_longIdleUpdate(float)
 void CGameOidZeth::_managePK(float)
 {}
 
-void CGameOidZeth::_manageStunned(float)
-{}
+// A knocked-down alien lies while its stun time runs down on the ground, then
+// gets up, invulnerable, and takes its weapons, jetpack and psychokinesis back.
+void CGameOidZeth::_manageStunned(float dt)
+{
+    if (!mFlagsB.mbKnockedDown)
+        return;
+    if (!_groundStateIsAirborne())
+        mfStunTimeLeft -= dt;
+    if (mfStunTimeLeft > 0.0f)
+        return;
+    if (mFlagsB.mbStunned || mFlagsB.mbFellFromHeight)
+    {
+        mFlagsB.mbStunned = false;
+        mFlagsB.mbBumped = false;
+        mFlagsB.mbFellFromHeight = false;
+        mFlagsB.mbGettingUp = true;
+        mKnockdownInvulnerableTimer.Start();
+        mfStunTimeLeft = mpParams ? mpParams->mfStunGetUpTime : 0.0f;
+    }
+    else if (mFlagsB.mbGettingUp)
+    {
+        mFlagsB.mbGettingUp = false;
+        mFlagsB.mbKnockedDown = false;
+        mFlagsB.mbKnockdownForward = false;
+        if (!mFlagsB.mbInBodySnatch)
+        {
+            EnableWeapons(true);
+            EnableJetpack(true);
+        }
+        EnablePK(true);
+    }
+}
 
 void CGameOidZeth::_onDeath(float)
 {}

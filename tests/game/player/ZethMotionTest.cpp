@@ -82,6 +82,7 @@ public:
     using CGameOidLocalAvatar::_setupOutOfBoundEffect;
     using CGameOidZeth::_getDesiredFacing;
     using CGameOidZeth::_groundStateIsAirborne;
+    using CGameOidZeth::_manageStunned;
     using CGameOidZeth::_motionUpdate;
     using CGameOidZeth::mFaceTargetTimer;
     using CGameOidZeth::mfDistanceAccumulator;
@@ -429,6 +430,38 @@ TEST_F(ZethMotionTest, ABumpPushesForTheBumpTimeAndTheStickIsIgnored)
     zeth->Tick();
     EXPECT_NEAR(0.0f, zeth->mVelocity.x, 1e-3f);
     EXPECT_NEAR(0.0f, zeth->mVelocity.z, 1e-3f);
+}
+
+// The stun runs down only on the ground; then the alien gets up and has its
+// weapons, jetpack and psychokinesis back.
+TEST_F(ZethMotionTest, ABumpedAlienGetsUpOnceTheStunHasRunDownOnTheGround)
+{
+    mParams.mfStunTime = 1.0f;
+    mParams.mfStunGetUpTime = 0.5f;
+    Floor();
+    auto flier = Alien(Vector3(0, 30, 0));
+    flier->Bump(Vector3(2, 0, 0), Vector3(-5, 30, 0));
+    flier->_manageStunned(2.0f);
+    EXPECT_FLOAT_EQ(1.0f, flier->mfStunTimeLeft);
+    EXPECT_TRUE(flier->GetFlagsB().mbStunned);
+
+    auto zeth = Alien();
+    zeth->Tick(); // finds the ground
+    ASSERT_FALSE(zeth->_groundStateIsAirborne());
+    zeth->Bump(Vector3(2, 0, 0), Vector3(-5, 0, 0));
+    zeth->_manageStunned(0.6f);
+    EXPECT_TRUE(zeth->GetFlagsB().mbStunned);
+    zeth->_manageStunned(0.6f);
+    EXPECT_FALSE(zeth->GetFlagsB().mbStunned);
+    EXPECT_FALSE(zeth->GetFlagsB().mbBumped);
+    EXPECT_TRUE(zeth->GetFlagsB().mbGettingUp);
+    EXPECT_TRUE(zeth->GetFlagsB().mbJetpackDisabled);
+    zeth->_manageStunned(0.5f);
+    EXPECT_FALSE(zeth->GetFlagsB().mbKnockedDown);
+    EXPECT_FALSE(zeth->GetFlagsB().mbGettingUp);
+    EXPECT_FALSE(zeth->GetFlagsB().mbJetpackDisabled);
+    EXPECT_FALSE(zeth->GetFlagsB().mbWeaponsDisabled);
+    EXPECT_FALSE(zeth->GetFlagsB().mbPKDisabled);
 }
 
 // A car running into the alien faster than "Min Car Speed For Bump" along the
