@@ -155,6 +155,10 @@ void PointerDevice::_enable(bool on)
 void PointerDevice::_damp()
 {
     const double now = InputClock::Now();
+    // A clock that went back (another clock source took over) starts the
+    // steps afresh rather than freezing the point until it catches up.
+    if (now < mdStepTime)
+        mdStepTime = now;
     const float dt = float(now - mdStepTime);
     // Frames closer together than 1/60 s leave the point where it is. A frame
     // exactly one 60 Hz retrace after the last step (as a headless run's

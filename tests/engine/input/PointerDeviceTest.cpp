@@ -132,6 +132,21 @@ TEST_F(PointerDeviceTest, FramesCloserThanASixtiethDoNotMoveThePoint)
     EXPECT_GT(X(pointer), again);
 }
 
+// When another clock takes over and reads earlier, the point moves on from
+// the next frame instead of waiting for the clock to catch up.
+TEST_F(PointerDeviceTest, AClockThatGoesBackStartsTheStepsAfresh)
+{
+    PointerDevice* pointer = EnabledAt(0.0f);
+    Advance(100.0);
+    Poll();
+    PI::Remote(0).mLive.mfPointer[0] = 0.3f;
+    Advance(-100.0);
+    Poll();
+    Advance(1.0 / 60.0);
+    Poll();
+    EXPECT_GT(X(pointer), 0.0f);
+}
+
 TEST_F(PointerDeviceTest, SpeedIsInterpolatedBetweenTheRadii)
 {
     PointerDevice::SetDamping(0.1f, 0.5f, 1.0f, 4.0f, 0.0f);

@@ -416,6 +416,7 @@ protected:
 // after two seconds, and pointing back recovers it.
 TEST_F(PlayerInputTest, TheRemotesPointerSteersTheAliensCamera)
 {
+    ProtoControls::RecoverPointer(0); // an earlier suite may have left it lost
     CParamBlockCameraPlayer block;
     block.mTuning.mfBoomLength = 4.0f;
     block.mTuning.mfBoomSpringLength = 4.0f;
@@ -433,10 +434,10 @@ TEST_F(PlayerInputTest, TheRemotesPointerSteersTheAliensCamera)
     Input::SRemoteSample& live = Input::Remote(0).mLive;
     live.mfPointer[0] = -1.0f; // the left edge, halfway down
     live.miPointerValid = 2;
-    Frame(0);
+    for (int frame = 0; frame < 30; ++frame) // the pointer's smoothing reaches the edge
+        Frame(0);
     ASSERT_EQ(Qorv::Controls::PointerDevice::kEnabled, pointer->GetState()) << "the alien holds an enable request";
 
-    camera->Activate();
     camera->Manage(0.25f);
     const float yaw = camera->GetBoomYaw().GetValue();
     camera->Manage(0.25f);
