@@ -104,6 +104,8 @@ public:
     const CMeshArchetype* GetArchetype() const { return mpArchetype; }
     FadeState* GetFadeStates() { return maFadeStates; }
     uint8_t GetMeshFlags() const { return muMeshFlags; }
+    // Asks for a dynamic light list each time the mesh is drawn.
+    void EnableDynamicLightList() { muMeshFlags |= kMeshLit; }
     uint8_t GetMaxPointLights() const { return muMaxPointLights; }
     const Qorv::Vector3& GetVisualScale() const { return mVisualScale; }
 

@@ -26,13 +26,50 @@ void CInventoryManager::FlushLevel()
 
 void CInventoryManager::Reset()
 {
+    SUpgradeCallback callbacks[kUpgradeables];
+    for (unsigned int i = 0; i < kUpgradeables; ++i)
+        callbacks[i] = maUpgradeCallbacks[i];
     *this = CInventoryManager();
+    for (unsigned int i = 0; i < kUpgradeables; ++i)
+        maUpgradeCallbacks[i] = callbacks[i];
+}
+
+CInventoryManager::InventoryItemSpec CInventoryManager::InventoryItemSpec::Create_InventoryItemSpec(int group, int a,
+                                                                                                    int b)
+{
+    const int index = static_cast<signed char>(a);
+    const int sub = static_cast<signed char>(b);
+    InventoryItemSpec spec(kNone, 0);
+    if (index < 0 || (group != 0 && sub < 0))
+        return spec;
+    switch (group)
+    {
+    case 0:
+        spec.muSet = kGeneral;
+        spec.muIndex = static_cast<unsigned int>(index);
+        break;
+    case 1:
+        spec.muSet = kAIEvent;
+        spec.muIndex = index == 8 ? 2u : static_cast<unsigned int>(index);
+        spec.muSub = static_cast<unsigned int>(sub);
+        break;
+    case 2:
+        spec.muSet = static_cast<unsigned int>(index);
+        spec.muIndex = static_cast<unsigned int>(sub);
+        break;
+    default:
+        break;
+    }
+    return spec;
 }
 
 unsigned int* CInventoryManager::_slot(const InventoryItemSpec& spec)
 {
     if (spec.muSet == InventoryItemSpec::kGeneral)
         return spec.muIndex < kGeneralItems ? &mauGeneral[spec.muIndex] : nullptr;
+    if (spec.muSet == InventoryItemSpec::kAIEvent)
+        return spec.muIndex < kDesignerTypes && spec.muSub < kAIEventTypes ? &mauAIEvents[spec.muIndex][spec.muSub]
+                                                                            : nullptr;
     return spec.muSet < kMissionSets && spec.muIndex < kMissionData ? &mauMission[spec.muSet][spec.muIndex] : nullptr;
 }
 
@@ -177,6 +214,34 @@ void CInventoryManager::SetUpgradeableUnlocked(unsigned int upgradeable, bool un
 bool CInventoryManager::IsUpgradeableUnlocked(unsigned int upgradeable) const
 {
     return upgradeable < kUpgradeables && mabUpgradeables[upgradeable];
+}
+
+unsigned int CInventoryManager::GetUpgradeLevel(unsigned int upgradeable, unsigned short set) const
+{
+    return upgradeable < kUpgradeables && set < kUpgradeSets ? mauUpgradeLevels[upgradeable][set] : 0;
+}
+
+void CInventoryManager::SetUpgradeLevel(unsigned int upgradeable, unsigned short set, unsigned int level, bool notify)
+{
+    if (upgradeable >= kUpgradeables || set >= kUpgradeSets)
+        return;
+    const bool gained = level > mauUpgradeLevels[upgradeable][set];
+    mauUpgradeLevels[upgradeable][set] = level;
+    const SUpgradeCallback& callback = maUpgradeCallbacks[upgradeable];
+    if (gained && notify && callback.mpCallback)
+        callback.mpCallback(static_cast<EUpgradeable>(upgradeable), set, callback.mpUser);
+}
+
+void CInventoryManager::RegisterUpgradeCallback(EUpgradeable upgradeable, UpgradeCallback callback, void* user)
+{
+    if (upgradeable < kUpgradeables)
+        maUpgradeCallbacks[upgradeable] = SUpgradeCallback{callback, user};
+}
+
+void CInventoryManager::UnregisterUpgradeCallback(EUpgradeable upgradeable)
+{
+    if (upgradeable < kUpgradeables)
+        maUpgradeCallbacks[upgradeable] = SUpgradeCallback{};
 }
 
 void CInventoryManager::SetGuideHintUnlocked(unsigned int hint)

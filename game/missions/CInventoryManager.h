@@ -19,24 +19,57 @@ public:
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
-        kItemPlayTime = 37, // seconds played
+        kItemPlayTime = 37,                // seconds played
+        kItemHighestJetpackAltitude = 38,  // units above the ground
+        kItemLongestJetpackFlight = 39,    // units
+        kItemDistanceWalked = 43,          // whole units
+        kItemTotalJetpackDistance = 44,    // units
     };
 
     // Bonus unlockables: 0 stealth, 2 pick up anything, 3 invulnerable, 4 and 5
-    // unlimited fuel, 6 unlimited gun energy.
+    // unlimited fuel, 6 unlimited gun energy, 12 to 15 the alternate costumes.
     enum EUnlockable : unsigned int
     {
+        kUnlockableUnlimitedFuel = 5,
+        kUnlockableCostume1 = 12,
+        kUnlockableCostume2 = 13,
+        kUnlockableCostume3 = 14,
+        kUnlockableCostume4 = 15,
         kUnlockableCount = 32,
     };
 
-    // Names one count: a general item, or a datum of a mission set.
+    // Upgradeables with levels: 6 the alien's shield (its maximum health),
+    // 7 to 11 the psychokinesis powers.
+    enum EUpgradeable : unsigned int
+    {
+        kUpgradeableZethShield = 6,
+        kUpgradeablePKCarry = 7,
+        kUpgradeablePKHypno = 8,
+        kUpgradeablePKBodySnatch = 9,
+        kUpgradeablePKTransmog = 10,
+        kUpgradeablePKBrainBattle = 11,
+    };
+    static constexpr unsigned int kUpgradeSets = 4;
+    // Run when a set of the upgradeable gains a level.
+    using UpgradeCallback = void (*)(EUpgradeable which, unsigned short set, void* user);
+
+    // Names one count: a general item, a designer type's AI event, or a datum
+    // of a mission set.
     struct InventoryItemSpec
     {
         explicit InventoryItemSpec(EInventoryItemGeneral item) : muSet(kGeneral), muIndex(item) {}
         InventoryItemSpec(unsigned int missionSet, unsigned int datum) : muSet(missionSet), muIndex(datum) {}
         static constexpr unsigned int kGeneral = 0xFFFFFFFF;
+        static constexpr unsigned int kAIEvent = 0xFFFFFFFE;
+        static constexpr unsigned int kNone = 0xFFFFFFFD;
+        // By group: 0 general item a, 1 AI event b of designer type a (type 8
+        // counts as 2), 2 datum b of mission set a; any other group names no
+        // item. a and b are read as signed bytes, so a negative or large value
+        // names no item either.
+        static InventoryItemSpec Create_InventoryItemSpec(int group, int a, int b);
         unsigned int muSet;
         unsigned int muIndex;
+        unsigned int muSub = 0;
     };
 
     static CInventoryManager* Instance() { return &sInstance; }
@@ -82,6 +115,18 @@ public:
     void SetLandingZoneMask(unsigned int mask) { muLandingZoneMask = mask; }
     void SetUpgradeableUnlocked(unsigned int upgradeable, bool unlocked);
     bool IsUpgradeableUnlocked(unsigned int upgradeable) const;
+    // Level of one upgrade set (0 outside the tables). Raising it runs the
+    // upgradeable's callback unless notify is false; lowering never does.
+    unsigned int GetUpgradeLevel(unsigned int upgradeable, unsigned short set) const;
+    void SetUpgradeLevel(unsigned int upgradeable, unsigned short set, unsigned int level, bool notify = true);
+    // One callback per upgradeable: a second registration replaces the first.
+    // Callbacks survive Reset (their owners outlive a new game's counts).
+    void RegisterUpgradeCallback(EUpgradeable upgradeable, UpgradeCallback callback, void* user);
+    void UnregisterUpgradeCallback(EUpgradeable upgradeable);
+    bool HasUpgradeCallback(unsigned int upgradeable) const
+    {
+        return upgradeable < kUpgradeables && maUpgradeCallbacks[upgradeable].mpCallback;
+    }
     void SetGuideHintUnlocked(unsigned int hint);
     uint64_t GetGuideHintMask() const { return mullGuideHints; }
     // After a save record has been applied.
@@ -103,6 +148,13 @@ private:
     uint64_t maullEnergyCells[kMaps] = {};
     unsigned int muLandingZoneMask = 0;
     bool mabUpgradeables[kUpgradeables] = {};
+    unsigned int mauUpgradeLevels[kUpgradeables][kUpgradeSets] = {};
+    struct SUpgradeCallback
+    {
+        UpgradeCallback mpCallback = nullptr;
+        void* mpUser = nullptr;
+    };
+    SUpgradeCallback maUpgradeCallbacks[kUpgradeables] = {};
     uint64_t mullGuideHints = 0;
     static CInventoryManager sInstance;
 };

@@ -1,42 +1,205 @@
 #include "game/player/CGameOidZeth.h"
 
+#include <cstdio>
+#include <initializer_list>
+
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/Scalar.h"
+#include "engine/gfx/device/GfxObject.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectSubHelper.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/media/CCutscene.h"
+#include "framework/motion/MotionManager.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/physics/CWaterHeightManager.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/visual/CDynamicShadow.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CTextureSelector.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "framework/visual/CVisualObject.h"
 #include "game/main/CGameModeMain.h"
+#include "game/player/CCameraAvatar.h"
+#include "game/player/CCameraTransition.h"
+#include "game/player/CGameOidAvatarTargeting.h"
 #include "game/player/CLocalPlayer.h"
+#include "game/player/CParamBlockZeth.h"
+#include "game/player/CWiiBrainBattle.h"
+#include "game/player/CZethMotionFlightController.h"
+#include "game/player/CZethWeaponSelector.h"
+#include "game/player/ProtoControls.h"
+#include "game/props/CGameOidProp.h"
+#include "game/weapons/CParamBlockWeapon.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidZeth)
 
+EventDefinition CGameOidZeth::sEnterBodySnatch("Enter_BodySnatch", CGameOidZeth::s_ClassInfo);
+EventDefinition CGameOidZeth::sLeaveBodySnatch("Leave_BodySnatch", CGameOidZeth::s_ClassInfo);
+EventDefinition CGameOidZeth::sRespawnEvent("PlayerRespawn", CGameOidZeth::s_ClassInfo);
+EventDefinition CGameOidZeth::sKnockedDownEvent("KnockedDown", CGameOidZeth::s_ClassInfo);
+EventDefinition CGameOidZeth::sPKThrowEvent("Throw", CGameOidZeth::s_ClassInfo);
+
+const char* CGameOidZeth::mpAnimEventId_FOOTSTEP = nullptr;
+const char* CGameOidZeth::mpAnimEventId_LAND = nullptr;
 uint32_t CGameOidZeth::suZethDebugCount = 0;
+
+bool gbNewDebug_CheatDontDieInWater = false;
 
 namespace {
 
-// Until the alien's tuning block is read: its health, collision radius and
-// torso height.
-constexpr float kZethStandInHealth = 100.0f;
-constexpr float kZethStandInCollideRadius = 0.5f;
-constexpr float kZethStandInTorsoHeight = 1.0f;
+constexpr uint32_t kZethShadowRasterSize = 256;
+constexpr uint32_t kZethShadowReceivers = 120;
+constexpr unsigned int kCostumeNameSize = 64;
+
+const char* const kZethWeaponNames[CGameOidZeth::kNumWeapons] = {
+    "zapper", "disintegrator", "deepprobe", "ionmine", "shrinkray", "zombiegun", "balllightning",
+};
+
+const char* const kZethModeTagNames[] = {
+    "HUD_MODE_INVALID_NAME", "HUD_MODE_PK",        "HUD_MODE_PKTARGET",        "HUD_MODE_PKCARRY",
+    "HUD_MODE_PKHYPNO",      "HUD_MODE_PKEXTRACT", "HUD_MODE_PKTRANSMOGRIFY", "HUD_MODE_PKBODYSNATCH",
+};
+
+// Animations that play once, and the ones held on the frame that is set.
+const char* const kZethOneShotAnims[] = {
+    "death",          "death_fall_start",   "death_fall_land",   "death_water",     "Jump",
+    "land",           "fly",                "fly_horizontal",    "knockdown",       "knockdownforward",
+    "getup",          "getupforward",       "pk_push_partial",   "weaponup_partial", "weapondown_partial",
+    "aimup_partial",  "aimdown_partial",    "aimleft_partial",   "aimright_partial",
+};
+const char* const kZethLoopedAnims[] = {"turn_left_cycle", "turn_right_cycle"};
+const char* const kZethPausedAnims[] = {
+    "aimup_partial", "aimdown_partial", "aimleft_partial", "aimright_partial", "turn_left_start", "turn_right_start",
+};
+
+const CInventoryManager::EUpgradeable kZethUpgradeables[] = {
+    CInventoryManager::kUpgradeableZethShield,   CInventoryManager::kUpgradeablePKCarry,
+    CInventoryManager::kUpgradeablePKHypno,      CInventoryManager::kUpgradeablePKBodySnatch,
+    CInventoryManager::kUpgradeablePKTransmog,   CInventoryManager::kUpgradeablePKBrainBattle,
+};
+
+template <class T>
+T* zethReference(void* object)
+{
+    return ObjectReferenceAs<T>(object);
+}
+
+CSoundArchetype* zethSound(CSoundArchetype* archetype)
+{
+    return zethReference<CSoundArchetype>(archetype);
+}
+
+// Maximum health at the shield upgrade's current level.
+float zethMaxHealthForShield(const CParamBlockZeth& block)
+{
+    switch (CInventoryManager::Instance()->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0))
+    {
+    case 0:
+        return block.mfMaxHealthBase;
+    case 1:
+        return block.mfMaxHealthLevel1;
+    default:
+        return block.mfMaxHealthLevel2;
+    }
+}
+
+CParamBlockWeapon* zethWeaponBlock(CNamedObject* block)
+{
+    return block ? static_cast<CParamBlockWeapon*>(block->GetAs(&CParamBlockWeapon::s_ClassInfo)) : nullptr;
+}
+
+CMesh* zethMeshOf(CVisual* visual)
+{
+    return visual ? static_cast<CMesh*>(visual->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+}
+
+void zethPlayAt(CSoundArchetype* archetype, const Qorv::Vector3& pos)
+{
+    if (CSoundArchetype* sound = zethSound(archetype))
+        SoundManager::PlayFireAndForget(sound, pos, 1.0f);
+}
 
 } // namespace
 
-CGameOidZeth::CGameOidZeth() : CGameOidLocalAvatar(true)
+void CGameOidZeth::PKGameObjectListener::OnGameObjectDestroyed(CGameObject* object)
 {
+    if (mpZeth && object && static_cast<CGameObject*>(mpZeth->mpPKTarget) == object)
+    {
+        mpZeth->mpPKTarget = nullptr;
+        mpZeth->ClearPKMode(true);
+    }
+}
+
+CGameOidZeth::CGameOidZeth() : CGameOidLocalAvatar(true), mFlagsA{}, mFlagsB{}, mPKTargetListener(this)
+{
+    mAimYaw.SetAngleMode(true);
+    mAimPitch.SetAngleMode(true);
+    mFaceTargetTimer.SetDuration(0);
+    mActionLockoutTimer.SetDuration(kActionLockoutMs);
+    mShieldFlashTimer.SetDuration(kShieldFlashMs);
+    mLastShotTimer.SetDuration(kLastShotMs);
+    mEMPClickTimer.SetDuration(kEMPClickMs);
+    mfJetpackFuel = 0.0f;
+    mfGroundSpeed = 0.0f;
+    mfMotionYaw = 0.0f;
+    mVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    mbGroundStateFlag = true;
     ++suZethDebugCount;
 }
 
 CGameOidZeth::~CGameOidZeth()
 {
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (inventory)
+        for (CInventoryManager::EUpgradeable upgradeable : kZethUpgradeables)
+            inventory->UnregisterUpgradeCallback(upgradeable);
     RemoveGameOid(this);
+    _destroyPlayerMarker();
+    _jetpackDestroy();
+    if (mpPKTarget)
+        mpPKTarget->RemoveListener(&mPKTargetListener);
+    delete mpPKSlamTarget;
+    mpPKSlamTarget = nullptr;
+    delete mpShieldFront;
+    mpShieldFront = nullptr;
+    delete mpShieldBack;
+    mpShieldBack = nullptr;
+    SoundManager::DestroySound(mpPKCarrySound);
+    SoundManager::DestroySound(mpPKTargetSound);
+    SoundManager::DestroySound(mpLowHealthSound);
+    mpPKCarrySound = mpPKTargetSound = mpLowHealthSound = nullptr;
+    delete mpTargeting;
+    delete mpPKTargeting;
+    mpTargeting = mpPKTargeting = nullptr;
+    _destroyWeaponNames();
+    CVisual::DestroyObject(mpPKEffect);
+    mpPKEffect = nullptr;
+    mpSnatchedHuman = nullptr; // no body is snatched yet, so none is listened to
+    delete mpBrainBattle;
+    mpBrainBattle = nullptr;
+    mpWeaponSelector = nullptr;
+    for (const EventDefinition* event :
+         {&sEnterBodySnatch, &sLeaveBodySnatch, &sRespawnEvent, &sKnockedDownEvent, &sPKThrowEvent})
+        Qorv::UnregisterAllReceiversForEvent(MakeEventID(*event));
     --suZethDebugCount;
+    delete mpSubAnimHelper;
+    mpSubAnimHelper = nullptr;
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
     mpAnimOb = nullptr;
+    _jetpackDestroy(); // harmless: its objects are gone
+    if (CWeaponShrinkRay::GetFirstLocalPlayerRay() == &mShrinkRay)
+        CWeaponShrinkRay::SetFirstLocalPlayerRay(nullptr);
+    // The weapons go in reverse order as members, then the base.
 }
 
 // A cast to an animated-object class yields the alien's animated object.
@@ -49,15 +212,71 @@ void* CGameOidZeth::GetAs(const void* classInfo)
     return mpAnimOb ? mpAnimOb->GetAs(classInfo) : nullptr;
 }
 
+// ---- initialisation ----
+
 uint32_t CGameOidZeth::_onInit()
 {
-    const uint32_t result = CGameOidLocalAvatar::_onInit();
-    if (result != 0)
-        return result;
-    mfMaxHealth = kZethStandInHealth;
-    mfHealth = kZethStandInHealth;
+    // 1. Tuning; a level without the alien's block gets the edited defaults.
+    mpParams = CGameModeMain::spMain ? CGameModeMain::spMain->GetZethParams() : nullptr;
+    if (!mpParams)
+    {
+        if (!mpOwnedParams)
+            mpOwnedParams.reset(new CParamBlockZeth());
+        mpParams = mpOwnedParams.get();
+    }
+    const CParamBlockZeth& block = *mpParams;
+
+    // 2, 3. Health by the shield upgrade; regeneration; warning levels.
+    mfMaxHealth = zethMaxHealthForShield(block);
+    mfHealth = mfMaxHealth;
+    SetRegenParameters(block.mfRegenerationDelay, block.mfRegenerationRate);
+    _updateHealthLevels();
+
+    // 4. Knockdown timers.
+    mKnockdownInvulnerableTimer.SetDurationSeconds(block.mfKnockdownInvulnerableTime);
+    mKnockdownDebounceTimer.SetDurationSeconds(block.mfKnockdownDebounceTime);
+
+    // 5. Weapons, the zapper in hand.
+    mpCurrentWeapon = nullptr;
+    meCurrentWeapon = kWeaponNone;
+    CNamedObject* const blocks[kNumWeapons] = {
+        block.mpZapperParamBlock,   block.mpDisintegratorParamBlock, block.mpDeepProbeParamBlock,
+        block.mpIonMineParamBlock,  block.mpShrinkRayParamBlock,     block.mpZombieGunParamBlock,
+        block.mpBallLightningParamBlock,
+    };
+    CWeapon* const weapons[kNumWeapons] = {&mZapper,    &mDisintegrator, &mDeepProbe,    &mIonMine,
+                                           &mShrinkRay, &mZombieGun,     &mBallLightning};
+    for (unsigned int i = 0; i < kNumWeapons; ++i)
+    {
+        weapons[i]->Initialize(this, zethWeaponBlock(blocks[i]), false);
+        mapWeapons[i] = weapons[i];
+    }
+    if (!CWeaponShrinkRay::GetFirstLocalPlayerRay())
+        CWeaponShrinkRay::SetFirstLocalPlayerRay(&mShrinkRay);
+    _changeWeapon(kWeaponZapper);
+
+    // 6. Script names of the weapons.
+    _destroyWeaponNames();
+    mpWeaponNameEntries = new WeaponNameEntries(&Qorv::Memory::DefaultToken);
+    mpWeaponNames = new WeaponNameTable(mpWeaponNameEntries);
+    for (unsigned int i = 0; i < kNumWeapons; ++i)
+        mpWeaponNames->Add(kZethWeaponNames[i], static_cast<EWeaponType>(i), false);
+
+    // 7.
+    mFaceTargetTimer.SetDuration(kFaceTargetMs);
+
+    // 8.
     _initVisual();
 
+    // 9. The marker over the alien in two-player games.
+    if (auto* marker = zethReference<CVisualArchetype>(block.mpPlayerMarkerArchetype))
+        if (CVisual* visual = marker->MakeVisual())
+        {
+            mpPlayerMarkerVisual = visual;
+            mpPlayerMarker = static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo));
+        }
+
+    // 10, 11. The start point, each live alien 10 units further along x.
     const Qorv::Vector3 still(0.0f, 0.0f, 0.0f);
     Qorv::Vector3 start(0.0f, 0.0f, 0.0f);
     Qorv::Quat facing;
@@ -68,57 +287,487 @@ uint32_t CGameOidZeth::_onInit()
     }
     ControlTeleport(start, facing, still);
     Qorv::muGetHeadingVecFromYaw(mAimVector, mfYaw);
-    // Each live alien stands further along x, so that players do not meet.
     const float offset = kStartSpacing * static_cast<float>(suZethDebugCount);
     ControlTeleport(mPosition + Qorv::Vector3(offset, 0.0f, 0.0f), still);
 
-    InitWalkerPhysics(nullptr, kBodyLayer, kZethStandInCollideRadius, kZethStandInTorsoHeight);
+    // 12.
+    InitWalkerPhysics(block.mpPhysicsParamBlock, kBodyLayer, block.mfCollideRadius, block.mfTorsoHeight);
+
+    // 13. Targeting and psychokinesis.
+    delete mpTargeting;
+    delete mpPKTargeting;
+    mpTargeting = new CGameOidAvatarTargeting(this);
+    mpPKTargeting = new CGameOidAvatarTargeting(this);
+    mfPKCarryTime = 0.0f;
+    miPKAbility = kPKAbilityNone;
+    mPKThrowReleaseTimer.SetDurationSeconds(block.mfPKThrowReleaseTimeLimit);
+    _setupPKEffect();
+
+    // 14.
+    delete mpBrainBattle;
+    mpBrainBattle = new CWiiBrainBattle(block.mpBrainBattleParams, this);
+
+    // 15.
+    _jetpackInitialize();
+    _initializeTargetingRendering();
+    _shieldInitialize();
+
+    // 16.
     SetGameOidType(kTagZeth);
     SetGameOidFlags(0);
     AddGameOid(this);
+
+    // 17.
+    SoundManager::DestroySound(mpPKCarrySound);
+    SoundManager::DestroySound(mpPKTargetSound);
+    SoundManager::DestroySound(mpLowHealthSound);
+    mpPKCarrySound = _makePersistentSound(block.mpPKPickupSoundRef);
+    mpPKTargetSound = _makePersistentSound(block.mpPKTargetSoundRef);
+    mpLowHealthSound = _makePersistentSound(block.mpLowHealthWarningSound);
+
+    // 18.
+    mfVisibilityRangeMultiplier = block.mfVisibilityRangeMultiplier;
+
+    // 19.
+    for (CInventoryManager::EUpgradeable upgradeable : kZethUpgradeables)
+        CInventoryManager::Instance()->RegisterUpgradeCallback(upgradeable, &CGameOidZeth::HandleUpgradeCallback, this);
+
+    // 20.
+    mpAnimEventId_FOOTSTEP = "FOOTSTEP";
+    mpAnimEventId_LAND = "LAND";
+
+    // 21.
+    if (auto* effect = zethReference<CEffectArchetype>(block.mpOutOfBoundEffectArchetype))
+        _setupOutOfBoundEffect(effect, block.mfOutOfBoundDisplayFrequency);
+
+    // 22.
+    mUpgradeNotificationTimer.SetDurationSeconds(block.mfMinNotificationInterval);
+    mIdleTimer.SetDurationSeconds(block.mfIdleAnimationDelay);
+    mIdleTimer.Start();
     return 0;
+}
+
+CSound* CGameOidZeth::_makePersistentSound(CSoundArchetype* archetype)
+{
+    CSoundArchetype* sound = zethSound(archetype);
+    return sound ? SoundManager::CreatePersistent(sound) : nullptr;
+}
+
+void CGameOidZeth::_updateHealthLevels()
+{
+    mfLowHealthLevel = mpParams->mfHealthWarningThresholdRatio * mfMaxHealth;
+    mfHealthHideLevel = mpParams->mfHealthHiddenThresholdRatio * mfMaxHealth;
+}
+
+void CGameOidZeth::_destroyWeaponNames()
+{
+    delete mpWeaponNames; // empties the table into its allocator
+    mpWeaponNames = nullptr;
+    delete mpWeaponNameEntries;
+    mpWeaponNameEntries = nullptr;
+}
+
+void CGameOidZeth::_destroyPlayerMarker()
+{
+    CVisual::DestroyObject(mpPlayerMarkerVisual);
+    mpPlayerMarkerVisual = nullptr;
+    mpPlayerMarker = nullptr;
+}
+
+uint8_t CGameOidZeth::_selectedCostume()
+{
+    const CInventoryManager* inventory = CInventoryManager::Instance();
+    uint8_t costume = 0;
+    const CInventoryManager::EUnlockable costumes[] = {
+        CInventoryManager::kUnlockableCostume1, CInventoryManager::kUnlockableCostume2,
+        CInventoryManager::kUnlockableCostume3, CInventoryManager::kUnlockableCostume4};
+    for (uint8_t i = 0; i < 4; ++i)
+        if (inventory->IsUnlockableSelected(costumes[i]))
+            costume = static_cast<uint8_t>(i + 1); // the last selected one wins
+    return costume;
 }
 
 void CGameOidZeth::_initVisual()
 {
+    muCostume = _selectedCostume();
+    CGameModeMain* mode = CGameModeMain::spMain;
     CVisualArchetype* archetype = nullptr;
-    if (CGameModeMain::spMain)
-        if (CNamedObject* named = CGameModeMain::spMain->GetZethAnimObjectArchetype())
-            archetype = static_cast<CVisualArchetype*>(named->GetAs(&CVisualArchetype::s_ClassInfo));
+    if (mode)
+        archetype = muCostume == 0 ? zethReference<CVisualArchetype>(mode->GetZethAnimObjectArchetype())
+                                   : zethReference<CVisualArchetype>(mode->GetAltZethAnimObjectArchetype());
     CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    CAnimObject* figure = visual ? static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo)) : nullptr;
+    auto* figure = visual ? static_cast<CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo)) : nullptr;
     if (visual && !figure)
     {
         CVisual::DestroyObject(visual); // not an animated figure
         visual = nullptr;
     }
+    if (figure && muCostume != 0)
+        CTextureSelector::SetTextureSelection(figure->GetGfxObject(), static_cast<unsigned char>(muCostume - 1));
     mpVisual = visual;
     mpAnimOb = figure;
+    delete mpSubAnimHelper;
+    mpSubAnimHelper = figure ? new CAnimObjectSubHelper(figure) : nullptr;
+
+    // Weapons in the right hand.
+    const CParamBlockZeth& block = *mpParams;
+    const Qorv::Vector3 rotation = block.mWeaponAttachmentRotation * Qorv::kRadiansPerDegree;
+    for (CWeapon* weapon : mapWeapons)
+        if (weapon)
+            weapon->AttachToBone(figure, block.miBoneIdxRightHand, block.mWeaponAttachmentOffset, rotation);
+    if (mpCurrentWeapon)
+        mpCurrentWeapon->UpdatePosition();
+
     if (!figure)
         return;
     Qorv::Quat rot;
     Qorv::muBuildQuatFromYaw(rot, mfYaw);
     figure->SetControlPosRot(mPosition, rot);
-    figure->RequestAnim("idle", 0.0f);
+    for (const char* name : kZethOneShotAnims)
+        figure->SetAnimLooping(name, 0);
+    for (const char* name : kZethLoopedAnims)
+        figure->SetAnimLooping(name, 1);
+    for (const char* name : kZethPausedAnims)
+        figure->SetAnimPause(name, 1);
+    figure->EnableDynamicLightList();
+    figure->mpListener = this;
+    if (CDynamicShadow* shadow = figure->GetDynamicShadow())
+    {
+        shadow->Initialize(kZethShadowRasterSize, kZethShadowReceivers);
+        _addWeaponToShadowMap(mpCurrentWeapon);
+    }
+    else
+    {
+        figure->CreateShadowBlob();
+    }
 }
+
+CVisualObject* CGameOidZeth::CreateIGCZethVisualObject()
+{
+    CGameModeMain* mode = CGameModeMain::spMain;
+    if (!mode)
+        return nullptr;
+    const uint8_t costume = _selectedCostume();
+    auto* archetype = costume == 0 ? zethReference<CVisualArchetype>(mode->GetIGCZethAnimObjectArchetype())
+                                   : zethReference<CVisualArchetype>(mode->GetAltIGCZethAnimObjectArchetype());
+    CVisualObject* object = archetype ? archetype->MakeVisualObject() : nullptr;
+    if (object && costume != 0)
+        if (CMesh* mesh = zethMeshOf(object->GetVisual()))
+            CTextureSelector::SetTextureSelection(mesh->GetGfxObject(), static_cast<unsigned char>(costume - 1));
+    return object;
+}
+
+// ---- enable, activation ----
+
+void CGameOidZeth::_onEnable()
+{
+    CGameOidLocalAvatar::_onEnable();
+}
+
+void CGameOidZeth::_onDisable()
+{
+    CGameOidLocalAvatar::_onDisable();
+    mFlagsB.mbBodySnatchTransition = false;
+}
+
+void CGameOidZeth::_onActivate()
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_onActivate", GetPlayerId());
+    CLocalPlayer* player = GetLocalPlayer();
+
+    // 1.
+    EnablePhysicsBody();
+    if (!mpWeaponSelector && player)
+        mpWeaponSelector = CZethWeaponSelector::GetForController(player->GetLocalPlayerIndex());
+
+    // 2.
+    if (mpCurrentWeapon)
+    {
+        mpCurrentWeapon->SwitchTo(IsEMPActive());
+        _addWeaponToShadowMap(mpCurrentWeapon);
+    }
+
+    // 3.
+    if (!mFlagsB.mbInBodySnatch)
+        _enableJetpackPresentation(true);
+    mfJetpackFuel = 1.0f;
+
+    if (mFlagsA.mbSaucerExit)
+    {
+        // 4. The transition camera frames the alien dropping out of the saucer.
+        if (player)
+            if (CCamera* camera = player->GetCamera(CLocalPlayer::kCameraTransition))
+                if (auto* transition =
+                        static_cast<CCameraTransition*>(camera->GetAs(&CCameraTransition::s_ClassInfo)))
+                    transition->SetCameraTarget(this);
+        ClearPKMode(true);
+        mFlagsB.mbPKDisabled = true;
+    }
+    else
+    {
+        // 5. Activated in water: drowned (or out of the snatched body).
+        if (_isUnderWater() && !gbNewDebug_CheatDontDieInWater)
+        {
+            if (mFlagsB.mbInBodySnatch)
+                ReleaseBodySnatch();
+            else
+            {
+                mFlagsA.mbDiedInWater = true;
+                Die(static_cast<EInflictorType>(-1));
+            }
+            zethPlayAt(mpParams->mpSplashSoundRef, mPosition);
+        }
+        if (!mFlagsA.mbDiedInWater)
+        {
+            if (player)
+            {
+                player->SwitchCam(CLocalPlayer::kCameraZeth, -1.0f, true);
+                if (player->GetCurrentCameraType() != CLocalPlayer::kCameraNone)
+                    if (CCamera* camera = player->GetCamera(CLocalPlayer::kCameraZeth))
+                        if (auto* avatarCamera =
+                                static_cast<CCameraAvatar*>(camera->GetAs(&CCameraAvatar::s_ClassInfo)))
+                            avatarCamera->SnapBehindAvatar();
+            }
+            mFlagsB.mbPKDisabled = false;
+            if (mpAnimOb)
+                mpAnimOb->RequestAnim("idle", 0.0f);
+        }
+    }
+
+    // 6.
+    mIdleTimer.Start();
+}
+
+bool CGameOidZeth::_isUnderWater() const
+{
+    const CWaterHeightManager* water = CWaterHeightManager::Instance();
+    return water && mPosition.y < water->GetWaterHeight(mPosition.x, mPosition.z);
+}
+
+void CGameOidZeth::_onDeactivate()
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_onDeactivate", GetPlayerId());
+    _setRidingVehicle(nullptr);
+    if (mpCurrentWeapon)
+        _weaponSwitchFrom(mpCurrentWeapon, true);
+    _enableJetpackPresentation(false);
+    mFlagsB.mbFacingCamera = false;
+    ClearPKMode(true);
+    _clearZethSelectMode();
+    if (mpLowHealthSound)
+        mpLowHealthSound->Stop();
+    if (mpFlightController)
+    {
+        MotionManager::DestroyMotionController(this, true, true); // the manager owns the controller
+        mFlagsA.mbMechEntryLeap = false;
+        SetControlledJetpack(false);
+        mpFlightController = nullptr;
+        mFlagsA.mbMotionControlled = false;
+        mFlagsA.mbSaucerEntry = false;
+        mFlagsA.mbSaucerExit = false;
+        mFlagsA.mbMechEntry = false;
+    }
+    DisablePhysicsBody();
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->SetThrowLock(false);
+}
+
+// ---- the tick ----
 
 void CGameOidZeth::PreCollideUpdate(float dt)
 {
-    ManageEMPEffect(dt);
+    // 1.
     if (mpVisual)
     {
-        if (IsActive())
+        if (IsActive() && !mFlagsB.mbInBodySnatch)
             mpVisual->Enable();
         else
             mpVisual->Disable();
     }
+    // 2, 3.
+    _manageBodySnatch(dt);
+    _jumpCheck();
+
+    // 4. The dead skip to the shared tail.
+    if (IsAvatarDead())
+        _onDeath(dt);
+    else
+        _aliveUpdate(dt);
+
+    // 17. Throw lock.
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->SetThrowLock(_checkAction(ProtoControls::ACTION_PK_CAMERA_LOCK));
+    // 18.
+    _updateAnims(dt);
+    // 19.
+    if (mpPKCarrySound)
+        mpPKCarrySound->MoveToPos(mPosition, dt);
+    if (mpLowHealthSound)
+        mpLowHealthSound->MoveToPos(mPosition, dt);
+    // 20.
+    _updateJetpackPresentation(dt);
+    // 21.
+    _updatePKHandEffect();
+    // 22.
+    _checkCostumeChange();
+    // 23.
+    if (mFlagsA.mbSaucerEntry && _checkAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
+        _skipUFOEntrySequence();
+    if (mFlagsA.mbSaucerExit && _checkAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
+        _skipUFOExitSequence();
+}
+
+void CGameOidZeth::_aliveUpdate(float dt)
+{
+    // 5. Health.
+    if (!mFlagsB.mbGameplaySuspended)
+    {
+        const float before = mfHealth;
+        UpdateHealthRegen(dt);
+        if (before < mfMaxHealth && mfHealth >= mfMaxHealth)
+            zethPlayAt(mpParams->mpShieldRechargeSound, mPosition);
+        if (mpLowHealthSound)
+        {
+            if (mfHealth < mfLowHealthLevel && !CCutscene::GetActiveCutscene())
+            {
+                if (!mFlagsB.mbInBodySnatch)
+                    mpLowHealthSound->Play();
+            }
+            else
+            {
+                mpLowHealthSound->Stop();
+            }
+        }
+    }
+    else if (mpLowHealthSound)
+    {
+        mpLowHealthSound->Stop();
+    }
+    // 6, 7.
+    _manageStunned(dt);
+    ManageEMPEffect(dt);
+    // 8.
+    _getAimVectorFromPointer(mAimVector, mpCurrentWeapon ? mpCurrentWeapon->IsPointerAutoAimEnabled() : false);
+    // 9.
     if (mpAnimOb)
     {
         Qorv::Quat rot;
         Qorv::muBuildQuatFromYaw(rot, mfYaw);
         mpAnimOb->SetControlPosRot(mPosition, rot);
     }
+    // 10.
+    if (mpCurrentWeapon)
+        mpCurrentWeapon->UpdatePosition();
+    _handleWeaponLogic(dt);
+    // 11. Movement.
+    if (mFlagsB.mbPKMode && mFlagsB.mbBodySnatchTransition)
+    {
+        _bodySnatchTransitionUpdate();
+        UpdatePhysicsBody(dt);
+    }
+    else if (IsPhysicsBodyDynamic())
+    {
+        UpdateFromPhysicsBody();
+    }
+    else
+    {
+        _motionUpdate(dt);
+        UpdatePhysicsBody(dt);
+    }
+    // 12-15.
+    _checkForWaterDeath();
+    _managePK(dt);
+    ManageEntryToOtherAvatarMode();
+    if (!mFlagsB.mbPKMode)
+        _longIdleUpdate(dt);
 }
+
+void CGameOidZeth::_bodySnatchTransitionUpdate()
+{
+    if (!mpPKTarget)
+        return;
+    const float duration = mpParams->mfBodysnatchTransitionDuration;
+    const float r = duration > 0.0f ? mfBodySnatchTransitionTime / duration : 1.0f;
+    const float w = r * r;
+    Qorv::Vector3 target;
+    mpPKTarget->GetProvidedPos(target);
+    mPosition = target * w + mBodySnatchTransitionStart * (1.0f - w);
+    const float fadeStart = mpParams->mfBodysnatchTransFadeStart;
+    if (mpVisual && mfBodySnatchTransitionTime > fadeStart && duration > fadeStart)
+    {
+        float alpha = 255.0f * (1.0f - (mfBodySnatchTransitionTime - fadeStart) / (duration - fadeStart));
+        alpha = alpha < 0.0f ? 0.0f : alpha > 255.0f ? 255.0f : alpha;
+        mpVisual->SetAlpha(static_cast<unsigned char>(alpha));
+    }
+}
+
+void CGameOidZeth::_updatePKHandEffect()
+{
+    if (!mpPKEffect)
+        return;
+    if (mFlagsB.mbPKMode && !mFlagsB.mbBodySnatchTransition && !mFlagsB.mbPKDisabled)
+    {
+        mpPKEffect->Enable();
+        if (mFlagsB.mbInBodySnatch)
+            CGameOid::MoveVisualToBone(mpPKEffect, mpAnimOb, mpParams->miPKEffectBodysnatchAttachBoneIdx,
+                                       mPKEffectSnatchedMatrix);
+        else
+            CGameOid::MoveVisualToBone(mpPKEffect, zethMeshOf(mpVisual), mpParams->miPKEffectAttachBoneIdx,
+                                       mPKEffectMatrix);
+    }
+    else
+    {
+        mpPKEffect->Disable();
+    }
+}
+
+void CGameOidZeth::_checkCostumeChange()
+{
+    const uint8_t costume = _selectedCostume();
+    // A snatched body keeps its look; the change waits for the alien's own figure.
+    if (costume == muCostume || static_cast<CVisual*>(mpAnimOb) != mpVisual)
+        return;
+    muCostume = costume;
+    char animation[kCostumeNameSize] = {};
+    if (mpAnimOb)
+        if (const char* name = mpAnimOb->GetCurAnimRefName())
+            std::snprintf(animation, sizeof animation, "%s", name);
+    _enableJetpackPresentation(false);
+    delete mpSubAnimHelper;
+    mpSubAnimHelper = nullptr;
+    CVisual::DestroyObject(mpVisual);
+    mpVisual = nullptr;
+    mpAnimOb = nullptr;
+    _initVisual();
+    _enableJetpackPresentation(IsActive() && !mFlagsB.mbInBodySnatch);
+    _updateAnims(kCostumeChangeAnimStep);
+    if (mpAnimOb)
+    {
+        mpAnimOb->ForcePose();
+        if (animation[0])
+            mpAnimOb->RequestAnim(animation, 0.0f);
+    }
+}
+
+void CGameOidZeth::_skipUFOEntrySequence()
+{
+    _skipSequence();
+}
+
+void CGameOidZeth::_skipUFOExitSequence()
+{
+    _skipSequence();
+}
+
+void CGameOidZeth::_skipSequence()
+{
+    if (mpFlightController)
+        mpFlightController->SkipToEnd();
+    if (const CLocalPlayer* player = GetLocalPlayer())
+        ProtoControls::StopVibration(player->GetLocalPlayerIndex());
+}
+
+// ---- queries and switches ----
 
 void CGameOidZeth::GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw)
 {
@@ -126,41 +775,105 @@ void CGameOidZeth::GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw)
     yaw = mfYaw;
 }
 
-void CGameOidZeth::_onActivate()
+void CGameOidZeth::Translate(const Qorv::Vector3& offset)
 {
-    Qorv::CallTrace::Record("CGameOidZeth::_onActivate", GetPlayerId());
-    EnablePhysicsBody();
-    if (CLocalPlayer* player = GetLocalPlayer())
-        player->SwitchCam(CLocalPlayer::kCameraZeth, -1.0f, true);
-    if (mpAnimOb)
-        mpAnimOb->RequestAnim("idle", 0.0f);
+    mPosition.y += offset.y;
+    if (mPosition.y < 0.0f)
+        mPosition.y = 0.0f;
 }
 
-void CGameOidZeth::_onDeactivate()
+int CGameOidZeth::GetPhysicalState() const
 {
-    Qorv::CallTrace::Record("CGameOidZeth::_onDeactivate", GetPlayerId());
-    ClearPKMode(true);
-    DisablePhysicsBody();
+    if (mfHealth <= 0.0f)
+        return kPhysicalDead;
+    if (mFlagsB.mbKnockedDown)
+        return kPhysicalKnockedDown;
+    return kPhysicalNormal;
 }
 
-void CGameOidZeth::_takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType)
+int CGameOidZeth::GetZethMode() const
 {
-    Qorv::CallTrace::Record("CGameOidZeth::_takeDamage", static_cast<int>(amount));
-    mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
+    if (!mFlagsB.mbPKMode)
+        return kModeNormal;
+    switch (miPKAbility)
+    {
+    case kPKAbilityTarget:
+        return kModePKTarget;
+    case kPKAbilityCarry:
+        return kModePKCarry;
+    case kPKAbilityHypnotize:
+        return kModePKHypnotize;
+    case kPKAbilityExtract:
+        return kModePKExtract;
+    case kPKAbilityTransmogrify:
+        return kModePKTransmogrify;
+    case kPKAbilityBodySnatch:
+        return kModePKBodySnatch;
+    default:
+        return kModePK;
+    }
 }
 
-void CGameOidZeth::ReleaseBodySnatch()
+const char* CGameOidZeth::GetZethModeTagName() const
 {
-    Qorv::CallTrace::Record("CGameOidZeth::ReleaseBodySnatch");
+    return kZethModeTagNames[GetZethMode()];
 }
 
-void CGameOidZeth::ClearPKMode(bool immediate)
+float CGameOidZeth::GetHealthWarningRatio() const
 {
-    Qorv::CallTrace::Record("CGameOidZeth::ClearPKMode", immediate ? 1 : 0);
+    return mpParams ? mpParams->mfHealthWarningThresholdRatio : 0.0f;
+}
+
+float CGameOidZeth::GetHealthHiddenRatio() const
+{
+    return mpParams ? mpParams->mfHealthHiddenThresholdRatio : 0.0f;
+}
+
+void CGameOidZeth::EnableJetpack(bool on)
+{
+    mFlagsB.mbJetpackDisabled = !on;
+    if (!on)
+        mFlagsB.mbJetpackThrusting = false;
+}
+
+void CGameOidZeth::EnableWeapons(bool on)
+{
+    if (IsEMPActive())
+        return;
+    mFlagsB.mbWeaponsDisabled = !on;
+}
+
+void CGameOidZeth::EnablePK(bool on)
+{
+    if (!on)
+        ClearPKMode(true);
+    mFlagsB.mbPKDisabled = !on;
 }
 
 void CGameOidZeth::SetGameplaySuspended(bool suspended)
 {
     Qorv::CallTrace::Record("CGameOidZeth::SetGameplaySuspended", suspended ? 1 : 0);
-    mbGameplaySuspended = suspended;
+    mFlagsB.mbGameplaySuspended = suspended;
 }
+
+void CGameOidZeth::HandleAnimNotificationEvent(char*) {}
+
+void CGameOidZeth::OnGameObjectDestroyed(CGameObject*) {}
+
+void CGameOidZeth::HandleUpgradeCallback(CInventoryManager::EUpgradeable which, unsigned short, void* context)
+{
+    auto* zeth = static_cast<CGameOidZeth*>(context);
+    Qorv::CallTrace::Record("CGameOidZeth::HandleUpgradeCallback", static_cast<int>(which));
+    if (!zeth || !zeth->mpParams || which != CInventoryManager::kUpgradeableZethShield)
+        return;
+    // The inventory's level counts, not the one reported; the upgrade heals fully.
+    zeth->mfMaxHealth = zethMaxHealthForShield(*zeth->mpParams);
+    zeth->mfHealth = zeth->mfMaxHealth;
+    zeth->_updateHealthLevels();
+}
+
+// ---- jetpack presentation ----
+
+void CGameOidZeth::_enableJetpackPresentation(bool) {}
+
+void CGameOidZeth::_updateJetpackPresentation(float) {}

@@ -1,29 +1,317 @@
 #pragma once
 // The on-foot alien, the avatar a local player drives on foot. Each local
-// player owns one and makes it at run time (it is not placed by level
-// data). A least body: it starts at the level's start locator (each alien
-// 10 units further along x), shows the game mode's animated figure playing
-// "idle" where it stands while a player drives it, takes the player's camera
-// to the alien's camera on activation, and keeps the highest altitude the
-// main game mode gives the on-foot avatars.
+// player owns one and makes it at run time (it is not placed by level data);
+// it is named "Zeth" or "Zeth<n>". This class fixes the alien's life: what
+// _onInit builds (tuning, health by the shield upgrade, the seven weapons with
+// the zapper in hand, the figure and its costume, the start point 10 units
+// further along x per live alien), what activation and deactivation switch on
+// and off, the order of the per-tick update that every on-foot behaviour runs
+// in, and the order of destruction. The behaviours live in their own source
+// files: ground motion (CGameOidZethMotion.cpp), jump and jetpack
+// (CGameOidZethJetpack.cpp), weapons (CGameOidZethWeapons.cpp); the
+// remaining ones (targeting, psychokinesis, damage reactions, body snatch,
+// avatar switching) are least bodies that only keep the tick's order.
 #include <cstdint>
+#include <memory>
 
+#include "engine/collision/maths/DampedFloat.h"
+#include "engine/core/containers/HashTable.h"
+#include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/anim/CAnimEventListener.h"
+#include "framework/object/CGameObjectListener.h"
+#include "framework/object/EventDefinition.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/player/CGameClockTimer.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/weapons/CWeaponBallLightning.h"
+#include "game/weapons/CWeaponDeepProbe.h"
+#include "game/weapons/CWeaponDisintegrator.h"
+#include "game/weapons/CWeaponIonMine.h"
+#include "game/weapons/CWeaponShrinkRay.h"
+#include "game/weapons/CWeaponZapper.h"
+#include "game/weapons/CWeaponZombieGun.h"
 
+namespace Qorv {
+class GfxObject;
+}
+
+class CAnimObject;
+class CAnimObjectSubHelper;
+class CGameOidAIHuman;
+class CGameOidAvatarTargeting;
+class CGameOidProp;
+class CGameRigidBody;
+class CParamBlockZeth;
+class CProjectile;
+class CSound;
+class CSoundArchetype;
 class CVisual;
+class CVisualObject;
+class CWiiBrainBattle;
+class CZethMotionFlightController;
+class CZethWeaponSelector;
 
-class CGameOidZeth : public CGameOidLocalAvatar
+// Placeholder until the jetpack presentation's class lands; replaced by it.
+class CZethJetpackPresentationSlot
+{
+};
+
+class CGameOidZeth : public CGameOidLocalAvatar, public CAnimEventListener, public CGameObjectListener
 {
 public:
     static constexpr float kStartSpacing = 10.0f; // x offset per live alien
     static constexpr uint32_t kBodyLayer = 8;
+    static constexpr float kDefaultMaxAltitude = 20.0f;
+    static constexpr uint32_t kActionLockoutMs = 500;
+    static constexpr uint32_t kShieldFlashMs = 500;
+    static constexpr uint32_t kFaceTargetMs = 1000;
+    static constexpr uint32_t kLastShotMs = 200;
+    static constexpr uint32_t kEMPClickMs = 1000;
+    static constexpr float kCostumeChangeAnimStep = 0.03f;
+    static constexpr unsigned int kNumWeapons = 7;
+
+    enum EWeaponType : int
+    {
+        kWeaponNone = -1,
+        kWeaponZapper = 0,
+        kWeaponDisintegrator = 1,
+        kWeaponDeepProbe = 2,
+        kWeaponIonMine = 3,
+        kWeaponShrinkRay = 4,
+        kWeaponZombieGun = 5,
+        kWeaponBallLightning = 6,
+    };
+
+    // Psychokinesis abilities; -1 none.
+    enum EPKAbility : int
+    {
+        kPKAbilityNone = -1,
+        kPKAbilityTarget = 0,
+        kPKAbilityCarry = 1,
+        kPKAbilityHypnotize = 2,
+        kPKAbilityExtract = 3,
+        kPKAbilityTransmogrify = 4,
+        kPKAbilityBodySnatch = 5,
+    };
+
+    // The HUD's mode index (GetZethMode).
+    enum EZethMode : int
+    {
+        kModeNormal = 0,
+        kModePK = 1,
+        kModePKTarget = 2,
+        kModePKCarry = 3,
+        kModePKHypnotize = 4,
+        kModePKExtract = 5,
+        kModePKTransmogrify = 6,
+        kModePKBodySnatch = 7,
+    };
+
+    // The physical states GetPhysicalState reports.
+    enum EPhysicalState : int
+    {
+        kPhysicalNormal = 0,
+        kPhysicalDead = 2,
+        kPhysicalKnockedDown = 3,
+    };
+
+    // Tells the alien when its psychokinesis target is destroyed.
+    class PKGameObjectListener : public CGameObjectListener
+    {
+    public:
+        explicit PKGameObjectListener(CGameOidZeth* zeth) : mpZeth(zeth) {}
+        void OnGameObjectDestroyed(CGameObject* object) override;
+        CGameOidZeth* GetZeth() const { return mpZeth; }
+
+    private:
+        CGameOidZeth* mpZeth;
+    };
+
+    // One-bit state, set A. Cleared by the constructor.
+    struct SFlagsA
+    {
+        bool mbSaucerEntry : 1;        // the scripted walk into the saucer runs
+        bool mbSaucerExit : 1;         // the scripted drop out of the saucer runs
+        bool mbMechEntry : 1;          // the scripted leap into the mech runs
+        bool mbMotionControlled : 1;   // a motion controller moves the alien
+        bool mbControlledJetpack : 1;  // the jetpack thrusts without input
+        bool mbMechEntryLeap : 1;      // the mech-entry flight flies
+        bool mbOnSaucerLandingPad : 1; // inside a saucer landing pad's zone
+        bool mbDiedInWater : 1;
+        bool mbInBrainBattle : 1;
+        bool mbTurningInPlacePose : 1;
+        bool mbLeapAnimStarted : 1;
+        bool mbWeaponSelectOpen : 1; // the weapon selector shows
+        bool mbPKMenuOpen : 1;       // the psychokinesis menu shows
+        bool mbPKFreeze : 1;         // a psychokinesis freeze refuses arming
+        bool mbBodySnatchEnding : 1;
+        bool mbBodySnatchStarting : 1;
+        bool mbSaucerSummoned : 1;
+        bool mbAvatarSwitchPending : 1;
+        bool mbPKThrowWindow : 1;
+    };
+
+    // One-bit state, set B. Cleared by the constructor.
+    struct SFlagsB
+    {
+        bool mbBumped : 1;
+        bool mbKnockedDown : 1;
+        bool mbLying : 1;
+        bool mbGettingUp : 1;
+        bool mbFellFromHeight : 1;
+        bool mbKnockdownForward : 1;
+        bool mbStunned : 1;
+        bool mbInSaucerActionZone : 1;
+        bool mbInMechActionZone : 1;
+        bool mbSaucerEntryAvailable : 1;
+        bool mbGameplaySuspended : 1;
+        bool mbPKMode : 1;
+        bool mbPKCarrying : 1;
+        bool mbBodySnatchTransition : 1;
+        bool mbInBodySnatch : 1;
+        bool mbFacingTarget : 1;
+        bool mbFacingCamera : 1;
+        bool mbFiring : 1;           // the weapon fires this tick
+        bool mbFireArmed : 1;        // a fresh fire press waits for the hold
+        bool mbWeaponFaceTarget : 1; // the weapon asks to face its target
+        bool mbWeaponChangePending : 1;
+        bool mbInJumpAnim : 1;
+        bool mbJetpackFlight : 1;
+        bool mbJetpackThrusting : 1;
+        bool mbPKDisabled : 1;
+        bool mbWeaponsDisabled : 1;
+        bool mbJetpackDisabled : 1;
+        bool mbPKHandEffectShown : 1;
+        bool mbPKThrowing : 1;
+        bool mbPKSlamming : 1;
+        bool mbPKCancelled : 1;
+        bool mbAvatarSwitchMenu : 1;
+    };
 
     CGameOidZeth();
     ~CGameOidZeth() override;
     QORV_RUNTIME_CLASS(CGameOidZeth)
 
+    // ---- class events ----
+    static EventDefinition sEnterBodySnatch;   // "Enter_BodySnatch"
+    static EventDefinition sLeaveBodySnatch;   // "Leave_BodySnatch"
+    static EventDefinition sRespawnEvent;      // "PlayerRespawn"
+    static EventDefinition sKnockedDownEvent;  // "KnockedDown"
+    static EventDefinition sPKThrowEvent;      // "Throw"
+    // Animation-event names compared by the notification handlers; set by _onInit.
+    static const char* mpAnimEventId_FOOTSTEP;
+    static const char* mpAnimEventId_LAND;
+    // Live aliens: the constructor adds one, the destructor removes one.
+    static uint32_t suZethDebugCount;
+
+    // The figure for in-game cutscenes, in the selected costume; null without
+    // an archetype or game mode.
+    static CVisualObject* CreateIGCZethVisualObject();
+
+    // ---- locatable and actor ----
+    bool IsControllable() const override { return mFlagsA.mbMotionControlled; }
+    void SetControlPos(const Qorv::Vector3& pos) override;
+    void GetVelocity(Qorv::Vector3& out) const override;
+    // 2 dead (health <= 0), 3 knocked down, else 0.
+    int GetPhysicalState() const override;
+    void Die(EInflictorType inflictor) override;
+
+    // ---- update ----
+    // The tick: the fixed order of every on-foot behaviour.
+    void PreCollideUpdate(float dt) override;
+    void PerFrameUpdate(float) override {}
+
+    // ---- rigid-body owner ----
+    void BodyEnter(CRigidBodyOwner* other) override;
+    bool OnOutsideCollisionWorld(CGameRigidBody* body) override;
+
+    // ---- local avatar ----
+    // One unit above the alien, along its yaw.
+    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
+    bool ShowTargetingReticule() const override { return false; }
+
+    // ---- listeners ----
+    void HandleAnimNotificationEvent(char* text) override;
+    void OnGameObjectDestroyed(CGameObject* object) override;
+
+    // Adds the offset's height to the alien's height, never below 0; the
+    // horizontal part is ignored.
+    virtual void Translate(const Qorv::Vector3& offset);
+
+    // ---- modes and switches ----
+    int GetZethMode() const;
+    const char* GetZethModeTagName() const;
+    float GetHealthWarningRatio() const;
+    float GetHealthHiddenRatio() const;
+    void EnableJetpack(bool on);
+    // Ignored while an EMP is active.
+    void EnableWeapons(bool on);
+    void EnablePK(bool on);
+    // Ends a running body snatch; none runs yet.
+    void ReleaseBodySnatch();
+    // Leaves psychokinesis mode: clears the mode, carrying, transition and ability.
+    void ClearPKMode(bool immediate);
+    // While set, health does not regenerate and the low-health sound is silent.
+    void SetGameplaySuspended(bool suspended);
+    bool IsGameplaySuspended() const { return mFlagsB.mbGameplaySuspended; }
+    // The prop psychokinesis holds or targets; null (psychokinesis comes later).
+    CGameOidProp* GetPKTarget() const { return mpPKTarget; }
+    // The inventory's notice that upgradeable 6 to 11 gained a level; the
+    // context is the alien.
+    static void HandleUpgradeCallback(CInventoryManager::EUpgradeable which, unsigned short level, void* context);
+
+    // ---- ground motion (CGameOidZethMotion.cpp) ----
+    void SetControlDesiredYaw(float yaw) { mfControlledYaw = yaw; }
+    void SetMotionVelocity(const Qorv::Vector3& velocity);
+    void MotionControllerDone(bool skipped);
+
+    // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
+    void SetControlledJetpack(bool on);
+
+    // ---- weapons ----
+    CWeapon* GetWeapon(EWeaponType type) const
+    {
+        return type >= 0 && type < static_cast<int>(kNumWeapons) ? mapWeapons[type] : nullptr;
+    }
+    CWeapon* GetCurrentWeapon() const { return mpCurrentWeapon; }
+    EWeaponType GetCurrentWeaponIndex() const { return meCurrentWeapon; }
+    // The weapon of the script name, or null.
+    CWeapon* GetWeaponByName(const char* name) const;
+    bool FindWeaponType(const char* name, EWeaponType& out) const;
+
+    // ---- state, for the other behaviours and the tests ----
+    const SFlagsA& GetFlagsA() const { return mFlagsA; }
+    const SFlagsB& GetFlagsB() const { return mFlagsB; }
+    SFlagsA& FlagsA() { return mFlagsA; }
+    SFlagsB& FlagsB() { return mFlagsB; }
+    const CParamBlockZeth* GetParams() const { return mpParams; }
+    CVisual* GetVisual() const { return mpVisual; }
+    const Qorv::Vector3& GetAimVector() const { return mAimVector; }
+    float GetLowHealthLevel() const { return mfLowHealthLevel; }
+    float GetHealthHideLevel() const { return mfHealthHideLevel; }
+    uint8_t GetCostume() const { return muCostume; }
+    float GetGroundSpeed() const { return mfGroundSpeed; }
+    float GetJetpackFuel() const { return mfJetpackFuel; }
+    const CGameClockTimer& GetFaceTargetTimer() const { return mFaceTargetTimer; }
+    const CGameClockTimer& GetActionLockoutTimer() const { return mActionLockoutTimer; }
+    const CGameClockTimer& GetIdleTimer() const { return mIdleTimer; }
+    const CGameClockTimer& GetKnockdownInvulnerableTimer() const { return mKnockdownInvulnerableTimer; }
+    const CGameClockTimer& GetKnockdownDebounceTimer() const { return mKnockdownDebounceTimer; }
+    const CGameClockTimer& GetUpgradeNotificationTimer() const { return mUpgradeNotificationTimer; }
+    CSound* GetLowHealthSound() const { return mpLowHealthSound; }
+    CSound* GetPKCarrySound() const { return mpPKCarrySound; }
+    CSound* GetPKTargetSound() const { return mpPKTargetSound; }
+    CWiiBrainBattle* GetBrainBattle() const { return mpBrainBattle; }
+    CGameOidAvatarTargeting* GetTargeting() const { return mpTargeting; }
+    CGameOidAvatarTargeting* GetPKTargeting() const { return mpPKTargeting; }
+    CZethWeaponSelector* GetWeaponSelector() const { return mpWeaponSelector; }
+    CAnimObjectSubHelper* GetSubAnimHelper() const { return mpSubAnimHelper; }
+    int GetPKAbility() const { return miPKAbility; }
+
+    // The jetpack's thrust stops above this height. One value for every alien:
+    // the main game mode writes its "Max Zeth Altitude" for each local player.
     static void SetMaxAltitude(float altitude)
     {
         Qorv::CallTrace::Record("CGameOidZeth::SetMaxAltitude", static_cast<int>(altitude));
@@ -31,41 +319,162 @@ public:
     }
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
-    // The tick: runs down an EMP, shows the figure while active and places
-    // it at the alien.
-    void PreCollideUpdate(float dt) override;
-    void PerFrameUpdate(float) override {}
-    bool ShowTargetingReticule() const override { return false; }
-    // One unit above the alien, along its yaw.
-    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
-
-    // Ends a running body snatch; none runs yet.
-    void ReleaseBodySnatch();
-    // Leaves psychokinesis mode; it is never entered yet.
-    void ClearPKMode(bool immediate);
-    // While set, health does not regenerate.
-    void SetGameplaySuspended(bool suspended);
-    bool IsGameplaySuspended() const { return mbGameplaySuspended; }
-
-    CVisual* GetVisual() const { return mpVisual; }
-    const Qorv::Vector3& GetAimVector() const { return mAimVector; }
-
-    // Live aliens: the constructor adds one, the destructor removes one.
-    static uint32_t suZethDebugCount;
-
 protected:
+    // ---- game object ----
     uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
+
+    // ---- avatar ----
     void _onActivate() override;
     void _onDeactivate() override;
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
                      EInflictorType inflictor) override;
-    // The figure from the game mode's archetype; none without one.
+
+    // The figure (in the selected costume), its weapons, animations, light and shadow.
     void _initVisual();
+    // 0, or 1 to 4 for the last selected of unlockables 12 to 15.
+    static uint8_t _selectedCostume();
+    void _skipUFOEntrySequence();
+    void _skipUFOExitSequence();
 
-private:
-    CVisual* mpVisual = nullptr; // owned; its animated object is the avatar's
+    // ---- ground motion (CGameOidZethMotion.cpp) ----
+    void _motionUpdate(float dt);
+    float _getDesiredFacing(bool& ruleApplies);
+    bool _resolveCollision(float dt, Qorv::Vector3& candidate);
+    bool _groundStateIsAirborne() const;
+    void _updateVehicleRiding(float dt);
+    void _onCollidedProjectile(CProjectile* projectile);
+
+    // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
+    void _jumpCheck();
+    void _jetpackManage(float dt);
+    void _manageJump(float dt);
+    bool _jetpackInitialize();
+    void _jetpackDestroy();
+
+    // ---- weapons (CGameOidZethWeapons.cpp) ----
+    bool _changeWeapon(EWeaponType type);
+    bool _weaponSwitchFrom(CWeapon* weapon, bool force);
+    void _weaponSwitchTo(CWeapon* weapon);
+    void _addWeaponToShadowMap(CWeapon* weapon);
+    void _handleWeaponLogic(float dt);
+    void _getAimVectorFromPointer(Qorv::Vector3& aim, bool autoAim);
+    void _initializeTargetingRendering();
+
+    // ---- least bodies of the later behaviours ----
+    void _updateAnims(float dt);
+    void _longIdleUpdate(float dt);
+    void _managePK(float dt);
+    void _manageStunned(float dt);
+    void _onDeath(float dt);
+    void _checkForWaterDeath();
+    void _manageBodySnatch(float dt);
+    void ManageEntryToOtherAvatarMode();
+    void _clearZethSelectMode();
+    void _setupPKEffect();
+    void _shieldInitialize();
+
+    // ---- pieces of the life above ----
+    // Tick steps 5 to 15, which the dead skip.
+    void _aliveUpdate(float dt);
+    void _bodySnatchTransitionUpdate();
+    void _updatePKHandEffect();
+    void _checkCostumeChange();
+    void _skipSequence();
+    bool _isUnderWater() const;
+    void _updateHealthLevels();
+    CSound* _makePersistentSound(CSoundArchetype* archetype);
+    void _destroyWeaponNames();
+    void _destroyPlayerMarker();
+    // The jetpack presentation on or off the figure, and its tick.
+    void _enableJetpackPresentation(bool on);
+    void _updateJetpackPresentation(float dt);
+
+    // ---- fields, in declaration order ----
+    SFlagsA mFlagsA;
+    SFlagsB mFlagsB;
+    const CParamBlockZeth* mpParams = nullptr;
+    float mfLowHealthLevel = 0.0f;
+    float mfHealthHideLevel = 0.0f;
+    EWeaponType meCurrentWeapon = kWeaponNone;
+    CWeapon* mpCurrentWeapon = nullptr; // the weapon in hand
+    CWeaponZapper mZapper;
+    CWeaponDisintegrator mDisintegrator;
+    CWeaponDeepProbe mDeepProbe;
+    CWeaponIonMine mIonMine;
+    CWeaponShrinkRay mShrinkRay;
+    CWeaponZombieGun mZombieGun;
+    CWeaponBallLightning mBallLightning;
+    CWeapon* mapWeapons[kNumWeapons] = {};
+    using WeaponNameEntries = Qorv::HashTableEntryAllocator<Qorv::HashTableEntry<const char*, EWeaponType>>;
+    using WeaponNameTable = Qorv::HashTable<const char*, EWeaponType, 4>;
+    WeaponNameEntries* mpWeaponNameEntries = nullptr;
+    WeaponNameTable* mpWeaponNames = nullptr;
+    CGameClockTimer mFaceTargetTimer;
+    CZethMotionFlightController* mpFlightController = nullptr;
+    CAnimObjectSubHelper* mpSubAnimHelper = nullptr;
+    uint8_t muCostume = 0;
+    float mfGroundSpeed = 0.0f;
+    float mfStunTimeLeft = 0.0f;
+    CGameClockTimer mKnockdownInvulnerableTimer;
+    CGameClockTimer mKnockdownDebounceTimer;
+    CGameClockTimer mIdleTimer;
+    uint32_t muIdleCount = 0;
+    CGameOidAIHuman* mpSnatchedHuman = nullptr;
+    float mfControlledYaw = 0.0f;
+    float mfMotionYaw = 0.0f; // direction of travel, radians
+    DampedFloat mAimYaw;
+    DampedFloat mAimPitch;
+    float mfDistanceAccumulator = 0.0f;
+    Qorv::Vector3 mJetpackFlightStart{0.0f, 0.0f, 0.0f};
+    float mfRunBlend = 0.0f;
+    CGameClockTimer mActionLockoutTimer;
+    Qorv::Matrix4 mShieldFrontMatrix = Qorv::Matrix4::IDENTITY;
+    Qorv::Matrix4 mShieldBackMatrix = Qorv::Matrix4::IDENTITY;
+    Qorv::GfxObject* mpShieldFront = nullptr;
+    Qorv::GfxObject* mpShieldBack = nullptr;
+    CGameClockTimer mShieldFlashTimer;
+    CZethJetpackPresentationSlot mJetpackPresentation;
+    float mfJetpackPutAwayDelay = 0.0f;
+    float mfJetpackFuel = 0.0f;
+    int miPKAbility = kPKAbilityNone;
+    float mfPKCarryTime = 0.0f;
+    float mfBodySnatchTransitionTime = 0.0f;
+    Qorv::Vector3 mBodySnatchTransitionStart{0.0f, 0.0f, 0.0f};
+    PKGameObjectListener mPKTargetListener;
+    CGameOidAvatarTargeting* mpTargeting = nullptr;
+    CGameOidAvatarTargeting* mpPKTargeting = nullptr;
+    CGameOidProp* mpPKTarget = nullptr;
+    CVisual* mpPKEffect = nullptr;
+    CZethWeaponSelector* mpWeaponSelector = nullptr;
     Qorv::Vector3 mAimVector{0.0f, 0.0f, 1.0f};
-    bool mbGameplaySuspended = false;
+    CWiiBrainBattle* mpBrainBattle = nullptr;
+    CVisual* mpVisual = nullptr; // owned; the alien's own animated figure
+    CGameClockTimer mUpgradeNotificationTimer;
+    CSound* mpPKTargetSound = nullptr;
+    CSound* mpPKCarrySound = nullptr;
+    CSound* mpLowHealthSound = nullptr;
+    float mfKnockdownYaw = 0.0f;
+    // Weapon handling's own: the throw-release window of psychokinesis, the
+    // last shot and the EMP click spacing.
+    CGameClockTimer mPKThrowReleaseTimer;
+    CGameClockTimer mLastShotTimer;
+    CGameClockTimer mEMPClickTimer;
+    Qorv::Vector3 mLastShotDirection{0.0f, 0.0f, 1.0f};
+    float mfRecentlyFiredTime = 0.0f;
+    Qorv::GfxObject* mpPKSlamTarget = nullptr;
+    Qorv::Matrix4 mPKSlamTargetMatrix = Qorv::Matrix4::IDENTITY;
+    // Where the psychokinesis hand effect sits on its bone, normally and snatched.
+    Qorv::Matrix4 mPKEffectMatrix = Qorv::Matrix4::IDENTITY;
+    Qorv::Matrix4 mPKEffectSnatchedMatrix = Qorv::Matrix4::IDENTITY;
+    // The marker over the alien in two-player games (owned visual, its animated cast).
+    CVisual* mpPlayerMarkerVisual = nullptr;
+    CAnimObject* mpPlayerMarker = nullptr;
+    // The edited defaults, for a level without the alien's tuning block.
+    std::unique_ptr<CParamBlockZeth> mpOwnedParams;
+    // The last argument of the ground-state update; set by the constructor.
+    bool mbGroundStateFlag = false;
 
-    static inline float sfMaxAltitude = 20.0f;
+    static inline float sfMaxAltitude = kDefaultMaxAltitude;
 };

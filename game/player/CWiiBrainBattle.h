@@ -1,14 +1,17 @@
 #pragma once
 // The brain battle's tuning as a level places it: target radius, the target
 // meshes of the three mind powers, and the effect, sounds and rumble of hits
-// and misses. A least body: the battle itself comes later; the block loads
-// its labels so that the alien's tuning block can require it.
+// and misses; and the battle the on-foot alien owns. A least battle: it is
+// never engaged yet, so it is never won; the block loads its labels so that
+// the alien's tuning block can require it.
 #include <cstdint>
 
+#include "engine/core/memory/Memory.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 
 class CEffectArchetype;
+class CGameOidAvatar;
 class CMeshArchetype;
 class CSoundArchetype;
 class CVibration;
@@ -35,4 +38,22 @@ public:
 protected:
     // Keeps each reference only when it is of the expected class.
     uint32_t _onLink() override;
+};
+
+class CWiiBrainBattle
+{
+public:
+    QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
+
+    // Either may be null.
+    CWiiBrainBattle(const CWiiBrainBattleParams* params, CGameOidAvatar* owner) : mpParams(params), mpOwner(owner) {}
+
+    const CWiiBrainBattleParams* GetParams() const { return mpParams; }
+    CGameOidAvatar* GetOwner() const { return mpOwner; }
+    bool IsEngaged() const { return false; }
+    bool IsWon() const { return false; }
+
+private:
+    const CWiiBrainBattleParams* mpParams;
+    CGameOidAvatar* mpOwner;
 };

@@ -1,7 +1,11 @@
 #pragma once
-// The alien's shrink ray. A least body: it holds the tuning that a shrinking
-// prop reads; firing, targeting and its effects come with the weapons. The
-// first local player's on-foot alien registers its ray here.
+// The alien's shrink ray. A least body over the base weapon: it fires as the
+// base does from its plain weapon tuning block, and holds the shrink tuning
+// that a shrinking prop reads. The first local player's on-foot alien
+// registers its ray here.
+#include "framework/object/PlaceableClass.h"
+#include "game/weapons/CWeapon.h"
+
 class CVisualArchetype;
 
 class CParamBlockWeaponShrinkRay
@@ -14,10 +18,11 @@ public:
     CVisualArchetype* mpShrinkEffect = nullptr;
 };
 
-class CWeaponShrinkRay
+class CWeaponShrinkRay : public CWeapon
 {
 public:
     explicit CWeaponShrinkRay(const CParamBlockWeaponShrinkRay* block = nullptr) : mpParamBlock(block) {}
+    QORV_RUNTIME_CLASS(CWeaponShrinkRay)
 
     const CParamBlockWeaponShrinkRay* GetParamBlock() const { return mpParamBlock; }
     void SetParamBlock(const CParamBlockWeaponShrinkRay* block) { mpParamBlock = block; }

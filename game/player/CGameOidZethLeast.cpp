@@ -1,0 +1,58 @@
+// Least bodies of the on-foot alien's later behaviours: each keeps its place
+// in the tick and does only what the rest of the alien needs now.
+#include "game/player/CGameOidZeth.h"
+
+void CGameOidZeth::_updateAnims(float dt)
+{
+    if (!mFlagsB.mbKnockedDown && !mFlagsB.mbBodySnatchTransition)
+        _manageJump(dt);
+}
+
+void CGameOidZeth::_longIdleUpdate(float) {}
+
+void CGameOidZeth::_managePK(float) {}
+
+void CGameOidZeth::_manageStunned(float) {}
+
+void CGameOidZeth::_onDeath(float) {}
+
+void CGameOidZeth::_checkForWaterDeath() {}
+
+void CGameOidZeth::_manageBodySnatch(float) {}
+
+void CGameOidZeth::ManageEntryToOtherAvatarMode() {}
+
+void CGameOidZeth::_clearZethSelectMode()
+{
+    mFlagsA.mbWeaponSelectOpen = false;
+    mFlagsA.mbPKMenuOpen = false;
+}
+
+void CGameOidZeth::_setupPKEffect() {}
+
+void CGameOidZeth::_shieldInitialize() {}
+
+void CGameOidZeth::Die(EInflictorType inflictor)
+{
+    CGameOidLocalAvatar::Die(inflictor);
+}
+
+void CGameOidZeth::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                               EInflictorType inflictor)
+{
+    CGameOidLocalAvatar::_takeDamage(amount, action, type, hitPos, inflictor);
+}
+
+void CGameOidZeth::ReleaseBodySnatch()
+{
+    Qorv::CallTrace::Record("CGameOidZeth::ReleaseBodySnatch");
+}
+
+void CGameOidZeth::ClearPKMode(bool immediate)
+{
+    Qorv::CallTrace::Record("CGameOidZeth::ClearPKMode", immediate ? 1 : 0);
+    mFlagsB.mbPKMode = false;
+    mFlagsB.mbPKCarrying = false;
+    mFlagsB.mbBodySnatchTransition = false;
+    miPKAbility = kPKAbilityNone;
+}
