@@ -84,10 +84,16 @@ void CCameraBoom::SetCameraBoomParams(const CParamBlockCameraBoom* block)
     setEasing(mLookahead, mTuning.mLookahead);
     setEasing(mSubjectPitch, mTuning.mBoomPitchEasing);
 
-    const Qorv::Vector3& offset = mTuning.mAnchorOffset;
+    _setAnchorOffset(mTuning.mAnchorOffset);
+}
+
+void CCameraBoom::_setAnchorOffset(const Qorv::Vector3& offset)
+{
+    mTuning.mAnchorOffset = offset;
     if (mTuning.mfBoomLength < kShortestBoom)
     {
         mLocalAnchor = offset;
+        mfAnchorShift = 0.0f;
         mfBoomLength = 0.0f;
         return;
     }

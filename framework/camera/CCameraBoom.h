@@ -71,9 +71,13 @@ public:
     const DampedFloat& GetSidePush() const { return mSidePush; }
     const DampedFloat& GetVerticalPush() const { return mVerticalPush; }
     const SinglyDampedVector& GetAnchorPoint() const { return mAnchorPoint; }
+    const SinglyDampedVector& GetAttentionPoint() const { return mAttentionPoint; }
     bool IsSnapping() const { return mbSnap; }
 
 protected:
+    // A new anchor offset in the subject's frame, slid along the resting boom
+    // as the tuning's own offset is.
+    void _setAnchorOffset(const Qorv::Vector3& offset);
     bool _castProbe(const Qorv::Vector3& from, const Qorv::Vector3& to, SCameraRayOutput& out);
     void _probeSides(Qorv::Vector3& camera, const Qorv::Vector3& start, float yaw, float dt);
     void _probeVertical(Qorv::Vector3& camera, const Qorv::Vector3& start, float dt);

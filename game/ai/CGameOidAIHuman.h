@@ -20,6 +20,10 @@ class CGameOidAIHuman
 public:
     static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAIHuman"};
 
+    // The size of the alien's collision sphere while it wears this human, as
+    // a factor; humans are the alien's size until they differ.
+    float GetSphereScaleForBodySnatching() const { return 1.0f; }
+
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);
     // Frightens the humans around a point at once (traced with the fear and the

@@ -36,6 +36,10 @@ public:
     void OnUFOHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnUFOHudLeave", player); }
     void OnBigGorboHudEnter(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudEnter", player); }
     void OnBigGorboHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudLeave", player); }
+    void SetShowUFOEntryExitSkipPrompt(bool show)
+    {
+        Qorv::CallTrace::Record("CQEXHud::SetShowUFOEntryExitSkipPrompt", show ? 1 : 0);
+    }
 
     void SetViewport(int player, const Qorv::Vector4& viewport)
     {

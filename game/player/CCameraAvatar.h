@@ -8,8 +8,11 @@
 #include "framework/camera/CCameraBoom.h"
 #include "framework/camera/CParamBlockCameraBoom.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/player/CPlayer.h"
 
-class CGameOidAvatar;
+class CGameOidLocalAvatar;
+class CGameOidUfo;
+class CLocalPlayer;
 
 // The settings a player camera block adds to the boom's. Pitches in radians;
 // the field of view in degrees, turned into radians when a camera takes it.
@@ -49,26 +52,50 @@ public:
 class CCameraAvatar : public CCameraBoom
 {
 public:
-    // 0 basic, 1 advanced, 2 the third scheme; other values are passed on as they are.
+    // How the pointer steers the alien's camera: the basic or advanced fixed
+    // zone sizes, or the sizes of the camera's own block. Saved games keep
+    // the value; other values are passed on as they are.
     enum ECameraControlMode : int
     {
         kCameraControlBasic = 0,
-        kCameraControlAdvanced = 1,
-        kCameraControlClassic = 2,
+        kCameraControlBlockZones = 1,
+        kCameraControlAdvanced = 2,
     };
     // Where its probe rays run: level geometry and what blocks the camera.
     static constexpr unsigned int kCollisionLayer = 26;
+    // The most the pointer turns the alien's camera in one update.
+    static constexpr float kMaxYawStep = 3.14059f;
+    // Within this height above the water the camera is lifted to the lift height.
+    static constexpr float kWaterClearance = 2.0f;
+    static constexpr float kWaterLift = 1.9f;
+    // Seconds a pointer off the screen keeps steering; longer while carrying.
+    static constexpr float kPointerLossTime = 2.0f;
+    static constexpr float kPointerLossTimeCarrying = 3.0f;
+    // Control weight regained per second after a freeze.
+    static constexpr float kControlWeightRate = 0.5f;
+    // On the ground the top (and bottom) dead band is this share of the
+    // distance to its active edge.
+    static constexpr float kDeadEdgeShare = 0.33f;
 
     CCameraAvatar();
     ~CCameraAvatar() override;
 
     static CRuntimeTypeInfo s_ClassInfo;
     const CRuntimeTypeInfo* GetClassID() const override;
-    // Runs the boom only while its avatar is active.
+    // Only while its avatar is active: the control weight and the saucer's
+    // anchor, the boom, the avatar's attention point, then the camera kept
+    // above the water the avatar is in.
     void Manage(float dt) override;
     void* GetAs(const void* classInfo) override;
-    // Keeps the boom's current angles while turning is disallowed.
+    // The boom angles by the player's avatar: the pointer (or the camera stick)
+    // for the alien, the remote's tilt for the saucer and the mech. The
+    // current angles while turning is disallowed; nothing written for a
+    // subject without a player.
     void ComputeBaseBoomAngles(float& yaw, float& pitch) override;
+    // The saucer's boom length and camera pitch blend with its altitude; the
+    // others' are the boom's own.
+    float GetBoomLength() override;
+    float GetCameraPitch() override;
     // The closest hit that should stop the camera: props that do not collide
     // with it and the invisible wall and boundary materials let it pass.
     void CameraCastRay(const Qorv::Vector3& from, const Qorv::Vector3& to, SCameraRayOutput& out, unsigned int groupKey,
@@ -83,9 +110,10 @@ public:
     const SCameraPlayerTuning& GetCameraParams() const { return mPlayer; }
 
     // The avatar becomes the subject and the camera snaps behind it; null: none.
-    void SetPlayerAvatar(CGameOidAvatar* avatar);
-    CGameOidAvatar* GetPlayerAvatar() const { return mpAvatar; }
-    // Looks at the avatar from one unit behind it, the boom turned to its yaw.
+    void SetPlayerAvatar(CGameOidLocalAvatar* avatar);
+    CGameOidLocalAvatar* GetPlayerAvatar() const { return mpAvatar; }
+    // Looks at the avatar's camera point from one unit behind it along its
+    // camera yaw, the boom turned to that yaw.
     void SnapBehindAvatar();
     const Qorv::Vector3& GetLastLookAt() const { return mLastLookAt; }
 
@@ -106,9 +134,52 @@ public:
     static float GetAdvancedHorizontalAZSize() { return sfAdvancedHorizontalAZSize; }
     static float GetAdvancedVerticalAZSize() { return sfAdvancedVerticalAZSize; }
 
+    // The turn of a screen-like position s (0 to 1) near the edges: positive
+    // in the low zone, negative in the high one, 0 between them and for a
+    // zone of 0 or less; linear or square in the depth into the zone.
+    static float EdgeSteering(float s, float zone, float factor, float weight, bool linear);
+    // The alien's pitch on the ground for a pointer height y (0 at the top):
+    // the maximum above the upper dead edge, falling to 0 at the upper active
+    // edge, 0 down to the lower active edge, the minimum below the lower dead
+    // edge. The edges follow the current pitch; a maximum or minimum pitch of
+    // 0 keeps them at the zone size V and 1 - V.
+    struct SGroundPitchEdges
+    {
+        float mfUpperDead;
+        float mfUpperActive;
+        float mfLowerActive;
+        float mfLowerDead;
+    };
+    static SGroundPitchEdges GroundPitchEdges(float currentPitch, float verticalZone,
+                                              const SCameraPlayerTuning& tuning);
+    static float GroundPitch(float y, const SGroundPitchEdges& edges, const SCameraPlayerTuning& tuning, float weight);
+    // 0 at the reference altitude less the low distance (and above), 1 at it
+    // less the high distance (and below), linear between.
+    static float AltitudeBlend(float height, float referenceAltitude, float lowDistance, float highDistance);
+
+protected:
+    // The pointer's place on the player's view (0 to 1 across and down), and
+    // whether the pointer device trusts its values; false when the pointer
+    // gives no position.
+    virtual bool _readPointer(const CLocalPlayer& player, float& x, float& y, bool& valuesValid) const;
+    // The turn value (-1 to 1) of the camera stick (mode 0), the saucer's
+    // tilt (1) or the mech's (2).
+    virtual float _readTurnValue(const CLocalPlayer& player, CPlayer::EAvatarMode mode) const;
+
+    void _computeAnglesForZeth(CLocalPlayer& player, float& yaw, float& pitch);
+    void _computeAnglesForUFO(CLocalPlayer& player, float& yaw, float& pitch);
+    void _computeAnglesForGorbo(CLocalPlayer& player, float& yaw, float& pitch);
+    void _manageControlWeight(float dt);
+    void _manageAnchorOffset();
+
 private:
+    // The subject as the saucer, or null.
+    const CGameOidUfo* _ufo() const;
+    float _ufoAltitudeBlend(const CGameOidUfo& ufo) const;
+    void _keepAboveWater();
+
     SCameraPlayerTuning mPlayer;
-    CGameOidAvatar* mpAvatar = nullptr; // not owned
+    CGameOidLocalAvatar* mpAvatar = nullptr; // not owned
     Qorv::Vector3 mLastLookAt{0.0f, 1.0f, 0.0f};
     bool mbTurningDisallowed = false;
     bool mbCameraLock = false;

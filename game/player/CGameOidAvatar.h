@@ -136,6 +136,7 @@ public:
     bool IsWalker() const { return mbWalker; }
     float GetYaw() const { return mfYaw; }
     float GetFacingYaw() const { return mfFacingYaw; }
+    const CMotionGroundState& GetAvatarGroundState() const { return mGroundState; }
     float GetVisibilityRangeMultiplier() const { return mfVisibilityRangeMultiplier; }
     uint32_t GetStateFlags() const { return muStateFlags; }
 

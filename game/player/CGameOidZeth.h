@@ -266,6 +266,8 @@ public:
     void SetControlDesiredYaw(float yaw) { mfControlledYaw = yaw; }
     void SetMotionVelocity(const Qorv::Vector3& velocity);
     void MotionControllerDone(bool skipped);
+    // Knocks the alien over along the push (the point is not used).
+    void Bump(const Qorv::Vector3& push, const Qorv::Vector3& pos);
 
     // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
     void SetControlledJetpack(bool on);

@@ -127,6 +127,12 @@ public:
     int GetLocalPlayerIndex() const { return miLocalPlayerIndex; }
     void SetDefaults();
     uint8_t GetFlags() const { return muFlags; }
+    // The avatar camera marked the pointer lost and owes its recovery.
+    void SetCameraHidPointer(bool hid)
+    {
+        muFlags = static_cast<uint8_t>(hid ? (muFlags | kFlagCameraHidPointer) : (muFlags & ~kFlagCameraHidPointer));
+    }
+    bool GetCameraHidPointer() const { return (muFlags & kFlagCameraHidPointer) != 0; }
     uint8_t GetPauseCooldown() const { return muPauseCooldown; }
 
     // Camera-control state the avatar camera reads and writes.

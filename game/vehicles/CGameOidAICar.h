@@ -1,16 +1,27 @@
 #pragma once
 // An AI-driven car. A least body: an actor that avatars can ride (their
 // listeners hear of its destruction) and the engine-sound owner part, which
-// reads the car's speed (the length of its velocity) and its position.
+// reads the car's speed (the length of its velocity) and its position. Its
+// bodies name it as their owner: an avatar standing on one rides the car, and
+// one that the alien's sphere runs into may bump the alien.
+#include "engine/collision/CRigidBodyOwner.h"
 #include "game/props/CGameOid.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
+#include <cstdint>
 
-class CGameOidAICar : public CGameOid, public CEngineSoundOwner
+class CGameRigidBody;
+
+namespace Qorv {
+struct Quat;
+}
+
+class CGameOidAICar : public CGameOid, public CEngineSoundOwner, public CRigidBodyOwner
 {
 public:
     CGameOidAICar() { SetGameOidType(kTagCar); }
+    QORV_RUNTIME_CLASS(CGameOidAICar)
 
     float GetEngineSoundRPM() const override
     {
@@ -20,6 +31,27 @@ public:
 
     void SetPosition(const Qorv::Vector3& position) { mPosition = position; }
     void SetVelocity(const Qorv::Vector3& velocity) { mVelocity = velocity; }
+    const Qorv::Vector3& GetPosition() const { return mPosition; }
+    float GetYaw() const { return mfYaw; }
+
+    // The car's driver moves it once per tick; riders standing on it are
+    // carried by that move (translation and turn about the car) while the
+    // game clock still reads the tick of the move.
+    void Drive(const Qorv::Vector3& position, float yaw);
+    // The rideable car that owns the body; null for any other body.
+    static CGameOidAICar* GetRidingVehicleFromBody(const CGameRigidBody* body);
+    // Moves a rider standing on the car with the car's move of this tick:
+    // position about the car, both rotations turned by the car's turn.
+    void UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const;
+
+    void SetRideable(bool rideable) { mbRideable = rideable; }
+    bool IsRideable() const { return mbRideable; }
+    // Whether the car pushes the on-foot alien over when it runs into it.
+    void SetCanBumpZeth(bool can) { mbCanBumpZeth = can; }
+    bool CanBumpZeth() const { return mbCanBumpZeth; }
+    // A car lifted by psychokinesis bumps nobody.
+    void SetBeingCarried(bool carried) { mbBeingCarried = carried; }
+    bool IsBeingCarried() const { return mbBeingCarried; }
 
     // Neutral actor answers until cars drive: no health, no damage taken.
     void GetVelocity(Qorv::Vector3& out) const override { out = mVelocity; }
@@ -27,9 +59,19 @@ public:
     float GetMaxHealth() const override { return 0.0f; }
     void Kill() override {}
 
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
+
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
 
 private:
     Qorv::Vector3 mVelocity{0.0f, 0.0f, 0.0f};
+    float mfYaw = 0.0f;
+    Qorv::Vector3 mMoveFrom{0.0f, 0.0f, 0.0f}; // the pose before the last Drive
+    float mfMoveFromYaw = 0.0f;
+    uint32_t muMoveTime = 0; // game clock of the last Drive
+    bool mbMoved = false;
+    bool mbRideable = true;
+    bool mbCanBumpZeth = true;
+    bool mbBeingCarried = false;
 };

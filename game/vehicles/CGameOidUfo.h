@@ -40,6 +40,9 @@ public:
         mfMaxAltitude = altitude;
     }
     float GetMaxAltitude() const { return mfMaxAltitude; }
+    // The altitude below which the player's saucer camera blends its pitch,
+    // boom and anchor: the saucer's ceiling.
+    float GetReferenceAltitude() const { return mfMaxAltitude; }
     // The zone that takes drained abductees while the saucer is inside it.
     void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction*)
     {
@@ -51,6 +54,11 @@ public:
     }
 
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    // Height of the hatch: the alien's ground while it flies in or out.
+    void SetHatchHeight(float height) { mfHatchHeight = height; }
+    float GetHatchHeight() const { return mfHatchHeight; }
+    // The alien is aboard: the saucer lifts off (skipped: at once).
+    void StartTakeoff(bool skipped) { Qorv::CallTrace::Record("CGameOidUfo::StartTakeoff", skipped ? 1 : 0); }
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {
         lookAt = mPosition;
@@ -69,6 +77,7 @@ protected:
 
 private:
     float mfMaxAltitude = 0.0f;
+    float mfHatchHeight = 0.0f;
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
 };

@@ -65,7 +65,7 @@ TEST_F(QexOptions, InitJoinsHeldVolumesAndTakesTheRestFromTheGame)
     EXPECT_EQ(value("shell_disallow_debug"), 1);
 
     CQexGameOptions::Release();
-    CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlAdvanced);
+    CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlBlockZones);
     ProtoControls::EnableVibration(true);
     g_QexIniData.mbShellAllowDebug = true;
     CQexGameOptions::Init();
@@ -80,8 +80,8 @@ TEST_F(QexOptions, SettersStoreAndPassOn)
     CQexGameOptions::SetCameraControlMode(static_cast<CCameraAvatar::ECameraControlMode>(5));
     EXPECT_EQ(value("current_camera"), 0);
     EXPECT_EQ(CCameraAvatar::GetCameraControlMode(), 5) << "the camera gets the mode as it came";
-    CQexGameOptions::SetCameraControlMode(CCameraAvatar::kCameraControlClassic);
-    EXPECT_EQ(CQexGameOptions::GetCameraControlMode(), CCameraAvatar::kCameraControlClassic);
+    CQexGameOptions::SetCameraControlMode(CCameraAvatar::kCameraControlAdvanced);
+    EXPECT_EQ(CQexGameOptions::GetCameraControlMode(), CCameraAvatar::kCameraControlAdvanced);
 
     CQexGameOptions::SetRumbleSetting(-1);
     EXPECT_EQ(CQexGameOptions::GetRumbleSetting(), -1);

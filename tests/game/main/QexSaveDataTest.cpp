@@ -115,7 +115,7 @@ void fillProgress()
     CQexGameOptions::SetRumbleSetting(0);
     PopupHintSystem::DisableHintSystem(false);
     ConversationManager::EnableSubtitles(true);
-    CQexGameOptions::SetCameraControlMode(CCameraAvatar::kCameraControlClassic);
+    CQexGameOptions::SetCameraControlMode(CCameraAvatar::kCameraControlAdvanced);
 }
 
 class QexSaveData : public testing::Test
@@ -254,7 +254,7 @@ TEST_F(QexSaveData, EveryFieldComesBackThroughTheInventoryAndOptions)
     const Record again = Encode();
     EXPECT_EQ(record, again) << "a loaded record saves to the same bytes";
     EXPECT_FALSE(ProtoControls::IsVibrationEnabled()) << "rumble 0 through the options";
-    EXPECT_EQ(CCameraAvatar::GetCameraControlMode(), CCameraAvatar::kCameraControlClassic);
+    EXPECT_EQ(CCameraAvatar::GetCameraControlMode(), CCameraAvatar::kCameraControlAdvanced);
     EXPECT_EQ(g_szStartMissionName[0], '\0');
     EXPECT_TRUE(CMissionManager::GetAutosaveOnCompletion());
 }

@@ -159,6 +159,36 @@ TEST_F(PlayerManagerTest, EachLocalPlayerRegistersItsViewAndEighteenCamerasAfter
     EXPECT_FLOAT_EQ(0.25f, camera->GetTransitionTime()) << "an ini name no block has falls back";
 }
 
+// The alien's psychokinesis-target camera keeps its angles while the alien has
+// no target; the plain alien camera pitches by the pointer, here from the
+// centre: 0, raised to the block's lowest pitch.
+TEST_F(PlayerManagerTest, ThePKTargetCameraWithoutATargetKeepsItsAngles)
+{
+    SPlacedCameraBlock plain("CameraPlayerParams", 0.0f);
+    SPlacedCameraBlock pk("CameraZethParams_PKTarget", 0.0f);
+    for (CParamBlockCameraPlayer* block : {&plain.block, &pk.block})
+    {
+        block->mTuning.mfBoomLength = 4.0f;
+        block->mTuning.mfBoomSpringLength = 4.0f;
+        block->mPlayer.mfMinPitch = 0.2f;
+        block->mPlayer.mfMaxPitch = 0.5f;
+    }
+    CPlayerManager::Init(1, 1u);
+    for (const int type : {CLocalPlayer::kCameraZeth, CLocalPlayer::kCameraZethPKTarget})
+    {
+        SCOPED_TRACE(type);
+        auto* camera = static_cast<CCameraAvatar*>(Player(0)->GetCamera(type)->GetAs(&CCameraAvatar::s_ClassInfo));
+        ASSERT_NE(nullptr, camera);
+        ASSERT_EQ(Player(0)->GetZeth(), camera->GetPlayerAvatar());
+        const float yaw = camera->GetBoomYaw().GetValue();
+        camera->Activate();
+        camera->Manage(0.25f);
+        camera->Manage(0.25f);
+        EXPECT_EQ(yaw, camera->GetBoomYaw().GetValue());
+        EXPECT_FLOAT_EQ(type == CLocalPlayer::kCameraZethPKTarget ? 0.0f : 0.2f, camera->GetSubjectPitch().GetValue());
+    }
+}
+
 TEST_F(PlayerManagerTest, AvatarModesSwitchOnlyOnChangeAndOnlyTheAlienTeleports)
 {
     CGameOidUfo saucer;

@@ -68,6 +68,7 @@
 #include "framework/windows/CTextWindow.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CGameOidAvatar.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidGateArm.h"

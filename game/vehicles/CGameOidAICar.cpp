@@ -1,0 +1,45 @@
+#include "game/vehicles/CGameOidAICar.h"
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/VectorMath.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
+QORV_DEFINE_GETAS(CGameOidAICar, CGameOid)
+
+void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
+{
+    mMoveFrom = mPosition;
+    mfMoveFromYaw = mfYaw;
+    mPosition = position;
+    mfYaw = yaw;
+    muMoveTime = CGameTimer::GetMilliseconds();
+    mbMoved = true;
+}
+
+CGameOidAICar* CGameOidAICar::GetRidingVehicleFromBody(const CGameRigidBody* body)
+{
+    CRigidBodyOwner* owner = body ? body->GetOwner() : nullptr;
+    if (!owner || owner->GetRigidBodyOwnerType() != kRigidBodyOwnerAI)
+        return nullptr;
+    auto* car = static_cast<CGameOidAICar*>(owner->GetAs(&s_ClassInfo));
+    return car && car->mbRideable ? car : nullptr;
+}
+
+void CGameOidAICar::UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const
+{
+    // A move of an earlier tick has been carried already.
+    if (!mbMoved || muMoveTime != CGameTimer::GetMilliseconds())
+        return;
+    const float turn = mfYaw - mfMoveFromYaw;
+    Qorv::Vector3 offset;
+    Qorv::VectorRotateY(offset, pos - mMoveFrom, turn);
+    pos = mPosition + offset;
+    Qorv::Quat spin;
+    Qorv::muBuildQuatFromYaw(spin, turn);
+    desired = spin * desired;
+    current = spin * current;
+}
