@@ -546,6 +546,24 @@ int setSwitchToBiggorboAllowed(lua_State* state)
     return 0;
 }
 
+// The count of the item named by group, index and data; nil when any of the
+// three is missing.
+int inventorymanagerGetCurrentItemCount(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT, LuaArgType_INT, LuaArgType_INT};
+    void* args[3];
+    getArguments(state, "inventorymanager_get_current_item_count", 0, 3, tags, args);
+    if (!args[0] || !args[1] || !args[2])
+    {
+        lua_pushnil(state);
+        return 1;
+    }
+    const CInventoryManager::InventoryItemSpec spec = CInventoryManager::InventoryItemSpec::Create_InventoryItemSpec(
+        LuaArgInt(args[0]), LuaArgInt(args[1]), LuaArgInt(args[2]));
+    lua_pushnumber(state, CInventoryManager::Instance()->GetItemCount(spec));
+    return 1;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -588,6 +606,7 @@ const luaL_Reg kFunctions[] = {
     {"set_switch_to_biggorbo_allowed", setSwitchToBiggorboAllowed},
     {"create_distance_listener", createDistanceListener},
     {"trigger_triggerobject", triggerTriggerObject},
+    {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
     {nullptr, nullptr},
 };
 

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <new>
 
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Scalar.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/anim/CAnimObject.h"
@@ -91,6 +94,24 @@ template <class T>
 T* zethReference(void* object)
 {
     return ObjectReferenceAs<T>(object);
+}
+
+// Objects the alien owns come from the default token, like the rest of its memory.
+template <class T, class... Args>
+T* zethCreate(Args... args)
+{
+    void* block = Qorv::Memory::Malloc(sizeof(T), &Qorv::Memory::DefaultToken, alignof(T) < 16 ? 16 : alignof(T));
+    return block ? new (block) T(args...) : nullptr;
+}
+
+template <class T>
+void zethDestroy(T*& object)
+{
+    if (!object)
+        return;
+    object->~T();
+    Qorv::Memory::Free(object);
+    object = nullptr;
 }
 
 CSoundArchetype* zethSound(CSoundArchetype* archetype)
@@ -191,8 +212,7 @@ CGameOidZeth::~CGameOidZeth()
          {&sEnterBodySnatch, &sLeaveBodySnatch, &sRespawnEvent, &sKnockedDownEvent, &sPKThrowEvent})
         Qorv::UnregisterAllReceiversForEvent(MakeEventID(*event));
     --suZethDebugCount;
-    delete mpSubAnimHelper;
-    mpSubAnimHelper = nullptr;
+    zethDestroy(mpSubAnimHelper);
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
     mpAnimOb = nullptr;
@@ -257,9 +277,9 @@ uint32_t CGameOidZeth::_onInit()
 
     // 6. Script names of the weapons.
     _destroyWeaponNames();
-    mpWeaponNameEntries = new WeaponNameEntries(&Qorv::Memory::DefaultToken);
-    mpWeaponNames = new WeaponNameTable(mpWeaponNameEntries);
-    for (unsigned int i = 0; i < kNumWeapons; ++i)
+    mpWeaponNameEntries = zethCreate<WeaponNameEntries>(&Qorv::Memory::DefaultToken);
+    mpWeaponNames = mpWeaponNameEntries ? zethCreate<WeaponNameTable>(mpWeaponNameEntries) : nullptr;
+    for (unsigned int i = 0; mpWeaponNames && i < kNumWeapons; ++i)
         mpWeaponNames->Add(kZethWeaponNames[i], static_cast<EWeaponType>(i), false);
 
     // 7.
@@ -333,8 +353,9 @@ uint32_t CGameOidZeth::_onInit()
         CInventoryManager::Instance()->RegisterUpgradeCallback(upgradeable, &CGameOidZeth::HandleUpgradeCallback, this);
 
     // 20.
-    mpAnimEventId_FOOTSTEP = "FOOTSTEP";
-    mpAnimEventId_LAND = "LAND";
+    const Qorv::CAnimEventIdStore* names = Qorv::CAnimEventIdStore::Instance();
+    mpAnimEventId_FOOTSTEP = names ? names->Find("FOOTSTEP") : nullptr;
+    mpAnimEventId_LAND = names ? names->Find("LAND") : nullptr;
 
     // 21.
     if (auto* effect = zethReference<CEffectArchetype>(block.mpOutOfBoundEffectArchetype))
@@ -361,10 +382,8 @@ void CGameOidZeth::_updateHealthLevels()
 
 void CGameOidZeth::_destroyWeaponNames()
 {
-    delete mpWeaponNames; // empties the table into its allocator
-    mpWeaponNames = nullptr;
-    delete mpWeaponNameEntries;
-    mpWeaponNameEntries = nullptr;
+    zethDestroy(mpWeaponNames); // empties the table into its allocator
+    zethDestroy(mpWeaponNameEntries);
 }
 
 void CGameOidZeth::_destroyPlayerMarker()
@@ -406,8 +425,8 @@ void CGameOidZeth::_initVisual()
         CTextureSelector::SetTextureSelection(figure->GetGfxObject(), static_cast<unsigned char>(muCostume - 1));
     mpVisual = visual;
     mpAnimOb = figure;
-    delete mpSubAnimHelper;
-    mpSubAnimHelper = figure ? new CAnimObjectSubHelper(figure) : nullptr;
+    zethDestroy(mpSubAnimHelper);
+    mpSubAnimHelper = figure ? zethCreate<CAnimObjectSubHelper>(figure) : nullptr;
 
     // Weapons in the right hand.
     const CParamBlockZeth& block = *mpParams;
@@ -733,8 +752,7 @@ void CGameOidZeth::_checkCostumeChange()
         if (const char* name = mpAnimOb->GetCurAnimRefName())
             std::snprintf(animation, sizeof animation, "%s", name);
     _enableJetpackPresentation(false);
-    delete mpSubAnimHelper;
-    mpSubAnimHelper = nullptr;
+    zethDestroy(mpSubAnimHelper);
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
     mpAnimOb = nullptr;

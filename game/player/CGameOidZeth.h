@@ -200,7 +200,8 @@ public:
     static EventDefinition sRespawnEvent;      // "PlayerRespawn"
     static EventDefinition sKnockedDownEvent;  // "KnockedDown"
     static EventDefinition sPKThrowEvent;      // "Throw"
-    // Animation-event names compared by the notification handlers; set by _onInit.
+    // The stored animation-event names the notification handlers compare
+    // against (null when no animation carries one); looked up by _onInit.
     static const char* mpAnimEventId_FOOTSTEP;
     static const char* mpAnimEventId_LAND;
     // Live aliens: the constructor adds one, the destructor removes one.

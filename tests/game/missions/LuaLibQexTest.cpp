@@ -17,11 +17,14 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/main/CGameModeMain.h"
+#include "game/missions/CInventoryManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -237,6 +240,36 @@ TEST_F(LuaLibQexTest, AttachPropToPropPassesTheOffsetsTheFlagAndAnglesInRadians)
     EXPECT_FALSE(child->mbFlag) << "argument 6 at 0 is false";
     EXPECT_EQ(Qorv::Vector3(0, 0, 0), child->mRot) << "left-out numbers are 0";
     EXPECT_NE(QorvTest::RunScript("qex.attach_prop_to_prop()"), 0) << "the prop is required";
+}
+
+TEST_F(LuaLibQexTest, TheInventoryItemCountIsNamedByGroupIndexAndDatumAndNilWithoutAllThree)
+{
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->Reset();
+    inventory->SetItemCount(CInventoryManager::InventoryItemSpec(CInventoryManager::kItemDistanceWalked), 7);
+    inventory->SetAIEventCount(2, 11, 4);
+    inventory->SetItemCount(CInventoryManager::InventoryItemSpec(1, 3), 9);
+    struct SCase
+    {
+        const char* call;
+        const char* value;
+    };
+    const SCase cases[] = {
+        {"0, 43, 0", "7"},    // a general item; the datum is not read
+        {"1, 2, 11", "4"},    // an AI event of a designer type
+        {"1, 8, 11", "4"},    // designer type 8 counts as type 2
+        {"2, 1, 3", "9"},     // a mission set's datum
+        {"3, 43, 0", "0"},    // no such group
+        {"0, -1, 0", "0"},    // a negative index names nothing
+        {"0, 299, 0", "7"},   // read as a signed byte: 299 is 43
+        {"0, 43", "nil"},     // every argument is needed
+        {"", "nil"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.value, QorvTest::ScriptValue(std::string("v = qex.inventorymanager_get_current_item_count(") +
+                                                 c.call + ")"))
+            << c.call;
+    inventory->Reset();
 }
 
 } // namespace
