@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/GroundFindPhantom.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
@@ -22,6 +23,7 @@
 #include "engine/input/InputClock.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/main/GameControls.h"
 #include "game/missions/CInventoryManager.h"
@@ -35,10 +37,12 @@
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "game/weapons/CProjectile.h"
 #include "game/weapons/CProjectileArchetype.h"
+#include "game/world/QexPhysics.h"
 #include "platform/PlatformInput.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/KitTypes.h"
 #include "platform/physics/Shape.h"
+#include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/MotionExpect.h"
@@ -52,8 +56,7 @@ namespace Input = Qorv::PlatformInput;
 namespace Kit = Qorv::PhysicsKit;
 using Qorv::Vector3;
 
-constexpr float kTick = Qorv::TimeSync::kGameTickLength;
-constexpr unsigned int kDistanceWalked = 43;
+constexpr float kMotionTick = Qorv::TimeSync::kGameTickLength;
 
 double sMotionInputNow = 700.0;
 double motionInputNow()
@@ -75,6 +78,7 @@ public:
     using CGameOidAvatar::mPosition;
     using CGameOidAvatar::mVelocity;
     using CGameOidLocalAvatar::_setRidingVehicle;
+    using CGameOidLocalAvatar::_setupOutOfBoundEffect;
     using CGameOidZeth::_getDesiredFacing;
     using CGameOidZeth::_groundStateIsAirborne;
     using CGameOidZeth::_motionUpdate;
@@ -105,7 +109,7 @@ public:
     }
     // The game's order: the motion, then the physics step that moves the
     // collision sphere and finds what is near it.
-    void Tick(int ticks = 1, float dt = kTick)
+    void Tick(int ticks = 1, float dt = kMotionTick)
     {
         for (int i = 0; i < ticks; ++i)
         {
@@ -228,8 +232,8 @@ protected:
     }
     static unsigned int Walked()
     {
-        return CInventoryManager::Instance()->GetItemCount(CInventoryManager::InventoryItemSpec(
-            static_cast<CInventoryManager::EInventoryItemGeneral>(kDistanceWalked)));
+        return CInventoryManager::Instance()->GetItemCount(
+            CInventoryManager::InventoryItemSpec(CInventoryManager::kItemDistanceWalked));
     }
 
     CParamBlockZeth mParams;
@@ -332,6 +336,39 @@ TEST_F(ZethMotionTest, WallsKeepThePositionAndCutTheSpeedToWhatWasAchieved)
     walker->Tick(30);
     EXPECT_NEAR(0.5f, walker->mPosition.z, 0.05f);
     EXPECT_LT(walker->mfGroundSpeed, 1.0f);
+}
+
+// The wall the sphere touches is probed for its material: the invisible
+// boundary plays the alien's out-of-bounds effect, another wall does not.
+TEST_F(ZethMotionTest, TouchingTheInvisibleBoundaryPlaysTheOutOfBoundsEffect)
+{
+    const int savedBoundary = QexPhysics::siInvisibleBoundaryId;
+    QexPhysics::siInvisibleBoundaryId = 4;
+    CCollisionMaterial boundary;
+    boundary.miId = 4;
+    CCollisionMaterial rock;
+    rock.miId = 2;
+    QorvTest::TestEffectArchetype* spark = QorvTest::TestEffectArchetype::Make("Spark", 1.0f);
+    Floor();
+    Stick(0.0f, 1.0f);
+    for (const CCollisionMaterial* material : {&rock, &boundary})
+    {
+        CGameRigidBody* wall = Box(Vector3(0, 2, 2.5f), Vector3(5, 2, 1), &mWorld); // face at z 1.5
+        wall->SetDefaultMaterial(material);
+        auto zeth = Alien();
+        zeth->_setupOutOfBoundEffect(spark, 10.0f);
+        const unsigned int before = CEffect::GetFireAndForgetCount();
+        zeth->Tick(30);
+        EXPECT_EQ(material == &boundary ? before + 1 : before, CEffect::GetFireAndForgetCount()) << material->miId;
+        zeth.reset();
+        PhysicsManager::RemoveEntity(wall);
+        wall->Release();
+        mBodies.pop_back();
+    }
+    CEffect::PurgeFireAndForgets();
+    CGameObject::PurgeDeadObjects();
+    delete spark;
+    QexPhysics::siInvisibleBoundaryId = savedBoundary;
 }
 
 // Only whole units count in the statistic; the fraction carries over.
@@ -437,9 +474,9 @@ TEST_F(ZethMotionTest, ACarCarriesTheAlienStandingOnItWithItsMoveAndTurn)
     zeth->GetVelocity(velocity);
     EXPECT_EQ(Vector3(3, 0, 0), velocity);
 
-    CGameTimer::Advance(kTick);
+    CGameTimer::Advance(kMotionTick);
     car.Drive(Vector3(0, 0, 0), Qorv::kPi / 2.0f); // a quarter turn on the spot
-    zeth->_motionUpdate(kTick);
+    zeth->_motionUpdate(kMotionTick);
     QorvTest::ExpectNearVector(Vector3(0, 0, -1), zeth->mPosition, 1e-3f);
     EXPECT_NEAR(Qorv::kPi / 2.0f, zeth->GetYaw(), 1e-3f);
     EXPECT_NEAR(Qorv::kPi / 2.0f, zeth->mfMotionYaw, 1e-3f);
