@@ -25,6 +25,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameClockTimer.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CZethJetpackPresentation.h"
 #include "game/weapons/CWeaponBallLightning.h"
 #include "game/weapons/CWeaponDeepProbe.h"
 #include "game/weapons/CWeaponDisintegrator.h"
@@ -52,11 +53,6 @@ class CVisualObject;
 class CWiiBrainBattle;
 class CZethMotionFlightController;
 class CZethWeaponSelector;
-
-// Placeholder until the jetpack presentation's class lands; replaced by it.
-class CZethJetpackPresentationSlot
-{
-};
 
 class CGameOidZeth : public CGameOidLocalAvatar, public CAnimEventListener, public CGameObjectListener
 {
@@ -272,6 +268,11 @@ public:
 
     // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
     void SetControlledJetpack(bool on);
+    // The fraction of the paused jump or flight animation for the vertical
+    // speed (positive downward): start to apex while rising, apex to end
+    // while falling, swaying beyond the jump speed; the start for a jump
+    // speed of 0.
+    static float JumpAnimPhase(float verticalSpeed, float jumpSpeed, float start, float apex, float end);
 
     // ---- weapons ----
     CWeapon* GetWeapon(EWeaponType type) const
@@ -297,6 +298,8 @@ public:
     uint8_t GetCostume() const { return muCostume; }
     float GetGroundSpeed() const { return mfGroundSpeed; }
     float GetJetpackFuel() const { return mfJetpackFuel; }
+    const CZethJetpackPresentation& GetJetpackPresentation() const { return mJetpackPresentation; }
+    float GetJetpackPutAwayDelay() const { return mfJetpackPutAwayDelay; }
     const CGameClockTimer& GetFaceTargetTimer() const { return mFaceTargetTimer; }
     const CGameClockTimer& GetActionLockoutTimer() const { return mActionLockoutTimer; }
     const CGameClockTimer& GetIdleTimer() const { return mIdleTimer; }
@@ -355,6 +358,9 @@ protected:
     void _manageJump(float dt);
     bool _jetpackInitialize();
     void _jetpackDestroy();
+    void _playLandingSound();
+    // The presentation follows the avatar's EMP state.
+    void _syncJetpackEMP();
 
     // ---- weapons (CGameOidZethWeapons.cpp) ----
     bool _changeWeapon(EWeaponType type);
@@ -438,7 +444,7 @@ protected:
     Qorv::GfxObject* mpShieldFront = nullptr;
     Qorv::GfxObject* mpShieldBack = nullptr;
     CGameClockTimer mShieldFlashTimer;
-    CZethJetpackPresentationSlot mJetpackPresentation;
+    CZethJetpackPresentation mJetpackPresentation;
     float mfJetpackPutAwayDelay = 0.0f;
     float mfJetpackFuel = 0.0f;
     int miPKAbility = kPKAbilityNone;

@@ -44,6 +44,7 @@ void CZethJetpackPresentation::Init(const CParamBlockZeth* block)
     {
         mpModel->SetAnimLooping("JetpackOut", 0);
         mpModel->SetAnimLooping("JetpackIn", 0);
+        mpModel->EnableDynamicLightList();
     }
     mpFlame1 = MakeJetpackEffect(block->mpJetpackEffectArchetype);
     mpFlame2 = MakeJetpackEffect(block->mpJetpackEffectArchetype);

@@ -9,7 +9,7 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
-#include "game/player/CZethTimer.h"
+#include "game/player/CGameClockTimer.h"
 
 class CAnimObject;
 class CEffect;
@@ -69,7 +69,7 @@ public:
     CEffect* GetEMPEffect() const { return mpEMPEffect; }
     CSound* GetSound() const { return mpSound; }
     const Qorv::Matrix4& GetAttachMatrix() const { return mAttachMatrix; }
-    const CZethTimer& GetFizzleTimer() const { return mFizzleTimer; }
+    const CGameClockTimer& GetFizzleTimer() const { return mFizzleTimer; }
 
 private:
     void _createEMPEffect();
@@ -86,7 +86,7 @@ private:
     CEffectArchetype* mpFizzleArchetype = nullptr;
     CEffectArchetype* mpEMPArchetype = nullptr;
     CSoundArchetype* mpClickSound = nullptr;
-    CZethTimer mFizzleTimer;
+    CGameClockTimer mFizzleTimer;
     int miState = kStateStowed;
     uint8_t muEMPMode = 0;
     uint8_t muFizzlePending = 0;
