@@ -108,19 +108,28 @@ private:
     }
 };
 
+// The subject as the on-foot alien, or null.
+CGameOidZeth* cameraAvatarZeth(CGameOidLocalAvatar& avatar)
+{
+    return static_cast<CGameOidZeth*>(avatar.GetAs(&CGameOidZeth::s_ClassInfo));
+}
+
 // The alien's psychokinesis target position, when the subject is the alien and has one.
 bool cameraAvatarPKTarget(CGameOidLocalAvatar& avatar, Qorv::Vector3& out)
 {
-    (void)avatar;
-    (void)out;
-    return false;
+    const CGameOidZeth* zeth = cameraAvatarZeth(avatar);
+    const CGameOidProp* target = zeth ? zeth->GetPKTarget() : nullptr;
+    if (!target)
+        return false;
+    target->GetProvidedPos(out);
+    return true;
 }
 
 // The subject is the alien carrying something with psychokinesis.
 bool cameraAvatarCarrying(CGameOidLocalAvatar& avatar)
 {
-    (void)avatar;
-    return false;
+    const CGameOidZeth* zeth = cameraAvatarZeth(avatar);
+    return zeth && zeth->GetFlagsB().mbPKCarrying;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
@@ -565,6 +566,14 @@ public:
     using CGameOidAvatar::mpPlayer;
 };
 
+// The alien as the test's player drives it, always active.
+class CameraTestZeth : public CGameOidZeth
+{
+public:
+    bool IsActive() const override { return true; }
+    using CGameOidAvatar::mpPlayer;
+};
+
 // The steering of a camera with no easing, so that each Manage lands on the
 // angles it computed. Player 0's alien on the ground, zone sizes 0.1 (basic),
 // 0.3 and 0.2 (the block's), 0.5 (advanced), turn factor 2, pitch -0.4 to 0.6.
@@ -819,6 +828,29 @@ TEST_F(PlayerCameraSteeringTest, APointerOffTheScreenFadesOutOverTwoSecondsAndIs
     // A pointer lost by someone else is theirs to recover.
     ProtoControls::LosePointer(0);
     camera->Manage(kTick);
+    EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+}
+
+// An alien that carries something with psychokinesis keeps steering a third
+// second: the timer starts at 3 s and the weight follows the last second.
+TEST_F(PlayerCameraSteeringTest, CarryingTheAlienKeepsALostPointerSteeringForThreeSeconds)
+{
+    CameraTestZeth zeth;
+    zeth.mpPlayer = &mPlayer;
+    zeth.FlagsB().mbPKCarrying = true;
+    auto camera = Camera(&zeth);
+    camera->mbValuesValid = false;
+    camera->Manage(kTick);
+    camera->Manage(kTick);
+    EXPECT_EQ(CCameraAvatar::kPointerLossTimeCarrying, mPlayer.mfPointerLossTimer);
+    for (int tick = 1; tick <= 8; ++tick)
+        camera->Manage(kTick);
+    EXPECT_EQ(1.0f, mPlayer.mfPointerTurnWeight) << "2 s on, 1 s left";
+    camera->Manage(kTick);
+    EXPECT_EQ(0.75f, mPlayer.mfPointerTurnWeight);
+    for (int tick = 1; tick <= 3; ++tick)
+        camera->Manage(kTick);
+    EXPECT_EQ(0.0f, mPlayer.mfPointerTurnWeight);
     EXPECT_TRUE(ProtoControls::PointerIsLost(0));
 }
 
