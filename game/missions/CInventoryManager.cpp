@@ -44,21 +44,21 @@ CInventoryManager::InventoryItemSpec CInventoryManager::InventoryItemSpec::Creat
         return spec;
     switch (group)
     {
-    case 0:
-        spec.muSet = kGeneral;
-        spec.muIndex = static_cast<unsigned int>(index);
-        break;
-    case 1:
-        spec.muSet = kAIEvent;
-        spec.muIndex = index == 8 ? 2u : static_cast<unsigned int>(index);
-        spec.muSub = static_cast<unsigned int>(sub);
-        break;
-    case 2:
-        spec.muSet = static_cast<unsigned int>(index);
-        spec.muIndex = static_cast<unsigned int>(sub);
-        break;
-    default:
-        break;
+        case 0:
+            spec.muSet = kGeneral;
+            spec.muIndex = static_cast<unsigned int>(index);
+            break;
+        case 1:
+            spec.muSet = kAIEvent;
+            spec.muIndex = index == 8 ? 2u : static_cast<unsigned int>(index);
+            spec.muSub = static_cast<unsigned int>(sub);
+            break;
+        case 2:
+            spec.muSet = static_cast<unsigned int>(index);
+            spec.muIndex = static_cast<unsigned int>(sub);
+            break;
+        default:
+            break;
     }
     return spec;
 }
@@ -69,7 +69,7 @@ unsigned int* CInventoryManager::_slot(const InventoryItemSpec& spec)
         return spec.muIndex < kGeneralItems ? &mauGeneral[spec.muIndex] : nullptr;
     if (spec.muSet == InventoryItemSpec::kAIEvent)
         return spec.muIndex < kDesignerTypes && spec.muSub < kAIEventTypes ? &mauAIEvents[spec.muIndex][spec.muSub]
-                                                                            : nullptr;
+                                                                           : nullptr;
     return spec.muSet < kMissionSets && spec.muIndex < kMissionData ? &mauMission[spec.muSet][spec.muIndex] : nullptr;
 }
 

@@ -19,11 +19,11 @@ public:
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
-        kItemPlayTime = 37,                // seconds played
-        kItemHighestJetpackAltitude = 38,  // units above the ground
-        kItemLongestJetpackFlight = 39,    // units
-        kItemDistanceWalked = 43,          // whole units
-        kItemTotalJetpackDistance = 44,    // units
+        kItemPlayTime = 37,               // seconds played
+        kItemHighestJetpackAltitude = 38, // units above the ground
+        kItemLongestJetpackFlight = 39,   // units
+        kItemDistanceWalked = 43,         // whole units
+        kItemTotalJetpackDistance = 44,   // units
     };
 
     // Bonus unlockables: 0 stealth, 2 pick up anything, 3 invulnerable, 4 and 5
@@ -126,6 +126,11 @@ public:
     bool HasUpgradeCallback(unsigned int upgradeable) const
     {
         return upgradeable < kUpgradeables && maUpgradeCallbacks[upgradeable].mpCallback;
+    }
+    // The user data the upgradeable's callback was registered with, or null.
+    void* GetUpgradeCallbackUser(unsigned int upgradeable) const
+    {
+        return upgradeable < kUpgradeables ? maUpgradeCallbacks[upgradeable].mpUser : nullptr;
     }
     void SetGuideHintUnlocked(unsigned int hint);
     uint64_t GetGuideHintMask() const { return mullGuideHints; }

@@ -10,9 +10,9 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/device/GfxObject.h"
-#include "framework/effect/CEffectArchetype.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectSubHelper.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/media/CCutscene.h"
 #include "framework/motion/MotionManager.h"
@@ -68,16 +68,31 @@ const char* const kZethWeaponNames[CGameOidZeth::kNumWeapons] = {
 };
 
 const char* const kZethModeTagNames[] = {
-    "HUD_MODE_INVALID_NAME", "HUD_MODE_PK",        "HUD_MODE_PKTARGET",        "HUD_MODE_PKCARRY",
+    "HUD_MODE_INVALID_NAME", "HUD_MODE_PK",        "HUD_MODE_PKTARGET",       "HUD_MODE_PKCARRY",
     "HUD_MODE_PKHYPNO",      "HUD_MODE_PKEXTRACT", "HUD_MODE_PKTRANSMOGRIFY", "HUD_MODE_PKBODYSNATCH",
 };
 
 // Animations that play once, and the ones held on the frame that is set.
 const char* const kZethOneShotAnims[] = {
-    "death",          "death_fall_start",   "death_fall_land",   "death_water",     "Jump",
-    "land",           "fly",                "fly_horizontal",    "knockdown",       "knockdownforward",
-    "getup",          "getupforward",       "pk_push_partial",   "weaponup_partial", "weapondown_partial",
-    "aimup_partial",  "aimdown_partial",    "aimleft_partial",   "aimright_partial",
+    "death",
+    "death_fall_start",
+    "death_fall_land",
+    "death_water",
+    "Jump",
+    "land",
+    "fly",
+    "fly_horizontal",
+    "knockdown",
+    "knockdownforward",
+    "getup",
+    "getupforward",
+    "pk_push_partial",
+    "weaponup_partial",
+    "weapondown_partial",
+    "aimup_partial",
+    "aimdown_partial",
+    "aimleft_partial",
+    "aimright_partial",
 };
 const char* const kZethLoopedAnims[] = {"turn_left_cycle", "turn_right_cycle"};
 const char* const kZethPausedAnims[] = {
@@ -85,9 +100,9 @@ const char* const kZethPausedAnims[] = {
 };
 
 const CInventoryManager::EUpgradeable kZethUpgradeables[] = {
-    CInventoryManager::kUpgradeableZethShield,   CInventoryManager::kUpgradeablePKCarry,
-    CInventoryManager::kUpgradeablePKHypno,      CInventoryManager::kUpgradeablePKBodySnatch,
-    CInventoryManager::kUpgradeablePKTransmog,   CInventoryManager::kUpgradeablePKBrainBattle,
+    CInventoryManager::kUpgradeableZethShield, CInventoryManager::kUpgradeablePKCarry,
+    CInventoryManager::kUpgradeablePKHypno,    CInventoryManager::kUpgradeablePKBodySnatch,
+    CInventoryManager::kUpgradeablePKTransmog, CInventoryManager::kUpgradeablePKBrainBattle,
 };
 
 template <class T>
@@ -124,12 +139,12 @@ float zethMaxHealthForShield(const CParamBlockZeth& block)
 {
     switch (CInventoryManager::Instance()->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0))
     {
-    case 0:
-        return block.mfMaxHealthBase;
-    case 1:
-        return block.mfMaxHealthLevel1;
-    default:
-        return block.mfMaxHealthLevel2;
+        case 0:
+            return block.mfMaxHealthBase;
+        case 1:
+            return block.mfMaxHealthLevel1;
+        default:
+            return block.mfMaxHealthLevel2;
     }
 }
 
@@ -179,10 +194,13 @@ CGameOidZeth::CGameOidZeth() : CGameOidLocalAvatar(true), mFlagsA{}, mFlagsB{}, 
 
 CGameOidZeth::~CGameOidZeth()
 {
+    // With two players the second alien's registration replaced the first's:
+    // only the alien registered now takes its callbacks away.
     CInventoryManager* inventory = CInventoryManager::Instance();
     if (inventory)
         for (CInventoryManager::EUpgradeable upgradeable : kZethUpgradeables)
-            inventory->UnregisterUpgradeCallback(upgradeable);
+            if (inventory->GetUpgradeCallbackUser(upgradeable) == this)
+                inventory->UnregisterUpgradeCallback(upgradeable);
     RemoveGameOid(this);
     _destroyPlayerMarker();
     _jetpackDestroy();
@@ -260,8 +278,8 @@ uint32_t CGameOidZeth::_onInit()
     mpCurrentWeapon = nullptr;
     meCurrentWeapon = kWeaponNone;
     CGameObject* const blocks[kNumWeapons] = {
-        block.mpZapperParamBlock,   block.mpDisintegratorParamBlock, block.mpDeepProbeParamBlock,
-        block.mpIonMineParamBlock,  block.mpShrinkRayParamBlock,     block.mpZombieGunParamBlock,
+        block.mpZapperParamBlock,        block.mpDisintegratorParamBlock, block.mpDeepProbeParamBlock,
+        block.mpIonMineParamBlock,       block.mpShrinkRayParamBlock,     block.mpZombieGunParamBlock,
         block.mpBallLightningParamBlock,
     };
     CWeapon* const weapons[kNumWeapons] = {&mZapper,    &mDisintegrator, &mDeepProbe,    &mIonMine,
@@ -516,8 +534,7 @@ void CGameOidZeth::_onActivate()
         // 4. The transition camera frames the alien dropping out of the saucer.
         if (player)
             if (CCamera* camera = player->GetCamera(CLocalPlayer::kCameraTransition))
-                if (auto* transition =
-                        static_cast<CCameraTransition*>(camera->GetAs(&CCameraTransition::s_ClassInfo)))
+                if (auto* transition = static_cast<CCameraTransition*>(camera->GetAs(&CCameraTransition::s_ClassInfo)))
                     transition->SetCameraTarget(this);
         ClearPKMode(true);
         mFlagsB.mbPKDisabled = true;
@@ -751,13 +768,11 @@ void CGameOidZeth::_checkCostumeChange()
     if (mpAnimOb)
         if (const char* name = mpAnimOb->GetCurAnimRefName())
             std::snprintf(animation, sizeof animation, "%s", name);
-    _enableJetpackPresentation(false);
     zethDestroy(mpSubAnimHelper);
     CVisual::DestroyObject(mpVisual);
     mpVisual = nullptr;
     mpAnimOb = nullptr;
     _initVisual();
-    _enableJetpackPresentation(IsActive() && !mFlagsB.mbInBodySnatch);
     _updateAnims(kCostumeChangeAnimStep);
     if (mpAnimOb)
     {
@@ -815,20 +830,20 @@ int CGameOidZeth::GetZethMode() const
         return kModeNormal;
     switch (miPKAbility)
     {
-    case kPKAbilityTarget:
-        return kModePKTarget;
-    case kPKAbilityCarry:
-        return kModePKCarry;
-    case kPKAbilityHypnotize:
-        return kModePKHypnotize;
-    case kPKAbilityExtract:
-        return kModePKExtract;
-    case kPKAbilityTransmogrify:
-        return kModePKTransmogrify;
-    case kPKAbilityBodySnatch:
-        return kModePKBodySnatch;
-    default:
-        return kModePK;
+        case kPKAbilityTarget:
+            return kModePKTarget;
+        case kPKAbilityCarry:
+            return kModePKCarry;
+        case kPKAbilityHypnotize:
+            return kModePKHypnotize;
+        case kPKAbilityExtract:
+            return kModePKExtract;
+        case kPKAbilityTransmogrify:
+            return kModePKTransmogrify;
+        case kPKAbilityBodySnatch:
+            return kModePKBodySnatch;
+        default:
+            return kModePK;
     }
 }
 
@@ -874,9 +889,11 @@ void CGameOidZeth::SetGameplaySuspended(bool suspended)
     mFlagsB.mbGameplaySuspended = suspended;
 }
 
-void CGameOidZeth::HandleAnimNotificationEvent(char*) {}
+void CGameOidZeth::HandleAnimNotificationEvent(char*)
+{}
 
-void CGameOidZeth::OnGameObjectDestroyed(CGameObject*) {}
+void CGameOidZeth::OnGameObjectDestroyed(CGameObject*)
+{}
 
 void CGameOidZeth::HandleUpgradeCallback(CInventoryManager::EUpgradeable which, unsigned short, void* context)
 {
@@ -892,6 +909,17 @@ void CGameOidZeth::HandleUpgradeCallback(CInventoryManager::EUpgradeable which, 
 
 // ---- jetpack presentation ----
 
-void CGameOidZeth::_enableJetpackPresentation(bool) {}
+void CGameOidZeth::_enableJetpackPresentation(bool on)
+{
+    if (on)
+        mJetpackPresentation.Enable(
+            static_cast<CAnimObject*>(mpVisual ? mpVisual->GetAs(&CAnimObject::s_ClassInfo) : nullptr));
+    else
+        mJetpackPresentation.Disable();
+}
 
-void CGameOidZeth::_updateJetpackPresentation(float) {}
+void CGameOidZeth::_updateJetpackPresentation(float dt)
+{
+    mJetpackPresentation.Update(
+        dt, static_cast<CAnimObject*>(mpVisual ? mpVisual->GetAs(&CAnimObject::s_ClassInfo) : nullptr), mPosition);
+}

@@ -191,11 +191,11 @@ public:
     QORV_RUNTIME_CLASS(CGameOidZeth)
 
     // ---- class events ----
-    static EventDefinition sEnterBodySnatch;   // "Enter_BodySnatch"
-    static EventDefinition sLeaveBodySnatch;   // "Leave_BodySnatch"
-    static EventDefinition sRespawnEvent;      // "PlayerRespawn"
-    static EventDefinition sKnockedDownEvent;  // "KnockedDown"
-    static EventDefinition sPKThrowEvent;      // "Throw"
+    static EventDefinition sEnterBodySnatch;  // "Enter_BodySnatch"
+    static EventDefinition sLeaveBodySnatch;  // "Leave_BodySnatch"
+    static EventDefinition sRespawnEvent;     // "PlayerRespawn"
+    static EventDefinition sKnockedDownEvent; // "KnockedDown"
+    static EventDefinition sPKThrowEvent;     // "Throw"
     // The stored animation-event names the notification handlers compare
     // against (null when no animation carries one); looked up by _onInit.
     static const char* mpAnimEventId_FOOTSTEP;
@@ -228,6 +228,8 @@ public:
     // One unit above the alien, along its yaw.
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
     bool ShowTargetingReticule() const override { return false; }
+    // The local avatar's reset, and the water death is forgotten.
+    void ResetAvatar() override;
 
     // ---- listeners ----
     void HandleAnimNotificationEvent(char* text) override;
@@ -298,7 +300,6 @@ public:
     uint8_t GetCostume() const { return muCostume; }
     float GetGroundSpeed() const { return mfGroundSpeed; }
     float GetJetpackFuel() const { return mfJetpackFuel; }
-    const CZethJetpackPresentation& GetJetpackPresentation() const { return mJetpackPresentation; }
     float GetJetpackPutAwayDelay() const { return mfJetpackPutAwayDelay; }
     const CGameClockTimer& GetFaceTargetTimer() const { return mFaceTargetTimer; }
     const CGameClockTimer& GetActionLockoutTimer() const { return mActionLockoutTimer; }
@@ -314,6 +315,7 @@ public:
     CGameOidAvatarTargeting* GetPKTargeting() const { return mpPKTargeting; }
     CZethWeaponSelector* GetWeaponSelector() const { return mpWeaponSelector; }
     CAnimObjectSubHelper* GetSubAnimHelper() const { return mpSubAnimHelper; }
+    const CZethJetpackPresentation& GetJetpackPresentation() const { return mJetpackPresentation; }
     int GetPKAbility() const { return miPKAbility; }
 
     // The jetpack's thrust stops above this height. One value for every alien:

@@ -8,19 +8,26 @@ void CGameOidZeth::_updateAnims(float dt)
         _manageJump(dt);
 }
 
-void CGameOidZeth::_longIdleUpdate(float) {}
+void CGameOidZeth::_longIdleUpdate(float)
+{}
 
-void CGameOidZeth::_managePK(float) {}
+void CGameOidZeth::_managePK(float)
+{}
 
-void CGameOidZeth::_manageStunned(float) {}
+void CGameOidZeth::_manageStunned(float)
+{}
 
-void CGameOidZeth::_onDeath(float) {}
+void CGameOidZeth::_onDeath(float)
+{}
 
-void CGameOidZeth::_checkForWaterDeath() {}
+void CGameOidZeth::_checkForWaterDeath()
+{}
 
-void CGameOidZeth::_manageBodySnatch(float) {}
+void CGameOidZeth::_manageBodySnatch(float)
+{}
 
-void CGameOidZeth::ManageEntryToOtherAvatarMode() {}
+void CGameOidZeth::ManageEntryToOtherAvatarMode()
+{}
 
 void CGameOidZeth::_clearZethSelectMode()
 {
@@ -28,9 +35,11 @@ void CGameOidZeth::_clearZethSelectMode()
     mFlagsA.mbPKMenuOpen = false;
 }
 
-void CGameOidZeth::_setupPKEffect() {}
+void CGameOidZeth::_setupPKEffect()
+{}
 
-void CGameOidZeth::_shieldInitialize() {}
+void CGameOidZeth::_shieldInitialize()
+{}
 
 void CGameOidZeth::Die(EInflictorType inflictor)
 {
@@ -41,6 +50,12 @@ void CGameOidZeth::_takeDamage(float amount, EDamageAction action, EDamageType t
                                EInflictorType inflictor)
 {
     CGameOidLocalAvatar::_takeDamage(amount, action, type, hitPos, inflictor);
+}
+
+void CGameOidZeth::ResetAvatar()
+{
+    CGameOidLocalAvatar::ResetAvatar();
+    mFlagsA.mbDiedInWater = false;
 }
 
 void CGameOidZeth::ReleaseBodySnatch()

@@ -2,13 +2,13 @@
 // work. Aiming follows the alien's yaw and the weapon fires untargeted until
 // targeting and pointer aiming come.
 #include "engine/collision/maths/MathUtil.h"
-#include "framework/sound/CSoundArchetype.h"
-#include "framework/sound/SoundManager.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"
-#include "engine/gfx/device/GfxObject.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CParamBlockZeth.h"
 

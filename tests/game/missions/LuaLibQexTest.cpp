@@ -255,19 +255,19 @@ TEST_F(LuaLibQexTest, TheInventoryItemCountIsNamedByGroupIndexAndDatumAndNilWith
         const char* value;
     };
     const SCase cases[] = {
-        {"0, 43, 0", "7"},    // a general item; the datum is not read
-        {"1, 2, 11", "4"},    // an AI event of a designer type
-        {"1, 8, 11", "4"},    // designer type 8 counts as type 2
-        {"2, 1, 3", "9"},     // a mission set's datum
-        {"3, 43, 0", "0"},    // no such group
-        {"0, -1, 0", "0"},    // a negative index names nothing
-        {"0, 299, 0", "7"},   // read as a signed byte: 299 is 43
-        {"0, 43", "nil"},     // every argument is needed
+        {"0, 43, 0", "7"},  // a general item; the datum is not read
+        {"1, 2, 11", "4"},  // an AI event of a designer type
+        {"1, 8, 11", "4"},  // designer type 8 counts as type 2
+        {"2, 1, 3", "9"},   // a mission set's datum
+        {"3, 43, 0", "0"},  // no such group
+        {"0, -1, 0", "0"},  // a negative index names nothing
+        {"0, 299, 0", "7"}, // read as a signed byte: 299 is 43
+        {"0, 43", "nil"},   // every argument is needed
         {"", "nil"},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(c.value, QorvTest::ScriptValue(std::string("v = qex.inventorymanager_get_current_item_count(") +
-                                                 c.call + ")"))
+        EXPECT_EQ(c.value,
+                  QorvTest::ScriptValue(std::string("v = qex.inventorymanager_get_current_item_count(") + c.call + ")"))
             << c.call;
     inventory->Reset();
 }

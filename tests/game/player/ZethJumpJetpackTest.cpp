@@ -25,6 +25,8 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
+#include "engine/gfx/device/GfxObject.h"
+#include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/main/CGameModeMain.h"
@@ -65,6 +67,7 @@ double jetInputNow()
 class JetZeth : public CGameOidZeth
 {
 public:
+    using CGameOidZeth::_jetpackDestroy;
     using CGameOidZeth::_jetpackManage;
     using CGameOidZeth::_jumpCheck;
     using CGameOidZeth::_manageJump;
@@ -706,4 +709,22 @@ TEST_F(ZethJumpJetpackTest, ABlockWithoutArchetypesStillFlies)
     EXPECT_FALSE(zeth.Ground().IsAirborne());
     EXPECT_FALSE(zeth.Pack().IsOut());
     mZeths.clear();
+}
+
+// With a dynamic shadow the pack casts into the alien's shadow, and leaves
+// it before its model goes, so that the shadow never draws a freed model.
+TEST_F(ZethJumpJetpackTest, ThePackCastsIntoTheAliensShadowUntilItIsDestroyed)
+{
+    mpFigure->muRenderFlags |= CMeshArchetype::kRenderDynamicShadow;
+    mpBlock->mpJetpackAnimArchetype = mpFigure.get(); // any animated model will do
+    JetZeth& zeth = MakeZeth();
+    CDynamicShadow* shadow = zeth.Figure() ? zeth.Figure()->GetDynamicShadow() : nullptr;
+    ASSERT_NE(nullptr, shadow);
+    CAnimObject* model = zeth.Pack().GetModel();
+    ASSERT_NE(nullptr, model);
+    const Qorv::RenderObject* caster = model->GetGfxObject()->GetActiveObject();
+    EXPECT_TRUE(shadow->HasShadowCaster(caster));
+    zeth._jetpackDestroy();
+    EXPECT_FALSE(shadow->HasShadowCaster(caster));
+    EXPECT_EQ(nullptr, zeth.Pack().GetModel());
 }

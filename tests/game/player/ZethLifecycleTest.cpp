@@ -12,6 +12,7 @@
 
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/system/Agent.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/sound/Event.h"
@@ -77,6 +78,17 @@ protected:
         ++miSwitchesFrom;
         CWeapon::_switchFrom();
     }
+};
+
+// Counts the stops of the sound it is the completion agent of.
+class ZethStopCounter : public Qorv::Agent
+{
+public:
+    explicit ZethStopCounter(int* count) : mpCount(count) {}
+    void Do(void*) override { ++*mpCount; }
+
+private:
+    int* mpCount;
 };
 
 // A player that only has an id: it drives without being a local player.
@@ -221,12 +233,15 @@ protected:
                 ++count;
         return count;
     }
+    // Started and wanted, audible or not. The engine ends a stopped voice at
+    // its next update, so the tests settle the sounds first and read at once.
     static bool Sounding(const CSound* sound)
     {
         const Qorv::Sound::EEventStatus status = sound->GetEventStatus();
-        return status == Qorv::Sound::kEventPlaying || status == Qorv::Sound::kEventMuted ||
-               status == Qorv::Sound::kEventWaitingForBank;
+        return status == Qorv::Sound::kEventReady || status == Qorv::Sound::kEventPlaying ||
+               status == Qorv::Sound::kEventMuted;
     }
+    static void SettleSounds() { SoundManager::Update(0.0f); }
 
     DiscScratch mDisc;
     std::unique_ptr<CSoundSingleArchetype> mpRecharge;
@@ -244,12 +259,12 @@ TEST_F(ZethLifecycleTest, InitialisationReadsTheBlockTheShieldLevelAndPutsTheZap
     mpBlock->mfRegenerationRate = 5.0f;
     mpBlock->mfKnockdownInvulnerableTime = 1.5f;
     mpBlock->mfKnockdownDebounceTime = std::numeric_limits<float>::quiet_NaN(); // becomes 0 ms
-    mpBlock->mfMinNotificationInterval = -2.0f;                                // becomes 0 ms
+    mpBlock->mfMinNotificationInterval = -2.0f;                                 // becomes 0 ms
     mpBlock->mfIdleAnimationDelay = 4.0f;
     mpBlock->mfVisibilityRangeMultiplier = 0.7f;
-    const char* const names[] = {"zapper", "disintegrator", "deepprobe", "ionmine",
-                                 "shrinkray", "zombiegun", "balllightning"};
-    const char* const classes[] = {"CWeaponZapper",    "CWeaponDisintegrator", "CWeaponDeepProbe", "CWeaponIonMine",
+    const char* const names[] = {"zapper",    "disintegrator", "deepprobe",    "ionmine",
+                                 "shrinkray", "zombiegun",     "balllightning"};
+    const char* const classes[] = {"CWeaponZapper",    "CWeaponDisintegrator", "CWeaponDeepProbe",    "CWeaponIonMine",
                                    "CWeaponShrinkRay", "CWeaponZombieGun",     "CWeaponBallLightning"};
     const float maxima[] = {100.0f, 150.0f, 220.0f};
     for (unsigned int level = 0; level < 3; ++level)
@@ -318,6 +333,33 @@ TEST_F(ZethLifecycleTest, AShieldUpgradeRaisesAndRefillsHealthFromTheInventorysL
     zeth.ModifyHealth(-10.0f, kInflictorNone);
     inventory->SetUpgradeLevel(CInventoryManager::kUpgradeablePKCarry, 0, 1);
     EXPECT_EQ(140.0f, zeth.GetHealth()) << "other upgrades leave health alone";
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(140.0f, zeth.GetHealth()) << "the same level is no upgrade";
+
+    // A new game's counts keep the alien's callbacks.
+    inventory->Reset();
+    EXPECT_EQ(0u, inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0));
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(150.0f, zeth.GetHealth());
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, CInventoryManager::kUpgradeSets, 2);
+    EXPECT_EQ(0u,
+              inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, CInventoryManager::kUpgradeSets))
+        << "a set outside the table is dropped";
+}
+
+TEST_F(ZethLifecycleTest, AnOlderAlienGoingDoesNotTakeAwayTheUpgradeCallbacksOfTheNewerOne)
+{
+    mpBlock->mfMaxHealthLevel1 = 150.0f;
+    ReachableZeth& first = MakeZeth();
+    ReachableZeth& second = MakeZeth();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    EXPECT_EQ(static_cast<void*>(&second), inventory->GetUpgradeCallbackUser(6)) << "one callback per upgradeable";
+    mZeths.front().reset(); // the first alien goes
+    (void)first;
+    for (unsigned int u = 6; u <= 11; ++u)
+        EXPECT_EQ(static_cast<void*>(&second), inventory->GetUpgradeCallbackUser(u)) << u;
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0, 1);
+    EXPECT_EQ(150.0f, second.GetMaxHealth());
 }
 
 TEST_F(ZethSoundTest, TwoPlayersStartApartAndTheRechargeSoundPlaysOnceWhenHealthIsFullAgain)
@@ -368,8 +410,8 @@ TEST_F(ZethSoundTest, TheDeadSkipTheMiddleOfTheTickTheInactiveAreHiddenAndSuspen
         CGameOidZeth* zeth = player->GetZeth();
         ASSERT_NE(nullptr, zeth);
         zeth->ModifyHealth(-50.0f, kInflictorNone);
+        SettleSounds();
         Tick(*zeth); // the warning starts below 60 health
-        SoundManager::Update(kZethTick);
         ASSERT_TRUE(Sounding(zeth->GetLowHealthSound()));
         const Vector3 startAim = zeth->GetAimVector();
         Qorv::Quat turned;
@@ -388,18 +430,25 @@ TEST_F(ZethSoundTest, TheDeadSkipTheMiddleOfTheTickTheInactiveAreHiddenAndSuspen
             zeth->SetGameplaySuspended(true);
         player->SetThrowLock(true);
         const float health = zeth->GetHealth();
+        int stops = 0;
+        zeth->GetLowHealthSound()->SetCompletionAgent(new ZethStopCounter(&stops));
+        SettleSounds();
 
         Tick(*zeth);
-        SoundManager::Update(kZethTick);
         EXPECT_EQ(c.heals, zeth->GetHealth() > health);
         Vector3 heading;
         Qorv::muGetHeadingVecFromYaw(heading, 1.0f);
         QorvTest::ExpectNearVector(c.aimFollowsYaw ? heading : startAim, zeth->GetAimVector(), 1e-5f);
         ASSERT_NE(nullptr, zeth->GetVisual());
         EXPECT_EQ(c.shown, zeth->GetVisual()->IsEnabled());
-        if (c.warning >= 0)
+        if (c.warning == 1)
         {
-            EXPECT_EQ(c.warning == 1, Sounding(zeth->GetLowHealthSound()));
+            EXPECT_TRUE(Sounding(zeth->GetLowHealthSound()));
+            EXPECT_EQ(0, stops);
+        }
+        if (c.warning == 0)
+        {
+            EXPECT_TRUE(stops > 0 || !Sounding(zeth->GetLowHealthSound())) << stops;
         }
         EXPECT_EQ(c.throwLockReleased, !player->GetThrowLock()) << "the lock follows its button even for the dead";
         CPlayerManager::Shutdown();
@@ -468,7 +517,17 @@ TEST_F(ZethLifecycleTest, ActivationRefillsAndSelectsAndTheSaucerExitAndTheWater
             EXPECT_STREQ("idle", zeth->GetAnimOb()->GetCurAnimRefName());
         }
         if (c.inWater)
+        {
+            // Reset on land, the next activation switches the camera as usual again.
             CWaterHeightManager::Shutdown();
+            zeth->ResetAvatar();
+            EXPECT_FALSE(zeth->IsAvatarDead());
+            EXPECT_FALSE(zeth->GetFlagsA().mbDiedInWater);
+            player->SetAvatarMode(CPlayer::kAvatarModeNone);
+            player->SetAvatarMode(CPlayer::kAvatarModeZeth);
+            EXPECT_FALSE(zeth->GetFlagsA().mbDiedInWater);
+            EXPECT_STREQ("idle", zeth->GetAnimOb()->GetCurAnimRefName());
+        }
         CPlayerManager::Shutdown();
     }
 }
@@ -654,6 +713,39 @@ TEST_F(ZethLifecycleTest, WeaponsCannotBeSwitchedOnOrOffUnderAnEMP)
     zeth.EnableWeapons(true);
     EXPECT_FALSE(zeth.GetFlagsB().mbWeaponsDisabled);
     zeth.Deactivate();
+}
+
+TEST(ZethGameClockTimer, ANewTimerIsExpiredARunningOneLastsItsDurationAcrossTheClocksWrap)
+{
+    const uint32_t saved = CGameTimer::suGameTimerLowerOrderMilliseconds;
+    struct SSpan
+    {
+        float seconds;
+        uint32_t ms;
+    };
+    const SSpan spans[] = {
+        {1.5f, 1500u},
+        {-2.0f, 0u},
+        {std::numeric_limits<float>::quiet_NaN(), 0u},
+        {1e12f, CGameClockTimer::kMaxDuration}, // a fresh timer must still count as expired
+    };
+    for (uint32_t now : {1000u, 0xFFFFFF00u})
+        for (const SSpan& span : spans)
+        {
+            SCOPED_TRACE(testing::Message() << now << " ms, " << span.seconds << " s");
+            CGameTimer::suGameTimerLowerOrderMilliseconds = now;
+            CGameClockTimer timer;
+            timer.SetDurationSeconds(span.seconds);
+            EXPECT_EQ(span.ms, timer.GetDuration());
+            EXPECT_FALSE(timer.IsRunning()) << "new";
+            timer.Start();
+            EXPECT_EQ(span.ms > 0, timer.IsRunning());
+            CGameTimer::suGameTimerLowerOrderMilliseconds = now + 1499u; // wraps from the second start
+            EXPECT_EQ(span.ms > 1499u, timer.IsRunning());
+            CGameTimer::suGameTimerLowerOrderMilliseconds = now + 1500u;
+            EXPECT_EQ(span.ms > 1500u, timer.IsRunning());
+        }
+    CGameTimer::suGameTimerLowerOrderMilliseconds = saved;
 }
 
 } // namespace
