@@ -328,6 +328,11 @@ public:
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
 protected:
+    // ---- teleport ----
+    using CGameOidLocalAvatar::_doTeleport;
+    // Faces the rotation's yaw and travels that way.
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity) override;
+
     // ---- game object ----
     uint32_t _onInit() override;
     void _onEnable() override;

@@ -15,6 +15,7 @@
 #include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Quat.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/system/TimeSync.h"
@@ -74,20 +75,20 @@ public:
     using CGameOidAvatar::mfYaw;
     using CGameOidAvatar::mGroundState;
     using CGameOidAvatar::mISect;
-    using CGameOidAvatar::mpPlayer;
     using CGameOidAvatar::mPosition;
+    using CGameOidAvatar::mpPlayer;
     using CGameOidAvatar::mVelocity;
     using CGameOidLocalAvatar::_setRidingVehicle;
     using CGameOidLocalAvatar::_setupOutOfBoundEffect;
     using CGameOidZeth::_getDesiredFacing;
     using CGameOidZeth::_groundStateIsAirborne;
     using CGameOidZeth::_motionUpdate;
+    using CGameOidZeth::mFaceTargetTimer;
     using CGameOidZeth::mfDistanceAccumulator;
     using CGameOidZeth::mfGroundSpeed;
     using CGameOidZeth::mfKnockdownYaw;
     using CGameOidZeth::mfMotionYaw;
     using CGameOidZeth::mfStunTimeLeft;
-    using CGameOidZeth::mFaceTargetTimer;
     using CGameOidZeth::mpParams;
 
     void Ready(const CParamBlockZeth* params, const Vector3& at)
@@ -254,12 +255,12 @@ TEST_F(ZethMotionTest, DeflectionPastADeadZoneTurnsAndPastEachStepPicksWalkOrRun
     Floor();
     struct SCase
     {
-        float stick;  // straight left
-        bool turns;   // the motion yaw leaves 0
-        float speed;  // after a second
+        float stick; // straight left
+        bool turns;  // the motion yaw leaves 0
+        float speed; // after a second
     } cases[] = {
         {0.1f, false, 0.0f}, {0.11f, true, 0.0f}, {0.3f, true, 0.0f},
-        {0.31f, true, 2.5f}, {0.8f, true, 2.5f}, {0.81f, true, 6.0f},
+        {0.31f, true, 2.5f}, {0.8f, true, 2.5f},  {0.81f, true, 6.0f},
     };
     for (const SCase& c : cases)
     {
@@ -273,7 +274,7 @@ TEST_F(ZethMotionTest, DeflectionPastADeadZoneTurnsAndPastEachStepPicksWalkOrRun
 
 // From yaw 0 toward a quarter turn one tick turns by half-turns x 5 x "Turn
 // Rate" x dt; at a half turn the rate is 5 x "Turn Rate"; the body's facing
-// follows the motion yaw without passing it.
+// follows the motion yaw without passing it, and a teleport sets both.
 TEST_F(ZethMotionTest, TurningSlowsAsTheGapClosesAndFacingNeverPassesItsTarget)
 {
     Floor();
@@ -308,6 +309,15 @@ TEST_F(ZethMotionTest, TurningSlowsAsTheGapClosesAndFacingNeverPassesItsTarget)
     quick->mfYaw = -3.0f; // the short way runs through a half turn
     quick->Tick(1, 1.0f);
     EXPECT_NEAR(3.0f, quick->mfYaw, 1e-5f);
+
+    // Teleported to face a yaw, a standing alien keeps facing it.
+    auto placed = Alien(Vector3(20, 0, 20));
+    Qorv::Quat turned;
+    Qorv::muBuildQuatFromYaw(turned, 1.0f);
+    placed->ControlTeleport(Vector3(20, 0, 20), turned, Vector3(0, 0, 0));
+    placed->Tick(10);
+    EXPECT_NEAR(1.0f, placed->GetYaw(), 1e-5f);
+    EXPECT_NEAR(1.0f, placed->mfMotionYaw, 1e-5f);
 }
 
 // A thin wall crossed in one long step blocks the move: the alien stays and
@@ -434,7 +444,7 @@ TEST_F(ZethMotionTest, CarsFasterThanTheBumpSpeedAlongThePushDamageAndBump)
         bool canBump;
         bool bumped;
     } cases[] = {
-        {3.0f, false, true, false}, {3.5f, false, true, true},  {-5.0f, false, true, false},
+        {3.0f, false, true, false}, {3.5f, false, true, true},   {-5.0f, false, true, false},
         {5.0f, true, true, false},  {5.0f, false, false, false},
     };
     for (const SCase& c : cases)
