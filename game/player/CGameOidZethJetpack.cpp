@@ -26,7 +26,6 @@ constexpr float kZethFlyPullSpeed = 3.8f; // below it the flight pose leans towa
 constexpr float kZethSwayRise = 0.9f;
 constexpr float kZethSwayFall = 0.4f;
 constexpr float kZethSwayDepth = 0.15f;
-constexpr uint32_t kZethLandOverride = 2;
 
 // Fractions of the animation's length.
 struct SZethJumpPhases
@@ -215,7 +214,7 @@ void CGameOidZeth::_jetpackManage(float dt)
     inventory->AddToItemCount(ZethItem(CInventoryManager::kItemTotalJetpackDistance), distance);
 }
 
-void CGameOidZeth::_manageJump(float dt)
+void CGameOidZeth::_manageJump(float)
 {
     CAnimObject* anim = GetAnimOb();
     const CParamBlockZeth* params = mpParams;
@@ -296,7 +295,6 @@ void CGameOidZeth::_manageJump(float dt)
     mFlagsB.mbJetpackThrusting = false;
     mFlagsB.mbJetpackFlight = false;
     mFlagsB.mbInJumpAnim = false;
-    (void)dt;
 }
 
 void CGameOidZeth::_playLandingSound()
@@ -325,7 +323,6 @@ void CGameOidZeth::_playLandingSound()
     }
     // In a body snatch the snatched human's own landing sound plays. The
     // human does not yet say whether it is female: until it does, none plays.
-    (void)kZethLandOverride;
 }
 
 bool CGameOidZeth::_jetpackInitialize()

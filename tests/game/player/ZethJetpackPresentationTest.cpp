@@ -19,6 +19,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "game/player/CParamBlockZeth.h"
 #include "game/player/CZethJetpackPresentation.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
@@ -151,6 +152,11 @@ protected:
         mPack.Destroy();
         CVisual::DestroyObject(mpAlien);
         CEffect::PurgeFireAndForgets();
+        // The mixer's voice records of the sounds stopped here are released
+        // only by an audio frame: pump one, so that they are not lost to the
+        // tests after this one.
+        SoundManager::Update(0.0f);
+        Qorv::Audio::PumpAudioFrames(2, nullptr);
         SoundManager::Init(0);
         SoundManager::Reset(true);
         CSoundArchetype::sShared = {};

@@ -38,6 +38,7 @@
 #include "game/player/ProtoControls.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 #include "platform/PlatformInput.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
@@ -179,6 +180,11 @@ protected:
         CEffect::PurgeFireAndForgets();
         delete mpTakeoff;
         delete mpLanding;
+        // The mixer's voice records of the sounds stopped here are released
+        // only by an audio frame: pump one, so that they are not lost to the
+        // tests after this one.
+        SoundManager::Update(0.0f);
+        Qorv::Audio::PumpAudioFrames(2, nullptr);
         SoundManager::Init(0);
         SoundManager::Reset(true);
         CSoundArchetype::sShared = {};
