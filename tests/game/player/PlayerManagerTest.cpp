@@ -411,6 +411,54 @@ protected:
     Input::EBackend mBackend = Input::kBackendManual;
 };
 
+// The remote's pointer reaches the alien's camera: at the left edge of the
+// player's view it turns the camera; off the screen the camera marks it lost
+// after two seconds, and pointing back recovers it.
+TEST_F(PlayerInputTest, TheRemotesPointerSteersTheAliensCamera)
+{
+    CParamBlockCameraPlayer block;
+    block.mTuning.mfBoomLength = 4.0f;
+    block.mTuning.mfBoomSpringLength = 4.0f;
+    block.mPlayer.mfHorizontalActiveZoneSize = 0.1f;
+    block.mPlayer.mfHorizontalTurnFactor = 2.0f;
+    block.mPlayer.mbLinearSpeedIncrease = true;
+    CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlBlockZones);
+    CLocalPlayer* player = Player(0);
+    auto* camera = static_cast<CCameraAvatar*>(player->GetCamera(0)->GetAs(&CCameraAvatar::s_ClassInfo));
+    ASSERT_NE(nullptr, camera);
+    ASSERT_TRUE(camera->SetCameraParams(&block));
+    player->GetView()->SetViewport(Qorv::Vector4(0, 0, 640, 480));
+    Qorv::Controls::PointerDevice* pointer = ProtoControls::GetController(0)->Pointer();
+    pointer->SetScreenParameters(0, 0, 640, 480);
+    Input::SRemoteSample& live = Input::Remote(0).mLive;
+    live.mfPointer[0] = -1.0f; // the left edge, halfway down
+    live.miPointerValid = 2;
+    Frame(0);
+    ASSERT_EQ(Qorv::Controls::PointerDevice::kEnabled, pointer->GetState()) << "the alien holds an enable request";
+
+    camera->Activate();
+    camera->Manage(0.25f);
+    const float yaw = camera->GetBoomYaw().GetValue();
+    camera->Manage(0.25f);
+    EXPECT_NEAR(0.2f, DampedFloat::WrapAngle(camera->GetBoomYaw().GetValue() - yaw), 1e-5f);
+    EXPECT_FALSE(player->mbPointerInvalid);
+
+    live.miPointerValid = 0;
+    Frame(0);
+    for (int tick = 0; tick < 9; ++tick)
+        camera->Manage(0.25f);
+    EXPECT_FALSE(ProtoControls::PointerIsLost(0));
+    camera->Manage(0.25f);
+    EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+
+    live.miPointerValid = 2;
+    Frame(0);
+    camera->Manage(0.25f);
+    camera->Manage(0.25f);
+    EXPECT_FALSE(ProtoControls::PointerIsLost(0));
+    CCameraAvatar::SetCameraControlMode(CCameraAvatar::kCameraControlBasic);
+}
+
 TEST_F(PlayerInputTest, AHeldPauseButtonOpensTheMenuOnceAndTheNextToggleWaitsTenTicks)
 {
     QorvTest::LogCapture log;
