@@ -99,8 +99,8 @@ void CGameOidZeth::_jumpCheck()
     _syncJetpackEMP();
     const CParamBlockZeth* params = mpParams;
     const bool dead = IsAvatarDead();
-    if (params && _checkAction(ProtoControls::ACTION_JUMP) && mActionLockoutTimer.HasExpired() &&
-        !mFlagsB.mbPKMode && !dead)
+    if (params && _checkAction(ProtoControls::ACTION_JUMP) && mActionLockoutTimer.HasExpired() && !mFlagsB.mbPKMode &&
+        !dead)
     {
         if (mGroundState.mfHeightAboveGround > kZethJumpAirborneHeight)
         {
@@ -132,8 +132,8 @@ void CGameOidZeth::_jumpCheck()
         }
     }
 
-    if (dead || (mFlagsB.mbJetpackThrusting && !mFlagsA.mbControlledJetpack &&
-                 !_checkAction(ProtoControls::ACTION_JUMP_HELD)))
+    if (dead ||
+        (mFlagsB.mbJetpackThrusting && !mFlagsA.mbControlledJetpack && !_checkAction(ProtoControls::ACTION_JUMP_HELD)))
     {
         mJetpackPresentation.StopSounds();
         mFlagsB.mbJetpackThrusting = false;
@@ -260,8 +260,8 @@ void CGameOidZeth::_manageJump(float)
             }
         }
 
-        float phase = JumpAnimPhase(mGroundState.mfFallSpeed, params->mfJumpSpeed, phases.mfStart, phases.mfApex,
-                                    phases.mfEnd);
+        float phase =
+            JumpAnimPhase(mGroundState.mfFallSpeed, params->mfJumpSpeed, phases.mfStart, phases.mfApex, phases.mfEnd);
         if (jetpack)
         {
             float s = Qorv::VectorLength(mVelocity) / kZethFlyPullSpeed;
@@ -301,8 +301,8 @@ void CGameOidZeth::_playLandingSound()
 {
     const CParamBlockZeth* params = mpParams;
     const auto* material = mGroundState.mpGroundMaterial
-                               ? static_cast<const CQexCollisionMaterialParams*>(mGroundState.mpGroundMaterial->GetAs(
-                                     &CQexCollisionMaterialParams::s_ClassInfo))
+                               ? static_cast<const CQexCollisionMaterialParams*>(
+                                     mGroundState.mpGroundMaterial->GetAs(&CQexCollisionMaterialParams::s_ClassInfo))
                                : nullptr;
     if (!params || !material || !material->mpZethLand)
         return;

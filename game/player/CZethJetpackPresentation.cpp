@@ -24,7 +24,8 @@ CVisual* MakeJetpackEffect(const CEffectArchetype* archetype)
 
 } // namespace
 
-CZethJetpackPresentation::CZethJetpackPresentation() : mFizzleTimer(kFizzleIntervalMs) {}
+CZethJetpackPresentation::CZethJetpackPresentation() : mFizzleTimer(kFizzleIntervalMs)
+{}
 
 void CZethJetpackPresentation::Init(const CParamBlockZeth* block)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "engine/input/Controls.h"
 #include "engine/input/DebugControls.h"
 #include "engine/input/InputClock.h"
@@ -25,7 +26,6 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
-#include "engine/gfx/device/GfxObject.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -585,9 +585,15 @@ TEST_F(ZethJumpJetpackTest, ThePhaseFollowsTheVerticalSpeed)
         float phase; // of the jump's 0, 0.3, 0.6
     };
     const Case cases[] = {
-        {-6.0f, 6.0f, 0.0f},  {-3.0f, 6.0f, 0.15f}, {0.0f, 6.0f, 0.3f},          {3.0f, 6.0f, 0.45f},
-        {6.0f, 6.0f, 0.6f},   {-10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f},         {0.0f, 0.0f, 0.0f},
-        {-6.0f - 6.0f * 0.45f, 6.0f, 0.3f * 0.15f}, // half a sway step rising: 15 % back toward the apex
+        {-6.0f, 6.0f, 0.0f},
+        {-3.0f, 6.0f, 0.15f},
+        {0.0f, 6.0f, 0.3f},
+        {3.0f, 6.0f, 0.45f},
+        {6.0f, 6.0f, 0.6f},
+        {-10.0f, 0.0f, 0.0f},
+        {10.0f, 0.0f, 0.0f},
+        {0.0f, 0.0f, 0.0f},
+        {-6.0f - 6.0f * 0.45f, 6.0f, 0.3f * 0.15f},       // half a sway step rising: 15 % back toward the apex
         {6.0f + 6.0f * 1.25f, 6.0f, 0.3f + 0.85f * 0.3f}, // half a sway step falling
         {6.0f + 6.0f * 2.5f, 6.0f, 0.6f},                 // a whole step: the extreme again
     };
@@ -733,4 +739,28 @@ TEST_F(ZethJumpJetpackTest, ThePackCastsIntoTheAliensShadowUntilItIsDestroyed)
     zeth._jetpackDestroy();
     EXPECT_FALSE(shadow->HasShadowCaster(caster));
     EXPECT_EQ(nullptr, zeth.Pack().GetModel());
+}
+
+// Through the alien's own tick: under an EMP a press in the air ignites the
+// pack, whose presentation has entered EMP mode, and the tick's presentation
+// step answers with one click.
+TEST_F(ZethJumpJetpackTest, TheTickFizzlesAnIgnitionUnderEMP)
+{
+    mpClick.reset(MakeSound("JetClick"));
+    mpBlock->mpEMPJetpackClick = mpClick.get();
+    JetZeth& zeth = MakeZeth();
+    Hover(zeth, 5.0f);
+    zeth.SetEMPEffect(-1.0f);
+    Input(false);
+    const unsigned int sounds = SoundManager::GetFireAndForgetCount();
+    CGameTimer::Advance(kJetTick);
+    Input(true);
+    zeth.PreCollideUpdate(kJetTick);
+    EXPECT_TRUE(zeth.Pack().IsEMPMode());
+    EXPECT_TRUE(zeth.GetFlagsB().mbJetpackThrusting);
+    int clicks = 0;
+    for (unsigned int i = sounds; i < SoundManager::GetFireAndForgetCount(); ++i)
+        clicks += SoundManager::GetFireAndForget(i)->GetArchetype() == mpClick.get() ? 1 : 0;
+    EXPECT_EQ(1, clicks);
+    EXPECT_FALSE(zeth.Pack().IsFizzlePending());
 }
