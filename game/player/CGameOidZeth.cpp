@@ -148,7 +148,7 @@ float zethMaxHealthForShield(const CParamBlockZeth& block)
     }
 }
 
-CParamBlockWeapon* zethWeaponBlock(CNamedObject* block)
+CParamBlockWeapon* zethWeaponBlock(CGameObject* block)
 {
     return block ? static_cast<CParamBlockWeapon*>(block->GetAs(&CParamBlockWeapon::s_ClassInfo)) : nullptr;
 }
@@ -277,7 +277,7 @@ uint32_t CGameOidZeth::_onInit()
     // Weapons, the zapper in hand.
     mpCurrentWeapon = nullptr;
     meCurrentWeapon = kWeaponNone;
-    CNamedObject* const blocks[kNumWeapons] = {
+    CGameObject* const blocks[kNumWeapons] = {
         block.mpZapperParamBlock,        block.mpDisintegratorParamBlock, block.mpDeepProbeParamBlock,
         block.mpIonMineParamBlock,       block.mpShrinkRayParamBlock,     block.mpZombieGunParamBlock,
         block.mpBallLightningParamBlock,

@@ -17,6 +17,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/player/CVibration.h"
 #include "game/player/CWiiBrainBattle.h"
+#include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "platform/Log.h"
 
@@ -176,13 +177,14 @@ const SZethLabel kZethLabels[] = {
     {kZethFloat, "Idle Animation Delay", ZETH_AT(mfIdleAnimationDelay), nullptr, false},
     {kZethFloat, "Idle Animation Delay Range", ZETH_AT(mfIdleAnimationDelayRange), nullptr, false},
     {kZethInt, "Idle Special Count", ZETH_AT(miIdleSpecialCount), nullptr, false},
-    {kZethInstance, "Zapper Param Block", ZETH_AT(mpZapperParamBlock), &CNamedObject::s_ClassInfo, false},
-    {kZethInstance, "Disintegrator Param Block", ZETH_AT(mpDisintegratorParamBlock), &CNamedObject::s_ClassInfo, false},
-    {kZethInstance, "Deep Probe Param Block", ZETH_AT(mpDeepProbeParamBlock), &CNamedObject::s_ClassInfo, false},
-    {kZethInstance, "Ion Mine Param Block", ZETH_AT(mpIonMineParamBlock), &CNamedObject::s_ClassInfo, false},
-    {kZethInstance, "Shrink Ray Param Block", ZETH_AT(mpShrinkRayParamBlock), &CNamedObject::s_ClassInfo, false},
-    {kZethInstance, "Zombie Gun Param Block", ZETH_AT(mpZombieGunParamBlock), &CNamedObject::s_ClassInfo, false},
-    {kZethInstance, "Ball Lightning Param Block", ZETH_AT(mpBallLightningParamBlock), &CNamedObject::s_ClassInfo,
+    {kZethInstance, "Zapper Param Block", ZETH_AT(mpZapperParamBlock), &CParamBlockWeapon::s_ClassInfo, false},
+    {kZethInstance, "Disintegrator Param Block", ZETH_AT(mpDisintegratorParamBlock), &CParamBlockWeapon::s_ClassInfo,
+     false},
+    {kZethInstance, "Deep Probe Param Block", ZETH_AT(mpDeepProbeParamBlock), &CParamBlockWeapon::s_ClassInfo, false},
+    {kZethInstance, "Ion Mine Param Block", ZETH_AT(mpIonMineParamBlock), &CParamBlockWeapon::s_ClassInfo, false},
+    {kZethInstance, "Shrink Ray Param Block", ZETH_AT(mpShrinkRayParamBlock), &CParamBlockWeapon::s_ClassInfo, false},
+    {kZethInstance, "Zombie Gun Param Block", ZETH_AT(mpZombieGunParamBlock), &CParamBlockWeapon::s_ClassInfo, false},
+    {kZethInstance, "Ball Lightning Param Block", ZETH_AT(mpBallLightningParamBlock), &CParamBlockWeapon::s_ClassInfo,
      false},
     {kZethVector, "Weapon Attachment Offset", ZETH_AT(mWeaponAttachmentOffset), nullptr, false},
     {kZethVector, "Weapon Attachment Rotation (deg)", ZETH_AT(mWeaponAttachmentRotation), nullptr, false},

@@ -178,14 +178,14 @@ public:
     float mfIdleAnimationDelayRange = 0.0f;
     int32_t miIdleSpecialCount = 0;
 
-    // Weapons, mind bullets and brain battle
-    CNamedObject* mpZapperParamBlock = nullptr;
-    CNamedObject* mpDisintegratorParamBlock = nullptr;
-    CNamedObject* mpDeepProbeParamBlock = nullptr;
-    CNamedObject* mpIonMineParamBlock = nullptr;
-    CNamedObject* mpShrinkRayParamBlock = nullptr;
-    CNamedObject* mpZombieGunParamBlock = nullptr;
-    CNamedObject* mpBallLightningParamBlock = nullptr;
+    // Weapons (CParamBlockWeapon, which is no named object), mind bullets and brain battle
+    CGameObject* mpZapperParamBlock = nullptr;
+    CGameObject* mpDisintegratorParamBlock = nullptr;
+    CGameObject* mpDeepProbeParamBlock = nullptr;
+    CGameObject* mpIonMineParamBlock = nullptr;
+    CGameObject* mpShrinkRayParamBlock = nullptr;
+    CGameObject* mpZombieGunParamBlock = nullptr;
+    CGameObject* mpBallLightningParamBlock = nullptr;
     Qorv::Vector3 mWeaponAttachmentOffset;
     Qorv::Vector3 mWeaponAttachmentRotation; // degrees: users convert
     CMindBulletArchetype* mpExtractMindBulletParamBlock = nullptr;

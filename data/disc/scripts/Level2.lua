@@ -1,9 +1,9 @@
--- Second level of the demo disc. The placed "Walker", a
--- keyframed body on the layer that the pickups' player-detect layer answers
--- to, walks through the trigger zone "Gate" and onto the pickup "Coin" at 2 m/s.
--- The two players' aliens, "Zeth" and "Zeth2", stand watching, each player's
--- view over its alien's shoulder. Entering the
--- gate starts the placed camera shake "GateShake". Four crates drop onto the
+-- Second level of the demo disc. The two players' aliens, "Zeth" and "Zeth2",
+-- stand at their starts, each player's view over its alien's shoulder; the
+-- demo's scripted input walks Zeth through the trigger zone "Gate" and onto
+-- the pickup "Coin", turns its camera, jumps and flies its jetpack, and has
+-- Zeth2 hop. Entering the gate starts the placed camera shake "GateShake" and
+-- turns view 1 to the Beacon and back. Four crates drop onto the
 -- ground, the second onto the first, the fourth an L of two boxes, and each
 -- reports where it came to rest with a blip heard from there. The spline
 -- follower "CoinPath" sets off from the coin's place and loops round its
@@ -13,20 +13,26 @@
 -- quarters over two seconds, the "DEMO" banner flashes, and the pickup sets
 -- the coin count. At four seconds Barrel1 is thrown at Barrel2, which breaks
 -- in a blast. At six seconds the Tower collapses.
--- The gate arm at the Gate's entrance lifts half a second in, ahead of the
--- Walker, and drops across the way once the Walker has left the Gate.
+-- The gate arm at the Gate's entrance lifts as Zeth comes near it, and drops
+-- across the way once Zeth has left the Gate.
 -- A distance listener notices the two barrels within 2 units of each other
 -- just before the throw, and the props' zone "BarrelZone", waiting below the
 -- ground, is put where Barrel1 stands and notices it setting off.
 -- Both aliens' electronics are knocked out for the level's first second and
--- a half; Zeth reports the EMP's start and end.
+-- a half; Zeth reports the EMP's start and end. Four seconds after the pickup
+-- the script reports how high Zeth's jetpack took it.
+
+-- How near Zeth comes to the gate arm before it lifts.
+kGateArmReach = 4
+bLookedAtBeacon = false
+
 function GBL_SetUpLevel()
+    bLookedAtBeacon = false
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.register_for_object_event("BarrelZone", "CTriggerZone", "Enter", "Level2_BarrelZoneEnter")
-    game.move_to_pos_in_time("Walker", 4, 0, 0, 2, "Level2_AtGate")
     local wipe = game.create_object("OpeningWipe")
     game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
     game.trigger_object(wipe, "UserEnable")
@@ -39,7 +45,7 @@ function GBL_SetUpLevel()
     game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
     game.start_timer(throwTimer, 4)
     local gateTimer = game.new_timer()
-    game.set_timer_script(gateTimer, "Level2_RaiseGateArm")
+    game.set_timer_script(gateTimer, "Level2_WatchGateArm")
     game.start_timer(gateTimer, 0.5)
     local towerTimer = game.new_timer()
     game.set_timer_script(towerTimer, "Level2_KillTower")
@@ -60,7 +66,12 @@ function Level2_ZethEMPOff()
     print("Level2.stream: Zeth EMPOff")
 end
 
--- The gate's arm lifts as the Walker comes up to the Gate and drops once it has gone through.
+-- The gate's arm lifts as Zeth comes up to the Gate and drops once it has
+-- gone through. The arm's prop is spawned by its locator as the level starts.
+function Level2_WatchGateArm()
+    qex.create_distance_listener("Zeth", "GateArm", kGateArmReach, "Level2_RaiseGateArm")
+end
+
 function Level2_RaiseGateArm()
     qex.raise_locatorprop_gate_arm("GateArmSpot")
     print("Level2.stream: gate arm raised")
@@ -121,8 +132,7 @@ end
 -- 0.3 s into the turn it turns back: the players' hand-off handler
 -- reverses the blend from where it is, so the way back takes as long as the
 -- way out had taken.
-function Level2_AtGate()
-    game.move_to_pos_in_time("Walker", 8, 0, 0, 2, "Level2_AtCoin")
+function Level2_LookAtBeacon()
     game.view_handoff_camera(1, 1, 1)
     print("Level2.stream: view 1 hands over to the Beacon camera")
     local backTimer = game.new_timer()
@@ -136,31 +146,42 @@ function Level2_ViewBack()
     print("Level2.stream: view 1 turns back to player 1's camera")
 end
 
-function Level2_AtCoin()
-    game.wait("Walker", 1.5, "Level2_CoinOnPath")
-end
-
 function Level2_CoinOnPath()
     local x, y, z = game.get_object_pos("CoinPath")
     print(string.format("Level2.stream: CoinPath is at %.1f %.1f %.1f", x, y, z))
 end
 
+-- Item 38 of the inventory: the highest the jetpack has taken an alien, in
+-- whole units above the ground.
+function Level2_ReportFlight()
+    print("Level2.stream: Zeth flew " .. qex.inventorymanager_get_current_item_count(0, 38, 0) .. " m high")
+end
+
 function Level2_GateEnter(zone, other)
-    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone)
+    local name = game.get_object_name(other)
+    print("Level2.stream: " .. name .. " entered " .. game.get_object_name(zone)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
     game.start_camera_shake("GateShake")
     print("Level2.stream: GateShake started")
+    if name == "Zeth" and not bLookedAtBeacon then
+        bLookedAtBeacon = true
+        Level2_LookAtBeacon()
+    end
 end
 
 function Level2_GateLeave(zone, other)
-    print("Level2.stream: " .. game.get_object_name(other) .. " left " .. game.get_object_name(zone)
+    local name = game.get_object_name(other)
+    print("Level2.stream: " .. name .. " left " .. game.get_object_name(zone)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
-    qex.lower_locatorprop_gate_arm("GateArmSpot")
-    print("Level2.stream: gate arm lowered")
+    if name == "Zeth" then
+        qex.lower_locatorprop_gate_arm("GateArmSpot")
+        print("Level2.stream: gate arm lowered")
+    end
 end
 
 -- A pickup is progress: it is saved to slot 1. Its message shows for two
--- seconds, and player 0's remote gives a short pulse ("CoinRumble").
+-- seconds, and player 0's remote gives a short pulse ("CoinRumble"). The
+-- spline follower is reported 1.5 s later, Zeth's flight 4 s later.
 function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
     qex.vibration_play("CoinRumble", 0)
@@ -168,5 +189,11 @@ function GBL_OnPickup(pickup, kind, player)
     game.gui_text_window_show("PickupMessage", 2, "PICKUP_Coin")
     print("Level2.stream: PickupMessage shown")
     game.wii_save(1)
+    local pathTimer = game.new_timer()
+    game.set_timer_script(pathTimer, "Level2_CoinOnPath")
+    game.start_timer(pathTimer, 1.5)
+    local flightTimer = game.new_timer()
+    game.set_timer_script(flightTimer, "Level2_ReportFlight")
+    game.start_timer(flightTimer, 4)
 end
 

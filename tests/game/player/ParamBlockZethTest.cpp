@@ -17,6 +17,7 @@
 #include "game/player/CParamBlockZeth.h"
 #include "game/player/CVibration.h"
 #include "game/player/CWiiBrainBattle.h"
+#include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
@@ -492,6 +493,29 @@ TEST_F(ParamBlockZethTest, AReferenceOfAnotherClassCountsAsNone)
     ASSERT_NE(nullptr, block) << mLog;
     EXPECT_EQ(nullptr, block->mpHopSoundRef);
     EXPECT_NE(std::string::npos, mLog.find("\"Hop Sound Ref\" is no CSoundArchetype")) << mLog;
+}
+
+// Weapon blocks are game objects without a name of their own: a plain one is
+// kept, anything else named there is dropped.
+TEST_F(ParamBlockZethTest, AWeaponBlockReferenceKeepsAPlainWeaponBlock)
+{
+    constexpr uint64_t kWeaponId = 0x7700000096ull;
+    StreamWriter level = Level(PropertyListBuilder()
+                                   .Instance("Zapper Param Block", kWeaponId)
+                                   .Instance("Disintegrator Param Block", kZethBuzzId));
+    level.AddObject(kWeaponId, "CParamBlockWeapon", "ZapperParams")
+        .List("CParamBlockWeapon", PropertyListBuilder().Bool("Infinite Ammo", true));
+    testing::internal::CaptureStderr();
+    Load(level);
+    mLog = testing::internal::GetCapturedStderr();
+    auto* block = static_cast<CParamBlockZeth*>(Qorv::UidRegistry::Lookup(kZethBlockId));
+    ASSERT_NE(nullptr, block) << mLog;
+    ASSERT_NE(nullptr, block->mpZapperParamBlock) << mLog;
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kWeaponId), static_cast<void*>(block->mpZapperParamBlock));
+    EXPECT_TRUE(static_cast<CParamBlockWeapon*>(block->mpZapperParamBlock)->mbInfiniteAmmo);
+    EXPECT_EQ(std::string::npos, mLog.find("\"Zapper Param Block\" is no")) << mLog;
+    EXPECT_EQ(nullptr, block->mpDisintegratorParamBlock);
+    EXPECT_NE(std::string::npos, mLog.find("\"Disintegrator Param Block\" is no CParamBlockWeapon")) << mLog;
 }
 
 TEST_F(ParamBlockZethTest, ARequiredReferenceOfAnotherClassFailsTheLink)

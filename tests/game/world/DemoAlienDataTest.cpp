@@ -1,10 +1,11 @@
 // What the second level of the demo disc holds for the players' on-foot
-// aliens: the game mode's archetype with its "idle" animation, whose visual
+// aliens: the game mode's archetype with its animations, whose visual
 // finds its bones by tag, the start and camera locators, the pickup's rumble
 // and the alien's tuning block with what it names. Loaded in-process from the
 // built disc.
 #include "tests/framework/main/GameTestSupport.h"
 
+#include "engine/collision/CollisionMaterialManager.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
@@ -15,17 +16,22 @@
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/sound/CSoundArchetype.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/GameControls.h"
 #include "game/player/CParamBlockZeth.h"
 #include "game/player/CVibration.h"
 #include "game/player/CWiiBrainBattle.h"
+#include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CProjectileArchetype.h"
+#include "game/world/CQexCollisionMaterialParams.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -72,6 +78,11 @@ TEST_F(DemoAlienData, TheGameModesArchetypeMakesTheAlienWithItsTaggedBones)
     EXPECT_EQ(static_cast<CNamedObject*>(archetype), static_cast<CNamedObject*>(CGameModeMain::spMain->mpZethArchetype))
         << "named by the game mode's property, not found by the fallback name";
     EXPECT_STREQ("idle", archetype->GetRefName(0));
+    // The jump and the jetpack's flight scrub their animations; landing plays its own.
+    EXPECT_STREQ("Jump", archetype->GetRefName(1));
+    EXPECT_STREQ("fly", archetype->GetRefName(2));
+    EXPECT_STREQ("land", archetype->GetRefName(3));
+    EXPECT_EQ(8.0f, CGameModeMain::spMain->mfMaxZethAltitude);
 
     CVisual* visual = archetype->MakeVisual();
     ASSERT_NE(nullptr, visual);
@@ -154,6 +165,34 @@ TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
     EXPECT_NE(nullptr, params->mpShieldBack);
     EXPECT_NE(params->mpShieldFront, params->mpShieldBack);
 
+    // The jetpack's sounds and limits, the weapons' plain blocks, and the landing's
+    // thump on both materials of the ground.
+    EXPECT_EQ(4.0f, params->mfJetpackMaxUpwardSpeed);
+    EXPECT_EQ(0.5f, params->mfLandMinVolume);
+    EXPECT_EQ(1.0f, params->mfLandMaxVolume);
+    EXPECT_EQ(findAs<CSoundArchetype>("Jetpack"), params->mpJetpackSoundRef);
+    EXPECT_EQ(findAs<CSoundArchetype>("Hop"), params->mpHopSoundRef);
+    ASSERT_NE(nullptr, params->mpJetpackSoundRef);
+    EXPECT_EQ(CSoundArchetype::kSoundTypeLooping, params->mpJetpackSoundRef->miSoundType);
+    ASSERT_NE(nullptr, params->mpHopSoundRef);
+    EXPECT_NE(CSoundArchetype::kSoundTypeLooping, params->mpHopSoundRef->miSoundType);
+    ASSERT_NE(nullptr, params->mpZapperParamBlock);
+    ASSERT_NE(nullptr, params->mpDisintegratorParamBlock);
+    EXPECT_NE(params->mpZapperParamBlock, params->mpDisintegratorParamBlock);
+    EXPECT_NE(nullptr, params->mpZapperParamBlock->GetAs(&CParamBlockWeapon::s_ClassInfo));
+    EXPECT_NE(nullptr, params->mpDisintegratorParamBlock->GetAs(&CParamBlockWeapon::s_ClassInfo));
+    const CSoundArchetype* thump = findAs<CSoundArchetype>("Thump");
+    ASSERT_NE(nullptr, thump);
+    for (const char* material : {"Dirt", "Metal"})
+    {
+        SCOPED_TRACE(material);
+        const CCollisionMaterial* ground = CollisionMaterialManager::GetMaterial(material);
+        ASSERT_NE(nullptr, ground);
+        auto* surface = static_cast<CQexCollisionMaterialParams*>(ground->GetParams());
+        ASSERT_NE(nullptr, surface);
+        EXPECT_EQ(thump, surface->mpZethLand);
+    }
+
     auto* jetpack = findAs<CAnimObjectArchetype>("JetpackArch");
     ASSERT_NE(nullptr, jetpack);
     EXPECT_EQ(static_cast<const void*>(jetpack), params->mpJetpackAnimArchetype);
@@ -166,6 +205,43 @@ TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
     EXPECT_GT(mesh->GetBoneIndex(151), 0) << "right nozzle";
     EXPECT_NE(mesh->GetBoneIndex(150), mesh->GetBoneIndex(151));
     CVisual::DestroyObject(visual);
+}
+
+// The level's first button map, selected as it loads, binds the alien's
+// controls to the remote (the README's controls table).
+TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
+{
+    ASSERT_EQ(0, GameControls::GetSelectedButtonMap());
+    struct SBinding
+    {
+        int action;
+        uint32_t input; // the remote's
+    };
+    const SBinding bindings[] = {
+        {27, 20}, // stick x
+        {28, 21}, // stick y
+        {32, 6},  // A: jump and jetpack
+        {34, 4},  // 1: next weapon
+        {36, 5},  // 2: previous weapon
+        {37, 7},  // B: attack
+        {38, 19}, // Z: psychokinesis target
+        {56, 18}, // C: camera lock
+        {85, 10}, // plus: pause
+    };
+    const int entries = GameControls::GetTableEntryCount();
+    EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);
+    for (const SBinding& binding : bindings)
+    {
+        SCOPED_TRACE(binding.action);
+        int found = 0;
+        for (int i = GameControls::kFrameworkActions; i < entries; ++i)
+            if (GameControls::sGameControls[i].muVirtualButton == binding.action)
+            {
+                ++found;
+                EXPECT_EQ(binding.input, GameControls::sGameControls[i].muInput);
+            }
+        EXPECT_EQ(1, found);
+    }
 }
 
 } // namespace

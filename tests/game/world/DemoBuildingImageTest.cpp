@@ -1,8 +1,9 @@
 // The Tower of the second level collapses six seconds in (level frame 180),
-// seen in view 0 beyond the barrels, left of Zeth: half a second later it has sunk part way
-// and fades, at 1.25 s its rubble rises, drawn white while it blends in, and
-// from 2 s on the cyan heap of rubble lies where it stood, to the end of
-// the README's run.
+// seen in view 1 (Zeth2 stands; Zeth walks through view 0 meanwhile) beyond
+// the barrels, right of the Beacon: half a second later it has sunk part way
+// and fades, at 1.2 s its rubble rises, drawn white while it blends in, and
+// from 2 s on the cyan heap of rubble lies where it stood, to the end of the
+// README's run, where view 0 looks at it from behind Zeth on the Coin's spot.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,11 @@ struct SAreas
     SViewRect view;
 };
 
+// In view 1, some twenty metres off.
 SAreas areas(const SDemoRun& shot)
 {
-    const SViewRect view = shot.View(0);
-    return {{view.x + 50, 120, 55, 70}, {view.x + 55, 188, 60, 37}, view};
+    const SViewRect view = shot.View(1);
+    return {{view.x + 190, 120, 42, 80}, {view.x + 180, 195, 65, 37}, view};
 }
 
 TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewZero)
@@ -55,7 +57,7 @@ TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewZero)
         const char* moment;
     } const times[] = {{kCollapseStart - 4, "standing"},
                        {kCollapseStart + 16, "0.5 s"},
-                       {kCollapseStart + 41, "1.25 s"},
+                       {kCollapseStart + 36, "1.2 s"},
                        {kCollapseStart + 66, "2 s"}};
     unsigned int blue[4], white[4], cyan[4];
     for (int i = 0; i < 4; ++i)
@@ -76,10 +78,10 @@ TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewZero)
     EXPECT_GE(blue[1], 30u) << "half a second in it has sunk part way";
     EXPECT_LT(blue[1], blue[0] / 2);
     EXPECT_EQ(0u, cyan[1]) << "the rubble is still below the ground";
-    EXPECT_LT(blue[2], 10u) << "at 1.25 s the tower is down";
-    EXPECT_GE(white[2], 20u) << "and the rubble rises, white while it blends in";
+    EXPECT_LT(blue[2], 10u) << "at 1.2 s the tower is down";
+    EXPECT_GE(white[2], 10u) << "and the rubble rises, white while it blends in";
     EXPECT_EQ(0u, cyan[2]);
-    EXPECT_GE(cyan[3], 40u) << "from 2 s the cyan rubble lies there";
+    EXPECT_GE(cyan[3], 15u) << "from 2 s the cyan rubble lies there, behind the barrels";
     EXPECT_LT(white[3], 10u);
 }
 
@@ -89,8 +91,9 @@ TEST(DemoBuilding, TheReadmeRunEndsWithTheRubbleAndNoTower)
     ASSERT_EQ(0, shot.miStatus) << shot.mLog;
     const SAreas a = areas(shot);
     ASSERT_GT(a.view.w, 0u) << shot.mLog;
-    EXPECT_GE(shot.Count(a.view, RubbleCyan), 40u);
     EXPECT_EQ(0u, shot.Count(a.upper, TowerBlue));
+    // View 0, from behind Zeth, sees the heap ahead, past the Beacon's barrels.
+    EXPECT_GE(shot.Count(shot.View(0), RubbleCyan), 100u);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The demo disc's levels run through the frame loop with a manual clock. The
 // start-up level's splash clip, intro cutscene and welcome conversation come
 // in order, and only then does it ask for the second level. In the second
-// level a scripted walker passes through the trigger zone and onto the
-// pickup: the zone reports the enter and the leave to the level script, the
-// pickup is granted through "GBL_OnPickup", and the animated decoration
+// level the demo's scripted input walks Zeth through the trigger zone and
+// onto the pickup: the zone reports the enter and the leave to the level
+// script, the pickup is granted through "GBL_OnPickup", and the animated decoration
 // advances with the drawn frames. The second level loads behind the disc's
 // loading screen.
 #include "tests/framework/main/GameTestSupport.h"
@@ -77,6 +77,8 @@
 #include "game/world/CBuilding.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
+#include "platform/PlatformInput.h"
+#include "tests/game/world/DemoRun.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 
@@ -85,6 +87,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -156,8 +159,36 @@ protected:
         VideoManager::Flush();
         QorvTest::UnloadLevel();
         g_IniData = mSavedIni;
+        if (mbScripted)
+            Qorv::PlatformInput::SelectBackend(mBackend);
     }
     SIniData mSavedIni = {};
+    bool mbScripted = false;
+    Qorv::PlatformInput::EBackend mBackend = Qorv::PlatformInput::EBackend();
+
+    // Plays the demo's scripted input as the README's run does from the
+    // second level's load: its frames counted from the first frame after the
+    // load, what came before applying at once.
+    void PlayDemoInput()
+    {
+        constexpr long kFirstFrameInLevel = 22 + QorvTest::kLeadInFrames + 1;
+        std::ifstream in(QorvTest::DemoInputPath());
+        ASSERT_TRUE(in.good());
+        std::string shifted;
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream fields(line);
+            long frame = 0;
+            std::string rest;
+            if (line.empty() || line[0] == '#' || !(fields >> frame) || !std::getline(fields, rest))
+                continue;
+            shifted += std::to_string(std::max(0L, frame - kFirstFrameInLevel)) + rest + "\n";
+        }
+        mBackend = Qorv::PlatformInput::GetBackend();
+        mbScripted = true;
+        ASSERT_TRUE(Qorv::PlatformInput::LoadScriptText(shifted.c_str(), "demo.input"))
+            << Qorv::PlatformInput::LastScriptError();
+    }
     // One frame a tick long; without a render context the video is drawn here.
     void Frame()
     {
@@ -255,8 +286,13 @@ TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
     EXPECT_EQ("Startup.stream: conversation DemoWelcome line 1", lines.back()); // the end script ran
 }
 
-TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
+// Zeth walks up the stick, then left through the gate onto the coin: the
+// gate's lines, the shake and view 1's look at the Beacon come on its enter,
+// the pickup is granted to player 0, and the coin's follower is reported
+// 1.5 s after the pickup.
+TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
 {
+    PlayDemoInput();
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
     ::Game::_doLevelChange();
@@ -264,28 +300,43 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     auto* gate = static_cast<CTriggerZone*>(find("Gate"));
     ASSERT_NE(nullptr, gate);
     EXPECT_NE(nullptr, find("Coin"));
-    ASSERT_NE(nullptr, find("Walker"));
-    for (int frame = 0; frame < 130; ++frame) // two legs of 2 s
+    EXPECT_EQ(nullptr, find("Walker")) << "retired";
+    auto* zeth = static_cast<CLocatable*>(static_cast<CGameOidAvatar*>(find("Zeth")));
+    ASSERT_NE(nullptr, zeth);
+    bool shaken = false;
+    for (int frame = 0; frame < 290; ++frame) // the walk ends on the coin about nine seconds in
+    {
         Frame();
+        float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+        shaken = shaken || CCameraShakeManager::GetAngles(pitch, yaw, roll);
+    }
     const std::string log = testing::internal::GetCapturedStderr();
     const std::vector<std::string> expected = {
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
-        "Level2.stream: Walker entered Gate, 1 inside",
+        "Level2.stream: gate arm raised",
+        "Level2.stream: Zeth entered Gate, 1 inside",
         "Level2.stream: GateShake started",
-        "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: view 1 hands over to the Beacon camera",
+        "Level2.stream: view 1 turns back to player 1's camera",
+        "Level2.stream: Zeth left Gate, 0 inside",
+        "Level2.stream: gate arm lowered",
         "Level2.stream: player 0 picked up pickup Coin",
     };
     std::vector<std::string> walk;
     for (const std::string& line : scriptLines(log))
-        if (line.find("Gate") != std::string::npos || line.find("picked up") != std::string::npos ||
+        if (line.find("Gate") != std::string::npos || line.find("gate") != std::string::npos ||
+            line.find("picked up") != std::string::npos || line.find("view 1") != std::string::npos ||
             line.find("GBL_SetUpLevel") != std::string::npos)
             walk.push_back(line);
     EXPECT_EQ(expected, walk) << log;
+    EXPECT_TRUE(shaken);
     EXPECT_EQ(0u, gate->GetOccupantCount());
     EXPECT_EQ(nullptr, find("Coin")) << "a granted pickup is removed after its tick";
     Qorv::Vector3 pos;
-    static_cast<CLocatable*>(static_cast<CPlacedLocatable*>(find("Walker")))->GetProvidedPos(pos);
-    EXPECT_EQ(Qorv::Vector3(8, 0, 0), pos);
+    zeth->GetProvidedPos(pos);
+    EXPECT_NEAR(7.0f, pos.x, 0.5f) << "on the coin's spot";
+    EXPECT_NEAR(0.0f, pos.z, 0.5f);
+    EXPECT_EQ(std::string::npos, log.find("CoinPath is at")) << "not yet";
 
     // The pickup's message, in the level's own font, up for two seconds and its fades.
     auto* message = textWindow("PickupMessage");
@@ -294,16 +345,18 @@ TEST_F(DemoDiscTest, TheWalkerPassesThroughTheZoneAndIsGrantedThePickup)
     EXPECT_EQ(u"Coin collected!", units(message->GetText()));
     ASSERT_NE(nullptr, message->GetLabel());
     EXPECT_NE(nullptr, Qorv::SpriteBankManager::Instance().GetBankByName(message->GetFontName()));
+    testing::internal::CaptureStderr();
     for (int frame = 0; frame < 90; ++frame)
         Frame();
+    const std::string later = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(message->IsShown());
     EXPECT_FALSE(message->GetTopLevel()->IsManaged()) << "hidden once its fade has run";
+    EXPECT_NE(std::string::npos, later.find("Lua: Level2.stream: CoinPath is at ")) << later;
 }
 
 // Player 0's alien camera, tuned by the level's "CameraPlayerParams", frames
-// Zeth over its shoulder from a few metres; the gate's shake rocks the views
-// while the walker passes through.
-TEST_F(DemoDiscTest, PlayerZerosCameraFramesZethAndTheGateShakesTheView)
+// Zeth over its shoulder from a few metres; untouched, Zeth stands.
+TEST_F(DemoDiscTest, PlayerZerosCameraFramesZeth)
 {
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
@@ -315,15 +368,9 @@ TEST_F(DemoDiscTest, PlayerZerosCameraFramesZethAndTheGateShakesTheView)
     auto* zeth = static_cast<CLocatable*>(static_cast<CGameOidAvatar*>(find("Zeth")));
     ASSERT_NE(nullptr, zeth);
     testing::internal::CaptureStderr();
-    bool shaken = false;
     for (int frame = 0; frame < 180; ++frame)
-    {
         Frame();
-        float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-        shaken = shaken || CCameraShakeManager::GetAngles(pitch, yaw, roll);
-    }
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(shaken);
     Qorv::Vector3 at;
     zeth->GetProvidedPos(at);
     EXPECT_EQ(Qorv::Vector3(0, 0, -8), at);
@@ -368,10 +415,10 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
                                           "-120) to (120, 100, 120)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
-    // The walk, the shake, the hand-off and its turn back, each rest with its blip, the opening wipe's
-    // end, the pickup's message, the follower, the barrels found near, the barrel thrown into its zone and
-    // the one it broke, the gate arm raised and lowered, the Tower destroyed at 6 s and the EMP's two ends.
-    ASSERT_EQ(28u, lines.size()) << log;
+    // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
+    // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s and the
+    // EMP's two ends.
+    ASSERT_EQ(18u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -382,8 +429,6 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         "Level2.stream: Crate4 rests at -2.0 0.5 8.0", // an L of two boxes, on its long side, dropped from higher
     };
     EXPECT_EQ(expected, rests) << log;
-    // 1.5 s after the 4 s walk, half a second of it held at the start: once round its 3 s loop and two thirds on.
-    EXPECT_NE(std::string::npos, log.find("Level2.stream: CoinPath is at 5.7 1.7 -1.1\n")) << log;
     EXPECT_NE(std::string::npos, log.find("Level2.stream: the opening wipe is done\n")) << log;
     // Each asks the ground under it, skipping its own body: the second lies on the first, which has no material.
     for (const char* line : {"CScriptedBody: Crate1 rests on Dirt\n", "CScriptedBody: Crate2 rests on no material\n",
@@ -409,20 +454,26 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     EXPECT_EQ(-80.0f, water->GetWaterHeight(-12, 15.5f));
 }
 
-// The gate arm by the Gate's entrance rises half a second in, ahead of the
-// Walker, and drops across the way once the Walker has left the Gate; the
-// Walker's own lines stay as they were (the arm is outside the zone).
-TEST_F(DemoDiscTest, TheGateArmRisesForTheWalkerAndDropsBehindIt)
+// The gate arm by the Gate's entrance rises as Zeth comes within reach of it,
+// ahead of the Gate, and drops across the way once Zeth has left the Gate;
+// untouched, it stays down.
+TEST_F(DemoDiscTest, TheGateArmRisesForZethAndDropsBehindIt)
 {
-    const std::string log = LoadLevel("Level2.stream", 130);
+    const std::string still = LoadLevel("Level2.stream", 150);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << still;
+    EXPECT_EQ(std::string::npos, still.find("gate arm")) << still;
+    QorvTest::UnloadLevel();
+
+    PlayDemoInput();
+    const std::string log = LoadLevel("Level2.stream", 300);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     std::vector<std::string> gate;
     for (const std::string& line : scriptLines(log))
         if (line.find("Gate") != std::string::npos || line.find("gate") != std::string::npos)
             gate.push_back(line);
     const std::vector<std::string> expected = {
-        "Level2.stream: gate arm raised",   "Level2.stream: Walker entered Gate, 1 inside",
-        "Level2.stream: GateShake started", "Level2.stream: Walker left Gate, 0 inside",
+        "Level2.stream: gate arm raised",   "Level2.stream: Zeth entered Gate, 1 inside",
+        "Level2.stream: GateShake started", "Level2.stream: Zeth left Gate, 0 inside",
         "Level2.stream: gate arm lowered",
     };
     EXPECT_EQ(expected, gate) << log;
@@ -497,10 +548,9 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(28u, scriptLines(log).size())
-        << "the walk is over, the crates rest, the wipe is done, the follower "
-           "is on its way, the barrels met, a barrel broke, the gate arm is down, the Tower fell, "
-           "the EMP is over, view 1 turned back: "
+    ASSERT_EQ(18u, scriptLines(log).size())
+        << "the crates rest, the wipe is done, the barrels met, a barrel broke, the Tower fell, "
+           "the EMP is over, Zeth stands: "
         << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
@@ -578,12 +628,13 @@ TEST_F(DemoDiscTest, ViewZeroStaysOverZethsShoulder)
 }
 
 // The two local players' views split the screen, in columns on a wide screen
-// and rows on a standard one; the script turns view 1 from the gate towards
+// and rows on a standard one; as Zeth enters the gate the script turns view 1 towards
 // the Beacon over a second, and 0.3 s (9 frames) in back to player 1's camera:
 // the blend back continues from where it stood, so it takes the same 9 frames
 // to land; the flush takes both views.
 TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
 {
+    PlayDemoInput();
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
     CView* top = ViewManager::GetView(0);
@@ -611,8 +662,8 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
     EXPECT_EQ(playerCamera, bottom->GetCamera());
 
     testing::internal::CaptureStderr();
-    // The hand-off starts as the Walker reaches the gate, two seconds in.
-    for (int frame = 0; frame < 90 && !bottom->IsHandingOff(); ++frame)
+    // The hand-off starts as Zeth reaches the gate, some seven seconds in.
+    for (int frame = 0; frame < 260 && !bottom->IsHandingOff(); ++frame)
         Frame();
     EXPECT_TRUE(bottom->IsHandingOff());
     EXPECT_EQ(beaconCamera, bottom->GetCamera());

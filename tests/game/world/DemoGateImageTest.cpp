@@ -1,28 +1,46 @@
-// The end of the README's run: the gate arm, raised while the Walker went
-// through the Gate, lies lowered across the way again. Its green arm shows in
-// view 0 (the left half), in the sun beyond Zeth, low along the ground.
+// The gate arm in the README's run: raised as Zeth came near, it stands tall
+// at the left of view 0 (the left half) as Zeth turns towards the Gate. Its
+// green shows against the walls and the sky, left of Zeth; the crates' green
+// marks lie on the ground further right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "tests/game/world/DemoRun.h"
 
 namespace {
 
-TEST(DemoGate, TheLoweredArmLiesAcrossTheWayInViewZero)
+// Zeth has reached the Gate's row and turns left into it.
+constexpr long kZethAtTheGate = 22 + QorvTest::kLeadInFrames + 211;
+
+TEST(DemoGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
 {
-    const QorvTest::SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const QorvTest::SDemoRun& shot = QorvTest::DemoRun(kZethAtTheGate);
     ASSERT_EQ(shot.muWidth, 640u);
+    EXPECT_NE(std::string::npos, shot.mLog.find("Lua: Level2.stream: gate arm raised\n")) << shot.mLog;
+    EXPECT_EQ(std::string::npos, shot.mLog.find("Zeth entered Gate")) << "stopped before the Gate";
     const QorvTest::SViewRect view = shot.View(0);
     ASSERT_GT(view.w, 0u) << shot.mLog;
+    // Zeth's middle column, from its violet.
+    unsigned long sum = 0, count = 0;
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+            if (QorvTest::IsAlienViolet(shot.Pixel(x, y)))
+            {
+                sum += x;
+                ++count;
+            }
+    ASSERT_GT(count, 0u);
+    const unsigned int zethX = static_cast<unsigned int>(sum / count);
     unsigned int n = 0;
     unsigned int x0 = view.x + view.w, x1 = 0, y0 = view.y + view.h, y1 = 0;
     for (unsigned int y = view.y; y < view.y + view.h; ++y)
-        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+        for (unsigned int x = view.x; x < zethX; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
-            // Pure green, lit as view 0 sees it past Zeth, without the ground's red and blue.
+            // Pure green, without the ground's red and blue.
             if (p[0] < 40 && p[2] < 40 && p[1] > p[0] + 60)
             {
                 ++n;
@@ -32,11 +50,11 @@ TEST(DemoGate, TheLoweredArmLiesAcrossTheWayInViewZero)
                 y1 = std::max(y1, y);
             }
         }
-    EXPECT_GE(n, 60u) << n;
-    // Raised, the 3 m arm would stand tall above its post.
-    EXPECT_LT(y1 - y0, 30u) << "lowered: along the ground, not up (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
-                            << ")";
-    EXPECT_GT(x1 - x0, 10u);
+    EXPECT_GE(n, 300u) << n;
+    // Lowered, the 3 m arm would lie low along the ground.
+    EXPECT_GT(y1 - y0, 150u) << "raised: standing up, not along the ground (" << x0 << ", " << y0 << ") to (" << x1
+                             << ", " << y1 << ")";
+    EXPECT_LT(x1 - x0, 60u);
 }
 
 } // namespace

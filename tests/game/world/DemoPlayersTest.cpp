@@ -12,8 +12,9 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-// Level2 loads at frame 22 + kLeadInFrames; the Walker reaches the gate two seconds later.
+// Level2 loads at frame 22 + kLeadInFrames; Zeth sets off three seconds later.
 constexpr long kBeforeTheGate = 22 + QorvTest::kLeadInFrames + 45;
+constexpr long kBeforeZethSetsOff = QorvTest::kLeadInFrames + 100;
 
 TEST(DemoPlayers, TheLogNamesEachPlayersAlienViewAndCameras)
 {
@@ -54,12 +55,12 @@ TEST(DemoPlayers, AtTheEndEachViewIsBackOverItsOwnAlien)
         EXPECT_GE(QorvTest::AlienVioletIn(shot, shot.View(n)), 1500u) << "view " << n << ": its alien close in front";
 }
 
-// TargetBarrel stands 12 units ahead of Zeth and 5 aside: in view 0 its blue
-// shows on the ground beyond Zeth and to its right, where no other barrel
-// stands (the Beacon's barrels are left of Zeth).
-TEST(DemoPlayers, AtTheEndViewZeroShowsTargetBarrelAheadOfZeth)
+// TargetBarrel stands 12 units ahead of Zeth's start and 5 aside: in view 0
+// its blue shows on the ground beyond Zeth and to its right, where no other
+// barrel stands (the Beacon's barrels are left of Zeth).
+TEST(DemoPlayers, BeforeZethSetsOffViewZeroShowsTargetBarrelAheadOfIt)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(kBeforeZethSetsOff);
     ASSERT_EQ(shot.muWidth, 640u);
     EXPECT_NE(std::string::npos, shot.mLog.find("Props: TargetBarrel spawned at -5.0 0.6 4.0\n")) << shot.mLog;
     const QorvTest::SViewRect view = shot.View(0);

@@ -2,7 +2,7 @@
 // disc, against the same run with --no-shadows: only the ground at the
 // Beacon's foot changes, and only darker, on the side away from the level's
 // sunlight (which shines along +x; view 0 sees world +x on its left), seen
-// from behind Zeth some seventeen metres off. The
+// from behind Zeth some seventeen metres off, before Zeth sets off. The
 // proxy under the Beacon reports its first collection once.
 #include <gtest/gtest.h>
 
@@ -23,12 +23,12 @@ constexpr unsigned int kAboveZeth = 245;
 
 const SDemoRun& withShadows()
 {
-    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 300);
+    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);
 }
 
 const SDemoRun& withoutShadows()
 {
-    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 300, "--no-shadows");
+    return QorvTest::DemoRun(QorvTest::kLeadInFrames + 100, "--no-shadows");
 }
 
 struct SShadowBox

@@ -244,11 +244,15 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
     }
     EXPECT_GE(fullBursts, blips.size() - 1) << "Crate1 (with Crate2), Crate3 and Crate4 at least";
 
-    // The hum: once risen, no 10 ms block up to the end of the run falls below
-    // a tenth of its typical level.
+    // The hum: once risen, no 40 ms window, 10 ms apart, up to the end of the
+    // run falls below a tenth of its typical level. (A 10 ms window
+    // would not tell the hum from the jetpack's 150 Hz.)
     double humPan = 0.0;
     ASSERT_TRUE(loggedPan(log, "Hum", humPan)) << log;
-    const std::vector<double> hum = blockEnergies(wav, 220.0);
+    std::vector<double> hum;
+    for (size_t from = 0, step = wav.muRate / 100; from + 4 * step <= wav.Frames(); from += step)
+        hum.push_back(toneEnergy(wav, 0, from, from + 4 * step, 220.0) +
+                      toneEnergy(wav, 1, from, from + 4 * step, 220.0));
     double loudest = 0.0;
     for (double energy : hum)
         loudest = std::max(loudest, energy);
@@ -262,7 +266,7 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
     size_t full = start; // past the attack
     while (full < hum.size() && hum[full] < 0.5 * typical)
         ++full;
-    EXPECT_LE(full - start, 20u) << "the hum rises within its attack";
+    EXPECT_LE(full - start, 23u) << "the hum rises within its attack";
     for (size_t b = full; b < hum.size(); ++b)
         EXPECT_GE(hum[b], 0.1 * typical) << "the hum breaks at " << double(b) / 100.0 << " s";
     const size_t from = start * (wav.muRate / 100);
@@ -414,4 +418,71 @@ TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
     const double balance = 10.0 * std::log10(toneEnergy(wav, 0, first * hop, (last + 2) * hop, 300.0) /
                                              toneEnergy(wav, 1, first * hop, (last + 2) * hop, 300.0));
     EXPECT_NEAR(0.0, balance, 1.0) << "centred";
+}
+
+// Zeth's jetpack loops a 150 Hz tone while A is held in the air, two seconds
+// from frame 526, and no longer; the landing after it plays the ground's
+// "Thump", a 100 Hz burst of 0.1 s, once.
+TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    const size_t jetpack = log.find("Sound: Jetpack pan 0.000\n");
+    const size_t thump = log.find("Sound: Thump pan 0.000\n");
+    ASSERT_NE(std::string::npos, jetpack) << log;
+    ASSERT_NE(std::string::npos, thump) << log;
+    EXPECT_LT(jetpack, thump);
+    EXPECT_EQ(thump, log.rfind("Sound: Thump ")) << "one landing";
+
+    // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the measures.
+    const size_t hop = wav.muRate / 50;
+    const size_t length = 2 * hop;
+    auto energies = [&](double hz) {
+        std::vector<double> out;
+        for (size_t from = 0; from + length <= wav.Frames(); from += hop)
+            out.push_back(toneEnergy(wav, 0, from, from + length, hz) + toneEnergy(wav, 1, from, from + length, hz));
+        return out;
+    };
+    // A headless capture holds a thirtieth of a second for each frame run.
+    const double thrustFrom = 526.0 / 30.0;
+    const double thrustTo = 586.0 / 30.0;
+    auto blockAt = [&](double seconds) { return size_t(std::max(0.0, seconds) * wav.muRate) / hop; };
+
+    const std::vector<double> jet = energies(150.0);
+    std::vector<double> during(jet.begin() + long(blockAt(thrustFrom + 0.2)), jet.begin() + long(blockAt(thrustTo - 0.2)));
+    ASSERT_FALSE(during.empty());
+    std::sort(during.begin(), during.end());
+    const double thrusting = during[during.size() / 2];
+    std::vector<double> sorted = jet;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GT(thrusting, 20.0 * sorted[sorted.size() / 2]) << "the loop stands out while thrusting";
+    EXPECT_GT(during.front(), 0.3 * thrusting) << "without a break";
+    for (size_t b = 0; b < jet.size(); ++b)
+    {
+        const double at = double(b * hop) / wav.muRate;
+        if (at > thrustFrom - 0.3 && at < thrustTo + 0.5) // its attack, release and the hall's ringing
+            continue;
+        EXPECT_LT(jet[b], 0.1 * thrusting) << "150 Hz at " << at << " s, out of the thrust";
+    }
+
+    // The thump: one short 100 Hz burst after the thrust, within the fall from a few metres.
+    const std::vector<double> low = energies(100.0);
+    size_t peak = blockAt(thrustTo);
+    for (size_t b = peak; b < low.size(); ++b)
+        if (low[b] > low[peak])
+            peak = b;
+    const double landed = double(peak * hop) / wav.muRate;
+    EXPECT_GT(landed, thrustTo);
+    EXPECT_LT(landed, thrustTo + 2.5);
+    sorted = low;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GT(low[peak], 50.0 * sorted[sorted.size() / 2]) << "the thump stands out at " << landed << " s";
+    size_t first = peak, last = peak;
+    while (first > 0 && low[first - 1] >= 0.1 * low[peak])
+        --first;
+    while (last + 1 < low.size() && low[last + 1] >= 0.1 * low[peak])
+        ++last;
+    EXPECT_LE(double((last - first + 1) * hop) / wav.muRate, 0.3) << "one short thump";
 }

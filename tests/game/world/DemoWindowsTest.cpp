@@ -19,7 +19,7 @@ using QorvTest::SDemoRun;
 constexpr long kSubtitleFrame = 30;
 // The pickup happens in this frame of the README's run; the test looks a
 // second later, while the message is up.
-constexpr long kPickupFrame = QorvTest::kLeadInFrames + 127;
+constexpr long kPickupFrame = QorvTest::kLeadInFrames + 296;
 constexpr long kPickupMessageFrame = kPickupFrame + 30;
 
 struct SWindowBox
