@@ -95,7 +95,7 @@ fs::path ScratchDir(const char* name)
 
 } // namespace
 
-TEST(BankSource, DemoBankHasOneShotBlipTickThudAndCrackAndASeamlessHumLoop)
+TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
 {
     const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/VBK/Demo.vbk.json";
     std::ifstream in(source);
@@ -104,7 +104,7 @@ TEST(BankSource, DemoBankHasOneShotBlipTickThudAndCrackAndASeamlessHumLoop)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(5u, samples.size());
+    ASSERT_EQ(8u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -139,6 +139,25 @@ TEST(BankSource, DemoBankHasOneShotBlipTickThudAndCrackAndASeamlessHumLoop)
     EXPECT_EQ(0u, crack.flags);
     EXPECT_EQ(1600u, crack.decoded.size());          // 0.05 s
     EXPECT_NEAR(500, SignChanges(crack.decoded), 2); // 5 kHz
+
+    const SBuiltSample& jetpack = samples[5];
+    EXPECT_EQ(32000.0f, jetpack.rate);
+    EXPECT_EQ(Qorv::Sound::kBankSampleFlagLoop, jetpack.flags);
+    EXPECT_EQ(32000u, jetpack.decoded.size());
+    EXPECT_NEAR(300, SignChanges(jetpack.decoded), 2); // 150 Hz
+    // 150 whole cycles: the loop runs on without a click.
+    EXPECT_LT(std::abs(jetpack.decoded.front() - jetpack.decoded.back()), 600);
+
+    const SBuiltSample& hop = samples[6];
+    EXPECT_EQ(0u, hop.flags);
+    EXPECT_EQ(2560u, hop.decoded.size());          // 0.08 s
+    EXPECT_NEAR(240, SignChanges(hop.decoded), 2); // 1.5 kHz
+
+    const SBuiltSample& thump = samples[7];
+    EXPECT_EQ(22050.0f, thump.rate);
+    EXPECT_EQ(0u, thump.flags);
+    EXPECT_EQ(2205u, thump.decoded.size());         // 0.1 s
+    EXPECT_NEAR(20, SignChanges(thump.decoded), 2); // 100 Hz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
