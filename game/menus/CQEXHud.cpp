@@ -15,7 +15,7 @@
 
 using Qorv::Controls::Controller;
 using Qorv::Controls::PointerDevice;
-using Reticule = QEXHudGroups::CReticuleGroup;
+using HudReticuleGroup = QEXHudGroups::CReticuleGroup;
 
 CQEXHud* CQEXHud::spInstance = nullptr;
 
@@ -116,8 +116,8 @@ void CQEXHud::_updateZethHud(int player)
         return;
     hud.miZethMode = zeth->GetZethMode();
     bool shown = zeth->ShowTargetingReticule() && hud.muReticuleBlock == 0 && hudEnabledPointer(player);
-    EReticuleMode mode =
-        hud.miZethMode == CGameOidZeth::kModeNormal ? Reticule::RETICULE_NORMAL : Reticule::RETICULE_BRAIN_BATTLE;
+    EReticuleMode mode = hud.miZethMode == CGameOidZeth::kModeNormal ? HudReticuleGroup::RETICULE_NORMAL
+                                                                     : HudReticuleGroup::RETICULE_BRAIN_BATTLE;
     _overrideReticule(player, &mode, &shown);
     hud.meReticuleMode = mode;
     hud.mbReticuleShown = shown;
@@ -126,14 +126,14 @@ void CQEXHud::_updateZethHud(int player)
 void CQEXHud::_updateUFOHud(int player)
 {
     // No reticule in the saucer.
-    maPlayers[player].meReticuleMode = Reticule::RETICULE_NORMAL;
+    maPlayers[player].meReticuleMode = HudReticuleGroup::RETICULE_NORMAL;
     maPlayers[player].mbReticuleShown = false;
 }
 
 void CQEXHud::_updateBigGorboHud(int player)
 {
     const CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
-    EReticuleMode mode = Reticule::RETICULE_NORMAL;
+    EReticuleMode mode = HudReticuleGroup::RETICULE_NORMAL;
     bool shown = gorbo && gorbo->ShowTargetingReticule();
     _overrideReticule(player, &mode, &shown);
     maPlayers[player].meReticuleMode = mode;
@@ -172,10 +172,10 @@ void CQEXHud::_overrideReticule(int player, EReticuleMode* mode, bool* shown)
         if (x >= left && x <= right && y >= top && y <= bottom)
             ProtoControls::RecoverPointer(player);
         else
-            *mode = Reticule::RETICULE_OFF_SCREEN;
+            *mode = HudReticuleGroup::RETICULE_OFF_SCREEN;
         return;
     }
-    *mode = Reticule::RETICULE_OFF_SCREEN;
+    *mode = HudReticuleGroup::RETICULE_OFF_SCREEN;
     if (!valid)
         *shown = false;
 }

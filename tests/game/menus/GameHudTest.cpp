@@ -38,7 +38,7 @@ namespace Input = Qorv::PlatformInput;
 using Qorv::Controls::PointerDevice;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
-using Reticule = QEXHudGroups::CReticuleGroup;
+using HudReticules = QEXHudGroups::CReticuleGroup;
 using namespace QorvTest::PropertyType;
 
 // ---- names ----
@@ -161,8 +161,8 @@ double hudInputNow()
     return sHudInputNow;
 }
 
-constexpr uint32_t kAcceptButton = Input::kRemoteA; // virtual button 0
-constexpr uint32_t kCancelButton = Input::kRemoteB; // virtual button 1
+constexpr uint32_t kHudAcceptPress = Input::kRemoteA; // virtual button 0
+constexpr uint32_t kHudCancelPress = Input::kRemoteB; // virtual button 1
 
 // The HUD's override reached directly, on a HUD that is not the singleton.
 class HudProbe : public CQEXHud
@@ -252,14 +252,14 @@ protected:
 // marked lost. The view's edges and the zone's bounds count as inside.
 TEST_F(HudPointerTest, TheOverrideFollowsThePointerAndKeepsALostOneOffScreenOutsideTheZone)
 {
-    constexpr auto kBrain = Reticule::RETICULE_BRAIN_BATTLE;
-    constexpr auto kOff = Reticule::RETICULE_OFF_SCREEN;
+    constexpr auto kBrain = HudReticules::RETICULE_BRAIN_BATTLE;
+    constexpr auto kOff = HudReticules::RETICULE_OFF_SCREEN;
     struct Case
     {
         const char* what;
         int x, y;
         bool valid, lost;
-        Reticule::EReticuleMode mode;
+        HudReticules::EReticuleMode mode;
         bool shown, lostAfter;
     };
     const Case cases[] = {
@@ -292,7 +292,7 @@ TEST_F(HudPointerTest, TheOverrideFollowsThePointerAndKeepsALostOneOffScreenOuts
         Frame(0);
         if (c.lost)
             ProtoControls::LosePointer(0);
-        Reticule::EReticuleMode mode = kBrain;
+        HudReticules::EReticuleMode mode = kBrain;
         bool shown = true;
         hud._overrideReticule(0, &mode, &shown);
         EXPECT_EQ(c.mode, mode);
@@ -308,25 +308,25 @@ TEST_F(HudPointerTest, AFreshAcceptOrCancelPressRecoversALostPointer)
     HudProbe hud;
     hud.SetViewport(0, Qorv::Vector4(0.0f, 0.0f, 640.0f, 480.0f));
     MoveTo(600, 240);
-    const uint32_t presses[] = {kAcceptButton, kCancelButton};
+    const uint32_t presses[] = {kHudAcceptPress, kHudCancelPress};
     for (uint32_t button : presses)
     {
         SCOPED_TRACE(button);
         Frame(0);
         ProtoControls::LosePointer(0);
         Frame(button);
-        Reticule::EReticuleMode mode = Reticule::RETICULE_NORMAL;
+        HudReticules::EReticuleMode mode = HudReticules::RETICULE_NORMAL;
         bool shown = true;
         hud._overrideReticule(0, &mode, &shown);
         EXPECT_FALSE(ProtoControls::PointerIsLost(0));
-        EXPECT_EQ(Reticule::RETICULE_NORMAL, mode) << "recovered before the zone test";
+        EXPECT_EQ(HudReticules::RETICULE_NORMAL, mode) << "recovered before the zone test";
         EXPECT_TRUE(shown);
 
         ProtoControls::LosePointer(0);
         Frame(button); // still held
         hud._overrideReticule(0, &mode, &shown);
         EXPECT_TRUE(ProtoControls::PointerIsLost(0));
-        EXPECT_EQ(Reticule::RETICULE_OFF_SCREEN, mode);
+        EXPECT_EQ(HudReticules::RETICULE_OFF_SCREEN, mode);
     }
 }
 
@@ -335,14 +335,14 @@ TEST_F(HudPointerTest, APointerThatIsNotEnabledLeavesEverythingAsItIs)
     HudProbe hud;
     mpPointer->PopEnableRequest();
     Live().miPointerValid = 0;
-    Frame(kAcceptButton);
+    Frame(kHudAcceptPress);
     mpPointer->PushEnableRequest(); // for the tear-down; the state follows at the next update
     ASSERT_NE(PointerDevice::kEnabled, mpPointer->GetState());
     ProtoControls::LosePointer(0);
-    Reticule::EReticuleMode mode = Reticule::RETICULE_BRAIN_BATTLE;
+    HudReticules::EReticuleMode mode = HudReticules::RETICULE_BRAIN_BATTLE;
     bool shown = true;
     hud._overrideReticule(0, &mode, &shown);
-    EXPECT_EQ(Reticule::RETICULE_BRAIN_BATTLE, mode);
+    EXPECT_EQ(HudReticules::RETICULE_BRAIN_BATTLE, mode);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ProtoControls::PointerIsLost(0));
 }
@@ -458,7 +458,7 @@ TEST_F(HudPlayerTest, TheRunUpdateRecoversAPointerLostByACutsceneOnceItIsInTheZo
     ASSERT_TRUE(ProtoControls::PointerIsLost(0));
     Frame(0);
     EXPECT_FALSE(ProtoControls::PointerIsLost(0));
-    EXPECT_EQ(Reticule::RETICULE_NORMAL, mpHud->GetReticuleMode(0));
+    EXPECT_EQ(HudReticules::RETICULE_NORMAL, mpHud->GetReticuleMode(0));
     EXPECT_FALSE(mIcon.IsVisible());
 
     MoveTo(600, 240);
@@ -466,11 +466,11 @@ TEST_F(HudPlayerTest, TheRunUpdateRecoversAPointerLostByACutsceneOnceItIsInTheZo
     player->EndCutscene();
     Frame(0);
     EXPECT_TRUE(ProtoControls::PointerIsLost(0));
-    EXPECT_EQ(Reticule::RETICULE_OFF_SCREEN, mpHud->GetReticuleMode(0));
+    EXPECT_EQ(HudReticules::RETICULE_OFF_SCREEN, mpHud->GetReticuleMode(0));
     EXPECT_TRUE(mIcon.IsVisible());
-    Frame(kAcceptButton);
+    Frame(kHudAcceptPress);
     EXPECT_FALSE(ProtoControls::PointerIsLost(0));
-    EXPECT_EQ(Reticule::RETICULE_NORMAL, mpHud->GetReticuleMode(0));
+    EXPECT_EQ(HudReticules::RETICULE_NORMAL, mpHud->GetReticuleMode(0));
     EXPECT_FALSE(mIcon.IsVisible());
 
     // A paused run update (time step 0) leaves the mark alone.
