@@ -1,14 +1,24 @@
 #pragma once
-// The game's HUD with a minimap per local player. A least body: the player
-// manager makes it for its local players; it keeps its viewports, and its
-// avatar-mode hooks go to the call trace.
+// The game's HUD, one for all local players. The player manager makes it for
+// its local players after the HUD stream has loaded; it finds each player's
+// placed objects by name and, while the game runs, works out every frame
+// where the player's reticule shows and in which form, overriding it when the
+// pointer leaves the view or is marked lost, and when to show the lost-pointer
+// icon. It keeps the viewports; its avatar-mode hooks go to the call trace.
+// Main thread only.
 #include "engine/core/math/Vector4.h"
 #include "engine/core/system/CallTrace.h"
+#include "game/menus/QEXHudGroups.h"
+
+#include <cstdint>
+
+class CHudSprite;
 
 class CQEXHud
 {
 public:
     static constexpr int kMaxViewports = 2;
+    using EReticuleMode = QEXHudGroups::CReticuleGroup::EReticuleMode;
 
     static CQEXHud* Instance() { return spInstance; }
     static CQEXHud* CreateInstance();
@@ -19,7 +29,7 @@ public:
         Qorv::CallTrace::Record("CQEXHud::Create", numLocalPlayers);
         CQEXHud* hud = CreateInstance();
         if (hud)
-            hud->miNumLocalPlayers = numLocalPlayers;
+            hud->Init(numLocalPlayers);
         return hud;
     }
     static void Shutdown()
@@ -28,7 +38,33 @@ public:
         DestroyInstance();
     }
     int GetNumLocalPlayers() const { return miNumLocalPlayers; }
-    void Update(float) {}
+    // Finds each local player's placed objects (absent ones stay null) and
+    // starts the lost-pointer timing afresh; then Enable. Always 1.
+    int Init(int numLocalPlayers);
+    void Enable();
+    // Every local player in index order by the avatar mode the player has
+    // now, then the lost-pointer icon. The players' run updates call it while
+    // the time step is not 0.
+    void Update(float dt);
+
+    // Counted: each block needs its own release; a release at 0 stays at 0.
+    // While blocked the on-foot reticule counts as not shown.
+    void RequestBlockReticule(int player, bool block);
+    uint32_t GetReticuleBlockCount(int player) const { return _valid(player) ? maPlayers[player].muReticuleBlock : 0; }
+    // How long a lost pointer waits before its icon shows, for the next loss
+    // only; negative or NaN seconds wait 0 ms.
+    void SetPointerLostIconDelayTime(int player, float seconds);
+    // The reticule form and visibility the last update worked out for the
+    // player, for the reticule group to show.
+    EReticuleMode GetReticuleMode(int player) const
+    {
+        return _valid(player) ? maPlayers[player].meReticuleMode : QEXHudGroups::CReticuleGroup::RETICULE_NORMAL;
+    }
+    bool IsReticuleShown(int player) const { return _valid(player) && maPlayers[player].mbReticuleShown; }
+    CHudSprite* GetLostPointerIcon(int player) const
+    {
+        return _valid(player) ? maPlayers[player].mpLostPointerIcon : nullptr;
+    }
 
     void OnZethHudEnter(int player) { Qorv::CallTrace::Record("CQEXHud::OnZethHudEnter", player); }
     void OnZethHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnZethHudLeave", player); }
@@ -64,10 +100,37 @@ public:
     }
     const char* GetMissionCounterText() const { return macMissionCounter; }
 
-private:
+protected:
     CQEXHud() = default;
 
-    Qorv::Vector4 maViewports[kMaxViewports];
+    // Off the view or invalid, the pointer turns the reticule into the
+    // off-screen arrow (hidden when invalid); a lost pointer keeps it so
+    // until it comes back into the recovery zone or accept or cancel is
+    // pressed afresh. Nothing while the player's pointer is not enabled.
+    void _overrideReticule(int player, EReticuleMode* mode, bool* shown);
+
+private:
+    struct SPlayerHud
+    {
+        int miZethMode = 0;                      // the on-foot mode the reticule form follows
+        CHudSprite* mpLostPointerIcon = nullptr; // "HudSprite_LostPointer"
+        uint32_t muReticuleBlock = 0;
+        // Game-timer milliseconds, compared in unsigned arithmetic.
+        uint32_t muLostPointerStart = 0;
+        uint32_t muLostPointerDelay = 0;
+        bool mbLostPointerTiming = false;
+        EReticuleMode meReticuleMode = QEXHudGroups::CReticuleGroup::RETICULE_NORMAL;
+        bool mbReticuleShown = false;
+    };
+
+    static bool _valid(int player) { return player >= 0 && player < kMaxViewports; }
+    void _updateZethHud(int player);
+    void _updateUFOHud(int player);
+    void _updateBigGorboHud(int player);
+    void _updateLostPointerHud(int player);
+
+    SPlayerHud maPlayers[kMaxViewports];
+    Qorv::Vector4 maViewports[kMaxViewports] = {{0.0f, 0.0f, 640.0f, 480.0f}, {0.0f, 0.0f, 640.0f, 480.0f}};
     float mfMissionTimeBarRatio = -1.0f;
     char macMissionCounter[16] = {};
     int miNumLocalPlayers = 0;
