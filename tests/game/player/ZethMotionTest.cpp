@@ -145,8 +145,10 @@ class ZethMotionTest : public QorvTest::GameWorldTest
 protected:
     void SetUp() override
     {
-        GameWorldTest::SetUp();
+        // Before the fixture puts its own update manager and world in place,
+        // so that the game's services start on the process's own.
         QorvTest::StartGameOnce();
+        GameWorldTest::SetUp();
         CInventoryManager::Instance()->Reset();
         CGameTimer::Reset();
         // The stick on the button map: x and y of the stick unit.
@@ -188,6 +190,7 @@ protected:
         std::memcpy(GameControls::sGameControls, mSavedTable, sizeof mSavedTable);
         mpPlayer.reset();
         CInventoryManager::Instance()->Reset();
+        CGameTimer::Reset();
         GameWorldTest::TearDown();
     }
 
