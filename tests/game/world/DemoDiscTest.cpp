@@ -160,7 +160,12 @@ protected:
         QorvTest::UnloadLevel();
         g_IniData = mSavedIni;
         if (mbScripted)
+        {
             Qorv::PlatformInput::SelectBackend(mBackend);
+            // The script leaves the remotes where it left them (the pointer at an edge).
+            for (int channel = 0; channel < Qorv::PlatformInput::kRemoteChannels; ++channel)
+                Qorv::PlatformInput::Remote(channel).mLive = Qorv::PlatformInput::SRemoteSample();
+        }
     }
     SIniData mSavedIni = {};
     bool mbScripted = false;
