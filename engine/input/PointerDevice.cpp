@@ -155,15 +155,17 @@ void PointerDevice::_enable(bool on)
 void PointerDevice::_damp()
 {
     const double now = InputClock::Now();
-    // A clock that went back (another clock source took over) starts the
-    // steps afresh rather than freezing the point until it catches up.
-    if (now < mdStepTime)
-        mdStepTime = now;
-    const float dt = float(now - mdStepTime);
     // Frames closer together than 1/60 s leave the point where it is. A frame
     // exactly one 60 Hz retrace after the last step (as a headless run's
     // virtual clock gives) is not closer, whatever the rounding makes of it.
-    constexpr float kMinStep = 1.0f / 60.0f - 1.0e-5f;
+    constexpr float kRetrace = 1.0f / 60.0f;
+    constexpr float kMinStep = kRetrace - 1.0e-5f;
+    // A clock that went back (another clock source took over) starts the
+    // steps afresh, one retrace on, rather than freezing the point until it
+    // catches up or for the frame it went back in.
+    if (now < mdStepTime)
+        mdStepTime = now - kRetrace;
+    const float dt = float(now - mdStepTime);
     if (meState != kEnabled || !(dt >= kMinStep))
         return;
     mdStepTime = now;

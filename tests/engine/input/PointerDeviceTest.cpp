@@ -132,8 +132,8 @@ TEST_F(PointerDeviceTest, FramesCloserThanASixtiethDoNotMoveThePoint)
     EXPECT_GT(X(pointer), again);
 }
 
-// When another clock takes over and reads earlier, the point moves on from
-// the next frame instead of waiting for the clock to catch up.
+// When another clock takes over and reads earlier, the point moves on in
+// that same frame instead of waiting for the clock to catch up.
 TEST_F(PointerDeviceTest, AClockThatGoesBackStartsTheStepsAfresh)
 {
     PointerDevice* pointer = EnabledAt(0.0f);
@@ -141,8 +141,6 @@ TEST_F(PointerDeviceTest, AClockThatGoesBackStartsTheStepsAfresh)
     Poll();
     PI::Remote(0).mLive.mfPointer[0] = 0.3f;
     Advance(-100.0);
-    Poll();
-    Advance(1.0 / 60.0);
     Poll();
     EXPECT_GT(X(pointer), 0.0f);
 }
