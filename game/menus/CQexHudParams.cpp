@@ -59,8 +59,8 @@ uint32_t CQexHudParams::_onLink()
 void CQexHudParams::InitPropertyList()
 {
     Qorv::PropertyList& l = sPropertyList;
-    const auto floatAt = [&l](const char* label, std::size_t offset) {
-        l.AddNewProperty(Qorv::FloatProperty::kTypeId, label, static_cast<unsigned int>(offset));
+    const auto floatAt = [](const char* label, std::size_t offset) {
+        sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, label, static_cast<unsigned int>(offset));
     };
     floatAt("Target Ret Backgrnd Rot Spd", offsetof(CQexHudParams, mfTargetRetBackgrndRotSpd));
     floatAt("Brain Battle Ret Backgrnd Rot Spd", offsetof(CQexHudParams, mfBrainBattleRetBackgrndRotSpd));
