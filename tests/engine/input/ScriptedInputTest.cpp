@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 using namespace Qorv;
 using namespace Qorv::Controls;
@@ -22,7 +23,7 @@ protected:
         Init(nullptr);
     }
 
-    static std::string TempPath(const char* name) { return ::testing::TempDir() + "qorv_input_" + name; }
+    static std::string TempPath(const char* name) { return ::testing::TempDir() + "qorv_input_" + std::to_string(::getpid()) + "_" + name; }
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace Qorv;
 using Qorv::Tools::SRasterImage;
@@ -132,7 +133,7 @@ TEST_F(TextureDictionaryTest, EveryFormatComesBackFromItsPngSourceWithinItsPreci
         {ColorFormat::kA8, 0, false},         {ColorFormat::kPalette4, 19, true},   {ColorFormat::kPalette8, 19, true},
         {ColorFormat::kPalette16, 19, false}, {ColorFormat::kCompressed, 48, true},
     };
-    const std::string png = testing::TempDir() + "qorv_texture_source.png";
+    const std::string png = testing::TempDir() + "qorv_texture_source_" + std::to_string(::getpid()) + ".png";
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "format " << c.format);
@@ -191,7 +192,7 @@ TEST_F(TextureDictionaryTest, SeparateAlphaGoesToTheCompanionWrittenFirst)
 {
     const uint32_t size = 16;
     const std::vector<uint8_t> source = Gradient(size);
-    const std::string png = testing::TempDir() + "qorv_texture_masked.png";
+    const std::string png = testing::TempDir() + "qorv_texture_masked_" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(Platform::WritePng(png.c_str(), source.data(), size, size));
     TextureDictionaryWriter writer;
     ASSERT_TRUE(writer.AddPng("smoke", png, ColorFormat::kR5G6B5SeparateAlpha, 2));
