@@ -2,6 +2,7 @@
 // its own camera (and not in the other player's), the coloured marker when
 // two play, the camera its state asks for, the blips it puts on the
 // minimaps, what an EMP switches, and the render world reaching it.
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -45,7 +46,16 @@
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/MotionExpect.h"
 
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/render/Light.h"
+#include "engine/gfx/render/LightList.h"
+#include "engine/gfx/render/LightManager.h"
+#include "engine/gfx/render/MeshRenderer.h"
+#include "tests/engine/gfx/RenderImageFixture.h"
+#include "tests/support/HeadlessFrame.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -145,12 +155,13 @@ protected:
         ASSERT_EQ(count, CPlayerManager::smiNumLocalPlayers);
     }
     // An animated archetype over the shared model with the named one-second animations.
-    std::unique_ptr<CAnimObjectArchetype> MakeFigure(std::initializer_list<const char*> names)
+    std::unique_ptr<CAnimObjectArchetype> MakeFigure(std::initializer_list<const char*> names,
+                                                     Qorv::RenderObject* model = nullptr)
     {
         for (auto& slot : CAnimObjectArchetype::saSlots)
             slot = CAnimObjectArchetype::SSlot{};
         CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        CMeshArchetype::sScratch.mapLodAssets[0] = model ? model : mModel.Get();
         unsigned int slot = 0;
         for (const char* name : names)
         {
@@ -577,6 +588,185 @@ TEST_F(ZethRenderTest, TheRenderWorldReachesTheAliensFrameCameraAndDrawHooks)
     EXPECT_EQ(0u, zeth->GetAnimOb()->GetAlpha()) << "faded near its own camera";
     mpRenderWorld->Render(camera);
     EXPECT_EQ(renders + 1, zeth->GetShieldFront()->muRenders) << "the flashing shield is drawn";
+}
+
+// ---- drawn through the GL layer ----
+
+// A white square of side 2 facing -z, in the model's own space.
+QorvTest::RenderObjectPtr ZethRenderSquare()
+{
+    nlohmann::json vertices = nlohmann::json::array();
+    for (const auto& corner : {std::array<float, 2>{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+        vertices.push_back({corner[0], corner[1], 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f});
+    const nlohmann::json source = {
+        {"bounds", {{{"transform", 0}, {"centre", {0, 0, 0}}, {"radius", 2.0}}}},
+        {"materials", {{{"diffuse", {255, 255, 255, 255}}}}},
+        {"meshes",
+         {{{"name", "Square"},
+           {"material", 0},
+           {"transform", 0},
+           {"bound", 0},
+           {"vertices", vertices},
+           {"triangles", {{0, 1, 2}, {0, 2, 3}}}}}}};
+    return QorvTest::ReadModel(source);
+}
+
+// The alien's shield and figure drawn headless over black, seen by player
+// 0's own view camera from straight behind.
+class ZethRenderImageTest : public QorvTest::HeadlessGxTest<ZethRenderTest>
+{
+protected:
+    void SetUp() override
+    {
+        ZethRenderTest::SetUp();
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
+        QorvTest::InitModelReading();
+        Qorv::RenderInternals::Reset();
+        Qorv::VertexFormatManager::FlushVAT();
+        mpPreviousContext = Qorv::RenderContext::GetCurrent();
+        mpContext = std::make_unique<Qorv::RenderContext>();
+        Qorv::RenderContext::SetCurrent(mpContext.get());
+        Qorv::LightManager::Init();
+        Qorv::Gx::SetCurrentMtx(0);
+        Qorv::Gx::SetCullMode(Qorv::Gx::kCullNone);
+        Qorv::Gx::SetZMode(true, Qorv::Gx::kCompareLEqual, true);
+        mbOwnQueues = Qorv::MeshRenderer::GetQueueCapacity(Qorv::SurfaceShader::Opaque) == 0;
+        ASSERT_TRUE(!mbOwnQueues || Qorv::MeshRenderer::AllocQueues(16, 16, 16));
+        mpSquare = ZethRenderSquare();
+        ASSERT_NE(nullptr, mpSquare);
+        Qorv::Light* ambient = Qorv::Light::Create(Qorv::LightType::kGlobalAmbient);
+        ambient->SetColor(Qorv::Color(255, 255, 255, 255));
+        mLights.AddLight(ambient);
+        ambient->RemoveRef();
+        mpBlock->mpShieldFront = mpSquare.get();
+        mpBlock->mpShieldBack = nullptr; // one layer, so the pixels show its alpha alone
+        mpPlainFigure = MakeFigure({}, mpSquare.get());
+        mpMode->mpZethArchetype = mpPlainFigure.get();
+        mpMode->mpAltZethArchetype = mpPlainFigure.get();
+    }
+    void TearDown() override
+    {
+        if (Qorv::Platform::GpuIsUp() && mpContext)
+        {
+            CPlayerManager::Shutdown();
+            mpPlainFigure.reset();
+            if (mbOwnQueues)
+                Qorv::MeshRenderer::FreeQueues();
+            Qorv::LightManager::Init();
+            QorvTest::RenderImageTest::RestoreStartUpStage();
+            Qorv::Gx::SetProjection(QorvTest::kIdentityMatrix);
+            const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            Qorv::Gx::LoadPosMtxImm(rows, 0);
+            Qorv::Gx::CopyDisp(true);
+            Qorv::Gx::Flush();
+            Qorv::RenderContext::SetCurrent(mpPreviousContext);
+            mpContext.reset();
+            Qorv::Platform::GpuMakeCurrent();
+            Qorv::WiiDmaResourceManager::FlushAllDmaResources();
+            Qorv::VertexFormatManager::FlushVAT();
+            Qorv::Gx::Shutdown();
+            Qorv::RenderInternals::Reset();
+        }
+        mpSquare.reset();
+        ZethRenderTest::TearDown();
+    }
+
+    // Player 0's view camera `distance` behind the point, looking along +z.
+    static Qorv::Camera& Behind(const Vector3& at, float distance)
+    {
+        Qorv::Camera& camera = ViewCamera(0);
+        camera.SetPosition(at + Vector3(0.0f, 0.0f, -distance));
+        camera.SetLeft(Vector3(-1.0f, 0.0f, 0.0f));
+        camera.SetUp(Vector3(0.0f, 1.0f, 0.0f));
+        camera.SetAt(Vector3(0.0f, 0.0f, 1.0f));
+        camera.SetHorizFov(1.0471976f);
+        camera.SetAspectRatio(4.0f / 3.0f);
+        camera.SetClipPlane(Qorv::Camera::Near, 0.1f);
+        camera.SetClipPlane(Qorv::Camera::Far, 100.0f);
+        camera.SetViewport(Qorv::Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
+        return camera;
+    }
+    // What `draw` queues, drawn by the camera over black; the red in the middle of the frame.
+    template <class Draw>
+    unsigned int RedInTheMiddle(Qorv::Camera& camera, Draw draw)
+    {
+        Qorv::Gx::SetCopyClear(0, 0, 0, 255);
+        Qorv::Gx::CopyDisp(true);
+        mpContext->SetWorldMatrix(Qorv::Matrix4::IDENTITY);
+        camera.Begin();
+        draw();
+        Qorv::MeshRenderer::RenderQueued(Qorv::MeshRenderer::kMaskOpaque | Qorv::MeshRenderer::kMaskTransparent,
+                                         Qorv::MeshRenderer::ObjectLoop);
+        camera.End();
+        Qorv::Gx::CopyDisp(true);
+        const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, QorvTest::kFrameWidth / 2,
+                                 QorvTest::kFrameHeight / 2) >>
+               24;
+    }
+
+    std::unique_ptr<Qorv::RenderContext> mpContext;
+    Qorv::RenderContext* mpPreviousContext = nullptr;
+    bool mbOwnQueues = false;
+    QorvTest::RenderObjectPtr mpSquare;
+    std::unique_ptr<CAnimObjectArchetype> mpPlainFigure;
+    Qorv::LightList mLights;
+};
+
+TEST_F(ZethRenderImageTest, TheShieldShowsOpaqueWhenHitAndHalfFadedAQuarterSecondLater)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_TRUE(zeth && zeth->GetShieldFront());
+    zeth->GetShieldFront()->GetActiveObject()->SetLightList(&mLights);
+    if (zeth->GetAnimOb())
+        zeth->GetAnimOb()->GetGfxObject()->SetFlags(Qorv::GfxObject::kFlagHidden); // the shield alone
+    Qorv::Camera& camera = Behind(RenderPosOf(zeth), 5.0f);
+
+    zeth->FlashShield();
+    zeth->PreRenderUpdate(kZethRenderTick);
+    const unsigned int opaque = RedInTheMiddle(camera, [zeth] { zeth->Render(); });
+    ASSERT_GT(opaque, 40u) << "the lit shield";
+    Advance(0.25f);
+    zeth->PreRenderUpdate(kZethRenderTick);
+    const unsigned int faded = RedInTheMiddle(camera, [zeth] { zeth->Render(); });
+    EXPECT_NEAR(opaque * 127.0f / 255.0f, static_cast<float>(faded), 3.0f);
+    Advance(0.3f);
+    zeth->PreRenderUpdate(kZethRenderTick);
+    EXPECT_EQ(0u, RedInTheMiddle(camera, [zeth] { zeth->Render(); })) << "over";
+}
+
+TEST_F(ZethRenderImageTest, TheAlienFadesInBetweenOneAndAHalfAndThreeMetresFromItsCamera)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_TRUE(zeth && zeth->GetAnimOb());
+    CAnimObject* figure = zeth->GetAnimOb();
+    figure->GetGfxObject()->GetActiveObject()->SetLightList(&mLights);
+    const Vector3 at = RenderPosOf(zeth);
+    figure->SetPos(at);
+
+    struct SCase
+    {
+        float distance;
+        float alpha;
+    };
+    unsigned int opaque = 0;
+    for (const SCase& c : {SCase{3.0f, 255.0f}, SCase{2.25f, 127.0f}, SCase{1.5f, 0.0f}})
+    {
+        Qorv::Camera& camera = Behind(at, c.distance);
+        zeth->PerCameraPreRender(camera);
+        ASSERT_EQ(static_cast<unsigned int>(c.alpha), figure->GetAlpha()) << c.distance;
+        const unsigned int red = RedInTheMiddle(camera, [figure] { figure->Render(); });
+        if (c.alpha == 255.0f)
+        {
+            opaque = red;
+            ASSERT_GT(opaque, 40u) << "the lit figure";
+        }
+        EXPECT_NEAR(opaque * c.alpha / 255.0f, static_cast<float>(red), 3.0f) << c.distance << " m";
+    }
 }
 
 } // namespace
