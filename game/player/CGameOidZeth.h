@@ -483,7 +483,7 @@ protected:
     Qorv::GfxObject* mpShieldFront = nullptr;
     Qorv::GfxObject* mpShieldBack = nullptr;
     CGameClockTimer mShieldFlashTimer;
-    float mfPKEffectPhase = 0.0f; // radians, 0 to 2 pi
+    float mfPKEffectPhase = 0.0f;                 // radians, 0 to 2 pi
     Qorv::Color mMarkerColor{255, 255, 255, 255}; // the marker's shader reads it while drawing
     CZethJetpackPresentation mJetpackPresentation;
     float mfJetpackPutAwayDelay = 0.0f;

@@ -207,12 +207,18 @@ TEST(ZethRenderAlpha, TheShieldFadesOverHalfASecondAndTheNearFadeIsLinearBetween
         unsigned int alpha;
     };
     const SFade fades[] = {
-        {1.0f, 1.5f, 3.0f, 0},   {1.5f, 1.5f, 3.0f, 0},   {2.25f, 1.5f, 3.0f, 127},
-        {3.0f, 1.5f, 3.0f, 255}, {9.0f, 1.5f, 3.0f, 255},
+        {1.0f, 1.5f, 3.0f, 0},
+        {1.5f, 1.5f, 3.0f, 0},
+        {2.25f, 1.5f, 3.0f, 127},
+        {3.0f, 1.5f, 3.0f, 255},
+        {9.0f, 1.5f, 3.0f, 255},
         // Equal distances: a step there, no division by zero.
-        {1.99f, 2.0f, 2.0f, 0},  {2.0f, 2.0f, 2.0f, 255}, {2.01f, 2.0f, 2.0f, 255},
+        {1.99f, 2.0f, 2.0f, 0},
+        {2.0f, 2.0f, 2.0f, 255},
+        {2.01f, 2.0f, 2.0f, 255},
         // Crossed distances step at the near one as well.
-        {2.5f, 3.0f, 1.0f, 0},   {3.0f, 3.0f, 1.0f, 255},
+        {2.5f, 3.0f, 1.0f, 0},
+        {3.0f, 3.0f, 1.0f, 255},
     };
     for (const SFade& c : fades)
         EXPECT_EQ(c.alpha, CGameOidZeth::NearFadeAlpha(c.distance, c.nearDistance, c.farDistance))
@@ -237,9 +243,9 @@ TEST_F(ZethRenderTest, AHitFlashesBothShieldsFadingOutButNeverOnASnatchedBody)
         EXPECT_FALSE(HiddenOf(shield));
         EXPECT_FALSE(BlendOf(shield)) << "opaque at the start";
         EXPECT_EQ(255u, AlphaOf(shield));
-        QorvTest::ExpectNearVector(RenderPosOf(zeth), Vector3((*shield->GetMatrix())(3, 0), (*shield->GetMatrix())(3, 1),
-                                                        (*shield->GetMatrix())(3, 2)),
-                                   1e-5f);
+        QorvTest::ExpectNearVector(
+            RenderPosOf(zeth),
+            Vector3((*shield->GetMatrix())(3, 0), (*shield->GetMatrix())(3, 1), (*shield->GetMatrix())(3, 2)), 1e-5f);
     }
     Advance(0.25f);
     zeth->PreRenderUpdate(kZethRenderTick);
@@ -471,8 +477,8 @@ TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwit
     EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &off)) << "disabled pads get none";
     EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::GORBO, gorbo));
     const std::vector<std::string> expected = {
-        "CQEXHud::AddBlip(6)",     "CMinimap::AddBlip(0,6)",  "CQEXHud::AddBlip(2)",
-        "CMinimap::AddBlip(0,2)",  "CQEXHud::RemoveBlip(5)", "CMinimap::RemoveBlip(0,5)",
+        "CQEXHud::AddBlip(6)",    "CMinimap::AddBlip(0,6)", "CQEXHud::AddBlip(2)",
+        "CMinimap::AddBlip(0,2)", "CQEXHud::RemoveBlip(5)", "CMinimap::RemoveBlip(0,5)",
     };
     EXPECT_EQ(expected, steps);
 
@@ -512,8 +518,8 @@ TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
         int owner;
         CMapBlip::EBlipType shown;
     };
-    for (const SOwner& c : {SOwner{0, CMapBlip::P1_BEACON}, SOwner{-1, CMapBlip::NEUTRAL_BEACON},
-                            SOwner{1, CMapBlip::P2_BEACON}})
+    for (const SOwner& c :
+         {SOwner{0, CMapBlip::P1_BEACON}, SOwner{-1, CMapBlip::NEUTRAL_BEACON}, SOwner{1, CMapBlip::P2_BEACON}})
     {
         beacon.SetOwner(c.owner);
         second->RefreshMinimap();
@@ -598,16 +604,15 @@ QorvTest::RenderObjectPtr ZethRenderSquare()
     nlohmann::json vertices = nlohmann::json::array();
     for (const auto& corner : {std::array<float, 2>{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
         vertices.push_back({corner[0], corner[1], 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f});
-    const nlohmann::json source = {
-        {"bounds", {{{"transform", 0}, {"centre", {0, 0, 0}}, {"radius", 2.0}}}},
-        {"materials", {{{"diffuse", {255, 255, 255, 255}}}}},
-        {"meshes",
-         {{{"name", "Square"},
-           {"material", 0},
-           {"transform", 0},
-           {"bound", 0},
-           {"vertices", vertices},
-           {"triangles", {{0, 1, 2}, {0, 2, 3}}}}}}};
+    const nlohmann::json source = {{"bounds", {{{"transform", 0}, {"centre", {0, 0, 0}}, {"radius", 2.0}}}},
+                                   {"materials", {{{"diffuse", {255, 255, 255, 255}}}}},
+                                   {"meshes",
+                                    {{{"name", "Square"},
+                                      {"material", 0},
+                                      {"transform", 0},
+                                      {"bound", 0},
+                                      {"vertices", vertices},
+                                      {"triangles", {{0, 1, 2}, {0, 2, 3}}}}}}};
     return QorvTest::ReadModel(source);
 }
 
@@ -702,8 +707,7 @@ protected:
         camera.End();
         Qorv::Gx::CopyDisp(true);
         const std::vector<uint8_t> frame = QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
-        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, QorvTest::kFrameWidth / 2,
-                                 QorvTest::kFrameHeight / 2) >>
+        return QorvTest::PixelAt(frame, QorvTest::kFrameWidth, QorvTest::kFrameWidth / 2, QorvTest::kFrameHeight / 2) >>
                24;
     }
 
