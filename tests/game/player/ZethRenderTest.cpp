@@ -27,6 +27,7 @@
 #include "framework/render/CEffectShaders.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CMeshArchetype.h"
+#include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/main/CGameModeMain.h"
 #include "game/menus/CMinimap.h"
@@ -584,6 +585,7 @@ TEST_F(ZethRenderTest, TheRenderWorldReachesTheAliensFrameCameraAndDrawHooks)
     EXPECT_FLOAT_EQ(phase + Qorv::kPi * 0.5f, zeth->GetPKEffectPhase());
 
     zeth->FlashShield();
+    RenderSys::uCurrentView = 0; // a level run before may have left the second view current
     LCamera& camera = *Player(0)->GetView()->GetLCamera();
     camera.GetEngineCamera()->SetPosition(RenderPosOf(zeth) + Vector3(0.0f, 0.0f, -1.0f));
     zeth->GetAnimOb()->SetAlpha(255);
