@@ -23,6 +23,9 @@ public:
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
     float GetSphereScaleForBodySnatching() const { return 1.0f; }
+    // Picks the female voice and footsteps; male until the human's data says.
+    bool IsFemale() const { return mbFemale; }
+    bool mbFemale = false;
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);
