@@ -73,10 +73,13 @@ public:
     using CGameOidAvatar::mpAnimOb;
     using CGameOidAvatar::mPosition;
     using CGameOidAvatar::mpPlayer;
+    using CGameOidZeth::_getAimVectorFromPointer;
+    using CGameOidZeth::_handleWeaponLogic;
     using CGameOidZeth::_longIdleUpdate;
     using CGameOidZeth::_turnOffSubBlendAnims;
     using CGameOidZeth::_updateAnims;
     using CGameOidZeth::mAimPitch;
+    using CGameOidZeth::mAimVector;
     using CGameOidZeth::mAimYaw;
     using CGameOidZeth::mfGroundSpeed;
     using CGameOidZeth::mfMotionYaw;
@@ -517,6 +520,33 @@ TEST_F(ZethAnimsTest, TwistAimsWhileMovingAndTurnsInPlaceWhileStanding)
             EXPECT_EQ("idle", Current(zeth));
         }
         mZeths.clear();
+    }
+}
+
+// Until the pointer aims, the aim follows the facing through the weapon
+// step's dampers: once they settle, an alien standing or walking in any
+// direction shows no twist.
+TEST_F(ZethAnimsTest, AnAimAlongTheFacingSettlesToNoTwist)
+{
+    for (float yaw : {1.0f, -2.5f, 3.1f})
+    {
+        SCOPED_TRACE(yaw);
+        AnimZeth& zeth = MakeZeth();
+        for (float speed : {0.0f, 2.0f})
+        {
+            zeth.Move(speed, yaw);
+            zeth.mfMotionYaw = yaw;
+            for (int tick = 0; tick < 30; ++tick)
+            {
+                zeth._getAimVectorFromPointer(zeth.mAimVector, false);
+                zeth._handleWeaponLogic(kAnimTick);
+                zeth._updateAnims(kAnimTick);
+            }
+            EXPECT_NEAR(yaw, zeth.mAimYaw.GetValue(), 1e-5f) << speed;
+            EXPECT_EQ(speed == 0.0f ? "idle" : "walk", Current(zeth));
+            for (const char* aim : {"aimup_partial", "aimdown_partial", "aimleft_partial", "aimright_partial"})
+                EXPECT_NEAR(0.0f, Weight(zeth, aim), 1e-5f) << aim;
+        }
     }
 }
 
