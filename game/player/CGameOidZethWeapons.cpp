@@ -76,6 +76,17 @@ void CGameOidZeth::_addWeaponToShadowMap(CWeapon* weapon)
 
 void CGameOidZeth::_handleWeaponLogic(float dt)
 {
+    // The aiming animation leans toward the aim: the dampers take its yaw and pitch.
+    if (Qorv::Dot(mAimVector, mAimVector) > 1.0e-6f)
+    {
+        float yaw = 0.0f;
+        float pitch = 0.0f;
+        Qorv::muFromVecToSpherical(mAimVector, &yaw, &pitch, nullptr);
+        mAimYaw.SetTarget(yaw);
+        mAimPitch.SetTarget(pitch);
+    }
+    mAimYaw.Update(dt);
+    mAimPitch.Update(dt);
     if (!mpCurrentWeapon)
         return;
     mpCurrentWeapon->SetAimDirection(mAimVector);
