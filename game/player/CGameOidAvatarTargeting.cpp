@@ -1,5 +1,6 @@
 #include "game/player/CGameOidAvatarTargeting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/containers/FixedArray.h"
@@ -14,7 +15,6 @@ namespace {
 
 // A pierced sphere counts as dead ahead within this much of the cosine.
 constexpr float kTargetingOnAxisSlack = 0.001f;
-constexpr float kTargetingZeroLength = 0.000001f;
 constexpr float kTargetingAtOrigin = 0.01f;
 
 float TargetingDot(const Qorv::Vector3& a, const Qorv::Vector3& b)
@@ -25,6 +25,53 @@ float TargetingDot(const Qorv::Vector3& a, const Qorv::Vector3& b)
 Qorv::Vector3 TargetingHeading(float yaw)
 {
     return Qorv::Vector3(std::sin(yaw), 0.0f, std::cos(yaw));
+}
+
+// One aim's constants, worked out once per update rather than per object.
+struct STargetingAim
+{
+    STargetingAim(const STargetingParams& params, float range, const Qorv::Vector3& origin,
+                  const Qorv::Vector3& direction, float minDistance)
+        : mParams(params), mfRange(range), mfInvRange(1.0f / range), mfInvConeSpan(1.0f / (1.0f - params.mfConeCosine)),
+          mOrigin(origin), mDirection(direction), mfMinDistance(minDistance)
+    {}
+    const STargetingParams& mParams;
+    float mfRange;
+    float mfInvRange;    // infinite for a range of 0: no object gets past the range test then
+    float mfInvConeSpan; // infinite for a cone cosine of 1: no object gets past the cone test then
+    Qorv::Vector3 mOrigin;
+    Qorv::Vector3 mDirection;
+    float mfMinDistance;
+};
+
+// Lower is better; the invalid weight for an object that is no candidate.
+inline float TargetingPositionWeight(const STargetingAim& aim, const Qorv::Vector3& targetPoint, float targetRadius)
+{
+    const Qorv::Vector3& direction = aim.mDirection;
+    const Qorv::Vector3 d(targetPoint.x - aim.mOrigin.x, targetPoint.y - aim.mOrigin.y, targetPoint.z - aim.mOrigin.z);
+    const float along = TargetingDot(d, direction);
+    const Qorv::Vector3 perp(d.x - direction.x * along, d.y - direction.y * along, d.z - direction.z * along);
+    const float l = std::sqrt(TargetingDot(perp, perp));
+    const float reach = targetRadius + aim.mParams.mfConeForgiveness;
+    // v, the point of the sphere nearest the aim line, lies `along` down the
+    // line and `off` away from it at right angles, so its length and its
+    // cosine to the aim need neither v itself nor its unit vector. A negative
+    // reach with the centre on the line (l = 0) leaves v on the line.
+    const float off = l > reach && l > 0.0f ? l - reach : 0.0f;
+    const float len = std::sqrt(along * along + off * off);
+    // Every outcome is worked out and the tests pick one, last the first in
+    // order, without branches: objects in the box pass or fail at random, and
+    // mispredicted branches would cost more than the arithmetic.
+    const float c = along / std::max(len, kTargetingAtOrigin); // only read when len > 0.01
+    const float priority = aim.mParams.mfAngleDistancePriority;
+    const float distance = len * aim.mfInvRange;
+    float weight = c + kTargetingOnAxisSlack >= 1.0f
+                       ? distance
+                       : 1.0f + (1.0f - priority) * (1.0f - c) * aim.mfInvConeSpan + priority * distance;
+    weight = c <= aim.mParams.mfConeCosine ? CGameOidAvatarTargeting::INVALID_TARGET_WEIGHT : weight;
+    weight = len > aim.mfRange ? CGameOidAvatarTargeting::INVALID_TARGET_WEIGHT : weight;
+    weight = len <= kTargetingAtOrigin ? 0.0f : weight;
+    return len < aim.mfMinDistance ? CGameOidAvatarTargeting::INVALID_TARGET_WEIGHT : weight;
 }
 
 } // namespace
@@ -94,6 +141,7 @@ void CGameOidAvatarTargeting::UpdateTargetList(const STargetingParams& params, f
     }
     for (SCandidate& candidate : maCandidates)
         candidate = SCandidate();
+    const STargetingAim aim(params, range, origin, direction, minDistance);
     for (int32_t i = 0; i < found.GetCount(); ++i)
     {
         // Props enter the grid as themselves.
@@ -105,8 +153,7 @@ void CGameOidAvatarTargeting::UpdateTargetList(const STargetingParams& params, f
         prop->GetTargetPoint(point, pointType);
         const CParamBlockProp* pb = prop->GetPropParameterBlock();
         const float radius = pb ? pb->mfCollideRadius : 0.0f;
-        _accumulateTarget(
-            category + _getTargetPositionWeight(params, range, point, origin, direction, radius, minDistance), prop);
+        _accumulate(category + TargetingPositionWeight(aim, point, radius), prop, prop);
     }
     if (CPlayerManager::smiNumPlayers <= 1)
         return;
@@ -118,9 +165,7 @@ void CGameOidAvatarTargeting::UpdateTargetList(const STargetingParams& params, f
             continue;
         Qorv::Vector3 point;
         avatar->GetTargetPoint(point, pointType);
-        _accumulateTarget(
-            _getTargetPositionWeight(params, range, point, origin, direction, kAvatarTargetRadius, minDistance),
-            avatar);
+        _accumulateTarget(TargetingPositionWeight(aim, point, kAvatarTargetRadius), avatar);
     }
 }
 
@@ -185,40 +230,16 @@ float CGameOidAvatarTargeting::_getTargetPositionWeight(const STargetingParams& 
                                                         const Qorv::Vector3& direction, float targetRadius,
                                                         float minDistance) const
 {
-    const Qorv::Vector3 d(targetPoint.x - origin.x, targetPoint.y - origin.y, targetPoint.z - origin.z);
-    const float along = TargetingDot(d, direction);
-    const Qorv::Vector3 onLine(direction.x * along, direction.y * along, direction.z * along);
-    const Qorv::Vector3 perp(d.x - onLine.x, d.y - onLine.y, d.z - onLine.z);
-    const float l = std::sqrt(TargetingDot(perp, perp));
-    const float reach = targetRadius + params.mfConeForgiveness;
-    // The point of the sphere nearest the aim line. A negative reach with the
-    // centre on the line (l = 0) leaves the point on the line: no division by 0.
-    Qorv::Vector3 v = onLine;
-    if (l > reach && l > 0.0f)
-    {
-        const float pull = (l - reach) / l;
-        v = Qorv::Vector3(onLine.x + perp.x * pull, onLine.y + perp.y * pull, onLine.z + perp.z * pull);
-    }
-    const float len = std::sqrt(TargetingDot(v, v));
-    Qorv::Vector3 u(0.0f, 0.0f, 0.0f);
-    if (len > kTargetingZeroLength)
-        u = Qorv::Vector3(v.x / len, v.y / len, v.z / len);
-    if (len < minDistance)
-        return INVALID_TARGET_WEIGHT;
-    if (len <= kTargetingAtOrigin)
-        return 0.0f;
-    if (len > range)
-        return INVALID_TARGET_WEIGHT;
-    const float c = TargetingDot(u, direction);
-    if (c <= params.mfConeCosine)
-        return INVALID_TARGET_WEIGHT;
-    if (c + kTargetingOnAxisSlack >= 1.0f)
-        return len / range;
-    const float priority = params.mfAngleDistancePriority;
-    return 1.0f + (1.0f - priority) * (1.0f - c) / (1.0f - params.mfConeCosine) + priority * len / range;
+    return TargetingPositionWeight(STargetingAim(params, range, origin, direction, minDistance), targetPoint,
+                                   targetRadius);
 }
 
 void CGameOidAvatarTargeting::_accumulateTarget(float weight, CGameOid* object)
+{
+    _accumulate(weight, object, static_cast<const CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)));
+}
+
+void CGameOidAvatarTargeting::_accumulate(float weight, CGameOid* object, const CGameOidProp* prop)
 {
     // Strictly lower replaces: the first of equals stays, and nothing at the
     // invalid weight ever enters.
@@ -227,18 +248,23 @@ void CGameOidAvatarTargeting::_accumulateTarget(float weight, CGameOid* object)
             maCandidates[slot] = SCandidate{weight, object};
     };
     offer(kTargetSlotAny);
-    if (object->GetHealth() != 0.0f)
+    // The living non-prop slot never beats the living one, so an object no
+    // better than the living and dead slots' candidates changes neither: the
+    // health need not be asked.
+    if (weight < maCandidates[kTargetSlotLiving].mfWeight || weight < maCandidates[kTargetSlotDead].mfWeight)
     {
-        offer(kTargetSlotLiving);
-        if (object->GetGameOidType() != CGameOid::kTagProp)
-            offer(kTargetSlotLivingNonProp);
+        if (object->GetHealth() != 0.0f)
+        {
+            offer(kTargetSlotLiving);
+            if (object->GetGameOidType() != CGameOid::kTagProp)
+                offer(kTargetSlotLivingNonProp);
+        }
+        else
+        {
+            offer(kTargetSlotDead);
+        }
     }
-    else
-    {
-        offer(kTargetSlotDead);
-    }
-    const auto* prop = static_cast<const CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo));
-    if (prop && prop->IsPKTargetable())
+    if (weight < maCandidates[kTargetSlotPK].mfWeight && prop && prop->IsPKTargetable())
         offer(kTargetSlotPK);
 }
 

@@ -14,6 +14,7 @@
 
 class CGameOidAvatar;
 class CGameObject;
+class CGameOidProp;
 
 enum ETargetSlot : int
 {
@@ -95,6 +96,8 @@ protected:
     void _changeTarget(CGameOid** slot, CGameOid* newTarget);
     virtual float _getTargetCategoryWeight(CGameOid* object);
     void _targetsFromCandidates();
+    // _accumulateTarget for an object already known as a prop (or not one: null).
+    void _accumulate(float weight, CGameOid* object, const CGameOidProp* prop);
 
     CGameOid* mpIgnored = nullptr;
     CGameOid* mapTargets[kNumSlots] = {};
