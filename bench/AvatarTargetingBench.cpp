@@ -87,7 +87,7 @@ STargetingParams TargetingParams()
 void SetPerCandidate(benchmark::State& state)
 {
     state.counters["ns_per_candidate"] = benchmark::Counter(
-        kTargetingProps * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        kTargetingProps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_TargetingUpdate512(benchmark::State& state)

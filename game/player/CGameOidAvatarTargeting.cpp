@@ -44,6 +44,15 @@ struct STargetingAim
     float mfMinDistance;
 };
 
+// One gathered object between the passes of an update.
+struct STargetingScored
+{
+    CGameOidProp* mpProp;
+    Qorv::Vector3 mPoint;
+    float mfRadius;
+    float mfCategory;
+};
+
 // Lower is better; the invalid weight for an object that is no candidate.
 inline float TargetingPositionWeight(const STargetingAim& aim, const Qorv::Vector3& targetPoint, float targetRadius)
 {
@@ -142,6 +151,12 @@ void CGameOidAvatarTargeting::UpdateTargetList(const STargetingParams& params, f
     for (SCandidate& candidate : maCandidates)
         candidate = SCandidate();
     const STargetingAim aim(params, range, origin, direction, minDistance);
+    // Three passes over the same order: what each object is and where it
+    // stands, then its weight (iterations free of calls and branches, so the
+    // square roots of many objects overlap), then the offers.
+    STargetingScored scored[kMaxGathered];
+    float weights[kMaxGathered];
+    int32_t count = 0;
     for (int32_t i = 0; i < found.GetCount(); ++i)
     {
         // Props enter the grid as themselves.
@@ -149,12 +164,17 @@ void CGameOidAvatarTargeting::UpdateTargetList(const STargetingParams& params, f
         const float category = _getTargetCategoryWeight(prop);
         if (category >= INVALID_TARGET_WEIGHT)
             continue;
-        Qorv::Vector3 point;
-        prop->GetTargetPoint(point, pointType);
+        STargetingScored& entry = scored[count++];
+        entry.mpProp = prop;
+        entry.mfCategory = category;
+        prop->GetTargetPoint(entry.mPoint, pointType);
         const CParamBlockProp* pb = prop->GetPropParameterBlock();
-        const float radius = pb ? pb->mfCollideRadius : 0.0f;
-        _accumulate(category + TargetingPositionWeight(aim, point, radius), prop, prop);
+        entry.mfRadius = pb ? pb->mfCollideRadius : 0.0f;
     }
+    for (int32_t i = 0; i < count; ++i)
+        weights[i] = scored[i].mfCategory + TargetingPositionWeight(aim, scored[i].mPoint, scored[i].mfRadius);
+    for (int32_t i = 0; i < count; ++i)
+        _accumulate(weights[i], scored[i].mpProp, scored[i].mpProp);
     if (CPlayerManager::smiNumPlayers <= 1)
         return;
     for (int index = 0; index < CPlayerManager::smiNumPlayers && index < CPlayerManager::kMaxPlayers; ++index)
