@@ -68,9 +68,10 @@ inline float TargetingPositionWeight(const STargetingAim& aim, const Qorv::Vecto
     // reach with the centre on the line (l = 0) leaves v on the line.
     const float off = l > reach && l > 0.0f ? l - reach : 0.0f;
     const float len = std::sqrt(along * along + off * off);
-    // Every outcome is worked out and the tests pick one, last the first in
-    // order, without branches: objects in the box pass or fail at random, and
-    // mispredicted branches would cost more than the arithmetic.
+    // Every outcome is worked out, then the tests are applied from the last
+    // to the first, so the first test that holds decides. No branches: the
+    // objects in the box pass or fail at random, and mispredicted branches
+    // would cost more than the arithmetic.
     const float c = along / std::max(len, kTargetingAtOrigin); // only read when len > 0.01
     const float priority = aim.mParams.mfAngleDistancePriority;
     const float distance = len * aim.mfInvRange;
