@@ -23,6 +23,9 @@ public:
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
     float GetSphereScaleForBodySnatching() const { return 1.0f; }
+    // The head's bone id ("Head Bone Node Id"); none (-1) until humans read their archetype.
+    int GetHeadBoneTag() const { return miHeadBoneTag; }
+    int miHeadBoneTag = -1;
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);

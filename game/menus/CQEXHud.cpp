@@ -72,9 +72,25 @@ int CQEXHud::Init(int numLocalPlayers)
             i < numLocalPlayers ? QEXHudCommon::GetInstance<CHudSprite>(i, "HudSprite_LostPointer") : nullptr;
         hud.muLostPointerDelay = 0;
         hud.mbLostPointerTiming = false;
+        maMinimaps[i].Clear();
+        maMinimaps[i].SetPlayerIndex(i);
     }
     Enable();
     return 1;
+}
+
+void CQEXHud::AddBlip(CMapBlip::EBlipType type, CLocatable* obj, bool alwaysShow)
+{
+    Qorv::CallTrace::Record("CQEXHud::AddBlip", type);
+    for (int i = 0; i < miNumLocalPlayers && i < kMaxViewports; ++i)
+        maMinimaps[i].AddBlip(type, obj, alwaysShow);
+}
+
+void CQEXHud::RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj)
+{
+    Qorv::CallTrace::Record("CQEXHud::RemoveBlip", type);
+    for (int i = 0; i < miNumLocalPlayers && i < kMaxViewports; ++i)
+        maMinimaps[i].RemoveBlip(type, obj);
 }
 
 void CQEXHud::Enable()

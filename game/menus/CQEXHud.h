@@ -8,11 +8,13 @@
 // Main thread only.
 #include "engine/core/math/Vector4.h"
 #include "engine/core/system/CallTrace.h"
+#include "game/menus/CMinimap.h"
 #include "game/menus/QEXHudGroups.h"
 
 #include <cstdint>
 
 class CHudSprite;
+class CLocatable;
 
 class CQEXHud
 {
@@ -87,6 +89,15 @@ public:
         return maViewports[player < 0 || player >= kMaxViewports ? 0 : player];
     }
 
+    // The local player's minimap, or null.
+    CMinimap* GetMinimap(int player)
+    {
+        return player >= 0 && player < miNumLocalPlayers && player < kMaxViewports ? &maMinimaps[player] : nullptr;
+    }
+    // On every local player's minimap.
+    void AddBlip(CMapBlip::EBlipType type, CLocatable* obj, bool alwaysShow);
+    void RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj);
+
     // The mission time bar's fill, 0..1; below 0 the bar is off.
     void SetMissionTimeBarRatio(float ratio) { mfMissionTimeBarRatio = ratio; }
     float GetMissionTimeBarRatio() const { return mfMissionTimeBarRatio; }
@@ -130,6 +141,7 @@ private:
     void _updateLostPointerHud(int player);
 
     SPlayerHud maPlayers[kMaxViewports];
+    CMinimap maMinimaps[kMaxViewports];
     Qorv::Vector4 maViewports[kMaxViewports] = {{0.0f, 0.0f, 640.0f, 480.0f}, {0.0f, 0.0f, 640.0f, 480.0f}};
     float mfMissionTimeBarRatio = -1.0f;
     char macMissionCounter[16] = {};

@@ -773,12 +773,6 @@ void CGameOidZeth::_skipSequence()
 
 // ---- queries and switches ----
 
-void CGameOidZeth::GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw)
-{
-    lookAt = mPosition + Qorv::Vector3(0.0f, 1.0f, 0.0f);
-    yaw = mfYaw;
-}
-
 void CGameOidZeth::Translate(const Qorv::Vector3& offset)
 {
     mPosition.y += offset.y;

@@ -19,6 +19,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/gfx/device/Color.h"
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/EventDefinition.h"
@@ -35,8 +36,9 @@
 #include "game/weapons/CWeaponZombieGun.h"
 
 namespace Qorv {
+class Camera;
 class GfxObject;
-}
+} // namespace Qorv
 
 class CAnimObject;
 class CAnimObjectSubHelper;
@@ -225,8 +227,28 @@ public:
     bool OnOutsideCollisionWorld(CGameRigidBody* body) override;
 
     // ---- local avatar ----
-    // One unit above the alien, along its yaw.
+    // One unit above the alien; the view's yaw while it faces the camera,
+    // towards its target while it faces one, else its own yaw.
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
+    // The torso height above the alien, as an offset; always true.
+    bool GetCameraAttentionPoint(Qorv::Vector3& out) const override;
+
+    // ---- rendering (CGameOidZethRender.cpp) ----
+    // Restarts the shield's flash and plays the hit sound.
+    void FlashShield() override;
+    void PreRenderUpdate(float dt) override;
+    void Render() override;
+    void PerCameraPreRender(Qorv::Camera& camera) override;
+    // 255 x (1 - elapsed / flash), kept to 8 bits; elapsed in milliseconds.
+    static unsigned char ShieldFlashAlpha(uint32_t elapsedMs);
+    // 0 nearer than near, 255 beyond far, linear between; equal distances
+    // make a step at that distance.
+    static unsigned char NearFadeAlpha(float distance, float nearDistance, float farDistance);
+    Qorv::GfxObject* GetShieldFront() const { return mpShieldFront; }
+    Qorv::GfxObject* GetShieldBack() const { return mpShieldBack; }
+    const CGameClockTimer& GetShieldFlashTimer() const { return mShieldFlashTimer; }
+    CAnimObject* GetPlayerMarker() const { return mpPlayerMarker; }
+    float GetPKEffectPhase() const { return mfPKEffectPhase; }
     bool ShowTargetingReticule() const override { return false; }
     // The local avatar's reset, and the water death is forgotten.
     void ResetAvatar() override;
@@ -389,7 +411,17 @@ protected:
     void ManageEntryToOtherAvatarMode();
     void _clearZethSelectMode();
     void _setupPKEffect();
+
+    // ---- rendering (CGameOidZethRender.cpp) ----
     void _shieldInitialize();
+    void _handleAlphaFadingNearCamera(Qorv::Camera& camera);
+    void _getZethHeadPosition(Qorv::Vector3& out) const;
+    static bool _isMultiplayerGame();
+    static int _numLocalPlayers();
+    void _updateCameras();
+    void _setupMinimap() override;
+    void _onEMPEffectOn() override;
+    void _onEMPEffectOff() override;
 
     // ---- pieces of the life above ----
     // Tick steps 5 to 15, which the dead skip.
@@ -451,6 +483,8 @@ protected:
     Qorv::GfxObject* mpShieldFront = nullptr;
     Qorv::GfxObject* mpShieldBack = nullptr;
     CGameClockTimer mShieldFlashTimer;
+    float mfPKEffectPhase = 0.0f; // radians, 0 to 2 pi
+    Qorv::Color mMarkerColor{255, 255, 255, 255}; // the marker's shader reads it while drawing
     CZethJetpackPresentation mJetpackPresentation;
     float mfJetpackPutAwayDelay = 0.0f;
     float mfJetpackFuel = 0.0f;

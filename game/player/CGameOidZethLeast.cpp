@@ -70,9 +70,6 @@ void CGameOidZeth::_clearZethSelectMode()
 void CGameOidZeth::_setupPKEffect()
 {}
 
-void CGameOidZeth::_shieldInitialize()
-{}
-
 void CGameOidZeth::Die(EInflictorType inflictor)
 {
     CGameOidLocalAvatar::Die(inflictor);

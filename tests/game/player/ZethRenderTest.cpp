@@ -1,0 +1,582 @@
+// The alien's presentation: the shield's flash and its fade, the fade near
+// its own camera (and not in the other player's), the coloured marker when
+// two play, the camera its state asks for, the blips it puts on the
+// minimaps, what an EMP switches, and the render world reaching it.
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Scalar.h"
+#include "engine/core/system/CallTrace.h"
+#include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/view/Camera.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/LCamera.h"
+#include "framework/camera/ViewManager.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CObGroup.h"
+#include "framework/object/CPlacedLocatable.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/render/CEffectShaders.h"
+#include "framework/state/GameState.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "framework/visual/CRenderWorld.h"
+#include "game/main/CGameModeMain.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMPBeacon.h"
+#include "game/player/CGameOidZeth.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CParamBlockZeth.h"
+#include "game/player/CPlayerManager.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/weapons/CWeapon.h"
+#include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/MotionExpect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qorv::Vector3;
+
+constexpr float kZethRenderTick = 1.0f / 30.0f;
+constexpr int kMarkerHeadBone = 11; // a bone of the shared test model
+
+unsigned int AlphaOf(const Qorv::GfxObject* gfx)
+{
+    return gfx->GetActiveObject()->GetRenderFlags() & Qorv::RenderObject::kRenderFlagAlphaMask;
+}
+
+bool BlendOf(const Qorv::GfxObject* gfx)
+{
+    return (gfx->GetActiveObject()->GetRenderFlags() & Qorv::RenderObject::kRenderFlagBlend) != 0;
+}
+
+bool HiddenOf(const Qorv::GfxObject* gfx)
+{
+    return (gfx->GetFlags() & Qorv::GfxObject::kFlagHidden) != 0;
+}
+
+Vector3 RenderPosOf(const CLocatable* locatable)
+{
+    Vector3 at;
+    locatable->GetProvidedPos(at);
+    return at;
+}
+
+// A placed object with a position, to stand for a landing pad.
+class ZethRenderPad : public CPlacedLocatable
+{
+public:
+    void GetProvidedPos(Vector3& pos) const override { pos = Vector3(5.0f, 0.0f, 5.0f); }
+};
+
+class ZethRenderTest : public QorvTest::GameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWorldTest::SetUp();
+        CGameTimer::Reset();
+        CInventoryManager::Instance()->Reset();
+        mpSavedWorld = CRenderWorld::spCurrent;
+        mpRenderWorld = new CRenderWorld();
+        CRenderWorld::spCurrent = mpRenderWorld;
+        mpSavedMode = GameState::GetGameMode();
+        mpMode = new CGameModeMain();
+        mpBlock.reset(new CParamBlockZeth());
+        mpMode->mpZethParams = mpBlock.get();
+        mSphere.muShapeKind = CPhysicsParams::kShapeSphere;
+        mSphere.mDimensions = Vector3(0.5f, 0.5f, 0.5f);
+        mSphere.muMotionType = CPhysicsParams::kMotionKeyframed;
+        mpBlock->mpPhysicsParamBlock = &mSphere;
+        mpBlock->mpShieldFront = mModel.Get();
+        mpBlock->mpShieldBack = mModel.Get();
+        mpBlock->mfNearFadeDistance = 1.5f;
+        mpBlock->mfFarFadeDistance = 3.0f;
+        mpBlock->miBoneIdxHead = kMarkerHeadBone;
+        mpBlock->mPlayerMarkerOffset = Vector3(0.0f, 0.5f, 0.0f);
+        mpBlock->mPlayer1Color = Qorv::Color{230, 30, 30, 255};
+        mpBlock->mPlayer2Color = Qorv::Color{0, 220, 220, 255};
+        mpBlock->mfTorsoHeight = 1.25f;
+
+        mpFigure = MakeFigure({"idle"});
+        mpPackFigure = MakeFigure({"idle", "JetpackOut", "JetpackIn"});
+        mpBlock->mpJetpackAnimArchetype = mpPackFigure.get();
+        mpMode->mpZethArchetype = mpFigure.get();
+        mpMode->mpAltZethArchetype = mpFigure.get();
+        mpBlock->mpPlayerMarkerArchetype = mpFigure.get();
+    }
+    void TearDown() override
+    {
+        Qorv::CallTrace::Enable(false);
+        CMPBeacon::OnLevelFlush();
+        CQEXHud::Shutdown();
+        CPlayerManager::Shutdown();
+        mpFigure.reset();
+        mpPackFigure.reset();
+        mAnims.clear();
+        GameState::SetGameMode(mpSavedMode);
+        delete mpMode;
+        mpBlock.reset();
+        CInventoryManager::Instance()->Reset();
+        delete mpRenderWorld;
+        CRenderWorld::spCurrent = mpSavedWorld;
+        CGameTimer::Reset();
+        GameWorldTest::TearDown();
+    }
+    static void StartPlayers(int count)
+    {
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        CPlayerManager::Init(count, (1u << count) - 1u);
+        ASSERT_EQ(count, CPlayerManager::smiNumLocalPlayers);
+    }
+    // An animated archetype over the shared model with the named one-second animations.
+    std::unique_ptr<CAnimObjectArchetype> MakeFigure(std::initializer_list<const char*> names)
+    {
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        unsigned int slot = 0;
+        for (const char* name : names)
+        {
+            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
+            std::snprintf(CAnimObjectArchetype::saSlots[slot].macName, CAnimObjectArchetype::kNameSize, "%s", name);
+            CAnimObjectArchetype::saSlots[slot].mpAnim = mAnims.back().get();
+            ++slot;
+        }
+        std::unique_ptr<CAnimObjectArchetype> figure(new CAnimObjectArchetype());
+        figure->PostStuff();
+        for (auto& entry : CAnimObjectArchetype::saSlots)
+            entry = CAnimObjectArchetype::SSlot{};
+        return figure;
+    }
+    static CLocalPlayer* Player(int i) { return CPlayerManager::GetLocalPlayer(i); }
+    static Qorv::Camera& ViewCamera(int i) { return *Player(i)->GetView()->GetLCamera()->GetEngineCamera(); }
+    static void Advance(float seconds) { CGameTimer::Advance(seconds); }
+
+    std::unique_ptr<CParamBlockZeth> mpBlock;
+    CPhysicsParams mSphere;
+    CGameMode* mpSavedMode = nullptr;
+    CGameModeMain* mpMode = nullptr;
+    CRenderWorld* mpRenderWorld = nullptr;
+    CRenderWorld* mpSavedWorld = nullptr;
+    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    std::unique_ptr<CAnimObjectArchetype> mpPackFigure;
+};
+
+TEST(ZethRenderAlpha, TheShieldFadesOverHalfASecondAndTheNearFadeIsLinearBetweenItsDistances)
+{
+    struct SFlash
+    {
+        uint32_t ms;
+        unsigned int alpha;
+    };
+    for (const SFlash& c : {SFlash{0, 255}, SFlash{123, 192}, SFlash{250, 127}, SFlash{499, 0}})
+        EXPECT_EQ(c.alpha, CGameOidZeth::ShieldFlashAlpha(c.ms)) << c.ms << " ms";
+
+    struct SFade
+    {
+        float distance, nearDistance, farDistance;
+        unsigned int alpha;
+    };
+    const SFade fades[] = {
+        {1.0f, 1.5f, 3.0f, 0},   {1.5f, 1.5f, 3.0f, 0},   {2.25f, 1.5f, 3.0f, 127},
+        {3.0f, 1.5f, 3.0f, 255}, {9.0f, 1.5f, 3.0f, 255},
+        // Equal distances: a step there, no division by zero.
+        {1.99f, 2.0f, 2.0f, 0},  {2.0f, 2.0f, 2.0f, 255}, {2.01f, 2.0f, 2.0f, 255},
+        // Crossed distances step at the near one as well.
+        {2.5f, 3.0f, 1.0f, 0},   {3.0f, 3.0f, 1.0f, 255},
+    };
+    for (const SFade& c : fades)
+        EXPECT_EQ(c.alpha, CGameOidZeth::NearFadeAlpha(c.distance, c.nearDistance, c.farDistance))
+            << c.distance << " between " << c.nearDistance << " and " << c.farDistance;
+}
+
+TEST_F(ZethRenderTest, AHitFlashesBothShieldsFadingOutButNeverOnASnatchedBody)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_TRUE(zeth && zeth->GetShieldFront() && zeth->GetShieldBack());
+    Qorv::GfxObject* shields[] = {zeth->GetShieldFront(), zeth->GetShieldBack()};
+
+    zeth->PreRenderUpdate(kZethRenderTick);
+    for (Qorv::GfxObject* shield : shields)
+        EXPECT_TRUE(HiddenOf(shield)) << "no flash yet";
+
+    zeth->FlashShield();
+    zeth->PreRenderUpdate(kZethRenderTick);
+    for (Qorv::GfxObject* shield : shields)
+    {
+        EXPECT_FALSE(HiddenOf(shield));
+        EXPECT_FALSE(BlendOf(shield)) << "opaque at the start";
+        EXPECT_EQ(255u, AlphaOf(shield));
+        QorvTest::ExpectNearVector(RenderPosOf(zeth), Vector3((*shield->GetMatrix())(3, 0), (*shield->GetMatrix())(3, 1),
+                                                        (*shield->GetMatrix())(3, 2)),
+                                   1e-5f);
+    }
+    Advance(0.25f);
+    zeth->PreRenderUpdate(kZethRenderTick);
+    for (Qorv::GfxObject* shield : shields)
+    {
+        EXPECT_TRUE(BlendOf(shield));
+        EXPECT_EQ(127u, AlphaOf(shield));
+    }
+    zeth->FlagsB().mbInBodySnatch = true;
+    zeth->PreRenderUpdate(kZethRenderTick);
+    for (Qorv::GfxObject* shield : shields)
+        EXPECT_TRUE(HiddenOf(shield)) << "snatched: hidden during the flash";
+    zeth->FlagsB().mbInBodySnatch = false;
+    Advance(0.25f);
+    zeth->PreRenderUpdate(kZethRenderTick);
+    for (Qorv::GfxObject* shield : shields)
+        EXPECT_TRUE(HiddenOf(shield)) << "the flash is over";
+}
+
+TEST_F(ZethRenderTest, OnlyItsOwnAvatarCameraFadesTheAlienTheOtherPlayersViewShowsItOpaque)
+{
+    StartPlayers(2);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_TRUE(zeth && zeth->GetAnimOb());
+    ASSERT_EQ(CLocalPlayer::kCameraZeth, Player(0)->GetCurrentCameraType());
+    const Vector3 at = RenderPosOf(zeth);
+    struct SCase
+    {
+        float distance;
+        unsigned int alpha;
+    };
+    for (const SCase& c : {SCase{1.0f, 0}, SCase{2.25f, 127}, SCase{3.5f, 255}})
+    {
+        ViewCamera(0).SetPosition(at + Vector3(0.0f, 0.0f, -c.distance));
+        zeth->PerCameraPreRender(ViewCamera(0));
+        EXPECT_EQ(c.alpha, zeth->GetAnimOb()->GetAlpha()) << c.distance;
+        if (CMesh* weapon = zeth->GetCurrentWeapon()->GetMesh())
+        {
+            EXPECT_EQ(c.alpha, weapon->GetAlpha()) << c.distance;
+        }
+    }
+    ViewCamera(0).SetPosition(at + Vector3(0.0f, 0.0f, -1.0f));
+    zeth->PerCameraPreRender(ViewCamera(0));
+    ASSERT_EQ(0u, zeth->GetAnimOb()->GetAlpha());
+    ViewCamera(1).SetPosition(at + Vector3(0.0f, 0.0f, -0.5f));
+    zeth->PerCameraPreRender(ViewCamera(1));
+    EXPECT_EQ(255u, zeth->GetAnimOb()->GetAlpha()) << "the other player's view, however close";
+
+    // Its own view with a camera that is not an avatar camera does not fade it either.
+    zeth->PerCameraPreRender(ViewCamera(0));
+    Player(0)->SwitchCam(CLocalPlayer::kCameraTransition, 0.0f, true);
+    zeth->PerCameraPreRender(ViewCamera(0));
+    EXPECT_EQ(255u, zeth->GetAnimOb()->GetAlpha());
+}
+
+TEST_F(ZethRenderTest, TheJetpackFadesWithTheAlienAndAStowedOneDisappearsOnlyOnceFoldedIn)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_NE(nullptr, zeth);
+    // The alien's own jetpack handling would take it out in flight; the test folds it directly.
+    auto& jetpack = const_cast<CZethJetpackPresentation&>(zeth->GetJetpackPresentation());
+    CAnimObject* pack = jetpack.GetModel();
+    ASSERT_NE(nullptr, pack);
+    const Vector3 at = RenderPosOf(zeth);
+
+    jetpack.TakeOut();
+    pack->EarlyUpdate(1.5f);
+    ViewCamera(0).SetPosition(at + Vector3(0.0f, 0.0f, -1.0f));
+    zeth->PerCameraPreRender(ViewCamera(0));
+    EXPECT_EQ(0u, pack->GetAlpha()) << "out, near the camera";
+    ViewCamera(0).SetPosition(at + Vector3(0.0f, 0.0f, -5.0f));
+    zeth->PerCameraPreRender(ViewCamera(0));
+    EXPECT_EQ(255u, pack->GetAlpha()) << "out, far from it";
+
+    jetpack.PutAway();
+    pack->EarlyUpdate(0.5f);
+    zeth->PerCameraPreRender(ViewCamera(0));
+    EXPECT_EQ(255u, pack->GetAlpha()) << "folding in: still seen";
+    pack->EarlyUpdate(1.0f);
+    zeth->PerCameraPreRender(ViewCamera(0));
+    EXPECT_EQ(0u, pack->GetAlpha()) << "folded in: gone";
+}
+
+TEST_F(ZethRenderTest, TheMarkerFollowsTheHeadInItsPlayersColourOnlyWhenTwoPlay)
+{
+    for (int players : {1, 2})
+    {
+        SCOPED_TRACE(players);
+        StartPlayers(players);
+        for (int i = 0; i < players; ++i)
+        {
+            CGameOidZeth* zeth = Player(i)->GetZeth();
+            ASSERT_TRUE(zeth && zeth->GetPlayerMarker() && zeth->GetAnimOb());
+            CAnimObject* marker = zeth->GetPlayerMarker();
+            const Vector3 before = RenderPosOf(marker);
+            // The figure stands away from the alien: the head bone is found on it.
+            const Vector3 figure = RenderPosOf(zeth) + Vector3(3.0f, 0.0f, 0.0f);
+            zeth->GetAnimOb()->SetPos(figure);
+            const unsigned int renders = marker->GetGfxObject()->muRenders;
+            zeth->PreRenderUpdate(kZethRenderTick);
+            zeth->Render();
+            if (players == 1)
+            {
+                QorvTest::ExpectNearVector(before, RenderPosOf(marker), 0.0f);
+                EXPECT_EQ(renders, marker->GetGfxObject()->muRenders) << "one player: not drawn";
+                continue;
+            }
+            QorvTest::ExpectNearVector(figure + Vector3(0.0f, 0.5f, 0.0f), RenderPosOf(marker), 1e-4f);
+            EXPECT_EQ(renders + 1, marker->GetGfxObject()->muRenders);
+            EXPECT_EQ(&CConstantColorShader::GetInstance(), marker->GetGfxObject()->GetEffectShader());
+            const auto* colour = static_cast<const Qorv::Color*>(marker->GetGfxObject()->GetEffectShaderData());
+            ASSERT_NE(nullptr, colour);
+            const Qorv::Color expected = i == 0 ? mpBlock->mPlayer1Color : mpBlock->mPlayer2Color;
+            EXPECT_EQ(expected.r, colour->r);
+            EXPECT_EQ(expected.g, colour->g);
+            EXPECT_EQ(expected.b, colour->b);
+
+            // Without the head bone the marker sits over the alien itself.
+            mpBlock->miBoneIdxHead = 99;
+            zeth->PreRenderUpdate(kZethRenderTick);
+            QorvTest::ExpectNearVector(RenderPosOf(zeth) + Vector3(0.0f, 0.5f, 0.0f), RenderPosOf(marker), 1e-4f);
+            mpBlock->miBoneIdxHead = kMarkerHeadBone;
+        }
+        CPlayerManager::Shutdown();
+    }
+}
+
+TEST_F(ZethRenderTest, TheCameraFollowsTheAliensState)
+{
+    struct SCase
+    {
+        const char* what;
+        int players;
+        bool dead, snatched, saucerEntry, saucerExit, carrying, pk, brainBattle;
+        CLocalPlayer::EPlayerCameraType camera;
+    };
+    const SCase cases[] = {
+        {"dead", 1, true, false, false, false, false, false, false, CLocalPlayer::kCameraTransition2},
+        {"dead in a snatched body", 1, true, true, false, false, false, false, false, CLocalPlayer::kCameraZeth},
+        {"saucer entry", 1, false, false, true, false, false, false, false, CLocalPlayer::kCameraTransition},
+        {"saucer exit", 1, false, false, false, true, false, false, false, CLocalPlayer::kCameraTransition},
+        {"carrying", 1, false, false, false, false, true, true, false, CLocalPlayer::kCameraZethPKCarry},
+        {"psychokinesis alone", 1, false, false, false, false, false, true, false, CLocalPlayer::kCameraZeth},
+        {"psychokinesis in a brain battle", 1, false, false, false, false, false, true, true,
+         CLocalPlayer::kCameraZethPKTarget},
+        {"psychokinesis with two players", 2, false, false, false, false, false, true, false,
+         CLocalPlayer::kCameraZethPKTarget},
+        {"walking", 2, false, false, false, false, false, false, false, CLocalPlayer::kCameraZeth},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartPlayers(c.players);
+        CLocalPlayer* player = Player(0);
+        CGameOidZeth* zeth = player->GetZeth();
+        ASSERT_TRUE(zeth && zeth->IsActive());
+        ASSERT_EQ(CLocalPlayer::kCameraZeth, player->GetCurrentCameraType());
+        zeth->FlagsB().mbInBodySnatch = c.snatched;
+        if (c.dead)
+            zeth->Die(kInflictorNone);
+        zeth->FlagsA().mbSaucerEntry = c.saucerEntry;
+        zeth->FlagsA().mbSaucerExit = c.saucerExit;
+        zeth->FlagsB().mbPKCarrying = c.carrying;
+        zeth->FlagsB().mbPKMode = c.pk;
+        zeth->FlagsA().mbInBrainBattle = c.brainBattle;
+        zeth->PreRenderUpdate(kZethRenderTick);
+        EXPECT_EQ(c.camera, player->GetCurrentCameraType());
+        zeth->FlagsA().mbSaucerEntry = zeth->FlagsA().mbSaucerExit = false;
+        CPlayerManager::Shutdown();
+    }
+}
+
+TEST_F(ZethRenderTest, TheCameraLooksAboveTheAlienAlongItsYawItsTargetOrTheView)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_NE(nullptr, zeth);
+    Vector3 lookAt, attention;
+    float yaw = 9.0f;
+    zeth->GetCameraLookAtAndYaw(lookAt, yaw);
+    QorvTest::ExpectNearVector(RenderPosOf(zeth) + Vector3(0.0f, 1.0f, 0.0f), lookAt, 1e-5f);
+    EXPECT_FLOAT_EQ(zeth->GetYaw(), yaw);
+    zeth->FlagsB().mbFacingTarget = true; // no target: its own yaw still
+    zeth->GetCameraLookAtAndYaw(lookAt, yaw);
+    EXPECT_FLOAT_EQ(zeth->GetYaw(), yaw);
+    zeth->FlagsB().mbFacingCamera = true;
+    zeth->GetCameraLookAtAndYaw(lookAt, yaw);
+    EXPECT_FLOAT_EQ(Player(0)->GetView()->GetYaw(), yaw);
+    EXPECT_TRUE(zeth->GetCameraAttentionPoint(attention));
+    QorvTest::ExpectNearVector(Vector3(0.0f, 1.25f, 0.0f), attention, 0.0f);
+}
+
+TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwitchIsAllowed)
+{
+    CObGroup* group = CObGroup::CreateObjectGroup("UFOLandingPositions");
+    ASSERT_NE(nullptr, group);
+    ZethRenderPad pad, off;
+    for (ZethRenderPad* p : {&pad, &off})
+    {
+        ASSERT_EQ(0u, p->Init());
+        group->AddObject(p);
+    }
+    off.Disable();
+    pad.Enable();
+    StartPlayers(1);
+    CQEXHud::Create(1);
+    CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    CSharedAvatarManager::SetAlwaysAllowUfo(false);
+    CSharedAvatarManager::SetAlwaysAllowGorbo(false);
+    CGameOidUfo* ufo = shared->GetUfo();
+    CGameOidGorbo* gorbo = shared->GetGorbo();
+    ASSERT_TRUE(ufo && gorbo);
+    CInventoryManager::Instance()->SetSaucerUnlocked(true);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    CMinimap* minimap = CQEXHud::Instance()->GetMinimap(0);
+    ASSERT_TRUE(zeth && minimap);
+    EXPECT_EQ(nullptr, CQEXHud::Instance()->GetMinimap(1));
+
+    shared->SetSwitchToUfoAllowed(true);
+    shared->SetSwitchToGorboAllowed(false);
+    Qorv::CallTrace::Enable(true);
+    zeth->RefreshMinimap();
+    const std::vector<std::string> steps = QorvTest::TraceSteps();
+    Qorv::CallTrace::Enable(false);
+    EXPECT_EQ(shared->IsSwitchToUfoAllowed(), minimap->ContainsBlip(CMapBlip::SAUCER, ufo));
+    ASSERT_TRUE(shared->IsSwitchToUfoAllowed()) << "the saucer is unlocked";
+    EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pad));
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &off)) << "disabled pads get none";
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::GORBO, gorbo));
+    const std::vector<std::string> expected = {
+        "CQEXHud::AddBlip(6)",     "CMinimap::AddBlip(0,6)",  "CQEXHud::AddBlip(2)",
+        "CMinimap::AddBlip(0,2)",  "CQEXHud::RemoveBlip(5)", "CMinimap::RemoveBlip(0,5)",
+    };
+    EXPECT_EQ(expected, steps);
+
+    shared->SetSwitchToUfoAllowed(false);
+    zeth->RefreshMinimap();
+    EXPECT_EQ(0u, minimap->GetNumBlips()) << "nothing to switch to: every blip goes";
+    group->RemoveObject(&pad);
+    group->RemoveObject(&off);
+}
+
+TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
+{
+    CMPBeacon beacon, idle;
+    beacon.SetEnabled(true);
+    beacon.SetOwner(1);
+    beacon.Link();
+    idle.Link(); // disabled: no blip
+    StartPlayers(2);
+    CQEXHud::Create(2);
+    CGameOidZeth* first = Player(0)->GetZeth();
+    CGameOidZeth* second = Player(1)->GetZeth();
+    CMinimap* firstMap = CQEXHud::Instance()->GetMinimap(0);
+    CMinimap* secondMap = CQEXHud::Instance()->GetMinimap(1);
+    ASSERT_TRUE(first && second && firstMap && secondMap);
+
+    first->RefreshMinimap();
+    EXPECT_TRUE(firstMap->ContainsBlip(CMapBlip::ALLY, second));
+    EXPECT_FALSE(firstMap->ContainsBlip(CMapBlip::ALLY, first));
+    EXPECT_FALSE(secondMap->ContainsBlip(CMapBlip::ALLY, first)) << "only on its own player's minimap";
+    for (CMinimap* map : {firstMap, secondMap})
+    {
+        EXPECT_TRUE(map->ContainsBlip(CMapBlip::P2_BEACON, &beacon));
+        EXPECT_FALSE(map->ContainsBlip(CMapBlip::NEUTRAL_BEACON, &idle));
+    }
+    struct SOwner
+    {
+        int owner;
+        CMapBlip::EBlipType shown;
+    };
+    for (const SOwner& c : {SOwner{0, CMapBlip::P1_BEACON}, SOwner{-1, CMapBlip::NEUTRAL_BEACON},
+                            SOwner{1, CMapBlip::P2_BEACON}})
+    {
+        beacon.SetOwner(c.owner);
+        second->RefreshMinimap();
+        for (CMinimap* map : {firstMap, secondMap})
+            for (CMapBlip::EBlipType type : {CMapBlip::P1_BEACON, CMapBlip::NEUTRAL_BEACON, CMapBlip::P2_BEACON})
+                EXPECT_EQ(type == c.shown, map->ContainsBlip(type, &beacon)) << c.owner << " type " << type;
+    }
+    EXPECT_TRUE(secondMap->ContainsBlip(CMapBlip::ALLY, first));
+}
+
+TEST_F(ZethRenderTest, AMinimapKeepsOneBlipPerTypeAndObjectAndForgetsADestroyedObject)
+{
+    CMinimap minimap;
+    auto* pad = new ZethRenderPad();
+    ASSERT_EQ(0u, pad->Init());
+    minimap.AddBlip(CMapBlip::ALLY, pad, false);
+    minimap.AddBlip(CMapBlip::ALLY, pad, true);
+    minimap.AddBlip(CMapBlip::SAUCER, pad, false);
+    minimap.AddBlip(CMapBlip::ANY, pad, false);
+    minimap.AddBlip(CMapBlip::ALLY, nullptr, false);
+    EXPECT_EQ(2u, minimap.GetNumBlips());
+    minimap.RemoveBlip(CMapBlip::SAUCER, pad);
+    EXPECT_EQ(1u, minimap.GetNumBlips());
+    EXPECT_TRUE(minimap.ContainsBlip(CMapBlip::ALLY, pad));
+    delete pad;
+    EXPECT_EQ(0u, minimap.GetNumBlips()) << "the destroyed object's blips go with it";
+}
+
+TEST_F(ZethRenderTest, AnEMPDisablesTheWeaponsAndPutsPackAndWeaponIntoItsLookUntilItEnds)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_TRUE(zeth && zeth->GetCurrentWeapon() && zeth->GetCurrentWeapon()->IsSelected());
+    for (bool knockedDown : {false, true})
+    {
+        SCOPED_TRACE(knockedDown);
+        zeth->SetEMPEffect(5.0f);
+        EXPECT_TRUE(zeth->GetFlagsB().mbWeaponsDisabled);
+        EXPECT_TRUE(zeth->GetJetpackPresentation().IsEMPMode());
+        EXPECT_TRUE(zeth->GetCurrentWeapon()->IsEMPEffectOn());
+        zeth->FlagsB().mbKnockedDown = knockedDown;
+        zeth->SetEMPEffect(0.0f);
+        EXPECT_EQ(knockedDown, zeth->GetFlagsB().mbWeaponsDisabled) << "a knocked-down alien gets them back later";
+        EXPECT_FALSE(zeth->GetJetpackPresentation().IsEMPMode());
+        EXPECT_FALSE(zeth->GetCurrentWeapon()->IsEMPEffectOn());
+        zeth->FlagsB().mbKnockedDown = false;
+        zeth->FlagsB().mbWeaponsDisabled = false;
+    }
+}
+
+TEST_F(ZethRenderTest, TheRenderWorldReachesTheAliensFrameCameraAndDrawHooks)
+{
+    StartPlayers(1);
+    CGameOidZeth* zeth = Player(0)->GetZeth();
+    ASSERT_NE(nullptr, zeth);
+    EXPECT_TRUE(mpRenderWorld->IsRegistered(zeth) || mpRenderWorld->IsPending(zeth));
+    mpRenderWorld->WallClockUpdate(0.0f); // the pending registrations join
+    ASSERT_TRUE(mpRenderWorld->IsRegistered(zeth));
+
+    const float phase = zeth->GetPKEffectPhase();
+    mpRenderWorld->PreRenderUpdate(0.5f);
+    EXPECT_FLOAT_EQ(phase + Qorv::kPi * 0.5f, zeth->GetPKEffectPhase());
+
+    zeth->FlashShield();
+    LCamera& camera = *Player(0)->GetView()->GetLCamera();
+    camera.GetEngineCamera()->SetPosition(RenderPosOf(zeth) + Vector3(0.0f, 0.0f, -1.0f));
+    zeth->GetAnimOb()->SetAlpha(255);
+    const unsigned int renders = zeth->GetShieldFront()->muRenders;
+    mpRenderWorld->PreRenderUpdate(0.0f);
+    mpRenderWorld->Cull(camera);
+    mpRenderWorld->PerCameraPreRender(camera);
+    EXPECT_EQ(0u, zeth->GetAnimOb()->GetAlpha()) << "faded near its own camera";
+    mpRenderWorld->Render(camera);
+    EXPECT_EQ(renders + 1, zeth->GetShieldFront()->muRenders) << "the flashing shield is drawn";
+}
+
+} // namespace
