@@ -166,6 +166,16 @@ float CAnimObject::GetAnimTimePercentage(const char* name) const
     return mpStateMachine ? mpStateMachine->GetAnimTimePercentage(GetAnimNum(name)) : 0.0f;
 }
 
+float CAnimObject::GetSubAnimBlendWeight(const char* name) const
+{
+    return mpStateMachine ? mpStateMachine->GetSubAnimBlendTarget(GetAnimNum(name)) : 0.0f;
+}
+
+float CAnimObject::GetAnimBlendWeight() const
+{
+    return mpStateMachine ? mpStateMachine->GetAnimBlendWeight() : 0.0f;
+}
+
 void CAnimObject::SetCompletionAgent(const char* name, Qorv::Agent* agent, bool owned)
 {
     if (mpStateMachine)

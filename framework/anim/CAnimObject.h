@@ -51,6 +51,10 @@ public:
     void SetAnimTimePercentage(const char* name, float fraction);
     float GetAnimDuration(const char* name);
     float GetAnimTimePercentage(const char* name) const;
+    // The weight the named sub-animation moves toward; 0 when it is none.
+    float GetSubAnimBlendWeight(const char* name) const;
+    // The second animation's share of the blend RequestAnimBlend holds; 0 without one.
+    float GetAnimBlendWeight() const;
     // The object owns the agent when owned is true (even when it refuses it).
     void SetCompletionAgent(const char* name, Qorv::Agent* agent, bool owned);
     void SetPreComposeCallback(void (*callback)(Qorv::AnimTree*, void*), void* context);

@@ -306,6 +306,18 @@ float CAnimStateMachine::GetAnimTimePercentage(int index) const
     return _valid(index) ? mppNodes[index]->GetPercentage() : 0.0f;
 }
 
+float CAnimStateMachine::GetSubAnimBlendTarget(int index) const
+{
+    if (!mpSubBlendNode || !_valid(index) || mpKinds[index] != kKindSub)
+        return 0.0f;
+    return mpSubBlendNode->GetSubTargetWeight(static_cast<unsigned int>(mpChildIndex[index]));
+}
+
+float CAnimStateMachine::GetAnimBlendWeight() const
+{
+    return mpTransitionNode && mpTransitionNode->IsForced() ? mpTransitionNode->GetForcedWeight() : 0.0f;
+}
+
 void CAnimStateMachine::SetAnimCompletionAgent(int index, Qorv::Agent* agent, bool owned)
 {
     if (!_valid(index))

@@ -66,6 +66,10 @@ public:
     void SetAnimTimePercentage(int index, float fraction);
     float GetAnimDuration(int index) const;
     float GetAnimTimePercentage(int index) const;
+    // The weight a sub-animation moves toward; 0 for anything else.
+    float GetSubAnimBlendTarget(int index) const;
+    // The second state's share of a blend held by RequestAnimBlend; 0 without one.
+    float GetAnimBlendWeight() const;
     // Deletes the previous agent of the animation when it was owned.
     void SetAnimCompletionAgent(int index, Qorv::Agent* agent, bool owned);
     void SetPreComposeCallback(void (*callback)(Qorv::AnimTree*, void*), void* context);

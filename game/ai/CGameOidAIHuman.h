@@ -26,6 +26,9 @@ public:
     // The head's bone id ("Head Bone Node Id"); none (-1) until humans read their archetype.
     int GetHeadBoneTag() const { return miHeadBoneTag; }
     int miHeadBoneTag = -1;
+    // Picks the female voice and footsteps; male until the human's data says.
+    bool IsFemale() const { return mbFemale; }
+    bool mbFemale = false;
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);

@@ -854,9 +854,6 @@ void CGameOidZeth::SetGameplaySuspended(bool suspended)
     mFlagsB.mbGameplaySuspended = suspended;
 }
 
-void CGameOidZeth::HandleAnimNotificationEvent(char*)
-{}
-
 void CGameOidZeth::OnGameObjectDestroyed(CGameObject*)
 {}
 

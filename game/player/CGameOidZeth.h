@@ -8,7 +8,8 @@
 // and off, the order of the per-tick update that every on-foot behaviour runs
 // in, and the order of destruction. The behaviours live in their own source
 // files: ground motion (CGameOidZethMotion.cpp), jump and jetpack
-// (CGameOidZethJetpack.cpp), weapons (CGameOidZethWeapons.cpp); the
+// (CGameOidZethJetpack.cpp), weapons (CGameOidZethWeapons.cpp), animation
+// and footsteps (CGameOidZethAnims.cpp); the
 // remaining ones (targeting, psychokinesis, damage reactions, body snatch,
 // avatar switching) are least bodies that only keep the tick's order.
 #include <cstdint>
@@ -403,6 +404,13 @@ protected:
     // ---- least bodies of the later behaviours ----
     void _updateAnims(float dt);
     void _longIdleUpdate(float dt);
+    // Removes every overlay of the animated object (CGameOidZethAnims.cpp, as the two above).
+    void _turnOffSubBlendAnims();
+    // The parts of _updateAnims, in its order.
+    void _updateStateAnim(CAnimObject& anim, float dt);
+    void _updateLocomotionAnims(CAnimObject& anim, float dt);
+    void _updateAimAnims(CAnimObject& anim);
+    void _updateUpperBodyAnims(CAnimObject& anim);
     void _managePK(float dt);
     void _manageStunned(float dt);
     void _onDeath(float dt);

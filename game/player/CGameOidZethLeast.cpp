@@ -4,15 +4,6 @@
 
 #include "game/player/CParamBlockZeth.h"
 
-void CGameOidZeth::_updateAnims(float dt)
-{
-    if (!mFlagsB.mbKnockedDown && !mFlagsB.mbBodySnatchTransition)
-        _manageJump(dt);
-}
-
-void CGameOidZeth::_longIdleUpdate(float)
-{}
-
 void CGameOidZeth::_managePK(float)
 {}
 

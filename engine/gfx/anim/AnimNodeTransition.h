@@ -38,6 +38,7 @@ public:
     AnimNode* GetState(unsigned int i) const { return i < muStateCount ? mppStates[i] : nullptr; }
     bool IsTransitioning() const { return mbTransitioning; }
     bool IsForced() const { return mbForced; }
+    float GetForcedWeight() const { return mfForcedWeight; } // b's share of a forced blend
     float GetElapsed() const { return mfElapsed; }
     bool HasSnapshot() const { return mpSnapshot != nullptr; }
 
