@@ -32,6 +32,7 @@
 #include "tools/lib/text/TableWriter.h"
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace QorvFuzz {
@@ -375,6 +376,32 @@ std::vector<SSeed> StreamSeeds()
     zeth.AddObject(88, "CParamBlockZeth", "Bare")
         .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder().Float("Anim Walk Rate", 0));
     seeds.push_back({"object-CParamBlockZeth", WithControl(kFile, zeth.Build())});
+    // The alien's animated look: roles of both kinds, a label spelled without its blank,
+    // extras with a name past the field, without a name and without an animation, and a
+    // second record that sets one role only.
+    Qorv::Tools::StreamWriter looks;
+    {
+        Qorv::Tools::SAnimKey start, end;
+        end.time = 0.5f;
+        end.rotation[0] = 0.3f;
+        end.rotation[3] = 0.95f;
+        looks.AddAsset(80, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+        looks.AddAsset(95, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}, {start, end}})));
+    }
+    looks.AddObject(96, "CAnimObjectZethArchetype", "ZethArch")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 80))
+        .List("CAnimObjectZethArchetype", Qorv::Tools::PropertyListBuilder()
+                                              .Asset("Idle Anim", 95)
+                                              .Asset("Jump Anim", 95)
+                                              .Asset("Aim Up Partial Anim", 95)
+                                              .Asset("Death Anim", 95)
+                                              .String("Aux Anim Name 0", std::string(80, 'a'))
+                                              .Asset("Aux Anim 0", 95)
+                                              .Asset("Aux Anim 1", 95)
+                                              .String("Aux Anim Name 19", "wave"));
+    looks.AddObject(97, "CAnimObjectZethArchetype", "AltZethArch")
+        .List("CAnimObjectZethArchetype", Qorv::Tools::PropertyListBuilder().Asset("Walk Anim", 95));
+    seeds.push_back({"object-CAnimObjectZethArchetype", WithControl(kFile, looks.Build())});
     // Physics projectile looks: a block with its body, every death's effect, sound and
     // stun flag, one whose body names another class, and one with neither mesh nor effect.
     Qorv::Tools::StreamWriter bolts;

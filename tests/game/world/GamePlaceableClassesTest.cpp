@@ -13,7 +13,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
          {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
           "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk", "CParamBlockCameraPlayer",
           "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
-          "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX"})
+          "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX", "CAnimObjectZethArchetype"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
