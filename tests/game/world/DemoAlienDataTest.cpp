@@ -9,6 +9,8 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/gfx/render/Transform.h"
+#include "engine/gfx/render/TransformHierarchy.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CEffectArchetype.h"
@@ -31,7 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -78,11 +83,7 @@ TEST_F(DemoAlienData, TheGameModesArchetypeMakesTheAlienWithItsTaggedBones)
     ASSERT_NE(nullptr, archetype);
     EXPECT_EQ(static_cast<CNamedObject*>(archetype), static_cast<CNamedObject*>(CGameModeMain::spMain->mpZethArchetype))
         << "named by the game mode's property, not found by the fallback name";
-    EXPECT_STREQ("idle", archetype->GetRefName(0));
-    // The jump and the jetpack's flight scrub their animations; landing plays its own.
-    EXPECT_STREQ("Jump", archetype->GetRefName(1));
-    EXPECT_STREQ("fly", archetype->GetRefName(2));
-    EXPECT_STREQ("land", archetype->GetRefName(3));
+    EXPECT_STREQ("idle", archetype->GetRefName(0)) << "the animation an alien starts with";
     EXPECT_EQ(8.0f, CGameModeMain::spMain->mfMaxZethAltitude);
 
     CVisual* visual = archetype->MakeVisual();
@@ -99,6 +100,94 @@ TEST_F(DemoAlienData, TheGameModesArchetypeMakesTheAlienWithItsTaggedBones)
     }
     EXPECT_EQ(-1, mesh->GetBoneIndex(999));
     CVisual::DestroyObject(visual);
+}
+
+// The alien's roles the demo fills, asked for by the names its code uses: full-body
+// states (-1) and partials (1) that move the run of bones [first, last] only.
+struct SDemoRole
+{
+    const char* name;
+    int kind;
+    int first;
+    int last;
+};
+const SDemoRole kDemoRoles[] = {
+    {"idle", -1, 0, 11},
+    {"idle_ambient1", -1, 0, 11},
+    {"idle_ambient2", -1, 0, 11},
+    {"idle_long_delay", -1, 0, 11},
+    {"walk", -1, 0, 11},
+    {"run", -1, 0, 11},
+    {"walk_back", -1, 0, 11},
+    {"run_back", -1, 0, 11},
+    {"siderun_left_partial", 1, 8, 11},
+    {"siderun_right_partial", 1, 8, 11},
+    {"sidewalk_left_partial", 1, 8, 11},
+    {"sidewalk_right_partial", 1, 8, 11},
+    {"run_lean_fwd_partial", 1, 2, 2},
+    {"run_lean_left_partial", 1, 2, 2},
+    {"run_lean_right_partial", 1, 2, 2},
+    {"Jump", -1, 0, 11}, // as the jetpack asks for it
+    {"fly", -1, 0, 11},
+    {"land", -1, 0, 11},
+    {"turn_left_start", -1, 0, 11},
+    {"turn_right_start", -1, 0, 11},
+    {"turn_left_cycle", -1, 0, 11},
+    {"turn_right_cycle", -1, 0, 11},
+    {"aimup_partial", 1, 2, 7},
+    {"aimdown_partial", 1, 2, 7},
+    {"aimleft_partial", 1, 2, 3},
+    {"aimright_partial", 1, 2, 3},
+    {"fireweapon_partial", 1, 4, 5},
+    {"pk_target_partial", 1, 4, 7},
+    {"pk_carry_partial", 1, 4, 7},
+    {"pk_push_partial", 1, 4, 7},
+    {"knockdown", -1, 0, 11},
+    {"getup", -1, 0, 11},
+    {"death", -1, 0, 11},
+};
+
+TEST_F(DemoAlienData, TheAliensArchetypeFillsItsRolesAndEachPartialMovesOnlyItsBones)
+{
+    auto* archetype = findAs<CAnimObjectArchetype>("ZethArch");
+    ASSERT_NE(nullptr, archetype);
+    for (const SDemoRole& role : kDemoRoles)
+    {
+        SCOPED_TRACE(role.name);
+        int index = -1;
+        for (unsigned int i = 0; i < archetype->GetCount() && index < 0; ++i)
+            if (strcasecmp(archetype->GetRefName(static_cast<int>(i)), role.name) == 0)
+                index = static_cast<int>(i);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(role.kind, archetype->GetKinds()[index]);
+        if (role.kind == -1)
+            continue;
+        // Two figures posed alike a little into the idle, the second with the partial at full weight.
+        CAnimObject* plain = static_cast<CAnimObject*>(archetype->MakeVisual());
+        CAnimObject* overlaid = static_cast<CAnimObject*>(archetype->MakeVisual());
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, overlaid);
+        Qorv::TransformHierarchy* a = plain->GetTransformHierarchy(0);
+        Qorv::TransformHierarchy* b = overlaid->GetTransformHierarchy(0);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(12u, a->GetNumTransforms());
+        overlaid->RequestSubAnimBlend(role.name, 1.0f, 0.0f);
+        for (CAnimObject* figure : {plain, overlaid})
+            figure->EarlyUpdate(0.2f);
+        bool moved = false;
+        for (unsigned int bone = 0; bone < 12; ++bone)
+        {
+            const bool same = std::memcmp(a->GetTransform(bone)->GetLocalMatrix(),
+                                          b->GetTransform(bone)->GetLocalMatrix(), sizeof(Qorv::Matrix4)) == 0;
+            if (static_cast<int>(bone) < role.first || static_cast<int>(bone) > role.last)
+                EXPECT_TRUE(same) << "bone " << bone;
+            else
+                moved = moved || !same;
+        }
+        EXPECT_TRUE(moved);
+        CVisual::DestroyObject(plain);
+        CVisual::DestroyObject(overlaid);
+    }
 }
 
 TEST_F(DemoAlienData, TheLocatorsAndTheRumbleLoadWhereThePlayersLookForThem)
