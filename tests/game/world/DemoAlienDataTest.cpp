@@ -297,6 +297,43 @@ TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
     CVisual::DestroyObject(visual);
 }
 
+// Both grounds step with a sound of their own, apart from the landing's; the
+// tuning block names the two-player marker, a small animated diamond above
+// the head, with a colour for each player, and the idle pacing.
+TEST_F(DemoAlienData, TheGroundsStepAndTheTuningBlockNamesTheMarkerAndTheIdlePace)
+{
+    const CSoundArchetype* step = findAs<CSoundArchetype>("Step");
+    ASSERT_NE(nullptr, step);
+    EXPECT_NE(CSoundArchetype::kSoundTypeLooping, step->miSoundType);
+    for (const char* material : {"Dirt", "Metal"})
+    {
+        SCOPED_TRACE(material);
+        const CCollisionMaterial* ground = CollisionMaterialManager::GetMaterial(material);
+        ASSERT_NE(nullptr, ground);
+        auto* surface = static_cast<CQexCollisionMaterialParams*>(ground->GetParams());
+        ASSERT_NE(nullptr, surface);
+        EXPECT_EQ(step, surface->mpZethFootstep);
+        EXPECT_NE(surface->mpZethLand, surface->mpZethFootstep);
+    }
+
+    ASSERT_NE(nullptr, CGameModeMain::spMain);
+    const CParamBlockZeth* params = CGameModeMain::spMain->GetZethParams();
+    ASSERT_NE(nullptr, params) << mLog;
+    auto* marker = findAs<CAnimObjectArchetype>("MarkerArch");
+    ASSERT_NE(nullptr, marker);
+    EXPECT_EQ(static_cast<const void*>(marker), static_cast<const void*>(params->mpPlayerMarkerArchetype));
+    CVisual* visual = marker->MakeVisual();
+    ASSERT_NE(nullptr, visual);
+    const auto* animated = static_cast<const CAnimObject*>(visual->GetAs(&CAnimObject::s_ClassInfo));
+    EXPECT_NE(nullptr, animated) << "worn as the alien's animated marker";
+    CVisual::DestroyObject(visual);
+    EXPECT_GT(params->mPlayerMarkerOffset.y, 0.0f) << "above the head";
+    EXPECT_EQ(Qorv::Color(230, 30, 30, 255), params->mPlayer1Color);
+    EXPECT_EQ(Qorv::Color(0, 220, 220, 255), params->mPlayer2Color);
+    EXPECT_EQ(3.0f, params->mfIdleAnimationDelay);
+    EXPECT_EQ(2, params->miIdleSpecialCount);
+}
+
 // The level's first button map, selected as it loads, binds the alien's
 // controls to the remote (the README's controls table).
 TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)

@@ -359,6 +359,66 @@ TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
     EXPECT_NE(std::string::npos, later.find("Lua: Level2.stream: CoinPath is at ")) << later;
 }
 
+// Zeth's right leg (the bone tagged 106, from the hip) as its animations pose
+// it: still while Zeth stands waiting for the stick, swinging back and forth
+// with each stride as it walks to the Gate and on to the Coin.
+TEST_F(DemoDiscTest, ZethsLegSwingsWhileItWalksAndIsStillWhileItStands)
+{
+    PlayDemoInput();
+    const std::string loaded = LoadLevel("Level2.stream");
+    ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
+    auto* zeth = static_cast<CGameOidAvatar*>(find("Zeth"));
+    ASSERT_NE(nullptr, zeth);
+    ASSERT_NE(nullptr, zeth->GetAnimOb());
+    const int leg = zeth->GetAnimOb()->GetBoneIndex(106);
+    ASSERT_GT(leg, 0);
+    // The leg's axis from hip to foot, in the body's frame.
+    auto legAxis = [&]() {
+        Qorv::TransformHierarchy* bones = zeth->GetAnimOb()->GetActiveTransformHierarchy();
+        const Qorv::Matrix4& local = *bones->GetTransform(static_cast<unsigned int>(leg))->GetLocalMatrix();
+        return Qorv::Vector3(local(1, 0), local(1, 1), local(1, 2));
+    };
+    auto degreesBetween = [](const Qorv::Vector3& a, const Qorv::Vector3& b) {
+        const float cosine = Qorv::Dot(a, b) / std::sqrt(Qorv::Dot(a, a) * Qorv::Dot(b, b));
+        return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+    };
+    testing::internal::CaptureStderr();
+    // The stick is pushed 95 frames in: until then Zeth stands.
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    const Qorv::Vector3 standing = legAxis();
+    float standingSpread = 0.0f;
+    for (int frame = 30; frame < 90; ++frame)
+    {
+        Frame();
+        standingSpread = std::max(standingSpread, degreesBetween(standing, legAxis()));
+    }
+    // It walks until 275 frames in; the first and the last strides start and end the walk.
+    for (int frame = 90; frame < 115; ++frame)
+        Frame();
+    float walkingSpread = 0.0f;
+    int reversals = 0;
+    float lastForward = legAxis().z, lastStep = 0.0f;
+    for (int frame = 115; frame < 265; ++frame)
+    {
+        Frame();
+        const Qorv::Vector3 axis = legAxis();
+        walkingSpread = std::max(walkingSpread, degreesBetween(standing, axis));
+        const float step = axis.z - lastForward;
+        if (std::fabs(step) > 1e-4f)
+        {
+            reversals += (lastStep != 0.0f && (step > 0.0f) != (lastStep > 0.0f)) ? 1 : 0;
+            lastStep = step;
+        }
+        lastForward = axis.z;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LT(standingSpread, 1.0f) << "the standing leg moves";
+    EXPECT_GT(walkingSpread, 10.0f) << "the walking leg hardly turns";
+    EXPECT_GE(reversals, 6) << "a leg that swings turns back at each stride's end";
+    EXPECT_NE(std::string::npos, log.find("Lua: Level2.stream: Zeth entered Gate, 1 inside")) << log;
+}
+
 // Player 0's alien camera, tuned by the level's "CameraPlayerParams", frames
 // Zeth over its shoulder from a few metres; untouched, Zeth stands.
 TEST_F(DemoDiscTest, PlayerZerosCameraFramesZeth)

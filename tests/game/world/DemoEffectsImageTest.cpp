@@ -100,11 +100,12 @@ bool differs(const uint8_t* a, const uint8_t* b)
 }
 
 // Pixels of the view inside the box round the aliens' violet in either
-// picture, grown by 3, row by row: the alien breathes, and its dark shades
-// are not violet.
+// picture, grown by 8, row by row: the aliens breathe and turn to their
+// ambient idles, their markers moving with their heads, and their dark
+// shades (the soles as a foot lifts) are not violet.
 std::vector<bool> nearTheAliens(const SDemoRun& a, const SDemoRun& b, const QorvTest::SViewRect& view)
 {
-    constexpr int kMargin = 3;
+    constexpr int kMargin = 8;
     int x0 = int(view.w), y0 = int(view.h), x1 = -1, y1 = -1;
     for (unsigned int y = 0; y < view.h; ++y)
         for (unsigned int x = 0; x < view.w; ++x)
@@ -129,7 +130,7 @@ std::vector<bool> nearTheAliens(const SDemoRun& a, const SDemoRun& b, const Qorv
 // (the headless clock moves one retrace a frame): the first is the
 // reference picture. Late in the run nothing in view 1 below the skyline
 // moves but the Beacon, bending the other way, and the effects by it
-// (sparks, drizzle and puffs), and Zeth2, whose idle pose breathes:
+// (sparks, drizzle and puffs), and the aliens, whose idle poses move:
 // the pictures differ there, and only there.
 // Above it the sky dome's clouds drift, and their glow with them.
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -80,6 +83,58 @@ TEST(DemoPlayers, BeforeZethSetsOffViewZeroShowsTargetBarrelAheadOfIt)
     const QorvTest::SViewRect ahead = {zethX + 20, view.y + view.h * 2 / 5, view.x + view.w - zethX - 20, view.h / 8};
     const unsigned int blue = shot.Count(ahead, [](int r, int g, int b) { return b > r + 40 && b > g + 20; });
     EXPECT_GE(blue, 60u) << "Zeth at x " << zethX;
+}
+
+// A flat colour no other thing of the level shows: player 0's marker red and
+// player 1's cyan.
+bool isMarkerRed(const uint8_t* p)
+{
+    return p[0] >= 200 && p[1] <= 55 && p[2] <= 55;
+}
+bool isMarkerCyan(const uint8_t* p)
+{
+    return p[0] <= 45 && p[1] >= 190 && p[2] >= 190 && std::abs(p[1] - p[2]) <= 15;
+}
+
+// The pixels of a marker colour in a view that lie over an alien: its violet
+// within 80 rows below, in the same column or one near it.
+unsigned int markerPixelsOverAnAlien(const SDemoRun& shot, const QorvTest::SViewRect& view,
+                                     bool (*matches)(const uint8_t*))
+{
+    unsigned int over = 0;
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+        {
+            if (!matches(shot.Pixel(x, y)))
+                continue;
+            bool aboveAnAlien = false;
+            for (unsigned int below = y + 1; below < std::min(y + 80, view.y + view.h) && !aboveAnAlien; ++below)
+                for (unsigned int column = std::max(x, view.x + 3) - 3; column <= x + 3 && column < view.x + view.w;
+                     ++column)
+                    aboveAnAlien = aboveAnAlien || QorvTest::IsAlienViolet(shot.Pixel(column, below));
+            over += aboveAnAlien ? 1 : 0;
+        }
+    return over;
+}
+
+// With two players each alien wears its player's marker over its head: red
+// over Zeth in view 0, cyan over Zeth2 in view 1, each view's own alien close
+// in front; the other colour, on the other alien far off if at all, stays far
+// fewer.
+TEST(DemoPlayers, AtTheEndEachAlienWearsItsPlayersMarkerOverItsHead)
+{
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(shot.muWidth, 640u);
+    const QorvTest::SViewRect left = shot.View(0);
+    const QorvTest::SViewRect right = shot.View(1);
+    ASSERT_GT(left.w, 0u) << shot.mLog;
+    ASSERT_GT(right.w, 0u) << shot.mLog;
+    const unsigned int redOverZeth = markerPixelsOverAnAlien(shot, left, isMarkerRed);
+    const unsigned int cyanOverZeth2 = markerPixelsOverAnAlien(shot, right, isMarkerCyan);
+    EXPECT_GE(redOverZeth, 40u);
+    EXPECT_GE(cyanOverZeth2, 40u);
+    EXPECT_LT(2 * markerPixelsOverAnAlien(shot, left, isMarkerCyan), redOverZeth) << "the colours swapped";
+    EXPECT_LT(2 * markerPixelsOverAnAlien(shot, right, isMarkerRed), cyanOverZeth2) << "the colours swapped";
 }
 
 } // namespace

@@ -486,3 +486,65 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
         ++last;
     EXPECT_LE(double((last - first + 1) * hop) / wav.muRate, 0.3) << "one short thump";
 }
+
+// Zeth's walk puts a foot down twice a stride, and each contact plays the
+// ground's "Step", a 3.5 kHz tick of 20 ms that no other sound of the demo
+// comes near. The stick walks Zeth from frame 300 to frame 480; before and
+// after, and once it has landed from its flight, it stands and is silent.
+TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    ASSERT_EQ(2u, wav.muChannels);
+
+    size_t logged = 0;
+    for (size_t at = log.find("Sound: Step pan 0.000\n"); at != std::string::npos;
+         at = log.find("Sound: Step pan 0.000\n", at + 1))
+        ++logged;
+    EXPECT_EQ(std::string::npos, log.find("Sound: Step pan -")) << "two listeners, no panning";
+
+    // Onsets: a 10 ms block that rises above a tenth of the loudest after one
+    // below it; the hall's ringing of a step stays under that.
+    const std::vector<double> step = blockEnergies(wav, 3500.0);
+    ASSERT_FALSE(step.empty());
+    const double peak = *std::max_element(step.begin(), step.end());
+    ASSERT_GT(peak, 1e-5) << "a step is heard";
+    std::vector<double> onsets; // seconds
+    size_t lastLoud = 0;
+    for (size_t b = 0; b < step.size(); ++b)
+    {
+        if (step[b] < 0.1 * peak)
+            continue;
+        if (onsets.empty() || b > lastLoud + 1)
+            onsets.push_back(double(b) / 100.0);
+        lastLoud = b;
+    }
+    // A headless capture holds a thirtieth of a second for each frame run.
+    const double walkFrom = 300.0 / 30.0;
+    const double walkTo = 480.0 / 30.0;
+    EXPECT_EQ(logged, onsets.size()) << "each step logged is heard once";
+    ASSERT_GE(onsets.size(), 8u) << "six seconds of walking";
+    for (double at : onsets)
+    {
+        EXPECT_GE(at, walkFrom) << "a step at " << at << " s before the walk";
+        EXPECT_LE(at, walkTo + 0.3) << "a step at " << at << " s after the walk";
+    }
+    // One per foot contact: evenly paced, neither doubled nor skipped.
+    std::vector<double> gaps;
+    for (size_t i = 1; i < onsets.size(); ++i)
+        gaps.push_back(onsets[i] - onsets[i - 1]);
+    std::vector<double> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double pace = sorted[sorted.size() / 2];
+    EXPECT_GT(pace, 0.15);
+    EXPECT_LT(pace, 1.0);
+    for (size_t i = 0; i < gaps.size(); ++i)
+        EXPECT_NEAR(pace, gaps[i], 0.3 * pace) << "between the steps at " << onsets[i] << " s and " << onsets[i + 1]
+                                               << " s";
+    // The walk's first and last contacts lie within a stride of its start and end.
+    EXPECT_LT(onsets.front() - walkFrom, 2.0 * pace + 0.1);
+    EXPECT_LT(walkTo - onsets.back(), 2.0 * pace + 0.1);
+}
+

@@ -104,7 +104,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(8u, samples.size());
+    ASSERT_EQ(9u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -158,6 +158,12 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
     EXPECT_EQ(0u, thump.flags);
     EXPECT_EQ(2205u, thump.decoded.size());         // 0.1 s
     EXPECT_NEAR(20, SignChanges(thump.decoded), 2); // 100 Hz
+
+    const SBuiltSample& step = samples[8];
+    EXPECT_EQ(32000.0f, step.rate);
+    EXPECT_EQ(0u, step.flags);
+    EXPECT_EQ(640u, step.decoded.size());           // 0.02 s
+    EXPECT_NEAR(140, SignChanges(step.decoded), 2); // 3.5 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
