@@ -65,10 +65,10 @@ public:
     float mfRatio = 0.0f;
 };
 
-class ArmedZeth : public CGameOidZeth
+class EmptinessZeth : public CGameOidZeth
 {
 public:
-    ArmedZeth()
+    EmptinessZeth()
     {
         for (int k = 0; k < 7; ++k)
             mapWeapons[k] = &maWeapons[k];
@@ -232,7 +232,7 @@ TEST_F(AmmoManagerTest, TheDrawFavoursEmptierWeaponsAndOnlyWeaponsWithAShareAreD
     // the ion mine's cumulative share 58.6 %.
     CAmmoManager* manager = Load(StandardWeights(), {kDisint, kShrink, kDNA, kIon, kZombie});
     ASSERT_NE(nullptr, manager);
-    ArmedZeth zeth;
+    EmptinessZeth zeth;
     zeth.SetEmpty(CGameOidZeth::kWeaponIonMine, 1.0f);
     zeth.SetEmpty(CGameOidZeth::kWeaponShrinkRay, 1.0f);
     const struct
@@ -257,7 +257,7 @@ TEST_F(AmmoManagerTest, TheDrawFavoursEmptierWeaponsAndOnlyWeaponsWithAShareAreD
 void ExpectAllFullDraws(CAmmoManager* manager, CPickupObjectArchetype* expected)
 {
     ASSERT_NE(nullptr, manager);
-    ArmedZeth zeth;
+    EmptinessZeth zeth;
     for (uint32_t r : {0u, 50u, 99u})
     {
         gLclRandom.SetSeed(seedDrawing(r));
@@ -283,7 +283,7 @@ TEST_F(AmmoManagerTest, WithNothingAttachedThereIsNothingToDropAndNoHeight)
 {
     CAmmoManager* bare = Load(StandardWeights(), {});
     ASSERT_NE(nullptr, bare);
-    ArmedZeth zeth;
+    EmptinessZeth zeth;
     zeth.SetEmpty(CGameOidZeth::kWeaponIonMine, 1.0f);
     EXPECT_EQ(nullptr, bare->RequestAmmo(&zeth, 0));
     EXPECT_EQ(0.0f, bare->GetCollisionHeight(CAmmoManager::kEjectLight));

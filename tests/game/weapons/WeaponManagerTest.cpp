@@ -37,13 +37,13 @@ private:
     std::string mName;
 };
 
-class ArmedUfo : public CGameOidUfo
+class SlotUfo : public CGameOidUfo
 {
 public:
     void Arm(int type, CWeapon* weapon) { mapWeaponsUfo[type] = weapon; }
 };
 
-class ArmedZeth : public CGameOidZeth
+class SlotZeth : public CGameOidZeth
 {
 public:
     void Arm(int type, CWeapon* weapon) { mapWeapons[type] = weapon; }
@@ -66,13 +66,13 @@ protected:
         GameWorldTest::TearDown();
     }
     // Every slot armed but the listed empty ones.
-    void ArmUfo(ArmedUfo& ufo, std::vector<int> empty = {})
+    void ArmUfo(SlotUfo& ufo, std::vector<int> empty = {})
     {
         for (int type = 0; type < CGameOidUfo::kNumWeapons; ++type)
             if (std::find(empty.begin(), empty.end(), type) == empty.end())
                 ufo.Arm(type, mWeapons[0][static_cast<size_t>(type)].get());
     }
-    void ArmZeth(ArmedZeth& zeth, int owner, std::vector<int> empty = {})
+    void ArmZeth(SlotZeth& zeth, int owner, std::vector<int> empty = {})
     {
         for (int type = 0; type < 7; ++type)
             if (std::find(empty.begin(), empty.end(), type) == empty.end())
@@ -91,8 +91,8 @@ protected:
 
 TEST_F(WeaponManagerTest, TheSaucerGoesFirstThenPlayerZerosSevenThenPlayerOnesEmptySlotsSkipped)
 {
-    ArmedUfo ufo;
-    ArmedZeth first, second;
+    SlotUfo ufo;
+    SlotZeth first, second;
     ArmUfo(ufo, {2});
     ArmZeth(first, 1, {3});
     ArmZeth(second, 2);
@@ -112,7 +112,7 @@ TEST_F(WeaponManagerTest, TheSaucerGoesFirstThenPlayerZerosSevenThenPlayerOnesEm
 
 TEST_F(WeaponManagerTest, TheTickTakesTheRegisteredSaucerAndSkipsALocalPlayerWithoutAnAlien)
 {
-    ArmedUfo ufo;
+    SlotUfo ufo;
     ArmUfo(ufo);
     ufo.Arm(CGameOidUfo::kWeaponAbductionRay, nullptr);
     CSharedAvatarManager::Instance()->SetUfo(&ufo);
