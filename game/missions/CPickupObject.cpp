@@ -15,9 +15,9 @@ uint32_t CPickupObject::_onInit()
     if (result != 0)
         return result;
     // The archetype is stored as given: a base pickup archetype leaves the type at none.
-    auto* archetype = mpArchetype ? static_cast<CPickupObjectArchetype*>(
-                                        mpArchetype->GetAs(&CPickupObjectArchetype::s_ClassInfo))
-                                  : nullptr;
+    auto* archetype =
+        mpArchetype ? static_cast<CPickupObjectArchetype*>(mpArchetype->GetAs(&CPickupObjectArchetype::s_ClassInfo))
+                    : nullptr;
     if (archetype)
     {
         meType = archetype->meType;

@@ -32,7 +32,8 @@ void CPickupObjectArchetype::InitPropertyList()
     Qorv::PropertyList& l = sPropertyList;
     l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Pickup Type", offsetof(A, meType));
     l.AddNewProperty(Qorv::IntProperty::kTypeId, "Pickup Value (ammo/dna amount, etc)", offsetof(A, miValue));
-    if (Qorv::Property* p = l.AddNewProperty(Qorv::StringProperty::kTypeId, "Custom Pickup Tag", offsetof(A, macCustomTag)))
+    if (Qorv::Property* p =
+            l.AddNewProperty(Qorv::StringProperty::kTypeId, "Custom Pickup Tag", offsetof(A, macCustomTag)))
         static_cast<Qorv::StringProperty*>(p)->SetCapacity(kTagSize);
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Respawn Time", offsetof(A, mfRespawnTime));
     if (!l.AllAdded())

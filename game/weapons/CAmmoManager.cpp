@@ -87,8 +87,8 @@ uint32_t CAmmoManager::_onPostStuff()
         for (int level = 0; level < kNumWeightLevels; ++level)
         {
             if (row.weights[level] < 0)
-                Qorv::Log::Warning("CAmmoManager", "\"%s\": %s weight %d at level %d counts as 0", GetName(),
-                                   row.label, row.weights[level], level);
+                Qorv::Log::Warning("CAmmoManager", "\"%s\": %s weight %d at level %d counts as 0", GetName(), row.label,
+                                   row.weights[level], level);
             muaWeights[row.weapon][level] = static_cast<uint32_t>(std::max(row.weights[level], 0));
         }
     // The disintegrator takes what the others leave of 100; never less than nothing.
@@ -99,8 +99,9 @@ uint32_t CAmmoManager::_onPostStuff()
             if (weapon != CGameOidZeth::kWeaponDisintegrator)
                 others += muaWeights[weapon][level];
         if (others > 100)
-            Qorv::Log::Warning("CAmmoManager", "\"%s\": the weights at level %d add up to %u, above 100: the "
-                                               "disintegrator's weight there is 0",
+            Qorv::Log::Warning("CAmmoManager",
+                               "\"%s\": the weights at level %d add up to %u, above 100: the "
+                               "disintegrator's weight there is 0",
                                GetName(), level, others);
         muaWeights[CGameOidZeth::kWeaponDisintegrator][level] = others > 100 ? 0 : 100 - others;
     }
@@ -121,14 +122,13 @@ uint32_t CAmmoManager::_onLink()
     for (int i = 0; i < got; ++i)
     {
         auto* object = static_cast<CGameObject*>(attached[static_cast<size_t>(i)]);
-        auto* archetype = object ? static_cast<CPickupObjectArchetype*>(
-                                       object->GetAs(&CPickupObjectArchetype::s_ClassInfo))
-                                 : nullptr;
+        auto* archetype =
+            object ? static_cast<CPickupObjectArchetype*>(object->GetAs(&CPickupObjectArchetype::s_ClassInfo))
+                   : nullptr;
         if (archetype)
             mArchetypes.push_back(archetype);
         else
-            Qorv::Log::Warning("CAmmoManager", "\"%s\": an attached object is no pickup archetype; skipped",
-                               GetName());
+            Qorv::Log::Warning("CAmmoManager", "\"%s\": an attached object is no pickup archetype; skipped", GetName());
     }
     return 0;
 }

@@ -71,15 +71,15 @@ public:
     const std::vector<CPickupObject*>& GetLivePickups() const { return mLivePickups; }
 
     // Level data, in the order the property list declares it.
-    int32_t maiShrinkRayWeight[kNumWeightLevels] = {};               // "Shrink Ray Weight Base", "... 1" to "... 3"
-    int32_t maiIonMineWeight[kNumWeightLevels] = {};                 // "Ion Mine Weight ..."
-    int32_t maiZombieGunWeight[kNumWeightLevels] = {};               // "Zombie Gun Weight ..."
-    int32_t miDisintegratorMinEmptyPercent = 0;                      // "Disintegrator Min Empty Clip Percent"
+    int32_t maiShrinkRayWeight[kNumWeightLevels] = {};                  // "Shrink Ray Weight Base", "... 1" to "... 3"
+    int32_t maiIonMineWeight[kNumWeightLevels] = {};                    // "Ion Mine Weight ..."
+    int32_t maiZombieGunWeight[kNumWeightLevels] = {};                  // "Zombie Gun Weight ..."
+    int32_t miDisintegratorMinEmptyPercent = 0;                         // "Disintegrator Min Empty Clip Percent"
     int32_t maiEjectCounts[kNumEjectionTypes][kNumEjectionLevels] = {}; // "Light/Medium/Heavy/Special Ammo Eject ..."
-    float mfAmmoEjectionAngle = 0.0f;                                // "Ammo Ejection Angle from Ground (Deg)"
-    float mfAmmoEjectionSpeed = 0.0f;                                // "Ammo Ejection Speed"
-    float mfBrainEjectionAngle = 0.0f;                               // "Brain Ejection Angle from Ground (Deg)"
-    float mfBrainEjectionSpeed = 0.0f;                               // "Brain Ejection Speed"
+    float mfAmmoEjectionAngle = 0.0f;                                   // "Ammo Ejection Angle from Ground (Deg)"
+    float mfAmmoEjectionSpeed = 0.0f;                                   // "Ammo Ejection Speed"
+    float mfBrainEjectionAngle = 0.0f;                                  // "Brain Ejection Angle from Ground (Deg)"
+    float mfBrainEjectionSpeed = 0.0f;                                  // "Brain Ejection Speed"
 
 protected:
     uint32_t _onPostStuff() override;

@@ -34,9 +34,9 @@
 
 namespace {
 
+using Qorv::Vector3;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::StreamWriter;
-using Qorv::Vector3;
 
 constexpr uint64_t kDetectId = 0x5100000001ull;
 constexpr uint64_t kBoxBodyId = 0x5100000002ull;
@@ -136,8 +136,10 @@ protected:
         writer.AddObject(kDetectId, "CPhysicsParams", "Detect")
             .List("CPhysicsParams", PropertyListBuilder().Enum("Shape", 0).Float("Sphere Radius", 1.0f));
         writer.AddObject(kBoxBodyId, "CPhysicsParams", "BoxBody")
-            .List("CPhysicsParams",
-                  PropertyListBuilder().Enum("Shape", 1).Vector("Box Size", 0.8f, 0.6f, 0.4f).Bool("Physics Simulated", 1));
+            .List("CPhysicsParams", PropertyListBuilder()
+                                        .Enum("Shape", 1)
+                                        .Vector("Box Size", 0.8f, 0.6f, 0.4f)
+                                        .Bool("Physics Simulated", 1));
         writer.AddObject(kBallBodyId, "CPhysicsParams", "BallBody")
             .List("CPhysicsParams",
                   PropertyListBuilder().Enum("Shape", 0).Float("Sphere Radius", 0.25f).Bool("Physics Simulated", 1));
@@ -146,8 +148,9 @@ protected:
                 .List("CBasePickupArchetype", PropertyListBuilder()
                                                   .Instance("Physics Body Params - Player Detect", kDetectId)
                                                   .Instance("Physics Body Params - Dynamic", arch.body))
-                .List("CPickupObjectArchetype",
-                      PropertyListBuilder().Enum("Pickup Type", arch.type).Int("Pickup Value (ammo/dna amount, etc)", 3));
+                .List(
+                    "CPickupObjectArchetype",
+                    PropertyListBuilder().Enum("Pickup Type", arch.type).Int("Pickup Value (ammo/dna amount, etc)", 3));
         std::vector<uint64_t> ids;
         for (const SArch& arch : attached)
             ids.push_back(arch.id);

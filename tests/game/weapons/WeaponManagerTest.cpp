@@ -98,10 +98,10 @@ TEST_F(WeaponManagerTest, TheSaucerGoesFirstThenPlayerZerosSevenThenPlayerOnesEm
     ArmZeth(second, 2);
     CGameOidZeth* const zeths[] = {&first, &second};
     CWeaponManager::UpdateWeapons(0.25f, &ufo, zeths, 2);
-    EXPECT_EQ(Expected({"u0", "u1", "u3", "u4", "a0", "a1", "a2", "a4", "a5", "a6", "b0", "b1", "b2", "b3", "b4",
-                        "b5", "b6"},
-                       0.25f),
-              gWeaponUpdates);
+    EXPECT_EQ(
+        Expected({"u0", "u1", "u3", "u4", "a0", "a1", "a2", "a4", "a5", "a6", "b0", "b1", "b2", "b3", "b4", "b5", "b6"},
+                 0.25f),
+        gWeaponUpdates);
 
     // No saucer, and a player slot without an alien.
     gWeaponUpdates.clear();
