@@ -576,6 +576,35 @@ std::vector<SSeed> StreamSeeds()
                                        .Float("Target Range Limit", 40));
     weapons.AddObject(104, "CParamBlockWeapon", "Bare");
     seeds.push_back({"object-CParamBlockWeapon", WithControl(kFile, weapons.Build())});
+    // Ammunition drops: pickup archetypes (one without its detection body), a manager whose
+    // weights pass 100 at a level, with a negative weight and count, an angle to wrap, and an
+    // attached object that is no archetype; and a manager with nothing.
+    Qorv::Tools::StreamWriter ammo;
+    ammo.AddObject(110, "CPhysicsParams", "PickupDetect")
+        .List("CPhysicsParams", Qorv::Tools::PropertyListBuilder().Enum("Shape", 0).Float("Sphere Radius", 1));
+    ammo.AddObject(111, "CPickupObjectArchetype", "DNAArch")
+        .List("CBasePickupArchetype", Qorv::Tools::PropertyListBuilder()
+                                          .Instance("Physics Body Params - Player Detect", 110)
+                                          .Instance("Physics Body Params - Dynamic", 110))
+        .List("CPickupObjectArchetype", Qorv::Tools::PropertyListBuilder()
+                                            .Enum("Pickup Type", 0)
+                                            .Int("Pickup Value (ammo/dna amount, etc)", 5)
+                                            .String("Custom Pickup Tag", "A tag longer than thirty-one characters")
+                                            .Float("Respawn Time", 2));
+    ammo.AddObject(112, "CPickupObjectArchetype", "NoDetect")
+        .List("CPickupObjectArchetype", Qorv::Tools::PropertyListBuilder().Enum("Pickup Type", 42));
+    ammo.AddAttachedList(113, {111, 110, 112});
+    ammo.AddObject(113, "CAmmoManager", "AmmoManager")
+        .List("CAmmoManager", Qorv::Tools::PropertyListBuilder()
+                                  .Int("Shrink Ray Weight 2", 60)
+                                  .Int("Ion Mine Weight 2", 50)
+                                  .Int("Zombie Gun Weight Base", -10)
+                                  .Int("Disintegrator Min Empty Clip Percent", 150)
+                                  .Int("Heavy Ammo Eject 2", -1)
+                                  .Float("Ammo Ejection Angle from Ground (Deg)", 270)
+                                  .Float("Ammo Ejection Speed", 5));
+    ammo.AddObject(114, "CAmmoManager", "Bare");
+    seeds.push_back({"object-CAmmoManager", WithControl(kFile, ammo.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -448,7 +448,8 @@ void CGameModeMain::BeginCutscene()
     CLocatorPropManager::BeginCutscene();
     CProjectileManager::BeginCutscene();
     CGameOid::AllowDamage(false);
-    CAmmoManager::BeginCutscene();
+    if (CAmmoManager* ammo = CAmmoManager::Instance())
+        ammo->BeginCutscene();
     if (CHudPromptManager::HasInstance())
         CHudPromptManager::DisplaySkipPrompt();
     PopupHintSystem::SuspendHintSystem();
@@ -456,7 +457,8 @@ void CGameModeMain::BeginCutscene()
 
 void CGameModeMain::EndCutscene()
 {
-    CAmmoManager::EndCutscene();
+    if (CAmmoManager* ammo = CAmmoManager::Instance())
+        ammo->EndCutscene();
     CGameOid::AllowDamage(true);
     CHeatManager::Instance()->EndCutscene();
     CPlayerManager::EndCutscene();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 class CTriggerZoneSpecialAbduction;
+class CWeapon;
 
 class CGameOidUfo : public CGameOidLocalAvatar, public CEngineSoundOwner
 {
@@ -20,6 +21,23 @@ public:
         mfHealth = 100.0f;
     }
     QORV_RUNTIME_CLASS(CGameOidUfo)
+
+    enum EWeaponType : int
+    {
+        kWeaponNone = -1,
+        kWeaponDeathRay = 0,
+        kWeaponSonicBoom = 1,
+        kWeaponPhaseSplitter = 2,
+        kWeaponElectroCone = 3,
+        kWeaponAbductionRay = 4,
+    };
+    static constexpr int kNumWeapons = 5;
+
+    // The saucer's weapon of a type; null for other values and for a slot the saucer has not filled.
+    CWeapon* GetWeaponUfoByType(EWeaponType type) const
+    {
+        return type >= 0 && type < kNumWeapons ? mapWeaponsUfo[type] : nullptr;
+    }
 
     // The engine sound hears the length of the velocity at the saucer's position.
     float GetEngineSoundRPM() const override
@@ -68,6 +86,7 @@ public:
     bool ShowTargetingReticule() const override { return false; }
 
 protected:
+    CWeapon* mapWeaponsUfo[kNumWeapons] = {}; // not owned here; the saucer's weapons fill it
     void _onActivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onActivate"); }
     void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate"); }
     void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
