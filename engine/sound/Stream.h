@@ -229,7 +229,8 @@ private:
 };
 
 // The read queue: last in, first out; a request made while 16 wait is
-// performed at once.
+// performed at once. Under virtual time HandleStreamDataReadRequests returns
+// with every read it sent done, including those their completions queued.
 void RequestStreamDataRead(DVDFileInfo* file, uint32_t offset, uint8_t* dest, uint32_t size, uint8_t* clear,
                            uint32_t clearSize, void (*done)(long, DVDFileInfo*));
 void CancelStreamDataReadRequest(DVDFileInfo* file);

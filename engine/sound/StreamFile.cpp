@@ -5,6 +5,7 @@
 #include "engine/sound/MixerBackend.h"
 #include "engine/sound/SoundMgr.h"
 #include "engine/sound/Stream.h"
+#include "platform/HostTime.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioArena.h"
 #include "platform/audio/AudioLock.h"
@@ -82,10 +83,13 @@ void OnDiscDone(long result, void* user)
     command->mpfDone(result, file);
 }
 
-void IssueRead(DVDFileInfo* file, uint32_t offset, uint8_t* dest, uint32_t size, void (*done)(long, DVDFileInfo*))
+// The disc command queued, or null when the read failed at once (its
+// completion has run) or the file is closed.
+const Platform::SDiscCommand* IssueRead(DVDFileInfo* file, uint32_t offset, uint8_t* dest, uint32_t size,
+                                        void (*done)(long, DVDFileInfo*))
 {
     if (!file->IsOpen())
-        return;
+        return nullptr;
     DVDCommand* command = nullptr;
     for (DVDCommand& candidate : file->maCommands)
         if (!Platform::DiscCommandPending(&candidate.mCommand))
@@ -106,18 +110,20 @@ void IssueRead(DVDFileInfo* file, uint32_t offset, uint8_t* dest, uint32_t size,
         command->mCommand.done = OnDiscDone;
         command->mCommand.user = command;
         if (Platform::DiscReadAsync(&command->mCommand))
-            return;
+            return &command->mCommand;
     }
     if (done)
         done(-1, file);
+    return nullptr;
 }
 
-void PerformRequest(const SStreamDataReadRequest& request)
+const Platform::SDiscCommand* PerformRequest(const SStreamDataReadRequest& request)
 {
     if (request.mpClear && request.muClearSize)
         std::memset(request.mpClear, 0, request.muClearSize);
     if (request.mpDest && request.mpFile)
-        IssueRead(request.mpFile, request.muOffset, request.mpDest, request.muSize, request.mpfDone);
+        return IssueRead(request.mpFile, request.muOffset, request.mpDest, request.muSize, request.mpfDone);
+    return nullptr;
 }
 
 void CopyAdpcmState(const uint8_t* header, Audio::VoiceAdpcm& out)
@@ -222,14 +228,31 @@ void CancelStreamDataReadRequest(DVDFileInfo* file)
 
 void HandleStreamDataReadRequests()
 {
+    // Completions queue the next read of a chain on the disc worker. Whether
+    // it still made this call would depend on the worker's speed, and a
+    // completion could land on either side of the game's next look at the
+    // stream; under virtual time each read is therefore done, its completion
+    // run, before the next request goes out, as asynchronous storage is
+    // there.
+    const bool settle = Platform::IsVirtualTime();
     for (;;)
     {
-        DisableInterrupt guard;
-        if (suNumStreamDataReadRequests == 0)
-            return;
-        const SStreamDataReadRequest request = saStreamDataReadRequests[--suNumStreamDataReadRequests];
-        if (request.muValid)
-            PerformRequest(request);
+        const Platform::SDiscCommand* issued = nullptr;
+        {
+            DisableInterrupt guard;
+            if (suNumStreamDataReadRequests == 0)
+                return;
+            const SStreamDataReadRequest request = saStreamDataReadRequests[--suNumStreamDataReadRequests];
+            if (request.muValid)
+                issued = PerformRequest(request);
+        }
+        if (settle && issued)
+        {
+            // The completion takes the audio lock on the disc worker.
+            const uint32_t holds = Platform::AudioLock::ReleaseAll();
+            Platform::DiscWait(issued);
+            Platform::AudioLock::Reacquire(holds);
+        }
     }
 }
 

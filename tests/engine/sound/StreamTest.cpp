@@ -10,6 +10,7 @@
 #include "engine/sound/MixerBackend.h"
 #include "engine/sound/SoundMgr.h"
 #include "platform/HostDisc.h"
+#include "platform/HostTime.h"
 #include "platform/audio/AudioArena.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DspAdpcm.h"
@@ -161,6 +162,7 @@ protected:
     void TearDown() override
     {
         Platform::DiscSetReadFailure(false);
+        Platform::SetVirtualTime(false);
         SoundMgr::Shutdown();
         MixerBackend::Install(nullptr);
     }
@@ -711,6 +713,50 @@ TEST_F(StreamTest, ReadQueueRunsNewestFirstAndSeventeenthAtOnce)
     EXPECT_EQ(bytes, dest);
     EXPECT_EQ(std::vector<uint8_t>(15, 0), marks);
     Platform::DiscClose(file.miDescriptor);
+}
+
+// Under virtual time (a headless run) the reads a frame's update sends are
+// done, their completions run, when the update returns, however slow the disc
+// worker: the reads that completions chain on go out in the same update. A
+// stereo preload's whole chain lands in one update, and each refill's two
+// reads in the update after the audio frame that asked for it, so the mix
+// and what the game sees never hang on the worker's speed.
+TEST_F(StreamTest, UnderVirtualTimeAnUpdatesReadsAndTheirChainsAreDoneWhenItReturns)
+{
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(AudWriter::Write(EAudFormat::kAdpcm, Tone(143360, 440.0), Tone(143360, 660.0), file));
+    WriteFile("AUDIO/BGM/Loop.AUD", file);
+    Platform::SetVirtualTime(true);
+    Stream* stream = NewStream(uint16_t(Event::kFlagStereo | Event::kFlagLoop), false);
+    StreamFileInfo info;
+    SetPath(info, "AUDIO/BGM/Loop.AUD");
+    ASSERT_TRUE(stream && stream->PreLoad(&info));
+
+    auto settled = [&] {
+        for (const DVDCommand& command : stream->CurrentInfo()->mFile.maCommands)
+            if (Platform::DiscCommandPending(&command.mCommand))
+                return false;
+        return GetNumStreamDataReadRequests() == 0 &&
+               !(stream->CurrentInfo()->muFlags & STRMInfo::kFlagReadInFlight);
+    };
+    DeviceMgr::mpDevice->Flush(1.0f / 30.0f);
+    EXPECT_EQ(kStreamReady, stream->GetStatus());
+    EXPECT_TRUE(settled());
+    Play(stream);
+
+    uint32_t refills = 0;
+    for (int frame = 0; frame < 340; ++frame)
+    {
+        const uint64_t reads = Platform::DiscReadCount();
+        DeviceMgr::mpDevice->Flush(1.0f / 30.0f);
+        ASSERT_TRUE(settled()) << "frame " << frame;
+        const uint64_t sent = Platform::DiscReadCount() - reads;
+        ASSERT_TRUE(sent == 0 || sent == 2) << "a refill reads both channels at once, frame " << frame;
+        refills += sent == 2 ? 1 : 0;
+        Audio::PumpAudioFrames(kTickFrames, nullptr);
+    }
+    EXPECT_GE(refills, 2u);
+    EXPECT_EQ(kStreamPlaying, stream->GetStatus());
 }
 
 } // namespace
