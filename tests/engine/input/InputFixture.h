@@ -3,6 +3,7 @@
 // connected, the rumble thread is stopped and time moves only when a test
 // advances it.
 #include "engine/input/ConsoleController.h"
+#include "engine/input/ControlConfiguration.h"
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/Controls.h"
 #include "engine/input/InputClock.h"
@@ -38,6 +39,9 @@ protected:
 
     void TearDown() override
     {
+        // Tests bind tables that live on their stack: none may outlive the test.
+        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
+            Qorv::Controls::_getConfiguration(n)->SetTable(nullptr);
         Qorv::PlatformInput::SetMotorListener(nullptr);
         Qorv::Controls::console_controls_set_connection_callback(nullptr);
         Qorv::Controls::PointerDevice::SetDamping(0.0f, 1.0f, 99.9f, 99.9f, 0.0f);
