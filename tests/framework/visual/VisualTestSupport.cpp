@@ -1,5 +1,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
+#include <cstdio>
+
 #include "engine/gfx/anim/AnimFactory.h"
 
 #include "engine/gfx/anim/Animation.h"
@@ -8,6 +10,7 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -51,6 +54,29 @@ std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds)
     animation->SetTrackKeys(0, 0, times, keys, 2);
     animation->SetDuration(seconds);
     return std::unique_ptr<Qorv::Animation>(animation);
+}
+
+std::unique_ptr<CAnimObjectArchetype> MakeTestAnimArchetype(Qorv::RenderObject* model,
+                                                            std::vector<std::unique_ptr<Qorv::Animation>>& anims,
+                                                            std::initializer_list<const char*> names)
+{
+    for (auto& slot : CAnimObjectArchetype::saSlots)
+        slot = CAnimObjectArchetype::SSlot{};
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+    CMeshArchetype::sScratch.mapLodAssets[0] = model;
+    unsigned int slot = 0;
+    for (const char* name : names)
+    {
+        anims.push_back(MakeTestAnimation(1.0f));
+        std::snprintf(CAnimObjectArchetype::saSlots[slot].macName, CAnimObjectArchetype::kNameSize, "%s", name);
+        CAnimObjectArchetype::saSlots[slot].mpAnim = anims.back().get();
+        ++slot;
+    }
+    std::unique_ptr<CAnimObjectArchetype> figure(new CAnimObjectArchetype());
+    figure->PostStuff();
+    for (auto& entry : CAnimObjectArchetype::saSlots)
+        entry = CAnimObjectArchetype::SSlot{};
+    return figure;
 }
 
 Qorv::TransformHierarchy* MakeTestSkeleton(const int* boneIds, unsigned int count)

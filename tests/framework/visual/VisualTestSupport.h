@@ -3,6 +3,7 @@
 // archetype over them, and a fixture that keeps a render world current.
 #include "tests/framework/object/ObjectTestSupport.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@ class TransformHierarchy;
 
 class CMeshArchetype;
 class CRenderWorld;
+
+class CAnimObjectArchetype;
 
 namespace QorvTest {
 
@@ -36,6 +39,12 @@ Qorv::TransformHierarchy* MakeTestSkeleton(const int* boneIds, unsigned int coun
 
 // An animation of one two-key track that lasts the given seconds.
 std::unique_ptr<Qorv::Animation> MakeTestAnimation(float seconds);
+
+// An animated archetype over the model whose named entries each play a
+// one-second test animation, kept alive in anims.
+std::unique_ptr<CAnimObjectArchetype> MakeTestAnimArchetype(Qorv::RenderObject* model,
+                                                            std::vector<std::unique_ptr<Qorv::Animation>>& anims,
+                                                            std::initializer_list<const char*> names);
 
 class VisualTest : public ObjectModelTest
 {

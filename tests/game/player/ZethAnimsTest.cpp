@@ -37,6 +37,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/player/ButtonARemote.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/DiscScratch.h"
 
@@ -149,21 +150,7 @@ protected:
         CGameTimer::Reset();
 
         // Button A on the manual backend, for the input the idles wait out.
-        Qorv::Controls::InputClock::SetSource(&animInputNow);
-        std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
-        int values[GameControls::CButtonMap::kValues] = {};
-        values[32] = 7; // A
-        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, values,
-                                                  GameControls::sEditorToPhysicalButtonMap,
-                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
-        mBackend = AnimInput::GetBackend();
-        AnimInput::SelectBackend(AnimInput::kBackendManual);
-        AnimInput::SetRemoteConnected(0, true);
-        AnimInput::Remote(0).mLive = AnimInput::SRemoteSample();
-        AnimInput::Remote(0).mLive.miDeviceType = AnimInput::kDeviceStickUnit;
-        DebugControls::Enable(false);
-        ProtoControls::Enable();
-        ProtoControls::SetDesignControls(true);
+        mRemote.Start(&animInputNow);
         Press();
 
         SoundManager::SetForcedQuiet(false);
@@ -217,11 +204,7 @@ protected:
         mAnims.clear();
         AnimInput::Remote(0).mLive = AnimInput::SRemoteSample();
         Poll(0.0);
-        AnimInput::SetRemoteConnected(0, false);
-        AnimInput::SelectBackend(mBackend);
-        Qorv::Controls::InputClock::SetSource(nullptr);
-        std::memcpy(GameControls::sGameControls, mSavedTable, sizeof mSavedTable);
-        ProtoControls::Enable();
+        mRemote.Stop();
         CGameTimer::Reset();
         GameWorldTest::TearDown();
     }
@@ -297,8 +280,7 @@ protected:
     char mFootstepId[9] = "FOOTSTEP";
     const char* mSavedFootstep = nullptr;
     uint32_t mSavedRandom = 0;
-    Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
-    AnimInput::EBackend mBackend = AnimInput::kBackendManual;
+    QorvTest::ButtonARemote mRemote;
 };
 
 } // namespace

@@ -53,30 +53,6 @@ private:
     Qorv::RenderObject* mpObject;
 };
 
-// An animated archetype over the model with the named one-second animations.
-std::unique_ptr<CAnimObjectArchetype> MakePackFigure(Qorv::RenderObject* model,
-                                                     std::vector<std::unique_ptr<Qorv::Animation>>& anims,
-                                                     std::initializer_list<const char*> names)
-{
-    for (auto& slot : CAnimObjectArchetype::saSlots)
-        slot = CAnimObjectArchetype::SSlot{};
-    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-    CMeshArchetype::sScratch.mapLodAssets[0] = model;
-    unsigned int slot = 0;
-    for (const char* name : names)
-    {
-        anims.push_back(QorvTest::MakeTestAnimation(1.0f));
-        std::snprintf(CAnimObjectArchetype::saSlots[slot].macName, CAnimObjectArchetype::kNameSize, "%s", name);
-        CAnimObjectArchetype::saSlots[slot].mpAnim = anims.back().get();
-        ++slot;
-    }
-    std::unique_ptr<CAnimObjectArchetype> figure(new CAnimObjectArchetype());
-    figure->PostStuff();
-    for (auto& entry : CAnimObjectArchetype::saSlots)
-        entry = CAnimObjectArchetype::SSlot{};
-    return figure;
-}
-
 // Started and wanted, audible or not (muted: too far from the listener).
 // The engine ends a stopped voice at its next update, so the tests settle
 // the sound manager before they start a sound and read the state at once.
@@ -119,8 +95,8 @@ protected:
         CGameTimer::Reset();
         SoundManager::SetForcedQuiet(false);
         ASSERT_LE(0, QorvTest::StartSoundWithTestBank(mDisc));
-        mpPackFigure = MakePackFigure(mPackModel.Get(), mAnims, {"idle", "JetpackOut", "JetpackIn"});
-        mpAlienFigure = MakePackFigure(mModel.Get(), mAnims, {"idle"});
+        mpPackFigure = QorvTest::MakeTestAnimArchetype(mPackModel.Get(), mAnims, {"idle", "JetpackOut", "JetpackIn"});
+        mpAlienFigure = QorvTest::MakeTestAnimArchetype(mModel.Get(), mAnims, {"idle"});
         mpFlame = QorvTest::TestEffectArchetype::Make("JetFlame", 1.0f);
         mpShimmer = QorvTest::TestEffectArchetype::Make("JetShimmer", 1.0f);
         mpEMP = QorvTest::TestEffectArchetype::Make("JetEMP", 1.0f);

@@ -43,6 +43,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/player/ButtonARemote.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/RecordingVibrationDevice.h"
@@ -100,21 +101,7 @@ protected:
         CRenderWorld::spCurrent = mpRenderWorld;
 
         // The jump button on A.
-        Qorv::Controls::InputClock::SetSource(&jetInputNow);
-        std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
-        int values[GameControls::CButtonMap::kValues] = {};
-        values[32] = 7; // A
-        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, values,
-                                                  GameControls::sEditorToPhysicalButtonMap,
-                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
-        mBackend = JetInput::GetBackend();
-        JetInput::SelectBackend(JetInput::kBackendManual);
-        JetInput::SetRemoteConnected(0, true);
-        JetInput::Remote(0).mLive = JetInput::SRemoteSample();
-        JetInput::Remote(0).mLive.miDeviceType = JetInput::kDeviceStickUnit;
-        DebugControls::Enable(false);
-        ProtoControls::Enable();
-        ProtoControls::SetDesignControls(true);
+        mRemote.Start(&jetInputNow);
         Input(0);
         Input(0);
 
@@ -151,22 +138,8 @@ protected:
         mpBlock->mpJetpackUnderEMPActivateVibSeq = &mEMPSequence;
         mpMode->mpZethParams = mpBlock.get();
 
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        unsigned int slot = 0;
-        for (const char* name : {"idle", "Jump", "fly", "land", "fly_horizontal"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            std::snprintf(CAnimObjectArchetype::saSlots[slot].macName, CAnimObjectArchetype::kNameSize, "%s", name);
-            CAnimObjectArchetype::saSlots[slot].mpAnim = mAnims.back().get();
-            ++slot;
-        }
-        mpFigure.reset(new CAnimObjectArchetype());
-        mpFigure->PostStuff();
-        for (auto& entry : CAnimObjectArchetype::saSlots)
-            entry = CAnimObjectArchetype::SSlot{};
+        mpFigure =
+            QorvTest::MakeTestAnimArchetype(mModel.Get(), mAnims, {"idle", "Jump", "fly", "land", "fly_horizontal"});
         mpMode->mpZethArchetype = mpFigure.get();
         mpMode->mpAltZethArchetype = mpFigure.get();
 
@@ -198,11 +171,7 @@ protected:
         mpBlock.reset();
         JetInput::Remote(0).mLive = JetInput::SRemoteSample();
         Input(0);
-        JetInput::SetRemoteConnected(0, false);
-        JetInput::SelectBackend(mBackend);
-        Qorv::Controls::InputClock::SetSource(nullptr);
-        std::memcpy(GameControls::sGameControls, mSavedTable, sizeof mSavedTable);
-        ProtoControls::Enable();
+        mRemote.Stop();
         delete mpRenderWorld;
         CRenderWorld::spCurrent = mpSavedWorld;
         CGameOidZeth::SetMaxAltitude(mSavedMaxAltitude);
@@ -308,8 +277,7 @@ protected:
     std::unique_ptr<QorvTest::DrivingPlayer> mPlayer;
     std::vector<std::unique_ptr<JetZeth>> mZeths;
     QorvTest::RecordingVibrationDevice mRumble{0};
-    Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
-    JetInput::EBackend mBackend = JetInput::kBackendManual;
+    QorvTest::ButtonARemote mRemote;
     float mSavedMaxAltitude = CGameOidZeth::kDefaultMaxAltitude;
 };
 

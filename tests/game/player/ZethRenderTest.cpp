@@ -25,9 +25,9 @@
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/render/CEffectShaders.h"
+#include "framework/render/RenderSys.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CMeshArchetype.h"
-#include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/main/CGameModeMain.h"
 #include "game/menus/CMinimap.h"
@@ -159,23 +159,7 @@ protected:
     std::unique_ptr<CAnimObjectArchetype> MakeFigure(std::initializer_list<const char*> names,
                                                      Qorv::RenderObject* model = nullptr)
     {
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = model ? model : mModel.Get();
-        unsigned int slot = 0;
-        for (const char* name : names)
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            std::snprintf(CAnimObjectArchetype::saSlots[slot].macName, CAnimObjectArchetype::kNameSize, "%s", name);
-            CAnimObjectArchetype::saSlots[slot].mpAnim = mAnims.back().get();
-            ++slot;
-        }
-        std::unique_ptr<CAnimObjectArchetype> figure(new CAnimObjectArchetype());
-        figure->PostStuff();
-        for (auto& entry : CAnimObjectArchetype::saSlots)
-            entry = CAnimObjectArchetype::SSlot{};
-        return figure;
+        return QorvTest::MakeTestAnimArchetype(model ? model : mModel.Get(), mAnims, names);
     }
     static CLocalPlayer* Player(int i) { return CPlayerManager::GetLocalPlayer(i); }
     static Qorv::Camera& ViewCamera(int i) { return *Player(i)->GetView()->GetLCamera()->GetEngineCamera(); }
