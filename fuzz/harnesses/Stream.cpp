@@ -605,6 +605,19 @@ std::vector<SSeed> StreamSeeds()
                                   .Float("Ammo Ejection Speed", 5));
     ammo.AddObject(114, "CAmmoManager", "Bare");
     seeds.push_back({"object-CAmmoManager", WithControl(kFile, ammo.Build())});
+    // The ray gun's tuning: a block with its projectile, one naming an object of another
+    // class, and one without (both fail their link).
+    Qorv::Tools::StreamWriter ray;
+    ray.AddObject(120, "CProjectileArchetype", "RayShot");
+    ray.AddObject(121, "CParamBlockWeaponDisintegrator", "RayParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 6).Float("Fire Delay", 0.3f))
+        .List("CParamBlockWeaponDisintegrator",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 120));
+    ray.AddObject(122, "CParamBlockWeaponDisintegrator", "WrongShot")
+        .List("CParamBlockWeaponDisintegrator",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 121));
+    ray.AddObject(123, "CParamBlockWeaponDisintegrator", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponDisintegrator", WithControl(kFile, ray.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

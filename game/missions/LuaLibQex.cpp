@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <strings.h>
 
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/math/QuatMath.h"
@@ -36,6 +38,7 @@
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
+#include "game/weapons/CWeapon.h"
 #include "game/world/CDistanceListener.h"
 #include "game/world/CHoloPlosk.h"
 #include "game/world/CTriggerObject.h"
@@ -546,6 +549,51 @@ int setSwitchToBiggorboAllowed(lua_State* state)
     return 0;
 }
 
+// A weapon's on/off switch by its script name (any case): the value truncated
+// to a whole number, a negative one 0 and a huge one the largest; NaN refuses
+// the call. Other names change nothing.
+int setWeaponEnabled(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT};
+    void* args[2];
+    getRequiredArguments(state, "set_weapon_enabled", 2, 2, tags, args);
+    const char* name = LuaArgText(args[0]);
+    const float value = LuaArgFloat(args[1]);
+    if (std::isnan(value))
+        return luaL_error(state, "set_weapon_enabled: the value is not a number");
+    const uint32_t on = value <= 0.0f ? 0u : (value >= 4294967295.0f ? 4294967295u : static_cast<uint32_t>(value));
+    struct SWeaponSwitch
+    {
+        const char* mpName;
+        uint32_t* mpSwitch;
+    };
+    const SWeaponSwitch switches[] = {{"standard", &g_QexIniData.muOtherEnableDisintegrator},
+                                      {"chainlightning", &g_QexIniData.muOtherEnableChainLightning},
+                                      {"zapper", &g_QexIniData.muOtherEnableZapper}};
+    for (const SWeaponSwitch& entry : switches)
+        if (strcasecmp(entry.mpName, name) == 0)
+            *entry.mpSwitch = on;
+    return 0;
+}
+
+// Local player 0's alien calls the script function when the named weapon's
+// empty ratio reaches the ratio (the name cut to what the weapon keeps); NaN
+// refuses the call, as such a ratio is never reached. An unknown weapon, or no
+// alien, changes nothing.
+int setZethWeaponEmptyRatioCallback(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING, LuaArgType_FLOAT};
+    void* args[3];
+    getRequiredArguments(state, "set_zeth_weapon_empty_ratio_callback", 3, 3, tags, args);
+    const float ratio = LuaArgFloat(args[2]);
+    if (std::isnan(ratio))
+        return luaL_error(state, "set_zeth_weapon_empty_ratio_callback: the ratio is not a number");
+    const CGameOidZeth* zeth = qexLocalPlayerZeth(0);
+    if (CWeapon* weapon = zeth ? zeth->GetWeaponByName(LuaArgText(args[1])) : nullptr)
+        weapon->SetEmptyRatioCallback(LuaArgText(args[0]), ratio);
+    return 0;
+}
+
 // The count of the item named by group, index and data; nil when any of the
 // three is missing.
 int inventorymanagerGetCurrentItemCount(lua_State* state)
@@ -607,6 +655,8 @@ const luaL_Reg kFunctions[] = {
     {"create_distance_listener", createDistanceListener},
     {"trigger_triggerobject", triggerTriggerObject},
     {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
+    {"set_weapon_enabled", setWeaponEnabled},
+    {"set_zeth_weapon_empty_ratio_callback", setZethWeaponEmptyRatioCallback},
     {nullptr, nullptr},
 };
 

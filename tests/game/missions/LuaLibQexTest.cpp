@@ -17,6 +17,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
@@ -270,6 +271,42 @@ TEST_F(LuaLibQexTest, TheInventoryItemCountIsNamedByGroupIndexAndDatumAndNilWith
                   QorvTest::ScriptValue(std::string("v = qex.inventorymanager_get_current_item_count(") + c.call + ")"))
             << c.call;
     inventory->Reset();
+}
+
+// A weapon's switch takes the whole part of the number; the name is matched in
+// any case and an unknown one is ignored.
+TEST_F(LuaLibQexTest, SetWeaponEnabledSetsTheNamedWeaponsSwitchAndRefusesNaN)
+{
+    const SQexIniData saved = g_QexIniData;
+    uint32_t& disintegrator = g_QexIniData.muOtherEnableDisintegrator;
+    uint32_t& chain = g_QexIniData.muOtherEnableChainLightning;
+    uint32_t& zapper = g_QexIniData.muOtherEnableZapper;
+    struct SCase
+    {
+        const char* call;
+        uint32_t* target;
+        uint32_t value;
+    };
+    const SCase cases[] = {
+        {"'standard', 0", &disintegrator, 0u},
+        {"'ZapPer', 2.9", &zapper, 2u},
+        {"'chainlightning', -3", &chain, 0u}, // a negative number is 0, not a wrapped one
+        {"'Standard', 1e12", &disintegrator, 4294967295u},
+    };
+    for (const SCase& c : cases)
+    {
+        disintegrator = chain = zapper = 7u;
+        EXPECT_EQ(0, QorvTest::RunScript(std::string("qex.set_weapon_enabled(") + c.call + ")")) << c.call;
+        EXPECT_EQ(c.value, *c.target) << c.call;
+        EXPECT_EQ(1, (disintegrator != 7u) + (chain != 7u) + (zapper != 7u)) << c.call << ": one switch only";
+    }
+    disintegrator = chain = zapper = 7u;
+    EXPECT_EQ(0, QorvTest::RunScript("qex.set_weapon_enabled('disintegrator', 0)")) << "not a switch name";
+    EXPECT_NE(0, QorvTest::RunScript("qex.set_weapon_enabled('zapper', 0/0)"));
+    EXPECT_NE(0, QorvTest::RunScript("qex.set_weapon_enabled('zapper')")) << "the value is required";
+    EXPECT_EQ(7u, disintegrator);
+    EXPECT_EQ(7u, zapper);
+    g_QexIniData = saved;
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
+#include "game/weapons/CWeapon.h"
 #include "game/world/QexPhysics.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
@@ -527,6 +528,44 @@ TEST_F(LocalAvatarScriptTest, TheHealthFractionIsTheContextualAliensElsePlayerZe
     LuaLibQex::SetContextualZeth(&zeth);
     EXPECT_EQ("0.25", QorvTest::ScriptValue("v = qex.local_avatar_get_health_fraction()"));
     LuaLibQex::SetContextualZeth(nullptr);
+}
+
+// The script names local player 0's weapon; the callback name is cut to what
+// the weapon keeps, and setting it again re-arms a callback that has fired.
+TEST_F(LocalAvatarScriptTest, AWeaponEmptyRatioCallbackReachesPlayerZerosNamedWeapon)
+{
+    EXPECT_EQ(0, QorvTest::RunScript("qex.set_zeth_weapon_empty_ratio_callback('Cb', 'disintegrator', 0.5)"))
+        << "no alien: nothing happens";
+
+    StartPlayers(1);
+    CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(0)->GetZeth();
+    ASSERT_NE(nullptr, zeth);
+    CWeapon* weapon = zeth->GetWeaponByName("disintegrator");
+    ASSERT_NE(nullptr, weapon);
+    // A weapon without a maximum reads empty ratio 0, which a threshold of 0 reaches.
+    ASSERT_EQ(0, QorvTest::RunScript("hits = 0 function Cb() hits = hits + 1 end "
+                                     "qex.set_zeth_weapon_empty_ratio_callback('Cb', 'disintegrator', 0)"));
+    EXPECT_STREQ("Cb", weapon->GetEmptyRatioCallbackName());
+    EXPECT_EQ(0.0f, weapon->GetEmptyRatioThreshold());
+    weapon->Update(0.0f, nullptr);
+    EXPECT_EQ("1", QorvTest::GlobalText("hits"));
+    EXPECT_TRUE(weapon->HasEmptyRatioCallbackFired());
+
+    const std::string longName(40, 'x');
+    ASSERT_EQ(
+        0, QorvTest::RunScript("qex.set_zeth_weapon_empty_ratio_callback('" + longName + "', 'disintegrator', 0.5)"));
+    EXPECT_EQ(std::string(31, 'x'), weapon->GetEmptyRatioCallbackName());
+    EXPECT_EQ(0.5f, weapon->GetEmptyRatioThreshold());
+    EXPECT_FALSE(weapon->HasEmptyRatioCallbackFired()) << "re-armed";
+
+    // Refused or unmatched calls leave the weapon as it is.
+    EXPECT_EQ(0, QorvTest::RunScript("qex.set_zeth_weapon_empty_ratio_callback('Other', 'standard', 0.1)"));
+    EXPECT_NE(0, QorvTest::RunScript("qex.set_zeth_weapon_empty_ratio_callback('Other', 'disintegrator', 0/0)"));
+    EXPECT_NE(0, QorvTest::RunScript("qex.set_zeth_weapon_empty_ratio_callback('Other', 'disintegrator')"));
+    EXPECT_EQ(std::string(31, 'x'), weapon->GetEmptyRatioCallbackName());
+    EXPECT_EQ(0.5f, weapon->GetEmptyRatioThreshold());
+    for (CWeapon* other : {zeth->GetWeaponByName("zapper"), zeth->GetWeaponByName("ionmine")})
+        EXPECT_STREQ("", other->GetEmptyRatioCallbackName());
 }
 
 // Without a contextual alien the EMP reaches every local player's alien (and

@@ -1,10 +1,13 @@
 // The weapon base: the fire-delay clock (first shot, wrap, level-data seconds),
 // ammunition and its exemptions, the empty-ratio script callback, one shot's
 // values and row fall-backs, an archetype that makes nothing, out-of-ammo
-// feedback, selection and EMP, attachment; the tuning block read from a stream.
+// feedback, selection and EMP, attachment; the tuning block read from a stream;
+// the ray gun's fire while held and its block's link.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/QuatMath.h"
@@ -17,17 +20,20 @@
 #include "game/props/CGameOid.h"
 #include "game/weapons/CMissile.h"
 #include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/CParamBlockWeaponDisintegrator.h"
 #include "game/weapons/CProjectile.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "game/weapons/CProjectileManager.h"
 #include "game/weapons/CSimpleProjectile.h"
 #include "game/weapons/CWeapon.h"
+#include "game/weapons/CWeaponDisintegrator.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +343,67 @@ TEST_F(WeaponTest, OutOfAmmoFeedbackWaitsForTheDelayAndClicksOncePerPress)
     EXPECT_FALSE(gun.FeedbackGiven()) << "a release lets the next press click again";
 }
 
+// The ray gun fires on each update while held, as the delay and ammunition allow.
+TEST_F(WeaponTest, TheDisintegratorFiresEachTickWhileHeldWithinDelayAndAmmoAndReleaseEndsTheBurst)
+{
+    CParamBlockWeaponDisintegrator block;
+    block.miMaxAmmo = 3;
+    block.maFireRows[0].mfFireDelay = 0.1f;
+    block.maFireRows[0].mpProjectileArchetype = &mShot;
+    SetClock(1000);
+    CWeaponDisintegrator gun;
+    ASSERT_TRUE(gun.Initialize(&mOwner, &block, false));
+    EXPECT_EQ(&block, gun.GetTuning());
+    EXPECT_TRUE(gun.IsAmmoUsingWeapon());
+
+    gun.TriggerPress();
+    EXPECT_EQ(0, Listed()) << "the press itself fires nothing";
+    // Ticks of 33 ms: shots at 0, 100 and 200 ms; the fourth finds no ammunition.
+    struct STick
+    {
+        uint32_t ms;
+        int listed;
+    };
+    const STick ticks[] = {{1000, 1}, {1033, 1}, {1066, 1}, {1099, 1}, {1100, 2}, {1133, 2}, {1200, 3}, {1300, 3}};
+    for (const STick& tick : ticks)
+    {
+        SetClock(tick.ms);
+        gun.Update(0.033f, nullptr);
+        EXPECT_EQ(tick.listed, Listed()) << tick.ms;
+        EXPECT_TRUE(gun.IsTriggerHeld() && gun.IsWeaponFiring()) << tick.ms;
+    }
+    EXPECT_EQ(0u, gun.GetAmmoCount());
+
+    gun.TriggerRelease();
+    EXPECT_FALSE(gun.IsTriggerHeld());
+    EXPECT_FALSE(gun.IsWeaponFiring()) << "the release ends the burst at once";
+    gun.GiveAmmo(3);
+    SetClock(2000);
+    gun.Update(0.033f, nullptr);
+    EXPECT_EQ(3, Listed()) << "nothing fires once released";
+    EXPECT_EQ(3u, gun.GetAmmoCount());
+    EXPECT_LT(gun.GetFiringLevel(), 1.0f);
+
+    // A new burst: its first shot at the next tick, the delay holding the second.
+    gun.TriggerPress();
+    gun.Update(0.033f, nullptr);
+    EXPECT_EQ(4, Listed());
+    SetClock(2050);
+    gun.Update(0.033f, nullptr);
+    EXPECT_EQ(4, Listed());
+}
+
+TEST_F(WeaponTest, TheDisintegratorRefusesATuningBlockOfAnotherClass)
+{
+    CWeaponDisintegrator gun;
+    EXPECT_FALSE(gun.Initialize(&mOwner, &mBlock, false));
+    EXPECT_EQ(nullptr, gun.GetTuning());
+    EXPECT_FALSE(gun.Initialize(&mOwner, nullptr, false));
+    CParamBlockWeaponDisintegrator block;
+    EXPECT_TRUE(gun.Initialize(&mOwner, &block, false));
+    EXPECT_EQ(&block, gun.GetTuning());
+}
+
 TEST_F(WeaponTest, SelectionRefusalsAndTheEMPLook)
 {
     WeaponTestGun gun;
@@ -499,6 +566,56 @@ TEST_F(ParamBlockWeaponTest, ListsItsLabelsInOrder)
                                                    {"Target Cone Forgiveness", kFloat},
                                                    {"Target Angle - Distance Priority", kFloat}};
     EXPECT_EQ(expected, QorvTest::ListedLabels(CParamBlockWeapon::sPropertyList));
+}
+
+// The projectile is the base row's; without one (or with a reference of
+// another class) the block fails its link and the level drops it.
+TEST_F(ParamBlockWeaponTest, TheDisintegratorBlockLinksOnlyWithItsProjectileArchetype)
+{
+    using namespace QorvTest::PropertyType;
+    EXPECT_EQ(std::vector<QorvTest::Label>({{"Projectile Archetype Ref", kInstance}}),
+              QorvTest::ListedLabels(CParamBlockWeaponDisintegrator::sPropertyList));
+
+    constexpr uint64_t kShotId = 0x780000010ull;
+    constexpr uint64_t kOtherId = 0x780000011ull;
+    Qorv::Tools::SObjectRecord shot{kShotId, "CProjectileArchetype", "RayShot", {}};
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(shot));
+    Qorv::Tools::SObjectRecord other{kOtherId, "CParamBlockWeapon", "NotAShot", {}};
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(other));
+    struct SCase
+    {
+        uint64_t id;
+        uint64_t reference; // 0: none given
+        bool links;
+    };
+    const SCase cases[] = {
+        {0x780000012ull, kShotId, true}, {0x780000013ull, 0, false}, {0x780000014ull, kOtherId, false}};
+    for (const SCase& c : cases)
+    {
+        Qorv::Tools::PropertyListBuilder own;
+        if (c.reference)
+            own.Instance("Projectile Archetype Ref", c.reference);
+        Qorv::Tools::SObjectRecord record{c.id, "CParamBlockWeaponDisintegrator", "RayParams", {}};
+        record.List("CParamBlockWeapon",
+                    Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 6).Float("Fire Delay", 0.3f));
+        if (c.reference)
+            record.List("CParamBlockWeaponDisintegrator", own);
+        auto* block = QorvTest::ReadObjectRecordAs<CParamBlockWeaponDisintegrator>(record);
+        ASSERT_NE(nullptr, block) << c.id;
+        EXPECT_EQ(6, block->miMaxAmmo) << "the weapon block's labels are read as well";
+    }
+
+    QorvTest::LogCapture log;
+    QorvTest::LinkAndInitPlacedObjects();
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.links, Qorv::UidRegistry::Lookup(c.id) != nullptr) << c.id;
+    auto* linked = static_cast<CParamBlockWeaponDisintegrator*>(Qorv::UidRegistry::Lookup(cases[0].id));
+    ASSERT_NE(nullptr, linked);
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kShotId), static_cast<void*>(linked->GetProjectileArchetype()));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kShotId), linked->maFireRows[0].mpProjectileArchetype);
+    const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
+    EXPECT_EQ(2,
+              std::count(errors.begin(), errors.end(), "Weapons: a disintegrator block has no projectile archetype"));
 }
 
 TEST_F(ParamBlockWeaponTest, ReadsEachRowIntoItsAvatarAndStoresTheConeAsACosine)
