@@ -1,7 +1,10 @@
 #pragma once
 // Placed objects built from stream records written with the data tools, read
 // and brought up the way a level load does.
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/asset/StreamHandler.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/InitStructRegistry.h"
 #include "engine/core/property/Property.h"
@@ -18,8 +21,11 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CGameObject.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tools/lib/stream/StreamWriter.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -92,6 +98,38 @@ inline void LinkAndInitPlacedObjects()
     CGameObject::InitAllPlacedObjects();
     CGameObject::LockEnableDisable(false);
     CGameObject::MaintainDefferedLists();
+}
+
+// The object model with the stream's property types, for tests that read
+// placed-object records.
+class ObjectRecordTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        ASSERT_TRUE(StartObjectRecords());
+    }
+    void TearDown() override
+    {
+        CGameObject::PurgeDeadObjects();
+        ObjectModelTest::TearDown();
+        StopObjectRecords();
+    }
+};
+
+// Reads the writer's chunks as the stream loader hands them over, then links.
+inline void LoadStreamChunks(const Qorv::Tools::StreamWriter& writer)
+{
+    const std::vector<uint8_t> assets = writer.BuildAssetChunk();
+    Qorv::MemSerialData assetData;
+    assetData.Open(const_cast<uint8_t*>(assets.data()) + 4, static_cast<unsigned int>(assets.size() - 4), nullptr);
+    ASSERT_TRUE(Qorv::AssetHandler::HandleAssetChunk(assetData));
+    const std::vector<uint8_t> objects = writer.BuildInstanceChunk();
+    Qorv::MemSerialData objectData;
+    objectData.Open(const_cast<uint8_t*>(objects.data()) + 4, static_cast<unsigned int>(objects.size() - 4), nullptr);
+    ASSERT_TRUE(Qorv::StreamHandler::HandlePropertyObjectChunk(objectData));
+    LinkAndInitPlacedObjects();
 }
 
 } // namespace QorvTest

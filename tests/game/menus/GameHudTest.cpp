@@ -85,20 +85,9 @@ TEST(HudNames, AnInstanceIsFoundOnlyUnderThePlayersNameAndOfItsClass)
 
 // ---- tuning ----
 
-class HudParamsTest : public QorvTest::ObjectModelTest
+class HudParamsTest : public QorvTest::ObjectRecordTest
 {
 protected:
-    void SetUp() override
-    {
-        ObjectModelTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-    }
-    void TearDown() override
-    {
-        CGameObject::PurgeDeadObjects();
-        ObjectModelTest::TearDown();
-        QorvTest::StopObjectRecords();
-    }
     static CQexHudParams* Read(uint64_t id, const PropertyListBuilder& values)
     {
         SObjectRecord record{id, "CQexHudParams", "QexHudParams", {}};

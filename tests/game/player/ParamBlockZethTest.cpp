@@ -134,20 +134,7 @@ protected:
         return writer;
     }
 
-    // Reads the level's chunks as the stream loader hands them over, then links.
-    static void Load(const StreamWriter& writer)
-    {
-        const std::vector<uint8_t> assets = writer.BuildAssetChunk();
-        Qorv::MemSerialData assetData;
-        assetData.Open(const_cast<uint8_t*>(assets.data()) + 4, static_cast<unsigned int>(assets.size() - 4), nullptr);
-        ASSERT_TRUE(Qorv::AssetHandler::HandleAssetChunk(assetData));
-        const std::vector<uint8_t> objects = writer.BuildInstanceChunk();
-        Qorv::MemSerialData objectData;
-        objectData.Open(const_cast<uint8_t*>(objects.data()) + 4, static_cast<unsigned int>(objects.size() - 4),
-                        nullptr);
-        ASSERT_TRUE(Qorv::StreamHandler::HandlePropertyObjectChunk(objectData));
-        QorvTest::LinkAndInitPlacedObjects();
-    }
+    static void Load(const StreamWriter& writer) { QorvTest::LoadStreamChunks(writer); }
 
     // The block of a level, loaded and linked; the log is kept.
     CParamBlockZeth* LoadBlock(const PropertyListBuilder& values, const std::string& omitted = "")

@@ -99,20 +99,9 @@ public:
     }
 };
 
-class PlayerCamerasTest : public QorvTest::ObjectModelTest
+class PlayerCamerasTest : public QorvTest::ObjectRecordTest
 {
 protected:
-    void SetUp() override
-    {
-        ObjectModelTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-    }
-    void TearDown() override
-    {
-        CGameObject::PurgeDeadObjects();
-        ObjectModelTest::TearDown();
-        QorvTest::StopObjectRecords();
-    }
     template <class T>
     static T* Read(SObjectRecord record)
     {

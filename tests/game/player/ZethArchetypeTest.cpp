@@ -134,19 +134,7 @@ protected:
         return writer;
     }
 
-    static void Load(const StreamWriter& writer)
-    {
-        const std::vector<uint8_t> assets = writer.BuildAssetChunk();
-        Qorv::MemSerialData assetData;
-        assetData.Open(const_cast<uint8_t*>(assets.data()) + 4, static_cast<unsigned int>(assets.size() - 4), nullptr);
-        ASSERT_TRUE(Qorv::AssetHandler::HandleAssetChunk(assetData));
-        const std::vector<uint8_t> objects = writer.BuildInstanceChunk();
-        Qorv::MemSerialData objectData;
-        objectData.Open(const_cast<uint8_t*>(objects.data()) + 4, static_cast<unsigned int>(objects.size() - 4),
-                        nullptr);
-        ASSERT_TRUE(Qorv::StreamHandler::HandlePropertyObjectChunk(objectData));
-        QorvTest::LinkAndInitPlacedObjects();
-    }
+    static void Load(const StreamWriter& writer) { QorvTest::LoadStreamChunks(writer); }
 
     static CAnimObjectZethArchetype* Archetype(uint64_t id)
     {

@@ -515,21 +515,8 @@ TEST_F(WeaponAttachTest, AMissingBoneLeavesTheWeaponOnTheMeshWithAnUnturnedOffse
     delete archetype;
 }
 
-class ParamBlockWeaponTest : public QorvTest::ObjectModelTest
-{
-protected:
-    void SetUp() override
-    {
-        ObjectModelTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-    }
-    void TearDown() override
-    {
-        CGameObject::PurgeDeadObjects();
-        ObjectModelTest::TearDown();
-        QorvTest::StopObjectRecords();
-    }
-};
+class ParamBlockWeaponTest : public QorvTest::ObjectRecordTest
+{};
 
 TEST_F(ParamBlockWeaponTest, ListsItsLabelsInOrder)
 {

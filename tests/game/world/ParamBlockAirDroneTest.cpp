@@ -16,20 +16,9 @@ using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
 using namespace QorvTest::PropertyType;
 
-class ParamBlockAirDroneTest : public QorvTest::ObjectModelTest
+class ParamBlockAirDroneTest : public QorvTest::ObjectRecordTest
 {
 protected:
-    void SetUp() override
-    {
-        ObjectModelTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-    }
-    void TearDown() override
-    {
-        CGameObject::PurgeDeadObjects();
-        ObjectModelTest::TearDown();
-        QorvTest::StopObjectRecords();
-    }
     static CParamBlockAirDrone* Read(uint64_t id, const PropertyListBuilder& list)
     {
         SObjectRecord record{id, "CParamBlockAirDrone", "Drone", {}};
