@@ -35,6 +35,7 @@
 #include "engine/gfx/texture/RasterManager.h"
 #include "engine/gui/TopLevelWidget.h"
 #include "engine/sound/Listener.h"
+#include "framework/anim/CAnimObject.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CCameraShakeManager.h"
 #include "framework/camera/CView.h"
