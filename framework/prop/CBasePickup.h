@@ -96,6 +96,8 @@ public:
     const char* mpTypeName = "pickup";           // handed to scripts
 
 protected:
+    // The next touch asks the pickup manager again.
+    void _clearPickupRequested() { muPickupFlags &= ~kFlagRequested; }
     void _onEnable() override;
     void _onDisable() override;
     uint32_t _onPostStuff() override;

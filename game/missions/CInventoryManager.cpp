@@ -254,3 +254,8 @@ void CInventoryManager::PostLoad()
 {
     Qorv::CallTrace::Record("CInventoryManager::PostLoad");
 }
+
+void CInventoryManager::OnEnergyCellPickup(CPickupObject*)
+{
+    Qorv::CallTrace::Record("CInventoryManager::OnEnergyCellPickup");
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CPickupObject;
+
 // The player's progress: counts of general items and of mission data. A
 // least body: the counts a save and the game mode need; its level hooks go
 // to the call trace.
@@ -15,10 +17,14 @@ public:
     static constexpr unsigned int kAIEventTypes = 12;
     static constexpr unsigned int kUpgradeables = 23;
     static constexpr unsigned int kGuideHints = 54;
+    // Mission data counted per mission set (0, and the current map's).
+    static constexpr unsigned int kMissionDataEnergyCells = 2;
+    static constexpr unsigned int kMissionDataDataCores = 3;
 
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
+        kItemDNACollected = 33,           // every DNA taken, carried or not
         kItemPlayTime = 37,               // seconds played
         kItemHighestJetpackAltitude = 38, // units above the ground
         kItemLongestJetpackFlight = 39,   // units
@@ -132,6 +138,11 @@ public:
     {
         return upgradeable < kUpgradeables ? maUpgradeCallbacks[upgradeable].mpUser : nullptr;
     }
+    // Cleared while upgrades are applied without telling the player.
+    void SetNotifyOnUpgrade(bool notify) { mbNotifyOnUpgrade = notify; }
+    bool GetNotifyOnUpgrade() const { return mbNotifyOnUpgrade; }
+    // A least body: the collected cell goes to the call trace.
+    void OnEnergyCellPickup(CPickupObject* pickup);
     void SetGuideHintUnlocked(unsigned int hint);
     uint64_t GetGuideHintMask() const { return mullGuideHints; }
     // After a save record has been applied.
@@ -161,5 +172,6 @@ private:
     };
     SUpgradeCallback maUpgradeCallbacks[kUpgradeables] = {};
     uint64_t mullGuideHints = 0;
+    bool mbNotifyOnUpgrade = true;
     static CInventoryManager sInstance;
 };

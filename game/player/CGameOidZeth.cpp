@@ -857,18 +857,6 @@ void CGameOidZeth::SetGameplaySuspended(bool suspended)
 void CGameOidZeth::OnGameObjectDestroyed(CGameObject*)
 {}
 
-void CGameOidZeth::HandleUpgradeCallback(CInventoryManager::EUpgradeable which, unsigned short, void* context)
-{
-    auto* zeth = static_cast<CGameOidZeth*>(context);
-    Qorv::CallTrace::Record("CGameOidZeth::HandleUpgradeCallback", static_cast<int>(which));
-    if (!zeth || !zeth->mpParams || which != CInventoryManager::kUpgradeableZethShield)
-        return;
-    // The inventory's level counts, not the one reported; the upgrade heals fully.
-    zeth->mfMaxHealth = zethMaxHealthForShield(*zeth->mpParams);
-    zeth->mfHealth = zeth->mfMaxHealth;
-    zeth->_updateHealthLevels();
-}
-
 // ---- jetpack presentation ----
 
 void CGameOidZeth::_enableJetpackPresentation(bool on)

@@ -9,7 +9,8 @@
 // in, and the order of destruction. The behaviours live in their own source
 // files: ground motion (CGameOidZethMotion.cpp), jump and jetpack
 // (CGameOidZethJetpack.cpp), weapons (CGameOidZethWeapons.cpp), animation
-// and footsteps (CGameOidZethAnims.cpp); the
+// and footsteps (CGameOidZethAnims.cpp), pickups, upgrade notices and
+// teleports (CGameOidZethPickups.cpp); the
 // remaining ones (targeting, psychokinesis, damage reactions, body snatch,
 // avatar switching) are least bodies that only keep the tick's order.
 #include <cstdint>
@@ -284,6 +285,13 @@ public:
     // context is the alien.
     static void HandleUpgradeCallback(CInventoryManager::EUpgradeable which, unsigned short level, void* context);
 
+    // ---- pickups (CGameOidZethPickups.cpp) ----
+    // Ammunition only while its weapon is below its maximum; every other type.
+    bool CanAcceptPickup(CPickupObject* pickup) override;
+    // Applies the pickup by its type, rumbles and accepts it; asks nothing.
+    void OfferPickup(CPickupObject* pickup) override;
+    uint32_t GetDNACount() const { return muDNACount; }
+
     // ---- ground motion (CGameOidZethMotion.cpp) ----
     void SetControlDesiredYaw(float yaw) { mfControlledYaw = yaw; }
     void SetMotionVelocity(const Qorv::Vector3& velocity);
@@ -351,10 +359,16 @@ public:
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
 protected:
-    // ---- teleport ----
-    using CGameOidLocalAvatar::_doTeleport;
+    // ---- pickups, upgrade notice, teleport (CGameOidZethPickups.cpp) ----
+    // Takes the jetpack's sound and the weapon in hand along; the velocity becomes the alien's.
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity) override;
     // Faces the rotation's yaw and travels that way.
     void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity) override;
+    void _handleEnergyCellPickup(CPickupObject* pickup);
+    void _handleDataCorePickup(CPickupObject* pickup);
+    // The upgrade effect and sound, at most once per notification interval,
+    // and only for the active alien outside pauses, cutscenes and silent upgrades.
+    void _doUpgradeNotification();
 
     // ---- game object ----
     uint32_t _onInit() override;
@@ -533,6 +547,8 @@ protected:
     std::unique_ptr<CParamBlockZeth> mpOwnedParams;
     // The last argument of the ground-state update; set by the constructor.
     bool mbGroundStateFlag = false;
+    // DNA carried, at most "Max DNA (Capacity)".
+    uint32_t muDNACount = 0;
 
     static inline float sfMaxAltitude = kDefaultMaxAltitude;
 };

@@ -485,10 +485,3 @@ void CGameOidZeth::Bump(const Qorv::Vector3& push, const Qorv::Vector3&)
     EnablePK(false);
     mfStunTimeLeft = mpParams ? mpParams->mfStunTime : 0.0f;
 }
-
-void CGameOidZeth::_doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity)
-{
-    CGameOidLocalAvatar::_doTeleport(pos, rot, velocity);
-    // The alien would otherwise turn back to its old direction of travel.
-    mfMotionYaw = mfYaw;
-}

@@ -71,6 +71,7 @@ public:
     virtual float GetEmptyRatio();
     // Clamped to the maximum.
     virtual void GiveAmmo(uint32_t amount);
+    uint32_t GetMaxAmmo() { return _getMaxAmmo(); }
     virtual bool IsAmmoUsingWeapon() { return mbAmmoUsing; }
     // False for the mech's antennas.
     virtual bool IsGameOidValidTarget(CGameOid* object);
