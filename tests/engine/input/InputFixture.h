@@ -34,14 +34,17 @@ protected:
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
         Qorv::Controls::console_controls_set_connection_callback(nullptr);
         Qorv::Controls::PointerDevice::SetDamping(0.0f, 1.0f, 99.9f, 99.9f, 0.0f);
+        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
+            mapSavedTables[n] = Qorv::Controls::_getConfiguration(n)->Table();
         Qorv::Controls::Init(nullptr);
     }
 
     void TearDown() override
     {
-        // Tests bind tables that live on their stack: none may outlive the test.
+        // Tests bind tables that live on their stack: none may outlive the
+        // test, and the game's own tables (the system pad's) come back.
         for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
-            Qorv::Controls::_getConfiguration(n)->SetTable(nullptr);
+            Qorv::Controls::_getConfiguration(n)->SetTable(mapSavedTables[n]);
         Qorv::PlatformInput::SetMotorListener(nullptr);
         Qorv::Controls::console_controls_set_connection_callback(nullptr);
         Qorv::Controls::PointerDevice::SetDamping(0.0f, 1.0f, 99.9f, 99.9f, 0.0f);
@@ -72,4 +75,7 @@ protected:
     }
 
     static void Poll() { Qorv::Controls::Update(); }
+
+private:
+    const Qorv::Controls::ButtonTranslation* mapSavedTables[Qorv::Controls::kConfigurationCount] = {};
 };
