@@ -89,14 +89,12 @@ protected:
         ConversationManager::Shutdown();
         ConversationManager::Init("CONV", "ENG", 0, 3);
         ConversationManager::SetButtonSource(nullptr);
-        // A suite before may have left the sound engine up without its mixer, or quiet:
-        // start it afresh then, so that the frames' sound can be rendered.
-        if (!Qorv::Audio::AXIsInitialized() || SoundManager::IsQuiet())
-        {
-            Qorv::Sound::SoundMgr::Shutdown();
-            SoundManager::SetForcedQuiet(false);
-            SoundManager::Init(0);
-        }
+        // A suite before may have left the sound engine up without its mixer,
+        // quiet or with its own bank: start it afresh, so that the frames'
+        // sound can be rendered from the demo's bank.
+        Qorv::Sound::SoundMgr::Shutdown();
+        SoundManager::SetForcedQuiet(false);
+        SoundManager::Init(0);
         mSavedIni = g_IniData;
         g_IniData.muNumLocalPlayers = 2; // as the demo's "demo.ini" has it
     }
