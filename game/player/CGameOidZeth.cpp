@@ -134,20 +134,6 @@ CSoundArchetype* zethSound(CSoundArchetype* archetype)
     return zethReference<CSoundArchetype>(archetype);
 }
 
-// Maximum health at the shield upgrade's current level.
-float zethMaxHealthForShield(const CParamBlockZeth& block)
-{
-    switch (CInventoryManager::Instance()->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0))
-    {
-        case 0:
-            return block.mfMaxHealthBase;
-        case 1:
-            return block.mfMaxHealthLevel1;
-        default:
-            return block.mfMaxHealthLevel2;
-    }
-}
-
 CParamBlockWeapon* zethWeaponBlock(CGameObject* block)
 {
     return block ? static_cast<CParamBlockWeapon*>(block->GetAs(&CParamBlockWeapon::s_ClassInfo)) : nullptr;
@@ -165,6 +151,19 @@ void zethPlayAt(CSoundArchetype* archetype, const Qorv::Vector3& pos)
 }
 
 } // namespace
+
+float CGameOidZeth::_maxHealthForShield(const CParamBlockZeth& block)
+{
+    switch (CInventoryManager::Instance()->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0))
+    {
+        case 0:
+            return block.mfMaxHealthBase;
+        case 1:
+            return block.mfMaxHealthLevel1;
+        default:
+            return block.mfMaxHealthLevel2;
+    }
+}
 
 void CGameOidZeth::PKGameObjectListener::OnGameObjectDestroyed(CGameObject* object)
 {
@@ -265,7 +264,7 @@ uint32_t CGameOidZeth::_onInit()
     const CParamBlockZeth& block = *mpParams;
 
     // Health by the shield upgrade; regeneration; warning levels.
-    mfMaxHealth = zethMaxHealthForShield(block);
+    mfMaxHealth = _maxHealthForShield(block);
     mfHealth = mfMaxHealth;
     SetRegenParameters(block.mfRegenerationDelay, block.mfRegenerationRate);
     _updateHealthLevels();

@@ -359,6 +359,10 @@ public:
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
 protected:
+    // Maximum health at the shield upgrade's current level (the inventory's,
+    // not a reported one).
+    static float _maxHealthForShield(const CParamBlockZeth& block);
+
     // ---- pickups, upgrade notice, teleport (CGameOidZethPickups.cpp) ----
     // Takes the jetpack's sound and the weapon in hand along; the velocity becomes the alien's.
     void _doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity) override;

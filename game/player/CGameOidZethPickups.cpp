@@ -22,20 +22,6 @@
 
 namespace {
 
-// Maximum health at the shield upgrade's current level (the inventory's, not the reported one).
-float pickupsShieldMaxHealth(const CParamBlockZeth& block)
-{
-    switch (CInventoryManager::Instance()->GetUpgradeLevel(CInventoryManager::kUpgradeableZethShield, 0))
-    {
-        case 0:
-            return block.mfMaxHealthBase;
-        case 1:
-            return block.mfMaxHealthLevel1;
-        default:
-            return block.mfMaxHealthLevel2;
-    }
-}
-
 // A pickup's value as an amount: level data may hold a negative one, which gives nothing.
 uint32_t pickupsAmount(const CPickupObject& pickup)
 {
@@ -141,7 +127,7 @@ void CGameOidZeth::HandleUpgradeCallback(CInventoryManager::EUpgradeable which, 
         return;
     if (which == CInventoryManager::kUpgradeableZethShield && zeth->mpParams)
     {
-        zeth->mfMaxHealth = pickupsShieldMaxHealth(*zeth->mpParams);
+        zeth->mfMaxHealth = _maxHealthForShield(*zeth->mpParams);
         zeth->mfHealth = zeth->mfMaxHealth;
         zeth->_updateHealthLevels();
     }
