@@ -40,6 +40,8 @@ public:
     Qorv::Vector3 GetCharacterPos() const;
 
     EAvatarMode GetAvatarMode() const { return meAvatarMode; }
+    // The avatar the player drives now, or null.
+    CGameOidLocalAvatar* GetCurrentAvatar() const { return mpCurrentAvatar; }
     int GetPlayerId() const { return miPlayerId; }
 
     static CRuntimeTypeInfo s_ClassInfo;
