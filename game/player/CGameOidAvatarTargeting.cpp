@@ -297,6 +297,12 @@ bool CGameOidAvatarTargeting::_cbFilter_GetAimTarget(const void* object, CSpacia
 
 void CGameOidAvatarTargeting::_targetsFromCandidates()
 {
+    // Each slot's best object, gathered first: one index over two arrays of
+    // different strides was folded by GCC 12 into an address it took for a
+    // null access, and the whole hand-over was dropped as having no effect.
+    CGameOid* best[kTargetSlotStrafe];
     for (int slot = kTargetSlotAny; slot < kTargetSlotStrafe; ++slot)
-        _changeTarget(&mapTargets[slot], maCandidates[slot].mpObject);
+        best[slot] = maCandidates[slot].mpObject;
+    for (int slot = kTargetSlotAny; slot < kTargetSlotStrafe; ++slot)
+        _changeTarget(&mapTargets[slot], best[slot]);
 }
