@@ -1,8 +1,9 @@
 #pragma once
 // What every fuzz harness shares: the game's memory set-up, the table of
 // harness bodies and the seeds each body is started from. A body runs one
-// input and says whether the reader accepted it; the libFuzzer entry of each
-// <name>_fuzz.cpp only calls it, and the seed test calls it with every seed.
+// input and says whether the reader accepted it; the libFuzzer entry
+// (FuzzMain.cpp) calls the one it is told to, and the seed test calls each
+// with every seed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,7 @@ using SeedMaker = std::vector<SSeed> (*)();
 
 struct SHarness
 {
-    const char* mpName; // <name> of <name>_fuzz.cpp and of fuzz/seeds/<name>/
+    const char* mpName; // QORV_FUZZ_HARNESS's value and fuzz/seeds/<name>/
     Body mpBody;
     SeedMaker mpSeeds;
 };

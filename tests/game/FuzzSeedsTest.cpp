@@ -87,14 +87,13 @@ TEST_F(FuzzSeeds, EveryHarnessAcceptsEachOfItsSeedsOnEveryRun)
     }
 }
 
-TEST_F(FuzzSeeds, CheckedInSeedsAreWhatTheSeedMakersMakeAndEveryHarnessHasAnEntry)
+TEST_F(FuzzSeeds, CheckedInSeedsAreWhatTheSeedMakersMakeForEveryHarness)
 {
     std::set<std::string> harnesses;
     for (const QorvFuzz::SHarness& harness : QorvFuzz::Harnesses())
     {
         SCOPED_TRACE(harness.mpName);
         harnesses.insert(harness.mpName);
-        EXPECT_TRUE(fs::exists(fs::path(QORV_FUZZ_SEEDS).parent_path() / (std::string(harness.mpName) + "_fuzz.cpp")));
         std::set<std::string> made;
         for (const QorvFuzz::SSeed& seed : harness.mpSeeds())
         {

@@ -1,0 +1,45 @@
+// The one libFuzzer executable, qorv_fuzz: QORV_FUZZ_HARNESS names the harness
+// to run (its fuzz/seeds/ directory's name), "list" prints them all. One
+// executable links the game once rather than once per reader, which keeps the
+// fuzz build small on disk and quick to link.
+#include "fuzz/Harnesses.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QorvFuzz::SHarness* gpHarness = nullptr;
+
+void printNames(FILE* out)
+{
+    for (const QorvFuzz::SHarness& harness : QorvFuzz::Harnesses())
+        std::fprintf(out, "%s\n", harness.mpName);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* name = std::getenv("QORV_FUZZ_HARNESS");
+    if (name != nullptr && std::string(name) == "list")
+    {
+        printNames(stdout);
+        std::exit(0);
+    }
+    gpHarness = name != nullptr ? QorvFuzz::FindHarness(name) : nullptr;
+    if (gpHarness == nullptr)
+    {
+        std::fprintf(stderr, "qorv_fuzz: set QORV_FUZZ_HARNESS to one of:\n");
+        printNames(stderr);
+        std::exit(2);
+    }
+    QorvFuzz::InitLikeTheGame();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    gpHarness->mpBody(data, size);
+    return 0;
+}
