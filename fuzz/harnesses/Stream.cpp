@@ -605,19 +605,51 @@ std::vector<SSeed> StreamSeeds()
                                   .Float("Ammo Ejection Speed", 5));
     ammo.AddObject(114, "CAmmoManager", "Bare");
     seeds.push_back({"object-CAmmoManager", WithControl(kFile, ammo.Build())});
-    // The ray gun's tuning: a block with its projectile, one naming an object of another
-    // class, and one without (both fail their link).
+    // The ray gun's tuning: a block with its projectile and upgrade rows (a negative
+    // capacity, a level's effects and sound naming objects of other classes), one naming
+    // an object of another class as its projectile, and one without (both fail their link).
     Qorv::Tools::StreamWriter ray;
     ray.AddObject(120, "CProjectileArchetype", "RayShot");
+    ray.AddObject(124, "CSoundSingleArchetype", "RayCrack");
     ray.AddObject(121, "CParamBlockWeaponDisintegrator", "RayParams")
-        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 6).Float("Fire Delay", 0.3f))
-        .List("CParamBlockWeaponDisintegrator",
-              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 120));
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder()
+                                       .Int("Max Ammo", 6)
+                                       .Float("Fire Delay", 0.3f)
+                                       .Float("Range", 36)
+                                       .Instance("Fire Sound Ref", 124))
+        .List("CParamBlockWeaponDisintegrator", Qorv::Tools::PropertyListBuilder()
+                                                    .Instance("Projectile Archetype Ref", 120)
+                                                    .Int("Level 1 Max Ammo", -4)
+                                                    .Int("Level 2 Max Ammo", 12)
+                                                    .Float("Level Base Damage", 12)
+                                                    .Float("Level 2 Damage", 40)
+                                                    .Instance("Level 1 FX", 124)
+                                                    .Instance("Level 2 Fire Sound", 120));
     ray.AddObject(122, "CParamBlockWeaponDisintegrator", "WrongShot")
         .List("CParamBlockWeaponDisintegrator",
               Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 121));
     ray.AddObject(123, "CParamBlockWeaponDisintegrator", "Bare");
     seeds.push_back({"object-CParamBlockWeaponDisintegrator", WithControl(kFile, ray.Build())});
+    // The shrink ray's tuning: a block with its shrink projectile and limits (a negative
+    // victim count), one firing a plain projectile and one without (both fail their link).
+    Qorv::Tools::StreamWriter shrink;
+    shrink.AddObject(130, "CProjectileShrinkRayArchetype", "ShrinkShot");
+    shrink.AddObject(131, "CProjectileArchetype", "PlainShot");
+    shrink.AddObject(132, "CParamBlockWeaponShrinkRay", "ShrinkParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 20).Float("Fire Delay", 0.1f))
+        .List("CParamBlockWeaponShrinkRay", Qorv::Tools::PropertyListBuilder()
+                                                .Instance("Projectile Archetype Ref", 130)
+                                                .Float("Max Target Mass", 80)
+                                                .Bool("Can Shrink Enemies", 0)
+                                                .Int("Max # of Targets", -3)
+                                                .Float("Shrunken Lifespan", 4)
+                                                .Float("Pause Time per Shrink Stage", -1)
+                                                .Instance("Shrink Effect", 131));
+    shrink.AddObject(133, "CParamBlockWeaponShrinkRay", "PlainParams")
+        .List("CParamBlockWeaponShrinkRay",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 131));
+    shrink.AddObject(134, "CParamBlockWeaponShrinkRay", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponShrinkRay", WithControl(kFile, shrink.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

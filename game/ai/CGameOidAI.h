@@ -11,6 +11,9 @@ public:
     bool IsTurret() const { return mbTurret; } // tanks only
     bool IsAnimal() const { return mbAnimal; } // humans only
     bool IsPlayerSeen() const { return mbPlayerSeen; }
+    // The class of the actor's tuning that the shrink ray reads: 0 always
+    // shrinkable, 1 an enemy, any other never; 0 until AI tuning sets it.
+    int GetAIClass() const { return miAIClass; }
 
     static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAI"};
 
@@ -18,4 +21,5 @@ public:
     bool mbTurret = false;
     bool mbAnimal = false;
     bool mbPlayerSeen = false;
+    int miAIClass = 0;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The AI human. For now only the zombie set-up that the world parameter block
 // hands over at link, kept for all humans, and its class identity: AI humans
-// answer GetAs for it with their own instance.
+// answer GetAs for it with their own instance. A human is an AI actor, of
+// class 0 until its tuning comes.
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "game/ai/CGameOidAI.h"
 
 class CAnimObjectArchetype;
 class CMeshArchetype;
@@ -15,7 +17,7 @@ namespace Qorv {
 struct Vector3;
 }
 
-class CGameOidAIHuman
+class CGameOidAIHuman : public CGameOidAI
 {
 public:
     static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAIHuman"};

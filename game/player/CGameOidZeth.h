@@ -373,6 +373,8 @@ protected:
     // The upgrade effect and sound, at most once per notification interval,
     // and only for the active alien outside pauses, cutscenes and silent upgrades.
     void _doUpgradeNotification();
+    // Its own upgrades show this notice too.
+    friend class CWeaponDisintegrator;
 
     // ---- game object ----
     uint32_t _onInit() override;

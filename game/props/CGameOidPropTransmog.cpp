@@ -96,9 +96,9 @@ void CGameOidProp::Shrink(int shrinker)
     mpShrink->miStep = 0;
     mpShrink->muPauseLength = CGameTimer::SecondsToMilliseconds(tuning->mfPauseTimePerShrinkStage);
     mpShrink->muLifespan = CGameTimer::SecondsToMilliseconds(tuning->mfShrunkenLifespan);
-    if (tuning->mpShrinkEffect)
+    if (CVisualArchetype* effect = tuning->GetShrinkEffect())
     {
-        mpShrink->mpEffect = tuning->mpShrinkEffect->MakeVisual();
+        mpShrink->mpEffect = effect->MakeVisual();
         const CParamBlockProp* archetypeBlock = mpArchetype ? mpArchetype->mpParamBlock : mpParamBlock;
         mpShrink->mfEffectSize = LargestDimension(archetypeBlock ? archetypeBlock->mpPhysicsParams : nullptr);
         if (mpShrink->mpEffect)

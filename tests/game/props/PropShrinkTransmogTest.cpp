@@ -65,7 +65,7 @@ protected:
         mRayBlock.mfDecelTimePerShrinkStage = 0.1f;
         mRayBlock.mfPauseTimePerShrinkStage = 0.5f;
         mRayBlock.mfShrunkenLifespan = 2.0f;
-        mRay.SetParamBlock(&mRayBlock);
+        ASSERT_TRUE(mRay.Initialize(nullptr, &mRayBlock, false));
         CWeaponShrinkRay::SetFirstLocalPlayerRay(&mRay);
         Qorv::CallTrace::Enable(true);
     }

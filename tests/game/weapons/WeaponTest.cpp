@@ -560,7 +560,16 @@ TEST_F(ParamBlockWeaponTest, ListsItsLabelsInOrder)
 TEST_F(ParamBlockWeaponTest, TheDisintegratorBlockLinksOnlyWithItsProjectileArchetype)
 {
     using namespace QorvTest::PropertyType;
-    EXPECT_EQ(std::vector<QorvTest::Label>({{"Projectile Archetype Ref", kInstance}}),
+    EXPECT_EQ(std::vector<QorvTest::Label>({{"Projectile Archetype Ref", kInstance},
+                                            {"Level 1 Max Ammo", kInt},
+                                            {"Level 2 Max Ammo", kInt},
+                                            {"Level Base Damage", kFloat},
+                                            {"Level 1 Damage", kFloat},
+                                            {"Level 2 Damage", kFloat},
+                                            {"Level 1 FX", kInstance},
+                                            {"Level 2 FX", kInstance},
+                                            {"Level 1 Fire Sound", kInstance},
+                                            {"Level 2 Fire Sound", kInstance}}),
               QorvTest::ListedLabels(CParamBlockWeaponDisintegrator::sPropertyList));
 
     constexpr uint64_t kShotId = 0x780000010ull;
@@ -582,6 +591,7 @@ TEST_F(ParamBlockWeaponTest, TheDisintegratorBlockLinksOnlyWithItsProjectileArch
         Qorv::Tools::PropertyListBuilder own;
         if (c.reference)
             own.Instance("Projectile Archetype Ref", c.reference);
+        own.Int("Level 2 Max Ammo", 9).Float("Level Base Damage", 12.0f).Float("Level 1 Damage", 18.0f);
         Qorv::Tools::SObjectRecord record{c.id, "CParamBlockWeaponDisintegrator", "RayParams", {}};
         record.List("CParamBlockWeapon",
                     Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 6).Float("Fire Delay", 0.3f));
@@ -590,6 +600,15 @@ TEST_F(ParamBlockWeaponTest, TheDisintegratorBlockLinksOnlyWithItsProjectileArch
         auto* block = QorvTest::ReadObjectRecordAs<CParamBlockWeaponDisintegrator>(record);
         ASSERT_NE(nullptr, block) << c.id;
         EXPECT_EQ(6, block->miMaxAmmo) << "the weapon block's labels are read as well";
+        if (!c.reference)
+            continue;
+        // Level 0 is the weapon block's "Max Ammo"; "Level 1 Max Ammo" is left at 0.
+        const uint32_t ammo[] = {6, 0, 9, 9};
+        for (unsigned int level = 0; level < 4; ++level)
+            EXPECT_EQ(ammo[level], block->GetMaxAmmo(level)) << level;
+        EXPECT_FLOAT_EQ(12.0f, block->GetDamage(0));
+        EXPECT_FLOAT_EQ(18.0f, block->GetDamage(1));
+        EXPECT_FLOAT_EQ(0.0f, block->GetDamage(2));
     }
 
     QorvTest::LogCapture log;
