@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
@@ -70,7 +71,7 @@ public:
 class ShrinkWall : public CRigidBodyOwner
 {
 public:
-    ShrinkWall()
+    explicit ShrinkWall(bool inWorld = false) : mbInWorld(inWorld)
     {
         using namespace Qorv::PhysicsKit;
         BodyDesc desc;
@@ -80,10 +81,18 @@ public:
         desc.filterInfo = CalcFilterInfo(1, 0);
         mpBody = CGameRigidBody::Create(desc, this);
         desc.shape->RemoveReference();
+        if (mbInWorld)
+            PhysicsManager::AddEntity(mpBody);
     }
-    ~ShrinkWall() { mpBody->Release(); }
+    ~ShrinkWall()
+    {
+        if (mbInWorld)
+            PhysicsManager::RemoveEntity(mpBody);
+        mpBody->Release();
+    }
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
 
+    bool mbInWorld;
     CGameRigidBody* mpBody;
 };
 
@@ -142,11 +151,13 @@ protected:
         PhysicsObjectTest::TearDown();
         CGameTimer::Reset();
     }
+    // Off the line of flight unless placed on it at z.
     template <class T = CGameOidProp>
-    T* Prop(T* prop, bool heavy = false)
+    T* Prop(T* prop, bool heavy = false, float z = 0.0f)
     {
         prop->SetPropParameterBlock(heavy ? &mHeavyBlock : &mLightBlock);
-        prop->InitializePosition(Vector3(0.0f, 0.0f, 10.0f + 2.0f * static_cast<float>(mProps.size())), Qorv::Quat());
+        const Vector3 at = z > 0.0f ? Vector3(0.0f, 0.0f, z) : Vector3(50.0f, 0.0f, 2.0f * mProps.size());
+        prop->InitializePosition(at, Qorv::Quat());
         EXPECT_EQ(0u, prop->Init());
         prop->Enable();
         mProps.push_back(prop);
@@ -287,6 +298,60 @@ TEST_F(ShrinkRayTest, ThreeVictimsTheShotPassesTwoAndDiesValidOnTheThird)
         EXPECT_EQ(effects + 1u, CEffect::GetFireAndForgetCount());
     }
     EXPECT_EQ(CSimpleProjectile::kDeathValidTarget, shot->GetDeath());
+}
+
+// In flight, through the physics step and the manager's pass: three props in
+// a row before a wall. Three victims end the shot on the third prop; with
+// more to spare it passes all three and dies on the wall.
+TEST_F(ShrinkRayTest, InFlightTheShotShrinksEachPropItPassesUntilItsLastVictimOrAWall)
+{
+    ShrinkWall wall(true);
+    struct SCase
+    {
+        uint32_t targets;
+        CSimpleProjectile::EDeath death;
+        uint32_t left;
+    };
+    for (const SCase& c :
+         {SCase{3, CSimpleProjectile::kDeathValidTarget, 0}, SCase{5, CSimpleProjectile::kDeathInvalidTarget, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.targets << " victims");
+        std::vector<CGameOidProp*> row;
+        for (float z : {10.0f, 20.0f, 30.0f})
+        {
+            row.push_back(Prop(new CGameOidProp(), false, z));
+        }
+        CProjectileShrinkRay* shot = Shot(false, c.targets);
+        CGameObject::LockEnableDisable(true);
+        shot->Enable();
+        CGameObject::LockEnableDisable(false);
+        CGameObject::MaintainDefferedLists();
+        ASSERT_EQ(1, CProjectileManager::Instance()->GetCount());
+        // The shot is gone at the end of the frame it dies in: read it before.
+        CSimpleProjectile::EDeath death = CSimpleProjectile::kDeathNone;
+        uint32_t left = 0;
+        for (int tick = 0; tick < 60 && death == CSimpleProjectile::kDeathNone; ++tick)
+        {
+            Tick(kShrinkTick);
+            CGameObject::LockEnableDisable(true);
+            CProjectileManager::Update(kShrinkTick);
+            death = shot->GetDeath();
+            left = shot->GetShrinksLeft();
+            CGameObject::LockEnableDisable(false);
+            CGameObject::MaintainDefferedLists();
+        }
+        EXPECT_EQ(c.death, death);
+        EXPECT_EQ(c.left, left);
+        EXPECT_EQ(0, CProjectileManager::Instance()->GetCount());
+        for (CGameOidProp* prop : row)
+        {
+            EXPECT_TRUE(prop->IsShrunk());
+            EXPECT_FLOAT_EQ(93.0f, prop->GetHealth()) << "one contact each";
+        }
+        for (CGameOidProp* prop : row)
+            CGameObject::DestroyObject(prop);
+        mProps.resize(mProps.size() - row.size());
+    }
 }
 
 class ShrinkRayBlockTest : public QorvTest::ObjectRecordTest
