@@ -35,6 +35,8 @@
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/weapons/CAmmoManager.h"
+#include "game/weapons/CParamBlockWeaponDisintegrator.h"
+#include "game/weapons/CWeaponDisintegrator.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/MotionExpect.h"
@@ -436,6 +438,21 @@ TEST_F(ZethPickupsTest, UpgradeNoticesAreThrottledAndSilencedWhereTheGameIsNotPl
     Upgrade(CInventoryManager::kUpgradeablePKBrainBattle);
     EXPECT_EQ(effects + 1u, CEffect::GetEffectCount()) << "after the cutscene";
     CGameObject::DestroyObject(cutscene);
+}
+
+// The ray gun's upgrades, of either set, show the notice of the alien holding it.
+TEST_F(ZethPickupsTest, ADisintegratorUpgradeShowsTheNoticeOfTheAlienHoldingIt)
+{
+    CParamBlockWeaponDisintegrator block;
+    CWeaponDisintegrator gun;
+    ASSERT_TRUE(gun.Initialize(mpZeth.get(), &block, false));
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    const unsigned int effects = CEffect::GetEffectCount();
+    inventory->SetUpgradeLevel(CWeaponDisintegrator::kUpgradeable, CWeaponDisintegrator::kUpgradeSetDamage, 1);
+    EXPECT_EQ(effects + 1u, CEffect::GetEffectCount());
+    Advance(2.1f);
+    inventory->SetUpgradeLevel(CWeaponDisintegrator::kUpgradeable, CWeaponDisintegrator::kUpgradeSetAmmo, 1);
+    EXPECT_EQ(effects + 2u, CEffect::GetEffectCount());
 }
 
 TEST_F(ZethPickupsTest, ATeleportWithARotationSetsBothYawsAndTheVelocity)
