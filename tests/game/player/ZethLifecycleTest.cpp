@@ -505,7 +505,7 @@ TEST_F(ZethLifecycleTest, ActivationRefillsAndSelectsAndTheSaucerExitAndTheWater
         CGameTimer::Advance(10.0f); // the idle timer has run out meanwhile
         player->SetAvatarMode(CPlayer::kAvatarModeZeth);
         ASSERT_TRUE(zeth->IsActive());
-        EXPECT_TRUE(zeth->GetCurrentWeapon()->IsSelected());
+        EXPECT_EQ(!c.dead, zeth->GetCurrentWeapon()->IsSelected()) << "the drowned put the weapon away";
         EXPECT_EQ(1.0f, zeth->GetJetpackFuel());
         EXPECT_TRUE(zeth->IsPhysicsBodyInWorld());
         EXPECT_TRUE(zeth->GetIdleTimer().IsRunning());
