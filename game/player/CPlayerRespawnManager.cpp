@@ -1,5 +1,7 @@
 #include "game/player/CPlayerRespawnManager.h"
 
+#include <initializer_list>
+
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/math/Quat.h"

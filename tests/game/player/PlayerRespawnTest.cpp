@@ -304,6 +304,32 @@ TEST_F(RespawnTest, ASaucerDeathWaitsTheSaucerTimeAndRespawnsInTheSaucerAtItsSta
     Player()->SetAvatarMode(CPlayer::kAvatarModeZeth);
 }
 
+// Inside a tick enabling is deferred: a saucer player sent back on foot gets
+// an alien that is activated, alive and in place at the frame's end.
+TEST_F(RespawnTest, InsideATickASaucerPlayerRespawningOnFootGetsItsAlienAtTheFramesEnd)
+{
+    CLocator point;
+    point.SetControlPos(Vector3(5.0f, 0.0f, 6.0f));
+    Manager()->SetRespawnPoint(0, CPlayer::kAvatarModeZeth, &point);
+    Manager()->SetRespawnMode(CPlayer::kAvatarModeZeth);
+    Player()->SetAvatarMode(CPlayer::kAvatarModeUfo);
+    ASSERT_FALSE(Zeth()->IsActive());
+    mSaucer.Die(kInflictorNone);
+    Manager()->ForcePlayerRespawn();
+
+    CGameObject::LockEnableDisable(true);
+    Update(kRespawnSaucerDeath);
+    EXPECT_EQ(CPlayerRespawnManager::kStateAlive, Rec().meState);
+    EXPECT_EQ(CPlayer::kAvatarModeZeth, Player()->GetAvatarMode());
+    EXPECT_FALSE(Zeth()->IsActive()) << "not before the frame's end";
+    CGameObject::LockEnableDisable(false);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_TRUE(Zeth()->IsActive());
+    EXPECT_FALSE(Zeth()->IsAvatarDead());
+    EXPECT_EQ(Vector3(5.0f, 0.0f, 6.0f), Pos(Zeth()));
+    Manager()->ResetPlayerSpawning();
+}
+
 class RespawnAreaTest : public RespawnTest
 {
 protected:
