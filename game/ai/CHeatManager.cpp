@@ -39,3 +39,9 @@ void CHeatManager::SetPlayerSeen(bool seen)
     Qorv::Event event;
     Qorv::SendEvent(seen ? kPlayerSeenEventID : kPlayerNotSeenEventID, event, nullptr);
 }
+
+void CHeatManager::SetPlayerRespawned()
+{
+    Qorv::CallTrace::Record("CHeatManager::SetPlayerRespawned");
+    mbPlayerRespawned = true;
+}

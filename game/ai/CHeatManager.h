@@ -28,10 +28,15 @@ public:
     // Whether some human sees a player; a change sends "PlayerSeen" or "PlayerNotSeen".
     void SetPlayerSeen(bool seen);
     bool IsPlayerSeen() const { return mbPlayerSeen; }
+    // Set when a player respawns; the spawning reads and clears it.
+    void SetPlayerRespawned();
+    bool HasPlayerRespawned() const { return mbPlayerRespawned; }
+    void ClearPlayerRespawned() { mbPlayerRespawned = false; }
 
 private:
     int miHeatLevel = 0;
     float mfOuterRadius = 100.0f;
     bool mbPlayerSeen = false;
+    bool mbPlayerRespawned = false;
     static CHeatManager sInstance;
 };

@@ -212,7 +212,7 @@ void CGameModeMain::Init()
     for (int local = 0; local < CPlayerManager::smiNumLocalPlayers; ++local)
     {
         CGameOidZeth::SetMaxAltitude(mfMaxZethAltitude);
-        CPlayerRespawnManager::AddLocalPlayer(local);
+        CPlayerRespawnManager::AddLocalPlayer(CPlayerManager::GetLocalPlayer(local));
     }
     if (CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo())
         ufo->SetMaxAltitude(mfMaxSaucerAltitude);

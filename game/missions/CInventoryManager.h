@@ -15,6 +15,8 @@ public:
     static constexpr unsigned int kMaps = 4;           // maps 1..4 carry unlocks, side missions and cells
     static constexpr unsigned int kDesignerTypes = 13; // designer types 0..12
     static constexpr unsigned int kAIEventTypes = 12;
+    // AI event type 11: damage the on-foot alien took from that designer type.
+    static constexpr unsigned int kAIEventDamageToZeth = 11;
     static constexpr unsigned int kUpgradeables = 23;
     static constexpr unsigned int kGuideHints = 54;
     // Mission data counted per mission set (0, and the current map's).
@@ -25,6 +27,7 @@ public:
     {
         kItemDamageDealt = 4,
         kItemDNACollected = 33,           // every DNA taken, carried or not
+        kItemOnFootDeaths = 34,           // deaths of the on-foot alien
         kItemPlayTime = 37,               // seconds played
         kItemHighestJetpackAltitude = 38, // units above the ground
         kItemLongestJetpackFlight = 39,   // units

@@ -1,6 +1,7 @@
 #include "game/missions/CMissionManager.h"
 
 #include "engine/core/system/CallTrace.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -96,4 +97,10 @@ bool CMissionManager::AddStoryMission(const char* name, int sequence, bool objec
 void CMissionManager::ClearStoryMissions()
 {
     suStoryCount = 0;
+}
+
+void CMissionManager::RequestFailCurrentMission()
+{
+    Qorv::CallTrace::Record("CMissionManager::RequestFailCurrentMission");
+    Qorv::Log::Info("Missions", "the current mission is to fail");
 }

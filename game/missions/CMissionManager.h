@@ -27,10 +27,23 @@ public:
     // Tests: a known story mission, with its object present or not. False when full.
     static bool AddStoryMission(const char* name, int sequence, bool objectExists);
     static void ClearStoryMissions();
+    // Whether a mission runs, and whether it fails when the player dies. The
+    // least body runs none unless a test sets one.
+    static bool IsInAMission() { return sbInAMission; }
+    static bool IsMissionFailOnDeath() { return sbInAMission && sbFailOnDeath; }
+    static void SetCurrentMission(bool inMission, bool failOnDeath)
+    {
+        sbInAMission = inMission;
+        sbFailOnDeath = failOnDeath;
+    }
+    // The running mission is to fail (on the next mission tick).
+    static void RequestFailCurrentMission();
     static unsigned int GetNumStoryMissionsCompleted() { return suStoryMissionsCompleted; }
     static void SetNumStoryMissionsCompleted(unsigned int count) { suStoryMissionsCompleted = count; }
 
 private:
     static bool sbAutosaveOnCompletion;
     static inline unsigned int suStoryMissionsCompleted = 0;
+    static inline bool sbInAMission = false;
+    static inline bool sbFailOnDeath = false;
 };

@@ -11,6 +11,7 @@
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
+#include "framework/object/CPlacedLocatable.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
@@ -29,6 +30,7 @@
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
+#include "game/player/CPlayerRespawnManager.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidGateArm.h"
@@ -594,6 +596,52 @@ int setZethWeaponEmptyRatioCallback(lua_State* state)
     return 0;
 }
 
+// A required whole number of a respawn function: truncated, saturating; NaN
+// refuses the call rather than naming player or avatar 0.
+int respawnWholeArgument(lua_State* state, void* arg, const char* name, const char* what)
+{
+    const float value = LuaArgFloat(arg);
+    if (std::isnan(value))
+        return luaL_error(state, "%s: the %s is not a number", name, what);
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+// The player's respawn point for the avatar kind (0 the alien, 1 the saucer);
+// no point, or an object that is not a placed locatable, clears it.
+int setPlayerRespawnPoint(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_FLOAT, LuaArgType_FLOAT, &CPlacedLocatable::s_ClassInfo};
+    void* args[3];
+    getRequiredArguments(state, "set_player_respawn_point", 2, 3, tags, args);
+    const int player = respawnWholeArgument(state, args[0], "set_player_respawn_point", "player index");
+    const int kind = respawnWholeArgument(state, args[1], "set_player_respawn_point", "avatar kind");
+    if (CPlayerRespawnManager* respawn = CPlayerRespawnManager::Instance())
+        respawn->SetRespawnPoint(player, static_cast<CPlayer::EAvatarMode>(kind),
+                                 static_cast<CPlacedLocatable*>(args[2]));
+    return 0;
+}
+
+// The avatar kind players respawn as, -1 for the one that died; only with at
+// most one player.
+int setPlayerRespawnMode(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_FLOAT};
+    void* args[1];
+    getRequiredArguments(state, "set_player_respawn_mode", 1, 1, tags, args);
+    int kind = respawnWholeArgument(state, args[0], "set_player_respawn_mode", "avatar kind");
+    if (CPlayerManager::smiNumPlayers > 1)
+        return 0;
+    if (kind == -1)
+        kind = CPlayer::kAvatarModeNone;
+    if (CPlayerRespawnManager* respawn = CPlayerRespawnManager::Instance())
+        respawn->SetRespawnMode(static_cast<CPlayer::EAvatarMode>(kind));
+    return 0;
+}
+
 // The count of the item named by group, index and data; nil when any of the
 // three is missing.
 int inventorymanagerGetCurrentItemCount(lua_State* state)
@@ -657,6 +705,8 @@ const luaL_Reg kFunctions[] = {
     {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
     {"set_weapon_enabled", setWeaponEnabled},
     {"set_zeth_weapon_empty_ratio_callback", setZethWeaponEmptyRatioCallback},
+    {"set_player_respawn_point", setPlayerRespawnPoint},
+    {"set_player_respawn_mode", setPlayerRespawnMode},
     {nullptr, nullptr},
 };
 

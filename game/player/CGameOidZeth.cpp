@@ -31,6 +31,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/QexIni.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidAvatarTargeting.h"
@@ -54,8 +55,6 @@ EventDefinition CGameOidZeth::sPKThrowEvent("Throw", CGameOidZeth::s_ClassInfo);
 const char* CGameOidZeth::mpAnimEventId_FOOTSTEP = nullptr;
 const char* CGameOidZeth::mpAnimEventId_LAND = nullptr;
 uint32_t CGameOidZeth::suZethDebugCount = 0;
-
-bool gbNewDebug_CheatDontDieInWater = false;
 
 namespace {
 
@@ -526,7 +525,7 @@ void CGameOidZeth::_onActivate()
     else
     {
         // Activated in water: drowned (or out of the snatched body).
-        if (_isUnderWater() && !gbNewDebug_CheatDontDieInWater)
+        if (_isUnderWater() && !g_QexIniData.muCheatDontDieInWater)
         {
             if (mFlagsB.mbInBodySnatch)
                 ReleaseBodySnatch();

@@ -10,9 +10,10 @@
 // files: ground motion (CGameOidZethMotion.cpp), jump and jetpack
 // (CGameOidZethJetpack.cpp), weapons (CGameOidZethWeapons.cpp), animation
 // and footsteps (CGameOidZethAnims.cpp), pickups, upgrade notices and
-// teleports (CGameOidZethPickups.cpp); the
-// remaining ones (targeting, psychokinesis, damage reactions, body snatch,
-// avatar switching) are least bodies that only keep the tick's order.
+// teleports (CGameOidZethPickups.cpp), damage, stun, death and respawn
+// (CGameOidZethDamage.cpp); the remaining ones (targeting, psychokinesis,
+// body snatch, avatar switching) are least bodies that only keep the tick's
+// order.
 #include <cstdint>
 #include <memory>
 
@@ -107,6 +108,14 @@ public:
         kModePKExtract = 5,
         kModePKTransmogrify = 6,
         kModePKBodySnatch = 7,
+    };
+
+    // How the alien died, which decides what its body does while dead.
+    enum EDeathKind : int
+    {
+        kDeathOnGround = 0,
+        kDeathFalling = 1,
+        kDeathInWater = 2,
     };
 
     // The physical states GetPhysicalState reports.
@@ -299,6 +308,22 @@ public:
     // Knocks the alien over along the push (the point is not used).
     void Bump(const Qorv::Vector3& push, const Qorv::Vector3& pos);
 
+    // ---- damage, stun, death and respawn (CGameOidZethDamage.cpp) ----
+    // Topples the alien where it stands (the point is not used); nothing while
+    // down, dead, within the debounce, body-snatched or in an entry sequence.
+    void KnockDown(const Qorv::Vector3& from);
+    // Alive and in hand again, with full ammunition. At a landing pad (type
+    // 0) an active alien drops out of the saucer's hatch; without a saucer it
+    // respawns at the position as at a respawn point.
+    void Respawn(const Qorv::Vector3& pos, float yaw, ERespawnType type) override;
+    EDeathKind GetDeathKind() const { return meDeathKind; }
+    // The inflictor of a death while body-snatched, for the released human; -1 none.
+    EInflictorType GetPendingDeathInflictor() const { return mePendingDeathInflictor; }
+    // The scripted drop from the saucer's hatch to its exit point (the hatch
+    // point is not used: the caller has placed the alien there).
+    void SetMotionControlledUfoExit(const Qorv::Vector3& hatchPoint, const Qorv::Vector3& exitPoint, float yaw,
+                                    int controllerIndex);
+
     // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
     void SetControlledJetpack(bool on);
     // The fraction of the paused jump or flight animation for the vertical
@@ -386,6 +411,8 @@ protected:
     void _onDeactivate() override;
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
                      EInflictorType inflictor) override;
+    // Rumble by the damage type, when the block names it.
+    void _rumbleForDamage(EDamageType type);
 
     // The figure (in the selected costume), its weapons, animations, light and shadow.
     void _initVisual();
@@ -399,6 +426,8 @@ protected:
     float _getDesiredFacing(bool& ruleApplies);
     bool _resolveCollision(float dt, Qorv::Vector3& candidate);
     bool _groundStateIsAirborne() const;
+    // The ground under the point: falling, landing, floating (the point moves).
+    void _runGroundState(Qorv::Vector3& pos, float dt);
     void _updateVehicleRiding(float dt);
     void _onCollidedProjectile(CProjectile* projectile);
 
@@ -555,6 +584,9 @@ protected:
     bool mbGroundStateFlag = false;
     // DNA carried, at most "Max DNA (Capacity)".
     uint32_t muDNACount = 0;
+    // Set by Die, read while dead.
+    EDeathKind meDeathKind = kDeathOnGround;
+    EInflictorType mePendingDeathInflictor = kInflictorNone;
 
     static inline float sfMaxAltitude = kDefaultMaxAltitude;
 };

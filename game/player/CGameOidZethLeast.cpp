@@ -7,45 +7,6 @@
 void CGameOidZeth::_managePK(float)
 {}
 
-// A knocked-down alien lies while its stun time runs down on the ground, then
-// gets up, invulnerable, and takes its weapons, jetpack and psychokinesis back.
-void CGameOidZeth::_manageStunned(float dt)
-{
-    if (!mFlagsB.mbKnockedDown)
-        return;
-    if (!_groundStateIsAirborne())
-        mfStunTimeLeft -= dt;
-    if (mfStunTimeLeft > 0.0f)
-        return;
-    if (mFlagsB.mbStunned || mFlagsB.mbFellFromHeight)
-    {
-        mFlagsB.mbStunned = false;
-        mFlagsB.mbBumped = false;
-        mFlagsB.mbFellFromHeight = false;
-        mFlagsB.mbGettingUp = true;
-        mKnockdownInvulnerableTimer.Start();
-        mfStunTimeLeft = mpParams ? mpParams->mfStunGetUpTime : 0.0f;
-    }
-    else if (mFlagsB.mbGettingUp)
-    {
-        mFlagsB.mbGettingUp = false;
-        mFlagsB.mbKnockedDown = false;
-        mFlagsB.mbKnockdownForward = false;
-        if (!mFlagsB.mbInBodySnatch)
-        {
-            EnableWeapons(true);
-            EnableJetpack(true);
-        }
-        EnablePK(true);
-    }
-}
-
-void CGameOidZeth::_onDeath(float)
-{}
-
-void CGameOidZeth::_checkForWaterDeath()
-{}
-
 void CGameOidZeth::_manageBodySnatch(float)
 {}
 
@@ -61,21 +22,9 @@ void CGameOidZeth::_clearZethSelectMode()
 void CGameOidZeth::_setupPKEffect()
 {}
 
-void CGameOidZeth::Die(EInflictorType inflictor)
+void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
 {
-    CGameOidLocalAvatar::Die(inflictor);
-}
-
-void CGameOidZeth::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
-                               EInflictorType inflictor)
-{
-    CGameOidLocalAvatar::_takeDamage(amount, action, type, hitPos, inflictor);
-}
-
-void CGameOidZeth::ResetAvatar()
-{
-    CGameOidLocalAvatar::ResetAvatar();
-    mFlagsA.mbDiedInWater = false;
+    Qorv::CallTrace::Record("CGameOidZeth::SetMotionControlledUfoExit", controllerIndex);
 }
 
 void CGameOidZeth::ReleaseBodySnatch()

@@ -215,9 +215,7 @@ void CGameOidZeth::_motionUpdate(float dt)
     }
     else
     {
-        const float torso = mfISectRadius;
-        mGroundState.ManageGroundState(candidate, dt, pb->mfGravity, kZethMaxFallSpeed, torso, torso, kZethBuoyancy,
-                                       kZethWaterDrag, 0, mpRaycastPhantom.get(), mbGroundStateFlag);
+        _runGroundState(candidate, dt);
     }
 
     if (_groundStateIsAirborne())
@@ -345,6 +343,13 @@ bool CGameOidZeth::_resolveCollision(float dt, Qorv::Vector3& candidate)
     }
     candidate = end - lift;
     return true;
+}
+
+void CGameOidZeth::_runGroundState(Qorv::Vector3& pos, float dt)
+{
+    const float torso = mfISectRadius;
+    mGroundState.ManageGroundState(pos, dt, mpParams ? mpParams->mfGravity : 0.0f, kZethMaxFallSpeed, torso, torso,
+                                   kZethBuoyancy, kZethWaterDrag, 0, mpRaycastPhantom.get(), mbGroundStateFlag);
 }
 
 bool CGameOidZeth::_groundStateIsAirborne() const

@@ -13,3 +13,8 @@ void CGameOidGorbo::AddCharge(float amount, bool scripted)
     Qorv::CallTrace::Record("CGameOidGorbo::AddCharge", static_cast<int>(amount), scripted ? 1 : 0);
     mfCharge = std::min(mfCharge + amount, mfMaxCharge);
 }
+
+void CGameOidGorbo::ForceInstantRespawn()
+{
+    Qorv::CallTrace::Record("CGameOidGorbo::ForceInstantRespawn");
+}

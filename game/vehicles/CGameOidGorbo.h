@@ -19,6 +19,8 @@ public:
     // The alien was thrown out of the mech rather than leaving it.
     bool IsZethForcedOutOfGorbo() const { return mbZethForcedOut; }
     void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
+    // The mech goes back to its start at once (a player respawns where it stands).
+    void ForceInstantRespawn();
 
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {

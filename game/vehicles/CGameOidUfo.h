@@ -77,6 +77,20 @@ public:
     float GetHatchHeight() const { return mfHatchHeight; }
     // The alien is aboard: the saucer lifts off (skipped: at once).
     void StartTakeoff(bool skipped) { Qorv::CallTrace::Record("CGameOidUfo::StartTakeoff", skipped ? 1 : 0); }
+    // Where the alien leaves and boards: the hatch, and the point beside the
+    // saucer where the entry zone sits. The least body has no tuning: both are
+    // the saucer's position.
+    void GetHatchEntryPoint(Qorv::Vector3& out) const { out = mPosition; }
+    void CalcEnterExitTriggerPosition(Qorv::Vector3& out) const { out = mPosition; }
+    // The transition camera that shows the alien dropping out: this far behind
+    // and above the landing point (the tuning block's defaults).
+    float GetExitCamYOffset() const { return mfExitCamYOffset; }
+    float GetExitCamXZOffset() const { return mfExitCamXZOffset; }
+    void SetExitCamOffsets(float y, float xz)
+    {
+        mfExitCamYOffset = y;
+        mfExitCamXZOffset = xz;
+    }
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {
         lookAt = mPosition;
@@ -97,6 +111,8 @@ protected:
 private:
     float mfMaxAltitude = 0.0f;
     float mfHatchHeight = 0.0f;
+    float mfExitCamYOffset = 1.5f;  // "UFO Exit Cam Y Offset", m
+    float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
 };

@@ -31,6 +31,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
@@ -114,6 +115,9 @@ protected:
     {
         GameWorldTest::SetUp();
         CInventoryManager::Instance()->Reset();
+        // A level's ini may keep the alien alive in water.
+        muSavedDontDieInWater = g_QexIniData.muCheatDontDieInWater;
+        g_QexIniData.muCheatDontDieInWater = 0;
         mpSavedWorld = CRenderWorld::spCurrent;
         mpRenderWorld = new CRenderWorld();
         CRenderWorld::spCurrent = mpRenderWorld;
@@ -152,6 +156,7 @@ protected:
         CInventoryManager::Instance()->Reset();
         delete mpRenderWorld;
         CRenderWorld::spCurrent = mpSavedWorld;
+        g_QexIniData.muCheatDontDieInWater = muSavedDontDieInWater;
         GameWorldTest::TearDown();
     }
     void UseFigure()
@@ -192,6 +197,7 @@ protected:
     std::unique_ptr<Qorv::Animation> mpIdle;
     std::unique_ptr<CAnimObjectArchetype> mpFigure;
     std::vector<std::unique_ptr<ReachableZeth>> mZeths;
+    uint32_t muSavedDontDieInWater = 0;
 };
 
 // With the sound layer on the test bank: a fire-and-forget recharge sound and a
@@ -505,7 +511,7 @@ TEST_F(ZethLifecycleTest, ActivationRefillsAndSelectsAndTheSaucerExitAndTheWater
         CGameTimer::Advance(10.0f); // the idle timer has run out meanwhile
         player->SetAvatarMode(CPlayer::kAvatarModeZeth);
         ASSERT_TRUE(zeth->IsActive());
-        EXPECT_TRUE(zeth->GetCurrentWeapon()->IsSelected());
+        EXPECT_EQ(!c.dead, zeth->GetCurrentWeapon()->IsSelected()) << "the drowned put the weapon away";
         EXPECT_EQ(1.0f, zeth->GetJetpackFuel());
         EXPECT_TRUE(zeth->IsPhysicsBodyInWorld());
         EXPECT_TRUE(zeth->GetIdleTimer().IsRunning());

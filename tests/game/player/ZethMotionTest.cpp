@@ -103,6 +103,8 @@ public:
             ISect::CreateGroundFindPhantom(at, params->mfTorsoHeight, kGroundPhantomLayer, GetISectCollisionGroup()));
         AddRaycastPhantom();
     }
+    // Driven by its player: only an active alien takes hits.
+    void MarkActive() { muAvatarFlags |= kAvatarFlagActive; }
     ~MotionZeth() override
     {
         _setRidingVehicle(nullptr);
@@ -492,6 +494,7 @@ TEST_F(ZethMotionTest, CarsFasterThanTheBumpSpeedAlongThePushDamageAndBump)
         car.SetCanBumpZeth(c.canBump);
         CGameRigidBody* body = Box(Vector3(0, 1.5f, 0), Vector3(1, 1, 1.8f), &car);
         auto zeth = Alien(Vector3(0, 0, 2.5f)); // its sphere 0.3 into the car
+        zeth->MarkActive();
         zeth->mfMaxHealth = 1000.0f;
         zeth->mfHealth = 1000.0f;
         zeth->Tick();
@@ -540,6 +543,7 @@ TEST_F(ZethMotionTest, ACarCarriesTheAlienStandingOnItWithItsMoveAndTurn)
 TEST_F(ZethMotionTest, ProjectilesHurtOnContactExceptTheAliensOwn)
 {
     auto zeth = Alien();
+    zeth->MarkActive();
     zeth->mfMaxHealth = 100.0f;
     zeth->mfHealth = 100.0f;
     MotionTestShot own(zeth.get(), 30.0f);
