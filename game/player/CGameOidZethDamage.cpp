@@ -211,7 +211,9 @@ void CGameOidZeth::KnockDown(const Qorv::Vector3&)
     mKnockdownDebounceTimer.Start();
     EnableWeapons(false);
     EnableJetpack(false);
-    EnablePK(false);
+    // Psychokinesis is barred without ending the hold: the ini switch below
+    // decides whether a knockdown drops what the alien carries.
+    mFlagsB.mbPKDisabled = true;
     if (mGroundState.mfHeightAboveGround > kZethFallHeight)
     {
         mFlagsB.mbFellFromHeight = true;

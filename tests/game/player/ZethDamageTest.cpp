@@ -278,7 +278,9 @@ TEST_F(ZethDamageTest, DamageFromAIDesignerTypesIsCountedExceptNoneVantariAndBom
             total += DamageFrom(d);
         EXPECT_EQ(c.counted ? 7u : 0u, total);
         if (c.counted)
+        {
             EXPECT_EQ(7u, DamageFrom(static_cast<unsigned int>(c.inflictor + 14)));
+        }
     }
     // A healing (negative) or NaN amount adds nothing rather than wrapping.
     CInventoryManager::Instance()->Reset();

@@ -203,7 +203,9 @@ TEST_F(DisintegratorTest, EachShotCarriesItsDamageLevelsDamageEffectsAndFireSoun
         EXPECT_EQ(c.fx, shot->GetEffectsBlock());
         ASSERT_EQ(sounds + (c.sound ? 1u : 0u), SoundManager::GetFireAndForgetCount());
         if (c.sound)
+        {
             EXPECT_EQ(c.sound, SoundManager::GetFireAndForget(sounds)->GetArchetype());
+        }
         gun.TriggerRelease();
     }
     EXPECT_EQ(2u, gun.GetAmmoCount()) << "no damage level refilled the gun";

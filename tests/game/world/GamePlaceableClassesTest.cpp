@@ -14,7 +14,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
           "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk", "CParamBlockCameraPlayer",
           "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
           "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX", "CAnimObjectZethArchetype",
-          "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype"})
+          "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype", "CParamBlockWeaponShrinkRay"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
