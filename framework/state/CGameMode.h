@@ -1,6 +1,8 @@
 #pragma once
 // The kind of game a level plays, driven by the frame loop. A level stream
 // creates one game mode; its constructor makes it the current one.
+#include "framework/state/GameState.h"
+
 namespace Qorv {
 class Camera;
 }
@@ -8,7 +10,13 @@ class Camera;
 class CGameMode
 {
 public:
-    virtual ~CGameMode() = default;
+    // Never left current once gone: the frame loop and cutscenes reach the
+    // mode through GameState.
+    virtual ~CGameMode()
+    {
+        if (GameState::GetGameMode() == this)
+            GameState::SetGameMode(nullptr);
+    }
     virtual bool Link() { return false; } // the result is not used
     virtual void Init() {}
     virtual void DeInit() {}

@@ -112,8 +112,8 @@ protected:
         mpTakeoff = QorvTest::TestEffectArchetype::Make("JetTakeoff", 0.5f, 0.1f);
         mpLanding = QorvTest::TestEffectArchetype::Make("JetLanding", 0.5f, 0.1f);
 
-        mpMode = new CGameModeMain();
         mpSavedMode = GameState::GetGameMode();
+        mpMode = new CGameModeMain();
         mpBlock.reset(new CParamBlockZeth());
         mpBlock->SetDefaults();
         mpBlock->mpPhysicsParamBlock = nullptr;
