@@ -22,6 +22,8 @@
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
+#include "game/player/CVibration.h"
+#include "game/player/ProtoControls.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
@@ -33,6 +35,7 @@
 #include "tests/game/weapons/ZapperTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingVibrationDevice.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +204,43 @@ TEST_F(ZapperTest, TheUpgradeCallbackRebuildsTheDamageSetsSoundsAndTheDamageFoll
 
     mpZapper.reset();
     EXPECT_FALSE(inventory->HasUpgradeCallback(CWeaponZapper::kUpgradeable));
+}
+
+// A held zapper rumbles for the whole burst, once more for each new link, and
+// the burst's rumble ends with it.
+TEST_F(ZapperTest, TheBurstRumblesContinuouslyAndEachConnectionOnce)
+{
+    QorvTest::RecordingVibrationDevice device{0};
+    QorvTest::DrivingPlayer player(0, CPlayer::kAvatarModeZeth);
+    QorvTest::FakeActor alien(CGameOid::kTagProp);
+    alien.mpPlayer = &player;
+    CVibrationSequence burst;
+    burst.miPriority = 3;
+    burst.maPhases[CVibrationSequence::kSustained].miLoopCount = 3;
+    burst.maPhases[CVibrationSequence::kSustained].mfLevel = 0.5f;
+    burst.maPhases[CVibrationSequence::kSustained].mEnvelope.mfSustainTime = 0.2f;
+    CVibration connect;
+    connect.mfLevel = 0.5f;
+    mTuning.mpFiringVibSeq = &burst;
+    mTuning.mpConnectVib = &connect;
+    QorvTest::ZapTestProp* main = Make(Vector3(0, 0, 10));
+    Make(Vector3(0, 0, 13), true);
+    mpZapper.reset(new CWeaponZapper());
+    ASSERT_TRUE(mpZapper->Initialize(&alien, &mTuning, false));
+    mpZapper->SwitchTo(false);
+
+    mpZapper->TriggerPress();
+    EXPECT_EQ("Sequence", device.Kinds());
+    device.mCalls.clear();
+    mpZapper->Update(kZapTick, main);
+    EXPECT_EQ(2u, mpZapper->GetZapArc().GetLinkedCount());
+    const std::string connections = device.Kinds();
+    mpZapper->Update(kZapTick, main);
+    EXPECT_EQ(connections, device.Kinds()) << "a kept link does not rumble again";
+    mpZapper->TriggerRelease();
+    EXPECT_NE(std::string::npos, device.Kinds().find("Clear", connections.size())) << device.Kinds();
+    mpZapper.reset();
+    ProtoControls::StopVibration(-1);
 }
 
 TEST_F(ZapperTest, TheAntennaIsAValidTargetOnlyWhileTheMechIsNotFullyCharged)
