@@ -160,6 +160,29 @@ TEST_F(ZapTreeTest, AKillDuringTheDamagePassCutsTheBranchFreesItNextTickAndCount
                       CInventoryManager::InventoryItemSpec(CWeaponZapper::kItemLongestZapChain)));
 }
 
+// With the unlimited-energy bonus every firing tick starts full, and the kills
+// of such a burst are no record.
+TEST_F(ZapTreeTest, TheUnlimitedBonusKeepsTheEnergyFullAndTheKillsOffTheRecord)
+{
+    constexpr auto kUnlimited = static_cast<CInventoryManager::EUnlockable>(6);
+    mTuning.mfMaxEnergy = 0.5f;
+    mTuning.mfDischargePerSecond = 3.0f; // 0.1 a tick
+    QorvTest::ZapTestProp* main = Make(Vector3(0, 0, 10));
+    main->mbDieOnHit = true;
+    Arm();
+    CInventoryManager::Instance()->SetUnlockableSelected(kUnlimited, true);
+    mpZapper->TriggerPress();
+    Fire(nullptr, 10);
+    EXPECT_NEAR(0.4f, mpZapper->GetEnergy(), 1e-6f) << "full before each tick's drain";
+    EXPECT_TRUE(mpZapper->IsWeaponFiring());
+    Fire(main);
+    EXPECT_EQ(1u, mpZapper->GetKillsThisBurst());
+    mpZapper->TriggerRelease();
+    EXPECT_EQ(0u, mpZapper->GetKillsThisBurst());
+    EXPECT_EQ(0u, CInventoryManager::Instance()->GetItemCount(
+                      CInventoryManager::InventoryItemSpec(CWeaponZapper::kItemLongestZapChain)));
+}
+
 // Its main target lingering at no health after a hit is one kill, not one per tick.
 TEST_F(ZapTreeTest, ATargetLeftAtNoHealthIsCountedOnce)
 {
