@@ -4,7 +4,9 @@
 // that the AI pass makes. "engine_allocs" and "host_news" count the
 // allocations per tick of a steady chain; both must be 0 (nodes are pooled).
 #include "engine/core/containers/FixedArray.h"
+#include "engine/core/containers/LinkedList.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/props/CGameOidProp.h"
@@ -76,6 +78,8 @@ struct ZapField
     ZapField()
     {
         QorvBench::StartGamePhysics();
+        // The tree listens for its targets' destruction through list nodes.
+        Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
         CSpacialManager::CreateInstance()->Init(Qorv::Vector3(0, 0, 0), Qorv::Vector3(8, 240, 8), 16, 16);
         block.mfMaxHealth = 100.0f;
         block.mfTorsoHeight = 1.0f;
@@ -132,7 +136,10 @@ void BM_ZapTreeFiringTick200Humans(benchmark::State& state)
 {
     ZapField field;
     if (field.zapper->GetZapArc().GetLinkedCount() != 3)
+    {
         state.SkipWithError("the chain did not reach three targets");
+        return;
+    }
     uint64_t engineAllocs = 0;
     uint64_t hostNews = 0;
     for (auto _ : state)
@@ -154,8 +161,13 @@ BENCHMARK(BM_ZapTreeFiringTick200Humans)->Unit(benchmark::kMicrosecond);
 void BM_ZapTreeThreeBoxQueries200Humans(benchmark::State& state)
 {
     ZapField field;
+    if (field.zapper->GetZapArc().GetLinkedCount() != 3)
+    {
+        state.SkipWithError("the chain did not reach three targets");
+        return;
+    }
     std::vector<Qorv::Vector3> centres;
-    for (const auto* node = field.zapper->GetZapArc().GetRoot(); node;)
+    for (const auto* node = field.zapper->GetZapArc().GetRoot(); node && node->mpTarget;)
     {
         Qorv::Vector3 at;
         node->mpTarget->GetTargetPoint(at, kTargetPointDefault);
