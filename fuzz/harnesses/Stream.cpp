@@ -650,6 +650,32 @@ std::vector<SSeed> StreamSeeds()
               Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 131));
     shrink.AddObject(134, "CParamBlockWeaponShrinkRay", "Bare");
     seeds.push_back({"object-CParamBlockWeaponShrinkRay", WithControl(kFile, shrink.Build())});
+    // The zapper's tuning: zap records past their limits and below them (negative counts
+    // too), a radius and a half-angle to convert, level sounds of the right and the wrong
+    // class; and a block with nothing.
+    Qorv::Tools::StreamWriter zapper;
+    zapper.AddObject(130, "CVibration", "ZapConnect")
+        .List("CVibration", Qorv::Tools::PropertyListBuilder().Int("Priority", 1).Float("Attack Duration", 0.05f));
+    zapper.AddObject(131, "CParamBlockWeaponZapper", "ZapperParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Vector("Muzzle Offset", 0, 0.5f, 1))
+        .List("CParamBlockWeaponZapper", Qorv::Tools::PropertyListBuilder()
+                                             .Float("Max Energy", 0.3f)
+                                             .Float("Units Per Second Discharge", 1)
+                                             .Float("Energy Recharge Delay", -1)
+                                             .Float("Segment Half Cone Angle (Deg)", 60)
+                                             .Float("Max Segment Lenth", 5)
+                                             .Color("Zap Color", 128, 160, 255, 255)
+                                             .Int("Zap Num Strands", 5)
+                                             .Int("Zap Num Segments", 13)
+                                             .Int("Branch Num Strands", -2)
+                                             .Int("Branch Num Segments", 1)
+                                             .Instance("Connect With Target Vib", 130)
+                                             .Int("Base # of Targets", -1)
+                                             .Float("Base Max Zap Radius", 30)
+                                             .Instance("Start Sound Ref Base", 130)
+                                             .Float("Level 2 Recharge Max Pitch Bend", 0.5f));
+    zapper.AddObject(132, "CParamBlockWeaponZapper", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponZapper", WithControl(kFile, zapper.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -40,10 +40,13 @@
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
+#include "game/weapons/CLuaZapperEffect.h"
 #include "game/weapons/CWeapon.h"
+#include "game/weapons/CWeaponZapper.h"
 #include "game/world/CDistanceListener.h"
 #include "game/world/CHoloPlosk.h"
 #include "game/world/CTriggerObject.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -642,6 +645,44 @@ int setPlayerRespawnMode(lua_State* state)
     return 0;
 }
 
+// A scripted zap between two points with the tuning of player 0's zapper;
+// nil, with a log line, when that alien or its zapper tuning is missing.
+int createZapperEffect(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT,
+                          LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
+    void* args[6];
+    getRequiredArguments(state, "create_zapper_effect", 6, 6, tags, args);
+    const CGameOidZeth* zeth = qexLocalPlayerZeth(0);
+    CWeapon* weapon = zeth ? zeth->GetWeapon(CGameOidZeth::kWeaponZapper) : nullptr;
+    auto* zapper = weapon ? static_cast<CWeaponZapper*>(weapon->GetAs(&CWeaponZapper::s_ClassInfo)) : nullptr;
+    const CParamBlockWeaponZapper* tuning = zapper ? zapper->GetTuning() : nullptr;
+    if (!tuning)
+    {
+        Qorv::Log::Warning("LuaLibQex", "create_zapper_effect: player 0's alien has no zapper tuning");
+        lua_pushnil(state);
+        return 1;
+    }
+    const Qorv::Vector3 from(LuaArgFloat(args[0]), LuaArgFloat(args[1]), LuaArgFloat(args[2]));
+    const Qorv::Vector3 to(LuaArgFloat(args[3]), LuaArgFloat(args[4]), LuaArgFloat(args[5]));
+    auto* effect = new CLuaZapperEffect(tuning, from, to);
+    if (!effect)
+    {
+        lua_pushnil(state);
+        return 1;
+    }
+    effect->Enable();
+    GameLua::PushObHandle(effect);
+    return 1;
+}
+
+int destroyZapperEffect(lua_State* state)
+{
+    if (auto* effect = getOnlyObjectArgument<CLuaZapperEffect>(state, "destroy_zapper_effect"))
+        CGameObject::MarkObjectForDeath(effect);
+    return 0;
+}
+
 // The count of the item named by group, index and data; nil when any of the
 // three is missing.
 int inventorymanagerGetCurrentItemCount(lua_State* state)
@@ -663,6 +704,8 @@ int inventorymanagerGetCurrentItemCount(lua_State* state)
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
+    {"create_zapper_effect", createZapperEffect},
+    {"destroy_zapper_effect", destroyZapperEffect},
     {"set_mood_by_script", setMoodByScript},
     {"set_mood_by_heat", setMoodByHeat},
     {"increase_mood_level", increaseMoodLevel},

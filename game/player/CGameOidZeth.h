@@ -421,6 +421,7 @@ public:
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
 protected:
+    friend class CWeaponZapper; // its upgrade callback shows the upgrade notice
     // Maximum health at the shield upgrade's current level (the inventory's,
     // not a reported one).
     static float _maxHealthForShield(const CParamBlockZeth& block);

@@ -16,6 +16,7 @@ public:
     void AddCharge(float amount, bool scripted);
     float GetCharge() const { return mfCharge; }
     void SetMaxCharge(float maximum) { mfMaxCharge = maximum; }
+    bool IsFullyCharged() const { return mfCharge >= mfMaxCharge; }
     // The alien was thrown out of the mech rather than leaving it.
     bool IsZethForcedOutOfGorbo() const { return mbZethForcedOut; }
     void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }

@@ -2,11 +2,8 @@
 #include "game/weapons/CWeaponBallLightning.h"
 #include "game/weapons/CWeaponDeepProbe.h"
 #include "game/weapons/CWeaponIonMine.h"
-#include "game/weapons/CWeaponZapper.h"
 #include "game/weapons/CWeaponZombieGun.h"
 
-QORV_DEFINE_RUNTIME_CLASS(CWeaponZapper)
-QORV_DEFINE_GETAS(CWeaponZapper, CWeapon)
 QORV_DEFINE_RUNTIME_CLASS(CWeaponDeepProbe)
 QORV_DEFINE_GETAS(CWeaponDeepProbe, CWeapon)
 QORV_DEFINE_RUNTIME_CLASS(CWeaponIonMine)
