@@ -2,6 +2,7 @@
 // The AI human. For now only the zombie set-up that the world parameter block
 // hands over at link, kept for all humans, and its class identity: AI humans
 // answer GetAs for it with their own instance.
+#include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 class CAnimObjectArchetype;
@@ -29,6 +30,18 @@ public:
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
     bool mbFemale = false;
+    // What psychokinesis asks of a human until humans come: its faction, a
+    // disintegration in progress, its brain health, and the give-up of a body
+    // snatch that did not finish (traced).
+    int GetFaction() const { return miFaction; }
+    int miFaction = 0;
+    bool IsDisintegrating() const { return mbDisintegrating; }
+    bool mbDisintegrating = false;
+    float GetBrainHealth() const { return mfBrainHealth; }
+    float GetMaxBrainHealth() const { return mfMaxBrainHealth; }
+    float mfBrainHealth = 0.0f;
+    float mfMaxBrainHealth = 0.0f;
+    void BodySnatchGiveUp() { Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchGiveUp"); }
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);

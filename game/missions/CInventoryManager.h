@@ -24,6 +24,7 @@ public:
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
+        kItemPKMassLifted = 6,            // mass of the objects lifted by psychokinesis
         kItemDNACollected = 33,           // every DNA taken, carried or not
         kItemPlayTime = 37,               // seconds played
         kItemHighestJetpackAltitude = 38, // units above the ground
@@ -36,6 +37,7 @@ public:
     // unlimited fuel, 6 unlimited gun energy, 12 to 15 the alternate costumes.
     enum EUnlockable : unsigned int
     {
+        kUnlockableStealth = 0,
         kUnlockableUnlimitedFuel = 5,
         kUnlockableCostume1 = 12,
         kUnlockableCostume2 = 13,
