@@ -3,6 +3,7 @@
 // hands over at link, kept for all humans, and its class identity: AI humans
 // answer GetAs for it with their own instance. A human is an AI actor, of
 // class 0 until its tuning comes.
+#include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CGameOidAI.h"
 
@@ -31,14 +32,21 @@ public:
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
     bool mbFemale = false;
-    // The brain: extracted or not, and its health against its maximum; a
-    // human keeps a whole brain until brains come.
+    // What the alien asks of a human until humans come: its faction, a
+    // disintegration in progress, its brain (extracted or not, its health
+    // against its maximum: a whole brain until brains come), and the give-up
+    // of a body snatch that did not finish (traced).
+    int GetFaction() const { return miFaction; }
+    int miFaction = 0;
+    bool IsDisintegrating() const { return mbDisintegrating; }
+    bool mbDisintegrating = false;
     bool HasBrainBeenExtracted() const { return mbBrainExtracted; }
     float GetBrainHealth() const { return mfBrainHealth; }
     float GetMaxBrainHealth() const { return mfMaxBrainHealth; }
     bool mbBrainExtracted = false;
     float mfBrainHealth = 1.0f;
     float mfMaxBrainHealth = 1.0f;
+    void BodySnatchGiveUp() { Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchGiveUp"); }
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class CGameOidZeth;
 class CHudSprite;
 class CLocatable;
 
@@ -74,6 +75,8 @@ public:
     void OnUFOHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnUFOHudLeave", player); }
     void OnBigGorboHudEnter(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudEnter", player); }
     void OnBigGorboHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudLeave", player); }
+    // The alien has held its object long enough to let it go (traced only).
+    void OnPassedMinPKHoldTime(const CGameOidZeth*) { Qorv::CallTrace::Record("CQEXHud::OnPassedMinPKHoldTime"); }
     void SetShowUFOEntryExitSkipPrompt(bool show)
     {
         Qorv::CallTrace::Record("CQEXHud::SetShowUFOEntryExitSkipPrompt", show ? 1 : 0);

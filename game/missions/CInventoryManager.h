@@ -26,6 +26,7 @@ public:
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
+        kItemPKMassLifted = 6,            // mass of the objects lifted by psychokinesis
         kItemDNACollected = 33,           // every DNA taken, carried or not
         kItemOnFootDeaths = 34,           // deaths of the on-foot alien
         kItemPlayTime = 37,               // seconds played
@@ -40,6 +41,7 @@ public:
     // 16 the alien's shrink ray.
     enum EUnlockable : unsigned int
     {
+        kUnlockableStealth = 0,
         kUnlockableUnlimitedFuel = 5,
         kUnlockableCostume1 = 12,
         kUnlockableCostume2 = 13,

@@ -554,31 +554,46 @@ int setSwitchToBiggorboAllowed(lua_State* state)
     return 0;
 }
 
-// A weapon's on/off switch by its script name (any case): the value truncated
-// to a whole number, a negative one 0 and a huge one the largest; NaN refuses
-// the call. Other names change nothing.
-int setWeaponEnabled(lua_State* state)
+// A design switch by its script name (any case), for the function `function`:
+// the value truncated to a whole number, a negative one 0 and a huge one the
+// largest; NaN refuses the call. Other names change nothing.
+struct SNamedSwitch
+{
+    const char* mpName;
+    uint32_t* mpSwitch;
+};
+
+int setNamedSwitch(lua_State* state, const char* function, const SNamedSwitch* switches, unsigned int count)
 {
     const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT};
     void* args[2];
-    getRequiredArguments(state, "set_weapon_enabled", 2, 2, tags, args);
+    getRequiredArguments(state, function, 2, 2, tags, args);
     const char* name = LuaArgText(args[0]);
     const float value = LuaArgFloat(args[1]);
     if (std::isnan(value))
-        return luaL_error(state, "set_weapon_enabled: the value is not a number");
+        return luaL_error(state, "%s: the value is not a number", function);
     const uint32_t on = value <= 0.0f ? 0u : (value >= 4294967295.0f ? 4294967295u : static_cast<uint32_t>(value));
-    struct SWeaponSwitch
-    {
-        const char* mpName;
-        uint32_t* mpSwitch;
-    };
-    const SWeaponSwitch switches[] = {{"standard", &g_QexIniData.muOtherEnableDisintegrator},
-                                      {"chainlightning", &g_QexIniData.muOtherEnableChainLightning},
-                                      {"zapper", &g_QexIniData.muOtherEnableZapper}};
-    for (const SWeaponSwitch& entry : switches)
-        if (strcasecmp(entry.mpName, name) == 0)
-            *entry.mpSwitch = on;
+    for (unsigned int i = 0; i < count; ++i)
+        if (strcasecmp(switches[i].mpName, name) == 0)
+            *switches[i].mpSwitch = on;
     return 0;
+}
+
+int setWeaponEnabled(lua_State* state)
+{
+    const SNamedSwitch switches[] = {{"standard", &g_QexIniData.muOtherEnableDisintegrator},
+                                     {"chainlightning", &g_QexIniData.muOtherEnableChainLightning},
+                                     {"zapper", &g_QexIniData.muOtherEnableZapper}};
+    return setNamedSwitch(state, "set_weapon_enabled", switches, 3);
+}
+
+// The alien's psychokinetic powers: slamming, throwing and picking up.
+int setPKPowerEnabled(lua_State* state)
+{
+    const SNamedSwitch switches[] = {{"pkslam", &g_QexIniData.muOtherEnablePKSlam},
+                                     {"pktoss", &g_QexIniData.muOtherEnablePKToss},
+                                     {"pkpickup", &g_QexIniData.muOtherEnablePKPickup}};
+    return setNamedSwitch(state, "set_pk_power_enabled", switches, 3);
 }
 
 // Local player 0's alien calls the script function when the named weapon's
@@ -747,6 +762,7 @@ const luaL_Reg kFunctions[] = {
     {"trigger_triggerobject", triggerTriggerObject},
     {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
     {"set_weapon_enabled", setWeaponEnabled},
+    {"set_pk_power_enabled", setPKPowerEnabled},
     {"set_zeth_weapon_empty_ratio_callback", setZethWeaponEmptyRatioCallback},
     {"set_player_respawn_point", setPlayerRespawnPoint},
     {"set_player_respawn_mode", setPlayerRespawnMode},

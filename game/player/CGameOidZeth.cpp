@@ -164,15 +164,6 @@ float CGameOidZeth::_maxHealthForShield(const CParamBlockZeth& block)
     }
 }
 
-void CGameOidZeth::PKGameObjectListener::OnGameObjectDestroyed(CGameObject* object)
-{
-    if (mpZeth && object && static_cast<CGameObject*>(mpZeth->mpPKTarget) == object)
-    {
-        mpZeth->mpPKTarget = nullptr;
-        mpZeth->ClearPKMode(true);
-    }
-}
-
 CGameOidZeth::CGameOidZeth() : CGameOidLocalAvatar(true), mFlagsA{}, mFlagsB{}, mPKTargetListener(this)
 {
     mAimYaw.SetAngleMode(true);

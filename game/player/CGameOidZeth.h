@@ -11,9 +11,9 @@
 // (CGameOidZethJetpack.cpp), weapons, aiming and the HUD's target queries
 // (CGameOidZethWeapons.cpp), animation and footsteps (CGameOidZethAnims.cpp),
 // pickups, upgrade notices and teleports (CGameOidZethPickups.cpp), damage,
-// stun, death and respawn (CGameOidZethDamage.cpp); the remaining ones
-// (psychokinesis, body snatch, avatar switching) are least bodies that only
-// keep the tick's order.
+// stun, death and respawn (CGameOidZethDamage.cpp), psychokinesis
+// (CGameOidZethPK.cpp); the remaining ones (body snatch, brain battle, avatar
+// switching, select modes) are least bodies that only keep the tick's order.
 #include <cstdint>
 #include <memory>
 
@@ -96,9 +96,9 @@ public:
         kPKAbilityNone = -1,
         kPKAbilityTarget = 0,
         kPKAbilityCarry = 1,
-        kPKAbilityHypnotize = 2,
-        kPKAbilityExtract = 3,
-        kPKAbilityTransmogrify = 4,
+        kPKAbilityExtract = 2,
+        kPKAbilityTransmogrify = 3,
+        kPKAbilityHypnotize = 4,
         kPKAbilityBodySnatch = 5,
     };
 
@@ -165,6 +165,7 @@ public:
         bool mbSaucerSummoned : 1;
         bool mbAvatarSwitchPending : 1;
         bool mbPKThrowWindow : 1;
+        bool mbPKCarryFromMenu : 1; // the menu's carry choice; a swing then throws at once
     };
 
     // One-bit state, set B. Cleared by the constructor.
@@ -287,12 +288,13 @@ public:
     void EnablePK(bool on);
     // Ends a running body snatch; none runs yet.
     void ReleaseBodySnatch();
-    // Leaves psychokinesis mode: clears the mode, carrying, transition and ability.
-    void ClearPKMode(bool immediate);
+    // Leaves psychokinesis mode, putting a carried object down when notify is
+    // set (false when the object's own throw or slam already ended the hold).
+    void ClearPKMode(bool notify);
     // While set, health does not regenerate and the low-health sound is silent.
     void SetGameplaySuspended(bool suspended);
     bool IsGameplaySuspended() const { return mFlagsB.mbGameplaySuspended; }
-    // The prop psychokinesis holds or targets; null (psychokinesis comes later).
+    // The prop psychokinesis holds or targets, or null.
     CGameOidProp* GetPKTarget() const { return mpPKTarget; }
     // The inventory's notice that upgradeable 6 to 11 gained a level; the
     // context is the alien.
@@ -420,8 +422,32 @@ public:
     }
     static float GetMaxAltitude() { return sfMaxAltitude; }
 
+    // ---- psychokinesis (CGameOidZethPK.cpp) ----
+    bool HasAnyPKTarget() const { return mpPKTarget != nullptr; }
+    // The target's type tag is the AI human's.
+    bool HasHumanPKTarget() const;
+    // Health over maximum health; 0 without a target or a maximum.
+    float GetPKTargetHealthPerc() const;
+    // Brain health over its maximum for an AI human target, else 0.
+    float GetPKTargetBrainHealthPerc() const;
+    bool IsPKCarrying() const { return mFlagsB.mbPKCarrying; }
+    float GetPKCarryTime() const { return mfPKCarryTime; }
+    const CGameClockTimer& GetPKFreezeTimer() const { return mPKFreezeTimer; }
+    const CGameClockTimer& GetPKThrowReleaseTimer() const { return mPKThrowReleaseTimer; }
+    CGameOidAIHuman* GetBodySnatchTarget() const { return mpSnatchedHuman; }
+    bool IsInBodysnatchMode() const { return mFlagsB.mbInBodySnatch; }
+    CVisual* GetPKEffect() const { return mpPKEffect; }
+    // May the alien carry the prop: the carry upgrade unlocked, not the car it
+    // rides, not carried or shrunk already, light enough for the upgrade's
+    // level, and a human not disintegrating. With warn, a prop that is only
+    // too heavy says so when it asks to (sound and HUD hint); nothing else
+    // changes.
+    bool PropIsPKCarryable(CGameOidProp* prop, bool warn) const;
+
 protected:
-    friend class CWeaponZapper; // its upgrade callback shows the upgrade notice
+    // Their upgrade callbacks show the upgrade notice.
+    friend class CWeaponZapper;
+    friend class CWeaponDisintegrator;
     // Maximum health at the shield upgrade's current level (the inventory's,
     // not a reported one).
     static float _maxHealthForShield(const CParamBlockZeth& block);
@@ -436,8 +462,6 @@ protected:
     // The upgrade effect and sound, at most once per notification interval,
     // and only for the active alien outside pauses, cutscenes and silent upgrades.
     void _doUpgradeNotification();
-    // Its own upgrades show this notice too.
-    friend class CWeaponDisintegrator;
 
     // ---- game object ----
     uint32_t _onInit() override;
@@ -503,24 +527,30 @@ protected:
     void _initializeTargetingRendering();
     void _beginWeaponSelect();
 
-    // ---- least bodies of the later behaviours ----
+    // ---- animation (CGameOidZethAnims.cpp) ----
     void _updateAnims(float dt);
     void _longIdleUpdate(float dt);
-    // Removes every overlay of the animated object (CGameOidZethAnims.cpp, as the two above).
+    // Removes every overlay of the animated object.
     void _turnOffSubBlendAnims();
     // The parts of _updateAnims, in its order.
     void _updateStateAnim(CAnimObject& anim, float dt);
     void _updateLocomotionAnims(CAnimObject& anim, float dt);
     void _updateAimAnims(CAnimObject& anim);
     void _updateUpperBodyAnims(CAnimObject& anim);
+
+    // ---- psychokinesis (CGameOidZethPK.cpp) ----
     void _managePK(float dt);
+    void _setupPKEffect();
+
+    // ---- damage, stun and death (CGameOidZethDamage.cpp) ----
     void _manageStunned(float dt);
     void _onDeath(float dt);
     void _checkForWaterDeath();
+
+    // ---- least bodies of the later behaviours (CGameOidZethLeast.cpp) ----
     void _manageBodySnatch(float dt);
     void ManageEntryToOtherAvatarMode();
     void _clearZethSelectMode();
-    void _setupPKEffect();
 
     // ---- rendering (CGameOidZethRender.cpp) ----
     void _shieldInitialize();
@@ -548,6 +578,41 @@ protected:
     // The jetpack presentation on or off the figure, and its tick.
     void _enableJetpackPresentation(bool on);
     void _updateJetpackPresentation(float dt);
+
+    // ---- psychokinesis (CGameOidZethPK.cpp) ----
+    // A new target from the pointer, entering target mode; on failure the
+    // failure sound, rumble and freeze.
+    bool _doPKTarget();
+    // True when a new target that some ability accepts was taken.
+    bool _updatePKTargeting();
+    void _handleCurrentPKMode(float dt);
+    void _checkForPKPickup();
+    void _checkForPKCancel();
+    void _pickUpTarget();
+    void _getPKCarryPos(Qorv::Vector3& out, bool human, bool large);
+    void _checkPKChangeInCarryMode();
+    // The carry has lasted past the minimum hold time.
+    bool _canDropTarget(CGameOidProp* prop) const;
+    void _pkThrow();
+    void _getPKSlamThrowPos(Qorv::Vector3& out, bool human, bool large, bool slam) const;
+    // One hover step of the carried object; needs a target.
+    void _updateHover(float dt);
+    void _onPKObjectDestroyed(CGameObject* object);
+    bool _canPKTarget(CGameOidProp* prop) const;
+    bool _canPKCarryTarget(CGameOidProp* prop) const;
+    // Starts the freeze that refuses new targeting and fire arming.
+    void _startPKFreeze(float seconds);
+    void _sendPKThrowEvent();
+    // Least bodies until the menu, the brain battle and its abilities come
+    // (CGameOidZethLeast.cpp); each ability step answers whether the brain
+    // battle ran this tick.
+    void _beginPKMenu();
+    void _endPKMenu();
+    bool _isInBrainBattle() const;
+    bool _handlePKExtract(float dt);
+    bool _handlePKTransmogrify(float dt);
+    bool _handlePKHypnotize(float dt);
+    bool _handlePKBodySnatch(float dt);
 
     // ---- fields, in declaration order ----
     SFlagsA mFlagsA;
@@ -640,6 +705,14 @@ protected:
     // Set by Die, read while dead.
     EDeathKind meDeathKind = kDeathOnGround;
     EInflictorType mePendingDeathInflictor = kInflictorNone;
+    // Psychokinesis: the freeze after a failed targeting or a won contest,
+    // where the carried object sits relative to the alien, how far the camera
+    // was from it when it was picked up, and the weapon to put back in hand
+    // when a body-snatch transition ends.
+    CGameClockTimer mPKFreezeTimer;
+    Qorv::Vector3 mPKCarryOffset{0.0f, 0.0f, 0.0f};
+    float mfPKPickupDistance = 0.0f;
+    EWeaponType meWeaponBeforeSnatch = kWeaponNone;
 
     static inline float sfMaxAltitude = kDefaultMaxAltitude;
 };

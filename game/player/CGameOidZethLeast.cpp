@@ -3,9 +3,19 @@
 #include "game/player/CGameOidZeth.h"
 
 #include "game/player/CParamBlockZeth.h"
+#include "platform/Log.h"
 
-void CGameOidZeth::_managePK(float)
-{}
+namespace {
+
+// A least body says once per run that it was reached.
+void zethLeastNotice(bool& logged, const char* what)
+{
+    if (!logged)
+        Qorv::Log::Debug("Zeth", "%s", what);
+    logged = true;
+}
+
+} // namespace
 
 void CGameOidZeth::_manageBodySnatch(float)
 {}
@@ -19,9 +29,6 @@ void CGameOidZeth::_clearZethSelectMode()
     mFlagsA.mbPKMenuOpen = false;
 }
 
-void CGameOidZeth::_setupPKEffect()
-{}
-
 void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
 {
     Qorv::CallTrace::Record("CGameOidZeth::SetMotionControlledUfoExit", controllerIndex);
@@ -30,13 +37,61 @@ void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::
 void CGameOidZeth::ReleaseBodySnatch()
 {
     Qorv::CallTrace::Record("CGameOidZeth::ReleaseBodySnatch");
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "ReleaseBodySnatch: no body is snatched yet");
 }
 
-void CGameOidZeth::ClearPKMode(bool immediate)
+// The psychokinesis menu opens and closes by its flag alone until the menu comes.
+void CGameOidZeth::_beginPKMenu()
 {
-    Qorv::CallTrace::Record("CGameOidZeth::ClearPKMode", immediate ? 1 : 0);
-    mFlagsB.mbPKMode = false;
-    mFlagsB.mbPKCarrying = false;
-    mFlagsB.mbBodySnatchTransition = false;
-    miPKAbility = kPKAbilityNone;
+    if (mFlagsA.mbPKMenuOpen)
+        return;
+    mFlagsA.mbPKMenuOpen = true;
+    Qorv::CallTrace::Record("CGameOidZeth::_beginPKMenu");
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_beginPKMenu: the psychokinesis menu is not built yet");
+}
+
+void CGameOidZeth::_endPKMenu()
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_endPKMenu");
+    mFlagsA.mbPKMenuOpen = false;
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_endPKMenu: the psychokinesis menu is not built yet");
+}
+
+bool CGameOidZeth::_isInBrainBattle() const
+{
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_isInBrainBattle: the brain battle is not played yet");
+    return false;
+}
+
+// The four contests: none runs before the brain battle comes.
+bool CGameOidZeth::_handlePKExtract(float)
+{
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_handlePKExtract: extraction is not built yet");
+    return false;
+}
+
+bool CGameOidZeth::_handlePKTransmogrify(float)
+{
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_handlePKTransmogrify: transmogrification is not built yet");
+    return false;
+}
+
+bool CGameOidZeth::_handlePKHypnotize(float)
+{
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_handlePKHypnotize: hypnosis is not built yet");
+    return false;
+}
+
+bool CGameOidZeth::_handlePKBodySnatch(float)
+{
+    static bool sbLogged = false;
+    zethLeastNotice(sbLogged, "_handlePKBodySnatch: the body snatch is not built yet");
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/system/CallTrace.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -57,3 +58,12 @@ void CWiiBrainBattleParams::InitPropertyList()
                                                     "properties are read");
 }
 #pragma GCC diagnostic pop
+
+void CWiiBrainBattle::Disengage()
+{
+    Qorv::CallTrace::Record("CWiiBrainBattle::Disengage");
+    static bool sbLogged = false;
+    if (!sbLogged)
+        Qorv::Log::Debug("BrainBattle", "Disengage: the brain battle is not played yet");
+    sbLogged = true;
+}

@@ -52,6 +52,8 @@ public:
     CGameOidAvatar* GetOwner() const { return mpOwner; }
     bool IsEngaged() const { return false; }
     bool IsWon() const { return false; }
+    // Ends the battle; a least body until the battle is played (logged once, traced).
+    void Disengage();
 
 private:
     const CWiiBrainBattleParams* mpParams;

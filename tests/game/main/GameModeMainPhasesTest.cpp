@@ -81,8 +81,9 @@ struct GameModeMainPhases : testing::Test
         for (const std::string& step : QorvTest::TraceSteps())
         {
             bool inner = false;
-            for (const char* prefix : {"CSharedAvatarManager::", "PopupHintSystem::AvatarModeChanged", "CGameOidZeth::_on",
-                                       "CGameOidZeth::ClearPKMode", "CHeatManager::AdjustThresholdsForAvatar", "CQEXHud::"})
+            for (const char* prefix : {"CSharedAvatarManager::", "PopupHintSystem::AvatarModeChanged",
+                                       "CGameOidZeth::_on", "CGameOidZeth::ClearPKMode", "CWiiBrainBattle::Disengage",
+                                       "CHeatManager::AdjustThresholdsForAvatar", "CQEXHud::"})
                 inner = inner || step.rfind(prefix, 0) == 0;
             if (!inner)
                 steps.push_back(step);

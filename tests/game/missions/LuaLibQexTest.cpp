@@ -309,4 +309,40 @@ TEST_F(LuaLibQexTest, SetWeaponEnabledSetsTheNamedWeaponsSwitchAndRefusesNaN)
     g_QexIniData = saved;
 }
 
+// The psychokinetic powers' switches follow the same rule: a negative number is
+// 0, never a wrapped one, and NaN is refused.
+TEST_F(LuaLibQexTest, SetPKPowerEnabledSetsThePowersSwitchAndRefusesNaN)
+{
+    const SQexIniData saved = g_QexIniData;
+    uint32_t& slam = g_QexIniData.muOtherEnablePKSlam;
+    uint32_t& toss = g_QexIniData.muOtherEnablePKToss;
+    uint32_t& pickup = g_QexIniData.muOtherEnablePKPickup;
+    struct SCase
+    {
+        const char* call;
+        uint32_t* target;
+        uint32_t value;
+    };
+    const SCase cases[] = {
+        {"'pkslam', 0", &slam, 0u},
+        {"'PKToss', 1.5", &toss, 1u},
+        {"'pkpickup', -1", &pickup, 0u},
+        {"'pktoss', -1e30", &toss, 0u},
+    };
+    for (const SCase& c : cases)
+    {
+        slam = toss = pickup = 7u;
+        EXPECT_EQ(0, QorvTest::RunScript(std::string("qex.set_pk_power_enabled(") + c.call + ")")) << c.call;
+        EXPECT_EQ(c.value, *c.target) << c.call;
+        EXPECT_EQ(1, (slam != 7u) + (toss != 7u) + (pickup != 7u)) << c.call << ": one switch only";
+    }
+    slam = toss = pickup = 7u;
+    EXPECT_EQ(0, QorvTest::RunScript("qex.set_pk_power_enabled('zapper', 0)")) << "not a power";
+    EXPECT_NE(0, QorvTest::RunScript("qex.set_pk_power_enabled('pkslam', 0/0)"));
+    EXPECT_NE(0, QorvTest::RunScript("qex.set_pk_power_enabled('pkslam')")) << "the value is required";
+    EXPECT_EQ(7u, slam);
+    EXPECT_EQ(7u, toss);
+    g_QexIniData = saved;
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // Remote 0 on the manual backend with its stick unit and the game's button
-// A bound (to the jump, unless Start names another action), read on a clock
-// the test moves: what the alien's tests press. Bind() puts further actions on
-// other buttons. Start() saves what it changes; Stop() puts it back.
+// A bound (to the jump, unless Start names another action, or the buttons a
+// test names), read on a clock the test moves: what the alien's tests press.
+// Bind() puts further actions on other buttons. Start() saves what it
+// changes; Stop() puts it back.
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/input/DebugControls.h"
 #include "engine/input/InputClock.h"
@@ -23,13 +25,24 @@ public:
     static constexpr int kButtonMinus = 9;
     static constexpr int kButtonPlus = 11;
 
-    void Start(double (*now)(), int entryOnA = kJumpEntry)
+    // An editor button of the game's map (32 "Zeth Jump/Jetpack", 37 "Zeth
+    // Attack", ...) on a remote input (2 left, 3 up, 4 down, 7 A, 8 B).
+    struct SBinding
+    {
+        int miEditorButton;
+        int miValue;
+    };
+
+    void Start(double (*now)(), int entryOnA = kJumpEntry) { Start(now, {{entryOnA, kButtonA}}); }
+    void Start(double (*now)(), std::initializer_list<SBinding> bindings)
     {
         namespace Input = Qorv::PlatformInput;
         Qorv::Controls::InputClock::SetSource(now);
         std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
         std::memset(maValues, 0, sizeof maValues);
-        Bind(entryOnA, kButtonA);
+        for (const SBinding& binding : bindings)
+            maValues[binding.miEditorButton] = binding.miValue;
+        rebuild();
         mBackend = Input::GetBackend();
         Input::SelectBackend(Input::kBackendManual);
         Input::SetRemoteConnected(0, true);
@@ -43,9 +56,7 @@ public:
     void Bind(int entry, int button)
     {
         maValues[entry] = button;
-        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, maValues,
-                                                  GameControls::sEditorToPhysicalButtonMap,
-                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
+        rebuild();
     }
     // Call after the remote's rest has been polled.
     void Stop()
@@ -59,6 +70,13 @@ public:
     }
 
 private:
+    void rebuild()
+    {
+        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, maValues,
+                                                  GameControls::sEditorToPhysicalButtonMap,
+                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
+    }
+
     Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
     int maValues[GameControls::CButtonMap::kValues] = {};
     Qorv::PlatformInput::EBackend mBackend = Qorv::PlatformInput::kBackendManual;
