@@ -1,6 +1,7 @@
 #include "tests/framework/sound/SoundTestSupport.h"
 
 #include "engine/sound/Bank.h"
+#include "engine/sound/SoundMgr.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "tests/support/DiscScratch.h"
@@ -73,6 +74,9 @@ int LoadTestBank(const std::string& name)
 int StartSoundWithTestBank(DiscScratch& disc)
 {
     WriteTestBank(disc);
+    // Afresh: a suite before (a started game, say) may have left the engine
+    // up without its mixer, and its events would end as they start.
+    Qorv::Sound::SoundMgr::Shutdown();
     SoundManager::Init(0);
     SoundManager::Reset(true);
     return LoadTestBank();
