@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "framework/motion/MotionManager.h"
 #include "framework/object/CLocatable.h"
+#include "platform/Log.h"
 
 CMotionController::CMotionController(CLocatable* controlled) : mpControlled(controlled)
 {}
@@ -23,11 +24,20 @@ void CMotionController::GetVelocity(Qorv::Vector3& velocity) const
     velocity = Qorv::Vector3::ZERO;
 }
 
-void CMotionController::HandleAttachment()
+bool CMotionController::HandleAttachment()
 {
     const bool pos = DoesControlPos();
     const bool rot = DoesControlRot();
     MotionManager::DestroyMotionController(mpControlled, pos, rot);
+    // Only a controller the manager holds is released when its locatable dies; one
+    // started without it would stay on its leaders' listener lists with a dangling
+    // locatable.
+    if (!MotionManager::AddMotionController(this))
+    {
+        Qorv::Log::Warning("Motion controller", "the motion manager cannot take a controller; it is dropped");
+        delete this;
+        return false;
+    }
     if (mpControlled)
     {
         uint32_t flags = mpControlled->GetMotionFlags();
@@ -37,8 +47,8 @@ void CMotionController::HandleAttachment()
             flags |= CLocatable::kMotionRotational;
         mpControlled->SetMotionFlags(flags);
     }
-    MotionManager::AddMotionController(this);
     _OnAttach();
+    return true;
 }
 
 void CMotionController::Kill()

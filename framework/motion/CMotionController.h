@@ -40,7 +40,10 @@ public:
     virtual bool Stuff(float dt) = 0;
     virtual void Translate(const Qorv::Vector3& delta) {}
 
-    void HandleAttachment();
+    // Starts the controller; the motion manager owns it from then on. False when the
+    // manager cannot take it (not running, or no room in its locatable's node): the
+    // controller is deleted unstarted, its completion agent unrun.
+    bool HandleAttachment();
     // finished: true when Stuff returned false, false when destroyed or killed.
     void HandleDetach(bool finished) { _OnDetach(finished); }
     // Drops the dependencies, then detaches; the next pass of its phase deletes it.

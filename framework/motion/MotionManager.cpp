@@ -321,25 +321,25 @@ unsigned int MotionManager::GetObjectNodeCount()
     return suObjectNodeCount;
 }
 
-void MotionManager::AddMotionController(CMotionController* controller)
+bool MotionManager::AddMotionController(CMotionController* controller)
 {
     if (!controller || !IsInitialized())
-        return;
-    if (controller->GetUpdatePhase() >= kMaxPhases)
-        controller->SetUpdatePhase(kMaxPhases - 1);
-    listOf(controller).PushBack(&controller->GetListNode());
+        return false;
     ObjectNode* node = findOrCreateNode(controller->GetControlledOb());
     if (!node)
-        return;
+        return false;
     for (ControllerSlot& slot : node->maSlots)
     {
-        if (!slot.mpController)
-        {
-            slot = ControllerSlot{nullptr, controller};
-            return;
-        }
+        if (slot.mpController)
+            continue;
+        slot = ControllerSlot{nullptr, controller};
+        if (controller->GetUpdatePhase() >= kMaxPhases)
+            controller->SetUpdatePhase(kMaxPhases - 1);
+        listOf(controller).PushBack(&controller->GetListNode());
+        return true;
     }
-    Qorv::Log::Warning("MotionManager", "object node full; a controller is not recorded");
+    Qorv::Log::Warning("MotionManager", "object node full; a controller is refused");
+    return false;
 }
 
 bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLocatable* parent)

@@ -31,9 +31,11 @@ public:
     static void Shutdown();
     static bool IsInitialized();
 
-    // Appends to the list of the controller's phase and records it in the node of its
-    // locatable (not recorded when the four slots are used; it still runs).
-    static void AddMotionController(CMotionController* controller);
+    // Records the controller in the node of its locatable and appends it to the list
+    // of its phase. False, and nothing changed, when the manager is not running or the
+    // node has no slot left: a controller its locatable's death could not find must
+    // not run.
+    static bool AddMotionController(CMotionController* controller);
     // The controller's locatable must move after parent. False when the dependency
     // would make a cycle (nothing changes then).
     static bool RegisterMotionDependency(CMotionController* controller, CLocatable* parent);

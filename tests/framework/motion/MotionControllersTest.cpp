@@ -392,6 +392,56 @@ TEST_F(MotionControllersTest, AnAttachedObjectFollowsItsLeaderAndATeleportOfTheL
     thing.RemoveLocatableListener(&recorder);
 }
 
+// Whichever of a follower and its leader dies first, nothing of the follower's
+// controller is left on the leader, with the manager running or not.
+TEST_F(MotionControllersTest, AFollowerAndItsLeaderDieInEitherOrder)
+{
+    using Make = std::function<CMotionController*(CLocatable*, CLocatable*)>;
+    const std::pair<const char*, Make> kinds[] = {
+        {"attach", [](CLocatable* t, CLocatable* l) { return new CForceAttachController(t, l, true); }},
+        {"offset",
+         [](CLocatable* t, CLocatable* l) {
+             return new CForceAttachOffsetController(t, l, Vector3(0, 1, 0), Vector3(), true, Vector3());
+         }},
+        {"add", [](CLocatable* t, CLocatable* l) { return new CForceAddPosController(t, l, l, false); }},
+        {"face",
+         [](CLocatable* t, CLocatable* l) { return new CForceFaceController(t, l, Vector3(0, 1, 0), false, 0.0f); }},
+        {"line",
+         [](CLocatable* t, CLocatable* l) {
+             return new CTrackClosestPointOnLineController(t, l, Vector3(), Vector3(1, 0, 0));
+         }},
+    };
+    for (const auto& [name, make] : kinds)
+    {
+        for (bool running : {true, false})
+        {
+            for (bool followerFirst : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << name << (running ? " running" : " stopped")
+                                                << (followerFirst ? ", follower first" : ", leader first"));
+                MotionManager::Shutdown();
+                if (running)
+                    MotionManager::Init(1);
+                auto* follower = new TestLocatable();
+                auto* leader = new TestLocatable();
+                leader->mPos = Vector3(2, 0, 0);
+                EXPECT_EQ(running, make(follower, leader)->HandleAttachment());
+                EXPECT_EQ(running, follower->GetMotionFlags() != 0u);
+                Run(1, QorvTest::kTick30Hz);
+                delete (followerFirst ? follower : leader);
+                Run(1, QorvTest::kTick30Hz);
+                delete (followerFirst ? leader : follower);
+                Run(1, QorvTest::kTick30Hz);
+                if (running)
+                {
+                    EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
+                    EXPECT_EQ(MotionManager::GetObjectNodeCount(), 0u);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MotionControllersTest, ATakenOverChannelEndsTheOldControllerWithoutItsAgent)
 {
     TestLocatable thing;

@@ -90,6 +90,27 @@ TEST_F(MotionManagerTest, ASecondPositionalControllerEndsTheFirstAndARotationalO
     EXPECT_EQ(MotionManager::FindPositionalMotionController(&a), MotionManager::FindRotationalMotionController(&a));
 }
 
+// A controller the manager could not find again when its locatable dies is
+// deleted unstarted rather than left running.
+TEST_F(MotionManagerTest, AControllerTheManagerCannotHoldIsDroppedUnstarted)
+{
+    TestLocatable a;
+    for (const char* name : {"n1", "n2", "n3", "n4"}) // neither channel: none replaces another
+        attach(&a, name, false, false);
+    auto* fifth = new LogController(&a, "n5", true, false);
+    EXPECT_FALSE(fifth->HandleAttachment());
+    EXPECT_EQ(gLog, Strings({"n5:deleted"}));
+    EXPECT_EQ(order(), Strings({"n1", "n2", "n3", "n4"}));
+    EXPECT_EQ(a.GetMotionFlags(), 0u);
+    MotionManager::Flush();
+
+    gLog.clear();
+    MotionManager::Shutdown();
+    EXPECT_FALSE((new LogController(&a, "off", true, true))->HandleAttachment());
+    EXPECT_EQ(gLog, Strings({"off:deleted"}));
+    EXPECT_EQ(a.GetMotionFlags(), 0u);
+}
+
 TEST_F(MotionManagerTest, AFinishedControllerIsDetachedAndDeletedInTheSamePass)
 {
     TestLocatable a;

@@ -379,6 +379,102 @@ TEST_F(SoundManagerTest, AnAttachedFireAndForgetSoundFollowsItsTargetAtTheLastFr
         MotionManager::Init(phases);
 }
 
+// Each way an attached sound dies, before and after its leader, with the motion
+// manager running and without it: nothing may stay registered on the leader.
+TEST_F(SoundManagerTest, AnAttachedSoundAndItsLeaderDieInEitherOrder)
+{
+    enum EDeath
+    {
+        kEnds,      // a fire-and-forget sound's event is released
+        kDestroyed, // its owner destroys it
+        kReset,     // the level's fire-and-forget sounds are reset
+    };
+    struct Case
+    {
+        const char* name;
+        EDeath death;
+        bool soundFirst;
+        bool managerRunning;
+    };
+    const Case cases[] = {
+        {"ends, then leader", kEnds, true, true},
+        {"destroyed, then leader", kDestroyed, true, true},
+        {"reset, then leader", kReset, true, true},
+        {"leader, then ends", kEnds, false, true},
+        {"leader, then destroyed", kDestroyed, false, true},
+        {"destroyed without manager, then leader", kDestroyed, true, false},
+        {"ends without manager, then leader", kEnds, true, false},
+        {"leader without manager, then destroyed", kDestroyed, false, false},
+    };
+    struct RestoreMotion
+    {
+        ~RestoreMotion()
+        {
+            MotionManager::Shutdown();
+            if (mbWasRunning)
+                MotionManager::Init(muPhases);
+        }
+        bool mbWasRunning = MotionManager::IsInitialized();
+        unsigned int muPhases = MotionManager::GetNumPhases();
+    } restoreMotion;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MotionManager::Shutdown();
+        if (c.managerRunning)
+            MotionManager::Init(1);
+        const bool fireAndForget = c.death != kDestroyed;
+        CSoundSingleArchetype* archetype =
+            Single(fireAndForget ? CSoundArchetype::kSoundTypeFireAndForget : CSoundArchetype::kSoundTypePersistent,
+                   SM::kCategory3D);
+        auto leader = std::make_unique<QorvTest::TestLocatable>();
+        leader->mPos = Vector3(2, 0, 0);
+        CSound* owned = nullptr;
+        if (fireAndForget)
+            SM::PlayFireAndForget(archetype, leader.get(), 1.0f);
+        else if ((owned = SM::CreatePersistent(archetype)))
+            SM::AttachSound(owned, leader.get());
+        const CSound* sound = fireAndForget ? SM::GetFireAndForget(0) : owned;
+        ASSERT_NE(nullptr, sound);
+        // Without the motion manager nothing carries the sound: it stays where it was.
+        EXPECT_EQ(c.managerRunning ? Vector3(2, 0, 0) : Vector3(0, 0, 0), sound->GetPosition());
+        auto killSound = [&] {
+            switch (c.death)
+            {
+                case kEnds:
+                    Qorv::Sound::SoundMgr::EventFree(sound->GetEvent());
+                    break;
+                case kDestroyed:
+                    SM::DestroySound(owned);
+                    break;
+                case kReset:
+                    SM::Reset(false);
+                    break;
+            }
+        };
+        if (c.soundFirst)
+        {
+            killSound();
+            MotionManager::UpdatePass(0, 0.1f);
+            leader.reset();
+        }
+        else
+        {
+            leader.reset();
+            MotionManager::UpdatePass(0, 0.1f);
+            killSound();
+        }
+        MotionManager::UpdatePass(0, 0.1f);
+        EXPECT_EQ(0u, SM::GetFireAndForgetCount());
+        EXPECT_EQ(0u, archetype->GetInstanceCount());
+        if (c.managerRunning)
+        {
+            EXPECT_TRUE(MotionManager::GetControllerList(0)->IsEmpty());
+            EXPECT_EQ(0u, MotionManager::GetObjectNodeCount());
+        }
+    }
+}
+
 // ---- records ----
 
 bool Read(void*& asset, uint32_t sizeWord, const std::vector<uint8_t>& payload,
