@@ -29,6 +29,14 @@ public:
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
     bool mbFemale = false;
+    // The brain: extracted or not, and its health against its maximum; a
+    // human keeps a whole brain until brains come.
+    bool HasBrainBeenExtracted() const { return mbBrainExtracted; }
+    float GetBrainHealth() const { return mfBrainHealth; }
+    float GetMaxBrainHealth() const { return mfMaxBrainHealth; }
+    bool mbBrainExtracted = false;
+    float mfBrainHealth = 1.0f;
+    float mfMaxBrainHealth = 1.0f;
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);

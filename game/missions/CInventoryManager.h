@@ -33,7 +33,8 @@ public:
     };
 
     // Bonus unlockables: 0 stealth, 2 pick up anything, 3 invulnerable, 4 and 5
-    // unlimited fuel, 6 unlimited gun energy, 12 to 15 the alternate costumes.
+    // unlimited fuel, 6 unlimited gun energy, 12 to 15 the alternate costumes,
+    // 16 the alien's shrink ray.
     enum EUnlockable : unsigned int
     {
         kUnlockableUnlimitedFuel = 5,
@@ -41,13 +42,21 @@ public:
         kUnlockableCostume2 = 13,
         kUnlockableCostume3 = 14,
         kUnlockableCostume4 = 15,
+        kUnlockableShrinkRay = 16,
         kUnlockableCount = 32,
     };
 
-    // Upgradeables with levels: 6 the alien's shield (its maximum health),
-    // 7 to 11 the psychokinesis powers.
+    // Upgradeables with levels: 0 to 5 the alien's weapons (unlocking one lets
+    // the player hold it), 6 the alien's shield (its maximum health), 7 to 11
+    // the psychokinesis powers.
     enum EUpgradeable : unsigned int
     {
+        kUpgradeableDeepProbe = 0,
+        kUpgradeableBallLightning = 1,
+        kUpgradeableDisintegrator = 2,
+        kUpgradeableIonDetonator = 3,
+        kUpgradeableZapper = 4,
+        kUpgradeableZombieGun = 5,
         kUpgradeableZethShield = 6,
         kUpgradeablePKCarry = 7,
         kUpgradeablePKHypno = 8,

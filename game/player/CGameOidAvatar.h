@@ -78,10 +78,10 @@ public:
 
     // Hooks of the actors that meet avatars: a player drives it now (the
     // active flag), the alien's shield answers a prop falling on it, the
-    // alien is firing its weapon.
+    // avatar's weapon fired within the last moments (its recently-fired flag).
     virtual bool IsActive() const { return (muAvatarFlags & kAvatarFlagActive) != 0; }
     virtual void FlashShield() {}
-    virtual bool IsFiring() const { return false; }
+    virtual bool IsFiring() const { return mbRecentlyFired; }
 
     // Nothing when active already. A disabled object only becomes pending
     // and is enabled; the enable (at once, or at the end of the frame while
@@ -168,6 +168,7 @@ protected:
     CPlayer* mpPlayer = nullptr;
     CPlayer* mpPendingPlayer = nullptr;
     uint8_t muAvatarFlags = 0;
+    bool mbRecentlyFired = false; // kept by the subclasses' weapon handling
     float mfMaxHealth = 0.0f;
     float mfHealth = 0.0f;
     const CPhysicsParams* mpPhysicsParams = nullptr;

@@ -8,11 +8,11 @@
 // and off, the order of the per-tick update that every on-foot behaviour runs
 // in, and the order of destruction. The behaviours live in their own source
 // files: ground motion (CGameOidZethMotion.cpp), jump and jetpack
-// (CGameOidZethJetpack.cpp), weapons (CGameOidZethWeapons.cpp), animation
-// and footsteps (CGameOidZethAnims.cpp), pickups, upgrade notices and
-// teleports (CGameOidZethPickups.cpp); the
-// remaining ones (targeting, psychokinesis, damage reactions, body snatch,
-// avatar switching) are least bodies that only keep the tick's order.
+// (CGameOidZethJetpack.cpp), weapons, aiming and the HUD's target queries
+// (CGameOidZethWeapons.cpp), animation and footsteps (CGameOidZethAnims.cpp),
+// pickups, upgrade notices and teleports (CGameOidZethPickups.cpp); the
+// remaining ones (psychokinesis, damage reactions, body snatch, avatar
+// switching) are least bodies that only keep the tick's order.
 #include <cstdint>
 #include <memory>
 
@@ -69,6 +69,11 @@ public:
     static constexpr uint32_t kFaceTargetMs = 1000;
     static constexpr uint32_t kLastShotMs = 200;
     static constexpr uint32_t kEMPClickMs = 1000;
+    static constexpr float kRecentlyFiredSeconds = 0.25f;
+    // A shot is dodged only by what stands between these distances from the alien.
+    static constexpr float kFiredAtMinDistance = 3.0f;
+    static constexpr float kFiredAtMaxDistance = 20.0f;
+    static constexpr int kNotFiredAt = 2; // GetRecentlyFiredAt's answer for no recent shot at the point
     static constexpr float kCostumeChangeAnimStep = 0.03f;
     static constexpr unsigned int kNumWeapons = 7;
 
@@ -251,7 +256,6 @@ public:
     const CGameClockTimer& GetShieldFlashTimer() const { return mShieldFlashTimer; }
     CAnimObject* GetPlayerMarker() const { return mpPlayerMarker; }
     float GetPKEffectPhase() const { return mfPKEffectPhase; }
-    bool ShowTargetingReticule() const override { return false; }
     // The local avatar's reset, and the water death is forgotten.
     void ResetAvatar() override;
 
@@ -317,6 +321,39 @@ public:
     // The weapon of the script name, or null.
     CWeapon* GetWeaponByName(const char* name) const;
     bool FindWeaponType(const char* name, EWeaponType& out) const;
+    // The HUD tags by weapon type.
+    static const char* const sWeaponTagNames[kNumWeapons];
+    // Whether the player may hold the weapon: its upgradeable unlocked, or for
+    // the shrink ray its bonus selected; false outside 0..6.
+    bool IsAllowedWeapon(EWeaponType type) const;
+    // The next allowed weapon after `from`, stepping up for a positive
+    // direction and down otherwise, wrapping; -1 when none is allowed.
+    EWeaponType GetCycleWeapon(EWeaponType from, int direction) const;
+    // The current weapon's HUD tag; "HUD_INVALID_ZETH_WEAPON_NAME" without one.
+    const char* GetCurrentWeaponTagName() const;
+    // Every weapon forgets its script's empty-ratio callback (a mission ended).
+    void ClearWeaponAmmoCallbacks();
+
+    // ---- targeting (CGameOidZethWeapons.cpp) ----
+    // What the HUD shows of the weapon's targets: anything targeted; an AI
+    // human with its brain still in; the living target's health and the
+    // targeted human's brain health as fractions of their maxima (0 without one).
+    bool HasAnyTarget() const;
+    bool HasMindProbeAnyTarget() const;
+    float GetTargetHealthPerc() const;
+    float GetTargetBrainHealthPerc() const;
+    // Half the torso height above the alien, whatever the point type.
+    void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
+    // The head.
+    void GetTrackingPos(Qorv::Vector3& out) const override;
+    // Not while both weapons and psychokinesis are off, while carrying, in the
+    // body-snatch transition or while the game is paused.
+    bool ShowTargetingReticule() const override;
+    // kNotFiredAt unless the alien's last trigger press (within 200 ms) aimed
+    // at pos from between the two fired-at distances, closer than minDot's
+    // cosine; then 1 when the shot passes pos on one side, 0 on the other,
+    // with the signed sideways measure in side when given.
+    int GetRecentlyFiredAt(const Qorv::Vector3& pos, float minDot, float* side) const;
 
     // ---- state, for the other behaviours and the tests ----
     const SFlagsA& GetFlagsA() const { return mFlagsA; }
@@ -415,9 +452,24 @@ protected:
     bool _weaponSwitchFrom(CWeapon* weapon, bool force);
     void _weaponSwitchTo(CWeapon* weapon);
     void _addWeaponToShadowMap(CWeapon* weapon);
+    void _checkForWeaponChange();
+    // The weapon tick, in its steps below.
     void _handleWeaponLogic(float dt);
+    // Cancels the trigger and updates the weapon untargeted: a sequence or
+    // psychokinesis has the hands.
+    void _standDownWeapon(float dt);
+    // The script switches take the zapper or the disintegrator out of the hand.
+    void _applyScriptWeaponSwitches();
+    void _handleWeaponTrigger(CGameOid* target);
+    // Hands the EMP's refusal to the player: a click and a rumble, spaced.
+    void _emptyClickUnderEMP();
+    void _aimWeapon(float dt, CGameOid* target);
+    void _updateFiringState();
+    // The living non-prop target, else the living one, when the weapon takes it.
+    CGameOid* _getWeaponTarget();
     void _getAimVectorFromPointer(Qorv::Vector3& aim, bool autoAim);
     void _initializeTargetingRendering();
+    void _beginWeaponSelect();
 
     // ---- least bodies of the later behaviours ----
     void _updateAnims(float dt);

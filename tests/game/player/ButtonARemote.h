@@ -1,7 +1,8 @@
 #pragma once
 // Remote 0 on the manual backend with its stick unit and the game's button
-// A bound, read on a clock the test moves: what the alien's tests press.
-// Start() saves what it changes; Stop() puts it back.
+// A bound (to the jump, unless Start names another action), read on a clock
+// the test moves: what the alien's tests press. Bind() puts further actions on
+// other buttons. Start() saves what it changes; Stop() puts it back.
 #include <cstring>
 
 #include "engine/input/DebugControls.h"
@@ -15,16 +16,20 @@ namespace QorvTest {
 class ButtonARemote
 {
 public:
-    void Start(double (*now)())
+    // Button map values: the jump's entry and the editor's numbers of remote buttons.
+    static constexpr int kJumpEntry = 32;
+    static constexpr int kButtonA = 7;
+    static constexpr int kButtonB = 8;
+    static constexpr int kButtonMinus = 9;
+    static constexpr int kButtonPlus = 11;
+
+    void Start(double (*now)(), int entryOnA = kJumpEntry)
     {
         namespace Input = Qorv::PlatformInput;
         Qorv::Controls::InputClock::SetSource(now);
         std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
-        int values[GameControls::CButtonMap::kValues] = {};
-        values[32] = 7; // A
-        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, values,
-                                                  GameControls::sEditorToPhysicalButtonMap,
-                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
+        std::memset(maValues, 0, sizeof maValues);
+        Bind(entryOnA, kButtonA);
         mBackend = Input::GetBackend();
         Input::SelectBackend(Input::kBackendManual);
         Input::SetRemoteConnected(0, true);
@@ -33,6 +38,14 @@ public:
         DebugControls::Enable(false);
         ProtoControls::Enable();
         ProtoControls::SetDesignControls(true);
+    }
+    // The button map's entry (a game action's value index) on the editor's button.
+    void Bind(int entry, int button)
+    {
+        maValues[entry] = button;
+        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, maValues,
+                                                  GameControls::sEditorToPhysicalButtonMap,
+                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
     }
     // Call after the remote's rest has been polled.
     void Stop()
@@ -47,6 +60,7 @@ public:
 
 private:
     Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
+    int maValues[GameControls::CButtonMap::kValues] = {};
     Qorv::PlatformInput::EBackend mBackend = Qorv::PlatformInput::kBackendManual;
 };
 

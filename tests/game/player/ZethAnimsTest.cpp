@@ -86,6 +86,7 @@ public:
     using CGameOidZeth::mfMotionYaw;
     using CGameOidZeth::mfRunBlend;
     using CGameOidZeth::mIdleTimer;
+    using CGameOidZeth::mpCurrentWeapon;
     using CGameOidZeth::mpParams;
     using CGameOidZeth::mpSnatchedHuman;
     using CGameOidZeth::mpVisual;
@@ -505,15 +506,17 @@ TEST_F(ZethAnimsTest, TwistAimsWhileMovingAndTurnsInPlaceWhileStanding)
     }
 }
 
-// Until the pointer aims, the aim follows the facing through the weapon
-// step's dampers: once they settle, an alien standing or walking in any
-// direction shows no twist.
+// Without a view to aim through, the aim follows the facing through the
+// weapon step's dampers: once they settle, an alien standing or walking in
+// any direction with a weapon in hand shows no twist.
 TEST_F(ZethAnimsTest, AnAimAlongTheFacingSettlesToNoTwist)
 {
+    CWeapon weapon;
     for (float yaw : {1.0f, -2.5f, 3.1f})
     {
         SCOPED_TRACE(yaw);
         AnimZeth& zeth = MakeZeth();
+        zeth.mpCurrentWeapon = &weapon;
         for (float speed : {0.0f, 2.0f})
         {
             zeth.Move(speed, yaw);
