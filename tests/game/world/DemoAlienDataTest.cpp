@@ -237,8 +237,7 @@ TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
     ASSERT_NE(nullptr, CGameModeMain::spMain);
     const CParamBlockZeth* params = CGameModeMain::spMain->GetZethParams();
     ASSERT_NE(nullptr, params) << mLog;
-    EXPECT_NE(std::string::npos, mLog.find("Players: ZethParams linked, PK cone cosine 0.866025, land span 4\n"))
-        << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("Players: ZethParams linked, PK cone cosine 0.866025, land span 4\n")) << mLog;
     EXPECT_NEAR(std::cos(30.0f * 3.14159265f / 180.0f), params->mfPKTargetConeAngle, 1e-6f);
     EXPECT_EQ(4.0f, params->mfLandMaxFallingSpeed);
     EXPECT_EQ(2.0f, params->mfLandMinFallingSpeed);
