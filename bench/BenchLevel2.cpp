@@ -50,11 +50,16 @@ bool StartTwoPlayerLevel2()
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     for (int frame = 0; frame < kLevel2WarmUpFrames; ++frame)
     {
-        guLevel2Ticks += static_cast<uint64_t>(kLevel2Tick * Qorv::Platform::kTicksPerSecond + 0.5);
+        AdvanceLevel2Clock(kLevel2Tick);
         Game::Run();
     }
     sbReady = GameState::IsLevelPresent() && CPlayerManager::smiNumLocalPlayers == 2;
     return sbReady;
+}
+
+void AdvanceLevel2Clock(double seconds)
+{
+    guLevel2Ticks += static_cast<uint64_t>(seconds * Qorv::Platform::kTicksPerSecond + 0.5);
 }
 
 } // namespace QorvBench

@@ -8,5 +8,7 @@ namespace QorvBench {
 // own, with the second level loaded for two local players and run for two
 // seconds; false when it does not load so. Loads once per program.
 bool StartTwoPlayerLevel2();
+// Moves that clock on (what the controllers' hold times read).
+void AdvanceLevel2Clock(double seconds);
 
 } // namespace QorvBench
