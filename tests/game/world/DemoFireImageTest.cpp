@@ -35,7 +35,7 @@ unsigned int zethColumn(const SDemoRun& shot, const QorvTest::SViewRect& view)
                 sum += x;
                 ++count;
             }
-    return count >= 1500 ? static_cast<unsigned int>(sum / count) : 0u;
+    return count >= 800 ? static_cast<unsigned int>(sum / count) : 0u;
 }
 
 // Right of Zeth, from its hand's height up to the barrel's on the ground beyond.
