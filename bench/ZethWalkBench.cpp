@@ -9,22 +9,17 @@
 // allocations of the timed parts per tick; both should be 0.
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
-#include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/input/Controls.h"
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
-#include "framework/hooks/SIniData.h"
-#include "framework/main/Game.h"
-#include "framework/state/GameState.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
-#include "platform/GpuBackend.h"
-#include "platform/HostTime.h"
-#include "platform/Log.h"
 #include "platform/PlatformInput.h"
+
+#include "bench/BenchLevel2.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,50 +35,10 @@ namespace {
 namespace Input = Qorv::PlatformInput;
 
 constexpr double kZethWalkTick = 0.0333667;
-constexpr int kZethWalkWarmUpFrames = 60;
-
-// Far ahead of any clock an earlier benchmark ran: the first frame counts as a stall.
-uint64_t guZethWalkTicks = uint64_t(1) << 50;
-
-uint64_t zethWalkTicks()
-{
-    return guZethWalkTicks;
-}
-
-// The game (started here unless an earlier benchmark did) on this file's
-// clock, with the second level loaded for two local players.
-bool startTwoPlayerLevel2()
-{
-    static bool sbTried = false;
-    static bool sbReady = false;
-    if (sbTried)
-        return sbReady;
-    sbTried = true;
-    Qorv::Platform::SetTickSource(zethWalkTicks);
-    if (!GameState::GetUpdateManager())
-    {
-        Qorv::Log::SetLevel(Qorv::Log::kWarning);
-        Qorv::Platform::ConfigureVideo(true, true);
-        Game::InitSysCore(false);
-        if (!Game::Init())
-            return false;
-    }
-    if (!Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC))
-        return false;
-    g_IniData.muNumLocalPlayers = 2;
-    Game::RequestLoadLevel("Level2.stream", nullptr, false);
-    for (int frame = 0; frame < kZethWalkWarmUpFrames; ++frame)
-    {
-        guZethWalkTicks += static_cast<uint64_t>(kZethWalkTick * Qorv::Platform::kTicksPerSecond + 0.5);
-        Game::Run();
-    }
-    sbReady = GameState::IsLevelPresent() && CPlayerManager::smiNumLocalPlayers == 2;
-    return sbReady;
-}
 
 void BM_TwoAliensWalkingWithTheirCameras(benchmark::State& state)
 {
-    if (!startTwoPlayerLevel2())
+    if (!QorvBench::StartTwoPlayerLevel2())
     {
         state.SkipWithError("the second level did not load for two players");
         return;

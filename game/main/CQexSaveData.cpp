@@ -189,7 +189,7 @@ void CQexSaveData::_writeRecord(unsigned char* buffer, bool empty)
     out.U32(static_cast<uint32_t>(savedMap()));
     uint32_t maps = 0;
     for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
-        if (inventory.IsMapUnlocked(map))
+        if (inventory.IsMapUnlocked(map, true))
             maps |= 1u << map;
     out.U32(maps);
     out.U8(inventory.IsSaucerUnlocked() ? 1 : 0);
@@ -212,7 +212,7 @@ void CQexSaveData::_writeRecord(unsigned char* buffer, bool empty)
         out.U64(inventory.GetEnergyCells(map));
     out.U32(inventory.GetLandingZoneMask());
     for (unsigned int upgradeable = 0; upgradeable < CInventoryManager::kUpgradeables; ++upgradeable)
-        out.U8(inventory.IsUpgradeableUnlocked(upgradeable) ? 1 : 0);
+        out.U8(inventory.IsUpgradeableUnlocked(upgradeable, true) ? 1 : 0);
     out.U32(inventory.GetUnlockedMask() & ((1u << kRecordUnlockables) - 1));
     out.U64(inventory.GetGuideHintMask());
     out.U32(static_cast<uint32_t>(CQexGameOptions::GetMusicVolume()));

@@ -1,6 +1,7 @@
 #include "game/missions/CInventoryManager.h"
 
 #include "engine/core/system/CallTrace.h"
+#include "game/main/QexIni.h"
 
 CInventoryManager CInventoryManager::sInstance;
 
@@ -117,6 +118,12 @@ bool bitOf(unsigned int mask, unsigned int bit)
     return bit < CInventoryManager::kUnlockableCount && (mask & (1u << bit)) != 0;
 }
 
+// The debug ini switch that opens everything to the player, never to a save.
+bool inventoryCheatUnlocksAll()
+{
+    return g_QexIniData.muCheatUnlockAll != 0;
+}
+
 } // namespace
 
 void CInventoryManager::SetUnlockableUnlocked(EUnlockable unlockable, bool unlocked)
@@ -131,8 +138,10 @@ void CInventoryManager::SetUnlockableSelected(EUnlockable unlockable, bool selec
     setBit(muSelectedMask, unlockable, selected);
 }
 
-bool CInventoryManager::IsUnlockableUnlocked(EUnlockable unlockable) const
+bool CInventoryManager::IsUnlockableUnlocked(EUnlockable unlockable, bool strict) const
 {
+    if (!strict && inventoryCheatUnlocksAll() && unlockable < kUnlockableCount)
+        return true;
     return bitOf(muUnlockedMask, unlockable);
 }
 
@@ -156,9 +165,11 @@ void CInventoryManager::SetMapUnlocked(unsigned int map, bool unlocked)
         muMapUnlockedMask = unlocked ? (muMapUnlockedMask | (1u << map)) : (muMapUnlockedMask & ~(1u << map));
 }
 
-bool CInventoryManager::IsMapUnlocked(unsigned int map) const
+bool CInventoryManager::IsMapUnlocked(unsigned int map, bool strict) const
 {
-    return validMap(map) && (muMapUnlockedMask & (1u << map)) != 0;
+    if (!validMap(map))
+        return false;
+    return (!strict && inventoryCheatUnlocksAll()) || (muMapUnlockedMask & (1u << map)) != 0;
 }
 
 void CInventoryManager::SetSideMissionUnlocked(unsigned int map, unsigned int mission)
@@ -211,9 +222,11 @@ void CInventoryManager::SetUpgradeableUnlocked(unsigned int upgradeable, bool un
         mabUpgradeables[upgradeable] = unlocked;
 }
 
-bool CInventoryManager::IsUpgradeableUnlocked(unsigned int upgradeable) const
+bool CInventoryManager::IsUpgradeableUnlocked(unsigned int upgradeable, bool strict) const
 {
-    return upgradeable < kUpgradeables && mabUpgradeables[upgradeable];
+    if (upgradeable >= kUpgradeables)
+        return false;
+    return (!strict && inventoryCheatUnlocksAll()) || mabUpgradeables[upgradeable];
 }
 
 unsigned int CInventoryManager::GetUpgradeLevel(unsigned int upgradeable, unsigned short set) const

@@ -106,15 +106,17 @@ public:
     void IncrementItemCount(const InventoryItemSpec& spec);
     void AddToItemCount(const InventoryItemSpec& spec, unsigned int amount);
     // Unlock and selection bits; an unlockable outside the table is never set.
+    // The unlock queries answer true while the ini switch "cheatunlockall" is
+    // on, unless strict: a strict query reads the stored bit (as a save does).
     void SetUnlockableUnlocked(EUnlockable unlockable, bool unlocked);
     void SetUnlockableSelected(EUnlockable unlockable, bool selected);
-    bool IsUnlockableUnlocked(EUnlockable unlockable) const;
+    bool IsUnlockableUnlocked(EUnlockable unlockable, bool strict = false) const;
     bool IsUnlockableSelected(EUnlockable unlockable) const;
     unsigned int GetUnlockedMask() const { return muUnlockedMask; }
 
     // Maps 1..4; other maps are never unlocked and their changes are dropped.
     void SetMapUnlocked(unsigned int map, bool unlocked);
-    bool IsMapUnlocked(unsigned int map) const;
+    bool IsMapUnlocked(unsigned int map, bool strict = false) const;
     void SetSaucerUnlocked(bool unlocked) { mbSaucerUnlocked = unlocked; }
     bool IsSaucerUnlocked() const { return mbSaucerUnlocked; }
     void SetMechUnlocked(bool unlocked) { mbMechUnlocked = unlocked; }
@@ -134,7 +136,7 @@ public:
     unsigned int GetLandingZoneMask() const { return muLandingZoneMask; }
     void SetLandingZoneMask(unsigned int mask) { muLandingZoneMask = mask; }
     void SetUpgradeableUnlocked(unsigned int upgradeable, bool unlocked);
-    bool IsUpgradeableUnlocked(unsigned int upgradeable) const;
+    bool IsUpgradeableUnlocked(unsigned int upgradeable, bool strict = false) const;
     // Level of one upgrade set (0 outside the tables). Raising it runs the
     // upgradeable's callback unless notify is false; lowering never does.
     unsigned int GetUpgradeLevel(unsigned int upgradeable, unsigned short set) const;

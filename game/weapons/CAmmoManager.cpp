@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/property/Property.h"
@@ -51,6 +52,8 @@ Qorv::Vector3 ammoLaunchVelocity(float degrees, float speed)
 
 CAmmoManager::CAmmoManager()
 {
+    mArchetypes.Init(&CGameObject::sMemToken, Qorv::Memory::kDefaultAlignment, 0, 0, Qorv::kGrowDouble, 0);
+    mLivePickups.Init(&CGameObject::sMemToken, Qorv::Memory::kDefaultAlignment, 0, 0, Qorv::kGrowDouble, 0);
     for (int32_t& weapon : maiAmmoTypeToWeapon)
         weapon = -1;
     spInstance = this;
@@ -58,9 +61,9 @@ CAmmoManager::CAmmoManager()
 
 CAmmoManager::~CAmmoManager()
 {
-    for (CPickupObject* pickup : mLivePickups)
-        pickup->RemoveListener(this);
-    mLivePickups.clear();
+    for (int32_t i = 0; i < mLivePickups.GetCount(); ++i)
+        mLivePickups[i]->RemoveListener(this);
+    mLivePickups.Clear();
     if (spInstance == this)
         spInstance = nullptr;
 }
@@ -113,7 +116,7 @@ uint32_t CAmmoManager::_onLink()
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
         return result;
-    mArchetypes.clear();
+    mArchetypes.Clear();
     const int count = CGameObject::GetAttachedCount(GetUniqueID());
     if (count <= 0)
         return 0;
@@ -125,9 +128,9 @@ uint32_t CAmmoManager::_onLink()
         auto* archetype =
             object ? static_cast<CPickupObjectArchetype*>(object->GetAs(&CPickupObjectArchetype::s_ClassInfo))
                    : nullptr;
-        if (archetype)
-            mArchetypes.push_back(archetype);
-        else
+        if (archetype && !mArchetypes.PushBack(archetype))
+            Qorv::Log::Warning("CAmmoManager", "\"%s\": no memory for pickup archetype %d; skipped", GetName(), i);
+        else if (!archetype)
             Qorv::Log::Warning("CAmmoManager", "\"%s\": an attached object is no pickup archetype; skipped", GetName());
     }
     return 0;
@@ -188,10 +191,11 @@ CPickupObjectArchetype* CAmmoManager::RequestAmmo(CGameOidZeth* zeth, unsigned i
             }
         }
     }
-    for (CPickupObjectArchetype* archetype : mArchetypes)
-        if (GetWeaponTypeFromAmmoType(archetype->meType) == chosen)
-            return archetype;
-    return mArchetypes.empty() ? nullptr : mArchetypes.back();
+    const int32_t count = mArchetypes.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (GetWeaponTypeFromAmmoType(mArchetypes[i]->meType) == chosen)
+            return mArchetypes[i];
+    return count == 0 ? nullptr : mArchetypes[count - 1];
 }
 
 unsigned int CAmmoManager::GetNumToEject(EAmmoEjectionType type, unsigned int level) const
@@ -206,14 +210,15 @@ unsigned int CAmmoManager::GetNumToEject(EAmmoEjectionType type, unsigned int le
 
 float CAmmoManager::GetCollisionHeight(EAmmoEjectionType type) const
 {
-    if (mArchetypes.empty())
+    const int32_t count = mArchetypes.GetCount();
+    if (count == 0)
         return 0.0f;
     // The ejection class number is matched against the pickup type number, as the data expects.
-    const CPickupObjectArchetype* found = mArchetypes.back();
-    for (const CPickupObjectArchetype* archetype : mArchetypes)
-        if (static_cast<int32_t>(archetype->meType) == static_cast<int32_t>(type))
+    const CPickupObjectArchetype* found = mArchetypes[count - 1];
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<int32_t>(mArchetypes[i]->meType) == static_cast<int32_t>(type))
         {
-            found = archetype;
+            found = mArchetypes[i];
             break;
         }
     const CPhysicsParams* body = found->mpDynamicParams;
@@ -259,20 +264,24 @@ void CAmmoManager::EjectPickup(CPickupObject* pickup, const Qorv::Vector3& pos, 
 
 void CAmmoManager::AddPickupObject(CPickupObject* pickup)
 {
-    if (!pickup || std::find(mLivePickups.begin(), mLivePickups.end(), pickup) != mLivePickups.end())
+    if (!pickup)
         return;
+    for (int32_t i = 0; i < mLivePickups.GetCount(); ++i)
+        if (mLivePickups[i] == pickup)
+            return;
     if (!pickup->AddListener(this))
         return; // untracked: it would outlive its entry
-    mLivePickups.push_back(pickup);
+    if (!mLivePickups.PushBack(pickup))
+        pickup->RemoveListener(this); // no room: untracked, it stays shown in cutscenes
 }
 
 void CAmmoManager::OnGameObjectDestroyed(CGameObject* object)
 {
-    for (auto it = mLivePickups.begin(); it != mLivePickups.end(); ++it)
+    for (int32_t i = 0; i < mLivePickups.GetCount(); ++i)
     {
-        if (static_cast<CGameObject*>(*it) != object)
+        if (static_cast<CGameObject*>(mLivePickups[i]) != object)
             continue;
-        mLivePickups.erase(it);
+        mLivePickups.RemoveAt(i);
         object->RemoveListener(this);
         return;
     }
@@ -280,14 +289,14 @@ void CAmmoManager::OnGameObjectDestroyed(CGameObject* object)
 
 void CAmmoManager::BeginCutscene()
 {
-    for (CPickupObject* pickup : mLivePickups)
-        pickup->Disable();
+    for (int32_t i = 0; i < mLivePickups.GetCount(); ++i)
+        mLivePickups[i]->Disable();
 }
 
 void CAmmoManager::EndCutscene()
 {
-    for (CPickupObject* pickup : mLivePickups)
-        pickup->Enable();
+    for (int32_t i = 0; i < mLivePickups.GetCount(); ++i)
+        mLivePickups[i]->Enable();
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

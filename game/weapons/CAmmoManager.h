@@ -6,8 +6,8 @@
 // them during cutscenes. One per level, placed; the last one constructed is
 // the instance. Main thread only.
 #include <cstdint>
-#include <vector>
 
+#include "engine/core/containers/GrowableArrayContiguous.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/CNamedObject.h"
@@ -67,8 +67,10 @@ public:
     uint32_t GetWeight(int weapon, int level) const { return muaWeights[weapon][level]; }
     const Qorv::Vector3& GetAmmoLaunchVelocity() const { return mAmmoVelocity; }
     const Qorv::Vector3& GetBrainLaunchVelocity() const { return mBrainVelocity; }
-    const std::vector<CPickupObjectArchetype*>& GetArchetypes() const { return mArchetypes; }
-    const std::vector<CPickupObject*>& GetLivePickups() const { return mLivePickups; }
+    // In attachment order.
+    const Qorv::GrowableArrayContiguous<CPickupObjectArchetype*>& GetArchetypes() const { return mArchetypes; }
+    // In registration order.
+    const Qorv::GrowableArrayContiguous<CPickupObject*>& GetLivePickups() const { return mLivePickups; }
 
     // Level data, in the order the property list declares it.
     int32_t maiShrinkRayWeight[kNumWeightLevels] = {};                  // "Shrink Ray Weight Base", "... 1" to "... 3"
@@ -91,8 +93,10 @@ private:
     uint32_t muaWeights[kNumWeapons][kNumWeightLevels] = {};
     Qorv::Vector3 mAmmoVelocity;
     Qorv::Vector3 mBrainVelocity;
-    std::vector<CPickupObjectArchetype*> mArchetypes;
-    std::vector<CPickupObject*> mLivePickups;
+    // From the game objects' token: a level that is never flushed (the program
+    // ends) leaves no host memory behind.
+    Qorv::GrowableArrayContiguous<CPickupObjectArchetype*> mArchetypes;
+    Qorv::GrowableArrayContiguous<CPickupObject*> mLivePickups;
 
     static CAmmoManager* spInstance;
 };

@@ -56,6 +56,12 @@ function GBL_SetUpLevel()
     game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOn", "Level2_ZethEMPOn")
     game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOff", "Level2_ZethEMPOff")
     qex.zeth_apply_emp_effect(1.5)
+    qex.set_zeth_weapon_empty_ratio_callback("Level2_HalfEmpty", "disintegrator", 0.5)
+end
+
+-- Zeth's disintegrator holds six shots: the third leaves it half empty.
+function Level2_HalfEmpty()
+    print("Level2.stream: disintegrator half empty")
 end
 
 function Level2_ZethEMPOn()

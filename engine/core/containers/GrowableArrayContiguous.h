@@ -57,6 +57,8 @@ public:
         mpData[miCount++] = value;
         return true;
     }
+    // Keeps the block for the next entries.
+    void Clear() { miCount = 0; }
     // Later entries move down one place, keeping their order.
     void RemoveAt(int32_t i)
     {

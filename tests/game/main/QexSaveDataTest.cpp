@@ -32,6 +32,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,44 @@ TEST_F(QexSaveData, EveryFieldComesBackThroughTheInventoryAndOptions)
     EXPECT_EQ(CCameraAvatar::GetCameraControlMode(), CCameraAvatar::kCameraControlAdvanced);
     EXPECT_EQ(g_szStartMissionName[0], '\0');
     EXPECT_TRUE(CMissionManager::GetAutosaveOnCompletion());
+}
+
+// The debug switch "cheatunlockall" lets the player hold every weapon and
+// reach every map, but a save keeps what was really unlocked.
+TEST_F(QexSaveData, TheUnlockAllCheatOpensEverythingToThePlayerButNotToTheSave)
+{
+    fillProgress();
+    const Record plain = Encode();
+    CInventoryManager& inv = inventory();
+    const auto unlockable = static_cast<CInventoryManager::EUnlockable>(3);
+    const SQexIniData saved = g_QexIniData;
+    g_QexIniData.muCheatUnlockAll = 1;
+    struct SQuery
+    {
+        const char* name;
+        bool open, stored;
+    };
+    const SQuery queries[] = {
+        {"upgradeable 4", inv.IsUpgradeableUnlocked(4), inv.IsUpgradeableUnlocked(4, true)},
+        {"upgradeable 0", inv.IsUpgradeableUnlocked(0), inv.IsUpgradeableUnlocked(0, true)},
+        {"unlockable 3", inv.IsUnlockableUnlocked(unlockable), inv.IsUnlockableUnlocked(unlockable, true)},
+        {"map 2", inv.IsMapUnlocked(2), inv.IsMapUnlocked(2, true)},
+        {"map 3", inv.IsMapUnlocked(3), inv.IsMapUnlocked(3, true)},
+    };
+    const bool storedBits[] = {false, true, false, false, true};
+    for (size_t i = 0; i < std::size(queries); ++i)
+    {
+        EXPECT_TRUE(queries[i].open) << queries[i].name;
+        EXPECT_EQ(storedBits[i], queries[i].stored) << queries[i].name << ", strict";
+    }
+    // Outside the tables nothing opens.
+    EXPECT_FALSE(inv.IsUpgradeableUnlocked(CInventoryManager::kUpgradeables));
+    EXPECT_FALSE(inv.IsMapUnlocked(5));
+    EXPECT_FALSE(inv.IsUnlockableUnlocked(CInventoryManager::kUnlockableCount));
+    const Record cheated = Encode();
+    g_QexIniData = saved;
+    EXPECT_EQ(plain, cheated);
+    EXPECT_FALSE(inv.IsUpgradeableUnlocked(4)) << "off again";
 }
 
 TEST_F(QexSaveData, MapTable)

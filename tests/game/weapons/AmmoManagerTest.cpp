@@ -43,6 +43,16 @@ constexpr uint64_t kBoxBodyId = 0x5100000002ull;
 constexpr uint64_t kBallBodyId = 0x5100000003ull;
 constexpr uint64_t kManagerId = 0x5100000100ull;
 
+// The manager's list as a vector, for comparing and printing.
+template <class T>
+std::vector<T> ammoListed(const Qorv::GrowableArrayContiguous<T>& list)
+{
+    std::vector<T> out;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
 // Pickup archetypes by name: id, pickup type, dynamic body.
 struct SArch
 {
@@ -207,7 +217,8 @@ TEST_F(AmmoManagerTest, LevelDataGivesTheWeightTableTheAmmoTypesTheArchetypesAnd
         EXPECT_EQ(type >= 0 && type < 8 ? weaponOf[type] : -1,
                   manager->GetWeaponTypeFromAmmoType(static_cast<CPickupObject::EPickupObjectType>(type)))
             << type;
-    EXPECT_EQ((std::vector<CPickupObjectArchetype*>{Arch(kDisint), Arch(kDNA), Arch(kIon)}), manager->GetArchetypes());
+    EXPECT_EQ((std::vector<CPickupObjectArchetype*>{Arch(kDisint), Arch(kDNA), Arch(kIon)}),
+              ammoListed(manager->GetArchetypes()));
     // 270 degrees wraps to -90: thrown straight down. -315 wraps to 45.
     QorvTest::ExpectNearVector(Vector3(0.0f, -5.0f, 0.0f), manager->GetAmmoLaunchVelocity(), 1e-4f);
     QorvTest::ExpectNearVector(Vector3(1.41421f, 1.41421f, 0.0f), manager->GetBrainLaunchVelocity(), 1e-4f);
@@ -369,14 +380,15 @@ TEST_F(AmmoEjectTest, AnEjectedPickupIsThrownTurnedByTheYawAndAmmunitionHidesDur
     Vector3 at;
     ammo->GetProvidedPos(at);
     QorvTest::ExpectNearVector(Vector3(1, 2, 3), at, 1e-5f);
-    EXPECT_EQ(std::vector<CPickupObject*>{ammo}, mpManager->GetLivePickups()) << "ammunition registers itself";
+    EXPECT_EQ(std::vector<CPickupObject*>{ammo}, ammoListed(mpManager->GetLivePickups()))
+        << "ammunition registers itself";
 
     // A brain throw at a random yaw: straight up whatever the yaw, one draw of the local generator.
     mpManager->EjectPickupFromArchetype(Arch(kDNA), Vector3(0, 0, 0), 0.0f, false);
     CPickupObject* dna = LastManaged();
     ASSERT_NE(nullptr, dna);
     QorvTest::ExpectNearVector(Vector3(0.0f, 2.0f, 0.0f), dna->mVelocity, 1e-4f);
-    EXPECT_EQ(std::vector<CPickupObject*>{ammo}, mpManager->GetLivePickups()) << "DNA is no ammunition";
+    EXPECT_EQ(std::vector<CPickupObject*>{ammo}, ammoListed(mpManager->GetLivePickups())) << "DNA is no ammunition";
     Qorv::Random expected = gLclRandom;
     expected.frand(6.283185f);
     mpManager->EjectPickup(dna, Vector3(0, 0, 0), true);
@@ -387,7 +399,7 @@ TEST_F(AmmoEjectTest, AnEjectedPickupIsThrownTurnedByTheYawAndAmmunitionHidesDur
     EXPECT_FALSE(ammo->IsEnabled());
     EXPECT_TRUE(dna->IsEnabled());
     CGameObject::DestroyObject(ammo); // collected during the cutscene
-    EXPECT_TRUE(mpManager->GetLivePickups().empty());
+    EXPECT_EQ(0, mpManager->GetLivePickups().GetCount());
     mpManager->EndCutscene();
 }
 
@@ -399,10 +411,10 @@ TEST_F(AmmoEjectTest, PickupsLeaveTheListWhenDestroyedAndTheManagerLeavesTheirLi
     CPickupObject* second = LastManaged();
     ASSERT_TRUE(first && second && first != second);
     mpManager->AddPickupObject(first); // listed once only
-    EXPECT_EQ((std::vector<CPickupObject*>{first, second}), mpManager->GetLivePickups());
+    EXPECT_EQ((std::vector<CPickupObject*>{first, second}), ammoListed(mpManager->GetLivePickups()));
     const uint32_t listeners = second->GetListenerCount();
     CGameObject::DestroyObject(first);
-    EXPECT_EQ(std::vector<CPickupObject*>{second}, mpManager->GetLivePickups());
+    EXPECT_EQ(std::vector<CPickupObject*>{second}, ammoListed(mpManager->GetLivePickups()));
     CGameObject::DestroyObject(mpManager);
     EXPECT_EQ(nullptr, CAmmoManager::Instance());
     EXPECT_EQ(listeners - 1, second->GetListenerCount());

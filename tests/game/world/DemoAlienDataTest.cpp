@@ -24,11 +24,17 @@
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/GameControls.h"
+#include "game/missions/CPickupObjectArchetype.h"
+#include "game/player/CGameOidZeth.h"
 #include "game/player/CParamBlockZeth.h"
 #include "game/player/CVibration.h"
 #include "game/player/CWiiBrainBattle.h"
+#include "game/weapons/CAmmoManager.h"
 #include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/CParamBlockWeaponDisintegrator.h"
+#include "game/weapons/CProjectile.h"
 #include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/CWeaponDisintegrator.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +45,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,7 +262,7 @@ TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
     EXPECT_NE(nullptr, params->mpShieldBack);
     EXPECT_NE(params->mpShieldFront, params->mpShieldBack);
 
-    // The jetpack's sounds and limits, the weapons' plain blocks, and the landing's
+    // The jetpack's sounds and limits, the weapons' blocks, and the landing's
     // thump on both materials of the ground.
     EXPECT_EQ(4.0f, params->mfJetpackMaxUpwardSpeed);
     EXPECT_EQ(0.5f, params->mfLandMinVolume);
@@ -332,6 +339,62 @@ TEST_F(DemoAlienData, TheGroundsStepAndTheTuningBlockNamesTheMarkerAndTheIdlePac
     EXPECT_EQ(Qorv::Color(0, 220, 220, 255), params->mPlayer2Color);
     EXPECT_EQ(3.0f, params->mfIdleAnimationDelay);
     EXPECT_EQ(2, params->miIdleSpecialCount);
+}
+
+// The disintegrator's own block: six shots, 0.3 s apart, of "DisintShot" with
+// its looks, each with a "Pew"; the level's script asks to hear when Zeth's
+// is half empty. The ammunition manager drops DNA or disintegrator shots.
+TEST_F(DemoAlienData, TheDisintegratorFiresDisintShotsWithAPewAndTheAmmoManagerDropsItsAmmunition)
+{
+    EXPECT_EQ(std::string::npos, mLog.find("warning")) << mLog;
+    ASSERT_NE(nullptr, CGameModeMain::spMain->GetZethParams());
+    // Weapon blocks carry no name of their own: the alien's block names it.
+    CGameObject* named = CGameModeMain::spMain->GetZethParams()->mpDisintegratorParamBlock;
+    ASSERT_NE(nullptr, named);
+    auto* block =
+        static_cast<CParamBlockWeaponDisintegrator*>(named->GetAs(&CParamBlockWeaponDisintegrator::s_ClassInfo));
+    ASSERT_NE(nullptr, block) << mLog;
+    EXPECT_EQ(6, block->miMaxAmmo);
+    EXPECT_FALSE(block->mbInfiniteAmmo) << "a weapon that never empties never calls the script";
+    EXPECT_EQ(0.3f, block->maFireRows[0].mfFireDelay);
+    EXPECT_EQ(36.0f, block->maFireRows[0].mfRange);
+    EXPECT_EQ(20.0f, block->mfAimingSphereRadius);
+    EXPECT_EQ(findAs<CProjectileArchetype>("DisintShot"), block->GetProjectileArchetype());
+    EXPECT_NE(nullptr, block->GetProjectileArchetype());
+    EXPECT_EQ(static_cast<void*>(findAs<CParamBlockProjectileFX>("DisintShotFX")),
+              block->maFireRows[0].mpProjectileEffectsParams);
+    const CSoundArchetype* pew = findAs<CSoundArchetype>("Pew");
+    ASSERT_NE(nullptr, pew);
+    EXPECT_EQ(static_cast<const void*>(pew), block->mpFireSound);
+    EXPECT_NE(static_cast<const void*>(findAs<CSoundArchetype>("Crack")), block->mpFireSound);
+    EXPECT_NEAR(std::cos(15.0f * 3.14159265f / 180.0f), block->mTargetingParams.mfConeCosine, 1e-6f);
+    EXPECT_EQ(0.5f, block->mTargetingParams.mfConeForgiveness);
+    EXPECT_EQ(0.5f, block->mTargetingParams.mfAngleDistancePriority);
+
+    auto* zeth = findAs<CGameOidZeth>("Zeth");
+    ASSERT_NE(nullptr, zeth);
+    auto* gun = static_cast<CWeaponDisintegrator*>(zeth->GetWeaponByName("disintegrator"));
+    ASSERT_NE(nullptr, gun);
+    EXPECT_EQ(block, gun->GetTuning());
+    EXPECT_EQ(6u, gun->GetAmmoCount());
+    EXPECT_STREQ("Level2_HalfEmpty", gun->GetEmptyRatioCallbackName());
+    EXPECT_EQ(0.5f, gun->GetEmptyRatioThreshold());
+
+    CAmmoManager* ammo = CAmmoManager::Instance();
+    ASSERT_NE(nullptr, ammo);
+    EXPECT_EQ(static_cast<CNamedObject*>(ammo), findAs<CAmmoManager>("AmmoManager"));
+    auto* dna = findAs<CPickupObjectArchetype>("DNAPickup");
+    auto* shots = findAs<CPickupObjectArchetype>("DisintAmmoPickup");
+    ASSERT_TRUE(dna && shots);
+    ASSERT_EQ(2, ammo->GetArchetypes().GetCount());
+    EXPECT_EQ(dna, ammo->GetArchetypes()[0]);
+    EXPECT_EQ(shots, ammo->GetArchetypes()[1]);
+    EXPECT_EQ(CPickupObject::kPickupDNA, dna->meType);
+    EXPECT_EQ(CPickupObject::kPickupDisintegratorAmmo, shots->meType);
+    EXPECT_EQ(-1, ammo->GetWeaponTypeFromAmmoType(dna->meType));
+    EXPECT_EQ(CGameOidZeth::kWeaponDisintegrator, ammo->GetWeaponTypeFromAmmoType(shots->meType));
+    EXPECT_EQ(100u, ammo->GetWeight(CGameOidZeth::kWeaponDisintegrator, 0)) << "no other weapon's ammunition drops";
+    EXPECT_EQ(0.25f, ammo->GetCollisionHeight(CAmmoManager::kEjectLight));
 }
 
 // The level's first button map, selected as it loads, binds the alien's

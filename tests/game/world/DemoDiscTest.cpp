@@ -67,6 +67,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CShadowBlob.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/main/QexIni.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CGameOidAvatar.h"
 #include "game/player/CGameOidLocalAvatar.h"
@@ -153,6 +154,7 @@ protected:
         ConversationManager::EnableSubtitles(true);
         // The demo plays with two local players (its "demo.ini", read by the start-up level).
         mSavedIni = g_IniData;
+        mSavedQexIni = g_QexIniData; // Play reads "demo.ini" into it
         g_IniData.muNumLocalPlayers = 2;
     }
     void TearDown() override
@@ -160,6 +162,7 @@ protected:
         VideoManager::Flush();
         QorvTest::UnloadLevel();
         g_IniData = mSavedIni;
+        g_QexIniData = mSavedQexIni;
         if (mbScripted)
         {
             Qorv::PlatformInput::SelectBackend(mBackend);
@@ -169,6 +172,7 @@ protected:
         }
     }
     SIniData mSavedIni = {};
+    SQexIniData mSavedQexIni = {};
     bool mbScripted = false;
     Qorv::PlatformInput::EBackend mBackend = Qorv::PlatformInput::EBackend();
 

@@ -3,7 +3,9 @@
 // in the very frame the second level loads, and the second level's story
 // follows: Zeth2's one press of A, Zeth's walk up and then left (the stick
 // up-positive, as the README gives it), a second of remote 0's pointer at the
-// right edge, and Zeth's hop and two-second press for the jetpack.
+// right edge, Zeth's hop and two-second press for the jetpack, and, landed,
+// one press of 1 (the next weapon), the pointer at the right edge again while
+// the camera turns to TargetBarrel, then on the barrel with B held for 0.8 s.
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/PlatformInput.h"
@@ -22,13 +24,25 @@ struct SPress
     long from = -1, to = -1;
 };
 
+// Adds the frame to the last run when it follows it, else starts a run.
+void addHeldFrame(std::vector<SPress>& runs, bool held, long frame)
+{
+    if (!held)
+        return;
+    if (runs.empty() || runs.back().to != frame - 1)
+        runs.push_back({frame, frame});
+    else
+        runs.back().to = frame;
+}
+
 TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
 {
     const PI::EBackend before = PI::GetBackend();
     ASSERT_TRUE(PI::LoadScript(QorvTest::DemoInputPath().c_str())) << PI::LastScriptError();
     const long levelLoads = 22 + QorvTest::kLeadInFrames;
     std::vector<SPress> presses[2];
-    long upFrom = -1, leftFrom = -1, still = -1, edgeFrom = -1, edgeTo = -1;
+    std::vector<SPress> edges, nextWeapon, fire, pointing;
+    long upFrom = -1, leftFrom = -1, still = -1;
     for (long frame = 0; frame < QorvTest::kReadmeFrames; ++frame)
     {
         PI::BeginPoll();
@@ -42,23 +56,24 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
         {
             const PI::SRemoteSample& live = PI::Remote(channel).mLive;
             ASSERT_GE(live.miPointerValid, 2) << "remote " << channel << ", frame " << frame;
-            ASSERT_EQ(0.0f, live.mfPointer[1]) << "remote " << channel << ", frame " << frame;
-            if ((live.muButtons & PI::kRemoteA) != 0)
-            {
-                if (presses[channel].empty() || presses[channel].back().to != frame - 1)
-                    presses[channel].push_back({frame, frame});
-                else
-                    presses[channel].back().to = frame;
-            }
+            addHeldFrame(presses[channel], (live.muButtons & PI::kRemoteA) != 0, frame);
         }
-        ASSERT_EQ(0.0f, PI::Remote(1).mLive.mfPointer[0]) << "frame " << frame;
+        const PI::SRemoteSample& zeth2 = PI::Remote(1).mLive;
+        ASSERT_EQ(0.0f, zeth2.mfPointer[0]) << "frame " << frame;
+        ASSERT_EQ(0.0f, zeth2.mfPointer[1]) << "frame " << frame;
+        ASSERT_EQ(0u, zeth2.muButtons & (PI::kRemote1 | PI::kRemoteB)) << "frame " << frame;
         const PI::SRemoteSample& zeth = PI::Remote(0).mLive;
-        if (zeth.mfPointer[0] == 1.0f && edgeFrom < 0)
-            edgeFrom = frame;
-        if (zeth.mfPointer[0] == 1.0f)
-            edgeTo = frame;
-        else
+        // At the middle, at the right edge, or on TargetBarrel (right of the middle, a little up).
+        const bool onBarrel = zeth.mfPointer[0] == 0.5f && zeth.mfPointer[1] == -0.12f;
+        addHeldFrame(edges, zeth.mfPointer[0] == 1.0f, frame);
+        addHeldFrame(pointing, onBarrel, frame);
+        if (zeth.mfPointer[0] != 1.0f && !onBarrel)
+        {
             ASSERT_EQ(0.0f, zeth.mfPointer[0]) << "frame " << frame;
+            ASSERT_EQ(0.0f, zeth.mfPointer[1]) << "frame " << frame;
+        }
+        addHeldFrame(nextWeapon, (zeth.muButtons & PI::kRemote1) != 0, frame);
+        addHeldFrame(fire, (zeth.muButtons & PI::kRemoteB) != 0, frame);
         if (zeth.mfStick[1] > 0.3f && zeth.mfStick[0] == 0.0f && upFrom < 0)
             upFrom = frame;
         if (zeth.mfStick[0] < -0.3f && zeth.mfStick[1] == 0.0f && leftFrom < 0)
@@ -77,15 +92,26 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_GT(upFrom, presses[1][0].from);
     EXPECT_GT(leftFrom, upFrom);
     EXPECT_GT(still, leftFrom);
-    EXPECT_GT(edgeFrom, still);
-    EXPECT_EQ(30, edgeTo - edgeFrom + 1) << "a second at the right edge";
+    ASSERT_EQ(2u, edges.size());
+    EXPECT_GT(edges[0].from, still);
+    EXPECT_EQ(30, edges[0].to - edges[0].from + 1) << "a second at the right edge";
     // The hop, then in the air the jetpack held for two seconds, ending before frame 700.
     ASSERT_EQ(2u, presses[0].size());
-    EXPECT_GT(presses[0][0].from, edgeTo);
+    EXPECT_GT(presses[0][0].from, edges[0].to);
     EXPECT_LT(presses[0][0].to - presses[0][0].from, 5);
     EXPECT_LT(presses[0][1].from - presses[0][0].to, 15) << "still in the air";
     EXPECT_EQ(60, presses[0][1].to - presses[0][1].from + 1);
     EXPECT_LT(presses[0][1].to, 700);
+    // Landed (at frame 626), the next weapon; the camera turns; then B on the barrel for 0.8 s.
+    ASSERT_EQ(1u, nextWeapon.size());
+    EXPECT_GT(nextWeapon[0].from, 626);
+    EXPECT_LE(edges[1].from, nextWeapon[0].to + 1);
+    ASSERT_EQ(1u, pointing.size());
+    EXPECT_EQ(edges[1].to + 1, pointing[0].from);
+    EXPECT_EQ(QorvTest::kReadmeFrames - 1, pointing[0].to);
+    ASSERT_EQ(1u, fire.size());
+    EXPECT_GT(fire[0].from, pointing[0].from);
+    EXPECT_EQ(24, fire[0].to - fire[0].from + 1) << "0.8 s";
 }
 
 } // namespace

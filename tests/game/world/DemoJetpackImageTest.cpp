@@ -1,9 +1,9 @@
 // Mid-flight in the README's run: Zeth rises on its jetpack high in view 0,
 // the left half (the saucer pads' violet lies low on the ground), and the
 // pack's two flames ("JetFlame", a hot yellow) stream down from its back,
-// under the top of Zeth's violet figure and never above it. At the end of
-// the run Zeth stands on the same spot with the pack put away: the same
-// columns keep only the yellow of the sun's ring.
+// under the top of Zeth's violet figure and never above it. Landed, Zeth
+// stands on the same spot with the pack put away: the same columns keep only
+// the yellow of the sun's ring.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(DemoJetpack, MidFlightThePacksFlamesBurnUnderZethInViewZero)
     EXPECT_EQ(0u, above) << "flames stream down, not up";
 
     // Landed and the pack away: the same columns of the same view.
-    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kLandedFrames);
     ASSERT_EQ(end.muWidth, 640u);
     EXPECT_NE(std::string::npos, end.mLog.find("Sound: Thump ")) << "landed";
     const unsigned int after = end.Count(x0, view.y, x1, view.y + view.h, [](int r, int g, int b) {

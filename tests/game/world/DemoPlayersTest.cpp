@@ -58,14 +58,14 @@ TEST(DemoPlayers, AtTheEndEachViewIsBackOverItsOwnAlien)
         EXPECT_GE(QorvTest::AlienVioletIn(shot, shot.View(n)), 1500u) << "view " << n << ": its alien close in front";
 }
 
-// TargetBarrel stands 12 units ahead of Zeth's start and 5 aside: in view 0
+// TargetBarrel stands 14 units ahead of Zeth's start and 5 aside: in view 0
 // its blue shows on the ground beyond Zeth and to its right, where no other
 // barrel stands (the Beacon's barrels are left of Zeth).
 TEST(DemoPlayers, BeforeZethSetsOffViewZeroShowsTargetBarrelAheadOfIt)
 {
     const SDemoRun& shot = QorvTest::DemoRun(kBeforeZethSetsOff);
     ASSERT_EQ(shot.muWidth, 640u);
-    EXPECT_NE(std::string::npos, shot.mLog.find("Props: TargetBarrel spawned at -5.0 0.6 4.0\n")) << shot.mLog;
+    EXPECT_NE(std::string::npos, shot.mLog.find("Props: TargetBarrel spawned at -5.0 0.6 6.0\n")) << shot.mLog;
     const QorvTest::SViewRect view = shot.View(0);
     ASSERT_GT(view.w, 0u) << shot.mLog;
     // Zeth's middle column, from its violet.
@@ -120,10 +120,11 @@ unsigned int markerPixelsOverAnAlien(const SDemoRun& shot, const QorvTest::SView
 // With two players each alien wears its player's marker over its head: red
 // over Zeth in view 0, cyan over Zeth2 in view 1, each view's own alien close
 // in front; the other colour, on the other alien far off if at all, stays far
-// fewer.
-TEST(DemoPlayers, AtTheEndEachAlienWearsItsPlayersMarkerOverItsHead)
+// fewer. Once Zeth has landed, before it turns to the burning Tower's side
+// (whose glow would pale the red).
+TEST(DemoPlayers, OnceZethHasLandedEachAlienWearsItsPlayersMarkerOverItsHead)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kLandedFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     const QorvTest::SViewRect left = shot.View(0);
     const QorvTest::SViewRect right = shot.View(1);

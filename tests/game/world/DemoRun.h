@@ -76,8 +76,12 @@ constexpr long kMenuFrames = 91;
 // and a run that looks at it at a moment of its story is this much longer
 // than that moment's frame counted from 22.
 constexpr long kLeadInFrames = kSubtitleFrames + kMenuFrames;
+// Zeth has landed from its flight (at frame 626) and stands on the Coin's
+// spot, view 0 still behind it, before it takes its disintegrator and turns
+// to TargetBarrel.
+constexpr long kLandedFrames = 447 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 600 + kLeadInFrames;
+constexpr long kReadmeFrames = 720 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -104,7 +104,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(9u, samples.size());
+    ASSERT_EQ(10u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -164,6 +164,12 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
     EXPECT_EQ(0u, step.flags);
     EXPECT_EQ(640u, step.decoded.size());           // 0.02 s
     EXPECT_NEAR(140, SignChanges(step.decoded), 2); // 3.5 kHz
+
+    const SBuiltSample& pew = samples[9];
+    EXPECT_EQ(32000.0f, pew.rate);
+    EXPECT_EQ(0u, pew.flags);
+    EXPECT_EQ(2560u, pew.decoded.size());          // 0.08 s
+    EXPECT_NEAR(192, SignChanges(pew.decoded), 2); // 1.2 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
