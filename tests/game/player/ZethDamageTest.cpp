@@ -259,6 +259,32 @@ TEST_F(ZethDamageTest, HitsDuringSequencesSuspensionInactivityOrTheGettingUpGrac
     EXPECT_EQ(70.0f, mpZeth->GetHealth()) << "a plain hit counts";
 }
 
+// The don't-drop switch (on by default) keeps what the alien carries through a
+// knockdown; off, the knockdown ends psychokinesis. Either way it is barred.
+TEST_F(ZethDamageTest, AKnockdownEndsPsychokinesisOnlyWithTheDontDropSwitchOff)
+{
+    const uint32_t saved = g_QexIniData.muCheatDontDropWhenHit;
+    for (const uint32_t dontDrop : {1u, 0u})
+    {
+        SCOPED_TRACE(dontDrop);
+        g_QexIniData.muCheatDontDropWhenHit = dontDrop;
+        DamageZeth zeth;
+        ASSERT_EQ(0u, zeth.Init());
+        zeth.Drive(mPlayer.get());
+        zeth.SetGround(0.0f, false);
+        Qorv::CallTrace::Enable(true);
+        zeth.KnockDown(Vector3(0, 0, 0));
+        unsigned int clears = 0;
+        for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
+            clears += std::string(Qorv::CallTrace::Step(i)) == "CGameOidZeth::ClearPKMode";
+        Qorv::CallTrace::Enable(false);
+        EXPECT_TRUE(zeth.FlagsB().mbKnockedDown);
+        EXPECT_EQ(dontDrop ? 0u : 1u, clears);
+        EXPECT_TRUE(zeth.FlagsB().mbPKDisabled);
+    }
+    g_QexIniData.muCheatDontDropWhenHit = saved;
+}
+
 TEST_F(ZethDamageTest, DamageFromAIDesignerTypesIsCountedExceptNoneVantariAndBombAndPlayers)
 {
     const struct
