@@ -26,6 +26,14 @@ uint32_t CParamBlockWeapon::_onPostStuff()
     return 0;
 }
 
+uint32_t CParamBlockWeapon::_requireProjectile(const void* archetype, const char* missing)
+{
+    if (archetype)
+        return 0;
+    Qorv::Log::Error("Weapons", "%s", missing);
+    return static_cast<uint32_t>(-1);
+}
+
 namespace {
 
 struct SWeaponLabel

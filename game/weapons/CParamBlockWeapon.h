@@ -53,4 +53,8 @@ public:
 
 protected:
     uint32_t _onPostStuff() override;
+    // What a block that fires a projectile of its own kind ends its link
+    // with: the archetype its accessor found (null: none, or another kind)
+    // is required; a missing one fails the link, logged.
+    static uint32_t _requireProjectile(const void* archetype, const char* missing);
 };

@@ -60,15 +60,8 @@ CSoundArchetype* CParamBlockWeaponDisintegrator::GetFireSound(unsigned int level
 uint32_t CParamBlockWeaponDisintegrator::_onLink()
 {
     const uint32_t result = CParamBlockWeapon::_onLink();
-    if (result != 0)
-        return result;
     // A reference of another class fires nothing either.
-    if (!GetProjectileArchetype())
-    {
-        Qorv::Log::Error("Weapons", "a disintegrator block has no projectile archetype");
-        return static_cast<uint32_t>(-1);
-    }
-    return 0;
+    return result != 0 ? result : _requireProjectile(GetProjectileArchetype(), "a disintegrator block has no projectile archetype");
 }
 
 #pragma GCC diagnostic push

@@ -30,15 +30,8 @@ CVisualArchetype* CParamBlockWeaponShrinkRay::GetShrinkEffect() const
 uint32_t CParamBlockWeaponShrinkRay::_onLink()
 {
     const uint32_t result = CParamBlockWeapon::_onLink();
-    if (result != 0)
-        return result;
     // A projectile of another kind would not shrink anything.
-    if (!GetProjectileArchetype())
-    {
-        Qorv::Log::Error("Weapons", "a shrink ray block has no shrink projectile archetype");
-        return static_cast<uint32_t>(-1);
-    }
-    return 0;
+    return result != 0 ? result : _requireProjectile(GetProjectileArchetype(), "a shrink ray block has no shrink projectile archetype");
 }
 
 #pragma GCC diagnostic push
