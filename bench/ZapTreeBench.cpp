@@ -1,7 +1,7 @@
 // The zapper's tree: one firing tick with a target count of 3 among 200 AI
-// humans in reach (prune, the AI pass's box query per linked node, the damage
-// pass, the zaps' animation), beside the three plain box queries of the grid
-// that the AI pass makes. "engine_allocs" and "host_news" count the
+// humans in reach (prune, the chaining passes, the damage pass, the zaps'
+// animation), beside the three plain box queries of the grid that the AI pass
+// would make around the linked targets (a full chain makes none). "engine_allocs" and "host_news" count the
 // allocations per tick of a steady chain; both must be 0 (nodes are pooled).
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/containers/LinkedList.h"

@@ -52,6 +52,7 @@ bool CEffectZap::CZapStrand::Init(const SEffectZapParams* params, CEffectZap* za
     mpZap = zap;
     mpNodes = nodes;
     mfTextureOffset = 0.0f;
+    muSampledSegments = 0;
     if (params->muSegments != 2)
     {
         mpSpline = Qorv::Spline::Create();
@@ -105,6 +106,14 @@ void CEffectZap::CZapStrand::SetEnds(const Qorv::Vector3& start, const Qorv::Vec
         _setControlPoints(start, end);
 }
 
+// The knots never change after Init, so the nodes' basis weights hold from update to update.
+void CEffectZap::CZapStrand::_prepareSamples(unsigned int segments)
+{
+    for (unsigned int i = 1; i + 1 < segments; ++i)
+        mpSpline->PrepareSample(float(i) / float(segments - 1), maSamples[i]);
+    muSampledSegments = segments;
+}
+
 void CEffectZap::CZapStrand::_animate(SControlPoint& point, float dt) const
 {
     const float step = mpParams->mfMotionSpeed * dt;
@@ -133,7 +142,14 @@ void CEffectZap::CZapStrand::Update(float dt)
     mfTextureOffset += dt * mpParams->mfTextureVelocity;
     if (mfTextureOffset > 1.0f)
         mfTextureOffset -= 1.0f;
-    if (mpSpline)
+    if (mpSpline && segments <= SEffectZapParams::kMaxSegments)
+    {
+        if (muSampledSegments != segments)
+            _prepareSamples(segments);
+        for (unsigned int i = 1; i + 1 < segments; ++i)
+            mpSpline->Evaluate(maSamples[i], mpNodes[i].mPosition);
+    }
+    else if (mpSpline)
         for (unsigned int i = 1; i + 1 < segments; ++i)
             mpSpline->Evaluate(float(i) / float(segments - 1), mpNodes[i].mPosition);
     for (unsigned int i = 0; i + 1 < segments; ++i)

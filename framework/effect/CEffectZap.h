@@ -12,13 +12,13 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/Color.h"
+#include "engine/gfx/anim/Spline.h"
 #include "engine/gfx/device/FloatColor.h"
 #include "framework/effect/SEffectDrawStates.h"
 #include "framework/visual/CRenderable.h"
 
 namespace Qorv {
 class Raster;
-class Spline;
 class Texture;
 } // namespace Qorv
 
@@ -83,6 +83,8 @@ public:
     private:
         void _animate(SControlPoint& point, float dt) const;
         void _setControlPoints(const Qorv::Vector3& start, const Qorv::Vector3& end);
+        // The inner nodes' spline parameters, prepared for the segment count they were made for.
+        void _prepareSamples(unsigned int segments);
 
         const SEffectZapParams* mpParams = nullptr;
         CEffectZap* mpZap = nullptr;
@@ -90,6 +92,8 @@ public:
         Qorv::Spline* mpSpline = nullptr; // owned; none with two nodes
         float mfTextureOffset = 0.0f;
         SControlPoint maControlPoints[2] = {};
+        Qorv::Spline::Sample maSamples[SEffectZapParams::kMaxSegments];
+        unsigned int muSampledSegments = 0;
     };
 
     CEffectZap() = default;

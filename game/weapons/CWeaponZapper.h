@@ -99,6 +99,8 @@ public:
         bool _isAZapTarget(const CGameOid* target) const;
         SZapNode* _getZapNodeFromTargetRecursive(SZapNode* node, const CGameOid* target) const;
         bool _canChainToTarget(const SZapNode* node, CGameOid* target) const;
+        // The chain holds the upgrade level's target count.
+        bool _isFull() const;
         bool _isNodesTargetValid(const SZapNode* node) const;
         bool _isWithinSegmentChainingDist(const SZapNode* node, CGameOid* target) const;
         bool _isWithinChainingCone(const SZapNode* node, CGameOid* target) const;

@@ -344,16 +344,19 @@ bool CWeaponZapper::CZapArc::_isWithinChainingSphere(CGameOid* target) const
 
 bool CWeaponZapper::CZapArc::_canChainToTarget(const SZapNode* node, CGameOid* target) const
 {
-    if (mpWeapon->IsHeldByAI())
+    if (mpWeapon->IsHeldByAI() || _isFull())
         return false;
     auto* prop = static_cast<CGameOidProp*>(target->GetAs(&CGameOidProp::s_ClassInfo));
     if (!prop || prop->CGameObject::IsDead())
         return false;
-    const int32_t most = mpWeapon->GetTuning()->GetTargetCount(CWeaponZapper::GetUpgradeLevel(kUpgradeSetTargets));
-    if (most <= 0 || muLinkedCount >= static_cast<uint32_t>(most))
-        return false;
     return !_isAZapTarget(target) && prop->CanBeZapperChainTarget() && _isWithinSegmentChainingDist(node, target) &&
            _isWithinChainingCone(node, target) && _isWithinChainingSphere(target);
+}
+
+bool CWeaponZapper::CZapArc::_isFull() const
+{
+    const int32_t most = mpWeapon->GetTuning()->GetTargetCount(CWeaponZapper::GetUpgradeLevel(kUpgradeSetTargets));
+    return most <= 0 || muLinkedCount >= static_cast<uint32_t>(most);
 }
 
 bool CWeaponZapper::CZapArc::_isNodesTargetValid(const SZapNode* node) const
@@ -434,7 +437,8 @@ void CWeaponZapper::CZapArc::_updateChainInfoRecursive(SZapNode* node, bool aiPa
 void CWeaponZapper::CZapArc::_updateChainInfo(SZapNode* node, bool aiPass)
 {
     CSpacialManager* grid = CSpacialManager::Instance();
-    if (!grid || !node->mpTarget || mpWeapon->IsHeldByAI())
+    // A full chain takes no one on: the query would only feed refusals.
+    if (!grid || !node->mpTarget || mpWeapon->IsHeldByAI() || _isFull())
         return;
     Qorv::Vector3 centre;
     _targetPoint(node->mpTarget, centre);

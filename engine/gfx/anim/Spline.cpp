@@ -231,22 +231,36 @@ float Spline::_parameter(float t) const
 
 void Spline::Evaluate(float t, Vector3& point) const
 {
+    Sample sample;
+    PrepareSample(t, sample);
+    Evaluate(sample, point);
+}
+
+void Spline::PrepareSample(float t, Sample& sample) const
+{
+    sample = Sample();
     if (!IsWellFormed())
+        return;
+    const float u = _parameter(t);
+    sample.muSpan = FindSpan(u);
+    EvaluateBasisFunctions(sample.muSpan, u, sample.mafBasis);
+}
+
+void Spline::Evaluate(const Sample& sample, Vector3& point) const
+{
+    // A sample prepared on another shape of curve gives the origin, never a read out of bounds.
+    if (!IsWellFormed() || sample.muSpan < muDegree || sample.muSpan >= muControlPointCount)
     {
         point = Vector3::ZERO;
         return;
     }
-    const float u = _parameter(t);
-    const unsigned int span = FindSpan(u);
-    float N[kMaxDegree + 1];
-    EvaluateBasisFunctions(span, u, N);
     Vector3 sum = Vector3::ZERO;
     float weight = 0.0f;
     for (unsigned int j = 0; j <= muDegree; ++j)
     {
-        const Vector4& c = mpControlPoints[span - muDegree + j];
-        sum = sum + Vector3(c.x, c.y, c.z) * N[j];
-        weight += c.w * N[j];
+        const Vector4& c = mpControlPoints[sample.muSpan - muDegree + j];
+        sum = sum + Vector3(c.x, c.y, c.z) * sample.mafBasis[j];
+        weight += c.w * sample.mafBasis[j];
     }
     point = sum * (1.0f / weight);
 }

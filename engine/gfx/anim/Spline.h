@@ -68,6 +68,18 @@ public:
     // derivative vanishes.
     void Evaluate(float t, Vector3& point, Vector3& tangent) const;
 
+    // The span and basis weights of a parameter. A curve sampled at the same
+    // parameters on every update, while only its control points move, prepares
+    // them once: they hold until the knots, degree or counts change.
+    struct Sample
+    {
+        unsigned int muSpan = 0;
+        float mafBasis[kMaxDegree + 1] = {};
+    };
+    void PrepareSample(float t, Sample& sample) const;
+    // The point of a prepared sample: the same as Evaluate(t, point).
+    void Evaluate(const Sample& sample, Vector3& point) const;
+
     uint32_t GetDegree() const { return muDegree; }
     uint32_t GetReserved() const { return muReserved; }
     uint32_t GetControlPointCount() const { return muControlPointCount; }

@@ -241,6 +241,27 @@ TEST_F(ZapTest, ThreeSegmentsPutTheMiddleNodeOnTheSplineAtHalfWithTheSecondScale
     EXPECT_NEAR(Distance(Pos(v[4]), Pos(v[5])), 2.0f * 0.125f, 1e-5f);
 }
 
+TEST_F(ZapTest, EveryInnerNodeFollowsTheMovingSplineOnEveryUpdate)
+{
+    const SEffectZapParams params = Params(12, 2);
+    CEffectZap zap;
+    ASSERT_TRUE(zap.Init(&params));
+    zap.Enable();
+    zap.UpdatePosition(Vector3(0, 0, 0), Vector3(1, 2, 8));
+    const CEffectZap::CZapStrand* strand = zap.GetStrand(1);
+    ASSERT_NE(strand, nullptr);
+    ASSERT_NE(strand->GetSpline(), nullptr);
+    for (int update = 0; update < 4; ++update)
+    {
+        Vector3 expected[12];
+        for (int i = 1; i < 11; ++i)
+            strand->GetSpline()->Evaluate(float(i) / 11.0f, expected[i]);
+        zap.Update(0.05f); // moves the control points after placing the nodes
+        for (int i = 1; i < 11; ++i)
+            QorvTest::ExpectNearVector(expected[i], strand->GetNodes()[i].mPosition, 1e-5f);
+    }
+}
+
 TEST_F(ZapTest, InnerHalfWidthsGrowFromTheSecondToTheSecondToLastScale)
 {
     const SEffectZapParams params = Params(5, 1);

@@ -107,6 +107,38 @@ TEST(SplineTest, BasisFunctionsSumToOneAndTheirDerivativesMatchDifferences)
     spline->RemoveRef();
 }
 
+TEST(SplineTest, PreparedSamplesFollowMovingControlPointsAndRefuseAnotherShape)
+{
+    SSplineSource source = Cubic();
+    source.points[3].w = 3.0f;
+    Spline* spline = ReadSplineFile(SplineWriter::Bytes(source));
+    ASSERT_NE(nullptr, spline);
+    const float ts[] = {-1.0f, 0.0f, 0.2f, 0.5f, 0.77f, 1.0f, NAN};
+    Spline::Sample samples[7];
+    for (int i = 0; i < 7; ++i)
+        spline->PrepareSample(ts[i], samples[i]);
+    for (int move = 0; move < 2; ++move)
+    {
+        for (int i = 0; i < 7; ++i)
+        {
+            Vector3 expected, actual;
+            spline->Evaluate(ts[i], expected);
+            spline->Evaluate(samples[i], actual);
+            ExpectNear(expected, actual, 1e-6f, ts[i]);
+        }
+        spline->SetControlPoint(2, Qorv::Vector4(-3.0f, 7.0f, 1.0f, 1.0f));
+    }
+
+    // A sample of a longer curve points past this one's control points.
+    Spline::Sample foreign;
+    foreign.muSpan = 40;
+    foreign.mafBasis[0] = 1.0f;
+    Vector3 point(9, 9, 9);
+    spline->Evaluate(foreign, point);
+    ExpectNear(Vector3(0, 0, 0), point, 0.0f, 0.0f);
+    spline->RemoveRef();
+}
+
 TEST(SplineTest, WeightsMakeARationalCurveAndEqualWeightsChangeNothing)
 {
     // A quarter of the unit circle: degree 2, middle weight sqrt(1/2).
