@@ -1,7 +1,7 @@
 -- Front-end script of the demo disc, shared by the wide and standard shell
 -- streams (each names itself in kShellStream). The menu "FrontEndMenu" starts
--- on page "Main" (Play and Options); with a saved game in slot 1 it shows
--- "MainContinue" instead, which adds Continue. Nobody pressing anything for
+-- on page "Main" (Play, Options and Solo); with a saved game in slot 1 it
+-- shows "MainContinue" instead, which adds Continue. Nobody pressing anything for
 -- three seconds plays, so the headless run goes on to the second level.
 kAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
@@ -37,6 +37,19 @@ function FrontEnd_Play()
     say("Play")
     qex.construct_or_confirm_save_state()
     game.load_ini_file("demo.ini")
+    game.load_level("Level2.stream")
+end
+
+-- Solo: the second level with one player, whose settings ("demo_solo.ini")
+-- the level's script recognises to play its one-player story.
+function FrontEnd_Solo()
+    if chosen then
+        return
+    end
+    chosen = true
+    say("Solo")
+    qex.construct_or_confirm_save_state()
+    game.load_ini_file("demo_solo.ini")
     game.load_level("Level2.stream")
 end
 

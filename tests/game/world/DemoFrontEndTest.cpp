@@ -1,7 +1,7 @@
 // The demo's front end after the start-up level: the menu "FrontEndMenu" on
-// page Main (the title, Play focused and Options, captions in DemoFont), and
-// the same menu driven from remote 0 through Options and back to Play before
-// its attract timer would have played.
+// page Main (the title, Play focused, Options and Solo, captions in
+// DemoFont), and the same menu driven from remote 0 through Options and back
+// to Play, or to Solo, before its attract timer would have played.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +57,22 @@ TEST(DemoFrontEnd, RemoteZeroOpensOptionsMovesTheMusicSliderAndPlays)
                              "Lua: SHELL_WII_WIDE.STREAM: volume_music 2", "Shell: FrontEndMenu on page Main",
                              "Lua: SHELL_WII_WIDE.STREAM: Play", "ReadIniFile: demo.ini read",
                              "Game: level \"Level2.stream\" loaded (full load)"});
+}
+
+// Down twice and A: Solo reads the one-player settings and loads the second
+// level with player 0 alone, in the whole screen.
+TEST(DemoFrontEnd, SoloLoadsTheSecondLevelForOnePlayer)
+{
+    const QorvTest::SDemoRun& run =
+        QorvTest::DemoRun(QorvTest::kSubtitleFrames + 90, "--input " + inputFile("front_end_solo.input"));
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Lua: SHELL_WII_WIDE.STREAM: Solo",
+                             "ReadIniFile: demo_solo.ini read",
+                             "Players: player 0 drives Zeth in view 0, cameras 3 to 20",
+                             "GameSpecific: layout 1 player, wide: view 0 (0, 0, 640, 480)",
+                             "Game: level \"Level2.stream\" loaded (full load)"});
+    EXPECT_EQ(std::string::npos, run.mLog.find("Players: player 1")) << run.mLog;
+    EXPECT_EQ(std::string::npos, run.mLog.find("SHELL_WII_WIDE.STREAM: Play")) << run.mLog;
 }
 
 // The pointer on the Options button: the zone's "ENTER" moves the focus there
