@@ -34,14 +34,14 @@ uint32_t CParamBlockLaserSystem::_onPostStuff()
         return result;
     if (miNumProbes <= 0 || miNumProbes > kMaxProbes)
     {
-        Qorv::Log::Error("Weapons", "%s: \"Number of Probes\" is %d; a laser system sweeps 1 to %d probes", GetDebugName(),
+        Qorv::Log::Error("Weapons", "a laser system block's \"Number of Probes\" is %d; it sweeps 1 to %d",
                          miNumProbes, kMaxProbes);
         return static_cast<uint32_t>(-1);
     }
     // The pitch rate is divided by the limit.
     if (!(mfPitchAngleLimit != 0.0f) || mfPitchAngleLimit != mfPitchAngleLimit)
     {
-        Qorv::Log::Error("Weapons", "%s: \"Pitch Angle Limit\" is %g; a laser system needs a sweep", GetDebugName(),
+        Qorv::Log::Error("Weapons", "a laser system block's \"Pitch Angle Limit\" is %g: it has no sweep",
                          static_cast<double>(mfPitchAngleLimit));
         return static_cast<uint32_t>(-1);
     }

@@ -32,7 +32,7 @@ bool CWeaponLaserSystem::_setWeaponParams(const CParamBlockWeapon* params)
         return false;
     if (!laser->GetProjectileArchetype())
     {
-        Qorv::Log::Error("Weapons", "%s: a laser system without \"Projectile Archetype\" cannot fire", laser->GetDebugName());
+        Qorv::Log::Error("Weapons", "a laser system block without \"Projectile Archetype\" cannot fire");
         return false;
     }
     mpParamBlock = laser;
