@@ -681,9 +681,8 @@ std::vector<SSeed> StreamSeeds()
     // its base row's archetype (it fails its link).
     Qorv::Tools::StreamWriter guns;
     guns.AddObject(140, "CProjectileCannonAmmoArchetype", "Shell")
-        .List("CProjectileCannonAmmoArchetype", Qorv::Tools::PropertyListBuilder()
-                                                    .Float("Proximity Explosion Range", -2)
-                                                    .Bool("Use Missile Warning", 1));
+        .List("CProjectileCannonAmmoArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Proximity Explosion Range", -2).Bool("Use Missile Warning", 1));
     guns.AddObject(141, "CParamBlockWeaponGenericGun", "Cannon")
         .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Bool("Infinite Ammo", 1).Float("Range", 60))
         .List("CParamBlockWeaponGenericGun", Qorv::Tools::PropertyListBuilder()
@@ -741,12 +740,13 @@ std::vector<SSeed> StreamSeeds()
     Qorv::Tools::StreamWriter cars;
     cars.AddObject(170, "CProjectileArchetype", "CarShot");
     cars.AddObject(171, "CParamBlockWeaponGenericGun", "CarGun")
-        .List("CParamBlockWeaponGenericGun", Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 170));
+        .List("CParamBlockWeaponGenericGun",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 170));
     cars.AddObject(172, "CParamBlockAICar", "Sedan");
     cars.AddObject(173, "CParamBlockAICarArmed", "Technical")
-        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder()
-                                           .Instance("Weapon Params", 171)
-                                           .Vector("Weapon Offset", 0, 1.5f, -0.5f));
+        .List(
+            "CParamBlockAICarArmed",
+            Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 171).Vector("Weapon Offset", 0, 1.5f, -0.5f));
     cars.AddObject(174, "CParamBlockAICarArmed", "Unarmed")
         .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 170));
     cars.AddObject(175, "CParamBlockAITank", "Tank")

@@ -193,8 +193,8 @@ void CGameOidAICarArmed::_aimAt(const CGameOid& target)
     const float flat = std::sqrt(d.x * d.x + d.z * d.z);
     const float pitch = mpWeapon->CalculateAimPitch(flat);
     const float yaw = std::atan2(d.x, d.z);
-    mpWeapon->SetAimDirection(Qorv::Vector3(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
-                                            std::cos(yaw) * std::cos(pitch)));
+    mpWeapon->SetAimDirection(
+        Qorv::Vector3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)));
 }
 
 void CGameOidAICarArmed::_pullTrigger()

@@ -36,8 +36,8 @@ bool CLaserTargeter::Initialize(const CParamBlockLaserSystem* params, CWeapon* w
     if (!params || !weapon)
         return false;
     const uint32_t count = params->GetNumProbes();
-    mapProbes = static_cast<CLaserProbe**>(
-        Qorv::Memory::Malloc(count * sizeof(CLaserProbe*), &Qorv::Memory::DefaultToken, 4));
+    mapProbes =
+        static_cast<CLaserProbe**>(Qorv::Memory::Malloc(count * sizeof(CLaserProbe*), &Qorv::Memory::DefaultToken, 4));
     if (!mapProbes)
     {
         Qorv::Log::Error("Weapons", "no memory for %u laser probes", count);

@@ -27,9 +27,8 @@ uint32_t CMindBullet::_onInit()
     if (result != 0)
         return result;
     mpMindBulletArchetype =
-        mpArchetype
-            ? static_cast<const CMindBulletArchetype*>(mpArchetype->GetAs(&CMindBulletArchetype::s_ClassInfo))
-            : nullptr;
+        mpArchetype ? static_cast<const CMindBulletArchetype*>(mpArchetype->GetAs(&CMindBulletArchetype::s_ClassInfo))
+                    : nullptr;
     return 0;
 }
 

@@ -25,10 +25,9 @@ uint32_t CMissile::_onInit()
     const uint32_t result = CProjectile::_onInit();
     if (result != 0)
         return result;
-    mpMissileArchetype =
-        mpArchetype ? static_cast<const CProjectileMissileArchetype*>(
-                          mpArchetype->GetAs(&CProjectileMissileArchetype::s_ClassInfo))
-                    : nullptr;
+    mpMissileArchetype = mpArchetype ? static_cast<const CProjectileMissileArchetype*>(
+                                           mpArchetype->GetAs(&CProjectileMissileArchetype::s_ClassInfo))
+                                     : nullptr;
     if (mpMissileArchetype)
         mfCurrentSpeed = std::min(mfCurrentSpeed, mpMissileArchetype->mfMaxSpeed);
     return 0;

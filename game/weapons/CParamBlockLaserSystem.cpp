@@ -34,8 +34,8 @@ uint32_t CParamBlockLaserSystem::_onPostStuff()
         return result;
     if (miNumProbes <= 0 || miNumProbes > kMaxProbes)
     {
-        Qorv::Log::Error("Weapons", "a laser system block's \"Number of Probes\" is %d; it sweeps 1 to %d",
-                         miNumProbes, kMaxProbes);
+        Qorv::Log::Error("Weapons", "a laser system block's \"Number of Probes\" is %d; it sweeps 1 to %d", miNumProbes,
+                         kMaxProbes);
         return static_cast<uint32_t>(-1);
     }
     // The pitch rate is divided by the limit.

@@ -30,8 +30,8 @@ public:
     float mfDeaggroDistance = 50.0f;
     float mfInitialFireDelay = 1.0f; // seconds
     int32_t miNumProbes = 3;
-    float mfYawRate = 0.1f;         // degrees a second in the data
-    float mfPitchRate = 0.1f;       // degrees a second in the data
+    float mfYawRate = 0.1f;          // degrees a second in the data
+    float mfPitchRate = 0.1f;        // degrees a second in the data
     float mfPitchAngleLimit = 45.0f; // degrees either side of straight up in the data
     float mfBeamLength = 30.0f;
 

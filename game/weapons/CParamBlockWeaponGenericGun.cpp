@@ -63,8 +63,10 @@ void CParamBlockWeaponGenericGun::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Projectile FX for Zeth", rows + offsetof(R, mpProjectileEffectsParams)},
         {Qorv::kPropertyTypeInstance, "Gorbo Projectile Archetype Ref",
          rows + 2 * row + offsetof(R, mpProjectileArchetype)},
-        {Qorv::kPropertyTypeInstance, "Projectile FX for Gorbo", rows + 2 * row + offsetof(R, mpProjectileEffectsParams)},
-        {Qorv::kPropertyTypeInstance, "Saucer Projectile Archetype Ref", rows + row + offsetof(R, mpProjectileArchetype)},
+        {Qorv::kPropertyTypeInstance, "Projectile FX for Gorbo",
+         rows + 2 * row + offsetof(R, mpProjectileEffectsParams)},
+        {Qorv::kPropertyTypeInstance, "Saucer Projectile Archetype Ref",
+         rows + row + offsetof(R, mpProjectileArchetype)},
         {Qorv::kPropertyTypeInstance, "Projectile FX for UFO", rows + row + offsetof(R, mpProjectileEffectsParams)},
     };
     for (const SLabel& label : labels)

@@ -7,8 +7,8 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/VectorMath.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/physics/CTriggerEvent.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/props/CGameOid.h"
 #include "game/weapons/CProjectileArchetype.h"
@@ -36,10 +36,9 @@ uint32_t CProjectileCannonAmmo::_onInit()
     const uint32_t result = CProjectile::_onInit();
     if (result != 0)
         return result;
-    mpCannonArchetype =
-        mpArchetype ? static_cast<const CProjectileCannonAmmoArchetype*>(
-                          mpArchetype->GetAs(&CProjectileCannonAmmoArchetype::s_ClassInfo))
-                    : nullptr;
+    mpCannonArchetype = mpArchetype ? static_cast<const CProjectileCannonAmmoArchetype*>(
+                                          mpArchetype->GetAs(&CProjectileCannonAmmoArchetype::s_ClassInfo))
+                                    : nullptr;
     const float range = mpCannonArchetype ? mpCannonArchetype->mfProximityExplosionRange : 0.0f;
     _destroyZone();
     mpZone = new CTriggerZone(mPosition, Qorv::Quat(), Qorv::Vector3(range > 0.0f ? range : 0.0f, 0.0f, 0.0f),

@@ -31,8 +31,8 @@ public:
     QORV_RUNTIME_CLASS(CProjectileCannonAmmo)
     ~CProjectileCannonAmmo() override;
 
-    void Initialize(const Qorv::Vector3& pos, const Qorv::Vector3& dir, float range, float speed,
-                    const CGameOid* firer, CParamBlockSimpleProjectileFX* fx) override;
+    void Initialize(const Qorv::Vector3& pos, const Qorv::Vector3& dir, float range, float speed, const CGameOid* firer,
+                    CParamBlockSimpleProjectileFX* fx) override;
     bool Update(float dt) override;
 
     // Refines the predicted landing point with a ray and gives it with the

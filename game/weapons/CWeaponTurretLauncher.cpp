@@ -14,8 +14,7 @@ bool CWeaponTurretLauncher::_setWeaponParams(const CParamBlockWeapon* params)
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
     auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpParamBlock =
-        static_cast<const CParamBlockTurretLauncher*>(block->GetAs(&CParamBlockTurretLauncher::s_ClassInfo));
+    mpParamBlock = static_cast<const CParamBlockTurretLauncher*>(block->GetAs(&CParamBlockTurretLauncher::s_ClassInfo));
     return mpParamBlock != nullptr;
 }
 

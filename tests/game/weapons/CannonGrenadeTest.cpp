@@ -149,8 +149,7 @@ TEST_F(CannonShellTest, PredictsItsFlatGroundLandingAndAnnouncesItOnlyInsideTheC
     const SCase cases[] = {
         {"45 degrees", -9.8f, true, Vector3(0, 0, 0), Vector3(s, s, 0), 10.0f, true, Vector3(100.0f / 9.8f, 0, 0),
          2.0f * s * 10.0f / 9.8f},
-        {"straight up", -9.8f, true, Vector3(5, 1, 5), Vector3(0, 1, 0), 30.0f, true, Vector3(5, 1, 5),
-         60.0f / 9.8f},
+        {"straight up", -9.8f, true, Vector3(5, 1, 5), Vector3(0, 1, 0), 30.0f, true, Vector3(5, 1, 5), 60.0f / 9.8f},
         {"landing beyond 200", -9.8f, true, Vector3(0, 0, 0), Vector3(0, s, s), 50.0f, false, Vector3(), 0.0f},
         {"no gravity", 0.0f, true, Vector3(0, 0, 0), Vector3(s, s, 0), 10.0f, false, Vector3(), 0.0f},
         {"gravity up", 9.8f, true, Vector3(0, 0, 0), Vector3(s, s, 0), 10.0f, false, Vector3(), 0.0f},
@@ -301,8 +300,8 @@ TEST_F(GrenadeTest, BouncesOffOwnedBodiesAndDiesOnTheWorld)
         CGameRigidBody* body;
         bool dies;
     };
-    const SCase cases[] = {{"an actor", actor.mpBody, false}, {"the level", level.mpBody, true},
-                           {"no owner", bare, true}};
+    const SCase cases[] = {
+        {"an actor", actor.mpBody, false}, {"the level", level.mpBody, true}, {"no owner", bare, true}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -312,8 +311,7 @@ TEST_F(GrenadeTest, BouncesOffOwnedBodiesAndDiesOnTheWorld)
         grenade->OnBodyEnter(&contact);
         grenade->UpdateCollidedObject();
         EXPECT_EQ(!c.dies, grenade->Update(kShellTick));
-        EXPECT_EQ(c.dies ? CSimpleProjectile::kDeathInvalidTarget : CSimpleProjectile::kDeathNone,
-                  grenade->GetDeath());
+        EXPECT_EQ(c.dies ? CSimpleProjectile::kDeathInvalidTarget : CSimpleProjectile::kDeathNone, grenade->GetDeath());
         CGameObject::DestroyObject(grenade);
     }
     bare->Release();

@@ -317,8 +317,8 @@ TEST_F(GunBlockTest, ReadTheirLabelsAndLinkOnlyWithWhatTheyFire)
     EXPECT_EQ(1, std::count(errors.begin(), errors.end(),
                             "Weapons: a generic gun block has no projectile archetype for its base row"));
     EXPECT_EQ(2, std::count(errors.begin(), errors.end(), "Weapons: a turret launcher block has no missile archetype"));
-    EXPECT_EQ(1, std::count(errors.begin(), errors.end(),
-                            "Weapons: a turret launcher block has no \"Fire Sound Ref\""));
+    EXPECT_EQ(1,
+              std::count(errors.begin(), errors.end(), "Weapons: a turret launcher block has no \"Fire Sound Ref\""));
 }
 
 } // namespace
