@@ -37,7 +37,7 @@ bool CLaserTargeter::Initialize(const CParamBlockLaserSystem* params, CWeapon* w
         return false;
     const uint32_t count = params->GetNumProbes();
     mapProbes =
-        static_cast<CLaserProbe**>(Qorv::Memory::Malloc(count * sizeof(CLaserProbe*), &Qorv::Memory::DefaultToken, 4));
+        static_cast<CLaserProbe**>(Qorv::Memory::Malloc(count * sizeof(CLaserProbe*), &Qorv::Memory::DefaultToken, 16));
     if (!mapProbes)
     {
         Qorv::Log::Error("Weapons", "no memory for %u laser probes", count);
