@@ -99,10 +99,11 @@ void CMindBullet::_turnToTarget(const Qorv::Vector3& aimPoint)
     const float freq = mpMindBulletArchetype ? mpMindBulletArchetype->mfRotationFreq : 0.0f;
     // Straight above or below there is no side to lean to: it flies at the target.
     mDirection = toAim;
-    if (side.x == 0.0f && side.y == 0.0f && side.z == 0.0f)
-        return _faceDirection();
-    Qorv::VectorRotateAxis(side, side, toAim, kMindBulletTwoPi * mfSpinTime * freq * mfSpinSign);
-    Qorv::VectorRotateAxis(mDirection, toAim, side, mfSpinOffset);
+    if (side.x != 0.0f || side.y != 0.0f || side.z != 0.0f)
+    {
+        Qorv::VectorRotateAxis(side, side, toAim, kMindBulletTwoPi * mfSpinTime * freq * mfSpinSign);
+        Qorv::VectorRotateAxis(mDirection, toAim, side, mfSpinOffset);
+    }
     _faceDirection();
 }
 
