@@ -60,13 +60,6 @@ void CGameOidZeth::_endPKMenu()
     zethLeastNotice(sbLogged, "_endPKMenu: the psychokinesis menu is not built yet");
 }
 
-bool CGameOidZeth::_isInBrainBattle() const
-{
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_isInBrainBattle: the brain battle is not played yet");
-    return false;
-}
-
 // The four contests: none runs before the brain battle comes.
 bool CGameOidZeth::_handlePKExtract(float)
 {
@@ -96,26 +89,8 @@ bool CGameOidZeth::_handlePKBodySnatch(float)
     return false;
 }
 
-// The brain battle and the contests' rules, least until they come: no battle
-// runs, no contest accepts a target, no body is taken.
-void CGameOidZeth::HandleBrainBattle(float)
-{}
-
-bool CGameOidZeth::_brainBattleWon() const
-{
-    return false;
-}
-
-bool CGameOidZeth::_brainBattleLost() const
-{
-    return false;
-}
-
-bool CGameOidZeth::_isTransmogrifyComplete() const
-{
-    return false;
-}
-
+// The contests' rules, least until they come: no contest accepts a target,
+// no body is taken.
 bool CGameOidZeth::_canHypnotiseTarget(CGameOidProp*) const
 {
     return false;
