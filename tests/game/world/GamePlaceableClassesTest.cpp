@@ -12,9 +12,10 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
     for (const std::string name :
          {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
           "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk", "CParamBlockCameraPlayer",
-          "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
-          "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX", "CAnimObjectZethArchetype",
-          "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype", "CParamBlockWeaponShrinkRay"})
+          "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CWiiBrainBattleParamsPerHud",
+          "CMindBulletArchetype", "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX",
+          "CAnimObjectZethArchetype", "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype",
+          "CParamBlockWeaponShrinkRay"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
