@@ -351,8 +351,14 @@ std::vector<SSeed> StreamSeeds()
         .List("CMindBulletArchetype", Qorv::Tools::PropertyListBuilder()
                                           .Instance("Simple Proj. FX- Normal Bullet", 89)
                                           .Instance("Simple Proj. FX- Final Bullet", 89));
+    zeth.AddObject(90, "CMeshArchetype", "TargetLook");
+    zeth.AddObject(91, "CWiiBrainBattleParamsPerHud", "PerHudBrainBattleParams");
     zeth.AddObject(86, "CWiiBrainBattleParams", "BrainBattleParams")
-        .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder().Float("Target Radius", 0.5f));
+        .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder()
+                                           .Float("Target Radius", 0.5f)
+                                           .Instance("Target Mesh Arch- Transmogrify", 90)
+                                           .Instance("Target Mesh Arch- Hypnotize", 90)
+                                           .Instance("Target Mesh Arch- Bodysnatch", 90));
     zeth.AddObject(87, "CParamBlockZeth", "ZethParams")
         .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder()
                                      .Instance("Physics Param Block", 82)
@@ -376,6 +382,50 @@ std::vector<SSeed> StreamSeeds()
     zeth.AddObject(88, "CParamBlockZeth", "Bare")
         .List("CParamBlockZeth", Qorv::Tools::PropertyListBuilder().Float("Anim Walk Rate", 0));
     seeds.push_back({"object-CParamBlockZeth", WithControl(kFile, zeth.Build())});
+    // The brain battle's blocks: a whole one with its per-HUD block by name and
+    // every output, and one without its target meshes (refused at link).
+    Qorv::Tools::StreamWriter battle;
+    battle.AddObject(110, "CMeshArchetype", "TargetLook");
+    battle.AddObject(111, "CCompositeEffectArchetype", "TargetPop");
+    battle.AddObject(112, "CSoundSingleArchetype", "BattleHum");
+    battle.AddObject(113, "CVibration", "HitBuzz")
+        .List("CVibration", Qorv::Tools::PropertyListBuilder().Float("Level", 1).Float("Sustain Duration", 0.1f));
+    Qorv::Tools::PropertyListBuilder perHud;
+    perHud.Float("Cam-To-Targ Plane Dist %", 0.5f).Float("Plane Min Dist", 2);
+    for (const char* level : {"0", "1", "2"})
+        perHud.Float(std::string("Speed Clip Lv") + level, 3)
+            .Float(std::string("Accel Normalizer Lv") + level, 4)
+            .Float(std::string("Velocity Mod Lv") + level, 0.98f)
+            .Float(std::string("Cluster Radius Lv") + level, 0.5f)
+            .Float(std::string("Switch Interval Lv") + level, 1);
+    battle.AddObject(114, "CWiiBrainBattleParamsPerHud", "PerHudBrainBattleParams")
+        .List("CWiiBrainBattleParamsPerHud", perHud);
+    battle.AddObject(115, "CWiiBrainBattleParams", "BrainBattleParams")
+        .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder()
+                                           .Float("Target Radius", 0.5f)
+                                           .Instance("Target Mesh Arch- Transmogrify", 110)
+                                           .Instance("Target Mesh Arch- Hypnotize", 110)
+                                           .Instance("Target Mesh Arch- Bodysnatch", 110)
+                                           .Instance("Effect Arch- Target Destruction", 111)
+                                           .Instance("Sound Arch- Brain Battle Loop", 112)
+                                           .Instance("Sound Arch- Target Destruction", 112)
+                                           .Instance("Sound Arch- Target Miss", 112)
+                                           .Instance("Target Hit Vib.", 113));
+    battle.AddObject(116, "CWiiBrainBattleParams", "Bare")
+        .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder().Instance("Target Mesh Arch- Hypnotize", 113));
+    seeds.push_back({"object-CWiiBrainBattleParams", WithControl(kFile, battle.Build())});
+    // A per-HUD name held by an object of another class fails every battle block's link.
+    Qorv::Tools::StreamWriter strayHud;
+    strayHud.AddObject(117, "CMeshArchetype", "TargetLook");
+    strayHud.AddObject(118, "CVibration", "PerHudBrainBattleParams");
+    strayHud.AddObject(119, "CWiiBrainBattleParamsPerHud", "OtherHud")
+        .List("CWiiBrainBattleParamsPerHud", Qorv::Tools::PropertyListBuilder().Float("Switch Interval Lv2", -1));
+    strayHud.AddObject(120, "CWiiBrainBattleParams", "BrainBattleParams")
+        .List("CWiiBrainBattleParams", Qorv::Tools::PropertyListBuilder()
+                                           .Instance("Target Mesh Arch- Transmogrify", 117)
+                                           .Instance("Target Mesh Arch- Hypnotize", 117)
+                                           .Instance("Target Mesh Arch- Bodysnatch", 117));
+    seeds.push_back({"object-CWiiBrainBattleParamsPerHud", WithControl(kFile, strayHud.Build())});
     // The alien's animated look: roles of both kinds, a label spelled without its blank,
     // extras with a name past the field, without a name and without an animation, and a
     // second record that sets one role only.

@@ -60,13 +60,6 @@ void CGameOidZeth::_endPKMenu()
     zethLeastNotice(sbLogged, "_endPKMenu: the psychokinesis menu is not built yet");
 }
 
-bool CGameOidZeth::_isInBrainBattle() const
-{
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_isInBrainBattle: the brain battle is not played yet");
-    return false;
-}
-
 // The four contests: none runs before the brain battle comes.
 bool CGameOidZeth::_handlePKExtract(float)
 {
@@ -94,4 +87,51 @@ bool CGameOidZeth::_handlePKBodySnatch(float)
     static bool sbLogged = false;
     zethLeastNotice(sbLogged, "_handlePKBodySnatch: the body snatch is not built yet");
     return false;
+}
+
+// The contests' rules, least until they come: no contest accepts a target,
+// no body is taken.
+bool CGameOidZeth::_canHypnotiseTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canBodySnatchTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canPKTransmogrifyTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canPKExtractTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::CanBodySnatchTarget() const
+{
+    return mpPKTarget && _canBodySnatchTarget(mpPKTarget);
+}
+
+bool CGameOidZeth::CanHypnotiseTarget() const
+{
+    return mpPKTarget && _canHypnotiseTarget(mpPKTarget);
+}
+
+bool CGameOidZeth::CanPKTransmogrifyTarget() const
+{
+    return mpPKTarget && _canPKTransmogrifyTarget(mpPKTarget);
+}
+
+void CGameOidZeth::_bodySnatchTarget(CGameOidAIHuman*)
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_bodySnatchTarget");
+}
+
+void CGameOidZeth::_handleWiiPKMenu()
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_handleWiiPKMenu");
 }

@@ -210,6 +210,10 @@ uint32_t CParamBlockProp::_onPostStuff()
         muFlagsA |= kCarryClassBits[sScratch.miCarryLevel - 1];
 
     miNumBrainBattleParticles = sScratch.miNumBrainBattleParticles;
+    if (miNumBrainBattleParticles > kMaxBrainBattleParticles)
+        Qorv::Log::Warning("CParamBlockProp",
+                           "\"%s\": \"Num Brain Battle Particles\" %d is above %d; the brain battle fights %d",
+                           GetName(), miNumBrainBattleParticles, kMaxBrainBattleParticles, kMaxBrainBattleParticles);
     for (int level = 0; level < 3; ++level)
         mafBrainBattleRegenRate[level] = sScratch.mafBrainBattleRegenRate[level];
 

@@ -73,6 +73,8 @@ public:
     {
         kWarnIfTooHeavy = 0x80,
     };
+    // The brain battle fights at most this many of a victim's particles.
+    static constexpr int32_t kMaxBrainBattleParticles = 15;
 
     // The values read into class-wide scratch (one per property, shared by every block).
     struct SScratch

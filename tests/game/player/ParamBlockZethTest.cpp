@@ -44,6 +44,8 @@ constexpr uint64_t kZethBlockId = 0x7700000100ull;
 constexpr uint64_t kZethBuzzId = 0x7700000098ull;
 constexpr uint64_t kZethZapBuzzId = 0x7700000099ull;
 constexpr uint64_t kZethBulletFXId = 0x7700000097ull;
+constexpr uint64_t kZethTargetLookId = 0x7700000020ull;
+constexpr uint64_t kZethPerHudId = 0x7700000021ull;
 
 // The objects a whole block refers to, by the label that names each.
 const std::map<std::string, uint64_t> kZethRequiredIds = {
@@ -112,8 +114,15 @@ protected:
             .List("CMindBulletArchetype", bulletLooks);
         writer.AddObject(kZethRequiredIds.at("Hypnotize MindBullet Param Block"), "CMindBulletArchetype", "HypnoBullet")
             .List("CMindBulletArchetype", bulletLooks);
+        // The brain battle needs its target meshes and the per-HUD block by its name.
+        writer.AddObject(kZethTargetLookId, "CMeshArchetype", "TargetLook");
+        writer.AddObject(kZethPerHudId, "CWiiBrainBattleParamsPerHud", "PerHudBrainBattleParams");
         writer.AddObject(kZethRequiredIds.at("Brain Battle Params"), "CWiiBrainBattleParams", "BrainBattleParams")
-            .List("CWiiBrainBattleParams", PropertyListBuilder().Float("Target Radius", 0.5f));
+            .List("CWiiBrainBattleParams", PropertyListBuilder()
+                                               .Float("Target Radius", 0.5f)
+                                               .Instance("Target Mesh Arch- Transmogrify", kZethTargetLookId)
+                                               .Instance("Target Mesh Arch- Hypnotize", kZethTargetLookId)
+                                               .Instance("Target Mesh Arch- Bodysnatch", kZethTargetLookId));
         for (uint64_t id : {kZethBuzzId, kZethZapBuzzId})
             writer.AddObject(id, "CVibration", id == kZethBuzzId ? "Buzz" : "ZapBuzz")
                 .List("CVibration", PropertyListBuilder().Float("Level", 1).Float("Sustain Duration", 0.2f));

@@ -213,6 +213,24 @@ TEST_F(ParamBlockPropTest, ASecondBlockTakesTheScratchValuesTheFirstLeft)
     EXPECT_EQ(100.0f, b->mfMaxHealth);
 }
 
+// The brain battle fights at most 15 particles: a block asking for more is
+// warned of as it loads and keeps its number (the battle limits it).
+TEST_F(ParamBlockPropTest, MoreThanFifteenBrainBattleParticlesAreWarnedOf)
+{
+    for (int particles : {15, 16})
+    {
+        testing::internal::CaptureStderr();
+        CParamBlockProp* block =
+            Read(0x720000500ull + static_cast<uint64_t>(particles),
+                 PropertyListBuilder().Int("Num Brain Battle Particles", particles), "SwarmParams");
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(particles, block->miNumBrainBattleParticles);
+        EXPECT_EQ(particles > 15, log.find("\"Num Brain Battle Particles\" 16 is above 15") != std::string::npos)
+            << log;
+    }
+}
+
 TEST_F(ParamBlockPropTest, PostProcessingConvertsAnglesAndHalvesTheShadow)
 {
     PropertyListBuilder list;

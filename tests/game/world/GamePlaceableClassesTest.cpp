@@ -21,6 +21,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockCameraTransition",
                                    "CParamBlockZeth",
                                    "CWiiBrainBattleParams",
+                                   "CWiiBrainBattleParamsPerHud",
                                    "CMindBulletArchetype",
                                    "CSimpleProjectileArchetype",
                                    "CParamBlockSimpleProjectileFX",
