@@ -273,8 +273,9 @@ void CGameOidZeth::_bodySnatchTransitionStep(CGameOidAIHuman* human, float dt)
         _startPKFreeze(block.mfPKSuccessFreezeDuration);
     }
     const float duration = block.mfBodysnatchTransitionDuration;
+    // Half-open steps, so that a moment on a tick's boundary counts once.
     const float attempt = kBodySnatchAttemptShare * duration;
-    if (mfBodySnatchTransitionTime <= attempt && attempt <= mfBodySnatchTransitionTime + dt)
+    if (mfBodySnatchTransitionTime <= attempt && attempt < mfBodySnatchTransitionTime + dt)
         human->BodySnatchAttempt();
     mfBodySnatchTransitionTime += dt;
     if (mfBodySnatchTransitionTime <= duration)
