@@ -28,8 +28,8 @@ class CGameOidAIHuman : public CGameOidProp, public CGameOidAI
 {
 public:
     static constexpr float kBrainHealth = 100.0f;
-    static constexpr float kBodySnatchDecayRate = 1.0f;  // health per second, before the alien's ratio
-    static constexpr float kIdleAmbientDelay = 5.0f;     // seconds
+    static constexpr float kBodySnatchDecayRate = 1.0f; // health per second, before the alien's ratio
+    static constexpr float kIdleAmbientDelay = 5.0f;    // seconds
 
     CGameOidAIHuman();
     QORV_RUNTIME_CLASS(CGameOidAIHuman)

@@ -191,8 +191,8 @@ void CGameOidZeth::_completeTransmogrify(CGameOidProp& prop)
     // script that ends the mode or removes the prop.
     CAmmoManager* ammo = CAmmoManager::Instance();
     const CParamBlockProp* block = prop.GetPropParameterBlock();
-    const auto type = static_cast<CAmmoManager::EAmmoEjectionType>(block ? block->miAmmoEjectionType
-                                                                         : CAmmoManager::kEjectNone);
+    const auto type =
+        static_cast<CAmmoManager::EAmmoEjectionType>(block ? block->miAmmoEjectionType : CAmmoManager::kEjectNone);
     float lift = prop.GetCollisionHeight();
     if (ammo && ammo->GetCollisionHeight(type) > lift)
         lift = ammo->GetCollisionHeight(type);
@@ -208,8 +208,8 @@ void CGameOidZeth::_completeTransmogrify(CGameOidProp& prop)
         const float step = Qorv::kTwoPi / static_cast<float>(count);
         const float start = Qorv::frand(step);
         for (unsigned int i = 0; i < count; ++i)
-            ammo->EjectPickupFromArchetype(ammo->RequestAmmo(this, level), from,
-                                           start + static_cast<float>(i) * step, true);
+            ammo->EjectPickupFromArchetype(ammo->RequestAmmo(this, level), from, start + static_cast<float>(i) * step,
+                                           true);
     }
     ClearPKMode(true);
     mActionLockoutTimer.Start();

@@ -216,9 +216,13 @@ TEST_F(AIHumanTest, ASnatchedHumanIsSetAsideAndTheReleaseGivesItBackDamagedOrDea
         EXPECT_NEAR(0.75f, Qorv::muGetYawFromQuat(rot), 1e-4f);
         EXPECT_EQ(c.dies, human->IsDead());
         if (c.left >= 0.0f)
+        {
             EXPECT_EQ(c.left, human->GetHealth());
+        }
         if (c.left < 30.0f)
+        {
             EXPECT_EQ(kDamageBodySnatchExit, human->GetLastDamageType());
+        }
         EXPECT_EQ(c.dies ? static_cast<EInflictorType>(1) : kInflictorNone, human->GetPendingKillInflictor());
     }
 }

@@ -47,8 +47,7 @@ protected:
         Unlock({CInventoryManager::kUpgradeablePKBodySnatch, CInventoryManager::kUpgradeableZapper});
     }
     // The alien wears a fresh human after a won snatch and its transition.
-    ContestHuman* Snatch(const char* name = "Dummy1", const Vector3& at = Vector3(4.0f, 0.0f, 6.0f),
-                         float yaw = 0.5f)
+    ContestHuman* Snatch(const char* name = "Dummy1", const Vector3& at = Vector3(4.0f, 0.0f, 6.0f), float yaw = 0.5f)
     {
         ContestHuman* human = MakeHuman(name, at, yaw);
         mpZeth->Hold(human, Zeth::kPKAbilityBodySnatch);
@@ -152,8 +151,7 @@ TEST_F(ZethBodySnatchTest, TheWornBodyDecaysByThePowersLevelAndRestsInCutscenes)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.level);
-        CInventoryManager::Instance()->SetUpgradeLevel(CInventoryManager::kUpgradeablePKBodySnatch, 0, c.level,
-                                                       false);
+        CInventoryManager::Instance()->SetUpgradeLevel(CInventoryManager::kUpgradeablePKBodySnatch, 0, c.level, false);
         Snatch();
         const float before = mpZeth->GetHealth();
         for (int i = 0; i < 30; ++i)
