@@ -300,6 +300,26 @@ std::vector<SSeed> StreamSeeds()
     archetypes.AddObject(52, "CLocatorProp", "Nothing")
         .List("CLocatorProp", Qorv::Tools::PropertyListBuilder().Float(" Chance to Appear", 1));
     seeds.push_back({"object-CLocatorProp", WithControl(kFile, archetypes.Build())});
+    // AI humans: a civilian archetype, one without its block, and a locator placing a human.
+    Qorv::Tools::StreamWriter humans;
+    humans.AddObject(70, "CParamBlockProp", "CivilianParams")
+        .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 30));
+    humans.AddObject(71, "CAnimObjectArchetype", "CivilianLook");
+    humans.AddObject(72, "CAIArchetype", "CivilianType")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", 70)
+                                    .Instance("Anim Object Archetype Name", 71)
+                                    .Enum("Designer Type", 2));
+    humans.AddObject(73, "CAIArchetype", "NoBlock")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder().Instance("Anim Object Archetype Name", 71));
+    humans.AddObject(74, "CLocatorProp", "Dummy1")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", at))
+        .List("CLocatorProp", Qorv::Tools::PropertyListBuilder()
+                                  .String("Prop Name", "Dummy1")
+                                  .Instance("Prop Archetype Name", 72)
+                                  .Float(" Chance to Appear", 1)
+                                  .Bool(" Force Init Spawn", 1));
+    seeds.push_back({"object-CAIArchetype", WithControl(kFile, humans.Build())});
     // Rumble: a one-shot and a sequence that load, and one of each that its check refuses.
     Qorv::Tools::StreamWriter rumble;
     rumble.AddObject(60, "CVibration", "Buzz")

@@ -1,13 +1,19 @@
 #pragma once
-// The AI human. For now only the zombie set-up that the world parameter block
-// hands over at link, kept for all humans, and its class identity: AI humans
-// answer GetAs for it with their own instance. A human is an AI actor, of
-// class 0 until its tuning comes.
+// The AI human: a prop tagged 'AIHU' with the AI actor's part, made by an AI
+// archetype (CAIArchetype) from its prop block and figure. For now it only
+// stands where it is placed, as any idle prop does, and answers what the
+// alien's powers ask of it: its brain (hypnosis, extraction, the brain battle
+// it may win) and the body snatch, which takes its figure over while it lies
+// disabled and gives it back with the alien's damage or death. Also the zombie
+// set-up that the world parameter block hands over at link, kept for all humans.
 #include "engine/core/system/CallTrace.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/props/CGameOidProp.h"
 
+class CAnimObject;
 class CAnimObjectArchetype;
+class CGameOidAvatar;
+class CGameOidZeth;
 class CMeshArchetype;
 class CParamBlockAI_Base;
 class CParamBlockBehavior;
@@ -18,35 +24,63 @@ namespace Qorv {
 struct Vector3;
 }
 
-class CGameOidAIHuman : public CGameOidAI
+class CGameOidAIHuman : public CGameOidProp, public CGameOidAI
 {
 public:
-    static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAIHuman"};
+    static constexpr float kBrainHealth = 100.0f;
+    static constexpr float kBodySnatchDecayRate = 1.0f; // health per second, before the alien's ratio
+    static constexpr float kIdleAmbientDelay = 5.0f;    // seconds
+
+    CGameOidAIHuman();
+    QORV_RUNTIME_CLASS(CGameOidAIHuman)
+
+    int GetFaction() const override { return miFaction; }
 
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
     float GetSphereScaleForBodySnatching() const { return 1.0f; }
     // The head's bone id ("Head Bone Node Id"); none (-1) until humans read their archetype.
     int GetHeadBoneTag() const { return miHeadBoneTag; }
-    int miHeadBoneTag = -1;
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
-    bool mbFemale = false;
-    // What the alien asks of a human until humans come: its faction, a
-    // disintegration in progress, its brain (extracted or not, its health
-    // against its maximum: a whole brain until brains come), and the give-up
-    // of a body snatch that did not finish (traced).
-    int GetFaction() const { return miFaction; }
-    int miFaction = 0;
     bool IsDisintegrating() const { return mbDisintegrating; }
-    bool mbDisintegrating = false;
+    // Seconds until the next ambient idle.
+    float CalcIdleAmbientAnimDelay() const { return kIdleAmbientDelay; }
+
+    // ---- brain and mind ----
     bool HasBrainBeenExtracted() const { return mbBrainExtracted; }
     float GetBrainHealth() const { return mfBrainHealth; }
     float GetMaxBrainHealth() const { return mfMaxBrainHealth; }
-    bool mbBrainExtracted = false;
-    float mfBrainHealth = 1.0f;
-    float mfMaxBrainHealth = 1.0f;
+    // Alive, allowed, not shrunk.
+    bool IsHypnotizable() const;
+    bool IsHypnotized() const { return miHypnosisLevel >= 0; }
+    int GetHypnosisLevel() const { return miHypnosisLevel; } // -1 not hypnotised
+    // Hypnotised at the alien's power level (logged).
+    void Hypnotize(int level);
+    // Dead, its brain still in, not immune and not shrunk.
+    bool IsBrainExtractable() const;
+    // Only a dead human's brain comes out, once; the alien passes no avatar.
+    void ExtractBrain(CGameOidAvatar* avatar);
+    // The human threw the alien out of its mind (traced).
+    void WonBrainBattle() { Qorv::CallTrace::Record("CGameOidAIHuman::WonBrainBattle"); }
+
+    // ---- body snatch ----
+    // Allowed, nobody wears it already, alive, not shrunk and not fading out.
+    bool IsBodySnatchable() const;
+    // Its reaction to the coming takeover, and its end when the takeover failed (traced).
+    void BodySnatchAttempt() { Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchAttempt"); }
     void BodySnatchGiveUp() { Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchGiveUp"); }
+    float GetBodySnatchHealthDecayRate() const { return mfBodySnatchDecayRate; }
+    // The alien takes the figure over: the human keeps it aside (its animated
+    // object is null while worn) and is disabled.
+    void BodySnatch(CGameOidZeth* avatar);
+    // Back at the position and yaw, enabled, with the figure; brought down to
+    // health by body-snatch exit damage, or dead by the inflictor when health
+    // is 0 or less.
+    void BodySnatchRelease(float health, const Qorv::Vector3& pos, float yaw, EInflictorType inflictor);
+    CGameOidZeth* GetBodySnatcher() const { return mpSnatcher; }
+    // Who the body's death is laid to at the release; -1 none.
+    EInflictorType GetPendingKillInflictor() const { return mePendingKillInflictor; }
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);
@@ -69,4 +103,23 @@ public:
     static const CAnimObjectArchetype* spZombieAnimObjects[2];
     static const CParamBlockStunAndDamage* spZombieExplode;
     static const CMeshArchetype* spBodysnatchAlertMesh;
+
+    // What the human's tuning will set; open to the tests until it comes.
+    int miHeadBoneTag = -1;
+    bool mbFemale = false;
+    int miFaction = 0;
+    bool mbDisintegrating = false;
+    bool mbBrainExtracted = false;
+    float mfBrainHealth = kBrainHealth;
+    float mfMaxBrainHealth = kBrainHealth;
+    bool mbAllowHypnotize = true;
+    bool mbAllowBodysnatch = true;
+    bool mbImmuneToBrainDamage = false;
+    float mfBodySnatchDecayRate = kBodySnatchDecayRate;
+
+private:
+    int miHypnosisLevel = -1;
+    CGameOidZeth* mpSnatcher = nullptr;
+    CAnimObject* mpKeptAnimOb = nullptr; // its figure while the alien wears it
+    EInflictorType mePendingKillInflictor = kInflictorNone;
 };

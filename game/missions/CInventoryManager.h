@@ -27,8 +27,10 @@ public:
     {
         kItemDamageDealt = 4,
         kItemPKMassLifted = 6,            // mass of the objects lifted by psychokinesis
+        kItemBodySnatchSeconds = 8,       // whole seconds spent in snatched bodies
         kItemDNACollected = 33,           // every DNA taken, carried or not
         kItemOnFootDeaths = 34,           // deaths of the on-foot alien
+        kItemBodySnatchDeaths = 36,       // snatched bodies that died worn
         kItemPlayTime = 37,               // seconds played
         kItemHighestJetpackAltitude = 38, // units above the ground
         kItemLongestJetpackFlight = 39,   // units

@@ -30,6 +30,7 @@
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/CVisualObject.h"
+#include "game/ai/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/player/CCameraAvatar.h"
@@ -211,7 +212,9 @@ CGameOidZeth::~CGameOidZeth()
     _destroyWeaponNames();
     CVisual::DestroyObject(mpPKEffect);
     mpPKEffect = nullptr;
-    mpSnatchedHuman = nullptr; // no body is snatched yet, so none is listened to
+    if (mpSnatchedHuman)
+        mpSnatchedHuman->RemoveListener(this);
+    mpSnatchedHuman = nullptr;
     delete mpBrainBattle;
     mpBrainBattle = nullptr;
     mpWeaponSelector = nullptr;
@@ -842,9 +845,6 @@ void CGameOidZeth::SetGameplaySuspended(bool suspended)
     Qorv::CallTrace::Record("CGameOidZeth::SetGameplaySuspended", suspended ? 1 : 0);
     mFlagsB.mbGameplaySuspended = suspended;
 }
-
-void CGameOidZeth::OnGameObjectDestroyed(CGameObject*)
-{}
 
 // ---- jetpack presentation ----
 

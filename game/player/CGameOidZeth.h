@@ -12,8 +12,10 @@
 // (CGameOidZethWeapons.cpp), animation and footsteps (CGameOidZethAnims.cpp),
 // pickups, upgrade notices and teleports (CGameOidZethPickups.cpp), damage,
 // stun, death and respawn (CGameOidZethDamage.cpp), psychokinesis
-// (CGameOidZethPK.cpp); the remaining ones (body snatch, brain battle, avatar
-// switching, select modes) are least bodies that only keep the tick's order.
+// (CGameOidZethPK.cpp), its contests' rules and outcomes
+// (CGameOidZethAbilities.cpp), body snatch (CGameOidZethBodySnatch.cpp); the
+// remaining ones (brain battle, avatar switching, select modes) are least
+// bodies that only keep the tick's order.
 #include <cstdint>
 #include <memory>
 
@@ -203,6 +205,7 @@ public:
         bool mbPKSlamming : 1;
         bool mbPKCancelled : 1;
         bool mbAvatarSwitchMenu : 1;
+        bool mbBodySnatchLowHealthWarned : 1; // the script heard of the worn body's low health
     };
 
     CGameOidZeth();
@@ -286,7 +289,8 @@ public:
     // Ignored while an EMP is active.
     void EnableWeapons(bool on);
     void EnablePK(bool on);
-    // Ends a running body snatch; none runs yet.
+    // Ends a running body snatch: the human back, the alien out with a hop and
+    // its own health (CGameOidZethBodySnatch.cpp); nothing when none runs.
     void ReleaseBodySnatch();
     // Leaves psychokinesis mode, putting a carried object down when notify is
     // set (false when the object's own throw or slam already ended the hold).
@@ -432,6 +436,16 @@ public:
     bool CanPKTransmogrifyTarget() const;
     // Health over maximum health; 0 without a target or a maximum.
     float GetPKTargetHealthPerc() const;
+    // How the contests read the brain battle's outcome: from the battle
+    // itself, or, for tests that do not play it, as set here.
+    enum EContestOutcome : int8_t
+    {
+        kContestPlayed = 0,
+        kContestUndecided = 1,
+        kContestWon = 2,
+        kContestLost = 3,
+    };
+    void SetContestOutcomeForTest(EContestOutcome outcome) { meContestOutcome = outcome; }
     // Brain health over its maximum for an AI human target, else 0.
     float GetPKTargetBrainHealthPerc() const;
     bool IsPKCarrying() const { return mFlagsB.mbPKCarrying; }
@@ -632,6 +646,26 @@ protected:
     // Applies the psychokinesis menu's choice.
     void _handleWiiPKMenu();
 
+    // ---- the contests' outcomes (CGameOidZethAbilities.cpp) ----
+    bool _contestWon() const;
+    bool _contestLost() const;
+    bool _contestTransmogrifyComplete() const;
+    // The human won: it is told, psychokinesis ends and the alien falls.
+    void _loseContest(CGameOidAIHuman* human);
+    // The transmogrified prop dies and throws its ammunition around.
+    void _completeTransmogrify(CGameOidProp& prop);
+    // One won tick of the body snatch: the transition starts, runs, and ends in the body.
+    void _bodySnatchTransitionStep(CGameOidAIHuman* human, float dt);
+
+    // ---- body snatch (CGameOidZethBodySnatch.cpp) ----
+    // "Enter_BodySnatch" or "Leave_BodySnatch" from the alien; the script
+    // callback hears of the human with the alien as its context.
+    void _sendBodySnatchEvent(const EventDefinition& event, CGameOidAIHuman* human);
+    // The worn body's health runs down; at 0 the body dies and the alien leaves it.
+    void _bodySnatchDecay(float dt);
+    // The alien hops out of the body with its own look, health and weapon.
+    void _restoreFromBodySnatch();
+
     // ---- fields, in declaration order ----
     SFlagsA mFlagsA;
     SFlagsB mFlagsB;
@@ -731,6 +765,10 @@ protected:
     Qorv::Vector3 mPKCarryOffset{0.0f, 0.0f, 0.0f};
     float mfPKPickupDistance = 0.0f;
     EWeaponType meWeaponBeforeSnatch = kWeaponNone;
+    // Body snatch: since when the body is worn, and the alien's own health meanwhile.
+    CGameClockTimer mBodySnatchTimer;
+    float mfHealthBeforeSnatch = 0.0f;
+    EContestOutcome meContestOutcome = kContestPlayed;
 
     static inline float sfMaxAltitude = kDefaultMaxAltitude;
 };

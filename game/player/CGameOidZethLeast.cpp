@@ -17,9 +17,6 @@ void zethLeastNotice(bool& logged, const char* what)
 
 } // namespace
 
-void CGameOidZeth::_manageBodySnatch(float)
-{}
-
 void CGameOidZeth::ManageEntryToOtherAvatarMode()
 {}
 
@@ -32,13 +29,6 @@ void CGameOidZeth::_clearZethSelectMode()
 void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
 {
     Qorv::CallTrace::Record("CGameOidZeth::SetMotionControlledUfoExit", controllerIndex);
-}
-
-void CGameOidZeth::ReleaseBodySnatch()
-{
-    Qorv::CallTrace::Record("CGameOidZeth::ReleaseBodySnatch");
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "ReleaseBodySnatch: no body is snatched yet");
 }
 
 // The psychokinesis menu opens and closes by its flag alone until the menu comes.
@@ -58,77 +48,6 @@ void CGameOidZeth::_endPKMenu()
     mFlagsA.mbPKMenuOpen = false;
     static bool sbLogged = false;
     zethLeastNotice(sbLogged, "_endPKMenu: the psychokinesis menu is not built yet");
-}
-
-// The four contests: none runs before the brain battle comes.
-bool CGameOidZeth::_handlePKExtract(float)
-{
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_handlePKExtract: extraction is not built yet");
-    return false;
-}
-
-bool CGameOidZeth::_handlePKTransmogrify(float)
-{
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_handlePKTransmogrify: transmogrification is not built yet");
-    return false;
-}
-
-bool CGameOidZeth::_handlePKHypnotize(float)
-{
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_handlePKHypnotize: hypnosis is not built yet");
-    return false;
-}
-
-bool CGameOidZeth::_handlePKBodySnatch(float)
-{
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_handlePKBodySnatch: the body snatch is not built yet");
-    return false;
-}
-
-// The contests' rules, least until they come: no contest accepts a target,
-// no body is taken.
-bool CGameOidZeth::_canHypnotiseTarget(CGameOidProp*) const
-{
-    return false;
-}
-
-bool CGameOidZeth::_canBodySnatchTarget(CGameOidProp*) const
-{
-    return false;
-}
-
-bool CGameOidZeth::_canPKTransmogrifyTarget(CGameOidProp*) const
-{
-    return false;
-}
-
-bool CGameOidZeth::_canPKExtractTarget(CGameOidProp*) const
-{
-    return false;
-}
-
-bool CGameOidZeth::CanBodySnatchTarget() const
-{
-    return mpPKTarget && _canBodySnatchTarget(mpPKTarget);
-}
-
-bool CGameOidZeth::CanHypnotiseTarget() const
-{
-    return mpPKTarget && _canHypnotiseTarget(mpPKTarget);
-}
-
-bool CGameOidZeth::CanPKTransmogrifyTarget() const
-{
-    return mpPKTarget && _canPKTransmogrifyTarget(mpPKTarget);
-}
-
-void CGameOidZeth::_bodySnatchTarget(CGameOidAIHuman*)
-{
-    Qorv::CallTrace::Record("CGameOidZeth::_bodySnatchTarget");
 }
 
 void CGameOidZeth::_handleWiiPKMenu()

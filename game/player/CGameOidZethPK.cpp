@@ -201,10 +201,13 @@ bool CGameOidZeth::_canPKCarryTarget(CGameOidProp* prop) const
     return PropIsPKCarryable(prop, false);
 }
 
-// Carrying is the only ability a target can be taken for until the contests come.
+// Extraction alone never makes a target: a dead human is taken only when
+// another ability would take it too.
 bool CGameOidZeth::_canPKTarget(CGameOidProp* prop) const
 {
-    return prop && prop->IsPKTargetable() && _canPKCarryTarget(prop);
+    return prop && prop->IsPKTargetable() &&
+           (_canHypnotiseTarget(prop) || _canBodySnatchTarget(prop) || _canPKTransmogrifyTarget(prop) ||
+            _canPKCarryTarget(prop));
 }
 
 // ---- the tick ----

@@ -228,6 +228,8 @@ public:
     void InitPKTransmogrify();
     void DeinitPKTransmogrify();
     void PKTransmogrify(int inflictor);
+    // The crush follows the brain battle: the share of its targets still alive.
+    void BrainBattleTransmogrifyUpdate(unsigned int particlesLeft);
     void RemovePendingTransmogrifyDamage(float amount);
     void AddPendingTransmogrifyDamage(float amount) { mfPendingTransmogrifyDamage += amount; }
     float GetPendingTransmogrifyDamage() const { return mfPendingTransmogrifyDamage; }

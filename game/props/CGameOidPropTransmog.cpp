@@ -322,6 +322,15 @@ void CGameOidProp::PKTransmogrify(int inflictor)
     Die(meThrower);
 }
 
+void CGameOidProp::BrainBattleTransmogrifyUpdate(unsigned int particlesLeft)
+{
+    // A prop without particles has no battle to follow (and is won at once).
+    const int particles = GetNumBrainBattleParticles();
+    if (particles <= 0)
+        return;
+    _updatePKTransmogrifyCrush(static_cast<float>(particlesLeft) / static_cast<float>(particles));
+}
+
 void CGameOidProp::RemovePendingTransmogrifyDamage(float amount)
 {
     mfPendingTransmogrifyDamage -= amount;

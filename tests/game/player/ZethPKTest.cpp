@@ -136,6 +136,8 @@ public:
         CGameOidProp::PKSlam(speed, thrower);
     }
 
+    void SetHeld(bool held) { muFlags = held ? muFlags | kFlagHeld : muFlags & ~kFlagHeld; }
+
     CGameOidAIHuman mHuman;
     int miPutDowns = 0;
     int miThrows = 0;
@@ -491,6 +493,24 @@ TEST_F(ZethPKTest, APropNoAbilityAcceptsIsNoTargetAndOnlyTheChordWarnsOfItsWeigh
     EXPECT_FALSE(mpZeth->PropIsPKCarryable(prop, true));
     Frame(kPKChord);
     EXPECT_EQ(0u, SoundsOf(mpHeavy.get(), sounds));
+}
+
+// The warning follows the weight test alone: a prop already carried or the
+// car the alien rides is refused before it and never warns.
+TEST_F(ZethPKTest, ACarriedPropOrTheRiddenCarNeverWarnsOfItsWeight)
+{
+    PKProp* prop = MakeProp(8.0f, &mHeavyBlock);
+    const unsigned int sounds = SoundManager::GetFireAndForgetCount();
+    prop->SetHeld(true);
+    EXPECT_FALSE(mpZeth->PropIsPKCarryable(prop, true));
+    prop->SetHeld(false);
+    PKCar car(prop);
+    mpZeth->_setRidingVehicle(&car);
+    EXPECT_FALSE(mpZeth->PropIsPKCarryable(prop, true));
+    mpZeth->_setRidingVehicle(nullptr);
+    EXPECT_EQ(0u, SoundsOf(mpHeavy.get(), sounds));
+    EXPECT_FALSE(mpZeth->PropIsPKCarryable(prop, true));
+    EXPECT_EQ(1u, SoundsOf(mpHeavy.get(), sounds)) << "only too heavy";
 }
 
 // Nothing under the pointer: the failure sound and a freeze in which no

@@ -726,7 +726,7 @@ TEST_F(ZethWeaponsViewTest, AutoAimLeadsTheTargetByTheShotsFlightTime)
     RunningHuman& human = Human();
     human.mVelocity = Vector3(3.0f, 0.0f, 1.0f);
     human.SetHealth(4.0f);
-    human.mHuman.mfBrainHealth = 0.25f;
+    human.mHuman.mfBrainHealth = 25.0f; // of 100
     Vector3 point;
     human.GetTargetPoint(point, kTargetPointDefault);
     const Vector3 toTarget = point - mLead.mMuzzle;

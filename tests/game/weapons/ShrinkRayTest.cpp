@@ -54,18 +54,7 @@ public:
 };
 
 // The least human: an AI actor of the class it comes with.
-class ShrinkHuman : public CGameOidProp, public CGameOidAIHuman
-{
-public:
-    void* GetAs(const void* classInfo) override
-    {
-        if (classInfo == &CGameOidAIHuman::s_ClassInfo)
-            return static_cast<CGameOidAIHuman*>(this);
-        if (classInfo == &CGameOidAI::s_ClassInfo)
-            return static_cast<CGameOidAI*>(this);
-        return CGameOidProp::GetAs(classInfo);
-    }
-};
+using ShrinkHuman = CGameOidAIHuman;
 
 // A wall: a fixed body of the collision world.
 class ShrinkWall : public CRigidBodyOwner

@@ -36,7 +36,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CCarArchetype",
                                    "CParamBlockAICar",
                                    "CParamBlockAICarArmed",
-                                   "CParamBlockAITank"})
+                                   "CParamBlockAITank",
+                                   "CAIArchetype"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -1,0 +1,230 @@
+// The least AI human: placed by an AI archetype read from level records with
+// its designer type, standing as an idle prop tagged 'AIHU'; the brain hooks
+// the alien asks (hypnosis with its log line, extraction); the body snatch,
+// which sets the figure aside and disables the human, and the release, which
+// gives it back with the alien's damage or death.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "engine/core/math/Quat.h"
+#include "engine/gfx/anim/Animation.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/anim/CAnimStateMachine.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "game/ai/CAIArchetype.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/CGameOidAIHuman.h"
+#include "game/props/CParamBlockProp.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MotionExpect.h"
+#include "tools/lib/stream/StreamWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qorv::Vector3;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+
+constexpr uint64_t kHumanBlockId = 0x7A0000001ull;
+constexpr uint64_t kHumanVisualId = 0x7A0000002ull;
+
+class AIHumanTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        SObjectRecord block{kHumanBlockId, "CParamBlockProp", "CivilianParams", {}};
+        block.List("CParamBlockProp", PropertyListBuilder().Float("Max Health", 30));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
+        Qorv::UidRegistry::Register(kHumanVisualId, MakeMeshArchetype());
+
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        mpFigure.reset(new CAnimObjectArchetype(16));
+        mpFigure->PostStuff();
+        mpIdle = QorvTest::MakeTestAnimation(1.0f);
+        mpFigure->AddReferenceAnim("idle", mpIdle.get(), CAnimStateMachine::kKindState);
+        mBlock.mfMaxHealth = 30.0f;
+        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    }
+    void TearDown() override
+    {
+        for (CGameOidAIHuman* human : mHumans)
+            CGameObject::DestroyObject(human);
+        mHumans.clear();
+        mpFigure.reset();
+        mpIdle.reset();
+        PhysicsObjectTest::TearDown();
+        QorvTest::StopObjectRecords();
+        CParamBlockProp::ResetScratch();
+    }
+    static bool ReadArchetype(uint64_t id, const char* name, uint64_t block, int type)
+    {
+        SObjectRecord record{id, "CAIArchetype", name, {}};
+        PropertyListBuilder list;
+        if (block)
+            list.Instance("Param Block Prop Name", block);
+        list.Instance("Anim Object Archetype Name", kHumanVisualId);
+        list.Enum("Designer Type", type);
+        record.List("CPropArchetype", list);
+        return QorvTest::ReadObjectRecord(record);
+    }
+    // An enabled human with a figure, named, at the point.
+    CGameOidAIHuman* MakeHuman(const char* name, const Vector3& at = Vector3(1.0f, 0.0f, 2.0f))
+    {
+        mArchetype.mpParamBlock = &mBlock;
+        mArchetype.mpVisualArchetype = mpFigure.get();
+        auto* human = new CGameOidAIHuman();
+        human->SetArchetype(mArchetype);
+        human->SetPropParameterBlock(&mBlock);
+        human->SetName(name);
+        EXPECT_EQ(0u, human->Init());
+        human->InitializePosition(at, Qorv::Quat());
+        human->Enable();
+        mHumans.push_back(human);
+        return human;
+    }
+
+    CParamBlockProp mBlock;
+    CAIArchetype mArchetype;
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    std::unique_ptr<Qorv::Animation> mpIdle;
+    std::vector<CGameOidAIHuman*> mHumans;
+};
+
+// A placed AI archetype makes AI humans of its designer type: props tagged
+// 'AIHU' with the AI actor's part, idle and at rest once enabled. Without a
+// prop block the archetype fails its link, as every prop archetype does.
+TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
+{
+    ASSERT_TRUE(ReadArchetype(0x7A0000010ull, "CivilianType", kHumanBlockId, 2));
+    ASSERT_TRUE(ReadArchetype(0x7A0000011ull, "NoBlock", 0, 2));
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(0x7A0000011ull));
+    auto* archetype = static_cast<CAIArchetype*>(Qorv::UidRegistry::Lookup(0x7A0000010ull));
+    ASSERT_NE(nullptr, archetype);
+    ASSERT_EQ(archetype, archetype->GetAs(&CPropArchetype::s_ClassInfo));
+    EXPECT_STREQ("Type_Civilian", archetype->GetType());
+
+    CGameObject* made = archetype->MakeObject();
+    ASSERT_NE(nullptr, made);
+    auto* human = static_cast<CGameOidAIHuman*>(made->GetAs(&CGameOidAIHuman::s_ClassInfo));
+    ASSERT_NE(nullptr, human);
+    mHumans.push_back(human);
+    EXPECT_EQ(static_cast<CGameOidAI*>(human), made->GetAs(&CGameOidAI::s_ClassInfo));
+    EXPECT_EQ(static_cast<CGameOidProp*>(human), made->GetAs(&CGameOidProp::s_ClassInfo));
+    EXPECT_EQ(CGameOid::kTagAIHuman, human->GetGameOidType());
+    EXPECT_EQ(2, human->GetDesignerType());
+    EXPECT_STREQ("Type_Civilian", human->GetType());
+    EXPECT_EQ(30.0f, human->GetHealth());
+    EXPECT_FALSE(human->IsEnabled()); // the placing locator enables it
+    human->InitializePosition(Vector3(3.0f, 0.0f, 4.0f), Qorv::Quat());
+    human->Enable();
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
+}
+
+// What the alien reads of a human until its tuning comes: decay rate 1, idle
+// delay 5 s, a whole brain of 100. Hypnosis logs the human and the level, and
+// a hypnotised, dead or forbidden human cannot be hypnotised; only a dead
+// human's brain comes out, once.
+TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
+{
+    QorvTest::LogCapture log;
+    CGameOidAIHuman* human = MakeHuman("Dummy1");
+    EXPECT_EQ(1.0f, human->GetBodySnatchHealthDecayRate());
+    EXPECT_EQ(5.0f, human->CalcIdleAmbientAnimDelay());
+    EXPECT_EQ(100.0f, human->GetBrainHealth());
+    EXPECT_EQ(100.0f, human->GetMaxBrainHealth());
+    EXPECT_TRUE(human->IsHypnotizable());
+    EXPECT_FALSE(human->IsHypnotized());
+    EXPECT_TRUE(human->IsBodySnatchable());
+    EXPECT_FALSE(human->IsBrainExtractable()) << "alive";
+
+    human->Hypnotize(0);
+    EXPECT_TRUE(human->IsHypnotized());
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "AIHuman: Dummy1 hypnotised, level 0"));
+    human->ExtractBrain(nullptr);
+    EXPECT_FALSE(human->HasBrainBeenExtracted()) << "alive";
+
+    CGameOidAIHuman* other = MakeHuman("Other", Vector3(2.0f, 0.0f, 2.0f));
+    other->mbAllowHypnotize = false;
+    EXPECT_FALSE(other->IsHypnotizable());
+    other->Die(kInflictorNone);
+    EXPECT_FALSE(other->IsBodySnatchable());
+    EXPECT_TRUE(other->IsBrainExtractable());
+    other->ExtractBrain(nullptr);
+    EXPECT_TRUE(other->HasBrainBeenExtracted());
+    EXPECT_FALSE(other->IsBrainExtractable()) << "once";
+    other->mbBrainExtracted = false;
+    other->mbImmuneToBrainDamage = true;
+    EXPECT_FALSE(other->IsBrainExtractable());
+}
+
+// The snatch sets the figure aside (shown, the human's animated object null)
+// and disables the human; nobody else may snatch it. The release puts it back
+// at the place and heading given, enabled, brought down to the health given
+// by body-snatch exit damage; at 0 health it dies by the inflictor instead.
+TEST_F(AIHumanTest, ASnatchedHumanIsSetAsideAndTheReleaseGivesItBackDamagedOrDead)
+{
+    struct SCase
+    {
+        const char* what;
+        float health;
+        bool dies;
+        float left; // -1: not asked
+    };
+    const SCase cases[] = {
+        {"hurt", 12.0f, false, 12.0f},
+        {"healthier than the human", 50.0f, false, 30.0f},
+        {"the body died", 0.0f, true, -1.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGameOidAIHuman* human = MakeHuman("Dummy1");
+        CAnimObject* figure = human->GetAnimOb();
+        ASSERT_NE(nullptr, figure);
+        human->BodySnatch(nullptr);
+        EXPECT_FALSE(human->IsEnabled());
+        EXPECT_EQ(nullptr, human->GetAnimOb());
+        EXPECT_TRUE(figure->IsEnabled()) << "the wearer shows it";
+
+        human->BodySnatchRelease(c.health, Vector3(5.0f, 1.0f, 6.0f), 0.75f, static_cast<EInflictorType>(1));
+        EXPECT_TRUE(human->IsEnabled());
+        EXPECT_EQ(figure, human->GetAnimOb());
+        Vector3 at;
+        human->GetProvidedPos(at);
+        QorvTest::ExpectNearVector(Vector3(5.0f, 1.0f, 6.0f), at, 1e-5f);
+        Qorv::Quat rot;
+        human->GetProvidedRot(rot);
+        EXPECT_NEAR(0.75f, Qorv::muGetYawFromQuat(rot), 1e-4f);
+        EXPECT_EQ(c.dies, human->IsDead());
+        if (c.left >= 0.0f)
+        {
+            EXPECT_EQ(c.left, human->GetHealth());
+        }
+        if (c.left < 30.0f)
+        {
+            EXPECT_EQ(kDamageBodySnatchExit, human->GetLastDamageType());
+        }
+        EXPECT_EQ(c.dies ? static_cast<EInflictorType>(1) : kInflictorNone, human->GetPendingKillInflictor());
+    }
+}
+
+} // namespace
