@@ -285,7 +285,7 @@ public:
     // Ignored while an EMP is active.
     void EnableWeapons(bool on);
     void EnablePK(bool on);
-    // The open in-game menu, one at a time (ESelectMode).
+    // Which in-game menu is open; one at a time.
     enum ESelectMode : int
     {
         kSelectNone = 0,
