@@ -472,6 +472,30 @@ std::vector<SSeed> StreamSeeds()
     looks.AddObject(97, "CAnimObjectZethArchetype", "AltZethArch")
         .List("CAnimObjectZethArchetype", Qorv::Tools::PropertyListBuilder().Asset("Walk Anim", 95));
     seeds.push_back({"object-CAnimObjectZethArchetype", WithControl(kFile, looks.Build())});
+    // The psychokinesis menu over its shell object: every property, a page name past its
+    // field, a menu with nothing set and one whose shell object names another class.
+    Qorv::Tools::StreamWriter pkMenu;
+    pkMenu.AddAsset(100, "SHELLDATA", bareShellChunk());
+    pkMenu.AddObject(101, "CShellObject", "ZethMenus")
+        .List("CShellObject",
+              Qorv::Tools::PropertyListBuilder().Asset("Shell Data", 100).String("Starting Page", "Only"));
+    pkMenu.AddObject(102, "CZethPKMenuWii", "PKMenu")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder()
+                                .Instance("Flash Menu Shell Object", 101)
+                                .String("Flash Menu Font", "font")
+                                .Float("Ignore Input Delay (sec)", 0.5f))
+        .List("CSplitFlashMenu", Qorv::Tools::PropertyListBuilder())
+        .List("CZethPKMenuWii", Qorv::Tools::PropertyListBuilder()
+                                    .Float("Screen X Min", -0.3f)
+                                    .Float("Screen X Max", 0.3f)
+                                    .Float("Screen Y Min", -0.6f)
+                                    .Float("Screen Y Max", 0.6f)
+                                    .String("Human PK Page Name", std::string(40, 'h'))
+                                    .String("Object PK Page Name", "pk_object"));
+    pkMenu.AddObject(103, "CZethPKMenuWii", "BareMenu");
+    pkMenu.AddObject(104, "CZethPKMenuWii", "OddMenu")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
+    seeds.push_back({"object-CZethPKMenuWii", WithControl(kFile, pkMenu.Build())});
     // Physics projectile looks: a block with its body, every death's effect, sound and
     // stun flag, one whose body names another class, and one with neither mesh nor effect.
     Qorv::Tools::StreamWriter bolts;

@@ -45,6 +45,7 @@
 #include "game/main/NetQex.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
+#include "game/menus/CPKMenuSelector.h"
 #include "game/menus/CQEXHud.h"
 #include "game/menus/CShellLobby.h"
 #include "game/menus/PopupHintSystem.h"
@@ -420,6 +421,7 @@ void GameSpecific::PreLoadStream(bool fullLoad)
     Qorv::Shell::ObjectFactory::RegisterSequenceType("available_games_list", 71, Qorv::Shell::CreateSequence);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("toggle_button", 83, CreateToggleButton);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("pk_menu_selector", 86, CreatePKMenuSelector);
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();
     QexPhysics::PreInit();

@@ -160,7 +160,6 @@ public:
         bool mbTurningInPlacePose : 1;
         bool mbLeapAnimStarted : 1;
         bool mbWeaponSelectOpen : 1; // the weapon selector shows
-        bool mbPKMenuOpen : 1;       // the psychokinesis menu shows
         bool mbPKFreeze : 1;         // a psychokinesis freeze refuses arming
         bool mbBodySnatchEnding : 1;
         bool mbBodySnatchStarting : 1;
@@ -289,6 +288,19 @@ public:
     // Ignored while an EMP is active.
     void EnableWeapons(bool on);
     void EnablePK(bool on);
+    // Which in-game menu is open; one at a time.
+    enum ESelectMode : int
+    {
+        kSelectNone = 0,
+        kSelectWeapon = 1,
+        kSelectStarmap = 2,
+        kSelectResearch = 3,
+        kSelectUfoEntry = 4,
+        kSelectPKMenu = 5,
+    };
+    int GetSelectMode() const { return miSelectMode; }
+    // Each frame of weapon selection, by the select mode; the psychokinesis menu's here.
+    void WeaponSelectUpdate(float dt) override;
     // Ends a running body snatch: the human back, the alien out with a hop and
     // its own health (CGameOidZethBodySnatch.cpp); nothing when none runs.
     void ReleaseBodySnatch();
@@ -621,11 +633,19 @@ protected:
     // Starts the freeze that refuses new targeting and fire arming.
     void _startPKFreeze(float seconds);
     void _sendPKThrowEvent();
-    // Least bodies until the menu, the brain battle and its abilities come
-    // (CGameOidZethLeast.cpp); each ability step answers whether the brain
-    // battle ran this tick.
+    // The psychokinesis menu (CGameOidZethPKMenu.cpp): opened on every tick
+    // of target mode (opening an open menu changes nothing), closed with the
+    // weapon selection it runs in.
     void _beginPKMenu();
     void _endPKMenu();
+    // Select mode 5's frame: a grab lifts the target; letting go of the PK
+    // button, or the menu asking to close, applies the choice.
+    void _pkMenuSelectUpdate();
+    // The contest rule behind a menu value (3 to 6) for the target; false for other values.
+    virtual bool _pkMenuRuleHolds(int value, CGameOidProp* target) const;
+    // Least bodies until the brain battle and its abilities come
+    // (CGameOidZethLeast.cpp); each ability step answers whether the brain
+    // battle ran this tick.
     bool _isInBrainBattle() const;
     bool _handlePKExtract(float dt);
     bool _handlePKTransmogrify(float dt);
@@ -769,6 +789,7 @@ protected:
     CGameClockTimer mBodySnatchTimer;
     float mfHealthBeforeSnatch = 0.0f;
     EContestOutcome meContestOutcome = kContestPlayed;
+    int miSelectMode = kSelectNone;
 
     static inline float sfMaxAltitude = kDefaultMaxAltitude;
 };

@@ -2,7 +2,9 @@
 // in the tick and does only what the rest of the alien needs now.
 #include "game/player/CGameOidZeth.h"
 
+#include "game/player/CLocalPlayer.h"
 #include "game/player/CParamBlockZeth.h"
+#include "game/player/CZethPKMenuWii.h"
 #include "platform/Log.h"
 
 namespace {
@@ -20,10 +22,20 @@ void zethLeastNotice(bool& logged, const char* what)
 void CGameOidZeth::ManageEntryToOtherAvatarMode()
 {}
 
+// Only the psychokinesis menu's mode closes its menu until the other menus come.
 void CGameOidZeth::_clearZethSelectMode()
 {
     mFlagsA.mbWeaponSelectOpen = false;
-    mFlagsA.mbPKMenuOpen = false;
+    CLocalPlayer* player = GetLocalPlayer();
+    if (miSelectMode == kSelectPKMenu)
+        if (CZethPKMenuWii* menu = CZethPKMenuWii::GetInstance(player ? player->GetLocalPlayerIndex() : -1))
+        {
+            menu->SetSelectedValue(CZethPKMenuWii::kValueCancel);
+            menu->SetActive(false);
+        }
+    if (player)
+        player->EndWeaponSelect();
+    miSelectMode = kSelectNone;
 }
 
 void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
@@ -31,26 +43,3 @@ void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::
     Qorv::CallTrace::Record("CGameOidZeth::SetMotionControlledUfoExit", controllerIndex);
 }
 
-// The psychokinesis menu opens and closes by its flag alone until the menu comes.
-void CGameOidZeth::_beginPKMenu()
-{
-    if (mFlagsA.mbPKMenuOpen)
-        return;
-    mFlagsA.mbPKMenuOpen = true;
-    Qorv::CallTrace::Record("CGameOidZeth::_beginPKMenu");
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_beginPKMenu: the psychokinesis menu is not built yet");
-}
-
-void CGameOidZeth::_endPKMenu()
-{
-    Qorv::CallTrace::Record("CGameOidZeth::_endPKMenu");
-    mFlagsA.mbPKMenuOpen = false;
-    static bool sbLogged = false;
-    zethLeastNotice(sbLogged, "_endPKMenu: the psychokinesis menu is not built yet");
-}
-
-void CGameOidZeth::_handleWiiPKMenu()
-{
-    Qorv::CallTrace::Record("CGameOidZeth::_handleWiiPKMenu");
-}

@@ -426,14 +426,14 @@ TEST_F(ZethPKTest, ThePKButtonTargetsThePropUnderThePointerAndTheChordLiftsIt)
     EXPECT_EQ(1, ScriptCallsOf("GBL_PKPickupAttempted"));
     EXPECT_FALSE(mpZeth->IsPKCarrying());
     Frame(kPKButton);
-    EXPECT_TRUE(mpZeth->GetFlagsA().mbPKMenuOpen) << "held in target mode, the menu is offered";
+    EXPECT_EQ(CGameOidZeth::kSelectPKMenu, mpZeth->GetSelectMode()) << "held in target mode, the menu is offered";
     const uint32_t held = prop->GetListenerCount();
     EXPECT_LT(listeners, held);
 
     Frame(kPKChord);
     EXPECT_TRUE(mpZeth->IsPKCarrying());
     EXPECT_EQ(CGameOidZeth::kModePKCarry, mpZeth->GetZethMode());
-    EXPECT_FALSE(mpZeth->GetFlagsA().mbPKMenuOpen) << "picking up closes the menu";
+    EXPECT_EQ(CGameOidZeth::kSelectNone, mpZeth->GetSelectMode()) << "picking up closes the menu";
     EXPECT_EQ(CGameOidProp::kStatePKHover, prop->GetState());
     EXPECT_EQ(1, ScriptCallsOf("GBL_OnPKPickup"));
     EXPECT_EQ(1, ScriptCallsOf("GBL_PKPickupAttempted")) << "no new targeting while in the mode";
