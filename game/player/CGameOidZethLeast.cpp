@@ -5,19 +5,6 @@
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CParamBlockZeth.h"
 #include "game/player/CZethPKMenuWii.h"
-#include "platform/Log.h"
-
-namespace {
-
-// A least body says once per run that it was reached.
-void zethLeastNotice(bool& logged, const char* what)
-{
-    if (!logged)
-        Qorv::Log::Debug("Zeth", "%s", what);
-    logged = true;
-}
-
-} // namespace
 
 void CGameOidZeth::ManageEntryToOtherAvatarMode()
 {}
