@@ -2,7 +2,11 @@
 // in the tick and does only what the rest of the alien needs now.
 #include "game/player/CGameOidZeth.h"
 
+#include "game/missions/CResearchMenu.h"
+#include "game/missions/CStarmap.h"
+#include "game/player/CLocalPlayer.h"
 #include "game/player/CParamBlockZeth.h"
+#include "game/player/CZethUFOEntryMenu.h"
 #include "platform/Log.h"
 
 namespace {
@@ -20,18 +24,36 @@ void zethLeastNotice(bool& logged, const char* what)
 void CGameOidZeth::_manageBodySnatch(float)
 {}
 
-void CGameOidZeth::ManageEntryToOtherAvatarMode()
-{}
+// Until the weapon selector and the psychokinesis menu come, the select
+// update serves the saucer-entry menu and what it opens.
+void CGameOidZeth::WeaponSelectUpdate(float)
+{
+    _serveVehicleSelectMode();
+}
 
 void CGameOidZeth::_clearZethSelectMode()
 {
+    switch (miSelectMode)
+    {
+        case kSelectStarmap:
+            CStarmap::GetInstance()->SetActive(false);
+            break;
+        case kSelectResearch:
+            CResearchMenu::GetInstance()->SetActive(false);
+            break;
+        case kSelectUfoEntry:
+            if (CZethUFOEntryMenu* menu = CZethUFOEntryMenu::GetInstance())
+                menu->SetActive(false);
+            mFlagsB.mbSaucerMenuOpen = false;
+            break;
+        default:
+            break;
+    }
     mFlagsA.mbWeaponSelectOpen = false;
     mFlagsA.mbPKMenuOpen = false;
-}
-
-void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
-{
-    Qorv::CallTrace::Record("CGameOidZeth::SetMotionControlledUfoExit", controllerIndex);
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->EndWeaponSelect();
+    miSelectMode = kSelectNone;
 }
 
 void CGameOidZeth::ReleaseBodySnatch()

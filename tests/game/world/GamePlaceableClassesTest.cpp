@@ -14,7 +14,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
           "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk", "CParamBlockCameraPlayer",
           "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
           "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX", "CAnimObjectZethArchetype",
-          "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype", "CParamBlockWeaponShrinkRay"})
+          "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype", "CParamBlockWeaponShrinkRay",
+          "CParamBlockUfo", "CParamBlockGorbo"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
