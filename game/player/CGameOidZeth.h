@@ -444,6 +444,10 @@ public:
     bool HasAnyPKTarget() const { return mpPKTarget != nullptr; }
     // The target's type tag is the AI human's.
     bool HasHumanPKTarget() const;
+    // The contests' rules applied to the current target; false without one.
+    bool CanBodySnatchTarget() const;
+    bool CanHypnotiseTarget() const;
+    bool CanPKTransmogrifyTarget() const;
     // Health over maximum health; 0 without a target or a maximum.
     float GetPKTargetHealthPerc() const;
     // Brain health over its maximum for an AI human target, else 0.
@@ -652,6 +656,20 @@ protected:
     bool _handlePKTransmogrify(float dt);
     bool _handlePKHypnotize(float dt);
     bool _handlePKBodySnatch(float dt);
+    // The brain battle's side on the alien: one step of the battle, and its outcome.
+    void HandleBrainBattle(float dt);
+    bool _brainBattleWon() const;
+    bool _brainBattleLost() const;
+    bool _isTransmogrifyComplete() const;
+    // The contests' rules, one per ability.
+    bool _canHypnotiseTarget(CGameOidProp* prop) const;
+    bool _canBodySnatchTarget(CGameOidProp* prop) const;
+    bool _canPKTransmogrifyTarget(CGameOidProp* prop) const;
+    bool _canPKExtractTarget(CGameOidProp* prop) const;
+    // Takes the human's body over once the snatch's transition ends.
+    void _bodySnatchTarget(CGameOidAIHuman* human);
+    // Applies the psychokinesis menu's choice.
+    void _handleWiiPKMenu();
 
     // ---- fields, in declaration order ----
     SFlagsA mFlagsA;

@@ -117,3 +117,68 @@ bool CGameOidZeth::_handlePKBodySnatch(float)
     zethLeastNotice(sbLogged, "_handlePKBodySnatch: the body snatch is not built yet");
     return false;
 }
+
+// The brain battle and the contests' rules, least until they come: no battle
+// runs, no contest accepts a target, no body is taken.
+void CGameOidZeth::HandleBrainBattle(float)
+{}
+
+bool CGameOidZeth::_brainBattleWon() const
+{
+    return false;
+}
+
+bool CGameOidZeth::_brainBattleLost() const
+{
+    return false;
+}
+
+bool CGameOidZeth::_isTransmogrifyComplete() const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canHypnotiseTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canBodySnatchTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canPKTransmogrifyTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::_canPKExtractTarget(CGameOidProp*) const
+{
+    return false;
+}
+
+bool CGameOidZeth::CanBodySnatchTarget() const
+{
+    return mpPKTarget && _canBodySnatchTarget(mpPKTarget);
+}
+
+bool CGameOidZeth::CanHypnotiseTarget() const
+{
+    return mpPKTarget && _canHypnotiseTarget(mpPKTarget);
+}
+
+bool CGameOidZeth::CanPKTransmogrifyTarget() const
+{
+    return mpPKTarget && _canPKTransmogrifyTarget(mpPKTarget);
+}
+
+void CGameOidZeth::_bodySnatchTarget(CGameOidAIHuman*)
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_bodySnatchTarget");
+}
+
+void CGameOidZeth::_handleWiiPKMenu()
+{
+    Qorv::CallTrace::Record("CGameOidZeth::_handleWiiPKMenu");
+}

@@ -59,6 +59,11 @@ void CWiiBrainBattleParams::InitPropertyList()
 }
 #pragma GCC diagnostic pop
 
+void CWiiBrainBattle::Engage(const CGameOidProp*, int ability)
+{
+    Qorv::CallTrace::Record("CWiiBrainBattle::Engage", ability);
+}
+
 void CWiiBrainBattle::Disengage()
 {
     Qorv::CallTrace::Record("CWiiBrainBattle::Disengage");

@@ -12,6 +12,7 @@
 
 class CEffectArchetype;
 class CGameOidAvatar;
+class CGameOidProp;
 class CMeshArchetype;
 class CSoundArchetype;
 class CVibration;
@@ -52,6 +53,11 @@ public:
     CGameOidAvatar* GetOwner() const { return mpOwner; }
     bool IsEngaged() const { return false; }
     bool IsWon() const { return false; }
+    // Starts a battle over the victim for a psychokinesis ability
+    // (CGameOidZeth::EPKAbility); least: traced, nothing engages.
+    void Engage(const CGameOidProp* victim, int ability);
+    unsigned GetNumTargetsAlive() const { return 0; }
+    bool IsBrainBattleWon() const { return false; }
     // Ends the battle; a least body until the battle is played (logged once, traced).
     void Disengage();
 
