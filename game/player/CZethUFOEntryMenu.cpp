@@ -1,13 +1,43 @@
 #include "game/player/CZethUFOEntryMenu.h"
 
+#include <cstddef>
 #include <cstdio>
 
-#include "engine/core/system/CallTrace.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/StringProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/shell/CShellObject.h"
+#include "game/menus/CShellSharedSoundParams.h"
 #include "game/player/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
+#include "platform/Log.h"
+
+QORV_REGISTER_PLACEABLE(CZethUFOEntryMenu, CSplitFlashMenu)
+QORV_REGISTER_PROPERTY_LIST(CZethUFOEntryMenu)
 
 CZethUFOEntryMenu* CZethUFOEntryMenu::spInstance = nullptr;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CZethUFOEntryMenu::InitPropertyList()
+{
+    Qorv::PropertyList& l = sPropertyList;
+    // Longer names are cut to the field.
+    if (Qorv::Property* page = l.AddNewProperty(Qorv::kPropertyTypeString, "UFO Selector Page Name",
+                                                offsetof(CZethUFOEntryMenu, macUfoPageName)))
+        static_cast<Qorv::StringProperty*>(page)->SetCapacity(kPageNameSize);
+    if (Qorv::Property* page = l.AddNewProperty(Qorv::kPropertyTypeString, "Empty Selector Page Name",
+                                                offsetof(CZethUFOEntryMenu, macEmptyPageName)))
+        static_cast<Qorv::StringProperty*>(page)->SetCapacity(kPageNameSize);
+    if (!l.AllAdded())
+        Qorv::Log::Warning("CZethUFOEntryMenu", "a property type is not registered or a name repeats; not all "
+                                                "properties are read");
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -20,8 +50,12 @@ void entryMenuCopyName(char (&field)[CZethUFOEntryMenu::kPageNameSize], const ch
 
 CZethUFOEntryMenu::CZethUFOEntryMenu()
 {
-    spInstance = this;
+    if (!spInstance)
+        spInstance = this;
 }
+
+CZethUFOEntryMenu::CZethUFOEntryMenu(int player) : CSplitFlashMenu(player)
+{}
 
 CZethUFOEntryMenu::~CZethUFOEntryMenu()
 {
@@ -29,41 +63,42 @@ CZethUFOEntryMenu::~CZethUFOEntryMenu()
         spInstance = nullptr;
 }
 
-void CZethUFOEntryMenu::SetActive(bool open)
-{
-    if (open == mbActive)
-        return;
-    mbActive = open;
-    if (open)
-    {
-        _onActivate();
-        _onEnable();
-    }
-    else
-    {
-        _onDisable();
-    }
-}
-
 void CZethUFOEntryMenu::_onActivate()
 {
-    miCurrentIndex = 0;
+    miCurrentIndex = kEntryNone;
     mbChosen = false;
 }
 
 void CZethUFOEntryMenu::_onEnable()
 {
-    Qorv::CallTrace::Record("CZethUFOEntryMenu::_onEnable");
+    CSplitFlashMenu::_onEnable();
+    CShellSharedSoundParams::PlayShellSound(CShellSharedSoundParams::kEntryMenuEnter);
+    if (CShellObject* shell = GetShellObject())
+        shell->SetStartingPage(GetStartingPageName());
 }
 
 void CZethUFOEntryMenu::_onDisable()
 {
-    Qorv::CallTrace::Record("CZethUFOEntryMenu::_onDisable");
+    CSplitFlashMenu::_onDisable();
+    CShellSharedSoundParams::PlayShellSound(CShellSharedSoundParams::kEntryMenuExit);
 }
 
 void CZethUFOEntryMenu::OnCurrentIndexChanged()
 {
-    Qorv::CallTrace::Record("CZethUFOEntryMenu::OnCurrentIndexChanged");
+    CShellSharedSoundParams::PlayShellSound(CShellSharedSoundParams::kEntryMenuCursorOver);
+}
+
+CSplitFlashMenu* CZethUFOEntryMenu::_newForClone(int player) const
+{
+    return new CZethUFOEntryMenu(player);
+}
+
+void CZethUFOEntryMenu::_cloneData(CSplitFlashMenu* copy) const
+{
+    CSplitFlashMenu::_cloneData(copy);
+    auto* menu = static_cast<CZethUFOEntryMenu*>(copy);
+    entryMenuCopyName(menu->macUfoPageName, macUfoPageName);
+    entryMenuCopyName(menu->macEmptyPageName, macEmptyPageName);
 }
 
 void CZethUFOEntryMenu::SetUfoPageName(const char* name)

@@ -1,13 +1,13 @@
 #pragma once
 // The saucer-entry menu that opens on a saucer pad: enter the saucer, the
-// navigation computer, research, or summon either vehicle. One per level,
-// placed; its shell selector sets the current index and the chosen flag, and
+// navigation computer, research, or summon either vehicle. Placed once per
+// level; its shell selector sets the current index and the chosen flag, and
 // the alien's select update acts on the choice. It opens on the saucer page
 // when local player 0's alien stands in the saucer's action zone, else on the
 // empty page. Main thread only.
-#include <cstdint>
+#include "game/menus/CSplitFlashMenu.h"
 
-class CZethUFOEntryMenu
+class CZethUFOEntryMenu : public CSplitFlashMenu
 {
 public:
     // The entries by index; any other index only closes the menu.
@@ -24,15 +24,15 @@ public:
     static constexpr unsigned int kPageNameSize = 32; // characters with the terminator
 
     CZethUFOEntryMenu();
-    ~CZethUFOEntryMenu();
-    CZethUFOEntryMenu(const CZethUFOEntryMenu&) = delete;
-    CZethUFOEntryMenu& operator=(const CZethUFOEntryMenu&) = delete;
+    // A further player's copy; it never becomes the instance.
+    explicit CZethUFOEntryMenu(int player);
+    ~CZethUFOEntryMenu() override;
 
-    // The level's menu: the last constructed, null once it is destroyed.
+    QORV_PLACEABLE_CLASS(CZethUFOEntryMenu)
+    QORV_CLASS_PROPERTY_LIST(CZethUFOEntryMenu)
+
+    // The level's menu: the first one made, null once it is destroyed.
     static CZethUFOEntryMenu* GetInstance() { return spInstance; }
-
-    void SetActive(bool open);
-    bool IsActive() const { return mbActive; }
 
     // The shell's pick.
     void SetCurrentIndex(int index) { miCurrentIndex = index; }
@@ -52,16 +52,19 @@ public:
 
 protected:
     // Index 0, nothing chosen.
-    void _onActivate();
-    // The opening sound and the starting page; the closing sound.
-    void _onEnable();
-    void _onDisable();
+    void _onActivate() override;
+    // The menu's step, then the opening sound and the starting page.
+    void _onEnable() override;
+    // The menu's step, then the closing sound.
+    void _onDisable() override;
+    CSplitFlashMenu* _newForClone(int player) const override;
+    // The split menu's copy step, then the page names.
+    void _cloneData(CSplitFlashMenu* copy) const override;
 
     char macUfoPageName[kPageNameSize] = {};   // "UFO Selector Page Name"
     char macEmptyPageName[kPageNameSize] = {}; // "Empty Selector Page Name"
     int miCurrentIndex = 0;
     bool mbChosen = false;
-    bool mbActive = false;
 
     static CZethUFOEntryMenu* spInstance;
 };

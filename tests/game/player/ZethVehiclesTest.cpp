@@ -21,6 +21,7 @@
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CQEXHud.h"
+#include "game/menus/CShellSharedSoundParams.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CResearchMenu.h"
@@ -130,7 +131,8 @@ protected:
         ASSERT_TRUE(mpUfo && mpGorbo);
         mpGorbo->AddCharge(1000.0f, true); // full
 
-        mpMenu.reset(new CZethUFOEntryMenu());
+        mpMenu = new CZethUFOEntryMenu();
+        ASSERT_EQ(0u, mpMenu->Init());
         mpMenu->SetUfoPageName("ufo_entry");
         mpMenu->SetEmptyPageName("ufo_empty");
         mpZeth.reset(new VehiclesZeth());
@@ -143,7 +145,8 @@ protected:
         Qorv::CallTrace::Enable(false);
         MotionManager::DestroyMotionController(mpZeth.get(), true, true);
         mpZeth.reset();
-        mpMenu.reset();
+        CGameObject::DestroyObject(mpMenu);
+        mpMenu = nullptr;
         for (CGameObject* object : mObjects)
             CGameObject::DestroyObject(object);
         mObjects.clear();
@@ -230,14 +233,19 @@ protected:
     void OpenMenu()
     {
         mpZeth->FlagsA().mbOnSaucerLandingPad = true;
+        Qorv::CallTrace::Enable(true);
         Press(kEnterSaucerButton);
+        EXPECT_TRUE(Traced("CShellSharedSoundParams::PlayShellSound", CShellSharedSoundParams::kEntryMenuEnter));
+        Qorv::CallTrace::Enable(false);
         ASSERT_EQ(4, mpZeth->GetSelectMode());
         ASSERT_TRUE(mpMenu->IsActive());
     }
-    static bool Traced(const char* step)
+    // The step was traced (with that first argument, when given).
+    static bool Traced(const char* step, int arg = Qorv::CallTrace::kNoArg)
     {
         for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
-            if (std::string(Qorv::CallTrace::Step(i)) == step)
+            if (std::string(Qorv::CallTrace::Step(i)) == step &&
+                (arg == Qorv::CallTrace::kNoArg || Qorv::CallTrace::Arg(i, 0) == arg))
                 return true;
         return false;
     }
@@ -261,7 +269,7 @@ protected:
     CLocalPlayer* mpPlayer = nullptr;
     CGameOidUfo* mpUfo = nullptr;
     CGameOidGorbo* mpGorbo = nullptr;
-    std::unique_ptr<CZethUFOEntryMenu> mpMenu;
+    CZethUFOEntryMenu* mpMenu = nullptr;
     std::unique_ptr<VehiclesZeth> mpZeth;
     CLandingPadArchetype mArchetype;
     std::vector<CGameObject*> mObjects;
@@ -309,6 +317,7 @@ TEST_F(ZethVehiclesTest, TheMenuChoiceClosesTheMenuAndActsByItsIndex)
 
         EXPECT_FALSE(mpMenu->IsActive());
         EXPECT_FALSE(mpZeth->GetFlagsB().mbSaucerMenuOpen);
+        EXPECT_TRUE(Traced("CShellSharedSoundParams::PlayShellSound", CShellSharedSoundParams::kEntryMenuExit));
         EXPECT_EQ(c.selectMode, mpZeth->GetSelectMode());
         EXPECT_EQ(c.selectMode != 0, GameState::GetSimPauseRequestCount() == muBasePauses + 1u) << "still selecting";
         EXPECT_EQ(c.index == 1, mpZeth->GetFlagsA().mbSaucerEntry);

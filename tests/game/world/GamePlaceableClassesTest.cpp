@@ -15,7 +15,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
           "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
           "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX", "CAnimObjectZethArchetype",
           "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype", "CParamBlockWeaponShrinkRay",
-          "CParamBlockUfo", "CParamBlockGorbo"})
+          "CParamBlockUfo", "CParamBlockGorbo", "CZethUFOEntryMenu"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
