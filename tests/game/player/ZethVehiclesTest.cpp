@@ -3,6 +3,7 @@
 // and which prompts they see, the mech's entry request waiting for the
 // hatch, the three flights with their timings, a skipped saucer entry and a
 // flight at speed 0.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/motion/MotionManager.h"
+#include "framework/object/CLocator.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CTriggerEvent.h"
@@ -37,12 +39,14 @@
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
+#include "game/vehicles/CParamBlockUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "game/world/CLandingPad.h"
 #include "platform/PlatformInput.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/player/ButtonARemote.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -668,6 +672,121 @@ TEST_F(ZethVehiclesTest, TheSaucerExitFliesToTheExitPointAndRemembersAMission)
     mpZeth->FlagsA().mbOnSaucerLandingPad = true;
     Check();
     EXPECT_TRUE(Shown(CQEXHud::kPromptUFODisabled));
+}
+
+// Each vehicle comes to the nearest pad of its kind, and only where it may:
+// the saucer not onto a pad the mech stands on or that it stands on already,
+// the mech not onto a pad it stands on.
+TEST_F(ZethVehiclesTest, TheVehiclesAreCalledToTheNearestPadOfTheirKindOnlyWhereTheyMayCome)
+{
+    MakePad<CLandingPadUFO>("UFOLandingPositions", "UFOPad1", Vector3(30.0f, 0.0f, 0.0f));
+    MakePad<CLandingPadUFO>("UFOLandingPositions", "UFOPad2", Vector3(-30.0f, 0.0f, 0.0f));
+    MakePad<CLandingPadGorbo>("GorboLandingPositions", "GorboPad1", Vector3(40.0f, 0.0f, 0.0f));
+    const Vector3 near1(25.0f, 0.0f, 0.0f);
+
+    mpGorbo->SetPosition(Vector3(30.0f, 0.0f, 4.0f));
+    EXPECT_FALSE(mpUfo->CanBeSummoned(near1)) << "the mech stands within 4.5 m of the pad";
+    CSharedAvatarManager::SetAlwaysAllowGorbo(false);
+    EXPECT_TRUE(mpUfo->CanBeSummoned(near1)) << "a mech that may not be used does not count";
+    CSharedAvatarManager::SetAlwaysAllowGorbo(true);
+    mpGorbo->SetPosition(Vector3(30.0f, 0.0f, 5.0f));
+    EXPECT_TRUE(mpUfo->CanBeSummoned(near1));
+    CSharedAvatarManager::SetAlwaysAllowUfo(false);
+    EXPECT_FALSE(mpUfo->CanBeSummoned(near1));
+    CSharedAvatarManager::SetAlwaysAllowUfo(true);
+
+    QorvTest::LogCapture log;
+    mpUfo->Summon(near1);
+    EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone, 0.0f), PosOf(mpUfo));
+    EXPECT_FALSE(mpUfo->CanBeSummoned(near1)) << "it stands there already";
+    EXPECT_TRUE(mpUfo->CanBeSummoned(Vector3(-25.0f, 0.0f, 0.0f)));
+
+    mpGorbo->SetPosition(Vector3(40.0f, 0.0f, 0.5f));
+    EXPECT_FALSE(mpGorbo->CanBeSummoned(Vector3(0.0f, 0.0f, 0.0f))) << "within 1 m of its one pad";
+    mpGorbo->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    mpGorbo->SetMaxCharge(mpGorbo->GetCharge() + 50.0f);
+    EXPECT_TRUE(mpGorbo->CanBeSummoned(Vector3(0.0f, 0.0f, 0.0f)));
+    mpGorbo->Summon(Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Vector3(40.0f, 0.0f, 0.0f), PosOf(mpGorbo));
+    EXPECT_TRUE(mpGorbo->IsFullyCharged()) << "a summoned mech comes charged";
+
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: summoned to UFOPad1"));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Gorbo: summoned to GorboPad1"));
+}
+
+// The vehicles stand at their start locators and take their hatch and zone
+// points from the blocks named "UFOParams" and "GorboParams".
+TEST_F(ZethVehiclesTest, TheVehiclesStandAtTheirStartLocatorsAndTakeTheirPointsFromTheirBlocks)
+{
+    CLocator ufoStart;
+    ufoStart.SetName("LOC_UFOStartPos");
+    ufoStart.SetControlPos(Vector3(5.0f, 10.0f, 5.0f));
+    CLocator gorboStart;
+    gorboStart.SetName("LOC_GorboStartPos");
+    gorboStart.SetControlPos(Vector3(-5.0f, 0.0f, -5.0f));
+    CParamBlockUfo ufoBlock;
+    ufoBlock.SetName("UFOParams");
+    ufoBlock.mEntryHatchOffset = Vector3(0.0f, -1.0f, 0.0f);
+    ufoBlock.mEntryZoneOffset = Vector3(2.0f, -3.0f, 1.0f);
+    ufoBlock.mfExitCamXZOffset = 8.0f;
+    CParamBlockGorbo gorboBlock;
+    gorboBlock.SetName("GorboParams");
+    gorboBlock.mExitPointOffsetFromHatch = Vector3(0.0f, 4.0f, 1.0f);
+    gorboBlock.mEntryFlyToOffsetFromHatch = Vector3(1.0f, 4.0f, -3.0f);
+    CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
+    for (CNamedObject* object : std::initializer_list<CNamedObject*>{&ufoStart, &gorboStart, &ufoBlock, &gorboBlock})
+        ASSERT_TRUE(registry->AddObject(object));
+
+    CGameOidUfo ufo;
+    ASSERT_EQ(0u, ufo.Init());
+    CGameOidGorbo gorbo;
+    ASSERT_EQ(0u, gorbo.Init());
+    for (CNamedObject* object : std::initializer_list<CNamedObject*>{&ufoStart, &gorboStart, &ufoBlock, &gorboBlock})
+        registry->RemoveObject(object);
+
+    EXPECT_EQ(Vector3(5.0f, 10.0f, 5.0f), PosOf(&ufo));
+    EXPECT_EQ(&ufoBlock, ufo.GetParams());
+    EXPECT_FLOAT_EQ(8.0f, ufo.GetExitCamXZOffset());
+    Vector3 at;
+    ufo.GetHatchEntryPoint(at);
+    EXPECT_EQ(Vector3(5.0f, 9.0f, 5.0f), at);
+    ufo.CalcEnterExitTriggerPosition(at);
+    EXPECT_EQ(Vector3(7.0f, 7.0f, 6.0f), at) << "x sideways, y up, z forward of yaw 0";
+    ASSERT_NE(nullptr, ufo.GetEntryZone());
+
+    EXPECT_EQ(Vector3(-5.0f, 0.0f, -5.0f), PosOf(&gorbo));
+    gorbo.GetHatchEntryPoint(at);
+    EXPECT_EQ(Vector3(-5.0f, 4.0f, -4.0f), at);
+    gorbo.GetEntryFlyToPoint(at);
+    EXPECT_EQ(Vector3(-4.0f, 4.0f, -8.0f), at);
+}
+
+// The leave action lets the driving player out: the alien stands at the
+// hatch and flies down to the enter/exit point.
+TEST_F(ZethVehiclesTest, TheLeaveActionLetsThePlayerOutAtTheHatch)
+{
+    mRemote.Bind(81, 2); // "Exit Saucer" on left
+    mpUfo->SetPosition(Vector3(0.0f, 4.0f, 10.0f));
+    QorvTest::LogCapture log;
+    mpPlayer->SetAvatarMode(CPlayer::kAvatarModeUfo);
+    ASSERT_EQ(mpUfo, mpPlayer->GetLocalAvatar());
+    Input(VehicleInput::kRemoteLeft);
+    mpUfo->PreCollideUpdate(kVehicleTick);
+    Input(0);
+
+    EXPECT_EQ(CPlayer::kAvatarModeZeth, mpPlayer->GetAvatarMode());
+    CGameOidZeth* alien = mpPlayer->GetZeth();
+    EXPECT_EQ(Vector3(0.0f, 3.5f, 10.0f), PosOf(alien));
+    EXPECT_TRUE(alien->GetFlagsA().mbSaucerExit);
+    ASSERT_NE(nullptr, alien->GetFlightController());
+    Vector3 exit;
+    mpUfo->CalcEnterExitTriggerPosition(exit);
+    EXPECT_EQ(exit, alien->GetFlightController()->GetWaypoint(0));
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: taken by player 0"));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: player 0 left"));
+    MotionManager::DestroyMotionController(alien, true, true);
 }
 
 } // namespace
