@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/containers/FixedArray.h"
+#include "engine/core/containers/InlineList.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/input/Controls.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/motion/MotionManager.h"
@@ -19,6 +21,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/state/GameState.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
@@ -588,8 +591,12 @@ TEST_F(ZethVehiclesTest, SkippingTheSaucerEntryEndsItAtOnceAndTheSaucerTakesOffA
     EXPECT_EQ(1, Fly());
     EXPECT_TRUE(Traced("CGameOidUfo::StartTakeoff"));
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
+    {
         if (std::string(Qorv::CallTrace::Step(i)) == "CGameOidUfo::StartTakeoff")
+        {
             EXPECT_EQ(1, Qorv::CallTrace::Arg(i, 0)) << "at once";
+        }
+    }
     EXPECT_EQ(Vector3(0.0f, 3.5f, 20.0f), mpZeth->Position()) << "the hatch, half a unit under the saucer";
     EXPECT_FALSE(mpZeth->GetFlagsA().mbSaucerEntry);
     EXPECT_EQ(nullptr, mpZeth->GetFlightController());
