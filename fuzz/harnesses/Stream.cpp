@@ -852,6 +852,31 @@ std::vector<SSeed> StreamSeeds()
             .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", block));
     cars.AddObject(186, "CCarArchetype", "Bare");
     seeds.push_back({"object-CCarArchetype", WithControl(kFile, cars.Build())});
+    // The vehicles' least tuning blocks: one with every label read, one lacking them.
+    Qorv::Tools::StreamWriter vehicles;
+    vehicles.AddObject(140, "CParamBlockUfo", "UFOParams")
+        .List("CParamBlockUfo", Qorv::Tools::PropertyListBuilder()
+                                    .Float("Entry Zone Radius", 0.6f)
+                                    .Vector("Entry Zone Offset", 0, -2.75f, 0)
+                                    .Vector("Entry Hatch Offset", 0, -0.5f, 0)
+                                    .Float("UFO Exit Cam Y Offset", 1.5f)
+                                    .Float("UFO Exit Cam XZ Offset", 6));
+    vehicles.AddObject(141, "CParamBlockUfo", "Bare");
+    vehicles.AddObject(142, "CParamBlockGorbo", "GorboParams")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder()
+                                      .Float("Entry Zone Radius", 2)
+                                      .Vector("Entry Zone Offset", 0, 0, 3)
+                                      .Vector("Exit Point Offset from Hatch", 0, 4, 1)
+                                      .Vector("Entry Fly-To Point Offset from Hatch", 0, 4, -3));
+    vehicles.AddObject(143, "CParamBlockGorbo", "Bare");
+    seeds.push_back({"object-CParamBlockUfo", WithControl(kFile, vehicles.Build())});
+    // The saucer-entry menu: a page name past its field, and no shell object to drive.
+    Qorv::Tools::StreamWriter entryMenu;
+    entryMenu.AddObject(150, "CZethUFOEntryMenu", "UFOEntryMenu")
+        .List("CZethUFOEntryMenu", Qorv::Tools::PropertyListBuilder()
+                                       .String("UFO Selector Page Name", "ufo_entry_page_with_a_name_past_its_field")
+                                       .String("Empty Selector Page Name", "ufo_empty"));
+    seeds.push_back({"object-CZethUFOEntryMenu", WithControl(kFile, entryMenu.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

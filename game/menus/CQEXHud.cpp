@@ -1,5 +1,7 @@
 #include "game/menus/CQEXHud.h"
 
+#include <cstddef>
+
 #include "engine/input/Controller.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/hooks/CGameTimer.h"
@@ -12,6 +14,7 @@
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
+#include "platform/Log.h"
 
 using Qorv::Controls::Controller;
 using Qorv::Controls::PointerDevice;
@@ -229,6 +232,23 @@ void CQEXHud::RequestBlockReticule(int player, bool block)
         ++count;
     else if (count > 0)
         --count;
+}
+
+void CQEXHud::_setPrompt(EPrompt prompt, bool show)
+{
+    // Trace steps are kept by pointer: whole literals, the log's name after "CQEXHud::SetShow".
+    static const char* const kPromptSteps[kNumPrompts] = {
+        "CQEXHud::SetShowUFOEntryPrompt",       "CQEXHud::SetShowUFOEntryExitSkipPrompt",
+        "CQEXHud::SetShowUFODisabledPrompt",    "CQEXHud::SetShowUFOCantEnterPrompt",
+        "CQEXHud::SetShowGorboEntryPrompt",     "CQEXHud::SetShowGorboDisabledPrompt",
+        "CQEXHud::SetShowGorboCantEnterPrompt", "CQEXHud::SetShowSummonAvatarPrompt",
+    };
+    constexpr std::size_t kStepPrefix = sizeof "CQEXHud::SetShow" - 1;
+    Qorv::CallTrace::Record(kPromptSteps[prompt], show ? 1 : 0);
+    if (mabPrompts[prompt] == show)
+        return;
+    mabPrompts[prompt] = show;
+    Qorv::Log::Info("HUD", "%s %s", kPromptSteps[prompt] + kStepPrefix, show ? "shown" : "hidden");
 }
 
 void CQEXHud::SetPointerLostIconDelayTime(int player, float seconds)

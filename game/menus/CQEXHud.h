@@ -77,10 +77,28 @@ public:
     void OnBigGorboHudLeave(int player) { Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudLeave", player); }
     // The alien has held its object long enough to let it go (traced only).
     void OnPassedMinPKHoldTime(const CGameOidZeth*) { Qorv::CallTrace::Record("CQEXHud::OnPassedMinPKHoldTime"); }
-    void SetShowUFOEntryExitSkipPrompt(bool show)
+    // The on-foot prompts of the vehicles. Each setter is traced; a change is logged.
+    enum EPrompt : int
     {
-        Qorv::CallTrace::Record("CQEXHud::SetShowUFOEntryExitSkipPrompt", show ? 1 : 0);
-    }
+        kPromptUFOEntry = 0,
+        kPromptUFOEntryExitSkip,
+        kPromptUFODisabled,
+        kPromptUFOCantEnter,
+        kPromptGorboEntry,
+        kPromptGorboDisabled,
+        kPromptGorboCantEnter,
+        kPromptSummonAvatar,
+        kNumPrompts
+    };
+    void SetShowUFOEntryPrompt(bool show) { _setPrompt(kPromptUFOEntry, show); }
+    void SetShowUFOEntryExitSkipPrompt(bool show) { _setPrompt(kPromptUFOEntryExitSkip, show); }
+    void SetShowUFODisabledPrompt(bool show) { _setPrompt(kPromptUFODisabled, show); }
+    void SetShowUFOCantEnterPrompt(bool show) { _setPrompt(kPromptUFOCantEnter, show); }
+    void SetShowGorboEntryPrompt(bool show) { _setPrompt(kPromptGorboEntry, show); }
+    void SetShowGorboDisabledPrompt(bool show) { _setPrompt(kPromptGorboDisabled, show); }
+    void SetShowGorboCantEnterPrompt(bool show) { _setPrompt(kPromptGorboCantEnter, show); }
+    void SetShowSummonAvatarPrompt(bool show) { _setPrompt(kPromptSummonAvatar, show); }
+    bool IsPromptShown(EPrompt prompt) const { return prompt >= 0 && prompt < kNumPrompts && mabPrompts[prompt]; }
 
     void SetViewport(int player, const Qorv::Vector4& viewport)
     {
@@ -138,6 +156,7 @@ private:
     };
 
     static bool _valid(int player) { return player >= 0 && player < kMaxViewports; }
+    void _setPrompt(EPrompt prompt, bool show);
     void _updateZethHud(int player);
     void _updateUFOHud(int player);
     void _updateBigGorboHud(int player);
@@ -149,5 +168,6 @@ private:
     float mfMissionTimeBarRatio = -1.0f;
     char macMissionCounter[16] = {};
     int miNumLocalPlayers = 0;
+    bool mabPrompts[kNumPrompts] = {};
     static CQEXHud* spInstance;
 };

@@ -13,9 +13,11 @@
 // pickups, upgrade notices and teleports (CGameOidZethPickups.cpp), damage,
 // stun, death and respawn (CGameOidZethDamage.cpp), psychokinesis
 // (CGameOidZethPK.cpp), its contests' rules and outcomes
-// (CGameOidZethAbilities.cpp), body snatch (CGameOidZethBodySnatch.cpp); the
-// remaining ones (brain battle, avatar switching, select modes) are least
-// bodies that only keep the tick's order.
+// (CGameOidZethAbilities.cpp), body snatch (CGameOidZethBodySnatch.cpp), the
+// brain battle (CGameOidZethBrainBattle.cpp), the psychokinesis menu
+// (CGameOidZethPKMenu.cpp), switching to the saucer and the mech
+// (CGameOidZethVehicles.cpp); the remaining select modes are least bodies
+// that only keep the tick's order.
 #include <cstdint>
 #include <memory>
 
@@ -164,9 +166,11 @@ public:
         bool mbBodySnatchEnding : 1;
         bool mbBodySnatchStarting : 1;
         bool mbSaucerSummoned : 1;
-        bool mbAvatarSwitchPending : 1;
+        bool mbMechEntryRequested : 1; // the enter action was taken; waits for the hatch
         bool mbPKThrowWindow : 1;
         bool mbPKCarryFromMenu : 1; // the menu's carry choice; a swing then throws at once
+        bool mbMayEnterMech : 1;    // recomputed by each entry check
+        bool mbExitedUfoInMission : 1; // keeps the saucer-unavailable prompt hidden after a mission's exit
     };
 
     // One-bit state, set B. Cleared by the constructor.
@@ -181,7 +185,7 @@ public:
         bool mbStunned : 1;
         bool mbInSaucerActionZone : 1;
         bool mbInMechActionZone : 1;
-        bool mbSaucerEntryAvailable : 1;
+        bool mbSaucerEntryAvailable : 1; // the saucer-entry menu may open; recomputed by each entry check
         bool mbGameplaySuspended : 1;
         bool mbPKMode : 1;
         bool mbPKCarrying : 1;
@@ -203,7 +207,7 @@ public:
         bool mbPKThrowing : 1;
         bool mbPKSlamming : 1;
         bool mbPKCancelled : 1;
-        bool mbAvatarSwitchMenu : 1;
+        bool mbSaucerMenuOpen : 1; // the saucer-entry menu shows
         bool mbBodySnatchLowHealthWarned : 1; // the script heard of the worn body's low health
     };
 
@@ -345,6 +349,8 @@ public:
     // point is not used: the caller has placed the alien there).
     void SetMotionControlledUfoExit(const Qorv::Vector3& hatchPoint, const Qorv::Vector3& exitPoint, float yaw,
                                     int controllerIndex);
+    // The running scripted flight, or null.
+    CZethMotionFlightController* GetFlightController() const { return mpFlightController; }
 
     // ---- jump and jetpack (CGameOidZethJetpack.cpp) ----
     void SetControlledJetpack(bool on);
@@ -579,7 +585,6 @@ protected:
 
     // ---- least bodies of the later behaviours (CGameOidZethLeast.cpp) ----
     void _manageBodySnatch(float dt);
-    void ManageEntryToOtherAvatarMode();
     void _clearZethSelectMode();
 
     // ---- rendering (CGameOidZethRender.cpp) ----
@@ -592,6 +597,28 @@ protected:
     void _setupMinimap() override;
     void _onEMPEffectOn() override;
     void _onEMPEffectOff() override;
+
+    // ---- switching to the saucer and the mech (CGameOidZethVehicles.cpp) ----
+    // Prompts, the mech's entry request and the saucer-entry menu; one player only.
+    void ManageEntryToOtherAvatarMode();
+    void _manageMechEntry();
+    void _manageSaucerEntry();
+    void _showSaucerPrompts(bool blocked);
+    void _startSwitchToGorbo();
+    void _startSwitchToUFO();
+    // Hands the flight to the motion manager; false (the pointer cleared) when it cannot take it.
+    bool _attachFlight(CZethMotionFlightController* flight);
+    // The select modes of the saucer-entry menu and what it opens (2 to 4);
+    // false for any other mode.
+    bool _serveVehicleSelectMode();
+    void _handleUfoEntryMenuChoice(int index);
+    void _hideUfoEntryMenu();
+    void _beginStarmap();
+    void _endStarmap();
+    void _beginResearch();
+    void _endResearch();
+    void _summonUFO();
+    void _summonGorbo();
 
     // ---- pieces of the life above ----
     // Tick steps 5 to 15, which the dead skip.

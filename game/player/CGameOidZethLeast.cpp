@@ -2,31 +2,41 @@
 // in the tick and does only what the rest of the alien needs now.
 #include "game/player/CGameOidZeth.h"
 
+#include "game/missions/CResearchMenu.h"
+#include "game/missions/CStarmap.h"
 #include "game/player/CLocalPlayer.h"
-#include "game/player/CParamBlockZeth.h"
 #include "game/player/CZethPKMenuWii.h"
+#include "game/player/CZethUFOEntryMenu.h"
 
-void CGameOidZeth::ManageEntryToOtherAvatarMode()
-{}
-
-// Only the psychokinesis menu's mode closes its menu until the other menus come.
+// Closes the open menu, whichever it is; the weapon selector's comes with it.
 void CGameOidZeth::_clearZethSelectMode()
 {
-    mFlagsA.mbWeaponSelectOpen = false;
     CLocalPlayer* player = GetLocalPlayer();
-    if (miSelectMode == kSelectPKMenu)
-        if (CZethPKMenuWii* menu = CZethPKMenuWii::GetInstance(player ? player->GetLocalPlayerIndex() : -1))
-        {
-            menu->SetSelectedValue(CZethPKMenuWii::kValueCancel);
-            menu->SetActive(false);
-        }
+    switch (miSelectMode)
+    {
+        case kSelectStarmap:
+            CStarmap::GetInstance()->SetActive(false);
+            break;
+        case kSelectResearch:
+            CResearchMenu::GetInstance()->SetActive(false);
+            break;
+        case kSelectUfoEntry:
+            if (CZethUFOEntryMenu* menu = CZethUFOEntryMenu::GetInstance())
+                menu->SetActive(false);
+            mFlagsB.mbSaucerMenuOpen = false;
+            break;
+        case kSelectPKMenu:
+            if (CZethPKMenuWii* menu = CZethPKMenuWii::GetInstance(player ? player->GetLocalPlayerIndex() : -1))
+            {
+                menu->SetSelectedValue(CZethPKMenuWii::kValueCancel);
+                menu->SetActive(false);
+            }
+            break;
+        default:
+            break;
+    }
+    mFlagsA.mbWeaponSelectOpen = false;
     if (player)
         player->EndWeaponSelect();
     miSelectMode = kSelectNone;
 }
-
-void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
-{
-    Qorv::CallTrace::Record("CGameOidZeth::SetMotionControlledUfoExit", controllerIndex);
-}
-

@@ -42,7 +42,9 @@ void CGameOidZeth::_endPKMenu()
 
 void CGameOidZeth::WeaponSelectUpdate(float)
 {
-    // The other menus' modes come with their menus.
+    // The saucer-entry menu and what it opens; the weapon selector's mode comes with it.
+    if (_serveVehicleSelectMode())
+        return;
     if (miSelectMode == kSelectPKMenu)
         _pkMenuSelectUpdate();
 }

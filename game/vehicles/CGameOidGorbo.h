@@ -1,9 +1,15 @@
 #pragma once
 // The mech. A least body: a local avatar whose own behaviour comes with the
 // vehicles; props charge its battery and meet it as an avatar through this
-// class.
+// class. It stands at "LOC_GorboStartPos", offers the on-foot alien its
+// enter/exit zone and its hatch, and can be summoned to a mech pad.
+#include <cstdint>
+
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
+
+class CParamBlockGorbo;
+class CTriggerZone;
 
 class CGameOidGorbo : public CGameOidLocalAvatar
 {
@@ -23,6 +29,30 @@ public:
     // The mech goes back to its start at once (a player respawns where it stands).
     void ForceInstantRespawn();
 
+    // Fully charged and not under an EMP.
+    bool IsEntryAllowed() const { return IsFullyCharged() && !IsEMPActive(); }
+    // The hatch opens for the entering alien only while closed and undriven;
+    // the least mech's hatch is open from the next tick (game timer) on.
+    void OpenHatch();
+    bool IsHatchOpen() const;
+    // The point the entering alien flies to first, and the hatch it flies into
+    // (the block's offsets from the mech's position, in its frame).
+    void GetEntryFlyToPoint(Qorv::Vector3& out) const;
+    void GetHatchEntryPoint(Qorv::Vector3& out) const;
+    void CalcEnterExitTriggerPosition(Qorv::Vector3& out) const;
+    // Whether the mech may be called to the mech pad nearest the position:
+    // the switch allowed and the mech at least 1 m from that pad.
+    bool CanBeSummoned(const Qorv::Vector3& pos) const;
+    // Calls the mech to the mech pad nearest the position. A least body: it
+    // stands there at once, charged and free of an EMP. Nothing while driven.
+    void Summon(const Qorv::Vector3& pos);
+    const CParamBlockGorbo* GetParams() const { return mpParams; }
+    // The block read by init, or another (null: the defaults).
+    void SetParams(const CParamBlockGorbo* params) { mpParams = params; }
+    void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    CTriggerZone* GetEntryZone() const { return mpEntryZone; }
+    static constexpr float kSummonMinRadius = 1.0f;
+
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {
         lookAt = mPosition;
@@ -30,16 +60,30 @@ public:
     }
     void PerFrameUpdate(float) override {}
     bool ShowTargetingReticule() const override { return false; }
+    ~CGameOidGorbo() override;
 
 protected:
-    void _onActivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onActivate"); }
+    // The tuning, the start at "LOC_GorboStartPos" and the enter/exit zone.
+    uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
+    // Driven, the hatch is shut behind the alien.
+    void _onActivate() override;
     void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onDeactivate"); }
+    // The enter/exit zone tells the on-foot alien it stands in the mech's action zone.
+    void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
+    // The mech-frame offset from the mech's position.
+    void _pointInFrame(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
     void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
     {
         mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
     }
 
 private:
+    const CParamBlockGorbo* mpParams = nullptr;
+    CTriggerZone* mpEntryZone = nullptr; // owned; filter 15
+    uint32_t muHatchOpenedAt = 0;        // game-timer ms of OpenHatch
+    bool mbHatchOpening = false;
     float mfCharge = 0.0f;
     float mfMaxCharge = 100.0f;
     bool mbZethForcedOut = false;

@@ -1,6 +1,199 @@
 #include "game/vehicles/CGameOidUfo.h"
 
+#include <cmath>
+
+#include "engine/collision/PhysicsManager.h"
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Quat.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/object/CPlacedLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CTriggerZone.h"
+#include "game/main/CGameModeMain.h"
+#include "game/player/CGameOidZeth.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/ProtoControls.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CParamBlockUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/world/CLandingPad.h"
+#include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidUfo)
 QORV_DEFINE_GETAS(CGameOidUfo, CGameOidLocalAvatar)
+
+namespace {
+
+// The placed locatable of that name in the current level, or null.
+CPlacedLocatable* ufoNamedPlacement(const char* name)
+{
+    CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
+    CNamedObject* named = registry ? registry->GetObjectByName(name) : nullptr;
+    return named ? static_cast<CPlacedLocatable*>(named->GetAs(&CPlacedLocatable::s_ClassInfo)) : nullptr;
+}
+
+float ufoHorizontalDistanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& b)
+{
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+} // namespace
+
+CGameOidUfo::~CGameOidUfo()
+{
+    if (mpEntryZone)
+    {
+        Qorv::UnregisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
+        Qorv::UnregisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
+        CGameObject::DestroyObject(mpEntryZone);
+        mpEntryZone = nullptr;
+    }
+}
+
+uint32_t CGameOidUfo::_onInit()
+{
+    CNamedObject* block = CGameModeMain::GetUfoParamBlock();
+    mpParams = block ? static_cast<CParamBlockUfo*>(block->GetAs(&CParamBlockUfo::s_ClassInfo)) : nullptr;
+    if (mpParams)
+        SetExitCamOffsets(mpParams->mfExitCamYOffset, mpParams->mfExitCamXZOffset);
+    if (CPlacedLocatable* start = ufoNamedPlacement("LOC_UFOStartPos"))
+    {
+        start->GetProvidedPos(mPosition);
+        Qorv::Quat rot;
+        start->GetProvidedRot(rot);
+        mfYaw = Qorv::muGetYawFromQuat(rot);
+    }
+    const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.6f;
+    Qorv::Vector3 at;
+    CalcEnterExitTriggerPosition(at);
+    // A level without collision has no world to hold the zone's body: none is made.
+    if (!PhysicsManager::gpWorld)
+        return 0;
+    mpEntryZone = new CTriggerZone(at, Qorv::Quat(), Qorv::Vector3(radius, 1.0f, 1.0f), kTriggerZoneSphere, 15,
+                                   static_cast<ETriggerZoneMotionType>(1));
+    if (mpEntryZone)
+    {
+        Qorv::RegisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
+        Qorv::RegisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
+    }
+    return 0;
+}
+
+void CGameOidUfo::_onEnable()
+{
+    CGameOidLocalAvatar::_onEnable();
+    if (mpEntryZone)
+        mpEntryZone->Enable();
+}
+
+void CGameOidUfo::_onDisable()
+{
+    if (mpEntryZone)
+        mpEntryZone->Disable();
+    CGameOidLocalAvatar::_onDisable();
+}
+
+void CGameOidUfo::_onActivate()
+{
+    Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
+    Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
+}
+
+void CGameOidUfo::_onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth)
+{
+    zeth->FlagsB().mbInSaucerActionZone = entered;
+}
+
+void CGameOidUfo::GetHatchEntryPoint(Qorv::Vector3& out) const
+{
+    out = mPosition + (mpParams ? mpParams->mEntryHatchOffset : Qorv::Vector3(0.0f, -0.5f, 0.0f));
+}
+
+void CGameOidUfo::CalcEnterExitTriggerPosition(Qorv::Vector3& out) const
+{
+    const Qorv::Vector3 offset = mpParams ? mpParams->mEntryZoneOffset : Qorv::Vector3(0.0f, -2.75f, 0.0f);
+    const Qorv::Vector3 h(std::sin(mfYaw), 0.0f, std::cos(mfYaw));
+    const Qorv::Vector3 side(h.z, 0.0f, -h.x);
+    out = mPosition + side * offset.x + Qorv::Vector3(0.0f, offset.y, 0.0f) + h * offset.z;
+}
+
+bool CGameOidUfo::CanBeSummoned(const Qorv::Vector3& pos) const
+{
+    const CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    if (!shared->IsSwitchToUfoAllowed())
+        return false;
+    CLandingPad* pad = CLandingPad::FindClosestUFOLandingPad(pos);
+    if (!pad)
+        return false;
+    Qorv::Vector3 padPos;
+    pad->GetProvidedPos(padPos);
+    const CGameOidGorbo* gorbo = shared->GetGorbo();
+    if (gorbo && shared->IsSwitchToGorboAllowed())
+    {
+        Qorv::Vector3 mech;
+        gorbo->GetProvidedPos(mech);
+        const Qorv::Vector3 d = mech - padPos;
+        if (Qorv::Dot(d, d) < kSummonGorboClearRadius * kSummonGorboClearRadius)
+            return false;
+    }
+    // The least saucer is parked (landed) whenever no player drives it.
+    return IsActive() ||
+           ufoHorizontalDistanceSquared(mPosition, padPos) >= kSummonAlreadyThereRadius * kSummonAlreadyThereRadius;
+}
+
+void CGameOidUfo::Summon(const Qorv::Vector3& pos)
+{
+    Qorv::CallTrace::Record("CGameOidUfo::Summon");
+    if (IsActive())
+        return;
+    CLandingPad* pad = CLandingPad::FindClosestUFOLandingPad(pos);
+    if (!pad)
+        return;
+    pad->Activate(true);
+    Qorv::Vector3 padPos;
+    pad->GetProvidedPos(padPos);
+    Qorv::Quat padRot;
+    pad->GetProvidedRot(padRot);
+    mPosition = padPos + Qorv::Vector3(0.0f, kLandedHeightAboveZone, 0.0f);
+    mfYaw = Qorv::muGetYawFromQuat(padRot);
+    if (mpEntryZone)
+    {
+        Qorv::Vector3 at;
+        CalcEnterExitTriggerPosition(at);
+        mpEntryZone->SetControlPos(at);
+    }
+    pad->Deactivate(3.0f);
+    Qorv::Log::Info("UFO", "summoned to %s", pad->GetName());
+}
+
+void CGameOidUfo::PreCollideUpdate(float)
+{
+    const CLocalPlayer* player = GetLocalPlayer();
+    if (IsActive() && player &&
+        ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))
+        _doExitFromUfo();
+}
+
+void CGameOidUfo::_doExitFromUfo()
+{
+    CLocalPlayer* player = GetLocalPlayer();
+    if (!player)
+        return;
+    Qorv::Vector3 hatch;
+    Qorv::Vector3 exit;
+    GetHatchEntryPoint(hatch);
+    CalcEnterExitTriggerPosition(exit);
+    if (mpEntryZone)
+        mpEntryZone->SetControlPos(exit);
+    const int index = player->GetLocalPlayerIndex();
+    if (CGameOidZeth* zeth = player->GetZeth())
+        zeth->SetMotionControlledUfoExit(hatch, exit, mfYaw, index);
+    ProtoControls::LosePointer(index);
+    Qorv::Log::Info("UFO", "player %d left", GetPlayerId());
+    // The alien starts at the hatch, where its exit flight begins.
+    const float yaw = mfYaw;
+    player->SetAvatarMode(CPlayer::kAvatarModeZeth, &hatch, &yaw);
+}

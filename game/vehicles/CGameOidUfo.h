@@ -2,12 +2,16 @@
 // The player's flying saucer. A least body: a local avatar with health that
 // keeps the highest altitude the main game mode gives it; its abduction ray
 // and weapons come with the vehicles and reach props through their carry calls.
+// It stands at "LOC_UFOStartPos", offers the on-foot alien its enter/exit
+// zone, can be summoned to a saucer pad and lets its player out again.
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
 
+class CParamBlockUfo;
+class CTriggerZone;
 class CTriggerZoneSpecialAbduction;
 class CWeapon;
 
@@ -77,11 +81,24 @@ public:
     float GetHatchHeight() const { return mfHatchHeight; }
     // The alien is aboard: the saucer lifts off (skipped: at once).
     void StartTakeoff(bool skipped) { Qorv::CallTrace::Record("CGameOidUfo::StartTakeoff", skipped ? 1 : 0); }
-    // Where the alien leaves and boards: the hatch, and the point beside the
-    // saucer where the entry zone sits. The least body has no tuning: both are
-    // the saucer's position.
-    void GetHatchEntryPoint(Qorv::Vector3& out) const { out = mPosition; }
-    void CalcEnterExitTriggerPosition(Qorv::Vector3& out) const { out = mPosition; }
+    // Where the alien leaves and boards: the hatch ("Entry Hatch Offset" from
+    // the saucer, world axes), and the point beside the saucer where the
+    // enter/exit zone sits ("Entry Zone Offset" in the saucer's frame).
+    void GetHatchEntryPoint(Qorv::Vector3& out) const;
+    void CalcEnterExitTriggerPosition(Qorv::Vector3& out) const;
+    // Whether the saucer may be called to the saucer pad nearest pos: the
+    // switch allowed, a pad there, the mech not within 4.5 m of it and the
+    // parked saucer not already within 1 m of it.
+    bool CanBeSummoned(const Qorv::Vector3& pos) const;
+    // Calls the parked saucer to the pad nearest pos. A least body: it stands
+    // there at once, the pad lit for the usual 3 s. Nothing while active.
+    void Summon(const Qorv::Vector3& pos);
+    // The tuning block, or null before init or without "UFOParams".
+    const CParamBlockUfo* GetParams() const { return mpParams; }
+    CTriggerZone* GetEntryZone() const { return mpEntryZone; }
+    static constexpr float kLandedHeightAboveZone = 3.712f; // the edited default
+    static constexpr float kSummonGorboClearRadius = 4.5f;  // the mech keeps the pad free within this
+    static constexpr float kSummonAlreadyThereRadius = 1.0f;
     // The transition camera that shows the alien dropping out: this far behind
     // and above the landing point (the tuning block's defaults).
     float GetExitCamYOffset() const { return mfExitCamYOffset; }
@@ -97,18 +114,32 @@ public:
         yaw = mfYaw;
     }
     void PerFrameUpdate(float) override {}
+    // While driven: the leave action (45) lets the player out.
+    void PreCollideUpdate(float dt) override;
     bool ShowTargetingReticule() const override { return false; }
+    ~CGameOidUfo() override;
 
 protected:
     CWeapon* mapWeaponsUfo[kNumWeapons] = {}; // not owned here; the saucer's weapons fill it
-    void _onActivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onActivate"); }
+    // The tuning, the start at "LOC_UFOStartPos" and the enter/exit zone.
+    uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
+    void _onActivate() override;
     void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate"); }
+    // The enter/exit zone tells the on-foot alien it stands in the saucer's action zone.
+    void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
+    // Lets the player out: the alien drops from the hatch to the enter/exit
+    // point; the player is on foot at the hatch.
+    void _doExitFromUfo();
     void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
     {
         mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
     }
 
 private:
+    const CParamBlockUfo* mpParams = nullptr;
+    CTriggerZone* mpEntryZone = nullptr; // owned; filter 15
     float mfMaxAltitude = 0.0f;
     float mfHatchHeight = 0.0f;
     float mfExitCamYOffset = 1.5f;  // "UFO Exit Cam Y Offset", m

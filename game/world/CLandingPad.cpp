@@ -35,6 +35,7 @@
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
+#include "game/player/CGameOidZeth.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/StunZoneManager.h"
@@ -618,7 +619,11 @@ void CLandingPadUFO::EnterZoneCallback(Qorv::Event& event, void* data)
     CGameOid* oid =
         trigger.mpBodyOwner ? static_cast<CGameOid*>(trigger.mpBodyOwner->GetAs(&CGameOid::s_ClassInfo)) : nullptr;
     if (oid && oid->GetGameOidType() == CGameOid::kTagZeth)
+    {
         pad->mpZethInZone = oid;
+        if (auto* zeth = static_cast<CGameOidZeth*>(oid->GetAs(&CGameOidZeth::s_ClassInfo)))
+            zeth->FlagsA().mbOnSaucerLandingPad = true;
+    }
 }
 
 void CLandingPadUFO::ExitZoneCallback(Qorv::Event& event, void* data)
@@ -628,7 +633,11 @@ void CLandingPadUFO::ExitZoneCallback(Qorv::Event& event, void* data)
     CGameOid* oid =
         trigger.mpBodyOwner ? static_cast<CGameOid*>(trigger.mpBodyOwner->GetAs(&CGameOid::s_ClassInfo)) : nullptr;
     if (oid && oid == pad->mpZethInZone)
+    {
         pad->mpZethInZone = nullptr;
+        if (auto* zeth = static_cast<CGameOidZeth*>(oid->GetAs(&CGameOidZeth::s_ClassInfo)))
+            zeth->FlagsA().mbOnSaucerLandingPad = false;
+    }
 }
 
 // The classes have virtual functions but no virtual base: their field offsets are fixed.

@@ -565,14 +565,14 @@ TEST_F(ZethDamageTest, ALandingPadRespawnWithoutASaucerStandsAtThePlaceAndSaysSo
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
         EXPECT_STRNE("CGameOidZeth::SetMotionControlledUfoExit", Qorv::CallTrace::Step(i));
 
-    // With a saucer the alien drops out of its hatch, wherever it was asked to stand.
+    // With a saucer the alien drops out of its hatch (half a unit below it), wherever it was asked to stand.
     CGameOidUfo saucer;
     saucer.SetPosition(Vector3(20.0f, 6.0f, 1.0f));
     CSharedAvatarManager::Instance()->SetUfo(&saucer);
     mpZeth->Die(kInflictorNone);
     Qorv::CallTrace::Enable(true);
     mpZeth->Respawn(Vector3(8.0f, 0.0f, -4.0f), 0.0f, CGameOidLocalAvatar::kRespawnAtLandingPad);
-    EXPECT_EQ(Vector3(20.0f, 6.0f, 1.0f), mpZeth->mPosition);
+    EXPECT_EQ(Vector3(20.0f, 5.5f, 1.0f), mpZeth->mPosition);
     bool exited = false;
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
         exited = exited || std::string(Qorv::CallTrace::Step(i)) == "CGameOidZeth::SetMotionControlledUfoExit";

@@ -37,7 +37,10 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockAICar",
                                    "CParamBlockAICarArmed",
                                    "CParamBlockAITank",
-                                   "CAIArchetype"})
+                                   "CAIArchetype",
+                                   "CParamBlockUfo",
+                                   "CParamBlockGorbo",
+                                   "CZethUFOEntryMenu"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

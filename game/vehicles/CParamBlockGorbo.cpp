@@ -1,0 +1,32 @@
+#include "game/vehicles/CParamBlockGorbo.h"
+
+#include <cstddef>
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/VectorProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
+
+QORV_REGISTER_PLACEABLE(CParamBlockGorbo, CNamedObject)
+QORV_REGISTER_PROPERTY_LIST(CParamBlockGorbo)
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CParamBlockGorbo::InitPropertyList()
+{
+    using B = CParamBlockGorbo;
+    Qorv::PropertyList& l = sPropertyList;
+    l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Entry Zone Radius", offsetof(B, mfEntryZoneRadius));
+    l.AddNewProperty(Qorv::VectorProperty::kTypeId, "Entry Zone Offset", offsetof(B, mEntryZoneOffset));
+    l.AddNewProperty(Qorv::VectorProperty::kTypeId, "Exit Point Offset from Hatch",
+                     offsetof(B, mExitPointOffsetFromHatch));
+    l.AddNewProperty(Qorv::VectorProperty::kTypeId, "Entry Fly-To Point Offset from Hatch",
+                     offsetof(B, mEntryFlyToOffsetFromHatch));
+    if (!l.AllAdded())
+        Qorv::Log::Warning("CParamBlockGorbo", "a property type is not registered or a name repeats; "
+                                               "not all properties are read");
+}
+#pragma GCC diagnostic pop
