@@ -159,6 +159,13 @@ CGameModeMain::CGameModeMain() : mpPickupManager(nullptr)
 
 CGameModeMain::~CGameModeMain()
 {
+    // A one-update block that no update released (the mode ended first) would
+    // keep the next level's props from fading in.
+    if (sbBlockFadeInRequest)
+    {
+        CGameOidProp::SetFadeInOnSpawn(true);
+        sbBlockFadeInRequest = false;
+    }
     CPickupManager::Destroy();
     mpPickupManager = nullptr;
     CWaterHeightManager::Shutdown();

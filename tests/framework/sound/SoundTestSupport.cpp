@@ -2,6 +2,7 @@
 
 #include "engine/sound/Bank.h"
 #include "engine/sound/SoundMgr.h"
+#include "framework/sound/CListener.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "tests/support/DiscScratch.h"
@@ -75,7 +76,12 @@ int StartSoundWithTestBank(DiscScratch& disc)
 {
     WriteTestBank(disc);
     // Afresh: a suite before (a started game, say) may have left the engine
-    // up without its mixer, and its events would end as they start.
+    // up without its mixer, and its events would end as they start. The
+    // listeners let go of their engine records first: the shutdown frees them.
+    if (Qorv::Sound::SoundMgr::IsInitialized())
+        for (uint8_t i = 0; i < SoundManager::GetNumListeners(); ++i)
+            if (CListener* listener = SoundManager::GetListener(i))
+                listener->Deinitialize();
     Qorv::Sound::SoundMgr::Shutdown();
     SoundManager::Init(0);
     SoundManager::Reset(true);

@@ -235,6 +235,20 @@ TEST_F(GameModeMainPhases, TwoCutsceneStartsBlockThePropFadeOnceForOneSpawningUp
     EXPECT_EQ(0, std::count(steps.begin(), steps.end(), "CHudPromptManager::DisplaySkipPrompt")) << "no prompts";
 }
 
+// A mode that ends before the spawning update would otherwise leave the
+// block for every later level.
+TEST_F(GameModeMainPhases, AFadeBlockNoUpdateReleasedEndsWithTheMode)
+{
+    mpMode->BeginCutscene();
+    mpMode->EndCutscene();
+    ASSERT_FALSE(CGameOidProp::GetFadeInOnSpawn());
+    delete mpMode;
+    mpMode = new CGameModeMain();
+    EXPECT_TRUE(CGameOidProp::GetFadeInOnSpawn());
+    EXPECT_EQ(0u, CGameOidProp::GetFadeInBlockCount());
+    EXPECT_FALSE(CGameModeMain::IsPropFadeBlockRequested());
+}
+
 TEST_F(GameModeMainPhases, PauseHidesTheUpperHudLayerAndOpensThePauseMenu)
 {
     CHudManager& hud = CHudManager::Instance();
