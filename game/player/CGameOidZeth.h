@@ -296,8 +296,13 @@ public:
         kSelectPKMenu = 5,
     };
     int GetSelectMode() const { return miSelectMode; }
-    // Each frame of weapon selection, by the select mode; the psychokinesis menu's here.
+    // Each frame of weapon selection, the step of the open menu's select mode
+    // (CGameOidZethSelectModes.cpp).
     void WeaponSelectUpdate(float dt) override;
+    // True when the player's weapon selector is there and shown.
+    bool IsWeaponSelectorActive() const override;
+    // The weapon's script name ("zapper" ...); "none" for any other value.
+    static const char* GetWeaponScriptName(EWeaponType type);
     // Ends a running body snatch; none runs yet.
     void ReleaseBodySnatch();
     // Leaves psychokinesis mode, putting a carried object down when notify is
@@ -541,7 +546,6 @@ protected:
     CGameOid* _getWeaponTarget();
     void _getAimVectorFromPointer(Qorv::Vector3& aim, bool autoAim);
     void _initializeTargetingRendering();
-    void _beginWeaponSelect();
 
     // ---- animation (CGameOidZethAnims.cpp) ----
     void _updateAnims(float dt);
@@ -566,7 +570,28 @@ protected:
     // ---- least bodies of the later behaviours (CGameOidZethLeast.cpp) ----
     void _manageBodySnatch(float dt);
     void ManageEntryToOtherAvatarMode();
+
+    // ---- select modes (CGameOidZethSelectModes.cpp) ----
+    // Opens the weapon selector in select mode 1.
+    void _beginWeaponSelect();
+    // Closes whichever menu is open and leaves weapon selection.
     void _clearZethSelectMode();
+    // Select mode 1's frame: the selector stays while the select button is held.
+    void _weaponSelectorStep();
+    // Select mode 4's frame: the saucer-entry menu's choice, once made.
+    void _ufoEntryMenuStep();
+    // Locks or frees the player's avatar camera (two-player games only).
+    void _lockCameraForSelect(bool lock);
+
+    // ---- switching to the saucer and the mech (CGameOidZethVehicles.cpp) ----
+    void _startSwitchToUFO();
+    void _hideUfoEntryMenu();
+    void _beginStarmap();
+    void _endStarmap();
+    void _beginResearch();
+    void _endResearch();
+    void _summonUFO();
+    void _summonGorbo();
 
     // ---- rendering (CGameOidZethRender.cpp) ----
     void _shieldInitialize();

@@ -2,9 +2,7 @@
 // in the tick and does only what the rest of the alien needs now.
 #include "game/player/CGameOidZeth.h"
 
-#include "game/player/CLocalPlayer.h"
 #include "game/player/CParamBlockZeth.h"
-#include "game/player/CZethPKMenuWii.h"
 #include "platform/Log.h"
 
 namespace {
@@ -24,22 +22,6 @@ void CGameOidZeth::_manageBodySnatch(float)
 
 void CGameOidZeth::ManageEntryToOtherAvatarMode()
 {}
-
-// Only the psychokinesis menu's mode closes its menu until the other menus come.
-void CGameOidZeth::_clearZethSelectMode()
-{
-    mFlagsA.mbWeaponSelectOpen = false;
-    CLocalPlayer* player = GetLocalPlayer();
-    if (miSelectMode == kSelectPKMenu)
-        if (CZethPKMenuWii* menu = CZethPKMenuWii::GetInstance(player ? player->GetLocalPlayerIndex() : -1))
-        {
-            menu->SetSelectedValue(CZethPKMenuWii::kValueCancel);
-            menu->SetActive(false);
-        }
-    if (player)
-        player->EndWeaponSelect();
-    miSelectMode = kSelectNone;
-}
 
 void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::Vector3&, float, int controllerIndex)
 {

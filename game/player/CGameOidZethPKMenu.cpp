@@ -40,13 +40,6 @@ void CGameOidZeth::_endPKMenu()
     miSelectMode = kSelectNone;
 }
 
-void CGameOidZeth::WeaponSelectUpdate(float)
-{
-    // The other menus' modes come with their menus.
-    if (miSelectMode == kSelectPKMenu)
-        _pkMenuSelectUpdate();
-}
-
 void CGameOidZeth::_pkMenuSelectUpdate()
 {
     if (_checkAction(ProtoControls::ACTION_PK_GRAB))
