@@ -8,6 +8,7 @@
 
 #include "framework/camera/CCamera.h"
 #include "game/menus/CShellSharedSoundParams.h"
+#include "game/menus/CShellZethWeaponSelector.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CMissionReport.h"
 #include "game/missions/CResearchMenu.h"
@@ -161,6 +162,44 @@ TEST_F(ZethSelectModesTest, LettingGoChangesToTheChosenWeapon)
     mpZeth->_beginWeaponSelect();
     ASSERT_TRUE(mpSelector->IsActive());
     mpSelector->SetSelectedWeapon(CGameOidZeth::kWeaponIonMine); // two steps right on the ring
+    QorvTest::LogCapture log;
+    Frame(0);
+    EXPECT_EQ(CGameOidZeth::kWeaponIonMine, mpZeth->GetCurrentWeaponIndex());
+    EXPECT_EQ(std::vector<std::string>{"ZethWeaponSelector: player 0 chose ionmine"}, log.Texts(Qorv::Log::kInfo));
+}
+
+// The alien's ring shows the selector's weapon and offers the weapons the
+// player's alien may use: from the disintegrator RIGHT twice is the ion mine,
+// each step a cursor sound; a third wraps past the refused ones. Letting go
+// takes the ion mine.
+TEST_F(ZethSelectModesTest, TheRingStepsTheSelectorOverTheAllowedWeapons)
+{
+    for (unsigned int upgradeable : {CInventoryManager::kUpgradeableDisintegrator,
+                                     CInventoryManager::kUpgradeableDeepProbe,
+                                     CInventoryManager::kUpgradeableIonDetonator})
+        CInventoryManager::Instance()->SetUpgradeableUnlocked(upgradeable, true);
+    HoldWeapon(CGameOidZeth::kWeaponDisintegrator);
+    mpZeth->_beginWeaponSelect();
+    CShellZethWeaponSelector ring;
+    Qorv::Shell::VariableDictionary dict;
+    dict.Set("numweapons", "7");
+    ring.SetSequenceVariables(dict);
+    ring.Init();
+    EXPECT_EQ(2, ring.GetCurrentIndex());
+
+    Qorv::CallTrace::Enable(true);
+    const int expected[] = {3, 4, 2};
+    for (int index : expected)
+    {
+        ring.ExecuteCommand("RIGHT", 0, nullptr);
+        ring.Update(0.0f);
+        EXPECT_EQ(index, ring.GetCurrentIndex());
+        EXPECT_EQ(index - 1, mpSelector->GetSelectedWeapon());
+    }
+    EXPECT_EQ(3, TraceCount("CShellSharedSoundParams::PlayShellSound", CShellSharedSoundParams::kWeaponMenuCursorOver));
+    ring.ExecuteCommand("LEFT", 0, nullptr);
+    EXPECT_EQ(CGameOidZeth::kWeaponIonMine, mpSelector->GetSelectedWeapon());
+
     QorvTest::LogCapture log;
     Frame(0);
     EXPECT_EQ(CGameOidZeth::kWeaponIonMine, mpZeth->GetCurrentWeaponIndex());
