@@ -12,8 +12,10 @@
 // (CGameOidZethWeapons.cpp), animation and footsteps (CGameOidZethAnims.cpp),
 // pickups, upgrade notices and teleports (CGameOidZethPickups.cpp), damage,
 // stun, death and respawn (CGameOidZethDamage.cpp), psychokinesis
-// (CGameOidZethPK.cpp); the remaining ones (body snatch, brain battle, avatar
-// switching, select modes) are least bodies that only keep the tick's order.
+// (CGameOidZethPK.cpp), the psychokinesis menu (CGameOidZethPKMenu.cpp),
+// select modes (CGameOidZethSelectModes.cpp); the remaining ones (body
+// snatch, brain battle, avatar switching) are least bodies that only keep
+// the tick's order.
 #include <cstdint>
 #include <memory>
 

@@ -137,6 +137,7 @@ TEST_F(ZethSelectModesTest, ATapOpensNothingAndClosingOnTheWeaponInHandChangesNo
         Frame(kMenuSelect);
     ASSERT_EQ(CGameOidZeth::kSelectWeapon, mpZeth->GetSelectMode());
     EXPECT_TRUE(mpSelector->IsActive());
+    EXPECT_TRUE(mpZeth->IsWeaponSelectorActive());
     EXPECT_EQ(CGameOidZeth::kWeaponDisintegrator, mpSelector->GetSelectedWeapon()) << "opens on the weapon in hand";
     EXPECT_EQ(muPausesBefore + 1, GameState::GetSimPauseRequestCount()) << "one player: the game waits";
     Frame(kMenuSelect);
@@ -148,6 +149,7 @@ TEST_F(ZethSelectModesTest, ATapOpensNothingAndClosingOnTheWeaponInHandChangesNo
     Frame(0);
     EXPECT_EQ(CGameOidZeth::kSelectNone, mpZeth->GetSelectMode());
     EXPECT_FALSE(mpSelector->IsActive());
+    EXPECT_FALSE(mpZeth->IsWeaponSelectorActive());
     EXPECT_EQ(CGameOidZeth::kWeaponDisintegrator, mpZeth->GetCurrentWeaponIndex());
     EXPECT_EQ(1, TraceCount("CShellSharedSoundParams::PlayShellSound", CShellSharedSoundParams::kWeaponMenuExit));
     EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount());
