@@ -35,9 +35,9 @@ class ZethMenuTest : public GameWorldTest
 {
 protected:
     static constexpr float kMenuTick = 1.0f / 30.0f;
-    static constexpr uint32_t kMenuFire = Qorv::PlatformInput::kRemoteA;  // "Zeth Attack"
-    static constexpr uint32_t kMenuPK = Qorv::PlatformInput::kRemoteB;    // "Zeth PK Target"
-    static constexpr uint32_t kMenuChord = kMenuFire | kMenuPK;           // the grab
+    static constexpr uint32_t kMenuFire = Qorv::PlatformInput::kRemoteA;      // "Zeth Attack"
+    static constexpr uint32_t kMenuPK = Qorv::PlatformInput::kRemoteB;        // "Zeth PK Target"
+    static constexpr uint32_t kMenuChord = kMenuFire | kMenuPK;               // the grab
     static constexpr uint32_t kMenuSelect = Qorv::PlatformInput::kRemoteDown; // "Zeth Weapon Select"
 
     void SetUp() override

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/camera/CCamera.h"
+#include "game/main/QexIni.h"
 #include "game/menus/CShellSharedSoundParams.h"
 #include "game/menus/CShellZethWeaponSelector.h"
-#include "game/main/QexIni.h"
 #include "game/missions/CMissionReport.h"
 #include "game/missions/CResearchMenu.h"
 #include "game/missions/CStarmap.h"
@@ -176,9 +176,9 @@ TEST_F(ZethSelectModesTest, LettingGoChangesToTheChosenWeapon)
 // takes the ion mine.
 TEST_F(ZethSelectModesTest, TheRingStepsTheSelectorOverTheAllowedWeapons)
 {
-    for (unsigned int upgradeable : {CInventoryManager::kUpgradeableDisintegrator,
-                                     CInventoryManager::kUpgradeableDeepProbe,
-                                     CInventoryManager::kUpgradeableIonDetonator})
+    for (unsigned int upgradeable :
+         {CInventoryManager::kUpgradeableDisintegrator, CInventoryManager::kUpgradeableDeepProbe,
+          CInventoryManager::kUpgradeableIonDetonator})
         CInventoryManager::Instance()->SetUpgradeableUnlocked(upgradeable, true);
     HoldWeapon(CGameOidZeth::kWeaponDisintegrator);
     mpZeth->_beginWeaponSelect();
@@ -249,10 +249,13 @@ TEST_F(ZethSelectModesTest, ACutsceneOrTheMissionReportClosesTheMenuInATwoPlayer
             CPlayerManager::smiNumPlayers = 2;
             open(mode);
             if (mode == CGameOidZeth::kSelectWeapon)
+            {
                 EXPECT_TRUE(camera->GetCameraLock()) << "two players: the camera is held still";
+            }
             Input(kMenuSelect);
             mpZeth->WeaponSelectUpdate(kMenuTick);
-            EXPECT_EQ(CGameOidZeth::kSelectNone, mpZeth->GetSelectMode()) << "mode " << mode << ", cutscene " << cutscene;
+            EXPECT_EQ(CGameOidZeth::kSelectNone, mpZeth->GetSelectMode())
+                << "mode " << mode << ", cutscene " << cutscene;
             EXPECT_FALSE(isOpen(mode)) << "mode " << mode << ", cutscene " << cutscene;
             EXPECT_FALSE(camera->GetCameraLock()) << "mode " << mode << ", cutscene " << cutscene;
             EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount());
@@ -326,7 +329,9 @@ TEST_F(ZethSelectModesTest, TheSaucerEntryChoiceOpensItsMenuOrCallsItsAction)
                             TraceCount("CGameOidZeth::_summonGorbo");
         EXPECT_EQ(c.trace ? 1 : 0, actions) << "index " << c.index;
         if (c.trace)
+        {
             EXPECT_GE(TraceCount(c.trace), 1) << "index " << c.index;
+        }
         Qorv::CallTrace::Enable(false);
         if (c.mode != CGameOidZeth::kSelectNone)
         {
