@@ -496,6 +496,35 @@ std::vector<SSeed> StreamSeeds()
     pkMenu.AddObject(104, "CZethPKMenuWii", "OddMenu")
         .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
     seeds.push_back({"object-CZethPKMenuWii", WithControl(kFile, pkMenu.Build())});
+    // The weapon selector over a shell object whose page holds the alien's ring with one
+    // entry past its eight, a selector with nothing set and one whose shell object names
+    // another class.
+    Qorv::Tools::ShellData::SChunk weaponPage;
+    weaponPage.bankName = "Fuzz";
+    Qorv::Tools::ShellData::SFrame ringFrame;
+    ringFrame.hasVariables = true;
+    ringFrame.variables = {{"movietype", "zeth_weapon_selector"}, {"numweapons", "9"}};
+    Qorv::Tools::ShellData::SFrame weaponFrame;
+    weaponFrame.objects = {Qorv::Tools::ShellData::SObject::Sequence(1, "ring", 100.0f, 50.0f)};
+    weaponPage.frameArrays = {{1, {ringFrame}}, {0, {weaponFrame}}};
+    weaponPage.pages = {{1, "weapons", {}, {0, 0}, {0, 0}}};
+    std::vector<uint8_t> weaponShell;
+    std::string weaponShellError;
+    Qorv::Tools::ShellData::Write(weaponPage, weaponShell, weaponShellError);
+    Qorv::Tools::StreamWriter weaponMenu;
+    weaponMenu.AddAsset(100, "SHELLDATA", weaponShell);
+    weaponMenu.AddObject(101, "CShellObject", "ZethMenus")
+        .List("CShellObject",
+              Qorv::Tools::PropertyListBuilder().Asset("Shell Data", 100).String("Starting Page", "weapons"));
+    weaponMenu.AddObject(102, "CZethWeaponSelector", "WeaponMenu")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder()
+                                .Instance("Flash Menu Shell Object", 101)
+                                .Float("Ignore Input Delay (sec)", 0.25f))
+        .List("CSplitFlashMenu", Qorv::Tools::PropertyListBuilder());
+    weaponMenu.AddObject(103, "CZethWeaponSelector", "BareSelector");
+    weaponMenu.AddObject(104, "CZethWeaponSelector", "OddSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
+    seeds.push_back({"object-CZethWeaponSelector", WithControl(kFile, weaponMenu.Build())});
     // Physics projectile looks: a block with its body, every death's effect, sound and
     // stun flag, one whose body names another class, and one with neither mesh nor effect.
     Qorv::Tools::StreamWriter bolts;

@@ -46,6 +46,7 @@
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
 #include "game/menus/CPKMenuSelector.h"
+#include "game/menus/CShellZethWeaponSelector.h"
 #include "game/menus/CQEXHud.h"
 #include "game/menus/CShellLobby.h"
 #include "game/menus/PopupHintSystem.h"
@@ -419,6 +420,7 @@ void GameSpecific::PreLoadStream(bool fullLoad)
     // The game's shell kinds; the lobby lists are plain sequences.
     Qorv::Shell::ObjectFactory::RegisterSequenceType("joined_players_list", 70, Qorv::Shell::CreateSequence);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("available_games_list", 71, Qorv::Shell::CreateSequence);
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("zeth_weapon_selector", 72, CreateShellZethWeaponSelector);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("toggle_button", 83, CreateToggleButton);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("pk_menu_selector", 86, CreatePKMenuSelector);

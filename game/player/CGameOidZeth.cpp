@@ -378,6 +378,11 @@ void CGameOidZeth::_updateHealthLevels()
     mfHealthHideLevel = mpParams->mfHealthHiddenThresholdRatio * mfMaxHealth;
 }
 
+const char* CGameOidZeth::GetWeaponScriptName(EWeaponType type)
+{
+    return type >= 0 && type < static_cast<int>(kNumWeapons) ? kZethWeaponNames[type] : "none";
+}
+
 void CGameOidZeth::_destroyWeaponNames()
 {
     zethDestroy(mpWeaponNames); // empties the table into its allocator
@@ -494,7 +499,7 @@ void CGameOidZeth::_onActivate()
 
     EnablePhysicsBody();
     if (!mpWeaponSelector && player)
-        mpWeaponSelector = CZethWeaponSelector::GetForController(player->GetLocalPlayerIndex());
+        mpWeaponSelector = CZethWeaponSelector::GetInstance(player->GetLocalPlayerIndex());
 
     if (mpCurrentWeapon)
     {

@@ -15,9 +15,8 @@
 // (CGameOidZethPK.cpp), its contests' rules and outcomes
 // (CGameOidZethAbilities.cpp), body snatch (CGameOidZethBodySnatch.cpp), the
 // brain battle (CGameOidZethBrainBattle.cpp), the psychokinesis menu
-// (CGameOidZethPKMenu.cpp), switching to the saucer and the mech
-// (CGameOidZethVehicles.cpp); the remaining select modes are least bodies
-// that only keep the tick's order.
+// (CGameOidZethPKMenu.cpp), select modes (CGameOidZethSelectModes.cpp),
+// switching to the saucer and the mech (CGameOidZethVehicles.cpp).
 #include <cstdint>
 #include <memory>
 
@@ -303,8 +302,13 @@ public:
         kSelectPKMenu = 5,
     };
     int GetSelectMode() const { return miSelectMode; }
-    // Each frame of weapon selection, by the select mode; the psychokinesis menu's here.
+    // Each frame of weapon selection, the step of the open menu's select mode
+    // (CGameOidZethSelectModes.cpp).
     void WeaponSelectUpdate(float dt) override;
+    // True when the player's weapon selector is there and shown.
+    bool IsWeaponSelectorActive() const override;
+    // The weapon's script name ("zapper" ...); "none" for any other value.
+    static const char* GetWeaponScriptName(EWeaponType type);
     // Ends a running body snatch: the human back, the alien out with a hop and
     // its own health (CGameOidZethBodySnatch.cpp); nothing when none runs.
     void ReleaseBodySnatch();
@@ -561,7 +565,6 @@ protected:
     CGameOid* _getWeaponTarget();
     void _getAimVectorFromPointer(Qorv::Vector3& aim, bool autoAim);
     void _initializeTargetingRendering();
-    void _beginWeaponSelect();
 
     // ---- animation (CGameOidZethAnims.cpp) ----
     void _updateAnims(float dt);
@@ -583,9 +586,20 @@ protected:
     void _onDeath(float dt);
     void _checkForWaterDeath();
 
-    // ---- least bodies of the later behaviours (CGameOidZethLeast.cpp) ----
+    // ---- body snatch (CGameOidZethBodySnatch.cpp) ----
     void _manageBodySnatch(float dt);
+
+    // ---- select modes (CGameOidZethSelectModes.cpp) ----
+    // Opens the weapon selector in select mode 1.
+    void _beginWeaponSelect();
+    // Closes whichever menu is open and leaves weapon selection.
     void _clearZethSelectMode();
+    // Select mode 1's frame: the selector stays while the select button is held.
+    void _weaponSelectorStep();
+    // Select mode 4's frame: the saucer-entry menu's choice, once made.
+    void _ufoEntryMenuStep();
+    // Locks or frees the player's avatar camera (two-player games only).
+    void _lockCameraForSelect(bool lock);
 
     // ---- rendering (CGameOidZethRender.cpp) ----
     void _shieldInitialize();
@@ -608,10 +622,6 @@ protected:
     void _startSwitchToUFO();
     // Hands the flight to the motion manager; false (the pointer cleared) when it cannot take it.
     bool _attachFlight(CZethMotionFlightController* flight);
-    // The select modes of the saucer-entry menu and what it opens (2 to 4);
-    // false for any other mode.
-    bool _serveVehicleSelectMode();
-    void _handleUfoEntryMenuChoice(int index);
     void _hideUfoEntryMenu();
     void _beginStarmap();
     void _endStarmap();
@@ -670,10 +680,10 @@ protected:
     void _pkMenuSelectUpdate();
     // The contest rule behind a menu value (3 to 6) for the target; false for other values.
     virtual bool _pkMenuRuleHolds(int value, CGameOidProp* target) const;
-    // Least bodies until the brain battle and its abilities come
-    // (CGameOidZethLeast.cpp); each ability step answers whether the brain
-    // battle ran this tick.
+    // In psychokinesis mode with the brain battle running (CGameOidZethBrainBattle.cpp).
     bool _isInBrainBattle() const;
+    // The four contests (CGameOidZethAbilities.cpp); each step answers whether
+    // the brain battle ran this tick.
     bool _handlePKExtract(float dt);
     bool _handlePKTransmogrify(float dt);
     bool _handlePKHypnotize(float dt);

@@ -40,15 +40,6 @@ void CGameOidZeth::_endPKMenu()
     miSelectMode = kSelectNone;
 }
 
-void CGameOidZeth::WeaponSelectUpdate(float)
-{
-    // The saucer-entry menu and what it opens; the weapon selector's mode comes with it.
-    if (_serveVehicleSelectMode())
-        return;
-    if (miSelectMode == kSelectPKMenu)
-        _pkMenuSelectUpdate();
-}
-
 void CGameOidZeth::_pkMenuSelectUpdate()
 {
     if (_checkAction(ProtoControls::ACTION_PK_GRAB))

@@ -332,57 +332,6 @@ void CGameOidZeth::SetMotionControlledUfoExit(const Qorv::Vector3&, const Qorv::
 
 // ---- the saucer-entry menu and what it opens ----
 
-bool CGameOidZeth::_serveVehicleSelectMode()
-{
-    switch (miSelectMode)
-    {
-        case kSelectStarmap:
-            if (CStarmap::GetInstance()->IsDone())
-                _endStarmap();
-            return true;
-        case kSelectResearch:
-            if (CResearchMenu::GetInstance()->IsDone())
-                _endResearch();
-            return true;
-        case kSelectUfoEntry:
-        {
-            const CZethUFOEntryMenu* menu = CZethUFOEntryMenu::GetInstance();
-            if (!menu)
-                _hideUfoEntryMenu(); // the menu went with its level: nothing can be chosen any more
-            else if (menu->IsChosen())
-                _handleUfoEntryMenuChoice(menu->GetCurrentIndex());
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-void CGameOidZeth::_handleUfoEntryMenuChoice(int index)
-{
-    _hideUfoEntryMenu();
-    switch (index)
-    {
-        case CZethUFOEntryMenu::kEntryEnterUfo:
-            _startSwitchToUFO();
-            break;
-        case CZethUFOEntryMenu::kEntryStarmap:
-            _beginStarmap();
-            break;
-        case CZethUFOEntryMenu::kEntryResearch:
-            _beginResearch();
-            break;
-        case CZethUFOEntryMenu::kEntrySummonUfo:
-            _summonUFO();
-            break;
-        case CZethUFOEntryMenu::kEntrySummonGorbo:
-            _summonGorbo();
-            break;
-        default:
-            break; // 3 and anything outside 1 to 6 only close the menu
-    }
-}
-
 void CGameOidZeth::_hideUfoEntryMenu()
 {
     const bool open = mFlagsB.mbSaucerMenuOpen || miSelectMode == kSelectUfoEntry;

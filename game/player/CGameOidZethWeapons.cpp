@@ -10,7 +10,6 @@
 // held trigger is released or the weapons are disabled.
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/VectorMath.h"
-#include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/input/DebugControls.h"
@@ -31,7 +30,6 @@
 #include "game/player/CParamBlockZeth.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/world/CParamBlockWorld.h"
-#include "platform/Log.h"
 
 const char* const CGameOidZeth::sWeaponTagNames[kNumWeapons] = {
     "HUD_ZAP",       "HUD_DISINTEGRATOR", "HUD_DEEPPROBE",     "HUD_IONMINE",
@@ -192,17 +190,6 @@ void CGameOidZeth::_checkForWeaponChange()
     }
     if (_checkAction(ProtoControls::ACTION_WEAPON_PREV) && !lockedOut)
         _changeWeapon(GetCycleWeapon(meCurrentWeapon, -1));
-}
-
-void CGameOidZeth::_beginWeaponSelect()
-{
-    static bool sbReported = false;
-    if (!sbReported)
-    {
-        sbReported = true;
-        Qorv::Log::Info("CGameOidZeth", "the weapon selector is not built yet: the select button changes nothing");
-    }
-    Qorv::CallTrace::Record("CGameOidZeth::_beginWeaponSelect", GetPlayerId());
 }
 
 // ---- the weapon tick ----

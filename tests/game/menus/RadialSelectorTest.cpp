@@ -12,7 +12,7 @@
 #include "game/menus/CRadialWiiSelector.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CZethPKMenuWii.h"
-#include "tests/engine/shell/ShellTestFixture.h"
+#include "tests/game/menus/RingTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -49,58 +49,8 @@ public:
     using CPKMenuSelector::_updateFromPointer;
 };
 
-class RadialSelectorTest : public QorvTest::ShellTest
-{
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        miSavedPlayers = CPlayerManager::smiNumLocalPlayers;
-        mfSavedAspect = RenderSys::GetScreenAspectRatio();
-        if (ViewManager::GetMaxViews() == 0)
-            ViewManager::Init(2);
-    }
-    void TearDown() override
-    {
-        mRings.clear();
-        if (mbViewRegistered)
-            ViewManager::UnregisterView(0);
-        CPlayerManager::smiNumLocalPlayers = miSavedPlayers;
-        RenderSys::SetScreenAspectRatio(mfSavedAspect);
-        ShellTest::TearDown();
-    }
-    // An initialised ring of the class with these frame variables.
-    template <class Ring>
-    Ring* Make(std::initializer_list<std::pair<const char*, const char*>> variables)
-    {
-        auto* ring = new Ring;
-        mRings.emplace_back(ring);
-        Qorv::Shell::VariableDictionary dict;
-        for (const auto& [key, value] : variables)
-            dict.Set(key, value);
-        ring->SetSequenceVariables(dict);
-        ring->Init();
-        return ring;
-    }
-    static int Published(const char* name)
-    {
-        int value = -1;
-        Qorv::Shell::Variable::GetIntegerValue(name, value);
-        return value;
-    }
-    void RegisterView0(const Qorv::Vector4& port)
-    {
-        mView.SetViewport(port);
-        ASSERT_TRUE(ViewManager::RegisterView(0, &mView));
-        mbViewRegistered = true;
-    }
-
-    std::vector<std::unique_ptr<Qorv::Shell::Sequence>> mRings;
-    CView mView;
-    bool mbViewRegistered = false;
-    int miSavedPlayers = 0;
-    float mfSavedAspect = 0.0f;
-};
+class RadialSelectorTest : public QorvTest::RingTest
+{};
 
 // Four entries: the sector of a direction, from the centre, by whether entry
 // 1 is centred on straight up. Within 0.1 of the centre nothing changes.

@@ -482,7 +482,7 @@ TEST_F(ZethLifecycleTest, ActivationRefillsAndSelectsAndTheSaucerExitAndTheWater
         CLocalPlayer* player = Player(0);
         CGameOidZeth* zeth = player->GetZeth();
         ASSERT_TRUE(zeth && zeth->IsActive());
-        EXPECT_EQ(CZethWeaponSelector::GetForController(0), zeth->GetWeaponSelector());
+        EXPECT_EQ(CZethWeaponSelector::GetInstance(0), zeth->GetWeaponSelector());
 
         // Leaving: the weapon put away, the body out, the throw lock and facing cleared.
         player->SetThrowLock(true);

@@ -34,6 +34,7 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/game/player/ButtonARemote.h"
 #include "tests/game/player/PlayingCutscene.h"
+#include "tests/game/player/ZethMenuTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,6 @@ namespace {
 
 using Qorv::Vector3;
 namespace MenuInput = Qorv::PlatformInput;
-
-constexpr float kMenuTick = 1.0f / 30.0f;
-constexpr uint32_t kMenuFire = MenuInput::kRemoteA;  // "Zeth Attack"
-constexpr uint32_t kMenuPK = MenuInput::kRemoteB;    // "Zeth PK Target"
-constexpr uint32_t kMenuChord = kMenuFire | kMenuPK; // the grab
-
-double sMenuInputNow = 900.0;
-double menuInputNow()
-{
-    return sMenuInputNow;
-}
 
 // The alien with its menu steps in reach; its contest rules hold when the test says so.
 class MenuZeth : public CGameOidZeth
@@ -104,43 +94,15 @@ struct OwnZethAccess : CGameOidZeth
     using CGameOidZeth::mpPKTarget;
 };
 
-class ZethPKMenuTest : public QorvTest::GameWorldTest
+class ZethPKMenuTest : public QorvTest::ZethMenuTest
 {
 protected:
     void SetUp() override
     {
-        QorvTest::StartGameOnce();
-        GameWorldTest::SetUp();
-        CGameTimer::Reset();
-        CInventoryManager::Instance()->Reset();
+        ZethMenuTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKCarry, true);
-        ProtoControls::RecoverPointer(0);
-        mRemote.Start(&menuInputNow, {{37, 7}, {38, 8}}); // fire on A, psychokinesis on B
-        Input(0);
-        Input(0);
-
-        mpSavedMode = GameState::GetGameMode();
-        mpMode = new CGameModeMain();
-        mpBlock.reset(new CParamBlockZeth());
-        mpBlock->SetDefaults();
-        mpBlock->mpPhysicsParamBlock = nullptr;
-        mpMode->mpZethParams = mpBlock.get();
-
-        // Player 0 with its view; its camera 10 behind the origin, looking along +z.
-        if (ViewManager::GetMaxViews() == 0)
-            ViewManager::Init(2);
-        CPlayerManager::Init(1, 1u);
-        mpPlayer = CPlayerManager::GetLocalPlayer(0);
-        ASSERT_NE(nullptr, mpPlayer);
-        CCamera* camera = mpPlayer->GetCamera(mpPlayer->GetCurrentCameraType());
-        ASSERT_NE(nullptr, camera);
-        camera->mData.mPosition = Vector3(0.0f, 1.0f, -10.0f);
-        camera->mData.mLookAt = Vector3(0.0f, 1.0f, 0.0f);
-        mpPlayer->GetView()->SetCamera(CLocalPlayer::CameraIdOf(mpPlayer->GetCurrentCameraType(), 0));
-        mpPlayer->GetView()->Manage(0.0f);
-        mpOwnZeth = mpPlayer->GetZeth();
-        ASSERT_NE(nullptr, mpOwnZeth);
-
         FillPropBlock(mLightBlock, CParamBlockProp::kCarryClass1);
         FillPropBlock(mHeavyBlock, 0);
         mpMenu = new CZethPKMenuWii();
@@ -148,7 +110,6 @@ protected:
         mpZeth.reset(new MenuZeth());
         ASSERT_EQ(0u, mpZeth->Init());
         mpZeth->Drive(mpPlayer);
-        muPausesBefore = GameState::GetSimPauseRequestCount();
     }
     void TearDown() override
     {
@@ -166,18 +127,7 @@ protected:
             mpZeth->Leave();
         mpZeth.reset();
         CGameObject::DestroyObject(mpMenu);
-        CPlayerManager::Shutdown();
-        EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount()) << "every weapon selection ended";
-        GameState::SetGameMode(mpSavedMode);
-        delete mpMode;
-        mpBlock.reset();
-        MenuInput::Remote(0).mLive = MenuInput::SRemoteSample();
-        Input(0);
-        mRemote.Stop();
-        ProtoControls::RecoverPointer(0);
-        CInventoryManager::Instance()->Reset();
-        CGameTimer::Reset();
-        GameWorldTest::TearDown();
+        ZethMenuTest::TearDown();
     }
     static void FillPropBlock(CParamBlockProp& block, uint32_t flagsA)
     {
@@ -186,13 +136,6 @@ protected:
         block.mCollisionExtents = Vector3(0.5f, 1.0f, 0.5f);
         block.muFlagsA = CParamBlockProp::kPKTargetableByZeth | flagsA;
         block.muFlagsB = CParamBlockProp::kShadowOffAlways;
-    }
-    static void Input(uint32_t buttons)
-    {
-        sMenuInputNow += kMenuTick;
-        MenuInput::Remote(0).mLive.muButtons = buttons;
-        Qorv::Controls::Update();
-        ProtoControls::Update();
     }
     // One frame of weapon selection with that input.
     void Choose(uint32_t buttons)
@@ -221,28 +164,12 @@ protected:
         mpOwnZeth->*(&OwnZethAccess::miPKAbility) =
             prop ? CGameOidZeth::kPKAbilityTarget : CGameOidZeth::kPKAbilityNone;
     }
-    static int TraceCount(const char* step, int arg = Qorv::CallTrace::kNoArg)
-    {
-        int count = 0;
-        for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
-            if (std::string(Qorv::CallTrace::Step(i)) == step &&
-                (arg == Qorv::CallTrace::kNoArg || Qorv::CallTrace::Arg(i, 0) == arg))
-                ++count;
-        return count;
-    }
 
-    QorvTest::ButtonARemote mRemote;
-    std::unique_ptr<CParamBlockZeth> mpBlock;
     CParamBlockProp mLightBlock;
     CParamBlockProp mHeavyBlock;
-    CGameMode* mpSavedMode = nullptr;
-    CGameModeMain* mpMode = nullptr;
-    CLocalPlayer* mpPlayer = nullptr;
-    CGameOidZeth* mpOwnZeth = nullptr;
     CZethPKMenuWii* mpMenu = nullptr;
     std::unique_ptr<MenuZeth> mpZeth;
     std::vector<CGameOidProp*> mProps;
-    uint32_t muPausesBefore = 0;
 };
 
 // The ring sits at the target's screen point, 2 (s - 0.5) on each axis,

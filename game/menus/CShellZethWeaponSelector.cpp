@@ -1,0 +1,42 @@
+#include "game/menus/CShellZethWeaponSelector.h"
+
+#include "game/player/CGameOidZeth.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/player/CZethWeaponSelector.h"
+
+Qorv::Shell::Sequence* CreateShellZethWeaponSelector(const char*, unsigned)
+{
+    return new CShellZethWeaponSelector;
+}
+
+CZethWeaponSelector* CShellZethWeaponSelector::_menu() const
+{
+    return CZethWeaponSelector::GetInstance(GetPlayer());
+}
+
+bool CShellZethWeaponSelector::_isAllowedIndex(int i) const
+{
+    const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(GetPlayer());
+    const CGameOidZeth* zeth = player ? player->GetZeth() : nullptr;
+    return zeth && zeth->IsAllowedWeapon(static_cast<CGameOidZeth::EWeaponType>(i - 1));
+}
+
+int CShellZethWeaponSelector::_getCurrentIndex() const
+{
+    const CZethWeaponSelector* menu = _menu();
+    return menu ? menu->GetSelectedWeapon() + 1 : 0;
+}
+
+void CShellZethWeaponSelector::_setCurrentIndex(int i)
+{
+    CShellRadialSelector::_setCurrentIndex(i);
+    if (CZethWeaponSelector* menu = _menu())
+        menu->SetSelectedWeapon(i - 1);
+}
+
+void CShellZethWeaponSelector::_onCurrentIndexChanged()
+{
+    if (CZethWeaponSelector* menu = _menu())
+        menu->OnCurrentIndexChanged();
+}
