@@ -216,6 +216,7 @@ bool CGameOidZeth::_attachFlight(CZethMotionFlightController* flight)
 
 void CGameOidZeth::_startSwitchToUFO()
 {
+    Qorv::CallTrace::Record("CGameOidZeth::_startSwitchToUFO");
     CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
     if (!ufo || !mpParams)
         return;
@@ -382,6 +383,7 @@ void CGameOidZeth::_endResearch()
 // The vehicles are only called where they may come: the menu offers both entries on every pad.
 void CGameOidZeth::_summonUFO()
 {
+    Qorv::CallTrace::Record("CGameOidZeth::_summonUFO");
     CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
     if (ufo && ufo->CanBeSummoned(mPosition))
         ufo->Summon(mPosition);
@@ -389,6 +391,7 @@ void CGameOidZeth::_summonUFO()
 
 void CGameOidZeth::_summonGorbo()
 {
+    Qorv::CallTrace::Record("CGameOidZeth::_summonGorbo");
     CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
     if (gorbo && gorbo->CanBeSummoned(mPosition))
         gorbo->Summon(mPosition);
