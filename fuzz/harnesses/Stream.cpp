@@ -676,6 +676,88 @@ std::vector<SSeed> StreamSeeds()
                                              .Float("Level 2 Recharge Max Pitch Bend", 0.5f));
     zapper.AddObject(132, "CParamBlockWeaponZapper", "Bare");
     seeds.push_back({"object-CParamBlockWeaponZapper", WithControl(kFile, zapper.Build())});
+    // The AI guns' tuning: a generic gun with a magazine, launch angles past 90 and
+    // rows of other avatars (one naming a block as its archetype), and one without
+    // its base row's archetype (it fails its link).
+    Qorv::Tools::StreamWriter guns;
+    guns.AddObject(140, "CProjectileCannonAmmoArchetype", "Shell")
+        .List("CProjectileCannonAmmoArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Proximity Explosion Range", -2).Bool("Use Missile Warning", 1));
+    guns.AddObject(141, "CParamBlockWeaponGenericGun", "Cannon")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Bool("Infinite Ammo", 1).Float("Range", 60))
+        .List("CParamBlockWeaponGenericGun", Qorv::Tools::PropertyListBuilder()
+                                                 .Int("Max Ammo Loaded (0 for infinite)", -6)
+                                                 .Float("Launch AngleMin", 90)
+                                                 .Float("Launch AngleMax", 135)
+                                                 .Instance("Projectile Archetype Ref", 140)
+                                                 .Instance("Gorbo Projectile Archetype Ref", 141)
+                                                 .Instance("Projectile FX for UFO", 140));
+    guns.AddObject(142, "CParamBlockWeaponGenericGun", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponGenericGun", WithControl(kFile, guns.Build())});
+    // The missile launcher's tuning: one with its missile and fire sound, one naming
+    // a plain archetype, one without its sound (both fail their link).
+    Qorv::Tools::StreamWriter launchers;
+    launchers.AddObject(150, "CProjectileMissileArchetype", "Missile")
+        .List("CProjectileMissileArchetype",
+              Qorv::Tools::PropertyListBuilder().Float("Max Speed", 20).Float("Turn Rate", -1));
+    launchers.AddObject(151, "CProjectileArchetype", "Plain");
+    launchers.AddObject(152, "CSoundSingleArchetype", "Launch");
+    launchers.AddObject(153, "CParamBlockTurretLauncher", "Launcher")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Instance("Fire Sound Ref", 152))
+        .List("CParamBlockTurretLauncher",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Missile Archetype Ref", 150));
+    launchers.AddObject(154, "CParamBlockTurretLauncher", "PlainLauncher")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Instance("Fire Sound Ref", 152))
+        .List("CParamBlockTurretLauncher",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Missile Archetype Ref", 151));
+    launchers.AddObject(155, "CParamBlockTurretLauncher", "Silent")
+        .List("CParamBlockTurretLauncher",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Missile Archetype Ref", 150));
+    seeds.push_back({"object-CParamBlockTurretLauncher", WithControl(kFile, launchers.Build())});
+    // The laser system's tuning: a block with a sweep to convert, one with no probes,
+    // one with too many, and one whose pitch limit is 0 (all three fail to load).
+    Qorv::Tools::StreamWriter lasers;
+    lasers.AddObject(160, "CProjectileArchetype", "Bolt");
+    lasers.AddObject(161, "CParamBlockLaserSystem", "Lasers")
+        .List("CParamBlockLaserSystem", Qorv::Tools::PropertyListBuilder()
+                                            .Float("Deaggro Distance", 50)
+                                            .Float("Initial Fire Delay", -1)
+                                            .Instance("Projectile Archetype", 160)
+                                            .Int("Number of Probes", 3)
+                                            .Float("Yaw Rate", 90)
+                                            .Float("Pitch Rate", -15)
+                                            .Float("Pitch Angle Limit", 45)
+                                            .Float("Beam Length", 30));
+    lasers.AddObject(162, "CParamBlockLaserSystem", "NoProbes")
+        .List("CParamBlockLaserSystem", Qorv::Tools::PropertyListBuilder().Int("Number of Probes", 0));
+    lasers.AddObject(163, "CParamBlockLaserSystem", "Swarm")
+        .List("CParamBlockLaserSystem", Qorv::Tools::PropertyListBuilder().Int("Number of Probes", 2000000000));
+    lasers.AddObject(164, "CParamBlockLaserSystem", "Flat")
+        .List("CParamBlockLaserSystem", Qorv::Tools::PropertyListBuilder().Float("Pitch Angle Limit", 0));
+    seeds.push_back({"object-CParamBlockLaserSystem", WithControl(kFile, lasers.Build())});
+    // Cars: an archetype of each car block (an armed one naming a weapon block, one
+    // naming an archetype as its weapon, a tank), and one naming no block.
+    Qorv::Tools::StreamWriter cars;
+    cars.AddObject(170, "CProjectileArchetype", "CarShot");
+    cars.AddObject(171, "CParamBlockWeaponGenericGun", "CarGun")
+        .List("CParamBlockWeaponGenericGun",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 170));
+    cars.AddObject(172, "CParamBlockAICar", "Sedan");
+    cars.AddObject(173, "CParamBlockAICarArmed", "Technical")
+        .List(
+            "CParamBlockAICarArmed",
+            Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 171).Vector("Weapon Offset", 0, 1.5f, -0.5f));
+    cars.AddObject(174, "CParamBlockAICarArmed", "Unarmed")
+        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 170));
+    cars.AddObject(175, "CParamBlockAITank", "Tank")
+        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 171))
+        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder().Bool("Turret", 1));
+    const char* const carNames[] = {"SedanCar", "TechnicalCar", "UnarmedCar", "TankCar"};
+    for (uint64_t block = 172; block <= 175; ++block)
+        cars.AddObject(block + 10, "CCarArchetype", carNames[block - 172])
+            .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", block));
+    cars.AddObject(186, "CCarArchetype", "Bare");
+    seeds.push_back({"object-CCarArchetype", WithControl(kFile, cars.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -10,6 +10,11 @@
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
 QORV_DEFINE_GETAS(CGameOidAICar, CGameOid)
 
+void CGameOidAICar::GetProvidedRot(Qorv::Quat& rot) const
+{
+    Qorv::muBuildQuatFromYaw(rot, mfYaw);
+}
+
 void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
 {
     mMoveFrom = mPosition;

@@ -32,6 +32,9 @@ public:
     void SetPosition(const Qorv::Vector3& position) { mPosition = position; }
     void SetVelocity(const Qorv::Vector3& velocity) { mVelocity = velocity; }
     const Qorv::Vector3& GetPosition() const { return mPosition; }
+    // Where the car is and its turn about the vertical: what its weapons follow.
+    void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
+    void GetProvidedRot(Qorv::Quat& rot) const override;
     float GetYaw() const { return mfYaw; }
 
     // The car's driver moves it once per tick; riders standing on it are

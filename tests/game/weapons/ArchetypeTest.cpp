@@ -489,25 +489,19 @@ TEST_F(ArchetypeTest, MindBulletKeepsItsDefaultsAndBothLooks)
 
 // ---- the mind bullet in flight ----
 
-TEST_F(ArchetypeTest, MindBulletFliesStraightAndDiesAtItsRange)
+// A bullet made from a read archetype keeps it; launched without a target it
+// ends at its first update where it is (no launcher here sets one).
+TEST_F(ArchetypeTest, MindBulletKeepsItsArchetypeAndEndsAtOnceWithoutATarget)
 {
     CObjectArchetype* archetype = LoadArchetype("CMindBulletArchetype", WithBothFX());
     ASSERT_NE(nullptr, archetype) << Errors();
     auto* bullet = static_cast<CMindBullet*>(archetype->MakeObject());
     ASSERT_NE(nullptr, bullet);
-    // Range 10 at 25 units a second: 2.5 a tick of 0.1 s, so the fourth tick reaches it.
+    EXPECT_EQ(archetype->GetAs(&CMindBulletArchetype::s_ClassInfo), bullet->GetMindBulletArchetype());
     bullet->Initialize(Qorv::Vector3(1.0f, 2.0f, 3.0f), Qorv::Vector3(0.0f, 0.6f, 0.8f), 10.0f, 25.0f, nullptr,
                        nullptr);
-    EXPECT_TRUE(bullet->Update(0.1f));
-    EXPECT_FLOAT_EQ(1.0f, bullet->GetPosition().x);
-    EXPECT_FLOAT_EQ(3.5f, bullet->GetPosition().y);
-    EXPECT_FLOAT_EQ(5.0f, bullet->GetPosition().z);
-    EXPECT_TRUE(bullet->Update(0.1f));
-    EXPECT_TRUE(bullet->Update(0.1f));
-    EXPECT_EQ(CSimpleProjectile::kDeathNone, bullet->GetDeath());
     EXPECT_FALSE(bullet->Update(0.1f));
-    EXPECT_EQ(CSimpleProjectile::kDeathOutOfRange, bullet->GetDeath());
-    EXPECT_FLOAT_EQ(8.0f, bullet->GetPosition().y);
+    EXPECT_FLOAT_EQ(2.0f, bullet->GetPosition().y);
     CGameObject::DestroyObject(bullet);
 }
 

@@ -9,12 +9,33 @@ namespace {
 // The game's own placeable classes register beside the framework's, once each.
 TEST(GamePlaceableClasses, AreRegisteredOnce)
 {
-    for (const std::string name :
-         {"CGameModeMain", "CScriptedBody", "CGameModeNull", "CParamBlockProp", "CParamBlockAirDrone",
-          "CInteractableLocator", "CEngineSoundArchetype", "CHoloPlosk", "CParamBlockCameraPlayer",
-          "CParamBlockCameraTransition", "CParamBlockZeth", "CWiiBrainBattleParams", "CMindBulletArchetype",
-          "CSimpleProjectileArchetype", "CParamBlockSimpleProjectileFX", "CAnimObjectZethArchetype",
-          "CParamBlockWeaponDisintegrator", "CAmmoManager", "CPickupObjectArchetype", "CParamBlockWeaponShrinkRay"})
+    for (const std::string name : {"CGameModeMain",
+                                   "CScriptedBody",
+                                   "CGameModeNull",
+                                   "CParamBlockProp",
+                                   "CParamBlockAirDrone",
+                                   "CInteractableLocator",
+                                   "CEngineSoundArchetype",
+                                   "CHoloPlosk",
+                                   "CParamBlockCameraPlayer",
+                                   "CParamBlockCameraTransition",
+                                   "CParamBlockZeth",
+                                   "CWiiBrainBattleParams",
+                                   "CMindBulletArchetype",
+                                   "CSimpleProjectileArchetype",
+                                   "CParamBlockSimpleProjectileFX",
+                                   "CAnimObjectZethArchetype",
+                                   "CParamBlockWeaponDisintegrator",
+                                   "CAmmoManager",
+                                   "CPickupObjectArchetype",
+                                   "CParamBlockWeaponShrinkRay",
+                                   "CParamBlockWeaponGenericGun",
+                                   "CParamBlockTurretLauncher",
+                                   "CParamBlockLaserSystem",
+                                   "CCarArchetype",
+                                   "CParamBlockAICar",
+                                   "CParamBlockAICarArmed",
+                                   "CParamBlockAITank"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -1,0 +1,60 @@
+#include "game/vehicles/CCarArchetype.h"
+
+#include <cstddef>
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/system/CallTrace.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "game/vehicles/CGameOidAICar.h"
+#include "game/vehicles/CGameOidAICarArmed.h"
+#include "game/vehicles/CGameOidAITank.h"
+#include "game/vehicles/CParamBlockAICar.h"
+#include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/vehicles/CParamBlockAITank.h"
+#include "platform/Log.h"
+
+QORV_REGISTER_PLACEABLE(CCarArchetype, CObjectArchetype)
+QORV_REGISTER_PROPERTY_LIST(CCarArchetype)
+
+CCarArchetype::~CCarArchetype() = default;
+
+const CParamBlockAICar* CCarArchetype::GetCarParams() const
+{
+    return ObjectReferenceAs<CParamBlockAICar>(mpCarParams);
+}
+
+CGameObject* CCarArchetype::_makeObject()
+{
+    const CParamBlockAICar* params = GetCarParams();
+    auto* block = const_cast<CParamBlockAICar*>(params);
+    if (block && block->GetAs(&CParamBlockAITank::s_ClassInfo))
+    {
+        Qorv::CallTrace::Record("CCarArchetype::MakeTank");
+        return new CGameOidAITank();
+    }
+    if (block && block->GetAs(&CParamBlockAICarArmed::s_ClassInfo))
+    {
+        Qorv::CallTrace::Record("CCarArchetype::MakeArmedCar");
+        return new CGameOidAICarArmed();
+    }
+    Qorv::CallTrace::Record("CCarArchetype::MakeCar");
+    return new CGameOidAICar();
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CCarArchetype::InitPropertyList()
+{
+    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Name",
+                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpCarParams)));
+    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Dropoff Name",
+                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpDropoffParams)));
+    if (!sPropertyList.AllAdded())
+        Qorv::Log::Warning("CCarArchetype", "a property type is not registered or a name repeats; not all "
+                                            "properties are read");
+}
+#pragma GCC diagnostic pop

@@ -1,0 +1,26 @@
+#pragma once
+// The archetype of AI cars. A least body: it makes the car its car block's
+// class asks for (a tank for a tank block, an armed car for an armed car's
+// block, a plain car otherwise) and hands the block to armed cars and tanks.
+#include "framework/object/CObjectArchetype.h"
+#include "framework/object/PlaceableClass.h"
+
+class CParamBlockAICar;
+
+class CCarArchetype : public CObjectArchetype
+{
+public:
+    CCarArchetype() = default;
+    QORV_PLACEABLE_CLASS(CCarArchetype)
+    QORV_CLASS_PROPERTY_LIST(CCarArchetype)
+    ~CCarArchetype() override;
+
+    // The linked "Param Block Car Name", or null.
+    const CParamBlockAICar* GetCarParams() const;
+
+    void* mpCarParams = nullptr;
+    void* mpDropoffParams = nullptr; // "Param Block Car Dropoff Name": read by the car AI to come
+
+protected:
+    CGameObject* _makeObject() override;
+};

@@ -1,0 +1,215 @@
+#include "game/vehicles/CGameOidAICarArmed.h"
+
+#include <cmath>
+
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/VectorMath.h"
+#include "engine/core/system/CallTrace.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/update/CUpdateManager.h"
+#include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/weapons/CParamBlockLaserSystem.h"
+#include "game/weapons/CParamBlockTurretLauncher.h"
+#include "game/weapons/CParamBlockWeaponGenericGun.h"
+#include "game/weapons/CWeaponGenericGun.h"
+#include "game/weapons/CWeaponLaserSystem.h"
+#include "game/weapons/CWeaponTurretLauncher.h"
+#include "platform/Log.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CGameOidAICarArmed)
+QORV_DEFINE_GETAS(CGameOidAICarArmed, CGameOidAICar)
+
+namespace {
+
+// What the car AI will decide is not there yet: say so once.
+void armedCarReportLeast()
+{
+    static bool sbReported = false;
+    if (sbReported)
+        return;
+    sbReported = true;
+    Qorv::Log::Info("AI", "the car AI is not built yet: armed cars and tanks only shoot at the nearest alien");
+}
+
+} // namespace
+
+CGameOidAICarArmed::~CGameOidAICarArmed()
+{
+    delete mpWeapon;
+}
+
+void CGameOidAICarArmed::SetArchetype(CObjectArchetype& archetype)
+{
+    auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
+    auto* block = car ? const_cast<CParamBlockAICar*>(car->GetCarParams()) : nullptr;
+    mpCarParams =
+        block ? static_cast<const CParamBlockAICarArmed*>(block->GetAs(&CParamBlockAICarArmed::s_ClassInfo)) : nullptr;
+}
+
+uint32_t CGameOidAICarArmed::_onInit()
+{
+    const uint32_t result = CGameOidAICar::_onInit();
+    if (result != 0)
+        return result;
+    Qorv::CallTrace::Record("CGameOidAICarArmed::_onInit");
+    armedCarReportLeast();
+    _arm();
+    return 0;
+}
+
+void CGameOidAICarArmed::_arm()
+{
+    if (mpCarParams)
+        SetAIParameterBlock(mpCarParams);
+}
+
+bool CGameOidAICarArmed::SetAIParameterBlock(const CParamBlockAICarArmed* params)
+{
+    Qorv::CallTrace::Record("CGameOidAICarArmed::SetAIParameterBlock");
+    mpCarParams = params;
+    delete mpWeapon;
+    mpWeapon = nullptr;
+    CParamBlockWeapon* weaponParams = params ? params->GetWeaponParams() : nullptr;
+    if (!weaponParams)
+    {
+        Qorv::Log::Error("AI", "%s: the armed car's block names no weapon block", GetName());
+        return false;
+    }
+    CWeapon* weapon = nullptr;
+    if (weaponParams->GetAs(&CParamBlockWeaponGenericGun::s_ClassInfo))
+        weapon = new CWeaponGenericGun();
+    else if (weaponParams->GetAs(&CParamBlockTurretLauncher::s_ClassInfo))
+        weapon = new CWeaponTurretLauncher();
+    else if (weaponParams->GetAs(&CParamBlockLaserSystem::s_ClassInfo))
+        weapon = new CWeaponLaserSystem();
+    if (!weapon)
+    {
+        Qorv::Log::Error("AI", "%s: an armed car fires a generic gun, a turret launcher or a laser system only",
+                         GetName());
+        return false;
+    }
+    return _installWeapon(weapon, weaponParams);
+}
+
+bool CGameOidAICarArmed::_installWeapon(CWeapon* weapon, const CParamBlockWeapon* params)
+{
+    delete mpWeapon;
+    mpWeapon = nullptr;
+    if (!weapon)
+        return false;
+    if (!weapon->Initialize(this, params, false))
+    {
+        Qorv::Log::Error("AI", "%s: the car's weapon did not take its block", GetName());
+        delete weapon;
+        return false;
+    }
+    mpWeapon = weapon;
+    mpWeapon->SetOffset(mpCarParams ? mpCarParams->mWeaponOffset : Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    mpWeapon->SwitchTo(false);
+    return true;
+}
+
+void CGameOidAICarArmed::_onEnable()
+{
+    CGameOidAICar::_onEnable();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CGameOidAICarArmed::_onDisable()
+{
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    if (mpWeapon)
+        mpWeapon->TriggerCancel();
+    CGameOidAICar::_onDisable();
+}
+
+void CGameOidAICarArmed::PreCollideUpdate(float dt)
+{
+    _attack(dt);
+}
+
+CGameOid* CGameOidAICarArmed::GetAttackTarget() const
+{
+    CGameObject* object = CGameObject::FromHandle(muTargetHandle);
+    return object ? static_cast<CGameOid*>(object->GetAs(&CGameOid::s_ClassInfo)) : nullptr;
+}
+
+void CGameOidAICarArmed::_attack(float dt)
+{
+    if (!mpWeapon)
+        return;
+    mpWeapon->UpdatePosition();
+    CGameOid* target = _findNearestAlien(mpWeapon->GetMaxWeaponRange());
+    muTargetHandle = target ? target->GetHandle() : 0;
+    if (target)
+        _aimAt(*target);
+    mpWeapon->Update(dt, target);
+    mfAttackTimer += dt;
+    if (mfAttackTimer < kAttackInterval)
+        return;
+    mfAttackTimer -= kAttackInterval;
+    if (target)
+        _pullTrigger();
+}
+
+CGameOid* CGameOidAICarArmed::_findNearestAlien(float range) const
+{
+    CGameOid* nearest = nullptr;
+    float best = range * range;
+    const Qorv::Vector3& from = mpWeapon->GetPos();
+    for (uint32_t i = 0; i < GetGameOidCount(); ++i)
+    {
+        CGameOid* oid = GetGameOid(i);
+        if (!oid || oid->GetGameOidType() != kTagZeth || !oid->IsEnabled())
+            continue;
+        Qorv::Vector3 at;
+        oid->GetProvidedPos(at);
+        const Qorv::Vector3 d = at - from;
+        const float distanceSquared = Qorv::Dot(d, d);
+        if (distanceSquared <= best)
+        {
+            best = distanceSquared;
+            nearest = oid;
+        }
+    }
+    return nearest;
+}
+
+void CGameOidAICarArmed::_aimAt(const CGameOid& target)
+{
+    Qorv::Vector3 at;
+    target.GetProvidedPos(at);
+    const Qorv::Vector3 d = at - mpWeapon->GetPos();
+    if (!mpWeapon->IsProjectileUsingGravity())
+    {
+        mpWeapon->SetAimDirection(Qorv::VectorNormalisedOrZ(d));
+        return;
+    }
+    // A falling shot leaves at the launch pitch toward the target's heading.
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    const float pitch = mpWeapon->CalculateAimPitch(flat);
+    const float yaw = std::atan2(d.x, d.z);
+    mpWeapon->SetAimDirection(
+        Qorv::Vector3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)));
+}
+
+void CGameOidAICarArmed::_pullTrigger()
+{
+    Qorv::CallTrace::Record("CGameOidAICarArmed::Fire");
+    if (mpWeapon->NeedsToReload())
+        mpWeapon->Reload();
+    if (auto* launcher = static_cast<CWeaponTurretLauncher*>(mpWeapon->GetAs(&CWeaponTurretLauncher::s_ClassInfo)))
+    {
+        // The launcher's missiles leave from its muzzle, which the car keeps for it.
+        Qorv::Vector3 turned;
+        const CParamBlockWeapon* params = mpWeapon->GetParams();
+        Qorv::QuatRotateVector(turned, mpWeapon->GetRot(), params ? params->mMuzzleOffset : Qorv::Vector3());
+        launcher->SetLaunchPosition(mpWeapon->GetPos() + turned);
+    }
+    mpWeapon->TriggerPress();
+    mpWeapon->TriggerRelease();
+}

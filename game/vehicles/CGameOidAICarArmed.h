@@ -1,0 +1,67 @@
+#pragma once
+// An AI car with a weapon. A least body: it makes its weapon from its car
+// block ("Weapon Params" decides the kind: a generic gun, a turret launcher
+// or a laser system), owns it, and, until the car AI comes, attacks on its
+// own: every tick it aims the weapon at the nearest on-foot alien within the
+// weapon's range (lobbed at the launch pitch for a gun whose shots fall) and
+// updates it with that alien as target; every 2 seconds with a target it
+// presses and releases the trigger. The turret launcher's launch position is
+// kept at the weapon's muzzle. Its calls are recorded (Qorv::CallTrace).
+#include <cstdint>
+
+#include "framework/object/PlaceableClass.h"
+#include "framework/update/CUpdateObject.h"
+#include "game/vehicles/CGameOidAICar.h"
+
+class CObjectArchetype;
+class CParamBlockAICarArmed;
+class CParamBlockWeapon;
+class CWeapon;
+
+class CGameOidAICarArmed : public CGameOidAICar, public CUpdateObject
+{
+public:
+    // Seconds between trigger pulls of the least attack.
+    static constexpr float kAttackInterval = 2.0f;
+
+    CGameOidAICarArmed() = default;
+    QORV_RUNTIME_CLASS(CGameOidAICarArmed)
+    ~CGameOidAICarArmed() override;
+
+    // Takes the car block of a car archetype.
+    void SetArchetype(CObjectArchetype& archetype) override;
+    // Makes the weapon by the class of the block's "Weapon Params", initialises
+    // it with the car as owner, offsets and selects it. False (no weapon,
+    // logged) for a missing or unknown weapon block or a weapon that fails.
+    bool SetAIParameterBlock(const CParamBlockAICarArmed* params);
+
+    void PreCollideUpdate(float dt) override;
+    void PerFrameUpdate(float) override {}
+
+    CWeapon* GetWeapon() const { return mpWeapon; }
+    const CParamBlockAICarArmed* GetAIParameterBlock() const { return mpCarParams; }
+    // The alien the last update aimed at, or null.
+    CGameOid* GetAttackTarget() const;
+
+protected:
+    uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
+    // Makes the weapon at initialisation; tanks make theirs their own way.
+    virtual void _arm();
+    // Initialises, offsets and selects a new weapon, which the car then owns;
+    // deletes it and gives false when it fails.
+    bool _installWeapon(CWeapon* weapon, const CParamBlockWeapon* params);
+    void _attack(float dt);
+
+    const CParamBlockAICarArmed* mpCarParams = nullptr;
+
+private:
+    CGameOid* _findNearestAlien(float range) const;
+    void _aimAt(const CGameOid& target);
+    void _pullTrigger();
+
+    CWeapon* mpWeapon = nullptr;
+    float mfAttackTimer = 0.0f;
+    uint32_t muTargetHandle = 0;
+};

@@ -1,0 +1,78 @@
+#include "game/weapons/CParamBlockWeaponGenericGun.h"
+
+#include <cstddef>
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "game/weapons/CProjectileArchetype.h"
+#include "platform/Log.h"
+
+QORV_REGISTER_PLACEABLE(CParamBlockWeaponGenericGun, CParamBlockWeapon)
+QORV_REGISTER_PROPERTY_LIST(CParamBlockWeaponGenericGun)
+
+namespace {
+
+constexpr float kGenericGunRadiansPerDegree = 0.01745329f;
+
+} // namespace
+
+CParamBlockWeaponGenericGun::~CParamBlockWeaponGenericGun() = default;
+
+uint32_t CParamBlockWeaponGenericGun::_onPostStuff()
+{
+    const uint32_t result = CParamBlockWeapon::_onPostStuff();
+    if (result != 0)
+        return result;
+    mfLaunchAngleMin *= kGenericGunRadiansPerDegree;
+    mfLaunchAngleMax *= kGenericGunRadiansPerDegree;
+    return 0;
+}
+
+uint32_t CParamBlockWeaponGenericGun::_onLink()
+{
+    const uint32_t result = CParamBlockWeapon::_onLink();
+    if (result != 0)
+        return result;
+    return _requireProjectile(ObjectReferenceAs<CSimpleProjectileArchetype>(maFireRows[0].mpProjectileArchetype),
+                              "a generic gun block has no projectile archetype for its base row");
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CParamBlockWeaponGenericGun::InitPropertyList()
+{
+    using B = CParamBlockWeaponGenericGun;
+    using R = CParamBlockWeapon::SFireRow;
+    struct SLabel
+    {
+        uint32_t muType;
+        const char* mpLabel;
+        size_t muOffset;
+    };
+    const size_t rows = offsetof(B, maFireRows);
+    const size_t row = sizeof(R);
+    const SLabel labels[] = {
+        {Qorv::kPropertyTypeInt, "Max Ammo Loaded (0 for infinite)", offsetof(B, miMaxAmmoLoaded)},
+        {Qorv::kPropertyTypeFloat, "Launch AngleMin", offsetof(B, mfLaunchAngleMin)},
+        {Qorv::kPropertyTypeFloat, "Launch AngleMax", offsetof(B, mfLaunchAngleMax)},
+        {Qorv::kPropertyTypeInstance, "Projectile Archetype Ref", rows + offsetof(R, mpProjectileArchetype)},
+        {Qorv::kPropertyTypeInstance, "Projectile FX for Zeth", rows + offsetof(R, mpProjectileEffectsParams)},
+        {Qorv::kPropertyTypeInstance, "Gorbo Projectile Archetype Ref",
+         rows + 2 * row + offsetof(R, mpProjectileArchetype)},
+        {Qorv::kPropertyTypeInstance, "Projectile FX for Gorbo",
+         rows + 2 * row + offsetof(R, mpProjectileEffectsParams)},
+        {Qorv::kPropertyTypeInstance, "Saucer Projectile Archetype Ref",
+         rows + row + offsetof(R, mpProjectileArchetype)},
+        {Qorv::kPropertyTypeInstance, "Projectile FX for UFO", rows + row + offsetof(R, mpProjectileEffectsParams)},
+    };
+    for (const SLabel& label : labels)
+        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    if (!sPropertyList.AllAdded())
+        Qorv::Log::Warning("CParamBlockWeaponGenericGun", "a property type is not registered or a name repeats; "
+                                                          "not all properties are read");
+}
+#pragma GCC diagnostic pop

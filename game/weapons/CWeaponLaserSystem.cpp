@@ -1,0 +1,75 @@
+#include "game/weapons/CWeaponLaserSystem.h"
+
+#include "engine/core/math/VectorMath.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
+#include "platform/Log.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CWeaponLaserSystem)
+QORV_DEFINE_GETAS(CWeaponLaserSystem, CWeapon)
+
+namespace {
+
+CGameOidUfo* laserSaucerInWorld()
+{
+    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    return ufo && ufo->IsEnabled() ? ufo : nullptr;
+}
+
+} // namespace
+
+CWeaponLaserSystem::~CWeaponLaserSystem() = default;
+
+bool CWeaponLaserSystem::_setWeaponParams(const CParamBlockWeapon* params)
+{
+    mpParamBlock = nullptr;
+    if (!CWeapon::_setWeaponParams(params) || !params)
+        return false;
+    auto* block = const_cast<CParamBlockWeapon*>(params);
+    auto* laser = static_cast<const CParamBlockLaserSystem*>(block->GetAs(&CParamBlockLaserSystem::s_ClassInfo));
+    if (!laser)
+        return false;
+    if (!laser->GetProjectileArchetype())
+    {
+        Qorv::Log::Error("Weapons", "a laser system block without \"Projectile Archetype\" cannot fire");
+        return false;
+    }
+    mpParamBlock = laser;
+    if (!mTargeter.Initialize(laser, this))
+        return false;
+    mTargeter.Enable();
+    return true;
+}
+
+void CWeaponLaserSystem::_switchFrom()
+{
+    CWeapon::_switchFrom();
+    if (mTargeter.IsEnabled())
+        mTargeter.Disable();
+}
+
+void CWeaponLaserSystem::_switchTo()
+{
+    CWeapon::_switchTo();
+    if (!mTargeter.IsEnabled())
+        mTargeter.Enable();
+}
+
+bool CWeaponLaserSystem::_canFireProjectile()
+{
+    return laserSaucerInWorld() != nullptr;
+}
+
+void CWeaponLaserSystem::_calcProjectileAimVector(Qorv::Vector3& out)
+{
+    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    if (!ufo)
+    {
+        out = mAimDirection;
+        return;
+    }
+    Qorv::Vector3 at;
+    ufo->GetProvidedPos(at);
+    out = Qorv::VectorNormalisedOrZ(at - mPosition);
+}

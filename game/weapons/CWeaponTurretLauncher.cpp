@@ -1,0 +1,36 @@
+#include "game/weapons/CWeaponTurretLauncher.h"
+
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/weapons/CMissile.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CWeaponTurretLauncher)
+QORV_DEFINE_GETAS(CWeaponTurretLauncher, CWeapon)
+
+CWeaponTurretLauncher::~CWeaponTurretLauncher() = default;
+
+bool CWeaponTurretLauncher::_setWeaponParams(const CParamBlockWeapon* params)
+{
+    mpParamBlock = nullptr;
+    if (!CWeapon::_setWeaponParams(params) || !params)
+        return false;
+    auto* block = const_cast<CParamBlockWeapon*>(params);
+    mpParamBlock = static_cast<const CParamBlockTurretLauncher*>(block->GetAs(&CParamBlockTurretLauncher::s_ClassInfo));
+    return mpParamBlock != nullptr;
+}
+
+void CWeaponTurretLauncher::SetLaunchPosition(const Qorv::Vector3& pos)
+{
+    mLaunchPosition = pos;
+    mbLaunchPositionSet = true;
+}
+
+void CWeaponTurretLauncher::GetProjectileStartPos(Qorv::Vector3& out)
+{
+    out = mbLaunchPositionSet ? mLaunchPosition : mPosition;
+}
+
+void CWeaponTurretLauncher::_initProjectile(CSimpleProjectile* projectile)
+{
+    if (auto* missile = projectile ? static_cast<CMissile*>(projectile->GetAs(&CMissile::s_ClassInfo)) : nullptr)
+        missile->SetTarget(_getTarget());
+}

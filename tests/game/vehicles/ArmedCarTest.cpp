@@ -1,0 +1,300 @@
+// Armed cars and tanks: the car archetype makes them by their car block's
+// class, they make, offset and select their weapon by its block's class (a
+// tank always a generic gun), and their least attack aims at the nearest
+// alien in range and pulls the trigger every 2 seconds.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Random.h"
+#include "engine/core/system/CallTrace.h"
+#include "framework/hooks/CGameTimer.h"
+#include "game/props/CGameOid.h"
+#include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CGameOidAICar.h"
+#include "game/vehicles/CGameOidAICarArmed.h"
+#include "game/vehicles/CGameOidAITank.h"
+#include "game/vehicles/CParamBlockAICar.h"
+#include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/vehicles/CParamBlockAITank.h"
+#include "game/weapons/CMissile.h"
+#include "game/weapons/CParamBlockLaserSystem.h"
+#include "game/weapons/CParamBlockTurretLauncher.h"
+#include "game/weapons/CParamBlockWeaponGenericGun.h"
+#include "game/weapons/CProjectile.h"
+#include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/CProjectileManager.h"
+#include "game/weapons/CWeaponGenericGun.h"
+#include "game/weapons/CWeaponLaserSystem.h"
+#include "game/weapons/CWeaponTurretLauncher.h"
+#include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qorv::Vector3;
+
+// An on-foot alien as the cars see one: an enabled actor of the alien's tag.
+class CarAlien : public CGameOid
+{
+public:
+    explicit CarAlien(const Vector3& at)
+    {
+        SetGameOidType(kTagZeth);
+        mPosition = at;
+        Enable();
+        AddGameOid(this);
+    }
+    ~CarAlien() override { RemoveGameOid(this); }
+    void GetProvidedPos(Vector3& out) const override { out = mPosition; }
+    void GetVelocity(Vector3& out) const override { out = Vector3(0.0f, 0.0f, 0.0f); }
+    float GetHealth() const override { return 1.0f; }
+    float GetMaxHealth() const override { return 1.0f; }
+    void Kill() override {}
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Vector3&, EInflictorType) override {}
+};
+
+class ArmedCarTest : public QorvTest::GameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWorldTest::SetUp();
+        CGameTimer::Reset();
+        CProjectileManager::Init();
+        mSavedRandom = Qorv::gDefaultRandom;
+        mShot.SetName("CarShot");
+        mFX.mfCollisionRadius = 0.1f;
+        mMissiles.SetName("CarMissiles");
+        mShells.SetName("CarShells");
+        mGun.mbInfiniteAmmo = true;
+        mGun.maFireRows[0].mpProjectileArchetype = &mShot;
+        mGun.maFireRows[0].mpProjectileEffectsParams = &mFX;
+        mLauncher.maFireRows[0].mpProjectileArchetype = &mMissiles;
+        mLauncher.maFireRows[0].mpProjectileEffectsParams = &mFX;
+        mLauncher.mMuzzleOffset = Vector3(0.0f, 0.5f, 0.0f);
+        mLaser.maFireRows[0].mpProjectileArchetype = &mShot;
+        mLaser.maFireRows[0].mpProjectileEffectsParams = &mFX;
+        mArmed.mpWeaponParams = &mGun;
+        mArmed.mWeaponOffset = Vector3(0.0f, 1.0f, 0.0f);
+        mTank.mpWeaponParams = &mGun;
+        mTank.mWeaponOffset = Vector3(0.0f, 1.0f, 0.0f);
+        mArchetype.SetName("Cars");
+    }
+    void TearDown() override
+    {
+        Qorv::CallTrace::Enable(false);
+        Qorv::gDefaultRandom = mSavedRandom;
+        CProjectileManager::Shutdown();
+        CGameObject::PurgeDeadObjects();
+        GameWorldTest::TearDown();
+        CGameTimer::Reset();
+    }
+    // A car of the block from the archetype, at the origin facing +Z, enabled.
+    CGameOidAICar* MakeCar(CParamBlockAICar* block)
+    {
+        mArchetype.mpCarParams = block;
+        CGameObject* made = mArchetype.MakeObject();
+        auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+        EXPECT_NE(nullptr, car);
+        if (car)
+            car->Enable();
+        return car;
+    }
+    static CWeapon* WeaponOf(CGameOidAICar* car)
+    {
+        auto* armed = car ? static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo)) : nullptr;
+        return armed ? armed->GetWeapon() : nullptr;
+    }
+    static int Shots() { return CProjectileManager::Instance()->GetCount(); }
+    static CSimpleProjectile* LastShot()
+    {
+        return Shots() > 0 ? CProjectileManager::Instance()->GetProjectile(Shots() - 1) : nullptr;
+    }
+    static std::vector<std::string> Trace()
+    {
+        std::vector<std::string> steps;
+        for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
+            steps.emplace_back(Qorv::CallTrace::Step(i));
+        return steps;
+    }
+
+    Qorv::Random mSavedRandom{0};
+    CProjectileArchetype mShot;
+    CProjectileMissileArchetype mMissiles;
+    CProjectileCannonAmmoArchetype mShells;
+    CParamBlockProjectileFX mFX;
+    CParamBlockWeaponGenericGun mGun;
+    CParamBlockTurretLauncher mLauncher;
+    CParamBlockLaserSystem mLaser;
+    CParamBlockAICar mPlain;
+    CParamBlockAICarArmed mArmed;
+    CParamBlockAITank mTank;
+    CCarArchetype mArchetype;
+};
+
+// The car block's class picks the car, the weapon block's class the weapon,
+// which is selected and sits at the block's offset; a tank's is always a
+// generic gun. A weapon block of no known kind leaves the car unarmed, logged.
+TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock)
+{
+    CParamBlockWeapon unknown;
+    struct SCase
+    {
+        const char* name;
+        CParamBlockAICar* block;
+        CParamBlockWeapon* weapon; // into the armed and tank blocks
+        const CRuntimeTypeInfo* car;
+        const CRuntimeTypeInfo* kind; // null: unarmed
+        std::vector<std::string> trace;
+        int errors;
+    };
+    const SCase cases[] = {
+        {"plain car", &mPlain, nullptr, &CGameOidAICar::s_ClassInfo, nullptr, {"CCarArchetype::MakeCar"}, 0},
+        {"generic gun",
+         &mArmed,
+         &mGun,
+         &CGameOidAICarArmed::s_ClassInfo,
+         &CWeaponGenericGun::s_ClassInfo,
+         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
+         0},
+        {"turret launcher",
+         &mArmed,
+         &mLauncher,
+         &CGameOidAICarArmed::s_ClassInfo,
+         &CWeaponTurretLauncher::s_ClassInfo,
+         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
+         0},
+        {"laser system",
+         &mArmed,
+         &mLaser,
+         &CGameOidAICarArmed::s_ClassInfo,
+         &CWeaponLaserSystem::s_ClassInfo,
+         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
+         0},
+        {"no weapon block",
+         &mArmed,
+         nullptr,
+         &CGameOidAICarArmed::s_ClassInfo,
+         nullptr,
+         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
+         1},
+        {"a plain weapon block",
+         &mArmed,
+         &unknown,
+         &CGameOidAICarArmed::s_ClassInfo,
+         nullptr,
+         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
+         1},
+        {"tank",
+         &mTank,
+         &mGun,
+         &CGameOidAITank::s_ClassInfo,
+         &CWeaponGenericGun::s_ClassInfo,
+         {"CCarArchetype::MakeTank", "CGameOidAICarArmed::_onInit", "CGameOidAITank::_onInit"},
+         0},
+        {"tank with a launcher",
+         &mTank,
+         &mLauncher,
+         &CGameOidAITank::s_ClassInfo,
+         nullptr,
+         {"CCarArchetype::MakeTank", "CGameOidAICarArmed::_onInit", "CGameOidAITank::_onInit"},
+         1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mArmed.mpWeaponParams = c.weapon;
+        mTank.mpWeaponParams = c.weapon;
+        QorvTest::LogCapture log;
+        Qorv::CallTrace::Enable(true);
+        CGameOidAICar* car = MakeCar(c.block);
+        ASSERT_NE(nullptr, car);
+        EXPECT_EQ(c.trace, Trace());
+        EXPECT_EQ(c.car, car->GetClassID());
+        EXPECT_EQ(c.errors, static_cast<int>(log.Texts(Qorv::Log::kError).size()));
+        CWeapon* weapon = WeaponOf(car);
+        EXPECT_EQ(c.kind, weapon ? weapon->GetClassID() : nullptr);
+        if (weapon)
+        {
+            EXPECT_TRUE(weapon->IsSelected());
+            car->Drive(Vector3(2.0f, 0.0f, 3.0f), 0.0f);
+            weapon->UpdatePosition();
+            EXPECT_EQ(Vector3(2.0f, 1.0f, 3.0f), weapon->GetPos());
+        }
+        EXPECT_EQ(c.car == &CGameOidAITank::s_ClassInfo ? CGameOid::kTagTank : CGameOid::kTagCar,
+                  car->GetGameOidType());
+        CGameObject::DestroyObject(car);
+    }
+}
+
+// Every tick it aims at the nearest alien in the gun's range (36) and hands
+// it to the weapon; every 2 seconds with one in range it pulls the trigger.
+TEST_F(ArmedCarTest, AttacksTheNearestAlienInRangeEveryTwoSeconds)
+{
+    CGameOidAICar* car = MakeCar(&mArmed);
+    ASSERT_NE(nullptr, car);
+    auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
+    ASSERT_NE(nullptr, armed);
+    {
+        CarAlien far(Vector3(100.0f, 0.0f, 0.0f));
+        Run(16, 0.25f);
+        EXPECT_EQ(0, Shots()) << "none in range";
+        EXPECT_EQ(nullptr, armed->GetAttackTarget());
+    }
+    CarAlien behind(Vector3(0.0f, 1.0f, -20.0f));
+    {
+        CarAlien near(Vector3(10.0f, 1.0f, 0.0f));
+        Run(7, 0.25f);
+        EXPECT_EQ(&near, armed->GetAttackTarget());
+        EXPECT_EQ(0, Shots());
+        Run(1, 0.25f);
+        ASSERT_EQ(1, Shots()) << "2 seconds";
+        EXPECT_EQ(Vector3(1.0f, 0.0f, 0.0f), LastShot()->GetDirection());
+        Run(8, 0.25f);
+        EXPECT_EQ(2, Shots());
+    }
+    Run(8, 0.25f);
+    ASSERT_EQ(3, Shots());
+    EXPECT_EQ(&behind, armed->GetAttackTarget());
+    EXPECT_EQ(Vector3(0.0f, 0.0f, -1.0f), LastShot()->GetDirection());
+    CGameObject::DestroyObject(car);
+}
+
+// A gun whose shots fall aims at its launch pitch with the lobbed speed; the
+// launcher's missile leaves from its muzzle with the alien as its target.
+TEST_F(ArmedCarTest, ALobbingGunPitchesItsShotAndTheLauncherFiresFromItsMuzzle)
+{
+    mShells.mbUseMissileWarning = false;
+    mGun.maFireRows[0].mpProjectileArchetype = &mShells;
+    mGun.mfLaunchAngleMin = 3.14159265f / 4.0f;
+    mGun.mfLaunchAngleMax = 3.14159265f / 4.0f;
+    CarAlien alien(Vector3(20.0f, 0.0f, 0.0f));
+    CGameOidAICar* tank = MakeCar(&mTank);
+    ASSERT_NE(nullptr, tank);
+    Run(8, 0.25f);
+    ASSERT_EQ(1, Shots());
+    const Vector3 dir = LastShot()->GetDirection();
+    EXPECT_NEAR(std::sqrt(0.5f), dir.x, 1e-5f);
+    EXPECT_NEAR(std::sqrt(0.5f), dir.y, 1e-5f);
+    EXPECT_NEAR(0.0f, dir.z, 1e-5f);
+    EXPECT_NEAR(0.96f * 14.0f, LastShot()->GetSpeed(), 1e-3f);
+    CGameObject::DestroyObject(tank);
+
+    mArmed.mpWeaponParams = &mLauncher;
+    CGameOidAICar* car = MakeCar(&mArmed);
+    ASSERT_NE(nullptr, car);
+    Run(8, 0.25f);
+    ASSERT_EQ(2, Shots());
+    auto* missile = static_cast<CMissile*>(LastShot()->GetAs(&CMissile::s_ClassInfo));
+    ASSERT_NE(nullptr, missile);
+    EXPECT_EQ(&alien, missile->GetTarget());
+    EXPECT_EQ(Vector3(0.0f, 1.5f, 0.0f), missile->GetPosition());
+    CGameObject::DestroyObject(car);
+}
+
+} // namespace
