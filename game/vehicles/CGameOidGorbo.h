@@ -5,6 +5,8 @@
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
 
+class CGameOidGQAntenna;
+
 class CGameOidGorbo : public CGameOidLocalAvatar
 {
 public:
@@ -22,6 +24,9 @@ public:
     void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
     // The mech goes back to its start at once (a player respawns where it stands).
     void ForceInstantRespawn();
+    // The charging antenna on its back, or null; the least mech is handed one.
+    CGameOidGQAntenna* GetAntenna() const { return mpAntenna; }
+    void SetAntenna(CGameOidGQAntenna* antenna) { mpAntenna = antenna; }
 
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
     {
@@ -43,4 +48,5 @@ private:
     float mfCharge = 0.0f;
     float mfMaxCharge = 100.0f;
     bool mbZethForcedOut = false;
+    CGameOidGQAntenna* mpAntenna = nullptr;
 };
