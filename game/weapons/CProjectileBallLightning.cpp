@@ -681,7 +681,6 @@ bool CProjectileBallLightning::_addZap(CGameOidProp* target)
     ZapEffectInfo* record = _takeRecord();
     if (!record)
         return false;
-    _watch(target);
     record->mpTarget = target;
     _newArcHeight(*record, true);
     mppZaps[muZaps++] = record;
@@ -832,9 +831,7 @@ void CProjectileBallLightning::_updateZapGQAntenna()
     {
         if (gorbo->IsFullyCharged() || !(d < radiusSquared))
             return;
-        if (muZaps < muArcCapacity)
-            _addZap(antenna);
-        else
+        if (muZaps >= muArcCapacity)
         {
             const int out = _getBestSwitchOutTarget(0.0f);
             if (out == -1)
@@ -842,7 +839,12 @@ void CProjectileBallLightning::_updateZapGQAntenna()
             CGameOidProp* outgoing = mppZaps[out]->mpTarget;
             _removeZap(static_cast<uint32_t>(out));
             _unwatch(outgoing);
-            _addZap(antenna);
+        }
+        _watch(antenna);
+        if (!_addZap(antenna))
+        {
+            _unwatch(antenna);
+            return;
         }
         mbZappingUseful = true;
         return;

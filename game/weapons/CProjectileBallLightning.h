@@ -115,6 +115,7 @@ private:
     bool _hasUsefulTargets() const;
     void _clearUseful();
     bool _isAI(const CGameOidProp* prop) const;
+    // The caller keeps the target watched.
     bool _addZap(CGameOidProp* target);
     void _removeZap(uint32_t index);
     void _addZapTargetFromList(uint32_t waitingIndex);
