@@ -780,8 +780,9 @@ std::vector<SSeed> StreamSeeds()
     // without a bolt (it fails its link).
     Qorv::Tools::StreamWriter ion;
     ion.AddObject(195, "CProjectileIonBoltArchetype", "IonBolt")
-        .List("CProjectileIonBoltArchetype",
-              Qorv::Tools::PropertyListBuilder().Float("Pulse Frequency Start (Hz)", 0).Float("Pulsing Duration (sec)", -1));
+        .List("CProjectileIonBoltArchetype", Qorv::Tools::PropertyListBuilder()
+                                                 .Float("Pulse Frequency Start (Hz)", 0)
+                                                 .Float("Pulsing Duration (sec)", -1));
     ion.AddObject(196, "CParamBlockWeaponIonMine", "IonMineParams")
         .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 2))
         .List("CParamBlockWeaponIonMine", Qorv::Tools::PropertyListBuilder()

@@ -36,8 +36,9 @@ uint32_t CParamBlockWeaponDeepProbe::_onPostStuff()
     // The brain's delay is drawn from [min, max).
     if (!(mfMinBrainFadeTimer <= mfMaxBrainFadeTimer))
     {
-        Qorv::Log::Error("Weapons", "%s: \"Min Brain Fade Timer\" %g is above \"Max Brain Fade Timer\" %g", GetDebugName(),
-                         static_cast<double>(mfMinBrainFadeTimer), static_cast<double>(mfMaxBrainFadeTimer));
+        Qorv::Log::Error("Weapons", "%s: \"Min Brain Fade Timer\" %g is above \"Max Brain Fade Timer\" %g",
+                         GetDebugName(), static_cast<double>(mfMinBrainFadeTimer),
+                         static_cast<double>(mfMaxBrainFadeTimer));
         return static_cast<uint32_t>(-1);
     }
     return 0;
@@ -46,7 +47,8 @@ uint32_t CParamBlockWeaponDeepProbe::_onPostStuff()
 uint32_t CParamBlockWeaponDeepProbe::_onLink()
 {
     const uint32_t result = CParamBlockWeapon::_onLink();
-    return result != 0 ? result : _requireProjectile(GetProjectileArchetype(), "a deep probe block has no probe archetype");
+    return result != 0 ? result
+                       : _requireProjectile(GetProjectileArchetype(), "a deep probe block has no probe archetype");
 }
 
 #pragma GCC diagnostic push

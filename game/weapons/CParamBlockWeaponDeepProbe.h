@@ -26,7 +26,10 @@ public:
 
     CProjectileDeepProbeArchetype* GetProjectileArchetype() const;
     // Levels past the table read the last.
-    float GetDrainMultiplier(unsigned int level) const { return mafDrainMultiplier[level < kLevels ? level : kLevels - 1]; }
+    float GetDrainMultiplier(unsigned int level) const
+    {
+        return mafDrainMultiplier[level < kLevels ? level : kLevels - 1];
+    }
     // A negative count is 0.
     uint32_t GetMaxAmmo(unsigned int level) const;
     const CPickupBrain::SDNAAutoCollectParams& GetAutoCollectParams() const { return mAutoCollect; }

@@ -53,7 +53,8 @@ uint32_t CParamBlockWeaponIonMine::_onPostStuff()
 uint32_t CParamBlockWeaponIonMine::_onLink()
 {
     const uint32_t result = CParamBlockWeapon::_onLink();
-    return result != 0 ? result : _requireProjectile(GetProjectileArchetype(), "an ion mine block has no ion bolt archetype");
+    return result != 0 ? result
+                       : _requireProjectile(GetProjectileArchetype(), "an ion mine block has no ion bolt archetype");
 }
 
 #pragma GCC diagnostic push

@@ -30,8 +30,8 @@ public:
 
     float mfMinVelocity = 10.0f;
     float mfMaxVelocity = 0.0f;
-    float mfMaxChargeTime = 3.0f;  // seconds
-    float mfLaunchAngle = 45.0f;   // degrees in the data, radians once loaded; unused
+    float mfMaxChargeTime = 3.0f; // seconds
+    float mfLaunchAngle = 45.0f;  // degrees in the data, radians once loaded; unused
     void* mpChargeUpSound = nullptr;
     float mfChargeUpSoundMaxPitchBend = 0.5f;
     void* mpChargeUpVib = nullptr; // a CVibration

@@ -69,8 +69,9 @@ const CEffectArchetype* CParamBlockWeaponZombieGun::GetZombieEffect() const
 uint32_t CParamBlockWeaponZombieGun::_onLink()
 {
     const uint32_t result = CParamBlockWeapon::_onLink();
-    return result != 0 ? result
-                       : _requireProjectile(GetProjectileArchetype(), "a zombie gun block has no zombie shot archetype");
+    return result != 0
+               ? result
+               : _requireProjectile(GetProjectileArchetype(), "a zombie gun block has no zombie shot archetype");
 }
 
 #pragma GCC diagnostic push

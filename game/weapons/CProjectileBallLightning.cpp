@@ -105,8 +105,8 @@ uint32_t CProjectileBallLightning::_onInit()
     const float search = a && a->mfTargetSearchRadius > 0.0f ? a->mfTargetSearchRadius : 0.0f;
     const float zap = a && a->mfZapRadius > 0.0f ? a->mfZapRadius : 0.0f;
     const auto keyframed = static_cast<ETriggerZoneMotionType>(1);
-    mpValidTargetZone = new CTriggerZone(mPosition, Qorv::Quat(), Qorv::Vector3(search, 0.0f, 0.0f),
-                                         kTriggerZoneSphere, kValidTargetFilter, keyframed);
+    mpValidTargetZone = new CTriggerZone(mPosition, Qorv::Quat(), Qorv::Vector3(search, 0.0f, 0.0f), kTriggerZoneSphere,
+                                         kValidTargetFilter, keyframed);
     if (mpValidTargetZone)
     {
         Qorv::RegisterForEvent(mpValidTargetZone->GetEnterEventID(), EnterValidTargetZoneCallback, this);
@@ -138,8 +138,8 @@ void CProjectileBallLightning::SetParams(uint32_t arcs, float zapDamagePerSecond
     if (!mpRecords)
     {
         muArcCapacity = arcs;
-        mppZaps = arcs ? static_cast<ZapEffectInfo**>(Qorv::Memory::Malloc(sizeof(ZapEffectInfo*) * arcs,
-                                                                           &Qorv::Memory::DefaultToken))
+        mppZaps = arcs ? static_cast<ZapEffectInfo**>(
+                             Qorv::Memory::Malloc(sizeof(ZapEffectInfo*) * arcs, &Qorv::Memory::DefaultToken))
                        : nullptr;
         if (!mppZaps)
             muArcCapacity = 0;
@@ -419,8 +419,8 @@ bool CProjectileBallLightning::Update(float dt)
     Qorv::Vector3 v(0.0f, 0.0f, 0.0f);
     mBody.GetVelocity(v);
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    const Qorv::Vector3 ahead = length > 0.0f ? Qorv::Vector3(v.x / length, v.y / length, v.z / length)
-                                              : Qorv::Vector3(0.0f, 0.0f, 1.0f);
+    const Qorv::Vector3 ahead =
+        length > 0.0f ? Qorv::Vector3(v.x / length, v.y / length, v.z / length) : Qorv::Vector3(0.0f, 0.0f, 1.0f);
     const float search = mpBallArchetype ? mpBallArchetype->mfTargetSearchRadius : 0.0f;
     if (mpValidTargetZone)
         mpValidTargetZone->SetControlPos(Qorv::Vector3(mPosition.x + ahead.x * search, mPosition.y + ahead.y * search,
@@ -902,7 +902,8 @@ void CProjectileBallLightning::_onBodyEnter(SBodyEnterData* data)
 {
     _playCollisionSound(data);
     CRigidBodyOwner* owner = data && data->mpBody ? data->mpBody->GetOwner() : nullptr;
-    const bool human = owner && (owner->GetAs(&CGameOidAIHuman::s_ClassInfo) || owner->GetAs(&CGameOidZeth::s_ClassInfo));
+    const bool human =
+        owner && (owner->GetAs(&CGameOidAIHuman::s_ClassInfo) || owner->GetAs(&CGameOidZeth::s_ClassInfo));
     if (!human)
         _doBounce();
     const int type = owner ? owner->GetRigidBodyOwnerType() : kRigidBodyOwnerCollisionWorld;

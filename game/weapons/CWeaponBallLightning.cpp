@@ -110,9 +110,9 @@ bool CWeaponBallLightning::_setWeaponParams(const CParamBlockWeapon* params)
 
 void CWeaponBallLightning::_initProjectile(CSimpleProjectile* projectile)
 {
-    auto* ball = projectile ? static_cast<CProjectileBallLightning*>(
-                                  projectile->GetAs(&CProjectileBallLightning::s_ClassInfo))
-                            : nullptr;
+    auto* ball = projectile
+                     ? static_cast<CProjectileBallLightning*>(projectile->GetAs(&CProjectileBallLightning::s_ClassInfo))
+                     : nullptr;
     if (!ball || !mpTuning)
         return;
     CGameOid* target = _getTarget();

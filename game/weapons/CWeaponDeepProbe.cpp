@@ -97,7 +97,8 @@ bool CWeaponDeepProbe::_setWeaponParams(const CParamBlockWeapon* params)
     if (!mpTuning)
         return false;
     CPickupBrain::SetAutoCollectParams(&mpTuning->GetAutoCollectParams());
-    CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponDeepProbe::HandleUpgradeCallback, this);
+    CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponDeepProbe::HandleUpgradeCallback,
+                                                           this);
     return true;
 }
 
@@ -110,6 +111,7 @@ void CWeaponDeepProbe::_initProjectile(CSimpleProjectile* projectile)
     const bool autoCollect = _level(kUpgradeSetAutoCollect) == 1;
     float delay = 0.0f;
     if (autoCollect)
-        delay = mpTuning->mfMinBrainFadeTimer + Qorv::frand(mpTuning->mfMaxBrainFadeTimer - mpTuning->mfMinBrainFadeTimer);
+        delay =
+            mpTuning->mfMinBrainFadeTimer + Qorv::frand(mpTuning->mfMaxBrainFadeTimer - mpTuning->mfMinBrainFadeTimer);
     probe->SetParams(mpTuning->GetDrainMultiplier(_level(kUpgradeSetDrain)), autoCollect, delay);
 }

@@ -205,8 +205,8 @@ bool CWeaponIonMine::_setWeaponParams(const CParamBlockWeapon* params)
 
 void CWeaponIonMine::_initProjectile(CSimpleProjectile* projectile)
 {
-    auto* bolt = projectile ? static_cast<CProjectileIonBolt*>(projectile->GetAs(&CProjectileIonBolt::s_ClassInfo))
-                            : nullptr;
+    auto* bolt =
+        projectile ? static_cast<CProjectileIonBolt*>(projectile->GetAs(&CProjectileIonBolt::s_ClassInfo)) : nullptr;
     if (!bolt)
         return;
     if (mpTuning)

@@ -39,6 +39,7 @@ bool CWeaponZombieGun::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = static_cast<const CParamBlockWeaponZombieGun*>(block->GetAs(&CParamBlockWeaponZombieGun::s_ClassInfo));
     if (!mpTuning)
         return false;
-    CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponZombieGun::HandleUpgradeCallback, this);
+    CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponZombieGun::HandleUpgradeCallback,
+                                                           this);
     return true;
 }

@@ -293,8 +293,8 @@ TEST_F(BallLightningTest, AnObjectDestroyedWhileListedLeavesEveryList)
     }
     EXPECT_EQ(1u, first->GetCandidateCount());
     EXPECT_EQ(human, first->GetHomingTarget());
-    for (CGameObject* object : {static_cast<CGameObject*>(actor), static_cast<CGameObject*>(crate),
-                                static_cast<CGameObject*>(human)})
+    for (CGameObject* object :
+         {static_cast<CGameObject*>(actor), static_cast<CGameObject*>(crate), static_cast<CGameObject*>(human)})
     {
         Forget(object);
         CGameObject::DestroyObject(object);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/gfx/anim/Spline.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "framework/camera/ViewManager.h"
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CPickupBrain.h"
@@ -326,9 +326,8 @@ TEST_F(DeepProbeBlockTest, AFadeMinimumAboveItsMaximumFailsTheLoadAndNoArchetype
         float minFade;
         bool loads;
     };
-    const SCase cases[] = {{0x860000031ull, true, 1.0f, true},
-                           {0x860000033ull, false, 1.0f, true},
-                           {0x860000032ull, true, 3.0f, false}};
+    const SCase cases[] = {
+        {0x860000031ull, true, 1.0f, true}, {0x860000033ull, false, 1.0f, true}, {0x860000032ull, true, 3.0f, false}};
     for (const SCase& c : cases)
     {
         Qorv::Tools::PropertyListBuilder own;
@@ -357,7 +356,8 @@ TEST_F(DeepProbeBlockTest, AFadeMinimumAboveItsMaximumFailsTheLoadAndNoArchetype
     const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
     EXPECT_EQ(1, std::count(errors.begin(), errors.end(), "Weapons: a deep probe block has no probe archetype"));
     EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(), [](const std::string& e) {
-                  return e.find("\"Min Brain Fade Timer\" 3 is above \"Max Brain Fade Timer\" 2.5") != std::string::npos;
+                  return e.find("\"Min Brain Fade Timer\" 3 is above \"Max Brain Fade Timer\" 2.5") !=
+                         std::string::npos;
               }));
 }
 
