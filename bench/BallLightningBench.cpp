@@ -10,6 +10,7 @@
 #include "engine/core/memory/Memory.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CGameOidProp.h"
@@ -47,6 +48,7 @@ struct BallLcg
 
 struct BallField
 {
+    CPhysicsParams box;
     CParamBlockProp block;
     CProjectileBallLightningArch arch;
     CParamBlockProjectileFX fx;
@@ -66,6 +68,11 @@ struct BallField
         block.mfCollideRadius = 0.5f;
         block.mCollisionExtents = Qorv::Vector3(0.5f, 1.0f, 0.5f);
         block.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        // A body each, for the balls' zones to find.
+        box.muShapeKind = CPhysicsParams::kShapeBox;
+        box.mDimensions = Qorv::Vector3(0.4f, 1.0f, 0.4f);
+        box.muMotionType = CPhysicsParams::kMotionKeyframed;
+        block.mpPhysicsParams = &box;
         BallLcg random;
         for (int i = 0; i < 2 * kBallCrowd; ++i)
         {
@@ -130,6 +137,13 @@ struct BallField
             zaps += ball->GetZapCount();
         return zaps;
     }
+    uint32_t Listed() const
+    {
+        uint32_t listed = 0;
+        for (const CProjectileBallLightning* ball : balls)
+            listed += ball->GetWaitingAICount() + ball->GetWaitingPropCount() + ball->GetCandidateCount();
+        return listed;
+    }
 };
 
 void RunBallTicks(benchmark::State& state, bool withBalls)
@@ -152,6 +166,8 @@ void RunBallTicks(benchmark::State& state, bool withBalls)
         benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
     state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
     state.counters["arcs"] = static_cast<double>(field.Zaps());
+    state.counters["listed"] = static_cast<double>(field.Listed());
+    state.counters["balls"] = static_cast<double>(field.balls.size());
 }
 
 void BM_BallLightningMaxAmmoBallsTick(benchmark::State& state)

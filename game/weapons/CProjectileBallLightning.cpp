@@ -29,6 +29,7 @@
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "game/weapons/CProjectileArchetype.h"
 #include "game/weapons/CWeapon.h"
+#include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CProjectileBallLightning)
 QORV_DEFINE_GETAS(CProjectileBallLightning, CProjectile)
@@ -109,16 +110,18 @@ uint32_t CProjectileBallLightning::_onInit()
                                          kValidTargetFilter, keyframed);
     if (mpValidTargetZone)
     {
-        Qorv::RegisterForEvent(mpValidTargetZone->GetEnterEventID(), EnterValidTargetZoneCallback, this);
-        Qorv::RegisterForEvent(mpValidTargetZone->GetLeaveEventID(), ExitValidTargetZoneCallback, this);
+        if (!Qorv::RegisterForEvent(mpValidTargetZone->GetEnterEventID(), EnterValidTargetZoneCallback, this) ||
+            !Qorv::RegisterForEvent(mpValidTargetZone->GetLeaveEventID(), ExitValidTargetZoneCallback, this))
+            Qorv::Log::Warning("Weapons", "%s: no memory to hear its search zone", GetDebugName());
         mpValidTargetZone->Enable();
     }
     mpZapZone = new CTriggerZone(mPosition, Qorv::Quat(), Qorv::Vector3(zap, 0.0f, 0.0f), kTriggerZoneSphere,
                                  kZapFilter, keyframed);
     if (mpZapZone)
     {
-        Qorv::RegisterForEvent(mpZapZone->GetEnterEventID(), EnterZapZoneCallback, this);
-        Qorv::RegisterForEvent(mpZapZone->GetLeaveEventID(), ExitZapZoneCallback, this);
+        if (!Qorv::RegisterForEvent(mpZapZone->GetEnterEventID(), EnterZapZoneCallback, this) ||
+            !Qorv::RegisterForEvent(mpZapZone->GetLeaveEventID(), ExitZapZoneCallback, this))
+            Qorv::Log::Warning("Weapons", "%s: no memory to hear its zap zone", GetDebugName());
         mpZapZone->Enable();
     }
     muTargetChangeInterval = CWeapon::SecondsToMs(a ? a->mfChangeTargetTime : 0.0f);

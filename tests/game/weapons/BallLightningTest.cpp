@@ -13,6 +13,7 @@
 #include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CTriggerZone.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/props/CGameOidGQAntenna.h"
@@ -439,6 +440,32 @@ TEST_F(BallLightningBlockTest, ReadsItsLevelsAndLinksOnlyWithABallArchetype)
     EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(ids[1]));
     const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
     EXPECT_EQ(1, std::count(errors.begin(), errors.end(), "Weapons: a ball lightning block has no ball archetype"));
+}
+
+} // namespace
+
+namespace {
+
+// Through the physics step: the zones' enter events fill the lists.
+TEST_F(BallLightningTest, TheZonesListWhatTheStepFindsAroundTheBall)
+{
+    mBox.muMotionType = CPhysicsParams::kMotionKeyframed;
+    auto* crate = Place(new CGameOidProp(), Vector3(1.0f, 0.0f, 0.0f));
+    auto* human = Place(new CGameOidAIHuman(), Vector3(0.0f, 0.0f, 5.0f));
+    CProjectileBallLightning* ball = Ball(1);
+    ball->Enable();
+    for (int i = 0; i < 3; ++i)
+    {
+        PhysicsManager::Poll(kBallTick);
+        Tick(ball);
+    }
+    EXPECT_LT(0u, ball->GetZapZone()->GetOccupantCount());
+    EXPECT_TRUE(ball->IsZapped(crate) || ball->IsWaiting(crate));
+    EXPECT_EQ(1u, ball->GetCandidateCount());
+    EXPECT_EQ(human, ball->GetHomingTarget());
+    Forget(ball);
+    CGameObject::DestroyObject(ball);
+    CGameObject::PurgeDeadObjects();
 }
 
 } // namespace
