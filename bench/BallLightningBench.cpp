@@ -109,6 +109,7 @@ struct BallField
             const Qorv::Vector3 at(random.Next(-8, 8), 1.0f, random.Next(-8, 8));
             ball->Initialize(at, Qorv::Vector3(0.0f, 0.0f, 1.0f), 1.0e6f, 1.0f, nullptr, &fx);
             ball->SetParams(4, 10.0f, nullptr, 1.0f, 1.0f);
+            CGameObject::ManageObject(ball);
             ball->Enable();
             balls.push_back(ball);
         }
