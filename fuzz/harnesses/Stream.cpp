@@ -906,6 +906,71 @@ std::vector<SSeed> StreamSeeds()
                                        .String("UFO Selector Page Name", "ufo_entry_page_with_a_name_past_its_field")
                                        .String("Empty Selector Page Name", "ufo_empty"));
     seeds.push_back({"object-CZethUFOEntryMenu", WithControl(kFile, entryMenu.Build())});
+    // Ball lightning's tuning: a block with its ball and levels (a negative arc count), one
+    // firing a plain projectile and one without (both fail their link).
+    Qorv::Tools::StreamWriter ball;
+    ball.AddObject(190, "CProjectileBallLightningArch", "Ball");
+    ball.AddObject(191, "CProjectileArchetype", "PlainShot");
+    ball.AddObject(192, "CParamBlockWeaponBallLightning", "BallLightningParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 3))
+        .List("CParamBlockWeaponBallLightning", Qorv::Tools::PropertyListBuilder()
+                                                    .Float("Max Speed", 12)
+                                                    .Instance("Projectile Archetype Ref", 190)
+                                                    .Int("Base Num of Lightning Arcs", 2)
+                                                    .Int("Level 1 Num of Lightning Arcs", -4)
+                                                    .Float("Level 3 Zap Damage Per Second", 40));
+    ball.AddObject(193, "CParamBlockWeaponBallLightning", "PlainParams")
+        .List("CParamBlockWeaponBallLightning",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 191));
+    ball.AddObject(194, "CParamBlockWeaponBallLightning", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponBallLightning", WithControl(kFile, ball.Build())});
+    // The ion mine's tuning: a block with its bolt, levels and a charge time of 0, and one
+    // without a bolt (it fails its link).
+    Qorv::Tools::StreamWriter ion;
+    ion.AddObject(195, "CProjectileIonBoltArchetype", "IonBolt")
+        .List("CProjectileIonBoltArchetype", Qorv::Tools::PropertyListBuilder()
+                                                 .Float("Pulse Frequency Start (Hz)", 0)
+                                                 .Float("Pulsing Duration (sec)", -1));
+    ion.AddObject(196, "CParamBlockWeaponIonMine", "IonMineParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 2))
+        .List("CParamBlockWeaponIonMine", Qorv::Tools::PropertyListBuilder()
+                                              .Float("Max Velocity", 25)
+                                              .Float("Max Charge Time", 0)
+                                              .Instance("Projectile Archetype Ref", 195)
+                                              .Int("Level 2 Max Ammo", -1));
+    ion.AddObject(197, "CParamBlockWeaponIonMine", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponIonMine", WithControl(kFile, ion.Build())});
+    // The deep probe's tuning: a block with its probe and its auto-collect record, one whose
+    // fade minimum exceeds its maximum (it fails its load) and one without a probe.
+    Qorv::Tools::StreamWriter probe;
+    probe.AddObject(200, "CProjectileDeepProbeArchetype", "Probe");
+    probe.AddObject(201, "CParamBlockWeaponDeepProbe", "DeepProbeParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 4))
+        .List("CParamBlockWeaponDeepProbe", Qorv::Tools::PropertyListBuilder()
+                                                .Instance("Projectile Archetype Ref", 200)
+                                                .Float("Base Drain Speed Multipier", 0)
+                                                .Float("Min Brain Fade Timer", 1)
+                                                .Float("Max Brain Fade Timer", 3)
+                                                .Float("Return Speed", 2)
+                                                .Vector("Return Offset", 0, 1, -0.5f));
+    probe.AddObject(202, "CParamBlockWeaponDeepProbe", "Backwards")
+        .List("CParamBlockWeaponDeepProbe", Qorv::Tools::PropertyListBuilder()
+                                                .Instance("Projectile Archetype Ref", 200)
+                                                .Float("Min Brain Fade Timer", 5)
+                                                .Float("Max Brain Fade Timer", 1));
+    probe.AddObject(203, "CParamBlockWeaponDeepProbe", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponDeepProbe", WithControl(kFile, probe.Build())});
+    // The zombie gun's tuning: a block with its shot and levels, and one without a shot.
+    Qorv::Tools::StreamWriter zombie;
+    zombie.AddObject(205, "CProjectileZombieGunArchetype", "ZombieShot");
+    zombie.AddObject(206, "CParamBlockWeaponZombieGun", "ZombieGunParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 30))
+        .List("CParamBlockWeaponZombieGun", Qorv::Tools::PropertyListBuilder()
+                                                .Instance("Projectile Archetype Ref", 205)
+                                                .Float("Level 1 Zombies Chance To Infect", 2)
+                                                .Int("Level 3 Zombie Health", -5));
+    zombie.AddObject(207, "CParamBlockWeaponZombieGun", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponZombieGun", WithControl(kFile, zombie.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

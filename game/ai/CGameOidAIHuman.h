@@ -20,6 +20,7 @@ class CParamBlockBehavior;
 class CParamBlockHumanSounds;
 class CParamBlockProp;
 class CParamBlockStunAndDamage;
+class CProjectileDeepProbe;
 namespace Qorv {
 struct Vector3;
 }
@@ -122,4 +123,36 @@ private:
     CGameOidZeth* mpSnatcher = nullptr;
     CAnimObject* mpKeptAnimOb = nullptr; // its figure while the alien wears it
     EInflictorType mePendingKillInflictor = kInflictorNone;
+
+    // ---- the alien's weapons: deep probe and zombie gun ----
+public:
+    static constexpr float kBrainDrainRate = 20.0f; // brain per second, before the probe's multiplier
+
+    // Alive, its brain still in, not immune, not shrunk and no probe in it yet.
+    bool CanDeepProbe() const;
+    // Alive, not a zombie already, not shrunk and not worn by the alien.
+    bool CanZombify() const;
+    // Becomes a zombie with the zombie gun block's health (logged).
+    void TransformToZombie(bool byGun);
+    bool IsZombie() const { return mbZombie; }
+    // The probe stuck in it (which points back), or null.
+    void SetDeepProbe(CProjectileDeepProbe* probe) { mpDeepProbe = probe; }
+    CProjectileDeepProbe* GetDeepProbe() const { return mpDeepProbe; }
+    // Drains the brain while a probe is in it; the brain comes out at 0.
+    void UpdateBrainDrain(float dt);
+    // Seconds the drain still needs at the probe's rate; 0 when it cannot drain.
+    float GetRemainingDrainTime() const;
+
+    void PreCollideUpdate(float dt) override;
+    // A probe still in the human flies home unseen.
+    ~CGameOidAIHuman() override;
+
+protected:
+    void _despawn() override;
+
+private:
+    void _releaseDeepProbe();
+
+    CProjectileDeepProbe* mpDeepProbe = nullptr;
+    bool mbZombie = false;
 };

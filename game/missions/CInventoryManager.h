@@ -28,6 +28,7 @@ public:
         kItemDamageDealt = 4,
         kItemPKMassLifted = 6,            // mass of the objects lifted by psychokinesis
         kItemBodySnatchSeconds = 8,       // whole seconds spent in snatched bodies
+        kItemZombiesMade = 16,            // humans the zombie gun turned
         kItemDNACollected = 33,           // every DNA taken, carried or not
         kItemOnFootDeaths = 34,           // deaths of the on-foot alien
         kItemBodySnatchDeaths = 36,       // snatched bodies that died worn

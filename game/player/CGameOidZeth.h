@@ -488,6 +488,10 @@ protected:
     // Their upgrade callbacks show the upgrade notice.
     friend class CWeaponZapper;
     friend class CWeaponDisintegrator;
+    friend class CWeaponBallLightning;
+    friend class CWeaponDeepProbe;
+    friend class CWeaponIonMine;
+    friend class CWeaponZombieGun;
     // Maximum health at the shield upgrade's current level (the inventory's,
     // not a reported one).
     static float _maxHealthForShield(const CParamBlockZeth& block);

@@ -10,6 +10,7 @@
 
 class CParamBlockGorbo;
 class CTriggerZone;
+class CGameOidGQAntenna;
 
 class CGameOidGorbo : public CGameOidLocalAvatar
 {
@@ -28,6 +29,9 @@ public:
     void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
     // The mech goes back to its start at once (a player respawns where it stands).
     void ForceInstantRespawn();
+    // The charging antenna on its back, or null; the least mech is handed one.
+    CGameOidGQAntenna* GetAntenna() const { return mpAntenna; }
+    void SetAntenna(CGameOidGQAntenna* antenna) { mpAntenna = antenna; }
 
     // Fully charged and not under an EMP.
     bool IsEntryAllowed() const { return IsFullyCharged() && !IsEMPActive(); }
@@ -87,4 +91,5 @@ private:
     float mfCharge = 0.0f;
     float mfMaxCharge = 100.0f;
     bool mbZethForcedOut = false;
+    CGameOidGQAntenna* mpAntenna = nullptr;
 };

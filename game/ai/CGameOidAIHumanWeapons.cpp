@@ -1,0 +1,90 @@
+// What the alien's deep probe and zombie gun ask of a human: the brain drain
+// while a probe is stuck in it, and the turn into a zombie.
+#include <cmath>
+
+#include "game/ai/CGameOidAIHuman.h"
+#include "game/weapons/CParamBlockWeaponZombieGun.h"
+#include "game/weapons/CProjectileDeepProbe.h"
+#include "platform/Log.h"
+
+bool CGameOidAIHuman::CanDeepProbe() const
+{
+    return !IsDead() && !mbBrainExtracted && !mbImmuneToBrainDamage && !IsShrunk() && !mpDeepProbe;
+}
+
+bool CGameOidAIHuman::CanZombify() const
+{
+    return !IsDead() && !mbZombie && !IsShrunk() && !mpSnatcher;
+}
+
+void CGameOidAIHuman::TransformToZombie(bool)
+{
+    if (mbZombie)
+        return;
+    mbZombie = true;
+    if (const CParamBlockWeaponZombieGun* rules = CParamBlockWeaponZombieGun::Instance())
+    {
+        const int32_t health = rules->GetZombieHealth();
+        mfHealth = health > 0 ? static_cast<float>(health) : 1.0f;
+    }
+    Qorv::Log::Info("AIHuman", "%s turned into a zombie", GetName());
+}
+
+float CGameOidAIHuman::GetRemainingDrainTime() const
+{
+    const float rate = mpDeepProbe ? kBrainDrainRate * mpDeepProbe->GetDrainMultiplier() : 0.0f;
+    // A rate of 0 (or bad data) would never finish: the probe goes home at once.
+    if (!(rate > 0.0f) || !std::isfinite(rate))
+        return 0.0f;
+    return mfBrainHealth > 0.0f ? mfBrainHealth / rate : 0.0f;
+}
+
+void CGameOidAIHuman::UpdateBrainDrain(float dt)
+{
+    CProjectileDeepProbe* probe = mpDeepProbe;
+    if (!probe || !probe->IsHeldByHuman())
+        return;
+    Qorv::Vector3 from = mPosition;
+    GetPKTargetPos(from);
+    const float rate = kBrainDrainRate * probe->GetDrainMultiplier();
+    if (!(rate > 0.0f) || !std::isfinite(rate))
+    {
+        mpDeepProbe = nullptr;
+        probe->ReturnToZeth(from);
+        return;
+    }
+    mfBrainHealth -= dt * rate;
+    if (mfBrainHealth > 0.0f)
+        return;
+    mfBrainHealth = 0.0f;
+    mbBrainExtracted = true;
+    Qorv::Log::Info("AIHuman", "%s brain extracted", GetName());
+    mpDeepProbe = nullptr;
+    probe->ReturnToZeth(from);
+}
+
+void CGameOidAIHuman::PreCollideUpdate(float dt)
+{
+    CGameOidProp::PreCollideUpdate(dt);
+    UpdateBrainDrain(dt);
+}
+
+void CGameOidAIHuman::_releaseDeepProbe()
+{
+    CProjectileDeepProbe* probe = mpDeepProbe;
+    if (!probe)
+        return;
+    const float seconds = GetRemainingDrainTime();
+    mpDeepProbe = nullptr;
+    probe->ReturnToZethVirtual(seconds);
+}
+
+void CGameOidAIHuman::_despawn()
+{
+    _releaseDeepProbe();
+}
+
+CGameOidAIHuman::~CGameOidAIHuman()
+{
+    _releaseDeepProbe();
+}

@@ -1,0 +1,45 @@
+#include "game/weapons/CWeaponZombieGun.h"
+
+#include "game/player/CGameOidZeth.h"
+#include "game/weapons/CParamBlockWeaponZombieGun.h"
+
+CWeaponZombieGun::~CWeaponZombieGun()
+{
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (inventory && inventory->GetUpgradeCallbackUser(kUpgradeable) == this)
+        inventory->UnregisterUpgradeCallback(kUpgradeable);
+}
+
+void CWeaponZombieGun::HandleUpgradeCallback(CInventoryManager::EUpgradeable, unsigned short, void* user)
+{
+    auto* gun = static_cast<CWeaponZombieGun*>(user);
+    if (gun && gun->mpOwner)
+        if (auto* zeth = static_cast<CGameOidZeth*>(gun->mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)))
+            zeth->_doUpgradeNotification();
+}
+
+void CWeaponZombieGun::_update(float)
+{
+    if (muFlags & kFlagTriggerHeld)
+        _fireProjectile();
+}
+
+void CWeaponZombieGun::_triggerRelease()
+{
+    CWeapon::_triggerRelease();
+    muFlags &= ~(kFlagTriggerHeld | kFlagFiring);
+}
+
+bool CWeaponZombieGun::_setWeaponParams(const CParamBlockWeapon* params)
+{
+    mpTuning = nullptr;
+    if (!CWeapon::_setWeaponParams(params) || !params)
+        return false;
+    auto* block = const_cast<CParamBlockWeapon*>(params);
+    mpTuning = static_cast<const CParamBlockWeaponZombieGun*>(block->GetAs(&CParamBlockWeaponZombieGun::s_ClassInfo));
+    if (!mpTuning)
+        return false;
+    CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponZombieGun::HandleUpgradeCallback,
+                                                           this);
+    return true;
+}
