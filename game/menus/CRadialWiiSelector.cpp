@@ -9,6 +9,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
+#include "game/menus/RadialRing.h"
 #include "game/player/ProtoControls.h"
 #include "platform/Log.h"
 
@@ -119,28 +120,13 @@ void CRadialWiiSelector::_setCurrentIndex(int i)
 void CRadialWiiSelector::_updateVariables()
 {
     mIndex.SetIntegerValue(_getCurrentIndex());
-    for (int i = 1; i <= miElementCount; ++i)
-    {
-        const int look = !_isAllowedIndex(i) ? kLookNotAllowed : (i == miCurrentIndex ? kLookCurrent : kLookPlain);
-        maElements[i - 1].SetIntegerValue(look);
-    }
+    RadialRing::PublishLooks(maElements, miElementCount, miCurrentIndex, [this](int i) { return _isAllowedIndex(i); });
 }
 
 int CRadialWiiSelector::_stepIndex(int direction) const
 {
-    const int start = mIndex.GetIntegerValue();
-    int i = start;
-    for (int n = 0; n < miElementCount; ++n)
-    {
-        i += direction;
-        if (i < 1)
-            i = miElementCount;
-        else if (i > miElementCount)
-            i = 1;
-        if (_isAllowedIndex(i))
-            return i;
-    }
-    return start;
+    return RadialRing::Step(mIndex.GetIntegerValue(), miElementCount, direction,
+                            [this](int i) { return _isAllowedIndex(i); });
 }
 
 int CRadialWiiSelector::ExecuteCommand(const char* name, int argc, const char* const* argv)

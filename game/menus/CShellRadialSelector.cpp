@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/menus/RadialRing.h"
 #include "platform/Log.h"
 
 int CShellRadialSelector::Init()
@@ -91,28 +92,13 @@ void CShellRadialSelector::_updateVariables()
 {
     const int current = _getCurrentIndex();
     mIndex.SetIntegerValue(current);
-    for (int i = 1; i <= miEntryCount; ++i)
-    {
-        const int look = !_isAllowedIndex(i) ? kLookNotAllowed : (i == current ? kLookCurrent : kLookPlain);
-        maEntries[i - 1].SetIntegerValue(look);
-    }
+    RadialRing::PublishLooks(maEntries, miEntryCount, current, [this](int i) { return _isAllowedIndex(i); });
 }
 
 int CShellRadialSelector::_stepIndex(int direction) const
 {
-    const int start = mIndex.GetIntegerValue();
-    int i = start;
-    for (int n = 0; n < miEntryCount; ++n)
-    {
-        i += direction;
-        if (i < 1)
-            i = miEntryCount;
-        else if (i > miEntryCount)
-            i = 1;
-        if (_isAllowedIndex(i))
-            return i;
-    }
-    return start;
+    return RadialRing::Step(mIndex.GetIntegerValue(), miEntryCount, direction,
+                            [this](int i) { return _isAllowedIndex(i); });
 }
 
 int CShellRadialSelector::ExecuteCommand(const char* name, int argc, const char* const* argv)
