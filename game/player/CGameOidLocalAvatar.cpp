@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "framework/camera/CView.h"
@@ -13,6 +14,7 @@
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerEvent.h"
+#include "framework/physics/CTriggerZone.h"
 #include "framework/visual/CVisual.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidZeth.h"
@@ -312,6 +314,26 @@ void CGameOidLocalAvatar::ManageOutOfBoundEffect(float dt, const CCollisionMater
 }
 
 // ---- trigger zones ----
+
+void CGameOidLocalAvatar::_makeActionZone(const Qorv::Vector3& at, float radius)
+{
+    if (mpEntryZone || !PhysicsManager::gpWorld)
+        return;
+    mpEntryZone = new CTriggerZone(at, Qorv::Quat(), Qorv::Vector3(radius, 1.0f, 1.0f), kTriggerZoneSphere, 15,
+                                   static_cast<ETriggerZoneMotionType>(1));
+    Qorv::RegisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
+    Qorv::RegisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
+}
+
+void CGameOidLocalAvatar::_destroyActionZone()
+{
+    if (!mpEntryZone)
+        return;
+    Qorv::UnregisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
+    Qorv::UnregisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
+    CGameObject::DestroyObject(mpEntryZone);
+    mpEntryZone = nullptr;
+}
 
 void CGameOidLocalAvatar::EnterZoneCallback(Qorv::Event& event, void* avatar)
 {

@@ -22,6 +22,7 @@ class CCollisionMaterial;
 class CEffectArchetype;
 class CGameOidZeth;
 class CPickupObject;
+class CTriggerZone;
 class CVibration;
 class CVibrationSequence;
 
@@ -134,6 +135,13 @@ protected:
     // centre without a valid pointer); false without a player or a view.
     bool _getPointerWorldPosition(float depth, Qorv::Vector3* out, bool clamp, float margin) const;
     void _setRidingVehicle(CGameOidAICar* car) { mRidingVehicle.SetPointer(car); }
+    // The saucer's and the mech's action zone: a sphere (filter 15) whose
+    // enter and leave reach _onActionAvatarTriggerZone. None is made without a
+    // physics world to hold its body (a level without collision); the
+    // avatar's destruction destroys it.
+    void _makeActionZone(const Qorv::Vector3& at, float radius);
+    void _destroyActionZone();
+    CTriggerZone* mpEntryZone = nullptr;
 
     float mfRegenDelay = 0.0f;     // seconds without regeneration after a hit
     float mfRegenCountdown = 0.0f; // seconds

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/system/CallTrace.h"
@@ -47,13 +46,7 @@ CPlacedLocatable* gorboNamedPlacement(const char* name)
 
 CGameOidGorbo::~CGameOidGorbo()
 {
-    if (mpEntryZone)
-    {
-        Qorv::UnregisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
-        Qorv::UnregisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
-        CGameObject::DestroyObject(mpEntryZone);
-        mpEntryZone = nullptr;
-    }
+    _destroyActionZone();
 }
 
 uint32_t CGameOidGorbo::_onInit()
@@ -70,16 +63,7 @@ uint32_t CGameOidGorbo::_onInit()
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
     const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.0f;
-    // A level without collision has no world to hold the zone's body: none is made.
-    if (!PhysicsManager::gpWorld)
-        return 0;
-    mpEntryZone = new CTriggerZone(at, Qorv::Quat(), Qorv::Vector3(radius, 1.0f, 1.0f), kTriggerZoneSphere, 15,
-                                   static_cast<ETriggerZoneMotionType>(1));
-    if (mpEntryZone)
-    {
-        Qorv::RegisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
-        Qorv::RegisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
-    }
+    _makeActionZone(at, radius);
     return 0;
 }
 

@@ -85,7 +85,6 @@ protected:
 
 private:
     const CParamBlockGorbo* mpParams = nullptr;
-    CTriggerZone* mpEntryZone = nullptr; // owned; filter 15
     uint32_t muHatchOpenedAt = 0;        // game-timer ms of OpenHatch
     bool mbHatchOpening = false;
     float mfCharge = 0.0f;

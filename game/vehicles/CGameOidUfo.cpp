@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "framework/event/EventRegistry.h"
@@ -44,13 +43,7 @@ float ufoHorizontalDistanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& 
 
 CGameOidUfo::~CGameOidUfo()
 {
-    if (mpEntryZone)
-    {
-        Qorv::UnregisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
-        Qorv::UnregisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
-        CGameObject::DestroyObject(mpEntryZone);
-        mpEntryZone = nullptr;
-    }
+    _destroyActionZone();
 }
 
 uint32_t CGameOidUfo::_onInit()
@@ -69,16 +62,7 @@ uint32_t CGameOidUfo::_onInit()
     const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.6f;
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
-    // A level without collision has no world to hold the zone's body: none is made.
-    if (!PhysicsManager::gpWorld)
-        return 0;
-    mpEntryZone = new CTriggerZone(at, Qorv::Quat(), Qorv::Vector3(radius, 1.0f, 1.0f), kTriggerZoneSphere, 15,
-                                   static_cast<ETriggerZoneMotionType>(1));
-    if (mpEntryZone)
-    {
-        Qorv::RegisterForEvent(mpEntryZone->GetEnterEventID(), EnterZoneCallback, this);
-        Qorv::RegisterForEvent(mpEntryZone->GetLeaveEventID(), ExitZoneCallback, this);
-    }
+    _makeActionZone(at, radius);
     return 0;
 }
 

@@ -139,7 +139,6 @@ protected:
 
 private:
     const CParamBlockUfo* mpParams = nullptr;
-    CTriggerZone* mpEntryZone = nullptr; // owned; filter 15
     float mfMaxAltitude = 0.0f;
     float mfHatchHeight = 0.0f;
     float mfExitCamYOffset = 1.5f;  // "UFO Exit Cam Y Offset", m
