@@ -90,6 +90,11 @@ bool CWeapon::Initialize(CGameOid* owner, const CParamBlockWeapon* params, bool 
     return true;
 }
 
+const void* CWeapon::_blockAs(const CParamBlockWeapon* params, const void* classInfo)
+{
+    return params ? const_cast<CParamBlockWeapon*>(params)->GetAs(classInfo) : nullptr;
+}
+
 bool CWeapon::_setWeaponParams(const CParamBlockWeapon* params)
 {
     mpParams = params;

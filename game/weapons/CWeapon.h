@@ -159,6 +159,13 @@ protected:
     virtual CParamBlockSimpleProjectileFX* _getProjectileEffectsParams();
     virtual uint32_t _getMaxAmmo();
     virtual bool _setWeaponParams(const CParamBlockWeapon* params);
+    // The weapon block as a kind's own tuning class; null for a block of another class.
+    template <class TTuning>
+    static const TTuning* _tuningAs(const CParamBlockWeapon* params)
+    {
+        return static_cast<const TTuning*>(_blockAs(params, &TTuning::s_ClassInfo));
+    }
+    static const void* _blockAs(const CParamBlockWeapon* params, const void* classInfo);
     virtual void _getPersistantEffectPos(Qorv::Vector3& out);
     virtual void _doFireEffects(const Qorv::Vector3& pos);
     // False when the rule refuses (with out-of-ammo feedback) or the archetype makes

@@ -98,9 +98,7 @@ bool CWeaponBallLightning::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = nullptr;
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpTuning =
-        static_cast<const CParamBlockWeaponBallLightning*>(block->GetAs(&CParamBlockWeaponBallLightning::s_ClassInfo));
+    mpTuning = _tuningAs<CParamBlockWeaponBallLightning>(params);
     if (!mpTuning)
         return false;
     CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponBallLightning::HandleUpgradeCallback,

@@ -92,8 +92,7 @@ bool CWeaponDeepProbe::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = nullptr;
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpTuning = static_cast<const CParamBlockWeaponDeepProbe*>(block->GetAs(&CParamBlockWeaponDeepProbe::s_ClassInfo));
+    mpTuning = _tuningAs<CParamBlockWeaponDeepProbe>(params);
     if (!mpTuning)
         return false;
     CPickupBrain::SetAutoCollectParams(&mpTuning->GetAutoCollectParams());

@@ -66,9 +66,7 @@ bool CWeaponDisintegrator::_setWeaponParams(const CParamBlockWeapon* params)
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
     // GetAs is not const; the block is only read.
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpTuning =
-        static_cast<const CParamBlockWeaponDisintegrator*>(block->GetAs(&CParamBlockWeaponDisintegrator::s_ClassInfo));
+    mpTuning = _tuningAs<CParamBlockWeaponDisintegrator>(params);
     if (!mpTuning)
         return false;
     CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponDisintegrator::HandleUpgradeCallback,

@@ -17,9 +17,7 @@ bool CWeaponGenericGun::_setWeaponParams(const CParamBlockWeapon* params)
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
     // GetAs is not const; the block is only read.
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpParamBlock =
-        static_cast<const CParamBlockWeaponGenericGun*>(block->GetAs(&CParamBlockWeaponGenericGun::s_ClassInfo));
+    mpParamBlock = _tuningAs<CParamBlockWeaponGenericGun>(params);
     if (!mpParamBlock)
         return false;
     mfLobbedSpeed = GetProjectileSpeed();

@@ -194,8 +194,7 @@ bool CWeaponIonMine::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = nullptr;
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpTuning = static_cast<const CParamBlockWeaponIonMine*>(block->GetAs(&CParamBlockWeaponIonMine::s_ClassInfo));
+    mpTuning = _tuningAs<CParamBlockWeaponIonMine>(params);
     if (!mpTuning)
         return false;
     CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponIonMine::HandleUpgradeCallback, this);

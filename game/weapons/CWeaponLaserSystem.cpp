@@ -26,8 +26,7 @@ bool CWeaponLaserSystem::_setWeaponParams(const CParamBlockWeapon* params)
     mpParamBlock = nullptr;
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    auto* laser = static_cast<const CParamBlockLaserSystem*>(block->GetAs(&CParamBlockLaserSystem::s_ClassInfo));
+    auto* laser = _tuningAs<CParamBlockLaserSystem>(params);
     if (!laser)
         return false;
     if (!laser->GetProjectileArchetype())

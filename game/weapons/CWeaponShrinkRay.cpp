@@ -26,9 +26,7 @@ bool CWeaponShrinkRay::_setWeaponParams(const CParamBlockWeapon* params)
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
     // GetAs is not const; the block is only read.
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpParamBlock =
-        static_cast<const CParamBlockWeaponShrinkRay*>(block->GetAs(&CParamBlockWeaponShrinkRay::s_ClassInfo));
+    mpParamBlock = _tuningAs<CParamBlockWeaponShrinkRay>(params);
     return mpParamBlock != nullptr;
 }
 

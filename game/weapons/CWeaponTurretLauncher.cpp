@@ -13,8 +13,7 @@ bool CWeaponTurretLauncher::_setWeaponParams(const CParamBlockWeapon* params)
     mpParamBlock = nullptr;
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpParamBlock = static_cast<const CParamBlockTurretLauncher*>(block->GetAs(&CParamBlockTurretLauncher::s_ClassInfo));
+    mpParamBlock = _tuningAs<CParamBlockTurretLauncher>(params);
     return mpParamBlock != nullptr;
 }
 

@@ -71,8 +71,7 @@ bool CWeaponZapper::_setWeaponParams(const CParamBlockWeapon* params)
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
     // GetAs is not const; the block is only read.
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpTuning = static_cast<const CParamBlockWeaponZapper*>(block->GetAs(&CParamBlockWeaponZapper::s_ClassInfo));
+    mpTuning = _tuningAs<CParamBlockWeaponZapper>(params);
     if (!mpTuning)
         return false;
     mfEnergy = mpTuning->mfMaxEnergy;

@@ -35,8 +35,7 @@ bool CWeaponZombieGun::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = nullptr;
     if (!CWeapon::_setWeaponParams(params) || !params)
         return false;
-    auto* block = const_cast<CParamBlockWeapon*>(params);
-    mpTuning = static_cast<const CParamBlockWeaponZombieGun*>(block->GetAs(&CParamBlockWeaponZombieGun::s_ClassInfo));
+    mpTuning = _tuningAs<CParamBlockWeaponZombieGun>(params);
     if (!mpTuning)
         return false;
     CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponZombieGun::HandleUpgradeCallback,
