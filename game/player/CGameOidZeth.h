@@ -602,7 +602,7 @@ protected:
     bool _canPKCarryTarget(CGameOidProp* prop) const;
     // Starts the freeze that refuses new targeting and fire arming.
     void _startPKFreeze(float seconds);
-    void _sendPKThrowEvent();
+    void _sendEventToScript(const EventDefinition& definition); // receivers, then the script's callback
     // Least bodies until the menu, the brain battle and its abilities come
     // (CGameOidZethLeast.cpp); each ability step answers whether the brain
     // battle ran this tick.
