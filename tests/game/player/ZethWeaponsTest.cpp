@@ -73,9 +73,9 @@ public:
     using CGameOidZeth::_handleWeaponLogic;
     using CGameOidZeth::mActionLockoutTimer;
     using CGameOidZeth::mAimVector;
+    using CGameOidZeth::miPKAbility;
     using CGameOidZeth::mLastShotDirection;
     using CGameOidZeth::mLastShotTimer;
-    using CGameOidZeth::miPKAbility;
     using CGameOidZeth::mPKSlamTargetMatrix;
     using CGameOidZeth::mpPKSlamTarget;
     ~WeaponZeth() override { mpPlayer = nullptr; }

@@ -623,7 +623,8 @@ TEST(DemoSound, ThePKLoopSoundsFromPickUpToThrowItsPitchRisingWithTheCrate)
     ASSERT_NE(std::string::npos, pickUp) << run.mLog;
     EXPECT_EQ(1u, [&] {
         size_t n = 0;
-        for (size_t at = run.mLog.find("Sound: PKHum "); at != std::string::npos; at = run.mLog.find("Sound: PKHum ", at + 1))
+        for (size_t at = run.mLog.find("Sound: PKHum "); at != std::string::npos;
+             at = run.mLog.find("Sound: PKHum ", at + 1))
             ++n;
         return n;
     }()) << "one persistent loop";
