@@ -13,6 +13,8 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectSubHelper.h"
 #include "framework/effect/CEffectArchetype.h"
+#include "framework/event/CGameEvent.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/media/CCutscene.h"
 #include "framework/motion/MotionManager.h"
@@ -866,4 +868,17 @@ void CGameOidZeth::_updateJetpackPresentation(float dt)
 {
     mJetpackPresentation.Update(
         dt, static_cast<CAnimObject*>(mpVisual ? mpVisual->GetAs(&CAnimObject::s_ClassInfo) : nullptr), mPosition);
+}
+
+void CGameOidZeth::_sendEventToScript(const EventDefinition& definition)
+{
+    const uint64_t id = MakeEventID(definition);
+    CGameEvent event(static_cast<CGameObject*>(this), id);
+    const char* callback = nullptr;
+    Qorv::SendEvent(id, event, &callback);
+    if (callback)
+    {
+        const SScriptArg args[] = {SScriptArg::Object(static_cast<CGameObject*>(this))};
+        CScriptCallSeam::Call(callback, args, 1);
+    }
 }

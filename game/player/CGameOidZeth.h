@@ -673,7 +673,7 @@ protected:
     bool _canPKCarryTarget(CGameOidProp* prop) const;
     // Starts the freeze that refuses new targeting and fire arming.
     void _startPKFreeze(float seconds);
-    void _sendPKThrowEvent();
+    void _sendEventToScript(const EventDefinition& definition); // receivers, then the script's callback
     // The psychokinesis menu (CGameOidZethPKMenu.cpp): opened on every tick
     // of target mode (opening an open menu changes nothing), closed with the
     // weapon selection it runs in.

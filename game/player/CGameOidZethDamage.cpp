@@ -11,9 +11,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/VectorMath.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/event/CGameEvent.h"
 #include "framework/event/CScriptCallSeam.h"
-#include "framework/event/EventRegistry.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/CSound.h"
@@ -230,15 +228,7 @@ void CGameOidZeth::KnockDown(const Qorv::Vector3&)
     if (mpParams)
         _vibrationPlay(mpParams->mpKnockdownVib);
 
-    const uint64_t id = MakeEventID(sKnockedDownEvent);
-    CGameEvent event(static_cast<CGameObject*>(this), id);
-    const char* callback = nullptr;
-    Qorv::SendEvent(id, event, &callback);
-    if (callback)
-    {
-        const SScriptArg args[] = {SScriptArg::Object(static_cast<CGameObject*>(this))};
-        CScriptCallSeam::Call(callback, args, 1);
-    }
+    _sendEventToScript(sKnockedDownEvent);
 }
 
 // A knocked-down alien lies while its stun time runs down on the ground, then
@@ -439,9 +429,7 @@ void CGameOidZeth::Respawn(const Qorv::Vector3& pos, float yaw, ERespawnType typ
     CScriptCallSeam::Call("GBL_OnPlayerDeath", avatar, 1);
     LuaLibQex::SetContextualZeth(nullptr);
 
-    const uint64_t id = MakeEventID(sRespawnEvent);
-    CGameEvent event(static_cast<CGameObject*>(this), id);
-    Qorv::SendEvent(id, event, nullptr);
+    _sendEventToScript(sRespawnEvent);
 
     for (CWeapon* weapon : mapWeapons)
         if (weapon)

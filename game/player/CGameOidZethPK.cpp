@@ -15,9 +15,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CView.h"
-#include "framework/event/CGameEvent.h"
 #include "framework/event/CScriptCallSeam.h"
-#include "framework/event/EventRegistry.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -532,7 +530,7 @@ void CGameOidZeth::_pkThrow()
     _vibrationPlay(mpParams->mpPKThrowVib);
     ClearPKMode(false);
     mActionLockoutTimer.Start();
-    _sendPKThrowEvent();
+    _sendEventToScript(sPKThrowEvent);
 }
 
 void CGameOidZeth::_getPKSlamThrowPos(Qorv::Vector3& out, bool human, bool large, bool slam) const
@@ -554,19 +552,6 @@ void CGameOidZeth::_getPKSlamThrowPos(Qorv::Vector3& out, bool human, bool large
     Qorv::muGetHeadingVecFromYaw(heading, mfYaw);
     out = mPosition + heading * forward;
     out.y += vertical;
-}
-
-void CGameOidZeth::_sendPKThrowEvent()
-{
-    const uint64_t id = MakeEventID(sPKThrowEvent);
-    CGameEvent event(static_cast<CGameObject*>(this), id);
-    const char* callback = nullptr;
-    Qorv::SendEvent(id, event, &callback);
-    if (callback)
-    {
-        const SScriptArg args[] = {SScriptArg::Object(static_cast<CGameObject*>(this))};
-        CScriptCallSeam::Call(callback, args, 1);
-    }
 }
 
 // ---- the hover ----

@@ -187,6 +187,9 @@ void CGameOidZeth::Render()
         mpPlayerMarker->Render();
     if (mpCurrentWeapon)
         mpCurrentWeapon->Render();
+    // The slam marker shows where a carried object would land.
+    if (mFlagsB.mbPKCarrying && miPKAbility == kPKAbilityCarry && mpPKSlamTarget)
+        mpPKSlamTarget->Render();
 }
 
 // ---- fading near the camera ----

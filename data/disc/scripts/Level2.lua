@@ -21,6 +21,8 @@
 -- Both aliens' electronics are knocked out for the level's first second and
 -- a half; Zeth reports the EMP's start and end. Four seconds after the pickup
 -- the script reports how high Zeth's jetpack took it.
+-- Zeth lifts PKCrate by psychokinesis, carries it and throws it; two seconds
+-- after the throw Zeth2 is killed and its player respawns at "RespawnSpot".
 
 -- How near Zeth comes to the gate arm before it lifts.
 kGateArmReach = 4
@@ -57,6 +59,49 @@ function GBL_SetUpLevel()
     game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOff", "Level2_ZethEMPOff")
     qex.zeth_apply_emp_effect(1.5)
     qex.set_zeth_weapon_empty_ratio_callback("Level2_HalfEmpty", "disintegrator", 0.5)
+    sPKCarried = ""
+    game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
+    game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")
+    qex.set_player_respawn_point(1, 0, "RespawnSpot")
+end
+
+function GBL_PKPickupAttempted(target)
+    print("Level2.stream: GBL_PKPickupAttempted " .. game.get_object_name(target))
+end
+
+function GBL_OnPKPickup(target)
+    sPKCarried = game.get_object_name(target)
+    print("Level2.stream: GBL_OnPKPickup " .. sPKCarried)
+end
+
+function GBL_OnPKDrop(target, notify)
+    print(string.format("Level2.stream: GBL_OnPKDrop %s %d", game.get_object_name(target), notify))
+end
+
+-- The throw event names the thrower; the thrown object is the one carried.
+-- Two seconds later Zeth2 dies.
+function Level2_ZethThrew(zeth)
+    print("Level2.stream: " .. game.get_object_name(zeth) .. " threw " .. sPKCarried)
+    local killTimer = game.new_timer()
+    game.set_timer_script(killTimer, "Level2_KillZeth2")
+    game.start_timer(killTimer, 2)
+end
+
+function Level2_KillZeth2()
+    qex.kill_gameoid("Zeth2")
+end
+
+function GBL_OnPlayerDying()
+    print("Level2.stream: GBL_OnPlayerDying")
+end
+
+function GBL_OnPlayerDeath(kind)
+    print("Level2.stream: GBL_OnPlayerDeath " .. kind)
+end
+
+function Level2_Zeth2Respawned(zeth)
+    local x, y, z = game.get_object_pos(zeth)
+    print(string.format("Level2.stream: %s respawned at %.1f %.1f %.1f", game.get_object_name(zeth), x, y, z))
 end
 
 -- Zeth's disintegrator holds six shots: the third leaves it half empty.

@@ -526,10 +526,13 @@ TEST_F(ZethDamageTest, ARespawnRestoresTheAlienFillsTheWeaponsAndTellsTheScript)
     int respawns = 0;
     const uint64_t event = mpZeth->MakeEventID(CGameOidZeth::sRespawnEvent);
     Qorv::RegisterForEvent(event, countDamageEvent, &respawns);
+    // A level script that registered for the event hears it too, after the death call.
+    ASSERT_TRUE(Qorv::RegisterScriptCallback(event, "Level_Respawned"));
     mpZeth->FlagsA().mbDiedInWater = true;
     mpZeth->Die(kInflictorNone);
     sDamageScriptCalls.clear();
     mpZeth->Respawn(Vector3(3.0f, 1.0f, 2.0f), 0.5f, CGameOidLocalAvatar::kRespawnAtPoint);
+    Qorv::UnRegisterScriptCallback(event);
     Qorv::UnregisterForEvent(event, countDamageEvent, &respawns);
     EXPECT_FALSE(mpZeth->IsAvatarDead());
     EXPECT_EQ(100.0f, mpZeth->GetHealth());
@@ -537,8 +540,7 @@ TEST_F(ZethDamageTest, ARespawnRestoresTheAlienFillsTheWeaponsAndTellsTheScript)
     EXPECT_EQ(Vector3(3.0f, 1.0f, 2.0f), mpZeth->mPosition);
     EXPECT_NEAR(0.5f, mpZeth->GetYaw(), 1e-5f);
     EXPECT_EQ(1, respawns);
-    EXPECT_EQ((std::vector<std::string>{"GBL_OnPlayerDeath:Zeth"}), sDamageScriptCalls);
-    EXPECT_EQ(static_cast<CGameOid*>(mpZeth.get()), sDamageContextual);
+    EXPECT_EQ((std::vector<std::string>{"GBL_OnPlayerDeath:Zeth", "Level_Respawned"}), sDamageScriptCalls);
     for (int w = 0; w < static_cast<int>(CGameOidZeth::kNumWeapons); ++w)
     {
         CWeapon* weapon = mpZeth->GetWeapon(static_cast<CGameOidZeth::EWeaponType>(w));

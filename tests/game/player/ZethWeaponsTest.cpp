@@ -73,6 +73,7 @@ public:
     using CGameOidZeth::_handleWeaponLogic;
     using CGameOidZeth::mActionLockoutTimer;
     using CGameOidZeth::mAimVector;
+    using CGameOidZeth::miPKAbility;
     using CGameOidZeth::mLastShotDirection;
     using CGameOidZeth::mLastShotTimer;
     using CGameOidZeth::mPKSlamTargetMatrix;
@@ -633,6 +634,28 @@ TEST_F(ZethWeaponsTest, TheSlamMarkerIsACopyOfTheTuningsModelOnTheSlamMatrix)
     EXPECT_EQ(&zeth.mPKSlamTargetMatrix, zeth.mpPKSlamTarget->GetMatrix());
     ASSERT_NE(nullptr, zeth.mpPKSlamTarget->GetActiveObject());
     EXPECT_NE(mModel.Get(), zeth.mpPKSlamTarget->GetActiveObject()) << "a copy, not the tuning's own";
+
+    // Drawn with the alien only while it carries with the carry ability.
+    struct SCase
+    {
+        const char* mpName;
+        bool mbCarrying;
+        int miAbility;
+        bool mbDrawn;
+    };
+    const SCase cases[] = {{"not carrying", false, CGameOidZeth::kPKAbilityCarry, false},
+                           {"carrying", true, CGameOidZeth::kPKAbilityCarry, true},
+                           {"carrying for a contest", true, CGameOidZeth::kPKAbilityExtract, false}};
+    for (const SCase& c : cases)
+    {
+        zeth.FlagsB().mbPKCarrying = c.mbCarrying;
+        zeth.miPKAbility = c.miAbility;
+        const unsigned int before = zeth.mpPKSlamTarget->muRenders;
+        zeth.Render();
+        EXPECT_EQ(before + (c.mbDrawn ? 1u : 0u), zeth.mpPKSlamTarget->muRenders) << c.mpName;
+    }
+    zeth.FlagsB().mbPKCarrying = false;
+    zeth.miPKAbility = CGameOidZeth::kPKAbilityNone;
 }
 
 namespace {

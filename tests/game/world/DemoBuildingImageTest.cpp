@@ -87,7 +87,7 @@ TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewZero)
 
 TEST(DemoBuilding, TheReadmeRunEndsWithTheRubbleAndNoTower)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(0, shot.miStatus) << shot.mLog;
     const SAreas a = areas(shot);
     ASSERT_GT(a.view.w, 0u) << shot.mLog;

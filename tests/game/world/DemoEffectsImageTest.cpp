@@ -28,7 +28,7 @@ unsigned int countInViewOne(const SDemoRun& shot, Test test, QorvTest::SViewRect
 
 TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     ASSERT_EQ(shot.muHeight, 480u);
     ASSERT_GT(shot.View(1).w, 0u) << shot.mLog;
@@ -38,7 +38,7 @@ TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
 
 TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     // Over the Beacon's column, against the walls behind it, where the sky's blue cannot be.
     const QorvTest::SViewRect view = shot.View(1);
@@ -53,7 +53,7 @@ TEST(DemoEffects, TheArcZapsBehindTheBeacon)
 // that Barrel1 broke lies there as its teal wreck.
 TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGroundBesideTheBrokenOne)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     const QorvTest::SViewRect view = shot.View(1);
     ASSERT_GT(view.w, 0u) << shot.mLog;
@@ -63,10 +63,11 @@ TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGroundBesideTheBrokenOne)
     EXPECT_GE(blue, 40u) << blue;
     EXPECT_NE(std::string::npos, shot.mLog.find("Lua: Level2.stream: Barrel2 died, Type_None, THROWNOBJECT\n"))
         << shot.mLog;
-    // Teal, a colour nothing else on the ground has.
+    // Teal, a colour nothing else on the ground has. Only a sliver shows past
+    // Zeth2's head, 10 to 15 pixels as the scene's glow shifts its lit teal.
     const unsigned int wreck = countInViewOne(
         shot, [](int r, int g, int b) { return g >= 170 && b >= 120 && b <= g - 20 && r <= 90; }, ground);
-    EXPECT_GE(wreck, 12u) << wreck;
+    EXPECT_GE(wreck, 8u) << wreck;
 }
 
 // The sparks add their orange to the ground where they are sparse enough not
@@ -74,7 +75,7 @@ TEST(DemoEffects, TheLocatorsBarrelsStandOnTheGroundBesideTheBrokenOne)
 // well.)
 TEST(DemoEffects, SparksAndDrizzleShowInTheirColours)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     const unsigned int orange =
         countInViewOne(shot, [](int r, int g, int b) { return r >= 200 && g >= 90 && g <= 190 && b <= 90; });
@@ -136,7 +137,8 @@ std::vector<bool> nearTheAliens(const SDemoRun& a, const SDemoRun& b, const Qorv
 TEST(DemoBeacon, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {
     const SDemoRun& early = QorvTest::DemoRun(QorvTest::kLeadInFrames + 540);
-    const SDemoRun& late = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    // Six seconds (a cycle and a half) later; view 1 still looks past Zeth2 at the Beacon.
+    const SDemoRun& late = QorvTest::DemoRun(QorvTest::kLeadInFrames + 720);
     ASSERT_EQ(0, early.miStatus) << early.mLog;
     ASSERT_EQ(640u, early.muWidth);
     ASSERT_EQ(480u, early.muHeight);

@@ -14,7 +14,7 @@ using QorvTest::SDemoRun;
 
 const SDemoRun& endOfRun()
 {
-    return QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    return QorvTest::DemoRun(QorvTest::kFiredFrames);
 }
 
 TEST(DemoHud, TheCoinIconShowsInTheTopLeftCorner)

@@ -5,7 +5,9 @@
 // up-positive, as the README gives it), a second of remote 0's pointer at the
 // right edge, Zeth's hop and two-second press for the jetpack, and, landed,
 // one press of 1 (the next weapon), the pointer at the right edge again while
-// the camera turns to TargetBarrel, then on the barrel with B held for 0.8 s.
+// the camera turns to TargetBarrel, then on the barrel with B held for 0.8 s;
+// then at the edge again until PKCrate is in view, Z and B together for two
+// seconds as the pointer sweeps left, and a swing of the remote at the end.
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/PlatformInput.h"
@@ -41,7 +43,8 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     ASSERT_TRUE(PI::LoadScript(QorvTest::DemoInputPath().c_str())) << PI::LastScriptError();
     const long levelLoads = 22 + QorvTest::kLeadInFrames;
     std::vector<SPress> presses[2];
-    std::vector<SPress> edges, nextWeapon, fire, pointing;
+    std::vector<SPress> edges, nextWeapon, fire, pointing, grab, swing;
+    float carryPointerFrom = -2.0f, carryPointerTo = -2.0f;
     long upFrom = -1, leftFrom = -1, still = -1;
     for (long frame = 0; frame < QorvTest::kReadmeFrames; ++frame)
     {
@@ -67,7 +70,18 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
         const bool onBarrel = zeth.mfPointer[0] == 0.5f && zeth.mfPointer[1] == -0.12f;
         addHeldFrame(edges, zeth.mfPointer[0] == 1.0f, frame);
         addHeldFrame(pointing, onBarrel, frame);
-        if (zeth.mfPointer[0] != 1.0f && !onBarrel)
+        // From the crate on, the pointer sweeps left within the view, never to an edge.
+        const bool carrying = frame >= 884 && zeth.mfPointer[0] >= 0.0f && zeth.mfPointer[0] <= 0.6f &&
+                              zeth.mfPointer[1] >= -0.05f && zeth.mfPointer[1] <= 0.05f;
+        addHeldFrame(grab, (zeth.muButtons & PI::kUnitZ) != 0, frame);
+        addHeldFrame(swing, zeth.mfAccel[2] > 1.4f, frame);
+        if ((zeth.muButtons & PI::kUnitZ) != 0)
+        {
+            if (carryPointerFrom < -1.0f)
+                carryPointerFrom = zeth.mfPointer[0];
+            carryPointerTo = zeth.mfPointer[0];
+        }
+        if (zeth.mfPointer[0] != 1.0f && !onBarrel && !carrying)
         {
             ASSERT_EQ(0.0f, zeth.mfPointer[0]) << "frame " << frame;
             ASSERT_EQ(0.0f, zeth.mfPointer[1]) << "frame " << frame;
@@ -92,7 +106,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_GT(upFrom, presses[1][0].from);
     EXPECT_GT(leftFrom, upFrom);
     EXPECT_GT(still, leftFrom);
-    ASSERT_EQ(2u, edges.size());
+    ASSERT_EQ(3u, edges.size());
     EXPECT_GT(edges[0].from, still);
     EXPECT_EQ(30, edges[0].to - edges[0].from + 1) << "a second at the right edge";
     // The hop, then in the air the jetpack held for two seconds, ending before frame 700.
@@ -108,10 +122,23 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_LE(edges[1].from, nextWeapon[0].to + 1);
     ASSERT_EQ(1u, pointing.size());
     EXPECT_EQ(edges[1].to + 1, pointing[0].from);
-    EXPECT_EQ(QorvTest::kReadmeFrames - 1, pointing[0].to);
-    ASSERT_EQ(1u, fire.size());
+    ASSERT_EQ(2u, fire.size());
     EXPECT_GT(fire[0].from, pointing[0].from);
     EXPECT_EQ(24, fire[0].to - fire[0].from + 1) << "0.8 s";
+    // Then the camera turns to PKCrate; Z and B together lift it, carried for two
+    // seconds as the pointer sweeps left; six frames of swing, and both let go.
+    ASSERT_EQ(3u, edges.size());
+    EXPECT_EQ(pointing[0].to + 1, edges[2].from);
+    ASSERT_EQ(1u, grab.size());
+    EXPECT_GT(grab[0].from, edges[2].to);
+    EXPECT_EQ(fire[1].from, grab[0].from) << "pressed together";
+    EXPECT_EQ(fire[1].to, grab[0].to) << "let go together";
+    EXPECT_EQ(60, grab[0].to - grab[0].from + 1) << "two seconds";
+    EXPECT_GT(carryPointerFrom, carryPointerTo);
+    ASSERT_EQ(1u, swing.size());
+    EXPECT_EQ(6, swing[0].to - swing[0].from + 1);
+    EXPECT_EQ(grab[0].to, swing[0].to) << "let go as the swing ends";
+    EXPECT_GT(swing[0].from - grab[0].from, 45) << "past the minimum hold";
 }
 
 } // namespace

@@ -23,7 +23,7 @@ unsigned int violetIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
 // shoulder nearer to them, sees them ahead on the ground.
 TEST(DemoEffects, TheThreeSaucerPadsLieVioletInViewOne)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     EXPECT_NE(shot.mLog.find("LandingPads: 3 saucer pads, indexes 0 1 2\n"), std::string::npos) << shot.mLog;
     const QorvTest::SViewRect view = shot.View(1);
@@ -33,7 +33,7 @@ TEST(DemoEffects, TheThreeSaucerPadsLieVioletInViewOne)
 
 TEST(DemoEffects, TheBarrelsAreNoticedNearEachOtherBeforeTheBreakAndInTheirZone)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);
     const size_t near = run.mLog.find("Lua: Level2.stream: Barrel1 within 2 of Barrel2\n");
     const size_t death = run.mLog.find("Lua: Level2.stream: Barrel2 died");
     ASSERT_NE(near, std::string::npos) << run.mLog;

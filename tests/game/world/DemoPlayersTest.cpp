@@ -21,7 +21,7 @@ constexpr long kBeforeZethSetsOff = QorvTest::kLeadInFrames + 100;
 
 TEST(DemoPlayers, TheLogNamesEachPlayersAlienViewAndCameras)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t gravity = run.mLog.find("Physics: gravity ");
     const size_t first = run.mLog.find("Players: player 0 drives Zeth in view 0, cameras 3 to 20\n", gravity);
@@ -49,7 +49,7 @@ TEST(DemoPlayers, BeforeTheGateEachViewLooksOverItsOwnAlien)
 
 TEST(DemoPlayers, AtTheEndEachViewIsBackOverItsOwnAlien)
 {
-    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(shot.muWidth, 640u);
     const size_t back = shot.mLog.find("Lua: Level2.stream: view 1 turns back to player 1's camera\n");
     EXPECT_GT(back, shot.mLog.find("Lua: Level2.stream: view 1 hands over to the Beacon camera\n")) << shot.mLog;

@@ -80,8 +80,16 @@ constexpr long kLeadInFrames = kSubtitleFrames + kMenuFrames;
 // spot, view 0 still behind it, before it takes its disintegrator and turns
 // to TargetBarrel.
 constexpr long kLandedFrames = 447 + kLeadInFrames;
+// Zeth has fired its three shots at TargetBarrel, view 0 still turned to it
+// (the Tower's rubble and the broken barrel in sight), just before it turns
+// to PKCrate.
+constexpr long kFiredFrames = 589 + kLeadInFrames;
+// Mid-carry: PKCrate hovers before Zeth over the slam ring.
+constexpr long kPKCarryFrames = 743 + kLeadInFrames;
+// Zeth2 has died and view 1 is black in the respawn fade.
+constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 720 + kLeadInFrames;
+constexpr long kReadmeFrames = 958 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

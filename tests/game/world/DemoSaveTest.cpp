@@ -26,7 +26,7 @@ uint32_t be32(const std::string& bytes, size_t offset)
 
 TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t created = run.mLog.find("Save: banner.bin created, slots 1-5 empty\n");
     const size_t picked = run.mLog.find("Lua: Level2.stream: player 0 picked up pickup Coin\n");
@@ -69,7 +69,7 @@ TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
 // With slot 1 in use the front end shows Continue first, focused; A takes it.
 TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
 {
-    const QorvTest::SDemoRun& first = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const QorvTest::SDemoRun& first = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(first.mSaves.count("Slot1"), 1u) << first.mLog;
     char pattern[] = "/tmp/qorv-continue-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));

@@ -15,7 +15,7 @@ unsigned int countInView(const QorvTest::SDemoRun& run, unsigned int view, Test 
 
 TEST(DemoSky, CloudsOfTheSkyDomeShowAboveTheWallsOfViewOne)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(run.muWidth, 640u);
     ASSERT_EQ(run.muHeight, 480u);
     const auto cloud = [](int r, int g, int b) { return r >= 215 && g >= 215 && b >= 215; };

@@ -371,10 +371,12 @@ TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
     EXPECT_EQ(thud, log.rfind("Sound: Thud ")) << "one thud: the hit sound waits 600 ms";
 
     // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the 300 Hz measure.
+    // From frame 888 the psychokinesis loop bends through 300 Hz: the thud is looked for before it.
     const size_t hop = wav.muRate / 50;
     const size_t length = 2 * hop;
+    const size_t before = std::min(wav.Frames(), size_t(888.0 / 30.0 * wav.muRate));
     std::vector<double> energies;
-    for (size_t from = 0; from + length <= wav.Frames(); from += hop)
+    for (size_t from = 0; from + length <= before; from += hop)
         energies.push_back(toneEnergy(wav, 0, from, from + length, 300.0) +
                            toneEnergy(wav, 1, from, from + length, 300.0));
     ASSERT_FALSE(energies.empty());
@@ -604,4 +606,59 @@ TEST(DemoSound, ZethsDisintegratorPewsAtEachShotAndEachHitCracks)
         EXPECT_GT(cracks[i], pews[i] + 0.3) << "hit " << i;
         EXPECT_LT(cracks[i], pews[i] + 0.9) << "hit " << i;
     }
+}
+
+// Zeth lifts PKCrate with Z and B at frame 888 and throws it at frame 948:
+// its carry loop "PKHum", a 280 Hz tone that no other demo sound uses, sounds
+// from the pick-up to the throw, at its own pitch at first (no ramp from
+// below, which would beat with the level's 220 Hz hum) and bending up (to at
+// most 1.2 times, 336 Hz, short of the zapper's 370 Hz) as the crate's speed
+// grows with the pointer's sweep. The hum lies below the band read.
+TEST(DemoSound, ThePKLoopSoundsFromPickUpToThrowItsPitchRisingWithTheCrate)
+{
+    const SDemoRun& run = demoRun();
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const size_t pickUp = run.mLog.find("Lua: Level2.stream: GBL_OnPKPickup PKCrate\n");
+    ASSERT_NE(std::string::npos, pickUp) << run.mLog;
+    EXPECT_EQ(1u, [&] {
+        size_t n = 0;
+        for (size_t at = run.mLog.find("Sound: PKHum "); at != std::string::npos;
+             at = run.mLog.find("Sound: PKHum ", at + 1))
+            ++n;
+        return n;
+    }()) << "one persistent loop";
+    EXPECT_LT(pickUp, run.mLog.find("Sound: PKHum ")) << run.mLog;
+
+    // The loudest tone from 240 to 380 Hz in a tenth of a second from t, and its pitch.
+    struct SPeak
+    {
+        double energy = 0.0, hz = 0.0;
+    };
+    auto peak = [&](double t) {
+        const size_t from = size_t(t * wav.muRate);
+        const size_t to = from + wav.muRate / 10;
+        SPeak best;
+        for (double hz = 240.0; hz <= 380.0; hz += 10.0)
+        {
+            const double e = toneEnergy(wav, 0, from, to, hz) + toneEnergy(wav, 1, from, to, hz);
+            if (e > best.energy)
+                best = {e, hz};
+        }
+        return best;
+    };
+    const double pickUpAt = 888.0 / 30.0;
+    const double throwAt = 948.0 / 30.0;
+    double loudest = 0.0;
+    for (double t = pickUpAt + 0.3; t + 0.1 <= throwAt; t += 0.1)
+        loudest = std::max(loudest, peak(t).energy);
+    ASSERT_GT(loudest, 0.0);
+    for (double t = pickUpAt + 0.3; t + 0.1 <= throwAt; t += 0.1)
+        EXPECT_GT(peak(t).energy, 0.05 * loudest) << "carrying at " << t << " s";
+    EXPECT_LT(peak(pickUpAt - 0.2).energy, 0.01 * loudest) << "before the pick-up";
+    EXPECT_LT(peak(throwAt + 0.3).energy, 0.01 * loudest) << "after the throw";
+    EXPECT_EQ(280.0, peak(pickUpAt + 0.4).hz) << "at its own pitch before the crate speeds up";
+    EXPECT_GE(peak(throwAt - 0.6).hz, 320.0) << "bent up with the crate's speed";
+    for (double t = pickUpAt + 0.3; t + 0.1 <= throwAt; t += 0.1)
+        EXPECT_LE(peak(t).hz, 340.0) << "at most 1.2 times, at " << t << " s";
 }

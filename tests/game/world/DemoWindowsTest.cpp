@@ -105,7 +105,7 @@ TEST(DemoWindows, ThePickupShowsItsMessageAndItHidesAgain)
     EXPECT_GE(whiteInside(run, box), 150u) << "the message's glyphs";
 
     // Two seconds and its fades later the window has gone.
-    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kFiredFrames);
     ASSERT_EQ(0, end.miStatus) << end.mLog;
     EXPECT_LT(findBox(end, 140, 30, 500, 160).border, 100u);
 }
