@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,7 @@ fs::path ScratchDir(const char* name)
 
 } // namespace
 
-TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
+TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
 {
     const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/VBK/Demo.vbk.json";
     std::ifstream in(source);
@@ -104,7 +105,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(10u, samples.size());
+    ASSERT_EQ(11u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -170,6 +171,17 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessHumAndJetpackLoops)
     EXPECT_EQ(0u, pew.flags);
     EXPECT_EQ(2560u, pew.decoded.size());          // 0.08 s
     EXPECT_NEAR(192, SignChanges(pew.decoded), 2); // 1.2 kHz
+
+    const SBuiltSample& pkHum = samples[10];
+    EXPECT_EQ(32000.0f, pkHum.rate);
+    EXPECT_EQ(Qorv::Sound::kBankSampleFlagLoop, pkHum.flags);
+    EXPECT_EQ(32000u, pkHum.decoded.size());
+    EXPECT_NEAR(560, SignChanges(pkHum.decoded), 2); // 280 Hz
+    // 280 whole cycles: the step over the loop is no larger than the tone's own steps.
+    int largestStep = 0;
+    for (size_t i = 1; i < pkHum.decoded.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(pkHum.decoded[i] - pkHum.decoded[i - 1]));
+    EXPECT_LE(std::abs(pkHum.decoded.front() - pkHum.decoded.back()), largestStep + 50);
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
