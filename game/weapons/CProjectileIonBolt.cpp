@@ -72,7 +72,7 @@ void CProjectileIonBolt::_setupPhysicsBody()
 }
 
 // Inside the physics step: only the bolt's own state changes.
-bool CProjectileIonBolt::OnContactAdded(const Qorv::PhysicsKit::ContactPoint& point)
+bool CProjectileIonBolt::OnContactAdded(const CollisionContactPoint& point)
 {
     const CGameRigidBody* bodyA = CGameRigidBody::FromKitBody(point.bodyA);
     const CGameRigidBody* bodyB = CGameRigidBody::FromKitBody(point.bodyB);

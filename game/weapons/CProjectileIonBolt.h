@@ -8,13 +8,13 @@
 // a cutscene.
 #include <cstdint>
 
+#include "engine/collision/CollisionContacts.h"
 #include "framework/object/PlaceableClass.h"
 #include "game/weapons/CProjectile.h"
-#include "platform/physics/ContactListener.h"
 
 class CProjectileIonBoltArchetype;
 
-class CProjectileIonBolt : public CProjectile, public Qorv::PhysicsKit::ContactListener
+class CProjectileIonBolt : public CProjectile, public CollisionContactListener
 {
 public:
     static constexpr uint32_t kCollisionLayer = 28;
@@ -41,7 +41,7 @@ public:
     // A contact with owner, landing when the normal towards the bolt is upright enough.
     void HandleCollision(CRigidBodyOwner* owner, bool landing);
 
-    bool OnContactAdded(const Qorv::PhysicsKit::ContactPoint& point) override;
+    bool OnContactAdded(const CollisionContactPoint& point) override;
 
     bool IsLanded() const { return (muProjectileFlags & kFlagLanded) != 0; }
     bool IsPulsing() const { return (muProjectileFlags & kFlagPulsing) != 0; }
