@@ -157,8 +157,31 @@ function Level2_BarrelZoneEnter(zone, other)
     print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone))
 end
 
+-- The last of the zapper's line answers with a scripted zap from ZapA to
+-- ZapB, drawn with player 0's zapper tuning for two seconds.
 function GBL_OnPropDeath(prop, kind, damage)
-    print(string.format("Level2.stream: %s died, %s, %s", game.get_object_name(prop), kind, damage))
+    local name = game.get_object_name(prop)
+    print(string.format("Level2.stream: %s died, %s, %s", name, kind, damage))
+    if name == "Zap3" and damage == "ZAPPER" then
+        Level2_ScriptedZap()
+    end
+end
+
+function Level2_ScriptedZap()
+    local ax, ay, az = game.get_object_pos("ZapA")
+    local bx, by, bz = game.get_object_pos("ZapB")
+    zScriptedZap = qex.create_zapper_effect(ax, ay, az, bx, by, bz)
+    if zScriptedZap then
+        print("Level2.stream: zapper effect from ZapA to ZapB")
+        local endTimer = game.new_timer()
+        game.set_timer_script(endTimer, "Level2_ScriptedZapEnd")
+        game.start_timer(endTimer, 2)
+    end
+end
+
+function Level2_ScriptedZapEnd()
+    qex.destroy_zapper_effect(zScriptedZap)
+    zScriptedZap = nil
 end
 
 function GBL_OnPropDeathFinished(prop)

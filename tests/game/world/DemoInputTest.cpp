@@ -43,7 +43,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     ASSERT_TRUE(PI::LoadScript(QorvTest::DemoInputPath().c_str())) << PI::LastScriptError();
     const long levelLoads = 22 + QorvTest::kLeadInFrames;
     std::vector<SPress> presses[2];
-    std::vector<SPress> edges, nextWeapon, fire, pointing, grab, swing;
+    std::vector<SPress> edges, nextWeapon, prevWeapon, fire, pointing, onZap1, grab, swing;
     float carryPointerFrom = -2.0f, carryPointerTo = -2.0f;
     long upFrom = -1, leftFrom = -1, still = -1;
     for (long frame = 0; frame < QorvTest::kReadmeFrames; ++frame)
@@ -70,6 +70,8 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
         const bool onBarrel = zeth.mfPointer[0] == 0.5f && zeth.mfPointer[1] == -0.12f;
         addHeldFrame(edges, zeth.mfPointer[0] == 1.0f, frame);
         addHeldFrame(pointing, onBarrel, frame);
+        const bool atZap1 = zeth.mfPointer[0] == 0.5f && zeth.mfPointer[1] == -0.1f;
+        addHeldFrame(onZap1, atZap1, frame);
         // From the crate on, the pointer sweeps left within the view, never to an edge.
         const bool carrying = frame >= 884 && zeth.mfPointer[0] >= 0.0f && zeth.mfPointer[0] <= 0.6f &&
                               zeth.mfPointer[1] >= -0.05f && zeth.mfPointer[1] <= 0.05f;
@@ -81,12 +83,13 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
                 carryPointerFrom = zeth.mfPointer[0];
             carryPointerTo = zeth.mfPointer[0];
         }
-        if (zeth.mfPointer[0] != 1.0f && !onBarrel && !carrying)
+        if (zeth.mfPointer[0] != 1.0f && !onBarrel && !carrying && !atZap1)
         {
             ASSERT_EQ(0.0f, zeth.mfPointer[0]) << "frame " << frame;
             ASSERT_EQ(0.0f, zeth.mfPointer[1]) << "frame " << frame;
         }
         addHeldFrame(nextWeapon, (zeth.muButtons & PI::kRemote1) != 0, frame);
+        addHeldFrame(prevWeapon, (zeth.muButtons & PI::kRemote2) != 0, frame);
         addHeldFrame(fire, (zeth.muButtons & PI::kRemoteB) != 0, frame);
         if (zeth.mfStick[1] > 0.3f && zeth.mfStick[0] == 0.0f && upFrom < 0)
             upFrom = frame;
@@ -106,7 +109,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_GT(upFrom, presses[1][0].from);
     EXPECT_GT(leftFrom, upFrom);
     EXPECT_GT(still, leftFrom);
-    ASSERT_EQ(3u, edges.size());
+    ASSERT_EQ(4u, edges.size());
     EXPECT_GT(edges[0].from, still);
     EXPECT_EQ(30, edges[0].to - edges[0].from + 1) << "a second at the right edge";
     // The hop, then in the air the jetpack held for two seconds, ending before frame 700.
@@ -122,12 +125,11 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_LE(edges[1].from, nextWeapon[0].to + 1);
     ASSERT_EQ(1u, pointing.size());
     EXPECT_EQ(edges[1].to + 1, pointing[0].from);
-    ASSERT_EQ(2u, fire.size());
+    ASSERT_EQ(3u, fire.size());
     EXPECT_GT(fire[0].from, pointing[0].from);
     EXPECT_EQ(24, fire[0].to - fire[0].from + 1) << "0.8 s";
     // Then the camera turns to PKCrate; Z and B together lift it, carried for two
     // seconds as the pointer sweeps left; six frames of swing, and both let go.
-    ASSERT_EQ(3u, edges.size());
     EXPECT_EQ(pointing[0].to + 1, edges[2].from);
     ASSERT_EQ(1u, grab.size());
     EXPECT_GT(grab[0].from, edges[2].to);
@@ -139,6 +141,17 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_EQ(6, swing[0].to - swing[0].from + 1);
     EXPECT_EQ(grab[0].to, swing[0].to) << "let go as the swing ends";
     EXPECT_GT(swing[0].from - grab[0].from, 45) << "past the minimum hold";
+    // The crate at rest, the previous weapon (the zapper) once; the camera turns
+    // to the line, then B on Zap1 for longer than the zap takes to kill it.
+    ASSERT_EQ(1u, prevWeapon.size());
+    EXPECT_GT(prevWeapon[0].from, grab[0].to + 20);
+    EXPECT_GT(edges[3].from, prevWeapon[0].to);
+    ASSERT_EQ(1u, onZap1.size());
+    EXPECT_EQ(edges[3].to + 1, onZap1[0].from);
+    EXPECT_GT(fire[2].from, onZap1[0].from);
+    EXPECT_LE(fire[2].to, onZap1[0].to);
+    EXPECT_GE(fire[2].to - fire[2].from + 1, 30) << "a second at least";
+    EXPECT_EQ(QorvTest::kReadmeFrames - 1, onZap1[0].to) << "still on Zap1 as the run ends";
 }
 
 } // namespace

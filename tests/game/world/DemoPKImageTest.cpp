@@ -63,7 +63,7 @@ unsigned int ringPixelsRound(const SDemoRun& shot, const SCrateInView& crate)
 TEST(DemoPK, MidCarryPKCrateHoversBeforeZethOverTheRingInViewZero)
 {
     const SDemoRun& carry = QorvTest::DemoRun(QorvTest::kPKCarryFrames);
-    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kThrownFrames);
     for (const SDemoRun* shot : {&carry, &end})
     {
         ASSERT_EQ(0, shot->miStatus) << shot->mLog;

@@ -86,10 +86,15 @@ constexpr long kLandedFrames = 447 + kLeadInFrames;
 constexpr long kFiredFrames = 589 + kLeadInFrames;
 // Mid-carry: PKCrate hovers before Zeth over the slam ring.
 constexpr long kPKCarryFrames = 743 + kLeadInFrames;
+// PKCrate, thrown, has come to rest, view 0 still turned to it, just before
+// Zeth takes its zapper and turns to the zap line.
+constexpr long kThrownFrames = 792 + kLeadInFrames;
+// Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
+constexpr long kZapFrames = 938 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 958 + kLeadInFrames;
+constexpr long kReadmeFrames = 1018 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -662,3 +662,30 @@ TEST(DemoSound, ThePKLoopSoundsFromPickUpToThrowItsPitchRisingWithTheCrate)
     for (double t = pickUpAt + 0.3; t + 0.1 <= throwAt; t += 0.1)
         EXPECT_LE(peak(t).hz, 340.0) << "at most 1.2 times, at " << t << " s";
 }
+
+// Zeth holds B on Zap1 from frame 1115: the zapper's loop "ZapHum", 370 Hz, a
+// tone no other demo sound uses, sounds from the press through the line's
+// deaths (nine ticks of damage at the least), and not before it.
+TEST(DemoSound, TheZapperLoopSoundsFromThePressToTheLinesDeaths)
+{
+    const SDemoRun& run = demoRun();
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const size_t hum = run.mLog.find("Sound: ZapHum ");
+    ASSERT_NE(std::string::npos, hum) << run.mLog;
+    EXPECT_LT(hum, run.mLog.find("Lua: Level2.stream: Zap1 died, Type_None, ZAPPER\n")) << run.mLog;
+
+    auto at = [&](double t) {
+        const size_t from = size_t(t * wav.muRate);
+        const size_t to = from + wav.muRate / 10;
+        return toneEnergy(wav, 0, from, to, 370.0) + toneEnergy(wav, 1, from, to, 370.0);
+    };
+    const double pressAt = 1115.0 / 30.0;
+    double loudest = 0.0;
+    for (double t = pressAt + 0.1; t + 0.1 <= pressAt + 0.3; t += 0.05)
+        loudest = std::max(loudest, at(t));
+    ASSERT_GT(loudest, 0.0);
+    for (double t = pressAt + 0.1; t + 0.1 <= pressAt + 0.3; t += 0.05)
+        EXPECT_GT(at(t), 0.2 * loudest) << "zapping at " << t << " s";
+    EXPECT_LT(at(pressAt - 0.4), 0.01 * loudest) << "before the press";
+}
