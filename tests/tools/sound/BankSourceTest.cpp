@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qorv::Tools;
 namespace fs = std::filesystem;
@@ -105,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(11u, samples.size());
+    ASSERT_EQ(12u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -172,16 +173,20 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(2560u, pew.decoded.size());          // 0.08 s
     EXPECT_NEAR(192, SignChanges(pew.decoded), 2); // 1.2 kHz
 
-    const SBuiltSample& pkHum = samples[10];
-    EXPECT_EQ(32000.0f, pkHum.rate);
-    EXPECT_EQ(Qorv::Sound::kBankSampleFlagLoop, pkHum.flags);
-    EXPECT_EQ(32000u, pkHum.decoded.size());
-    EXPECT_NEAR(560, SignChanges(pkHum.decoded), 2); // 280 Hz
-    // 280 whole cycles: the step over the loop is no larger than the tone's own steps.
-    int largestStep = 0;
-    for (size_t i = 1; i < pkHum.decoded.size(); ++i)
-        largestStep = std::max(largestStep, std::abs(pkHum.decoded[i] - pkHum.decoded[i - 1]));
-    EXPECT_LE(std::abs(pkHum.decoded.front() - pkHum.decoded.back()), largestStep + 50);
+    // The psychokinesis and zapper loops: whole cycles in a second, so the
+    // step over the loop is no larger than the tone's own steps.
+    for (const auto& [index, hertz] : {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}})
+    {
+        const SBuiltSample& loop = samples[index];
+        EXPECT_EQ(32000.0f, loop.rate) << hertz;
+        EXPECT_EQ(Qorv::Sound::kBankSampleFlagLoop, loop.flags) << hertz;
+        EXPECT_EQ(32000u, loop.decoded.size()) << hertz;
+        EXPECT_NEAR(2 * hertz, SignChanges(loop.decoded), 2) << hertz;
+        int largestStep = 0;
+        for (size_t i = 1; i < loop.decoded.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(loop.decoded[i] - loop.decoded[i - 1]));
+        EXPECT_LE(std::abs(loop.decoded.front() - loop.decoded.back()), largestStep + 50) << hertz;
+    }
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
