@@ -279,6 +279,9 @@ public:
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), mpOwner(owner)
     {}
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    // Swept points are held outside the pairs until the next step drops them,
+    // so a body leaving the world ends its own while it can still be reported.
+    void ReleasePredictiveContactsOf(const btCollisionObject* body);
 
 private:
     WorldImpl* mpOwner;

@@ -606,7 +606,8 @@ void WorldLibRemoveBody(WorldImpl* world, BodyImpl* body)
 {
     if (body->collectsTriangles)
         return;
-    world->lib->removeRigidBody(body->rigid);
+    world->lib->ReleasePredictiveContactsOf(body->rigid);
+    world->lib->removeRigidBody(body->rigid); // the pairs' points are reported gone here
 }
 
 void WorldLibUpdateBounds(WorldImpl* world, BodyImpl* body)
@@ -637,6 +638,18 @@ void LibWorld::solveConstraints(btContactSolverInfo& solverInfo)
 {
     mpOwner->FilterContacts();
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
+void LibWorld::ReleasePredictiveContactsOf(const btCollisionObject* body)
+{
+    for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i)
+    {
+        btPersistentManifold* manifold = m_predictiveManifolds[i];
+        if (manifold->getBody0() != body && manifold->getBody1() != body)
+            continue;
+        m_predictiveManifolds.removeAtIndex(i);
+        m_dispatcher1->releaseManifold(manifold);
+    }
 }
 
 void WorldImpl::FilterContacts()

@@ -858,3 +858,70 @@ TEST_F(PhysicsKitTest, ABodyDestroyedInsideAContactCallbackLeavesTheWorldAfterTh
     EXPECT_EQ(1, mpWorld->GetBodyCount());
     mpWorld->Step(kTick); // the freed body is not touched again (the sanitizers watch)
 }
+
+TEST(PhysicsKitContactTest, ADestroyedBodyEndsItsContactsAndNoLaterStepReportsIt)
+{
+    struct Tracker : ContactListener
+    {
+        Body* gone = nullptr;
+        int added = 0;
+        int removed = 0;
+        int removedAfterGone = 0;
+        bool OnContactAdded(const ContactPoint&) override
+        {
+            ++added;
+            return true;
+        }
+        void OnContactRemoved(const ContactPoint& point) override
+        {
+            ++removed;
+            removedAfterGone += gone && (point.bodyA == gone || point.bodyB == gone);
+        }
+    };
+    // A prop resting on the arm, and one slammed onto it fast enough to be swept
+    // (its points are made ahead of the touch and dropped by the next step).
+    for (float speed : {0.0f, 40.0f})
+        for (bool duringStep : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << "speed " << speed << " during step " << duringStep);
+            WorldDesc worldDesc;
+            worldDesc.gravity = Vec3{0, 0, 0};
+            worldDesc.simulation = SimulationType::Continuous;
+            World* world = World::Create(worldDesc);
+            Tracker tracker;
+            world->AddContactListener(&tracker);
+            BodyDesc desc;
+            desc.shape = Shape::CreateBox(Vec3{2, 0.25f, 0.25f});
+            desc.motion = MotionKind::Fixed;
+            Body* arm = Body::Create(desc);
+            desc.shape->RemoveReference();
+            desc.shape = Shape::CreateBox(Vec3{0.25f, 0.25f, 0.25f});
+            desc.position = Vec3{0, speed > 0.0f ? 1.5f : 0.5f, 0};
+            desc.motion = MotionKind::Dynamic;
+            desc.highQuality = true;
+            Body* prop = Body::Create(desc);
+            desc.shape->RemoveReference();
+            prop->SetLinearVelocity(Vec3{0, -speed, 0});
+            BodyListener propListener; // heard through the surviving body too
+            prop->AddContactListener(&propListener);
+            world->AddBody(arm);
+            world->AddBody(prop);
+            if (duringStep)
+                propListener.onFirst = [&] { arm->Destroy(); }; // the arm leaves after the step
+            world->Step(kTick);
+            ASSERT_GT(tracker.added, 0);
+            if (!duringStep)
+                arm->Destroy();
+            tracker.gone = arm;
+            EXPECT_EQ(tracker.added, tracker.removed); // every point the arm had is reported gone
+            EXPECT_EQ(tracker.removed, propListener.removed);
+            prop->SetLinearVelocity(Vec3{0, 0, 0});
+            for (int i = 0; i < 2; ++i)
+                world->Step(kTick);
+            EXPECT_EQ(0, tracker.removedAfterGone);
+            prop->RemoveContactListener(&propListener);
+            prop->Destroy();
+            world->RemoveContactListener(&tracker);
+            world->Destroy();
+        }
+}
