@@ -16,9 +16,9 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
-#include "game/weapons/CProjectile.h"
-#include "game/weapons/CProjectileArchetype.h"
-#include "game/weapons/CProjectileBallLightning.h"
+#include "game/weapons/projectiles/CProjectile.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileBallLightning.h"
 
 #include "bench/BenchWorld.h"
 

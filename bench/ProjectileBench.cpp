@@ -8,8 +8,8 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/object/CGameObject.h"
-#include "game/weapons/CProjectileManager.h"
-#include "game/weapons/CSimpleProjectile.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
+#include "game/weapons/projectiles/CSimpleProjectile.h"
 
 #include "bench/BenchWorld.h"
 

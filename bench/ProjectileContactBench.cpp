@@ -17,8 +17,8 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
-#include "game/weapons/CProjectile.h"
-#include "game/weapons/CProjectileManager.h"
+#include "game/weapons/projectiles/CProjectile.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
 
 #include "bench/BenchWorld.h"
 

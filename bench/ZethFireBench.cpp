@@ -19,7 +19,7 @@
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
 #include "game/main/QexIni.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/weapons/CWeapon.h"

@@ -13,7 +13,7 @@
 #include "engine/input/Controls.h"
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"

@@ -4,7 +4,7 @@
 
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
-#include "game/weapons/CProjectileDeepProbe.h"
+#include "game/weapons/projectiles/CProjectileDeepProbe.h"
 #include "platform/Log.h"
 
 bool CGameOidAIHuman::CanDeepProbe() const

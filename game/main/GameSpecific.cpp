@@ -62,7 +62,7 @@
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
-#include "game/weapons/CProjectileDeepProbe.h"
+#include "game/weapons/projectiles/CProjectileDeepProbe.h"
 #include "game/world/CGameTriggerZones.h"
 #include "game/world/CLandingPadUFO.h"
 #include "game/world/QexPhysics.h"

@@ -5,10 +5,10 @@
 
 #include "engine/core/text/StringTableManager.h"
 #include "framework/render/RenderSys.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
-#include "game/player/CZethPKMenuWii.h"
+#include "game/player/zeth/CZethPKMenuWii.h"
 
 Qorv::Shell::Sequence* CreatePKMenuSelector(const char*, unsigned)
 {

@@ -8,7 +8,7 @@
 #include "framework/hud/CHudSprite.h"
 #include "game/menus/CQexHudParams.h"
 #include "game/menus/QEXHudCommon.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"

@@ -1,9 +1,9 @@
 #include "game/menus/CShellZethWeaponSelector.h"
 
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
-#include "game/player/CZethWeaponSelector.h"
+#include "game/player/zeth/CZethWeaponSelector.h"
 
 Qorv::Shell::Sequence* CreateShellZethWeaponSelector(const char*, unsigned)
 {

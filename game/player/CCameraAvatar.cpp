@@ -21,7 +21,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"

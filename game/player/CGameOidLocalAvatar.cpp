@@ -17,7 +17,7 @@
 #include "framework/physics/CTriggerZone.h"
 #include "framework/visual/CVisual.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CVibration.h"
 #include "game/world/QexPhysics.h"

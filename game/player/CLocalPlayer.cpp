@@ -33,7 +33,7 @@
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"

@@ -18,7 +18,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CLocatorPropManager.h"

@@ -13,7 +13,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/main/CGameModeMain.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "game/world/CLandingPad.h"

@@ -10,7 +10,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/main/CGameModeMain.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"

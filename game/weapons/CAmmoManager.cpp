@@ -17,7 +17,7 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/state/GameRandom.h"
 #include "game/missions/CPickupObjectArchetype.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CWeapon.h"
 #include "platform/Log.h"
 

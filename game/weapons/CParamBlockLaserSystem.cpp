@@ -8,7 +8,7 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockLaserSystem, CParamBlockWeapon)

@@ -9,7 +9,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockTurretLauncher, CParamBlockWeapon)

@@ -9,8 +9,8 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "game/weapons/CProjectileArchetype.h"
-#include "game/weapons/CSimpleProjectile.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CSimpleProjectile.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWeaponDisintegrator, CParamBlockWeapon)

@@ -11,7 +11,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "game/props/CParamBlockStunAndDamage.h"
-#include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWeaponIonMine, CParamBlockWeapon)

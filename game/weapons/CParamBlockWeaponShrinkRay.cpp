@@ -9,7 +9,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWeaponShrinkRay, CParamBlockWeapon)

@@ -11,7 +11,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/weapons/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWeaponZombieGun, CParamBlockWeapon)

@@ -21,10 +21,10 @@
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidGQAntenna.h"
-#include "game/weapons/CMissile.h"
+#include "game/weapons/projectiles/CMissile.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/CProjectileArchetype.h"
-#include "game/weapons/CSimpleProjectile.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CSimpleProjectile.h"
 
 CRuntimeTypeInfo CWeapon::s_ClassInfo("CWeapon");
 const Qorv::Color CWeapon::sEMPColor(0, 0, 0, 255);

@@ -5,11 +5,11 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "framework/visual/CMesh.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CParamBlockWeaponBallLightning.h"
-#include "game/weapons/CProjectileBallLightning.h"
+#include "game/weapons/projectiles/CProjectileBallLightning.h"
 
 CWeaponBallLightning::~CWeaponBallLightning()
 {

@@ -3,9 +3,9 @@
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CParamBlockWeaponDisintegrator.h"
-#include "game/weapons/CSimpleProjectile.h"
+#include "game/weapons/projectiles/CSimpleProjectile.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CWeaponDisintegrator)
 QORV_DEFINE_GETAS(CWeaponDisintegrator, CWeapon)

@@ -7,11 +7,11 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/weapons/CParamBlockWeaponIonMine.h"
-#include "game/weapons/CProjectileIonBolt.h"
+#include "game/weapons/projectiles/CProjectileIonBolt.h"
 
 CWeaponIonMine::~CWeaponIonMine()
 {

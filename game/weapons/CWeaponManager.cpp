@@ -1,7 +1,7 @@
 #include "game/weapons/CWeaponManager.h"
 
 #include "engine/core/system/CallTrace.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/vehicles/CGameOidUfo.h"

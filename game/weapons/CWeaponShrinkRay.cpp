@@ -1,7 +1,7 @@
 #include "game/weapons/CWeaponShrinkRay.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/weapons/CProjectileShrinkRay.h"
+#include "game/weapons/projectiles/CProjectileShrinkRay.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CWeaponShrinkRay)
 QORV_DEFINE_GETAS(CWeaponShrinkRay, CWeapon)

@@ -1,7 +1,7 @@
 #include "game/weapons/CWeaponTurretLauncher.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/weapons/CMissile.h"
+#include "game/weapons/projectiles/CMissile.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CWeaponTurretLauncher)
 QORV_DEFINE_GETAS(CWeaponTurretLauncher, CWeapon)

@@ -7,7 +7,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"

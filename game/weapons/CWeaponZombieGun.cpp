@@ -1,6 +1,6 @@
 #include "game/weapons/CWeaponZombieGun.h"
 
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 
 CWeaponZombieGun::~CWeaponZombieGun()

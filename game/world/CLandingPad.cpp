@@ -35,7 +35,7 @@
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/StunZoneManager.h"

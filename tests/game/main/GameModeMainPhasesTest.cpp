@@ -19,7 +19,7 @@
 #include "game/main/CQEXSoundManager.h"
 #include "game/menus/CPauseMenu.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOid.h"

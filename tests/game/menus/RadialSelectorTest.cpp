@@ -11,7 +11,7 @@
 #include "game/menus/CPKMenuSelector.h"
 #include "game/menus/CRadialWiiSelector.h"
 #include "game/player/CPlayerManager.h"
-#include "game/player/CZethPKMenuWii.h"
+#include "game/player/zeth/CZethPKMenuWii.h"
 #include "tests/game/menus/RingTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -21,7 +21,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "game/main/CGameModeMain.h"
 #include "game/player/CGameOidAvatar.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CPlayer.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "engine/gfx/anim/Animation.h"

@@ -18,7 +18,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/vehicles/CGameOidAICar.h"

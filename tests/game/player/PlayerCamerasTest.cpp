@@ -17,7 +17,7 @@
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"

@@ -26,7 +26,7 @@
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"

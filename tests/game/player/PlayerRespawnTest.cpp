@@ -32,7 +32,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"

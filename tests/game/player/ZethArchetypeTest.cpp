@@ -13,7 +13,7 @@
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
 #include "framework/anim/CAdditiveAnimList.h"
-#include "game/player/CAnimObjectZethArchetype.h"
+#include "game/player/zeth/CAnimObjectZethArchetype.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/StreamTestSupport.h"

@@ -21,7 +21,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "game/missions/CPickupObject.h"
 #include "game/missions/CPickupObjectArchetype.h"
-#include "game/player/CGameOidZeth.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CAmmoManager.h"
 #include "game/weapons/CWeapon.h"
 #include "tests/framework/level/ObjectRecordSupport.h"

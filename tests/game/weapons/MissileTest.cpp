@@ -10,11 +10,11 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/props/CGameOid.h"
-#include "game/weapons/CMindBullet.h"
-#include "game/weapons/CMissile.h"
-#include "game/weapons/CProjectile.h"
-#include "game/weapons/CProjectileArchetype.h"
-#include "game/weapons/CProjectileManager.h"
+#include "game/weapons/projectiles/CMindBullet.h"
+#include "game/weapons/projectiles/CMissile.h"
+#include "game/weapons/projectiles/CProjectile.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@
 #include "framework/state/GameState.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/CProjectileManager.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/CWeapon.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"

@@ -1,8 +1,0 @@
-#include "game/weapons/CProjectilePhaseSplitter.h"
-
-#include "framework/object/CRuntimeTypeInfo.h"
-
-QORV_DEFINE_RUNTIME_CLASS(CProjectilePhaseSplitter)
-QORV_DEFINE_GETAS(CProjectilePhaseSplitter, CProjectile)
-
-CProjectilePhaseSplitter::~CProjectilePhaseSplitter() = default;
