@@ -3,6 +3,7 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/InstancePropertyLinker.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
@@ -532,12 +533,16 @@ void CGameObject::_destroyListed(ObjectList* list, uint32_t flag)
 namespace {
 
 // A placed object destroyed while the level starts: whatever looks its id up
-// afterwards must find nothing, not freed memory.
-void forgetPlacedId(CGameObject* object)
+// afterwards must find nothing, and the placed objects already linked to it
+// must hold null, not freed memory.
+void forgetPlaced(CGameObject* object, CGameObject::ObjectList* placed)
 {
     const uint64_t id = object->GetUniqueID();
     if (Qorv::UidRegistry::Lookup(id) == static_cast<void*>(object))
         Qorv::UidRegistry::Register(id, nullptr);
+    for (auto* node = placed->GetHead(); node; node = CGameObject::ObjectList::GetNext(node))
+        if (node->data && node->data != object)
+            Qorv::InstancePropertyLinker::ClearReferences(node->data, object);
 }
 
 } // namespace
@@ -558,7 +563,7 @@ void CGameObject::LinkAllPlacedObjects()
             continue;
         Qorv::Log::Error("CGameObject", "%s failed to link and is destroyed", object->GetDebugName());
         object->_notifyListeners();
-        forgetPlacedId(object);
+        forgetPlaced(object, spPlacedObList);
         delete object; // no DeInit: it was never initialised
     }
     spPlacedWalk = nullptr;
@@ -580,7 +585,7 @@ void CGameObject::InitAllPlacedObjects()
             continue;
         Qorv::Log::Error("CGameObject", "%s failed to initialise and is destroyed", object->GetDebugName());
         object->DeInit();
-        forgetPlacedId(object);
+        forgetPlaced(object, spPlacedObList);
         delete object;
     }
     sbInitObjectsFromStream = false;

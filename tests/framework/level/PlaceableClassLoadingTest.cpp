@@ -335,6 +335,29 @@ TEST_F(PlaceableClassLoadingTest, ReferencesToObjectsOfTheWrongClassFailTheLinkI
     CGameObject::PurgeDeadObjects();
 }
 
+// A pickup placed before its archetype links to it; the archetype then fails
+// its link and is destroyed. The pickup must hold null, not the freed
+// archetype, when its own init reads the reference.
+TEST_F(PlaceableClassLoadingTest, AnObjectLinkedBeforeAFailingTargetHoldsNullWhenItIsDestroyed)
+{
+    SObjectRecord look{0x600000090ull, "CLocator", "NotAVisual", {}};
+    SObjectRecord pickup{0x600000091ull, "CBasePickup", "EarlyPickup", {}};
+    pickup.List("CBasePickup", PropertyListBuilder().Instance("Pickup Archetype", 0x600000092ull));
+    SObjectRecord pickupType{0x600000092ull, "CBasePickupArchetype", "Late Type", {}};
+    pickupType.List("CBasePickupArchetype", PropertyListBuilder().Instance("Visual Archetype", 0x600000090ull));
+    for (const SObjectRecord* record : {&look, &pickup, &pickupType})
+        ASSERT_NE(Read<void>(*record), nullptr) << record->name;
+    auto* early = static_cast<CBasePickup*>(CObjectRegistry::spCurrentManager->GetObjectByName("EarlyPickup"));
+    ASSERT_NE(early, nullptr);
+    CGameObject::LinkAllPlacedObjects();
+    EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName("Late Type"), nullptr);
+    ASSERT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName("EarlyPickup"), early);
+    EXPECT_EQ(early->mpArchetype, nullptr);
+    CGameObject::InitAllPlacedObjects();
+    EXPECT_EQ(CObjectRegistry::spCurrentManager->GetObjectByName("EarlyPickup"), nullptr) << "no archetype, no pickup";
+    CGameObject::PurgeDeadObjects();
+}
+
 TEST_F(PlaceableClassLoadingTest, ADecorationArchetypeWithItsMeshKeepsItsSettingsAndItsDecorationLinksToIt)
 {
     static bool sbHandlerRegistered = false;

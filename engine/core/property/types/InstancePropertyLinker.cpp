@@ -120,4 +120,19 @@ void InstancePropertyLinker::LinkObject(void* object)
         *record->mppField = gpLinker->mpResolver ? gpLinker->mpResolver(record->muId) : nullptr;
 }
 
+int InstancePropertyLinker::ClearReferences(void* object, const void* target)
+{
+    SLinkEntry* entry = nullptr;
+    if (!target || !gpLinker || !gpLinker->mTree.Find(object, entry))
+        return 0;
+    int cleared = 0;
+    for (SLinkRecord* record = entry->mpRecords; record; record = record->mpNext)
+        if (*record->mppField == target)
+        {
+            *record->mppField = nullptr;
+            ++cleared;
+        }
+    return cleared;
+}
+
 } // namespace Qorv
