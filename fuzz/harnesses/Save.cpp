@@ -90,8 +90,9 @@ std::vector<uint8_t> record(int map)
     CInventoryManager& inventory = *CInventoryManager::Instance();
     inventory.Reset();
     inventory.SetMapUnlocked(2, true);
-    inventory.SetItemCount(CInventoryManager::InventoryItemSpec(0, 0), 3);
-    inventory.SetEnergyCells(1, 0x0F);
+    inventory.SetItemCount(
+        CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll, CInventoryManager::kMissionDataStory), 3);
+    inventory.SetWhichEnergyCellsHaveBeenCollected(0x0F, 0, 0, 0);
     const int previousMap = CMapID::GetCurrentMapID();
     CMapID::SetCurrentMapID(map);
     std::vector<uint8_t> bytes(kRecordSize, 0);

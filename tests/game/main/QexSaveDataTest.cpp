@@ -19,6 +19,9 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
+#include "game/missions/CMissionTotalsParamBlock.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/texture/Raster.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
@@ -77,6 +80,11 @@ const char16_t* dialogTexts(const char* tag)
     return nullptr;
 }
 
+Spec MissionSpec(unsigned int set, unsigned int kind)
+{
+    return Spec(static_cast<CInventoryManager::EMissionSet>(set), static_cast<CInventoryManager::EMissionData>(kind));
+}
+
 CInventoryManager& inventory()
 {
     return *CInventoryManager::Instance();
@@ -95,17 +103,18 @@ void fillProgress()
         inv.SetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(item)), 1000 + item);
     for (unsigned int type = 0; type < CInventoryManager::kDesignerTypes; ++type)
         for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
-            inv.SetAIEventCount(type, event, type * 100 + event + 1);
+            inv.SetItemCount(Spec(static_cast<CInventoryManager::EDesignerType>(type),
+                                  static_cast<CInventoryManager::EAIEventType>(event)),
+                             type * 100 + event + 1);
     for (unsigned int set = 0; set < 5; ++set)
         for (unsigned int datum = 0; datum < 5; ++datum)
-            inv.SetItemCount(Spec(set, datum), 7000 + set * 10 + datum);
-    inv.SetEnergyCells(1, 0x8000000000000001ull);
-    inv.SetEnergyCells(4, 0x0123456789ABCDEFull);
+            inv.SetItemCount(MissionSpec(set, datum), 7000 + set * 10 + datum);
+    inv.SetWhichEnergyCellsHaveBeenCollected(0x8000000000000001ull, 0, 0, 0x0123456789ABCDEFull);
     inv.SetLandingZoneMask(0x00ABCDEF);
-    inv.SetUpgradeableUnlocked(0, true);
-    inv.SetUpgradeableUnlocked(22, true);
-    inv.SetUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(2), true);
-    inv.SetUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(21), true);
+    inv.SetUpgradeableUnlockState(0, true, false);
+    inv.SetUpgradeableUnlockState(22, true, false);
+    inv.SetUnlockState(static_cast<CInventoryManager::EUnlockable>(2), true);
+    inv.SetUnlockState(static_cast<CInventoryManager::EUnlockable>(21), true);
     inv.SetGuideHintUnlocked(0);
     inv.SetGuideHintUnlocked(53);
     CMissionManager::SetNumStoryMissionsCompleted(6);
@@ -145,7 +154,11 @@ protected:
         SaveDataManager::Shutdown();
         CQexSaveData::SetTextLookup(nullptr);
         CConfirmBox::DestroyInstance();
-        CParamBlockSaveBanner::DestroyInstance();
+        delete mpBanner;
+        mpBanner = nullptr;
+        for (Qorv::Raster* raster : mapRasters)
+            raster->RemoveRef();
+        mapRasters.clear();
         resetProgress();
         Qorv::Platform::SystemClearExitRequest();
     }
@@ -181,8 +194,20 @@ protected:
         return name;
     }
 
+    // A 16-bit raster of the given size whose pixel bytes all hold fill.
+    Qorv::Raster* Raster(unsigned int width, unsigned int height, uint8_t fill)
+    {
+        Qorv::Raster* raster = Qorv::Raster::Create();
+        EXPECT_TRUE(raster->Allocate(width, height, 1, Qorv::ColorFormat::kRGB5A3, 0, Qorv::Raster::kPoolDefault));
+        std::memset(raster->GetPixels(0), fill, raster->GetPitch(0) * raster->GetHeight(0));
+        mapRasters.push_back(raster);
+        return raster;
+    }
+
     QorvTest::StorageScratch mScratch;
     std::unique_ptr<CQexSaveData> mSave;
+    CParamBlockSaveBanner* mpBanner = nullptr;
+    std::vector<Qorv::Raster*> mapRasters;
 };
 
 TEST_F(QexSaveData, SizesAndCounts)
@@ -221,7 +246,8 @@ TEST_F(QexSaveData, RecordLayout)
     EXPECT_EQ(be32(&r[246 + 3 * 48]), 501u);
     EXPECT_EQ(be32(&r[246 + 7 * 48]), 1001u) << "type 9 skipped too";
     EXPECT_EQ(be32(&r[726]), 7000u);
-    EXPECT_EQ(be32(&r[726 + 24 * 4]), 7044u);
+    EXPECT_EQ(be32(&r[726 + 23 * 4]), 7043u);
+    EXPECT_EQ(be32(&r[726 + 24 * 4]), 0u) << "the percentage, computed: no totals";
     EXPECT_EQ(be64(&r[826]), 0x8000000000000001ull);
     EXPECT_EQ(be64(&r[826 + 24]), 0x0123456789ABCDEFull);
     EXPECT_EQ(be32(&r[858]), 0x00ABCDEFu);
@@ -276,7 +302,7 @@ TEST_F(QexSaveData, TheUnlockAllCheatOpensEverythingToThePlayerButNotToTheSave)
         bool open, stored;
     };
     const SQuery queries[] = {
-        {"upgradeable 4", inv.IsUpgradeableUnlocked(4), inv.IsUpgradeableUnlocked(4, true)},
+        {"upgradeable 1", inv.IsUpgradeableUnlocked(1), inv.IsUpgradeableUnlocked(1, true)},
         {"upgradeable 0", inv.IsUpgradeableUnlocked(0), inv.IsUpgradeableUnlocked(0, true)},
         {"unlockable 3", inv.IsUnlockableUnlocked(unlockable), inv.IsUnlockableUnlocked(unlockable, true)},
         {"map 2", inv.IsMapUnlocked(2), inv.IsMapUnlocked(2, true)},
@@ -295,7 +321,7 @@ TEST_F(QexSaveData, TheUnlockAllCheatOpensEverythingToThePlayerButNotToTheSave)
     const Record cheated = Encode();
     g_QexIniData = saved;
     EXPECT_EQ(plain, cheated);
-    EXPECT_FALSE(inv.IsUpgradeableUnlocked(4)) << "off again";
+    EXPECT_FALSE(inv.IsUpgradeableUnlocked(1)) << "off again";
 }
 
 TEST_F(QexSaveData, MapTable)
@@ -351,9 +377,9 @@ TEST_F(QexSaveData, BadRecordsAreRefusedWithoutTouchingProgress)
             record[flips[i] / 8] ^= static_cast<unsigned char>(1u << (flips[i] % 8));
         CConfirmBox::GetInstance()->SetActive(false);
         CConfirmBox::GetInstance()->SetMessageStringTextTag("");
-        inventory().SetItemCount(Spec(0, 0), 42);
+        inventory().SetItemCount(MissionSpec(0, 0), 42);
         EXPECT_FALSE(mSave->LoadAsBinary(record.data())) << cases[i].mName;
-        EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 42u) << cases[i].mName;
+        EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 42u) << cases[i].mName;
         EXPECT_EQ(Stream(), "") << cases[i].mName;
         EXPECT_EQ(CConfirmBox::GetInstance()->IsActive(), cases[i].mMessage) << cases[i].mName;
         EXPECT_STREQ(CConfirmBox::GetInstance()->GetMessageStringTextTag(), cases[i].mMessage ? "WII_NAND_07" : "")
@@ -390,7 +416,7 @@ TEST_F(QexSaveData, ALoadedSaveSwitchesTheInitialUnlocksOffAndANewGameOn)
     ASSERT_EQ(QorvTest::RunScript("qex.wii_new_on_slot(2, 'mission_select')"), 0);
     Lua::Shutdown();
     EXPECT_TRUE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
-    EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 0u) << "progress starts from nothing";
+    EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 0u) << "progress starts from nothing";
     EXPECT_FALSE(inventory().IsSaucerUnlocked());
     EXPECT_EQ(g_szStartMissionName[0], '\0');
     EXPECT_FALSE(g_bReallyStartAfterMission);
@@ -408,14 +434,14 @@ TEST_F(QexSaveData, ShortSlotFilesLoadNothing)
     for (size_t length : {size_t{0}, size_t{16}, size_t{16383}})
     {
         mScratch.Write("Slot1", std::string(good.begin(), good.begin() + static_cast<long>(length)));
-        inventory().SetItemCount(Spec(0, 0), 42);
+        inventory().SetItemCount(MissionSpec(0, 0), 42);
         CSaveData::Load(1);
         for (int i = 0; i < 20 && SaveDataManager::GetState() != SaveDataManager::kStateIdle; ++i)
         {
             Qorv::Platform::StorageWaitIdle();
             SaveDataManager::Update(0.0f);
         }
-        EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 42u) << length;
+        EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 42u) << length;
         EXPECT_EQ(Stream(), "") << length;
     }
 }
@@ -437,7 +463,10 @@ TEST_F(QexSaveData, SaveRefusesAnotherSizeOrDisabledSaving)
 TEST_F(QexSaveData, WrittenSlotsGetTheirMetadataEntry)
 {
     fillProgress();
-    inventory().SetItemCount(Spec(0, 4), 37);
+    // The percentage: 7000 of 7000 story missions give 34, 7002 of 154044 cells 3.
+    CMissionTotalsParamBlock totals;
+    totals.SetMaxNumber(0, CInventoryManager::kMissionDataStory, 7000);
+    totals.SetMaxNumber(0, CInventoryManager::kMissionDataEnergyCells, 154044);
     QorvTest::LogCapture log;
     ASSERT_EQ(CSaveData::Save(3), 1);
     const std::string slot = mScratch.Read("Slot3");
@@ -466,7 +495,7 @@ TEST_F(QexSaveData, WrittenSlotsGetTheirMetadataEntry)
     // A write that fails leaves the entry as it was (a short write: a device
     // failure would mark the storage corrupt for the rest of the process).
     Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultWriteShort);
-    inventory().SetItemCount(Spec(0, 0), 1);
+    inventory().SetItemCount(MissionSpec(0, 0), 1);
     CSaveData::Save(3);
     Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultNone);
     EXPECT_EQ(mScratch.Read("metadata"), meta);
@@ -487,11 +516,10 @@ TEST_F(QexSaveData, UnreadableMetadataIsNotReplaced)
 
 TEST_F(QexSaveData, FirstRunMakesEmptySlotsAndTheBanner)
 {
-    CParamBlockSaveBanner* block = CParamBlockSaveBanner::CreateInstance();
-    const std::vector<uint8_t> banner(24576, 0x5A);
-    const std::vector<uint8_t> icon(4608, 0xA5);
-    block->SetPixels(CParamBlockSaveBanner::kBanner, banner.data(), 24576);
-    block->SetPixels(CParamBlockSaveBanner::kIcon, icon.data(), 4608);
+    mpBanner = new CParamBlockSaveBanner();
+    CParamBlockSaveBanner::spBannerTexture = Raster(192, 64, 0x5A);
+    CParamBlockSaveBanner::spIconTexture[0] = Raster(48, 48, 0xA5);
+    CParamBlockSaveBanner::spIconTexture[1] = Raster(48, 48, 0x11); // the file keeps frame 1 alone
     QorvTest::LogCapture log;
     mSave->ConstructOrConfirmSaveState();
     EXPECT_EQ(log.Texts(Qorv::Log::kInfo), std::vector<std::string>{"Save: banner.bin created, slots 1-5 empty"});

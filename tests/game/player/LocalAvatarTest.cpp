@@ -142,7 +142,7 @@ TEST_F(LocalAvatarTest, HealthSettlesAtDeathTheInvulnerableBonusAndTheMaximum)
     };
     for (const Case& c : cases)
     {
-        CInventoryManager::Instance()->SetUnlockableSelected(static_cast<CInventoryManager::EUnlockable>(3),
+        CInventoryManager::Instance()->SetUnlockSelection(static_cast<CInventoryManager::EUnlockable>(3),
                                                              c.invulnerable);
         for (bool throughDamage : {true, false})
         {
