@@ -390,6 +390,88 @@ TEST_F(QexSaveData, BadRecordsAreRefusedWithoutTouchingProgress)
         ASSERT_EQ(empty[i], 0) << "an empty record holds four words";
 }
 
+// The inventory's words, big-endian at their offsets, written through its
+// strict queries; a load gives the same record back, the percentage word
+// computed again from the totals.
+TEST_F(QexSaveData, InventoryFieldsSitAtTheirOffsetsAndComeBack)
+{
+    CInventoryManager& inv = inventory();
+    inv.SetMapUnlocked(2, true);
+    inv.SetGorboUnlocked(true);
+    inv.SetGorboTempUnlocked(false); // not saved: the stored bit is
+    inv.SetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(7)), 5);
+    inv.SetItemCount(MissionSpec(1, 0), 2);
+    inv.SetUpgradeLevel(0, 2, 1, false); // the probe's auto-return: guide hint 2
+    CMissionTotalsParamBlock totals;
+    totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 4);
+    const Record r = Encode();
+    EXPECT_EQ(be32(&r[16]), 6u);
+    EXPECT_EQ(r[20], 0);
+    EXPECT_EQ(r[21], 1);
+    EXPECT_EQ(be32(&r[86]), 5u);
+    EXPECT_EQ(be32(&r[746]), 2u);
+    EXPECT_EQ(be32(&r[726 + 9 * 4]), 17u) << "set 1's percentage: 2 of 4 story missions";
+    EXPECT_EQ(r[862 + 4], 1) << "the zapper, unlocked by every new game";
+    EXPECT_EQ(be64(&r[889]), 1ull << 2);
+
+    resetProgress();
+    ASSERT_TRUE(mSave->LoadAsBinary(r.data()));
+    EXPECT_TRUE(inventory().IsRecalculatePending());
+    EXPECT_FALSE(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
+    EXPECT_EQ(inventory().GetItemCount(MissionSpec(1, 4)), 17u);
+    totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 2);
+    EXPECT_EQ(inventory().GetItemCount(MissionSpec(1, 4)), 34u) << "computed on reading, not the saved word";
+    totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 4);
+    inventory().SetUpgradeLevel(0, 2, 1, false); // what the next level load recomputes
+    EXPECT_EQ(Encode(), r);
+}
+
+// Fields that hold bits or values the game never writes refuse the record
+// before the progress is reset.
+TEST_F(QexSaveData, InventoryFieldsOutOfRangeLoadNothing)
+{
+    fillProgress();
+    const Record good = Encode();
+    const struct
+    {
+        const char* mName;
+        unsigned int mOffset;
+        unsigned char mValue;
+    } cases[] = {{"map bit 0", 19, 0x0B},         {"map bit 5", 19, 0x2A},       {"saucer 2", 20, 2},
+                 {"mech 255", 21, 255},           {"landing zone bit 24", 858, 1}, {"upgradeable 22 is 2", 884, 2},
+                 {"unlockable bit 22", 885 + 1, 0x40}, {"guide hint bit 54", 889 + 1, 0x40}};
+    for (const auto& c : cases)
+    {
+        Record record = good;
+        record[c.mOffset] = c.mValue;
+        reseal(record);
+        resetProgress();
+        inventory().SetItemCount(MissionSpec(0, 0), 42);
+        EXPECT_FALSE(mSave->LoadAsBinary(record.data())) << c.mName;
+        EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 42u) << c.mName;
+        EXPECT_TRUE(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled()) << c.mName;
+    }
+    // Every field at its largest value the game writes loads and saves back.
+    Record edges = good;
+    edges[19] = 0x1E;
+    edges[20] = edges[21] = 1;
+    for (unsigned int i = 26; i < 858; ++i)
+        edges[i] = 0xFF;
+    putBe32(&edges[858], 0x00FFFFFF);
+    for (unsigned int u = 0; u < 23; ++u)
+        edges[862 + u] = 1;
+    putBe32(&edges[885], 0x003FFFFF);
+    putBe32(&edges[889], 0x003FFFFF);
+    putBe32(&edges[893], 0xFFFFFFFF);
+    reseal(edges);
+    resetProgress();
+    ASSERT_TRUE(mSave->LoadAsBinary(edges.data()));
+    EXPECT_EQ(inventory().GetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(46))), 0xFFFFFFFFu);
+    EXPECT_TRUE(inventory().IsSideMissionCompleted(4, 31));
+    EXPECT_TRUE(inventory().IsGuideHintUnlocked(53, true));
+    EXPECT_FALSE(inventory().IsGuideHintUnlocked(2, true)) << "hint 2 follows the probe's level";
+}
+
 // A loaded save keeps the unlocks it stored: the next level's initial unlock
 // block is switched off, but only by a record that loads. A new game on a
 // slot switches it on again, with progress reset and the slot emptied.
