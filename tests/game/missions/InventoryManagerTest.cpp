@@ -731,3 +731,29 @@ TEST_F(InventoryManagerTest, BannerTexturesAreClassWideAndGoWithTheBlockThatHold
     EXPECT_EQ(CParamBlockSaveBanner::GetInstance(), nullptr);
     EXPECT_EQ(CParamBlockSaveBanner::spIconTexture[3], nullptr);
 }
+
+TEST_F(InventoryManagerTest, DisplayKeysByGroup)
+{
+    struct
+    {
+        Spec spec;
+        const char* key;
+    } cases[] = {{General(7), "ITEM_G_07"},
+                 {General(62), "ITEM_G_62"},
+                 {AIEvent(8, 10), "ITEM_AI_2_10"},
+                 {Mission(4, 2), "ITEM_M_4_2"},
+                 {Spec::Create_InventoryItemSpec(2, 1, -1), "ITEM_M_1_-1"}};
+    for (const auto& c : cases)
+    {
+        char key[16] = {};
+        ASSERT_TRUE(Inv::FormatDisplayKeyForItem(c.spec, key, sizeof key)) << c.key;
+        EXPECT_STREQ(key, c.key);
+    }
+    Spec other;
+    other.muKey = 0x03010000;
+    char key[16] = {};
+    EXPECT_FALSE(Inv::FormatDisplayKeyForItem(other, key, sizeof key)) << "no key text for group 3";
+    EXPECT_EQ(Inv::Instance()->GetDisplayStringForItem(other)[0], u'\0');
+    EXPECT_STREQ(Inv::saUpgradeableBaseStrings[12], "ABDUCTRAY");
+    EXPECT_STREQ(Inv::saUpgradeableBaseStrings[22], "GORBOBATT");
+}
