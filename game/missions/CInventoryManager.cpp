@@ -87,7 +87,8 @@ void CInventoryManager::Init()
     sInstance.Reset();
 }
 
-void CInventoryManager::PreLoadStream() {}
+void CInventoryManager::PreLoadStream()
+{}
 
 void CInventoryManager::PostLevelLoad()
 {
@@ -132,8 +133,8 @@ void CInventoryManager::Reset()
     for (unsigned int map = 0; map < kMaps; ++map)
         mauSideUnlocked[map] = mauSideCompleted[map] = 0;
     muLandingZones = muLandingZonesTemp = muLandingZonesTempValue = 0;
-    const unsigned int alwaysUnlocked[] = {kUpgradeableZapper,        kUpgradeableZethShield, kUpgradeablePKBrainBattle,
-                                           kUpgradeableUfoShield,     kUpgradeableUfoCloak,   kUpgradeableGorboBattery};
+    const unsigned int alwaysUnlocked[] = {kUpgradeableZapper,    kUpgradeableZethShield, kUpgradeablePKBrainBattle,
+                                           kUpgradeableUfoShield, kUpgradeableUfoCloak,   kUpgradeableGorboBattery};
     for (unsigned int u : alwaysUnlocked)
         SetUpgradeableUnlockState(u, true, false);
 }
@@ -269,8 +270,8 @@ unsigned int CInventoryManager::_computedItem(unsigned int item) const
             const unsigned int snatches = mauGeneral[kItemBodySnatches];
             if (snatches == 0)
                 return 0;
-            const float percent = 100.0f * static_cast<float>(mauGeneral[kItemBodySnatchDeaths]) /
-                                  static_cast<float>(snatches);
+            const float percent =
+                100.0f * static_cast<float>(mauGeneral[kItemBodySnatchDeaths]) / static_cast<float>(snatches);
             return percent >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<unsigned int>(percent);
         }
         default:
@@ -422,7 +423,8 @@ void CInventoryManager::ClearLandingZoneTempUnlocked(unsigned int map, unsigned 
 
 namespace {
 
-bool inventoryAvatarUnlocked(unsigned int mask, unsigned int unlocked, unsigned int active, unsigned int value, bool strict)
+bool inventoryAvatarUnlocked(unsigned int mask, unsigned int unlocked, unsigned int active, unsigned int value,
+                             bool strict)
 {
     if (!strict && inventoryCheatUnlockAll())
         return true;
@@ -627,7 +629,7 @@ const char16_t* CInventoryManager::GetDisplayStringForUpgradeSetName(unsigned in
 }
 
 const char16_t* CInventoryManager::GetDisplayStringForUpgradeSetDescriptionTitle(unsigned int u, unsigned int set,
-                                                                                  unsigned int level) const
+                                                                                 unsigned int level) const
 {
     if (u >= kUpgradeables || !IsUpgradeableUnlocked(u))
         return inventoryEmptyText();
@@ -638,7 +640,7 @@ const char16_t* CInventoryManager::GetDisplayStringForUpgradeSetDescriptionTitle
 }
 
 const char16_t* CInventoryManager::GetDisplayStringForUpgradeSetDescription(unsigned int u, unsigned int set,
-                                                                             unsigned int level) const
+                                                                            unsigned int level) const
 {
     if (u >= kUpgradeables || !IsUpgradeableUnlocked(u))
         return inventoryEmptyText();

@@ -22,13 +22,13 @@ class CParamBlockMPUpgradeState;
 class CInventoryManager
 {
 public:
-    static constexpr unsigned int kGeneralItems = 47;   // stored counters 0..46
+    static constexpr unsigned int kGeneralItems = 47; // stored counters 0..46
     static constexpr unsigned int kLastComputedItem = 62;
-    static constexpr unsigned int kDesignerTypes = 13;  // 0..12
-    static constexpr unsigned int kAIEventTypes = 12;   // 0..11
-    static constexpr unsigned int kMissionSets = 5;     // 0 all maps, 1..4 a map
-    static constexpr unsigned int kMissionData = 5;     // kinds 0..4
-    static constexpr unsigned int kMaps = 4;            // maps 1..4
+    static constexpr unsigned int kDesignerTypes = 13; // 0..12
+    static constexpr unsigned int kAIEventTypes = 12;  // 0..11
+    static constexpr unsigned int kMissionSets = 5;    // 0 all maps, 1..4 a map
+    static constexpr unsigned int kMissionData = 5;    // kinds 0..4
+    static constexpr unsigned int kMaps = 4;           // maps 1..4
     static constexpr unsigned int kLandingZonesPerMap = 6;
     static constexpr unsigned int kSideMissionsPerMap = 32;
     static constexpr unsigned int kUpgradeables = 23;
@@ -50,11 +50,11 @@ public:
     enum EInventoryItemGeneral : unsigned int
     {
         kItemDamageDealt = 4,
-        kItemPKMassLifted = 6,            // mass of the objects lifted by psychokinesis
+        kItemPKMassLifted = 6, // mass of the objects lifted by psychokinesis
         kItemBodySnatches = 7,
-        kItemBodySnatchSeconds = 8,       // whole seconds spent in snatched bodies
+        kItemBodySnatchSeconds = 8, // whole seconds spent in snatched bodies
         kItemLongestZapChain = 10,
-        kItemZombiesMade = 16,            // humans the zombie gun turned
+        kItemZombiesMade = 16, // humans the zombie gun turned
         kItemAbductRayDrains = 22,
         kItemMechBatteryRecharges = 32,
         kItemDNACollected = 33,           // every DNA taken, carried or not
@@ -66,8 +66,8 @@ public:
         kItemDistanceWalked = 43,         // whole units
         kItemTotalJetpackDistance = 44,   // units
         kItemSaucerDistance = 46,
-        kItemNone = 47,                   // reads 0
-        kItemFirstComputed = 48,          // 48..62 are computed on reading
+        kItemNone = 47,          // reads 0
+        kItemFirstComputed = 48, // 48..62 are computed on reading
     };
 
     enum EDesignerType : unsigned int
@@ -332,8 +332,9 @@ public:
     const char16_t* GetDisplayStringForUpgradeableName(unsigned int u) const;
     const char16_t* GetDisplayStringForUpgradeSetName(unsigned int u, unsigned int set) const;
     const char16_t* GetDisplayStringForUpgradeSetDescriptionTitle(unsigned int u, unsigned int set,
-                                                                   unsigned int level) const;
-    const char16_t* GetDisplayStringForUpgradeSetDescription(unsigned int u, unsigned int set, unsigned int level) const;
+                                                                  unsigned int level) const;
+    const char16_t* GetDisplayStringForUpgradeSetDescription(unsigned int u, unsigned int set,
+                                                             unsigned int level) const;
     const char16_t* GetNotificationStringForUpgrade(unsigned int u) const;
     const char16_t* GetNotificationStringForUnlock(unsigned int u) const;
     // The key a display string is looked up by; false when none is formed.

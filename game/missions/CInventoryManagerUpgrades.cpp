@@ -13,9 +13,9 @@
 #include "platform/Log.h"
 
 const char* const CInventoryManager::saUpgradeableBaseStrings[kUpgradeables] = {
-    "DEEPPROBE",   "BALLLIGHT",  "DISINT",   "IONDET",    "ZAPPER",       "ZOMBIEGUN", "ZETHSHIELD", "PKCARRY",
-    "PKHYPNO",     "PKBODYSNATCH", "PKTRANSMOG", "PKBRAINBATTLE", "ABDUCTRAY", "DEATHRAY", "ELECTROCONE", "PHASESPLIT",
-    "SONICBOOM",   "UFOSHIELD",  "UFOCLOAK", "HBEAMEYES", "SPEW",         "WINDBREAK", "GORBOBATT"};
+    "DEEPPROBE", "BALLLIGHT",    "DISINT",     "IONDET",        "ZAPPER",    "ZOMBIEGUN", "ZETHSHIELD",  "PKCARRY",
+    "PKHYPNO",   "PKBODYSNATCH", "PKTRANSMOG", "PKBRAINBATTLE", "ABDUCTRAY", "DEATHRAY",  "ELECTROCONE", "PHASESPLIT",
+    "SONICBOOM", "UFOSHIELD",    "UFOCLOAK",   "HBEAMEYES",     "SPEW",      "WINDBREAK", "GORBOBATT"};
 
 namespace {
 
@@ -26,10 +26,9 @@ struct SInventoryOverrideTarget
     unsigned char muSet;
 };
 constexpr SInventoryOverrideTarget kInventoryOverrideTargets[SQexIniData::kUpgradeCount] = {
-    {0, 0},  {0, 1},  {0, 2},  {1, 0},  {1, 1},  {2, 0},  {2, 1},  {3, 0},  {3, 1},  {4, 0},
-    {4, 1},  {4, 2},  {5, 0},  {5, 1},  {5, 2},  {6, 0},  {7, 0},  {8, 0},  {9, 0},  {10, 0},
-    {11, 0}, {12, 0}, {13, 0}, {13, 1}, {14, 0}, {14, 1}, {14, 2}, {15, 0}, {15, 1}, {16, 0},
-    {16, 1}, {17, 0}, {18, 0}, {18, 1}, {19, 0}, {21, 0}, {21, 1}, {22, 0}};
+    {0, 0},  {0, 1},  {0, 2},  {1, 0},  {1, 1},  {2, 0},  {2, 1},  {3, 0},  {3, 1},  {4, 0},  {4, 1},  {4, 2},  {5, 0},
+    {5, 1},  {5, 2},  {6, 0},  {7, 0},  {8, 0},  {9, 0},  {10, 0}, {11, 0}, {12, 0}, {13, 0}, {13, 1}, {14, 0}, {14, 1},
+    {14, 2}, {15, 0}, {15, 1}, {16, 0}, {16, 1}, {17, 0}, {18, 0}, {18, 1}, {19, 0}, {21, 0}, {21, 1}, {22, 0}};
 
 bool inventorySinglePlayer()
 {
@@ -166,8 +165,8 @@ unsigned int CInventoryManager::GetNumberOfUpgradeLevels(unsigned int u, unsigne
 
 namespace {
 
-const CInventoryManager::SUpgradeLevel* inventoryLevelEntry(const CInventoryManager::Upgradeable* record, unsigned int set,
-                                                   unsigned int level)
+const CInventoryManager::SUpgradeLevel* inventoryLevelEntry(const CInventoryManager::Upgradeable* record,
+                                                            unsigned int set, unsigned int level)
 {
     if (!record || set >= CInventoryManager::kUpgradeSets || level < 1 || level > CInventoryManager::kUpgradeLevels)
         return nullptr;
@@ -175,7 +174,7 @@ const CInventoryManager::SUpgradeLevel* inventoryLevelEntry(const CInventoryMana
 }
 
 const CInventoryManager::SRequirement* inventoryRequirementEntry(const CInventoryManager::Upgradeable* record,
-                                                       unsigned int set, unsigned int level, unsigned int r)
+                                                                 unsigned int set, unsigned int level, unsigned int r)
 {
     const CInventoryManager::SUpgradeLevel* entry = inventoryLevelEntry(record, set, level);
     return entry && r < CInventoryManager::kRequirements ? &entry->maRequirements[r] : nullptr;

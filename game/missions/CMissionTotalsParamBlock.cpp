@@ -53,10 +53,10 @@ void CMissionTotalsParamBlock::InitPropertyList()
     static const unsigned int kKinds[4] = {0, 1, 3, 2};
     for (unsigned int set = 0; set < kMissionSets; ++set)
         for (unsigned int column = 0; column < 4; ++column)
-            sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, kLabels[set][column],
-                                         static_cast<unsigned int>(offsetof(CMissionTotalsParamBlock, mauTotals) +
-                                                                   (set * kMissionData + kKinds[column]) *
-                                                                       sizeof(uint32_t)));
+            sPropertyList.AddNewProperty(
+                Qorv::IntProperty::kTypeId, kLabels[set][column],
+                static_cast<unsigned int>(offsetof(CMissionTotalsParamBlock, mauTotals) +
+                                          (set * kMissionData + kKinds[column]) * sizeof(uint32_t)));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CMissionTotalsParamBlock", "a property type is not registered or a name repeats");
 }

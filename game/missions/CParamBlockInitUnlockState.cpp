@@ -20,13 +20,29 @@ bool CParamBlockInitUnlockState::sbUseUnlocks = true;
 namespace {
 
 // Null for the six that every new game unlocks and no block changes.
-const char* const kInitUnlockLabels[CParamBlockInitUnlockState::kUpgradeables] = {
-    "Deep Probe Unlocked",    "Ball Lightning Unlocked", "Disintegrator Unlocked",   "Ion Mine Unlocked",
-    nullptr,                  "Zombie Gun Unlocked",     nullptr,                    "PK Carry Unlocked",
-    "PK Hypnotize Unlocked",  "PK Bodysnatch Unlocked",  "PK Transmogrify Unlocked", nullptr,
-    "Abduction Ray Unlocked", "Fire Beam Unlocked",      "Electro Cone Unlocked",    "Phase Splitter Unlocked",
-    "Sonic Boom Unlocked",    nullptr,                   nullptr,                    "Heat Beam Eyes Unlocked",
-    "Spew Unlocked",          "Windbreaker Unlocked",    nullptr};
+const char* const kInitUnlockLabels[CParamBlockInitUnlockState::kUpgradeables] = {"Deep Probe Unlocked",
+                                                                                  "Ball Lightning Unlocked",
+                                                                                  "Disintegrator Unlocked",
+                                                                                  "Ion Mine Unlocked",
+                                                                                  nullptr,
+                                                                                  "Zombie Gun Unlocked",
+                                                                                  nullptr,
+                                                                                  "PK Carry Unlocked",
+                                                                                  "PK Hypnotize Unlocked",
+                                                                                  "PK Bodysnatch Unlocked",
+                                                                                  "PK Transmogrify Unlocked",
+                                                                                  nullptr,
+                                                                                  "Abduction Ray Unlocked",
+                                                                                  "Fire Beam Unlocked",
+                                                                                  "Electro Cone Unlocked",
+                                                                                  "Phase Splitter Unlocked",
+                                                                                  "Sonic Boom Unlocked",
+                                                                                  nullptr,
+                                                                                  nullptr,
+                                                                                  "Heat Beam Eyes Unlocked",
+                                                                                  "Spew Unlocked",
+                                                                                  "Windbreaker Unlocked",
+                                                                                  nullptr};
 const char* const kInitUnlockMapLabels[] = {"Riduzizor Unlocked", "Dornvale Unlocked", "Quillmere Unlocked"};
 
 } // namespace
@@ -72,8 +88,9 @@ void CParamBlockInitUnlockState::InitPropertyList()
     l.AddNewProperty(Qorv::BoolProperty::kTypeId, "ResetLocks", offsetof(CParamBlockInitUnlockState, mbResetLocks));
     for (unsigned int u = 0; u < kUpgradeables; ++u)
         if (kInitUnlockLabels[u])
-            l.AddNewProperty(Qorv::BoolProperty::kTypeId, kInitUnlockLabels[u],
-                             static_cast<unsigned int>(offsetof(CParamBlockInitUnlockState, mabUpgradeableUnlocked) + u));
+            l.AddNewProperty(
+                Qorv::BoolProperty::kTypeId, kInitUnlockLabels[u],
+                static_cast<unsigned int>(offsetof(CParamBlockInitUnlockState, mabUpgradeableUnlocked) + u));
     l.AddNewProperty(Qorv::BoolProperty::kTypeId, "Big Gorbo Unlocked",
                      offsetof(CParamBlockInitUnlockState, mbGorboUnlocked));
     l.AddNewProperty(Qorv::BoolProperty::kTypeId, "Saucer Unlocked",

@@ -53,8 +53,9 @@ bool SRequirementDataBlock::Validate(const SRequirementDataBlock& block, const c
         broken = "number of used requirements", value = static_cast<int>(used);
     if (!broken)
         return true;
-    Qorv::Log::Error("Inventory", "%s: %s %d is outside the upgrade tables (23 upgradeables, 3 sets, levels 1-3, "
-                                  "6 requirements); not entered",
+    Qorv::Log::Error("Inventory",
+                     "%s: %s %d is outside the upgrade tables (23 upgradeables, 3 sets, levels 1-3, "
+                     "6 requirements); not entered",
                      name ? name : "requirement", broken, value);
     return false;
 }

@@ -179,8 +179,11 @@ TEST_F(InventoryManagerTest, KeysPackGroupIndexAndSubIndexAndIgnoreTheLowByte)
     {
         int group, a, b;
         uint32_t key;
-    } cases[] = {{0, 12, 99, 0x000CFF00u}, {1, 8, 9, 0x01020900u}, {2, 4, 3, 0x02040300u},
-                 {3, 1, 1, 0x00FFFF00u},   {-1, 0, 0, 0x00FFFF00u}};
+    } cases[] = {{0, 12, 99, 0x000CFF00u},
+                 {1, 8, 9, 0x01020900u},
+                 {2, 4, 3, 0x02040300u},
+                 {3, 1, 1, 0x00FFFF00u},
+                 {-1, 0, 0, 0x00FFFF00u}};
     for (const auto& c : cases)
         EXPECT_EQ(Spec::Create_InventoryItemSpec(c.group, c.a, c.b).muKey, c.key) << c.group << "," << c.a;
     Spec low = General(5);
@@ -199,8 +202,9 @@ TEST_F(InventoryManagerTest, KeysPackGroupIndexAndSubIndexAndIgnoreTheLowByte)
 TEST_F(InventoryManagerTest, OutOfRangeKeysAndIndicesReadNothingAndStoreNothing)
 {
     Inv& inv = *Inv::Instance();
-    const Spec outside[] = {General(47), General(63), General(200), AIEvent(13, 0), AIEvent(1, 12),
-                            Mission(5, 0),  Mission(0, 5), Spec::Create_InventoryItemSpec(1, -1, 0), Spec()};
+    const Spec outside[] = {General(47),    General(63),   General(200),  AIEvent(13, 0),
+                            AIEvent(1, 12), Mission(5, 0), Mission(0, 5), Spec::Create_InventoryItemSpec(1, -1, 0),
+                            Spec()};
     for (const Spec& spec : outside)
     {
         inv.SetItemCount(spec, 9);
@@ -492,12 +496,9 @@ TEST_F(InventoryManagerTest, TheRecalculationAfterLoadingIsSilentAndTheOnlyWayAL
 TEST_F(InventoryManagerTest, RequirementStatusAndFullCounts)
 {
     Inv& inv = *Inv::Instance();
-    ASSERT_TRUE(inv.InitRequirement(Requirement(1, 1, 1,
-                                                {{0, 4, -1, 3, false},
-                                                 {1, 6, -1, 1, true},
-                                                 {2, 33, -1, 2, true},
-                                                 {3, 2, 0, 4, false},
-                                                 {6, 1, 0, 1, false}})));
+    ASSERT_TRUE(inv.InitRequirement(Requirement(
+        1, 1, 1,
+        {{0, 4, -1, 3, false}, {1, 6, -1, 1, true}, {2, 33, -1, 2, true}, {3, 2, 0, 4, false}, {6, 1, 0, 1, false}})));
     EXPECT_EQ(inv.GetNumberOfUpgradeSets(1), 2u);
     EXPECT_EQ(inv.GetNumberOfUpgradeLevels(1, 1), 1u);
     EXPECT_EQ(inv.GetNumberOfUpgradeLevels(1, 0), 0u);
@@ -566,8 +567,11 @@ namespace {
 
 PropertyListBuilder RequirementList(int upgradeable, int set, int level)
 {
-    return PropertyListBuilder().Enum("Upgrade Item Type", 2).Enum("Upgradeable", upgradeable).Int("Upgrade Set Index", set).Int(
-        "Upgrade Level", level);
+    return PropertyListBuilder()
+        .Enum("Upgrade Item Type", 2)
+        .Enum("Upgradeable", upgradeable)
+        .Int("Upgrade Set Index", set)
+        .Int("Upgrade Level", level);
 }
 
 } // namespace
@@ -582,11 +586,15 @@ TEST_F(InventoryManagerTest, RequirementBlocksRemapTheEditorsValuesAndSaturateCo
                                    .Bool("Is Hard Requirement 1", 1);
     for (int slot = 4; slot <= 6; ++slot)
         list.Bool("Use Requirement " + std::to_string(slot) + " (max 6)", 1)
-            .Enum("AI Designer Type " + std::to_string(slot), slot == 4 ? 0 : slot == 5 ? 3 : 8)
+            .Enum("AI Designer Type " + std::to_string(slot), slot == 4   ? 0
+                                                              : slot == 5 ? 3
+                                                                          : 8)
             .Enum("Event Type Item " + std::to_string(slot), 9)
             .Int("Number Items Required " + std::to_string(slot), 1);
-    list.Bool("Use Requirement 9 (max 6)", 1).Enum("Mission Set 9", 2).Enum("Mission Data 9", 3).Int(
-        "Number Items Required 9", 2);
+    list.Bool("Use Requirement 9 (max 6)", 1)
+        .Enum("Mission Set 9", 2)
+        .Enum("Mission Data 9", 3)
+        .Int("Number Items Required 9", 2);
     writer.AddObject(1, "CParamBlockUpgradeRequirement", "AbductDrain1").List("CParamBlockUpgradeRequirement", list);
     QorvTest::LogCapture log;
     QorvTest::LoadStreamChunks(writer);
@@ -612,7 +620,7 @@ TEST_F(InventoryManagerTest, RequirementBlocksOutsideTheTablesAreRefused)
         const char* name;
         int upgradeable, set, level, slots;
         const char* broken;
-    } cases[] = {{"Up23", 23, 0, 1, 1, "upgradeable 23"},  {"Set3", 0, 3, 1, 1, "set index 3"},
+    } cases[] = {{"Up23", 23, 0, 1, 1, "upgradeable 23"},   {"Set3", 0, 3, 1, 1, "set index 3"},
                  {"SetMinus", 0, -1, 1, 1, "set index -1"}, {"Level0", 0, 0, 0, 1, "level 0"},
                  {"Level4", 0, 0, 4, 1, "level 4"},         {"Seven", 0, 0, 1, 7, "number of used requirements 7"}};
     for (const auto& c : cases)
@@ -682,10 +690,8 @@ TEST_F(InventoryManagerTest, PlacedTwoPlayerStateInstallsItselfUntilTheFlush)
 {
     StreamWriter writer;
     writer.AddObject(1, "CParamBlockMPUpgradeState", "MPState")
-        .List("CParamBlockMPUpgradeState", PropertyListBuilder()
-                                               .Bool("Zapper Unlocked", 0)
-                                               .Int("Zap Damage Level", 2)
-                                               .Int("Wind Cost Level", 1));
+        .List("CParamBlockMPUpgradeState",
+              PropertyListBuilder().Bool("Zapper Unlocked", 0).Int("Zap Damage Level", 2).Int("Wind Cost Level", 1));
     QorvTest::LoadStreamChunks(writer);
     Inv& inv = *Inv::Instance();
     ASSERT_NE(inv.GetUpgradeStatusBlock(), nullptr);
