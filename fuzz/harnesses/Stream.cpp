@@ -997,9 +997,10 @@ std::vector<SSeed> StreamSeeds()
                                                    .Int("Number Items Required 4", 40000)
                                                    .Bool("Is Hard Requirement 4", 1));
     progress.AddObject(111, "CParamBlockUpgradeRequirement", "PastTheTables")
-        .List("CParamBlockUpgradeRequirement",
-              Qorv::Tools::PropertyListBuilder().Enum("Upgradeable", 23).Int("Upgrade Set Index", 3).Int("Upgrade Level",
-                                                                                                      0));
+        .List("CParamBlockUpgradeRequirement", Qorv::Tools::PropertyListBuilder()
+                                                   .Enum("Upgradeable", 23)
+                                                   .Int("Upgrade Set Index", 3)
+                                                   .Int("Upgrade Level", 0));
     seeds.push_back({"object-CParamBlockUpgradeRequirement", WithControl(kFile, progress.Build())});
     Qorv::Tools::StreamWriter unlocks;
     unlocks.AddObject(112, "CParamBlockInitUnlockState", "DemoUnlocks")
@@ -1025,7 +1026,8 @@ std::vector<SSeed> StreamSeeds()
                                               .Int("Vodav Odd Jobs to Complete", -1));
     totals.AddAsset(115, "TEXTUREDICT", Payloads::TextureDictionary({"banner"}));
     totals.AddObject(116, "CParamBlockSaveBanner", "SaveBanner")
-        .List("CParamBlockSaveBanner", Qorv::Tools::PropertyListBuilder().Asset("Banner", 115).Asset("Icon Frame 8", 99));
+        .List("CParamBlockSaveBanner",
+              Qorv::Tools::PropertyListBuilder().Asset("Banner", 115).Asset("Icon Frame 8", 99));
     seeds.push_back({"object-CMissionTotalsParamBlock", WithControl(kFile, totals.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;

@@ -109,14 +109,15 @@ constexpr unsigned int kOffsetLandingZones = 858;
 constexpr unsigned int kOffsetUpgradeables = 862;
 constexpr unsigned int kOffsetUnlockables = 885;
 constexpr unsigned int kOffsetHints = 889;
-constexpr uint32_t kMapBits = 0x1E;                        // maps 1..4
+constexpr uint32_t kMapBits = 0x1E; // maps 1..4
 constexpr uint32_t kUnlockableBits = (1u << kRecordUnlockables) - 1;
 constexpr uint64_t kHintBits = (uint64_t{1} << CInventoryManager::kGuideHints) - 1;
 constexpr uint32_t kLandingZoneBits = (1u << (CInventoryManager::kMaps * CInventoryManager::kLandingZonesPerMap)) - 1;
 
 Spec saveAIEventSpec(unsigned int type, unsigned int event)
 {
-    return Spec(static_cast<CInventoryManager::EDesignerType>(type), static_cast<CInventoryManager::EAIEventType>(event));
+    return Spec(static_cast<CInventoryManager::EDesignerType>(type),
+                static_cast<CInventoryManager::EAIEventType>(event));
 }
 
 Spec saveMissionSpec(unsigned int set, unsigned int kind)
@@ -140,7 +141,8 @@ void saveWriteInventory(unsigned char* buffer)
         {
             uint32_t mask = 0;
             for (unsigned int n = 0; n < CInventoryManager::kSideMissionsPerMap; ++n)
-                if (pass == 0 ? inventory.IsSideMissionUnlocked(map, n, true) : inventory.IsSideMissionCompleted(map, n))
+                if (pass == 0 ? inventory.IsSideMissionUnlocked(map, n, true)
+                              : inventory.IsSideMissionCompleted(map, n))
                     mask |= 1u << n;
             out.U32(mask);
         }
@@ -422,9 +424,9 @@ void CQexSaveData::UpdateMetadata(unsigned int slot)
     const std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
-    const float progress = mbLastRecordEmpty
-                               ? 0.0f
-                               : static_cast<float>(inventory.GetItemCount(saveMissionSpec(0, CInventoryManager::kMissionDataPercentComplete)));
+    const float progress = mbLastRecordEmpty ? 0.0f
+                                             : static_cast<float>(inventory.GetItemCount(
+                                                   saveMissionSpec(0, CInventoryManager::kMissionDataPercentComplete)));
     uint32_t progressBits = 0;
     std::memcpy(&progressBits, &progress, sizeof progressBits);
     RecordWriter out(metadata.get() + (slot - 1) * kMetadataEntrySize);

@@ -180,7 +180,8 @@ void applyStartMissionProgress()
         --sequence;
     if (sequence > 0)
         CInventoryManager::Instance()->SetItemCountIfGreater(
-            CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll, CInventoryManager::kMissionDataStory),
+            CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll,
+                                                 CInventoryManager::kMissionDataStory),
             static_cast<unsigned int>(sequence));
 }
 

@@ -72,7 +72,8 @@ void zethCountDamageTaken(float amount, EInflictorType inflictor)
         if (id == uncounted)
             return;
     const CInventoryManager::InventoryItemSpec spec(
-        static_cast<CInventoryManager::EDesignerType>(id - kZethFirstAIInflictor), CInventoryManager::kAIEventDamageToZeth);
+        static_cast<CInventoryManager::EDesignerType>(id - kZethFirstAIInflictor),
+        CInventoryManager::kAIEventDamageToZeth);
     CInventoryManager::Instance()->AddToItemCount(spec, zethDamageCount(amount));
 }
 

@@ -45,9 +45,9 @@ void pickupsAddMissionData(unsigned int datum, uint32_t amount)
     CInventoryManager* inventory = CInventoryManager::Instance();
     const auto kind = static_cast<CInventoryManager::EMissionData>(datum);
     inventory->AddToItemCount(CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll, kind), amount);
-    inventory->AddToItemCount(
-        CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EMissionSet>(CMapID::GetCurrentMapID()), kind),
-        amount);
+    inventory->AddToItemCount(CInventoryManager::InventoryItemSpec(
+                                  static_cast<CInventoryManager::EMissionSet>(CMapID::GetCurrentMapID()), kind),
+                              amount);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Kernel.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/shell/Variable.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/script/Lua.h"
@@ -17,11 +19,9 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CMissionTotalsParamBlock.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
-#include "game/missions/CMissionTotalsParamBlock.h"
-#include "engine/gfx/device/ColorFormat.h"
-#include "engine/gfx/texture/Raster.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
@@ -437,9 +437,14 @@ TEST_F(QexSaveData, InventoryFieldsOutOfRangeLoadNothing)
         const char* mName;
         unsigned int mOffset;
         unsigned char mValue;
-    } cases[] = {{"map bit 0", 19, 0x0B},         {"map bit 5", 19, 0x2A},       {"saucer 2", 20, 2},
-                 {"mech 255", 21, 255},           {"landing zone bit 24", 858, 1}, {"upgradeable 22 is 2", 884, 2},
-                 {"unlockable bit 22", 885 + 1, 0x40}, {"guide hint bit 54", 889 + 1, 0x40}};
+    } cases[] = {{"map bit 0", 19, 0x0B},
+                 {"map bit 5", 19, 0x2A},
+                 {"saucer 2", 20, 2},
+                 {"mech 255", 21, 255},
+                 {"landing zone bit 24", 858, 1},
+                 {"upgradeable 22 is 2", 884, 2},
+                 {"unlockable bit 22", 885 + 1, 0x40},
+                 {"guide hint bit 54", 889 + 1, 0x40}};
     for (const auto& c : cases)
     {
         Record record = good;

@@ -143,7 +143,7 @@ TEST_F(LocalAvatarTest, HealthSettlesAtDeathTheInvulnerableBonusAndTheMaximum)
     for (const Case& c : cases)
     {
         CInventoryManager::Instance()->SetUnlockSelection(static_cast<CInventoryManager::EUnlockable>(3),
-                                                             c.invulnerable);
+                                                          c.invulnerable);
         for (bool throughDamage : {true, false})
         {
             if (!throughDamage && c.change > 0.0f)
