@@ -83,17 +83,76 @@ private:
     bool mabOption[std::size(kOptionNames)] = {};
 };
 
-// The record the game writes for some progress on a map.
-std::vector<uint8_t> record(int map)
+// The record the game writes for some progress on a map, or for a new game's.
+std::vector<uint8_t> record(int map, bool progress = true)
 {
     SGameState keep;
     CInventoryManager& inventory = *CInventoryManager::Instance();
     inventory.Reset();
-    inventory.SetMapUnlocked(2, true);
-    inventory.SetItemCount(CInventoryManager::InventoryItemSpec(0, 0), 3);
-    inventory.SetEnergyCells(1, 0x0F);
+    if (progress)
+    {
+        inventory.SetMapUnlocked(2, true);
+        inventory.SetItemCount(CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll,
+                                                                    CInventoryManager::kMissionDataStory),
+                               3);
+        inventory.SetWhichEnergyCellsHaveBeenCollected(0x0F, 0, 0, 0);
+    }
     const int previousMap = CMapID::GetCurrentMapID();
     CMapID::SetCurrentMapID(map);
+    std::vector<uint8_t> bytes(kRecordSize, 0);
+    unsigned int size = kRecordSize;
+    {
+        CQexSaveData encoder;
+        encoder.SaveAsBinary(1, bytes.data(), size);
+    }
+    CMapID::SetCurrentMapID(previousMap);
+    return bytes;
+}
+
+// The record the game writes with every inventory field at its largest:
+// all maps, avatars, side missions, zones, upgradeables, unlockables and
+// hints, and every counter and cell word full.
+std::vector<uint8_t> fullRecord()
+{
+    SGameState keep;
+    using Inv = CInventoryManager;
+    Inv& inventory = *Inv::Instance();
+    inventory.Reset();
+    for (unsigned int map = 1; map <= Inv::kMaps; ++map)
+    {
+        inventory.SetMapUnlocked(map, true);
+        for (unsigned int n = 0; n < Inv::kSideMissionsPerMap; ++n)
+        {
+            inventory.SetSideMissionUnlocked(map, n, true);
+            inventory.SetSideMissionCompleted(map, n, true);
+        }
+        for (unsigned int zone = 0; zone < Inv::kLandingZonesPerMap; ++zone)
+            inventory.SetLandingZoneUnlocked(map, zone, true);
+    }
+    inventory.SetSaucerUnlocked(true);
+    inventory.SetGorboUnlocked(true);
+    for (unsigned int item = 0; item < Inv::kGeneralItems; ++item)
+        inventory.SetItemCount(Inv::InventoryItemSpec(static_cast<Inv::EInventoryItemGeneral>(item)), 0xFFFFFFFFu);
+    for (unsigned int type = 0; type < Inv::kDesignerTypes; ++type)
+        for (unsigned int event = 0; event < Inv::kAIEventTypes; ++event)
+            inventory.SetItemCount(
+                Inv::InventoryItemSpec(static_cast<Inv::EDesignerType>(type), static_cast<Inv::EAIEventType>(event)),
+                0xFFFFFFFFu);
+    for (unsigned int set = 0; set < Inv::kMissionSets; ++set)
+        for (unsigned int kind = 0; kind < Inv::kMissionData; ++kind)
+            inventory.SetItemCount(
+                Inv::InventoryItemSpec(static_cast<Inv::EMissionSet>(set), static_cast<Inv::EMissionData>(kind)),
+                0xFFFFFFFFu);
+    inventory.SetWhichEnergyCellsHaveBeenCollected(~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0});
+    for (unsigned int u = 0; u < Inv::kUpgradeables; ++u)
+        inventory.SetUpgradeableUnlockState(u, true, false);
+    for (unsigned int n = 0; n < Inv::kUnlockables; ++n)
+        inventory.SetUnlockState(n, true);
+    for (unsigned int n = 0; n < Inv::kGuideHints; ++n)
+        inventory.SetGuideHintUnlocked(n, true);
+    inventory.SetUpgradeLevel(Inv::kUpgradeableDeepProbe, 2, 1, false); // guide hint 2 follows it
+    const int previousMap = CMapID::GetCurrentMapID();
+    CMapID::SetCurrentMapID(4);
     std::vector<uint8_t> bytes(kRecordSize, 0);
     unsigned int size = kRecordSize;
     {
@@ -161,7 +220,9 @@ std::vector<SSeed> SaveSeeds()
     std::vector<uint8_t> metadata(kMetadataSize, 0);
     metadata[3] = 1; // slot 1 in use
     return {{"slot1", seed(1, record(0), metadata)},
-            {"slot5", seed(5, record(4), std::vector<uint8_t>(kMetadataSize, 0xA5))}};
+            {"slot5", seed(5, record(4), std::vector<uint8_t>(kMetadataSize, 0xA5))},
+            {"inventory-full", seed(2, fullRecord(), metadata)},
+            {"inventory-new-game", seed(3, record(1, false), metadata)}};
 }
 
 } // namespace QorvFuzz

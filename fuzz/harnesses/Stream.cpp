@@ -18,6 +18,8 @@
 #include "framework/object/CGameObject.h"
 #include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CParamBlockInitUnlockState.h"
 #include "tools/lib/shell/ShellDataWriter.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
@@ -174,6 +176,9 @@ bool Stream(const uint8_t* data, size_t size)
     Qorv::UidListManager::Init(&Qorv::Memory::DefaultToken);
     const SoundManager::SBankBookkeeping sound =
         SoundManager::GetBankBookkeeping(); // a failed bank load turns sound off
+    // Progress blocks fill the inventory's tables and unlocks: put them back.
+    const CInventoryManager inventory = *CInventoryManager::Instance();
+    const bool initialUnlocks = InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled();
     // In a process whose object lists are up, what the load placed must not
     // stay listed for the next level's link walk: flush it as a level ends.
     const bool flushPlaced = CGameObject::GetPlacedList() && CGameObject::GetPlacedList()->IsEmpty() &&
@@ -203,6 +208,7 @@ bool Stream(const uint8_t* data, size_t size)
             break;
     }
     SoundManager::SetBankBookkeeping(sound);
+    InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(initialUnlocks);
     if (flushPlaced)
     {
         CGameObject::LockDestructList(true);
@@ -217,6 +223,7 @@ bool Stream(const uint8_t* data, size_t size)
     if (ownTables)
         Qorv::StringTableManager::Shutdown();
     Qorv::RasterManager::DestroyInstance();
+    *CInventoryManager::Instance() = inventory;
     return accepted;
 }
 
@@ -972,6 +979,56 @@ std::vector<SSeed> StreamSeeds()
     zombie.AddObject(207, "CParamBlockWeaponZombieGun", "Bare");
     seeds.push_back({"object-CParamBlockWeaponZombieGun", WithControl(kFile, zombie.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
+    // Progress blocks: requirement levels with the editor's values, one past the
+    // tables and one count past 15 bits; initial unlocks; a two-player state;
+    // the mission totals; the save banner with frames left out.
+    Qorv::Tools::StreamWriter progress;
+    progress.AddObject(110, "CParamBlockUpgradeRequirement", "AbductDrain1")
+        .List("CParamBlockUpgradeRequirement", Qorv::Tools::PropertyListBuilder()
+                                                   .Enum("Upgradeable", 12)
+                                                   .Int("Upgrade Set Index", 0)
+                                                   .Int("Upgrade Level", 1)
+                                                   .Bool("Use Requirement 1 (max 6)", 1)
+                                                   .Enum("Inventory Item 1", 22)
+                                                   .Int("Number Items Required 1", 1)
+                                                   .Bool("Use Requirement 4 (max 6)", 1)
+                                                   .Enum("AI Designer Type 4", 8)
+                                                   .Enum("Event Type Item 4", 9)
+                                                   .Int("Number Items Required 4", 40000)
+                                                   .Bool("Is Hard Requirement 4", 1));
+    progress.AddObject(111, "CParamBlockUpgradeRequirement", "PastTheTables")
+        .List("CParamBlockUpgradeRequirement", Qorv::Tools::PropertyListBuilder()
+                                                   .Enum("Upgradeable", 23)
+                                                   .Int("Upgrade Set Index", 3)
+                                                   .Int("Upgrade Level", 0));
+    seeds.push_back({"object-CParamBlockUpgradeRequirement", WithControl(kFile, progress.Build())});
+    Qorv::Tools::StreamWriter unlocks;
+    unlocks.AddObject(112, "CParamBlockInitUnlockState", "DemoUnlocks")
+        .List("CParamBlockInitUnlockState", Qorv::Tools::PropertyListBuilder()
+                                                .Bool("ResetLocks", 1)
+                                                .Bool("Deep Probe Unlocked", 0)
+                                                .Bool("Big Gorbo Unlocked", 1)
+                                                .Bool("Saucer Unlocked", 1)
+                                                .Bool("Quillmere Unlocked", 0));
+    seeds.push_back({"object-CParamBlockInitUnlockState", WithControl(kFile, unlocks.Build())});
+    Qorv::Tools::StreamWriter match;
+    match.AddObject(113, "CParamBlockMPUpgradeState", "MatchUpgrades")
+        .List("CParamBlockMPUpgradeState", Qorv::Tools::PropertyListBuilder()
+                                               .Bool("Zapper Unlocked", 0)
+                                               .Int("Zap Damage Level", 70000)
+                                               .Int("Gorbo Batt. Level", -1));
+    seeds.push_back({"object-CParamBlockMPUpgradeState", WithControl(kFile, match.Build())});
+    Qorv::Tools::StreamWriter totals;
+    totals.AddObject(114, "CMissionTotalsParamBlock", "DemoTotals")
+        .List("CMissionTotalsParamBlock", Qorv::Tools::PropertyListBuilder()
+                                              .Int("Total Story Missions to Complete", 20)
+                                              .Int("Total Energy Cells", 0)
+                                              .Int("Vodav Odd Jobs to Complete", -1));
+    totals.AddAsset(115, "TEXTUREDICT", Payloads::TextureDictionary({"banner"}));
+    totals.AddObject(116, "CParamBlockSaveBanner", "SaveBanner")
+        .List("CParamBlockSaveBanner",
+              Qorv::Tools::PropertyListBuilder().Asset("Banner", 115).Asset("Icon Frame 8", 99));
+    seeds.push_back({"object-CMissionTotalsParamBlock", WithControl(kFile, totals.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

@@ -97,6 +97,152 @@ void requestReturnToMenu()
     Qorv::Platform::SystemRequestExit(Qorv::Platform::kHostExitReturnToMenu);
 }
 
+// ---- The inventory's bytes 16-896, field by field through its strict queries ----
+
+using Spec = CInventoryManager::InventoryItemSpec;
+
+constexpr unsigned int kOffsetMaps = 16;
+constexpr unsigned int kOffsetSaucer = 20;
+constexpr unsigned int kOffsetMech = 21;
+constexpr unsigned int kOffsetSideMissions = 26;
+constexpr unsigned int kOffsetLandingZones = 858;
+constexpr unsigned int kOffsetUpgradeables = 862;
+constexpr unsigned int kOffsetUnlockables = 885;
+constexpr unsigned int kOffsetHints = 889;
+constexpr uint32_t kMapBits = 0x1E; // maps 1..4
+constexpr uint32_t kUnlockableBits = (1u << kRecordUnlockables) - 1;
+constexpr uint64_t kHintBits = (uint64_t{1} << CInventoryManager::kGuideHints) - 1;
+constexpr uint32_t kLandingZoneBits = (1u << (CInventoryManager::kMaps * CInventoryManager::kLandingZonesPerMap)) - 1;
+
+Spec saveAIEventSpec(unsigned int type, unsigned int event)
+{
+    return Spec(static_cast<CInventoryManager::EDesignerType>(type),
+                static_cast<CInventoryManager::EAIEventType>(event));
+}
+
+Spec saveMissionSpec(unsigned int set, unsigned int kind)
+{
+    return Spec(static_cast<CInventoryManager::EMissionSet>(set), static_cast<CInventoryManager::EMissionData>(kind));
+}
+
+void saveWriteInventory(unsigned char* buffer)
+{
+    const CInventoryManager& inventory = *CInventoryManager::Instance();
+    uint32_t maps = 0;
+    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        if (inventory.IsMapUnlocked(map, true))
+            maps |= 1u << map;
+    RecordWriter(buffer + kOffsetMaps).U32(maps);
+    RecordWriter(buffer + kOffsetSaucer).U8(inventory.IsSaucerUnlocked(true) ? 1 : 0);
+    RecordWriter(buffer + kOffsetMech).U8(inventory.IsGorboUnlocked(true) ? 1 : 0);
+    RecordWriter out(buffer + kOffsetSideMissions);
+    for (unsigned int pass = 0; pass < 2; ++pass)
+        for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        {
+            uint32_t mask = 0;
+            for (unsigned int n = 0; n < CInventoryManager::kSideMissionsPerMap; ++n)
+                if (pass == 0 ? inventory.IsSideMissionUnlocked(map, n, true)
+                              : inventory.IsSideMissionCompleted(map, n))
+                    mask |= 1u << n;
+            out.U32(mask);
+        }
+    for (unsigned int item = 0; item < kRecordItems; ++item)
+        out.U32(inventory.GetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(item))));
+    for (unsigned int type : kStoredDesignerTypes)
+        for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
+            out.U32(inventory.GetItemCount(saveAIEventSpec(type, event)));
+    for (unsigned int set = 0; set < kRecordMissionSets; ++set)
+        for (unsigned int kind = 0; kind < kRecordMissionData; ++kind)
+            out.U32(inventory.GetItemCount(saveMissionSpec(set, kind)));
+    uint64_t cells[CInventoryManager::kMaps] = {};
+    inventory.GetWhichEnergyCellsHaveBeenCollected(&cells[0], &cells[1], &cells[2], &cells[3]);
+    for (uint64_t word : cells)
+        out.U64(word);
+    out.U32(inventory.GetLandingZoneMask());
+    for (unsigned int u = 0; u < CInventoryManager::kUpgradeables; ++u)
+        out.U8(inventory.IsUpgradeableUnlocked(u, true) ? 1 : 0);
+    uint32_t unlockables = 0;
+    for (unsigned int n = 0; n < kRecordUnlockables; ++n)
+        if (inventory.IsUnlockableUnlocked(n, true))
+            unlockables |= 1u << n;
+    out.U32(unlockables);
+    uint64_t hints = 0;
+    for (unsigned int n = 0; n < CInventoryManager::kGuideHints; ++n)
+        if (inventory.IsGuideHintUnlocked(n, true))
+            hints |= uint64_t{1} << n;
+    out.U64(hints);
+}
+
+// A field with bits or values the game never writes: the record is not ours
+// to trust, and loading it would half-replace the progress.
+bool saveInventoryInRange(const unsigned char* buffer)
+{
+    const char* field = nullptr;
+    if (wordAt(buffer, kOffsetMaps) & ~kMapBits)
+        field = "maps";
+    else if (buffer[kOffsetSaucer] > 1 || buffer[kOffsetMech] > 1)
+        field = "saucer or mech";
+    else if (wordAt(buffer, kOffsetLandingZones) & ~kLandingZoneBits)
+        field = "landing zones";
+    else if (wordAt(buffer, kOffsetUnlockables) & ~kUnlockableBits)
+        field = "unlockables";
+    else if (RecordReader(buffer + kOffsetHints).U64() & ~kHintBits)
+        field = "guide hints";
+    for (unsigned int u = 0; !field && u < CInventoryManager::kUpgradeables; ++u)
+        if (buffer[kOffsetUpgradeables + u] > 1)
+            field = "upgradeables";
+    if (!field)
+        return true;
+    Qorv::Log::Warning("Save", "the record's %s field holds values the game never writes", field);
+    return false;
+}
+
+void saveReadInventory(const unsigned char* buffer)
+{
+    CInventoryManager& inventory = *CInventoryManager::Instance();
+    const uint32_t maps = wordAt(buffer, kOffsetMaps);
+    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        inventory.SetMapUnlocked(map, (maps & (1u << map)) != 0);
+    inventory.SetSaucerUnlocked(buffer[kOffsetSaucer] != 0);
+    inventory.SetGorboUnlocked(buffer[kOffsetMech] != 0);
+    RecordReader in(buffer + kOffsetSideMissions);
+    for (unsigned int pass = 0; pass < 2; ++pass)
+        for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
+        {
+            const uint32_t mask = in.U32();
+            for (unsigned int n = 0; n < CInventoryManager::kSideMissionsPerMap; ++n)
+                if (mask & (1u << n))
+                {
+                    if (pass == 0)
+                        inventory.SetSideMissionUnlocked(map, n, true);
+                    else
+                        inventory.SetSideMissionCompleted(map, n, true);
+                }
+        }
+    for (unsigned int item = 0; item < kRecordItems; ++item)
+        inventory.SetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(item)), in.U32());
+    for (unsigned int type : kStoredDesignerTypes)
+        for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
+            inventory.SetItemCount(saveAIEventSpec(type, event), in.U32());
+    for (unsigned int set = 0; set < kRecordMissionSets; ++set)
+        for (unsigned int kind = 0; kind < kRecordMissionData; ++kind)
+            inventory.SetItemCount(saveMissionSpec(set, kind), in.U32());
+    uint64_t cells[CInventoryManager::kMaps];
+    for (uint64_t& word : cells)
+        word = in.U64();
+    inventory.SetWhichEnergyCellsHaveBeenCollected(cells[0], cells[1], cells[2], cells[3]);
+    inventory.SetLandingZoneMask(in.U32());
+    for (unsigned int u = 0; u < CInventoryManager::kUpgradeables; ++u)
+        inventory.SetUpgradeableUnlockState(u, in.U8() != 0, false);
+    const uint32_t unlockables = in.U32();
+    for (unsigned int n = 0; n < kRecordUnlockables; ++n)
+        inventory.SetUnlockState(n, (unlockables & (1u << n)) != 0);
+    const uint64_t hints = in.U64();
+    for (unsigned int n = 0; n < CInventoryManager::kGuideHints; ++n)
+        if (hints & (uint64_t{1} << n))
+            inventory.SetGuideHintUnlocked(n, true);
+}
+
 } // namespace
 
 char CQexSaveData::sszContinueCallback[kCallbackNameSize] = {};
@@ -185,44 +331,18 @@ void CQexSaveData::_writeRecord(unsigned char* buffer, bool empty)
         out.U32(static_cast<uint32_t>(kEmptyMap));
         return;
     }
-    const CInventoryManager& inventory = *CInventoryManager::Instance();
     out.U32(static_cast<uint32_t>(savedMap()));
-    uint32_t maps = 0;
-    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
-        if (inventory.IsMapUnlocked(map, true))
-            maps |= 1u << map;
-    out.U32(maps);
-    out.U8(inventory.IsSaucerUnlocked() ? 1 : 0);
-    out.U8(inventory.IsMechUnlocked() ? 1 : 0);
-    out.U32(CMissionManager::GetNumStoryMissionsCompleted());
-    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
-        out.U32(inventory.GetSideMissionsUnlocked(map));
-    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
-        out.U32(inventory.GetSideMissionsCompleted(map));
-    for (unsigned int item = 0; item < kRecordItems; ++item)
-        out.U32(inventory.GetItemCount(
-            CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(item))));
-    for (unsigned int type : kStoredDesignerTypes)
-        for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
-            out.U32(inventory.GetAIEventCount(type, event));
-    for (unsigned int set = 0; set < kRecordMissionSets; ++set)
-        for (unsigned int datum = 0; datum < kRecordMissionData; ++datum)
-            out.U32(inventory.GetItemCount(CInventoryManager::InventoryItemSpec(set, datum)));
-    for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
-        out.U64(inventory.GetEnergyCells(map));
-    out.U32(inventory.GetLandingZoneMask());
-    for (unsigned int upgradeable = 0; upgradeable < CInventoryManager::kUpgradeables; ++upgradeable)
-        out.U8(inventory.IsUpgradeableUnlocked(upgradeable, true) ? 1 : 0);
-    out.U32(inventory.GetUnlockedMask() & ((1u << kRecordUnlockables) - 1));
-    out.U64(inventory.GetGuideHintMask());
-    out.U32(static_cast<uint32_t>(CQexGameOptions::GetMusicVolume()));
-    out.U32(static_cast<uint32_t>(CQexGameOptions::GetSFXVolume()));
-    out.U32(static_cast<uint32_t>(CQexGameOptions::GetSpeechVolume()));
-    out.U32(static_cast<uint32_t>(CQexGameOptions::GetMovieVolume()));
-    out.U32(static_cast<uint32_t>(CQexGameOptions::GetRumbleSetting()));
-    out.U32(PopupHintSystem::IsEnabled() ? 1 : 0);
-    out.U32(ConversationManager::SubtitlesAreEnabled() ? 1 : 0);
-    out.U32(static_cast<uint32_t>(CCameraAvatar::GetCameraControlMode()));
+    saveWriteInventory(buffer);
+    RecordWriter(buffer + kOffsetStoryMissions).U32(CMissionManager::GetNumStoryMissionsCompleted());
+    RecordWriter options(buffer + kOffsetMusicVolume);
+    options.U32(static_cast<uint32_t>(CQexGameOptions::GetMusicVolume()));
+    options.U32(static_cast<uint32_t>(CQexGameOptions::GetSFXVolume()));
+    options.U32(static_cast<uint32_t>(CQexGameOptions::GetSpeechVolume()));
+    options.U32(static_cast<uint32_t>(CQexGameOptions::GetMovieVolume()));
+    options.U32(static_cast<uint32_t>(CQexGameOptions::GetRumbleSetting()));
+    options.U32(PopupHintSystem::IsEnabled() ? 1 : 0);
+    options.U32(ConversationManager::SubtitlesAreEnabled() ? 1 : 0);
+    options.U32(static_cast<uint32_t>(CCameraAvatar::GetCameraControlMode()));
 }
 
 bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
@@ -241,57 +361,19 @@ bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
     const int map = static_cast<int>(wordAt(buffer, kOffsetMap));
     if (map == kEmptyMap)
         return false;
+    if (!saveInventoryInRange(buffer))
+    {
+        HandleNANDError(1);
+        return false;
+    }
     std::snprintf(mszCurrentStream, sizeof mszCurrentStream, "%s", StreamForMap(map));
 
     CInventoryManager& inventory = *CInventoryManager::Instance();
     inventory.Reset();
     // The saved unlocks stand: the next level's initial unlock block must not change them.
     InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(false);
-    RecordReader in(buffer + kOffsetMap + 4);
-    const uint32_t maps = in.U32();
-    for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)
-        inventory.SetMapUnlocked(m, (maps & (1u << m)) != 0);
-    inventory.SetSaucerUnlocked(in.U8() != 0);
-    inventory.SetMechUnlocked(in.U8() != 0);
-    in.U32(); // story missions: the mission manager counts them itself
-    for (unsigned int pass = 0; pass < 2; ++pass)
-    {
-        for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)
-        {
-            const uint32_t mask = in.U32();
-            for (unsigned int mission = 0; mission < 32; ++mission)
-            {
-                if ((mask & (1u << mission)) == 0)
-                    continue;
-                if (pass == 0)
-                    inventory.SetSideMissionUnlocked(m, mission);
-                else
-                    inventory.SetSideMissionCompleted(m, mission);
-            }
-        }
-    }
-    for (unsigned int item = 0; item < kRecordItems; ++item)
-        inventory.SetItemCount(
-            CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(item)),
-            in.U32());
-    for (unsigned int type : kStoredDesignerTypes)
-        for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
-            inventory.SetAIEventCount(type, event, in.U32());
-    for (unsigned int set = 0; set < kRecordMissionSets; ++set)
-        for (unsigned int datum = 0; datum < kRecordMissionData; ++datum)
-            inventory.SetItemCount(CInventoryManager::InventoryItemSpec(set, datum), in.U32());
-    for (unsigned int m = 1; m <= CInventoryManager::kMaps; ++m)
-        inventory.SetEnergyCells(m, in.U64());
-    inventory.SetLandingZoneMask(in.U32());
-    for (unsigned int upgradeable = 0; upgradeable < CInventoryManager::kUpgradeables; ++upgradeable)
-        inventory.SetUpgradeableUnlocked(upgradeable, in.U8() != 0);
-    const uint32_t unlockables = in.U32();
-    for (unsigned int u = 0; u < kRecordUnlockables; ++u)
-        inventory.SetUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(u), (unlockables & (1u << u)) != 0);
-    const uint64_t hints = in.U64();
-    for (unsigned int hint = 0; hint < CInventoryManager::kGuideHints; ++hint)
-        if ((hints & (uint64_t{1} << hint)) != 0)
-            inventory.SetGuideHintUnlocked(hint);
+    saveReadInventory(buffer);
+    RecordReader in(buffer + kOffsetMusicVolume);
     CQexGameOptions::SetMusicVolume(static_cast<int>(in.U32()));
     CQexGameOptions::SetSFXVolume(static_cast<int>(in.U32()));
     CQexGameOptions::SetSpeechVolume(static_cast<int>(in.U32()));
@@ -303,7 +385,7 @@ bool CQexSaveData::LoadAsBinary(const unsigned char* buffer)
         ConversationManager::EnableSubtitles(true);
     CQexGameOptions::SetCameraControlMode(static_cast<CCameraAvatar::ECameraControlMode>(in.U32()));
 
-    inventory.PostLoad();
+    inventory.PostSaveGameLoad();
     g_szStartMissionName[0] = '\0';
     g_bReallyStartAfterMission = false;
     CMissionManager::SetAutosaveOnCompletion(true);
@@ -342,15 +424,15 @@ void CQexSaveData::UpdateMetadata(unsigned int slot)
     const std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
-    const float progress = mbLastRecordEmpty
-                               ? 0.0f
-                               : static_cast<float>(inventory.GetItemCount(CInventoryManager::InventoryItemSpec(0, 4)));
+    const float progress = mbLastRecordEmpty ? 0.0f
+                                             : static_cast<float>(inventory.GetItemCount(
+                                                   saveMissionSpec(0, CInventoryManager::kMissionDataPercentComplete)));
     uint32_t progressBits = 0;
     std::memcpy(&progressBits, &progress, sizeof progressBits);
     RecordWriter out(metadata.get() + (slot - 1) * kMetadataEntrySize);
     out.U32(1);
     out.U32(mbLastRecordEmpty ? static_cast<uint32_t>(kEmptyMap)
-                              : inventory.GetItemCount(CInventoryManager::InventoryItemSpec(0, 0)));
+                              : inventory.GetItemCount(saveMissionSpec(0, CInventoryManager::kMissionDataStory)));
     out.U32(static_cast<uint32_t>(local.tm_year + 1900));
     out.U32(static_cast<uint32_t>(local.tm_mon + 1));
     out.U32(static_cast<uint32_t>(local.tm_mday));
@@ -403,11 +485,13 @@ bool CQexSaveData::BuildBanner(unsigned char* out)
             chars.U8(static_cast<unsigned int>(text[i]) & 0xFF);
         }
     }
-    const CParamBlockSaveBanner* block = CParamBlockSaveBanner::GetInstance();
-    if (!block)
+    if (!CParamBlockSaveBanner::GetInstance())
         return false;
-    block->CopyPixels(CParamBlockSaveBanner::kBanner, out + kBannerHeaderSize, kBannerImageSize);
-    block->CopyPixels(CParamBlockSaveBanner::kIcon, out + kBannerHeaderSize + kBannerImageSize, kIconImageSize);
+    // The file holds one icon: frame 1; the animation's other frames are not kept.
+    CParamBlockSaveBanner::CopyPixels(CParamBlockSaveBanner::spBannerTexture, out + kBannerHeaderSize,
+                                      kBannerImageSize);
+    CParamBlockSaveBanner::CopyPixels(CParamBlockSaveBanner::spIconTexture[0],
+                                      out + kBannerHeaderSize + kBannerImageSize, kIconImageSize);
     return true;
 }
 

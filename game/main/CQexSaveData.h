@@ -31,6 +31,7 @@ public:
         kOffsetSize = 4,
         kOffsetVersion = 8,
         kOffsetMap = 12,
+        kOffsetStoryMissions = 22,
         kOffsetAIEvents = 246,
         kOffsetMissionCounts = 726,
         kOffsetEnergyCells = 826,

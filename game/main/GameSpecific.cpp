@@ -179,8 +179,10 @@ void applyStartMissionProgress()
     if (!g_bReallyStartAfterMission && sequence > 0)
         --sequence;
     if (sequence > 0)
-        CInventoryManager::Instance()->SetItemCountIfGreater(CInventoryManager::InventoryItemSpec(0, 0),
-                                                             static_cast<unsigned int>(sequence));
+        CInventoryManager::Instance()->SetItemCountIfGreater(
+            CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll,
+                                                 CInventoryManager::kMissionDataStory),
+            static_cast<unsigned int>(sequence));
 }
 
 } // namespace

@@ -306,9 +306,8 @@ void IniFilePostInit()
     for (const auto& cheat : cheats)
         if (cheat.muCheat)
         {
-            const auto unlockable = static_cast<CInventoryManager::EUnlockable>(cheat.muUnlockable);
-            inventory->SetUnlockableUnlocked(unlockable, true);
-            inventory->SetUnlockableSelected(unlockable, true);
+            inventory->SetUnlockState(cheat.muUnlockable, true);
+            inventory->SetUnlockSelection(cheat.muUnlockable, true);
         }
     PopupHintSystem::DisableHintSystem(q.muDisablePopupHints != 0);
 }

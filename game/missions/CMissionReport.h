@@ -20,9 +20,14 @@ public:
 
     bool IsShown() const { return mbShown; }
     void SetShown(bool shown) { mbShown = shown; }
+    // The inventory's word that a map was unlocked (or locked again); the
+    // success window names it. 0: none.
+    void MapUnlocked(int map) { miUnlockedMap = map; }
+    int GetUnlockedMap() const { return miUnlockedMap; }
 
 private:
     bool mbShown = false;
+    int miUnlockedMap = 0;
 
     static inline CMissionReport* spInstance = nullptr;
 };

@@ -1,8 +1,10 @@
 #pragma once
-// The save banner's pictures: the "Banner" texture (192 x 64) and the first
-// icon frame "Icon Frame 1" (48 x 48), as raw 2-byte pixels. A placed block
-// makes no object: its textures' pixels are copied into the one block that
-// the banner is made from, which lives for the rest of the run.
+// The textures the save banner is made from: "Banner" and "Icon Frame 1" to
+// "Icon Frame 8". They are class-wide, so the last block loaded decides and a
+// block that leaves a frame out keeps the one read before. The banner writer
+// takes the first mip level of each, at 2 bytes a pixel. The block that holds
+// the singleton forgets the textures when it goes, as they go with its level.
+#include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 
 #include <cstdint>
@@ -11,40 +13,26 @@ namespace Qorv {
 class Raster;
 }
 
-class CParamBlockSaveBanner
+class CParamBlockSaveBanner : public CNamedObject
 {
 public:
-    enum EImage : unsigned int
-    {
-        kBanner = 0,
-        kIcon = 1,
-        kImageCount = 2,
-    };
-    static constexpr unsigned int kImageSizes[kImageCount] = {24576, 4608};
+    static constexpr unsigned int kIconFrames = 8;
 
-    struct SInitData
-    {
-        Qorv::Raster* mpBanner = nullptr; // "Banner"
-        Qorv::Raster* mpIcon = nullptr;   // "Icon Frame 1"
-    };
-    static void* CreateOb(); // creates nothing: null
-    static bool PostStuff(void* object);
+    CParamBlockSaveBanner() { spInstance = this; }
+    ~CParamBlockSaveBanner() override;
+
+    QORV_PLACEABLE_CLASS(CParamBlockSaveBanner)
     QORV_CLASS_PROPERTY_LIST(CParamBlockSaveBanner)
-    static SInitData sInitData;
 
     static CParamBlockSaveBanner* GetInstance() { return spInstance; }
-    static CParamBlockSaveBanner* CreateInstance();
-    static void DestroyInstance();
 
-    // Copies at most the image's size; a shorter picture leaves the rest zero.
-    void SetPixels(EImage image, const uint8_t* pixels, unsigned int size);
-    // Fills exactly size bytes: the picture, then zeros.
-    void CopyPixels(EImage image, uint8_t* out, unsigned int size) const;
+    // Fills exactly size bytes from the raster's first level: its pixels,
+    // then zeros; all zeros without a raster. A size that differs is logged.
+    static void CopyPixels(const Qorv::Raster* raster, uint8_t* out, unsigned int size);
+
+    static Qorv::Raster* spBannerTexture;
+    static Qorv::Raster* spIconTexture[kIconFrames];
 
 private:
-    CParamBlockSaveBanner() = default;
-
-    uint8_t maBanner[24576] = {};
-    uint8_t maIcon[4608] = {};
     static CParamBlockSaveBanner* spInstance;
 };

@@ -113,7 +113,7 @@ bool CSharedAvatarManager::IsSwitchToUfoAllowed() const
 
 bool CSharedAvatarManager::IsSwitchToGorboAllowed() const
 {
-    return ((muFlags & kFlagSwitchToGorboAllowed) && CInventoryManager::Instance()->IsMechUnlocked()) ||
+    return ((muFlags & kFlagSwitchToGorboAllowed) && CInventoryManager::Instance()->IsGorboUnlocked()) ||
            sbAlwaysAllowGorbo;
 }
 

@@ -71,9 +71,9 @@ void zethCountDamageTaken(float amount, EInflictorType inflictor)
     for (int32_t uncounted : kZethUncountedInflictors)
         if (id == uncounted)
             return;
-    CInventoryManager::InventoryItemSpec spec(CInventoryManager::InventoryItemSpec::kAIEvent,
-                                              static_cast<unsigned int>(id - kZethFirstAIInflictor));
-    spec.muSub = CInventoryManager::kAIEventDamageToZeth;
+    const CInventoryManager::InventoryItemSpec spec(
+        static_cast<CInventoryManager::EDesignerType>(id - kZethFirstAIInflictor),
+        CInventoryManager::kAIEventDamageToZeth);
     CInventoryManager::Instance()->AddToItemCount(spec, zethDamageCount(amount));
 }
 

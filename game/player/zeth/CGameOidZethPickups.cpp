@@ -43,9 +43,11 @@ CWeapon* pickupsWeaponFor(const CGameOidZeth& zeth, const CPickupObject& pickup)
 void pickupsAddMissionData(unsigned int datum, uint32_t amount)
 {
     CInventoryManager* inventory = CInventoryManager::Instance();
-    inventory->AddToItemCount(CInventoryManager::InventoryItemSpec(0u, datum), amount);
-    inventory->AddToItemCount(
-        CInventoryManager::InventoryItemSpec(static_cast<unsigned int>(CMapID::GetCurrentMapID()), datum), amount);
+    const auto kind = static_cast<CInventoryManager::EMissionData>(datum);
+    inventory->AddToItemCount(CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll, kind), amount);
+    inventory->AddToItemCount(CInventoryManager::InventoryItemSpec(
+                                  static_cast<CInventoryManager::EMissionSet>(CMapID::GetCurrentMapID()), kind),
+                              amount);
 }
 
 } // namespace

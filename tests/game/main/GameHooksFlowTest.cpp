@@ -448,7 +448,8 @@ TEST_F(GameHooks, TheLevelSetUpRaisesTheStoryProgressToTheIniStartMission)
     };
     CMissionManager::AddStoryMission("M3", 3, true);
     CMissionManager::AddStoryMission("Gone", 4, false);
-    const CInventoryManager::InventoryItemSpec story(0, 0);
+    const CInventoryManager::InventoryItemSpec story(CInventoryManager::kMissionSetAll,
+                                                     CInventoryManager::kMissionDataStory);
     for (const Case& c : cases)
     {
         CMissionManager::ClearStoryMissions();

@@ -7,6 +7,8 @@
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/Kernel.h"
+#include "engine/gfx/device/ColorFormat.h"
+#include "engine/gfx/texture/Raster.h"
 #include "engine/shell/Variable.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/script/Lua.h"
@@ -17,6 +19,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CMissionTotalsParamBlock.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
 #include "game/missions/LuaLibQex.h"
@@ -77,6 +80,11 @@ const char16_t* dialogTexts(const char* tag)
     return nullptr;
 }
 
+Spec MissionSpec(unsigned int set, unsigned int kind)
+{
+    return Spec(static_cast<CInventoryManager::EMissionSet>(set), static_cast<CInventoryManager::EMissionData>(kind));
+}
+
 CInventoryManager& inventory()
 {
     return *CInventoryManager::Instance();
@@ -95,17 +103,18 @@ void fillProgress()
         inv.SetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(item)), 1000 + item);
     for (unsigned int type = 0; type < CInventoryManager::kDesignerTypes; ++type)
         for (unsigned int event = 0; event < CInventoryManager::kAIEventTypes; ++event)
-            inv.SetAIEventCount(type, event, type * 100 + event + 1);
+            inv.SetItemCount(Spec(static_cast<CInventoryManager::EDesignerType>(type),
+                                  static_cast<CInventoryManager::EAIEventType>(event)),
+                             type * 100 + event + 1);
     for (unsigned int set = 0; set < 5; ++set)
         for (unsigned int datum = 0; datum < 5; ++datum)
-            inv.SetItemCount(Spec(set, datum), 7000 + set * 10 + datum);
-    inv.SetEnergyCells(1, 0x8000000000000001ull);
-    inv.SetEnergyCells(4, 0x0123456789ABCDEFull);
+            inv.SetItemCount(MissionSpec(set, datum), 7000 + set * 10 + datum);
+    inv.SetWhichEnergyCellsHaveBeenCollected(0x8000000000000001ull, 0, 0, 0x0123456789ABCDEFull);
     inv.SetLandingZoneMask(0x00ABCDEF);
-    inv.SetUpgradeableUnlocked(0, true);
-    inv.SetUpgradeableUnlocked(22, true);
-    inv.SetUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(2), true);
-    inv.SetUnlockableUnlocked(static_cast<CInventoryManager::EUnlockable>(21), true);
+    inv.SetUpgradeableUnlockState(0, true, false);
+    inv.SetUpgradeableUnlockState(22, true, false);
+    inv.SetUnlockState(static_cast<CInventoryManager::EUnlockable>(2), true);
+    inv.SetUnlockState(static_cast<CInventoryManager::EUnlockable>(21), true);
     inv.SetGuideHintUnlocked(0);
     inv.SetGuideHintUnlocked(53);
     CMissionManager::SetNumStoryMissionsCompleted(6);
@@ -145,7 +154,11 @@ protected:
         SaveDataManager::Shutdown();
         CQexSaveData::SetTextLookup(nullptr);
         CConfirmBox::DestroyInstance();
-        CParamBlockSaveBanner::DestroyInstance();
+        delete mpBanner;
+        mpBanner = nullptr;
+        for (Qorv::Raster* raster : mapRasters)
+            raster->RemoveRef();
+        mapRasters.clear();
         resetProgress();
         Qorv::Platform::SystemClearExitRequest();
     }
@@ -181,8 +194,20 @@ protected:
         return name;
     }
 
+    // A 16-bit raster of the given size whose pixel bytes all hold fill.
+    Qorv::Raster* Raster(unsigned int width, unsigned int height, uint8_t fill)
+    {
+        Qorv::Raster* raster = Qorv::Raster::Create();
+        EXPECT_TRUE(raster->Allocate(width, height, 1, Qorv::ColorFormat::kRGB5A3, 0, Qorv::Raster::kPoolDefault));
+        std::memset(raster->GetPixels(0), fill, raster->GetPitch(0) * raster->GetHeight(0));
+        mapRasters.push_back(raster);
+        return raster;
+    }
+
     QorvTest::StorageScratch mScratch;
     std::unique_ptr<CQexSaveData> mSave;
+    CParamBlockSaveBanner* mpBanner = nullptr;
+    std::vector<Qorv::Raster*> mapRasters;
 };
 
 TEST_F(QexSaveData, SizesAndCounts)
@@ -221,7 +246,8 @@ TEST_F(QexSaveData, RecordLayout)
     EXPECT_EQ(be32(&r[246 + 3 * 48]), 501u);
     EXPECT_EQ(be32(&r[246 + 7 * 48]), 1001u) << "type 9 skipped too";
     EXPECT_EQ(be32(&r[726]), 7000u);
-    EXPECT_EQ(be32(&r[726 + 24 * 4]), 7044u);
+    EXPECT_EQ(be32(&r[726 + 23 * 4]), 7043u);
+    EXPECT_EQ(be32(&r[726 + 24 * 4]), 0u) << "the percentage, computed: no totals";
     EXPECT_EQ(be64(&r[826]), 0x8000000000000001ull);
     EXPECT_EQ(be64(&r[826 + 24]), 0x0123456789ABCDEFull);
     EXPECT_EQ(be32(&r[858]), 0x00ABCDEFu);
@@ -276,7 +302,7 @@ TEST_F(QexSaveData, TheUnlockAllCheatOpensEverythingToThePlayerButNotToTheSave)
         bool open, stored;
     };
     const SQuery queries[] = {
-        {"upgradeable 4", inv.IsUpgradeableUnlocked(4), inv.IsUpgradeableUnlocked(4, true)},
+        {"upgradeable 1", inv.IsUpgradeableUnlocked(1), inv.IsUpgradeableUnlocked(1, true)},
         {"upgradeable 0", inv.IsUpgradeableUnlocked(0), inv.IsUpgradeableUnlocked(0, true)},
         {"unlockable 3", inv.IsUnlockableUnlocked(unlockable), inv.IsUnlockableUnlocked(unlockable, true)},
         {"map 2", inv.IsMapUnlocked(2), inv.IsMapUnlocked(2, true)},
@@ -295,7 +321,7 @@ TEST_F(QexSaveData, TheUnlockAllCheatOpensEverythingToThePlayerButNotToTheSave)
     const Record cheated = Encode();
     g_QexIniData = saved;
     EXPECT_EQ(plain, cheated);
-    EXPECT_FALSE(inv.IsUpgradeableUnlocked(4)) << "off again";
+    EXPECT_FALSE(inv.IsUpgradeableUnlocked(1)) << "off again";
 }
 
 TEST_F(QexSaveData, MapTable)
@@ -351,9 +377,9 @@ TEST_F(QexSaveData, BadRecordsAreRefusedWithoutTouchingProgress)
             record[flips[i] / 8] ^= static_cast<unsigned char>(1u << (flips[i] % 8));
         CConfirmBox::GetInstance()->SetActive(false);
         CConfirmBox::GetInstance()->SetMessageStringTextTag("");
-        inventory().SetItemCount(Spec(0, 0), 42);
+        inventory().SetItemCount(MissionSpec(0, 0), 42);
         EXPECT_FALSE(mSave->LoadAsBinary(record.data())) << cases[i].mName;
-        EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 42u) << cases[i].mName;
+        EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 42u) << cases[i].mName;
         EXPECT_EQ(Stream(), "") << cases[i].mName;
         EXPECT_EQ(CConfirmBox::GetInstance()->IsActive(), cases[i].mMessage) << cases[i].mName;
         EXPECT_STREQ(CConfirmBox::GetInstance()->GetMessageStringTextTag(), cases[i].mMessage ? "WII_NAND_07" : "")
@@ -362,6 +388,93 @@ TEST_F(QexSaveData, BadRecordsAreRefusedWithoutTouchingProgress)
     EXPECT_EQ(be32(&empty[12]), static_cast<uint32_t>(-1));
     for (unsigned int i = 16; i < empty.size(); ++i)
         ASSERT_EQ(empty[i], 0) << "an empty record holds four words";
+}
+
+// The inventory's words, big-endian at their offsets, written through its
+// strict queries; a load gives the same record back, the percentage word
+// computed again from the totals.
+TEST_F(QexSaveData, InventoryFieldsSitAtTheirOffsetsAndComeBack)
+{
+    CInventoryManager& inv = inventory();
+    inv.SetMapUnlocked(2, true);
+    inv.SetGorboUnlocked(true);
+    inv.SetGorboTempUnlocked(false); // not saved: the stored bit is
+    inv.SetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(7)), 5);
+    inv.SetItemCount(MissionSpec(1, 0), 2);
+    inv.SetUpgradeLevel(0, 2, 1, false); // the probe's auto-return: guide hint 2
+    CMissionTotalsParamBlock totals;
+    totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 4);
+    const Record r = Encode();
+    EXPECT_EQ(be32(&r[16]), 6u);
+    EXPECT_EQ(r[20], 0);
+    EXPECT_EQ(r[21], 1);
+    EXPECT_EQ(be32(&r[86]), 5u);
+    EXPECT_EQ(be32(&r[746]), 2u);
+    EXPECT_EQ(be32(&r[726 + 9 * 4]), 17u) << "set 1's percentage: 2 of 4 story missions";
+    EXPECT_EQ(r[862 + 4], 1) << "the zapper, unlocked by every new game";
+    EXPECT_EQ(be64(&r[889]), 1ull << 2);
+
+    resetProgress();
+    ASSERT_TRUE(mSave->LoadAsBinary(r.data()));
+    EXPECT_TRUE(inventory().IsRecalculatePending());
+    EXPECT_FALSE(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
+    EXPECT_EQ(inventory().GetItemCount(MissionSpec(1, 4)), 17u);
+    totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 2);
+    EXPECT_EQ(inventory().GetItemCount(MissionSpec(1, 4)), 34u) << "computed on reading, not the saved word";
+    totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 4);
+    inventory().SetUpgradeLevel(0, 2, 1, false); // what the next level load recomputes
+    EXPECT_EQ(Encode(), r);
+}
+
+// Fields that hold bits or values the game never writes refuse the record
+// before the progress is reset.
+TEST_F(QexSaveData, InventoryFieldsOutOfRangeLoadNothing)
+{
+    fillProgress();
+    const Record good = Encode();
+    const struct
+    {
+        const char* mName;
+        unsigned int mOffset;
+        unsigned char mValue;
+    } cases[] = {{"map bit 0", 19, 0x0B},
+                 {"map bit 5", 19, 0x2A},
+                 {"saucer 2", 20, 2},
+                 {"mech 255", 21, 255},
+                 {"landing zone bit 24", 858, 1},
+                 {"upgradeable 22 is 2", 884, 2},
+                 {"unlockable bit 22", 885 + 1, 0x40},
+                 {"guide hint bit 54", 889 + 1, 0x40}};
+    for (const auto& c : cases)
+    {
+        Record record = good;
+        record[c.mOffset] = c.mValue;
+        reseal(record);
+        resetProgress();
+        inventory().SetItemCount(MissionSpec(0, 0), 42);
+        EXPECT_FALSE(mSave->LoadAsBinary(record.data())) << c.mName;
+        EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 42u) << c.mName;
+        EXPECT_TRUE(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled()) << c.mName;
+    }
+    // Every field at its largest value the game writes loads and saves back.
+    Record edges = good;
+    edges[19] = 0x1E;
+    edges[20] = edges[21] = 1;
+    for (unsigned int i = 26; i < 858; ++i)
+        edges[i] = 0xFF;
+    putBe32(&edges[858], 0x00FFFFFF);
+    for (unsigned int u = 0; u < 23; ++u)
+        edges[862 + u] = 1;
+    putBe32(&edges[885], 0x003FFFFF);
+    putBe32(&edges[889], 0x003FFFFF);
+    putBe32(&edges[893], 0xFFFFFFFF);
+    reseal(edges);
+    resetProgress();
+    ASSERT_TRUE(mSave->LoadAsBinary(edges.data()));
+    EXPECT_EQ(inventory().GetItemCount(Spec(static_cast<CInventoryManager::EInventoryItemGeneral>(46))), 0xFFFFFFFFu);
+    EXPECT_TRUE(inventory().IsSideMissionCompleted(4, 31));
+    EXPECT_TRUE(inventory().IsGuideHintUnlocked(53, true));
+    EXPECT_FALSE(inventory().IsGuideHintUnlocked(2, true)) << "hint 2 follows the probe's level";
 }
 
 // A loaded save keeps the unlocks it stored: the next level's initial unlock
@@ -390,7 +503,7 @@ TEST_F(QexSaveData, ALoadedSaveSwitchesTheInitialUnlocksOffAndANewGameOn)
     ASSERT_EQ(QorvTest::RunScript("qex.wii_new_on_slot(2, 'mission_select')"), 0);
     Lua::Shutdown();
     EXPECT_TRUE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
-    EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 0u) << "progress starts from nothing";
+    EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 0u) << "progress starts from nothing";
     EXPECT_FALSE(inventory().IsSaucerUnlocked());
     EXPECT_EQ(g_szStartMissionName[0], '\0');
     EXPECT_FALSE(g_bReallyStartAfterMission);
@@ -408,14 +521,14 @@ TEST_F(QexSaveData, ShortSlotFilesLoadNothing)
     for (size_t length : {size_t{0}, size_t{16}, size_t{16383}})
     {
         mScratch.Write("Slot1", std::string(good.begin(), good.begin() + static_cast<long>(length)));
-        inventory().SetItemCount(Spec(0, 0), 42);
+        inventory().SetItemCount(MissionSpec(0, 0), 42);
         CSaveData::Load(1);
         for (int i = 0; i < 20 && SaveDataManager::GetState() != SaveDataManager::kStateIdle; ++i)
         {
             Qorv::Platform::StorageWaitIdle();
             SaveDataManager::Update(0.0f);
         }
-        EXPECT_EQ(inventory().GetItemCount(Spec(0, 0)), 42u) << length;
+        EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 42u) << length;
         EXPECT_EQ(Stream(), "") << length;
     }
 }
@@ -437,7 +550,10 @@ TEST_F(QexSaveData, SaveRefusesAnotherSizeOrDisabledSaving)
 TEST_F(QexSaveData, WrittenSlotsGetTheirMetadataEntry)
 {
     fillProgress();
-    inventory().SetItemCount(Spec(0, 4), 37);
+    // The percentage: 7000 of 7000 story missions give 34, 7002 of 154044 cells 3.
+    CMissionTotalsParamBlock totals;
+    totals.SetMaxNumber(0, CInventoryManager::kMissionDataStory, 7000);
+    totals.SetMaxNumber(0, CInventoryManager::kMissionDataEnergyCells, 154044);
     QorvTest::LogCapture log;
     ASSERT_EQ(CSaveData::Save(3), 1);
     const std::string slot = mScratch.Read("Slot3");
@@ -466,7 +582,7 @@ TEST_F(QexSaveData, WrittenSlotsGetTheirMetadataEntry)
     // A write that fails leaves the entry as it was (a short write: a device
     // failure would mark the storage corrupt for the rest of the process).
     Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultWriteShort);
-    inventory().SetItemCount(Spec(0, 0), 1);
+    inventory().SetItemCount(MissionSpec(0, 0), 1);
     CSaveData::Save(3);
     Qorv::Platform::StorageSetFault(Qorv::Platform::kFaultNone);
     EXPECT_EQ(mScratch.Read("metadata"), meta);
@@ -487,11 +603,10 @@ TEST_F(QexSaveData, UnreadableMetadataIsNotReplaced)
 
 TEST_F(QexSaveData, FirstRunMakesEmptySlotsAndTheBanner)
 {
-    CParamBlockSaveBanner* block = CParamBlockSaveBanner::CreateInstance();
-    const std::vector<uint8_t> banner(24576, 0x5A);
-    const std::vector<uint8_t> icon(4608, 0xA5);
-    block->SetPixels(CParamBlockSaveBanner::kBanner, banner.data(), 24576);
-    block->SetPixels(CParamBlockSaveBanner::kIcon, icon.data(), 4608);
+    mpBanner = new CParamBlockSaveBanner();
+    CParamBlockSaveBanner::spBannerTexture = Raster(192, 64, 0x5A);
+    CParamBlockSaveBanner::spIconTexture[0] = Raster(48, 48, 0xA5);
+    CParamBlockSaveBanner::spIconTexture[1] = Raster(48, 48, 0x11); // the file keeps frame 1 alone
     QorvTest::LogCapture log;
     mSave->ConstructOrConfirmSaveState();
     EXPECT_EQ(log.Texts(Qorv::Log::kInfo), std::vector<std::string>{"Save: banner.bin created, slots 1-5 empty"});

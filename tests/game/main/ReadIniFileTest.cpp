@@ -319,8 +319,8 @@ TEST_F(ReadIniFileTest, PostInitUnlocksTheCheatsInOrderThenSetsTheHints)
     std::vector<std::string> expected = {"IniFilePostInit"};
     for (int unlockable : {0, 2, 4, 5, 3, 6})
     {
-        expected.push_back("CInventoryManager::SetUnlockableUnlocked(" + std::to_string(unlockable) + ",1)");
-        expected.push_back("CInventoryManager::SetUnlockableSelected(" + std::to_string(unlockable) + ",1)");
+        expected.push_back("CInventoryManager::SetUnlockState(" + std::to_string(unlockable) + ",1)");
+        expected.push_back("CInventoryManager::SetUnlockSelection(" + std::to_string(unlockable) + ",1)");
     }
     expected.push_back("PopupHintSystem::DisableHintSystem(1)");
     EXPECT_EQ(expected, QorvTest::TraceSteps());

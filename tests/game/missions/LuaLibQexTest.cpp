@@ -248,8 +248,12 @@ TEST_F(LuaLibQexTest, TheInventoryItemCountIsNamedByGroupIndexAndDatumAndNilWith
     CInventoryManager* inventory = CInventoryManager::Instance();
     inventory->Reset();
     inventory->SetItemCount(CInventoryManager::InventoryItemSpec(CInventoryManager::kItemDistanceWalked), 7);
-    inventory->SetAIEventCount(2, 11, 4);
-    inventory->SetItemCount(CInventoryManager::InventoryItemSpec(1, 3), 9);
+    inventory->SetItemCount(CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EDesignerType>(2),
+                                                                 static_cast<CInventoryManager::EAIEventType>(11)),
+                            4);
+    inventory->SetItemCount(CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EMissionSet>(1),
+                                                                 CInventoryManager::kMissionDataDataCores),
+                            9);
     struct SCase
     {
         const char* call;

@@ -142,8 +142,8 @@ TEST_F(LocalAvatarTest, HealthSettlesAtDeathTheInvulnerableBonusAndTheMaximum)
     };
     for (const Case& c : cases)
     {
-        CInventoryManager::Instance()->SetUnlockableSelected(static_cast<CInventoryManager::EUnlockable>(3),
-                                                             c.invulnerable);
+        CInventoryManager::Instance()->SetUnlockSelection(static_cast<CInventoryManager::EUnlockable>(3),
+                                                          c.invulnerable);
         for (bool throughDamage : {true, false})
         {
             if (!throughDamage && c.change > 0.0f)

@@ -153,11 +153,11 @@ TEST_F(SharedAvatarManagerTest, SwitchingNeedsTheFlagAndTheUnlockUnlessAlwaysAll
         inventory->SetSaucerUnlocked(c.unlocked);
         CSharedAvatarManager::SetAlwaysAllowUfo(c.always);
         Manager()->SetSwitchToGorboAllowed(!c.flag); // the other avatar's state must not leak in
-        inventory->SetMechUnlocked(!c.unlocked);
+        inventory->SetGorboUnlocked(!c.unlocked);
         EXPECT_EQ(c.allowed, Manager()->IsSwitchToUfoAllowed()) << "saucer";
 
         Manager()->SetSwitchToGorboAllowed(c.flag);
-        inventory->SetMechUnlocked(c.unlocked);
+        inventory->SetGorboUnlocked(c.unlocked);
         CSharedAvatarManager::SetAlwaysAllowUfo(false);
         CSharedAvatarManager::SetAlwaysAllowGorbo(c.always);
         Manager()->SetSwitchToUfoAllowed(!c.flag);

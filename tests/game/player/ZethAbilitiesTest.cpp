@@ -118,7 +118,7 @@ TEST_F(ZethAbilitiesTest, EachContestRuleRefusesWhileAnotherContestRuns)
     // Hypnosis does not take a hypnotised human twice; a locked power takes nobody.
     alive->Hypnotize(0);
     EXPECT_FALSE(mpZeth->_canHypnotiseTarget(alive));
-    CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKBodySnatch, false);
+    CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKBodySnatch, false, false);
     EXPECT_FALSE(mpZeth->_canBodySnatchTarget(alive));
 }
 
@@ -127,14 +127,14 @@ TEST_F(ZethAbilitiesTest, EachContestRuleRefusesWhileAnotherContestRuns)
 TEST_F(ZethAbilitiesTest, APropOnlyTheExtractRuleAcceptsIsNoTarget)
 {
     ContestHuman* dead = DeadHuman("Dead");
-    CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKTransmog, false);
-    CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKCarry, false);
+    CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKTransmog, false, false);
+    CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKCarry, false, false);
     ASSERT_TRUE(mpZeth->_canPKExtractTarget(dead));
     EXPECT_FALSE(mpZeth->_canPKTarget(dead));
 
     // A live human is a target for hypnosis alone.
     ContestHuman* alive = MakeHuman("Alive");
-    CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKBodySnatch, false);
+    CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKBodySnatch, false, false);
     EXPECT_TRUE(mpZeth->_canPKTarget(alive));
     alive->SetGameOidType(CGameOid::kTagProp);
     EXPECT_FALSE(mpZeth->_canHypnotiseTarget(alive)) << "no human by its tag";

@@ -254,7 +254,7 @@ protected:
     static void Unlock(std::initializer_list<CInventoryManager::EUpgradeable> upgradeables)
     {
         for (CInventoryManager::EUpgradeable upgradeable : upgradeables)
-            CInventoryManager::Instance()->SetUpgradeableUnlocked(upgradeable, true);
+            CInventoryManager::Instance()->SetUpgradeableUnlockState(upgradeable, true, false);
     }
     // One poll and controls update with the buttons down.
     static void Input(uint32_t buttons)

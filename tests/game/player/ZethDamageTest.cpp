@@ -200,9 +200,8 @@ protected:
     }
     static unsigned int DamageFrom(unsigned int designerType)
     {
-        AISpec spec(AISpec::kAIEvent, designerType);
-        spec.muSub = CInventoryManager::kAIEventDamageToZeth;
-        return CInventoryManager::Instance()->GetItemCount(spec);
+        return CInventoryManager::Instance()->GetItemCount(AISpec(
+            static_cast<CInventoryManager::EDesignerType>(designerType), CInventoryManager::kAIEventDamageToZeth));
     }
 
     CParamBlockZeth mBlock;
@@ -301,7 +300,8 @@ TEST_F(ZethDamageTest, DamageFromAIDesignerTypesIsCountedExceptNoneVantariAndBom
         mpZeth->Hit(7.9f, kDamageActionPlain, kDamageStandard, static_cast<EInflictorType>(c.inflictor));
         unsigned int total = 0;
         for (unsigned int d = 0; d < CInventoryManager::kDesignerTypes; ++d)
-            total += DamageFrom(d);
+            if (d != CInventoryManager::kDesignerTypeFarmer) // reads the civilians' count
+                total += DamageFrom(d);
         EXPECT_EQ(c.counted ? 7u : 0u, total);
         if (c.counted)
         {

@@ -430,7 +430,7 @@ TEST_F(ZethJumpJetpackTest, FuelBurnsInFlightAndRechargesOnlyOnTheGround)
     for (bool unlimited : {false, true})
     {
         SCOPED_TRACE(unlimited ? "unlimited fuel" : "plain");
-        CInventoryManager::Instance()->SetUnlockableSelected(CInventoryManager::kUnlockableUnlimitedFuel, unlimited);
+        CInventoryManager::Instance()->SetUnlockSelection(CInventoryManager::kUnlockableUnlimitedFuel, unlimited);
         Hover(zeth, 2.0f);
         zeth.SetFuel(0.05f);
         Step(zeth, false);

@@ -612,7 +612,7 @@ TEST_F(ZethLifecycleTest, ACostumeChangesOnTheTickEvenWhenDeadButWaitsForTheEndO
     auto* bodyFigure = static_cast<CAnimObject*>(body->GetAs(&CAnimObject::s_ClassInfo));
     ASSERT_NE(nullptr, bodyFigure);
     zeth->WearBody(bodyFigure);
-    CInventoryManager::Instance()->SetUnlockableSelected(CInventoryManager::kUnlockableCostume2, true);
+    CInventoryManager::Instance()->SetUnlockSelection(CInventoryManager::kUnlockableCostume2, true);
     Tick(*zeth, 2);
     EXPECT_EQ(0, zeth->GetCostume());
     EXPECT_EQ(own, zeth->GetVisual());
@@ -620,7 +620,7 @@ TEST_F(ZethLifecycleTest, ACostumeChangesOnTheTickEvenWhenDeadButWaitsForTheEndO
     // Back in its own body, and dead: the last selected costume wins at once.
     zeth->WearBody(static_cast<CAnimObject*>(own->GetAs(&CAnimObject::s_ClassInfo)));
     own->SetAlpha(77); // tells the old figure from a new one, which may reuse its memory
-    CInventoryManager::Instance()->SetUnlockableSelected(CInventoryManager::kUnlockableCostume4, true);
+    CInventoryManager::Instance()->SetUnlockSelection(CInventoryManager::kUnlockableCostume4, true);
     zeth->Die(kInflictorNone);
     Tick(*zeth);
     EXPECT_EQ(4, zeth->GetCostume());

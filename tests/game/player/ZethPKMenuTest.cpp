@@ -102,7 +102,7 @@ protected:
         ZethMenuTest::SetUp();
         if (HasFatalFailure())
             return;
-        CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKCarry, true);
+        CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKCarry, true, false);
         FillPropBlock(mLightBlock, CParamBlockProp::kCarryClass1);
         FillPropBlock(mHeavyBlock, 0);
         mpMenu = new CZethPKMenuWii();

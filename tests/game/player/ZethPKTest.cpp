@@ -191,7 +191,7 @@ protected:
         GameWorldTest::SetUp();
         CGameTimer::Reset();
         CInventoryManager::Instance()->Reset();
-        CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKCarry, true);
+        CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKCarry, true, false);
         mSavedIni = g_QexIniData;
         ProtoControls::RecoverPointer(0);
         mpSavedWorld = CRenderWorld::spCurrent;
@@ -487,7 +487,7 @@ TEST_F(ZethPKTest, APropNoAbilityAcceptsIsNoTargetAndOnlyTheChordWarnsOfItsWeigh
     }
 
     // A locked carry upgrade never warns.
-    CInventoryManager::Instance()->SetUpgradeableUnlocked(CInventoryManager::kUpgradeablePKCarry, false);
+    CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeablePKCarry, false, false);
     PKProp* prop = MakeProp(8.0f, &mHeavyBlock);
     const unsigned int sounds = SoundManager::GetFireAndForgetCount();
     EXPECT_FALSE(mpZeth->PropIsPKCarryable(prop, true));
@@ -783,7 +783,7 @@ TEST_F(ZethPKTest, TheHoverPlacesTheSlamMarkerAndTellsTheHudOnce)
     EXPECT_NEAR(-std::cos(yaw), m(0, 0), 1e-5f);
     EXPECT_NEAR(std::sin(yaw), m(0, 2), 1e-5f);
 
-    CInventoryManager::Instance()->SetUnlockableSelected(CInventoryManager::kUnlockableStealth, true);
+    CInventoryManager::Instance()->SetUnlockSelection(CInventoryManager::kUnlockableStealth, true);
     Qorv::CallTrace::Enable(true);
     Frame(kPKChord);
     for (const std::string& step : QorvTest::TraceSteps())

@@ -290,10 +290,14 @@ TEST_F(ZethPickupsTest, AnOfferedPickupAppliesItsTypeRumblesAndIsAccepted)
         EXPECT_EQ(c.dna, mpZeth->GetDNACount());
         EXPECT_EQ(c.dnaTotal, DNATotal());
         EXPECT_EQ(c.ammo, mDisintegrator.GetAmmoCount());
-        EXPECT_EQ(c.cells0, Count(PickupSpec(0u, CInventoryManager::kMissionDataEnergyCells)));
-        EXPECT_EQ(c.cellsMap, Count(PickupSpec(3u, CInventoryManager::kMissionDataEnergyCells)));
-        EXPECT_EQ(c.cores0, Count(PickupSpec(0u, CInventoryManager::kMissionDataDataCores)));
-        EXPECT_EQ(c.coresMap, Count(PickupSpec(3u, CInventoryManager::kMissionDataDataCores)));
+        EXPECT_EQ(c.cells0,
+                  Count(PickupSpec(CInventoryManager::kMissionSetAll, CInventoryManager::kMissionDataEnergyCells)));
+        EXPECT_EQ(c.cellsMap, Count(PickupSpec(static_cast<CInventoryManager::EMissionSet>(3),
+                                               CInventoryManager::kMissionDataEnergyCells)));
+        EXPECT_EQ(c.cores0,
+                  Count(PickupSpec(CInventoryManager::kMissionSetAll, CInventoryManager::kMissionDataDataCores)));
+        EXPECT_EQ(c.coresMap, Count(PickupSpec(static_cast<CInventoryManager::EMissionSet>(3),
+                                               CInventoryManager::kMissionDataDataCores)));
         EXPECT_EQ(c.cellMarked, Traced("CInventoryManager::OnEnergyCellPickup"));
         ASSERT_EQ(1u, mRumble.mCalls.size());
         EXPECT_FLOAT_EQ(0.6f, mRumble.mCalls[0].mfLevel);

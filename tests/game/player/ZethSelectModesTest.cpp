@@ -179,7 +179,9 @@ TEST_F(ZethSelectModesTest, TheRingStepsTheSelectorOverTheAllowedWeapons)
     for (unsigned int upgradeable :
          {CInventoryManager::kUpgradeableDisintegrator, CInventoryManager::kUpgradeableDeepProbe,
           CInventoryManager::kUpgradeableIonDetonator})
-        CInventoryManager::Instance()->SetUpgradeableUnlocked(upgradeable, true);
+        CInventoryManager::Instance()->SetUpgradeableUnlockState(upgradeable, true, false);
+    // A new game unlocks the zapper; this ring leaves it out.
+    CInventoryManager::Instance()->SetUpgradeableUnlockState(CInventoryManager::kUpgradeableZapper, false, false);
     HoldWeapon(CGameOidZeth::kWeaponDisintegrator);
     mpZeth->_beginWeaponSelect();
     CShellZethWeaponSelector ring;

@@ -103,7 +103,7 @@ protected:
         CInventoryManager::Instance()->Reset();
         // Locked in the inventory: the debug switches alone allow the vehicles.
         CInventoryManager::Instance()->SetSaucerUnlocked(false);
-        CInventoryManager::Instance()->SetMechUnlocked(false);
+        CInventoryManager::Instance()->SetGorboUnlocked(false);
         mSavedIni = g_QexIniData;
         mbOwnMotion = !MotionManager::IsInitialized();
         if (mbOwnMotion)

@@ -221,9 +221,10 @@ protected:
         };
         for (unsigned int type = 0; type < CGameOidZeth::kNumWeapons; ++type)
             if (upgradeables[type] >= 0)
-                inventory->SetUpgradeableUnlocked(static_cast<unsigned int>(upgradeables[type]), (mask >> type) & 1u);
-        inventory->SetUnlockableSelected(CInventoryManager::kUnlockableShrinkRay,
-                                         (mask >> CGameOidZeth::kWeaponShrinkRay) & 1u);
+                inventory->SetUpgradeableUnlockState(static_cast<unsigned int>(upgradeables[type]), (mask >> type) & 1u,
+                                                     false);
+        inventory->SetUnlockSelection(CInventoryManager::kUnlockableShrinkRay,
+                                      (mask >> CGameOidZeth::kWeaponShrinkRay) & 1u);
     }
     static unsigned int Traced(const char* step)
     {

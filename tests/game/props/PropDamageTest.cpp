@@ -326,8 +326,7 @@ TEST_F(PropHitTest, PsychokinesisLiftsByCarryClassAndLevel)
         SCOPED_TRACE(c.carryClass);
         SCOPED_TRACE(c.pickupAll);
         mBlock.muFlagsA = c.carryClass;
-        CInventoryManager::Instance()->SetUnlockableSelected(static_cast<CInventoryManager::EUnlockable>(2),
-                                                             c.pickupAll);
+        CInventoryManager::Instance()->SetUnlockSelection(static_cast<CInventoryManager::EUnlockable>(2), c.pickupAll);
         OpenProp* prop = Make();
         EXPECT_EQ(c.level0, prop->IsCarryableByPK(0));
         EXPECT_EQ(c.level1, prop->IsCarryableByPK(1));

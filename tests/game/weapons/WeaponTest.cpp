@@ -118,7 +118,7 @@ protected:
     }
     void TearDown() override
     {
-        CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, false);
+        CInventoryManager::Instance()->SetUnlockSelection(kWeaponTestUnlimitedAmmo, false);
         CProjectileManager::Shutdown();
         CGameObject::PurgeDeadObjects();
         CEffect::PurgeFireAndForgets();
@@ -201,18 +201,18 @@ TEST_F(WeaponTest, TheUnlimitedAmmoBonusRefillsAtEachUpdateAndSpendsNothing)
     gun.Update(0.1f, nullptr);
     EXPECT_EQ(2u, gun.GetAmmoCount()) << "no refill without the bonus";
 
-    CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, true);
+    CInventoryManager::Instance()->SetUnlockSelection(kWeaponTestUnlimitedAmmo, true);
     gun.Update(0.1f, nullptr);
     EXPECT_EQ(4u, gun.GetAmmoCount());
     gun.Shoot();
     EXPECT_EQ(4u, gun.GetAmmoCount());
 
     // A weapon emptied before the bonus still fires under it.
-    CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, false);
+    CInventoryManager::Instance()->SetUnlockSelection(kWeaponTestUnlimitedAmmo, false);
     for (int i = 0; i < 4; ++i)
         gun.Shoot();
     EXPECT_FALSE(gun.Shoot());
-    CInventoryManager::Instance()->SetUnlockableSelected(kWeaponTestUnlimitedAmmo, true);
+    CInventoryManager::Instance()->SetUnlockSelection(kWeaponTestUnlimitedAmmo, true);
     EXPECT_TRUE(gun.Shoot());
 }
 

@@ -170,7 +170,7 @@ TEST_F(ZapTreeTest, TheUnlimitedBonusKeepsTheEnergyFullAndTheKillsOffTheRecord)
     QorvTest::ZapTestProp* main = Make(Vector3(0, 0, 10));
     main->mbDieOnHit = true;
     Arm();
-    CInventoryManager::Instance()->SetUnlockableSelected(kUnlimited, true);
+    CInventoryManager::Instance()->SetUnlockSelection(kUnlimited, true);
     mpZapper->TriggerPress();
     Fire(nullptr, 10);
     EXPECT_NEAR(0.4f, mpZapper->GetEnergy(), 1e-6f) << "full before each tick's drain";
