@@ -192,8 +192,8 @@ void CQexSaveData::_writeRecord(unsigned char* buffer, bool empty)
         if (inventory.IsMapUnlocked(map, true))
             maps |= 1u << map;
     out.U32(maps);
-    out.U8(inventory.IsSaucerUnlocked() ? 1 : 0);
-    out.U8(inventory.IsMechUnlocked() ? 1 : 0);
+    out.U8(inventory.IsSaucerUnlocked(true) ? 1 : 0);
+    out.U8(inventory.IsMechUnlocked(true) ? 1 : 0);
     out.U32(CMissionManager::GetNumStoryMissionsCompleted());
     for (unsigned int map = 1; map <= CInventoryManager::kMaps; ++map)
         out.U32(inventory.GetSideMissionsUnlocked(map));

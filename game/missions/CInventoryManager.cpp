@@ -165,6 +165,16 @@ void CInventoryManager::SetMapUnlocked(unsigned int map, bool unlocked)
         muMapUnlockedMask = unlocked ? (muMapUnlockedMask | (1u << map)) : (muMapUnlockedMask & ~(1u << map));
 }
 
+bool CInventoryManager::IsSaucerUnlocked(bool strict) const
+{
+    return (!strict && inventoryCheatUnlocksAll()) || mbSaucerUnlocked;
+}
+
+bool CInventoryManager::IsMechUnlocked(bool strict) const
+{
+    return (!strict && inventoryCheatUnlocksAll()) || mbMechUnlocked;
+}
+
 bool CInventoryManager::IsMapUnlocked(unsigned int map, bool strict) const
 {
     if (!validMap(map))

@@ -120,10 +120,11 @@ public:
     // Maps 1..4; other maps are never unlocked and their changes are dropped.
     void SetMapUnlocked(unsigned int map, bool unlocked);
     bool IsMapUnlocked(unsigned int map, bool strict = false) const;
+    // The vehicles, like the unlockables: "cheatunlockall" opens them unless strict.
     void SetSaucerUnlocked(bool unlocked) { mbSaucerUnlocked = unlocked; }
-    bool IsSaucerUnlocked() const { return mbSaucerUnlocked; }
+    bool IsSaucerUnlocked(bool strict = false) const;
     void SetMechUnlocked(bool unlocked) { mbMechUnlocked = unlocked; }
-    bool IsMechUnlocked() const { return mbMechUnlocked; }
+    bool IsMechUnlocked(bool strict = false) const;
     // Side mission s (0..31) of map 1..4.
     void SetSideMissionUnlocked(unsigned int map, unsigned int mission);
     void SetSideMissionCompleted(unsigned int map, unsigned int mission);
