@@ -82,7 +82,7 @@ protected:
         g_QexIniData = mSavedIni;
         RingTest::TearDown();
     }
-    // Four entries on a five-entry ring: up is 1, right 2, down 4, left 5 (centred on top).
+    // The direction of entry i of a five-entry ring centred on top (1 straight up, clockwise).
     static Vector3 Towards(int entry)
     {
         const float a = Qorv::kTwoPi * static_cast<float>(entry - 1) / 5.0f;
@@ -362,9 +362,12 @@ TEST_F(UFOEntrySelectorTest, TheRingWritesItsEntrysCodeIntoTheMenuAndAcceptChoos
     ring->_updateFromPointer(&right);
     EXPECT_EQ(2, ring->GetCurrentIndex());
     EXPECT_EQ(CZethUFOEntryMenu::kEntryStarmap, menu.GetCurrentIndex());
-    const Vector3 left = Towards(5);
-    ring->_updateFromPointer(&left);
-    EXPECT_EQ(CZethUFOEntryMenu::kEntrySummonGorbo, menu.GetCurrentIndex()) << "entry 5 of the saucer's ring";
+    const Vector3 upLeft = Towards(5);
+    ring->_updateFromPointer(&upLeft);
+    EXPECT_EQ(2, ring->GetCurrentIndex()) << "no mech to summon: entry 5 is refused";
+    const Vector3 downLeft = Towards(4);
+    ring->_updateFromPointer(&downLeft);
+    EXPECT_EQ(CZethUFOEntryMenu::kEntryResearch, menu.GetCurrentIndex()) << "entry 4 of the saucer's ring";
     EXPECT_FALSE(menu.IsChosen());
     EXPECT_EQ(1, ring->ExecuteCommand("ACCEPT", 0, nullptr));
     EXPECT_TRUE(menu.IsChosen());
