@@ -1,5 +1,6 @@
 #include "platform/HostArena.h"
 
+#include "platform/HostSanitizer.h"
 #include "platform/Log.h"
 
 #include <sys/mman.h>
@@ -39,6 +40,7 @@ void MapArenas()
         std::abort();
     }
     spBlock = static_cast<uint8_t*>(block);
+    RegisterLeakRoot(spBlock, kBlockSize);
     uint8_t* next = spBlock;
     for (int i = 0; i < 2; ++i)
     {

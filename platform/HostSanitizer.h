@@ -6,13 +6,16 @@
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
 #define QORV_HOST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
 #define QORV_HOST_ASAN 1
 #endif
+#endif
+
+#if defined(QORV_HOST_ASAN)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace Qorv {
@@ -49,6 +52,20 @@ inline void UnpoisonMemory(const void* address, size_t size)
 {
 #if defined(QORV_HOST_ASAN)
     __asan_unpoison_memory_region(address, size);
+#else
+    (void)address;
+    (void)size;
+#endif
+}
+
+// Has the leak checker scan the range for pointers at exit, as it scans the
+// host heap: the engine's regions are mapped, not allocated, so host blocks
+// held only by objects in them (a phantom out of the world, say) would
+// otherwise be reported as lost while their owner is still alive.
+inline void RegisterLeakRoot(const void* address, size_t size)
+{
+#if defined(QORV_HOST_ASAN)
+    __lsan_register_root_region(address, size);
 #else
     (void)address;
     (void)size;

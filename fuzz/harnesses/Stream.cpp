@@ -906,13 +906,38 @@ std::vector<SSeed> StreamSeeds()
                                       .Vector("Entry Fly-To Point Offset from Hatch", 0, 4, -3));
     vehicles.AddObject(143, "CParamBlockGorbo", "Bare");
     seeds.push_back({"object-CParamBlockUfo", WithControl(kFile, vehicles.Build())});
-    // The saucer-entry menu: a page name past its field, and no shell object to drive.
+    // The saucer-entry menu: a page name past its field, and no shell object to drive;
+    // then one over a shell object whose page holds the entry ring with one entry past its eight.
     Qorv::Tools::StreamWriter entryMenu;
     entryMenu.AddObject(150, "CZethUFOEntryMenu", "UFOEntryMenu")
         .List("CZethUFOEntryMenu", Qorv::Tools::PropertyListBuilder()
                                        .String("UFO Selector Page Name", "ufo_entry_page_with_a_name_past_its_field")
                                        .String("Empty Selector Page Name", "ufo_empty"));
     seeds.push_back({"object-CZethUFOEntryMenu", WithControl(kFile, entryMenu.Build())});
+    Qorv::Tools::ShellData::SChunk entryPage;
+    entryPage.bankName = "Fuzz";
+    Qorv::Tools::ShellData::SFrame entryRingFrame;
+    entryRingFrame.hasVariables = true;
+    entryRingFrame.variables = {{"movietype", "ufo_entry_selector"}, {"numelements", "9"}, {"ufopresent", "1"}};
+    Qorv::Tools::ShellData::SFrame entryFrame;
+    entryFrame.objects = {Qorv::Tools::ShellData::SObject::Sequence(1, "ring", 100.0f, 50.0f)};
+    entryPage.frameArrays = {{1, {entryRingFrame}}, {0, {entryFrame}}};
+    entryPage.pages = {{1, "ufo_entry", {}, {0, 0}, {0, 0}}};
+    std::vector<uint8_t> entryShell;
+    std::string entryShellError;
+    Qorv::Tools::ShellData::Write(entryPage, entryShell, entryShellError);
+    Qorv::Tools::StreamWriter entryRing;
+    entryRing.AddAsset(100, "SHELLDATA", entryShell);
+    entryRing.AddObject(101, "CShellObject", "UFOEntryShell")
+        .List("CShellObject",
+              Qorv::Tools::PropertyListBuilder().Asset("Shell Data", 100).String("Starting Page", "ufo_entry"));
+    entryRing.AddObject(102, "CZethUFOEntryMenu", "UFOEntryMenu")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101))
+        .List("CSplitFlashMenu", Qorv::Tools::PropertyListBuilder())
+        .List("CZethUFOEntryMenu", Qorv::Tools::PropertyListBuilder()
+                                       .String("UFO Selector Page Name", "ufo_entry")
+                                       .String("Empty Selector Page Name", "ufo_empty"));
+    seeds.push_back({"object-CUFOEntrySelector", WithControl(kFile, entryRing.Build())});
     // Ball lightning's tuning: a block with its ball and levels (a negative arc count), one
     // firing a plain projectile and one without (both fail their link).
     Qorv::Tools::StreamWriter ball;

@@ -46,6 +46,7 @@
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
 #include "game/menus/CPKMenuSelector.h"
+#include "game/menus/CUFOEntrySelector.h"
 #include "game/menus/CShellZethWeaponSelector.h"
 #include "game/menus/CQEXHud.h"
 #include "game/menus/CShellLobby.h"
@@ -425,6 +426,8 @@ void GameSpecific::PreLoadStream(bool fullLoad)
     Qorv::Shell::ObjectFactory::RegisterSequenceType("zeth_weapon_selector", 72, CreateShellZethWeaponSelector);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("toggle_button", 83, CreateToggleButton);
+    // 85 is also the multiplayer start button's; creation goes by name.
+    Qorv::Shell::ObjectFactory::RegisterSequenceType("ufo_entry_selector", 85, CreateUFOEntrySelector);
     Qorv::Shell::ObjectFactory::RegisterSequenceType("pk_menu_selector", 86, CreatePKMenuSelector);
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();

@@ -105,7 +105,7 @@ void CRadialWiiSelector::_setElementCount(int count)
 void CRadialWiiSelector::Reset()
 {
     Sequence::Reset();
-    miCurrentIndex = 0;
+    _clearCurrentIndex();
     _updateVariables();
 }
 

@@ -60,6 +60,8 @@ protected:
     virtual int _getCurrentIndex() const { return miCurrentIndex; }
     // Nothing when i is the current index; else it becomes current and the change hook runs.
     virtual void _setCurrentIndex(int i);
+    // No entry chosen, without the change hook.
+    void _clearCurrentIndex() { miCurrentIndex = 0; }
     virtual void _onCurrentIndexChanged() {}
     virtual void _updateVariables();
     // Moves the ring's drawn position by the target point (each axis only when it follows).

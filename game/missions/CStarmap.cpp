@@ -1,6 +1,8 @@
 #include "game/missions/CStarmap.h"
 
 #include "engine/core/system/CallTrace.h"
+#include "game/main/QexIni.h"
+#include "game/missions/CMissionManager.h"
 #include "platform/Log.h"
 
 CStarmap CStarmap::sInstance;
@@ -21,4 +23,9 @@ bool CStarmap::IsDone()
     if (mbActive)
         muDone = 1;
     return muDone != 0;
+}
+
+bool CStarmap::IsStarmapAllowed()
+{
+    return !CMissionManager::IsInAMission() && !g_QexIniData.mbDisableStarmap;
 }

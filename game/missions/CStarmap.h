@@ -8,6 +8,9 @@ class CStarmap
 {
 public:
     static CStarmap* GetInstance() { return &sInstance; }
+    // Whether the navigation computer may open: no mission running and the
+    // ini switch "disableStarmap" off.
+    static bool IsStarmapAllowed();
 
     // Opening clears the done flag; both are logged.
     void SetActive(bool active);

@@ -510,7 +510,9 @@ void CLocalPlayer::GameRunUpdate(float dt)
 {
     if (muPauseCooldown > 0 && dt > 0.0f)
         --muPauseCooldown;
-    if ((muFlags & kFlagWeaponSelect) && !gamePaused() && mpCurrentAvatar && mpCurrentAvatar->IsActive())
+    // Selecting holds the simulation of a lone player; only the pause menu stops the selection itself.
+    const bool pauseMenu = (GameState::GetPauseFlags() & GameState::kPauseFlagPaused) != 0;
+    if ((muFlags & kFlagWeaponSelect) && !pauseMenu && mpCurrentAvatar && mpCurrentAvatar->IsActive())
         mpCurrentAvatar->WeaponSelectUpdate(dt);
     if (dt != 0.0f)
         if (CQEXHud* hud = CQEXHud::Instance())

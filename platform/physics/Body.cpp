@@ -3,11 +3,21 @@
 // the world from their kept velocities), dynamic ones simulated.
 #include <LinearMath/btTransformUtil.h>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/physics/KitInternals.h"
 
 namespace Qorv {
 namespace PhysicsKit {
+
+namespace {
+std::atomic<int> siLiveBodies{0};
+} // namespace
+
+int Body::GetLiveCount()
+{
+    return siLiveBodies.load();
+}
 
 void BodyImpl::ApplyMotionToLib()
 {
@@ -61,6 +71,7 @@ Body* Body::Create(const BodyDesc& desc)
     if (desc.motion == MotionKind::Dynamic && !Impl(desc.shape)->CanMoveBySimulation())
         return nullptr;
     BodyImpl* body = new BodyImpl();
+    ++siLiveBodies;
     body->shape = Impl(desc.shape);
     body->shape->AddReference();
     body->filterInfo = desc.filterInfo;
@@ -129,6 +140,7 @@ void KitFree(BodyImpl* body)
     delete body->centeredShape;
     body->shape->RemoveReference();
     delete body;
+    --siLiveBodies;
 }
 
 void Body::Destroy()

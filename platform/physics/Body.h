@@ -50,6 +50,9 @@ public:
     // by simulation (a triangle mesh with a part without triangles, or none).
     static Body* Create(const BodyDesc& desc);
     void Destroy();
+    // Bodies created and not yet freed, in or out of a world: what an owner
+    // forgot to destroy shows here.
+    static int GetLiveCount();
 
     World* GetWorld() const; // null when in no world
     Shape* GetShape() const;

@@ -1,12 +1,24 @@
 // Box phantoms of the physics kit: a box a world lists, used to narrow ray casts.
 #include "platform/physics/KitInternals.h"
 
+#include <atomic>
+
 namespace Qorv {
 namespace PhysicsKit {
+
+namespace {
+std::atomic<int> siLivePhantoms{0};
+} // namespace
+
+int Phantom::GetLiveCount()
+{
+    return siLivePhantoms.load();
+}
 
 Phantom* Phantom::Create(const Vec3& min, const Vec3& max, uint32_t filterInfo)
 {
     PhantomImpl* phantom = new PhantomImpl();
+    ++siLivePhantoms;
     phantom->min = min;
     phantom->max = max;
     phantom->filterInfo = filterInfo;
@@ -19,6 +31,7 @@ void Phantom::Destroy()
     if (phantom->world)
         phantom->world->RemovePhantom(this);
     delete phantom;
+    --siLivePhantoms;
 }
 
 World* Phantom::GetWorld() const

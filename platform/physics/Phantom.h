@@ -20,6 +20,7 @@ class Phantom
 public:
     static Phantom* Create(const Vec3& min, const Vec3& max, uint32_t filterInfo = 0);
     void Destroy();
+    static int GetLiveCount(); // phantoms created and not yet destroyed, in a world or not
 
     World* GetWorld() const; // null when in no world
     void SetAabb(const Vec3& min, const Vec3& max);

@@ -23,6 +23,9 @@
 -- the script reports how high Zeth's jetpack took it.
 -- Zeth lifts PKCrate by psychokinesis, carries it and throws it; two seconds
 -- after the throw Zeth2 is killed and its player respawns at "RespawnSpot".
+-- Chosen as Solo on the front end ("demo_solo.ini"), the level has one player
+-- and runs the solo story: the barrels stay standing and Zeth starts on
+-- UFOPad1, whence it takes the saucer and then the mech.
 
 -- How near Zeth comes to the gate arm before it lifts.
 kGateArmReach = 4
@@ -43,9 +46,13 @@ function GBL_SetUpLevel()
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
-    local throwTimer = game.new_timer()
-    game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
-    game.start_timer(throwTimer, 4)
+    -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
+    local solo = game.get_last_parsed_ini_file() == "demo_solo.ini"
+    if not solo then
+        local throwTimer = game.new_timer()
+        game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
+        game.start_timer(throwTimer, 4)
+    end
     local gateTimer = game.new_timer()
     game.set_timer_script(gateTimer, "Level2_WatchGateArm")
     game.start_timer(gateTimer, 0.5)
@@ -63,6 +70,22 @@ function GBL_SetUpLevel()
     game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
     game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")
     qex.set_player_respawn_point(1, 0, "RespawnSpot")
+    if solo then
+        Level2_SoloStory()
+    end
+end
+
+-- The solo story (Solo on the front end, one player): the saucer and the
+-- mech take only one player. Zeth starts on UFOPad1, where its entry menu
+-- summons the saucer, opens again in the saucer's zone and takes Zeth
+-- aboard; Zeth leaves it, summons the mech to GorboPad1 and climbs in.
+function Level2_SoloStory()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    print("Level2.stream: Zeth waits on UFOPad1")
+end
+
+function GBL_OnGorboEntered(gorbo)
+    print("Level2.stream: GBL_OnGorboEntered " .. game.get_object_name(gorbo))
 end
 
 function GBL_PKPickupAttempted(target)

@@ -307,8 +307,10 @@ TEST_F(QexSaveData, TheUnlockAllCheatOpensEverythingToThePlayerButNotToTheSave)
         {"unlockable 3", inv.IsUnlockableUnlocked(unlockable), inv.IsUnlockableUnlocked(unlockable, true)},
         {"map 2", inv.IsMapUnlocked(2), inv.IsMapUnlocked(2, true)},
         {"map 3", inv.IsMapUnlocked(3), inv.IsMapUnlocked(3, true)},
+        {"saucer", inv.IsSaucerUnlocked(), inv.IsSaucerUnlocked(true)},
+        {"mech", inv.IsGorboUnlocked(), inv.IsGorboUnlocked(true)},
     };
-    const bool storedBits[] = {false, true, false, false, true};
+    const bool storedBits[] = {false, true, false, false, true, true, false};
     for (size_t i = 0; i < std::size(queries); ++i)
     {
         EXPECT_TRUE(queries[i].open) << queries[i].name;

@@ -1,7 +1,9 @@
 // The pointer rings of the in-game menus: which entry a direction picks with
 // and without "centertop", the dead zone, stepping past entries that are not
 // allowed, the element count's limit, the ring following its target, and the
-// psychokinesis ring's commands, follow rules and four entries.
+// psychokinesis ring's commands, follow rules and four entries, and the
+// saucer-entry ring's codes, commands and refused entries.
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/shell/ShellData.h"
 #include "engine/shell/Variable.h"
@@ -10,14 +12,20 @@
 #include "framework/render/RenderSys.h"
 #include "game/menus/CPKMenuSelector.h"
 #include "game/menus/CRadialWiiSelector.h"
+#include "game/menus/CUFOEntrySelector.h"
+#include "game/main/QexIni.h"
+#include "game/missions/CMissionManager.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CZethPKMenuWii.h"
+#include "game/player/zeth/CZethUFOEntryMenu.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "tests/game/menus/RingTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +57,39 @@ public:
     using CPKMenuSelector::_updateFromPointer;
 };
 
+class TestUFORing : public CUFOEntrySelector
+{
+public:
+    using CUFOEntrySelector::_updateFromPointer;
+};
+
 class RadialSelectorTest : public QorvTest::RingTest
 {};
+
+// The saucer-entry ring with the switches it reads put back afterwards.
+class UFOEntrySelectorTest : public QorvTest::RingTest
+{
+protected:
+    void SetUp() override
+    {
+        RingTest::SetUp();
+        mSavedIni = g_QexIniData;
+    }
+    void TearDown() override
+    {
+        CSharedAvatarManager::SetAlwaysAllowUfo(false);
+        CMissionManager::SetCurrentMission(false, false);
+        g_QexIniData = mSavedIni;
+        RingTest::TearDown();
+    }
+    // The direction of entry i of a five-entry ring centred on top (1 straight up, clockwise).
+    static Vector3 Towards(int entry)
+    {
+        const float a = Qorv::kTwoPi * static_cast<float>(entry - 1) / 5.0f;
+        return Vector3(0.5f * std::sin(a), 0.0f, 0.5f * std::cos(a));
+    }
+    SQexIniData mSavedIni;
+};
 
 // Four entries: the sector of a direction, from the centre, by whether entry
 // 1 is centred on straight up. Within 0.1 of the centre nothing changes.
@@ -283,6 +322,142 @@ TEST_F(RadialSelectorTest, InASplitScreenThePKRingDoesNotFollowAlongTheSplit)
         EXPECT_EQ(c.followX, ring->FollowsX()) << c.players << " players, aspect " << c.aspect;
         EXPECT_EQ(c.followZ, ring->FollowsZ()) << c.players << " players, aspect " << c.aspect;
     }
+}
+
+// The codes follow "ufopresent" once focus marks them dirty; the entry
+// pointed at writes its code into the menu, ACCEPT sets the menu's chosen
+// flag, and ENABLED clears the choice until the pointer or a step chooses again.
+TEST_F(UFOEntrySelectorTest, TheRingWritesItsEntrysCodeIntoTheMenuAndAcceptChoosesIt)
+{
+    CSharedAvatarManager::SetAlwaysAllowUfo(true);
+    CZethUFOEntryMenu menu;
+    struct SCase
+    {
+        const char* present;
+        int codes[CUFOEntrySelector::kNumEntries];
+    };
+    const SCase cases[] = {
+        {"1", {1, 2, 3, 4, 6}},
+        {"0", {6, 5, 3, 0, 0}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "ufopresent " << c.present);
+        TestUFORing* ring = Make<TestUFORing>({{"numelements", "5"}, {"ufopresent", c.present}});
+        EXPECT_EQ(0, ring->GetActionCode(1)) << "nothing before the focus";
+        EXPECT_EQ(1, ring->ExecuteCommand("GAINFOCUS", 0, nullptr));
+        EXPECT_TRUE(ring->IsDirty());
+        ring->Update(0.0f);
+        EXPECT_FALSE(ring->IsDirty());
+        for (int i = 1; i <= CUFOEntrySelector::kNumEntries; ++i)
+            EXPECT_EQ(c.codes[i - 1], ring->GetActionCode(i)) << "entry " << i;
+        EXPECT_EQ(0, ring->GetActionCode(0));
+        EXPECT_EQ(0, ring->GetActionCode(6));
+    }
+
+    TestUFORing* ring = Make<TestUFORing>({{"numelements", "5"}, {"ufopresent", "1"}});
+    ring->ExecuteCommand("GAINFOCUS", 0, nullptr);
+    ring->Update(0.0f);
+    const Vector3 right = Towards(2);
+    ring->_updateFromPointer(&right);
+    EXPECT_EQ(2, ring->GetCurrentIndex());
+    EXPECT_EQ(CZethUFOEntryMenu::kEntryStarmap, menu.GetCurrentIndex());
+    const Vector3 upLeft = Towards(5);
+    ring->_updateFromPointer(&upLeft);
+    EXPECT_EQ(2, ring->GetCurrentIndex()) << "no mech to summon: entry 5 is refused";
+    const Vector3 downLeft = Towards(4);
+    ring->_updateFromPointer(&downLeft);
+    EXPECT_EQ(CZethUFOEntryMenu::kEntryResearch, menu.GetCurrentIndex()) << "entry 4 of the saucer's ring";
+    EXPECT_FALSE(menu.IsChosen());
+    EXPECT_EQ(1, ring->ExecuteCommand("ACCEPT", 0, nullptr));
+    EXPECT_TRUE(menu.IsChosen());
+
+    EXPECT_EQ(1, ring->ExecuteCommand("ENABLED", 0, nullptr));
+    EXPECT_EQ(0, ring->GetCurrentIndex());
+    ring->_updateFromPointer(nullptr);
+    EXPECT_EQ(0, Published("cur_selection")) << "no choice until the pointer moves";
+    ring->ExecuteCommand("RIGHT", 0, nullptr);
+    EXPECT_EQ(1, ring->GetCurrentIndex());
+    EXPECT_EQ(CZethUFOEntryMenu::kEntryEnterUfo, menu.GetCurrentIndex());
+}
+
+// Entries are refused by their codes: the saucer and the navigation computer
+// by their switches (the computer also during a mission or by the ini), a
+// summons without the vehicle; cancel never.
+TEST_F(UFOEntrySelectorTest, EntriesAreRefusedByTheirCodesSwitches)
+{
+    struct SCase
+    {
+        const char* what;
+        bool ufoAllowed, disableStarmap, inMission;
+        int looks[CUFOEntrySelector::kNumEntries]; // 1 plain, 3 refused
+    };
+    const SCase cases[] = {
+        {"all allowed", true, false, false, {1, 1, 1, 1, 3}},
+        {"no saucer", false, false, false, {3, 3, 1, 1, 3}},
+        {"starmap off by the ini", true, true, false, {1, 3, 1, 1, 3}},
+        {"in a mission", true, false, true, {1, 3, 1, 1, 3}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSharedAvatarManager::SetAlwaysAllowUfo(c.ufoAllowed);
+        g_QexIniData.mbDisableStarmap = c.disableStarmap;
+        CMissionManager::SetCurrentMission(c.inMission, false);
+        mRings.clear();
+        TestUFORing* ring = Make<TestUFORing>({{"numelements", "5"}, {"ufopresent", "1"}});
+        ring->ExecuteCommand("GAINFOCUS", 0, nullptr);
+        ring->Update(0.0f);
+        ring->Update(0.0f);
+        for (int i = 1; i <= CUFOEntrySelector::kNumEntries; ++i)
+        {
+            char name[16];
+            std::snprintf(name, sizeof name, "element_%d", i);
+            EXPECT_EQ(c.looks[i - 1], Published(name)) << name;
+        }
+    }
+    // Without the saucer at hand: the two summonses are refused with no vehicle to call.
+    mRings.clear();
+    TestUFORing* empty = Make<TestUFORing>({{"numelements", "3"}, {"ufopresent", "0"}});
+    empty->ExecuteCommand("GAINFOCUS", 0, nullptr);
+    empty->Update(0.0f);
+    empty->ExecuteCommand("RIGHT", 0, nullptr);
+    EXPECT_EQ(3, empty->GetCurrentIndex()) << "only cancel is left";
+}
+
+// A chunk makes the saucer-entry ring by its movie type; the second player's
+// copy keeps whether the saucer is at hand.
+TEST_F(UFOEntrySelectorTest, AChunkMakesTheRingByNameAndItsCopyKeepsUfoPresent)
+{
+    using namespace Qorv::Tools::ShellData;
+    ASSERT_TRUE(Qorv::Shell::ObjectFactory::RegisterSequenceType("ufo_entry_selector", 85, CreateUFOEntrySelector));
+    SFrame ringFrame;
+    ringFrame.hasVariables = true;
+    ringFrame.variables = {{"movietype", "ufo_entry_selector"}, {"numelements", "5"}, {"ufopresent", "1"}};
+    SFrame page;
+    page.objects = {SObject::Sequence(1, "ring", 100.0f, 50.0f)};
+    SChunk source;
+    source.bankName = "ZethMenus";
+    source.frameArrays = {{1, {ringFrame}}, {0, {page}}};
+    source.pages = {{1, "ufo_entry", {}, {0, 0}, {0, 0}}};
+    std::unique_ptr<Qorv::Shell::Chunk> chunk = Load(source);
+    ASSERT_NE(nullptr, chunk);
+    ASSERT_EQ(1, chunk->Init("ufo_entry"));
+    auto* ring = dynamic_cast<CUFOEntrySelector*>(chunk->GetCurrentPage()->FindSequence("ring"));
+    ASSERT_NE(nullptr, ring);
+    EXPECT_TRUE(ring->IsUfoPresent());
+    EXPECT_EQ(5, ring->GetElementCount());
+
+    std::unique_ptr<Qorv::Shell::Chunk> copy(chunk->Clone());
+    ASSERT_NE(nullptr, copy);
+    copy->SetLocalContextID(1);
+    ASSERT_EQ(1, copy->Init("ufo_entry"));
+    auto* copyRing = dynamic_cast<CUFOEntrySelector*>(copy->GetCurrentPage()->FindSequence("ring"));
+    ASSERT_NE(nullptr, copyRing);
+    EXPECT_NE(ring, copyRing);
+    EXPECT_TRUE(copyRing->IsUfoPresent());
+    copy.reset();
+    chunk.reset();
 }
 
 } // namespace

@@ -25,7 +25,9 @@
 #include "game/player/CPlayer.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "engine/gfx/anim/Animation.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/KitTypes.h"
+#include "platform/physics/Phantom.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/MotionExpect.h"
 
@@ -175,6 +177,45 @@ TEST_F(AvatarTest, AnEnabledAvatarActivatesAtOnceAndKeepsItsFirstPlayer)
 
     avatar.Deactivate();
     EXPECT_EQ(1, avatar.miDeactivations) << "an inactive avatar is not deactivated again";
+}
+
+// An avatar out of the world (a deactivated alien sitting in a vehicle) still
+// owns its ground phantom, its query sphere's body and its own body: the
+// destructor frees them in every state.
+TEST_F(AvatarTest, DestroyingAnAvatarFreesItsPhantomAndBodiesInEveryState)
+{
+    struct SCase
+    {
+        const char* name;
+        bool disableWhenDeactivated;
+        bool deactivate;
+    };
+    const SCase cases[] = {
+        {"active, in the world", true, false},
+        {"deactivated and disabled", true, true},
+        {"deactivated but kept enabled", false, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int phantoms = Qorv::PhysicsKit::Phantom::GetLiveCount();
+        const int bodies = Qorv::PhysicsKit::Body::GetLiveCount();
+        RecordingAvatar& avatar = MakeAvatar(c.disableWhenDeactivated);
+        avatar.Enable();
+        avatar.Activate(&mPlayer0);
+        ASSERT_TRUE(avatar.IsRaycastPhantomAdded());
+        EXPECT_EQ(phantoms + 1, Qorv::PhysicsKit::Phantom::GetLiveCount());
+        EXPECT_LT(bodies, Qorv::PhysicsKit::Body::GetLiveCount());
+        if (c.deactivate)
+        {
+            avatar.Deactivate();
+            ASSERT_FALSE(avatar.IsRaycastPhantomAdded());
+            ASSERT_FALSE(avatar.GetISectOwner().IsRegistered());
+        }
+        mAvatars.clear();
+        EXPECT_EQ(phantoms, Qorv::PhysicsKit::Phantom::GetLiveCount());
+        EXPECT_EQ(bodies, Qorv::PhysicsKit::Body::GetLiveCount());
+    }
 }
 
 TEST_F(AvatarTest, ADisabledAvatarActivatesWhenTheFrameEnablesIt)

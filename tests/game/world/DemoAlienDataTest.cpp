@@ -417,6 +417,9 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {38, 19}, // Z: psychokinesis target
         {56, 18}, // C: camera lock
         {85, 10}, // plus: pause
+        {80, 3},  // up: the saucer-entry menu
+        {81, 3},  // up: leave the saucer
+        {65, 3},  // up: enter the mech
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -197,6 +197,11 @@ std::string DemoInputPath()
     return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo.input").lexically_normal().string();
 }
 
+std::string DemoSoloInputPath()
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo_solo.input").lexically_normal().string();
+}
+
 const SDemoRun& DemoRun(long frames, const std::string& options)
 {
     static std::map<std::pair<long, std::string>, SDemoRun> sRuns;

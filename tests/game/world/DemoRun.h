@@ -91,10 +91,14 @@ constexpr long kPKCarryFrames = 743 + kLeadInFrames;
 constexpr long kThrownFrames = 792 + kLeadInFrames;
 // Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
 constexpr long kZapFrames = 938 + kLeadInFrames;
+
+// The solo run (data/demo_solo.input, front end Solo): Zeth has summoned the
+// saucer, flown in and out, summoned the mech and climbed into it.
+constexpr long kSoloFrames = 900;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 1018 + kLeadInFrames;
+constexpr long kReadmeFrames = 2818 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
@@ -106,6 +110,8 @@ void ExpectLikeReference(const char* name, const SDemoRun& shot);
 // the screen centre, remote 1 connected with its stick unit as the second
 // level loads.
 std::string DemoInputPath();
+// The solo run's scripted input, data/demo_solo.input.
+std::string DemoSoloInputPath();
 
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options; it plays the demo's scripted input

@@ -3,6 +3,7 @@
 #include "engine/core/memory/StandardRegion.h"
 #include "engine/core/system/Semaphore.h"
 #include "engine/core/system/Thread.h"
+#include "platform/HostSanitizer.h"
 #include "tests/support/TestMemory.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,17 @@ public:
     static bool sbConstructed;
 };
 bool Orphan::sbConstructed = false;
+
+#if defined(QORV_HOST_ASAN)
+// Out of line, so that no register or slot of the test's frame keeps the host pointer.
+__attribute__((noinline)) void** HoldHostBlockOnlyFromARegion()
+{
+    void** slot = static_cast<void**>(Malloc(sizeof(void*), nullptr));
+    if (slot)
+        *slot = new int(7);
+    return slot;
+}
+#endif
 
 } // namespace
 
@@ -119,6 +131,19 @@ TEST(Memory, ReportsTheFreeBytesOfEachArena)
     EXPECT_EQ(GetMaxHeapSize(kArenaMem2), GetMaxHeapSize(kArenaDefault));
     EXPECT_EQ(0u, GetMaxHeapSize(static_cast<EHardwareMemoryArena>(3)));
 }
+
+#if defined(QORV_HOST_ASAN)
+// Objects live in the mapped regions; whatever host memory they own (a body
+// or phantom of the physics kit) is alive while they are, not a leak.
+TEST(Memory, HostBlocksHeldOnlyFromARegionAreNotLeaks)
+{
+    void** slot = HoldHostBlockOnlyFromARegion();
+    ASSERT_NE(nullptr, slot);
+    EXPECT_EQ(0, __lsan_do_recoverable_leak_check());
+    delete static_cast<int*>(*slot);
+    Free(slot);
+}
+#endif
 
 TEST(Memory, FreeIgnoresNullAndMemoryOutsideEveryRegion)
 {
