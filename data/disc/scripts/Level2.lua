@@ -63,6 +63,15 @@ function GBL_SetUpLevel()
     game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
     game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")
     qex.set_player_respawn_point(1, 0, "RespawnSpot")
+    local stageBTimer = game.new_timer()
+    game.set_timer_script(stageBTimer, "Level2_ToStageB")
+    game.start_timer(stageBTimer, 53.2)
+end
+
+-- The weapons' stage: Zeth stands at StageB before Ion1 and Ion2, Ball1, and
+-- the humans Dummy2 to Dummy4.
+function Level2_ToStageB()
+    game.teleport_to_object("Zeth", "StageB")
 end
 
 function GBL_PKPickupAttempted(target)

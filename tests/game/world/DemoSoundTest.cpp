@@ -689,3 +689,39 @@ TEST(DemoSound, TheZapperLoopSoundsFromThePressToTheLinesDeaths)
         EXPECT_GT(at(t), 0.2 * loudest) << "zapping at " << t << " s";
     EXPECT_LT(at(pressAt - 0.4), 0.01 * loudest) << "before the press";
 }
+
+// The ion bolt thrown as B is let go at frame 1880 lands, waits half a second
+// and pulses its "IonPulse", 1.8 kHz, a tone no other demo sound uses, faster
+// and faster (2 to 8 a second) until it explodes: the gaps shrink, and after
+// the explosion it is silent.
+TEST(DemoSound, TheIonBoltPulsesWithShrinkingGapsFromItsLandingToItsExplosion)
+{
+    const SDemoRun& run = demoRun();
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const double releaseAt = 1880.0 / 30.0;
+    const std::vector<double> energies = blockEnergies(wav, 1800.0);
+    const size_t first = size_t(releaseAt * 100.0);
+    ASSERT_LT(first + 600, energies.size());
+    double loudest = 0.0;
+    for (size_t i = first; i < first + 600; ++i)
+        loudest = std::max(loudest, energies[i]);
+    ASSERT_GT(loudest, 0.0);
+    for (size_t i = first - 300; i < first; ++i)
+        EXPECT_LT(energies[i], 0.01 * loudest) << "no pulse before the throw, at " << i / 100.0 << " s";
+    std::vector<double> onsets;
+    bool sounding = false;
+    for (size_t i = first; i < first + 600; ++i)
+    {
+        const bool loud = energies[i] > 0.1 * loudest;
+        if (loud && !sounding)
+            onsets.push_back(i / 100.0);
+        sounding = loud;
+    }
+    ASSERT_GE(onsets.size(), 6u);
+    EXPECT_GT(onsets.front() - releaseAt, 0.5) << "the landing, then the pulsing delay";
+    for (size_t i = 2; i < onsets.size(); ++i)
+        EXPECT_LE(onsets[i] - onsets[i - 1], onsets[i - 1] - onsets[i - 2] + 0.04) << "pulse " << i;
+    EXPECT_LT(onsets.back() - onsets[onsets.size() - 2], 0.6 * (onsets[1] - onsets[0])) << "faster at the end";
+    EXPECT_LT(onsets.back() - releaseAt, 4.5) << "exploded";
+}
