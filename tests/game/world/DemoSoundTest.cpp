@@ -492,7 +492,8 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
 // Zeth's walk puts a foot down twice a stride, and each contact plays the
 // ground's "Step", a 3.5 kHz tick of 20 ms that no other sound of the demo
 // comes near. The stick walks Zeth from frame 300 to frame 480; before and
-// after, and once it has landed from its flight, it stands and is silent.
+// after, and once it has landed from its flight, it stands and is silent
+// until the zapper's story ends.
 TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
 {
     const SDemoRun& run = demoRun();
@@ -501,9 +502,12 @@ TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
     ASSERT_TRUE(run.mbCaptured) << log;
     ASSERT_EQ(2u, wav.muChannels);
 
+    // Up to the zapper's story's end (frame 1160): the later stories walk again.
+    const double storyEnd = 1160.0 / 30.0;
+    const size_t logEnd = log.find("Lua: Level2.stream: Zap3 death finished\n");
+    ASSERT_NE(std::string::npos, logEnd) << log;
     size_t logged = 0;
-    for (size_t at = log.find("Sound: Step pan 0.000\n"); at != std::string::npos;
-         at = log.find("Sound: Step pan 0.000\n", at + 1))
+    for (size_t at = log.find("Sound: Step pan 0.000\n"); at < logEnd; at = log.find("Sound: Step pan 0.000\n", at + 1))
         ++logged;
     EXPECT_EQ(std::string::npos, log.find("Sound: Step pan -")) << "two listeners, no panning";
 
@@ -515,7 +519,7 @@ TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
     ASSERT_GT(peak, 1e-5) << "a step is heard";
     std::vector<double> onsets; // seconds
     size_t lastLoud = 0;
-    for (size_t b = 0; b < step.size(); ++b)
+    for (size_t b = 0; b < step.size() && double(b) / 100.0 < storyEnd; ++b)
     {
         if (step[b] < 0.1 * peak)
             continue;
