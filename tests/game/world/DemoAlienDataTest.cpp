@@ -417,6 +417,7 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {38, 19}, // Z: psychokinesis target
         {56, 18}, // C: camera lock
         {85, 10}, // plus: pause
+        {33, 2},  // down held: the weapon selector
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);
