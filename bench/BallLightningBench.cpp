@@ -5,11 +5,16 @@
 // the same tick of the crowd without balls. "engine_allocs" and "host_news"
 // count the allocations per tick once the balls are out: both must be 0 (the
 // arc records are made at launch).
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/containers/LinkedList.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/object/CGameObject.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/ai/CGameOidAIHuman.h"
 #include "game/props/CGameOid.h"
@@ -26,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 extern std::atomic<uint64_t> guHostNews; // counted by the frame benchmark's operator new
@@ -35,6 +41,9 @@ namespace {
 constexpr int kBallCrowd = 100; // of each: humans and props
 constexpr int kBalls = 5;       // the block's "Max Ammo"
 constexpr float kBallTickSeconds = 1.0f / 30.0f;
+// Over the ground's first strip, on layer 1 as a level's ground is: the balls'
+// ground probe does not meet the middle strip's layer 2.
+constexpr float kFieldX = -40.0f;
 
 struct BallLcg
 {
@@ -46,6 +55,11 @@ struct BallLcg
     }
 };
 
+struct BallGroundOwner final : CRigidBodyOwner
+{
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+};
+
 struct BallField
 {
     CPhysicsParams box;
@@ -54,11 +68,22 @@ struct BallField
     CParamBlockProjectileFX fx;
     std::vector<CGameOidProp*> crowd;
     std::vector<CProjectileBallLightning*> balls;
+    BallGroundOwner groundOwner;
+    std::unique_ptr<Qorv::CollisionObjectList> groundMesh;
+    std::vector<CGameRigidBody*> ground;
 
     explicit BallField(bool withBalls)
     {
         QorvBench::StartGamePhysics();
+        // The balls keep their height over the ground their probe finds: without
+        // one they sink under gravity until their zones lose the crowd.
+        static CCollisionMaterial sGroundMaterial[1];
+        groundMesh = QorvBench::MakeWorldMesh(sGroundMaterial, sizeof(CCollisionMaterial));
+        if (groundMesh)
+            QorvBench::AddWorldBodies(*groundMesh, &groundOwner, RigidBodyDesc(), ground);
         Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
+        // The balls are managed as the weapon's are: that needs the object lists.
+        CGameObject::InitGlobalLists();
         PropManager::Init();
         CGameTimer::Reset();
         CGameTimer::suGameTimerLowerOrderMilliseconds = 1000;
@@ -78,7 +103,8 @@ struct BallField
         {
             CGameOidProp* prop = i < kBallCrowd ? new CGameOidAIHuman() : new CGameOidProp();
             prop->SetPropParameterBlock(&block);
-            prop->InitializePosition(Qorv::Vector3(random.Next(-12, 12), 0.0f, random.Next(-12, 12)), Qorv::Quat());
+            prop->InitializePosition(Qorv::Vector3(kFieldX + random.Next(-12, 12), 0.0f, random.Next(-12, 12)),
+                                     Qorv::Quat());
             prop->Init();
             prop->Enable();
             crowd.push_back(prop);
@@ -106,7 +132,7 @@ struct BallField
             auto* ball = static_cast<CProjectileBallLightning*>(arch.MakeObject());
             if (!ball)
                 continue;
-            const Qorv::Vector3 at(random.Next(-8, 8), 1.0f, random.Next(-8, 8));
+            const Qorv::Vector3 at(kFieldX + random.Next(-8, 8), 1.0f, random.Next(-8, 8));
             ball->Initialize(at, Qorv::Vector3(0.0f, 0.0f, 1.0f), 1.0e6f, 1.0f, nullptr, &fx);
             ball->SetParams(4, 10.0f, nullptr, 1.0f, 1.0f);
             CGameObject::ManageObject(ball);
@@ -121,6 +147,8 @@ struct BallField
         for (CGameOidProp* prop : crowd)
             CGameObject::DestroyObject(prop);
         CGameObject::PurgeDeadObjects();
+        for (CGameRigidBody* body : ground)
+            body->Release();
         PropManager::Shutdown();
         CGameTimer::Reset();
     }

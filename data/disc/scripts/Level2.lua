@@ -72,7 +72,17 @@ function GBL_SetUpLevel()
     qex.set_player_respawn_point(1, 0, "RespawnSpot")
     if solo then
         Level2_SoloStory()
+    else
+        local stageBTimer = game.new_timer()
+        game.set_timer_script(stageBTimer, "Level2_ToStageB")
+        game.start_timer(stageBTimer, 53.2)
     end
+end
+
+-- The weapons' stage: Zeth stands at StageB before Ion1 and Ion2, Ball1, and
+-- the humans Dummy2 to Dummy4.
+function Level2_ToStageB()
+    game.teleport_to_object("Zeth", "StageB")
 end
 
 -- The solo story (Solo on the front end, one player): the saucer and the

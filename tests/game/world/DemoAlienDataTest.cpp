@@ -420,6 +420,7 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {80, 3},  // up: the saucer-entry menu
         {81, 3},  // up: leave the saucer
         {65, 3},  // up: enter the mech
+        {33, 2},  // down held: the weapon selector
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -46,7 +46,9 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     std::vector<SPress> edges, nextWeapon, prevWeapon, fire, pointing, onZap1, grab, swing;
     float carryPointerFrom = -2.0f, carryPointerTo = -2.0f;
     long upFrom = -1, leftFrom = -1, still = -1;
-    for (long frame = 0; frame < QorvTest::kReadmeFrames; ++frame)
+    // The stories from frame 1160 on check their own windows.
+    const long zapStoryEnd = 1160;
+    for (long frame = 0; frame < zapStoryEnd; ++frame)
     {
         PI::BeginPoll();
         const bool joined = frame >= levelLoads;
@@ -151,7 +153,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_GT(fire[2].from, onZap1[0].from);
     EXPECT_LE(fire[2].to, onZap1[0].to);
     EXPECT_GE(fire[2].to - fire[2].from + 1, 30) << "a second at least";
-    EXPECT_EQ(QorvTest::kReadmeFrames - 1, onZap1[0].to) << "still on Zap1 as the run ends";
+    EXPECT_EQ(zapStoryEnd - 1, onZap1[0].to) << "still on Zap1 as the zapper's story ends";
 }
 
 } // namespace

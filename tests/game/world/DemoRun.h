@@ -95,6 +95,11 @@ constexpr long kZapFrames = 938 + kLeadInFrames;
 // The solo run (data/demo_solo.input, front end Solo): Zeth has summoned the
 // saucer, flown in and out, summoned the mech and climbed into it.
 constexpr long kSoloFrames = 900;
+// The weapons at StageB: Zeth has blown up Ion1 and Ion2 with its ion bolt and
+// holds its ball lightning, none out yet; then mid-zap, the ball's magenta
+// arcs on Dummy2 (still alive) and Ball1.
+constexpr long kBallFiredFrames = 1813 + kLeadInFrames;
+constexpr long kBallZapFrames = 1848 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.

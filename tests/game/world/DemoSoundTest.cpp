@@ -492,7 +492,8 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
 // Zeth's walk puts a foot down twice a stride, and each contact plays the
 // ground's "Step", a 3.5 kHz tick of 20 ms that no other sound of the demo
 // comes near. The stick walks Zeth from frame 300 to frame 480; before and
-// after, and once it has landed from its flight, it stands and is silent.
+// after, and once it has landed from its flight, it stands and is silent
+// until the zapper's story ends.
 TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
 {
     const SDemoRun& run = demoRun();
@@ -501,9 +502,12 @@ TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
     ASSERT_TRUE(run.mbCaptured) << log;
     ASSERT_EQ(2u, wav.muChannels);
 
+    // Up to the zapper's story's end (frame 1160): the later stories walk again.
+    const double storyEnd = 1160.0 / 30.0;
+    const size_t logEnd = log.find("Lua: Level2.stream: Zap3 death finished\n");
+    ASSERT_NE(std::string::npos, logEnd) << log;
     size_t logged = 0;
-    for (size_t at = log.find("Sound: Step pan 0.000\n"); at != std::string::npos;
-         at = log.find("Sound: Step pan 0.000\n", at + 1))
+    for (size_t at = log.find("Sound: Step pan 0.000\n"); at < logEnd; at = log.find("Sound: Step pan 0.000\n", at + 1))
         ++logged;
     EXPECT_EQ(std::string::npos, log.find("Sound: Step pan -")) << "two listeners, no panning";
 
@@ -515,7 +519,7 @@ TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
     ASSERT_GT(peak, 1e-5) << "a step is heard";
     std::vector<double> onsets; // seconds
     size_t lastLoud = 0;
-    for (size_t b = 0; b < step.size(); ++b)
+    for (size_t b = 0; b < step.size() && double(b) / 100.0 < storyEnd; ++b)
     {
         if (step[b] < 0.1 * peak)
             continue;
@@ -688,4 +692,40 @@ TEST(DemoSound, TheZapperLoopSoundsFromThePressToTheLinesDeaths)
     for (double t = pressAt + 0.1; t + 0.1 <= pressAt + 0.3; t += 0.05)
         EXPECT_GT(at(t), 0.2 * loudest) << "zapping at " << t << " s";
     EXPECT_LT(at(pressAt - 0.4), 0.01 * loudest) << "before the press";
+}
+
+// The ion bolt thrown as B is let go at frame 1880 lands, waits half a second
+// and pulses its "IonPulse", 1.8 kHz, a tone no other demo sound uses, faster
+// and faster (2 to 8 a second) until it explodes: the gaps shrink, and after
+// the explosion it is silent.
+TEST(DemoSound, TheIonBoltPulsesWithShrinkingGapsFromItsLandingToItsExplosion)
+{
+    const SDemoRun& run = demoRun();
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const double releaseAt = 1880.0 / 30.0;
+    const std::vector<double> energies = blockEnergies(wav, 1800.0);
+    const size_t first = size_t(releaseAt * 100.0);
+    ASSERT_LT(first + 600, energies.size());
+    double loudest = 0.0;
+    for (size_t i = first; i < first + 600; ++i)
+        loudest = std::max(loudest, energies[i]);
+    ASSERT_GT(loudest, 0.0);
+    for (size_t i = first - 300; i < first; ++i)
+        EXPECT_LT(energies[i], 0.01 * loudest) << "no pulse before the throw, at " << i / 100.0 << " s";
+    std::vector<double> onsets;
+    bool sounding = false;
+    for (size_t i = first; i < first + 600; ++i)
+    {
+        const bool loud = energies[i] > 0.1 * loudest;
+        if (loud && !sounding)
+            onsets.push_back(i / 100.0);
+        sounding = loud;
+    }
+    ASSERT_GE(onsets.size(), 6u);
+    EXPECT_GT(onsets.front() - releaseAt, 0.5) << "the landing, then the pulsing delay";
+    for (size_t i = 2; i < onsets.size(); ++i)
+        EXPECT_LE(onsets[i] - onsets[i - 1], onsets[i - 1] - onsets[i - 2] + 0.04) << "pulse " << i;
+    EXPECT_LT(onsets.back() - onsets[onsets.size() - 2], 0.6 * (onsets[1] - onsets[0])) << "faster at the end";
+    EXPECT_LT(onsets.back() - releaseAt, 4.5) << "exploded";
 }

@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(12u, samples.size());
+    ASSERT_EQ(13u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -187,6 +187,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
             largestStep = std::max(largestStep, std::abs(loop.decoded[i] - loop.decoded[i - 1]));
         EXPECT_LE(std::abs(loop.decoded.front() - loop.decoded.back()), largestStep + 50) << hertz;
     }
+
+    // The ion bolt's pulse: a short 1.8 kHz tone no other sample uses.
+    const SBuiltSample& pulse = samples[12];
+    EXPECT_EQ(32000.0f, pulse.rate);
+    EXPECT_EQ(0u, pulse.flags);
+    EXPECT_EQ(1920u, pulse.decoded.size());          // 0.06 s
+    EXPECT_NEAR(216, SignChanges(pulse.decoded), 2); // 1.8 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
