@@ -7,7 +7,8 @@
 // one press of 1 (the next weapon), the pointer at the right edge again while
 // the camera turns to TargetBarrel, then on the barrel with B held for 0.8 s;
 // then at the edge again until PKCrate is in view, Z and B together for two
-// seconds as the pointer sweeps left, and a swing of the remote at the end.
+// seconds as the pointer sweeps left, and a swing of the remote at the end;
+// the zapper on the zap line, and from stage C on the pointer at rest.
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/PlatformInput.h"
@@ -46,6 +47,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     std::vector<SPress> edges, nextWeapon, prevWeapon, fire, pointing, onZap1, grab, swing;
     float carryPointerFrom = -2.0f, carryPointerTo = -2.0f;
     long upFrom = -1, leftFrom = -1, still = -1;
+    float lastPointer[2] = {-2.0f, -2.0f};
     for (long frame = 0; frame < QorvTest::kReadmeFrames; ++frame)
     {
         PI::BeginPoll();
@@ -87,6 +89,12 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
         {
             ASSERT_EQ(0.0f, zeth.mfPointer[0]) << "frame " << frame;
             ASSERT_EQ(0.0f, zeth.mfPointer[1]) << "frame " << frame;
+        }
+        if (frame >= QorvTest::kStageCFrames)
+        {
+            ASSERT_EQ(0u, zeth.muButtons) << "frame " << frame;
+            lastPointer[0] = zeth.mfPointer[0];
+            lastPointer[1] = zeth.mfPointer[1];
         }
         addHeldFrame(nextWeapon, (zeth.muButtons & PI::kRemote1) != 0, frame);
         addHeldFrame(prevWeapon, (zeth.muButtons & PI::kRemote2) != 0, frame);
@@ -151,7 +159,13 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_GT(fire[2].from, onZap1[0].from);
     EXPECT_LE(fire[2].to, onZap1[0].to);
     EXPECT_GE(fire[2].to - fire[2].from + 1, 30) << "a second at least";
-    EXPECT_EQ(QorvTest::kReadmeFrames - 1, onZap1[0].to) << "still on Zap1 as the run ends";
+    EXPECT_EQ(QorvTest::kStageCFrames - 1, onZap1[0].to) << "still on Zap1 until stage C";
+    // Stage C: the script moves Zeth, the pointer rests at the centre and no
+    // button is pressed while the shells and missiles come in.
+    EXPECT_LT(fire.back().to, QorvTest::kStageCFrames);
+    EXPECT_LT(edges.back().to, QorvTest::kStageCFrames);
+    EXPECT_EQ(0.0f, lastPointer[0]);
+    EXPECT_EQ(0.0f, lastPointer[1]);
 }
 
 } // namespace

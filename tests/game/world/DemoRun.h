@@ -91,10 +91,15 @@ constexpr long kPKCarryFrames = 743 + kLeadInFrames;
 constexpr long kThrownFrames = 792 + kLeadInFrames;
 // Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
 constexpr long kZapFrames = 938 + kLeadInFrames;
+// Stage C: the script puts Zeth by the west wall, where Tank1 and Launcher1
+// open fire (level time 73.2 s).
+constexpr long kStageCFrames = 2218 + kLeadInFrames;
+// Tank1's first shell in flight, its landing marked before Zeth in view 0.
+constexpr long kShellFlightFrames = 2284 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 1018 + kLeadInFrames;
+constexpr long kReadmeFrames = 2818 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

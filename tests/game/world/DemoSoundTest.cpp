@@ -689,3 +689,35 @@ TEST(DemoSound, TheZapperLoopSoundsFromThePressToTheLinesDeaths)
         EXPECT_GT(at(t), 0.2 * loudest) << "zapping at " << t << " s";
     EXPECT_LT(at(pressAt - 0.4), 0.01 * loudest) << "before the press";
 }
+
+// From frame 2400 Tank1 lobs its shells at Zeth; each shell's landing is
+// predicted, and "MissileWarn", a 740 Hz tone of one second that no other demo
+// sound uses, is timed to end as it lands ("Warning Sound Duration" 1): one
+// burst of about a second for each warning, and none before stage C.
+TEST(DemoSound, EachTankShellsLastSecondOfFlightHolds740Hz)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    size_t warnings = 0;
+    for (size_t at = log.find("Sound: MissileWarn "); at != std::string::npos;
+         at = log.find("Sound: MissileWarn ", at + 1))
+        ++warnings;
+    ASSERT_GE(warnings, 3u) << log;
+    const size_t openFire = log.find("Lua: Level2.stream: Zeth at StageC, Tank1 and Launcher1 open fire\n");
+    ASSERT_NE(std::string::npos, openFire) << log;
+    EXPECT_LT(openFire, log.find("Sound: MissileWarn ")) << log;
+
+    const std::vector<double> warn = blockEnergies(wav, 740.0);
+    const std::vector<SBurst> bursts = burstsOf(wav, warn);
+    ASSERT_EQ(warnings, bursts.size());
+    const double stageC = double(QorvTest::kStageCFrames) / 30.0;
+    for (size_t i = 0; i < bursts.size(); ++i)
+    {
+        const double from = double(bursts[i].muFrom) / wav.muRate;
+        const double to = double(bursts[i].muTo) / wav.muRate;
+        EXPECT_GT(from, stageC + 0.2) << "burst " << i << ": a shell flies longer than a second";
+        EXPECT_NEAR(1.0, to - from, 0.2) << "burst " << i;
+    }
+}
