@@ -709,15 +709,35 @@ TEST(DemoSound, EachTankShellsLastSecondOfFlightHolds740Hz)
     ASSERT_NE(std::string::npos, openFire) << log;
     EXPECT_LT(openFire, log.find("Sound: MissileWarn ")) << log;
 
+    // Runs of 10 ms blocks from stage C on where 740 Hz stands at 30 % of its
+    // loudest; a run shorter than half a second is a tail, not a warning. Before
+    // stage C other sounds leave a trace of 740 Hz, far below; stage C's window
+    // ends at frame 2900.
     const std::vector<double> warn = blockEnergies(wav, 740.0);
-    const std::vector<SBurst> bursts = burstsOf(wav, warn);
-    ASSERT_EQ(warnings, bursts.size());
-    const double stageC = double(QorvTest::kStageCFrames) / 30.0;
-    for (size_t i = 0; i < bursts.size(); ++i)
+    const size_t stageC = size_t(double(QorvTest::kStageCFrames) / 30.0 * 100.0);
+    ASSERT_LT(stageC, warn.size());
+    const double peak = *std::max_element(warn.begin() + long(stageC), warn.end());
+    for (size_t b = 0; b < stageC; ++b)
+        ASSERT_LT(warn[b], 0.3 * peak) << "740 Hz before stage C, at " << double(b) / 100.0 << " s";
+    std::vector<std::pair<size_t, size_t>> runs;
+    const size_t windowEnd = std::min(warn.size(), size_t(2900.0 / 30.0 * 100.0));
+    for (size_t b = stageC; b < windowEnd; ++b)
     {
-        const double from = double(bursts[i].muFrom) / wav.muRate;
-        const double to = double(bursts[i].muTo) / wav.muRate;
-        EXPECT_GT(from, stageC + 0.2) << "burst " << i << ": a shell flies longer than a second";
-        EXPECT_NEAR(1.0, to - from, 0.2) << "burst " << i;
+        if (warn[b] < 0.3 * peak)
+            continue;
+        // A dip of a few blocks, where another sound beats against it, is no gap.
+        if (runs.empty() || runs.back().second + 3 < b)
+            runs.push_back({b, b + 1});
+        else
+            runs.back().second = b + 1;
+    }
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [](const std::pair<size_t, size_t>& run) { return run.second - run.first < 50; }),
+               runs.end());
+    ASSERT_EQ(warnings, runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        EXPECT_GT(runs[i].first, stageC + 20) << "warning " << i << ": a shell flies longer than a second";
+        EXPECT_NEAR(1.0, double(runs[i].second - runs[i].first) / 100.0, 0.15) << "warning " << i;
     }
 }
