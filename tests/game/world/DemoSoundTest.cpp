@@ -436,7 +436,10 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     ASSERT_NE(std::string::npos, jetpack) << log;
     ASSERT_NE(std::string::npos, thump) << log;
     EXPECT_LT(jetpack, thump);
-    EXPECT_EQ(thump, log.rfind("Sound: Thump ")) << "one landing";
+    // Until stage C, where the script sets Zeth down with a thump of its own.
+    const size_t stageC = log.find("Lua: Level2.stream: Zeth at StageC");
+    ASSERT_NE(std::string::npos, stageC) << log;
+    EXPECT_EQ(thump, log.rfind("Sound: Thump ", stageC)) << "one landing";
 
     // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the measures.
     const size_t hop = wav.muRate / 50;
@@ -471,8 +474,9 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
 
     // The thump: one short 100 Hz burst after the thrust, within the fall from a few metres.
     const std::vector<double> low = energies(100.0);
+    const size_t beforeStageC = std::min(low.size(), blockAt(double(QorvTest::kStageCFrames) / 30.0));
     size_t peak = blockAt(thrustTo);
-    for (size_t b = peak; b < low.size(); ++b)
+    for (size_t b = peak; b < beforeStageC; ++b)
         if (low[b] > low[peak])
             peak = b;
     const double landed = double(peak * hop) / wav.muRate;
