@@ -7,10 +7,14 @@
 #include <strings.h>
 
 #include "engine/core/io/SaveDataManager.h"
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
+#include "framework/object/CObjectArchetype.h"
+#include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
@@ -37,6 +41,8 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CLocatorProp.h"
+#include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
@@ -628,6 +634,47 @@ int respawnWholeArgument(lua_State* state, void* arg, const char* name, const ch
     return static_cast<int>(value);
 }
 
+// A car of the car archetype, named and registered so that scripts and logs
+// address it by that name, standing where the placed locatable stands and
+// facing its way. It is made disabled: the script enables it when it is to
+// drive and shoot. Its handle, or nil when any argument finds nothing or the
+// archetype makes no car.
+int spawnCar(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING, &CPlacedLocatable::s_ClassInfo};
+    void* args[3];
+    getRequiredArguments(state, "spawn_car", 3, 3, tags, args);
+    CObjectArchetype* named = args[0] ? CObjectArchetype::GetArchetype(LuaArgText(args[0])) : nullptr;
+    auto* archetype = named ? static_cast<CCarArchetype*>(named->GetAs(&CCarArchetype::s_ClassInfo)) : nullptr;
+    const char* name = args[1] ? LuaArgText(args[1]) : "";
+    auto* spot = static_cast<CPlacedLocatable*>(args[2]);
+    if (!archetype || !spot || !*name)
+    {
+        Qorv::Log::Error("Lua", "spawn_car: needs a car archetype, a name and a placed locatable");
+        lua_pushnil(state);
+        return 1;
+    }
+    CGameObject* made = archetype->MakeObject();
+    auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+    if (!car || !CGameObject::ManageObject(car))
+    {
+        if (made)
+            CGameObject::DestroyObject(made);
+        lua_pushnil(state);
+        return 1;
+    }
+    car->SetName(name);
+    if (CObjectRegistry::spCurrentManager)
+        CObjectRegistry::spCurrentManager->AddObject(car);
+    Qorv::Vector3 pos;
+    Qorv::Quat rot;
+    spot->GetProvidedPos(pos);
+    spot->GetProvidedRot(rot);
+    car->Drive(pos, Qorv::muGetYawFromQuat(rot));
+    GameLua::PushObHandle(car);
+    return 1;
+}
+
 // The player's respawn point for the avatar kind (0 the alien, 1 the saucer);
 // no point, or an object that is not a placed locatable, clears it.
 int setPlayerRespawnPoint(lua_State* state)
@@ -742,6 +789,7 @@ const luaL_Reg kFunctions[] = {
     {"set_prop_invulnerable", setPropInvulnerable},
     {"attach_prop_to_prop", attachPropToProp},
     {"kill_gameoid", killGameoid},
+    {"spawn_car", spawnCar},
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},

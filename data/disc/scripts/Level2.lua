@@ -76,6 +76,7 @@ function GBL_SetUpLevel()
         local stageBTimer = game.new_timer()
         game.set_timer_script(stageBTimer, "Level2_ToStageB")
         game.start_timer(stageBTimer, 53.2)
+        Level2_SetUpStageC()
     end
 end
 
@@ -304,3 +305,36 @@ function GBL_OnPickup(pickup, kind, player)
     game.start_timer(flightTimer, 4)
 end
 
+
+-- Stage C: at 73.2 s Zeth is put at "StageC" among four boxes, and the cars
+-- are made: the tank "Tank1" and the launcher car "Launcher1" by the west
+-- wall open fire at it, and the laser car "Laser1" sweeps the sky over the
+-- saucer, parked at "UFOParkSpot" as Zeth leaves it. Made no earlier, they draw nothing from the random numbers
+-- that the story before them uses. At 87 s the two stop, their last shots
+-- landing before the story moves on.
+function Level2_SetUpStageC()
+    local stageTimer = game.new_timer()
+    game.set_timer_script(stageTimer, "Level2_StageC")
+    game.start_timer(stageTimer, 73.2)
+    local ceaseTimer = game.new_timer()
+    game.set_timer_script(ceaseTimer, "Level2_StageCCeaseFire")
+    game.start_timer(ceaseTimer, 87)
+end
+
+function Level2_StageC()
+    game.teleport_to_object("Zeth", "StageC")
+    game.teleport_to_object("UFO", "UFOParkSpot")
+    qex.spawn_car("TankType", "Tank1", "Tank1Spot")
+    qex.spawn_car("LauncherType", "Launcher1", "Launcher1Spot")
+    qex.spawn_car("LaserType", "Laser1", "Laser1Spot")
+    game.trigger_object("Laser1", "UserEnable")
+    game.trigger_object("Tank1", "UserEnable")
+    game.trigger_object("Launcher1", "UserEnable")
+    print("Level2.stream: Zeth at StageC, Tank1 and Launcher1 open fire")
+end
+
+function Level2_StageCCeaseFire()
+    game.trigger_object("Tank1", "UserDisable")
+    game.trigger_object("Launcher1", "UserDisable")
+    print("Level2.stream: Tank1 and Launcher1 cease fire")
+end

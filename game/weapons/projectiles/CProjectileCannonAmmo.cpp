@@ -131,6 +131,10 @@ void CProjectileCannonAmmo::EnterProximity(Qorv::Event& event, void* data)
         return;
     if (other && shell->mpFirer && other->GetAs(&CGameOid::s_ClassInfo) == static_cast<const void*>(shell->mpFirer))
         return;
+    // Trigger and sound zones are volumes the shell flies through, as its own body does.
+    const int type = other ? other->GetRigidBodyOwnerType() : -1;
+    if (type == kRigidBodyOwnerTriggerZone || type == kRigidBodyOwnerDSPTriggerZone)
+        return;
     shell->_enterProximity();
 }
 

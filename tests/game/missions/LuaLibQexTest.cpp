@@ -7,6 +7,7 @@
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/render/CEffectShaders.h"
 #include "framework/script/Lua.h"
@@ -22,6 +23,11 @@
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
+#include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CGameOidAICar.h"
+#include "game/vehicles/CParamBlockAICar.h"
+
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +183,39 @@ TEST_F(LuaLibQexTest, ScriptsMakePropsInvulnerableThrowAndKillThem)
 
     ASSERT_EQ(QorvTest::RunScript("qex.set_prop_invulnerable('Crate', false) qex.kill_gameoid('Crate')"), 0);
     EXPECT_TRUE(crate->IsDead());
+}
+
+// A named car of the archetype at the locator, disabled until the script
+// enables it; an archetype of another class or an unknown locator makes none.
+TEST_F(LuaLibQexTest, SpawnCarMakesANamedCarAtTheLocator)
+{
+    CParamBlockAICar block;
+    auto* cars = new CCarArchetype();
+    cars->SetName("PlainCars");
+    cars->mpCarParams = &block;
+    CObjectRegistry::spCurrentManager->AddObject(cars);
+    CGameObject::ManageObject(cars);
+    auto* spot = new CLocator();
+    spot->SetName("CarSpot");
+    spot->SetControlPos(Qorv::Vector3(2.0f, 0.0f, 3.0f));
+    CObjectRegistry::spCurrentManager->AddObject(spot);
+    CGameObject::ManageObject(spot);
+
+    QorvTest::LogCapture log;
+    ASSERT_EQ(QorvTest::RunScript("c = qex.spawn_car('PlainCars', 'Car1', 'CarSpot') "
+                                  "x = qex.spawn_car('Bulb', 'Car2', 'CarSpot') "
+                                  "y = qex.spawn_car('PlainCars', 'Car3', 'Nowhere')"),
+              0);
+    CGameObject* object = QorvTest::GlobalObject("c");
+    ASSERT_NE(nullptr, object);
+    auto* car = static_cast<CGameOidAICar*>(object->GetAs(&CGameOidAICar::s_ClassInfo));
+    ASSERT_NE(nullptr, car);
+    EXPECT_EQ(static_cast<CNamedObject*>(car), CObjectRegistry::spCurrentManager->GetObjectByName("Car1"));
+    EXPECT_EQ(Qorv::Vector3(2.0f, 0.0f, 3.0f), car->GetPosition());
+    EXPECT_FALSE(car->IsEnabled());
+    EXPECT_EQ(QorvTest::GlobalText("x"), "nil");
+    EXPECT_EQ(QorvTest::GlobalText("y"), "nil");
+    EXPECT_EQ(2u, log.Texts(Qorv::Log::kError).size());
 }
 
 TEST_F(LuaLibQexTest, AScriptMakesASatelliteDishDeployable)

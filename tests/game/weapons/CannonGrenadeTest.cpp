@@ -198,7 +198,8 @@ TEST_F(CannonShellTest, TheRefinementRayPutsTheLandingOnWhatItMeets)
 }
 
 // Something within the proximity range of its path bursts it untouched, as a
-// valid hit; its own body and the gun that fired it never do.
+// valid hit; its own body, the gun that fired it and trigger or sound zones
+// never do.
 TEST_F(CannonShellTest, BurstsWhenSomethingComesWithinItsProximityRange)
 {
     mShells.mbUseMissileWarning = false;
@@ -209,6 +210,16 @@ TEST_F(CannonShellTest, BurstsWhenSomethingComesWithinItsProximityRange)
     for (int tick = 0; tick < 30; ++tick)
         ASSERT_EQ(CSimpleProjectile::kDeathNone, Frame(alone)) << tick;
     CGameObject::DestroyObject(alone);
+    // Trigger and sound zones are volumes it flies through, as a level's reverb hall.
+    for (int volume : {kRigidBodyOwnerTriggerZone, kRigidBodyOwnerDSPTriggerZone})
+    {
+        ShellOwner zone(volume, Vector3(0.0f, 0.0f, -3.0f), 4.0f);
+        CProjectileCannonAmmo* through = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, -1.0f), 15.0f, &gun);
+        ASSERT_NE(nullptr, through);
+        for (int tick = 0; tick < 30; ++tick)
+            ASSERT_EQ(CSimpleProjectile::kDeathNone, Frame(through)) << "owner type " << volume << ", tick " << tick;
+        CGameObject::DestroyObject(through);
+    }
 
     ShellOwner bystander(kRigidBodyOwnerAI, Vector3(1.5f, 0.0f, 12.0f), 0.2f);
     CProjectileCannonAmmo* shell = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), 15.0f, &gun);

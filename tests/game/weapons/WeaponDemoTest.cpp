@@ -21,10 +21,13 @@
 #include "framework/render/RenderSys.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/CWeapon.h"
+#include "game/weapons/CWeaponDisintegrator.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "tests/support/ManualClock.h"
@@ -44,6 +47,20 @@ constexpr double kWeaponDemoAudioFrame = 96.0 / 32000.0;
 CNamedObject* weaponDemoFind(const char* name)
 {
     return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+}
+
+CGameOidZeth* weaponDemoZeth()
+{
+    CNamedObject* named = weaponDemoFind("Zeth");
+    return named ? static_cast<CGameOidZeth*>(named->GetAs(&CGameOidZeth::s_ClassInfo)) : nullptr;
+}
+
+// Zeth's tuning block of the weapon: the level's ("ZethParams" names them).
+const CParamBlockWeapon* weaponDemoBlock(CGameOidZeth::EWeaponType type)
+{
+    CGameOidZeth* zeth = weaponDemoZeth();
+    const CWeapon* weapon = zeth ? zeth->GetWeapon(type) : nullptr;
+    return weapon ? weapon->GetParams() : nullptr;
 }
 
 // Stands where the test puts it, facing +z; it has no body for the shots to meet.
@@ -150,6 +167,20 @@ protected:
         return bursts;
     }
 
+    // Loads Level2 and runs frames until the named prop is there (at most 60).
+    CGameOidProp* LoadLevelFor(const char* name)
+    {
+        ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+        ::Game::_doLevelChange();
+        CNamedObject* named = nullptr;
+        for (int frame = 0; frame < 60 && !named; ++frame)
+        {
+            Frame();
+            named = weaponDemoFind(name);
+        }
+        return named ? static_cast<CGameOidProp*>(named->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+    }
+
     QorvTest::ManualClock mClock;
     SIniData mSavedIni = {};
     double mfAudioDue = 0.0;
@@ -211,6 +242,44 @@ TEST_F(WeaponDemoTest, ThreeDisintegratorShotsKillTargetBarrelEachWithACrack)
     EXPECT_NE(std::string::npos, log.find("Lua: Level2.stream: TargetBarrel died, Type_None, DISINTEGRATOR\n")) << log;
     EXPECT_EQ(0, CProjectileManager::Instance()->GetCount()) << "every shot died at the barrel";
     EXPECT_EQ(3, Cracks()) << log;
+}
+
+// Damage set 1 at level 1: the level's disintegrator block fires with its
+// level-1 row at TargetBarrel: "Level 1 Fire Sound" ("PewLevel1") instead of
+// the base "Pew", and "Level 1 FX" (blue hit sparks) on the shot.
+TEST_F(WeaponDemoTest, AtDamageLevelOneTheDisintegratorPlaysItsLevelOneSoundAndEffects)
+{
+    testing::internal::CaptureStderr();
+    CGameOidProp* barrel = LoadLevelFor("TargetBarrel");
+    ASSERT_NE(nullptr, barrel) << testing::internal::GetCapturedStderr();
+    auto* block = weaponDemoBlock(CGameOidZeth::kWeaponDisintegrator);
+    CNamedObject* levelFX = weaponDemoFind("DisintShotFXLevel1");
+    if (!block || !levelFX)
+        FAIL() << testing::internal::GetCapturedStderr();
+
+    Qorv::Vector3 target;
+    barrel->GetProvidedPos(target);
+    WeaponDemoOwner owner(Qorv::Vector3(target.x, target.y, target.z - 6.0f));
+    CWeaponDisintegrator gun;
+    ASSERT_TRUE(gun.Initialize(&owner, block, false));
+    CInventoryManager::Instance()->SetUpgradeLevel(CWeaponDisintegrator::kUpgradeable,
+                                                   CWeaponDisintegrator::kUpgradeSetDamage, 1);
+    gun.SetAimDirection(Qorv::Vector3(0.0f, 0.0f, 1.0f));
+    gun.UpdatePosition();
+    gun.TriggerPress();
+    gun.Update(float(kWeaponDemoTick), nullptr);
+    gun.TriggerRelease();
+    if (CProjectileManager::Instance()->GetCount() != 1)
+        FAIL() << testing::internal::GetCapturedStderr();
+    const CSimpleProjectile* shot = CProjectileManager::Instance()->GetProjectile(0);
+    EXPECT_EQ(static_cast<void*>(levelFX), static_cast<void*>(shot->GetEffectsBlock()));
+    for (int frame = 0; frame < 15; ++frame)
+        Frame();
+    CInventoryManager::Instance()->SetUpgradeLevel(CWeaponDisintegrator::kUpgradeable,
+                                                   CWeaponDisintegrator::kUpgradeSetDamage, 0, false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, log.find("Sound: PewLevel1 pan ")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Sound: Pew pan ")) << log;
 }
 
 } // namespace

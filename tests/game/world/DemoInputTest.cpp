@@ -7,7 +7,8 @@
 // one press of 1 (the next weapon), the pointer at the right edge again while
 // the camera turns to TargetBarrel, then on the barrel with B held for 0.8 s;
 // then at the edge again until PKCrate is in view, Z and B together for two
-// seconds as the pointer sweeps left, and a swing of the remote at the end.
+// seconds as the pointer sweeps left, and a swing of the remote at the end;
+// the zapper on the zap line, and from stage C on the pointer at rest.
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/PlatformInput.h"

@@ -100,6 +100,11 @@ constexpr long kSoloFrames = 900;
 // arcs on Dummy2 (still alive) and Ball1.
 constexpr long kBallFiredFrames = 1813 + kLeadInFrames;
 constexpr long kBallZapFrames = 1848 + kLeadInFrames;
+// Stage C: the script puts Zeth by the west wall, where Tank1 and Launcher1
+// open fire (level time 73.2 s).
+constexpr long kStageCFrames = 2218 + kLeadInFrames;
+// Tank1's first shell in flight, its landing marked before Zeth in view 0.
+constexpr long kShellFlightFrames = 2284 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.

@@ -436,7 +436,10 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     ASSERT_NE(std::string::npos, jetpack) << log;
     ASSERT_NE(std::string::npos, thump) << log;
     EXPECT_LT(jetpack, thump);
-    EXPECT_EQ(thump, log.rfind("Sound: Thump ")) << "one landing";
+    // Until stage C, where the script sets Zeth down with a thump of its own.
+    const size_t stageC = log.find("Lua: Level2.stream: Zeth at StageC");
+    ASSERT_NE(std::string::npos, stageC) << log;
+    EXPECT_EQ(thump, log.rfind("Sound: Thump ", stageC)) << "one landing";
 
     // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the measures.
     const size_t hop = wav.muRate / 50;
@@ -471,8 +474,9 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
 
     // The thump: one short 100 Hz burst after the thrust, within the fall from a few metres.
     const std::vector<double> low = energies(100.0);
+    const size_t beforeStageC = std::min(low.size(), blockAt(double(QorvTest::kStageCFrames) / 30.0));
     size_t peak = blockAt(thrustTo);
-    for (size_t b = peak; b < low.size(); ++b)
+    for (size_t b = peak; b < beforeStageC; ++b)
         if (low[b] > low[peak])
             peak = b;
     const double landed = double(peak * hop) / wav.muRate;
@@ -728,4 +732,56 @@ TEST(DemoSound, TheIonBoltPulsesWithShrinkingGapsFromItsLandingToItsExplosion)
         EXPECT_LE(onsets[i] - onsets[i - 1], onsets[i - 1] - onsets[i - 2] + 0.04) << "pulse " << i;
     EXPECT_LT(onsets.back() - onsets[onsets.size() - 2], 0.6 * (onsets[1] - onsets[0])) << "faster at the end";
     EXPECT_LT(onsets.back() - releaseAt, 4.5) << "exploded";
+}
+
+// From frame 2400 Tank1 lobs its shells at Zeth; each shell's landing is
+// predicted, and "MissileWarn", a 740 Hz tone of one second that no other demo
+// sound uses, is timed to end as it lands ("Warning Sound Duration" 1): one
+// burst of about a second for each warning, and none before stage C.
+TEST(DemoSound, EachTankShellsLastSecondOfFlightHolds740Hz)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    size_t warnings = 0;
+    for (size_t at = log.find("Sound: MissileWarn "); at != std::string::npos;
+         at = log.find("Sound: MissileWarn ", at + 1))
+        ++warnings;
+    ASSERT_GE(warnings, 3u) << log;
+    const size_t openFire = log.find("Lua: Level2.stream: Zeth at StageC, Tank1 and Launcher1 open fire\n");
+    ASSERT_NE(std::string::npos, openFire) << log;
+    EXPECT_LT(openFire, log.find("Sound: MissileWarn ")) << log;
+
+    // Runs of 10 ms blocks from stage C on where 740 Hz stands at 30 % of its
+    // loudest; a run shorter than half a second is a tail, not a warning. Before
+    // stage C other sounds leave a trace of 740 Hz, far below; stage C's window
+    // ends at frame 2900.
+    const std::vector<double> warn = blockEnergies(wav, 740.0);
+    const size_t stageC = size_t(double(QorvTest::kStageCFrames) / 30.0 * 100.0);
+    ASSERT_LT(stageC, warn.size());
+    const double peak = *std::max_element(warn.begin() + long(stageC), warn.end());
+    for (size_t b = 0; b < stageC; ++b)
+        ASSERT_LT(warn[b], 0.3 * peak) << "740 Hz before stage C, at " << double(b) / 100.0 << " s";
+    std::vector<std::pair<size_t, size_t>> runs;
+    const size_t windowEnd = std::min(warn.size(), size_t(2900.0 / 30.0 * 100.0));
+    for (size_t b = stageC; b < windowEnd; ++b)
+    {
+        if (warn[b] < 0.3 * peak)
+            continue;
+        // A dip of a few blocks, where another sound beats against it, is no gap.
+        if (runs.empty() || runs.back().second + 3 < b)
+            runs.push_back({b, b + 1});
+        else
+            runs.back().second = b + 1;
+    }
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [](const std::pair<size_t, size_t>& run) { return run.second - run.first < 50; }),
+               runs.end());
+    ASSERT_EQ(warnings, runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        EXPECT_GT(runs[i].first, stageC + 20) << "warning " << i << ": a shell flies longer than a second";
+        EXPECT_NEAR(1.0, double(runs[i].second - runs[i].first) / 100.0, 0.15) << "warning " << i;
+    }
 }

@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(13u, samples.size());
+    ASSERT_EQ(15u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -194,6 +194,18 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, pulse.flags);
     EXPECT_EQ(1920u, pulse.decoded.size());          // 0.06 s
     EXPECT_NEAR(216, SignChanges(pulse.decoded), 2); // 1.8 kHz
+
+    // The shells' warning, a second of 740 Hz, and the launcher's short 4.2 kHz.
+    const SBuiltSample& warn = samples[13];
+    EXPECT_EQ(32000.0f, warn.rate);
+    EXPECT_EQ(0u, warn.flags);
+    EXPECT_EQ(32000u, warn.decoded.size());
+    EXPECT_NEAR(1480, SignChanges(warn.decoded), 2);
+    const SBuiltSample& launch = samples[14];
+    EXPECT_EQ(32000.0f, launch.rate);
+    EXPECT_EQ(0u, launch.flags);
+    EXPECT_EQ(1920u, launch.decoded.size());          // 0.06 s
+    EXPECT_NEAR(504, SignChanges(launch.decoded), 2); // 4.2 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
