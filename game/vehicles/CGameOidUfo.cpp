@@ -9,6 +9,7 @@
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
+#include "game/ai/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
@@ -180,4 +181,12 @@ void CGameOidUfo::_doExitFromUfo()
     // The alien starts at the hatch, where its exit flight begins.
     const float yaw = mfYaw;
     player->SetAvatarMode(CPlayer::kAvatarModeZeth, &hatch, &yaw);
+}
+
+void CGameOidUfo::AbductHumanAI(CGameOidAIHuman* human)
+{
+    if (!human)
+        return;
+    Qorv::Log::Info("UFO", "abducted %s", human->GetName());
+    human->Kill();
 }

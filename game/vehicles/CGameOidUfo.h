@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+class CGameOidAIHuman;
 class CParamBlockUfo;
 class CTriggerZone;
 class CTriggerZoneSpecialAbduction;
@@ -76,6 +77,19 @@ public:
     }
 
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    void SetYaw(float yaw) { mfYaw = yaw; }
+    // Height above the ground below (0 on it); the ground probe's height, -1 or less when it found nothing.
+    float GetHeightAboveGround() const { return mfHeightAboveGround; }
+    float GetProbeHeight() const { return mfProbeHeight; }
+    void SetGroundHeights(float heightAboveGround, float probeHeight)
+    {
+        mfHeightAboveGround = heightAboveGround;
+        mfProbeHeight = probeHeight;
+    }
+    // The abduction ray delivered the human: it is abducted and dies. A least body: logged.
+    void AbductHumanAI(CGameOidAIHuman* human);
+    // A saucer weapon gained an upgrade level. A least body: recorded.
+    void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }
     // Height of the hatch: the alien's ground while it flies in or out.
     void SetHatchHeight(float height) { mfHatchHeight = height; }
     float GetHatchHeight() const { return mfHatchHeight; }
@@ -140,6 +154,8 @@ protected:
 private:
     const CParamBlockUfo* mpParams = nullptr;
     float mfMaxAltitude = 0.0f;
+    float mfHeightAboveGround = 0.0f;
+    float mfProbeHeight = -1.0f;
     float mfHatchHeight = 0.0f;
     float mfExitCamYOffset = 1.5f;  // "UFO Exit Cam Y Offset", m
     float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
