@@ -11,8 +11,6 @@
 #include "framework/object/CLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CWaterHeightManager.h"
-#include "framework/script/GameLua.h"
-#include "framework/script/Lua.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CRenderWorld.h"
@@ -34,6 +32,13 @@ namespace {
 constexpr float kAbductRayInitialRadius = 1.0f;
 constexpr float kAbductRayAimLift = 0.1f;
 constexpr float kAbductRayMaxRise = 1.0f; // a held object this far above the weapon is let go
+
+// The level's global callbacks; a function the level lacks is skipped.
+void abductRayCall(const char* name, CGameObject* object)
+{
+    const SScriptArg arg = SScriptArg::Object(object);
+    CScriptCallSeam::Call(name, object ? &arg : nullptr, object ? 1 : 0);
+}
 
 bool abductRayIsHuman(const CGameOidProp* object)
 {
@@ -214,7 +219,7 @@ void CWeaponAbductionRay::PickupButtonPress()
         _showEffect(mpTetherEndEffect, true);
     }
     _playVibration(mpTuning ? mpTuning->mpPickupVib : nullptr);
-    GameLua::CallFunction("GBL_OnAbductionRayPickup", mpHeld, false);
+    abductRayCall("GBL_OnAbductionRayPickup", mpHeld);
 }
 
 void CWeaponAbductionRay::AbductAIButtonPress()
@@ -255,7 +260,7 @@ void CWeaponAbductionRay::DrainButtonPress()
     meMode = kModeDraining;
     if (rumble && player != -1)
         ProtoControls::BeginContinuousVibration(player, *rumble);
-    Lua::CallFunction("GBL_SpecialAbductionDrainBegin", true);
+    abductRayCall("GBL_SpecialAbductionDrainBegin", nullptr);
 }
 
 void CWeaponAbductionRay::DropButtonPress()
@@ -300,7 +305,7 @@ void CWeaponAbductionRay::_drainStop()
     else if (mpSpecialZone)
     {
         meMode = kModeNone;
-        Lua::CallFunction("GBL_SpecialAbductionDrainEnd", true);
+        abductRayCall("GBL_SpecialAbductionDrainEnd", nullptr);
     }
 }
 
@@ -313,13 +318,13 @@ void CWeaponAbductionRay::_dropTarget()
             object->AbductionRayDrop();
             if (meMode == kModeDraining)
             {
-                GameLua::CallFunction("GBL_OnAbductionRayRelease", object, false);
+                abductRayCall("GBL_OnAbductionRayRelease", object);
                 _finishDrainRumble();
                 _playVibration(mpTuning ? mpTuning->mpDrainDeathVib : nullptr);
             }
             else if (meMode == kModeCarrying)
             {
-                GameLua::CallFunction("GBL_OnAbductionRayRelease", object, false);
+                abductRayCall("GBL_OnAbductionRayRelease", object);
             }
             if (abductRayIsHuman(object))
             {
@@ -384,29 +389,27 @@ void CWeaponAbductionRay::_update(float dt)
             _setHeld(_isGroundInRange() ? mTargeting.GetBestTarget(mAimPoint) : nullptr);
             _setBeamAnimFraction(mpTuning->mfMaxTetherLength > 0.0f ? _heightAboveGround() / mpTuning->mfMaxTetherLength
                                                                     : 0.0f);
-            _showBeams(false, false);
-            _playLoops(false, false);
             break;
         case kModeAbducting:
             _updateHumanAbduction(dt);
-            _showBeams(true, false);
-            _updateFireBeamEffect(mTetherBeam, dt);
-            _playLoops(true, false);
             break;
         case kModeDraining:
             _updateDraining(dt);
             _updateCarry(dt);
-            _showBeams(false, true);
-            _updateFireBeamEffect(mDrainBeam, dt);
-            _playLoops(true, true);
             break;
         case kModeCarrying:
             _updateCarry(dt);
-            _showBeams(true, false);
-            _updateFireBeamEffect(mTetherBeam, dt);
-            _playLoops(true, false);
             break;
     }
+    // Shown and heard by the mode the steps left, so a drop this tick leaves no beam or loop behind.
+    const bool tether = meMode == kModeAbducting || meMode == kModeCarrying;
+    const bool drain = meMode == kModeDraining;
+    _showBeams(tether, drain);
+    if (tether)
+        _updateFireBeamEffect(mTetherBeam, dt);
+    if (drain)
+        _updateFireBeamEffect(mDrainBeam, dt);
+    _playLoops(meMode != kModeNone, drain);
     _updatePresentation(dt, mfReticuleScale);
 }
 
@@ -504,7 +507,7 @@ void CWeaponAbductionRay::_completeAbduction()
         saucer->AbductHumanAI(human);
     // The human may be gone by now; the script hears of it only while it stands.
     if (CGameObject* still = human ? CGameObject::FromHandle(handle) : nullptr)
-        GameLua::CallFunction("GBL_OnAbductionRayAbduct", still, false);
+        abductRayCall("GBL_OnAbductionRayAbduct", still);
 }
 
 void CWeaponAbductionRay::_updateDraining(float dt)
