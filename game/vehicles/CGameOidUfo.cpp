@@ -60,6 +60,7 @@ uint32_t CGameOidUfo::_onInit()
         start->GetProvidedRot(rot);
         mfYaw = Qorv::muGetYawFromQuat(rot);
     }
+    _initWeapons();
     const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.6f;
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
@@ -76,6 +77,8 @@ void CGameOidUfo::_onEnable()
 
 void CGameOidUfo::_onDisable()
 {
+    _changeWeapon(kWeaponNone, true);
+    _setAbductionRayMode(false);
     if (mpEntryZone)
         mpEntryZone->Disable();
     CGameOidLocalAvatar::_onDisable();
@@ -85,6 +88,20 @@ void CGameOidUfo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
+    if (IsAllowedWeapon(meCurrentWeapon))
+        return;
+    EWeaponType first = kWeaponNone;
+    for (int type = kWeaponDeathRay; type <= kWeaponElectroCone && first == kWeaponNone; ++type)
+        if (IsAllowedWeapon(static_cast<EWeaponType>(type)))
+            first = static_cast<EWeaponType>(type);
+    _changeWeapon(first, false);
+}
+
+void CGameOidUfo::_onDeactivate()
+{
+    Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate");
+    _changeWeapon(kWeaponNone, false);
+    _setAbductionRayMode(false);
 }
 
 void CGameOidUfo::_onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth)
@@ -154,11 +171,17 @@ void CGameOidUfo::Summon(const Qorv::Vector3& pos)
     Qorv::Log::Info("UFO", "summoned to %s", pad->GetName());
 }
 
-void CGameOidUfo::PreCollideUpdate(float)
+void CGameOidUfo::PreCollideUpdate(float dt)
 {
+    _updateHeightAboveGround();
+    if (!IsActive())
+    {
+        _updateWeaponsParked(dt);
+        return;
+    }
+    _handleWeaponLogic(dt);
     const CLocalPlayer* player = GetLocalPlayer();
-    if (IsActive() && player &&
-        ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))
+    if (player && ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))
         _doExitFromUfo();
 }
 

@@ -39,6 +39,8 @@ public:
     // The play fraction of the running transition's animation; 0 without one or without an animated mesh.
     float GetSwitchAnimTimePercentage() const;
 
+    // Whether the weapon would agree to be switched off now.
+    bool CanSwitchFrom() { return _canSwitchFrom(); }
     CAnimObject* GetAnimObject() const { return mpAnimObject; }
     float GetExtendTime() const { return mfExtendTime; }
     float GetRetractTime() const { return mfRetractTime; }
