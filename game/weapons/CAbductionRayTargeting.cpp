@@ -27,6 +27,11 @@ CGameOidProp* targetingPropFromHandle(uint32_t handle)
 
 CAbductionRayTargeting::~CAbductionRayTargeting()
 {
+    ReleaseBody();
+}
+
+void CAbductionRayTargeting::ReleaseBody()
+{
     if (mpSphere)
         CollisionShapes::Release(mpSphere);
     mpSphere = nullptr;
@@ -37,6 +42,7 @@ CAbductionRayTargeting::~CAbductionRayTargeting()
         mpBody->Release();
     }
     mpBody = nullptr;
+    mbActive = false;
 }
 
 bool CAbductionRayTargeting::Initialize(float radius)
@@ -48,7 +54,10 @@ bool CAbductionRayTargeting::Initialize(float radius)
         return false;
     CollisionShape* volume = CollisionShapes::CreateTriggerVolume(mpSphere, this);
     if (!volume)
+    {
+        ReleaseBody();
         return false;
+    }
     const uint32_t group = PhysicsManager::gpFilter ? PhysicsManager::gpFilter->GetNewSystemGroup() & 0xFFFFu : 0u;
     RigidBodyDesc desc;
     desc.shape = volume;
@@ -66,7 +75,7 @@ float CAbductionRayTargeting::GetRadius() const
 
 void CAbductionRayTargeting::ActivateCollision(float radius, const Qorv::Vector3& pos)
 {
-    if (mbActive || !mpBody)
+    if (mbActive || (!mpBody && !Initialize(radius)))
         return;
     CollisionShapes::SetSphereRadius(mpSphere, radius);
     mpBody->SetPosition(pos);

@@ -39,10 +39,14 @@ public:
 
     // Builds the body once, outside the world; false when it cannot be made.
     bool Initialize(float radius);
-    // Puts the body in the world at pos with that radius; nothing while active.
+    // Puts the body in the world at pos with that radius, building it first
+    // when it is not there; nothing while active.
     void ActivateCollision(float radius, const Qorv::Vector3& pos);
     // Takes the body out of the world; the list is kept.
     void DeactivateCollision();
+    // Takes the body out of the world and frees it (the physics kit's memory
+    // is not the game's, so it must not outlive a switched-off ray).
+    void ReleaseBody();
     bool IsActivated() const { return mbActive; }
     // Resizes the sphere and drives the body to pos within dt.
     void Update(const Qorv::Vector3& pos, float radius, float dt);

@@ -47,10 +47,9 @@ bool abductRayIsHuman(const CGameOidProp* object)
 
 } // namespace
 
+// The targeting body is built when the ray is first switched on.
 CWeaponAbductionRay::CWeaponAbductionRay() : muPickupTime(CGameTimer::suGameTimerLowerOrderMilliseconds + 0x80000000u)
-{
-    mTargeting.Initialize(kAbductRayInitialRadius);
-}
+{}
 
 CWeaponAbductionRay::~CWeaponAbductionRay()
 {
@@ -178,6 +177,8 @@ void CWeaponAbductionRay::_switchFrom()
     _drainStop();
     _dropTarget();
     mTargeting.DeactivateCollision();
+    // Freed while off: an owner dropped with the level's memory must not keep it.
+    mTargeting.ReleaseBody();
 }
 
 void CWeaponAbductionRay::_triggerCancel()

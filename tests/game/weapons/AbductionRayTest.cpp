@@ -201,7 +201,8 @@ TEST_F(AbductionRayTest, TheVolumeIsATriggerOnLayer18InAGroupOfItsOwnAndKeepsIts
     EXPECT_EQ(18u, Qorv::PhysicsKit::GetLayerFromFilterInfo(filter));
     EXPECT_NE(0u, Qorv::PhysicsKit::GetSystemGroupFromFilterInfo(filter));
     CWeaponAbductionRay other;
-    ASSERT_NE(nullptr, other.GetTargeting().GetBody());
+    EXPECT_EQ(nullptr, other.GetTargeting().GetBody()) << "built when first switched on";
+    ASSERT_TRUE(other.GetTargeting().Initialize(1.0f));
     EXPECT_NE(filter, other.GetTargeting().GetBody()->GetFilterInfo()) << "each volume takes a new system group";
     EXPECT_TRUE(volume.IsActivated());
     EXPECT_TRUE(volume.GetBody()->IsInWorld());
@@ -215,7 +216,7 @@ TEST_F(AbductionRayTest, TheVolumeIsATriggerOnLayer18InAGroupOfItsOwnAndKeepsIts
     EXPECT_FLOAT_EQ(0.1f, mpRay->GetAimPoint().y) << "the ground below the saucer, 0.1 up";
     mpRay->SwitchFrom(true);
     EXPECT_FALSE(volume.IsActivated());
-    EXPECT_FALSE(volume.GetBody()->IsInWorld());
+    EXPECT_EQ(nullptr, volume.GetBody()) << "freed while the ray is off";
 }
 
 // The 33rd is not recorded and its leave removes nothing; of two at the same
