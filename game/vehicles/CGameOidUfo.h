@@ -169,6 +169,10 @@ public:
         yaw = mfYaw;
     }
     void PerFrameUpdate(float) override {}
+    // The weapons' drawing: the current weapon, and the abduction ray's beam mesh and reticule.
+    void PreRenderUpdate(float dt) override;
+    void Render() override;
+    void PerCameraPreRender(Qorv::Camera& camera) override;
     // While driven: the leave action (45) lets the player out.
     void PreCollideUpdate(float dt) override;
     bool ShowTargetingReticule() const override { return false; }

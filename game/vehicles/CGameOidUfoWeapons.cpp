@@ -345,3 +345,25 @@ void CGameOidUfo::_updateHeightAboveGround()
     else
         SetGroundHeights(-1.0f, -1.0f);
 }
+
+// ---- drawing ----
+
+void CGameOidUfo::PreRenderUpdate(float dt)
+{
+    if (mbAbductionMode)
+        mAbductionRay.PreRenderUpdate(dt);
+}
+
+void CGameOidUfo::Render()
+{
+    if (mpCurrentWeapon)
+        mpCurrentWeapon->Render();
+    if (mbAbductionMode)
+        mAbductionRay.Render();
+}
+
+void CGameOidUfo::PerCameraPreRender(Qorv::Camera& camera)
+{
+    if (mbAbductionMode)
+        mAbductionRay.PerCameraPreRender(camera);
+}
