@@ -277,9 +277,9 @@ void CGameOidUfo::_handleWeaponLogic(float dt)
     if (meCurrentWeapon <= kWeaponPhaseSplitter)
         _handleWeaponAiming(aim);
     const CLocalPlayer* player = GetLocalPlayer();
-    const bool fire = player &&
-                      ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_SAUCER_FIRE_HELD) &&
-                      !IsCloaked() && !(muUfoFlags & kUfoFlagChangeInProgress) && !mbAbductionMode;
+    const bool fire =
+        player && ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_SAUCER_FIRE_HELD) &&
+        !IsCloaked() && !(muUfoFlags & kUfoFlagChangeInProgress) && !mbAbductionMode;
     if (fire)
     {
         if (!(muUfoFlags & kUfoFlagFireHeld))

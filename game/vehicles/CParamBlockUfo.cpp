@@ -5,14 +5,14 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockUfo, CNamedObject)

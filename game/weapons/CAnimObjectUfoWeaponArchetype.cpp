@@ -19,7 +19,7 @@ constexpr int kUfoWeaponStateAnim = -1;
 const char* const kUfoWeaponAnimLabels[CAnimObjectUfoWeaponArchetype::kAnimCount] = {
     "Weapon In Anim", "Weapon Out Anim", "Weapon Idle Anim"};
 const char* const kUfoWeaponAnimNames[CAnimObjectUfoWeaponArchetype::kAnimCount] = {"ufo_weap_in", "ufo_weap_out",
-                                                                                     "ufo_weap_idle"};
+                                                                                    "ufo_weap_idle"};
 
 } // namespace
 

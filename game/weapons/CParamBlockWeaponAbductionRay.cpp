@@ -92,8 +92,9 @@ uint32_t CParamBlockWeaponAbductionRay::_onLink()
         return result;
     if (mfRetScaleMaxHeight == mfRetScaleMinHeight)
     {
-        Qorv::Log::Error("Weapons", "an abduction ray block's \"Ret Scale Max Height\" equals its \"Ret Scale Min "
-                                    "Height (scale=1)\" (%g): the reticule scale has no slope",
+        Qorv::Log::Error("Weapons",
+                         "an abduction ray block's \"Ret Scale Max Height\" equals its \"Ret Scale Min "
+                         "Height (scale=1)\" (%g): the reticule scale has no slope",
                          static_cast<double>(mfRetScaleMaxHeight));
         return static_cast<uint32_t>(-1);
     }

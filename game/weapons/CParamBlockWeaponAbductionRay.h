@@ -33,7 +33,10 @@ public:
     ~CParamBlockWeaponAbductionRay() override;
 
     // Levels above the table's last take the last rate.
-    float GetDrainRate(unsigned int level) const { return mafDrainRate[level < kDrainLevels ? level : kDrainLevels - 1]; }
+    float GetDrainRate(unsigned int level) const
+    {
+        return mafDrainRate[level < kDrainLevels ? level : kDrainLevels - 1];
+    }
     // intercept + slope x h, h clamped to the two heights.
     float GetReticuleScale(float height) const;
 

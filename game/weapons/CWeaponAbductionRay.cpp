@@ -159,7 +159,8 @@ void CWeaponAbductionRay::_switchTo()
 {
     CWeapon::_switchTo();
     const float h = _heightAboveGround();
-    const float radius = mpTuning ? mpTuning->mfTargetingRadius * mpTuning->GetReticuleScale(h) : kAbductRayInitialRadius;
+    const float radius =
+        mpTuning ? mpTuning->mfTargetingRadius * mpTuning->GetReticuleScale(h) : kAbductRayInitialRadius;
     mTargeting.ActivateCollision(radius, _saucerPos());
     _playVibration(mpTuning ? mpTuning->mpSwitchToVib : nullptr);
 }
@@ -329,9 +330,8 @@ void CWeaponAbductionRay::_dropTarget()
             }
             if (abductRayIsHuman(object))
             {
-                const uint32_t seconds =
-                    static_cast<uint32_t>(static_cast<float>(CGameTimer::suGameTimerLowerOrderMilliseconds - muPickupTime) *
-                                          0.001f);
+                const uint32_t seconds = static_cast<uint32_t>(
+                    static_cast<float>(CGameTimer::suGameTimerLowerOrderMilliseconds - muPickupTime) * 0.001f);
                 CInventoryManager::InventoryItemSpec spec(CInventoryManager::InventoryItemSpec::kAIEvent,
                                                           static_cast<unsigned int>(object->GetDesignerType()));
                 spec.muSub = kAIEventLongestCarry;
@@ -531,8 +531,8 @@ void CWeaponAbductionRay::_updateDraining(float dt)
     if (amount >= health)
     {
         amount = health;
-        inventory->IncrementItemCount(
-            CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(kItemDrainedToDeath)));
+        inventory->IncrementItemCount(CInventoryManager::InventoryItemSpec(
+            static_cast<CInventoryManager::EInventoryItemGeneral>(kItemDrainedToDeath)));
         _dropTarget();
         if (!CGameObject::FromHandle(handle))
             return; // the release callback destroyed it

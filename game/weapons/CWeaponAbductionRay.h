@@ -95,7 +95,10 @@ public:
     float GetReticuleSpinAngle() const { return mfReticuleSpinAngle; }
     const Qorv::Matrix4& GetReticuleMatrix() const { return mReticuleMatrix; }
     const Qorv::Matrix4& GetBeamMatrix() const { return mBeamMatrix; }
-    Qorv::GfxObject* GetReticule(bool withTarget) const { return withTarget ? mpReticuleHasTarget : mpReticuleNoTarget; }
+    Qorv::GfxObject* GetReticule(bool withTarget) const
+    {
+        return withTarget ? mpReticuleHasTarget : mpReticuleNoTarget;
+    }
     Qorv::GfxObject* GetBeamObject() const { return mpBeamObject; }
     CEffectFireBeam& GetTetherBeam() { return mTetherBeam; }
     CEffectFireBeam& GetDrainBeam() { return mDrainBeam; }

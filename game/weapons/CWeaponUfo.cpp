@@ -8,7 +8,8 @@
 QORV_DEFINE_RUNTIME_CLASS(CWeaponUfo)
 QORV_DEFINE_GETAS(CWeaponUfo, CWeapon)
 
-CWeaponUfo::CWeaponUfo() : muTransitionStart(CGameTimer::suGameTimerLowerOrderMilliseconds + 0x80000000u) {}
+CWeaponUfo::CWeaponUfo() : muTransitionStart(CGameTimer::suGameTimerLowerOrderMilliseconds + 0x80000000u)
+{}
 
 CWeaponUfo::~CWeaponUfo() = default;
 

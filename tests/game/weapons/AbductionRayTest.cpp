@@ -390,8 +390,8 @@ TEST_F(AbductionRayTest, DrainingTakesTheRateEachTickAndTheRestOnTheLastWithTheR
     EXPECT_EQ(0u, sRayLog.back().find("hit "));
     EXPECT_TRUE(barrel->IsDead());
     EXPECT_FALSE(mpRay->GetDrainEffect()->IsEnabled());
-    EXPECT_EQ(1u, CInventoryManager::Instance()->GetItemCount(CInventoryManager::InventoryItemSpec(
-                      static_cast<CInventoryManager::EInventoryItemGeneral>(22))));
+    EXPECT_EQ(1u, CInventoryManager::Instance()->GetItemCount(
+                      CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(22))));
 }
 
 // A held object destroyed while draining: nothing held, mode none, and the
@@ -474,9 +474,10 @@ TEST_F(AbductionRayTest, TheReticuleSpinsTwelveDegreesATickAndDrawsAtTheScaleSqu
     EXPECT_FLOAT_EQ(0.5f, mpRay->GetReticuleScale());
     const Qorv::Matrix4& m = mpRay->GetReticuleMatrix();
     for (int r = 0; r < 3; ++r)
-        EXPECT_NEAR(0.25f, std::sqrt(m.m[4 * r] * m.m[4 * r] + m.m[4 * r + 1] * m.m[4 * r + 1] +
-                                     m.m[4 * r + 2] * m.m[4 * r + 2]),
-                    1e-5f)
+        EXPECT_NEAR(
+            0.25f,
+            std::sqrt(m.m[4 * r] * m.m[4 * r] + m.m[4 * r + 1] * m.m[4 * r + 1] + m.m[4 * r + 2] * m.m[4 * r + 2]),
+            1e-5f)
             << r;
     EXPECT_EQ(mpRay->GetAimPoint().y, m.m[13]);
     EXPECT_EQ(11.0f, mpRay->GetBeamMatrix().m[13]) << "the beam mesh hangs at the offset above the saucer";
