@@ -84,6 +84,14 @@ bool CollisionShapes::SetBoxHalfExtents(CollisionShape* shape, const Qorv::Vecto
     return true;
 }
 
+bool CollisionShapes::SetSphereRadius(CollisionShape* shape, float radius)
+{
+    if (!shape || shape->GetKind() != CollisionShape::Kind::Sphere)
+        return false;
+    shape->SetSphereRadius(radius);
+    return true;
+}
+
 bool CollisionShapes::SetOffset(CollisionShape* shape, const Qorv::Vector3& offset)
 {
     if (!IsOffset(shape))

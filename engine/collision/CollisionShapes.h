@@ -44,6 +44,8 @@ public:
     // Resizes a box, or the box inside an offset shape, in place; false (and
     // nothing done) for other shapes. Bodies see it once their shape is set again.
     static bool SetBoxHalfExtents(CollisionShape* shape, const Qorv::Vector3& halfExtents);
+    // Resizes a sphere in place; false (and nothing done) for other shapes.
+    static bool SetSphereRadius(CollisionShape* shape, float radius);
     // Moves the child of an offset shape in place; false for other shapes.
     static bool SetOffset(CollisionShape* shape, const Qorv::Vector3& offset);
     static Qorv::Vector3 GetOffset(const CollisionShape* shape);         // zero for other shapes

@@ -890,13 +890,23 @@ std::vector<SSeed> StreamSeeds()
     seeds.push_back({"object-CCarArchetype", WithControl(kFile, cars.Build())});
     // The vehicles' least tuning blocks: one with every label read, one lacking them.
     Qorv::Tools::StreamWriter vehicles;
+    vehicles.AddObject(144, "CPhysicsParams", "UFOBody");
+    vehicles.AddObject(145, "CParamBlockWeapon", "UFOPlainWeapon");
+    vehicles.AddObject(146, "CParamBlockWeaponAbductionRay", "UFOAbductRay");
     vehicles.AddObject(140, "CParamBlockUfo", "UFOParams")
         .List("CParamBlockUfo", Qorv::Tools::PropertyListBuilder()
                                     .Float("Entry Zone Radius", 0.6f)
                                     .Vector("Entry Zone Offset", 0, -2.75f, 0)
                                     .Vector("Entry Hatch Offset", 0, -0.5f, 0)
                                     .Float("UFO Exit Cam Y Offset", 1.5f)
-                                    .Float("UFO Exit Cam XZ Offset", 6));
+                                    .Float("UFO Exit Cam XZ Offset", 6)
+                                    .Instance("Physics Param Block", 144)
+                                    .Instance("Death Ray Params", 145)
+                                    .Instance("Abduction Ray Params", 146)
+                                    .Instance("Phase Splitter Params", 145)
+                                    .Instance("Sonic Boom Params", 145)
+                                    .Instance("Electro Cone Params", 144)
+                                    .Float("Aim Pitch Down Angle", 26));
     vehicles.AddObject(141, "CParamBlockUfo", "Bare");
     vehicles.AddObject(142, "CParamBlockGorbo", "GorboParams")
         .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder()
@@ -1003,6 +1013,26 @@ std::vector<SSeed> StreamSeeds()
                                                 .Int("Level 3 Zombie Health", -5));
     zombie.AddObject(207, "CParamBlockWeaponZombieGun", "Bare");
     seeds.push_back({"object-CParamBlockWeaponZombieGun", WithControl(kFile, zombie.Build())});
+    // The abduction ray's tuning: a block with equal reticule heights, a tether of no length, a
+    // negative drain rate and no models (it fails its link), one bare; the saucer weapons'
+    // animated archetype naming an animation that is not there, and one bare.
+    Qorv::Tools::StreamWriter abductRay;
+    abductRay.AddObject(210, "CParamBlockWeaponAbductionRay", "AbductRayParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 1))
+        .List("CParamBlockWeaponAbductionRay", Qorv::Tools::PropertyListBuilder()
+                                                   .Float("Targeting Radius", 4)
+                                                   .Float("Max Tether Length", 0)
+                                                   .Float("Ret Scale Max Height", 15)
+                                                   .Float("Ret Scale Min Height (scale=1)", 15)
+                                                   .Float("Reticule Spin Velocity (Deg/sec)", 360)
+                                                   .Color("Tether Color", 255, 128, 0, 255)
+                                                   .Instance("Effect Arch- Drain", 210)
+                                                   .Float("Drain Rate Level 1 (HP/SEC)", -5));
+    abductRay.AddObject(211, "CParamBlockWeaponAbductionRay", "Bare");
+    abductRay.AddObject(212, "CAnimObjectUfoWeaponArchetype", "UfoWeaponArch")
+        .List("CAnimObjectUfoWeaponArchetype", Qorv::Tools::PropertyListBuilder().Asset("Weapon Out Anim", 999));
+    abductRay.AddObject(213, "CAnimObjectUfoWeaponArchetype", "BareArch");
+    seeds.push_back({"object-CParamBlockWeaponAbductionRay", WithControl(kFile, abductRay.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     // Progress blocks: requirement levels with the editor's values, one past the
     // tables and one count past 15 bits; initial unlocks; a two-player state;

@@ -9,6 +9,7 @@
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
+#include "game/ai/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
@@ -59,6 +60,7 @@ uint32_t CGameOidUfo::_onInit()
         start->GetProvidedRot(rot);
         mfYaw = Qorv::muGetYawFromQuat(rot);
     }
+    _initWeapons();
     const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.6f;
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
@@ -75,6 +77,8 @@ void CGameOidUfo::_onEnable()
 
 void CGameOidUfo::_onDisable()
 {
+    _changeWeapon(kWeaponNone, true);
+    _setAbductionRayMode(false);
     if (mpEntryZone)
         mpEntryZone->Disable();
     CGameOidLocalAvatar::_onDisable();
@@ -84,6 +88,20 @@ void CGameOidUfo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
+    if (IsAllowedWeapon(meCurrentWeapon))
+        return;
+    EWeaponType first = kWeaponNone;
+    for (int type = kWeaponDeathRay; type <= kWeaponElectroCone && first == kWeaponNone; ++type)
+        if (IsAllowedWeapon(static_cast<EWeaponType>(type)))
+            first = static_cast<EWeaponType>(type);
+    _changeWeapon(first, false);
+}
+
+void CGameOidUfo::_onDeactivate()
+{
+    Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate");
+    _changeWeapon(kWeaponNone, false);
+    _setAbductionRayMode(false);
 }
 
 void CGameOidUfo::_onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth)
@@ -153,11 +171,17 @@ void CGameOidUfo::Summon(const Qorv::Vector3& pos)
     Qorv::Log::Info("UFO", "summoned to %s", pad->GetName());
 }
 
-void CGameOidUfo::PreCollideUpdate(float)
+void CGameOidUfo::PreCollideUpdate(float dt)
 {
+    _updateHeightAboveGround();
+    if (!IsActive())
+    {
+        _updateWeaponsParked(dt);
+        return;
+    }
+    _handleWeaponLogic(dt);
     const CLocalPlayer* player = GetLocalPlayer();
-    if (IsActive() && player &&
-        ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))
+    if (player && ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))
         _doExitFromUfo();
 }
 
@@ -180,4 +204,12 @@ void CGameOidUfo::_doExitFromUfo()
     // The alien starts at the hatch, where its exit flight begins.
     const float yaw = mfYaw;
     player->SetAvatarMode(CPlayer::kAvatarModeZeth, &hatch, &yaw);
+}
+
+void CGameOidUfo::AbductHumanAI(CGameOidAIHuman* human)
+{
+    if (!human)
+        return;
+    Qorv::Log::Info("UFO", "abducted %s", human->GetName());
+    human->Kill();
 }

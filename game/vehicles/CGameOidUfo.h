@@ -3,13 +3,21 @@
 // keeps the highest altitude the main game mode gives it; its abduction ray
 // and weapons come with the vehicles and reach props through their carry calls.
 // It stands at "LOC_UFOStartPos", offers the on-foot alien its enter/exit
-// zone, can be summoned to a saucer pad and lets its player out again.
+// zone, can be summoned to a saucer pad and lets its player out again. It
+// finds its height above the ground by a ray down each tick. Its five
+// weapons come from "UFOParams": one held weapon at a time is extended from
+// and retracted into the hull on timed changes and cycled with next and
+// previous; holding the abduction button puts it away and hands five buttons
+// to the abduction ray.
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/weapons/CWeaponAbductionRay.h"
+#include "game/weapons/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
 
+class CGameOidAIHuman;
 class CParamBlockUfo;
 class CTriggerZone;
 class CTriggerZoneSpecialAbduction;
@@ -23,6 +31,7 @@ public:
         SetGameOidType(kTagUfo);
         mfMaxHealth = 100.0f;
         mfHealth = 100.0f;
+        muEMPClickTime = 0u - kEMPClickIntervalMs;
     }
     QORV_RUNTIME_CLASS(CGameOidUfo)
 
@@ -36,6 +45,37 @@ public:
         kWeaponAbductionRay = 4,
     };
     static constexpr int kNumWeapons = 5;
+    enum : uint32_t
+    {
+        kUfoFlagFireHeld = 0x1,
+        kUfoFlagSelectorHandled = 0x2,
+        kUfoFlagCloaked = 0x4,
+        kUfoFlagChangeInProgress = 0x8,
+        kUfoFlagRetracting = 0x10,
+        kUfoFlagExtending = 0x20,
+    };
+    static constexpr float kWeaponExtensionStep = 0.05f; // per tick, whatever dt is
+    static constexpr uint32_t kEMPClickIntervalMs = 1000;
+    static constexpr float kGroundProbeLength = 500.0f;
+
+    // -1 always; 0..3 when not cloaked and unlocked; 4 when unlocked, cloaked or not.
+    bool IsAllowedWeapon(EWeaponType type) const;
+    // The pending type while a change runs, else the current one.
+    EWeaponType GetCurrentWeaponTypeForHUD() const;
+    // The HUD tag of that type; "" outside 0..4.
+    const char* GetCurrentWeaponTagName() const;
+    EWeaponType GetCurrentWeaponType() const { return meCurrentWeapon; }
+    EWeaponType GetPendingWeaponType() const { return mePendingWeapon; }
+    CWeaponUfo* GetCurrentWeapon() const { return mpCurrentWeapon; }
+    CWeaponAbductionRay& GetAbductionRay() { return mAbductionRay; }
+    // The five weapons this saucer owns, by type; null outside 0..4.
+    CWeaponUfo* GetOwnWeapon(EWeaponType type);
+    float GetWeaponExtension() const { return mfWeaponExtension; }
+    uint32_t GetUfoFlags() const { return muUfoFlags; }
+    bool IsCloaked() const { return (muUfoFlags & kUfoFlagCloaked) != 0; }
+    // The cloak's hold on the weapons (the cloak itself is not built yet).
+    void SetCloaked(bool on) { muUfoFlags = on ? muUfoFlags | kUfoFlagCloaked : muUfoFlags & ~kUfoFlagCloaked; }
+    bool IsInAbductionRayMode() const { return _isInAbductionRayMode(); }
 
     // The saucer's weapon of a type; null for other values and for a slot the saucer has not filled.
     CWeapon* GetWeaponUfoByType(EWeaponType type) const
@@ -65,17 +105,32 @@ public:
     // The altitude below which the player's saucer camera blends its pitch,
     // boom and anchor: the saucer's ceiling.
     float GetReferenceAltitude() const { return mfMaxAltitude; }
-    // The zone that takes drained abductees while the saucer is inside it.
-    void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction*)
+    // The zone that takes drained abductees while the saucer is inside it: told to the abduction ray.
+    void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction* zone)
     {
         Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneEnter");
+        mAbductionRay.SpecialAbductionZoneEnter(zone);
     }
-    void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction*)
+    void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction* zone)
     {
         Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneLeave");
+        mAbductionRay.SpecialAbductionZoneLeave(zone);
     }
 
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    void SetYaw(float yaw) { mfYaw = yaw; }
+    // Height above the ground below (0 on it); the ground probe's height, -1 or less when it found nothing.
+    float GetHeightAboveGround() const { return mfHeightAboveGround; }
+    float GetProbeHeight() const { return mfProbeHeight; }
+    void SetGroundHeights(float heightAboveGround, float probeHeight)
+    {
+        mfHeightAboveGround = heightAboveGround;
+        mfProbeHeight = probeHeight;
+    }
+    // The abduction ray delivered the human: it is abducted and dies. A least body: logged.
+    void AbductHumanAI(CGameOidAIHuman* human);
+    // A saucer weapon gained an upgrade level. A least body: recorded.
+    void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }
     // Height of the hatch: the alien's ground while it flies in or out.
     void SetHatchHeight(float height) { mfHatchHeight = height; }
     float GetHatchHeight() const { return mfHatchHeight; }
@@ -114,19 +169,43 @@ public:
         yaw = mfYaw;
     }
     void PerFrameUpdate(float) override {}
+    // The weapons' drawing: the current weapon, and the abduction ray's beam mesh and reticule.
+    void PreRenderUpdate(float dt) override;
+    void Render() override;
+    void PerCameraPreRender(Qorv::Camera& camera) override;
     // While driven: the leave action (45) lets the player out.
     void PreCollideUpdate(float dt) override;
     bool ShowTargetingReticule() const override { return false; }
     ~CGameOidUfo() override;
 
 protected:
-    CWeapon* mapWeaponsUfo[kNumWeapons] = {}; // not owned here; the saucer's weapons fill it
+    CWeapon* mapWeaponsUfo[kNumWeapons] = {}; // the initialised weapons among the five below, by type
     // The tuning, the start at "LOC_UFOStartPos" and the enter/exit zone.
     uint32_t _onInit() override;
     void _onEnable() override;
     void _onDisable() override;
     void _onActivate() override;
-    void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate"); }
+    void _onDeactivate() override;
+    void _onEMPEffectOn() override;
+    void _onEMPEffectOff() override;
+
+    // Weapon changes: a timed retract of the current weapon, then a timed
+    // extend of the next; immediate skips both. Always true.
+    bool _changeWeapon(EWeaponType type, bool immediate);
+    void _updateWeaponChange();
+    // The next allowed type of 0..3 from `from`, at most 4 steps; -1 when none is allowed.
+    EWeaponType _getCycleWeapon(EWeaponType from, bool forward) const;
+    void _handleWeaponSelect();
+    void _handleWeaponLogic(float dt);
+    // Forward along the yaw, tilted down by "Aim Pitch Down Angle".
+    void _handleWeaponAiming(Qorv::Vector3& aim) const;
+    void _setAbductionRayMode(bool on);
+    bool _isInAbductionRayMode() const { return mbAbductionMode; }
+    void _handleAbductionRayLogic(float dt);
+    // Height above the ground by a ray straight down; -1 when nothing is below.
+    void _updateHeightAboveGround();
+    void _initWeapons();
+    void _updateWeaponsParked(float dt);
     // The enter/exit zone tells the on-foot alien it stands in the saucer's action zone.
     void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
     // Lets the player out: the alien drops from the hatch to the enter/exit
@@ -140,9 +219,25 @@ protected:
 private:
     const CParamBlockUfo* mpParams = nullptr;
     float mfMaxAltitude = 0.0f;
+    float mfHeightAboveGround = 0.0f;
+    float mfProbeHeight = -1.0f;
     float mfHatchHeight = 0.0f;
     float mfExitCamYOffset = 1.5f;  // "UFO Exit Cam Y Offset", m
     float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
+    // The five weapons: the death ray, the phase splitter, the sonic boom and
+    // the electro cone are plain saucer weapons until their kinds exist.
+    CWeaponUfo mDeathRay;
+    CWeaponAbductionRay mAbductionRay;
+    CWeaponUfo mPhaseSplitter;
+    CWeaponUfo mSonicBoom;
+    CWeaponUfo mElectroCone;
+    CWeaponUfo* mpCurrentWeapon = nullptr;
+    EWeaponType meCurrentWeapon = kWeaponNone;
+    EWeaponType mePendingWeapon = kWeaponNone;
+    bool mbAbductionMode = false;
+    float mfWeaponExtension = 1.0f;
+    uint32_t muUfoFlags = 0;
+    uint32_t muEMPClickTime; // game-timer ms of the last EMP click
 };

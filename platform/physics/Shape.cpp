@@ -348,6 +348,14 @@ float Shape::GetSphereRadius() const
     return static_cast<const btSphereShape*>(shape->collision)->getRadius();
 }
 
+void Shape::SetSphereRadius(float radius)
+{
+    ShapeImpl* shape = Impl(this);
+    if (shape->kind != Kind::Sphere && shape->kind != Kind::PhantomSphere)
+        return;
+    static_cast<btSphereShape*>(shape->collision)->setUnscaledRadius(std::max(radius, 0.0f));
+}
+
 Shape* Shape::GetBoundingShape() const
 {
     return Impl(this)->bounding;

@@ -89,6 +89,8 @@ public:
     // Resizes a box in place; bodies see the new size once their shape is set again.
     void SetBoxHalfExtents(const Vec3& halfExtents);
     float GetSphereRadius() const;               // spheres and phantom spheres; zero for other kinds
+    // Resizes a sphere or phantom sphere in place (a negative radius is 0); nothing for other kinds.
+    void SetSphereRadius(float radius);
     Shape* GetBoundingShape() const;             // bounding volumes only, else null
     Shape* GetChildShape() const;                // bounding volumes only, else null
     TriggerListener* GetTriggerListener() const; // triggers only, else null

@@ -40,7 +40,9 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CAIArchetype",
                                    "CParamBlockUfo",
                                    "CParamBlockGorbo",
-                                   "CZethUFOEntryMenu"})
+                                   "CZethUFOEntryMenu",
+                                   "CAnimObjectUfoWeaponArchetype",
+                                   "CParamBlockWeaponAbductionRay"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
