@@ -579,20 +579,23 @@ void CInventoryManager::SetWhichEnergyCellsHaveBeenCollected(uint64_t m1, uint64
 
 bool CInventoryManager::FormatDisplayKeyForItem(const InventoryItemSpec& spec, char* out, unsigned int size)
 {
+    int written = -1;
     switch (spec.GetGroup())
     {
         case kGroupGeneral:
-            std::snprintf(out, size, "ITEM_G_%02i", spec.GetIndex());
-            return true;
+            written = std::snprintf(out, size, "ITEM_G_%02i", spec.GetIndex());
+            break;
         case kGroupAIEvent:
-            std::snprintf(out, size, "ITEM_AI_%i_%i", spec.GetIndex(), spec.GetSubIndex());
-            return true;
+            written = std::snprintf(out, size, "ITEM_AI_%i_%i", spec.GetIndex(), spec.GetSubIndex());
+            break;
         case kGroupMissionData:
-            std::snprintf(out, size, "ITEM_M_%i_%i", spec.GetIndex(), spec.GetSubIndex());
-            return true;
+            written = std::snprintf(out, size, "ITEM_M_%i_%i", spec.GetIndex(), spec.GetSubIndex());
+            break;
         default:
             return false;
     }
+    // A key cut short names another item: no key at all.
+    return written >= 0 && static_cast<unsigned int>(written) < size;
 }
 
 const char16_t* CInventoryManager::GetDisplayStringForItem(const InventoryItemSpec& spec) const

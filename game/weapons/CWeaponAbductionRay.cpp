@@ -332,9 +332,9 @@ void CWeaponAbductionRay::_dropTarget()
             {
                 const uint32_t seconds = static_cast<uint32_t>(
                     static_cast<float>(CGameTimer::suGameTimerLowerOrderMilliseconds - muPickupTime) * 0.001f);
-                CInventoryManager::InventoryItemSpec spec(CInventoryManager::InventoryItemSpec::kAIEvent,
-                                                          static_cast<unsigned int>(object->GetDesignerType()));
-                spec.muSub = kAIEventLongestCarry;
+                const CInventoryManager::InventoryItemSpec spec(
+                    static_cast<CInventoryManager::EDesignerType>(object->GetDesignerType()),
+                    static_cast<CInventoryManager::EAIEventType>(kAIEventLongestCarry));
                 CInventoryManager::Instance()->SetItemCountIfGreater(spec, seconds);
             }
         }

@@ -97,7 +97,7 @@ protected:
     static void Unlock(std::initializer_list<unsigned int> upgradeables)
     {
         for (unsigned int upgradeable : upgradeables)
-            CInventoryManager::Instance()->SetUpgradeableUnlocked(upgradeable, true);
+            CInventoryManager::Instance()->SetUpgradeableUnlockState(upgradeable, true, false);
     }
     // Parked ticks: the current weapon, then the change; the clock moved first.
     void Ticks(int count, uint32_t ms = 50)

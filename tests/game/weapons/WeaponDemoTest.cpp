@@ -26,6 +26,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
+#include "game/weapons/projectiles/CSimpleProjectile.h"
 #include "game/weapons/CWeapon.h"
 #include "game/weapons/CWeaponDisintegrator.h"
 #include "platform/audio/AudioOutput.h"
