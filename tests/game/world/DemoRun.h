@@ -91,10 +91,15 @@ constexpr long kPKCarryFrames = 743 + kLeadInFrames;
 constexpr long kThrownFrames = 792 + kLeadInFrames;
 // Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
 constexpr long kZapFrames = 938 + kLeadInFrames;
+// The brain battle: the psychokinesis menu open beside MogBarrel, just
+// before Zeth lets go of Z on transmogrify.
+constexpr long kBrainBattleMenuFrames = 1188 + kLeadInFrames;
+// Mid-battle: the three magenta targets swarm before MogBarrel, none shot yet.
+constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 1018 + kLeadInFrames;
+constexpr long kReadmeFrames = 2818 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

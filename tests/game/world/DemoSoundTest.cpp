@@ -689,3 +689,54 @@ TEST(DemoSound, TheZapperLoopSoundsFromThePressToTheLinesDeaths)
         EXPECT_GT(at(t), 0.2 * loudest) << "zapping at " << t << " s";
     EXPECT_LT(at(pressAt - 0.4), 0.01 * loudest) << "before the press";
 }
+
+// The brain battles: Zeth lets go of Z on a power at frames 1375 (MogBarrel)
+// and 1455 (Dummy1) and shoots each battle's three targets with B ten frames
+// apart from ten frames later. The loop "BrainHum", 880 Hz, sounds from each
+// engage to its win and not between; each kill plays one "BrainKill", a 3 kHz
+// tick of a twentieth of a second. Neither tone is used by another demo sound.
+TEST(DemoSound, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    const size_t mog = log.find("BrainBattle: engaged, transmogrify, 3 targets\n");
+    const size_t snatch = log.find("BrainBattle: engaged, body snatch, 3 targets\n");
+    ASSERT_NE(std::string::npos, mog) << log;
+    ASSERT_NE(std::string::npos, snatch) << log;
+    EXPECT_LT(log.find("Sound: BrainHum "), mog) << log;
+    EXPECT_LT(mog, log.find("Lua: Level2.stream: MogBarrel died, Type_None, MINDBULLETS\n")) << log;
+    EXPECT_LT(log.find("Lua: Level2.stream: MogBarrel died"), snatch) << log;
+
+    auto energy = [&](double from, double to, double hz) {
+        const size_t a = size_t(from * wav.muRate), b = size_t(to * wav.muRate);
+        return toneEnergy(wav, 0, a, b, hz) + toneEnergy(wav, 1, a, b, hz);
+    };
+    const double engages[2] = {1376.0 / 30.0, 1456.0 / 30.0};
+    const double wins[2] = {1406.0 / 30.0, 1486.0 / 30.0};
+    const double playing = energy(engages[0] + 0.1, engages[0] + 0.25, 880.0);
+    ASSERT_GT(playing, 0.0);
+    for (int battle = 0; battle < 2; ++battle)
+    {
+        for (double t = engages[battle] + 0.1; t + 0.1 <= wins[battle] - 0.1; t += 0.1)
+            EXPECT_GT(energy(t, t + 0.1, 880.0), 0.2 * playing) << "battling at " << t << " s";
+        EXPECT_LT(energy(engages[battle] - 0.4, engages[battle] - 0.2, 880.0), 0.01 * playing) << battle;
+        EXPECT_LT(energy(wins[battle] + 0.2, wins[battle] + 0.4, 880.0), 0.01 * playing) << battle;
+    }
+
+    // One 3 kHz burst per kill, counted in 10 ms blocks over both battles.
+    const std::vector<double> ticks = blockEnergies(wav, 3000.0);
+    const size_t from = size_t((engages[0] - 0.5) * 100.0), to = size_t((wins[1] + 0.5) * 100.0);
+    ASSERT_LT(to, ticks.size());
+    const double peak = *std::max_element(ticks.begin() + long(from), ticks.begin() + long(to));
+    int bursts = 0;
+    bool in = false;
+    for (size_t b = from; b < to; ++b)
+    {
+        const bool loud = ticks[b] > 0.1 * peak;
+        bursts += loud && !in ? 1 : 0;
+        in = loud;
+    }
+    EXPECT_EQ(6, bursts) << "a tick for each of the six kills";
+}

@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(12u, samples.size());
+    ASSERT_EQ(14u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -175,7 +175,8 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
 
     // The psychokinesis and zapper loops: whole cycles in a second, so the
     // step over the loop is no larger than the tone's own steps.
-    for (const auto& [index, hertz] : {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}})
+    for (const auto& [index, hertz] :
+         {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}, std::pair<size_t, int>{12, 880}})
     {
         const SBuiltSample& loop = samples[index];
         EXPECT_EQ(32000.0f, loop.rate) << hertz;
@@ -187,6 +188,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
             largestStep = std::max(largestStep, std::abs(loop.decoded[i] - loop.decoded[i - 1]));
         EXPECT_LE(std::abs(loop.decoded.front() - loop.decoded.back()), largestStep + 50) << hertz;
     }
+
+    // The brain battle's kill tick: 3 kHz for a twentieth of a second.
+    const SBuiltSample& kill = samples[13];
+    EXPECT_EQ(32000.0f, kill.rate);
+    EXPECT_EQ(0u, kill.flags);
+    EXPECT_EQ(1600u, kill.decoded.size());         // 0.05 s
+    EXPECT_NEAR(300, SignChanges(kill.decoded), 2); // 3 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
