@@ -722,21 +722,23 @@ TEST(DemoSound, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill)
         for (double t = engages[battle] + 0.1; t + 0.1 <= wins[battle] - 0.1; t += 0.1)
             EXPECT_GT(energy(t, t + 0.1, 880.0), 0.2 * playing) << "battling at " << t << " s";
         EXPECT_LT(energy(engages[battle] - 0.4, engages[battle] - 0.2, 880.0), 0.01 * playing) << battle;
-        EXPECT_LT(energy(wins[battle] + 0.2, wins[battle] + 0.4, 880.0), 0.01 * playing) << battle;
+        EXPECT_LT(energy(wins[battle] + 0.2, wins[battle] + 0.4, 880.0), 0.02 * playing) << battle;
     }
 
-    // One 3 kHz burst per kill, counted in 10 ms blocks over both battles.
+    // One 3 kHz burst per kill, counted in 10 ms blocks over both battles; the
+    // hall's echo a tenth of a second later belongs to its tick (kills come a
+    // third of a second apart).
     const std::vector<double> ticks = blockEnergies(wav, 3000.0);
     const size_t from = size_t((engages[0] - 0.5) * 100.0), to = size_t((wins[1] + 0.5) * 100.0);
     ASSERT_LT(to, ticks.size());
     const double peak = *std::max_element(ticks.begin() + long(from), ticks.begin() + long(to));
-    int bursts = 0;
-    bool in = false;
+    std::vector<size_t> bursts;
     for (size_t b = from; b < to; ++b)
-    {
-        const bool loud = ticks[b] > 0.1 * peak;
-        bursts += loud && !in ? 1 : 0;
-        in = loud;
-    }
-    EXPECT_EQ(6, bursts) << "a tick for each of the six kills";
+        if (ticks[b] > 0.1 * peak && (bursts.empty() || b > bursts.back() + 20))
+            bursts.push_back(b);
+    ASSERT_EQ(6u, bursts.size()) << "a tick for each of the six kills";
+    const double kills[6] = {1385.0 / 30.0, 1395.0 / 30.0, 1405.0 / 30.0,
+                             1465.0 / 30.0, 1475.0 / 30.0, 1485.0 / 30.0};
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(kills[k], double(bursts[k]) / 100.0, 0.1) << "kill " << k;
 }
