@@ -417,6 +417,8 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {38, 19}, // Z: psychokinesis target
         {56, 18}, // C: camera lock
         {85, 10}, // plus: pause
+        {52, 7},  // B: the brain battle's shot
+        {47, 8},  // minus: leave the snatched body
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);
