@@ -21,8 +21,8 @@ namespace {
 namespace PI = Qorv::PlatformInput;
 
 // The brain battle's window of the scripted input, after the zapper story.
-constexpr long kBrainBattleFrom = 1160;
-constexpr long kBrainBattleTo = 1800;
+constexpr long kBrainBattleInputFrom = 1160;
+constexpr long kBrainBattleInputTo = 1800;
 
 // The frames, from first to last, in which the button is held.
 struct SPress
@@ -70,7 +70,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
         ASSERT_EQ(0.0f, zeth2.mfPointer[1]) << "frame " << frame;
         ASSERT_EQ(0u, zeth2.muButtons & (PI::kRemote1 | PI::kRemoteB)) << "frame " << frame;
         // Later stories are checked on their own.
-        if (frame >= kBrainBattleFrom)
+        if (frame >= kBrainBattleInputFrom)
             continue;
         const PI::SRemoteSample& zeth = PI::Remote(0).mLive;
         // At the middle, at the right edge, or on TargetBarrel (right of the middle, a little up).
@@ -158,7 +158,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_GT(fire[2].from, onZap1[0].from);
     EXPECT_LE(fire[2].to, onZap1[0].to);
     EXPECT_GE(fire[2].to - fire[2].from + 1, 30) << "a second at least";
-    EXPECT_EQ(kBrainBattleFrom - 1, onZap1[0].to) << "still on Zap1 as the zapper story ends";
+    EXPECT_EQ(kBrainBattleInputFrom - 1, onZap1[0].to) << "still on Zap1 as the zapper story ends";
 }
 
 // The brain battle's window: the camera turns to MogBarrel; Z held on it opens
@@ -171,10 +171,10 @@ TEST(DemoInput, TheBrainBattlesAndTheBodySnatchFollowTheZap)
     const PI::EBackend before = PI::GetBackend();
     ASSERT_TRUE(PI::LoadScript(QorvTest::DemoInputPath().c_str())) << PI::LastScriptError();
     std::vector<SPress> edges, target, fire, walk, leave;
-    for (long frame = 0; frame < kBrainBattleTo; ++frame)
+    for (long frame = 0; frame < kBrainBattleInputTo; ++frame)
     {
         PI::BeginPoll();
-        if (frame < kBrainBattleFrom)
+        if (frame < kBrainBattleInputFrom)
             continue;
         const PI::SRemoteSample& zeth = PI::Remote(0).mLive;
         addHeldFrame(edges, zeth.mfPointer[0] == 1.0f, frame);
@@ -187,7 +187,7 @@ TEST(DemoInput, TheBrainBattlesAndTheBodySnatchFollowTheZap)
     PI::SelectBackend(before);
 
     ASSERT_EQ(1u, edges.size());
-    EXPECT_EQ(kBrainBattleFrom, edges[0].from) << "right after the zap";
+    EXPECT_EQ(kBrainBattleInputFrom, edges[0].from) << "right after the zap";
     ASSERT_EQ(2u, target.size());
     ASSERT_EQ(6u, fire.size());
     for (size_t battle = 0; battle < 2; ++battle)

@@ -173,6 +173,11 @@ double balanceToleranceDb(const SWavData& wav, const SBurst& burst)
 using QorvTest::SDemoRun;
 
 // The run every test here listens to, shared with the image tests.
+// The brain battles start after the zap; their 880 Hz loop reaches into a 1 kHz
+// measure, and Zeth lands again as it leaves the snatched body. The checks of
+// the earlier story end here.
+constexpr double kBrainBattleSoundFrom = 1160.0 / 30.0;
+
 const SDemoRun& demoRun()
 {
     return QorvTest::DemoRun(QorvTest::kReadmeFrames);
@@ -219,7 +224,8 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
     // Without a side to tell them apart, the blips are the full-length
     // bursts: Crate2 lands on Crate1 soon after it, and the two may sound as
     // one burst or leave a short piece between them. Each is centred.
-    const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    kilohertz.resize(std::min(kilohertz.size(), size_t(kBrainBattleSoundFrom * 100.0)));
     const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
     ASSERT_LE(bursts.size(), blips.size() + 1);
     size_t fullBursts = 0;
@@ -399,7 +405,8 @@ TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
     }
 
     // After the last blip, and no blip itself.
-    const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    kilohertz.resize(std::min(kilohertz.size(), size_t(kBrainBattleSoundFrom * 100.0)));
     const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
     ASSERT_FALSE(bursts.empty());
     const size_t thudFrom = first * hop;
@@ -436,7 +443,7 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     ASSERT_NE(std::string::npos, jetpack) << log;
     ASSERT_NE(std::string::npos, thump) << log;
     EXPECT_LT(jetpack, thump);
-    EXPECT_EQ(thump, log.rfind("Sound: Thump ")) << "one landing";
+    EXPECT_EQ(thump, log.rfind("Sound: Thump ", log.find("BrainBattle: engaged"))) << "one landing";
 
     // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the measures.
     const size_t hop = wav.muRate / 50;
@@ -472,7 +479,7 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     // The thump: one short 100 Hz burst after the thrust, within the fall from a few metres.
     const std::vector<double> low = energies(100.0);
     size_t peak = blockAt(thrustTo);
-    for (size_t b = peak; b < low.size(); ++b)
+    for (size_t b = peak; b < low.size() && b < blockAt(kBrainBattleSoundFrom); ++b)
         if (low[b] > low[peak])
             peak = b;
     const double landed = double(peak * hop) / wav.muRate;
