@@ -69,6 +69,8 @@ function GBL_SetUpLevel()
     sPKCarried = ""
     game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
     game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")
+    game.register_for_object_event("Zeth", "CGameOidZeth", "Enter_BodySnatch", "Level2_ZethTookOver")
+    game.register_for_object_event("Zeth", "CGameOidZeth", "Leave_BodySnatch", "Level2_ZethLeft")
     qex.set_player_respawn_point(1, 0, "RespawnSpot")
     if solo then
         Level2_SoloStory()
@@ -337,4 +339,18 @@ function Level2_StageCCeaseFire()
     game.trigger_object("Tank1", "UserDisable")
     game.trigger_object("Launcher1", "UserDisable")
     print("Level2.stream: Tank1 and Launcher1 cease fire")
+end
+
+-- The body snatch: Zeth wears Dummy1 until it hops out, warned once as the
+-- worn body's health runs below half.
+function Level2_ZethTookOver(human)
+    print("Level2.stream: Zeth took over " .. game.get_object_name(human))
+end
+
+function GBL_OnBodySnatchLowHealthWarning(zeth)
+    print("Level2.stream: GBL_OnBodySnatchLowHealthWarning")
+end
+
+function Level2_ZethLeft(human)
+    print("Level2.stream: Zeth left " .. game.get_object_name(human))
 end

@@ -421,6 +421,8 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {81, 3},  // up: leave the saucer
         {65, 3},  // up: enter the mech
         {33, 2},  // down held: the weapon selector
+        {52, 7},  // B: the brain battle's shot
+        {47, 8},  // minus: leave the snatched body
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

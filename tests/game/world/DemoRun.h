@@ -105,6 +105,11 @@ constexpr long kBallZapFrames = 1848 + kLeadInFrames;
 constexpr long kStageCFrames = 2218 + kLeadInFrames;
 // Tank1's first shell in flight, its landing marked before Zeth in view 0.
 constexpr long kShellFlightFrames = 2284 + kLeadInFrames;
+// The brain battle: the psychokinesis menu open beside MogBarrel, just
+// before Zeth lets go of Z on transmogrify.
+constexpr long kBrainBattleMenuFrames = 1188 + kLeadInFrames;
+// Mid-battle: the three magenta targets swarm before MogBarrel, none shot yet.
+constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.

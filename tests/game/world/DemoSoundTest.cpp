@@ -172,6 +172,11 @@ double balanceToleranceDb(const SWavData& wav, const SBurst& burst)
 
 using QorvTest::SDemoRun;
 
+// The brain battles start after the zap; their 880 Hz loop reaches into a 1 kHz
+// measure, and Zeth lands again as it leaves the snatched body. The checks of
+// the earlier story end here.
+constexpr double kBrainBattleSoundFrom = 1160.0 / 30.0;
+
 // The run every test here listens to, shared with the image tests.
 const SDemoRun& demoRun()
 {
@@ -219,7 +224,8 @@ TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
     // Without a side to tell them apart, the blips are the full-length
     // bursts: Crate2 lands on Crate1 soon after it, and the two may sound as
     // one burst or leave a short piece between them. Each is centred.
-    const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    kilohertz.resize(std::min(kilohertz.size(), size_t(kBrainBattleSoundFrom * 100.0)));
     const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
     ASSERT_LE(bursts.size(), blips.size() + 1);
     size_t fullBursts = 0;
@@ -399,7 +405,8 @@ TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
     }
 
     // After the last blip, and no blip itself.
-    const std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
+    kilohertz.resize(std::min(kilohertz.size(), size_t(kBrainBattleSoundFrom * 100.0)));
     const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
     ASSERT_FALSE(bursts.empty());
     const size_t thudFrom = first * hop;
@@ -436,10 +443,9 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     ASSERT_NE(std::string::npos, jetpack) << log;
     ASSERT_NE(std::string::npos, thump) << log;
     EXPECT_LT(jetpack, thump);
-    // Until stage C, where the script sets Zeth down with a thump of its own.
-    const size_t stageC = log.find("Lua: Level2.stream: Zeth at StageC");
-    ASSERT_NE(std::string::npos, stageC) << log;
-    EXPECT_EQ(thump, log.rfind("Sound: Thump ", stageC)) << "one landing";
+    // Until the brain battles: Zeth lands again as it leaves the snatched body,
+    // and the script sets it down at stage C.
+    EXPECT_EQ(thump, log.rfind("Sound: Thump ", log.find("BrainBattle: engaged"))) << "one landing";
 
     // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the measures.
     const size_t hop = wav.muRate / 50;
@@ -476,7 +482,7 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     const std::vector<double> low = energies(100.0);
     const size_t beforeStageC = std::min(low.size(), blockAt(double(QorvTest::kStageCFrames) / 30.0));
     size_t peak = blockAt(thrustTo);
-    for (size_t b = peak; b < beforeStageC; ++b)
+    for (size_t b = peak; b < beforeStageC && b < blockAt(kBrainBattleSoundFrom); ++b)
         if (low[b] > low[peak])
             peak = b;
     const double landed = double(peak * hop) / wav.muRate;
@@ -696,6 +702,59 @@ TEST(DemoSound, TheZapperLoopSoundsFromThePressToTheLinesDeaths)
     for (double t = pressAt + 0.1; t + 0.1 <= pressAt + 0.3; t += 0.05)
         EXPECT_GT(at(t), 0.2 * loudest) << "zapping at " << t << " s";
     EXPECT_LT(at(pressAt - 0.4), 0.01 * loudest) << "before the press";
+}
+
+// The brain battles: Zeth lets go of Z on a power at frames 1375 (MogBarrel)
+// and 1455 (Dummy1) and shoots each battle's three targets with B ten frames
+// apart from ten frames later. The loop "BrainHum", 880 Hz, sounds from each
+// engage to its win and not between; each kill plays one "BrainKill", a 3 kHz
+// tick of a twentieth of a second. Neither tone is used by another demo sound.
+TEST(DemoSound, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill)
+{
+    const SDemoRun& run = demoRun();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    const size_t mog = log.find("BrainBattle: engaged, transmogrify, 3 targets\n");
+    const size_t snatch = log.find("BrainBattle: engaged, body snatch, 3 targets\n");
+    ASSERT_NE(std::string::npos, mog) << log;
+    ASSERT_NE(std::string::npos, snatch) << log;
+    EXPECT_LT(log.find("Sound: BrainHum "), mog) << log;
+    EXPECT_LT(mog, log.find("Lua: Level2.stream: MogBarrel died, Type_None, MINDBULLETS\n")) << log;
+    EXPECT_LT(log.find("Lua: Level2.stream: MogBarrel died"), snatch) << log;
+
+    auto energy = [&](double from, double to, double hz) {
+        const size_t a = size_t(from * wav.muRate), b = size_t(to * wav.muRate);
+        return toneEnergy(wav, 0, a, b, hz) + toneEnergy(wav, 1, a, b, hz);
+    };
+    const double engages[2] = {1376.0 / 30.0, 1456.0 / 30.0};
+    const double wins[2] = {1406.0 / 30.0, 1486.0 / 30.0};
+    const double playing = energy(engages[0] + 0.1, engages[0] + 0.25, 880.0);
+    ASSERT_GT(playing, 0.0);
+    for (int battle = 0; battle < 2; ++battle)
+    {
+        for (double t = engages[battle] + 0.1; t + 0.1 <= wins[battle] - 0.1; t += 0.1)
+            EXPECT_GT(energy(t, t + 0.1, 880.0), 0.2 * playing) << "battling at " << t << " s";
+        EXPECT_LT(energy(engages[battle] - 0.4, engages[battle] - 0.2, 880.0), 0.01 * playing) << battle;
+        EXPECT_LT(energy(wins[battle] + 0.2, wins[battle] + 0.4, 880.0), 0.02 * playing) << battle;
+    }
+
+    // One 3 kHz burst per kill, counted in 10 ms blocks over both battles; the
+    // hall's echo a tenth of a second later belongs to its tick (kills come a
+    // third of a second apart).
+    const std::vector<double> ticks = blockEnergies(wav, 3000.0);
+    const size_t from = size_t((engages[0] - 0.5) * 100.0), to = size_t((wins[1] + 0.5) * 100.0);
+    ASSERT_LT(to, ticks.size());
+    const double peak = *std::max_element(ticks.begin() + long(from), ticks.begin() + long(to));
+    std::vector<size_t> bursts;
+    for (size_t b = from; b < to; ++b)
+        if (ticks[b] > 0.1 * peak && (bursts.empty() || b > bursts.back() + 20))
+            bursts.push_back(b);
+    ASSERT_EQ(6u, bursts.size()) << "a tick for each of the six kills";
+    const double kills[6] = {1385.0 / 30.0, 1395.0 / 30.0, 1405.0 / 30.0,
+                             1465.0 / 30.0, 1475.0 / 30.0, 1485.0 / 30.0};
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(kills[k], double(bursts[k]) / 100.0, 0.1) << "kill " << k;
 }
 
 // The ion bolt thrown as B is let go at frame 1880 lands, waits half a second

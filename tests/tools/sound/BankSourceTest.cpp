@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(15u, samples.size());
+    ASSERT_EQ(17u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -173,9 +173,10 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(2560u, pew.decoded.size());          // 0.08 s
     EXPECT_NEAR(192, SignChanges(pew.decoded), 2); // 1.2 kHz
 
-    // The psychokinesis and zapper loops: whole cycles in a second, so the
+    // The psychokinesis, zapper and brain-battle loops: whole cycles in a second, so the
     // step over the loop is no larger than the tone's own steps.
-    for (const auto& [index, hertz] : {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}})
+    for (const auto& [index, hertz] :
+         {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}, std::pair<size_t, int>{15, 880}})
     {
         const SBuiltSample& loop = samples[index];
         EXPECT_EQ(32000.0f, loop.rate) << hertz;
@@ -206,6 +207,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, launch.flags);
     EXPECT_EQ(1920u, launch.decoded.size());          // 0.06 s
     EXPECT_NEAR(504, SignChanges(launch.decoded), 2); // 4.2 kHz
+
+    // The brain battle's kill tick: 3 kHz for a twentieth of a second.
+    const SBuiltSample& kill = samples[16];
+    EXPECT_EQ(32000.0f, kill.rate);
+    EXPECT_EQ(0u, kill.flags);
+    EXPECT_EQ(1600u, kill.decoded.size());         // 0.05 s
+    EXPECT_NEAR(300, SignChanges(kill.decoded), 2); // 3 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
