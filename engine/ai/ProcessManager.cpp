@@ -11,9 +11,18 @@ ProcessManager::ProcessManager() = default;
 
 bool ProcessManager::AddProcess(Process* process, void* data)
 {
-    if (muAddCount >= kCapacity)
+    // Counting what is queued keeps the addition queue within the schedule's
+    // size too: it never holds more than the room that is left.
+    if (GetCommittedCount() >= kCapacity)
     {
-        Log::Warning("ProcessManager", "addition refused, %u additions already queued", kCapacity);
+        if (!mbFullReported)
+        {
+            mbFullReported = true;
+            Log::Warning("ProcessManager",
+                         "schedule full: %u of %u entries scheduled, %u additions and %u removals queued; "
+                         "addition refused",
+                         muCount, kCapacity, muAddCount + muIntake, muRemoveCount);
+        }
         return false;
     }
     maAdd[muAddCount++] = {process, data};
@@ -40,7 +49,11 @@ bool ProcessManager::RemoveProcess(Process* process, void* data)
     ProcessParameters entry;
     entry.Set(process, data);
     if (muRemoveCount < kCapacity)
+    {
+        if (!_isQueuedForRemoval(process, data) && IsScheduled(process, data))
+            ++muFreeing;
         maRemove[muRemoveCount++] = {process, data};
+    }
     else
         _removeScheduled(process, data);
     if (process)
@@ -55,15 +68,23 @@ void ProcessManager::PurgeAll()
     muCount = 0;
     muAddCount = 0;
     muRemoveCount = 0;
+    muFreeing = 0;
 }
 
-bool ProcessManager::IsScheduled(const Process* process, const void* data) const
+bool ProcessManager::_isQueuedForRemoval(const Process* process, const void* data) const
 {
     for (uint32_t i = 0; i < muRemoveCount; ++i)
     {
         if (maRemove[i].mpProcess == process && maRemove[i].mpData == data)
-            return false;
+            return true;
     }
+    return false;
+}
+
+bool ProcessManager::IsScheduled(const Process* process, const void* data) const
+{
+    if (_isQueuedForRemoval(process, data))
+        return false;
     for (uint32_t i = 0; i < muCount; ++i)
     {
         if (maSchedule[i].Compare(process, data))
@@ -92,13 +113,16 @@ void ProcessManager::_applyRemovals()
     for (uint32_t i = 0; i < muRemoveCount; ++i)
         _removeScheduled(maRemove[i].mpProcess, maRemove[i].mpData);
     muRemoveCount = 0;
+    muFreeing = 0;
 }
 
 void ProcessManager::_insert(Process* process, void* data)
 {
     if (muCount >= kCapacity)
     {
-        Log::Warning("ProcessManager", "schedule full (%u entries), process not added", kCapacity);
+        // AddProcess keeps room for every addition it accepts.
+        Log::Error("ProcessManager", "schedule full (%u entries): process %p lost", kCapacity,
+                   static_cast<void*>(process));
         return;
     }
     const uint32_t frequency = process ? process->GetFrequency() : 0;
@@ -124,8 +148,12 @@ void ProcessManager::_applyAdditions()
     for (uint32_t i = 0; i < count; ++i)
         pending[i] = maAdd[i];
     muAddCount = 0;
+    muIntake = count;
     for (uint32_t i = 0; i < count; ++i)
+    {
         _insert(pending[i].mpProcess, pending[i].mpData);
+        --muIntake; // after Start, which may queue additions of its own
+    }
 }
 
 namespace {
@@ -190,6 +218,7 @@ void ProcessManager::Update(float dt, float budget)
     StopWatch watch;
     watch.Start();
     mbUpdating = true;
+    mbFullReported = false;
     _applyRemovals();
     _applyAdditions();
     ++muFrame;

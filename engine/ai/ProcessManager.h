@@ -5,6 +5,11 @@
 // Additions and removals are queued and applied at the start of the next
 // update, so processes may add and remove processes while they execute.
 //
+// The schedule holds 256 entries. An addition is refused at once, with one
+// warning per update, when the schedule would have no room for it once the
+// queued removals and additions are applied; so an accepted addition is never
+// lost later, and the caller learns of the refusal.
+//
 // Every due process runs in every update, even over budget: the budget only
 // decides which process runs first next time (the one after the process that
 // found the budget exhausted), and each process is told the time left. The
@@ -29,7 +34,8 @@ public:
     ProcessManager(const ProcessManager&) = delete;
     ProcessManager& operator=(const ProcessManager&) = delete;
 
-    // Queues the pair for the next update; false when 256 additions are queued.
+    // Queues the pair for the next update; false when the schedule has no
+    // room left for it.
     bool AddProcess(Process* process, void* data);
     // Drops a still-queued addition (no Stop), else queues the removal and
     // calls Stop at once. When the removal queue is full outside an update the
@@ -48,6 +54,9 @@ public:
     void SetBudgetFlag(bool enabled) { mbBudget = enabled; }
     // True when the pair is scheduled and no removal of it is queued.
     bool IsScheduled(const Process* process, const void* data) const;
+    uint32_t GetQueuedAdditionCount() const { return muAddCount; }
+    // Entries the schedule will hold once the queues are applied.
+    uint32_t GetCommittedCount() const { return muCount - muFreeing + muAddCount + muIntake; }
 
 private:
     struct SPending
@@ -56,6 +65,7 @@ private:
         void* mpData;
     };
 
+    bool _isQueuedForRemoval(const Process* process, const void* data) const;
     void _applyRemovals();
     void _applyAdditions();
     void _insert(Process* process, void* data);
@@ -69,9 +79,12 @@ private:
     uint32_t muAddCount = 0;
     SPending maRemove[kCapacity];
     uint32_t muRemoveCount = 0;
+    uint32_t muFreeing = 0; // queued removals of scheduled entries
+    uint32_t muIntake = 0;  // additions of this update not inserted yet
     uint32_t muStartIndex = 0;
     bool mbBudget = true;
     bool mbUpdating = false;
+    bool mbFullReported = false; // the warning of a full schedule, once per update
 };
 
 } // namespace Qorv

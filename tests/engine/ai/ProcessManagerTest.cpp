@@ -2,10 +2,12 @@
 #include "engine/ai/Process.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using Qorv::Process;
@@ -217,20 +219,85 @@ TEST(ProcessManager, SameProcessWithDifferentDataIsTwoEntries)
     EXPECT_EQ(&a, manager.GetEntry(0).mpData);
 }
 
-TEST(ProcessManager, QueuesAndScheduleRefuseTheSurplus)
+// No addition is lost on the way: one the schedule would have no room for is
+// refused at once, with one warning per update naming the counts, and every
+// one accepted is taken in at the next update.
+TEST(ProcessManager, AdditionsBeyondTheSchedulesRoomAreRefusedAtOnceWithOneWarningPerUpdate)
 {
+    QorvTest::LogCapture log;
     ProcessManager manager;
     std::vector<int> data(300);
     Recorder p(0);
-    for (uint32_t i = 0; i < ProcessManager::kCapacity; ++i)
+    for (uint32_t i = 0; i < 10; ++i)
         ASSERT_TRUE(manager.AddProcess(&p, &data[i]));
+    manager.Update(0.0f, 1.0f);
+    for (uint32_t i = 10; i < ProcessManager::kCapacity; ++i)
+        ASSERT_TRUE(manager.AddProcess(&p, &data[i])) << i;
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
     EXPECT_FALSE(manager.AddProcess(&p, &data[256]));
+    EXPECT_FALSE(manager.AddProcess(&p, &data[257]));
+    const std::vector<std::string> expected = {
+        "ProcessManager: schedule full: 10 of 256 entries scheduled, 246 additions and 0 removals queued; "
+        "addition refused"};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kWarning));
     manager.Update(0.0f, 1.0f);
     EXPECT_EQ(256u, manager.GetCount());
-    ASSERT_TRUE(manager.AddProcess(&p, &data[257]));
+    EXPECT_EQ(256, p.starts) << "every accepted addition was taken in";
+    EXPECT_FALSE(manager.AddProcess(&p, &data[256]));
+    EXPECT_EQ(2u, log.Texts(Qorv::Log::kWarning).size()) << "one warning per update";
+
+    // A queued removal of a scheduled pair makes room; one of a pair that is
+    // nowhere does not.
+    int nowhere = 0;
+    manager.RemoveProcess(&p, &nowhere);
+    EXPECT_FALSE(manager.AddProcess(&p, &data[256]));
+    manager.RemoveProcess(&p, &data[0]);
+    manager.RemoveProcess(&p, &data[0]); // twice frees one entry only
+    EXPECT_TRUE(manager.AddProcess(&p, &data[256]));
+    EXPECT_FALSE(manager.AddProcess(&p, &data[257]));
     manager.Update(0.0f, 1.0f);
-    EXPECT_EQ(256u, manager.GetCount()) << "a full schedule drops the addition";
-    EXPECT_FALSE(manager.IsScheduled(&p, &data[257]));
+    EXPECT_EQ(256u, manager.GetCount());
+    EXPECT_TRUE(manager.IsScheduled(&p, &data[256]));
+    EXPECT_FALSE(manager.IsScheduled(&p, &data[0]));
+}
+
+namespace {
+
+// Schedules followers when it starts, while the rest of its update's
+// additions are still waiting to be taken in.
+class Crowder : public Process
+{
+public:
+    Crowder(ProcessManager& manager, Process& follower) : Process(250, 1), mManager(manager), mFollower(follower) {}
+    void Start(ProcessParameters&) override
+    {
+        for (int& slot : maData)
+            accepted += mManager.AddProcess(&mFollower, &slot) ? 1 : 0;
+    }
+    ProcessManager& mManager;
+    Process& mFollower;
+    int maData[ProcessManager::kCapacity] = {};
+    int accepted = 0;
+};
+
+} // namespace
+
+TEST(ProcessManager, AdditionsMadeWhileStartingCountTheOnesNotYetTakenIn)
+{
+    QorvTest::LogCapture log;
+    ProcessManager manager;
+    Recorder follower(0), other(0);
+    Crowder crowder(manager, follower);
+    std::vector<int> data(100);
+    manager.AddProcess(&crowder, nullptr); // taken in first, before the 100 behind it
+    for (int& slot : data)
+        manager.AddProcess(&other, &slot);
+    manager.Update(0.0f, 1.0f);
+    EXPECT_EQ(155, crowder.accepted);
+    manager.Update(0.0f, 1.0f);
+    EXPECT_EQ(256u, manager.GetCount());
+    EXPECT_EQ(100, other.starts);
+    EXPECT_EQ(155, follower.starts);
 }
 
 TEST(ProcessManager, FullRemovalQueueOutsideAnUpdateRemovesAtOnce)
