@@ -19,6 +19,7 @@
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +91,12 @@ const ProcessParameters* findEntry(const ProcessManager& manager, const void* pr
     return nullptr;
 }
 
-class AISchedule : public ::testing::Test
+class AISchedule : public QorvTest::ObjectModelTest
 {
 protected:
     void SetUp() override
     {
+        ObjectModelTest::SetUp();
         mSeed = Qorv::gDefaultRandom.GetState();
         AIManager::Init();
         ASSERT_NE(nullptr, AIManager::spInstance);
@@ -108,6 +110,7 @@ protected:
         AIManager::Shutdown();
         Qorv::gDefaultRandom.SetSeed(mSeed);
         Qorv::CallTrace::Enable(false);
+        ObjectModelTest::TearDown();
     }
     FakeActor* Make(const char* name = "Fake")
     {
