@@ -10,6 +10,7 @@
 #include "engine/core/memory/Memory.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
 

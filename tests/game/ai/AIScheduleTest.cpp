@@ -309,9 +309,13 @@ TEST_F(AISchedule, AForcedTargetIsAttackedAfterFleeingTheMechInPlay)
             Poll();
         EXPECT_EQ(c.steps, forcedSteps()) << "mech in play: " << c.inPlay;
     }
+    CGameOidGQAntenna other;
+    actor->SetOverrideHostile(&other, false);
+    EXPECT_EQ(0u, target.GetListenerCount()) << "the process replaced was destroyed";
+    EXPECT_EQ(1u, other.GetListenerCount());
     actor->SetOverrideHostile(nullptr, false);
     EXPECT_EQ(nullptr, actor->GetFocusProcess());
-    EXPECT_EQ(0u, target.GetListenerCount()) << "the destroyed process stopped listening";
+    EXPECT_EQ(0u, other.GetListenerCount()) << "the destroyed process stopped listening";
     CSharedAvatarManager::Instance()->SetGorbo(nullptr);
 }
 
