@@ -109,9 +109,8 @@ void BM_AIPoll(benchmark::State& state)
     }
     if (crowd.Runs() == 0)
         state.SkipWithError("no process ran");
-    state.counters["us_per_poll"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_poll"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["engine_allocs"] =
         benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
     state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
@@ -144,9 +143,8 @@ void BM_AIPollDirectCalls(benchmark::State& state)
     }
     if (crowd.Runs() == 0)
         state.SkipWithError("no process ran");
-    state.counters["us_per_poll"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_poll"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AIPollDirectCalls);
 

@@ -83,8 +83,8 @@ bool AIAgent::SetPerceive(AgentPerceive& perceive)
 {
     if (&perceive == mpPerceive)
         return true;
-    const EExchange result = mpManager ? _exchange(mpManager->GetPerceiveManager(), mpPerceive, &perceive)
-                                       : EExchange::kDone;
+    const EExchange result =
+        mpManager ? _exchange(mpManager->GetPerceiveManager(), mpPerceive, &perceive) : EExchange::kDone;
     if (result != EExchange::kRefused)
         mpPerceive = &perceive;
     return result == EExchange::kDone;
@@ -109,8 +109,8 @@ bool AIAgent::SetBehavior(AgentBehavior& behavior)
     AgentBehavior* current = GetBehavior();
     if (current == &behavior)
         return true;
-    const EExchange result = mpManager ? _exchange(mpManager->GetBehaviorManager(), current, &behavior)
-                                       : EExchange::kDone;
+    const EExchange result =
+        mpManager ? _exchange(mpManager->GetBehaviorManager(), current, &behavior) : EExchange::kDone;
     if (result == EExchange::kRefused)
     {
         Log::Warning("AIAgent", "behaviour not changed: the removal queue is full");

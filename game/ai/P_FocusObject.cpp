@@ -1,10 +1,10 @@
 #include "game/ai/P_FocusObject.h"
 
 #include "engine/ai/ProcessParameters.h"
-#include "game/props/CGameOid.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
+#include "game/props/CGameOid.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 

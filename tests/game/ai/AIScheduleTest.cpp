@@ -244,8 +244,7 @@ TEST_F(AISchedule, TheSharedPerceptionScansAndThenSelects)
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
         if (std::string(Qorv::CallTrace::Step(i)).rfind("CGameOidAI::", 0) == 0)
             steps.push_back(Qorv::CallTrace::Step(i));
-    const std::vector<std::string> expected = {"CGameOidAI::CalculateInterestingObjects",
-                                               "CGameOidAI::UpdateAIState"};
+    const std::vector<std::string> expected = {"CGameOidAI::CalculateInterestingObjects", "CGameOidAI::UpdateAIState"};
     EXPECT_EQ(expected, steps);
 }
 
