@@ -125,13 +125,13 @@ void BM_AIPollDirectCalls(benchmark::State& state)
     Qorv::ProcessManager* managers[] = {&AIManager::spInstance->GetPerceiveManager(),
                                         &AIManager::spInstance->GetBehaviorManager()};
     std::vector<Qorv::ProcessParameters> due[3];
-    const uint32_t next = managers[0]->GetFrame() + 1;
+    const uint64_t next = managers[0]->GetFrame() + 1;
     for (uint32_t poll = 0; poll < 3; ++poll)
         for (Qorv::ProcessManager* manager : managers)
             for (uint32_t i = 0; i < manager->GetCount(); ++i)
             {
                 const Qorv::ProcessParameters& entry = manager->GetEntry(i);
-                if (entry.muFrequency && (next + poll - entry.muPhase) % entry.muFrequency == 0)
+                if (entry.muFrequency && (next + poll) % entry.muFrequency == entry.muPhase)
                     due[poll].push_back(entry);
             }
     uint32_t poll = 0;

@@ -10,6 +10,12 @@
 // queued removals and additions are applied; so an accepted addition is never
 // lost later, and the caller learns of the refusal.
 //
+// A process of frequency f runs in the updates whose count (1 for the first)
+// leaves its phase as the remainder by f: exactly once in every f consecutive
+// updates. Entries are indexed by frequency and phase whenever the schedule
+// changes, so an update visits only the due ones; the entries' times are
+// brought up to date when they run or are read.
+//
 // Every due process runs in every update, even over budget: the budget only
 // decides which process runs first next time (the one after the process that
 // found the budget exhausted), and each process is told the time left. The
@@ -48,8 +54,9 @@ public:
     void PurgeAll();
 
     uint32_t GetCount() const { return muCount; }
-    const ProcessParameters& GetEntry(uint32_t index) const { return maSchedule[index]; }
-    uint32_t GetFrame() const { return muFrame; }
+    // The entry with its times as of the last update.
+    const ProcessParameters& GetEntry(uint32_t index) const;
+    uint64_t GetFrame() const { return muFrame; }
     uint32_t GetStartIndex() const { return muStartIndex; }
     void SetBudgetFlag(bool enabled) { mbBudget = enabled; }
     // True when the pair is scheduled and no removal of it is queued.
@@ -65,16 +72,40 @@ private:
         void* mpData;
     };
 
+    // Manager time (the sum of the updates' dt) at which an entry was
+    // scheduled and last ran.
+    struct SStamps
+    {
+        double mdScheduled;
+        double mdRan;
+    };
+    // The entries of one frequency in maDue's order, which sorts them by phase.
+    struct SGroup
+    {
+        uint32_t muFrequency;
+        uint32_t muBegin;
+        uint32_t muEnd;
+    };
+
     bool _isQueuedForRemoval(const Process* process, const void* data) const;
     void _applyRemovals();
     void _applyAdditions();
     void _insert(Process* process, void* data);
     bool _removeScheduled(const Process* process, const void* data);
-    void _runDue(float dt, float budget, const StopWatch& watch);
+    void _refreshTimes(uint32_t index) const;
+    void _buildDueIndex();
+    uint32_t _collectDue(uint8_t* due) const;
+    void _runDue(float budget, StopWatch& watch);
 
-    ProcessParameters maSchedule[kCapacity];
+    mutable ProcessParameters maSchedule[kCapacity]; // times refreshed on reading
+    SStamps maStamps[kCapacity];
     uint32_t muCount = 0;
-    uint32_t muFrame = 0;
+    uint64_t muFrame = 0;
+    double mdTime = 0.0;
+    uint8_t maDue[kCapacity]; // schedule indices of the entries that ever run
+    SGroup maGroups[kCapacity];
+    uint32_t muGroupCount = 0;
+    bool mbDueIndexStale = false;
     SPending maAdd[kCapacity];
     uint32_t muAddCount = 0;
     SPending maRemove[kCapacity];
