@@ -78,7 +78,7 @@ std::vector<uint32_t> duePolls(uint32_t first, uint32_t count, const ProcessPara
 {
     std::vector<uint32_t> due;
     for (uint32_t poll = first; poll < first + count; ++poll)
-        if ((poll - entry.muPhase) % entry.muFrequency == 0)
+        if (poll % entry.muFrequency == entry.muPhase)
             due.push_back(poll);
     return due;
 }
@@ -100,7 +100,7 @@ protected:
         mSeed = Qorv::gDefaultRandom.GetState();
         AIManager::Init();
         ASSERT_NE(nullptr, AIManager::spInstance);
-        // Past the first polls, where the counter minus a phase still wraps.
+        // Past the first polls, so that the counts below have polls before them.
         for (int i = 0; i < 3; ++i)
             Poll();
     }
@@ -119,7 +119,7 @@ protected:
     }
     void Poll()
     {
-        ++muPoll;
+        muPoll = static_cast<uint32_t>(Behaviors().GetFrame()) + 1; // the count this poll gives
         AIManager::Poll(kTick);
     }
     ProcessManager& Perceive() { return AIManager::spInstance->GetPerceiveManager(); }
@@ -334,7 +334,7 @@ TEST_F(AISchedule, ADestroyedForcedTargetGivesTheSharedPerceptionBackAtTheNextPe
     EXPECT_EQ(nullptr, actor->GetFocusProcess()->GetFocusObject());
     target.reset();
     // Up to the forced process's next run, it is still the perception.
-    while ((muPoll + 1 - phase) % 3 != 0)
+    while ((muPoll + 1) % 3 != phase)
     {
         Poll();
         ASSERT_NE(nullptr, actor->GetFocusProcess());
