@@ -3,6 +3,12 @@
 #include <atomic>
 #include <chrono>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define QORV_CYCLE_COUNTER 1
+#endif
+
 namespace Qorv {
 namespace Platform {
 
@@ -21,7 +27,94 @@ uint64_t hostTicks()
     return static_cast<uint64_t>(elapsed) * 243u / 4u;
 }
 
+#ifdef QORV_CYCLE_COUNTER
+
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr uint64_t kCalibrationTicks = kTicksPerSecond / 20;
+
+// Host ticks per counter cycle in 32.32 fixed point; 0 until calibrated.
+std::atomic<uint64_t> guCycleRate{0};
+
+struct SCycleAnchor
+{
+    uint64_t muCycles;
+    uint64_t muTicks;
+    uint64_t muSpread; // cycles between the two counter reads around the host reading
+    bool mbInvariant;  // the counter runs at one rate in every power state
+};
+
+// A host reading with the counter read just before and after it.
+SCycleAnchor bracketedReading()
+{
+    const uint64_t before = __rdtsc();
+    const uint64_t ticks = hostTicks();
+    const uint64_t after = __rdtsc();
+    return SCycleAnchor{before + (after - before) / 2, ticks, after - before, true};
+}
+
+const SCycleAnchor& cycleAnchor()
+{
+    static const SCycleAnchor sAnchor = [] {
+        unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+        const bool invariant = __get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx) && (edx & (1u << 8)) != 0;
+        // The tightest of a few, in case the thread was preempted in one.
+        SCycleAnchor best = bracketedReading();
+        for (int i = 0; i < 7; ++i)
+        {
+            const SCycleAnchor next = bracketedReading();
+            if (next.muSpread < best.muSpread)
+                best = next;
+        }
+        best.mbInvariant = invariant;
+        return best;
+    }();
+    return sAnchor;
+}
+
+uint64_t cycleTicks()
+{
+    const SCycleAnchor& anchor = cycleAnchor();
+    if (!anchor.mbInvariant)
+        return hostTicks();
+    const uint64_t rate = guCycleRate.load(std::memory_order_relaxed);
+    if (rate != 0)
+    {
+        const uint64_t now = __rdtsc();
+        // A thread moved to a core whose counter lags the anchor's reads the host clock.
+        if (now < anchor.muCycles)
+            return hostTicks();
+        return anchor.muTicks + static_cast<uint64_t>((static_cast<UInt128>(now - anchor.muCycles) * rate) >> 32);
+    }
+    const SCycleAnchor reading = bracketedReading();
+    if (reading.muCycles <= anchor.muCycles)
+        return reading.muTicks;
+    const uint64_t cycles = reading.muCycles - anchor.muCycles;
+    const uint64_t elapsed = reading.muTicks - anchor.muTicks;
+    // Both readings pinned to within 1/100000 of the interval between them.
+    if (elapsed >= kCalibrationTicks && (anchor.muSpread + reading.muSpread) < cycles / 100000)
+        guCycleRate.store(static_cast<uint64_t>((static_cast<UInt128>(elapsed) << 32) / cycles),
+                          std::memory_order_relaxed);
+    return reading.muTicks;
+}
+
+#else
+
+uint64_t cycleTicks()
+{
+    return hostTicks();
+}
+
+#endif
+
 } // namespace
+
+uint64_t GetFastTicks()
+{
+    if (gTickSource.load(std::memory_order_acquire) || gbVirtual.load(std::memory_order_acquire))
+        return GetTicks();
+    return cycleTicks();
+}
 
 uint64_t GetTicks()
 {

@@ -16,6 +16,12 @@ constexpr uint32_t kTicksPerRetrace = kTicksPerSecond / 60; // 1,012,500: one 60
 using TickSource = uint64_t (*)();
 
 uint64_t GetTicks(); // any thread
+// The same count read from the processor's invariant cycle counter where there
+// is one, at a fraction of the cost: for short intervals measured on one thread
+// (frame budgets). Its rate is taken from the host clock over the first 50 ms
+// of use, which read the host clock; without such a counter it is GetTicks. A
+// tick source or virtual time set below is honoured as by GetTicks.
+uint64_t GetFastTicks();
 uint32_t GetBusClock();
 
 // Replaces the host clock; null restores it. Not for use while other threads read the time.

@@ -38,21 +38,23 @@ AIAgent::~AIAgent()
         _release(mapBehaviors[--muBehaviorCount]);
 }
 
-void AIAgent::Enable(AgentManager* manager)
+bool AIAgent::Enable(AgentManager* manager)
 {
     if (manager == mpManager)
-        return;
+        return true;
     if (mpManager)
         Disable(); // never scheduled twice
     mpManager = manager;
     if (!manager)
-        return;
+        return true;
+    bool scheduled = true;
     if (mpPerceive)
-        manager->AddToManager(manager->GetPerceiveManager(), mpPerceive, this);
+        scheduled &= manager->AddToManager(manager->GetPerceiveManager(), mpPerceive, this);
     if (AgentBehavior* behavior = GetBehavior())
-        manager->AddToManager(manager->GetBehaviorManager(), behavior, this);
+        scheduled &= manager->AddToManager(manager->GetBehaviorManager(), behavior, this);
     if (mpResponse)
-        manager->AddToManager(manager->GetResponseManager(), mpResponse, this);
+        scheduled &= manager->AddToManager(manager->GetResponseManager(), mpResponse, this);
+    return scheduled;
 }
 
 void AIAgent::Disable()
@@ -70,20 +72,22 @@ void AIAgent::Disable()
     mpManager = nullptr;
 }
 
-bool AIAgent::_exchange(ProcessManager& manager, Process* current, Process* next)
+AIAgent::EExchange AIAgent::_exchange(ProcessManager& manager, Process* current, Process* next)
 {
     if (current && !mpManager->RemoveFromManager(manager, current, this))
-        return false;
-    if (!mpManager->AddToManager(manager, next, this))
-        Log::Warning("AIAgent", "process %p is not scheduled: the addition queue is full", static_cast<void*>(next));
-    return true;
+        return EExchange::kRefused;
+    return mpManager->AddToManager(manager, next, this) ? EExchange::kDone : EExchange::kNotScheduled;
 }
 
-void AIAgent::SetPerceive(AgentPerceive& perceive)
+bool AIAgent::SetPerceive(AgentPerceive& perceive)
 {
-    if (mpManager && !_exchange(mpManager->GetPerceiveManager(), mpPerceive, &perceive))
-        return;
-    mpPerceive = &perceive;
+    if (&perceive == mpPerceive)
+        return true;
+    const EExchange result =
+        mpManager ? _exchange(mpManager->GetPerceiveManager(), mpPerceive, &perceive) : EExchange::kDone;
+    if (result != EExchange::kRefused)
+        mpPerceive = &perceive;
+    return result == EExchange::kDone;
 }
 
 void AIAgent::PushPerceive(AgentPerceive& perceive)
@@ -95,7 +99,7 @@ void AIAgent::PushPerceive(AgentPerceive& perceive)
 void AIAgent::PushResponse(AgentResponse& response)
 {
     mpPreviousResponse = mpResponse;
-    if (mpManager && !_exchange(mpManager->GetResponseManager(), mpResponse, &response))
+    if (mpManager && _exchange(mpManager->GetResponseManager(), mpResponse, &response) == EExchange::kRefused)
         return;
     mpResponse = &response;
 }
@@ -103,7 +107,11 @@ void AIAgent::PushResponse(AgentResponse& response)
 bool AIAgent::SetBehavior(AgentBehavior& behavior)
 {
     AgentBehavior* current = GetBehavior();
-    if (mpManager && !_exchange(mpManager->GetBehaviorManager(), current, &behavior))
+    if (current == &behavior)
+        return true;
+    const EExchange result =
+        mpManager ? _exchange(mpManager->GetBehaviorManager(), current, &behavior) : EExchange::kDone;
+    if (result == EExchange::kRefused)
     {
         Log::Warning("AIAgent", "behaviour not changed: the removal queue is full");
         return false;
@@ -114,7 +122,7 @@ bool AIAgent::SetBehavior(AgentBehavior& behavior)
     if (current)
         _release(current);
     mapBehaviors[muBehaviorCount ? muBehaviorCount - 1 : muBehaviorCount++] = &behavior;
-    return true;
+    return result == EExchange::kDone;
 }
 
 bool AIAgent::PushBehavior(AgentBehavior& behavior)
@@ -125,7 +133,7 @@ bool AIAgent::PushBehavior(AgentBehavior& behavior)
         Log::Warning("AIAgent", "behaviour stack full and its top is not replaceable");
         return false;
     }
-    if (mpManager && !_exchange(mpManager->GetBehaviorManager(), current, &behavior))
+    if (mpManager && _exchange(mpManager->GetBehaviorManager(), current, &behavior) == EExchange::kRefused)
         return false;
     if (current && current->IsReplaceable())
     {

@@ -39,15 +39,23 @@ public:
     AIAgent(const AIAgent&) = delete;
     AIAgent& operator=(const AIAgent&) = delete;
 
-    void Enable(AgentManager* manager);
+    // False when the manager's schedule had no room for one of the processes:
+    // that one does not run until the agent is enabled again. The manager
+    // warns once per update; the caller names the agent's owner.
+    bool Enable(AgentManager* manager);
     void Disable();
     bool IsEnabled() const { return mpManager != nullptr; }
 
-    void SetPerceive(AgentPerceive& perceive);
+    // False when the new process is not on the schedule of an enabled agent:
+    // the schedule had no room for it (it is held all the same), or, for a
+    // behaviour, the old one's removal could not be queued (nothing changed).
+    bool SetPerceive(AgentPerceive& perceive);
     void PushPerceive(AgentPerceive& perceive); // remembers the current one as the previous
     void PushResponse(AgentResponse& response); // likewise
-    // False (nothing changed) when the old behaviour's removal could not be
-    // queued: deleting it would leave the schedule pointing at freed memory.
+    // Takes a reference on the behaviour and lets go of the one held. Setting
+    // the held one again changes nothing. Nothing changes either when the old
+    // behaviour's removal could not be queued: deleting it would leave the
+    // schedule pointing at freed memory.
     bool SetBehavior(AgentBehavior& behavior);
     // False when the current behaviour is not replaceable (the stack holds one).
     bool PushBehavior(AgentBehavior& behavior);
@@ -65,7 +73,14 @@ public:
 private:
     static constexpr uint32_t kStackCapacity = 1;
 
-    bool _exchange(ProcessManager& manager, Process* current, Process* next);
+    enum class EExchange
+    {
+        kDone,
+        kNotScheduled, // changed, but the new process found no room
+        kRefused,      // unchanged: the old one's removal could not be queued
+    };
+
+    EExchange _exchange(ProcessManager& manager, Process* current, Process* next);
     void _release(AgentBehavior* behavior);
 
     AgentManager* mpManager = nullptr;

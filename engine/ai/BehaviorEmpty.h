@@ -1,5 +1,6 @@
 #pragma once
-// The behaviour an agent holds when it has none of its own: never runs.
+// The behaviour an agent holds when it has none of its own: never runs. Its
+// creator's reference is never let go, so it is never deleted.
 #include "engine/ai/AgentBehavior.h"
 
 namespace Qorv {
@@ -7,7 +8,7 @@ namespace Qorv {
 class BehaviorEmpty : public AgentBehavior
 {
 public:
-    BehaviorEmpty() : AgentBehavior(250, 0) { muReferences = 1; } // held for ever: never deleted
+    BehaviorEmpty() : AgentBehavior(250, 0) {}
 };
 
 } // namespace Qorv

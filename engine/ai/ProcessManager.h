@@ -5,6 +5,17 @@
 // Additions and removals are queued and applied at the start of the next
 // update, so processes may add and remove processes while they execute.
 //
+// The schedule holds 256 entries. An addition is refused at once, with one
+// warning per update, when the schedule would have no room for it once the
+// queued removals and additions are applied; so an accepted addition is never
+// lost later, and the caller learns of the refusal.
+//
+// A process of frequency f runs in the updates whose count (1 for the first)
+// leaves its phase as the remainder by f: exactly once in every f consecutive
+// updates. Entries are indexed by frequency and phase whenever the schedule
+// changes, so an update visits only the due ones; the entries' times are
+// brought up to date when they run or are read.
+//
 // Every due process runs in every update, even over budget: the budget only
 // decides which process runs first next time (the one after the process that
 // found the budget exhausted), and each process is told the time left. The
@@ -29,7 +40,8 @@ public:
     ProcessManager(const ProcessManager&) = delete;
     ProcessManager& operator=(const ProcessManager&) = delete;
 
-    // Queues the pair for the next update; false when 256 additions are queued.
+    // Queues the pair for the next update; false when the schedule has no
+    // room left for it.
     bool AddProcess(Process* process, void* data);
     // Drops a still-queued addition (no Stop), else queues the removal and
     // calls Stop at once. When the removal queue is full outside an update the
@@ -42,12 +54,16 @@ public:
     void PurgeAll();
 
     uint32_t GetCount() const { return muCount; }
-    const ProcessParameters& GetEntry(uint32_t index) const { return maSchedule[index]; }
-    uint32_t GetFrame() const { return muFrame; }
+    // The entry with its times as of the last update.
+    const ProcessParameters& GetEntry(uint32_t index) const;
+    uint64_t GetFrame() const { return muFrame; }
     uint32_t GetStartIndex() const { return muStartIndex; }
     void SetBudgetFlag(bool enabled) { mbBudget = enabled; }
     // True when the pair is scheduled and no removal of it is queued.
     bool IsScheduled(const Process* process, const void* data) const;
+    uint32_t GetQueuedAdditionCount() const { return muAddCount; }
+    // Entries the schedule will hold once the queues are applied.
+    uint32_t GetCommittedCount() const { return muCount - muFreeing + muAddCount + muIntake; }
 
 private:
     struct SPending
@@ -56,22 +72,50 @@ private:
         void* mpData;
     };
 
+    // Manager time (the sum of the updates' dt) at which an entry was
+    // scheduled and last ran.
+    struct SStamps
+    {
+        double mdScheduled;
+        double mdRan;
+    };
+    // The entries of one frequency in maDue's order, which sorts them by phase.
+    struct SGroup
+    {
+        uint32_t muFrequency;
+        uint32_t muBegin;
+        uint32_t muEnd;
+    };
+
+    bool _isQueuedForRemoval(const Process* process, const void* data) const;
     void _applyRemovals();
     void _applyAdditions();
     void _insert(Process* process, void* data);
     bool _removeScheduled(const Process* process, const void* data);
-    void _runDue(float dt, float budget, const StopWatch& watch);
+    void _refreshTimes(uint32_t index) const;
+    void _buildDueIndex();
+    uint32_t _collectDue(uint8_t* due) const;
+    void _runDue(float budget, StopWatch& watch);
 
-    ProcessParameters maSchedule[kCapacity];
+    mutable ProcessParameters maSchedule[kCapacity]; // times refreshed on reading
+    SStamps maStamps[kCapacity];
     uint32_t muCount = 0;
-    uint32_t muFrame = 0;
+    uint64_t muFrame = 0;
+    double mdTime = 0.0;
+    uint8_t maDue[kCapacity]; // schedule indices of the entries that ever run
+    SGroup maGroups[kCapacity];
+    uint32_t muGroupCount = 0;
+    bool mbDueIndexStale = false;
     SPending maAdd[kCapacity];
     uint32_t muAddCount = 0;
     SPending maRemove[kCapacity];
     uint32_t muRemoveCount = 0;
+    uint32_t muFreeing = 0; // queued removals of scheduled entries
+    uint32_t muIntake = 0;  // additions of this update not inserted yet
     uint32_t muStartIndex = 0;
     bool mbBudget = true;
     bool mbUpdating = false;
+    bool mbFullReported = false; // the warning of a full schedule, once per update
 };
 
 } // namespace Qorv

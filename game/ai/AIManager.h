@@ -1,8 +1,9 @@
 #pragma once
-// The game's AI manager: owns the engine's agent manager and gives it one
-// time slice per simulation tick. Perception, behaviours and the heat level
-// arrive with the AI subsystem; until then the manager runs whatever agents
-// are enabled.
+// The game's AI manager: owns the engine's agent manager, on which every AI
+// actor's agent is scheduled while the actor is enabled, and gives it one
+// time slice per simulation tick: 3 ms, a third each for perception,
+// behaviours and responses. The budget only rotates the order in which the
+// processes run; every due process runs.
 namespace Qorv {
 class AgentManager;
 }
@@ -12,12 +13,22 @@ class AIManager
 public:
     static constexpr float kBudgetSeconds = 0.003f; // shared by the perceive, behaviour and response managers
 
-    // Makes the agent manager (once) and purges it.
+    // Makes the agent manager (once) and the processes all actors share, and
+    // purges the agent manager.
     static void Init();
+    // Destroys the agent manager; no agent may be enabled on it any more.
+    static void Shutdown();
     // One slice of the schedule; does nothing before Init.
     static void Poll(float dt);
-    static Qorv::AgentManager* GetAgentManager() { return spAgentManager; }
+    // A level is being loaded: the first poll that then finds agents on the
+    // schedule logs how many there are.
+    static void OnLevelLoad() { sbReportPending = true; }
+
+    // Null before Init and after Shutdown.
+    static Qorv::AgentManager* spInstance;
 
 private:
-    static Qorv::AgentManager* spAgentManager;
+    static void _reportSchedule();
+
+    static bool sbReportPending;
 };

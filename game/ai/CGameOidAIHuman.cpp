@@ -32,6 +32,18 @@ void* CGameOidAIHuman::GetAs(const void* classInfo)
     return CGameOidProp::GetAs(classInfo);
 }
 
+void CGameOidAIHuman::_onEnable()
+{
+    CGameOidProp::_onEnable();
+    _enableAgent();
+}
+
+void CGameOidAIHuman::_onDisable()
+{
+    CGameOidProp::_onDisable();
+    _disableAgent();
+}
+
 // ---- brain and mind ----
 
 bool CGameOidAIHuman::IsHypnotizable() const

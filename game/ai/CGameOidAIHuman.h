@@ -149,6 +149,10 @@ public:
 
 protected:
     void _despawn() override;
+    // The agent is on the AI schedule while the human is enabled.
+    void _onEnable() override;
+    void _onDisable() override;
+    const char* _getAIName() const override { return GetName(); }
 
 private:
     void _releaseDeepProbe();

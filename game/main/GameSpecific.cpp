@@ -469,6 +469,7 @@ void GameSpecific::LoadHudStream()
 
 void GameSpecific::PreInitPlacedObjects()
 {
+    AIManager::OnLevelLoad();
     CMission::PreInitPlacedObjects();
     CMissionManager::PreInitPlacedObjects();
     SetupScreenLayout();

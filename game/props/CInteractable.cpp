@@ -2,7 +2,7 @@
 
 #include "engine/core/containers/FixedArray.h"
 #include "framework/physics/CSpacialManager.h"
-#include "game/ai/B_Interact.h"
+#include "game/ai/behaviors/B_Interact.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 
 CInteractable::CInteractable(const Qorv::Vector3& position, float yaw, int32_t type, float time, bool startingOnly,

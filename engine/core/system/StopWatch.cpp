@@ -2,18 +2,26 @@
 
 namespace Qorv {
 
+void StopWatch::_now(SystemTime& out) const
+{
+    if (meClock == EClock::kFast)
+        SystemTime::GetFastSystemTime(out);
+    else
+        SystemTime::GetSystemTime(out);
+}
+
 void StopWatch::Clear()
 {
     mAccumulated.Zero();
     if (mbRunning)
-        SystemTime::GetSystemTime(mLapStart);
+        _now(mLapStart);
 }
 
 void StopWatch::Start()
 {
     if (mbRunning)
         return;
-    SystemTime::GetSystemTime(mLapStart);
+    _now(mLapStart);
     mbRunning = true;
 }
 
@@ -22,7 +30,7 @@ void StopWatch::Stop()
     if (!mbRunning)
         return;
     SystemTime now, lap;
-    SystemTime::GetSystemTime(now);
+    _now(now);
     SystemTime::Subtract(lap, now, mLapStart);
     SystemTime::Add(mAccumulated, mAccumulated, lap);
     mbRunning = false;
@@ -33,7 +41,7 @@ SystemTime StopWatch::_elapsed() const
     if (!mbRunning)
         return mAccumulated;
     SystemTime now, lap, total;
-    SystemTime::GetSystemTime(now);
+    _now(now);
     SystemTime::Subtract(lap, now, mLapStart);
     SystemTime::Add(total, mAccumulated, lap);
     return total;

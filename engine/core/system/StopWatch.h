@@ -7,6 +7,15 @@ namespace Qorv {
 class StopWatch
 {
 public:
+    enum class EClock
+    {
+        kHost,
+        kFast, // SystemTime::GetFastSystemTime: for budgets within a frame
+    };
+
+    StopWatch() = default;
+    explicit StopWatch(EClock clock) : meClock(clock) {}
+
     void Clear();
     void Start(); // no effect while running: the first start stands
     void Stop();  // no effect while stopped
@@ -16,10 +25,12 @@ public:
 
 private:
     SystemTime _elapsed() const;
+    void _now(SystemTime& out) const;
 
     SystemTime mAccumulated;
     SystemTime mLapStart;
     bool mbRunning = false;
+    EClock meClock = EClock::kHost;
 };
 
 } // namespace Qorv

@@ -19,6 +19,11 @@ void SystemTime::GetSystemTime(SystemTime& out)
     out = FromTicks(Platform::GetTicks());
 }
 
+void SystemTime::GetFastSystemTime(SystemTime& out)
+{
+    out = FromTicks(Platform::GetFastTicks());
+}
+
 void SystemTime::Add(SystemTime& result, const SystemTime& a, const SystemTime& b)
 {
     result = FromTicks(a.Ticks() + b.Ticks());

@@ -13,6 +13,8 @@ public:
 
     static void Init(); // derives the conversion factors from the bus clock
     static void GetSystemTime(SystemTime& out);
+    // Cheaper, for short intervals on one thread (Platform::GetFastTicks).
+    static void GetFastSystemTime(SystemTime& out);
 
     void Zero() { muHigh = muLow = 0; }
     static void Add(SystemTime& result, const SystemTime& a, const SystemTime& b);

@@ -102,6 +102,7 @@ TEST(AIAgent, ManagersRunPerceiveThenBehaviourThenResponseWithAThirdOfTheBudgetE
     agent.SetPerceive(perceive);
     agent.PushResponse(response);
     agent.SetBehavior(*behavior);
+    behavior->Release(); // the agent's reference is the one left
     agent.Enable(&manager);
     manager.Update(0.1f, 3000.0f);
     EXPECT_EQ("pr", log);
@@ -112,22 +113,33 @@ TEST(AIAgent, ManagersRunPerceiveThenBehaviourThenResponseWithAThirdOfTheBudgetE
     EXPECT_EQ(&AIAgent::Response::Empty, static_cast<Process*>(agent.GetPreviousResponse()));
 }
 
-TEST(AIAgent, BehavioursAreCountedAndDeletedByTheLastHolder)
+TEST(AIAgent, SharedBehaviourDiesExactlyWhenItsLastHolderLetsGo)
 {
     int deaths = 0;
     CountedBehavior* shared = new CountedBehavior(&deaths);
+    EXPECT_EQ(1, shared->GetReferenceCount()) << "made with its creator's reference";
     {
-        AIAgent a, b;
+        AgentManager manager;
+        AIAgent a, b, c;
         a.SetBehavior(*shared);
         b.SetBehavior(*shared);
-        EXPECT_EQ(2u, shared->GetReferenceCount());
-        a.SetBehavior(*shared); // the current one again: counted up before it is let go
-        EXPECT_EQ(2u, shared->GetReferenceCount());
+        c.Enable(&manager);
+        c.SetBehavior(*shared);
+        EXPECT_EQ(4, shared->GetReferenceCount());
+        a.SetBehavior(*shared); // the held one again: kept, nothing counted, nothing rescheduled
+        c.SetBehavior(*shared);
+        EXPECT_EQ(4, shared->GetReferenceCount());
+        manager.Update(0.1f, 0.003f);
+        EXPECT_EQ(1u, manager.GetBehaviorManager().GetCount());
+        shared->Release(); // the creator's
         b.SetBehavior(AIAgent::Behavior::Empty);
+        a.SetBehavior(AIAgent::Behavior::Empty);
         EXPECT_EQ(0, deaths);
+        EXPECT_EQ(1, shared->GetReferenceCount());
+        c.Disable();
     }
-    EXPECT_EQ(1, deaths);
-    EXPECT_EQ(1u, AIAgent::Behavior::Empty.GetReferenceCount());
+    EXPECT_EQ(1, deaths) << "the last agent deletes it";
+    EXPECT_EQ(1, AIAgent::Behavior::Empty.GetReferenceCount()) << "the empty one keeps only its creator's";
 }
 
 TEST(AIAgent, SetBehaviorWhileEnabledSwapsTheScheduledProcess)
@@ -139,11 +151,13 @@ TEST(AIAgent, SetBehaviorWhileEnabledSwapsTheScheduledProcess)
     manager.Update(0.1f, 0.003f);
     CountedBehavior* first = new CountedBehavior(&deaths);
     agent.SetBehavior(*first);
+    first->Release();
     manager.Update(0.1f, 0.003f);
     ASSERT_EQ(1u, manager.GetBehaviorManager().GetCount());
     EXPECT_TRUE(manager.GetBehaviorManager().IsScheduled(first, &agent));
     CountedBehavior* second = new CountedBehavior(&deaths);
     agent.SetBehavior(*second);
+    second->Release();
     EXPECT_EQ(1, deaths) << "the old behaviour is deleted; its removal is already queued";
     manager.Update(0.1f, 0.003f);
     ASSERT_EQ(1u, manager.GetBehaviorManager().GetCount());
@@ -157,16 +171,17 @@ TEST(AIAgent, PushPopsAReplaceableBehaviourAndRefusesOverAFixedOne)
     AIAgent agent;
     CountedBehavior* replaceable = new CountedBehavior(&deaths, true);
     agent.SetBehavior(*replaceable);
+    replaceable->Release();
     CountedBehavior* fixed = new CountedBehavior(&deaths);
     EXPECT_TRUE(agent.PushBehavior(*fixed));
+    fixed->Release();
     EXPECT_EQ(1, deaths);
     EXPECT_EQ(fixed, agent.GetBehavior());
     int other = 0;
-    CountedBehavior extra(&other);
-    extra.AddReference(); // owned by the test
+    CountedBehavior extra(&other); // the test's own reference is never let go
     EXPECT_FALSE(agent.PushBehavior(extra));
     EXPECT_EQ(fixed, agent.GetBehavior());
-    EXPECT_EQ(1u, extra.GetReferenceCount());
+    EXPECT_EQ(1, extra.GetReferenceCount());
 }
 
 namespace {
@@ -202,9 +217,9 @@ TEST(AIAgent, BehaviourIsKeptWhenItsRemovalCannotBeQueued)
     AIAgent agent;
     CountedBehavior* current = new CountedBehavior(&deaths);
     agent.SetBehavior(*current);
+    current->Release();
     agent.Enable(&manager);
     CountedBehavior* next = new CountedBehavior(&deaths);
-    next->AddReference();
     Saboteur saboteur(manager.GetBehaviorManager(), agent, *next);
     manager.GetBehaviorManager().AddProcess(&saboteur, nullptr);
     manager.Update(0.1f, 0.003f);
@@ -213,6 +228,5 @@ TEST(AIAgent, BehaviourIsKeptWhenItsRemovalCannotBeQueued)
     EXPECT_EQ(0, deaths);
     manager.PurgeAll();
     agent.Disable();
-    if (next->DropReference())
-        delete next;
+    next->Release();
 }

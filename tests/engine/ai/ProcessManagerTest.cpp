@@ -2,10 +2,13 @@
 #include "engine/ai/Process.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 using Qorv::Process;
@@ -40,12 +43,12 @@ public:
     }
     void Stop(ProcessParameters&) override { ++stops; }
 
-    std::vector<uint32_t> ranFrames;
+    std::vector<uint64_t> ranFrames;
     std::vector<float> timesLeft;
     std::vector<float> sinceLastRun;
     int starts = 0;
     int stops = 0;
-    uint32_t muFrame = 0;
+    uint64_t muFrame = 0;
     QorvTest::ManualClock* mpClock = nullptr;
 
 private:
@@ -66,28 +69,122 @@ void runFrames(ProcessManager& manager, std::vector<Recorder*> processes, int fr
 
 } // namespace
 
-TEST(ProcessManager, ProcessRunsEveryFrequencyFramesFromItsRandomPhase)
+// Updates count from 1; a process runs in the updates whose count leaves its
+// phase as the remainder, so exactly once in every `frequency` updates from the
+// first, whatever its phase.
+TEST(ProcessManager, ProcessRunsOnceInEveryFrequencyUpdatesFromTheFirst)
 {
     QorvTest::ManualClock clock;
     Qorv::gDefaultRandom.SetSeed(1234);
     Qorv::Random expected(1234);
-    const uint32_t frequencies[] = {1, 2, 3, 5, 0};
+    const uint32_t frequencies[] = {0, 1, 2, 3, 5, 7};
+    ProcessManager manager;
+    std::vector<std::unique_ptr<Recorder>> processes;
     for (uint32_t frequency : frequencies)
+        for (uint32_t i = 0; i < 6 * frequency + 1; ++i)
+        {
+            processes.push_back(std::make_unique<Recorder>(frequency));
+            ASSERT_TRUE(manager.AddProcess(processes.back().get(), nullptr));
+        }
+    std::vector<Recorder*> all;
+    for (auto& p : processes)
+        all.push_back(p.get());
+    runFrames(manager, all, 30);
+    ASSERT_EQ(processes.size(), manager.GetCount());
+    std::vector<std::vector<bool>> phasesSeen(8, std::vector<bool>(8, false));
+    for (uint32_t index = 0; index < manager.GetCount(); ++index)
     {
-        ProcessManager manager;
-        Recorder p(frequency);
-        int data = 0;
-        ASSERT_TRUE(manager.AddProcess(&p, &data));
-        runFrames(manager, {&p}, 16);
-        ASSERT_EQ(1u, manager.GetCount());
-        const uint32_t phase = manager.GetEntry(0).muPhase;
-        EXPECT_EQ(frequency ? expected.urand(frequency) : 0u, phase) << "frequency " << frequency;
-        std::vector<uint32_t> due;
-        for (uint32_t frame = 1; frame <= 16 && frequency; ++frame)
-            if ((frame - phase) % frequency == 0)
+        const ProcessParameters& entry = manager.GetEntry(index);
+        const Recorder& p = *static_cast<const Recorder*>(entry.mpProcess);
+        const uint32_t frequency = entry.muFrequency;
+        std::vector<uint64_t> due;
+        for (uint64_t frame = 1; frame <= 30 && frequency; ++frame)
+            if (frame % frequency == entry.muPhase)
                 due.push_back(frame);
-        EXPECT_EQ(due, p.ranFrames) << "frequency " << frequency << " phase " << phase;
+        EXPECT_EQ(due, p.ranFrames) << "frequency " << frequency << " phase " << entry.muPhase;
         EXPECT_EQ(1, p.starts);
+        if (frequency)
+            phasesSeen[frequency][entry.muPhase] = true;
+    }
+    for (uint32_t frequency : frequencies)
+        for (uint32_t phase = 0; phase < frequency; ++phase)
+            ASSERT_TRUE(phasesSeen[frequency][phase])
+                << "the seed leaves phase " << phase << " of " << frequency << " untried";
+    // The phases are drawn in the order of the additions.
+    std::vector<uint32_t> drawn;
+    for (uint32_t frequency : frequencies)
+        for (uint32_t i = 0; i < 6 * frequency + 1; ++i)
+            drawn.push_back(frequency ? expected.urand(frequency) : 0u);
+    uint32_t at = 0;
+    for (uint32_t frequency : frequencies)
+        for (uint32_t i = 0; i < 6 * frequency + 1; ++i, ++at)
+        {
+            const Recorder* p = processes[at].get();
+            for (uint32_t index = 0; index < manager.GetCount(); ++index)
+            {
+                if (manager.GetEntry(index).mpProcess == p)
+                {
+                    EXPECT_EQ(drawn[at], manager.GetEntry(index).muPhase) << "addition " << at;
+                }
+            }
+        }
+}
+
+// Against the plain reading of the schedule: visit every entry once from the
+// rotating start and run the due ones. A budget below zero makes the first due
+// entry move the start to the entry after it, through entries of mixed
+// frequencies, additions and removals.
+TEST(ProcessManager, DueEntriesRunInTheOrderOfAFullVisitFromTheRotatingStart)
+{
+    QorvTest::ManualClock clock;
+    Qorv::gDefaultRandom.SetSeed(77);
+    ProcessManager manager;
+    std::vector<int> log;
+    std::vector<std::unique_ptr<Recorder>> processes;
+    const uint32_t frequencies[] = {3, 1, 0, 2, 3, 5, 3, 2, 1, 3, 0, 4};
+    auto add = [&](uint32_t frequency) {
+        processes.push_back(std::make_unique<Recorder>(frequency, &log, static_cast<int>(processes.size())));
+        manager.AddProcess(processes.back().get(), nullptr);
+    };
+    for (uint32_t frequency : frequencies)
+        add(frequency);
+    manager.Update(0.0f, 1.0f);
+    auto idOf = [&](const Process* process) {
+        for (size_t id = 0; id < processes.size(); ++id)
+            if (processes[id].get() == process)
+                return static_cast<int>(id);
+        return -1;
+    };
+    for (int update = 0; update < 24; ++update)
+    {
+        if (update == 8)
+            add(3);
+        if (update == 14)
+            manager.RemoveProcess(processes[4].get(), nullptr);
+        uint32_t start = manager.GetStartIndex();
+        log.clear();
+        manager.Update(0.0f, -1.0f);
+        const uint64_t frame = manager.GetFrame();
+        const uint32_t count = manager.GetCount();
+        if (start >= count)
+            start = 0;
+        std::vector<int> expected;
+        uint32_t firstDue = count;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const uint32_t i = (start + k) % count;
+            const ProcessParameters& entry = manager.GetEntry(i);
+            if (!entry.muFrequency || frame % entry.muFrequency != entry.muPhase)
+                continue;
+            if (firstDue == count)
+                firstDue = i;
+            expected.push_back(idOf(entry.mpProcess));
+        }
+        EXPECT_EQ(expected, log) << "update " << update;
+        if (firstDue != count)
+        {
+            EXPECT_EQ((firstDue + 1) % count, manager.GetStartIndex()) << "update " << update;
+        }
     }
 }
 
@@ -165,13 +262,19 @@ TEST(ProcessManager, ZeroBudgetMakesTheFirstDueProcessFindItGone)
 TEST(ProcessManager, TimesAccumulateDtAndResetOnRun)
 {
     ProcessManager manager;
-    Recorder p(2);
+    Recorder p(2), idle(0);
     manager.AddProcess(&p, nullptr);
+    manager.AddProcess(&idle, nullptr);
     runFrames(manager, {&p}, 6);
     ASSERT_EQ(3u, p.sinceLastRun.size());
     // Later runs see two frames of dt since the last run.
     EXPECT_NEAR(0.2f, p.sinceLastRun[1], 1e-6f);
+    ASSERT_EQ(&p, manager.GetEntry(1).mpProcess);
+    EXPECT_NEAR(0.6f, manager.GetEntry(1).mfSinceScheduled, 1e-5f);
+    EXPECT_NEAR(p.ranFrames.back() == 6 ? 0.0f : 0.1f, manager.GetEntry(1).mfSinceLastRun, 1e-6f);
+    // An entry that never runs still ages.
     EXPECT_NEAR(0.6f, manager.GetEntry(0).mfSinceScheduled, 1e-5f);
+    EXPECT_NEAR(0.6f, manager.GetEntry(0).mfSinceLastRun, 1e-5f);
 }
 
 TEST(ProcessManager, AddThenRemoveBeforeAnUpdateLeavesTheScheduleAndCallsNoStop)
@@ -217,20 +320,85 @@ TEST(ProcessManager, SameProcessWithDifferentDataIsTwoEntries)
     EXPECT_EQ(&a, manager.GetEntry(0).mpData);
 }
 
-TEST(ProcessManager, QueuesAndScheduleRefuseTheSurplus)
+// No addition is lost on the way: one the schedule would have no room for is
+// refused at once, with one warning per update naming the counts, and every
+// one accepted is taken in at the next update.
+TEST(ProcessManager, AdditionsBeyondTheSchedulesRoomAreRefusedAtOnceWithOneWarningPerUpdate)
 {
+    QorvTest::LogCapture log;
     ProcessManager manager;
     std::vector<int> data(300);
     Recorder p(0);
-    for (uint32_t i = 0; i < ProcessManager::kCapacity; ++i)
+    for (uint32_t i = 0; i < 10; ++i)
         ASSERT_TRUE(manager.AddProcess(&p, &data[i]));
+    manager.Update(0.0f, 1.0f);
+    for (uint32_t i = 10; i < ProcessManager::kCapacity; ++i)
+        ASSERT_TRUE(manager.AddProcess(&p, &data[i])) << i;
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
     EXPECT_FALSE(manager.AddProcess(&p, &data[256]));
+    EXPECT_FALSE(manager.AddProcess(&p, &data[257]));
+    const std::vector<std::string> expected = {
+        "ProcessManager: schedule full: 10 of 256 entries scheduled, 246 additions and 0 removals queued; "
+        "addition refused"};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kWarning));
     manager.Update(0.0f, 1.0f);
     EXPECT_EQ(256u, manager.GetCount());
-    ASSERT_TRUE(manager.AddProcess(&p, &data[257]));
+    EXPECT_EQ(256, p.starts) << "every accepted addition was taken in";
+    EXPECT_FALSE(manager.AddProcess(&p, &data[256]));
+    EXPECT_EQ(2u, log.Texts(Qorv::Log::kWarning).size()) << "one warning per update";
+
+    // A queued removal of a scheduled pair makes room; one of a pair that is
+    // nowhere does not.
+    int nowhere = 0;
+    manager.RemoveProcess(&p, &nowhere);
+    EXPECT_FALSE(manager.AddProcess(&p, &data[256]));
+    manager.RemoveProcess(&p, &data[0]);
+    manager.RemoveProcess(&p, &data[0]); // twice frees one entry only
+    EXPECT_TRUE(manager.AddProcess(&p, &data[256]));
+    EXPECT_FALSE(manager.AddProcess(&p, &data[257]));
     manager.Update(0.0f, 1.0f);
-    EXPECT_EQ(256u, manager.GetCount()) << "a full schedule drops the addition";
-    EXPECT_FALSE(manager.IsScheduled(&p, &data[257]));
+    EXPECT_EQ(256u, manager.GetCount());
+    EXPECT_TRUE(manager.IsScheduled(&p, &data[256]));
+    EXPECT_FALSE(manager.IsScheduled(&p, &data[0]));
+}
+
+namespace {
+
+// Schedules followers when it starts, while the rest of its update's
+// additions are still waiting to be taken in.
+class Crowder : public Process
+{
+public:
+    Crowder(ProcessManager& manager, Process& follower) : Process(250, 1), mManager(manager), mFollower(follower) {}
+    void Start(ProcessParameters&) override
+    {
+        for (int& slot : maData)
+            accepted += mManager.AddProcess(&mFollower, &slot) ? 1 : 0;
+    }
+    ProcessManager& mManager;
+    Process& mFollower;
+    int maData[ProcessManager::kCapacity] = {};
+    int accepted = 0;
+};
+
+} // namespace
+
+TEST(ProcessManager, AdditionsMadeWhileStartingCountTheOnesNotYetTakenIn)
+{
+    QorvTest::LogCapture log;
+    ProcessManager manager;
+    Recorder follower(0), other(0);
+    Crowder crowder(manager, follower);
+    std::vector<int> data(100);
+    manager.AddProcess(&crowder, nullptr); // taken in first, before the 100 behind it
+    for (int& slot : data)
+        manager.AddProcess(&other, &slot);
+    manager.Update(0.0f, 1.0f);
+    EXPECT_EQ(155, crowder.accepted);
+    manager.Update(0.0f, 1.0f);
+    EXPECT_EQ(256u, manager.GetCount());
+    EXPECT_EQ(100, other.starts);
+    EXPECT_EQ(155, follower.starts);
 }
 
 TEST(ProcessManager, FullRemovalQueueOutsideAnUpdateRemovesAtOnce)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/AgentManager.h"
+#include "engine/ai/ProcessManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/math/Quat.h"
@@ -16,9 +18,13 @@
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/visual/CMeshArchetype.h"
+#include "game/ai/AIManager.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/GameAIAgent.h"
+#include "game/ai/GameAIProcess.h"
+#include "game/ai/P_Default.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -228,3 +234,28 @@ TEST_F(AIHumanTest, ASnatchedHumanIsSetAsideAndTheReleaseGivesItBackDamagedOrDea
 }
 
 } // namespace
+
+// A human's agent is on the game's AI schedule while the human is enabled:
+// not while the alien wears it, again once released, never after its end.
+TEST_F(AIHumanTest, TheHumansAgentIsOnTheScheduleOnlyWhileTheHumanIsEnabled)
+{
+    AIManager::Init();
+    const Qorv::ProcessManager& perceive = AIManager::spInstance->GetPerceiveManager();
+    CGameOidAIHuman* human = MakeHuman("Dummy1");
+    const GameAIAgent* agent = human->GetAgent();
+    AIManager::Poll(0.0333667f);
+    EXPECT_TRUE(perceive.IsScheduled(&GameAIProcess::Perceive::Default(), agent));
+    human->BodySnatch(nullptr);
+    AIManager::Poll(0.0333667f);
+    EXPECT_EQ(0u, perceive.GetCount()) << "worn by the alien";
+    human->BodySnatchRelease(30.0f, Vector3(5.0f, 0.0f, 6.0f), 0.0f, kInflictorNone);
+    AIManager::Poll(0.0333667f);
+    EXPECT_TRUE(perceive.IsScheduled(&GameAIProcess::Perceive::Default(), agent));
+    for (CGameOidAIHuman* made : mHumans)
+        CGameObject::DestroyObject(made);
+    mHumans.clear();
+    AIManager::Poll(0.0333667f);
+    EXPECT_EQ(0u, perceive.GetCount());
+    EXPECT_EQ(0u, AIManager::spInstance->GetBehaviorManager().GetCount());
+    AIManager::Shutdown();
+}

@@ -31,11 +31,11 @@ TEST(AIManager, PollsItsAgentsOncePerTickWithAThirdOfTheThreeMillisecondBudget)
 {
     AIManager::Poll(0.0333667f); // nothing to run before Init
     AIManager::Init();
-    ASSERT_NE(nullptr, AIManager::GetAgentManager());
+    ASSERT_NE(nullptr, AIManager::spInstance);
     CountedPerceive perceive;
     Qorv::AIAgent agent;
     agent.SetPerceive(perceive);
-    agent.Enable(AIManager::GetAgentManager());
+    agent.Enable(AIManager::spInstance);
     AIManager::Poll(0.0333667f);
     AIManager::Poll(0.0333667f);
     EXPECT_EQ(2, perceive.runs);
@@ -44,5 +44,7 @@ TEST(AIManager, PollsItsAgentsOncePerTickWithAThirdOfTheThreeMillisecondBudget)
     EXPECT_LE(perceive.budget, AIManager::kBudgetSeconds / 3.0f);
     agent.Disable();
     AIManager::Init(); // a second Init purges what is left
-    EXPECT_EQ(0u, AIManager::GetAgentManager()->GetPerceiveManager().GetCount());
+    EXPECT_EQ(0u, AIManager::spInstance->GetPerceiveManager().GetCount());
+    AIManager::Shutdown();
+    EXPECT_EQ(nullptr, AIManager::spInstance);
 }

@@ -14,7 +14,7 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
-#include "game/ai/B_Distraction.h"
+#include "game/ai/behaviors/B_Distraction.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQEXSoundManager.h"
 #include "game/menus/CPauseMenu.h"

@@ -3,7 +3,7 @@
 // the archetype cannot perform), the claim's release on destruction, and a spot
 // the grid had no record for.
 #include "framework/physics/CSpacialManager.h"
-#include "game/ai/B_Interact.h"
+#include "game/ai/behaviors/B_Interact.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/props/CInteractable.h"
 

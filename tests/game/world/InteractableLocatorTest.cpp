@@ -2,7 +2,7 @@
 // spot it offers while enabled (position, yaw, kind, flags) and the fresh spot
 // after a disable, which also frees the old spot's user.
 #include "framework/physics/CSpacialManager.h"
-#include "game/ai/B_Interact.h"
+#include "game/ai/behaviors/B_Interact.h"
 #include "game/world/CInteractableLocator.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"

@@ -68,3 +68,43 @@ TEST(StopWatch, ClearWhileRunningRestartsTheLap)
     clock.Advance(1.0);
     EXPECT_NEAR(1.0f, watch.GetSeconds(), 1e-5f);
 }
+
+TEST(SystemTime, FastStopWatchFollowsAManualClockAndVirtualTime)
+{
+    {
+        QorvTest::ManualClock clock;
+        StopWatch watch(StopWatch::EClock::kFast);
+        watch.Start();
+        clock.Advance(0.25);
+        EXPECT_NEAR(0.25f, watch.GetSeconds(), 1e-5f);
+    }
+    Qorv::Platform::SetVirtualTime(true);
+    StopWatch watch(StopWatch::EClock::kFast);
+    watch.Start();
+    Qorv::Platform::AdvanceVirtualTime(Qorv::Platform::kTicksPerSecond / 2);
+    const float seconds = watch.GetSeconds();
+    Qorv::Platform::SetVirtualTime(false);
+    EXPECT_NEAR(0.5f, seconds, 1e-5f);
+}
+
+// Over long enough for the cycle counter's rate to be taken, an interval of
+// fast ticks stays within the host readings around its ends (0.1 ms slack).
+TEST(SystemTime, FastTicksMeasureIntervalsAsTheHostClockDoes)
+{
+    using Qorv::Platform::GetFastTicks;
+    using Qorv::Platform::GetTicks;
+    const uint64_t slack = Qorv::Platform::kTicksPerSecond / 10000;
+    const uint64_t before0 = GetTicks();
+    const uint64_t fast0 = GetFastTicks();
+    const uint64_t after0 = GetTicks();
+    uint64_t last = fast0;
+    for (uint64_t before = after0; before - before0 < Qorv::Platform::kTicksPerSecond / 10; before = GetTicks())
+    {
+        const uint64_t fast = GetFastTicks();
+        const uint64_t after = GetTicks();
+        ASSERT_LE(before - after0, fast - fast0 + slack);
+        ASSERT_LE(fast - fast0, after - before0 + slack);
+        ASSERT_LE(last, fast + slack) << "never back";
+        last = fast;
+    }
+}

@@ -1,4 +1,4 @@
-#include "game/ai/B_Interact.h"
+#include "game/ai/behaviors/B_Interact.h"
 
 #include "game/props/CInteractable.h"
 
