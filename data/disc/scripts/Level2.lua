@@ -83,9 +83,11 @@ function GBL_SetUpLevel()
 end
 
 -- The weapons' stage: Zeth stands at StageB before Ion1 and Ion2, Ball1, and
--- the humans Dummy2 to Dummy4.
+-- the humans Dummy2 to Dummy4. Dummy1, walked off by the body snatch, goes
+-- back to its spot, out of the stage.
 function Level2_ToStageB()
     game.teleport_to_object("Zeth", "StageB")
+    game.teleport_to_object("Dummy1", "Dummy1Spot")
 end
 
 -- The solo story (Solo on the front end, one player): the saucer and the
