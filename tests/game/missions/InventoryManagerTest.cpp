@@ -55,7 +55,7 @@ Spec Mission(unsigned int set, unsigned int kind)
 }
 
 // Counts the autosaves the inventory asks for: the flow starts and ends at
-// once while saving is off.
+// once while autosave is off.
 class CountingSaveData : public CSaveData
 {
 public:
@@ -77,6 +77,19 @@ public:
 
     int miAutosaves = 0;
 };
+
+// The autosave switch and slot are class-wide; they are set through whichever
+// save data is current, or through a stand-in that leaves none current.
+void SetAutosave(bool on, int slot)
+{
+    if (CSaveData* current = CSaveData::GetCurrent())
+        current->EnableAutosave(on, static_cast<unsigned int>(slot), false);
+    else
+    {
+        CountingSaveData standIn;
+        standIn.EnableAutosave(on, static_cast<unsigned int>(slot), false);
+    }
+}
 
 struct SCallbackLog
 {
@@ -127,6 +140,11 @@ protected:
         CPlayerManager::smiNumPlayers = 1;
         CMapID::SetCurrentMapID(0);
         mbSavedUnlocks = CParamBlockInitUnlockState::AreInitialUnlocksEnabled();
+        // A level reached asks for an autosave: with the game started it would
+        // write a slot and leave the storage mid-write.
+        mbSavedAutosave = CSaveData::IsAutosaveEnabled();
+        miSavedAutosaveSlot = CSaveData::GetAutosaveSlot();
+        SetAutosave(false, miSavedAutosaveSlot);
         Inv::Instance()->Reset();
         Qorv::CallTrace::Enable(true);
     }
@@ -141,6 +159,7 @@ protected:
         CParamBlockInitUnlockState::EnableInitialUnlocks(mbSavedUnlocks);
         CMapID::SetCurrentMapID(0);
         CPlayerManager::smiNumPlayers = miSavedPlayers;
+        SetAutosave(mbSavedAutosave, miSavedAutosaveSlot);
         g_QexIniData = mSavedIni;
         ObjectRecordTest::TearDown();
     }
@@ -164,6 +183,8 @@ protected:
     SQexIniData mSavedIni;
     int miSavedPlayers = 0;
     bool mbSavedUnlocks = true;
+    bool mbSavedAutosave = true;
+    int miSavedAutosaveSlot = CSaveData::kNoSlot;
 };
 
 } // namespace
