@@ -22,13 +22,15 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/projectiles/CProjectileManager.h"
-#include "game/weapons/projectiles/CSimpleProjectile.h"
 #include "game/weapons/CWeapon.h"
 #include "game/weapons/CWeaponDisintegrator.h"
+#include "game/weapons/CWeaponShrinkRay.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
+#include "game/weapons/projectiles/CSimpleProjectile.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "tests/support/ManualClock.h"
@@ -276,11 +278,102 @@ TEST_F(WeaponDemoTest, AtDamageLevelOneTheDisintegratorPlaysItsLevelOneSoundAndE
     EXPECT_EQ(static_cast<void*>(levelFX), static_cast<void*>(shot->GetEffectsBlock()));
     for (int frame = 0; frame < 15; ++frame)
         Frame();
+    const float health = barrel->GetHealth();
+    const int shotsLeft = CProjectileManager::Instance()->GetCount();
     CInventoryManager::Instance()->SetUpgradeLevel(CWeaponDisintegrator::kUpgradeable,
                                                    CWeaponDisintegrator::kUpgradeSetDamage, 0, false);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, log.find("Sound: PewLevel1 pan ")) << log;
     EXPECT_EQ(std::string::npos, log.find("Sound: Pew pan ")) << log;
+    EXPECT_EQ(18.0f, health) << "the level-1 row's 12 damage at the barrel\n" << log;
+    EXPECT_EQ(0, shotsLeft) << "the shot died at the barrel";
+}
+
+// One player with unlockable 16 selected: Zeth may hold the shrink ray, and a
+// shot of it at "ShrinkBox" (mass 5, under the block's 10) shrinks the box,
+// which the level script reports as its death. The box spawns only once Zeth
+// comes within 7 m of its spot; with two players the unlockable is off.
+TEST_F(WeaponDemoTest, WithTheShrinkRayUnlockableAShotShrinksShrinkBox)
+{
+    g_IniData.muNumLocalPlayers = 1;
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->SetUnlockSelection(CInventoryManager::kUnlockableShrinkRay, true);
+    testing::internal::CaptureStderr();
+    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    ::Game::_doLevelChange();
+    Frame();
+    CGameOidZeth* zeth = weaponDemoZeth();
+    const CParamBlockWeapon* block = weaponDemoBlock(CGameOidZeth::kWeaponShrinkRay);
+    const bool allowedAlone = zeth && zeth->IsAllowedWeapon(CGameOidZeth::kWeaponShrinkRay);
+    const int players = CPlayerManager::smiNumPlayers;
+    CPlayerManager::smiNumPlayers = 2;
+    const bool allowedWithTwo = zeth && zeth->IsAllowedWeapon(CGameOidZeth::kWeaponShrinkRay);
+    CPlayerManager::smiNumPlayers = players;
+    if (!zeth || !block)
+    {
+        inventory->SetUnlockSelection(CInventoryManager::kUnlockableShrinkRay, false);
+        FAIL() << testing::internal::GetCapturedStderr();
+    }
+
+    const Qorv::Vector3 boxSpot(-9.0f, 0.5f, -19.0f);
+    Qorv::Vector3 zethAt;
+    zeth->GetProvidedPos(zethAt);
+    const bool boxBeforeZethCame = weaponDemoFind("ShrinkBox") != nullptr;
+    zeth->ControlTeleport(Qorv::Vector3(boxSpot.x + 4.0f, zethAt.y, boxSpot.z), Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    CNamedObject* named = nullptr;
+    for (int frame = 0; frame < 60 && !named; ++frame)
+    {
+        Frame();
+        named = weaponDemoFind("ShrinkBox");
+    }
+    auto* box = named ? static_cast<CGameOidProp*>(named->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+    bool shrunk = false;
+    if (box)
+    {
+        Qorv::Vector3 target;
+        box->GetProvidedPos(target);
+        WeaponDemoOwner owner(Qorv::Vector3(target.x, target.y, target.z + 6.0f));
+        CWeaponShrinkRay gun;
+        if (gun.Initialize(&owner, block, false))
+        {
+            gun.SetAimDirection(Qorv::Vector3(0.0f, 0.0f, -1.0f));
+            gun.UpdatePosition();
+            gun.TriggerPress();
+            gun.Update(float(kWeaponDemoTick), nullptr);
+            gun.TriggerRelease();
+            for (int frame = 0; frame < 30; ++frame)
+                Frame();
+            shrunk = box->IsShrunk();
+        }
+    }
+    inventory->SetUnlockSelection(CInventoryManager::kUnlockableShrinkRay, false);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(allowedAlone);
+    EXPECT_FALSE(allowedWithTwo);
+    EXPECT_FALSE(boxBeforeZethCame) << "the box waits for Zeth";
+    ASSERT_NE(nullptr, box) << log;
+    EXPECT_TRUE(shrunk) << log;
+    EXPECT_NE(std::string::npos, log.find("Lua: Level2.stream: ShrinkBox died, Type_None, SHRINK_RAY\n")) << log;
+}
+
+// A prop block's BOOLs left out of its record carry over from the block read
+// before it, so every record states those some other record changes: a second
+// load of the level gives the barrel and the zap props what the first gave,
+// not the invulnerability of the blocks read last.
+TEST_F(WeaponDemoTest, ASecondLoadOfTheLevelLeavesItsTargetsVulnerable)
+{
+    std::vector<bool> invulnerable;
+    for (int load = 0; load < 2; ++load)
+    {
+        CGameOidProp* zapProp = LoadLevelFor("Zap1");
+        CNamedObject* named = weaponDemoFind("TargetBarrel");
+        auto* barrel = named ? static_cast<CGameOidProp*>(named->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+        invulnerable.push_back(!barrel || barrel->IsInvulnerable());
+        invulnerable.push_back(!zapProp || zapProp->IsInvulnerable());
+        QorvTest::UnloadLevel();
+    }
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), invulnerable);
 }
 
 } // namespace
