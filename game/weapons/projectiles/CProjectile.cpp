@@ -32,6 +32,7 @@
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 #include "platform/Log.h"
+#include "platform/physics/Body.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockProjectileFX, CParamBlockSimpleProjectileFX)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockProjectileFX)
@@ -236,25 +237,28 @@ bool CProjectile::OnOutsideCollisionWorld(CGameRigidBody*)
 // party; the manager's pass after the step does.
 void CProjectile::OnBodyEnter(SBodyEnterData* data)
 {
-    if (!data || IsProjectileDead())
+    if (!data || IsProjectileDead() || _ignoresContact(*data))
         return;
-    if (CRigidBodyOwner* owner = data->mpBody ? data->mpBody->GetOwner() : nullptr)
+    _prioritizeCollision(data);
+}
+
+bool CProjectile::_ignoresContact(const SBodyEnterData& data) const
+{
+    if (CRigidBodyOwner* owner = data.mpBody ? data.mpBody->GetOwner() : nullptr)
     {
         if (mpFirer && owner->GetAs(&CGameOid::s_ClassInfo) == static_cast<const void*>(mpFirer))
-            return;
+            return true;
         // Trigger and sound zones are volumes, not things a shot can hit.
         const int type = owner->GetRigidBodyOwnerType();
         if (type == kRigidBodyOwnerTriggerZone || type == kRigidBodyOwnerDSPTriggerZone)
-            return;
+            return true;
     }
-    const CCollisionMaterial* material = data->GetCollisionMaterial();
+    const CCollisionMaterial* material = data.GetCollisionMaterial();
     const auto* params = material && material->GetParams()
                              ? static_cast<const CQexCollisionMaterialParams*>(
                                    material->GetParams()->GetAs(&CQexCollisionMaterialParams::s_ClassInfo))
                              : nullptr;
-    if (params && params->ProjectilesPassThrough())
-        return;
-    _prioritizeCollision(data);
+    return params && params->ProjectilesPassThrough();
 }
 
 void CProjectile::_prioritizeCollision(SBodyEnterData* data)
@@ -277,8 +281,60 @@ void CProjectile::_prioritizeCollision(SBodyEnterData* data)
     }
 }
 
+namespace {
+
+// The nearest hit along the step that the projectile would have kept as a contact.
+class CStepHitCollector final : public ISectRayHitCollector
+{
+public:
+    CStepHitCollector(const CProjectile& projectile, bool (CProjectile::*ignores)(const SBodyEnterData&) const)
+        : mProjectile(projectile), mIgnores(ignores)
+    {}
+    float AddRayHit(const ISectRayHit& hit) override
+    {
+        if (hit.mfFraction >= mfFraction)
+            return mfFraction;
+        const auto* kitBody = static_cast<const Qorv::PhysicsKit::Body*>(hit.mpKitBody);
+        SBodyEnterData data{hit.mpBody, kitBody ? kitBody->GetShape() : nullptr, hit.muShapeKey};
+        if ((mProjectile.*mIgnores)(data))
+            return mfFraction;
+        mfFraction = hit.mfFraction;
+        mData = data;
+        return mfFraction;
+    }
+
+    float mfFraction = 1.0f;
+    SBodyEnterData mData;
+
+private:
+    const CProjectile& mProjectile;
+    bool (CProjectile::*mIgnores)(const SBodyEnterData&) const;
+};
+
+} // namespace
+
+void CProjectile::_sweepStep()
+{
+    // A discrete step only sees what the body overlaps where it ends: a fast
+    // shot steps clean over a thin wall or a mesh's triangles. The segment it
+    // flew finds what it passed through.
+    Qorv::Vector3 bodyPos = mPosition;
+    mBody.GetPos(bodyPos);
+    const Qorv::Vector3 step(bodyPos.x - mPosition.x, bodyPos.y - mPosition.y, bodyPos.z - mPosition.z);
+    if (!(Qorv::Dot(step, step) > 0.0f))
+        return;
+    CStepHitCollector collector(*this, &CProjectile::_ignoresContact);
+    if (!ISect::CastRayCollect(mPosition, bodyPos, CollisionShapes::FilterInfo(kCollisionLayer, muSystemGroup),
+                               nullptr, collector) ||
+        collector.mfFraction >= 1.0f)
+        return;
+    _prioritizeCollision(&collector.mData);
+}
+
 void CProjectile::UpdateCollidedObject()
 {
+    if (miKeptPriority == kPriorityNone && !IsProjectileDead() && mBody.IsAdded())
+        _sweepStep();
     if (miKeptPriority == kPriorityNone)
         return;
     SBodyEnterData contact = mKeptContact;

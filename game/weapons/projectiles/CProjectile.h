@@ -123,7 +123,11 @@ protected:
     virtual bool _handleBelowWater();
     virtual void _prioritizeCollision(SBodyEnterData* data);
 
+    // The firer, trigger and sound zones, and surfaces that shots pass through.
+    bool _ignoresContact(const SBodyEnterData& data) const;
     void _moveToBodyEnterPoint();
+    // Nothing kept from the step: keeps the first thing the body flew through on its way.
+    void _sweepStep();
     void _playCollisionSound(SBodyEnterData* data);
 
     const CProjectileArchetype* mpProjectileArchetype = nullptr;

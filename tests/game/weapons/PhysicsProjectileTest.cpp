@@ -442,6 +442,85 @@ TEST_F(PhysicsProjectileTest, LeavingTheWorldKillsTheShotAtItsNextUpdate)
     EXPECT_EQ(0, CProjectileManager::Instance()->GetCount());
 }
 
+TEST_F(PhysicsProjectileTest, AFastShotBurstsOnTheGroundMeshItWouldStepOverAndFliesThroughZones)
+{
+    // Two triangles of ground on y = 0, 100 across: no thickness for a step to land in.
+    const float vertices[] = {-50, 0, -50, 50, 0, -50, 50, 0, 50, -50, 0, 50};
+    const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+    Qorv::PhysicsKit::Shape::MeshPart part;
+    part.vertices = vertices;
+    part.vertexCount = 4;
+    part.indices = indices;
+    part.triangleCount = 2;
+    class Ground : public CRigidBodyOwner
+    {
+    public:
+        explicit Ground(const Qorv::PhysicsKit::Shape::MeshPart& part)
+        {
+            using namespace Qorv::PhysicsKit;
+            BodyDesc desc;
+            desc.shape = Shape::CreateTriangleMesh(&part, 1);
+            desc.motion = MotionKind::Fixed;
+            desc.filterInfo = CalcFilterInfo(1, 0);
+            mpBody = CGameRigidBody::Create(desc, this);
+            desc.shape->RemoveReference();
+            PhysicsManager::AddEntity(mpBody);
+        }
+        ~Ground() { mpBody->Release(); }
+        int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+        CGameRigidBody* mpBody = nullptr;
+    } ground(part);
+    // A trigger volume across the path, 10 up: the shot flies through it as through air.
+    PhysProjScenery zone(Vector3(0.0f, 10.0f, 0.0f), kRigidBodyOwnerTriggerZone, 3.0f, true);
+    PhysProjEffect* invalid = Effect("Ground");
+    mFX.mpInvalidHitEffect = Ref(invalid);
+
+    class Falling : public PhysProjArchetype
+    {
+    public:
+        bool IsProjectileUsingGravity() const override { return true; }
+    } falling;
+    falling.SetName("FallingShell");
+    struct Case
+    {
+        const char* name;
+        CProjectileArchetype* archetype;
+        Vector3 dir;
+        float speed; // m/s: 10 m a tick and more, 25 times the shot's width
+    };
+    const Case cases[] = {
+        {"straight down", &mArchetype, Vector3(0.0f, -1.0f, 0.0f), 300.0f},
+        {"falling shell at a slant", &falling, Vector3(0.6f, -0.8f, 0.0f), 400.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysProjEffect::spLast = nullptr;
+        auto* shot = static_cast<CProjectile*>(c.archetype->MakeObject());
+        ASSERT_NE(nullptr, shot);
+        shot->Initialize(Vector3(0.0f, 25.0f, 0.0f), c.dir, 1.0e4f, c.speed, nullptr, &mFX);
+        CGameObject::ManageObject(shot);
+        CGameObject::LockEnableDisable(true);
+        shot->Enable();
+        CGameObject::LockEnableDisable(false);
+        CGameObject::MaintainDefferedLists();
+        for (int frame = 0; frame < 30 && CProjectileManager::Instance()->GetCount() > 0; ++frame)
+        {
+            Frame();
+            if (CProjectileManager::Instance()->GetCount() > 0)
+            {
+                ASSERT_GT(shot->GetPosition().y, 0.0f) << "still flying below the ground at frame " << frame;
+            }
+        }
+        // Retired with the frame: only its death effect is left to look at.
+        ASSERT_EQ(0, CProjectileManager::Instance()->GetCount()) << "never burst";
+        Vector3 at;
+        EXPECT_EQ(invalid, NewestEffect(&at)) << "dies as having hit the world";
+        EXPECT_NEAR(0.0f, at.y, 0.01f) << "bursts on the ground, not below it";
+        EXPECT_LT(at.x, 50.0f);
+    }
+}
+
 TEST_F(PhysicsProjectileTest, TheContactPointIsTheRayHitClampedAtTheWaterOrThePositionWithoutAHit)
 {
     CWaterHeightManager::Init();
