@@ -20,24 +20,12 @@ std::string inputFile(const char* name)
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "main" / "inputs" / name).string();
 }
 
-// Each line is found after the one before it.
-void expectInOrder(const std::string& log, std::initializer_list<const char*> lines)
-{
-    size_t from = 0;
-    for (const char* line : lines)
-    {
-        const size_t at = log.find(std::string(line) + "\n", from);
-        ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << log;
-        from = at + 1;
-    }
-}
-
 TEST(DemoFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(kMenuFrame);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    expectInOrder(run.mLog,
-                  {"Lua: Startup.stream: faded to black", "Lua: SHELL_WII_WIDE.STREAM: GBL_SetUpLevel",
+    QorvTest::ExpectInOrder(
+        run.mLog, {"Lua: Startup.stream: faded to black", "Lua: SHELL_WII_WIDE.STREAM: GBL_SetUpLevel",
                    "Game: level \"SHELL_WII_WIDE.STREAM\" loaded (full load)", "Shell: FrontEndMenu on page Main"});
     EXPECT_EQ(std::string::npos, run.mLog.find("ReadIniFile: demo.ini")) << "read by Play only";
     ASSERT_EQ(640u, run.muWidth);
@@ -53,10 +41,10 @@ TEST(DemoFrontEnd, RemoteZeroOpensOptionsMovesTheMusicSliderAndPlays)
     const QorvTest::SDemoRun& run =
         QorvTest::DemoRun(QorvTest::kSubtitleFrames + 110, "--input " + inputFile("front_end_options.input"));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options",
-                             "Lua: SHELL_WII_WIDE.STREAM: volume_music 2", "Shell: FrontEndMenu on page Main",
-                             "Lua: SHELL_WII_WIDE.STREAM: Play", "ReadIniFile: demo.ini read",
-                             "Game: level \"Level2.stream\" loaded (full load)"});
+    QorvTest::ExpectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options",
+                                       "Lua: SHELL_WII_WIDE.STREAM: volume_music 2", "Shell: FrontEndMenu on page Main",
+                                       "Lua: SHELL_WII_WIDE.STREAM: Play", "ReadIniFile: demo.ini read",
+                                       "Game: level \"Level2.stream\" loaded (full load)"});
 }
 
 // Down twice and A: Solo reads the one-player settings and loads the second
@@ -66,11 +54,11 @@ TEST(DemoFrontEnd, SoloLoadsTheSecondLevelForOnePlayer)
     const QorvTest::SDemoRun& run =
         QorvTest::DemoRun(QorvTest::kSubtitleFrames + 90, "--input " + inputFile("front_end_solo.input"));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Lua: SHELL_WII_WIDE.STREAM: Solo",
-                             "ReadIniFile: demo_solo.ini read",
-                             "Players: player 0 drives Zeth in view 0, cameras 3 to 20",
-                             "GameSpecific: layout 1 player, wide: view 0 (0, 0, 640, 480)",
-                             "Game: level \"Level2.stream\" loaded (full load)"});
+    QorvTest::ExpectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Lua: SHELL_WII_WIDE.STREAM: Solo",
+                                       "ReadIniFile: demo_solo.ini read",
+                                       "Players: player 0 drives Zeth in view 0, cameras 3 to 20",
+                                       "GameSpecific: layout 1 player, wide: view 0 (0, 0, 640, 480)",
+                                       "Game: level \"Level2.stream\" loaded (full load)"});
     EXPECT_EQ(std::string::npos, run.mLog.find("Players: player 1")) << run.mLog;
     EXPECT_EQ(std::string::npos, run.mLog.find("SHELL_WII_WIDE.STREAM: Play")) << run.mLog;
 }
@@ -83,7 +71,7 @@ TEST(DemoFrontEnd, APointerOnAZoneTakesTheFocusAndIsDrawn)
     const QorvTest::SDemoRun& run =
         QorvTest::DemoRun(QorvTest::kSubtitleFrames + 62, "--input " + inputFile("front_end_pointer.input"));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    expectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options"});
+    QorvTest::ExpectInOrder(run.mLog, {"Shell: FrontEndMenu on page Main", "Shell: FrontEndMenu on page Options"});
     EXPECT_EQ(std::string::npos, run.mLog.find("SHELL_WII_WIDE.STREAM: Play")) << run.mLog;
     ASSERT_EQ(640u, run.muWidth);
     unsigned int white = 0;

@@ -51,9 +51,8 @@ std::string buildStamp()
 std::string runKey(long frames, const std::string& options, const std::string& input)
 {
     const size_t at = options.find("--input ");
-    const std::string inputPath = at == std::string::npos
-                                      ? input
-                                      : options.substr(at + 8, options.find(' ', at + 8) - (at + 8));
+    const std::string inputPath =
+        at == std::string::npos ? input : options.substr(at + 8, options.find(' ', at + 8) - (at + 8));
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx",
                   std::hash<std::string>()(std::to_string(frames) + '\n' + options + '\n' + readFile(inputPath)));
@@ -96,9 +95,9 @@ SDemoRun runDemo(long frames, const std::string& options)
         return run;
     const std::string root = pattern;
     const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) + " " +
-                                options + (input.empty() ? "" : " --input " + input) + " --disc " QORV_DEMO_DISC
-                                " --save-dir " + root + "/saves --screenshot " + root + "/shot.png --wav " + root +
-                                "/capture.wav 2>&1";
+                                options + (input.empty() ? "" : " --input " + input) +
+                                " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + root +
+                                "/shot.png --wav " + root + "/capture.wav 2>&1";
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];
@@ -199,7 +198,9 @@ std::string DemoInputPath()
 
 std::string DemoSoloInputPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo_solo.input").lexically_normal().string();
+    return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo_solo.input")
+        .lexically_normal()
+        .string();
 }
 
 const SDemoRun& DemoRun(long frames, const std::string& options)
@@ -210,6 +211,41 @@ const SDemoRun& DemoRun(long frames, const std::string& options)
     if (found == sRuns.end())
         found = sRuns.emplace(key, runDemo(frames, options)).first;
     return found->second;
+}
+
+std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)
+{
+    std::ifstream in(std::filesystem::path(QORV_FUZZ_SEEDS).parent_path().parent_path() / "README.md");
+    const std::string command =
+        "    $ build/debug/app/qorv --headless --frames " + std::to_string(frames) + " --input " + input;
+    std::vector<std::string> lines;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line))
+    {
+        if (line == command)
+        {
+            inside = true;
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (line.rfind("    ", 0) != 0)
+            break;
+        lines.push_back(line.substr(4));
+    }
+    return lines;
+}
+
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t from = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t at = log.find(line + "\n", from);
+        ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << log;
+        from = at + line.size();
+    }
 }
 
 } // namespace QorvTest

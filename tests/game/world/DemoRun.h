@@ -133,4 +133,11 @@ std::string DemoSoloInputPath();
 // unless the options name an input file of their own.
 const SDemoRun& DemoRun(long frames, const std::string& options = "");
 
+// The indented lines the README shows under its headless command for a run of
+// that many frames with that input file (as "data/demo.input").
+std::vector<std::string> ReadmeRunLines(long frames, const std::string& input);
+
+// Fails the test unless each line stands in the log, each after the one before.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
+
 } // namespace QorvTest

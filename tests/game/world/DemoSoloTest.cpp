@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,48 +17,12 @@ const QorvTest::SDemoRun& soloRun()
     return QorvTest::DemoRun(QorvTest::kSoloFrames, "--input " + QorvTest::DemoSoloInputPath());
 }
 
-// Each line is found after the one before it.
-void expectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    size_t from = 0;
-    for (const std::string& line : lines)
-    {
-        const size_t at = log.find(line + "\n", from);
-        ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << log;
-        from = at + line.size();
-    }
-}
-
-// The indented lines under the README's solo command.
-std::vector<std::string> readmeSoloLines()
-{
-    std::ifstream in(std::filesystem::path(QORV_FUZZ_SEEDS).parent_path().parent_path() / "README.md");
-    const std::string command = "    $ build/debug/app/qorv --headless --frames " +
-                                std::to_string(QorvTest::kSoloFrames) + " --input data/demo_solo.input";
-    std::vector<std::string> lines;
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line))
-    {
-        if (line == command)
-        {
-            inside = true;
-            continue;
-        }
-        if (!inside)
-            continue;
-        if (line.rfind("    ", 0) != 0)
-            break;
-        lines.push_back(line.substr(4));
-    }
-    return lines;
-}
-
 TEST(DemoSolo, TheLonePlayerSummonsTheSaucerFliesInAndOutThenTakesTheMech)
 {
     const QorvTest::SDemoRun& run = soloRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    expectInOrder(run.mLog, {"Lua: SHELL_WII_WIDE.STREAM: Solo", "ReadIniFile: demo_solo.ini read",
+    QorvTest::ExpectInOrder(run.mLog,
+                            {"Lua: SHELL_WII_WIDE.STREAM: Solo", "ReadIniFile: demo_solo.ini read",
                              "Lua: Level2.stream: Zeth waits on UFOPad1", "Shell: UFOEntryShell on page ufo_empty",
                              "UFO: summoned to UFOPad1", "Shell: UFOEntryShell on page ufo_entry",
                              "UFO: taken by player 0", "UFO: player 0 left", "Gorbo: summoned to GorboPad1",
@@ -72,11 +34,11 @@ TEST(DemoSolo, TheLonePlayerSummonsTheSaucerFliesInAndOutThenTakesTheMech)
 
 TEST(DemoSolo, TheReadmesSoloLinesComeInOrder)
 {
-    const std::vector<std::string> expected = readmeSoloLines();
+    const std::vector<std::string> expected = QorvTest::ReadmeRunLines(QorvTest::kSoloFrames, "data/demo_solo.input");
     ASSERT_GT(expected.size(), 5u);
     const QorvTest::SDemoRun& run = soloRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    expectInOrder(run.mLog, expected);
+    QorvTest::ExpectInOrder(run.mLog, expected);
 }
 
 TEST(DemoSolo, TheTwoPlayerRunSummonsNothing)
