@@ -8,7 +8,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "game/props/CGameOidProp.h"
-#include "platform/physics/GroupFilter.h"
+#include "engine/collision/CollisionFilter.h"
 
 namespace {
 

@@ -32,7 +32,6 @@
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 #include "platform/Log.h"
-#include "platform/physics/Body.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockProjectileFX, CParamBlockSimpleProjectileFX)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockProjectileFX)
