@@ -88,7 +88,7 @@ bool zethFireSetUp(CGameMode*& mode, CGameOidZeth* aliens[2])
             return false;
     }
     // Presses of 1 (the next weapon, on its release) until both hold the disintegrator.
-    for (int step = 0; step < 2 * CGameOidZeth::kNumWeapons; ++step)
+    for (int step = 0; step < 2 * int(CGameOidZeth::kNumWeapons); ++step)
     {
         for (int local = 0; local < 2; ++local)
             FireInput::Remote(local).mLive.muButtons =
@@ -109,7 +109,7 @@ bool zethFireSetUp(CGameMode*& mode, CGameOidZeth* aliens[2])
 // benchmarks after these find the aliens as the level left them.
 void zethFireRestore(CGameMode* mode, CGameOidZeth* const aliens[2])
 {
-    for (int step = 0; step < 2 * CGameOidZeth::kNumWeapons; ++step)
+    for (int step = 0; step < 2 * int(CGameOidZeth::kNumWeapons); ++step)
     {
         for (int local = 0; local < 2; ++local)
             FireInput::Remote(local).mLive.muButtons =

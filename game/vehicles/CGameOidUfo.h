@@ -11,8 +11,8 @@
 // to the abduction ray.
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/weapons/CWeaponAbductionRay.h"
-#include "game/weapons/CWeaponUfo.h"
+#include "game/weapons/ufo/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>

@@ -19,7 +19,7 @@
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/CParamBlockWeaponAbductionRay.h"
+#include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"

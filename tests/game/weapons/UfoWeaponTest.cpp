@@ -9,9 +9,9 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/visual/CMeshArchetype.h"
-#include "game/weapons/CAnimObjectUfoWeaponArchetype.h"
+#include "game/weapons/ufo/CAnimObjectUfoWeaponArchetype.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/CWeaponUfo.h"
+#include "game/weapons/ufo/CWeaponUfo.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 

@@ -32,7 +32,8 @@ uint32_t VertexTypeSize(uint32_t type)
 
 std::vector<uint8_t> EncodeVertexValue(uint32_t type, double value)
 {
-    const auto word = static_cast<uint32_t>(static_cast<uint64_t>(value));
+    // Through a signed width: a packed colour may be written as -1 (all bits set).
+    const auto word = static_cast<uint32_t>(static_cast<int64_t>(value));
     const uint32_t r = word >> 24, g = (word >> 16) & 0xFF, b = (word >> 8) & 0xFF, a = word & 0xFF;
     switch (type)
     {

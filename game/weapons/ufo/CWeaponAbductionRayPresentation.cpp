@@ -20,8 +20,8 @@
 #include "framework/visual/CRenderWorld.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/weapons/CParamBlockWeaponAbductionRay.h"
-#include "game/weapons/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponAbductionRay.h"
 #include "game/world/CGameTriggerZones.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/weapons/CAnimObjectUfoWeaponArchetype.h"
+#include "game/weapons/ufo/CAnimObjectUfoWeaponArchetype.h"
 
 #include <cstddef>
 

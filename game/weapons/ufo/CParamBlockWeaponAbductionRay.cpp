@@ -1,4 +1,4 @@
-#include "game/weapons/CParamBlockWeaponAbductionRay.h"
+#include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "game/weapons/CWeaponUfo.h"
+#include "game/weapons/ufo/CWeaponUfo.h"
 
 #include "framework/anim/CAnimObject.h"
 #include "framework/hooks/CGameTimer.h"

@@ -1,4 +1,4 @@
-#include "game/weapons/CAbductionRayTargeting.h"
+#include "game/weapons/ufo/CAbductionRayTargeting.h"
 
 #include <cfloat>
 

@@ -1,4 +1,4 @@
-#include "game/weapons/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponAbductionRay.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/DamageTypes.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/weapons/CParamBlockWeaponAbductionRay.h"
+#include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
 #include "game/world/CGameTriggerZones.h"
 #include "game/world/CParamBlockWorld.h"
 

@@ -16,8 +16,8 @@
 #include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CGameObjectListener.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/weapons/CAbductionRayTargeting.h"
-#include "game/weapons/CWeaponUfo.h"
+#include "game/weapons/ufo/CAbductionRayTargeting.h"
+#include "game/weapons/ufo/CWeaponUfo.h"
 
 namespace Qorv {
 class Camera;
