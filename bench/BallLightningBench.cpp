@@ -16,7 +16,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"

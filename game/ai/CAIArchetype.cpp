@@ -4,7 +4,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 
 // Its records fill it through the prop archetype's list.
 QORV_REGISTER_PLACEABLE(CAIArchetype, CPropArchetype)

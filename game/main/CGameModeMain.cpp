@@ -44,7 +44,7 @@
 #include "game/ai/AIManager.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/B_Distraction.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/CHeatManager.h"
 #include "game/ai/CPathfinder.h"
 #include "game/ai/CSpawnGroup.h"

@@ -16,7 +16,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CTextureSelector.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"

@@ -10,7 +10,7 @@
 #include "framework/physics/CSpacialManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"

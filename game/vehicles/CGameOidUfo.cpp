@@ -9,7 +9,7 @@
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"

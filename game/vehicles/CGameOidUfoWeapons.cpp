@@ -6,7 +6,7 @@
 #include "engine/collision/ISect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/sound/SoundManager.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/ProtoControls.h"

@@ -41,7 +41,7 @@
 #include "framework/visual/CLocatableBundle.h"
 #include "framework/visual/CLocatableBundleArchetype.h"
 #include "framework/visual/CRenderWorld.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/world/CParamBlockWorld.h"

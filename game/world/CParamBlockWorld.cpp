@@ -9,7 +9,7 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"

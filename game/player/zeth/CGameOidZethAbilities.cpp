@@ -14,7 +14,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/player/zeth/CWiiBrainBattle.h"

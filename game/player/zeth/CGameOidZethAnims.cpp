@@ -15,7 +15,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CVisual.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"

@@ -17,7 +17,7 @@
 #include "framework/motion/CMotionGroundState.h"
 #include "framework/motion/MotionManager.h"
 #include "framework/visual/CVisual.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/zeth/CParamBlockZeth.h"

@@ -14,7 +14,7 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/camera/CView.h"
 #include "framework/visual/CVisual.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/menus/CQEXHud.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidAvatarTargeting.h"

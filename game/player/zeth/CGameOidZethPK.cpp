@@ -23,7 +23,7 @@
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/windows/CTextWindow.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CHudPromptManager.h"
 #include "game/menus/CQEXHud.h"

@@ -22,7 +22,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/menus/CMinimap.h"
 #include "game/menus/CQEXHud.h"
 #include "game/missions/CMPBeacon.h"

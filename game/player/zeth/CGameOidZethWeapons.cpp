@@ -22,7 +22,7 @@
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMesh.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/QexIni.h"
 #include "game/player/CGameOidAvatarTargeting.h"
 #include "game/player/zeth/CGameOidZeth.h"

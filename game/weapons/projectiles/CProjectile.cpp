@@ -25,7 +25,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/StunZoneManager.h"

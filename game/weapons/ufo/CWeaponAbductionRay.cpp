@@ -14,7 +14,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CRenderWorld.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"

@@ -23,7 +23,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/ai/CAIArchetype.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/LuaLibQex.h"

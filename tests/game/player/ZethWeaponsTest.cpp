@@ -21,7 +21,7 @@
 #include "framework/physics/CSpacialManager.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"

@@ -15,7 +15,7 @@
 #include "framework/effect/CEffect.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"

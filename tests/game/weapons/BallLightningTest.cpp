@@ -15,7 +15,7 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"

@@ -11,7 +11,7 @@
 #include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CPickupBrain.h"
 #include "game/player/zeth/CGameOidZeth.h"

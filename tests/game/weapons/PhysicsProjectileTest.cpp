@@ -22,7 +22,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockStunAndDamage.h"

@@ -15,7 +15,7 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"

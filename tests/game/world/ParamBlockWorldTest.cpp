@@ -2,7 +2,7 @@
 // interact distance and derived ranges, the refusal of non-increasing velocity
 // thresholds, and the statics it pushes to the actors at link.
 #include "engine/core/asset/UidRegistry.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
 #include "game/props/CGameOidProp.h"

@@ -1,4 +1,4 @@
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"

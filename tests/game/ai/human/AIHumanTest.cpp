@@ -21,7 +21,7 @@
 #include "game/ai/AIManager.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/P_Default.h"

@@ -2,7 +2,7 @@
 // while a probe is stuck in it, and the turn into a zombie.
 #include <cmath>
 
-#include "game/ai/CGameOidAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
 #include "platform/Log.h"
