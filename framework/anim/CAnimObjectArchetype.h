@@ -52,6 +52,9 @@ public:
     static SSlot saSlots[kSlots];
     QORV_CLASS_PROPERTY_LIST(CAnimObjectArchetype)
 
+    // Flags the archetypes set on the figures they name (0x10: an AI actor's figure).
+    uint32_t muFlags = 0;
+
 protected:
     uint32_t _onPostStuff() override;
 

@@ -1,20 +1,144 @@
 #include "game/ai/CAIArchetype.h"
 
+#include <cstddef>
+
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "game/ai/CGameOidAIMech.h"
+#include "game/ai/CParamBlockAIMech.h"
+#include "game/ai/CParamBlockAISounds.h"
+#include "game/ai/CParamBlockAI_Base.h"
+#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/bosses/CGameOidAIRockstar.h"
+#include "game/bosses/CParamBlockAIRockstar.h"
+#include "platform/Log.h"
 
-// Its records fill it through the prop archetype's list.
 QORV_REGISTER_PLACEABLE(CAIArchetype, CPropArchetype)
+QORV_REGISTER_PROPERTY_LIST(CAIArchetype)
+
+namespace {
+
+constexpr uint32_t kAIArchetypeLinkFailed = 0xFFFFFFFFu;
+
+CParamBlockBehavior_Wander* spDefaultWander = nullptr;
+
+// The reference as a T; false (logged with both names) when it names something else.
+template <class T>
+bool aiArchetypeResolve(const char* archetype, const char* label, T*& reference)
+{
+    void* named = reference;
+    reference = ObjectReferenceAs<T>(named);
+    if (!named || reference)
+        return true;
+    Qorv::Log::Warning("AI", "\"%s\": \"%s\" names \"%s\", which is no %s", archetype, label,
+                       static_cast<CGameObject*>(named)->GetDebugName(), T::s_ClassInfo.GetName());
+    return false;
+}
+
+} // namespace
 
 CAIArchetype::~CAIArchetype() = default;
 
+CParamBlockBehavior_Wander* CAIArchetype::GetDefaultBehaviorParams()
+{
+    if (!spDefaultWander)
+        spDefaultWander = new CParamBlockBehavior_Wander();
+    return spDefaultWander;
+}
+
+uint32_t CAIArchetype::_onLink()
+{
+    const uint32_t result = CPropArchetype::_onLink();
+    if (result != 0)
+        return result;
+    if (auto* figure = ObjectReferenceAs<CAnimObjectArchetype>(mpVisualArchetype))
+        figure->muFlags |= kAnimObjectFlagAI;
+    bool resolved = aiArchetypeResolve(GetName(), "Param Block AI Name", mpAIParams);
+    resolved &= aiArchetypeResolve(GetName(), "Param Block AI Sounds", mpAISounds);
+    resolved &= aiArchetypeResolve(GetName(), "Behavior Param Block", mpBehaviorParams);
+    resolved &= aiArchetypeResolve(GetName(), "Initial Behavior", mpInitialBehavior);
+    resolved &= aiArchetypeResolve(GetName(), "Combat Behavior", mpCombatBehavior);
+    resolved &= aiArchetypeResolve(GetName(), "Gorbo Combat Behavior", mpGorboCombatBehavior);
+    resolved &= aiArchetypeResolve(GetName(), "Saucer Combat Behavior", mpSaucerCombatBehavior);
+    if (!resolved)
+        return kAIArchetypeLinkFailed;
+    if (!mpAIParams)
+    {
+        Qorv::Log::Warning("AI", "\"%s\": no \"Param Block AI Name\"", GetName());
+        return kAIArchetypeLinkFailed;
+    }
+    if (!mpBehaviorParams)
+        mpBehaviorParams = GetDefaultBehaviorParams();
+    return 0;
+}
+
 CGameOidProp* CAIArchetype::_makeProp()
 {
-    CGameOidAIHuman* human = new CGameOidAIHuman();
-    if (human)
-        _initProp(human);
-    return human;
+    if (!mpAIParams)
+        return nullptr;
+    CGameOidProp* prop = nullptr;
+    CGameOidAI* actor = nullptr;
+    if (mpAIParams->GetAs(&CParamBlockAIMech::s_ClassInfo))
+    {
+        auto* mech = new CGameOidAIMech();
+        prop = mech;
+        actor = mech;
+    }
+    else if (mpAIParams->GetAs(&CParamBlockAIRockstar::s_ClassInfo))
+    {
+        auto* rockstar = new CGameOidAIRockstar();
+        prop = rockstar;
+        actor = rockstar;
+    }
+    else
+    {
+        auto* human = new CGameOidAIHuman();
+        prop = human;
+        actor = human;
+    }
+    if (actor)
+        _initProp(actor);
+    return prop;
 }
+
+void CAIArchetype::_initProp(CGameOidAI* actor)
+{
+    CPropArchetype::_initProp(actor->GetAIProp());
+    actor->SetAIParameterBlock(mpAIParams);
+    if (mpAISounds)
+        actor->SetAISoundsParamBlock(mpAISounds);
+    _initBehaviors(actor);
+    actor->SetCombatBehaviors(mpCombatBehavior, mpGorboCombatBehavior, mpSaucerCombatBehavior);
+}
+
+void CAIArchetype::_initBehaviors(CGameOidAI* actor)
+{
+    if (mpBehaviorParams)
+        actor->SetDefaultBehavior(mpBehaviorParams);
+    if (mpInitialBehavior)
+        actor->GotoCustomBehaviorParams(mpInitialBehavior);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CAIArchetype::InitPropertyList()
+{
+    using P = CAIArchetype;
+    auto inst = [](const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    };
+    inst("Param Block AI Name", offsetof(P, mpAIParams));
+    inst("Param Block AI Sounds", offsetof(P, mpAISounds));
+    inst("Behavior Param Block", offsetof(P, mpBehaviorParams));
+    inst("Initial Behavior", offsetof(P, mpInitialBehavior));
+    inst("Combat Behavior", offsetof(P, mpCombatBehavior));
+    inst("Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior));
+    inst("Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior));
+}
+#pragma GCC diagnostic pop

@@ -75,24 +75,9 @@ void CGameOidAI::SetOverrideHostile(CGameOid* object, bool fleeFromGorbo)
     delete previous;
 }
 
-void CGameOidAI::CalculateInterestingObjects()
-{
-    Qorv::CallTrace::Record("CGameOidAI::CalculateInterestingObjects");
-}
-
 void CGameOidAI::UpdateAIState()
 {
     Qorv::CallTrace::Record("CGameOidAI::UpdateAIState");
-}
-
-void CGameOidAI::ForceAttackObject(CGameOid*)
-{
-    Qorv::CallTrace::Record("CGameOidAI::ForceAttackObject");
-}
-
-void CGameOidAI::ForceFleeFromObject(CGameOid*)
-{
-    Qorv::CallTrace::Record("CGameOidAI::ForceFleeFromObject");
 }
 
 void CGameOidAI::SetDebugBehavior()

@@ -9,4 +9,6 @@ class CGameOidAIMech : public CGameOidProp, public CGameOidAI
 public:
     CGameOidAIMech() { SetGameOidType(kTagAIHuman); }
     QORV_RUNTIME_CLASS(CGameOidAIMech)
+    CGameOidProp* GetAIProp() override { return this; }
+    const CGameOidProp* GetAIProp() const override { return this; }
 };

@@ -31,6 +31,11 @@ void CHeatManager::EndCutscene()
     Qorv::CallTrace::Record("CHeatManager::EndCutscene");
 }
 
+void CHeatManager::NoteAvatarSeen()
+{
+    Qorv::CallTrace::Record("CHeatManager::NoteAvatarSeen");
+}
+
 void CHeatManager::SetPlayerSeen(bool seen)
 {
     if (seen == mbPlayerSeen)

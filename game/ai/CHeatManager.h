@@ -27,6 +27,8 @@ public:
     void SetOuterRadius(float radius) { mfOuterRadius = radius; }
     // Whether some human sees a player; a change sends "PlayerSeen" or "PlayerNotSeen".
     void SetPlayerSeen(bool seen);
+    // An AI actor identified a player's avatar (traced until the heat comes).
+    void NoteAvatarSeen();
     bool IsPlayerSeen() const { return mbPlayerSeen; }
     // Set when a player respawns; the spawning reads and clears it.
     void SetPlayerRespawned();

@@ -302,6 +302,7 @@ public:
     void SetTargetYaw(float yaw) { mfTargetMovementYaw = mfTargetFacingYaw = yaw; }
     void SetTargetSpeed(float speed) { mfTargetSpeed = speed; }
     float GetFacingYaw() const { return mfFacingYaw; }
+    float GetTargetFacingYaw() const { return mfTargetFacingYaw; } // the heading it is turning to
     float GetMovementYaw() const { return mfMovementYaw; }
     float GetSpeed() const { return mfSpeed; }
     float GetSettleMeasure() const { return mfSettleMeasure; }

@@ -143,8 +143,9 @@ void CGameOidAIHuman::GlobalUpdate(float)
     Qorv::CallTrace::Record("CGameOidAIHuman::GlobalUpdate");
 }
 
-void CGameOidAIHuman::InstantaneousScaryObject(const Qorv::Vector3&, float fear, bool, void*, float distMult, bool)
+void CGameOidAIHuman::SetAIParameterBlock(const CParamBlockAI_Base* block)
 {
-    Qorv::CallTrace::Record("CGameOidAIHuman::InstantaneousScaryObject", static_cast<int>(fear * 100.0f),
-                            static_cast<int>(distMult * 100.0f));
+    CGameOidAI::SetAIParameterBlock(block);
+    if (block)
+        miFaction = GetAIFaction();
 }

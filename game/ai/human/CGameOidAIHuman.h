@@ -36,6 +36,12 @@ public:
     QORV_RUNTIME_CLASS(CGameOidAIHuman)
 
     int GetFaction() const override { return miFaction; }
+    CGameOidProp* GetAIProp() override { return this; }
+    const CGameOidProp* GetAIProp() const override { return this; }
+    // Also takes the block's faction as the human's.
+    void SetAIParameterBlock(const CParamBlockAI_Base* block) override;
+    // Stands where it is.
+    void AIDesireIdle() { SetTargetSpeed(0.0f); }
 
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
@@ -85,9 +91,6 @@ public:
 
     // Every human's per-tick work that is not its own update (only traced for now).
     static void GlobalUpdate(float dt);
-    // Frightens the humans around a point at once (traced with the fear and the
-    // distance multiplier, in hundredths, until the humans come).
-    static void InstantaneousScaryObject(const Qorv::Vector3& pos, float fear, bool, void*, float distMult, bool);
     static void SetZombieAttackBehavior(CParamBlockBehavior* behavior) { spZombieAttackBehavior = behavior; }
     static void SetZombiePropParams(const CParamBlockProp* params) { spZombiePropParams = params; }
     static void SetZombieAIParams(const CParamBlockAI_Base* maleAI, const CParamBlockAI_Base* femaleAI,
@@ -133,8 +136,7 @@ public:
     // Alive, not a zombie already, not shrunk and not worn by the alien.
     bool CanZombify() const;
     // Becomes a zombie with the zombie gun block's health (logged).
-    void TransformToZombie(bool byGun);
-    bool IsZombie() const { return mbZombie; }
+    void TransformToZombie(bool byGun); // sets the actor's zombie flag
     // The probe stuck in it (which points back), or null.
     void SetDeepProbe(CProjectileDeepProbe* probe) { mpDeepProbe = probe; }
     CProjectileDeepProbe* GetDeepProbe() const { return mpDeepProbe; }
@@ -158,5 +160,4 @@ private:
     void _releaseDeepProbe();
 
     CProjectileDeepProbe* mpDeepProbe = nullptr;
-    bool mbZombie = false;
 };

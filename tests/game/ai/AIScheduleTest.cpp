@@ -310,11 +310,13 @@ TEST_F(AISchedule, AForcedTargetIsAttackedAfterFleeingTheMechInPlay)
     }
     CGameOidGQAntenna other;
     actor->SetOverrideHostile(&other, false);
-    EXPECT_EQ(0u, target.GetListenerCount()) << "the process replaced was destroyed";
+    EXPECT_EQ(1u, target.GetListenerCount()) << "the process replaced was destroyed: the actor's focus listens";
     EXPECT_EQ(1u, other.GetListenerCount());
     actor->SetOverrideHostile(nullptr, false);
     EXPECT_EQ(nullptr, actor->GetFocusProcess());
     EXPECT_EQ(0u, other.GetListenerCount()) << "the destroyed process stopped listening";
+    actor->ForgetAboutFocusObject(); // the target goes first
+    EXPECT_EQ(0u, target.GetListenerCount());
     CSharedAvatarManager::Instance()->SetGorbo(nullptr);
 }
 

@@ -766,7 +766,7 @@ TEST_F(ZethPKTest, TheHoverPlacesTheSlamMarkerAndTellsTheHudOnce)
     for (const std::string& step : QorvTest::TraceSteps())
     {
         notices += step == "CQEXHud::OnPassedMinPKHoldTime" ? 1 : 0;
-        scares += step.rfind("CGameOidAIHuman::InstantaneousScaryObject", 0) == 0 ? 1 : 0;
+        scares += step.rfind("CGameOidAI::InstantaneousScaryObject", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(1, notices);
     EXPECT_EQ(31, scares) << "every hover tick";
@@ -787,7 +787,7 @@ TEST_F(ZethPKTest, TheHoverPlacesTheSlamMarkerAndTellsTheHudOnce)
     Qorv::CallTrace::Enable(true);
     Frame(kPKChord);
     for (const std::string& step : QorvTest::TraceSteps())
-        EXPECT_NE(0u, step.rfind("CGameOidAIHuman::InstantaneousScaryObject", 0)) << "stealth scares nobody";
+        EXPECT_NE(0u, step.rfind("CGameOidAI::InstantaneousScaryObject", 0)) << "stealth scares nobody";
 }
 
 // The carry sound starts low and rises to 1 over the ramp time, then follows

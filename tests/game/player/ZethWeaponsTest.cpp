@@ -326,7 +326,7 @@ TEST_F(ZethWeaponsTest, AHeldFirePressesOnceFiresAndTheReleaseDisarms)
     for (int tick = 0; tick < 10; ++tick)
         Tick(zeth, kFireButton);
     EXPECT_TRUE(weapon->IsTriggerHeld());
-    EXPECT_EQ(1u, Traced("CGameOidAIHuman::InstantaneousScaryObject"));
+    EXPECT_EQ(1u, Traced("CGameOidAI::InstantaneousScaryObject"));
     EXPECT_TRUE(weapon->IsWeaponFiring());
     EXPECT_TRUE(zeth.GetFlagsB().mbFiring);
     EXPECT_TRUE(zeth.IsFiring());
@@ -349,7 +349,7 @@ TEST_F(ZethWeaponsTest, AHeldFirePressesOnceFiresAndTheReleaseDisarms)
     for (int tick = 0; tick < 4; ++tick)
         Tick(zeth, kFireButton);
     EXPECT_TRUE(weapon->IsTriggerHeld());
-    EXPECT_EQ(2u, Traced("CGameOidAIHuman::InstantaneousScaryObject")) << "a new press scares again";
+    EXPECT_EQ(2u, Traced("CGameOidAI::InstantaneousScaryObject")) << "a new press scares again";
 }
 
 // Under an EMP with the weapons disabled, every fire press cancels, and the

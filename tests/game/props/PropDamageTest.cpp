@@ -156,7 +156,7 @@ TEST_F(PropHitTest, SlowCollisionsSoundButDealNoDamageAndSoundsAreSpacedBy600Ms)
     EXPECT_TRUE(thrown->OnCollidedScenery(Qorv::Vector3(), Qorv::Vector3(0, 1, 0), 3.0f));
     EXPECT_EQ(300600u, thrown->LastSoundTime());
     EXPECT_EQ(96.0f, thrown->GetHealth()) << "a scenery hit takes the toss damage";
-    EXPECT_EQ(1, Traced("CGameOidAIHuman::InstantaneousScaryObject")) << "the first scenery hit scares";
+    EXPECT_EQ(1, Traced("CGameOidAI::InstantaneousScaryObject")) << "the first scenery hit scares";
     thrown->ChangeState(CGameOidProp::kStateIdle);
     SetNow(400000);
     EXPECT_TRUE(thrown->OnCollidedScenery(Qorv::Vector3(), Qorv::Vector3(0, 1, 0), 9.0f));

@@ -299,7 +299,7 @@ TEST_F(StunZoneTest, ASeventeenthZoneDoesNothingAndAFreedSlotIsTakenFirst)
     Open(Qorv::Vector3(0.0f, 0.0f, 0.0f), 6, nullptr, &hurts);
     EXPECT_EQ(0.0f, Lost(prop));
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
-        EXPECT_NE(std::string("CGameOidAIHuman::InstantaneousScaryObject"), Qorv::CallTrace::Step(i));
+        EXPECT_NE(std::string("CGameOidAI::InstantaneousScaryObject"), Qorv::CallTrace::Step(i));
 
     StunZoneManager::Update(0.6f);
     EXPECT_EQ(0u, StunZoneManager::GetZone(3).flags & DamageZone::kActive);
@@ -318,7 +318,7 @@ TEST_F(StunZoneTest, WithoutEffectsTheHumansAreStillScared)
                                  &mZone, kInflictorNone, nullptr);
     bool scared = false;
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
-        scared |= std::string(Qorv::CallTrace::Step(i)) == "CGameOidAIHuman::InstantaneousScaryObject" &&
+        scared |= std::string(Qorv::CallTrace::Step(i)) == "CGameOidAI::InstantaneousScaryObject" &&
                   Qorv::CallTrace::Arg(i, 0) == 250 && Qorv::CallTrace::Arg(i, 1) == 100;
     EXPECT_TRUE(scared);
 }

@@ -43,6 +43,7 @@ using Qorv::Tools::SObjectRecord;
 
 constexpr uint64_t kHumanBlockId = 0x7A0000001ull;
 constexpr uint64_t kHumanVisualId = 0x7A0000002ull;
+constexpr uint64_t kHumanAIId = 0x7A0000003ull;
 
 class AIHumanTest : public QorvTest::PhysicsObjectTest
 {
@@ -54,6 +55,9 @@ protected:
         SObjectRecord block{kHumanBlockId, "CParamBlockProp", "CivilianParams", {}};
         block.List("CParamBlockProp", PropertyListBuilder().Float("Max Health", 30));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
+        SObjectRecord ai{kHumanAIId, "CParamBlockAIHuman", "CivilianAI", {}};
+        ai.List("CParamBlockAI_Base", PropertyListBuilder().Float("Identify Range", 10));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(ai));
         Qorv::UidRegistry::Register(kHumanVisualId, MakeMeshArchetype());
 
         CMeshArchetype::sScratch = CMeshArchetype::SScratch();
@@ -87,6 +91,7 @@ protected:
         list.Instance("Anim Object Archetype Name", kHumanVisualId);
         list.Enum("Designer Type", type);
         record.List("CPropArchetype", list);
+        record.List("CAIArchetype", PropertyListBuilder().Instance("Param Block AI Name", kHumanAIId));
         return QorvTest::ReadObjectRecord(record);
     }
     // An enabled human with a figure, named, at the point.

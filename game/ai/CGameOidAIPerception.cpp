@@ -1,0 +1,549 @@
+// What an AI actor notices: the periodic scan around it, the players'
+// avatars through sight rays, heard events, and targets forced on it; with
+// the tuning, behaviour slots, focus and fear that perception feeds.
+#include <cfloat>
+#include <initializer_list>
+#include <cmath>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionShapes.h"
+#include "engine/collision/ISect.h"
+#include "engine/core/containers/FixedArray.h"
+#include "engine/core/system/CallTrace.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CSpacialManager.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/CHeatManager.h"
+#include "game/ai/CParamBlockAI_Base.h"
+#include "game/ai/behaviors/B_Base.h"
+#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/player/CGameOidAvatar.h"
+#include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
+#include "platform/Log.h"
+
+uint32_t CGameOidAI::suSightRayCount = 0;
+
+namespace {
+
+// Bonus unlockable 0 keeps every actor from looking for the players.
+constexpr unsigned int kPerceptionUnlockable = 0;
+
+bool perceptionTagIn(const void* object, std::initializer_list<uint32_t> tags)
+{
+    // The grid's prop lists hold props only.
+    const uint32_t tag = static_cast<const CGameOidProp*>(object)->GetGameOidType();
+    for (uint32_t wanted : tags)
+        if (tag == wanted)
+            return true;
+    return false;
+}
+
+bool perceptionFilterAI(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&, const Qorv::Vector3&,
+                        void*)
+{
+    return perceptionTagIn(object, {CGameOid::kTagAIHuman, CGameOid::kTagCar, CGameOid::kTagTank,
+                                    CGameOid::kTagRemoteAIHuman, CGameOid::kTagRemoteCar});
+}
+
+bool perceptionFilterHumans(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&,
+                            const Qorv::Vector3&, void*)
+{
+    return perceptionTagIn(object, {CGameOid::kTagAIHuman, CGameOid::kTagRemoteAIHuman});
+}
+
+bool perceptionFilterLocalAI(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&,
+                             const Qorv::Vector3&, void*)
+{
+    return perceptionTagIn(object, {CGameOid::kTagAIHuman, CGameOid::kTagCar, CGameOid::kTagTank});
+}
+
+Qorv::Vector3 perceptionPositionOf(const CGameOid* object)
+{
+    Qorv::Vector3 position;
+    object->GetProvidedPos(position);
+    return position;
+}
+
+Qorv::Vector3 perceptionMinus(const Qorv::Vector3& a, const Qorv::Vector3& b)
+{
+    return Qorv::Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+float perceptionDot(const Qorv::Vector3& a, const Qorv::Vector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+CGameOidAI* perceptionActorOf(const CGameOid* object)
+{
+    return static_cast<CGameOidAI*>(const_cast<CGameOid*>(object)->GetAs(&CGameOidAI::s_ClassInfo));
+}
+
+CGameOidAvatar* perceptionAvatarOf(const CGameOid* object)
+{
+    return static_cast<CGameOidAvatar*>(const_cast<CGameOid*>(object)->GetAs(&CGameOidAvatar::s_ClassInfo));
+}
+
+bool perceptionIsDead(const CGameOidAI* actor)
+{
+    const CGameOidProp* prop = actor->GetAIProp();
+    return prop && prop->IsDead();
+}
+
+} // namespace
+
+// ---- tuning and behaviour slots ----
+
+uint32_t CGameOidAI::_longAgoMs()
+{
+    return CGameTimer::GetMilliseconds() - 0x80000000u;
+}
+
+void CGameOidAI::SetAIParameterBlock(const CParamBlockAI_Base* block)
+{
+    mpAIParams = block;
+    if (block)
+        miAIFaction = block->miFaction;
+}
+
+CGameOidAI::SSlots::~SSlots()
+{
+    for (B_Base*& behavior : mapSlots)
+        Put(static_cast<EAIBehaviors>(&behavior - mapSlots), nullptr);
+}
+
+void CGameOidAI::SSlots::Put(EAIBehaviors slot, B_Base* behavior)
+{
+    if (mapSlots[slot])
+        mapSlots[slot]->Release();
+    mapSlots[slot] = behavior;
+}
+
+void CGameOidAI::SetDefaultBehavior(CParamBlockBehavior* block)
+{
+    mSlots.Put(kSlotDefault, block ? block->MakeBehavior() : nullptr);
+    miCurrentSlot = -1;
+}
+
+void CGameOidAI::SetCombatBehaviors(CParamBlockBehavior* combat, CParamBlockBehavior* mechCombat,
+                                    CParamBlockBehavior* saucerCombat)
+{
+    // A block named again shares the behaviour its first slot made (one more reference).
+    auto shared = [this](EAIBehaviors slot) {
+        B_Base* behavior = mSlots.mapSlots[slot];
+        if (behavior)
+            behavior->AddReference();
+        return behavior;
+    };
+    mSlots.Put(kSlotCombat, combat ? combat->MakeBehavior() : nullptr);
+    B_Base* mech = nullptr;
+    if (mechCombat)
+        mech = mechCombat == combat ? shared(kSlotCombat) : mechCombat->MakeBehavior();
+    mSlots.Put(kSlotCombatMech, mech);
+    B_Base* saucer = nullptr;
+    if (saucerCombat)
+    {
+        if (saucerCombat == combat)
+            saucer = shared(kSlotCombat);
+        else if (saucerCombat == mechCombat)
+            saucer = shared(kSlotCombatMech);
+        else
+            saucer = saucerCombat->MakeBehavior();
+    }
+    mSlots.Put(kSlotCombatSaucer, saucer);
+    miCurrentSlot = -1;
+}
+
+void CGameOidAI::GotoCustomBehaviorParams(CParamBlockBehavior* block)
+{
+    mSlots.Put(kSlotCustom, block ? block->MakeBehavior() : nullptr);
+    miCurrentSlot = -1;
+}
+
+// ---- focus and fear ----
+
+CGameOidAI::SFocusListener::~SFocusListener()
+{
+    Set(nullptr);
+}
+
+void CGameOidAI::SFocusListener::Set(CGameOid* object)
+{
+    if (object == mpObject)
+        return;
+    if (mpObject)
+        mpObject->RemoveListener(this);
+    mpObject = object;
+    if (object && !object->AddListener(this))
+    {
+        // Unheard, it could die unnoticed: no focus rather than a stale one.
+        Qorv::Log::Warning("AI", "%s cannot listen to its focus object: it keeps none", mpOwner->_getAIName());
+        mpObject = nullptr;
+    }
+}
+
+void CGameOidAI::SFocusListener::OnGameObjectDestroyed(CGameObject* object)
+{
+    if (static_cast<CGameObject*>(mpObject) != object)
+        return;
+    mpObject = nullptr; // its listener list goes with it
+    mpOwner->miFocusType = kInterestNone;
+    mpOwner->miFocusPriority = kPriorityNone;
+}
+
+float CGameOidAI::CalculateMostInterestingObjectDistSquared() const
+{
+    const CGameOidProp* prop = GetAIProp();
+    if (!mFocus.mpObject || !prop)
+        return FLT_MAX;
+    const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(mFocus.mpObject), perceptionPositionOf(prop));
+    return perceptionDot(d, d);
+}
+
+void CGameOidAI::_setFocusObject(CGameOid* object, float distSquared, int type, int priority)
+{
+    if (object && miCurrentSlot == kSlotHypnotized)
+        return;
+    CGameOid* const current = mFocus.mpObject;
+    if (object == current && priority < miFocusPriority)
+    {
+        priority = miFocusPriority;
+        type = miFocusType;
+    }
+    if (priority != kPriorityNone && priority != kPriorityForced && object != current)
+    {
+        if (priority < miFocusPriority)
+            return;
+        if (priority == miFocusPriority && distSquared > CalculateMostInterestingObjectDistSquared())
+            return;
+    }
+    mFocus.Set(object);
+    miFocusPriority = priority;
+    miFocusType = type;
+    muFocusTime = CGameTimer::GetMilliseconds();
+}
+
+void CGameOidAI::_setScaryObject(const Qorv::Vector3& position, float amount, bool additive, bool forceFlee,
+                                 bool fleeWhenForcedDefault)
+{
+    bool becomes = false;
+    if (additive)
+    {
+        mfFear += amount;
+        becomes = !HasScaryObject();
+    }
+    else if (!HasScaryObject())
+    {
+        mfFear += amount;
+        becomes = true;
+    }
+    else if (amount > mfScaryAmount)
+    {
+        mfFear += amount - mfScaryAmount;
+        becomes = true;
+    }
+    if (!becomes && !forceFlee)
+        return;
+    mScaryPosition = position;
+    muAIFlags = static_cast<uint8_t>(muAIFlags | kAIFlagScaryObject);
+    muAIFlags = static_cast<uint8_t>(forceFlee ? (muAIFlags | kAIFlagFleeForced) : (muAIFlags & ~kAIFlagFleeForced));
+    muScaryTime = CGameTimer::GetMilliseconds();
+    mfScaryAmount = amount;
+    muAIFlags = static_cast<uint8_t>(fleeWhenForcedDefault ? (muAIFlags | kAIFlagFleeWhenForcedDefault)
+                                                           : (muAIFlags & ~kAIFlagFleeWhenForcedDefault));
+}
+
+// ---- perception ----
+
+bool CGameOidAI::IsHostile(const CGameOid* object) const
+{
+    if (!object)
+        return false;
+    if (object == mFocus.mpObject && miFocusType == kInterestHostile && !IsZombie() && object->GetHealth() > 0.0f)
+        return true;
+    const CGameOidProp* prop = GetAIProp();
+    const int mine = prop ? prop->GetFaction() : miAIFaction;
+    const int theirs = object->GetFaction();
+    return theirs != mine && (theirs == 3 || mine == 3 || (theirs != 0 && mine != 0));
+}
+
+bool CGameOidAI::_isSensed(const Qorv::Vector3& offset, float distSquared, float awarenessSquared,
+                           float peripheralSquared, const Qorv::Vector3& facing) const
+{
+    if (distSquared < awarenessSquared)
+        return true;
+    return distSquared < peripheralSquared &&
+           perceptionDot(offset, facing) > std::sqrt(distSquared) * mpAIParams->mfVisibilityAngle;
+}
+
+void CGameOidAI::CalculateInterestingObjects()
+{
+    Qorv::CallTrace::Record("CGameOidAI::CalculateInterestingObjects");
+    muAIFlags = static_cast<uint8_t>(muAIFlags & ~kAIFlagAvatarInSight);
+    const CGameOidProp* prop = GetAIProp();
+    if (!prop || !mpAIParams)
+        return;
+    const int state = prop->GetState();
+    if (state >= 1 && state <= 7) // thrown, hovering, carried, dead or fading
+        return;
+
+    if (CGameOid* focus = mFocus.mpObject)
+    {
+        if (CGameTimer::GetMilliseconds() - muFocusTime >= kFocusDurationMs)
+            _setFocusObject(nullptr, 0.0f, kInterestNone, kPriorityNone);
+        else if (miFocusType == kInterestHostile)
+        {
+            const CGameOidAvatar* avatar = perceptionAvatarOf(focus);
+            if (focus->GetHealth() <= 0.0f || (avatar && !avatar->IsActive()) || !IsHostile(focus))
+                _setFocusObject(nullptr, 0.0f, kInterestNone, kPriorityNone);
+        }
+    }
+
+    const Qorv::Vector3 position = perceptionPositionOf(prop);
+    const float yaw = prop->GetTargetFacingYaw();
+    const Qorv::Vector3 facing(std::sin(yaw), 0.0f, std::cos(yaw));
+    const CParamBlockAI_Base& block = *mpAIParams;
+
+    if (CSpacialManager* grid = CSpacialManager::Instance())
+    {
+        Qorv::FixedArray<void*, kMaxQueryResults> found;
+        const float reach = block.mfPeripheralRange;
+        grid->FindObjects(found, CSpacialManager::kProp, position, Qorv::Vector3(reach, kScanHalfHeight, reach),
+                          IsZombie() ? &perceptionFilterHumans : &perceptionFilterAI, nullptr);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+        {
+            auto* object = static_cast<CGameOidProp*>(found[i]);
+            if (object == prop)
+                continue;
+            const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(object), position);
+            const float distSquared = perceptionDot(d, d);
+            if (!_isSensed(d, distSquared, block.mfAwarenessRangeSquared, block.mfPeripheralRangeSquared, facing))
+                continue;
+            int priority = kPriorityNone;
+            int type = kInterestNone;
+            if (!IsZombie())
+                type = _getInterestingObjectType(object, distSquared, priority);
+            else if (const CGameOidAI* other = perceptionActorOf(object))
+            {
+                if (IsHostile(object) && !perceptionIsDead(other))
+                {
+                    type = kInterestHostile;
+                    priority = kPriorityHostile;
+                }
+            }
+            SeeObject(object, type, distSquared, priority);
+        }
+    }
+
+    if (CInventoryManager::Instance()->IsUnlockableSelected(kPerceptionUnlockable))
+        return;
+    _scanPlayers(position, facing);
+}
+
+void CGameOidAI::_scanPlayers(const Qorv::Vector3& position, const Qorv::Vector3& facing)
+{
+    const CParamBlockAI_Base& block = *mpAIParams;
+    for (int i = 0; i < CPlayerManager::smiNumPlayers && i < CPlayerManager::kMaxPlayers; ++i)
+    {
+        const CPlayer* player = CPlayerManager::smapPlayerList[i];
+        CGameOidAvatar* avatar = player ? player->GetCurrentAvatar() : nullptr;
+        if (!avatar || avatar->GetHealth() <= 0.0f || !IsHostile(avatar))
+            continue;
+        const float s = avatar->GetVisibilityRangeMultiplier();
+        const float awareness = s * block.mfAwarenessRange;
+        const float peripheral = s * block.mfPeripheralRange;
+        if (!avatar->GetIsVisible() && avatar != mFocus.mpObject)
+            continue;
+        const Qorv::Vector3 target = perceptionPositionOf(avatar);
+        const Qorv::Vector3 d = perceptionMinus(target, position);
+        const float distSquared = perceptionDot(d, d);
+        if (!_isSensed(d, distSquared, awareness * awareness, peripheral * peripheral, facing))
+            continue;
+        CGameOid* hit = nullptr;
+        ++suSightRayCount;
+        const Qorv::Vector3 eyes(target.x, target.y + block.mfVisionHeight, target.z);
+        if (LineOfSightCheck(block.mfVisionHeight, eyes, &hit, false) && hit != avatar)
+            continue;
+        if (distSquared < s * s * block.mfIdentifyRange)
+        {
+            SeeObject(avatar, kInterestHostile, distSquared, kPriorityHostile);
+            CHeatManager::Instance()->NoteAvatarSeen();
+        }
+        else
+            SeeObject(avatar, kInterestUnidentified, distSquared, kPriorityNone);
+        muAIFlags = static_cast<uint8_t>(muAIFlags | kAIFlagAvatarInSight);
+    }
+}
+
+int CGameOidAI::_getInterestingObjectType(const CGameOid* object, float distSquared, int& priority) const
+{
+    const CGameOidAI* other = perceptionActorOf(object);
+    if (!other || !mpAIParams)
+        return kInterestNone;
+    const bool identified = distSquared < mpAIParams->mfIdentifyRange;
+    if (perceptionIsDead(other))
+        return identified ? kInterestDeadBody : kInterestUnidentified;
+    if (IsHostile(object))
+    {
+        if (!identified)
+            return kInterestUnidentified;
+        priority = other->IsZombie() ? kPriorityHostileZombie : kPriorityHostile;
+        return kInterestHostile;
+    }
+    if (other->miMovingSubState == kMovingRunFear)
+        return identified ? kInterestFrightened : kInterestUnidentified;
+    if (other->miMovingSubState == kMovingWalk && distSquared < mpAIParams->mfAwarenessRangeSquared)
+        return kInterestWalking;
+    return kInterestNone;
+}
+
+void CGameOidAI::SeeObject(CGameOid* object, int type, float distSquared, int priority)
+{
+    switch (type)
+    {
+        case kInterestHostile:
+            if (mpAIParams)
+                _setScaryObject(perceptionPositionOf(object), mpAIParams->mfMaxFear, false, false, false);
+            _setFocusObject(object, distSquared, kInterestHostile, priority);
+            break;
+        case kInterestDeadBody:
+        case kInterestFrightened:
+        case kInterestUnidentified:
+            _setFocusObject(object, distSquared, type, kPriorityInterest);
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameOidAI::InstantaneousScaryObject(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
+                                          float rangeScale, bool fleeWhenForcedDefault)
+{
+    Qorv::CallTrace::Record("CGameOidAI::InstantaneousScaryObject", static_cast<int>(fear * 100.0f),
+                            static_cast<int>(rangeScale * 100.0f));
+    CSpacialManager* grid = CSpacialManager::Instance();
+    if (!grid)
+        return;
+    Qorv::FixedArray<void*, kMaxQueryResults> found;
+    grid->FindObjects(found, CSpacialManager::kProp, position,
+                      Qorv::Vector3(kScareHalfExtent, kScareHalfExtent, kScareHalfExtent), &perceptionFilterLocalAI,
+                      nullptr);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        if (CGameOidAI* actor = perceptionActorOf(static_cast<CGameOidProp*>(found[i])))
+            actor->SeeObjectInstantaneous(position, fear, additive, source, rangeScale, fleeWhenForcedDefault);
+}
+
+void CGameOidAI::SeeObjectInstantaneous(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
+                                        float rangeScale, bool fleeWhenForcedDefault)
+{
+    const CGameOidProp* prop = GetAIProp();
+    if (!prop || !mpAIParams)
+        return;
+    const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(prop), position);
+    const float distSquared = perceptionDot(d, d);
+    const float range = mpAIParams->mfPeripheralRange * rangeScale;
+    if (distSquared >= range * range)
+        return;
+    const float amount = fear * (1.0f - std::sqrt(distSquared) / range);
+    _setScaryObject(position, amount, additive, false, fleeWhenForcedDefault);
+    if (source && IsHostile(source))
+        _setFocusObject(source, distSquared, kInterestHostile, kPriorityHostile);
+}
+
+// ---- forced targets ----
+
+void CGameOidAI::ForceAttackObject(CGameOid* object)
+{
+    Qorv::CallTrace::Record("CGameOidAI::ForceAttackObject");
+    const CGameOidProp* prop = GetAIProp();
+    float distSquared = 0.0f;
+    if (object && prop)
+    {
+        const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(object), perceptionPositionOf(prop));
+        distSquared = perceptionDot(d, d);
+    }
+    _setFocusObject(object, distSquared, kInterestHostile, kPriorityForced);
+}
+
+void CGameOidAI::ForceFleeFromObject(CGameOid* object)
+{
+    Qorv::CallTrace::Record("CGameOidAI::ForceFleeFromObject");
+    if (!object || !mpAIParams)
+        return;
+    _setScaryObject(perceptionPositionOf(object), mpAIParams->mfMaxFear, false, true, false);
+}
+
+void CGameOidAI::ForceAlertHostile(int player)
+{
+    const bool listed = player >= 0 && player < CPlayerManager::smiNumPlayers && player < CPlayerManager::kMaxPlayers;
+    CPlayer* entry = listed ? CPlayerManager::smapPlayerList[player] : nullptr;
+    CGameOidAvatar* avatar = entry ? entry->GetCurrentAvatar() : nullptr;
+    if (!avatar)
+    {
+        Qorv::Log::Warning("AI", "%s is alerted to player %d, who is not in the game: nothing happens", _getAIName(),
+                           player);
+        return;
+    }
+    ForceAttackObject(avatar);
+}
+
+// ---- sight ----
+
+bool CGameOidAI::LineOfSightCheck(float eyeHeight, const Qorv::Vector3& target, CGameOid** hit,
+                                  bool ignoreFocus) const
+{
+    CGameOid* blocker = nullptr;
+    const CGameOidProp* prop = GetAIProp();
+    bool blocked = false;
+    if (prop)
+    {
+        Qorv::Vector3 from = perceptionPositionOf(prop);
+        from.y += eyeHeight;
+        Qorv::Vector3 point;
+        blocked = RayCast(from, target, kSightLayer, &blocker, point);
+        if (blocked && ignoreFocus && blocker && blocker == mFocus.mpObject)
+        {
+            blocker = nullptr;
+            blocked = false;
+        }
+    }
+    if (hit)
+        *hit = blocker;
+    return blocked;
+}
+
+bool CGameOidAI::LineOfSightCheckDirection(float eyeHeight, const Qorv::Vector3& direction, CGameOid** hit) const
+{
+    const CGameOidProp* prop = GetAIProp();
+    if (!prop)
+    {
+        if (hit)
+            *hit = nullptr;
+        return false;
+    }
+    const Qorv::Vector3 position = perceptionPositionOf(prop);
+    const Qorv::Vector3 target(position.x + direction.x, position.y + direction.y + eyeHeight,
+                               position.z + direction.z);
+    return LineOfSightCheck(eyeHeight, target, hit, false);
+}
+
+bool CGameOidAI::RayCast(const Qorv::Vector3& from, const Qorv::Vector3& to, unsigned int layer, CGameOid** hit,
+                         Qorv::Vector3& hitPoint)
+{
+    if (hit)
+        *hit = nullptr;
+    Qorv::Vector3 point;
+    Qorv::Vector3 normal;
+    if (!ISect::DoRayISect(from, to, point, normal, nullptr, CollisionShapes::FilterInfo(layer, 0)))
+        return false;
+    hitPoint = point;
+    const CGameRigidBody* body = ISect::GetRigidBodyFromLastRaycast();
+    CRigidBodyOwner* owner = body ? body->GetOwner() : nullptr;
+    if (hit && owner)
+        *hit = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo));
+    return true;
+}

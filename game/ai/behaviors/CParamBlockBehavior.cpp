@@ -1,0 +1,18 @@
+#include "game/ai/behaviors/CParamBlockBehavior.h"
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+
+QORV_REGISTER_PLACEABLE(CParamBlockBehavior, CNamedObject)
+QORV_REGISTER_PLACEABLE(CParamBlockBehavior_Base, CParamBlockBehavior)
+
+CParamBlockBehavior::~CParamBlockBehavior() = default;
+
+B_Base* CParamBlockBehavior::MakeBehavior() const
+{
+    return nullptr;
+}
+
+CParamBlockBehavior_Base::~CParamBlockBehavior_Base() = default;
