@@ -18,6 +18,8 @@
 #include "framework/object/CGameObject.h"
 #include "framework/sound/SoundManager.h"
 #include "fuzz/Harnesses.h"
+#include "game/ai/CHypnosisBehaviors.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "tools/lib/shell/ShellDataWriter.h"
@@ -183,6 +185,11 @@ bool Stream(const uint8_t* data, size_t size)
     // stay listed for the next level's link walk: flush it as a level ends.
     const bool flushPlaced = CGameObject::GetPlacedList() && CGameObject::GetPlacedList()->IsEmpty() &&
                              CGameObject::GetManagedList() && CGameObject::GetManagedList()->IsEmpty();
+    // The AI blocks' class-wide staging values and the hypnosis table: put them back.
+    const bool countAsEnemy = CParamBlockAI_Base::sbStagedCountAsEnemy;
+    const float meleeLunge = CParamBlockAIHuman::sfStagedMeleeLungeDistance;
+    const float dodge = CParamBlockAIHuman::sfStagedDodgeDistance;
+    CHypnosisBehaviors* const hypnosis = CHypnosisBehaviors::spInstance;
     bool accepted = false;
     switch (data[0] & 3)
     {
@@ -207,6 +214,9 @@ bool Stream(const uint8_t* data, size_t size)
             accepted = readChunk(data + 1, size - 1, false);
             break;
     }
+    CParamBlockAI_Base::sbStagedCountAsEnemy = countAsEnemy;
+    CParamBlockAIHuman::sfStagedMeleeLungeDistance = meleeLunge;
+    CParamBlockAIHuman::sfStagedDodgeDistance = dodge;
     SoundManager::SetBankBookkeeping(sound);
     InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(initialUnlocks);
     if (flushPlaced)
@@ -224,6 +234,7 @@ bool Stream(const uint8_t* data, size_t size)
         Qorv::StringTableManager::Shutdown();
     Qorv::RasterManager::DestroyInstance();
     *CInventoryManager::Instance() = inventory;
+    CHypnosisBehaviors::spInstance = hypnosis;
     return accepted;
 }
 
@@ -312,13 +323,30 @@ std::vector<SSeed> StreamSeeds()
     humans.AddObject(70, "CParamBlockProp", "CivilianParams")
         .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 30));
     humans.AddObject(71, "CAnimObjectArchetype", "CivilianLook");
+    humans.AddObject(75, "CParamBlockAIHuman", "CivilianAI")
+        .List("CParamBlockAI_Base", Qorv::Tools::PropertyListBuilder()
+                                        .Enum("Faction", 0)
+                                        .Float("Identify Range", 15)
+                                        .Float("Max Fear", 100)
+                                        .Float("Fear Flee Threshold", 40));
+    humans.AddObject(76, "CParamBlockBehavior_Wander", "Stroll");
     humans.AddObject(72, "CAIArchetype", "CivilianType")
         .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
                                     .Instance("Param Block Prop Name", 70)
                                     .Instance("Anim Object Archetype Name", 71)
-                                    .Enum("Designer Type", 2));
+                                    .Enum("Designer Type", 2))
+        .List("CAIArchetype", Qorv::Tools::PropertyListBuilder()
+                                  .Instance("Param Block AI Name", 75)
+                                  .Instance("Behavior Param Block", 76)
+                                  .Instance("Combat Behavior", 76)
+                                  .Instance("Gorbo Combat Behavior", 76));
     humans.AddObject(73, "CAIArchetype", "NoBlock")
         .List("CPropArchetype", Qorv::Tools::PropertyListBuilder().Instance("Anim Object Archetype Name", 71));
+    humans.AddObject(77, "CAIArchetype", "PropAsAI")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", 70)
+                                    .Instance("Anim Object Archetype Name", 71))
+        .List("CAIArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block AI Name", 70));
     humans.AddObject(74, "CLocatorProp", "Dummy1")
         .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", at))
         .List("CLocatorProp", Qorv::Tools::PropertyListBuilder()
@@ -327,6 +355,57 @@ std::vector<SSeed> StreamSeeds()
                                   .Float(" Chance to Appear", 1)
                                   .Bool(" Force Init Spawn", 1));
     seeds.push_back({"object-CAIArchetype", WithControl(kFile, humans.Build())});
+    // AI tuning: a soldier block with the staged values, a civilian that omits
+    // them (and types one property wrongly), and a block with every sight range 0.
+    Qorv::Tools::StreamWriter tuning;
+    tuning.AddObject(90, "CParamBlockAIHuman", "SoldierAI")
+        .List("CParamBlockAI_Base", Qorv::Tools::PropertyListBuilder()
+                                        .Bool("Count as Enemy", 1)
+                                        .Enum("Faction", 1)
+                                        .Float("Visibility Angle (degrees)", 45)
+                                        .Float("Identify Range", 20)
+                                        .Int("Min Consecutive Shots", 0)
+                                        .Int("Max Consecutive Shots", -3))
+        .List("CParamBlockAIHuman", Qorv::Tools::PropertyListBuilder()
+                                        .Float("Melee Lunge Distance", 2)
+                                        .Float("Melee Lunge Time", 2)
+                                        .Float("Dodge Distance", 3));
+    tuning.AddObject(91, "CParamBlockAIHuman", "CivilianAI")
+        .List("CParamBlockAI_Base",
+              Qorv::Tools::PropertyListBuilder().Int("Peripheral Range", 20).Float("Identify Range", 15))
+        .List("CParamBlockAIHuman", Qorv::Tools::PropertyListBuilder().Float("Dodge Time", 0));
+    tuning.AddObject(92, "CParamBlockAI_Base", "BlindAI")
+        .List("CParamBlockAI_Base", Qorv::Tools::PropertyListBuilder()
+                                        .Float("Awareness Range", 0)
+                                        .Float("Peripheral Range", 0)
+                                        .Float("Identify Range", 0));
+    seeds.push_back({"object-CParamBlockAIHuman", WithControl(kFile, tuning.Build())});
+    // Voice lines: one with an attacking record the melee record takes over, one
+    // naming a sound; behaviour blocks: a random pick between a wander block and
+    // nothing, one naming a voice block; a hypnosis table with a level of the wrong class.
+    Qorv::Tools::StreamWriter voices;
+    voices.AddObject(100, "CParamBlockBehavior_Wander", "Stroll");
+    voices.AddObject(101, "CParamBlockHumanSounds", "CivilianSounds")
+        .List("CParamBlockHumanSounds", Qorv::Tools::PropertyListBuilder()
+                                            .Instance("Attacking Sound Arch", 100)
+                                            .Float("Attacking Chance", 80)
+                                            .Float("Attacking Min Delay", 1)
+                                            .Float("Brain Battle Zeth Lost Chance", 10));
+    voices.AddObject(102, "CParamBlockHumanSounds", "SoldierSounds")
+        .List("CParamBlockHumanSounds", Qorv::Tools::PropertyListBuilder().Instance("Melee Sound Arch", 100));
+    seeds.push_back({"object-CParamBlockHumanSounds", WithControl(kFile, voices.Build())});
+    voices.AddObject(103, "CParamBlockBehavior_Random", "Maybe")
+        .List("CParamBlockBehavior_Random",
+              Qorv::Tools::PropertyListBuilder().Float("Choice 1 Chance", 0.3f).Instance("Choice 1", 100));
+    voices.AddObject(104, "CParamBlockBehavior_Random", "Odd")
+        .List("CParamBlockBehavior_Random",
+              Qorv::Tools::PropertyListBuilder().Instance("Choice 1", 101).Instance("Choice 2", 103));
+    voices.AddObject(105, "CHypnosisBehaviors", "Hypnosis")
+        .List("CHypnosisBehaviors", Qorv::Tools::PropertyListBuilder()
+                                        .Instance("Level 0", 100)
+                                        .Instance("Level 1", 103)
+                                        .Instance("Level 3", 101));
+    seeds.push_back({"object-CParamBlockBehavior_Random", WithControl(kFile, voices.Build())});
     // Rumble: a one-shot and a sequence that load, and one of each that its check refuses.
     Qorv::Tools::StreamWriter rumble;
     rumble.AddObject(60, "CVibration", "Buzz")

@@ -42,7 +42,16 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockGorbo",
                                    "CZethUFOEntryMenu",
                                    "CAnimObjectUfoWeaponArchetype",
-                                   "CParamBlockWeaponAbductionRay"})
+                                   "CParamBlockWeaponAbductionRay",
+                                   "CParamBlockAI_Base",
+                                   "CParamBlockAIHuman",
+                                   "CParamBlockAISounds",
+                                   "CParamBlockHumanSounds",
+                                   "CParamBlockBehavior",
+                                   "CParamBlockBehavior_Base",
+                                   "CParamBlockBehavior_Random",
+                                   "CParamBlockBehavior_Wander",
+                                   "CHypnosisBehaviors"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
