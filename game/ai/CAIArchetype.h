@@ -26,12 +26,12 @@ public:
     // one for the whole run, made on first use.
     static CParamBlockBehavior_Wander* GetDefaultBehaviorParams();
 
-    CParamBlockAI_Base* mpAIParams = nullptr;             // "Param Block AI Name"; required
-    CParamBlockAISounds* mpAISounds = nullptr;            // "Param Block AI Sounds"
-    CParamBlockBehavior* mpBehaviorParams = nullptr;      // "Behavior Param Block" (slot 0)
-    CParamBlockBehavior* mpInitialBehavior = nullptr;     // "Initial Behavior" (slot 6)
-    CParamBlockBehavior* mpCombatBehavior = nullptr;      // "Combat Behavior" (slot 2)
-    CParamBlockBehavior* mpGorboCombatBehavior = nullptr; // "Gorbo Combat Behavior" (slot 3)
+    CParamBlockAI_Base* mpAIParams = nullptr;              // "Param Block AI Name"; required
+    CParamBlockAISounds* mpAISounds = nullptr;             // "Param Block AI Sounds"
+    CParamBlockBehavior* mpBehaviorParams = nullptr;       // "Behavior Param Block" (slot 0)
+    CParamBlockBehavior* mpInitialBehavior = nullptr;      // "Initial Behavior" (slot 6)
+    CParamBlockBehavior* mpCombatBehavior = nullptr;       // "Combat Behavior" (slot 2)
+    CParamBlockBehavior* mpGorboCombatBehavior = nullptr;  // "Gorbo Combat Behavior" (slot 3)
     CParamBlockBehavior* mpSaucerCombatBehavior = nullptr; // "Saucer Combat Behavior" (slot 4)
 
 protected:

@@ -9,6 +9,11 @@
 // The agent holds the shared default perception and behaviour from the start;
 // a forced target (SetOverrideHostile) gets a perception process of its own,
 // owned here.
+//
+// Perception (CGameOidAIPerception.cpp) feeds the focus object and the fear:
+// a scan every third tick through the spatial grid and one sight ray per
+// player's avatar, heard scares, and targets forced by scripts. An actor
+// reaches its prop through GetAIProp; one without a prop perceives nothing.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
@@ -73,7 +78,6 @@ protected:
     void _disableAgent();
     // For log lines.
     virtual const char* _getAIName() const { return "an AI actor"; }
-
 
     // ---- tuning, behaviour slots, focus and fear, perception ----
 public:

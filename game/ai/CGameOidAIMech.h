@@ -11,4 +11,5 @@ public:
     QORV_RUNTIME_CLASS(CGameOidAIMech)
     CGameOidProp* GetAIProp() override { return this; }
     const CGameOidProp* GetAIProp() const override { return this; }
+    int GetFaction() const override { return GetAIFaction(); } // its AI block's
 };

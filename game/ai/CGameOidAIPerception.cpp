@@ -2,8 +2,8 @@
 // avatars through sight rays, heard events, and targets forced on it; with
 // the tuning, behaviour slots, focus and fear that perception feeds.
 #include <cfloat>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionShapes.h"
@@ -493,8 +493,7 @@ void CGameOidAI::ForceAlertHostile(int player)
 
 // ---- sight ----
 
-bool CGameOidAI::LineOfSightCheck(float eyeHeight, const Qorv::Vector3& target, CGameOid** hit,
-                                  bool ignoreFocus) const
+bool CGameOidAI::LineOfSightCheck(float eyeHeight, const Qorv::Vector3& target, CGameOid** hit, bool ignoreFocus) const
 {
     CGameOid* blocker = nullptr;
     const CGameOidProp* prop = GetAIProp();

@@ -1,23 +1,10 @@
 #include "game/ai/behaviors/B_Wander.h"
 
 #include "engine/ai/ProcessParameters.h"
-#include "engine/core/property/PropertyList.h"
-#include "engine/core/property/PropertyListRegistrant.h"
-#include "engine/core/property/PropertyObjectFactory.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-
-QORV_REGISTER_PLACEABLE(CParamBlockBehavior_Wander, CParamBlockBehavior_Base)
-
-CParamBlockBehavior_Wander::~CParamBlockBehavior_Wander() = default;
-
-B_Base* CParamBlockBehavior_Wander::MakeBehavior() const
-{
-    return new B_Wander(this);
-}
 
 B_Wander::B_Wander(const CParamBlockBehavior_Wander* block)
     : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block)

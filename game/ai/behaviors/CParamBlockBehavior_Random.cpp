@@ -35,8 +35,8 @@ uint32_t CParamBlockBehavior_Random::_onLink()
         CParamBlockBehavior* named = *choices[i];
         *choices[i] = ObjectReferenceAs<CParamBlockBehavior>(named);
         if (named && !*choices[i])
-            Qorv::Log::Warning("AI", "\"%s\": \"Choice %d\" is not a behaviour block; it makes no behaviour",
-                               GetName(), i + 1);
+            Qorv::Log::Warning("AI", "\"%s\": \"Choice %d\" is not a behaviour block; it makes no behaviour", GetName(),
+                               i + 1);
     }
     return 0;
 }
@@ -49,7 +49,9 @@ void CParamBlockBehavior_Random::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Choice 1 Chance",
                                  static_cast<unsigned int>(offsetof(P, mfChoice1Chance)));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Choice 1", static_cast<unsigned int>(offsetof(P, mpChoice1)));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Choice 2", static_cast<unsigned int>(offsetof(P, mpChoice2)));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Choice 1",
+                                 static_cast<unsigned int>(offsetof(P, mpChoice1)));
+    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Choice 2",
+                                 static_cast<unsigned int>(offsetof(P, mpChoice2)));
 }
 #pragma GCC diagnostic pop

@@ -116,9 +116,11 @@ struct AIArchetypeMadeGuard
 // fails its link and makes nothing; the log names the archetype and the object.
 TEST_F(AIArchetypeTest, AnArchetypeWithoutAnAIBlockFailsItsLink)
 {
-    ReadArchetype(0x941000010ull, "CivilianArch", PropertyListBuilder().Instance("Param Block AI Name", kArchCivilianAI));
+    ReadArchetype(0x941000010ull, "CivilianArch",
+                  PropertyListBuilder().Instance("Param Block AI Name", kArchCivilianAI));
     ReadArchetype(0x941000011ull, "NoAIArch", PropertyListBuilder());
-    ReadArchetype(0x941000012ull, "PropAsAIArch", PropertyListBuilder().Instance("Param Block AI Name", kArchPropBlock));
+    ReadArchetype(0x941000012ull, "PropAsAIArch",
+                  PropertyListBuilder().Instance("Param Block AI Name", kArchPropBlock));
     ReadArchetype(0x941000013ull, "AIAsBehaviorArch",
                   PropertyListBuilder()
                       .Instance("Param Block AI Name", kArchCivilianAI)
@@ -135,7 +137,8 @@ TEST_F(AIArchetypeTest, AnArchetypeWithoutAnAIBlockFailsItsLink)
                            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(logged("\"NoAIArch\": no \"Param Block AI Name\""));
-    EXPECT_TRUE(logged("\"PropAsAIArch\": \"Param Block AI Name\" names \"HumanProp\", which is no CParamBlockAI_Base"));
+    EXPECT_TRUE(
+        logged("\"PropAsAIArch\": \"Param Block AI Name\" names \"HumanProp\", which is no CParamBlockAI_Base"));
     EXPECT_TRUE(logged("\"AIAsBehaviorArch\": \"Behavior Param Block\" names \"CivilianAI\""));
     const auto info = log.Texts(Qorv::Log::kInfo);
     EXPECT_NE(info.end(), std::find(info.begin(), info.end(),
@@ -173,8 +176,8 @@ TEST_F(AIArchetypeTest, AMadeHumanTakesTheArchetypesBlocksAndBehaviours)
     auto* standing = static_cast<B_Wander*>(human->GetBehaviorSlot(CGameOidAI::kSlotDefault));
     ASSERT_NE(nullptr, standing);
     EXPECT_EQ(CAIArchetype::GetDefaultBehaviorParams(), standing->GetBlock());
-    for (auto slot : {CGameOidAI::kSlotCombat, CGameOidAI::kSlotCombatMech, CGameOidAI::kSlotCombatSaucer,
-                      CGameOidAI::kSlotCustom})
+    for (auto slot :
+         {CGameOidAI::kSlotCombat, CGameOidAI::kSlotCombatMech, CGameOidAI::kSlotCombatSaucer, CGameOidAI::kSlotCustom})
         EXPECT_EQ(nullptr, human->GetBehaviorSlot(slot)) << slot;
 
     auto* armed = static_cast<CGameOidAIHuman*>(Make(*full)->GetAs(&CGameOidAIHuman::s_ClassInfo));
@@ -202,6 +205,7 @@ TEST_F(AIArchetypeTest, TheAIBlocksClassPicksTheActor)
     CParamBlockAIHuman human;
     CParamBlockAIMech mech;
     CParamBlockAIRockstar rockstar;
+    human.miFaction = mech.miFaction = rockstar.miFaction = 1;
     struct SCase
     {
         CParamBlockAI_Base* block;
@@ -224,6 +228,7 @@ TEST_F(AIArchetypeTest, TheAIBlocksClassPicksTheActor)
         auto* actor = static_cast<CGameOidAI*>(made->GetAs(&CGameOidAI::s_ClassInfo));
         ASSERT_NE(nullptr, actor) << c.actor->GetName();
         EXPECT_EQ(c.block, actor->GetAIParameterBlock());
+        EXPECT_EQ(1, actor->GetAIProp()->GetFaction()) << "the block's faction";
         EXPECT_EQ(made, static_cast<CGameObject*>(actor->GetAIProp()));
         EXPECT_NE(nullptr, actor->GetBehaviorSlot(CGameOidAI::kSlotDefault));
     }

@@ -2,6 +2,7 @@
 // labels, defaults, post-load conversions and class-wide staging values; the
 // voice-line block and its melee fallback; the random behaviour block; the
 // hypnosis table.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "game/ai/behaviors/CParamBlockBehavior_Random.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +43,7 @@ protected:
         CParamBlockAI_Base::ResetStaging();
         CParamBlockAIHuman::ResetStaging();
     }
-    static CParamBlockAIHuman* ReadHuman(uint64_t id, const PropertyListBuilder& base,
-                                         const PropertyListBuilder& human)
+    static CParamBlockAIHuman* ReadHuman(uint64_t id, const PropertyListBuilder& base, const PropertyListBuilder& human)
     {
         SObjectRecord record{id, "CParamBlockAIHuman", "HumanAI", {}};
         record.List("CParamBlockAI_Base", base).List("CParamBlockAIHuman", human);
@@ -168,32 +169,31 @@ TEST_F(AIParamBlocksTest, ConstructorDefaults)
 // Edge values of the post-load steps, and the conversions in their order.
 TEST_F(AIParamBlocksTest, PostLoadConvertsRangesAnglesAndTimes)
 {
-    CParamBlockAIHuman* block =
-        ReadHuman(0x940000001ull,
-                  PropertyListBuilder()
-                      .Float("Visibility Angle (degrees)", 90)
-                      .Float("Shot Dodge Angle (degrees)", 60)
-                      .Float("Awareness Range", 4)
-                      .Float("Peripheral Range", 0)
-                      .Float("Identify Range", 15)
-                      .Int("Min Consecutive Shots", 0)
-                      .Int("Max Consecutive Shots", 0)
-                      .Float("Aim Inaccuracy Horizontal (degrees)", 10)
-                      .Float("Gorbo Aim Inaccuracy Vertical", 20)
-                      .Float("Saucer Aim Inaccuracy Horizontal (degrees)", 30)
-                      .Float("Saucer Lead Factor", 0.5f),
-                  PropertyListBuilder()
-                      .Float("Melee Time", 1)
-                      .Float("Melee Lunge Time", 2)
-                      .Float("Melee Lunge Distance", 3)
-                      .Float("Melee Turn Rate", 180)
-                      .Float("Dodge Time", 0.5f)
-                      .Float("Dodge Distance", 4)
-                      .Float("Dodge Translate Ratio", 2)
-                      .Float("Death Til Fade:Mind Bullets", 4)
-                      .Float("Mind Bullet Death Run Time", 3)
-                      .Float("Gorbo Safety Distance", 9)
-                      .Float("Saucer Safety Distance", 11));
+    CParamBlockAIHuman* block = ReadHuman(0x940000001ull,
+                                          PropertyListBuilder()
+                                              .Float("Visibility Angle (degrees)", 90)
+                                              .Float("Shot Dodge Angle (degrees)", 60)
+                                              .Float("Awareness Range", 4)
+                                              .Float("Peripheral Range", 0)
+                                              .Float("Identify Range", 15)
+                                              .Int("Min Consecutive Shots", 0)
+                                              .Int("Max Consecutive Shots", 0)
+                                              .Float("Aim Inaccuracy Horizontal (degrees)", 10)
+                                              .Float("Gorbo Aim Inaccuracy Vertical", 20)
+                                              .Float("Saucer Aim Inaccuracy Horizontal (degrees)", 30)
+                                              .Float("Saucer Lead Factor", 0.5f),
+                                          PropertyListBuilder()
+                                              .Float("Melee Time", 1)
+                                              .Float("Melee Lunge Time", 2)
+                                              .Float("Melee Lunge Distance", 3)
+                                              .Float("Melee Turn Rate", 180)
+                                              .Float("Dodge Time", 0.5f)
+                                              .Float("Dodge Distance", 4)
+                                              .Float("Dodge Translate Ratio", 2)
+                                              .Float("Death Til Fade:Mind Bullets", 4)
+                                              .Float("Mind Bullet Death Run Time", 3)
+                                              .Float("Gorbo Safety Distance", 9)
+                                              .Float("Saucer Safety Distance", 11));
     ASSERT_NE(nullptr, block);
     EXPECT_FLOAT_EQ(0.001f, block->mfPeripheralRange);
     EXPECT_NEAR(0.000001f, block->mfPeripheralRangeSquared, 1e-12f);
@@ -222,9 +222,9 @@ TEST_F(AIParamBlocksTest, PostLoadConvertsRangesAnglesAndTimes)
     EXPECT_EQ(9.0f, block->mafSafetyDistance[2]) << "mech row, listed before the saucer's";
 
     // A maximum below the minimum is raised; zero times give zero speeds.
-    CParamBlockAIHuman* other = ReadHuman(
-        0x940000002ull, PropertyListBuilder().Int("Min Consecutive Shots", 3).Int("Max Consecutive Shots", 2),
-        PropertyListBuilder().Float("Dodge Time", 0).Float("Melee Lunge Time", 0));
+    CParamBlockAIHuman* other =
+        ReadHuman(0x940000002ull, PropertyListBuilder().Int("Min Consecutive Shots", 3).Int("Max Consecutive Shots", 2),
+                  PropertyListBuilder().Float("Dodge Time", 0).Float("Melee Lunge Time", 0));
     ASSERT_NE(nullptr, other);
     EXPECT_EQ(3, other->miMaxConsecutiveShots);
     EXPECT_EQ(0.0f, other->mfDodgeSpeed);
@@ -266,9 +266,10 @@ TEST_F(AIParamBlocksTest, OmittedStagedValuesComeFromTheBlockReadBefore)
 // A property of the wrong type is skipped: the block keeps its default.
 TEST_F(AIParamBlocksTest, AWrongTypedPropertyKeepsTheDefault)
 {
-    CParamBlockAIHuman* block = ReadHuman(
-        0x940000020ull, PropertyListBuilder().Int("Peripheral Range", 30).Bool("Awareness Range", 1).Float("Max Fear", 80),
-        PropertyListBuilder().Int("Melee Time", 3));
+    CParamBlockAIHuman* block =
+        ReadHuman(0x940000020ull,
+                  PropertyListBuilder().Int("Peripheral Range", 30).Bool("Awareness Range", 1).Float("Max Fear", 80),
+                  PropertyListBuilder().Int("Melee Time", 3));
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(15.0f, block->mfPeripheralRange);
     EXPECT_EQ(225.0f, block->mfPeripheralRangeSquared);
@@ -375,4 +376,34 @@ TEST_F(AIParamBlocksTest, TheHypnosisTableCreatedLastAnswersUntilItGoes)
     delete newer;
     EXPECT_EQ(nullptr, CHypnosisBehaviors::spInstance);
     CHypnosisBehaviors::spInstance = saved;
+}
+
+// Each AI block says at link what its actors will see with.
+TEST_F(AIParamBlocksTest, TheLinkLogsTheConeAndThePeripheralSquare)
+{
+    const struct
+    {
+        const char* name;
+        float angle;
+        float peripheral;
+        const char* line;
+    } cases[] = {
+        {"DummyAI", 30, 0, "AI: DummyAI linked, cone cosine 0.866025, peripheral squared 0.000001"},
+        {"CivilianAI", 60, 15, "AI: CivilianAI linked, cone cosine 0.500000, peripheral squared 225"},
+        {"SoldierAI", 45, 20, "AI: SoldierAI linked, cone cosine 0.707107, peripheral squared 400"},
+    };
+    uint64_t id = 0x940000040ull;
+    for (const auto& c : cases)
+    {
+        SObjectRecord record{id++, "CParamBlockAIHuman", c.name, {}};
+        record.List(
+            "CParamBlockAI_Base",
+            PropertyListBuilder().Float("Visibility Angle (degrees)", c.angle).Float("Peripheral Range", c.peripheral));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(record)) << c.name;
+    }
+    QorvTest::LogCapture log;
+    QorvTest::LinkAndInitPlacedObjects();
+    const auto lines = log.Texts(Qorv::Log::kInfo);
+    for (const auto& c : cases)
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line)) << c.line;
 }

@@ -1,0 +1,198 @@
+// The AI poll with perception: 150 AI humans and 30 car-tagged props spread
+// over a 200 m square in the spatial grid, two players' avatars among them,
+// the game's physics world for the sight rays. "us_per_poll" is the mean of
+// one AIManager::Poll after warm-up and "max_us" the slowest; "sight_rays"
+// counts the rays per poll; "engine_allocs" and "host_news" the allocations
+// per poll, which must be 0. BM_AIPoll is the same poll with perception that
+// has no prop to scan from. The budget: a mean of at most 1/30 of a tick.
+#include "engine/core/memory/Memory.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CSpacialManager.h"
+#include "game/ai/AIManager.h"
+#include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/human/CGameOidAIHuman.h"
+#include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CParamBlockProp.h"
+
+#include "bench/BenchWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+extern std::atomic<uint64_t> guHostNews; // counted by the frame benchmark's operator new
+
+namespace {
+
+constexpr int kPerceptionHumans = 150;
+constexpr int kPerceptionCars = 30;
+constexpr float kPerceptionHalfSquare = 100.0f;
+constexpr float kPerceptionTick = 0.0333667f;
+
+struct PerceptionLcg
+{
+    uint32_t x = 24680u;
+    float Next(float lo, float hi)
+    {
+        x = x * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(x >> 8) / 16777216.0f;
+    }
+};
+
+// A player's alien standing still, in play.
+class PerceptionAvatar : public CGameOidLocalAvatar
+{
+public:
+    explicit PerceptionAvatar(const Qorv::Vector3& at) : CGameOidLocalAvatar(false)
+    {
+        SetGameOidType(kTagZeth);
+        mPosition = at;
+        mfHealth = mfMaxHealth = 100.0f;
+        miFaction = 3;
+        muAvatarFlags |= kAvatarFlagActive;
+    }
+    void PerFrameUpdate(float) override {}
+    bool ShowTargetingReticule() const override { return false; }
+    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
+    {
+        lookAt = mPosition;
+        yaw = 0.0f;
+    }
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+    void _onActivate() override {}
+    void _onDeactivate() override {}
+};
+
+class PerceptionPlayer : public CPlayer
+{
+public:
+    explicit PerceptionPlayer(CGameOidLocalAvatar* avatar) { mpCurrentAvatar = avatar; }
+    ~PerceptionPlayer() override { mpCurrentAvatar = nullptr; }
+};
+
+class PerceptionCrowd
+{
+public:
+    PerceptionCrowd()
+    {
+        QorvBench::StartGamePhysics();
+        CGameTimer::Reset();
+        // 8 m cells over 256 m in x and z.
+        CSpacialManager::CreateInstance()->Init(Qorv::Vector3(0, 0, 0), Qorv::Vector3(8, 240, 8), 32, 32);
+        AIManager::Init();
+        mProp.mfMaxHealth = 20.0f;
+        mProp.mCollisionExtents = Qorv::Vector3(0.5f, 1.0f, 0.5f);
+        mProp.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        mAI.mfAwarenessRange = 5.0f;
+        mAI.mfAwarenessRangeSquared = 25.0f;
+        mAI.mfPeripheralRange = 15.0f;
+        mAI.mfPeripheralRangeSquared = 225.0f;
+        mAI.mfVisibilityAngle = 0.5f;
+        mAI.mfIdentifyRange = 225.0f;
+        mAI.mfMaxFear = 100.0f;
+        PerceptionLcg random;
+        auto spot = [&random] {
+            return Qorv::Vector3(random.Next(-kPerceptionHalfSquare, kPerceptionHalfSquare), 0.0f,
+                                 random.Next(-kPerceptionHalfSquare, kPerceptionHalfSquare));
+        };
+        for (int i = 0; i < kPerceptionHumans; ++i)
+        {
+            auto* human = new CGameOidAIHuman();
+            human->SetPropParameterBlock(&mProp);
+            human->Init();
+            human->InitializePosition(spot(), Qorv::Quat());
+            human->SetTargetYaw(random.Next(-3.14159f, 3.14159f));
+            human->SetAIParameterBlock(&mAI);
+            human->Enable();
+            mObjects.push_back(human);
+        }
+        for (int i = 0; i < kPerceptionCars; ++i)
+        {
+            auto* car = new CGameOidProp();
+            car->SetPropParameterBlock(&mProp);
+            car->Init();
+            car->InitializePosition(spot(), Qorv::Quat());
+            car->SetGameOidType(CGameOid::kTagCar);
+            car->Enable();
+            mObjects.push_back(car);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            mAvatars.push_back(std::make_unique<PerceptionAvatar>(spot()));
+            mPlayers.push_back(std::make_unique<PerceptionPlayer>(mAvatars.back().get()));
+            CPlayerManager::smapPlayerList[i] = mPlayers.back().get();
+        }
+        CPlayerManager::smiNumPlayers = 2;
+        AIManager::Poll(kPerceptionTick);
+    }
+    ~PerceptionCrowd()
+    {
+        for (CGameObject* object : mObjects)
+            CGameObject::DestroyObject(object);
+        CGameObject::PurgeDeadObjects();
+        CPlayerManager::smiNumPlayers = 0;
+        for (CPlayer*& player : CPlayerManager::smapPlayerList)
+            player = nullptr;
+        mPlayers.clear();
+        mAvatars.clear();
+        AIManager::Shutdown();
+        CSpacialManager::DestroyInstance();
+        CGameTimer::Reset();
+    }
+    PerceptionCrowd(const PerceptionCrowd&) = delete;
+    PerceptionCrowd& operator=(const PerceptionCrowd&) = delete;
+
+private:
+    CParamBlockProp mProp;
+    CParamBlockAIHuman mAI;
+    std::vector<CGameObject*> mObjects;
+    std::vector<std::unique_ptr<PerceptionAvatar>> mAvatars;
+    std::vector<std::unique_ptr<PerceptionPlayer>> mPlayers;
+};
+
+void BM_AIPollPerception(benchmark::State& state)
+{
+    PerceptionCrowd crowd;
+    for (int i = 0; i < 6; ++i)
+    {
+        CGameTimer::Advance(kPerceptionTick);
+        AIManager::Poll(kPerceptionTick); // warm-up
+    }
+    uint64_t engineAllocs = 0;
+    uint64_t hostNews = 0;
+    double maxUs = 0.0;
+    const uint32_t raysBefore = CGameOidAI::suSightRayCount;
+    for (auto _ : state)
+    {
+        CGameTimer::Advance(kPerceptionTick);
+        const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
+        const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        AIManager::Poll(kPerceptionTick);
+        const auto end = std::chrono::steady_clock::now();
+        engineAllocs += Qorv::Memory::GetAllocationCount() - engineBefore;
+        hostNews += guHostNews.load(std::memory_order_relaxed) - hostBefore;
+        maxUs = std::max(maxUs, std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.counters["us_per_poll"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["max_us"] = maxUs;
+    state.counters["sight_rays"] = benchmark::Counter(static_cast<double>(CGameOidAI::suSightRayCount - raysBefore),
+                                                      benchmark::Counter::kAvgIterations);
+    state.counters["engine_allocs"] =
+        benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
+    state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AIPollPerception);
+
+} // namespace
