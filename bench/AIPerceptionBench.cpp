@@ -5,8 +5,10 @@
 // counts the rays per poll; "engine_allocs" and "host_news" the allocations
 // per poll, which must be 0. BM_AIPoll is the same poll with perception that
 // has no prop to scan from. The budget: a mean of at most 1/30 of a tick.
+#include "engine/core/containers/LinkedList.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
@@ -78,6 +80,15 @@ class PerceptionPlayer : public CPlayer
 public:
     explicit PerceptionPlayer(CGameOidLocalAvatar* avatar) { mpCurrentAvatar = avatar; }
     ~PerceptionPlayer() override { mpCurrentAvatar = nullptr; }
+    void Init(int) override {}
+    void Shutdown() override {}
+    void SystemTickUpdate() override {}
+    void GameSimTickUpdate(float) override {}
+    void GameRunUpdate(float) override {}
+    void BeginSuspendGameplay() override {}
+    void EndSuspendGameplay() override {}
+    void BeginCutscene() override {}
+    void EndCutscene() override {}
 };
 
 class PerceptionCrowd
@@ -86,6 +97,9 @@ public:
     PerceptionCrowd()
     {
         QorvBench::StartGamePhysics();
+        // The focus listens to its object's destruction: that needs the list nodes.
+        Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
+        CGameObject::InitGlobalLists();
         CGameTimer::Reset();
         // 8 m cells over 256 m in x and z.
         CSpacialManager::CreateInstance()->Init(Qorv::Vector3(0, 0, 0), Qorv::Vector3(8, 240, 8), 32, 32);
