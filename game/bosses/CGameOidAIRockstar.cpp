@@ -2,7 +2,7 @@
 
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/weapons/mech/CParamBlockWeaponHeatBeamEyes.h"
+#include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/mech/CWeaponHeatBeamEyes.h"
 #include "platform/Log.h"
 
@@ -13,7 +13,7 @@ CGameOidAIRockstar::CGameOidAIRockstar() = default;
 
 CGameOidAIRockstar::~CGameOidAIRockstar() = default;
 
-bool CGameOidAIRockstar::InitHeatBeam(const CParamBlockWeaponHeatBeamEyes* block)
+bool CGameOidAIRockstar::InitHeatBeam(const CParamBlockWeapon* block)
 {
     Qorv::CallTrace::Record("CGameOidAIRockstar::InitHeatBeam");
     mpHeatBeam.reset(new CWeaponHeatBeamEyes());

@@ -7,7 +7,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/weapons/mech/CWeaponHeatBeamEyes.h"
 
-class CParamBlockWeaponHeatBeamEyes;
+class CParamBlockWeapon;
 
 class CGameOidAIRockstar : public CGameOidAIHuman
 {
@@ -16,8 +16,8 @@ public:
     QORV_RUNTIME_CLASS(CGameOidAIRockstar)
     ~CGameOidAIRockstar() override;
 
-    // Replaces the gaze; false (and no gaze) when the block will not initialise one.
-    bool InitHeatBeam(const CParamBlockWeaponHeatBeamEyes* block);
+    // Replaces the gaze; false (and no gaze) for a block that is no heat-beam block or will not initialise one.
+    bool InitHeatBeam(const CParamBlockWeapon* block);
     CWeaponHeatBeamEyes* GetHeatBeam() const { return mpHeatBeam.get(); }
 
 private:
