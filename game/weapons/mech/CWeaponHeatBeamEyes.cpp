@@ -260,8 +260,10 @@ void CWeaponHeatBeamEyes::_doAEDamage(float damage)
     Qorv::FixedArray<void*, kMaxAreaProps> found;
     grid->FindObjects(found, CSpacialManager::kProp, mEndPoint, Qorv::Vector3(radius, radius, radius), nullptr,
                       nullptr);
+    const auto inflictor = static_cast<EInflictorType>(GetOwnerPlayerId());
     for (int32_t i = 0; i < found.GetCount(); ++i)
-        _damage(static_cast<CGameOidProp*>(found[i]), damage);
+        static_cast<CGameOidProp*>(found[i])->TakeDamage(damage, kDamageActionBeam, kDamageGorboHeatBeamEyes, mPosition,
+                                                         inflictor);
 }
 
 // ---- the tick ----

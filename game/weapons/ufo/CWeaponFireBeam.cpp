@@ -365,13 +365,17 @@ void CWeaponFireBeam::_doAEDamage(const float damage[2])
         return;
     const Qorv::Vector3 half(radius, radius, radius);
     Qorv::FixedArray<void*, kMaxAreaObjects> found;
+    const auto inflictor = static_cast<EInflictorType>(GetOwnerPlayerId());
+    // The grid lists props and buildings apart, so each list's amount is known without asking.
     grid->FindObjects(found, CSpacialManager::kProp, mEndPoint, half, nullptr, nullptr);
     for (int32_t i = 0; i < found.GetCount(); ++i)
-        _doDamage(static_cast<CGameOidProp*>(found[i]), damage);
+        static_cast<CGameOidProp*>(found[i])->TakeDamage(damage[1], kDamageActionBeam, kDamageUfoBeam, mPosition,
+                                                         inflictor);
     found.Clear();
     grid->FindObjects(found, CSpacialManager::kBuilding, mEndPoint, half, nullptr, nullptr);
     for (int32_t i = 0; i < found.GetCount(); ++i)
-        _doDamage(static_cast<CGameOid*>(found[i]), damage);
+        static_cast<CGameOid*>(found[i])->TakeDamage(damage[0], kDamageActionBeam, kDamageUfoBeam, mPosition,
+                                                     inflictor);
 }
 
 // ---- the tick ----
