@@ -9,6 +9,7 @@
 #include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/effect/CEffect.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/effect/CEffect.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CObjectRegistry.h"
 #include "game/bosses/CGameOidAIRockstar.h"
