@@ -1033,6 +1033,45 @@ std::vector<SSeed> StreamSeeds()
         .List("CAnimObjectUfoWeaponArchetype", Qorv::Tools::PropertyListBuilder().Asset("Weapon Out Anim", 999));
     abductRay.AddObject(213, "CAnimObjectUfoWeaponArchetype", "BareArch");
     seeds.push_back({"object-CParamBlockWeaponAbductionRay", WithControl(kFile, abductRay.Build())});
+    // The death ray's tuning: a block naming its reticule and a texture that are not there, a
+    // sound of another class and negative rates (it fails its link), and one bare.
+    Qorv::Tools::StreamWriter deathRay;
+    deathRay.AddAsset(220, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    deathRay.AddObject(221, "CParamBlockWeaponFireBeam", "DeathRayParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 1))
+        .List("CParamBlockWeaponFireBeam", Qorv::Tools::PropertyListBuilder()
+                                               .Float("Units Per Second Discharge", -1)
+                                               .Asset("Targeting Reticule", 220)
+                                               .Float("Reticule Spin Velocity (Deg/sec)", 90)
+                                               .Float("Reticule Scaling Factor", 2)
+                                               .Float("Level 2 Max Energy", 0)
+                                               .Float("Base Recharge Delay", -3)
+                                               .Instance("Base Recharge Sound", 221)
+                                               .Float("Level 1 AE Radius", -2)
+                                               .Asset("Base Laser Target Texture", 999)
+                                               .Color("Level 2 Fire Beam Color", 255, 64, 0, 128)
+                                               .Instance("Level 1 Ground Fire Effect Ref", 221));
+    deathRay.AddObject(222, "CParamBlockWeaponFireBeam", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponFireBeam", WithControl(kFile, deathRay.Build())});
+    // The heat beam's tuning with the ignored "Level 2" rows and a texture that is not there
+    // (it fails its link), one bare, and the mech's tuning naming it, which marks it the player's.
+    Qorv::Tools::StreamWriter heatBeam;
+    heatBeam.AddObject(230, "CParamBlockWeaponHeatBeamEyes", "HeatBeamParams")
+        .List("CParamBlockWeaponHeatBeamEyes", Qorv::Tools::PropertyListBuilder()
+                                                   .Float("Eye Separation", 0.4f)
+                                                   .Float("Level 1 DPS", 800)
+                                                   .Float("Level 2 DPS", 9999)
+                                                   .Float("Level 2 AE Radius", -1)
+                                                   .Float("Base AE Radius", 0)
+                                                   .Asset("Level 1 Fire Beam Texture", 999)
+                                                   .Color("Base Laser Color", 255, 0, 0, 255)
+                                                   .Instance("Base Beam Sound", 230));
+    heatBeam.AddObject(231, "CParamBlockWeaponHeatBeamEyes", "Bare");
+    heatBeam.AddObject(232, "CParamBlockGorbo", "GorboParams")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder().Instance("Heat Beam Params", 230));
+    heatBeam.AddObject(233, "CParamBlockGorbo", "OddGorbo")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder().Instance("Heat Beam Params", 233));
+    seeds.push_back({"object-CParamBlockWeaponHeatBeamEyes", WithControl(kFile, heatBeam.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     // Progress blocks: requirement levels with the editor's values, one past the
     // tables and one count past 15 bits; initial unlocks; a two-player state;

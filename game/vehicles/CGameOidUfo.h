@@ -12,13 +12,16 @@
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/weapons/ufo/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponFireBeam.h"
 #include "game/weapons/ufo/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
+#include <memory>
 
 class CGameOidAIHuman;
 class CParamBlockUfo;
+class CParamBlockWeapon;
 class CTriggerZone;
 class CTriggerZoneSpecialAbduction;
 class CWeapon;
@@ -205,6 +208,8 @@ protected:
     // Height above the ground by a ray straight down; -1 when nothing is below.
     void _updateHeightAboveGround();
     void _initWeapons();
+    // The death ray's kind follows its block: the fire beam for a death-ray block.
+    void _makeDeathRay(const CParamBlockWeapon* block);
     void _updateWeaponsParked(float dt);
     // The enter/exit zone tells the on-foot alien it stands in the saucer's action zone.
     void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
@@ -226,9 +231,11 @@ private:
     float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
-    // The five weapons: the death ray, the phase splitter, the sonic boom and
-    // the electro cone are plain saucer weapons until their kinds exist.
+    // The five weapons: the phase splitter, the sonic boom and the electro
+    // cone are plain saucer weapons until their kinds exist; the death ray is
+    // one too unless "UFOParams" names a death-ray block.
     CWeaponUfo mDeathRay;
+    std::unique_ptr<CWeaponFireBeam> mpFireBeam;
     CWeaponAbductionRay mAbductionRay;
     CWeaponUfo mPhaseSplitter;
     CWeaponUfo mSonicBoom;

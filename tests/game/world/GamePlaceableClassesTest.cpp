@@ -42,7 +42,9 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockGorbo",
                                    "CZethUFOEntryMenu",
                                    "CAnimObjectUfoWeaponArchetype",
-                                   "CParamBlockWeaponAbductionRay"})
+                                   "CParamBlockWeaponAbductionRay",
+                                   "CParamBlockWeaponFireBeam",
+                                   "CParamBlockWeaponHeatBeamEyes"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -1,0 +1,28 @@
+#include "game/bosses/CGameOidAIRockstar.h"
+
+#include "engine/core/system/CallTrace.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+#include "platform/Log.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRockstar)
+QORV_DEFINE_GETAS(CGameOidAIRockstar, CGameOidAIHuman)
+
+CGameOidAIRockstar::CGameOidAIRockstar() = default;
+
+CGameOidAIRockstar::~CGameOidAIRockstar() = default;
+
+bool CGameOidAIRockstar::InitHeatBeam(const CParamBlockWeapon* block)
+{
+    Qorv::CallTrace::Record("CGameOidAIRockstar::InitHeatBeam");
+    mpHeatBeam.reset(new CWeaponHeatBeamEyes());
+    if (!mpHeatBeam->Initialize(this, block, false))
+    {
+        Qorv::Log::Error("Bosses", "%s: the rock star's gaze did not take its block", GetDebugName());
+        mpHeatBeam.reset();
+        return false;
+    }
+    mpHeatBeam->SwitchTo(false);
+    return true;
+}
