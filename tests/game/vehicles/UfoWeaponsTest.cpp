@@ -2,7 +2,9 @@
 // allowed, cycling, the timed change between held weapons (a second request
 // while retracting only changes the target, one while extending reverses),
 // abduction mode, aiming down by "Aim Pitch Down Angle", the block's link
-// refusals and the height above the ground found by a ray down.
+// refusals and its sonic-boom mark, the height above the ground found by a
+// ray down; and, driven through the button map, the abduction buttons, the
+// fire button and the EMP click's rumble.
 #include <algorithm>
 #include <cmath>
 #include <memory>
