@@ -287,6 +287,7 @@ TEST_F(PhaseSplitterTest, HoldingFiresOncePerDelayAndAnEarlyPressGivesTheNotRead
 // burst opens the knockback zone, then the explosion zone, and rumbles player
 // 0, once; a death whose cause does not stun only rumbles. The mark picks
 // the upgradeable: the sonic boom reads SONICBOOM's level, not PHASESPLIT's.
+// Levels are read at each shot.
 TEST_F(PhaseSplitterTest, TheChargeTakesTheLevelsBlocksAndBurstsIntoItsKnockbackAndExplosionZones)
 {
     CInventoryManager::Instance()->SetUpgradeLevel(CInventoryManager::kUpgradeablePhaseSplit, 0, 2, false);
@@ -343,6 +344,14 @@ TEST_F(PhaseSplitterTest, TheChargeTakesTheLevelsBlocksAndBurstsIntoItsKnockback
     charge->DoDeathEffects(CSimpleProjectile::kDeathLifetime);
     EXPECT_EQ(0, StunZoneManager::GetUsedCount());
     EXPECT_EQ(1u, mRumble.mCalls.size());
+
+    // An upgrade leaves the weapon as it is; the next charge takes the new level.
+    CInventoryManager::Instance()->SetUpgradeLevel(CInventoryManager::kUpgradeableSonicBoom, 0, 3, false);
+    Step(1000);
+    charge = Newest();
+    ASSERT_NE(nullptr, charge);
+    EXPECT_EQ(&mExplosion[3], charge->GetStunAndDamage());
+    EXPECT_EQ(&mKnockback[3], charge->GetKnockback());
 }
 
 // Each instance registers for its own upgradeable and asks its saucer for
