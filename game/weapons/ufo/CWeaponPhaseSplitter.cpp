@@ -131,6 +131,9 @@ void CWeaponPhaseSplitter::_EMPEffectOff()
 void CWeaponPhaseSplitter::_update(float dt)
 {
     CWeaponUfo::_update(dt);
+    // A weapon whose block was refused stays in the saucer's hull doing nothing.
+    if (!mpTuning)
+        return;
     if ((muFlags & kFlagTriggerHeld) && IsEnabled())
         _fireProjectile();
     _findTargetPoint();

@@ -383,6 +383,12 @@ TEST_F(PhaseSplitterTest, TheMarkPicksTheUpgradeableTheWeaponListensTo)
     CWeaponPhaseSplitter weapon;
     EXPECT_FALSE(weapon.Initialize(&mUfo, &plain, false));
     EXPECT_EQ(nullptr, weapon.GetTuning());
+    // The saucer may still extend it: held, it fires nothing and casts no ray.
+    weapon.SwitchTo(false);
+    weapon.TriggerPress();
+    weapon.Update(kSplitterTick, nullptr);
+    EXPECT_EQ(0, Charges());
+    EXPECT_EQ(0.0f, weapon.GetTargetPoint().y);
 }
 
 // The target ray runs the saucer row's range along the aim on layer 6 and
