@@ -1072,6 +1072,38 @@ std::vector<SSeed> StreamSeeds()
     heatBeam.AddObject(233, "CParamBlockGorbo", "OddGorbo")
         .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder().Instance("Heat Beam Params", 233));
     seeds.push_back({"object-CParamBlockWeaponHeatBeamEyes", WithControl(kFile, heatBeam.Build())});
+    // The phase splitter's tuning: a block with its charge, levels past and before the table
+    // and a rumble that names a zone; one whose charge is another kind of shot and one without
+    // (both fail their link); a saucer block naming one splitter block in both splitter slots.
+    Qorv::Tools::StreamWriter splitter;
+    splitter.AddObject(220, "CProjectileSplitterArch", "SplitCharge");
+    splitter.AddObject(221, "CProjectileArchetype", "PlainShot");
+    splitter.AddObject(222, "CParamBlockStunAndDamage", "SplitZone");
+    splitter.AddObject(223, "CParamBlockWeaponSplitter", "SplitterParams")
+        .List("CParamBlockWeapon",
+              Qorv::Tools::PropertyListBuilder().Float("Saucer Fire Delay", 0.00005f).Instance("Fire Sound Ref", 222))
+        .List("CParamBlockWeaponSplitter", Qorv::Tools::PropertyListBuilder()
+                                               .Instance("Projectile Archetype Ref", 220)
+                                               .Float("Targeting Y Offset", -3)
+                                               .Instance("Base Explosion", 222)
+                                               .Instance("Level 3 Knockback", 222)
+                                               .Instance("Level 2 Fire Sound", 220)
+                                               .Instance("Level 1 Detonate Vib. Seq.", 222));
+    splitter.AddObject(224, "CParamBlockWeaponSplitter", "OtherShot")
+        .List("CParamBlockWeaponSplitter",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 221));
+    splitter.AddObject(225, "CParamBlockWeaponSplitter", "Bare");
+    splitter.AddObject(226, "CPhysicsParams", "UFOBody");
+    splitter.AddObject(227, "CParamBlockUfo", "UFOParams")
+        .List("CParamBlockUfo", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Physics Param Block", 226)
+                                    .Instance("Death Ray Params", 223)
+                                    .Instance("Abduction Ray Params", 223)
+                                    .Instance("Phase Splitter Params", 223)
+                                    .Instance("Sonic Boom Params", 223)
+                                    .Instance("Electro Cone Params", 223)
+                                    .Instance("Under EMP Vib. Seq.", 222));
+    seeds.push_back({"object-CParamBlockWeaponSplitter", WithControl(kFile, splitter.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     // Progress blocks: requirement levels with the editor's values, one past the
     // tables and one count past 15 bits; initial unlocks; a two-player state;

@@ -313,6 +313,7 @@ void CGameOidUfo::_handleWeaponLogic(float dt)
             // At most one click a second however often the trigger is pulled.
             if (CSoundArchetype* click = mpParams ? mpParams->GetEMPWeaponClick() : nullptr)
                 SoundManager::PlayFireAndForget(click, mPosition, 1.0f);
+            _vibrationPlaySequence(mpParams ? mpParams->GetUnderEMPVibSeq() : nullptr);
             Qorv::CallTrace::Record("CGameOidUfo::EMPClick");
             muEMPClickTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
         }
@@ -369,6 +370,8 @@ void CGameOidUfo::PreRenderUpdate(float dt)
 {
     if (mbAbductionMode)
         mAbductionRay.PreRenderUpdate(dt);
+    if (mpCurrentWeapon == &mSonicBoom || mpCurrentWeapon == &mPhaseSplitter)
+        static_cast<CWeaponPhaseSplitter*>(mpCurrentWeapon)->PreRenderUpdate(dt);
 }
 
 void CGameOidUfo::Render()
@@ -383,4 +386,6 @@ void CGameOidUfo::PerCameraPreRender(Qorv::Camera& camera)
 {
     if (mbAbductionMode)
         mAbductionRay.PerCameraPreRender(camera);
+    if (mpCurrentWeapon == &mSonicBoom || mpCurrentWeapon == &mPhaseSplitter)
+        static_cast<CWeaponPhaseSplitter*>(mpCurrentWeapon)->PerCameraPreRender(camera);
 }

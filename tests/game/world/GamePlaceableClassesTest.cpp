@@ -44,7 +44,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CAnimObjectUfoWeaponArchetype",
                                    "CParamBlockWeaponAbductionRay",
                                    "CParamBlockWeaponFireBeam",
-                                   "CParamBlockWeaponHeatBeamEyes"})
+                                   "CParamBlockWeaponHeatBeamEyes",
+                                   "CParamBlockWeaponSplitter"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
