@@ -12,6 +12,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/weapons/ufo/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponElectroCone.h"
 #include "game/weapons/ufo/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
@@ -226,13 +227,13 @@ private:
     float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
-    // The five weapons: the death ray, the phase splitter, the sonic boom and
-    // the electro cone are plain saucer weapons until their kinds exist.
+    // The five weapons: the death ray, the phase splitter and the sonic boom
+    // are plain saucer weapons until their kinds exist.
     CWeaponUfo mDeathRay;
     CWeaponAbductionRay mAbductionRay;
     CWeaponUfo mPhaseSplitter;
     CWeaponUfo mSonicBoom;
-    CWeaponUfo mElectroCone;
+    CWeaponElectroCone mElectroCone;
     CWeaponUfo* mpCurrentWeapon = nullptr;
     EWeaponType meCurrentWeapon = kWeaponNone;
     EWeaponType mePendingWeapon = kWeaponNone;

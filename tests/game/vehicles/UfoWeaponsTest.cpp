@@ -20,6 +20,7 @@
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
+#include "game/weapons/ufo/CParamBlockWeaponElectroCone.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -76,7 +77,7 @@ protected:
         mBlock.mpDeathRayParams = &mPlain[0];
         mBlock.mpSonicBoomParams = &mPlain[1];
         mBlock.mpPhaseSplitterParams = &mPlain[2];
-        mBlock.mpElectroConeParams = &mPlain[3];
+        mBlock.mpElectroConeParams = &mCone;
         mBlock.mpAbductionRayParams = &mRayBlock;
         ASSERT_EQ(0u, mBlock._onPostStuff());
         // Loading named it after the stream's record (none here): renamed as the level names it.
@@ -111,6 +112,7 @@ protected:
 
     CPhysicsParams mBody;
     CParamBlockWeapon mPlain[4];
+    CParamBlockWeaponElectroCone mCone;
     RayBlockUnderTest mRayBlock;
     UfoBlockUnderTest mBlock;
     std::unique_ptr<WeaponsUfo> mpUfo;

@@ -42,7 +42,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockGorbo",
                                    "CZethUFOEntryMenu",
                                    "CAnimObjectUfoWeaponArchetype",
-                                   "CParamBlockWeaponAbductionRay"})
+                                   "CParamBlockWeaponAbductionRay",
+                                   "CParamBlockWeaponElectroCone"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
