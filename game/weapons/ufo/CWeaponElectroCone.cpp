@@ -229,20 +229,24 @@ void CWeaponElectroCone::_createZone()
     if (!mpZone)
         return;
     muZoneHandle = mpZone->GetHandle();
-    if (!Qorv::RegisterForEvent(mpZone->GetEnterEventID(), EnterZoneCallback, this) ||
-        !Qorv::RegisterForEvent(mpZone->GetLeaveEventID(), LeaveZoneCallback, this))
+    muEnterEventId = mpZone->GetEnterEventID();
+    muLeaveEventId = mpZone->GetLeaveEventID();
+    if (!Qorv::RegisterForEvent(muEnterEventId, EnterZoneCallback, this) ||
+        !Qorv::RegisterForEvent(muLeaveEventId, LeaveZoneCallback, this))
         Qorv::Log::Warning("Weapons", "electro cone: no memory to hear its zap zone");
     mpZone->Enable();
 }
 
+// A zone the level already destroyed keeps no registration of ours either.
 void CWeaponElectroCone::_destroyZone()
 {
-    if (CTriggerZone* zone = GetZone())
+    if (mpZone)
     {
-        Qorv::UnregisterForEvent(zone->GetEnterEventID(), EnterZoneCallback, this);
-        Qorv::UnregisterForEvent(zone->GetLeaveEventID(), LeaveZoneCallback, this);
-        CGameObject::DestroyObject(zone);
+        Qorv::UnregisterForEvent(muEnterEventId, EnterZoneCallback, this);
+        Qorv::UnregisterForEvent(muLeaveEventId, LeaveZoneCallback, this);
     }
+    if (CTriggerZone* zone = GetZone())
+        CGameObject::DestroyObject(zone);
     mpZone = nullptr;
     muZoneHandle = 0;
     miCandidates = 0;

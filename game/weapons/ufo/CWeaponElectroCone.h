@@ -156,6 +156,8 @@ private:
     CGameOid* mpTarget = nullptr; // listened to while set
     CTriggerZone* mpZone = nullptr;
     uint32_t muZoneHandle = 0; // the zone is a game object: checked before every use
+    uint64_t muEnterEventId = 0;
+    uint64_t muLeaveEventId = 0;
     CEffectZap mZap;
     bool mbZapRegistered = false;
     uint32_t muZapStart;

@@ -14,6 +14,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/sound/Event.h"
 #include "framework/effect/CEffect.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -426,6 +427,25 @@ TEST_F(ElectroConeTest, ACandidateDestroyedWhileListedIsDroppedAndNeverStruck)
     Tick(3);
     EXPECT_TRUE(sConeHits.empty());
     EXPECT_EQ(nullptr, mpWeapon->GetTarget());
+}
+
+// The level may destroy the zone first: the cone then strikes nothing and
+// leaves no registration behind when it goes.
+TEST_F(ElectroConeTest, AZoneTheLevelDestroyedLeavesTheConeHarmless)
+{
+    ASSERT_NE(nullptr, Build());
+    Listed("below", Vector3(0.0f, 0.0f, 0.0f));
+    CTriggerZone* zone = mpWeapon->GetZone();
+    const uint64_t enter = zone->GetEnterEventID();
+    EXPECT_EQ(1u, Qorv::GetReceiverCount(enter));
+    CGameObject::DestroyObject(zone);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, mpWeapon->GetZone());
+    mpWeapon->TriggerPress();
+    Tick(2);
+    EXPECT_TRUE(sConeHits.empty());
+    mpUfo.reset();
+    EXPECT_EQ(0u, Qorv::GetReceiverCount(enter));
 }
 
 // ---- strikes ----
