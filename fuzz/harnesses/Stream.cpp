@@ -1104,6 +1104,29 @@ std::vector<SSeed> StreamSeeds()
                                     .Instance("Electro Cone Params", 223)
                                     .Instance("Under EMP Vib. Seq.", 222));
     seeds.push_back({"object-CParamBlockWeaponSplitter", WithControl(kFile, splitter.Build())});
+    // The electro cone's tuning: a cone of no size with equal caps, a negative interval, zap
+    // counts past their limits and below 0 (it fails its link), a block reaching a stun block
+    // of another class, and one bare.
+    Qorv::Tools::StreamWriter cone;
+    cone.AddObject(215, "CParamBlockWeaponElectroCone", "ConeParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 1))
+        .List("CParamBlockWeaponElectroCone", Qorv::Tools::PropertyListBuilder()
+                                                  .Float("Max Search Radius", 0)
+                                                  .Float("Low Altitude Cap for Radius", 20)
+                                                  .Float("High Altitude Cap for Radius", 20)
+                                                  .Float("Base Zap Interval", -2)
+                                                  .Int("Zap Num Segments", 40)
+                                                  .Int("Zap Num Strands 1", -3)
+                                                  .Color("Zap Color 2", 255, 128, 0, 255)
+                                                  .Float("Firing Ramp up/down Time", 0)
+                                                  .Enum("Damage Action", 99));
+    cone.AddObject(216, "CParamBlockWeaponElectroCone", "ConeStun")
+        .List("CParamBlockWeaponElectroCone", Qorv::Tools::PropertyListBuilder()
+                                                  .Instance("Stun & Damage Level 1", 215)
+                                                  .Instance("Level 2 Recharge Sound", 215)
+                                                  .Float("In Range Effect Fade Time", -1));
+    cone.AddObject(217, "CParamBlockWeaponElectroCone", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponElectroCone", WithControl(kFile, cone.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     // Progress blocks: requirement levels with the editor's values, one past the
     // tables and one count past 15 bits; initial unlocks; a two-player state;

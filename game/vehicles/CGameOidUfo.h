@@ -14,6 +14,7 @@
 #include "game/weapons/ufo/CWeaponAbductionRay.h"
 #include "game/weapons/ufo/CWeaponFireBeam.h"
 #include "game/weapons/ufo/CWeaponPhaseSplitter.h"
+#include "game/weapons/ufo/CWeaponElectroCone.h"
 #include "game/weapons/ufo/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
@@ -232,15 +233,14 @@ private:
     float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
-    // The five weapons: the electro cone is a plain saucer weapon until its
-    // kind exists; the death ray is one too unless "UFOParams" names a
-    // death-ray block.
+    // The five weapons: the death ray is a plain saucer weapon unless
+    // "UFOParams" names a death-ray block.
     CWeaponUfo mDeathRay;
     std::unique_ptr<CWeaponFireBeam> mpFireBeam;
     CWeaponAbductionRay mAbductionRay;
     CWeaponPhaseSplitter mPhaseSplitter;
     CWeaponPhaseSplitter mSonicBoom;
-    CWeaponUfo mElectroCone;
+    CWeaponElectroCone mElectroCone;
     CWeaponUfo* mpCurrentWeapon = nullptr;
     EWeaponType meCurrentWeapon = kWeaponNone;
     EWeaponType mePendingWeapon = kWeaponNone;

@@ -28,6 +28,7 @@
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
+#include "game/weapons/ufo/CParamBlockWeaponElectroCone.h"
 #include "game/weapons/ufo/CParamBlockWeaponSplitter.h"
 #include "game/weapons/ufo/CWeaponPhaseSplitter.h"
 #include "platform/PlatformInput.h"
@@ -98,7 +99,7 @@ protected:
         mBlock.mpDeathRayParams = &mPlain[0];
         mBlock.mpSonicBoomParams = &mSplitter[0];
         mBlock.mpPhaseSplitterParams = &mSplitter[1];
-        mBlock.mpElectroConeParams = &mPlain[3];
+        mBlock.mpElectroConeParams = &mCone;
         mBlock.mpAbductionRayParams = &mRayBlock;
         ASSERT_EQ(0u, mBlock._onPostStuff());
         ASSERT_EQ(0u, mBlock._onLink());
@@ -135,6 +136,7 @@ protected:
     CPhysicsParams mBody;
     CParamBlockWeapon mPlain[4];
     CParamBlockWeaponSplitter mSplitter[2]; // the sonic boom's, the phase splitter's
+    CParamBlockWeaponElectroCone mCone;
     RayBlockUnderTest mRayBlock;
     UfoBlockUnderTest mBlock;
     std::unique_ptr<WeaponsUfo> mpUfo;

@@ -45,7 +45,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockWeaponAbductionRay",
                                    "CParamBlockWeaponFireBeam",
                                    "CParamBlockWeaponHeatBeamEyes",
-                                   "CParamBlockWeaponSplitter"})
+                                   "CParamBlockWeaponSplitter",
+                                   "CParamBlockWeaponElectroCone"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
