@@ -363,7 +363,11 @@ TEST_F(ElectroConeTest, TheSaucerBuildsTheConeFromItsBlockAndRefusesAPlainOne)
     QorvTest::LogCapture log;
     CParamBlockWeapon plain;
     EXPECT_EQ(nullptr, Build(20.0f, &plain));
-    EXPECT_EQ(1u, log.Texts(Qorv::Log::kError).size());
+    // The fixture's splitter slots hold plain blocks too; only the cone's refusal counts here.
+    const auto errors = log.Texts(Qorv::Log::kError);
+    EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(), [](const std::string& text) {
+                  return text.find("ELECTRO") != std::string::npos;
+              }));
 }
 
 // ---- the zone ----
