@@ -344,6 +344,8 @@ void CGameOidAI::_takeDamage(float amount, EDamageAction action, EDamageType typ
             SeeObject(avatar, kInterestHostile, d.x * d.x + d.y * d.y + d.z * d.z, kFocusHostile);
         }
     }
+    Qorv::Log::Debug("AI", "%s hurt at %u ms: %g damage by inflictor %d, fear %g", _getAIName(), muLastDamageTime,
+                     static_cast<double>(amount), static_cast<int>(inflictor), static_cast<double>(mfFear));
     CGameOidProp::_takeDamage(amount, action, type, hitPos, inflictor);
 }
 

@@ -263,11 +263,12 @@ protected:
     int32_t miFaction = 0;
     uint8_t muAIFlags = 0;
 
+    // Stores a behaviour whose reference the slot takes over.
+    void _storeSlot(EAIBehaviors slot, B_Base* behavior);
+
 private:
     // Releases the slot's reference and empties it.
     void _releaseSlot(EAIBehaviors slot);
-    // Stores a behaviour whose reference the slot takes over.
-    void _storeSlot(EAIBehaviors slot, B_Base* behavior);
     void _gotoSlotBehavior(EAIBehaviors slot, B_Base* behavior);
     void _sendReachedDestination();
     // Calls the level script's function with this actor.

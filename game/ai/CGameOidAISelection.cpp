@@ -99,6 +99,7 @@ void CGameOidAI::_setFocusObject(CGameOid* object, float distSquared, EInteresti
         if (priority == meFocusPriority && distSquared > CalculateMostInterestingObjectDistSquared())
             return;
     }
+    const bool changed = object && (object != mpFocusObject || type != meFocusType || priority != meFocusPriority);
     if (object != mpFocusObject)
     {
         if (mpFocusObject)
@@ -119,6 +120,9 @@ void CGameOidAI::_setFocusObject(CGameOid* object, float distSquared, EInteresti
     muFocusTime = CGameTimer::GetMilliseconds();
     if (!object)
         return;
+    if (changed)
+        Qorv::Log::Debug("AI", "%s attends to %s: type %d, priority %d, at %u ms", _getAIName(), object->GetName(),
+                         static_cast<int>(type), static_cast<int>(priority), muFocusTime);
     const uint32_t tag = object->GetGameOidType();
     if (tag == kTagUfo)
         miAttackedAvatarMode = CPlayer::kAvatarModeUfo;
