@@ -44,8 +44,7 @@ constexpr float kBallTick = 1.0f / 30.0f;
 
 // An AI actor of no kind of its own.
 class BallActor : public CGameOidAI
-{
-};
+{};
 
 // A fixed box of the collision world whose near face is at z = 39.
 class BallWall : public CRigidBodyOwner
