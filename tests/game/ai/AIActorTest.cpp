@@ -20,6 +20,7 @@
 #include "game/ai/behaviors/B_Default.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CPlayerManager.h"
+#include "game/weapons/CWeapon.h"
 #include "game/world/CParamBlockWorld.h"
 
 #include <gtest/gtest.h>
@@ -628,6 +629,46 @@ TEST_F(AIActor, DamageScaresAndTurnsTheActorOnAHostilePlayer)
         EXPECT_FALSE(actor->GetRecentlyDamaged()) << c.mpWhat;
     }
     mActors.clear(); // they listen to the alien
+}
+
+// ---- the weapon ----
+
+// A weapon that records the avatar it is set against and refuses an unforced switch away.
+class ActorTestWeapon : public CWeapon
+{
+public:
+    void SetAttackingAvatar(CPlayer::EAvatarMode mode) override
+    {
+        modes.push_back(mode);
+        CWeapon::SetAttackingAvatar(mode);
+    }
+    std::vector<int> modes;
+
+protected:
+    bool _canSwitchFrom() override { return false; }
+};
+
+TEST_F(AIActor, TheWeaponIsSelectedWhileEnabledAndAimedAtTheFocusKind)
+{
+    SelectionActor* actor = Make(S0);
+    auto* weapon = new ActorTestWeapon;
+    actor->SetWeapon(weapon);
+    actor->Enable();
+    ASSERT_TRUE(actor->IsEnabled());
+    EXPECT_TRUE(weapon->IsSelected());
+    EXPECT_EQ(CGameOidAI::kBehaviorDefault, actor->GetCurrentBehavior()) << "enabling selects the default slot";
+    actor->_setFocusObject(Target(CGameOid::kTagUfo, Vector3(2.0f, 0.0f, 0.0f)), 4.0f, kInterestHostile,
+                           CGameOidAI::kFocusHostile);
+    actor->_setFocusObject(Target(CGameOid::kTagGorbo, Vector3(1.0f, 0.0f, 0.0f)), 1.0f, kInterestHostile,
+                           CGameOidAI::kFocusHostile);
+    actor->_setFocusObject(Target(CGameOid::kTagZeth, Vector3(0.5f, 0.0f, 0.0f)), 0.25f, kInterestHostile,
+                           CGameOidAI::kFocusHostile);
+    EXPECT_EQ((std::vector<int>{CPlayer::kAvatarModeUfo, CPlayer::kAvatarModeGorbo, CPlayer::kAvatarModeZeth}),
+              weapon->modes);
+    actor->Disable();
+    EXPECT_FALSE(weapon->IsSelected()) << "deselected by force";
+    actor->SetWeapon(nullptr); // destroys it
+    EXPECT_EQ(nullptr, actor->GetWeapon());
 }
 
 // ---- events and states ----
