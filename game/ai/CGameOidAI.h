@@ -100,7 +100,6 @@ public:
     int GetFaction() const override { return miFaction; }
     bool IsControllable() const override { return false; }
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
-    static constexpr int kRigidBodyOwnerAI = 14;
 
     // ---- flags ----
     bool IsZombie() const { return (muAIFlags & kAIFlagZombie) != 0; }

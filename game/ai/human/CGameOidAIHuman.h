@@ -145,6 +145,12 @@ public:
 protected:
     void _despawn() override;
     const char* _getAIName() const override { return GetName(); }
+    // Until the human has states of its own it stands as any idle prop does.
+    EMotionScheme _getMotionSchemeForState(int state) const override
+    {
+        return state < kStateCount ? CGameOidProp::_getMotionSchemeForState(state)
+                                   : CGameOidAI::_getMotionSchemeForState(state);
+    }
 
 private:
     void _releaseDeepProbe();

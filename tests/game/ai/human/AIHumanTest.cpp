@@ -141,7 +141,7 @@ TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
     human->InitializePosition(Vector3(3.0f, 0.0f, 4.0f), Qorv::Quat());
     human->Enable();
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
-    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, human->GetMotionScheme()) << "an AI actor moves itself";
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
 }
 
 // What the alien reads of a human until its tuning comes: decay rate 1, idle
