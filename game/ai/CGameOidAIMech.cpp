@@ -6,7 +6,5 @@ void* CGameOidAIMech::GetAs(const void* classInfo)
 {
     if (classInfo == &s_ClassInfo)
         return this;
-    if (classInfo == &CGameOidAI::s_ClassInfo)
-        return static_cast<CGameOidAI*>(this);
-    return CGameOidProp::GetAs(classInfo);
+    return CGameOidAI::GetAs(classInfo);
 }

@@ -8,7 +8,6 @@
 // set-up that the world parameter block hands over at link, kept for all humans.
 #include "engine/core/system/CallTrace.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/props/CGameOidProp.h"
 
 class CAnimObject;
 class CAnimObjectArchetype;
@@ -25,7 +24,7 @@ namespace Qorv {
 struct Vector3;
 }
 
-class CGameOidAIHuman : public CGameOidProp, public CGameOidAI
+class CGameOidAIHuman : public CGameOidAI
 {
 public:
     static constexpr float kBrainHealth = 100.0f;
@@ -34,8 +33,6 @@ public:
 
     CGameOidAIHuman();
     QORV_RUNTIME_CLASS(CGameOidAIHuman)
-
-    int GetFaction() const override { return miFaction; }
 
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
@@ -108,7 +105,6 @@ public:
     // What the human's tuning will set; open to the tests until it comes.
     int miHeadBoneTag = -1;
     bool mbFemale = false;
-    int miFaction = 0;
     bool mbDisintegrating = false;
     bool mbBrainExtracted = false;
     float mfBrainHealth = kBrainHealth;
@@ -134,7 +130,6 @@ public:
     bool CanZombify() const;
     // Becomes a zombie with the zombie gun block's health (logged).
     void TransformToZombie(bool byGun);
-    bool IsZombie() const { return mbZombie; }
     // The probe stuck in it (which points back), or null.
     void SetDeepProbe(CProjectileDeepProbe* probe) { mpDeepProbe = probe; }
     CProjectileDeepProbe* GetDeepProbe() const { return mpDeepProbe; }
@@ -149,14 +144,16 @@ public:
 
 protected:
     void _despawn() override;
-    // The agent is on the AI schedule while the human is enabled.
-    void _onEnable() override;
-    void _onDisable() override;
     const char* _getAIName() const override { return GetName(); }
+    // Until the human has states of its own it stands as any idle prop does.
+    EMotionScheme _getMotionSchemeForState(int state) const override
+    {
+        return state < kStateCount ? CGameOidProp::_getMotionSchemeForState(state)
+                                   : CGameOidAI::_getMotionSchemeForState(state);
+    }
 
 private:
     void _releaseDeepProbe();
 
     CProjectileDeepProbe* mpDeepProbe = nullptr;
-    bool mbZombie = false;
 };

@@ -115,6 +115,10 @@ constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
 constexpr long kReadmeFrames = 2818 + kLeadInFrames;
 
+// The ball lightning's first zap on Dummy2 (B at frame 2000, the ball reaching
+// it ten frames later): Dummy2 takes its first damage in the run's last tick.
+constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
+
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails
