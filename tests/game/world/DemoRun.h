@@ -115,6 +115,10 @@ constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
 constexpr long kReadmeFrames = 2818 + kLeadInFrames;
 
+// The AI schedule: mid-walk in Dummy1's body, Zeth wearing it (it took it
+// over at frame 1485 and leaves at 1583).
+constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
+
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails
