@@ -418,10 +418,10 @@ TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
     Qorv::Log::SetLevel(Qorv::Log::kDebug);
     AIManager::LogSchedule();
     Qorv::Log::SetLevel(level);
-    const std::vector<std::string> expected = {
-        "AI: schedule at poll " + std::to_string(muPoll),
-        "AI: First: perceive every 3, phase " + std::to_string(sense->muPhase) + ", last ran at poll " +
-            std::to_string(lastRun(*sense)) + "; behaviour every 3, phase " + std::to_string(act->muPhase) +
-            ", last ran at poll " + std::to_string(lastRun(*act))};
+    const std::vector<std::string> expected = {"AI: schedule at poll " + std::to_string(muPoll),
+                                               "AI: First: perceive every 3, phase " + std::to_string(sense->muPhase) +
+                                                   ", last ran at poll " + std::to_string(lastRun(*sense)) +
+                                                   "; behaviour every 3, phase " + std::to_string(act->muPhase) +
+                                                   ", last ran at poll " + std::to_string(lastRun(*act))};
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
 }

@@ -72,8 +72,8 @@ TEST(DemoAISchedule, TheFirstPollWithAgentsCountsEveryHumanOfTheLevel)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const std::string line = "AI: " + std::to_string(kDummies.size()) +
-                             " agents on the schedule, perceive and behaviour every 3 ticks\n";
+    const std::string line =
+        "AI: " + std::to_string(kDummies.size()) + " agents on the schedule, perceive and behaviour every 3 ticks\n";
     const size_t loaded = run.mLog.find("Game: level \"Level2.stream\" loaded");
     ASSERT_NE(std::string::npos, loaded) << run.mLog;
     const size_t counted = run.mLog.find(line);
