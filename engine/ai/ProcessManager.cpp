@@ -147,7 +147,7 @@ void ProcessManager::_insert(Process* process, void* data)
     ProcessParameters& entry = maSchedule[at];
     entry.Set(process, data);
     entry.muPhase = frequency ? urand(frequency) : 0;
-    maStamps[at] = {mdTime, mdTime};
+    maStamps[at] = {mdTime, mdTime, 0};
     mbDueIndexStale = true;
     if (process)
         process->Start(entry);
@@ -187,6 +187,11 @@ const ProcessParameters& ProcessManager::GetEntry(uint32_t index) const
 {
     _refreshTimes(index);
     return maSchedule[index];
+}
+
+uint64_t ProcessManager::GetLastRunFrame(uint32_t index) const
+{
+    return index < muCount ? maStamps[index].muRanFrame : 0;
 }
 
 void ProcessManager::_refreshTimes(uint32_t index) const
@@ -359,6 +364,7 @@ void ProcessManager::_runDue(float budget, SBudgetClock& clock)
             process->Execute(entry, timeLeft);
             entry.mfSinceLastRun = 0.0f;
             maStamps[index].mdRan = time;
+            maStamps[index].muRanFrame = muFrame;
         }
     }
     if (measured)

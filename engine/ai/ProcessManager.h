@@ -61,6 +61,9 @@ public:
     // The entry with its times as of the last update.
     const ProcessParameters& GetEntry(uint32_t index) const;
     uint64_t GetFrame() const { return muFrame; }
+    // The update (as GetFrame counts them) in which the entry last ran; 0 when
+    // it has not run since it was scheduled.
+    uint64_t GetLastRunFrame(uint32_t index) const;
     uint32_t GetStartIndex() const { return muStartIndex; }
     void SetBudgetFlag(bool enabled) { mbBudget = enabled; }
     // True when the pair is scheduled and no removal of it is queued.
@@ -82,6 +85,7 @@ private:
     {
         double mdScheduled;
         double mdRan;
+        uint64_t muRanFrame;
     };
     // The entries of one frequency in maDue's order, which sorts them by phase,
     // and their runs of equal phase. The cursor follows the update count: the

@@ -212,6 +212,8 @@ public:
     // Null only when there was no memory for it (logged).
     GameAIAgent* GetAgent() const { return mpAgent; }
     P_FocusObject* GetFocusProcess() const { return mpFocusProcess; }
+    // The actor's name as log lines give it.
+    const char* GetAIName() const { return _getAIName(); }
 
     static EventDefinition sReachedDestinationEvent; // "ReachedDestination"
     static EventDefinition sSpecialAnimEvent;        // "SpecialAnimDone", sent by the subclasses

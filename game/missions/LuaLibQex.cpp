@@ -42,6 +42,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CLocatorProp.h"
+#include "game/props/CLocatorPropManager.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -169,6 +170,18 @@ int setListenerPositionCamera(lua_State* state)
 int setListenerPositionIgcCamera(lua_State* state)
 {
     return setListenerMode(state, CGameModeMain::kListenerIGCCamera, "set_listener_position_igc_camera");
+}
+
+// Every locator near a player spawns its prop in the next update, without
+// the fade-in: a level that wants its props standing as it starts asks for
+// this as it is set up. (No spawners or heat-managed spawning exist to share
+// the request yet.)
+int spawnAllInOuterRadius(lua_State*)
+{
+    if (CLocatorPropManager* locators = CLocatorPropManager::Instance())
+        locators->SpawnAllInOuter();
+    CGameModeMain::RequestPropFadeBlockSingleUpdate();
+    return 0;
 }
 
 int returnToShell(lua_State*)
@@ -830,6 +843,7 @@ const luaL_Reg kFunctions[] = {
     {"attach_prop_to_prop", attachPropToProp},
     {"kill_gameoid", killGameoid},
     {"spawn_car", spawnCar},
+    {"spawn_all_in_outer_radius", spawnAllInOuterRadius},
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},

@@ -35,6 +35,9 @@ function GBL_SetUpLevel()
     bLookedAtBeacon = false
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
+    -- Every prop near the players stands from the first tick, the humans
+    -- among them on the AI schedule together.
+    qex.spawn_all_in_outer_radius()
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.register_for_object_event("BarrelZone", "CTriggerZone", "Enter", "Level2_BarrelZoneEnter")
@@ -202,6 +205,11 @@ function GBL_OnPropDeath(prop, kind, damage)
     print(string.format("Level2.stream: %s died, %s, %s", name, kind, damage))
     if name == "Zap3" and damage == "ZAPPER" then
         Level2_ScriptedZap()
+    end
+    -- Item 4, the damage the players have dealt: with two players the
+    -- inventory keeps no progress.
+    if name == "TargetBarrel" then
+        print("Level2.stream: damage dealt " .. qex.inventorymanager_get_current_item_count(0, 4, 0))
     end
 end
 

@@ -337,6 +337,10 @@ TEST(ProcessManager, TimesAccumulateDtAndResetOnRun)
     // An entry that never runs still ages.
     EXPECT_NEAR(0.6f, manager.GetEntry(0).mfSinceScheduled, 1e-5f);
     EXPECT_NEAR(0.6f, manager.GetEntry(0).mfSinceLastRun, 1e-5f);
+    // The update of the last run, counted as GetFrame counts; 0 for never.
+    EXPECT_EQ(p.ranFrames.back(), manager.GetLastRunFrame(1));
+    EXPECT_EQ(0u, manager.GetLastRunFrame(0));
+    EXPECT_EQ(0u, manager.GetLastRunFrame(2)) << "past the schedule";
 }
 
 TEST(ProcessManager, AddThenRemoveBeforeAnUpdateLeavesTheScheduleAndCallsNoStop)

@@ -394,3 +394,38 @@ TEST_F(AISchedule, TheFirstPollWithAgentsAfterALevelLoadLogsTheirCount)
                                                "AI: 4 agents on the schedule, perceive and behaviour every 3 ticks"};
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo));
 }
+
+// The debug listing names each scheduled actor with its two entries and the
+// poll each last ran in; an actor taken off the schedule is not listed, and
+// nothing is listed above the debug level.
+TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
+{
+    FakeActor* first = Make("First");
+    FakeActor* gone = Make("Gone");
+    first->Enable();
+    gone->Enable();
+    for (int i = 0; i < 4; ++i)
+        Poll();
+    gone->Disable();
+    Poll();
+    const ProcessParameters* sense = findEntry(Perceive(), &GameAIProcess::Perceive::Default(), first->GetAgent());
+    const ProcessParameters* act = findEntry(Behaviors(), &GameAIProcess::Behavior::Default(), first->GetAgent());
+    ASSERT_NE(nullptr, sense);
+    ASSERT_NE(nullptr, act);
+    // The last poll of the three that ends at this one whose count leaves the phase.
+    auto lastRun = [&](const ProcessParameters& entry) { return muPoll - (muPoll + 3 - entry.muPhase) % 3; };
+
+    QorvTest::LogCapture log;
+    AIManager::LogSchedule();
+    EXPECT_TRUE(log.Lines().empty()) << "debug output only";
+    const Qorv::Log::ELevel level = Qorv::Log::GetLevel();
+    Qorv::Log::SetLevel(Qorv::Log::kDebug);
+    AIManager::LogSchedule();
+    Qorv::Log::SetLevel(level);
+    const std::vector<std::string> expected = {"AI: schedule at poll " + std::to_string(muPoll),
+                                               "AI: First: perceive every 3, phase " + std::to_string(sense->muPhase) +
+                                                   ", last ran at poll " + std::to_string(lastRun(*sense)) +
+                                                   "; behaviour every 3, phase " + std::to_string(act->muPhase) +
+                                                   ", last ran at poll " + std::to_string(lastRun(*act))};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
+}

@@ -118,6 +118,9 @@ constexpr long kReadmeFrames = 2818 + kLeadInFrames;
 // The ball lightning's first zap on Dummy2 (B at frame 2000, the ball reaching
 // it ten frames later): Dummy2 takes its first damage in the run's last tick.
 constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
+// The AI schedule: mid-walk in Dummy1's body, Zeth wearing it (it took it
+// over at frame 1485 and leaves at 1583).
+constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
