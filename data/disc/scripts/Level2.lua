@@ -116,6 +116,10 @@ function GBL_OnUFOEntered(ufo)
     local x, y, z = game.get_object_pos("AbBarrel")
     game.teleport_to_pos(ufo, x, y + 8, z)
     print("Level2.stream: UFO over AbBarrel")
+    -- View 0 looks down on the ray's work through the shared locatable camera (0).
+    game.teleport_to_pos("CameraPlayerLocatable", x - 4, y + 9, z - 7)
+    game.set_object_rot("CameraPlayerLocatable", 30, 45, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 function GBL_OnAbductionRayPickup(object)
@@ -141,6 +145,7 @@ end
 function GBL_SpecialAbductionDrainEnd()
     print("Level2.stream: GBL_SpecialAbductionDrainEnd")
     game.teleport_to_pos("UFO", sSoloPadX, sSoloPadY, sSoloPadZ)
+    game.view_handoff_camera(0, 3, 0)
 end
 
 function GBL_OnGorboEntered(gorbo)

@@ -2,7 +2,8 @@
 // allowed, cycling, the timed change between held weapons (a second request
 // while retracting only changes the target, one while extending reverses),
 // abduction mode, aiming down by "Aim Pitch Down Angle", the block's link
-// refusals and the height above the ground found by a ray down.
+// refusals, the height above the ground found by a ray down, and the flyer
+// body that a player's saucer takes into the world.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,14 +13,17 @@
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
+#include "game/world/CGameTriggerZones.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -42,6 +46,16 @@ public:
     using CGameOidUfo::_updateWeaponChange;
     using CGameOidUfo::mapWeaponsUfo;
 };
+
+std::vector<std::string> sUfoScriptCalls;
+
+int ufoScriptCaller(const char* name, const SScriptArg* args, int count)
+{
+    const std::string entry = name;
+    if (entry.rfind("GBL_OnUFO", 0) == 0)
+        sUfoScriptCalls.push_back(entry + (count == 1 && args[0].meType == SScriptArg::kObject ? "(saucer)" : "()"));
+    return CScriptCallSeam::kStatusOk;
+}
 
 class UfoBlockUnderTest : public CParamBlockUfo
 {
@@ -291,6 +305,50 @@ TEST_F(UfoWeaponsTest, TheHeightAboveTheGroundComesFromARayDown)
     EXPECT_EQ(mpUfo->GetHeightAboveGround(), mpUfo->GetProbeHeight());
     PhysicsManager::RemoveEntity(ground);
     ground->Release();
+}
+
+// The special abduction zone sees the saucer by its flyer body: in the world,
+// on the avatars' layer, only while a player flies the saucer; the level's
+// script hears of the player taking and leaving it.
+TEST_F(UfoWeaponsTest, ATakenSaucerFliesItsBodyWhichTheSpecialZoneSees)
+{
+    sUfoScriptCalls.clear();
+    CScriptCallSeam::SetCaller(&ufoScriptCaller);
+    CSharedAvatarManager::Instance()->SetUfo(mpUfo.get());
+    mBody.muShapeKind = CPhysicsParams::kShapeSphere;
+    mBody.mDimensions = Vector3(2.0f, 0.0f, 0.0f);
+    mBody.muMotionType = CPhysicsParams::kMotionKeyframed;
+    auto* zone = new CTriggerZoneSpecialAbduction();
+    zone->mDimensions = Vector3(2.0f, 2.0f, 2.0f);
+    zone->InitializePosition(Vector3(0.0f, 8.0f, 0.0f), Qorv::Quat());
+    ASSERT_EQ(0u, zone->Init());
+    zone->Enable();
+    mpUfo->ControlTeleport(Vector3(20.0f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Tick();
+    EXPECT_FALSE(mpUfo->IsPhysicsBodyInWorld()) << "parked: no flyer body";
+
+    mpUfo->Activate(nullptr);
+    ASSERT_TRUE(mpUfo->IsPhysicsBodyInWorld());
+    EXPECT_EQ(CGameOidUfo::kFlyerBodyLayer,
+              mpUfo->GetPhysicsBody().GetRigidBody()->GetKitBody()->GetFilterInfo() & 31u);
+    Ticks(1);
+    Tick();
+    EXPECT_EQ(nullptr, mpUfo->GetAbductionRay().GetSpecialZone()) << "20 m away";
+    mpUfo->ControlTeleport(Vector3(0.5f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Ticks(1);
+    Tick();
+    EXPECT_EQ(zone, mpUfo->GetAbductionRay().GetSpecialZone());
+    mpUfo->ControlTeleport(Vector3(20.0f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Ticks(1);
+    Tick();
+    EXPECT_EQ(nullptr, mpUfo->GetAbductionRay().GetSpecialZone());
+
+    mpUfo->Deactivate();
+    EXPECT_FALSE(mpUfo->IsPhysicsBodyInWorld());
+    EXPECT_EQ((std::vector<std::string>{"GBL_OnUFOEntered(saucer)", "GBL_OnUFOExited()"}), sUfoScriptCalls);
+    CGameObject::DestroyObject(zone);
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    CScriptCallSeam::SetCaller(nullptr);
 }
 
 } // namespace
