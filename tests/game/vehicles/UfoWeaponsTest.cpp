@@ -320,9 +320,9 @@ TEST_F(UfoWeaponsTest, ATakenSaucerFliesItsBodyWhichTheSpecialZoneSees)
     mBody.muMotionType = CPhysicsParams::kMotionKeyframed;
     auto* zone = new CTriggerZoneSpecialAbduction();
     zone->mDimensions = Vector3(2.0f, 2.0f, 2.0f);
-    zone->InitializePosition(Vector3(0.0f, 8.0f, 0.0f), Qorv::Quat());
     ASSERT_EQ(0u, zone->Init());
     zone->Enable();
+    zone->SetControlPos(Vector3(0.0f, 8.0f, 0.0f));
     mpUfo->ControlTeleport(Vector3(20.0f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
     Tick();
     EXPECT_FALSE(mpUfo->IsPhysicsBodyInWorld()) << "parked: no flyer body";
