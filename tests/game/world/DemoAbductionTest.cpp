@@ -6,7 +6,8 @@
 // with-target reticule lies cyan on the ground below the saucer before the
 // pickup, its tether shows orange while it carries; the tether loop
 // (590 Hz) sounds while it holds, the drain loop (1350 Hz) only while it
-// drains. Neither tone is used by another demo sound.
+// drains. Neither tone is used by another demo sound. The drain to death
+// reaches the ray's first upgrade level.
 #include "engine/core/math/Scalar.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
@@ -43,15 +44,33 @@ TEST(DemoAbduction, TheRayTakesAbBarrelAndDummy5AndDrainsInAbductZoneInOrder)
     const SDemoRun& run = soloRun(QorvTest::kSoloFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string lua = "Lua: Level2.stream: ";
-    QorvTest::ExpectInOrder(run.mLog, {"UFO: taken by player 0", lua + "GBL_OnAbductionRayPickup AbBarrel",
-                                       lua + "GBL_OnAbductionRayRelease AbBarrel",
-                                       lua + "AbBarrel died, Type_None, UFO_ABDUCTION_DRAIN",
-                                       lua + "GBL_OnAbductionRayPickup Dummy5", "UFO: abducted Dummy5",
-                                       lua + "GBL_OnAbductionRayAbduct Dummy5",
-                                       lua + "GBL_SpecialAbductionDrainBegin", lua + "GBL_SpecialAbductionDrainEnd",
-                                       "UFO: player 0 left", "Gorbo: summoned to GorboPad1"});
+    QorvTest::ExpectInOrder(
+        run.mLog, {"UFO: taken by player 0", lua + "GBL_OnAbductionRayPickup AbBarrel",
+                   lua + "GBL_OnAbductionRayRelease AbBarrel", lua + "AbBarrel died, Type_None, UFO_ABDUCTION_DRAIN",
+                   lua + "GBL_OnAbductionRayPickup Dummy5", "UFO: abducted Dummy5",
+                   lua + "GBL_OnAbductionRayAbduct Dummy5", lua + "GBL_SpecialAbductionDrainBegin",
+                   lua + "GBL_SpecialAbductionDrainEnd", "UFO: player 0 left", "Gorbo: summoned to GorboPad1"});
     EXPECT_EQ(std::string::npos, run.mLog.find("did not take its block")) << run.mLog;
+    // AbBarrel's drain to death is the level's "AbductDrain1": the ray's set 0
+    // reaches level 1, told once, and the level reached is saved to slot 1.
+    QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_OnAbductionRayPickup AbBarrel", "Inventory: ABDUCTRAY set 0 level 1",
+                                       lua + "GBL_OnAbductionRayRelease AbBarrel", "Save: slot 1 written, map 0",
+                                       lua + "GBL_OnAbductionRayPickup Dummy5"});
+    EXPECT_EQ(run.mLog.find("Inventory: "), run.mLog.rfind("Inventory: ")) << run.mLog;
+    ASSERT_EQ(1u, run.mSaves.count("Slot1"));
+    const std::string& record = run.mSaves.at("Slot1");
+    ASSERT_GE(record.size(), 150u);
+    EXPECT_EQ(std::string("\0\0\0\1", 4), record.substr(58 + 4 * 22, 4)) << "general item 22, the drains to death";
     EXPECT_EQ(run.mLog.find("GBL_SpecialAbductionDrainBegin"), run.mLog.rfind("GBL_SpecialAbductionDrainBegin"));
+}
+
+TEST(DemoAbduction, TheTwoPlayerRunHasNoneOfItAndKeepsNoProgress)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    for (const char* absent :
+         {"AbBarrel spawned", "Dummy5 spawned", "GBL_OnAbductionRay", "GBL_SpecialAbduction", "Inventory: "})
+        EXPECT_EQ(std::string::npos, run.mLog.find(absent)) << absent;
 }
 
 TEST(DemoAbduction, TheWithTargetReticuleLiesBelowTheSaucerBeforeThePickup)
@@ -116,7 +135,7 @@ TEST(DemoAbduction, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDrain
         const char* what;
     };
     const SWindow windows[] = {
-        {440, 486, false, false, "before the pickup"},    {496, 526, true, false, "carrying AbBarrel"},
+        {440, 486, false, false, "before the pickup"},     {496, 526, true, false, "carrying AbBarrel"},
         {534, 584, true, true, "draining AbBarrel"},       {596, 636, false, false, "AbBarrel gone"},
         {646, 700, true, false, "carrying Dummy5 aboard"}, {714, 754, false, false, "Dummy5 abducted"},
         {764, 794, true, true, "draining in AbductZone"},  {806, 840, false, false, "the ray off"},
