@@ -62,6 +62,10 @@ public:
     static constexpr float kWeaponExtensionStep = 0.05f; // per tick, whatever dt is
     static constexpr uint32_t kEMPClickIntervalMs = 1000;
     static constexpr float kGroundProbeLength = 500.0f;
+    // The flyer body from "Physics Param Block": in the world while a player flies the saucer.
+    static constexpr uint32_t kFlyerBodyLayer = 8;
+    static constexpr float kFlyerISectSize = 2.0f;   // "Collide Sphere Radius" (edited default)
+    static constexpr float kFlyerISectRadius = 0.0f; // "Collide Sphere Y Offset"
 
     // -1 always; 0..3 when not cloaked and unlocked; 4 when unlocked, cloaked or not.
     bool IsAllowedWeapon(EWeaponType type) const;

@@ -3,8 +3,9 @@
 // while retracting only changes the target, one while extending reverses),
 // abduction mode, aiming down by "Aim Pitch Down Angle", the block's link
 // refusals and its sonic-boom mark, the height above the ground found by a
-// ray down; and, driven through the button map, the abduction buttons, the
-// fire button and the EMP click's rumble.
+// ray down, the flyer body that a player's saucer takes into the world; and,
+// driven through the button map, the abduction buttons, the fire button and
+// the EMP click's rumble.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/input/Controls.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -25,12 +27,14 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
 #include "game/weapons/ufo/CParamBlockWeaponElectroCone.h"
 #include "game/weapons/ufo/CParamBlockWeaponSplitter.h"
 #include "game/weapons/ufo/CWeaponPhaseSplitter.h"
+#include "game/world/CGameTriggerZones.h"
 #include "platform/PlatformInput.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
@@ -65,6 +69,16 @@ public:
         muAvatarFlags |= kAvatarFlagActive;
     }
 };
+
+std::vector<std::string> sUfoScriptCalls;
+
+int ufoScriptCaller(const char* name, const SScriptArg* args, int count)
+{
+    const std::string entry = name;
+    if (entry.rfind("GBL_OnUFO", 0) == 0)
+        sUfoScriptCalls.push_back(entry + (count == 1 && args[0].meType == SScriptArg::kObject ? "(saucer)" : "()"));
+    return CScriptCallSeam::kStatusOk;
+}
 
 class UfoBlockUnderTest : public CParamBlockUfo
 {
@@ -546,6 +560,48 @@ TEST_F(UfoControlsTest, FireHoldsTheTriggerAndUnderEMPOnlyRumblesOnceASecond)
     EXPECT_GE(clicks[1] - clicks[0], CGameOidUfo::kEMPClickIntervalMs);
     EXPECT_LT(clicks[1] - clicks[0], CGameOidUfo::kEMPClickIntervalMs + 100u);
     mpUfo->SetEMPEffect(0.0f);
+// The special abduction zone sees the saucer by its flyer body: in the world,
+// on the avatars' layer, only while a player flies the saucer; the level's
+// script hears of the player taking and leaving it.
+TEST_F(UfoWeaponsTest, ATakenSaucerFliesItsBodyWhichTheSpecialZoneSees)
+{
+    sUfoScriptCalls.clear();
+    CScriptCallSeam::SetCaller(&ufoScriptCaller);
+    CSharedAvatarManager::Instance()->SetUfo(mpUfo.get());
+    mBody.muShapeKind = CPhysicsParams::kShapeSphere;
+    mBody.mDimensions = Vector3(2.0f, 0.0f, 0.0f);
+    mBody.muMotionType = CPhysicsParams::kMotionKeyframed;
+    auto* zone = new CTriggerZoneSpecialAbduction();
+    zone->mDimensions = Vector3(2.0f, 2.0f, 2.0f);
+    ASSERT_EQ(0u, zone->Init());
+    zone->Enable();
+    zone->SetControlPos(Vector3(0.0f, 8.0f, 0.0f));
+    mpUfo->ControlTeleport(Vector3(20.0f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Tick();
+    EXPECT_FALSE(mpUfo->IsPhysicsBodyInWorld()) << "parked: no flyer body";
+
+    mpUfo->Activate(nullptr);
+    ASSERT_TRUE(mpUfo->IsPhysicsBodyInWorld());
+    EXPECT_EQ(CGameOidUfo::kFlyerBodyLayer,
+              mpUfo->GetPhysicsBody().GetRigidBody()->GetKitBody()->GetFilterInfo() & 31u);
+    Ticks(1);
+    Tick();
+    EXPECT_EQ(nullptr, mpUfo->GetAbductionRay().GetSpecialZone()) << "20 m away";
+    mpUfo->ControlTeleport(Vector3(0.5f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Ticks(1);
+    Tick();
+    EXPECT_EQ(zone, mpUfo->GetAbductionRay().GetSpecialZone());
+    mpUfo->ControlTeleport(Vector3(20.0f, 8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Ticks(1);
+    Tick();
+    EXPECT_EQ(nullptr, mpUfo->GetAbductionRay().GetSpecialZone());
+
+    mpUfo->Deactivate();
+    EXPECT_FALSE(mpUfo->IsPhysicsBodyInWorld());
+    EXPECT_EQ((std::vector<std::string>{"GBL_OnUFOEntered(saucer)", "GBL_OnUFOExited()"}), sUfoScriptCalls);
+    CGameObject::DestroyObject(zone);
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    CScriptCallSeam::SetCaller(nullptr);
 }
 
 } // namespace
