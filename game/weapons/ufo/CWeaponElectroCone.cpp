@@ -1,6 +1,7 @@
 #include "game/weapons/ufo/CWeaponElectroCone.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
@@ -14,6 +15,7 @@
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/physics/CWaterHeightManager.h"
+#include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CRenderWorld.h"

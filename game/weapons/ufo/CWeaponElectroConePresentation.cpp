@@ -5,6 +5,7 @@
 // it) a loop and an effect of their own play while firing. At the ceiling
 // exactly neither holds.
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/math/QuatMath.h"
 #include "engine/sound/Event.h"
