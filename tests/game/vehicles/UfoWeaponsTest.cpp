@@ -560,6 +560,8 @@ TEST_F(UfoControlsTest, FireHoldsTheTriggerAndUnderEMPOnlyRumblesOnceASecond)
     EXPECT_GE(clicks[1] - clicks[0], CGameOidUfo::kEMPClickIntervalMs);
     EXPECT_LT(clicks[1] - clicks[0], CGameOidUfo::kEMPClickIntervalMs + 100u);
     mpUfo->SetEMPEffect(0.0f);
+}
+
 // The special abduction zone sees the saucer by its flyer body: in the world,
 // on the avatars' layer, only while a player flies the saucer; the level's
 // script hears of the player taking and leaving it.

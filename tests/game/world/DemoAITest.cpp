@@ -29,9 +29,9 @@ namespace {
 using Qorv::Vector3;
 using QorvTest::RecordingBehaviorBlock;
 
-// The least human the in-process test tunes: the level's Dummy3, to become
-// the Dummy5 that stands apart for it.
-constexpr const char* kTunedHuman = "Dummy3";
+// The least human the in-process test tunes: the level's Dummy5, which stands
+// apart; its locator waits for the solo leg's script, so the test enables it.
+constexpr const char* kTunedHuman = "Dummy5";
 
 // The number in a log line "<prefix><number><rest>", or -1 without such a line.
 long long demoAINumberAfter(const std::string& log, const std::string& prefix)
@@ -131,6 +131,7 @@ TEST_F(DemoAILevel, ALeastHumanGivenBehavioursFightsAndFleesTheLevelsAlien)
     // Its locator spawns it at the level's first update.
     auto* spot = Find<CLocatorProp>((std::string(kTunedHuman) + "Spot").c_str());
     ASSERT_NE(nullptr, spot) << mLog;
+    spot->Enable();
     CGameObject::MaintainDefferedLists();
     spot->Update();
     CGameObject::MaintainDefferedLists();
