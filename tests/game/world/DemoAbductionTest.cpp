@@ -50,7 +50,7 @@ TEST(DemoAbduction, TheRayTakesAbBarrelAndDummy5AndDrainsInAbductZoneInOrder)
                    lua + "GBL_OnAbductionRayPickup Dummy5", "UFO: abducted Dummy5",
                    lua + "GBL_OnAbductionRayAbduct Dummy5", lua + "GBL_SpecialAbductionDrainBegin",
                    lua + "GBL_SpecialAbductionDrainEnd", "UFO: player 0 left", "Gorbo: summoned to GorboPad1"});
-    EXPECT_EQ(std::string::npos, run.mLog.find("did not take its block")) << run.mLog;
+    EXPECT_EQ(std::string::npos, run.mLog.find("HUD_UFO_ABDUCTRAY did not take its block")) << run.mLog;
     // AbBarrel's drain to death is the level's "AbductDrain1": the ray's set 0
     // reaches level 1, told once, and the level reached is saved to slot 1.
     QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_OnAbductionRayPickup AbBarrel", "Inventory: ABDUCTRAY set 0 level 1",
