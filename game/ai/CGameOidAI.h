@@ -233,7 +233,7 @@ protected:
     void _onLeaveState() override;
     void _onEnterState() override;
     void _manageState(float dt) override;
-    void _deleteWeapons();
+    void _deleteWeapons() override;
 
     virtual B_Base* _createInvestigateBehavior() { return nullptr; }
     virtual B_Base* _createFleeBehavior() { return nullptr; }
@@ -288,7 +288,6 @@ private:
     uint32_t muRecentlyDamagedTime = kRecentlyDamagedMs;
     CGameOid* mpFocusObject = nullptr;
     uint32_t muFocusTime = 0;
-    uint32_t muFocusDuration = kFocusDurationMs;
     EFocusObjectPriority meFocusPriority = kFocusNone;
     EInterestingObjectType meFocusType = kInterestNone;
     uint32_t muScaryTime = 0;
