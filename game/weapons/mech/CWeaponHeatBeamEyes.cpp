@@ -26,25 +26,6 @@
 QORV_DEFINE_RUNTIME_CLASS(CWeaponHeatBeamEyes)
 QORV_DEFINE_GETAS(CWeaponHeatBeamEyes, CWeapon)
 
-namespace {
-
-void heatBeamShow(CVisual* visual, bool on)
-{
-    if (!visual || visual->IsEnabled() == on)
-        return;
-    if (on)
-        visual->Enable();
-    else
-        visual->Disable();
-}
-
-CEffect* heatBeamAsEffect(CVisual* visual)
-{
-    return visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
-}
-
-} // namespace
-
 CWeaponHeatBeamEyes::CWeaponHeatBeamEyes()
 {
     muSystemGroup =
@@ -190,8 +171,8 @@ void CWeaponHeatBeamEyes::_switchFrom()
 {
     CWeapon::_switchFrom();
     _showBeams(false);
-    heatBeamShow(mpGroundFire, false);
-    heatBeamShow(mpMuzzleFlash, false);
+    CVisual::SetEnabled(mpGroundFire, false);
+    CVisual::SetEnabled(mpMuzzleFlash, false);
 }
 
 void CWeaponHeatBeamEyes::_switchTo()
@@ -275,9 +256,9 @@ void CWeaponHeatBeamEyes::_update(float dt)
     if (!IsWeaponFiring())
     {
         _fireTracer();
-        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? heatBeamAsEffect(mpGroundFire) : nullptr)
+        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? CEffect::FromVisual(mpGroundFire) : nullptr)
             groundFire->StopEmission();
-        heatBeamShow(mpMuzzleFlash, false);
+        CVisual::SetEnabled(mpMuzzleFlash, false);
     }
     else
     {
@@ -286,14 +267,14 @@ void CWeaponHeatBeamEyes::_update(float dt)
             _doAEDamage(mpTuning->mafAEDPS[level] * dt);
         if (mpGroundFire)
         {
-            heatBeamShow(mpGroundFire, true);
-            if (CEffect* effect = heatBeamAsEffect(mpGroundFire))
+            CVisual::SetEnabled(mpGroundFire, true);
+            if (CEffect* effect = CEffect::FromVisual(mpGroundFire))
                 effect->ResumeEmission();
             mpGroundFire->SetControlPos(mEndPoint);
         }
         if (mpMuzzleFlash)
         {
-            heatBeamShow(mpMuzzleFlash, true);
+            CVisual::SetEnabled(mpMuzzleFlash, true);
             mpMuzzleFlash->SetControlPosRot(mPosition, mRotation);
         }
     }

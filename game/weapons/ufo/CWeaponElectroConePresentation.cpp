@@ -30,7 +30,7 @@ float coneRate(float span, float seconds)
 CEffect* coneMakeEffect(CEffectArchetype* archetype)
 {
     CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    auto* effect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    auto* effect = CEffect::FromVisual(visual);
     if (visual && !effect)
         CVisual::DestroyObject(visual);
     return effect;

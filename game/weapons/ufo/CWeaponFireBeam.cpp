@@ -51,21 +51,6 @@ public:
     ISectRayHit mHit;
 };
 
-void fireBeamShow(CVisual* visual, bool on)
-{
-    if (!visual || visual->IsEnabled() == on)
-        return;
-    if (on)
-        visual->Enable();
-    else
-        visual->Disable();
-}
-
-CEffect* fireBeamAsEffect(CVisual* visual)
-{
-    return visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
-}
-
 } // namespace
 
 CWeaponFireBeam::SBeamRayHit CWeaponFireBeam::CastBeamRay(const Qorv::Vector3& from, const Qorv::Vector3& to,
@@ -384,8 +369,8 @@ void CWeaponFireBeam::_hideEffects()
 {
     if (mpBeam)
         mpBeam->Disable();
-    fireBeamShow(mpGroundFire, false);
-    fireBeamShow(mpMuzzleFlash, false);
+    CVisual::SetEnabled(mpGroundFire, false);
+    CVisual::SetEnabled(mpMuzzleFlash, false);
 }
 
 void CWeaponFireBeam::_update(float dt)
@@ -402,9 +387,9 @@ void CWeaponFireBeam::_update(float dt)
         if (mpBeam)
             mpBeam->Enable();
         _fireTracer();
-        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? fireBeamAsEffect(mpGroundFire) : nullptr)
+        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? CEffect::FromVisual(mpGroundFire) : nullptr)
             groundFire->StopEmission();
-        fireBeamShow(mpMuzzleFlash, false);
+        CVisual::SetEnabled(mpMuzzleFlash, false);
     }
     else
     {
@@ -429,14 +414,14 @@ void CWeaponFireBeam::_update(float dt)
             _doAEDamage(area);
         if (mpGroundFire)
         {
-            fireBeamShow(mpGroundFire, true);
-            if (CEffect* effect = fireBeamAsEffect(mpGroundFire))
+            CVisual::SetEnabled(mpGroundFire, true);
+            if (CEffect* effect = CEffect::FromVisual(mpGroundFire))
                 effect->ResumeEmission();
             mpGroundFire->SetControlPos(mEndPoint);
         }
         if (mpMuzzleFlash)
         {
-            fireBeamShow(mpMuzzleFlash, true);
+            CVisual::SetEnabled(mpMuzzleFlash, true);
             mpMuzzleFlash->SetControlPosRot(mPosition, mRotation);
         }
     }
